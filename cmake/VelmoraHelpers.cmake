@@ -1,0 +1,94 @@
+# One helper per kind of target, so that a component's CMakeLists.txt is a
+# handful of lines: its sources, its dependencies, its tests.
+
+set(VM_WARNINGS -Wall -Wextra)
+
+# vm_add_components(dir...): adds each component folder that has a build file.
+# Folders of components not yet written are skipped, so the list above can name
+# the whole layout.
+function(vm_add_components)
+    foreach(dir IN LISTS ARGN)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
+function(_vm_target_defaults target)
+    target_compile_options(${target} PRIVATE ${VM_WARNINGS})
+    target_compile_features(${target} PUBLIC cxx_std_20)
+endfunction()
+
+# vm_add_library(name [QT] SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# A static library whose public headers are found from the component folder.
+# QT turns on moc, uic and rcc for the target.
+function(vm_add_library name)
+    cmake_parse_arguments(ARG "QT;INTERFACE" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    if(ARG_INTERFACE)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+        return()
+    endif()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+    _vm_target_defaults(${name})
+endfunction()
+
+# vm_add_test(name [QT] SOURCES ... [DEPENDS ...] [ENVIRONMENT ...])
+# A GoogleTest program registered with CTest. Qt tests run offscreen.
+function(vm_add_test name)
+    if(NOT VM_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "QT" "WORKING_DIRECTORY" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+    _vm_target_defaults(${name})
+    if(NOT ARG_WORKING_DIRECTORY)
+        set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    endif()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VM_BINARY_DIR=${CMAKE_BINARY_DIR}/bin;${ARG_ENVIRONMENT}"
+        TIMEOUT 600)
+endfunction()
+
+# vm_add_benchmark(name SOURCES ... [DEPENDS ...])
+function(vm_add_benchmark name)
+    if(NOT VM_BUILD_BENCHMARKS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    _vm_target_defaults(${name})
+endfunction()
+
+# vm_add_module(name SOURCES ... [DEPENDS ...]): a library loaded at run time
+# with dlopen (the data module and the plug-ins). Hidden visibility: only the
+# entry points marked with VM_EXPORT are visible. No "lib" prefix, so that the
+# file carries the deliverable's own name (VM6Data.so).
+function(vm_add_module name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+    _vm_target_defaults(${name})
+endfunction()

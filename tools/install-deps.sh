@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running need.
+# apt-get install is idempotent, so this runs on every build and test command.
+set -euo pipefail
+
+packages=(
+    # tool chain
+    g++ cmake ninja-build ccache pkg-config git
+    # libraries
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    libcurl4-openssl-dev libssl-dev zlib1g-dev libicu-dev libsodium-dev uuid-dev
+    libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # tools the tests call: certificates, zip checks, PDF checks, a display
+    openssl zip unzip poppler-utils xvfb xauth
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
