@@ -5,9 +5,20 @@ set(VM_WARNINGS -Wall -Wextra)
 
 # vm_add_components(dir...): adds each component folder that has a build file.
 # Folders of components not yet written are skipped, so the list above can name
-# the whole layout.
+# the whole layout. VM_COMPONENTS (a list of folders relative to the source
+# root) narrows a developer build to the components named there.
+set(VM_COMPONENTS "" CACHE STRING "Build only these component folders (empty: all)")
 function(vm_add_components)
+    file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(dir IN LISTS ARGN)
+        if(prefix)
+            set(path ${prefix}/${dir})
+        else()
+            set(path ${dir})
+        endif()
+        if(VM_COMPONENTS AND NOT path IN_LIST VM_COMPONENTS AND NOT dir STREQUAL "bench")
+            continue()
+        endif()
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
             add_subdirectory(${dir})
         endif()
