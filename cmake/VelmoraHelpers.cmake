@@ -16,7 +16,10 @@ function(vm_add_components)
         else()
             set(path ${dir})
         endif()
-        if(VM_COMPONENTS AND NOT path IN_LIST VM_COMPONENTS AND NOT dir STREQUAL "bench")
+        # The benchmark folders are always configured: a benchmark names the
+        # libraries it measures, which the developer builds anyway.
+        if(VM_COMPONENTS AND NOT path IN_LIST VM_COMPONENTS AND NOT dir STREQUAL "bench"
+           AND NOT prefix STREQUAL "bench")
             continue()
         endif()
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
