@@ -18,9 +18,18 @@ function(vm_add_components)
         endif()
         # The benchmark folders are always configured: a benchmark names the
         # libraries it measures, which the developer builds anyway.
-        if(VM_COMPONENTS AND NOT path IN_LIST VM_COMPONENTS AND NOT dir STREQUAL "bench"
-           AND NOT prefix STREQUAL "bench")
-            continue()
+        if(VM_COMPONENTS AND NOT dir STREQUAL "bench" AND NOT prefix STREQUAL "bench")
+            # A folder is wanted when it is named or holds a named folder.
+            set(wanted OFF)
+            foreach(named IN LISTS VM_COMPONENTS)
+                string(FIND "${named}/" "${path}/" at)
+                if(at EQUAL 0)
+                    set(wanted ON)
+                endif()
+            endforeach()
+            if(NOT wanted)
+                continue()
+            endif()
         endif()
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
             add_subdirectory(${dir})
