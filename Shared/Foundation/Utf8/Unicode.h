@@ -1,0 +1,77 @@
+#pragma once
+// Conversions between the program's wide texts (UTF-16 in std::u16string)
+// and bytes: UTF-8 for HTTP bodies and JSON documents, code pages for
+// exported files and older files.
+//
+// Code pages are named by their Windows numbers, because settings and file
+// headers store them that way: 1200 and 1201 are UTF-16 little- and
+// big-endian, 65001 is UTF-8, 1250-1258 the Windows code pages, 28591-28605
+// ISO-8859-1 to -15, 20127 US-ASCII, 437 and 850 the OEM code pages, 932,
+// 936, 949 and 950 the East Asian double-byte ones. 0 (the ANSI code page)
+// stands for windows-1252: the files that come "in the ANSI code page" were
+// written by the Western European Windows versions of the program, whatever
+// the locale of the machine that reads them now.
+//
+// Decoding never fails on bad input: every invalid byte sequence becomes one
+// U+FFFD per maximal invalid subpart. Encoding to UTF-8 turns an unpaired
+// surrogate into U+FFFD; encoding to a code page turns a character the code
+// page cannot hold into "?".
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qmt_unicode_lib {
+
+// Raised by the UTF-8 conversions when asked to report a failure.
+class CUnicodeException : public std::exception
+{
+public:
+    explicit CUnicodeException(std::string message);
+    const char* what() const noexcept override;
+
+private:
+    std::string m_message;
+};
+
+// The UTF-16 text of `count` UTF-8 bytes, every code unit kept (a NUL byte
+// gives a NUL code unit, a leading byte-order mark gives U+FEFF). A count of
+// 0 gives an empty text. The only failure is a null pointer with a count
+// above 0: it raises CUnicodeException("MultiByteToWideChar failed.") when
+// `throwOnFailure` is set and gives an empty text otherwise.
+std::u16string Utf8ToWide(const char* bytes, std::size_t count, bool throwOnFailure);
+
+// The UTF-8 bytes of the whole text (its length decides, not its first NUL).
+// Unpaired surrogates are written as U+FFFD. An empty text gives an empty
+// result. Does not fail on any input; the flag is kept for the callers that
+// ask for "WideCharToMultiByte failed." on failure.
+std::string WideToUtf8(std::u16string_view text, bool throwOnFailure);
+
+} // namespace qmt_unicode_lib
+
+// Code page numbers that callers name.
+inline constexpr std::uint32_t kCodePageAnsi = 0;
+inline constexpr std::uint32_t kCodePageUtf16LE = 1200;
+inline constexpr std::uint32_t kCodePageUtf16BE = 1201;
+inline constexpr std::uint32_t kCodePageWindows1252 = 1252;
+inline constexpr std::uint32_t kCodePageUtf8 = 65001;
+
+// The text up to its first NUL in the ANSI code page (windows-1252);
+// characters it cannot hold become "?". Empty when the conversion fails.
+std::string WideToAnsi(std::u16string_view text);
+
+// The text up to its first NUL, read in the given code page. Invalid bytes
+// become U+FFFD. Empty for a code page that is not supported (1200 and 1201
+// are not byte code pages and are not supported here).
+std::u16string MultiByteToWide(std::string_view text, std::uint32_t codePage);
+
+// The whole text encoded in the given code page, in a new buffer, and its
+// length in `byteCount`. 1200 gives the code units as little-endian byte
+// pairs, 1201 as big-endian pairs, without a byte-order mark. For an
+// unsupported code page, or an empty result, the buffer is null and the count
+// 0.
+std::unique_ptr<char[]> WideToCodePage(std::u16string_view text, std::uint32_t codePage,
+                                       std::size_t& byteCount);

@@ -1,0 +1,122 @@
+#include "Unicode.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using qmt_unicode_lib::CUnicodeException;
+using qmt_unicode_lib::Utf8ToWide;
+using qmt_unicode_lib::WideToUtf8;
+
+namespace {
+
+struct DecodeCase
+{
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+};
+
+const std::u16string kBad(1, char16_t(0xFFFD));
+
+TEST(Utf8ToWide, DecodesValidAndInvalidSequences)
+{
+    using namespace std::string_literals;
+    const DecodeCase cases[] = {
+        {"ascii", "AB", u"AB"},
+        {"embedded NUL kept", "A\0B"s, u"A\0B"s},
+        {"two bytes", "\xC3\xA4", u"\u00E4"},
+        {"three bytes", "\xE2\x82\xAC", u"\u20AC"},
+        {"four bytes become a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        {"byte-order mark kept",
+         "\xEF\xBB\xBF"
+         "A",
+         u"\uFEFFA"},
+        {"stray continuation byte",
+         "A\x80"
+         "B",
+         u"A" + kBad + u"B"},
+        {"invalid lead byte", "\xFF", kBad},
+        {"two-byte sequence cut at the end", "A\xC3", u"A" + kBad},
+        {"three-byte sequence cut at the end is one replacement", "\xE2\x82", kBad},
+        {"four-byte sequence cut at the end is one replacement", "\xF0\x9F\x98", kBad},
+        {"sequence cut by an ASCII byte keeps that byte",
+         "\xE2\x82"
+         "A",
+         kBad + u"A"},
+        {"overlong two-byte form", "\xC0\xAF", kBad + kBad},
+        {"overlong three-byte form", "\xE0\x80\xAF", kBad + kBad + kBad},
+        {"encoded high surrogate", "\xED\xA0\x80", kBad + kBad + kBad},
+        {"encoded low surrogate", "\xED\xBF\xBF", kBad + kBad + kBad},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
+        {"NUL inside a broken sequence", "\xC3\0"s, kBad + u"\0"s},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToWide(c.bytes.data(), c.bytes.size(), true), c.text) << c.name;
+        EXPECT_EQ(Utf8ToWide(c.bytes.data(), c.bytes.size(), false), c.text) << c.name;
+    }
+}
+
+TEST(Utf8ToWide, EmptyInputAndNullPointer)
+{
+    EXPECT_EQ(Utf8ToWide(nullptr, 0, true), u"");
+    EXPECT_EQ(Utf8ToWide("abc", 0, true), u"");
+    EXPECT_EQ(Utf8ToWide(nullptr, 3, false), u"");
+    try {
+        Utf8ToWide(nullptr, 3, true);
+        FAIL() << "no exception";
+    } catch (const CUnicodeException& e) {
+        EXPECT_STREQ(e.what(), "MultiByteToWideChar failed.");
+    }
+}
+
+struct EncodeCase
+{
+    const char* name;
+    std::u16string text;
+    std::string bytes;
+};
+
+TEST(WideToUtf8, EncodesWholeTextAndReplacesUnpairedSurrogates)
+{
+    using namespace std::string_literals;
+    const EncodeCase cases[] = {
+        {"empty", u"", ""},
+        {"embedded NUL kept", u"A\0B"s, "A\0B"s},
+        {"two bytes", u"\u00E4", "\xC3\xA4"},
+        {"three bytes", u"\u20AC", "\xE2\x82\xAC"},
+        {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"U+FFFF", u"\uFFFF", "\xEF\xBF\xBF"},
+        {"lone high surrogate at the end", u"A" + std::u16string(1, char16_t(0xD800)), "A\xEF\xBF\xBD"},
+        {"lone low surrogate", std::u16string(1, char16_t(0xDC00)) + u"A",
+         "\xEF\xBF\xBD"
+         "A"},
+        {"high surrogate before a letter", std::u16string(1, char16_t(0xDBFF)) + u"A",
+         "\xEF\xBF\xBD"
+         "A"},
+        {"reversed pair", std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WideToUtf8(c.text, true), c.bytes) << c.name;
+        EXPECT_EQ(WideToUtf8(c.text, false), c.bytes) << c.name;
+    }
+}
+
+TEST(WideToUtf8, EveryCodePointSurvivesARoundTrip)
+{
+    std::u16string text;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        if (c < 0x10000) {
+            text.push_back(static_cast<char16_t>(c));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+    }
+    const std::string bytes = WideToUtf8(text, true);
+    EXPECT_EQ(Utf8ToWide(bytes.data(), bytes.size(), true), text);
+}
+
+} // namespace
