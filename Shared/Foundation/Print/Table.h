@@ -1,0 +1,343 @@
+#pragma once
+// Print tables: a table with a header part and a body part, rows, cells and
+// cell styles that inherit from cell to row to part to table. Measuring,
+// placement across pages and drawing are in TableLayout.h.
+
+#include "Report.h"
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qmt_print_lib {
+
+class CTable;
+class CTablePart;
+class CTableRow;
+class CTableCell;
+class CPageTable;
+
+using SideValues = std::array<int, 4>; // left, top, right, bottom
+
+// The tag set of a table element: trimmed texts, ascending, no duplicates.
+class CTags {
+public:
+    void Add(const char16_t* tag);
+    void Remove(const char16_t* tag);
+    int Count() const { return static_cast<int>(m_tags.size()); }
+    bool Has(const char16_t* tag) const;
+    // The tags joined with line feeds.
+    std::u16string Joined() const;
+
+private:
+    std::set<std::u16string> m_tags;
+};
+
+// The values that measuring and drawing use: each field from the first style
+// up the chain that sets it, or the default.
+struct EffectiveStyle {
+    int font = -1; // no font: nothing is written
+    COLORREF textColour = 0;
+    COLORREF backgroundColour = kNoColour;
+    int horizontalAlignment = 0;
+    int verticalAlignment = 0;
+    SideValues borderPens{-1, -1, -1, -1};
+    SideValues innerMargins{0, 0, 0, 0};
+    SideValues borderInsets{-1, -1, -1, -1}; // -1: on the cell's edge, other: on the inner-margin edge
+    bool wordWrap = false;
+    bool ellipsis = true;
+};
+
+class CTableCellStyle final : public ITableCellStyle {
+public:
+    explicit CTableCellStyle(const CTableCellStyle* parent)
+        : m_parent(parent)
+    {
+    }
+    void SetFont(int font) override { m_font = font; }
+    int GetFont() override { return m_font; }
+    void SetTextColor(COLORREF colour) override { m_textColour = colour; }
+    COLORREF GetTextColor() override { return m_textColour; }
+    void SetBackgroundColor(COLORREF colour) override { m_backgroundColour = colour; }
+    COLORREF GetBackgroundColor() override { return m_backgroundColour; }
+    void SetHorizontalAlignment(int alignment) override { m_horizontalAlignment = alignment; }
+    int GetHorizontalAlignment() override { return m_horizontalAlignment; }
+    void SetVerticalAlignment(int alignment) override { m_verticalAlignment = alignment; }
+    int GetVerticalAlignment() override { return m_verticalAlignment; }
+    void SetBorderPens(int pen) override;
+    void SetBorderPen(int side, int pen) override;
+    void SetBorderPens(int left, int top, int right, int bottom) override;
+    int GetBorderPen(int side) override;
+    void SetInnerMargin(int side, int value) override;
+    void SetInnerMargins(const int* values, int count) override;
+    void SetInnerMargins(int left, int top, int right, int bottom) override;
+    int GetInnerMargin(int side) override;
+    void SetBorderInsets(int value) override;
+    void SetBorderInset(int side, int value) override;
+    int GetBorderInset(int side) override;
+    void SetWordWrap(int wordWrap) override { m_wordWrap = wordWrap; }
+    int GetWordWrap() override { return m_wordWrap; }
+    void SetEllipsis(int ellipsis) override { m_ellipsis = ellipsis; }
+    int GetEllipsis() override { return m_ellipsis; }
+    void CopyFrom(ITableCellStyle* source) override;
+    void Reset() override;
+
+    EffectiveStyle Resolve() const;
+
+private:
+    static constexpr SideValues kInheritSides{kInherit, kInherit, kInherit, kInherit};
+
+    const CTableCellStyle* m_parent;
+    int m_font = kInherit;
+    COLORREF m_textColour = kInheritColour;
+    COLORREF m_backgroundColour = kInheritColour;
+    int m_horizontalAlignment = kInherit;
+    int m_verticalAlignment = kInherit;
+    SideValues m_borderPens = kInheritSides;
+    SideValues m_innerMargins = kInheritSides;
+    SideValues m_borderInsets = kInheritSides;
+    int m_wordWrap = kInherit;
+    int m_ellipsis = kInherit;
+};
+
+class CTableCell final : public ITableCell {
+public:
+    CTableCell(CTableRow& row, const char16_t* text);
+    IReport* GetReport() override;
+    ITable* GetTable() override;
+    ITablePart* GetPart() override;
+    ITableRow* GetRow() override;
+    ITableCellStyle* GetStyle() override { return &m_style; }
+    void SetText(const char16_t* text) override;
+    const char16_t* GetText() override { return m_text.c_str(); }
+    void SetContinuedText(const char16_t* text) override;
+    const char16_t* GetContinuedText() override { return m_continuedText.c_str(); }
+    void SetRepeatedText(const char16_t* text) override;
+    const char16_t* GetRepeatedText() override { return m_repeatedText.c_str(); }
+    void SetCallback(CellDrawCallback fn, void* context) override;
+    CellDrawCallback GetCallback() override { return m_callback; }
+    void* GetCallbackContext() override { return m_callbackContext; }
+    void SetCallbackWidth(int width) override { m_callbackWidth = width; }
+    int GetCallbackWidth() override { return m_callbackWidth; }
+    void SetCallbackHeight(int height) override { m_callbackHeight = height; }
+    int GetCallbackHeight() override { return m_callbackHeight; }
+    void SetCallbackContent(CellDrawCallback fn, void* context, int width, int height) override;
+    void SetColumnSpan(int span) override { m_columnSpan = span; }
+    int GetColumnSpan() override { return m_columnSpan; }
+    void AddTag(const char16_t* tag) override { m_tags.Add(tag); }
+    void RemoveTag(const char16_t* tag) override { m_tags.Remove(tag); }
+    int GetTagCount() override { return m_tags.Count(); }
+    const char16_t* GetTags() override;
+    bool HasTag(const char16_t* tag) override { return m_tags.Has(tag); }
+    int GetWidth() override;
+    void Remove() override;
+
+    CTableRow& Row() { return m_row; }
+    CTableCellStyle& Style() { return m_style; }
+    // The text shown for the flags: the continued text replaces the text on
+    // a continued row, the repeated text on a repeated row, where set.
+    const std::u16string& TextFor(bool continued, bool repeated) const;
+    const std::u16string& OwnText() const { return m_text; }
+
+private:
+    CTableRow& m_row;
+    CTableCellStyle m_style;
+    CTags m_tags;
+    std::u16string m_text;
+    std::u16string m_continuedText;
+    std::u16string m_repeatedText;
+    CellDrawCallback m_callback = nullptr;
+    void* m_callbackContext = nullptr;
+    int m_callbackWidth = 0;
+    int m_callbackHeight = 0;
+    int m_columnSpan = 1;
+};
+
+class CTableRow final : public ITableRow {
+public:
+    explicit CTableRow(CTablePart& part);
+    ~CTableRow() override;
+    IReport* GetReport() override;
+    ITable* GetTable() override;
+    ITablePart* GetPart() override;
+    int GetCellCount() override { return static_cast<int>(m_cells.size()); }
+    int GetCells(ITableCell** out) override;
+    ITableCell* GetCell(int index) override;
+    ITableCellStyle* GetStyle() override { return &m_style; }
+    void SetSpaceAbove(int space) override { m_spaceAbove = space; }
+    int GetSpaceAbove() override { return m_spaceAbove; }
+    void SetSpaceBelow(int space) override { m_spaceBelow = space; }
+    int GetSpaceBelow() override { return m_spaceBelow; }
+    void SetRepeatSpan(int span) override { m_repeatSpan = span; }
+    int GetRepeatSpan() override { return m_repeatSpan; }
+    void SetBreakAfter(bool breakAfter) override { m_breakAfter = breakAfter; }
+    bool GetBreakAfter() override { return m_breakAfter; }
+    void SetBorder(int side, int pen) override;
+    void SetBorders(int left, int top, int right, int bottom) override;
+    int GetBorder(int side) override;
+    void SetCellHorizontalAlignment(int index, int value) override;
+    void SetCellWordWrap(int index, int value) override;
+    void AddTag(const char16_t* tag) override { m_tags.Add(tag); }
+    void RemoveTag(const char16_t* tag) override { m_tags.Remove(tag); }
+    int GetTagCount() override { return m_tags.Count(); }
+    const char16_t* GetTags() override;
+    bool HasTag(const char16_t* tag) override { return m_tags.Has(tag); }
+    int GetHeight() override;
+    ITableCell* AddCell(const char16_t* text, int index) override;
+    void Remove() override;
+    int GetCellCountWithTag(const char16_t* tag) override { return GetCellsWithTag(nullptr, tag); }
+    int GetCellsWithTag(ITableCell** out, const char16_t* tag) override;
+
+    CTablePart& Part() { return m_part; }
+    CTableCellStyle& Style() { return m_style; }
+    const std::vector<std::unique_ptr<CTableCell>>& Cells() const { return m_cells; }
+    const SideValues& Borders() const { return m_borderPens; }
+    // Called by a cell's Remove.
+    void DestroyCell(CTableCell* cell);
+
+private:
+    CTablePart& m_part;
+    CTableCellStyle m_style;
+    CTags m_tags;
+    int m_spaceAbove = 0;
+    int m_spaceBelow = 0;
+    int m_repeatSpan = 0;
+    bool m_breakAfter = true;
+    SideValues m_borderPens{-1, -1, -1, -1};
+    std::vector<std::unique_ptr<CTableCell>> m_cells;
+};
+
+class CTablePart final : public ITablePart {
+public:
+    CTablePart(CTable& table, bool isHeader);
+    ~CTablePart() override;
+    IReport* GetReport() override;
+    ITable* GetTable() override;
+    ITableCellStyle* GetStyle() override { return &m_style; }
+    bool IsHeader() override { return m_isHeader; }
+    ITableRow* GetRow(int index) override;
+    int GetRowCount() override { return static_cast<int>(m_rows.size()); }
+    int GetRows(ITableRow** out) override;
+    int GetCellCountInColumn(int column) override { return GetCellsInColumn(nullptr, column); }
+    int GetCellCount() override { return GetCells(nullptr); }
+    int GetCellsInColumn(ITableCell** out, int column) override;
+    int GetCells(ITableCell** out) override;
+    void SetBorder(int side, int pen) override;
+    void SetBorders(int left, int top, int right, int bottom) override;
+    int GetBorder(int side) override;
+    void SetColumnHorizontalAlignment(int column, int value) override;
+    void SetColumnWordWrap(int column, int value) override;
+    void AddTag(const char16_t* tag) override { m_tags.Add(tag); }
+    void RemoveTag(const char16_t* tag) override { m_tags.Remove(tag); }
+    int GetTagCount() override { return m_tags.Count(); }
+    const char16_t* GetTags() override;
+    bool HasTag(const char16_t* tag) override { return m_tags.Has(tag); }
+    int GetHeight() override;
+    int GetRowCountWithTag(const char16_t* tag) override { return GetRowsWithTag(nullptr, tag); }
+    int GetRowsWithTag(ITableRow** out, const char16_t* tag) override;
+    int GetCellCountWithTag(const char16_t* tag) override { return GetCellsWithTag(nullptr, tag); }
+    int GetCellsWithTag(ITableCell** out, const char16_t* tag) override;
+    ITableRow* AddRow(int index) override;
+
+    CTable& Table() { return m_table; }
+    CTableCellStyle& Style() { return m_style; }
+    const std::vector<std::unique_ptr<CTableRow>>& Rows() const { return m_rows; }
+    const SideValues& Borders() const { return m_borderPens; }
+    // Called by a row's Remove.
+    void DestroyRow(CTableRow* row);
+
+private:
+    CTable& m_table;
+    CTableCellStyle m_style;
+    CTags m_tags;
+    bool m_isHeader;
+    std::vector<std::unique_ptr<CTableRow>> m_rows;
+    SideValues m_borderPens{-1, -1, -1, -1};
+};
+
+class CTable final : public ITable {
+public:
+    CTable(CReport& report, int x, int top, int bottom, int firstPageTop);
+    ~CTable() override;
+    CTable(const CTable&) = delete;
+    CTable& operator=(const CTable&) = delete;
+
+    IReport* GetReport() override { return &m_report; }
+    ITablePart* GetHeader() override { return m_header.get(); }
+    ITablePart* GetBody() override { return m_body.get(); }
+    ITableCellStyle* GetStyle() override { return m_style.get(); }
+    void SetX(int x) override;
+    int GetX() override;
+    void SetTop(int top) override;
+    int GetTop() override;
+    void SetBottom(int bottom) override;
+    int GetBottom() override;
+    void SetFirstPageTop(int top) override;
+    int GetFirstPageTop() override;
+    void SetBorder(int side, int pen) override;
+    void SetBorders(int left, int top, int right, int bottom) override;
+    int GetBorder(int side) override;
+    void SetColumnHorizontalAlignment(int column, int value) override;
+    void SetColumnWordWrap(int column, int value) override;
+    void SetColumnCount(int count) override;
+    int GetColumnCount() override { return static_cast<int>(m_columnWidths.size()); }
+    void SetColumnWidthsByWeights(const int* weights, int total) override;
+    void SetColumnWidths(const int* widths) override;
+    int GetColumnWidth(int column) override;
+    void GetColumnWidths(int* out) override;
+    int GetCellCountInColumn(int column) override { return GetCellsInColumn(nullptr, column); }
+    int GetCellCount() override { return GetCells(nullptr); }
+    int GetCellsInColumn(ITableCell** out, int column) override;
+    int GetCells(ITableCell** out) override;
+    void AddTag(const char16_t* tag) override { m_tags.Add(tag); }
+    void RemoveTag(const char16_t* tag) override { m_tags.Remove(tag); }
+    int GetTagCount() override { return m_tags.Count(); }
+    const char16_t* GetTags() override;
+    bool HasTag(const char16_t* tag) override { return m_tags.Has(tag); }
+    int GetWidth() override;
+    int GetPageRange(int* first, int* last) override;
+    int GetLastPageIndex() override;
+    int GetPlacement(int pageIndex, int* x, int* y, int* width, int* height) override;
+    int GetHeightOnPage(int pageIndex) override;
+    int GetEndY() override;
+    int GetHeight() override;
+    int GetRowCountWithTag(const char16_t* tag) override { return GetRowsWithTag(nullptr, tag); }
+    int GetRowsWithTag(ITableRow** out, const char16_t* tag) override;
+    int GetCellCountWithTag(const char16_t* tag) override { return GetCellsWithTag(nullptr, tag); }
+    int GetCellsWithTag(ITableCell** out, const char16_t* tag) override;
+    int SetNaturalColumnWidths(int total, int extra) override;
+    void Remove() override;
+
+    CReport& Report() { return m_report; }
+    CTablePart& Header() { return *m_header; }
+    CTablePart& Body() { return *m_body; }
+    CTableCellStyle& Style() { return *m_style; }
+    const SideValues& Borders() const { return m_borderPens; }
+    const std::vector<int>& ColumnWidths() const { return m_columnWidths; }
+    int LogicalX() const { return m_x; }
+    int LogicalTop() const { return m_top; }
+    int LogicalBottom() const { return m_bottom; }
+    int LogicalFirstPageTop() const { return m_firstPageTop; }
+    // The pieces of the placed table, in page order (each owned by its page).
+    std::vector<CPageTable*>& Pieces() { return m_pieces; }
+    // Called by a piece that is being destroyed; destroys the table with its last piece.
+    void PieceDestroyed(CPageTable* piece);
+
+private:
+    CReport& m_report;
+    std::unique_ptr<CTableCellStyle> m_style;
+    std::unique_ptr<CTablePart> m_header;
+    std::unique_ptr<CTablePart> m_body;
+    CTags m_tags;
+    int m_x = 0;
+    int m_top = 0;
+    int m_bottom = 0;
+    int m_firstPageTop = 0;
+    SideValues m_borderPens{-1, -1, -1, -1};
+    std::vector<int> m_columnWidths;
+    std::vector<CPageTable*> m_pieces;
+};
+
+} // namespace qmt_print_lib

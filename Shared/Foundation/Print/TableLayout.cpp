@@ -1,0 +1,374 @@
+#include "TableLayout.h"
+
+#include "PageObjects.h"
+
+#include <algorithm>
+
+namespace qmt_print_lib {
+
+using namespace qmt_draw;
+
+namespace {
+
+// A frame line of one piece; layers draw in order: 1 cell borders, 2 row
+// frames, 3 part frames, 4 table frames.
+struct FrameLine {
+    int pen;
+    int x1, y1, x2, y2;
+    int layer;
+};
+
+enum { kLayerCell = 1, kLayerRow = 2, kLayerPart = 3, kLayerTable = 4 };
+
+// Adds the sides of a frame whose pen is set: left, top, right, bottom.
+void AddFrame(std::vector<FrameLine>& lines, const SideValues& pens, int left, int top, int right, int bottom,
+              int layer)
+{
+    if (pens[0] >= 0)
+        lines.push_back({pens[0], left, top, left, bottom, layer});
+    if (pens[1] >= 0)
+        lines.push_back({pens[1], left, top, right, top, layer});
+    if (pens[2] >= 0)
+        lines.push_back({pens[2], right, top, right, bottom, layer});
+    if (pens[3] >= 0)
+        lines.push_back({pens[3], left, bottom, right, bottom, layer});
+}
+
+CReport& ReportOf(CTableCell& cell) { return cell.Row().Part().Table().Report(); }
+
+const LOGFONT* FontOf(CTableCell& cell, const EffectiveStyle& style)
+{
+    return ReportOf(cell).Font(style.font); // null for a missing or invalid font: nothing is written
+}
+
+int ContentHeight(CTableCell& cell, CDC* dc, const EffectiveStyle& style, bool continued, bool repeated)
+{
+    if (cell.GetCallback())
+        return cell.GetCallbackHeight();
+    const LOGFONT* font = FontOf(cell, style);
+    if (!font || !dc)
+        return 0;
+    const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
+    const LOGFONT previous = dc->SelectFont(*font);
+    std::vector<std::u16string> lines;
+    const int count = WrapTextLines(lines, cell.TextFor(continued, repeated), dc->Attribute(), width, style.wordWrap);
+    const TEXTMETRIC metrics = dc->Attribute().GetTextMetrics();
+    dc->SelectFont(previous);
+    return (metrics.tmHeight + metrics.tmExternalLeading) * count;
+}
+
+// Draws one cell at (x, y) with the row's height h; returns its width.
+int DrawCell(CTableCell& cell, CDC& dc, std::vector<FrameLine>& lines, int x, int y, int h, bool continued,
+             bool repeated)
+{
+    const int w = CellWidth(cell);
+    const EffectiveStyle style = cell.Style().Resolve();
+    if (style.backgroundColour != kNoColour)
+        dc.FillSolidRect(RECT{x, y, x + w, y - h}, style.backgroundColour);
+
+    const int innerLeft = x + style.innerMargins[0];
+    const int innerTop = y - style.innerMargins[1];
+    const int innerRight = x + w - style.innerMargins[2];
+    const int innerBottom = y - h + style.innerMargins[3];
+    const int innerWidth = innerRight - innerLeft;
+    const int innerHeight = innerTop - innerBottom;
+    if (innerWidth > 0 && innerHeight > 0) {
+        if (CellDrawCallback callback = cell.GetCallback()) {
+            int x0 = innerLeft;
+            if (style.horizontalAlignment == 1)
+                x0 = innerLeft + (innerWidth - cell.GetCallbackWidth()) / 2;
+            else if (style.horizontalAlignment == 2)
+                x0 = innerRight - cell.GetCallbackWidth();
+            int y0 = innerTop;
+            if (style.verticalAlignment == 4)
+                y0 = innerTop + (innerBottom - innerTop + cell.GetCallbackHeight()) / 2;
+            else if (style.verticalAlignment == 8)
+                y0 = innerBottom + cell.GetCallbackHeight();
+            callback(&dc, x0, y0, cell.GetCallbackContext());
+        } else {
+            const std::u16string& text = cell.TextFor(continued, repeated);
+            const LOGFONT* font = FontOf(cell, style);
+            if (!text.empty() && font) {
+                TextBlock block;
+                block.text = text;
+                block.font = *font;
+                block.colour = style.textColour;
+                block.x = innerLeft;
+                block.y = innerTop;
+                block.width = innerWidth;
+                block.height = innerHeight;
+                block.horizontalAlignment = style.horizontalAlignment;
+                block.verticalAlignment = style.verticalAlignment;
+                block.wordWrap = style.wordWrap;
+                block.ellipsis = style.ellipsis;
+                DrawTextBlock(dc, block);
+            }
+        }
+    }
+
+    const int left = style.borderInsets[0] != -1 ? innerLeft : x;
+    const int top = style.borderInsets[1] != -1 ? innerTop : y;
+    const int right = style.borderInsets[2] != -1 ? innerRight : x + w;
+    const int bottom = style.borderInsets[3] != -1 ? innerBottom : y - h;
+    if (right - left > 0 && top - bottom > 0)
+        AddFrame(lines, style.borderPens, left, top, right, bottom, kLayerCell);
+    return w;
+}
+
+// Draws one row with its top at y; returns its height with the spaces.
+int DrawRow(CTableRow& row, CDC& dc, std::vector<FrameLine>& lines, int y, bool continued, bool repeated)
+{
+    const int left = row.Part().Table().LogicalX();
+    const int top = y - row.GetSpaceAbove();
+    int h = 0;
+    for (const auto& cell : row.Cells())
+        h = std::max(h, CellHeight(*cell, &dc, continued, repeated));
+    int x = left;
+    for (const auto& cell : row.Cells())
+        x += DrawCell(*cell, dc, lines, x, top, h, continued, repeated);
+    AddFrame(lines, row.Borders(), left, top, x, top - h, kLayerRow);
+    return h + row.GetSpaceAbove() + row.GetSpaceBelow();
+}
+
+CTableRow* BodyRow(CTable& table, int index)
+{
+    const auto& rows = table.Body().Rows();
+    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CPageTable* AddPiece(CTable& table, CPage& page, int top, int firstRow, int rowCount, std::vector<int> repeated)
+{
+    auto* piece = new CPageTable(table, top, firstRow, rowCount, std::move(repeated));
+    page.Append(piece);
+    table.Pieces().push_back(piece);
+    return piece;
+}
+
+CPage& NewPageAfter(CPage& page)
+{
+    return static_cast<CPage&>(*page.Report().InsertPage(page.GetIndex() + 1));
+}
+
+} // namespace
+
+// --- measures --------------------------------------------------------------
+
+int CellWidth(CTableCell& cell)
+{
+    const std::vector<int>& columns = cell.Row().Part().Table().ColumnWidths();
+    const int count = static_cast<int>(columns.size());
+    int start = 0;
+    for (const auto& other : cell.Row().Cells()) {
+        if (other.get() == &cell)
+            break;
+        start += std::clamp(other->GetColumnSpan(), 0, count);
+        start = std::min(start, count);
+    }
+    if (start >= count)
+        return 0;
+    const int end = start + std::clamp(cell.GetColumnSpan(), 0, count - start);
+    int width = 0;
+    for (int column = start; column < end; ++column)
+        width += columns[static_cast<size_t>(column)];
+    return width;
+}
+
+int CellHeight(CTableCell& cell, CDC* dc, bool continued, bool repeated)
+{
+    const EffectiveStyle style = cell.Style().Resolve();
+    return ContentHeight(cell, dc, style, continued, repeated) + style.innerMargins[1] + style.innerMargins[3];
+}
+
+int RowHeight(CTableRow& row, CDC* dc, bool continued, bool repeated)
+{
+    int height = 0;
+    for (const auto& cell : row.Cells())
+        height = std::max(height, CellHeight(*cell, dc, continued, repeated));
+    return height + row.GetSpaceAbove() + row.GetSpaceBelow();
+}
+
+int PartHeight(CTablePart& part, CDC* dc)
+{
+    int height = 0;
+    for (const auto& row : part.Rows())
+        height += RowHeight(*row, dc, false, false);
+    return height;
+}
+
+int PieceHeight(CPageTable& piece, CDC* dc)
+{
+    CTable& table = piece.Table();
+    int height = PartHeight(table.Header(), dc);
+    for (int index : piece.RepeatedRows())
+        if (CTableRow* row = BodyRow(table, index))
+            height += RowHeight(*row, dc, true, true);
+    for (int i = 0; i < piece.RowCount(); ++i)
+        if (CTableRow* row = BodyRow(table, piece.FirstRow() + i))
+            height += RowHeight(*row, dc, i == 0 && piece.FirstRow() > 0, false);
+    return height;
+}
+
+int NaturalCellWidth(CTableCell& cell, CDC* dc)
+{
+    const EffectiveStyle style = cell.Style().Resolve();
+    int content = 0;
+    if (cell.GetCallback()) {
+        content = cell.GetCallbackWidth();
+    } else if (const LOGFONT* font = FontOf(cell, style); font && dc) {
+        const LOGFONT previous = dc->SelectFont(*font);
+        std::vector<std::u16string> lines;
+        WrapTextLines(lines, cell.OwnText(), dc->Attribute(), 0, false);
+        for (const auto& line : lines)
+            content = std::max(content, MeasureTextWidth(dc->Attribute(), line));
+        dc->SelectFont(previous);
+    }
+    return content + style.innerMargins[0] + style.innerMargins[2];
+}
+
+int NaturalColumnWidths(CTable& table, std::vector<int>& widths, int total, int extra)
+{
+    const int count = static_cast<int>(widths.size());
+    if (count == 0)
+        return 0; // no columns, no width, whatever the total
+    CDC* dc = table.Report().Context();
+    const int measured = total > 0 ? count - 1 : count;
+    int sum = 0;
+    for (int column = 0; column < measured; ++column) {
+        int widest = 0;
+        for (CTablePart* part : {&table.Header(), &table.Body()})
+            for (const auto& row : part->Rows())
+                if (column < static_cast<int>(row->Cells().size()))
+                    widest = std::max(widest, NaturalCellWidth(*row->Cells()[static_cast<size_t>(column)], dc));
+        widths[static_cast<size_t>(column)] = widest + extra;
+        sum += widest + extra;
+    }
+    if (total > 0) {
+        widths[static_cast<size_t>(count - 1)] = std::max(0, total - sum);
+        return total;
+    }
+    return sum;
+}
+
+// --- placement -------------------------------------------------------------
+
+bool PlaceTable(CTable& table, CPage& page)
+{
+    if (!table.Pieces().empty())
+        return true;
+    const int bodyRows = static_cast<int>(table.Body().Rows().size());
+    if (table.Header().Rows().empty() && bodyRows == 0)
+        return false;
+
+    CDC* dc = page.Report().Context();
+    const int headerHeight = PartHeight(table.Header(), dc);
+    const int top = table.LogicalTop();
+    const int bottom = table.LogicalBottom();
+    const int firstPageTop = table.LogicalFirstPageTop();
+
+    if (bodyRows == 0) {
+        if (headerHeight > firstPageTop - bottom && top > firstPageTop)
+            AddPiece(table, NewPageAfter(page), top, 0, 0, {});
+        else
+            AddPiece(table, page, firstPageTop, 0, 0, {});
+        return true;
+    }
+
+    CPage* current = &page;
+    int start = 0;
+    for (;;) {
+        const int pageTop = current == &page ? firstPageTop : top;
+        int used = headerHeight;
+        std::vector<int> repeated;
+        for (int i = 0; i < start; ++i) {
+            CTableRow& row = *BodyRow(table, i);
+            if (i + row.GetRepeatSpan() >= start) {
+                repeated.push_back(i);
+                used += RowHeight(row, dc, true, true);
+            }
+        }
+        int fitting = 0;
+        for (int r = start;; ++r) {
+            used += RowHeight(*BodyRow(table, r), dc, r == start && start > 0, false);
+            if (pageTop - used < bottom) {
+                fitting = r - start;
+                // Rows that keep with the next one move to the next page with it.
+                while (fitting > 0 && !BodyRow(table, start + fitting - 1)->GetBreakAfter())
+                    --fitting;
+                break;
+            }
+            ++fitting;
+            if (r == bodyRows - 1)
+                break;
+        }
+        bool place = true;
+        if (fitting == 0) {
+            if (pageTop < top)
+                place = false; // a new page offers more room
+            else
+                fitting = 1; // higher than any page: placed alone, running past the bottom
+        }
+        if (place) {
+            AddPiece(table, *current, pageTop, start, fitting, std::move(repeated));
+            start += fitting;
+            if (start == bodyRows)
+                return true;
+        }
+        current = &NewPageAfter(*current);
+    }
+}
+
+// --- pieces ----------------------------------------------------------------
+
+CPageTable::CPageTable(CTable& table, int top, int firstRow, int rowCount, std::vector<int> repeatedRows)
+    : m_table(table)
+    , m_top(top)
+    , m_firstRow(firstRow)
+    , m_rowCount(rowCount)
+    , m_repeatedRows(std::move(repeatedRows))
+{
+}
+
+CPageTable::~CPageTable() { m_table.PieceDestroyed(this); }
+
+void CPageTable::Draw(CDC& dc)
+{
+    CTable& table = m_table;
+    CReport& report = table.Report();
+    const int left = table.LogicalX();
+    const int right = left + table.GetWidth();
+    int y = m_top;
+    std::vector<FrameLine> lines;
+
+    bool firstHeaderRow = true;
+    for (const auto& row : table.Header().Rows()) {
+        y -= DrawRow(*row, dc, lines, y, firstHeaderRow && m_firstRow > 0, false);
+        firstHeaderRow = false;
+    }
+    const int headerBottom = y;
+    AddFrame(lines, table.Header().Borders(), left, m_top, right, headerBottom, kLayerPart);
+
+    for (int index : m_repeatedRows)
+        if (CTableRow* row = BodyRow(table, index))
+            y -= DrawRow(*row, dc, lines, y, true, true);
+    for (int i = 0; i < m_rowCount; ++i)
+        if (CTableRow* row = BodyRow(table, m_firstRow + i))
+            y -= DrawRow(*row, dc, lines, y, i == 0 && m_firstRow > 0, false);
+
+    AddFrame(lines, table.Body().Borders(), left, headerBottom, right, y, kLayerPart);
+    AddFrame(lines, table.Borders(), left, m_top, right, y, kLayerTable);
+
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const FrameLine& a, const FrameLine& b) { return a.layer < b.layer; });
+    const LOGPEN previous = dc.SelectPen(NullPen());
+    for (const FrameLine& line : lines) {
+        const LOGPEN* pen = report.Pen(line.pen);
+        if (!pen)
+            continue; // an index that names no pen draws no line
+        dc.SelectPen(*pen);
+        dc.MoveTo(line.x1, line.y1);
+        dc.LineTo(line.x2, line.y2);
+    }
+    dc.SelectPen(previous);
+}
+
+} // namespace qmt_print_lib

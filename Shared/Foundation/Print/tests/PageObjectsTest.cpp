@@ -1,0 +1,282 @@
+#include "PageObjects.h"
+#include "ReportFixture.h"
+
+using namespace qmt_print_lib;
+using namespace qmt_draw;
+using Kind = RecordedCall::Kind;
+
+TEST(WrapTextLines, BreaksAtTheLastBlankAndCutsLongWords)
+{
+    struct Case {
+        std::u16string text;
+        int width;
+        bool wrap;
+        std::vector<std::u16string> lines;
+    };
+    // Every character is 10 wide.
+    const Case cases[] = {
+        {u"", 100, true, {}},
+        {u"A\r\nB\n", 100, true, {u"A", u"B"}},
+        {u"x\n\ny", 100, true, {u"x", u"", u"y"}},
+        {u"trailing \t\nnext", 100, true, {u"trailing", u"next"}},
+        {u"a  b", 10, true, {u"a", u"b"}},
+        {u"one two three", 70, true, {u"one two", u"three"}},
+        {u"abcdef", 30, true, {u"abc", u"def"}},
+        {u"abcdef", 30, false, {u"abcdef"}},
+        {u"W", 5, true, {u"W", u""}},
+        {u"\U0001F600\U0001F600\U0001F600", 20, true, {u"\U0001F600\U0001F600", u"\U0001F600"}},
+        {u"   longword", 50, true, {u"  ", u"longw", u"ord"}},
+    };
+    for (const auto& c : cases) {
+        CRecordingDC dc;
+        std::vector<std::u16string> lines;
+        EXPECT_EQ(WrapTextLines(lines, c.text, dc, c.width, c.wrap), static_cast<int>(c.lines.size()));
+        EXPECT_EQ(lines, c.lines) << c.width;
+    }
+}
+
+TEST(WrapTextLines, AppendsAndCountsWhatIsThere)
+{
+    CRecordingDC dc;
+    std::vector<std::u16string> lines{u"kept"};
+    EXPECT_EQ(WrapTextLines(lines, u"ab cd", dc, 20, true), 3);
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"kept", u"ab", u"cd"}));
+}
+
+class TextBoxTest : public ReportFixture {
+protected:
+    ITextBox* Box(const char16_t* text, int height)
+    {
+        const int font = report.AddFont(u"Sans", -40, 0, false, false, false);
+        ITextBox* box = report.CreateTextBox(text, 0, 0, 100, height, font, RGB(1, 2, 3));
+        report.AddPage()->Add(box);
+        return box;
+    }
+    std::vector<RecordedCall> DrawnText() { return Filter(Drawn(0), Kind::DrawText); }
+    static std::vector<RecordedCall> Filter(const std::vector<RecordedCall>& calls, Kind kind)
+    {
+        std::vector<RecordedCall> result;
+        for (const auto& call : calls)
+            if (call.kind == kind)
+                result.push_back(call);
+        return result;
+    }
+};
+
+TEST_F(TextBoxTest, EmptyTextDrawsNothing)
+{
+    ITextBox* box = Box(u"", -1);
+    EXPECT_EQ(box->GetTextHeight(), 0);
+    EXPECT_TRUE(Drawn(0).empty());
+}
+
+TEST_F(TextBoxTest, NegativeHeightShowsEveryLine)
+{
+    ITextBox* box = Box(u"a\nb\nc", -1);
+    EXPECT_EQ(box->GetTextHeight(), 120);
+    const auto texts = DrawnText();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2].text, u"c");
+    EXPECT_EQ(texts[2].rect, (RECT{0, -80, 100, -120}));
+    EXPECT_EQ(texts[0].textColour, RGB(1, 2, 3));
+    EXPECT_EQ(texts[0].bkMode, TRANSPARENT);
+}
+
+TEST_F(TextBoxTest, HeightLimitsTheLinesAndClipsTheLast)
+{
+    ITextBox* box = Box(u"a\nb\nc", 70);
+    EXPECT_EQ(box->GetTextHeight(), 120); // independent of the box
+    const auto texts = DrawnText();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rect, (RECT{0, 0, 100, -40}));
+    EXPECT_EQ(texts[1].rect, (RECT{0, -40, 100, -70}));
+}
+
+TEST_F(TextBoxTest, VerticalAlignmentMovesTheLinesDown)
+{
+    struct Case {
+        int alignment;
+        int height;
+        int firstTop;
+    };
+    const Case cases[] = {
+        {0, 200, 0},
+        {8, 200, -120}, // the last line ends at the box's bottom
+        {4, 201, -60},  // the lower half gets the odd unit
+        {4, 60, 0},     // text higher than the box: no move
+    };
+    for (const auto& c : cases) {
+        CReport fresh;
+        fresh.BeginDC(&dc, nullptr);
+        ITextBox* box = fresh.CreateTextBox(u"a\nb", 0, 0, 100, c.height, fresh.AddFont(u"", -40, 0, 0, 0, 0), 0);
+        box->SetVerticalAlignment(c.alignment);
+        fresh.AddPage()->Add(box);
+        CRecordingDC target;
+        fresh.DrawPage(0, &target, nullptr);
+        const auto texts = Filter(target.Calls(), Kind::DrawText);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].rect.top, c.firstTop) << c.alignment << " " << c.height;
+    }
+}
+
+TEST_F(TextBoxTest, AlignmentAndEllipsisFlags)
+{
+    ITextBox* box = Box(u"centred\nabcdefghijkl", -1);
+    box->SetHorizontalAlignment(DT_CENTER);
+    auto texts = DrawnText();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].format, DT_CENTER | DT_NOPREFIX | DT_SINGLELINE | DT_WORD_ELLIPSIS);
+    EXPECT_EQ(texts[1].format, DT_NOPREFIX | DT_SINGLELINE | DT_WORD_ELLIPSIS); // wider than the box: left
+
+    box->SetEllipsis(false);
+    EXPECT_EQ(DrawnText()[1].format, DT_NOPREFIX | DT_SINGLELINE);
+    box->SetEllipsis(true);
+    box->SetWordWrap(true);
+    texts = DrawnText();
+    ASSERT_EQ(texts.size(), 3u); // the long line wraps instead
+    EXPECT_EQ(texts[1].format, DT_CENTER | DT_NOPREFIX | DT_SINGLELINE);
+}
+
+TEST_F(ReportFixture, LinesAndBitmapsTakeTheLastEntryForANegativeIndex)
+{
+    for (int i = 0; i < 3; ++i)
+        report.AddPen(PS_SOLID, i, RGB(i, 0, 0));
+    ILine* line = report.CreateLine(10, 20, 30, 40, -1);
+    EXPECT_EQ(line->GetPen(), 2);
+    EXPECT_EQ(line->GetY2(), 40);
+    auto* bitmap = new Bitmap{2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}};
+    report.AddBitmap(bitmap);
+    IBitmapImage* image = report.CreateBitmapImage(10, 20, 100, 50, -1);
+    EXPECT_EQ(image->GetBitmap(), 0);
+    IPage* page = report.AddPage();
+    page->Add(line);
+    page->Add(image);
+
+    const auto calls = Drawn(0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, Kind::Line);
+    EXPECT_EQ(calls[0].pen, (LOGPEN{PS_SOLID, 2, RGB(2, 0, 0)}));
+    EXPECT_EQ(calls[0].from, (POINT{10, -20}));
+    EXPECT_EQ(calls[0].to, (POINT{30, -40}));
+    EXPECT_EQ(calls[1].kind, Kind::Bitmap);
+    EXPECT_EQ(calls[1].rect, (RECT{10, -20, 110, -70})); // stretched downwards
+    EXPECT_EQ(calls[1].to, (POINT{2, 2}));
+}
+
+TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
+{
+    const int pen = report.AddPen(PS_SOLID, 5, RGB(9, 9, 9));
+    const int brush = report.AddBrush(RGB(0, 0, 200), HS_CROSS);
+    struct Case {
+        int pen;
+        int brush;
+        std::vector<Kind> drawn;
+        LOGBRUSH fill;
+    };
+    const Case cases[] = {
+        {-1, -1, {}, {}},
+        {-1, brush, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
+        {pen, -1, {Kind::Rectangle}, NullBrush()},
+        {pen, brush, {Kind::Rectangle}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
+        {7, 7, {}, {}},           // neither index names an object: nothing
+        {7, brush, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
+    };
+    for (const auto& c : cases) {
+        IRectangle* rectangle = report.CreateRectangle(0, 0, 100, 50, c.pen, c.brush);
+        IPage* page = report.AddPage();
+        page->Add(rectangle);
+        const auto calls = Drawn(page->GetIndex());
+        std::vector<Kind> kinds;
+        for (const auto& call : calls)
+            kinds.push_back(call.kind);
+        EXPECT_EQ(kinds, c.drawn) << c.pen << " " << c.brush;
+        if (!calls.empty()) {
+            EXPECT_EQ(calls[0].rect, (RECT{0, 0, 100, -50}));
+            EXPECT_EQ(calls[0].brush, c.fill);
+        }
+        page->Remove();
+    }
+}
+
+TEST_F(ReportFixture, ObjectsWithIndicesThatNameNothingAreSkippedOrUseTheDefaultFont)
+{
+    IPage* page = report.AddPage();
+    page->Add(report.CreateLine(0, 0, 10, 10, 4));         // no pens at all
+    page->Add(report.CreateBitmapImage(0, 0, 10, 10, 3));  // no bitmaps
+    report.AddBitmap(nullptr);
+    page->Add(report.CreateBitmapImage(0, 0, 10, 10, 0));  // an empty entry
+    page->Add(report.CreateTextLine(u"shown", 5, 6, 9, RGB(0, 0, 9)));
+    const auto calls = Drawn(0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, Kind::TextLine);
+    EXPECT_EQ(calls[0].text, u"shown");
+    EXPECT_EQ(std::u16string(calls[0].font.lfFaceName), std::u16string(DefaultFont().lfFaceName));
+}
+
+TEST_F(ReportFixture, TextLineAndSolidRectRestoreWhatTheyChange)
+{
+    const int font = report.AddFont(u"Serif", -30, 0, false, false, false);
+    ITextLine* line = report.CreateTextLine(u"abc", 5, 6, font, RGB(0, 0, 9));
+    EXPECT_EQ(line->GetWidth(), 30);
+    IPage* page = report.AddPage();
+    page->Add(line);
+    page->Add(report.CreateSolidRect(0, 0, 20, 10, RGB(7, 7, 7)));
+    CRecordingDC target;
+    target.SetMapMode(MM_LOMETRIC);
+    report.DrawPage(0, &target, nullptr);
+    const auto& calls = target.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].bkMode, TRANSPARENT);
+    EXPECT_EQ(calls[0].textColour, RGB(0, 0, 9));
+    EXPECT_DOUBLE_EQ(calls[0].deviceY, 6.0); // logical (5, -6)
+    EXPECT_EQ(calls[1].rect, (RECT{0, 0, 20, -10}));
+    EXPECT_EQ(target.GetTextColor(), 0u);
+    EXPECT_EQ(target.GetBkMode(), OPAQUE);
+    EXPECT_EQ(target.GetBkColor(), RGB(7, 7, 7)); // the one change a solid rectangle leaves
+    EXPECT_EQ(target.SelectFont(DefaultFont()).lfHeight, 0);
+}
+
+namespace {
+
+int g_destroyed = 0;
+int g_lastPageIndex = -2;
+
+struct CountedContext : IPageCallbackInfoBase {
+    ~CountedContext() override { ++g_destroyed; }
+};
+
+bool PaintArea(IDeviceContext* dc, int pageIndex, IPageCallbackInfoBase*)
+{
+    g_lastPageIndex = pageIndex;
+    dc->MoveTo(0, 0);
+    dc->LineTo(1, 1);
+    return true;
+}
+
+} // namespace
+
+TEST_F(ReportFixture, CallerDrawnAreas)
+{
+    g_destroyed = 0;
+    report.AddPen(PS_SOLID, 0, 0);
+    report.AddPage();
+    IPage* page = report.AddPage();
+    IPageCallback* silent = report.CreatePageCallback(nullptr, new CountedContext, true);
+    IPageCallback* painting = report.CreatePageCallback(PaintArea, nullptr, false);
+    page->Add(silent);
+    page->Add(painting);
+    const auto calls = Drawn(1);
+    ASSERT_EQ(calls.size(), 1u); // only the painting callback drew
+    EXPECT_EQ(g_lastPageIndex, 1);
+
+    silent->Remove();
+    EXPECT_EQ(g_destroyed, 1);
+
+    IPageCallback* kept = report.CreatePageCallback(nullptr, new CountedContext, true);
+    auto* context = kept->GetContext();
+    kept->SetOwnsContext(false);
+    kept->Remove(); // never added: destroyed without touching a page
+    EXPECT_EQ(g_destroyed, 1);
+    delete context;
+    EXPECT_EQ(page->GetObjectCount(), 1);
+}

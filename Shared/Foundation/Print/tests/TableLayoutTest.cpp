@@ -1,0 +1,411 @@
+#include "ReportFixture.h"
+#include "Table.h"
+#include "TableLayout.h"
+
+#include <string>
+
+using namespace qmt_print_lib;
+using namespace qmt_draw;
+using Kind = RecordedCall::Kind;
+
+namespace {
+
+struct PieceInfo {
+    int page;
+    int firstRow;
+    int rowCount;
+    std::vector<int> repeated;
+    int top; // logical
+    friend bool operator==(const PieceInfo&, const PieceInfo&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PieceInfo& p)
+{
+    out << "{page " << p.page << ", rows " << p.firstRow << "+" << p.rowCount << ", repeated";
+    for (int r : p.repeated)
+        out << ' ' << r;
+    return out << ", top " << p.top << '}';
+}
+
+std::u16string Numbered(const char16_t* prefix, int i) { return prefix + std::u16string(1, char16_t(u'0' + i)); }
+
+} // namespace
+
+// Every text line is 40 high and every character 10 wide; one column of 500.
+// Page y equals minus logical y.
+class TableLayoutTest : public ReportFixture {
+protected:
+    TableLayoutTest() { m_font = report.AddFont(u"Sans", -40, FW_NORMAL, false, false, false); }
+
+    CTable& Build(int top, int bottom, int firstPageTop, int headerRows, int bodyRows)
+    {
+        ITable* table = report.CreateTable(0, top, bottom, firstPageTop);
+        table->SetColumnCount(1);
+        const int width = 500;
+        table->SetColumnWidths(&width);
+        table->GetStyle()->SetFont(m_font);
+        for (int i = 0; i < headerRows; ++i)
+            table->GetHeader()->AddRow(-1)->AddCell(Numbered(u"h", i).c_str(), -1);
+        for (int i = 0; i < bodyRows; ++i)
+            table->GetBody()->AddRow(-1)->AddCell(Numbered(u"r", i).c_str(), -1);
+        return static_cast<CTable&>(*table);
+    }
+
+    static std::vector<PieceInfo> Pieces(CTable& table)
+    {
+        std::vector<PieceInfo> pieces;
+        for (CPageTable* piece : table.Pieces())
+            pieces.push_back({piece->Page().GetIndex(), piece->FirstRow(), piece->RowCount(), piece->RepeatedRows(),
+                              piece->Top()});
+        return pieces;
+    }
+
+    int m_font;
+};
+
+TEST_F(TableLayoutTest, TableThatFitsStaysOnItsPage)
+{
+    IPage* page = report.AddPage();
+    report.AddPage()->Add(report.CreateTextLine(u"after", 0, 0, m_font, 0));
+    CTable& table = Build(0, 1000, 0, 1, 10);
+    EXPECT_TRUE(page->AddTable(&table));
+    EXPECT_EQ(Pieces(table), (std::vector<PieceInfo>{{0, 0, 10, {}, 0}}));
+    EXPECT_EQ(report.GetPageCount(), 2);
+    EXPECT_EQ(page->GetObjectCount(), 1);
+    EXPECT_TRUE(page->AddTable(&table)); // placed already: nothing changes
+    EXPECT_EQ(table.Pieces().size(), 1u);
+    EXPECT_EQ(table.GetHeight(), 440);
+}
+
+TEST_F(TableLayoutTest, RowEndingAtTheBottomFitsAndLaterPagesFollowTheTable)
+{
+    IPage* page = report.AddPage();
+    IPage* following = report.AddPage();
+    CTable& table = Build(0, 1000, 0, 1, 25); // 40 + 24 × 40 = 1000
+    page->AddTable(&table);
+    EXPECT_EQ(Pieces(table), (std::vector<PieceInfo>{{0, 0, 24, {}, 0}, {1, 24, 1, {}, 0}}));
+    EXPECT_EQ(following->GetIndex(), 2);
+    int first = 0, last = 0;
+    EXPECT_EQ(table.GetPageRange(&first, &last), 2);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(table.GetEndY(), 80); // header and one row on the last page
+}
+
+TEST_F(TableLayoutTest, RowsThatKeepWithTheNextMoveTogether)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 240, 0, 1, 8); // room for the header and five rows
+    table.Body().GetRow(3)->SetBreakAfter(false);
+    table.Body().GetRow(4)->SetBreakAfter(false);
+    page->AddTable(&table);
+    EXPECT_EQ(Pieces(table), (std::vector<PieceInfo>{{0, 0, 3, {}, 0}, {1, 3, 5, {}, 0}}));
+}
+
+TEST_F(TableLayoutTest, GroupRowsRepeatOverTheirSpan)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 120, 0, 1, 10); // room for the header and two rows
+    table.Body().GetRow(5)->SetRepeatSpan(2);
+    page->AddTable(&table);
+    const std::vector<PieceInfo> expected = {
+        {0, 0, 2, {}, 0}, {1, 2, 2, {}, 0}, {2, 4, 2, {}, 0},
+        {3, 6, 1, {5}, 0}, {4, 7, 1, {5}, 0}, {5, 8, 2, {}, 0},
+    };
+    EXPECT_EQ(Pieces(table), expected);
+}
+
+TEST_F(TableLayoutTest, ContinuationPagesShowContinuedAndRepeatedTexts)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 120, 0, 1, 10);
+    table.Body().GetRow(5)->SetRepeatSpan(2);
+    table.Header().GetRow(0)->GetCell(0)->SetContinuedText(u"h0 (cont.)");
+    ITableCell* group = table.Body().GetRow(5)->GetCell(0);
+    group->SetContinuedText(u"r5 (cont.)");
+    group->SetRepeatedText(u"r5 again");
+    table.Body().GetRow(6)->GetCell(0)->SetContinuedText(u"r6 (cont.)");
+    table.Body().GetRow(1)->GetCell(0)->SetContinuedText(u"r1 (cont.)"); // never first on a page
+    page->AddTable(&table);
+
+    using Texts = std::vector<std::u16string>;
+    EXPECT_EQ(ReportFixture::Texts(Drawn(0)), (Texts{u"h0", u"r0", u"r1"}));
+    EXPECT_EQ(ReportFixture::Texts(Drawn(3)), (Texts{u"h0 (cont.)", u"r5 again", u"r6 (cont.)"}));
+    EXPECT_EQ(ReportFixture::Texts(Drawn(4)), (Texts{u"h0 (cont.)", u"r5 again", u"r7"}));
+    EXPECT_EQ(ReportFixture::Texts(Drawn(5)), (Texts{u"h0 (cont.)", u"r8", u"r9"}));
+}
+
+TEST_F(TableLayoutTest, LowFirstPageTopStartsOnANewPageUnlessNoPageOffersMore)
+{
+    struct Case {
+        int firstPageTop;
+        int space;
+        std::vector<PieceInfo> pieces;
+    };
+    const Case cases[] = {
+        // The row does not fit below 900 but would on a new page: P stays empty.
+        {900, 160, {{1, 0, 1, {}, 0}}},
+        // Higher than any page: forced onto P, running past the bottom.
+        {0, 2000, {{0, 0, 1, {}, 0}}},
+        // Fits below the first page top.
+        {500, 0, {{0, 0, 1, {}, -500}}},
+    };
+    for (const auto& c : cases) {
+        CReport fresh;
+        fresh.BeginDC(&dc, nullptr);
+        const int font = fresh.AddFont(u"Sans", -40, 0, false, false, false);
+        ITable* table = fresh.CreateTable(0, 0, 1000, c.firstPageTop);
+        table->SetColumnCount(1);
+        table->GetStyle()->SetFont(font);
+        table->GetHeader()->AddRow(-1)->AddCell(u"h", -1);
+        table->GetBody()->AddRow(-1)->AddCell(u"r", -1)->GetRow()->SetSpaceAbove(c.space);
+        IPage* page = fresh.AddPage();
+        EXPECT_TRUE(page->AddTable(table));
+        EXPECT_EQ(Pieces(static_cast<CTable&>(*table)), c.pieces) << c.firstPageTop;
+    }
+}
+
+TEST_F(TableLayoutTest, HeaderOnlyTables)
+{
+    struct Case {
+        int firstPageTop;
+        PieceInfo piece;
+        int pages;
+    };
+    const Case cases[] = {
+        {950, {1, 0, 0, {}, 0}, 2},     // 80 high, 50 left on P: a new page
+        {100, {0, 0, 0, {}, -100}, 1},
+    };
+    for (const auto& c : cases) {
+        CReport fresh;
+        fresh.BeginDC(&dc, nullptr);
+        ITable* table = fresh.CreateTable(0, 0, 1000, c.firstPageTop);
+        table->GetStyle()->SetFont(fresh.AddFont(u"Sans", -40, 0, false, false, false));
+        table->GetHeader()->AddRow(-1)->AddCell(u"a", -1);
+        table->GetHeader()->AddRow(-1)->AddCell(u"b", -1);
+        EXPECT_TRUE(fresh.AddPage()->AddTable(table));
+        EXPECT_EQ(Pieces(static_cast<CTable&>(*table)), (std::vector<PieceInfo>{c.piece}));
+        EXPECT_EQ(fresh.GetPageCount(), c.pages);
+    }
+}
+
+TEST_F(TableLayoutTest, EmptyTableIsNotPlaced)
+{
+    IPage* page = report.AddPage();
+    ITable* table = report.CreateTable(0, 0, 1000, 0);
+    EXPECT_FALSE(page->AddTable(table));
+    EXPECT_FALSE(page->AddTable(nullptr));
+    EXPECT_EQ(page->GetObjectCount(), 0);
+    table->Remove();
+}
+
+TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
+{
+    const int cellPen = report.AddPen(PS_SOLID, 1, 0);
+    const int rowPen = report.AddPen(PS_SOLID, 2, 0);
+    const int partPen = report.AddPen(PS_SOLID, 3, 0);
+    const int tablePen = report.AddPen(PS_SOLID, 4, 0);
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 1000, 0, 1, 3);
+    table.SetBorders(tablePen, tablePen, tablePen, tablePen);
+    table.Header().SetBorder(SideBottom, partPen);
+    table.Body().SetBorders(partPen, -1, partPen, -1);
+    table.Body().GetStyle()->SetBorderPens(cellPen);
+    for (int i = 0; i < 3; ++i)
+        table.Body().GetRow(i)->SetBorder(SideBottom, rowPen);
+    table.Body().GetRow(1)->SetBorder(SideLeft, 99); // names no pen: no line
+    page->AddTable(&table);
+
+    std::vector<int> widths;
+    for (const auto& call : Drawn(0)) {
+        if (call.kind == Kind::Line)
+            widths.push_back(call.pen.lopnWidth);
+        else
+            EXPECT_TRUE(widths.empty()) << "frames come after every cell";
+    }
+    const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
+    EXPECT_EQ(widths, expected);
+}
+
+TEST_F(TableLayoutTest, CellDrawsTextInsideItsInnerRectangle)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 1000, 0, 0, 1);
+    ITableCellStyle* style = table.Body().GetRow(0)->GetCell(0)->GetStyle();
+    style->SetInnerMargins(10, 20, 30, 40);
+    style->SetTextColor(RGB(0, 0, 200));
+    style->SetBackgroundColor(RGB(220, 220, 220));
+    style->SetHorizontalAlignment(DT_RIGHT);
+    table.Body().GetRow(0)->SetSpaceAbove(5);
+    page->AddTable(&table);
+    EXPECT_EQ(table.Body().GetRow(0)->GetHeight(), 40 + 20 + 40 + 5);
+
+    const auto calls = Drawn(0);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, Kind::Fill);
+    EXPECT_EQ(calls[0].rect, (RECT{0, -5, 500, -105}));
+    EXPECT_EQ(calls[1].kind, Kind::DrawText);
+    EXPECT_EQ(calls[1].rect, (RECT{10, -25, 470, -65}));
+    EXPECT_EQ(calls[1].format, DT_RIGHT | DT_NOPREFIX | DT_SINGLELINE | DT_WORD_ELLIPSIS);
+    EXPECT_EQ(calls[1].textColour, RGB(0, 0, 200));
+}
+
+TEST_F(TableLayoutTest, CellTooSmallForItsMarginsShowsOnlyItsBackground)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 1000, 0, 0, 1);
+    const int pen = report.AddPen(PS_SOLID, 0, 0);
+    ITableCellStyle* style = table.Body().GetRow(0)->GetCell(0)->GetStyle();
+    style->SetInnerMargins(300, 0, 300, 0);
+    style->SetBorderInsets(0);
+    style->SetBorderPens(pen);
+    style->SetBackgroundColor(RGB(1, 1, 1));
+    page->AddTable(&table);
+    const auto calls = Drawn(0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, Kind::Fill);
+}
+
+TEST_F(TableLayoutTest, CellsWithoutAValidFontShowNoText)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 1000, 0, 0, 2);
+    table.Body().GetRow(0)->GetCell(0)->GetStyle()->SetFont(42);
+    table.Body().GetRow(1)->GetCell(0)->GetStyle()->SetFont(-1);
+    page->AddTable(&table);
+    EXPECT_EQ(table.Body().GetRow(0)->GetHeight(), 0);
+    EXPECT_TRUE(Drawn(0).empty());
+}
+
+namespace {
+
+struct Painted {
+    int x = 0;
+    int y = 0;
+};
+
+bool PaintCell(IDeviceContext*, int x, int y, void* context)
+{
+    *static_cast<Painted*>(context) = Painted{x, y};
+    return true;
+}
+
+} // namespace
+
+TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
+{
+    struct Case {
+        int horizontal;
+        int vertical;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {0, 0, 10, -10},
+        {1, 4, 200, -40},
+        {2, 8, 390, -70},
+    };
+    for (const auto& c : cases) {
+        CReport fresh;
+        fresh.BeginDC(&dc, nullptr);
+        ITable* table = fresh.CreateTable(0, 0, 1000, 0);
+        table->SetColumnCount(2);
+        const int widths[] = {500, 500};
+        table->SetColumnWidths(widths);
+        table->GetStyle()->SetFont(fresh.AddFont(u"Sans", -40, 0, false, false, false));
+        table->GetStyle()->SetInnerMargins(10, 10, 10, 10);
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        Painted painted;
+        ITableCell* cell = row->AddCell(u"ignored", -1);
+        cell->SetCallbackContent(PaintCell, &painted, 100, 60);
+        cell->GetStyle()->SetHorizontalAlignment(c.horizontal);
+        cell->GetStyle()->SetVerticalAlignment(c.vertical);
+        row->AddCell(u"a\nb\nc", -1); // makes the row 140 high
+        fresh.AddPage()->AddTable(table);
+        CRecordingDC target;
+        fresh.DrawPage(0, &target, nullptr);
+        EXPECT_EQ(painted.x, c.x);
+        EXPECT_EQ(painted.y, c.y);
+        EXPECT_EQ(NaturalCellWidth(static_cast<CTableCell&>(*cell), fresh.Context()), 120);
+    }
+}
+
+TEST_F(TableLayoutTest, NaturalColumnWidthsFromTheWidestCells)
+{
+    struct Case {
+        int total;
+        int extra;
+        std::vector<int> widths;
+        int result;
+    };
+    const Case cases[] = {
+        {1000, 10, {210, 310, 480}, 1000},
+        {400, 10, {210, 310, 0}, 400},
+        {0, 0, {200, 300, 40}, 540},
+        {-1, 5, {205, 305, 45}, 555},
+    };
+    for (const auto& c : cases) {
+        ITable* table = report.CreateTable(0, 0, 1000, 0);
+        table->SetColumnCount(3);
+        table->GetStyle()->SetFont(m_font);
+        ITableRow* header = table->GetHeader()->AddRow(-1);
+        header->AddCell(std::u16string(20, u'a').c_str(), -1);
+        header->AddCell(u"b", -1);
+        ITableRow* body = table->GetBody()->AddRow(-1);
+        body->AddCell(u"short", -1);
+        body->AddCell((std::u16string(30, u'b') + u"\nshorter").c_str(), -1);
+        body->AddCell(u"c", -1)->GetStyle()->SetInnerMargins(15, 0, 15, 0);
+        table->GetBody()->AddRow(-1)->AddCell(u"x", -1); // rows with fewer cells are fine
+        EXPECT_EQ(table->SetNaturalColumnWidths(c.total, c.extra), c.result) << c.total;
+        std::vector<int> widths(3);
+        table->GetColumnWidths(widths.data());
+        EXPECT_EQ(widths, c.widths) << c.total;
+        table->Remove();
+    }
+    // A table without columns has no natural width, whatever the total.
+    ITable* empty = report.CreateTable(0, 0, 1000, 0);
+    empty->GetBody()->AddRow(-1)->AddCell(u"text", -1);
+    EXPECT_EQ(empty->SetNaturalColumnWidths(1000, 10), 0);
+    EXPECT_EQ(empty->GetColumnCount(), 0);
+    empty->Remove();
+}
+
+TEST_F(TableLayoutTest, PlacementReportsEachPiece)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(100, 1000, 300, 1, 30);
+    page->AddTable(&table);
+    int x = 7, y = 7, width = 7, height = 7;
+    // 700 of room below 300: the header and 16 rows; then 14 rows below 100.
+    EXPECT_EQ(table.GetPlacement(0, &x, &y, &width, &height), 40 + 16 * 40);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{0, 300, 500, 680}));
+    EXPECT_EQ(table.GetHeightOnPage(1), 40 + 14 * 40);
+    EXPECT_EQ(table.GetEndY(), 100 + 600);
+    x = y = width = height = 7;
+    EXPECT_EQ(table.GetPlacement(5, &x, &y, &width, &height), 0);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{7, 7, 7, 7}));
+}
+
+TEST_F(TableLayoutTest, RemovingAPlacedTableTakesEveryPieceOffItsPage)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 120, 0, 1, 6);
+    page->AddTable(&table);
+    ASSERT_EQ(report.GetPageCount(), 3);
+    table.Remove();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(report.GetPage(i)->GetObjectCount(), 0);
+}
+
+TEST_F(TableLayoutTest, RemovingPagesDestroysTheTableWithItsLastPiece)
+{
+    IPage* page = report.AddPage();
+    CTable& table = Build(0, 120, 0, 1, 4);
+    page->AddTable(&table);
+    ASSERT_EQ(table.Pieces().size(), 2u);
+    report.GetPage(1)->Remove();
+    EXPECT_EQ(table.Pieces().size(), 1u);
+    EXPECT_EQ(table.GetLastPageIndex(), 0);
+    page->Remove(); // the last piece goes, and the table with it
+    EXPECT_EQ(report.GetPageCount(), 0);
+}

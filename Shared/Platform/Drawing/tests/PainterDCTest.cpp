@@ -1,0 +1,157 @@
+#include "GuiApp.h"
+#include "PainterDC.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qmt_draw;
+
+namespace {
+
+// At 254 pixels per inch one pixel is a tenth of a millimetre, so logical
+// (x, y) in MM_LOMETRIC is pixel (x, -y).
+constexpr double kOnePixelPerUnit = 254.0;
+
+class PainterDCTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureGuiApplication();
+        m_image = std::make_unique<CImageDC>(400, 400, kOnePixelPerUnit);
+        Dc().SetMapMode(MM_LOMETRIC);
+    }
+    IDeviceContext& Dc() { return m_image->DC(); }
+    const QImage& Finish() { return m_image->Finish(); }
+
+    std::unique_ptr<CImageDC> m_image;
+};
+
+bool IsWhite(QRgb pixel) { return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240; }
+
+int DarkPixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+    return dark;
+}
+
+LOGFONT FontOfHeight(int height)
+{
+    LOGFONT font = DefaultFont();
+    font.lfHeight = height;
+    return font;
+}
+
+} // namespace
+
+TEST_F(PainterDCTest, FillsInTenthsOfAMillimetreWithYUpwards)
+{
+    Dc().FillSolidRect(RECT{100, -100, 200, -200}, RGB(255, 0, 0));
+    EXPECT_EQ(Dc().GetBkColor(), RGB(255, 0, 0));
+    const QImage& image = Finish();
+    EXPECT_EQ(image.pixel(150, 150), qRgb(255, 0, 0));
+    EXPECT_TRUE(IsWhite(image.pixel(50, 50)));
+    EXPECT_TRUE(IsWhite(image.pixel(250, 250)));
+}
+
+TEST_F(PainterDCTest, ClippingLimitsDrawingUntilRestored)
+{
+    const int saved = Dc().SaveDC();
+    Dc().IntersectClipRect(RECT{0, 0, 100, -100});
+    Dc().FillRect(RECT{0, 0, 400, -400}, LOGBRUSH{BS_SOLID, RGB(0, 0, 255), 0});
+    Dc().RestoreDC(saved);
+    Dc().FillRect(RECT{300, -300, 400, -400}, LOGBRUSH{BS_SOLID, RGB(0, 255, 0), 0});
+    const QImage& image = Finish();
+    EXPECT_EQ(image.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_TRUE(IsWhite(image.pixel(150, 150)));
+    EXPECT_EQ(image.pixel(350, 350), qRgb(0, 255, 0));
+}
+
+TEST_F(PainterDCTest, DrawsLinesAndFramedRectangles)
+{
+    Dc().SelectPen(LOGPEN{PS_SOLID, 4, RGB(0, 0, 0)});
+    Dc().MoveTo(10, -20);
+    Dc().LineTo(390, -20);
+    Dc().SelectBrush(LOGBRUSH{BS_HATCHED, RGB(0, 0, 0), HS_CROSS});
+    Dc().Rectangle(100, -100, 300, -300);
+    Dc().SelectPen(NullPen());
+    Dc().SelectBrush(NullBrush());
+    Dc().Rectangle(0, -350, 400, -400); // neither frame nor fill
+    const QImage& image = Finish();
+    EXPECT_GT(DarkPixels(image, QRect(10, 18, 380, 5)), 380);
+    EXPECT_GT(DarkPixels(image, QRect(98, 150, 5, 100)), 100);   // left frame
+    const int hatch = DarkPixels(image, QRect(120, 120, 160, 160));
+    EXPECT_GT(hatch, 100);                                        // hatched inside
+    EXPECT_LT(hatch, 160 * 160 / 2);                              // but not filled
+    EXPECT_EQ(DarkPixels(image, QRect(0, 355, 400, 40)), 0);
+}
+
+TEST_F(PainterDCTest, TextMetricsFollowTheFontHeight)
+{
+    Dc().SelectFont(FontOfHeight(-100)); // 10 mm characters
+    const TEXTMETRIC metrics = Dc().GetTextMetrics();
+    EXPECT_GE(metrics.tmHeight, 100);
+    EXPECT_LT(metrics.tmHeight, 170);
+    EXPECT_EQ(metrics.tmHeight, metrics.tmAscent + metrics.tmDescent);
+    EXPECT_GT(Dc().GetTextExtent(u"MMMM").cx, Dc().GetTextExtent(u"ii").cx);
+
+    Dc().SelectFont(FontOfHeight(120)); // cell height
+    EXPECT_NEAR(Dc().GetTextMetrics().tmHeight, 120, 3);
+}
+
+TEST_F(PainterDCTest, TextIsDrawnInsideItsRectangleOnly)
+{
+    Dc().SelectFont(FontOfHeight(-80));
+    Dc().SetBkMode(TRANSPARENT);
+    RECT rect{50, -50, 150, -150};
+    Dc().DrawText(u"WWWWWWWWWW", &rect, DT_SINGLELINE | DT_NOPREFIX);
+    Dc().TextOut(50, -250, u"Hg");
+    const QImage& image = Finish();
+    EXPECT_GT(DarkPixels(image, QRect(50, 50, 100, 100)), 50);
+    EXPECT_EQ(DarkPixels(image, QRect(152, 40, 248, 120)), 0); // cut at the right edge
+    EXPECT_GT(DarkPixels(image, QRect(50, 250, 150, 100)), 20);
+}
+
+TEST_F(PainterDCTest, StretchesBitmapsDownwards)
+{
+    Bitmap bitmap;
+    bitmap.width = 2;
+    bitmap.height = 2;
+    bitmap.pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    EXPECT_TRUE(Dc().StretchBitmap(bitmap, 100, -100, 200, -200, 0, 0, 2, 2));
+    EXPECT_FALSE(Dc().StretchBitmap(bitmap, 0, 0, 10, -10, 0, 0, 3, 2)); // source outside the bitmap
+    EXPECT_FALSE(Dc().StretchBitmap(Bitmap{}, 0, 0, 10, -10, 0, 0, 1, 1));
+    const QImage& image = Finish();
+    EXPECT_EQ(image.pixel(150, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(250, 150), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(150, 250), qRgb(0, 0, 255));
+}
+
+TEST(PainterDC, PdfPrinterReportsPaperAndPrintableRegion)
+{
+    EnsureGuiApplication();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("metrics.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(10, 15, 10, 15), QPageLayout::Millimeter);
+    QPainter painter(&printer);
+    CPainterDC dc(painter);
+    const double dpi = dc.GetDeviceCaps(LOGPIXELSX);
+    auto tenths = [dpi](int pixels) { return static_cast<int>(std::lround(pixels / dpi * 254.0)); };
+    EXPECT_NEAR(tenths(dc.GetDeviceCaps(PHYSICALWIDTH)), 2100, 1);
+    EXPECT_NEAR(tenths(dc.GetDeviceCaps(PHYSICALHEIGHT)), 2970, 1);
+    // The PDF engine keeps margins in whole points: allow a few tenths.
+    EXPECT_NEAR(tenths(dc.GetDeviceCaps(PHYSICALOFFSETX)), 100, 3);
+    EXPECT_NEAR(tenths(dc.GetDeviceCaps(PHYSICALOFFSETY)), 150, 3);
+    EXPECT_NEAR(tenths(dc.GetDeviceCaps(HORZRES)), 1900, 5);
+    painter.end();
+}
