@@ -1,0 +1,256 @@
+#include "JSONObject.h"
+
+#include "JSONWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace qmt_json {
+namespace {
+
+// The blanks that the C library's number readers skip.
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The leading base-10 integer of a text, read as wcstol reads it where long
+// has 32 bits: blanks, an optional sign, digits; clamped to the 32-bit range;
+// 0 when no digit follows.
+std::int32_t LeadingInteger(const std::u16string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                        : std::numeric_limits<std::int32_t>::max();
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - u'0');
+        if (magnitude > limit)
+            magnitude = limit; // saturate, and keep reading the digits
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+// A double truncated toward zero and clamped to the 32-bit range.
+std::int32_t TruncatedInteger(double number, std::int32_t defaultValue)
+{
+    if (std::isnan(number))
+        return defaultValue;
+    if (number >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (number <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(number);
+}
+
+// A text read as a double the way std::stod reads a wide string: leading
+// blanks, an optional sign, a decimal or hexadecimal number, inf or nan.
+// Reads with from_chars so that the result does not depend on the locale.
+double TextToDouble(const std::u16string& text)
+{
+    std::string narrow;
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    for (; i < text.size() && text[i] < 0x80; ++i)
+        narrow.push_back(static_cast<char>(text[i]));
+    const char* first = narrow.data();
+    const char* last = first + narrow.size();
+    auto format = std::chars_format::general;
+    if (narrow.size() > 2 && narrow[0] == '0' && (narrow[1] == 'x' || narrow[1] == 'X')) {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    double result = 0.0;
+    std::from_chars_result read{};
+    if (first != last && *first != '+' && *first != '-')
+        read = std::from_chars(first, last, result, format);
+    else
+        read.ec = std::errc::invalid_argument;
+    if (read.ec == std::errc::invalid_argument) {
+        if (format == std::chars_format::hex)
+            return negative ? -0.0 : 0.0; // "0x" without hex digits reads as the 0 before the x
+        throw std::invalid_argument("stod");
+    }
+    // Like the C library, a result too small for full precision is out of
+    // range as well.
+    if (read.ec == std::errc::result_out_of_range ||
+        (result != 0.0 && std::fabs(result) < std::numeric_limits<double>::min()))
+        throw std::out_of_range("stod");
+    return negative ? -result : result;
+}
+
+} // namespace
+
+CJSONMembers::const_iterator CJSONMembers::lower_bound(std::u16string_view name) const
+{
+    return std::lower_bound(
+        m_entries.begin(), m_entries.end(), name,
+        [](const value_type& entry, std::u16string_view key) { return entry.first < key; });
+}
+
+CJSONMembers::const_iterator CJSONMembers::find(std::u16string_view name) const
+{
+    const auto at = lower_bound(name);
+    return at != end() && at->first == name ? at : end();
+}
+
+CJSONObject::CJSONObject(CJSONValue* parentValue, bool ownsChildrenFlag)
+    : CJSONValue(Object, parentValue), ownsChildren(ownsChildrenFlag)
+{
+}
+
+CJSONObject::~CJSONObject()
+{
+    // A value made by an adder is both a member and in createdValues; an
+    // owning object must not delete it twice.
+    std::unordered_set<const CJSONValue*> created;
+    if (ownsChildren && !createdValues.empty())
+        created.insert(createdValues.begin(), createdValues.end());
+    for (const auto& member : members) {
+        CJSONValue* value = member.second;
+        if (value == nullptr || created.count(value) != 0)
+            continue;
+        if (ownsChildren && !value->detached)
+            value->Delete();
+        else if (value->parent == this)
+            value->parent = nullptr; // it outlives this object: no dangling link
+    }
+    for (CJSONValue* value : createdValues) {
+        if (!value->detached)
+            value->Delete();
+        else if (value->parent == this)
+            value->parent = nullptr;
+    }
+}
+
+bool CJSONObject::Add(std::u16string_view name, CJSONValue* value)
+{
+    if (value == nullptr)
+        return false;
+    auto& entries = members.m_entries;
+    // Code usually adds members in name order: then the new one goes last.
+    auto at = members.end();
+    if (!entries.empty() && !(entries.back().first < name)) {
+        at = members.lower_bound(name);
+        if (at->first == name)
+            return false; // the caller keeps the value; no link to this object
+    }
+    entries.emplace(at, std::u16string(name), value);
+    if (value->parent == nullptr)
+        value->parent = this;
+    return true;
+}
+
+void CJSONObject::AddString(std::u16string_view name, const char16_t* text)
+{
+    AddString(name, text != nullptr ? std::u16string_view(text) : std::u16string_view());
+}
+
+void CJSONObject::AddString(std::u16string_view name, std::u16string_view text)
+{
+    createdValues.push_back(new CJSONString(std::u16string(text), this));
+    Add(name, createdValues.back());
+}
+
+void CJSONObject::AddNumber(std::u16string_view name, double number)
+{
+    createdValues.push_back(new CJSONNumber(number, this));
+    Add(name, createdValues.back());
+}
+
+void CJSONObject::AddBool(std::u16string_view name, bool flag)
+{
+    createdValues.push_back(new CJSONBoolean(flag, this));
+    Add(name, createdValues.back());
+}
+
+void CJSONObject::AddNull(std::u16string_view name)
+{
+    createdValues.push_back(new CJSONNull(this));
+    Add(name, createdValues.back());
+}
+
+void CJSONObject::AddLiteral(std::u16string_view name, std::u16string_view jsonText)
+{
+    createdValues.push_back(new CJSONLiteral(std::u16string(jsonText), this));
+    Add(name, createdValues.back());
+}
+
+CJSONValue* CJSONObject::Find(std::u16string_view name) const
+{
+    const auto found = members.find(name);
+    return found != members.end() ? found->second : nullptr;
+}
+
+std::int32_t CJSONObject::GetInt(std::u16string_view name, std::int32_t defaultValue) const
+{
+    const CJSONValue* value = Find(name);
+    if (value == nullptr)
+        return defaultValue;
+    switch (value->type) {
+    case Number:
+        return TruncatedInteger(static_cast<const CJSONNumber*>(value)->value, defaultValue);
+    case String:
+        return LeadingInteger(static_cast<const CJSONString*>(value)->text);
+    case Boolean:
+        return static_cast<const CJSONBoolean*>(value)->value != 0 ? 1 : 0;
+    default:
+        return defaultValue;
+    }
+}
+
+double CJSONObject::GetDouble(std::u16string_view name, double defaultValue) const
+{
+    const CJSONValue* value = Find(name);
+    if (value == nullptr)
+        return defaultValue;
+    switch (value->type) {
+    case Number:
+        return static_cast<const CJSONNumber*>(value)->value;
+    case String:
+        return TextToDouble(static_cast<const CJSONString*>(value)->text);
+    default:
+        return defaultValue;
+    }
+}
+
+bool CJSONObject::GetBool(std::u16string_view name, bool defaultValue) const
+{
+    const CJSONValue* value = Find(name);
+    if (value == nullptr)
+        return defaultValue;
+    switch (value->type) {
+    case Number:
+        return static_cast<const CJSONNumber*>(value)->value != 0.0;
+    case String:
+        return LeadingInteger(static_cast<const CJSONString*>(value)->text) != 0;
+    case Boolean:
+        return static_cast<const CJSONBoolean*>(value)->value != 0;
+    default:
+        return defaultValue;
+    }
+}
+
+std::u16string CJSONObject::ToString(bool pretty) const
+{
+    return detail::ContainerText(this, pretty);
+}
+
+} // namespace qmt_json

@@ -1,0 +1,107 @@
+#pragma once
+// A JSON object: members ordered by name (UTF-16 code units compared as
+// unsigned numbers, a prefix before the longer name), each name at most once.
+//
+// Two ways to fill one:
+// - Objects that code builds to write JSON are created with ownsChildren
+//   false, usually on the stack, and filled through the adders (AddString,
+//   AddNumber, ...): the object creates those values and always frees them.
+// - Objects made by the parser own their children (ownsChildren true) and
+//   delete them, except detached ones, when they are deleted.
+// A value handed to Add is freed by the object only if it owns its children.
+
+#include "JSONValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qmt_json {
+
+class CJSONParser;
+
+// The members of an object: a read-only ordered map from name to value,
+// kept as a sorted array (one allocation per object instead of one per
+// member, and lookups that stay in the cache). Members are added only
+// through CJSONObject, which keeps the order and the first-wins rule.
+class CJSONMembers
+{
+public:
+    using value_type = std::pair<std::u16string, CJSONValue*>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = const_iterator;
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+
+    // The first member whose name is not less than name.
+    const_iterator lower_bound(std::u16string_view name) const;
+    // The member of that name, or end().
+    const_iterator find(std::u16string_view name) const;
+    std::size_t count(std::u16string_view name) const { return find(name) != end() ? 1 : 0; }
+    bool contains(std::u16string_view name) const { return find(name) != end(); }
+
+private:
+    friend class CJSONObject;
+    friend class CJSONParser;
+    std::vector<value_type> m_entries;
+};
+
+class CJSONObject final : public CJSONValue
+{
+public:
+    explicit CJSONObject(CJSONValue* parentValue = nullptr, bool ownsChildrenFlag = false);
+    ~CJSONObject() override;
+
+    // Inserts the value under the name unless a member of that name exists
+    // (the first one wins); sets the value's parent to this object if it has
+    // none. Returns false when the name was taken (or the value is null): the
+    // caller keeps the value, unlinked.
+    bool Add(std::u16string_view name, CJSONValue* value);
+
+    // Adders that create the value themselves (parent = this object), insert
+    // it like Add and keep it in createdValues, so the object frees it even
+    // when the name was taken.
+    void AddString(std::u16string_view name, const char16_t* text); // null text: empty string
+    void AddString(std::u16string_view name, std::u16string_view text);
+    void AddNumber(std::u16string_view name, double number);
+    void AddBool(std::u16string_view name, bool flag);
+    void AddNull(std::u16string_view name);
+    // Ready JSON text, written out unchanged.
+    void AddLiteral(std::u16string_view name, std::u16string_view jsonText);
+
+    // The member's value, or null when there is no such member.
+    CJSONValue* Find(std::u16string_view name) const;
+
+    // Typed getters: a missing member, or one of a type not listed, gives the
+    // default.
+    // - GetInt: a number truncated toward zero (clamped to the 32-bit range,
+    //   not-a-number gives the default); a string's leading base-10 integer
+    //   after blanks (0 when it starts with no digits, clamped to the 32-bit
+    //   range); a boolean as 1 or 0.
+    // - GetDouble: a number; a string read as a double (leading blanks
+    //   skipped). Throws std::invalid_argument when the string starts with no
+    //   number, std::out_of_range when the value is out of the double range.
+    // - GetBool: a number not equal to 0; a string's leading integer (as for
+    //   GetInt) not equal to 0; a boolean.
+    std::int32_t GetInt(std::u16string_view name, std::int32_t defaultValue) const;
+    double GetDouble(std::u16string_view name, double defaultValue) const;
+    bool GetBool(std::u16string_view name, bool defaultValue) const;
+
+    // Compact: {"B": 1,"a": 2}. Pretty: one member a line, indented by
+    // 4 x depth + 4 blanks, the closing brace at 4 x depth blanks. Member
+    // names are written exactly as stored.
+    std::u16string ToString(bool pretty) const override;
+
+    CJSONMembers members;
+    bool ownsChildren;
+    // Values created by the adders; always freed by this object.
+    std::vector<CJSONValue*> createdValues;
+};
+
+} // namespace qmt_json

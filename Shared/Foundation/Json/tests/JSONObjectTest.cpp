@@ -1,0 +1,158 @@
+#include "JSONObject.h"
+
+#include "JSONArray.h"
+#include "JSONParser.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace qmt_json;
+
+namespace {
+
+// An object read from text; the parser keeps owning the tree.
+struct ParsedObject
+{
+    explicit ParsedObject(const std::u16string& json) : text(json), parser(text.data(), text.size())
+    {
+        parser.root = parser.ParseValue(nullptr);
+        object = static_cast<CJSONObject*>(parser.root);
+        parser.ParseObject(object);
+    }
+    std::u16string text;
+    CJSONParser parser;
+    CJSONObject* object;
+};
+
+const std::u16string kGetterDocument =
+    u"{\"n\": 3.9, \"neg\": -3.9, \"zero\": 0, \"big\": 1e20, \"small\": -1e20,"
+    u" \"s\": \" 42abc\", \"s2\": \"abc\", \"s3\": \"-7\", \"s4\": \"99999999999\","
+    u" \"s5\": \"-99999999999\", \"sd\": \"\\t2.5x\", \"sp\": \"+1e3\", \"t\": true,"
+    u" \"f\": false, \"nul\": null, \"arr\": [1], \"obj\": {\"a\": 1}}";
+
+std::string Narrow(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(JSONObject, GetInt)
+{
+    ParsedObject parsed(kGetterDocument);
+    const struct
+    {
+        const char16_t* name;
+        std::int32_t expected;
+    } cases[] = {
+        {u"n", 3},
+        {u"neg", -3},
+        {u"zero", 0},
+        {u"big", std::numeric_limits<std::int32_t>::max()},
+        {u"small", std::numeric_limits<std::int32_t>::min()},
+        {u"s", 42},
+        {u"s2", 0},
+        {u"s3", -7},
+        {u"s4", std::numeric_limits<std::int32_t>::max()},
+        {u"s5", std::numeric_limits<std::int32_t>::min()},
+        {u"t", 1},
+        {u"f", 0},
+        {u"nul", -5},
+        {u"arr", -5},
+        {u"obj", -5},
+        {u"missing", -5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed.object->GetInt(c.name, -5), c.expected) << Narrow(c.name);
+}
+
+TEST(JSONObject, GetDouble)
+{
+    ParsedObject parsed(kGetterDocument);
+    const struct
+    {
+        const char16_t* name;
+        double expected;
+    } cases[] = {
+        {u"n", 3.9},     {u"big", 1e20}, {u"s", 42.0},   {u"s3", -7.0},  {u"sd", 2.5},
+        {u"sp", 1000.0}, {u"t", -5.0},   {u"nul", -5.0}, {u"arr", -5.0}, {u"missing", -5.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed.object->GetDouble(c.name, -5.0), c.expected) << Narrow(c.name);
+
+    // Text that is no number, or out of range, raises the standard conversion errors.
+    ParsedObject bad(u"{\"word\": \"abc\", \"empty\": \"\", \"huge\": \"1e999\", \"tiny\": \"2e-320\", "
+                     u"\"sign\": \"+-1\"}");
+    EXPECT_THROW(bad.object->GetDouble(u"word", 0), std::invalid_argument);
+    EXPECT_THROW(bad.object->GetDouble(u"empty", 0), std::invalid_argument);
+    EXPECT_THROW(bad.object->GetDouble(u"sign", 0), std::invalid_argument);
+    EXPECT_THROW(bad.object->GetDouble(u"huge", 0), std::out_of_range);
+    EXPECT_THROW(bad.object->GetDouble(u"tiny", 0), std::out_of_range);
+}
+
+TEST(JSONObject, GetBool)
+{
+    ParsedObject parsed(kGetterDocument);
+    const struct
+    {
+        const char16_t* name;
+        bool defaultValue;
+        bool expected;
+    } cases[] = {
+        {u"n", false, true},  {u"zero", true, false}, {u"s", false, true},
+        {u"s2", true, false}, {u"t", false, true},    {u"f", true, false},
+        {u"nul", true, true}, {u"arr", true, true},   {u"missing", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed.object->GetBool(c.name, c.defaultValue), c.expected) << Narrow(c.name);
+}
+
+TEST(JSONObject, FirstMemberOfANameWins)
+{
+    CJSONObject object(nullptr, true);
+    auto* first = new CJSONNumber(1);
+    auto* second = new CJSONNumber(2);
+    EXPECT_TRUE(object.Add(u"a", first));
+    EXPECT_FALSE(object.Add(u"a", second));
+    EXPECT_EQ(first->parent, &object);
+    EXPECT_EQ(second->parent, nullptr); // the caller keeps the rejected value
+    second->Delete();
+
+    // Adders free their rejected values themselves.
+    object.AddString(u"a", u"x");
+    object.AddNumber(u"b", 3);
+    object.AddBool(u"b", true);
+    EXPECT_EQ(object.ToString(false), u"{\"a\": 1,\"b\": 3}");
+    EXPECT_EQ(object.Find(u"a"), first);
+    EXPECT_EQ(object.Find(u"c"), nullptr);
+}
+
+TEST(JSONObject, ValuesItDoesNotOwnOutliveIt)
+{
+    auto array = std::make_unique<CJSONArray>(nullptr, false);
+    auto kept = std::make_unique<CJSONNumber>(1);
+    {
+        CJSONObject object; // not owning, as objects built for writing are
+        object.AddString(u"name", static_cast<const char16_t*>(nullptr));
+        object.Add(u"list", array.get());
+        array->Add(kept.get());
+        EXPECT_EQ(array->parent, &object);
+        EXPECT_EQ(object.ToString(false), u"{\"list\": [1],\"name\": \"\"}");
+    }
+    EXPECT_EQ(array->parent, nullptr);
+    array.reset();
+    EXPECT_EQ(kept->parent, nullptr);
+
+    // An owning container leaves detached values alone and unlinks them.
+    auto detached = std::make_unique<CJSONObject>(nullptr, true);
+    {
+        CJSONArray owner;
+        owner.Add(detached.get());
+        detached->detached = true;
+    }
+    EXPECT_EQ(detached->parent, nullptr);
+    EXPECT_EQ(detached->ToString(true), u"{\n\n}");
+}

@@ -1,0 +1,347 @@
+#include "JSONParser.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace qmt_json;
+
+namespace {
+
+// Parses a whole document in the order every caller uses.
+void ParseDocument(CJSONParser& parser)
+{
+    parser.root = parser.ParseValue(nullptr);
+    if (parser.root->type == CJSONValue::Object)
+        parser.ParseObject(static_cast<CJSONObject*>(parser.root));
+    else if (parser.root->type == CJSONValue::Array)
+        parser.ParseArray(static_cast<CJSONArray*>(parser.root));
+}
+
+// The compact text of the document read from text.
+std::u16string Reparse(const std::u16string& text)
+{
+    CJSONParser parser(text.data(), text.size());
+    ParseDocument(parser);
+    return parser.root->ToString(false);
+}
+
+double ParseNumber(const std::u16string& text)
+{
+    CJSONParser parser(text.data(), text.size());
+    ParseDocument(parser);
+    EXPECT_EQ(parser.root->type, CJSONValue::Number) << std::string(text.begin(), text.end());
+    return static_cast<CJSONNumber*>(parser.root)->value;
+}
+
+struct ErrorCase
+{
+    std::u16string text;
+    std::int32_t code;
+    std::int32_t line;
+    std::int32_t column;
+};
+
+// The error raised for text, copied into a buffer of exactly its length so
+// that a read beyond the end would be caught by the address sanitizer.
+CJSONException ParseError(const std::u16string& text)
+{
+    auto exact = std::make_unique<char16_t[]>(text.size());
+    std::copy(text.begin(), text.end(), exact.get());
+    CJSONParser parser(exact.get(), text.size());
+    try {
+        ParseDocument(parser);
+    } catch (const CJSONException& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error for " << std::string(text.begin(), text.end());
+    return CJSONException(0, -1, -1);
+}
+
+} // namespace
+
+TEST(JSONParser, ErrorsWithLineAndColumn)
+{
+    const ErrorCase cases[] = {
+        {u"", 3, 0, 0},
+        {u"   ", 3, 0, 3},
+        {u" \n \n", 3, 2, 1},
+        {u"[1 ", 3, 0, 3},
+        {u"x", 4, 0, 0},
+        {u"[1,]", 4, 0, 3},
+        {u"[1,,2]", 4, 0, 3},
+        {u"[,]", 4, 0, 2},
+        {u"{\"a\": 1,}", 4, 0, 8},
+        {u"{x}", 4, 0, 1},
+        {u"{\n\"a\": 1,\nx: 2}", 4, 2, 1},
+        {u"{\"a\" 1}", 4, 0, 5},
+        {u"{\"ab\": x}", 4, 0, 7},
+        {u"{\"a\":", 3, 0, 5},
+        {u"{\"a\": 1", 3, 0, 7},
+        {u"{\"b\": 1, \"a\": {\"d\": 1, \"c\": [2 x]}}", 4, 0, 31}, // nothing built so far leaks
+        {u"-", 3, 0, 1},
+        {u"-x", 4, 0, 1},
+        {u"1e", 3, 0, 2},
+        {u"1e+", 3, 0, 3},
+        {u"1ex", 4, 0, 2},
+        {u"[1.5E-", 3, 0, 6},
+        {u"tru", 3, 0, 3},
+        {u"trux", 4, 0, 3},
+        {u"nul", 3, 0, 3},
+        {u"[fals]", 4, 0, 5},
+        {u"\"abc", 3, 0, 4},
+        {u"\"a\nb", 3, 0, 4}, // a line feed inside a string is no new line
+        {u"\"\\q\"", 5, 0, 2},
+        {u"\"\\u00G0\"", 5, 0, 5},
+        {u"\"\\u12", 3, 0, 5},
+        {u"\"\\uD83Dx\"", 6, 0, 7},
+        {u"\"\\uD83D\\n\"", 6, 0, 7},
+        {u"\"\\uD83D\\u0041\"", 7, 0, 13},
+        {u"\"\\uDE00\"", 7, 0, 7},
+        {u"\"\\uD83D", 3, 0, 7},
+        {u"\"\\uD83D\\", 3, 0, 8},
+        {u"\"\\", 3, 0, 2},
+    };
+    for (const auto& c : cases) {
+        const CJSONException error = ParseError(c.text);
+        EXPECT_EQ(error.code, c.code) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(error.line, c.line) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(error.column, c.column) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST(JSONParser, NullTextIsAnUnexpectedEnd)
+{
+    CJSONParser parser(nullptr, 10);
+    try {
+        ParseDocument(parser);
+        FAIL() << "no error";
+    } catch (const CJSONException& error) {
+        EXPECT_EQ(error.code, CJSONException::UnexpectedEnd);
+        EXPECT_EQ(error.line, 0);
+        EXPECT_EQ(error.column, 0);
+    }
+}
+
+TEST(JSONParser, ErrorMessages)
+{
+    const struct
+    {
+        std::u16string text;
+        const char* message;
+    } cases[] = {
+        {u"{\"ab\": x}", "JSON parser error at line 0, column 7: unexpected character"},
+        {u"[\n", "JSON parser error at line 1, column 1: unexpected end of file"},
+        {u"\"\\x\"", "JSON parser error at line 0, column 2: invalid escape sequence"},
+        {u"\"\\uD800 ", "JSON parser error at line 0, column 7: no Unicode trail surrogate"},
+        {u"\"\\uDC00\"", "JSON parser error at line 0, column 7: invalid Unicode codepoint"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(ParseError(c.text).what(), c.message);
+}
+
+TEST(JSONParser, LenientCommasAndRepeatedNames)
+{
+    const struct
+    {
+        std::u16string text;
+        std::u16string compact;
+    } cases[] = {
+        {u"[1 2]", u"[1, 2]"},
+        {u"[,1]", u"[1]"},
+        {u"[01]", u"[0, 1]"},
+        {u"[ , 1 , 2 ]", u"[1, 2]"},
+        {u"{\"a\": 1 \"b\": 2}", u"{\"a\": 1,\"b\": 2}"},
+        {u"{,\"a\": 1}", u"{\"a\": 1}"},
+        {u"{\"a\": 1, \"a\": [2]}", u"{\"a\": 1}"},
+        {u"{\"b\": 1, \"a\": 2, \"b\": {}, \"a\": [4], \"c\": 5, \"a\": 6}", u"{\"a\": 2,\"b\": 1,\"c\": 5}"},
+        {u"{\"b\": 1, \"a\": 2, \"B\": 3}", u"{\"B\": 3,\"a\": 2,\"b\": 1}"},
+        {u"nullx", u"null"},
+        {u"[true,false,null]", u"[true, false, null]"},
+        {u" \t\r\n[ ]", u"[]"},
+        {u"{}", u"{}"},
+        {u"\"a\\/b\\\"\\\\\"", u"\"a/b\\\"\\\\\""},
+        {u"[[[]],{\"x\":{}}]", u"[[[]], {\"x\": {}}]"},
+        {u"7 trailing text is not examined", u"7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Reparse(c.text), c.compact) << std::string(c.text.begin(), c.text.end());
+}
+
+TEST(JSONParser, Numbers)
+{
+    const struct
+    {
+        std::u16string text;
+        double value;
+    } cases[] = {
+        {u"0", 0.0},
+        {u"3", 3.0},
+        {u"-2.25", -2.25},
+        {u"0.3", 3 * 0.1}, // digit accumulation, not a correctly rounded conversion
+        {u"1.", 1.0},
+        {u"1.e2", 100.0},
+        {u"1.5e3", 1500.0},
+        {u"1E2", 100.0},
+        {u"5e-1", 0.5},
+        {u"25e+1", 250.0},
+        {u"2147483647", 2147483647.0},
+        {u"-2147483648", -2147483648.0},
+        // Beyond 32 bits the reader carries on in a wider type.
+        {u"2147483648", 2147483648.0},
+        {u"9007199254740993", 9007199254740992.0},
+        {u"99999999999999999999", 1e20},
+        {u"-123456789012345678901234567890.5", -1.2345678901234568e29},
+        {u"1" + std::u16string(400, u'0'), std::numeric_limits<double>::infinity()},
+        {u"1e400", std::numeric_limits<double>::infinity()},
+        {u"-1e400", -std::numeric_limits<double>::infinity()},
+        {u"1e-400", 0.0},
+        {u"1e99999999999999999999", std::numeric_limits<double>::infinity()},
+        {u"0e99999999999999999999", 0.0},
+        {u"1e-99999999999999999999", 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseNumber(c.text), c.value) << std::string(c.text.begin(), c.text.end());
+
+    // Fraction digits add digit x f, f starting at 0.1 and divided by 10
+    // after each digit, however long the fraction.
+    const std::u16string fractions[] = {u"0.7", u"12.345678901234567890123",
+                                        u"0.000000000000000000000000000000042",
+                                        u"3." + std::u16string(400, u'9')};
+    for (const std::u16string& text : fractions) {
+        const std::size_t point = text.find(u'.');
+        volatile double factor = 0.1; // computed at run time, step by step
+        double expected = std::stod(std::string(text.begin(), text.begin() + point));
+        for (std::size_t i = point + 1; i < text.size(); ++i) {
+            expected += (text[i] - u'0') * factor;
+            factor = factor / 10;
+        }
+        EXPECT_EQ(ParseNumber(text), expected) << std::string(text.begin(), text.end());
+    }
+
+    EXPECT_TRUE(std::signbit(ParseNumber(u"-0")));
+    EXPECT_DOUBLE_EQ(ParseNumber(u"0.000001"), 1e-6);
+}
+
+TEST(JSONParser, StringsKeepEveryCodeUnit)
+{
+    const struct
+    {
+        std::u16string text;
+        std::u16string value;
+    } cases[] = {
+        {u"\"\\uD83D\\uDE00\"", u"\xD83D\xDE00"},
+        {u"\"\\ud83d\\ude00\"", u"\xD83D\xDE00"},
+        {u"\"\\u0000\"", std::u16string(1, u'\0')},
+        {u"\"\\u00e9\\u20AC\"", u"\u00e9\u20ac"},
+        {u"\"\\b\\f\\n\\r\\t\"", u"\b\f\n\r\t"},
+        {u"\"a\nb\x01\"", u"a\nb\x01"},         // raw control characters are taken as they are
+        {u"\"\xD83D\xDE00\"", u"\xD83D\xDE00"}, // so are raw surrogates
+        {u"\"\"", u""},
+    };
+    for (const auto& c : cases) {
+        CJSONParser parser(c.text.data(), c.text.size());
+        ParseDocument(parser);
+        ASSERT_EQ(parser.root->type, CJSONValue::String);
+        EXPECT_EQ(static_cast<CJSONString*>(parser.root)->text, c.value);
+    }
+}
+
+TEST(JSONParser, EscapesAndEndsAtEveryOffsetOfLongStrings)
+{
+    // Strings are scanned several code units at a time: an escape or the end
+    // of the text at any offset must be found, and nothing beyond read.
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+        const std::u16string before(offset, u'a');
+        const std::u16string after(40 - offset, u'b');
+        const std::u16string text = u"\"" + before + u"\\\"" + after + u"\"";
+        CJSONParser parser(text.data(), text.size());
+        ParseDocument(parser);
+        EXPECT_EQ(static_cast<CJSONString*>(parser.root)->text, before + u"\"" + after);
+        EXPECT_EQ(parser.column, static_cast<std::int32_t>(text.size()));
+
+        const CJSONException error = ParseError(u"\"" + before);
+        EXPECT_EQ(error.code, CJSONException::UnexpectedEnd);
+        EXPECT_EQ(error.column, static_cast<std::int32_t>(offset + 1));
+    }
+}
+
+TEST(JSONParser, LinesCountOnlyLineFeedsBetweenValues)
+{
+    const std::u16string text = u"[\"a\nb\",\r\n 1,\n\n  2]";
+    CJSONParser parser(text.data(), text.size());
+    ParseDocument(parser);
+    EXPECT_EQ(parser.line, 3);
+    EXPECT_EQ(parser.column, 5);
+    EXPECT_EQ(parser.position, text.size());
+}
+
+TEST(JSONParser, TreeLinksAndOwnership)
+{
+    const std::u16string text = u"{\"a\": [1, {\"b\": null}], \"c\": \"d\"}";
+    CJSONParser parser(text.data(), text.size());
+    ParseDocument(parser);
+    auto* root = static_cast<CJSONObject*>(parser.root);
+    EXPECT_EQ(root->parent, nullptr);
+    EXPECT_TRUE(root->ownsChildren);
+    auto* array = static_cast<CJSONArray*>(root->Find(u"a"));
+    ASSERT_EQ(array->type, CJSONValue::Array);
+    EXPECT_TRUE(array->ownsChildren);
+    EXPECT_EQ(array->parent, root);
+    ASSERT_EQ(array->elements.size(), 2u);
+    EXPECT_EQ(array->elements[1]->parent, array);
+    EXPECT_EQ(static_cast<CJSONObject*>(array->elements[1])->Find(u"b")->parent, array->elements[1]);
+
+    // A caller that keeps the whole tree takes the root out of the parser.
+    std::unique_ptr<CJSONValue> kept(parser.root);
+    parser.root = nullptr;
+}
+
+TEST(JSONParser, NestingDepthIsBounded)
+{
+    const auto nested = [](std::size_t depth, const std::u16string& open, const std::u16string& close) {
+        std::u16string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += open;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    const std::size_t limit = CJSONParser::maxDepth;
+
+    EXPECT_NO_THROW(Reparse(nested(limit, u"[", u"]")));
+    std::u16string objects = nested(limit - 1, u"{\"a\":", u"}");
+    objects.insert(5 * (limit - 1), u"{}"); // the innermost value
+    EXPECT_NO_THROW(Reparse(objects));
+
+    const struct
+    {
+        std::u16string text;
+        std::int32_t column;
+    } tooDeep[] = {
+        {nested(limit + 1, u"[", u"]"), static_cast<std::int32_t>(limit)},
+        {nested(limit + 1, u"{\"a\": ", u"}"), static_cast<std::int32_t>(6 * limit)},
+        // Far deeper than any stack would take unbounded.
+        {nested(1000000, u"[", u"]"), static_cast<std::int32_t>(limit)},
+    };
+    for (const auto& c : tooDeep) {
+        const CJSONException error = ParseError(c.text);
+        EXPECT_EQ(error.code, CJSONException::TooDeep);
+        EXPECT_EQ(error.column, c.column);
+    }
+    EXPECT_STREQ(ParseError(nested(limit + 1, u"[", u"]")).what(),
+                 "JSON parser error at line 0, column 512: nesting too deep");
+}
+
+TEST(JSONParser, EveryTruncationIsAnUnexpectedEnd)
+{
+    const std::u16string text =
+        u"{\"a\": [1, 2.5e1, -0.5, \"x\\n\\uD83D\\uDE00\"], \"b\": true, \"c\": null, \"d\": {\"e\": false}}";
+    ASSERT_NO_THROW(Reparse(text));
+    for (std::size_t size = 0; size < text.size(); ++size) {
+        const CJSONException error = ParseError(text.substr(0, size));
+        EXPECT_EQ(error.code, CJSONException::UnexpectedEnd) << size;
+    }
+}
