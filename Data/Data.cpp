@@ -1,0 +1,298 @@
+#include "Data.h"
+
+#include "DataLoader.h"
+#include "DataTypeKeys.h"
+#include "PendingItems.h"
+#include "TransactionLog.h"
+#include "UserSetting.h"
+#include "UserSpecification.h"
+#include "Workplace.h"
+
+namespace qmt_data {
+
+CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
+{
+    auto add = [this](DataTypeKey type, std::unique_ptr<CItemsBase> collection) {
+        m_byType[std::size_t(type)] = collection.get();
+        m_collections.push_back(std::move(collection));
+    };
+    auto specifications = std::make_unique<CUserSpecifications>(this);
+    m_userSpecifications = specifications.get();
+    add(TypeUserSpecification, std::move(specifications));
+    auto settings = std::make_unique<CUserSettings>(this);
+    m_userSettings = settings.get();
+    add(TypeUserSetting, std::move(settings));
+    add(TypeGroupAccess, std::make_unique<CPendingItems>(TypeGroupAccess));
+    add(TypeEmployeeAccess, std::make_unique<CPendingItems>(TypeEmployeeAccess));
+    add(TypeHoliday, std::make_unique<CPendingItems>(TypeHoliday));
+    add(TypeWorkingTimeModel, std::make_unique<CPendingItems>(TypeWorkingTimeModel));
+    add(TypeGroup, std::make_unique<CPendingItems>(TypeGroup));
+    add(TypeEmployee, std::make_unique<CPendingItems>(TypeEmployee));
+    add(TypeLeaveType, std::make_unique<CPendingItems>(TypeLeaveType));
+    add(TypeShiftType, std::make_unique<CPendingItems>(TypeShiftType));
+    add(TypeShiftCycle, std::make_unique<CPendingItems>(TypeShiftCycle));
+    auto workplaces = std::make_unique<CWorkplaces>(this);
+    m_workplaces = workplaces.get();
+    add(TypeWorkplace, std::move(workplaces));
+    add(TypeSurchargeType, std::make_unique<CPendingItems>(TypeSurchargeType));
+    m_loader->RegisterTypesChanged(m_byType[TypeGroup]);
+    m_loader->RegisterTypesChanged(m_byType[TypeEmployee]);
+    m_builtInUser = static_cast<CUserSpecification*>(m_userSpecifications->CreateItem());
+}
+
+CData::~CData()
+{
+    m_currentUser = nullptr;
+    m_builtInUser->ReleaseIfDetached();
+    // Collections go in reverse order of creation, the loader last.
+    while (!m_collections.empty())
+        m_collections.pop_back();
+}
+
+CItemsBase& CData::TopLevel(std::int32_t type)
+{
+    return *m_byType.at(std::size_t(type));
+}
+
+void CData::ClearCollections()
+{
+    for (const auto& collection : m_collections)
+        collection->Clear();
+    InvalidateCaches();
+}
+
+void CData::InvalidateCaches()
+{
+    for (const auto& collection : m_collections)
+        collection->InvalidateCaches();
+}
+
+void CData::Clear()
+{
+    m_currentUser = nullptr;
+    ClearCollections();
+    if (m_loaded) {
+        m_loaded = false;
+        Notify(ChangedByClear, {});
+    }
+}
+
+bool CData::Load(const char16_t* document, bool sorted, ProgressCallback progress, void* context)
+{
+    m_loading = true;
+    Clear();
+    if (m_loader->Parse(document, true, sorted, nullptr, progress, context))
+        return true;
+    Clear();
+    m_loading = false;
+    return false;
+}
+
+ITransactionLog* CData::Apply(const char16_t* document, bool sorted, ProgressCallback progress, void* context)
+{
+    m_loading = true;
+    auto log = std::make_unique<CTransactionLog>();
+    if (!m_loader->Parse(document, false, sorted, log.get(), progress, context)) {
+        m_loading = false;
+        return nullptr;
+    }
+    return log.release();
+}
+
+void CData::SetMetaDataHandler(MetaDataHandler handler, void* context)
+{
+    m_metaDataHandler = handler;
+    m_metaDataContext = context;
+}
+
+void CData::SetLoadedHandler(LoadedHandler handler, void* context)
+{
+    m_loadedHandler = handler;
+    m_loadedContext = context;
+}
+
+IUserSpecifications* CData::GetUserSpecifications()
+{
+    return m_userSpecifications;
+}
+
+IUserSettings* CData::GetUserSettings()
+{
+    return m_userSettings;
+}
+
+IWorkplaces* CData::GetWorkplaces()
+{
+    return m_workplaces;
+}
+
+std::int32_t CData::GetCurrentCollaboratorID()
+{
+    if (!m_loaded || m_currentUser == nullptr)
+        return -1;
+    return m_currentUser->GetCollaboratorID();
+}
+
+IUserSpecification* CData::GetCurrentUser()
+{
+    return m_currentUser;
+}
+
+void CData::SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights)
+{
+    if (!isAdmin) {
+        if (IUserSpecification* own = m_userSpecifications->FindByCollaboratorID(collaboratorId)) {
+            m_currentUser = own;
+            return;
+        }
+    }
+    m_builtInUser->ResetFields();
+    m_builtInUser->SetCollaboratorID(collaboratorId);
+    m_builtInUser->SetRights(isAdmin ? RightsFull : rights);
+    m_currentUser = m_builtInUser;
+}
+
+std::int32_t CData::GetEmployeeAccessLevel(IEmployee* employee)
+{
+    // Every employee starts read-only; the employee entity keeps the level that
+    // documents and the current user's rights give it.
+    return employee != nullptr ? AccessReadOnly : AccessNone;
+}
+
+std::int32_t CData::GetGroupAccessLevel(IGroup* /*group*/)
+{
+    if (m_currentUser == nullptr)
+        return AccessReadOnly;
+    switch (m_currentUser->GetRights()) {
+    case RightsFull:
+        return AccessReadWrite;
+    case RightsRestricted:
+        // Inherited from the nearest group above with an entry for the user;
+        // without groups in the tree no level applies.
+        return -1;
+    default:
+        return AccessReadOnly;
+    }
+}
+
+bool CData::IsCurrentUserReadOnly()
+{
+    // Without a current user nothing may be changed.
+    return m_currentUser == nullptr || m_currentUser->IsReadOnlyEverywhere();
+}
+
+bool CData::IsCurrentUserFull()
+{
+    return m_currentUser != nullptr && m_currentUser->IsFull();
+}
+
+bool CData::IsCurrentUserReadOnlyRights()
+{
+    return m_currentUser != nullptr && m_currentUser->IsReadOnly();
+}
+
+bool CData::IsCurrentUserRestricted()
+{
+    return m_currentUser != nullptr && m_currentUser->IsRestricted();
+}
+
+void CData::AddListener(DataListener listener, void* context)
+{
+    m_listeners.emplace_back(listener, context);
+}
+
+bool CData::IsDataTypeChanged(const char16_t* typeKey)
+{
+    if (m_allTypesChanged)
+        return true;
+    return typeKey != nullptr && m_changedKeys.count(typeKey) != 0;
+}
+
+bool CData::IsHoliday(std::uint32_t /*date*/)
+{
+    // Holidays are not read by this build, so no date is one.
+    return false;
+}
+
+const char16_t* CData::GetAccessLevelName(std::int32_t level)
+{
+    static std::u16string name;
+    switch (level) {
+    case AccessReadOnly:
+        name = u"read-only";
+        break;
+    case AccessReadWrite:
+        name = u"read-and-write";
+        break;
+    default:
+        name = u"none";
+        break;
+    }
+    return name.c_str();
+}
+
+void CData::Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys)
+{
+    m_changedKeys = changedKeys;
+    m_allTypesChanged = mode != ChangedByApply;
+    // By index: a listener may add listeners while it is called.
+    const std::size_t count = m_listeners.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [listener, context] = m_listeners[i];
+        if (listener != nullptr)
+            listener(context, mode);
+    }
+}
+
+bool CData::CallMetaDataHandler(const std::u16string& key, const std::u16string& json)
+{
+    // Without a handler the host does not want the information: accept it.
+    if (m_metaDataHandler == nullptr)
+        return true;
+    return m_metaDataHandler(m_metaDataContext, key.c_str(), json.c_str(), this);
+}
+
+void CData::CallLoadedHandler()
+{
+    if (m_loadedHandler != nullptr)
+        m_loadedHandler(m_loadedContext);
+}
+
+void CData::SetLastError(std::u16string message, std::int32_t code)
+{
+    m_lastErrorMessage = std::move(message);
+    m_lastErrorCode = code;
+}
+
+void CData::SetEmployeeAccessLevel(CItemBase* /*employee*/, std::int32_t /*level*/)
+{
+    // Employees are not read by this build; none can be named here.
+}
+
+std::int32_t CData::UnrestrictedEmployeeAccessLevel()
+{
+    if (m_currentUser != nullptr && m_currentUser->IsFull())
+        return AccessReadWrite;
+    return AccessReadOnly;
+}
+
+void CData::InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> collection)
+{
+    CItemsBase*& slot = m_byType.at(std::size_t(type));
+    for (auto& owned : m_collections) {
+        if (owned.get() != slot)
+            continue;
+        m_loader->ReplaceTypesChanged(slot, collection.get());
+        slot = collection.get();
+        owned = std::move(collection);
+        return;
+    }
+}
+
+bool CData::AnyAccessGrantsReadWrite()
+{
+    // The group and employee access collections are not read by this build.
+    return false;
+}
+
+} // namespace qmt_data

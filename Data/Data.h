@@ -1,0 +1,124 @@
+#pragma once
+// CData: the data object of the module. It owns the loader, the thirteen
+// top-level collections and the built-in user specification, keeps the
+// handlers, listeners and last error, and answers the current user's rights.
+
+#include "ItemBase.h"
+#include "qmt_data.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmt_data {
+
+class CDataLoader;
+class CUserSpecification;
+class CUserSpecifications;
+class CUserSettings;
+class CWorkplaces;
+
+class CData final : public IData
+{
+public:
+    CData();
+    ~CData() override;
+    CData(const CData&) = delete;
+    CData& operator=(const CData&) = delete;
+
+    // IData
+    void Clear() override;
+    bool Load(const char16_t* document, bool sorted, ProgressCallback progress, void* context) override;
+    ITransactionLog* Apply(const char16_t* document, bool sorted, ProgressCallback progress,
+                           void* context) override;
+    void SetMetaDataHandler(MetaDataHandler handler, void* context) override;
+    void SetLoadedHandler(LoadedHandler handler, void* context) override;
+    IUserSpecifications* GetUserSpecifications() override;
+    IUserSettings* GetUserSettings() override;
+    // The collections of entity types this build does not read yet hold a
+    // place in the clearing order (CPendingItems) but have no interface.
+    IGroupAccesses* GetGroupAccesses() override { return nullptr; }
+    IEmployeeAccesses* GetEmployeeAccesses() override { return nullptr; }
+    IHolidays* GetHolidays() override { return nullptr; }
+    IWorkingTimeModels* GetWorkingTimeModels() override { return nullptr; }
+    IGroups* GetGroups() override { return nullptr; }
+    IEmployees* GetEmployees() override { return nullptr; }
+    ILeaveTypes* GetLeaveTypes() override { return nullptr; }
+    IShiftTypes* GetShiftTypes() override { return nullptr; }
+    IShiftCycles* GetShiftCycles() override { return nullptr; }
+    IWorkplaces* GetWorkplaces() override;
+    ISurchargeTypes* GetSurchargeTypes() override { return nullptr; }
+    std::int32_t GetCurrentCollaboratorID() override;
+    IUserSpecification* GetCurrentUser() override;
+    void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) override;
+    std::int32_t GetEmployeeAccessLevel(IEmployee* employee) override;
+    std::int32_t GetGroupAccessLevel(IGroup* group) override;
+    bool IsCurrentUserReadOnly() override;
+    bool IsCurrentUserFull() override;
+    bool IsCurrentUserReadOnlyRights() override;
+    bool IsCurrentUserRestricted() override;
+    bool IsLoaded() override { return m_loaded; }
+    bool IsLoading() override { return m_loading; }
+    std::int32_t GetLastErrorCode() override { return m_lastErrorCode; }
+    const char16_t* GetLastErrorMessage() override { return m_lastErrorMessage.c_str(); }
+    void AddListener(DataListener listener, void* context) override;
+    bool IsDataTypeChanged(const char16_t* typeKey) override;
+    bool IsHoliday(std::uint32_t date) override;
+    const char16_t* GetAccessLevelName(std::int32_t level) override;
+
+    // Inside the module: the loader's and the collections' side.
+    // The top-level collection of a data-type number 1 to 13.
+    CItemsBase& TopLevel(std::int32_t type);
+    void InvalidateCaches();
+    void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys);
+    bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json);
+    void CallLoadedHandler();
+    void SetLastError(std::u16string message, std::int32_t code);
+    void SetLoaded(bool loaded) { m_loaded = loaded; }
+    void SetLoading(bool loading) { m_loading = loading; }
+    // Sets the access level that the restricted-access list gives an employee.
+    void SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level);
+    // The level every employee gets after a document when the current user is
+    // not restricted: 2 for full rights, 1 otherwise (read-only rights, no
+    // current user, or rights the module does not know).
+    std::int32_t UnrestrictedEmployeeAccessLevel();
+    // True when any group or employee access entry grants read-and-write.
+    bool AnyAccessGrantsReadWrite();
+    // Puts a collection in the place of a top-level type whose entity this
+    // build does not read yet (keeping the order of clearing). The module's
+    // own tests use it to drive the loader through parents and children.
+    void InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> collection);
+
+private:
+    void ClearCollections();
+
+    std::unique_ptr<CDataLoader> m_loader;
+    // The thirteen top-level collections in the order of creation, which is
+    // also the order of clearing and cache invalidation.
+    std::vector<std::unique_ptr<CItemsBase>> m_collections;
+    // By data-type number 1 to 13.
+    std::array<CItemsBase*, 14> m_byType{};
+    CUserSpecifications* m_userSpecifications = nullptr;
+    CUserSettings* m_userSettings = nullptr;
+    CWorkplaces* m_workplaces = nullptr;
+    CUserSpecification* m_builtInUser = nullptr;
+
+    std::u16string m_lastErrorMessage;
+    std::int32_t m_lastErrorCode = 0;
+    MetaDataHandler m_metaDataHandler = nullptr;
+    void* m_metaDataContext = nullptr;
+    LoadedHandler m_loadedHandler = nullptr;
+    void* m_loadedContext = nullptr;
+    bool m_loaded = false;
+    bool m_loading = false;
+    std::vector<std::pair<DataListener, void*>> m_listeners;
+    bool m_allTypesChanged = false;
+    std::set<std::u16string> m_changedKeys;
+    IUserSpecification* m_currentUser = nullptr;
+};
+
+} // namespace qmt_data

@@ -1,0 +1,72 @@
+#pragma once
+// CDataLoader: reads a data document of the schedule service into the
+// collections of the data object, as a full load or as an incremental update
+// that records the current user's own changes into a transaction log.
+//
+// Document: a JSON object whose members are data-type keys (value
+// {"cu": [items], "d": [{"id": n}]}), information members handed to the host
+// ("timestamps", "user", "schedule", "notification"; "debug_info" is dropped)
+// and "restricted_access" ([{"id": n, "permissions": "read-only" |
+// "read-and-write"}]). A sorted document already lists its members in
+// processing order and is read in one pass, one array element in memory at a
+// time; an unsorted one is indexed first and then read member by member in
+// the order of the data-type numbers.
+//
+// Failures carry a message and a code: 3001 a part of the wrong JSON kind,
+// 3002 invalid or dangling data, 3003 an unrecognised key, 3000 anything else
+// (JSON syntax errors among them).
+
+#include "ItemBase.h"
+#include "qmt_data_item.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qmt_data {
+
+class CData;
+class CTransactionLog;
+
+class CDataLoader
+{
+public:
+    explicit CDataLoader(CData& data);
+
+    // Registers a collection that is told which types changed.
+    void RegisterTypesChanged(CItemsBase* collection);
+    void ReplaceTypesChanged(CItemsBase* old, CItemsBase* replacement);
+
+    // Reads the document. True on success; on failure the data object's last
+    // error is set. An empty or null text succeeds at once and changes nothing.
+    bool Parse(const char16_t* text, bool fullLoad, bool sorted, CTransactionLog* log,
+               ProgressCallback progress, void* context);
+
+private:
+    struct ParseRun;
+    class CReader;
+
+    void ReadSorted(CReader& reader, ParseRun& run);
+    void ReadUnsorted(CReader& reader, ParseRun& run);
+    void ProcessMember(const std::u16string& name, CReader& reader, ParseRun& run);
+    void ProcessItems(std::int32_t type, const std::u16string& name, CReader& reader, ParseRun& run);
+    void CreateOrUpdate(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
+                        ParseRun& run);
+    void Delete(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
+                ParseRun& run);
+    void ApplyRestrictedAccess(CReader& reader, ParseRun& run);
+    CItemsBase& TargetCollection(std::int32_t type, const qmt_json::CJSONObject& element);
+    // Every collection that holds items of the type, in their owners' order.
+    std::vector<CItemsBase*> CollectionsOfType(std::int32_t type);
+    // Drops caches, tells the registered collections and the listeners; marks
+    // the data as loaded after a successful document.
+    void Finish(std::int32_t mode, const std::set<std::u16string>& changedKeys, bool succeeded);
+    void CountRecord(ParseRun& run);
+
+    CData& m_data;
+    std::vector<CItemsBase*> m_typesChanged;
+    std::uint32_t m_records = 0;
+};
+
+} // namespace qmt_data

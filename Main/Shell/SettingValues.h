@@ -1,0 +1,60 @@
+#pragma once
+// How the settings store reads and writes typed values in its raw wide text.
+// The readers never fail: text that cannot be read gives a fixed fallback
+// value (0, 0.0, today, black), as each function says.
+
+#include <qmt_settings.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setting_values {
+
+// White space as the wide-character classification of the C runtime sees it
+// (blanks, tabs, line ends and the Unicode spaces).
+bool IsSpace(char16_t c);
+std::u16string_view Trim(std::u16string_view text);
+
+// False for "off", "false", "no", "n" (ASCII letters in any case), an empty
+// text and exactly "0", surrounding white space ignored; every other text is
+// true ("00", "2" and "abc" included).
+bool ReadBool(std::u16string_view value);
+// Base-10 prefix after white space and a sign; 0 without digits; clamped to
+// the 32-bit range.
+std::int32_t ReadInt(std::u16string_view value);
+// The last comma becomes a point; then the longest decimal prefix after white
+// space, independent of the user's locale; 0.0 when nothing can be read.
+double ReadDouble(std::u16string_view value);
+// A Julian day number, 0 when the text holds no valid date. Text with a point
+// is read as day, month, year; otherwise as year, month, day, where a single
+// eight-digit number is YYYYMMDD. Numbers are separated by blanks, "/", "."
+// or "-".
+int ReadDate(std::u16string_view value);
+// Today's local date as a Julian day number.
+int Today();
+// Decimal digits only: the COLORREF itself (0 when empty); "#RRGGBB": the
+// three hexadecimal pairs; otherwise the first three runs of decimal digits
+// as red, green and blue, each reduced to 8 bits, missing ones 0.
+COLORREF ReadColor(std::u16string_view value);
+
+// Fixed notation with six decimals and a point, whatever the user's locale.
+std::u16string WriteDouble(double value);
+std::u16string WriteInt(std::int32_t value);
+// "YYYYMMDD"; "<invalid>" for day 0, empty for day 1 (no date) and for any
+// other day number outside the years 1 to 9999.
+std::u16string WriteDate(int day);
+// "#RRGGBB" in upper-case hexadecimal.
+std::u16string WriteColor(COLORREF color);
+
+// The elements of a list value: no element for an empty value, no empty
+// element after a trailing separator, an empty element between two adjacent
+// separators.
+std::vector<std::u16string> SplitList(std::u16string_view value);
+
+// Narrow keys are UTF-8 text here; keys in use are plain ASCII.
+std::u16string Widen(std::string_view narrow);
+std::string Narrow(std::u16string_view wide);
+
+} // namespace setting_values

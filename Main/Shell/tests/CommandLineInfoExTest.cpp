@@ -1,0 +1,121 @@
+#include "CommandLineInfoEx.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Args = std::vector<std::u16string>;
+
+CCommandLineInfoEx Parse(const Args& args)
+{
+    CCommandLineInfoEx info;
+    info.ParseCommandLine(args);
+    return info;
+}
+
+TEST(CommandLine, FlagsInAnyCase)
+{
+    const std::pair<std::u16string, bool CCommandLineInfoEx::*> flags[] = {
+        {u"-ci", &CCommandLineInfoEx::m_noConfiguration},
+        {u"-CI", &CCommandLineInfoEx::m_noConfiguration},
+        {u"-cdi", &CCommandLineInfoEx::m_noDefaultConfigFolders},
+        {u"-cdui", &CCommandLineInfoEx::m_noUserConfigFolder},
+        {u"-CdAi", &CCommandLineInfoEx::m_noProgramConfigFolder},
+        {u"-pi", &CCommandLineInfoEx::m_noOptionalPlugins},
+        {u"-pdi", &CCommandLineInfoEx::m_noDefaultPluginFolder},
+        {u"-NoLogin", &CCommandLineInfoEx::m_noLogin},
+        {u"-nos", &CCommandLineInfoEx::m_noSchedule},
+        {u"-h", &CCommandLineInfoEx::m_hidden},
+        {u"-max", &CCommandLineInfoEx::m_maximized},
+        {u"-mu", &CCommandLineInfoEx::m_multipleInstances},
+    };
+    for (const auto& [arg, field] : flags) {
+        const CCommandLineInfoEx info = Parse({arg});
+        EXPECT_TRUE(info.*field) << std::string(arg.begin(), arg.end());
+        EXPECT_TRUE(info.m_pendingSwitch.empty());
+    }
+    const CCommandLineInfoEx none = Parse({});
+    for (const auto& [arg, field] : flags)
+        EXPECT_FALSE(none.*field);
+    EXPECT_EQ(none.m_rememberMe, -1);
+}
+
+TEST(CommandLine, SlashBeginsAPathNotASwitch)
+{
+    const CCommandLineInfoEx info = Parse({u"/ci", u"-cf", u"/etc/velmora/site.cfg"});
+    EXPECT_FALSE(info.m_noConfiguration);
+    EXPECT_EQ(info.m_configFiles, Args{u"/etc/velmora/site.cfg"});
+}
+
+TEST(CommandLine, ValueSwitches)
+{
+    const CCommandLineInfoEx info = Parse({u"-co", u"out.cfg", u"-sid", u"AbC", u"-ts", u"tok", u"-U", u"Ann@x.org",
+                                           u"-p", u"Secret", u"-i", u"imp.cfg", u"-r", u"rep.cfg", u"-res",
+                                           u"/opt/VM6Res.rcc", u"-co", u"later.cfg"});
+    EXPECT_EQ(info.m_configOutput, u"later.cfg");
+    EXPECT_EQ(info.m_scheduleId, u"AbC");
+    EXPECT_EQ(info.m_token, u"tok");
+    EXPECT_EQ(info.m_user, u"Ann@x.org");
+    EXPECT_EQ(info.m_password, u"Secret");
+    EXPECT_EQ(info.m_importConfig, u"imp.cfg");
+    EXPECT_EQ(info.m_reportConfig, u"rep.cfg");
+    EXPECT_EQ(info.m_resourceLibrary, u"/opt/VM6Res.rcc");
+}
+
+TEST(CommandLine, ListSwitchesAppendInOrder)
+{
+    const CCommandLineInfoEx info =
+        Parse({u"-cf", u"a.cfg", u"-cd", u"dir1", u"-cf", u"b.cfg", u"-pd", u"p1", u"-pf", u"x.so", u"-pd", u"p2",
+               u"-s", u"Key = 1", u"-s", u"Key = 2", u"-cd", u"dir2"});
+    EXPECT_EQ(info.m_configFiles, (Args{u"a.cfg", u"b.cfg"}));
+    EXPECT_EQ(info.m_configFolders, (Args{u"dir1", u"dir2"}));
+    EXPECT_EQ(info.m_pluginFolders, (Args{u"p1", u"p2"}));
+    EXPECT_EQ(info.m_pluginFiles, Args{u"x.so"});
+    EXPECT_EQ(info.m_settingLines, (Args{u"Key = 1", u"Key = 2"}));
+}
+
+TEST(CommandLine, RememberMe)
+{
+    const std::pair<Args, int> cases[] = {
+        {{}, -1},
+        {{u"-reme", u"1"}, 1},
+        {{u"-reme", u"0"}, 0},
+        {{u"-reme", u"x"}, 0},
+        {{u"-reme", u"12abc"}, 1},
+        {{u"-reme", u" 3"}, 1},
+        {{u"-reme", u"-1"}, -1}, // "-1" is a switch: the value never comes
+        {{u"-reme"}, -1},
+    };
+    for (const auto& [args, expected] : cases)
+        EXPECT_EQ(Parse(args).m_rememberMe, expected) << args.size();
+
+    const CCommandLineInfoEx info = Parse({u"-reme", u"1", u"c.cfg"});
+    EXPECT_EQ(info.m_rememberMe, 1);
+    EXPECT_TRUE(info.m_configFiles.empty());
+}
+
+TEST(CommandLine, PendingSwitchRules)
+{
+    // A value switch at the end gets no value.
+    CCommandLineInfoEx last = Parse({u"-u"});
+    EXPECT_TRUE(last.m_user.empty());
+    EXPECT_EQ(last.m_pendingSwitch, u"u");
+
+    // Flags between a switch and its value do not interrupt it.
+    const CCommandLineInfoEx flagBetween = Parse({u"-u", u"-max", u"somebody"});
+    EXPECT_EQ(flagBetween.m_user, u"somebody");
+    EXPECT_TRUE(flagBetween.m_maximized);
+
+    // Another value switch takes its place; unknown switches change nothing.
+    const CCommandLineInfoEx replaced = Parse({u"-u", u"-p", u"-unknown", u"pw", u"stray", u"-", u"also stray"});
+    EXPECT_TRUE(replaced.m_user.empty());
+    EXPECT_EQ(replaced.m_password, u"pw");
+    EXPECT_TRUE(replaced.m_pendingSwitch.empty());
+
+    // Values keep their case and may be empty.
+    const CCommandLineInfoEx empty = Parse({u"-SID", u""});
+    EXPECT_TRUE(empty.m_scheduleId.empty());
+    EXPECT_TRUE(empty.m_pendingSwitch.empty());
+}
+
+} // namespace

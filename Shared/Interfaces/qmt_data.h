@@ -1,0 +1,83 @@
+#pragma once
+// qmt_data::IData: the in-memory model of one open schedule, handed out by the
+// data module VM6Data.so:
+//
+//     extern "C" qmt_data::IData* DllGetData();   // creates it on first call
+//     extern "C" void DllFreeData();              // destroys it
+//
+// Everything runs on the caller's thread. Item and collection pointers stay
+// valid until the next Clear, Load, or Apply that removes those items: keep
+// ids across such calls and look items up again.
+
+#include "qmt_data_item.h"
+#include "qmt_data_transaction_log.h"
+#include "qmt_data_users.h"
+#include "qmt_data_workplaces.h"
+
+#include <cstdint>
+
+namespace qmt_data {
+
+class IData
+{
+public:
+    // Deletes every item; listeners are told (mode 2) when data was loaded.
+    virtual void Clear() = 0;
+    // Full load of a data document. `sorted`: the document's members already
+    // stand in processing order. False on failure (see GetLastErrorCode).
+    virtual bool Load(const char16_t* document, bool sorted, ProgressCallback progress, void* context) = 0;
+    // Incremental update. Returns the transaction log of the current user's own
+    // changes (the caller releases it), or null when the update failed.
+    virtual ITransactionLog* Apply(const char16_t* document, bool sorted, ProgressCallback progress,
+                                   void* context) = 0;
+    virtual void SetMetaDataHandler(MetaDataHandler handler, void* context) = 0;
+    virtual void SetLoadedHandler(LoadedHandler handler, void* context) = 0;
+    virtual IUserSpecifications* GetUserSpecifications() = 0;
+    virtual IUserSettings* GetUserSettings() = 0;
+    virtual IGroupAccesses* GetGroupAccesses() = 0;
+    virtual IEmployeeAccesses* GetEmployeeAccesses() = 0;
+    virtual IHolidays* GetHolidays() = 0;
+    virtual IWorkingTimeModels* GetWorkingTimeModels() = 0;
+    virtual IGroups* GetGroups() = 0;
+    virtual IEmployees* GetEmployees() = 0;
+    virtual ILeaveTypes* GetLeaveTypes() = 0;
+    virtual IShiftTypes* GetShiftTypes() = 0;
+    virtual IShiftCycles* GetShiftCycles() = 0;
+    virtual IWorkplaces* GetWorkplaces() = 0;
+    virtual ISurchargeTypes* GetSurchargeTypes() = 0;
+    // -1 when nothing is loaded or no current user is set.
+    virtual std::int32_t GetCurrentCollaboratorID() = 0;
+    virtual IUserSpecification* GetCurrentUser() = 0;
+    virtual void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) = 0;
+    // AccessLevel of an employee for the current user (0, 1 or 2).
+    virtual std::int32_t GetEmployeeAccessLevel(IEmployee* employee) = 0;
+    // AccessLevel of a group for the current user, or -1 when none applies.
+    virtual std::int32_t GetGroupAccessLevel(IGroup* group) = 0;
+    virtual bool IsCurrentUserReadOnly() = 0;
+    virtual bool IsCurrentUserFull() = 0;
+    virtual bool IsCurrentUserReadOnlyRights() = 0;
+    virtual bool IsCurrentUserRestricted() = 0;
+    virtual bool IsLoaded() = 0;
+    virtual bool IsLoading() = 0;
+    // Code of the last failed Load or Apply: 3000 general, 3001 malformed JSON,
+    // 3002 invalid or dangling data, 3003 unrecognised key; 0 before any failure.
+    virtual std::int32_t GetLastErrorCode() = 0;
+    // Message of the last failed Load or Apply; empty before any failure.
+    virtual const char16_t* GetLastErrorMessage() = 0;
+    virtual void AddListener(DataListener listener, void* context) = 0;
+    // True after a Load or Clear whatever the key; after an Apply only for the
+    // member keys of the applied document.
+    virtual bool IsDataTypeChanged(const char16_t* typeKey) = 0;
+    virtual bool IsHoliday(std::uint32_t date) = 0;
+    // "none", "read-only" or "read-and-write"; a static text overwritten by the
+    // next call.
+    virtual const char16_t* GetAccessLevelName(std::int32_t level) = 0;
+    virtual ~IData() = default;
+};
+
+} // namespace qmt_data
+
+extern "C" {
+using DllGetDataFunction = qmt_data::IData* (*)();
+using DllFreeDataFunction = void (*)();
+}
