@@ -1,0 +1,135 @@
+#include "ImportApp.h"
+
+#include <ResourceLibrary.h>
+#include <qmt_settings.h>
+
+namespace {
+
+using qmt_app_api::DataImportRegistration;
+using qmt_app_api::WindowHandle;
+
+// The registration records, one per kind; the host keeps their addresses.
+DataImportRegistration g_registrations[9];
+
+// The run of a kind. The import engine that reads the file, checks it and
+// posts the change is not part of the plug-in yet: until it is, a run
+// prepares nothing and says so.
+template <int Kind>
+int RunImport(int* requestResult, bool)
+{
+    try {
+        if (requestResult != nullptr)
+            *requestResult = 0;
+        CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) + u": the import engine is not available");
+    } catch (...) {
+    }
+    return ImportPrepareFailed;
+}
+
+// The page of a kind: none until the import pages exist (the host then
+// shows no page for the kind).
+template <int Kind>
+WindowHandle CreateImportPage(WindowHandle, int, int, char16_t*)
+{
+    return nullptr;
+}
+
+template <int Kind>
+void RegisterKind(CImportApp& app)
+{
+    const ImportKind& kind = GetImportKinds()[Kind];
+    DataImportRegistration& record = g_registrations[Kind];
+    qmt_app_api::CopyToField(record.name, kind.name);
+    record.run = &RunImport<Kind>;
+    record.createPage = &CreateImportPage<Kind>;
+    app.GetApi()->RegisterDataImport(&record);
+    const std::string header = ImportSettingKey(kind.name, "ColumnHeader");
+    const std::string mapping = ImportSettingKey(kind.name, "Mapping");
+    app.AddSaveSettingsCallback([header, mapping](qmt_settings::ISettings* settings) {
+        if (settings == nullptr)
+            return;
+        settings->MarkKeyToSave(header.c_str());
+        if (settings->GetSetting("ImportChildBaseDlgSaveMapping", true)->GetBool(false))
+            settings->MarkKeyToSave(mapping.c_str());
+    });
+}
+
+void MarkKey(qmt_settings::ISettings* settings, const char* key)
+{
+    if (settings)
+        settings->MarkKeyToSave(key);
+}
+
+// Registered when the library is loaded, before VM6Plugin_Init runs.
+const bool g_registered = [] {
+    for (ImportRegistrar registrar : {&RegisterKind<0>, &RegisterKind<1>, &RegisterKind<2>, &RegisterKind<3>,
+                                      &RegisterKind<4>, &RegisterKind<5>, &RegisterKind<6>, &RegisterKind<7>,
+                                      &RegisterKind<8>})
+        GetPluginRegistrars().push_back(registrar);
+    return true;
+}();
+
+} // namespace
+
+std::vector<ImportRegistrar>& GetPluginRegistrars()
+{
+    static std::vector<ImportRegistrar> registrars;
+    return registrars;
+}
+
+const std::vector<ImportKind>& GetImportKinds()
+{
+    static const std::vector<ImportKind> kinds{
+        {u"DataImportActualHoursBookings", 43501, 44500, 44510},
+        {u"DataImportEmployees", 43501, 44301, 44350},
+        {u"DataImportGroups", 43500, 44200, 44220},
+        {u"DataImportHolidays", 43502, 44000, 44020},
+        {u"DataImportLeaveEntitlements", 43501, 44400, 44420},
+        {u"DataImportScheduleAbsences", 43503, 44800, 44810},
+        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760},
+        {u"DataImportScheduleNotes", 43503, 44700, 44710},
+        {u"DataImportTargetHoursBookings", 43501, 44520, 44530},
+    };
+    return kinds;
+}
+
+std::string ImportSettingKey(const char16_t* registrationName, const char* suffix)
+{
+    std::u16string name(registrationName);
+    constexpr std::size_t PrefixLength = 10; // "DataImport"
+    std::string key = "Import";
+    for (std::size_t i = PrefixLength; i < name.size(); ++i)
+        key += static_cast<char>(name[i]);
+    return key + suffix;
+}
+
+CImportApp& CImportApp::Get()
+{
+    static CImportApp app;
+    return app;
+}
+
+void CImportApp::AdoptResources(qmt_app_api::IResourceModule* resources)
+{
+    qmt_platform::SetCurrentResources(resources);
+}
+
+void CImportApp::RunRegistrations()
+{
+    (void)g_registered;
+    for (ImportRegistrar registrar : GetPluginRegistrars())
+        registrar(*this);
+    AddSaveSettingsCallback([](qmt_settings::ISettings* settings) { MarkKey(settings, "ImportPreviewDlgLastSize"); });
+    m_resourceIds.page = {{0, 1498},   {1, 1279},   {2, 1074},   {3, 1281},   {4, 1282},   {5, 1283},
+                          {6, 3},      {7, 1284},   {8, 42000},  {9, 42001},  {10, 43000}, {11, 43001},
+                          {12, 42060}, {13, 42050}, {14, 42051}, {15, 42052}, {16, 42200}, {17, 42010}};
+    m_resourceIds.preview = {{0, 1499}, {1, 1019}};
+    m_resourceIds.messages = {{0, 45000}, {1, 45001}, {2, 45002}, {3, 45005}, {4, 45020}, {5, 45200}};
+    AddSaveSettingsCallback([](qmt_settings::ISettings* settings) { MarkKey(settings, "ImportErrorDlgLastSize"); });
+    m_resourceIds.errorList = {{0, 1500}, {1, 1285}, {2, 1019}, {3, 42250}, {4, 42251}, {5, 42252}, {6, 42253}};
+}
+
+const void* CImportApp::ModuleAddress() const
+{
+    return reinterpret_cast<const void*>(&GetPluginRegistrars);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// CImportApp: the application object of the import plug-in VM6I. At
+// initialisation it registers the nine import kinds with the host (each a
+// static DataImportRegistration whose address the host keeps), appends their
+// save-settings callbacks and fills the tables of resource ids that the
+// import pages, the preview and error dialogs and the engine read.
+
+#include <PluginApp.h>
+#include <ResourceIdTable.h>
+
+#include <string>
+#include <vector>
+
+class CImportApp;
+
+// An import registration function, appended by a static initialiser.
+using ImportRegistrar = void (*)(CImportApp& app);
+std::vector<ImportRegistrar>& GetPluginRegistrars();
+
+struct ImportResourceIds {
+    qmt_app_api::CResourceIdTable page;      // the import page base
+    qmt_app_api::CResourceIdTable preview;   // the preview dialog
+    qmt_app_api::CResourceIdTable errorList; // the error dialog
+    qmt_app_api::CResourceIdTable messages;  // the import engine
+};
+
+// What the host shows and runs for one import kind.
+struct ImportKind {
+    const char16_t* name;       // registration name, "DataImport..."
+    int categoryStringId;
+    int titleStringId;
+    int descriptionStringId;    // description of the posted change
+};
+
+// The nine kinds in registration order.
+const std::vector<ImportKind>& GetImportKinds();
+
+// The settings key of a kind: "Import", the name without "DataImport", and
+// the suffix ("Path", "ColumnHeader" or "Mapping").
+std::string ImportSettingKey(const char16_t* registrationName, const char* suffix);
+
+class CImportApp final : public qmt_app_api::CPluginApp {
+public:
+    CImportApp() : CPluginApp(u"VM6I") {}
+
+    static CImportApp& Get();
+
+    ImportResourceIds& GetResourceIds() { return m_resourceIds; }
+
+protected:
+    int DescriptionStringId() const override { return 40000; }
+    void AdoptResources(qmt_app_api::IResourceModule* resources) override;
+    void RunRegistrations() override;
+    const void* ModuleAddress() const override;
+
+private:
+    ImportResourceIds m_resourceIds;
+};
+
+// Result codes of an import run.
+enum ImportResultCode : int {
+    ImportSucceeded = 0,
+    ImportCheckFailed = 2,
+    ImportPrepareFailed = 3,
+    ImportNotAllowed = 4,
+    ImportFileMissing = 5,
+    ImportPostFailed = 6,
+};

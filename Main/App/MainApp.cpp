@@ -1,0 +1,357 @@
+#include "MainApp.h"
+
+#include "HostSettingsCallbacks.h"
+#include "StartupWindow.h"
+
+#include <Configuration.h>
+#include <Dialog.h>
+#include <DynamicLibrary.h>
+#include <MessageBox.h>
+#include <QtText.h>
+#include <SingleInstanceGuard.h>
+#include <VersionInfo.h>
+#include <qmt_data.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QWidget>
+
+using namespace qmt_platform;
+
+namespace {
+
+CMainApp* g_app = nullptr;
+
+// The framework's application title (the default application name).
+constexpr int AppTitleStringId = 57344;
+// Messages of the data module, each with its path.
+constexpr int DataModuleMissingStringId = 250;
+constexpr int DataObjectMissingStringId = 251;
+
+std::u16string Wide(const char* text)
+{
+    std::u16string out;
+    for (; *text; ++text)
+        out += static_cast<char16_t>(static_cast<unsigned char>(*text));
+    return out;
+}
+
+std::u16string VersionText(const char16_t* key)
+{
+    char16_t buffer[1024] = {};
+    GetVersionInfoString(key, buffer, 1024, nullptr);
+    return buffer;
+}
+
+} // namespace
+
+std::vector<StartupCallback>& GetStartupCallbacks()
+{
+    static std::vector<StartupCallback> callbacks;
+    return callbacks;
+}
+
+std::vector<SaveSettingsCallback>& GetSaveSettingsCallbacks()
+{
+    static std::vector<SaveSettingsCallback> callbacks;
+    return callbacks;
+}
+
+CMainApp::CMainApp(StartupSeams seams)
+    : m_seams(std::move(seams)),
+      m_messageLog(std::make_unique<CMessageLogger>()),
+      m_events(std::make_unique<CAppEvents>()),
+      m_resources(std::make_unique<CResourceLibrary>()),
+      m_settings(std::make_unique<CSettings>(m_messageLog.get(), m_events.get())),
+      m_registries(std::make_unique<CRegistries>()),
+      m_commandLine(std::make_unique<CCommandLineInfoEx>()),
+      m_plugins(std::make_unique<CPluginList>())
+{
+    RegisterHostSettingsCallbacks();
+    m_messageLog->Log(u"Application started.");
+    m_resources->SetLogSink([this](std::u16string_view text) { m_messageLog->Log(text); });
+    m_plugins->SetLog([this](std::u16string_view text) { m_messageLog->Log(text); });
+    CDialog::SetLogSink([this](const QString& text) { m_messageLog->Log(FromQString(text)); });
+    m_settings->SetHost(this);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setDesktopFileName(QStringLiteral("QMT.Velmora.VM.6"));
+    g_app = this;
+    SetPluginHost(this);
+}
+
+CMainApp::~CMainApp()
+{
+    if (!m_exited)
+        ExitInstance();
+    delete m_mainWindow;
+    if (GetPluginHost() == this)
+        SetPluginHost(nullptr);
+    CDialog::SetLogSink({});
+    if (g_app == this)
+        g_app = nullptr;
+    m_settings->SetHost(nullptr);
+}
+
+CMainApp* CMainApp::Get()
+{
+    return g_app;
+}
+
+bool CMainApp::InitInstance(const QStringList& arguments)
+{
+    // The program folder becomes the current folder, as relative names on
+    // the command line are meant from there.
+    m_programFolder = m_seams.programFolder.empty() ? GetProgramFolderPath() : m_seams.programFolder;
+    if (!m_programFolder.empty() && m_programFolder.back() != u'/')
+        m_programFolder += u'/';
+    QDir::setCurrent(ToQString(m_programFolder));
+
+    std::vector<std::u16string> parameters;
+    for (const QString& argument : arguments)
+        parameters.push_back(FromQString(argument));
+    m_commandLine->ParseCommandLine(parameters);
+
+    if (!m_commandLine->m_multipleInstances) {
+        if (m_seams.claimSingleInstance) {
+            if (!m_seams.claimSingleInstance(arguments))
+                return false;
+        } else {
+            m_instanceGuard = std::make_unique<CSingleInstanceGuard>();
+            if (m_instanceGuard->Claim(arguments) == CSingleInstanceGuard::Role::Second)
+                return false;
+            QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
+                if (m_mainWindow) {
+                    m_mainWindow->showNormal();
+                    m_mainWindow->raise();
+                    m_mainWindow->activateWindow();
+                }
+            });
+        }
+    }
+
+    if (!LoadResourceLibrary())
+        return false;
+    for (StartupCallback callback : GetStartupCallbacks())
+        callback();
+    SetAppName();
+    if (!LoadDataModule())
+        return false;
+    m_data->AddListener(&CMainApp::OnDataChangedThunk, this);
+
+    const PluginLoadContext context = MakeLoadContext();
+    if (!m_plugins->LoadRequiredPlugins(m_programFolder, context,
+                                        [this](std::u16string_view path, int id) { ShowStartupError(path, id); }))
+        return false;
+    m_plugins->LoadOptionalPlugins(m_programFolder, *m_commandLine, context);
+
+    if (m_seams.createRestClient)
+        m_restApi = m_seams.createRestClient(*this);
+    m_plugins->CallOnStart();
+
+    ConfigurationFolders folders{m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder,
+                                 m_programFolder};
+    LoadConfiguration(*m_settings, *m_commandLine, *m_messageLog, folders);
+
+    m_plugins->CallOnInitialized();
+    m_events->Fire(qmt_app_api::AppEventStartupFinished, false);
+
+    // The REST time-outs and the last-opened times belong to the REST client
+    // and are set when it is created (createRestClient).
+
+    m_mainWindow = m_seams.createMainFrame ? m_seams.createMainFrame(*this) : CreateStartupWindow(*this);
+    if (m_mainWindow == nullptr)
+        return false;
+
+    m_settings->NotifyChanged();
+    // The start-up login and the start-up schedule follow with the main frame.
+    return true;
+}
+
+int CMainApp::ExitInstance()
+{
+    if (m_exited)
+        return 0;
+    m_exited = true;
+    m_plugins->CallOnExit();
+    m_plugins->Free();
+    m_registries->Clear();
+    if (m_dataModule != nullptr) {
+        auto freeData = reinterpret_cast<DllFreeDataFunction>(GetLibrarySymbol(m_dataModule, "DllFreeData"));
+        if (freeData != nullptr) {
+            try {
+                freeData();
+            } catch (...) {
+                m_messageLog->Log(u"DllFreeData failed");
+            }
+        }
+        m_data = nullptr;
+        FreeLibraryHandle(m_dataModule);
+        m_dataModule = nullptr;
+    }
+    if (m_resources->IsLoaded()) {
+        if (CurrentResources() == m_resources.get())
+            SetCurrentResources(nullptr);
+        m_resources->Unload();
+    }
+    return 0;
+}
+
+bool CMainApp::LoadResourceLibrary()
+{
+    // The library is loaded by absolute path only: a relative name (the
+    // default, or a "-res" value) is taken from the program folder, never
+    // from a search path.
+    std::u16string name = m_commandLine->m_resourceLibrary.empty() ? u"VM6Res.rcc" : m_commandLine->m_resourceLibrary;
+    const std::u16string path = IsAbsolutePath(name) ? name : m_programFolder + name;
+    std::u16string error;
+    if (!m_resources->Load(path, &error)) {
+        // No resource text can be loaded, so the message is built in.
+        const QString text = QStringLiteral("%1\n\nResources could not be loaded!\n\nError: %2\n\nExit Application.")
+                                 .arg(ToQString(name), ToQString(error));
+        m_messageLog->Log(u"Resources could not be loaded: " + path + u" - " + error);
+        MessageBoxText(text, MessageIcon::Error);
+        return false;
+    }
+    SetCurrentResources(m_resources.get());
+    return true;
+}
+
+void CMainApp::SetAppName()
+{
+    std::u16string name = m_settings->GetSetting("CustomAppName", true)->GetString(u"");
+    if (name.empty())
+        name = m_resources->GetString(AppTitleStringId);
+    m_appName = name;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setApplicationDisplayName(ToQString(name));
+    SetMessageBoxCaption(ToQString(name));
+    m_settings->SetString("AppName", name.c_str());
+}
+
+bool CMainApp::LoadDataModule()
+{
+    const std::u16string path = m_programFolder + u"VM6Data.so";
+    std::u16string error;
+    m_dataModule = LoadLibraryByPath(path, &error);
+    if (m_dataModule == nullptr) {
+        m_messageLog->Log(u"Data module not loaded: " + error);
+        ShowStartupError(path, DataModuleMissingStringId);
+        return false;
+    }
+    auto getData = reinterpret_cast<DllGetDataFunction>(GetLibrarySymbol(m_dataModule, "DllGetData"));
+    if (getData != nullptr) {
+        try {
+            m_data = getData();
+        } catch (...) {
+            m_data = nullptr;
+        }
+    }
+    if (m_data == nullptr) {
+        // The library stays loaded until ExitInstance, which frees it.
+        ShowStartupError(path, DataObjectMissingStringId);
+        return false;
+    }
+    return true;
+}
+
+void CMainApp::ShowStartupError(std::u16string_view path, int stringId)
+{
+    MessageBoxById(stringId, MessageIcon::Error, MessageButtons::Ok, nullptr, {ToQString(path)});
+}
+
+PluginLoadContext CMainApp::MakeLoadContext()
+{
+    PluginLoadContext context;
+    context.registries = m_registries.get();
+    context.resources = m_resources.get();
+    context.settings = m_settings.get();
+    context.log = [this](std::u16string_view text) { m_messageLog->Log(text); };
+    context.productName = VersionText(u"ProductName");
+    context.productVersion = VersionText(u"ProductVersion");
+    context.translation = VersionText(u"");
+    return context;
+}
+
+void CMainApp::OnDataChangedThunk(void* context, std::int32_t mode)
+{
+    // Called by the data module: nothing may travel back into it.
+    try {
+        auto* app = static_cast<CMainApp*>(context);
+        qmt_data::IData* data = app->m_data;
+        OnDataChanged(*app->m_events, mode, [data](std::u16string_view key) {
+            return data != nullptr && data->IsDataTypeChanged(std::u16string(key).c_str());
+        });
+    } catch (const std::exception& e) {
+        if (g_app)
+            g_app->m_messageLog->Log(u"Data change handling failed: " + Wide(e.what()));
+    } catch (...) {
+        if (g_app)
+            g_app->m_messageLog->Log(u"Data change handling failed");
+    }
+}
+
+std::u16string CMainApp::GetProductVersion() const
+{
+    return VersionText(u"ProductVersion");
+}
+
+qmt_app_api::WindowHandle CMainApp::GetActiveViewWnd(bool)
+{
+    // No pane shows a view until the main frame exists.
+    return nullptr;
+}
+
+bool CMainApp::OnRequestResult(int result)
+{
+    // The codes that the main frame's request handling acts on; the actions
+    // (login again, schedule list, reopen) come with the main frame.
+    switch (result) {
+    case 1: case 2: case 3: case 5: case 6: case 7:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainApp::OnDataDialogResult(int endCode)
+{
+    return endCode == 1001 || endCode == 1002 || endCode == 1003;
+}
+
+void CMainApp::CreateReport()
+{
+    m_messageLog->Log(u"Report creation is not available yet");
+}
+
+void CMainApp::LogMessage(const char16_t* text)
+{
+    m_messageLog->Log(text ? text : u"");
+}
+
+void CMainApp::SaveLoginSettings(qmt_settings::ISettings*)
+{
+    // The stored login belongs to the REST client, which does not exist yet.
+}
+
+bool CMainApp::FindUserValue(const char* key, std::u16string& value)
+{
+    if (m_data == nullptr)
+        return false;
+    const std::int32_t collaborator = m_data->GetCurrentCollaboratorID();
+    if (collaborator < 0)
+        return false;
+    qmt_data::IUserSettings* settings = m_data->GetUserSettings();
+    qmt_data::IUserSetting* setting = settings ? settings->Find(key, collaborator) : nullptr;
+    if (setting == nullptr)
+        return false;
+    const char16_t* text = setting->GetValue();
+    value = text ? text : u"";
+    return true;
+}
+
+bool CMainApp::GetOpenScheduleId(int&)
+{
+    // The open schedule is known to the REST client, which comes later.
+    return false;
+}

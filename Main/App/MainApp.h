@@ -1,0 +1,140 @@
+#pragma once
+// CMainApp: the application object of Velmora6. It owns every service that
+// the program and its plug-ins share for the whole run (event bus, data
+// module, settings, command line, plug-ins, message log, resource library)
+// and runs start-up (InitInstance) and shut-down (ExitInstance) in their
+// fixed order. Plug-ins reach it through the host exports (IPluginHost).
+//
+// Parts that later components bring are seams here (see StartupSeams): the
+// REST client, the main frame (until it exists start-up ends by showing an
+// empty top-level window), the start-up login and schedule.
+
+#include "PluginHost.h"
+#include "PluginList.h"
+#include "PluginRegistries.h"
+
+#include <AppEvents.h>
+#include <CommandLineInfoEx.h>
+#include <MessageLogger.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <SettingsHost.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSingleInstanceGuard;
+class QWidget;
+
+namespace qmt_data {
+class IData;
+}
+
+// Process-wide callback registries, filled by static initialisers before
+// the application object runs: start-up callbacks (run once by InitInstance
+// after the resource library is loaded) and save-settings callbacks (run
+// each time the configuration file is written).
+using StartupCallback = void (*)();
+using SaveSettingsCallback = void (*)(qmt_settings::ISettings* settings);
+std::vector<StartupCallback>& GetStartupCallbacks();
+std::vector<SaveSettingsCallback>& GetSaveSettingsCallbacks();
+
+class CMainApp;
+
+struct StartupSeams {
+    // The program folder (ending with "/"); empty: the program file's folder.
+    std::u16string programFolder;
+    // The per-user configuration folder; empty: the XDG folder.
+    std::u16string userConfigFolder;
+    // False ends start-up quietly (another instance took over). Default: the
+    // single-instance guard, unless "-mu" was given.
+    std::function<bool(const QStringList& arguments)> claimSingleInstance;
+    // Creates the REST client; the REST client does not exist yet, so the
+    // default gives null.
+    std::function<qmt_rest_api::IRestAPI*(CMainApp& app)> createRestClient;
+    // Creates and shows the main window (the frame hooks of the plug-ins run
+    // while it is made); null ends start-up quietly. Default: the empty
+    // stand-in window.
+    std::function<QWidget*(CMainApp& app)> createMainFrame;
+};
+
+class CMainApp final : public IPluginHost, public ISettingsHost {
+public:
+    explicit CMainApp(StartupSeams seams = {});
+    ~CMainApp() override;
+    CMainApp(const CMainApp&) = delete;
+    CMainApp& operator=(const CMainApp&) = delete;
+
+    // The running application object, or null.
+    static CMainApp* Get();
+
+    // Start-up with the command line (program name excluded); false ends the
+    // program (ExitInstance still runs).
+    bool InitInstance(const QStringList& arguments);
+    // Shut-down; copes with a start-up that stopped at any step.
+    int ExitInstance();
+
+    // The "ProductVersion" of the program's version record.
+    std::u16string GetProductVersion() const;
+
+    const std::u16string& GetProgramFolder() const { return m_programFolder; }
+    const std::u16string& GetAppName() const { return m_appName; }
+    CCommandLineInfoEx& GetCommandLine() { return *m_commandLine; }
+    CMessageLogger& GetMessageLog() { return *m_messageLog; }
+    CSettings& GetSettingsStore() { return *m_settings; }
+    CPluginList& GetPlugins() { return *m_plugins; }
+    qmt_platform::CResourceLibrary& GetResources() { return *m_resources; }
+    QWidget* GetMainWindow() const { return m_mainWindow; }
+
+    // IPluginHost
+    qmt_data::IData* GetData() override { return m_data; }
+    qmt_rest_api::IRestAPI* GetRestAPI() override { return m_restApi; }
+    qmt_settings::ISettings* GetSettings() override { return m_settings.get(); }
+    qmt_shortcuts::IShortcuts* GetShortcuts() override { return nullptr; }
+    qmt_app_api::IAppEvents* GetAppEvents() override { return m_events.get(); }
+    qmt_filters::IFilters* GetFilters() override { return nullptr; }
+    qmt_app_api::WindowHandle GetActiveViewWnd(bool upper) override;
+    bool OnRequestResult(int result) override;
+    bool OnDataDialogResult(int endCode) override;
+    void CreateReport() override;
+    void LogMessage(const char16_t* text) override;
+    CRegistries& GetRegistries() override { return *m_registries; }
+
+    // Writes and marks the stored-login keys before the configuration file
+    // is written; the REST client does this once it exists.
+    void SaveLoginSettings(qmt_settings::ISettings* settings);
+
+    // ISettingsHost
+    bool FindUserValue(const char* key, std::u16string& value) override;
+    bool GetOpenScheduleId(int& id) override;
+
+private:
+    bool LoadResourceLibrary();
+    bool LoadDataModule();
+    void SetAppName();
+    void ShowStartupError(std::u16string_view path, int stringId);
+    PluginLoadContext MakeLoadContext();
+    static void OnDataChangedThunk(void* context, std::int32_t mode);
+
+    StartupSeams m_seams;
+    // Members in the order in which they are created; destroyed in reverse.
+    std::unique_ptr<CMessageLogger> m_messageLog;
+    std::unique_ptr<CAppEvents> m_events;
+    qmt_data::IData* m_data = nullptr;
+    void* m_dataModule = nullptr;
+    std::unique_ptr<qmt_platform::CResourceLibrary> m_resources;
+    qmt_rest_api::IRestAPI* m_restApi = nullptr;
+    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<CRegistries> m_registries;
+    std::u16string m_programFolder;
+    std::unique_ptr<CCommandLineInfoEx> m_commandLine;
+    std::unique_ptr<CPluginList> m_plugins;
+    std::unique_ptr<CSingleInstanceGuard> m_instanceGuard;
+    std::u16string m_appName;
+    QWidget* m_mainWindow = nullptr;
+    bool m_exited = false;
+};

@@ -1,0 +1,317 @@
+#include "MainApp.h"
+#include "TestFolder.h"
+
+#include <Dialog.h>
+#include <MessageBox.h>
+#include <QtText.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+using namespace qmt_platform;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "vm_app_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class MainAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        setenv("VM_TEST_DATA_LOG", (m_temp.path() + "/data.log").toUtf8().constData(), 1);
+        m_seams.programFolder = m_folder.WidePath();
+        m_seams.userConfigFolder = FromQString(m_temp.path() + "/user");
+    }
+    void TearDown() override
+    {
+        for (const char* variable :
+             {"VM_TEST_DATA_LOG", "VM_TEST_DATA_NULL", "VM_TEST_PLUGIN_FAIL", "VM_TEST_PLUGIN_THROW"})
+            unsetenv(variable);
+    }
+
+    // The message log oldest first.
+    static QStringList Log(CMainApp& app)
+    {
+        QStringList lines;
+        for (const auto& entry : app.GetMessageLog().GetEntries())
+            lines.prepend(ToQString(entry.text));
+        return lines;
+    }
+    // Only the lines that the test plug-ins wrote.
+    static QStringList PluginLines(CMainApp& app)
+    {
+        QStringList lines;
+        for (const QString& line : Log(app)) {
+            if (QRegularExpression(QStringLiteral("^VM6[VIR]:")).match(line).hasMatch())
+                lines << line;
+        }
+        return lines;
+    }
+    QStringList DataCalls() const
+    {
+        QFile file(m_temp.path() + "/data.log");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir m_temp;
+    CTestFolder m_folder;
+    StartupSeams m_seams;
+};
+
+} // namespace
+
+TEST_F(MainAppTest, StartsAndShutsDownInOrder)
+{
+    std::vector<MessageBoxRequest> boxes;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDOK;
+    });
+    CMainApp app(m_seams);
+    ASSERT_TRUE(app.InitInstance({"-mu", "-s", "TestPluginMarker = 1"}));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Log(app).value(0), QStringLiteral("Application started."));
+    EXPECT_EQ(DataCalls(), (QStringList{"DllGetData", "AddListener"}));
+    EXPECT_NE(app.GetData(), nullptr);
+
+    const QStringList startup = PluginLines(app);
+    const QStringList expectedStart{
+        "VM6V:Init",          "VM6I:Init",          "VM6R:Init",           "VM6V:OnStart",
+        "VM6I:OnStart",       "VM6R:OnStart",       "VM6V:OnInitialized",  "VM6V:SawConfiguration",
+        "VM6I:OnInitialized", "VM6I:SawConfiguration", "VM6R:OnInitialized", "VM6R:SawConfiguration",
+    };
+    ASSERT_GE(startup.size(), expectedStart.size() + 3);
+    EXPECT_EQ(startup.mid(0, expectedStart.size()), expectedStart);
+    // Event 14 reaches every plug-in (in the bus's order), then the frame hooks run.
+    QStringList events = startup.mid(expectedStart.size(), 3);
+    events.sort();
+    EXPECT_EQ(events, (QStringList{"VM6I:Event14", "VM6R:Event14", "VM6V:Event14"}));
+    EXPECT_EQ(startup.mid(expectedStart.size() + 3),
+              (QStringList{"VM6V:OnMainWindowInit", "VM6I:OnMainWindowInit", "VM6R:OnMainWindowInit",
+                           "VM6V:OnMenuInit", "VM6I:OnMenuInit", "VM6R:OnMenuInit"}));
+
+    // The application name is the resource library's title text, and the
+    // plug-ins find it under "AppName".
+    EXPECT_EQ(app.GetAppName(), u"Velmora 6");
+    EXPECT_EQ(std::u16string(app.GetSettingsStore().GetSetting("AppName", false)->GetString(u"")), u"Velmora 6");
+    auto* window = qobject_cast<QMainWindow*>(app.GetMainWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora 6"));
+    if (const char* folder = std::getenv("VM_BINARY_DIR"))
+        window->grab().save(QString::fromUtf8(folder) + "/../tests/startup-window.png");
+
+    const int before = PluginLines(app).size();
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(PluginLines(app).mid(before), (QStringList{"VM6V:OnExit", "VM6I:OnExit", "VM6R:OnExit"}));
+    EXPECT_EQ(DataCalls().value(2), QStringLiteral("DllFreeData"));
+    EXPECT_TRUE(app.GetPlugins().GetPlugins().empty());
+    EXPECT_FALSE(app.GetResources().IsLoaded());
+}
+
+TEST_F(MainAppTest, StartupFailuresEndWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CTestFolder&)> prepare;
+        QStringList arguments;
+        int stringId;          // 0: the built-in text
+        const char* textPart;  // in the message
+        QStringList dataCalls; // of the data module, start-up and shut-down
+    };
+    const Case cases[] = {
+        {"resources missing", [](CTestFolder& f) { f.Remove("VM6Res.rcc"); }, {}, 0,
+         "VM6Res.rcc\n\nResources could not be loaded!", {}},
+        {"res names a missing file", [](CTestFolder&) {}, {"-res", "/nonexistent/Other.rcc"}, 0,
+         "/nonexistent/Other.rcc", {}},
+        {"data module missing", [](CTestFolder& f) { f.Remove("VM6Data.so"); }, {}, 250, "VM6Data.so", {}},
+        {"no data object", [](CTestFolder&) { setenv("VM_TEST_DATA_NULL", "1", 1); }, {}, 251, "VM6Data.so",
+         {"DllGetData", "DllFreeData"}},
+        {"required plug-in missing", [](CTestFolder& f) { f.Remove("VM6I.so"); }, {}, 201, "VM6I.so",
+         {"DllGetData", "AddListener", "DllFreeData"}},
+        {"required plug-in failing", [](CTestFolder&) { setenv("VM_TEST_PLUGIN_FAIL", "VM6R", 1); }, {}, 202,
+         "VM6R.so", {"DllGetData", "AddListener", "DllFreeData"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(m_temp.path() + "/data.log");
+        CTestFolder caseFolder;
+        c.prepare(caseFolder);
+        m_seams.programFolder = caseFolder.WidePath();
+        std::vector<MessageBoxRequest> boxes;
+        CScopedMessageBoxHook hook([&](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        {
+            CMainApp app(m_seams);
+            EXPECT_FALSE(app.InitInstance(QStringList{"-mu"} + c.arguments)) << c.name;
+            EXPECT_EQ(app.GetMainWindow(), nullptr) << c.name;
+            app.ExitInstance();
+            EXPECT_TRUE(app.GetPlugins().GetPlugins().empty()) << c.name;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].stringId, c.stringId) << c.name;
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Error) << c.name;
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.textPart))) << c.name << ": " << boxes[0].text.toStdString();
+        EXPECT_FALSE(boxes[0].text.startsWith('#')) << c.name << ": the message has a text";
+        EXPECT_EQ(DataCalls(), c.dataCalls) << c.name;
+        unsetenv("VM_TEST_DATA_NULL");
+        unsetenv("VM_TEST_PLUGIN_FAIL");
+    }
+}
+
+TEST_F(MainAppTest, RelativeResourceNameIsTakenFromTheProgramFolder)
+{
+    m_folder.Link(QStringLiteral(RESOURCE_LIBRARY), "lang/Other.rcc");
+    m_folder.Remove("VM6Res.rcc");
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    // A current folder elsewhere must not matter.
+    QDir::setCurrent(QDir::tempPath());
+    CMainApp app(m_seams);
+    EXPECT_TRUE(app.InitInstance({"-mu", "-res", "lang/Other.rcc"}));
+    EXPECT_TRUE(app.GetResources().IsLoaded());
+}
+
+TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
+{
+    int boxes = 0;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest&) { return ++boxes, IDOK; });
+    {
+        StartupSeams seams = m_seams;
+        seams.createMainFrame = [](CMainApp&) -> QWidget* { return nullptr; };
+        CMainApp app(seams);
+        EXPECT_FALSE(app.InitInstance({"-mu"}));
+    }
+    {
+        StartupSeams seams = m_seams;
+        QStringList handedOver;
+        seams.claimSingleInstance = [&](const QStringList& arguments) {
+            handedOver = arguments;
+            return false;
+        };
+        CMainApp app(seams);
+        EXPECT_FALSE(app.InitInstance({"-sid", "7"}));
+        EXPECT_EQ(handedOver, (QStringList{"-sid", "7"}));
+        EXPECT_FALSE(app.GetResources().IsLoaded()) << "nothing is loaded before the guard";
+    }
+    EXPECT_EQ(boxes, 0);
+}
+
+TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    CMainApp app(m_seams);
+    ASSERT_TRUE(app.InitInstance({"-mu"}));
+    struct Case {
+        int code;
+        bool request;
+        bool dialog;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, false},    {4, false, false},   {7, true, false},
+                          {8, false, false}, {1001, false, true}, {1003, false, true}, {1004, false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(app.OnRequestResult(c.code), c.request) << c.code;
+        EXPECT_EQ(app.OnDataDialogResult(c.code), c.dialog) << c.code;
+    }
+    EXPECT_EQ(app.GetActiveViewWnd(true), nullptr);
+    // Every plug-in registered one command and one view settings page.
+    EXPECT_EQ(app.GetRegistries().GetCommands().size(), 3u);
+    EXPECT_EQ(app.GetRegistries().GetViewSettingSets().size(), 7u + 3u) << "the host's pages first";
+}
+
+TEST_F(MainAppTest, ShippedPluginsBindToTheHostAndRegister)
+{
+    for (const char* name : {"VM6V.so", "VM6I.so", "VM6R.so", "VM6Data.so"}) {
+        if (!QFile::exists(QStringLiteral(PROGRAM_FOLDER "/") + name))
+            GTEST_SKIP() << name << " is not built in this build";
+        m_folder.Link(QStringLiteral(PROGRAM_FOLDER "/") + name, QString::fromLatin1(name));
+    }
+    std::vector<MessageBoxRequest> boxes;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDOK;
+    });
+    CMainApp app(m_seams);
+    ASSERT_TRUE(app.InitInstance({"-mu"})) << (boxes.empty() ? std::string() : boxes[0].text.toStdString());
+    const auto& plugins = app.GetPlugins().GetPlugins();
+    ASSERT_EQ(plugins.size(), 3u);
+    struct Expected {
+        const char* file;
+        const char16_t* description;
+    };
+    const Expected expected[] = {{"VM6V.so", u"Plan views and data entry"},
+                                 {"VM6I.so", u"Data import from text files"},
+                                 {"VM6R.so", u"Reports, exports and print-outs"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ToQString(plugins[i]->path).endsWith(expected[i].file));
+        EXPECT_EQ(std::u16string(plugins[i]->information->description), expected[i].description);
+        EXPECT_EQ(std::u16string(plugins[i]->information->productName), u"Velmora 6");
+        EXPECT_EQ(std::u16string(plugins[i]->information->translation), u"040904B0");
+        EXPECT_NE(plugins[i]->onStart, nullptr);
+        EXPECT_EQ(plugins[i]->onMenuInit, nullptr) << "no plug-in of the program has a menu hook";
+        EXPECT_EQ(plugins[i]->onDialogBarInit != nullptr, i == 0) << "only the views plug-in has a dialog bar hook";
+    }
+    EXPECT_EQ(app.GetRegistries().GetViewSettingSets().size(), 7u + 5u) << "the host's pages, then the views'";
+    EXPECT_EQ(std::u16string(plugins[0]->information->companyName), u"") << "the modules name no company";
+    ASSERT_EQ(app.GetRegistries().GetDataImports().size(), 9u);
+    EXPECT_EQ(std::u16string(app.GetRegistries().GetDataImports()[1]->name), u"DataImportEmployees");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    CMainApp app(m_seams);
+    ASSERT_TRUE(app.InitInstance({"-mu"}));
+    const auto& viewSets = app.GetRegistries().GetViewSettingSets();
+    const auto& reportSets = app.GetRegistries().GetReportsSettingSets();
+    ASSERT_EQ(viewSets.size(), 7u + 3u) << "the host's pages, then one per test plug-in";
+    ASSERT_EQ(reportSets.size(), 6u);
+    EXPECT_EQ(std::u16string(reportSets[0]->name), u"ReportsSettingsExportGeneral");
+    EXPECT_EQ(std::u16string(reportSets[5]->name), u"ReportsSettingsPrintSchedules");
+    EXPECT_EQ(std::u16string(viewSets[0]->name), u"ViewSettingsCells");
+    EXPECT_EQ(std::u16string(viewSets[6]->name), u"ViewSettingsEmployees");
+    EXPECT_EQ(std::u16string(viewSets[7]->name), u"TestSettings");
+    char16_t caption[512] = {};
+    EXPECT_EQ(viewSets[0]->create(nullptr, 0, 0, caption), nullptr);
+
+    // 52 dialog callbacks, then one per host page.
+    const auto& callbacks = GetSaveSettingsCallbacks();
+    ASSERT_EQ(callbacks.size(), 52u + 13u);
+    CSettings& settings = app.GetSettingsStore();
+    auto marked = [&] {
+        settings.ClearKeysToSave();
+        for (SaveSettingsCallback callback : callbacks)
+            callback(&settings);
+        return settings.GetKeysToSave();
+    };
+    std::set<std::string> keys = marked();
+    for (const char* key : {"AnnualLeaveStatementDlgSameEntitlementsNextYear", "FindDlgCompareBeginning",
+                            "WorkplacesDlgShowHidden", "ReportsExportCsvDelimiter", "TargetPlanCellBackgroundColor",
+                            "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText"})
+        EXPECT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys.count("FindDlgHistory"), 0u);
+    settings.SetBool("FindDlgSaveHistory", true);
+    EXPECT_EQ(marked().count("FindDlgHistory"), 1u);
+}

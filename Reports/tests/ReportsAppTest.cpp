@@ -1,0 +1,90 @@
+#include "ReportsApp.h"
+
+#include <AppEvents.h>
+#include <FakeHost.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+
+#include <gtest/gtest.h>
+
+using namespace qmt_app_api;
+
+namespace {
+
+int g_registrations = 0;
+void CountingRegistrar(CReportsApp& app)
+{
+    ++g_registrations;
+    app.AddSaveSettingsCallback([](qmt_settings::ISettings* settings) { settings->MarkKeyToSave("ReportTest"); });
+}
+
+class ReportsAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        fake_host::Host().events = &m_events;
+        g_registrations = 0;
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+
+    CAppEvents m_events;
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+};
+
+} // namespace
+
+TEST_F(ReportsAppTest, InitRegistersAndFillsTheTables)
+{
+    GetPluginRegistrars().push_back(&CountingRegistrar);
+    CReportsApp app;
+    PluginInfo info{};
+    ASSERT_EQ(app.Init(&m_resources, 0, &info, fake_host::Resolver()), 1);
+    EXPECT_EQ(std::u16string(info.description), u"text 50000");
+    EXPECT_EQ(g_registrations, 1);
+    ReportResourceIds& ids = app.GetResourceIds();
+    EXPECT_EQ(ids.reportTexts[0], 50300);
+    EXPECT_EQ(ids.captions[1], 50900);
+    EXPECT_EQ(ids.captions[15], 51014);
+    EXPECT_EQ(ids.printStrings[5], 50800);
+    EXPECT_EQ(ids.htmlStrings[4], 51300);
+    EXPECT_EQ(ids.extraTextDialog[0], 1512);
+    EXPECT_EQ(ids.captions[99], 0) << "an unknown index reads as 0";
+    // The extra-text editor's callback follows those of the reports.
+    ASSERT_EQ(app.GetSaveSettingsCallbackCount(), 2u);
+    app.OnSaveSettings(&m_settings);
+    EXPECT_EQ(m_settings.GetKeysToSave(), (std::set<std::string>{"ReportTest", "ReportsExtraTextDlgLastSize"}));
+}
+
+TEST_F(ReportsAppTest, BadArgumentsOrMissingExportRegisterNothing)
+{
+    GetPluginRegistrars().push_back(&CountingRegistrar);
+    CReportsApp wrongReserved;
+    EXPECT_EQ(wrongReserved.Init(&m_resources, 1, nullptr, fake_host::Resolver()), -1);
+    fake_host::Host().missing = "VM6App_RegisterReport";
+    CReportsApp unbound;
+    EXPECT_EQ(unbound.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 0);
+    EXPECT_EQ(g_registrations, 0);
+    EXPECT_EQ(unbound.GetApi(), nullptr);
+}
+
+TEST_F(ReportsAppTest, ClosingAScheduleForgetsItsReportSelections)
+{
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    ASSERT_EQ(app.OnInitialized(), 1);
+    for (const char* key : {"ReportOrganizationShiftCycleSelection",
+                            "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection",
+                            "ReportEmployeesLeaveRequestLeaveTypeID", "ReportsOutput"})
+        m_settings.SetString(key, u"1");
+    m_events.Fire(AppEventScheduleClosing, false);
+    EXPECT_EQ(m_settings.GetCount(), 1);
+    EXPECT_TRUE(m_settings.Exists("ReportsOutput", false));
+    EXPECT_EQ(app.OnKeyDispatch(0x41, false, false, false), 0);
+}

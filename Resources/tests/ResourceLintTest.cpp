@@ -1,0 +1,253 @@
+// The resource lint: every string id, dialog template and control id that
+// the code uses must exist in the resource library, with the control kind
+// that the code expects. The code is read as text, so ids count only where
+// they are written as literals (or as constants named "...StringId") in
+// these forms:
+//   strings:   LoadResString(N), FormatResString(N, ...), MessageBoxById(N, ...),
+//              MessageBox(N, ...), constexpr int XStringId = N,
+//              int XStringId() const { return N; }
+//   templates: CDialog(N ...), constexpr int XTemplateId = N
+//   controls:  DDX_Text/DDX_Check/DDX_Radio/DDX_CBIndex/DDV_MaxChars(dx, N ...),
+//              Control<Kind>(N), GetDlgItem(N), OnCommand(N ...), ClickControl(N)
+// A control belongs to the nearest template named above it in its file.
+// Icons and bitmaps: ResourceEntryPath("icons", N, "png").
+
+#include <ResourceLibrary.h>
+#include <QtText.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace qmt_platform;
+
+namespace {
+
+// The controls of one template: id -> Qt class.
+using Controls = std::map<int, QString>;
+
+struct Library {
+    CResourceLibrary resources;
+    std::map<int, Controls> templates;
+    QStringList problems; // found while reading the library itself
+
+    explicit Library(const QString& path)
+    {
+        std::u16string error;
+        if (!resources.Load(FromQString(path), &error)) {
+            problems << QStringLiteral("cannot load %1: %2").arg(path, ToQString(error));
+            return;
+        }
+        QFile strings(ToQString(resources.GetRoot()) + "/strings.tsv");
+        strings.open(QIODevice::ReadOnly);
+        CResourceLibrary::ParseStringTable(strings.readAll(), [this](int line) {
+            problems << QStringLiteral("strings.tsv: line %1 is not \"id<TAB>text\" or repeats an id").arg(line);
+        });
+        QDirIterator dialogs(ToQString(resources.GetRoot()) + "/dialogs");
+        while (dialogs.hasNext()) {
+            const QString file = dialogs.next();
+            bool ok = false;
+            const int id = QFileInfo(file).completeBaseName().toInt(&ok);
+            if (!ok || !file.endsWith(".ui")) {
+                problems << QStringLiteral("%1: not named <id>.ui").arg(file);
+                continue;
+            }
+            templates[id] = ReadTemplate(file);
+        }
+    }
+
+    Controls ReadTemplate(const QString& path)
+    {
+        Controls controls;
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&file);
+        static const QRegularExpression idName(QStringLiteral("^id(\\d+)$"));
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("widget"))
+                continue;
+            const auto match = idName.match(xml.attributes().value("name").toString());
+            if (!match.hasMatch())
+                continue;
+            const int id = match.captured(1).toInt();
+            if (controls.count(id))
+                problems << QStringLiteral("%1: control id %2 twice").arg(path).arg(id);
+            controls[id] = xml.attributes().value("class").toString();
+        }
+        if (xml.hasError())
+            problems << QStringLiteral("%1: %2").arg(path, xml.errorString());
+        return controls;
+    }
+};
+
+// The Qt classes that a use of a control accepts; empty: any.
+QStringList AcceptedKinds(const QString& use, const QString& kind)
+{
+    if (use == "DDX_Check")
+        return {"QCheckBox"};
+    if (use == "DDX_Radio")
+        return {"QRadioButton"};
+    if (use == "DDX_CBIndex")
+        return {"QComboBox"};
+    if (use == "DDV_MaxChars")
+        return {"QLineEdit", "QPlainTextEdit"};
+    if (use == "DDX_Text")
+        return {"QLineEdit", "QPlainTextEdit", "QTextEdit", "QComboBox", "QLabel", "QPushButton", "QCheckBox",
+                "QRadioButton"};
+    if (use == "Control") {
+        if (kind == "QWidget")
+            return {};
+        if (kind == "QAbstractButton")
+            return {"QPushButton", "QCheckBox", "QRadioButton", "QToolButton"};
+        return {kind};
+    }
+    return {};
+}
+
+QString StripComments(const QString& text)
+{
+    static const QRegularExpression comments(QStringLiteral("//[^\\n]*|/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QString out = text;
+    return out.replace(comments, QString());
+}
+
+// The problems of one source file.
+QStringList Lint(const QString& fileName, const QString& source, Library& library)
+{
+    QStringList problems;
+    const QString code = StripComments(source);
+    auto where = [&](qsizetype offset) {
+        return QStringLiteral("%1:%2").arg(fileName).arg(code.left(offset).count('\n') + 1);
+    };
+
+    static const QRegularExpression strings(QStringLiteral(
+        "\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox)\\(\\s*(\\d+)"
+        "|StringId(?:\\s*=|\\(\\)[^{;]*\\{\\s*return)\\s*(\\d+)"));
+    for (auto it = strings.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const int id = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
+        if (!library.resources.HasString(id))
+            problems << QStringLiteral("%1: string %2 missing").arg(where(m.capturedStart())).arg(id);
+    }
+
+    static const QRegularExpression icons(QStringLiteral("ResourceEntryPath\\(\\s*\"(\\w+)\"\\s*,\\s*(\\d+)\\s*,\\s*\"(\\w+)\""));
+    for (auto it = icons.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const QString path =
+            QStringLiteral("%1/%2/%3.%4").arg(ToQString(library.resources.GetRoot()), m.captured(1), m.captured(2), m.captured(3));
+        if (!QFile::exists(path))
+            problems << QStringLiteral("%1: %2/%3.%4 missing").arg(where(m.capturedStart()), m.captured(1), m.captured(2), m.captured(3));
+    }
+
+    // Templates and controls in the order in which they appear.
+    static const QRegularExpression uses(QStringLiteral(
+        "\\bCDialog\\(\\s*(\\d+)|TemplateId\\s*=\\s*(\\d+)"
+        "|\\b(DDX_Text|DDX_Check|DDX_Radio|DDX_CBIndex|DDV_MaxChars)\\(\\s*\\w+\\s*,\\s*(\\d+)"
+        "|\\bControl<\\s*(\\w+)\\s*>\\(\\s*(\\d+)\\s*\\)"
+        "|\\b(GetDlgItem|OnCommand|ClickControl)\\(\\s*(\\d+)"));
+    int currentTemplate = 0;
+    for (auto it = uses.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const QString at = where(m.capturedStart());
+        const QString templateText = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        if (!templateText.isEmpty()) {
+            currentTemplate = templateText.toInt();
+            if (!library.templates.count(currentTemplate))
+                problems << QStringLiteral("%1: dialog template %2 missing").arg(at).arg(currentTemplate);
+            continue;
+        }
+        QString use, kind;
+        int id = 0;
+        if (!m.captured(3).isEmpty()) {
+            use = m.captured(3);
+            id = m.captured(4).toInt();
+        } else if (!m.captured(5).isEmpty()) {
+            use = "Control";
+            kind = m.captured(5);
+            id = m.captured(6).toInt();
+        } else {
+            use = m.captured(7);
+            id = m.captured(8).toInt();
+        }
+        if (currentTemplate == 0) {
+            problems << QStringLiteral("%1: control %2 used without a template above it").arg(at).arg(id);
+            continue;
+        }
+        auto found = library.templates.find(currentTemplate);
+        if (found == library.templates.end())
+            continue; // reported with the template
+        const Controls& controls = found->second;
+        // A radio group counts its buttons from the first id on.
+        auto control = controls.find(id);
+        if (control == controls.end()) {
+            problems << QStringLiteral("%1: dialog %2 has no control %3").arg(at).arg(currentTemplate).arg(id);
+            continue;
+        }
+        const QStringList accepted = AcceptedKinds(use, kind);
+        if (!accepted.isEmpty() && !accepted.contains(control->second))
+            problems << QStringLiteral("%1: control %2 of dialog %3 is a %4, %5 needs %6")
+                            .arg(at)
+                            .arg(id)
+                            .arg(currentTemplate)
+                            .arg(control->second, use, accepted.join(" or "));
+    }
+    return problems;
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+TEST(ResourceLint, EveryIdTheCodeUsesExists)
+{
+    Library library(QStringLiteral(RESOURCE_LIBRARY));
+    QStringList problems = library.problems;
+    int files = 0;
+    for (const char* folder : {"Main", "Shared", "Views", "Reports", "Import"}) {
+        QDirIterator it(QStringLiteral(SOURCE_ROOT "/") + folder, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // Tests use templates of their own.
+            if (path.contains("/tests/"))
+                continue;
+            ++files;
+            problems << Lint(QDir(SOURCE_ROOT).relativeFilePath(path), ReadText(path), library);
+        }
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)
+{
+    Library library(QStringLiteral(TEST_RCC));
+    ASSERT_TRUE(library.problems.size() <= 2) << library.problems.join('\n').toStdString(); // the fixture's bad lines
+    const QStringList problems = Lint("LintFixture.cpp", ReadText("data/LintFixture.cpp.txt"), library);
+    const QStringList expected{
+        "LintFixture.cpp:5: dialog 900 has no control 1999",
+        "LintFixture.cpp:14: control 1001 of dialog 900 is a QLineEdit, DDX_Check needs QCheckBox",
+        "LintFixture.cpp:21: string 5555 missing",
+        "LintFixture.cpp:23: control 1006 of dialog 900 is a QComboBox, Control needs QLineEdit",
+        "LintFixture.cpp:25: dialog template 902 missing",
+        "LintFixture.cpp:28: string 6666 missing",
+    };
+    QStringList sorted = problems;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.section(':', 1, 1).toInt() < b.section(':', 1, 1).toInt();
+    });
+    EXPECT_EQ(sorted, expected) << problems.join('\n').toStdString();
+}

@@ -1,0 +1,102 @@
+#include "PluginApp.h"
+
+#include <DynamicLibrary.h>
+#include <VersionInfo.h>
+#include <qmt_settings.h>
+
+#include <cstdio>
+
+namespace qmt_app_api {
+
+int CPluginApp::Init(IResourceModule* resources, int reserved, PluginInfo* information,
+                     const HostResolver& resolver)
+{
+    if (reserved != 0 || resources == nullptr)
+        return PluginInitBadArguments;
+    m_resources = resources;
+    AdoptResources(resources);
+    m_api = std::make_unique<CVM6AppAPI>();
+    if (!m_api->Bind(resolver)) {
+        m_api.reset();
+        return PluginInitBindingFailed;
+    }
+    if (information != nullptr) {
+        void* module = qmt_platform::GetLibraryOfAddress(ModuleAddress());
+        GetVersionInfoString(u"ProductName", information->productName, 256, module);
+        GetVersionInfoString(u"CompanyName", information->companyName, 256, module);
+        GetVersionInfoString(u"ProductVersion", information->productVersion, 256, module);
+        CopyToField(information->description, resources->GetString(DescriptionStringId()));
+        GetVersionInfoString(u"", information->translation, 256, module);
+    }
+    RunRegistrations();
+    return PluginInitSucceeded;
+}
+
+qmt_settings::ISettings* CPluginApp::GetSettings() const
+{
+    return m_api && m_api->GetSettings ? m_api->GetSettings() : nullptr;
+}
+
+int CPluginApp::OnStart()
+{
+    if (qmt_settings::ISettings* settings = GetSettings()) {
+        const char16_t* name = settings->GetSetting("AppName", true)->GetString(u"");
+        if (name != nullptr && *name != 0)
+            m_name = name;
+    }
+    return 1;
+}
+
+int CPluginApp::OnMainWindowInit(WindowHandle frame, WindowHandle, WindowHandle)
+{
+    m_mainWindow = frame;
+    return 1;
+}
+
+int CPluginApp::OnKeyDispatch(unsigned virtualKey, bool alt, bool ctrl, bool shift)
+{
+    for (const auto& [handler, user] : m_keyHandlers) {
+        if (handler(virtualKey, alt, ctrl, shift, user))
+            return 1;
+    }
+    return 0;
+}
+
+int CPluginApp::OnSaveSettings(qmt_settings::ISettings* settings)
+{
+    for (const SaveSettingsCallback& callback : m_saveSettings)
+        callback(settings);
+    return 1;
+}
+
+void CPluginApp::SetCalendarTexts()
+{
+    m_calendarTexts.calendarCaptions[0] = 2500;
+    m_calendarTexts.calendarCaptions[1] = 2501;
+    m_calendarTexts.calendarCaptions[2] = 2502;
+    m_calendarTexts.checkListAll = 2555;
+    m_calendarTexts.checkListNone = 2556;
+    qmt_settings::ISettings* settings = GetSettings();
+    const bool localised =
+        settings != nullptr && settings->GetSetting("UseLocalizedNamesInCalendarControl", true)->GetBool(false);
+    if (localised)
+        return;
+    for (int i = 0; i < 12; ++i)
+        m_calendarTexts.monthNames[i] = 900 + i;
+    for (int i = 0; i < 7; ++i)
+        m_calendarTexts.weekdayNames[i] = 1000 + i;
+}
+
+void CPluginApp::Log(const std::u16string& text) const
+{
+    if (m_api && m_api->LogMessage) {
+        m_api->LogMessage(text.c_str());
+        return;
+    }
+    std::string narrow;
+    for (char16_t c : text)
+        narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    std::fprintf(stderr, "%s\n", narrow.c_str());
+}
+
+} // namespace qmt_app_api

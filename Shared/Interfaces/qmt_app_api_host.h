@@ -1,0 +1,183 @@
+#pragma once
+// The binary contract between the host program Velmora6 and its plug-ins:
+// the plain records that cross the boundary, the 18 host exports
+// ("VM6App_*", resolved by name from the main program) and the plug-in entry
+// points ("VM6Plugin_*", resolved by name from each plug-in).
+//
+// Windows are passed as opaque handles (a QWidget* on the host's side);
+// library handles are the handles of dlopen. Wide texts are null-terminated
+// UTF-16 arrays of fixed width. Field order, widths and sizes are part of the
+// contract and checked below at compile time.
+
+#include <qmt_app_api.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qmt_data {
+class IData;
+}
+namespace qmt_rest_api {
+class IRestAPI;
+}
+namespace qmt_settings {
+class ISettings;
+}
+namespace qmt_shortcuts {
+class IShortcuts;
+}
+namespace qmt_filters {
+class IFilters;
+}
+
+namespace qmt_app_api {
+
+// A window (QWidget*) as it crosses the boundary.
+using WindowHandle = void*;
+// A library handle from dlopen.
+using ModuleHandle = void*;
+
+// The language resource library as the host hands it to each plug-in in
+// VM6Plugin_Init; every text, dialog template, menu and icon of a plug-in
+// comes from it. Owned by the host; valid until the plug-in's
+// VM6Plugin_OnExit returns.
+class IResourceModule {
+public:
+    // The text of the string id; a missing id gives "#<id>" (and a log line).
+    // The pointer stays valid while the library is loaded.
+    virtual const char16_t* GetString(int id) = 0;
+    // The Qt resource folder that holds "dialogs/<id>.ui", "menus/<id>.json",
+    // "icons/<id>.png" and "bitmaps/<id>.png" (for example ":/vm6res").
+    virtual const char16_t* GetRoot() = 0;
+    virtual int Reserved() = 0;
+    virtual ~IResourceModule() = default;
+};
+
+// Command ids handed out to plug-ins.
+inline constexpr int FirstPluginCommandId = 61000;
+inline constexpr int LastPluginCommandId = 61500;
+
+using CommandFunction = int (*)(WindowHandle mainWindow);
+
+// Taken by VM6App_RegisterCommand and copied whole by the host.
+struct CommandRegistration {
+    unsigned char data[2560];  // the plug-in's own data; the host does not read it
+    CommandFunction handler;   // called when the command is chosen; may be null
+    CommandFunction update;    // bit 0 of the result: disabled; bit 1: checked; may be null
+};
+static_assert(sizeof(CommandRegistration) == 2576);
+
+// Taken by VM6App_RegisterView and kept by address: the plug-in keeps the
+// record alive until it exits.
+struct ViewRegistration {
+    char16_t identifier[256];   // matched by the start views and the show-view message
+    char16_t reserved1[1024];   // zero
+    char16_t name[256];         // shown in the View menu; must not be empty
+    char16_t description[256];  // must not be empty
+    bool upperPane;             // true: the upper pane's set; false: the lower pane's
+    bool goToDate;              // the view supports going to a date
+    unsigned char reserved2;
+    alignas(8) WindowHandle window; // the view's window, made by the plug-in; must not be null
+};
+static_assert(sizeof(ViewRegistration) == 3600);
+static_assert(offsetof(ViewRegistration, window) == 3592);
+
+// Creates a settings page as a child of parent and writes its caption;
+// returns the page window or null.
+using CreatePageFunction = WindowHandle (*)(WindowHandle parent, int, int, char16_t caption[512]);
+
+// Taken by VM6App_RegisterViewSettingSet and VM6App_RegisterReportsSettingSet
+// and kept by address.
+struct SettingSetRegistration {
+    char16_t name[256];
+    CreatePageFunction create;
+};
+static_assert(sizeof(SettingSetRegistration) == 520);
+
+// Runs one import; writes the REST result of the post into requestResult.
+using DataImportRunFunction = int (*)(int* requestResult, bool automatic);
+
+// Taken by VM6App_RegisterDataImport and kept by address.
+struct DataImportRegistration {
+    char16_t name[256];
+    DataImportRunFunction run;
+    CreatePageFunction createPage;
+};
+static_assert(sizeof(DataImportRegistration) == 528);
+
+// Taken by VM6App_RegisterReport and kept by address; its layout belongs to
+// the reports plug-in and the host's report front ends.
+struct ReportRegistration;
+
+// The information record that VM6Plugin_Init fills: 2048 wide characters in
+// five fields, each null-terminated inside its width. Zero-filled by the host.
+struct PluginInfo {
+    char16_t productName[256];
+    char16_t companyName[256];
+    char16_t productVersion[256];
+    char16_t description[1024];
+    char16_t translation[256];
+};
+static_assert(sizeof(PluginInfo) == 4096);
+static_assert(offsetof(PluginInfo, companyName) == 512);
+static_assert(offsetof(PluginInfo, productVersion) == 1024);
+static_assert(offsetof(PluginInfo, description) == 1536);
+static_assert(offsetof(PluginInfo, translation) == 3584);
+
+// Copies text into a fixed field, cut so that the terminating null fits.
+template <std::size_t N>
+inline void CopyToField(char16_t (&field)[N], const char16_t* text)
+{
+    std::size_t i = 0;
+    if (text) {
+        for (; i + 1 < N && text[i] != 0; ++i)
+            field[i] = text[i];
+    }
+    field[i] = 0;
+}
+
+// Result codes of VM6Plugin_Init.
+inline constexpr int PluginInitSucceeded = 1;
+inline constexpr int PluginInitBindingFailed = 0;
+inline constexpr int PluginInitBadArguments = -1;
+
+} // namespace qmt_app_api
+
+// The host exports, in the order in which every plug-in binds them.
+extern "C" {
+using VM6App_GetDataFunction = qmt_data::IData* (*)();
+using VM6App_GetRestAPIFunction = qmt_rest_api::IRestAPI* (*)();
+using VM6App_GetSettingsFunction = qmt_settings::ISettings* (*)();
+using VM6App_GetShortcutsFunction = qmt_shortcuts::IShortcuts* (*)();
+using VM6App_GetAppEventsFunction = qmt_app_api::IAppEvents* (*)();
+using VM6App_GetFiltersFunction = qmt_filters::IFilters* (*)();
+using VM6App_RegisterViewFunction = int (*)(qmt_app_api::ViewRegistration*);
+using VM6App_RegisterViewSettingSetFunction = int (*)(qmt_app_api::SettingSetRegistration*);
+using VM6App_RegisterReportsSettingSetFunction = int (*)(qmt_app_api::SettingSetRegistration*);
+using VM6App_RegisterDataImportFunction = int (*)(qmt_app_api::DataImportRegistration*);
+using VM6App_RegisterReportFunction = int (*)(qmt_app_api::ReportRegistration*);
+using VM6App_RegisterFunction = int (*)();
+using VM6App_RegisterCommandFunction = int (*)(const qmt_app_api::CommandRegistration*);
+using VM6App_GetActiveViewWndFunction = qmt_app_api::WindowHandle (*)(bool upper);
+using VM6App_OnRequestResultFunction = int (*)(int result);
+using VM6App_OnDataDialogResultFunction = bool (*)(int endCode);
+using VM6App_CreateReportFunction = int (*)();
+using VM6App_LogMessageFunction = int (*)(const char16_t* text);
+
+// The plug-in entry points; only VM6Plugin_Init is required.
+using VM6Plugin_InitFunction = int (*)(const char16_t* hostProductName, const char16_t* hostProductVersion,
+                                       const char16_t* hostTranslation, qmt_app_api::IResourceModule* resources,
+                                       int reserved, qmt_app_api::PluginInfo* information);
+using VM6Plugin_HookFunction = int (*)();
+using VM6Plugin_OnSaveSettingsFunction = int (*)(qmt_settings::ISettings* settings);
+using VM6Plugin_OnMainWindowInitFunction = int (*)(qmt_app_api::WindowHandle frame,
+                                                   qmt_app_api::WindowHandle upperPane,
+                                                   qmt_app_api::WindowHandle lowerPane);
+using VM6Plugin_OnMenuInitFunction = int (*)(qmt_app_api::WindowHandle frame);
+using VM6Plugin_OnToolBarInitFunction = int (*)(qmt_app_api::WindowHandle toolBar, qmt_app_api::WindowHandle toolBar2);
+using VM6Plugin_OnDialogBarInitFunction = int (*)(qmt_app_api::WindowHandle dialogBar);
+using VM6Plugin_OnKeyDispatchFunction = int (*)(unsigned virtualKey, bool alt, bool ctrl, bool shift);
+}
+
+// Marks a plug-in entry point or host export as visible from outside the file.
+#define VM_EXPORT extern "C" __attribute__((visibility("default")))

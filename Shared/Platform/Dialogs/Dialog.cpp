@@ -1,0 +1,415 @@
+#include "Dialog.h"
+
+#include "ResourceLibrary.h"
+
+#include <QtText.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QUiLoader>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <exception>
+
+using namespace qmt_platform;
+
+namespace {
+
+std::function<void(const QString&)>& Sink()
+{
+    static std::function<void(const QString&)> sink;
+    return sink;
+}
+
+CModalScript*& ActiveScript()
+{
+    static CModalScript* script = nullptr;
+    return script;
+}
+
+// The control id of an object named "id<number>", else 0.
+int ControlIdOf(const QObject* object)
+{
+    const QString name = object->objectName();
+    if (!name.startsWith(QLatin1String("id")))
+        return 0;
+    bool ok = false;
+    const int id = name.mid(2).toInt(&ok);
+    return ok ? id : 0;
+}
+
+// Runs a handler at the boundary to Qt: nothing may escape into the event loop.
+template <typename Function>
+bool Guarded(const char* where, Function&& function)
+{
+    try {
+        function();
+        return true;
+    } catch (const std::exception& e) {
+        CDialog::Log(QStringLiteral("%1 failed: %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
+    } catch (...) {
+        CDialog::Log(QStringLiteral("%1 failed with an unknown exception").arg(QLatin1String(where)));
+    }
+    return false;
+}
+
+} // namespace
+
+void CDataExchange::Fail(int controlId)
+{
+    if (m_failedControl == 0)
+        m_failedControl = controlId;
+}
+
+void DDX_Text(CDataExchange& dx, int controlId, QString& value)
+{
+    QWidget* control = dx.Dialog().GetDlgItem(controlId);
+    if (control == nullptr) {
+        CDialog::Log(QStringLiteral("Dialog %1 has no text control %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
+        return;
+    }
+    const bool save = dx.IsSaving();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        save ? void(value = edit->text()) : edit->setText(value);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        save ? void(value = plain->toPlainText()) : plain->setPlainText(value);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        save ? void(value = rich->toPlainText()) : rich->setPlainText(value);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        save ? void(value = combo->currentText()) : combo->setCurrentText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        save ? void(value = label->text()) : label->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        save ? void(value = button->text()) : button->setText(value);
+    } else {
+        CDialog::Log(QStringLiteral("Control %1 holds no text").arg(controlId));
+    }
+}
+
+void DDX_Text(CDataExchange& dx, int controlId, std::u16string& value)
+{
+    QString text = ToQString(value);
+    DDX_Text(dx, controlId, text);
+    if (dx.IsSaving())
+        value = FromQString(text);
+}
+
+void DDX_Check(CDataExchange& dx, int controlId, int& value)
+{
+    auto* box = dx.Dialog().Control<QCheckBox>(controlId);
+    if (box == nullptr) {
+        CDialog::Log(QStringLiteral("Dialog %1 has no check box %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
+        return;
+    }
+    if (dx.IsSaving()) {
+        value = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+    } else {
+        if (value == 2)
+            box->setTristate(true);
+        box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+}
+
+void DDX_Check(CDataExchange& dx, int controlId, bool& value)
+{
+    int state = value ? 1 : 0;
+    DDX_Check(dx, controlId, state);
+    if (dx.IsSaving())
+        value = state == 1;
+}
+
+void DDX_Radio(CDataExchange& dx, int firstId, int& value)
+{
+    std::vector<QRadioButton*> group;
+    for (int id = firstId;; ++id) {
+        auto* radio = dx.Dialog().Control<QRadioButton>(id);
+        if (radio == nullptr)
+            break;
+        group.push_back(radio);
+    }
+    if (group.empty()) {
+        CDialog::Log(QStringLiteral("Dialog %1 has no radio button %2").arg(dx.Dialog().GetTemplateId()).arg(firstId));
+        return;
+    }
+    if (dx.IsSaving()) {
+        value = -1;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (group[i]->isChecked()) {
+                value = static_cast<int>(i);
+                break;
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        // Auto-exclusive buttons refuse to uncheck themselves one by one.
+        group[i]->setAutoExclusive(false);
+        group[i]->setChecked(static_cast<int>(i) == value);
+        group[i]->setAutoExclusive(true);
+    }
+}
+
+void DDX_CBIndex(CDataExchange& dx, int controlId, int& value)
+{
+    auto* combo = dx.Dialog().Control<QComboBox>(controlId);
+    if (combo == nullptr) {
+        CDialog::Log(QStringLiteral("Dialog %1 has no combo box %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
+        return;
+    }
+    if (dx.IsSaving())
+        value = combo->currentIndex();
+    else
+        combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
+}
+
+void DDV_MaxChars(CDataExchange& dx, int controlId, int maxChars)
+{
+    QWidget* control = dx.Dialog().GetDlgItem(controlId);
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    auto* plain = qobject_cast<QPlainTextEdit*>(control);
+    if (!dx.IsSaving()) {
+        if (edit)
+            edit->setMaxLength(maxChars);
+        return;
+    }
+    const qsizetype length = edit ? edit->text().size() : plain ? plain->toPlainText().size() : 0;
+    if (length > maxChars)
+        dx.Fail(controlId);
+}
+
+CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
+{
+    Build();
+    ConnectControls();
+}
+
+CDialog::~CDialog() = default;
+
+void CDialog::SetLogSink(std::function<void(const QString&)> sink)
+{
+    Sink() = std::move(sink);
+}
+
+void CDialog::Log(const QString& text)
+{
+    if (Sink())
+        Sink()(text);
+    else
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+void CDialog::Build()
+{
+    const QString path = ResourceEntryPath("dialogs", m_templateId, "ui");
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        Log(QStringLiteral("Dialog template %1 not found").arg(m_templateId));
+        return;
+    }
+    QUiLoader loader;
+    QWidget* content = loader.load(&file, this);
+    if (content == nullptr) {
+        Log(QStringLiteral("Dialog template %1 unreadable: %2").arg(m_templateId).arg(loader.errorString()));
+        return;
+    }
+    // The template's top widget becomes the dialog's only child; its title
+    // and size become the dialog's.
+    content->setWindowFlags(Qt::Widget);
+    setWindowTitle(content->windowTitle());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    resize(content->size());
+    m_content = content;
+}
+
+void CDialog::ConnectControls()
+{
+    if (m_content == nullptr)
+        return;
+    const QList<QWidget*> controls = m_content->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const int id = ControlIdOf(control);
+        if (id == 0)
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (auto* push = qobject_cast<QPushButton*>(button))
+                push->setAutoDefault(id == IDOK);
+            connect(button, &QAbstractButton::clicked, this, [this, id] { RouteCommand(id, BN_CLICKED); });
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            connect(combo, &QComboBox::activated, this, [this, id] { RouteCommand(id, CBN_SELCHANGE); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            connect(edit, &QLineEdit::textEdited, this, [this, id] { RouteCommand(id, EN_CHANGE); });
+        }
+    }
+}
+
+QWidget* CDialog::GetDlgItem(int controlId) const
+{
+    if (m_content == nullptr)
+        return nullptr;
+    const QString name = QStringLiteral("id%1").arg(controlId);
+    if (m_content->objectName() == name)
+        return m_content;
+    return m_content->findChild<QWidget*>(name);
+}
+
+int CDialog::DoModal()
+{
+    m_endCode = 0;
+    // The result only tells whether the dialog set the focus itself.
+    Guarded("OnInitDialog", [&] { OnInitDialog(); });
+    if (CModalScript* script = CModalScript::Active()) {
+        const CModalScript::Step* step = script->Next();
+        if (step == nullptr) {
+            Log(QStringLiteral("Dialog %1 opened with no scripted answer left").arg(m_templateId));
+            return IDCANCEL;
+        }
+        int code = IDCANCEL;
+        if (!Guarded("Scripted dialog", [&] { code = (*step)(*this); }))
+            code = IDCANCEL;
+        m_endCode = code;
+        return code;
+    }
+    const int result = exec();
+    return m_endCode != 0 ? m_endCode : result;
+}
+
+bool CDialog::CreateChild(QWidget* parent)
+{
+    if (m_content == nullptr)
+        return false;
+    setParent(parent, Qt::Widget);
+    Guarded("OnInitDialog", [&] { OnInitDialog(); });
+    show();
+    return true;
+}
+
+void CDialog::EndDialog(int endCode)
+{
+    m_endCode = endCode;
+    done(endCode);
+}
+
+bool CDialog::UpdateData(bool save)
+{
+    CDataExchange dx(*this, save);
+    if (!Guarded("DoDataExchange", [&] { DoDataExchange(dx); }))
+        return false;
+    if (dx.Failed()) {
+        if (QWidget* control = GetDlgItem(dx.FailedControl()))
+            control->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void CDialog::OnCommand(int controlId, int notificationCode, CommandHandler handler)
+{
+    m_handlers[{controlId, notificationCode}] = std::move(handler);
+}
+
+bool CDialog::RouteCommand(int controlId, int notificationCode)
+{
+    auto found = m_handlers.find({controlId, notificationCode});
+    if (found != m_handlers.end()) {
+        Guarded("Command handler", [&] { found->second(); });
+        return true;
+    }
+    if (notificationCode == BN_CLICKED && controlId == IDOK) {
+        Guarded("OnOK", [&] { OnOK(); });
+        return true;
+    }
+    if (notificationCode == BN_CLICKED && controlId == IDCANCEL) {
+        Guarded("OnCancel", [&] { OnCancel(); });
+        return true;
+    }
+    return false;
+}
+
+bool CDialog::ClickControl(int controlId)
+{
+    auto* button = Control<QAbstractButton>(controlId);
+    if (button == nullptr || !button->isEnabled())
+        return false;
+    if (button->isCheckable()) {
+        // A click on a radio button checks it; on a check box it toggles.
+        if (qobject_cast<QRadioButton*>(button))
+            button->setChecked(true);
+        else
+            button->toggle();
+    }
+    return RouteCommand(controlId, BN_CLICKED);
+}
+
+int CDialog::MessageBox(int stringId, MessageIcon icon, MessageButtons buttons, const QStringList& arguments)
+{
+    return MessageBoxById(stringId, icon, buttons, this, arguments);
+}
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(true))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+void CDialog::reject()
+{
+    // Escape and the window's close button act as the cancel button.
+    Guarded("OnCancel", [&] { OnCancel(); });
+}
+
+void CDialog::accept()
+{
+    Guarded("OnOK", [&] { OnOK(); });
+}
+
+namespace qmt_platform {
+
+CModalScript::CModalScript(std::vector<Step> steps) : m_steps(std::move(steps)), m_previous(ActiveScript())
+{
+    ActiveScript() = this;
+}
+
+CModalScript::~CModalScript()
+{
+    ActiveScript() = m_previous;
+}
+
+CModalScript* CModalScript::Active()
+{
+    return ActiveScript();
+}
+
+const CModalScript::Step* CModalScript::Next()
+{
+    if (m_next >= m_steps.size()) {
+        ++m_overruns;
+        return nullptr;
+    }
+    return &m_steps[m_next++];
+}
+
+} // namespace qmt_platform

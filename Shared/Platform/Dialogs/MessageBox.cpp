@@ -1,0 +1,95 @@
+#include "MessageBox.h"
+
+#include "ResourceLibrary.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace qmt_platform {
+
+namespace {
+
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+QString& Caption()
+{
+    static QString caption;
+    return caption;
+}
+
+int Show(const MessageBoxRequest& request, QWidget* parent)
+{
+    if (Hook())
+        return Hook()(request);
+    QMessageBox box(parent);
+    box.setWindowTitle(Caption().isEmpty() ? QApplication::applicationName() : Caption());
+    box.setText(request.text);
+    switch (request.icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int code;
+    };
+    std::vector<Choice> choices;
+    switch (request.buttons) {
+    case MessageButtons::Ok: choices = {{QMessageBox::Ok, IDOK}}; break;
+    case MessageButtons::OkCancel: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MessageButtons::YesNo: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MessageButtons::YesNoCancel:
+        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MessageButtons::RetryCancel:
+        choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const Choice& c : choices)
+        buttons |= c.button;
+    box.setStandardButtons(buttons);
+    const int clicked = box.exec();
+    for (const Choice& c : choices) {
+        if (clicked == c.button)
+            return c.code;
+    }
+    // Closed without a button: the last choice is cancel or no.
+    return choices.back().code;
+}
+
+} // namespace
+
+int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidget* parent,
+                   const QStringList& arguments)
+{
+    return Show({stringId, FormatResString(stringId, arguments), icon, buttons}, parent);
+}
+
+int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons, QWidget* parent)
+{
+    return Show({0, text, icon, buttons}, parent);
+}
+
+CScopedMessageBoxHook::CScopedMessageBoxHook(MessageBoxHook hook) : m_previous(std::move(Hook()))
+{
+    Hook() = std::move(hook);
+}
+
+CScopedMessageBoxHook::~CScopedMessageBoxHook()
+{
+    Hook() = std::move(m_previous);
+}
+
+void SetMessageBoxCaption(const QString& caption)
+{
+    Caption() = caption;
+}
+
+} // namespace qmt_platform

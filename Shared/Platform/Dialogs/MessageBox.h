@@ -1,0 +1,64 @@
+#pragma once
+// Every message box of the program goes through MessageBoxById: the text is
+// a string id of the resource library (with %1-style arguments), the caption
+// the application name. Tests install an answer hook instead of clicking.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace qmt_platform {
+
+// End codes of dialogs and message boxes.
+enum EndCode : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+enum class MessageIcon { None, Information, Question, Warning, Error };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+
+struct MessageBoxRequest {
+    int stringId = 0;       // 0 for a built-in text
+    QString text;           // the formatted text
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+// Answers a message box in place of the user; returns an end code.
+using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
+
+// Shows the string's text formatted with the arguments; returns the button
+// chosen (IDOK, IDYES, ...); closing the box counts as cancel (or no when the
+// box has no cancel button).
+int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
+                   QWidget* parent = nullptr, const QStringList& arguments = {});
+// The same for a text built into the program (the resource library may be
+// missing).
+int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
+                   QWidget* parent = nullptr);
+
+// Installs a hook for a scope; the previous one is restored after.
+class CScopedMessageBoxHook {
+public:
+    explicit CScopedMessageBoxHook(MessageBoxHook hook);
+    ~CScopedMessageBoxHook();
+    CScopedMessageBoxHook(const CScopedMessageBoxHook&) = delete;
+    CScopedMessageBoxHook& operator=(const CScopedMessageBoxHook&) = delete;
+
+private:
+    MessageBoxHook m_previous;
+};
+
+// The caption of message boxes (the application name).
+void SetMessageBoxCaption(const QString& caption);
+
+} // namespace qmt_platform

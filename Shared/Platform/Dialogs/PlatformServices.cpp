@@ -1,0 +1,97 @@
+#include "PlatformServices.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace qmt_platform {
+
+namespace {
+
+PlatformServices DefaultServices()
+{
+    PlatformServices services;
+    services.chooseFile = [](const FileChooserRequest& r) {
+        return r.save ? QFileDialog::getSaveFileName(r.parent, r.title, r.folder, r.filter)
+                      : QFileDialog::getOpenFileName(r.parent, r.title, r.folder, r.filter);
+    };
+    services.chooseColor = [](QWidget* parent, const QColor& initial) {
+        return QColorDialog::getColor(initial, parent);
+    };
+    services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    services.now = [] { return QDateTime::currentDateTime(); };
+    return services;
+}
+
+PlatformServices& Current()
+{
+    static PlatformServices services = DefaultServices();
+    return services;
+}
+
+} // namespace
+
+PlatformServices& Services()
+{
+    return Current();
+}
+
+void ResetServices()
+{
+    Current() = DefaultServices();
+}
+
+CScopedServices::CScopedServices(PlatformServices services) : m_previous(Current())
+{
+    // A service left empty keeps the one in use.
+    PlatformServices& current = Current();
+    if (services.chooseFile)
+        current.chooseFile = std::move(services.chooseFile);
+    if (services.chooseColor)
+        current.chooseColor = std::move(services.chooseColor);
+    if (services.openUrl)
+        current.openUrl = std::move(services.openUrl);
+    if (services.now)
+        current.now = std::move(services.now);
+}
+
+CScopedServices::~CScopedServices()
+{
+    Current() = std::move(m_previous);
+}
+
+QString ChooseFile(const FileChooserRequest& request)
+{
+    return Current().chooseFile(request);
+}
+
+QColor ChooseColor(QWidget* parent, const QColor& initial)
+{
+    return Current().chooseColor(parent, initial);
+}
+
+QDateTime CurrentDateTime()
+{
+    return Current().now();
+}
+
+bool IsOpenableLink(const QString& link, bool allowMailto)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return allowMailto && scheme == QLatin1String("mailto") && !url.path().isEmpty();
+}
+
+bool OpenLink(const QString& link, bool allowMailto)
+{
+    if (!IsOpenableLink(link, allowMailto))
+        return false;
+    return Current().openUrl(QUrl(link.trimmed(), QUrl::StrictMode));
+}
+
+} // namespace qmt_platform

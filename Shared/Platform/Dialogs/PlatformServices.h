@@ -1,0 +1,63 @@
+#pragma once
+// The outside world as dialogs meet it: file and colour choosers, opening
+// links, and the clock. Each goes through a replaceable function so that
+// tests answer without a desktop; the defaults use Qt's standard dialogs,
+// QDesktopServices and the system clock.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class QUrl;
+
+namespace qmt_platform {
+
+struct FileChooserRequest {
+    QWidget* parent = nullptr;
+    QString title;
+    QString folder;    // the folder or file to start in
+    QString filter;    // "Text files (*.txt);;All files (*)"
+    bool save = false; // save dialog instead of open dialog
+};
+
+struct PlatformServices {
+    // The chosen path; empty when the user cancelled.
+    std::function<QString(const FileChooserRequest&)> chooseFile;
+    // The chosen colour; invalid when the user cancelled.
+    std::function<QColor(QWidget* parent, const QColor& initial)> chooseColor;
+    // Hands a checked URL to the desktop; false when nothing could open it.
+    std::function<bool(const QUrl& url)> openUrl;
+    std::function<QDateTime()> now;
+};
+
+// The services in use (defaults until replaced).
+PlatformServices& Services();
+// Puts the defaults back.
+void ResetServices();
+
+// Replaces the services for a scope and restores the previous ones after.
+class CScopedServices {
+public:
+    explicit CScopedServices(PlatformServices services);
+    ~CScopedServices();
+    CScopedServices(const CScopedServices&) = delete;
+    CScopedServices& operator=(const CScopedServices&) = delete;
+
+private:
+    PlatformServices m_previous;
+};
+
+QString ChooseFile(const FileChooserRequest& request);
+QColor ChooseColor(QWidget* parent, const QColor& initial);
+QDateTime CurrentDateTime();
+
+// Opens a link from data, settings or the service: only http and https URLs
+// with a host (and mailto when allowMailto is set) are handed on; anything
+// else (files, programs, other schemes) is refused and gives false.
+bool OpenLink(const QString& link, bool allowMailto = false);
+bool IsOpenableLink(const QString& link, bool allowMailto);
+
+} // namespace qmt_platform

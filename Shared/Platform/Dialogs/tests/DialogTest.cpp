@@ -1,0 +1,265 @@
+#include "Dialog.h"
+#include "ResourceLibrary.h"
+#include "TestResourceModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace qmt_platform;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "vm_dialogs_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The members of the test template's dialog.
+struct Values {
+    QString name;
+    int check = 0;
+    int radio = -1;
+    int combo = -1;
+};
+
+class CTestDialog : public CDialog {
+public:
+    explicit CTestDialog(Values& values, QWidget* parent = nullptr) : CDialog(900, parent), m_values(values)
+    {
+        OnCommand(1007, BN_CLICKED, [this] { OnMore(); });
+    }
+
+    int nestedResult = 0;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override
+    {
+        DDX_Text(dx, 1001, m_values.name);
+        DDV_MaxChars(dx, 1001, 10);
+        DDX_Check(dx, 1002, m_values.check);
+        DDX_Radio(dx, 1003, m_values.radio);
+        DDX_CBIndex(dx, 1006, m_values.combo);
+    }
+
+private:
+    void OnMore()
+    {
+        Values inner;
+        CTestDialog nested(inner, this);
+        nestedResult = nested.DoModal();
+    }
+
+    Values& m_values;
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        SetCurrentResources(&m_resources);
+    }
+    void TearDown() override { SetCurrentResources(nullptr); }
+
+    CTestResourceModule m_resources;
+};
+
+} // namespace
+
+TEST_F(DialogTest, BuildsFromTemplateAndFindsControlsById)
+{
+    Values values;
+    CTestDialog dialog(values);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Test dialog"));
+    EXPECT_NE(dialog.Control<QLineEdit>(1001), nullptr);
+    EXPECT_NE(dialog.Control<QCheckBox>(1002), nullptr);
+    EXPECT_EQ(dialog.Control<QCheckBox>(1001), nullptr) << "a control of another kind is not found";
+    EXPECT_EQ(dialog.GetDlgItem(4242), nullptr);
+}
+
+TEST_F(DialogTest, MissingTemplateGivesEmptyDialogAndLogLine)
+{
+    QStringList log;
+    CDialog::SetLogSink([&](const QString& line) { log << line; });
+    CDialog dialog(4711);
+    CDialog::SetLogSink({});
+    EXPECT_FALSE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.GetDlgItem(1), nullptr);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("4711")));
+}
+
+TEST_F(DialogTest, DataExchangeRoundTrip)
+{
+    struct Case {
+        Values in;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Alice"), 1, 0, 2}},
+        {{QStringLiteral(""), 0, 2, 0}},
+        {{QStringLiteral("Bob"), 2, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        Values values = c.in;
+        CTestDialog dialog(values);
+        ASSERT_TRUE(dialog.UpdateData(false));
+        values = Values{QStringLiteral("changed"), 7, 7, 7};
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(values.name, c.in.name);
+        EXPECT_EQ(values.check, c.in.check);
+        EXPECT_EQ(values.radio, c.in.radio);
+        EXPECT_EQ(values.combo, c.in.combo);
+    }
+}
+
+TEST_F(DialogTest, ControlsChangedByTheUserReachTheMembers)
+{
+    Values values;
+    CTestDialog dialog(values);
+    dialog.UpdateData(false);
+    dialog.Control<QLineEdit>(1001)->setText(QStringLiteral("typed"));
+    dialog.ClickControl(1002);
+    dialog.ClickControl(1004);
+    dialog.ClickControl(1005);
+    dialog.Control<QComboBox>(1006)->setCurrentIndex(1);
+    ASSERT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(values.name, QStringLiteral("typed"));
+    EXPECT_EQ(values.check, 1);
+    EXPECT_EQ(values.radio, 2) << "the radio group keeps one button checked";
+    EXPECT_EQ(values.combo, 1);
+}
+
+TEST_F(DialogTest, LengthLimitSetOnLoadAndCheckedOnSave)
+{
+    Values values{QStringLiteral("short"), 0, -1, -1};
+    CTestDialog dialog(values);
+    dialog.UpdateData(false);
+    auto* edit = dialog.Control<QLineEdit>(1001);
+    EXPECT_EQ(edit->maxLength(), 10);
+    // A program that sets the text past the limit (QLineEdit cuts typed text).
+    edit->setMaxLength(100);
+    edit->setText(QStringLiteral("far too long for ten"));
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_EQ(values.name, QStringLiteral("far too long for ten")) << "members before the failed check are saved";
+}
+
+TEST_F(DialogTest, ScriptedModalRunsAndOkEndsWithSavedData)
+{
+    Values values{QStringLiteral("before"), 0, -1, -1};
+    CTestDialog dialog(values);
+    CModalScript script({[](CDialog& d) {
+        EXPECT_EQ(d.Control<QLineEdit>(1001)->text(), QStringLiteral("before")) << "OnInitDialog loaded the members";
+        d.Control<QLineEdit>(1001)->setText(QStringLiteral("after"));
+        d.ClickControl(IDOK);
+        return d.GetEndCode();
+    }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(values.name, QStringLiteral("after"));
+    EXPECT_EQ(script.Remaining(), 0u);
+}
+
+TEST_F(DialogTest, OkWithFailedCheckKeepsTheDialogOpen)
+{
+    Values values;
+    CTestDialog dialog(values);
+    CModalScript script({[](CDialog& d) {
+        d.Control<QLineEdit>(1001)->setMaxLength(100);
+        d.Control<QLineEdit>(1001)->setText(QStringLiteral("more than ten characters"));
+        d.ClickControl(IDOK);
+        EXPECT_EQ(d.GetEndCode(), 0) << "OK did not end the dialog";
+        d.ClickControl(IDCANCEL);
+        return d.GetEndCode();
+    }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogTest, NestedModalDialogsTakeTheNextScriptedAnswer)
+{
+    Values values;
+    CTestDialog dialog(values);
+    CModalScript script({
+        [](CDialog& outer) {
+            outer.ClickControl(1007); // opens the nested dialog
+            return IDOK;
+        },
+        [](CDialog& inner) {
+            EXPECT_EQ(inner.GetTemplateId(), 900);
+            return 1234; // any end code
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.nestedResult, 1234);
+    EXPECT_EQ(script.Overruns(), 0);
+}
+
+TEST_F(DialogTest, DialogWithoutScriptedAnswerDoesNotBlock)
+{
+    Values values;
+    CTestDialog dialog(values);
+    CModalScript script({});
+    CDialog::SetLogSink([](const QString&) {});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CDialog::SetLogSink({});
+    EXPECT_EQ(script.Overruns(), 1);
+}
+
+TEST_F(DialogTest, HandlerExceptionIsCaughtAndLogged)
+{
+    Values values;
+    CTestDialog dialog(values);
+    dialog.OnCommand(1007, BN_CLICKED, [] { throw std::runtime_error("broken handler"); });
+    QStringList log;
+    CDialog::SetLogSink([&](const QString& line) { log << line; });
+    EXPECT_TRUE(dialog.ClickControl(1007));
+    CDialog::SetLogSink({});
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("broken handler")));
+}
+
+TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
+{
+    std::vector<MessageBoxRequest> asked;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        asked.push_back(request);
+        return IDNO;
+    });
+    Values values;
+    CTestDialog dialog(values);
+    EXPECT_EQ(dialog.MessageBox(102, MessageIcon::Question, MessageButtons::YesNo,
+                                {QStringLiteral("a.txt"), QStringLiteral("/tmp")}),
+              IDNO);
+    EXPECT_EQ(MessageBoxById(555, MessageIcon::Error), IDNO);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].stringId, 102);
+    EXPECT_EQ(asked[0].text, QStringLiteral("File a.txt not found in /tmp"));
+    EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(asked[1].text, QStringLiteral("#555")) << "a missing string shows its id";
+    EXPECT_EQ(asked[1].icon, MessageIcon::Error);
+}
+
+TEST_F(DialogTest, ChildPageIsInitialisedInsideItsParent)
+{
+    QWidget host;
+    Values values{QStringLiteral("page"), 1, 1, 2};
+    auto* page = new CTestDialog(values);
+    ASSERT_TRUE(page->CreateChild(&host));
+    EXPECT_EQ(page->parentWidget(), &host);
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(page->Control<QLineEdit>(1001)->text(), QStringLiteral("page"));
+    EXPECT_TRUE(page->Control<QRadioButton>(1004)->isChecked());
+
+    CDialog::SetLogSink([](const QString&) {});
+    CDialog missing(4712);
+    CDialog::SetLogSink({});
+    EXPECT_FALSE(missing.CreateChild(&host));
+}

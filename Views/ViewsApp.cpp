@@ -1,0 +1,178 @@
+#include "ViewsApp.h"
+
+#include <ResourceLibrary.h>
+#include <qmt_settings.h>
+
+#include <initializer_list>
+
+namespace {
+
+// A save-settings callback that marks a fixed set of keys.
+qmt_app_api::CPluginApp::SaveSettingsCallback MarkKeys(std::initializer_list<const char*> keys)
+{
+    std::vector<const char*> list(keys);
+    return [list](qmt_settings::ISettings* settings) {
+        if (settings == nullptr)
+            return;
+        for (const char* key : list)
+            settings->MarkKeyToSave(key);
+    };
+}
+
+// The views settings pages are made by the views settings dialogs; until
+// those exist a page factory makes no page (the host then shows none).
+qmt_app_api::WindowHandle CreateNoPage(qmt_app_api::WindowHandle, int, int, char16_t*)
+{
+    return nullptr;
+}
+
+// Names a page's record and registers it with the host; the host keeps the
+// record's address for the whole run.
+void RegisterPage(CViewsApp& app, qmt_app_api::SettingSetRegistration& record, const char16_t* name)
+{
+    qmt_app_api::CopyToField(record.name, name);
+    record.create = &CreateNoPage;
+    app.GetApi()->RegisterViewSettingSet(&record);
+}
+
+qmt_app_api::SettingSetRegistration g_rosterViewPage;
+qmt_app_api::SettingSetRegistration g_scheduleViewPage;
+qmt_app_api::SettingSetRegistration g_generalViewPage;
+qmt_app_api::SettingSetRegistration g_calendarViewPage;
+qmt_app_api::SettingSetRegistration g_staffViewPage;
+
+// The windows and dialogs of the plug-in that keep settings, in the order in
+// which their start-up callbacks are registered.
+void RosterEmployeeSelectionDlg(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback(MarkKeys({"RosterEmployeeSelectionDlgLastSize"}));
+}
+
+void RosterWnd(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback(MarkKeys({"RosterWndRowHeaderWidth"}));
+}
+
+void ScheduleTopWnd(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback(MarkKeys({"ScheduleTopWndStatisticsWindowWidth"}));
+}
+
+void ScheduleWnd(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback(MarkKeys({"ScheduleWndRowHeaderWidth", "ScheduleWndTopHeight"}));
+}
+
+void SetWorkplaceDlg(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback(MarkKeys({"SetWorkplaceDlgLastSize"}));
+}
+
+void RosterViewSettings(CViewsApp& app)
+{
+    RegisterPage(app, g_rosterViewPage, u"ViewSettingsRosterView");
+    app.AddSaveSettingsCallback(MarkKeys({"RosterViewShowShiftTypeShifts", "RosterViewShowCustomShifts",
+                                          "RosterViewShowAbsences", "RosterViewHideEmptyItems",
+                                          "RosterGridEmployeeCustomColors", "RosterGridShowWorkplaces",
+                                          "RosterWndDayColumnWidthSelection", "RosterWndCustomDayColumnWidth"}));
+}
+
+void ScheduleViewSettings(CViewsApp& app)
+{
+    RegisterPage(app, g_scheduleViewPage, u"ViewSettingsScheduleView");
+    app.AddSaveSettingsCallback(MarkKeys(
+        {"ScheduleWndShowScheduleBottomWindow", "ScheduleTopWndShowStatisticsWindow",
+         "ScheduleViewPredefinedEmployeeRowsSelection", "ScheduleViewAdditionalEmptyRowCount",
+         "ScheduleViewFieldEntryCount", "ScheduleWndDayColumnWidthSelection", "ScheduleWndCustomDayColumnWidth"}));
+}
+
+void GeneralViewSettings(CViewsApp& app)
+{
+    RegisterPage(app, g_generalViewPage, u"ViewSettingsViewGeneral");
+    app.AddSaveSettingsCallback(MarkKeys({"ViewShowNotesBar", "ViewTimeBarCalendarWeek"}));
+}
+
+void DataInputMessageDlgs(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback(MarkKeys({"DataInputMessageDlgErrorLastSize", "DataInputMessageDlgQuestionLastSize"}));
+}
+
+void NoteDlg(CViewsApp& app)
+{
+    app.AddSaveSettingsCallback([](qmt_settings::ISettings* settings) {
+        if (settings == nullptr)
+            return;
+        settings->MarkKeyToSave("NoteDlgLastSize");
+        // The notes history is personal: written only when asked for.
+        if (settings->GetSetting("NotesHistoryPersistent", true)->GetBool(false))
+            settings->MarkKeyToSave("NotesHistory");
+    });
+}
+
+void CalendarViewSettings(CViewsApp& app)
+{
+    RegisterPage(app, g_calendarViewPage, u"ViewSettingsCalendarView");
+    app.AddSaveSettingsCallback(MarkKeys({"CalendarViewDayOrder", "CalendarViewFieldEntryCount"}));
+}
+
+void StaffViewSettings(CViewsApp& app)
+{
+    RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView");
+    app.AddSaveSettingsCallback(MarkKeys({"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
+                                          "StaffListWndDefaultShiftTypeColumnWidth",
+                                          "StaffListWndDefaultLeaveTypeColumnWidth", "StaffListWndCustomColors",
+                                          "StaffTitleWndPeriodStartEnd"}));
+}
+
+// Registered when the library is loaded, before VM6Plugin_Init runs.
+const bool g_registered = [] {
+    for (PluginInitCallback callback :
+         {&RosterEmployeeSelectionDlg, &RosterWnd, &ScheduleTopWnd, &ScheduleWnd, &SetWorkplaceDlg,
+          &RosterViewSettings, &ScheduleViewSettings, &GeneralViewSettings, &DataInputMessageDlgs, &NoteDlg,
+          &CalendarViewSettings, &StaffViewSettings})
+        GetPluginInitCallbacks().push_back(callback);
+    return true;
+}();
+
+} // namespace
+
+std::vector<PluginInitCallback>& GetPluginInitCallbacks()
+{
+    static std::vector<PluginInitCallback> callbacks;
+    return callbacks;
+}
+
+CViewsApp& CViewsApp::Get()
+{
+    static CViewsApp app;
+    return app;
+}
+
+void CViewsApp::AdoptResources(qmt_app_api::IResourceModule* resources)
+{
+    qmt_platform::SetCurrentResources(resources);
+}
+
+void CViewsApp::RunRegistrations()
+{
+    (void)g_registered;
+    for (PluginInitCallback callback : GetPluginInitCallbacks())
+        callback(*this);
+}
+
+const void* CViewsApp::ModuleAddress() const
+{
+    return reinterpret_cast<const void*>(&GetPluginInitCallbacks);
+}
+
+int CViewsApp::OnInitialized()
+{
+    SetCalendarTexts();
+    return 1;
+}
+
+int CViewsApp::OnDialogBarInit(qmt_app_api::WindowHandle dialogBar)
+{
+    m_dialogBar = dialogBar;
+    return 1;
+}

@@ -1,0 +1,90 @@
+#include "ViewsApp.h"
+
+#include <FakeHost.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace qmt_app_api;
+
+namespace {
+
+class ViewsAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+    }
+    void TearDown() override { qmt_platform::SetCurrentResources(nullptr); }
+
+    std::set<std::string> SavedKeys(CViewsApp& app)
+    {
+        m_settings.ClearKeysToSave();
+        app.OnSaveSettings(&m_settings);
+        return m_settings.GetKeysToSave();
+    }
+
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+};
+
+} // namespace
+
+TEST_F(ViewsAppTest, InitRunsTheStartupCallbacksOnceBound)
+{
+    CViewsApp app;
+    PluginInfo info{};
+    ASSERT_EQ(app.Init(&m_resources, 0, &info, fake_host::Resolver()), 1);
+    EXPECT_EQ(std::u16string(info.description), u"text 20000");
+    EXPECT_EQ(app.GetSaveSettingsCallbackCount(), 12u);
+    EXPECT_EQ(qmt_platform::CurrentResources(), &m_resources) << "the host's resources are the plug-in's own";
+    const auto& pages = fake_host::Host().viewSettingSets;
+    ASSERT_EQ(pages.size(), 5u);
+    const char16_t* names[] = {u"ViewSettingsRosterView", u"ViewSettingsScheduleView", u"ViewSettingsViewGeneral",
+                               u"ViewSettingsCalendarView", u"ViewSettingsStaffView"};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(std::u16string(pages[i]->name), names[i]);
+
+    fake_host::Reset();
+    fake_host::Host().missing = "VM6App_LogMessage";
+    CViewsApp unbound;
+    PluginInfo empty{};
+    EXPECT_EQ(unbound.Init(&m_resources, 0, &empty, fake_host::Resolver()), 0);
+    EXPECT_EQ(unbound.GetSaveSettingsCallbackCount(), 0u);
+    EXPECT_EQ(unbound.GetApi(), nullptr);
+    EXPECT_EQ(empty.productName[0], 0);
+    EXPECT_TRUE(fake_host::Host().viewSettingSets.empty()) << "no setting set without a binding";
+}
+
+TEST_F(ViewsAppTest, SaveSettingsMarksTheKeysOfEveryWindow)
+{
+    CViewsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    std::set<std::string> keys = SavedKeys(app);
+    EXPECT_EQ(keys.size(), 34u);
+    for (const char* key : {"RosterEmployeeSelectionDlgLastSize", "ScheduleWndTopHeight", "NoteDlgLastSize",
+                            "StaffTitleWndPeriodStartEnd", "CalendarViewFieldEntryCount"})
+        EXPECT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys.count("NotesHistory"), 0u);
+    m_settings.SetBool("NotesHistoryPersistent", true);
+    EXPECT_EQ(SavedKeys(app).count("NotesHistory"), 1u);
+}
+
+TEST_F(ViewsAppTest, FrameAndDialogBarAreKept)
+{
+    CViewsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    int frame = 0, bar = 0;
+    EXPECT_EQ(app.OnMainWindowInit(&frame, nullptr, nullptr), 1);
+    EXPECT_EQ(app.OnDialogBarInit(&bar), 1);
+    EXPECT_EQ(app.GetMainWindow(), &frame);
+    EXPECT_EQ(app.GetDialogBar(), &bar);
+    EXPECT_EQ(app.OnKeyDispatch(0x41, false, false, false), 0) << "no key handler yet";
+    EXPECT_EQ(app.OnInitialized(), 1);
+    EXPECT_EQ(app.GetCalendarTextIds().monthNames[0], 900);
+}
