@@ -1,0 +1,126 @@
+#pragma once
+// Schedule data: change documents applied in one transaction, visibility of
+// restricted collaborators, and the data documents streamed to the client.
+//
+// Storage: every item of every schedule is one row of `items` keyed by
+// (schedule, data type, id) holding the item's JSON text; `owner_id` is the
+// employee, group or collaborator the item belongs to (for rights filtering);
+// `item_references` holds one row per cascading reference (parent keys
+// included), so that deletions cascade and undeletions are checked by a join
+// instead of per-type code. Everything is driven by the table of DataTypes.h.
+
+#include "DataTypes.h"
+#include "Store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+namespace vm::server {
+
+enum class Rights { Full, ReadOnly, Restricted };
+std::string_view rightsText(Rights rights);
+std::optional<Rights> rightsFromText(std::string_view text);
+
+// What a restricted collaborator may see and change.
+struct RestrictedView {
+    std::map<std::int64_t, int> employeeLevels; // employee id -> 1 read-only, 2 read-and-write
+    std::unordered_set<std::int64_t> groups;    // visible groups
+    bool createEmployees = false;
+    bool updateEmployeeMasterData = false;
+    bool deleteEmployees = false;
+    bool scheduleCustomShifts = false;
+    bool scheduleOvertimes = false;
+};
+
+struct CallerRole {
+    std::int64_t scheduleId = 0;
+    std::int64_t collaboratorId = 0;
+    bool ownerOrAdmin = false;
+    Rights rights = Rights::Full;
+    std::optional<RestrictedView> view; // set for restricted callers only
+};
+
+// Effective rights: full for the owner and admins; otherwise the rights of the
+// collaborator's user specification; otherwise the rights of the invitation.
+Rights effectiveRights(Connection& connection, std::int64_t scheduleId, std::int64_t collaboratorId,
+                       bool ownerOrAdmin, std::string_view invitationRights);
+RestrictedView loadRestrictedView(Connection& connection, std::int64_t scheduleId,
+                                  std::int64_t collaboratorId);
+
+using ItemKey = std::pair<DataType, std::int64_t>;
+
+struct ChangeOutcome {
+    std::set<ItemKey> requested; // items this request created, updated, deleted or undeleted
+    std::int64_t revision = 0;   // data revision after the change
+};
+
+// Applies a change document inside the caller's write transaction: undeletes,
+// then creations and updates in processing order, then deletions with their
+// cascades. Throws ApiError (invalid_data, missing_user_rights); the caller
+// rolls back.
+ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, const nlohmann::json& document,
+                           std::int64_t now);
+
+// Stores an item with the id it carries (demo data, later restores); keeps
+// the id counter above it. The caller validates the order of items.
+void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,
+                std::int64_t revision);
+
+// Whether the user specification or the accesses of the caller changed after
+// `revision`: what a restricted collaborator sees may then differ from what
+// its client holds.
+bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision);
+
+// Number of live items that a full document sends to the caller.
+std::int64_t countVisibleItems(Connection& connection, const CallerRole& caller);
+
+// Deleted items older than the keep time are dropped; the schedules remember
+// from which data revision on deletions are no longer complete.
+void dropExpiredDeletions(Connection& connection, std::int64_t olderThan);
+
+// Streams a data document piece by piece from one read snapshot. The data
+// members come in processing order, then "timestamps", "user", "schedule" and,
+// for restricted callers, "restricted_access".
+class DocumentStream {
+public:
+    struct Params {
+        CallerRole caller;
+        std::optional<std::int64_t> sinceRevision; // empty: full document
+        std::set<ItemKey> requested;                // marked "user_request": 1
+        std::string userJson;
+        std::string scheduleJson;
+        std::int64_t epoch = 1;
+        std::string adbMarker;
+    };
+    DocumentStream(Database& database, Params params);
+    // Appends the next piece to `out`; false once the document is complete.
+    bool next(std::string& out);
+
+private:
+    bool visible(DataType type, std::int64_t ownerId, std::string_view body) const;
+    void writeTail(std::string& out);
+
+    PooledConnection m_connection;
+    std::optional<Transaction> m_snapshot;
+    Params m_params;
+    std::int64_t m_revision = 0;
+    DataType m_type = kFirstDataType;
+    bool m_deletedPass = false;
+    std::int64_t m_lastId = 0;
+    bool m_memberOpen = false;
+    bool m_listOpen = false;
+    bool m_firstInList = true;
+    bool m_anyMember = false;
+    bool m_memberHasList = false;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+} // namespace vm::server

@@ -1,0 +1,1378 @@
+#include "Service.h"
+
+#include "ApiError.h"
+#include "DataTypes.h"
+#include "ScheduleData.h"
+#include "ScheduleGenerator.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace vm::server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::int64_t kPersistentLifetime = 90LL * 24 * 3600;
+constexpr std::int64_t kSessionLifetime = 24LL * 3600;
+constexpr std::size_t kMaxInvitations = 100;
+constexpr std::size_t kMinPasswordLength = 6;
+constexpr std::size_t kMaxPasswordLength = 1024;
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool validApiId(const std::string& apiId)
+{
+    if (apiId.empty() || apiId.size() > 100)
+        return false;
+    return std::all_of(apiId.begin(), apiId.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+bool plausibleEmail(const std::string& email)
+{
+    const auto at = email.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < email.size() && email.size() <= 254
+           && email.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// ---- members of request bodies ------------------------------------------
+
+std::optional<std::string> optionalText(const Json& body, const char* member)
+{
+    auto found = body.find(member);
+    if (found == body.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_string())
+        throw invalidData(std::string("The member ") + member + " must be a string.");
+    return found->get<std::string>();
+}
+
+std::optional<bool> optionalFlag(const Json& body, const char* member)
+{
+    auto found = body.find(member);
+    if (found == body.end() || found->is_null())
+        return std::nullopt;
+    if (found->is_boolean())
+        return found->get<bool>();
+    if (found->is_number())
+        return found->get<double>() != 0;
+    throw invalidData(std::string("The member ") + member + " must be a flag.");
+}
+
+std::optional<std::int64_t> optionalInteger(const Json& body, const char* member)
+{
+    auto found = body.find(member);
+    if (found == body.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_number_integer())
+        throw invalidData(std::string("The member ") + member + " must be an integer.");
+    return found->get<std::int64_t>();
+}
+
+// ---- rows --------------------------------------------------------------
+
+struct UserRow {
+    std::int64_t id = -1;
+    std::string email, name, note, languageCode, timezone, dateFormat, timeFormat, weekNumbering, decimalSeparator;
+    std::int64_t firstDayOfWeek = 0;
+    bool allowCollaboration = true, activated = true, blocked = false;
+    std::string passwordHash;
+    std::int64_t revision = 0;
+};
+
+constexpr const char* kUserColumns =
+    "SELECT id, email, name, note, language_code, timezone, date_format, time_format, week_numbering_system, "
+    "first_day_of_week, decimal_separator, allow_collaboration, activated, blocked, password_hash, revision "
+    "FROM users ";
+
+std::optional<UserRow> readUserRow(Statement& row)
+{
+    if (!row.step())
+        return std::nullopt;
+    UserRow user;
+    user.id = row.getInt(0);
+    user.email = row.getText(1);
+    user.name = row.getText(2);
+    user.note = row.getText(3);
+    user.languageCode = row.getText(4);
+    user.timezone = row.getText(5);
+    user.dateFormat = row.getText(6);
+    user.timeFormat = row.getText(7);
+    user.weekNumbering = row.getText(8);
+    user.firstDayOfWeek = row.getInt(9);
+    user.decimalSeparator = row.getText(10);
+    user.allowCollaboration = row.getInt(11) != 0;
+    user.activated = row.getInt(12) != 0;
+    user.blocked = row.getInt(13) != 0;
+    user.passwordHash = row.getText(14);
+    user.revision = row.getInt(15);
+    return user;
+}
+
+std::optional<UserRow> loadUser(Connection& c, std::int64_t id)
+{
+    auto row = c.query(std::string(kUserColumns) + "WHERE id = ?");
+    row.bind(1, id);
+    return readUserRow(row);
+}
+
+std::optional<UserRow> loadUserByEmail(Connection& c, const std::string& email)
+{
+    auto row = c.query(std::string(kUserColumns) + "WHERE email = ? COLLATE NOCASE");
+    row.bind(1, email);
+    return readUserRow(row);
+}
+
+Json userJson(const UserRow& user)
+{
+    return {{"id", user.id},
+            {"email", user.email},
+            {"name", user.name},
+            {"note", user.note},
+            {"language_code", user.languageCode},
+            {"timezone", user.timezone},
+            {"date_format", user.dateFormat},
+            {"time_format", user.timeFormat},
+            {"week_numbering_system", user.weekNumbering},
+            {"first_day_of_week", user.firstDayOfWeek},
+            {"decimal_separator", user.decimalSeparator},
+            {"allow_collaboration", user.allowCollaboration}};
+}
+
+struct ScheduleRow {
+    std::int64_t id = -1;
+    std::string apiId;
+    std::int64_t ownerId = -1;
+    std::string name, description, link;
+    bool active = true, suspended = false, changeLog = false;
+    std::int64_t epoch = 1;
+    bool epochByPurge = false;
+    std::int64_t dataRevision = 0, recordRevision = 0, keptDeletionsFrom = 0;
+};
+
+constexpr const char* kScheduleColumns =
+    "SELECT id, api_id, owner_id, name, description, link, active, suspended, change_log, epoch, "
+    "epoch_started_by_purge, data_revision, record_revision, kept_deletions_from FROM schedules ";
+
+std::optional<ScheduleRow> readScheduleRow(Statement& row)
+{
+    if (!row.step())
+        return std::nullopt;
+    ScheduleRow s;
+    s.id = row.getInt(0);
+    s.apiId = row.getText(1);
+    s.ownerId = row.getInt(2);
+    s.name = row.getText(3);
+    s.description = row.getText(4);
+    s.link = row.getText(5);
+    s.active = row.getInt(6) != 0;
+    s.suspended = row.getInt(7) != 0;
+    s.changeLog = row.getInt(8) != 0;
+    s.epoch = row.getInt(9);
+    s.epochByPurge = row.getInt(10) != 0;
+    s.dataRevision = row.getInt(11);
+    s.recordRevision = row.getInt(12);
+    s.keptDeletionsFrom = row.getInt(13);
+    return s;
+}
+
+std::optional<ScheduleRow> loadSchedule(Connection& c, const std::string& apiId)
+{
+    auto row = c.query(std::string(kScheduleColumns) + "WHERE api_id = ?");
+    row.bind(1, apiId);
+    return readScheduleRow(row);
+}
+
+struct CollaboratorRow {
+    std::int64_t id = -1;
+    std::int64_t scheduleId = -1;
+    std::string email;
+    std::optional<std::int64_t> userId;
+    std::string note;
+    bool admin = false;
+    std::string rights;
+};
+
+constexpr const char* kCollaboratorColumns =
+    "SELECT id, schedule_id, email, user_id, note, admin, rights FROM collaborators ";
+
+std::vector<CollaboratorRow> readCollaborators(Statement& row)
+{
+    std::vector<CollaboratorRow> rows;
+    while (row.step()) {
+        CollaboratorRow r;
+        r.id = row.getInt(0);
+        r.scheduleId = row.getInt(1);
+        r.email = row.getText(2);
+        if (!row.isNull(3))
+            r.userId = row.getInt(3);
+        r.note = row.getText(4);
+        r.admin = row.getInt(5) != 0;
+        r.rights = row.getText(6);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::optional<CollaboratorRow> collaboratorOfUser(Connection& c, std::int64_t scheduleId, std::int64_t userId)
+{
+    auto row = c.query(std::string(kCollaboratorColumns) + "WHERE schedule_id = ? AND user_id = ?");
+    row.bind(1, scheduleId).bind(2, userId);
+    auto rows = readCollaborators(row);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+std::optional<CollaboratorRow> loadCollaborator(Connection& c, std::int64_t scheduleId, std::int64_t id)
+{
+    auto row = c.query(std::string(kCollaboratorColumns) + "WHERE schedule_id = ? AND id = ?");
+    row.bind(1, scheduleId).bind(2, id);
+    auto rows = readCollaborators(row);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+Json accountSummary(const UserRow& user) { return {{"id", user.id}, {"email", user.email}, {"name", user.name}}; }
+
+Json collaboratorJson(Connection& c, const CollaboratorRow& row, const ScheduleRow& schedule)
+{
+    const bool ownerRecord = row.userId && *row.userId == schedule.ownerId;
+    const bool admin = ownerRecord || row.admin;
+    const Rights rights = effectiveRights(c, schedule.id, row.id, admin, row.rights);
+    Json json = {{"id", row.id},
+                 {"schedule_id", schedule.id},
+                 {"email", row.email},
+                 {"note", row.note},
+                 {"admin", admin},
+                 {"initial_user_rights", rightsText(rights)}};
+    if (row.userId) {
+        if (auto user = loadUser(c, *row.userId)) {
+            json["user"] = accountSummary(*user);
+            json["email"] = user->email;
+        }
+    }
+    return json;
+}
+
+void bumpRecordRevision(Connection& c, std::int64_t scheduleId)
+{
+    c.query("UPDATE schedules SET record_revision = record_revision + 1 WHERE id = ?").bind(1, scheduleId).run();
+}
+
+ApiError scheduleNotFound() { return ApiError(404, "schedule_not_found", "The schedule does not exist."); }
+ApiError forbiddenRequest(const std::string& message) { return ApiError(403, "forbidden_request", message); }
+ApiError resourceNotFound(const std::string& message) { return ApiError(404, "resource_not_found", message); }
+ApiError wrongPassword()
+{
+    return ApiError(401, "invalid_password_confirmation", "The password confirmation is missing or wrong.");
+}
+
+struct Marker {
+    std::int64_t epoch = 0;
+    std::int64_t revision = 0;
+};
+
+std::optional<Marker> parseMarker(const Json& query, const char* member)
+{
+    auto found = query.find(member);
+    if (found == query.end() || !found->is_string())
+        return std::nullopt;
+    static const std::regex kForm("([0-9]{1,18}):([0-9]{1,18})");
+    std::smatch match;
+    const auto& text = found->get_ref<const std::string&>();
+    if (!std::regex_match(text, match, kForm))
+        return std::nullopt;
+    return Marker{std::stoll(match[1].str()), std::stoll(match[2].str())};
+}
+
+} // namespace
+
+// ---- one request -----------------------------------------------------------
+
+struct Service::Call {
+    const httplib::Request& request;
+    httplib::Response& response;
+    std::string method;
+    std::vector<std::string> segments; // path segments after "v1"
+    PooledConnection connection;
+    std::int64_t userId = -1;
+    TokenClaims claims;
+
+    Connection& db() { return *connection; }
+
+    Json body() const
+    {
+        if (request.body.empty())
+            return Json();
+        // Deeply nested values would exhaust the stack when written back out.
+        constexpr int kMaxDepth = 64;
+        bool tooDeep = false;
+        Json parsed = Json::parse(
+            request.body,
+            [&tooDeep](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxDepth)
+                    tooDeep = true;
+                return !tooDeep;
+            },
+            false);
+        if (tooDeep)
+            throw invalidData("The request body is nested too deeply.");
+        if (parsed.is_discarded())
+            throw invalidData("The request body is not valid JSON.");
+        return parsed;
+    }
+    Json objectBody() const
+    {
+        Json parsed = body();
+        if (parsed.is_null())
+            return Json::object();
+        if (!parsed.is_object())
+            throw invalidData("The request body must be a JSON object.");
+        return parsed;
+    }
+    bool flag(const char* name) const { return request.get_param_value(name) == "1"; }
+};
+
+namespace {
+
+void sendEnvelope(httplib::Response& response, bool success, const Json& body)
+{
+    response.status = 200;
+    response.set_header("QMT-Status", success ? "success" : "error");
+    response.set_content(dumpJson(body), "application/json; charset=utf-8");
+}
+
+void sendData(httplib::Response& response, const Json& data) { sendEnvelope(response, true, {{"data", data}}); }
+
+void sendError(httplib::Response& response, const ApiError& error)
+{
+    sendEnvelope(response, false,
+                 {{"error",
+                   {{"status_code", error.status()}, {"code", error.code()}, {"message", error.what()}, {"details", ""}}}});
+}
+
+struct Access {
+    ScheduleRow schedule;
+    CollaboratorRow own;
+    bool isOwner = false;
+};
+
+enum class Inactive { OwnerMay, NobodyMay };
+
+Access openSchedule(Connection& c, const std::string& apiId, std::int64_t userId, Inactive inactive,
+                    bool scheduleIsOpen = false)
+{
+    if (!validApiId(apiId))
+        throw scheduleNotFound();
+    auto schedule = loadSchedule(c, apiId);
+    if (!schedule)
+        throw scheduleNotFound();
+    auto own = collaboratorOfUser(c, schedule->id, userId);
+    if (!own) {
+        // A client that has the schedule open was a collaborator once.
+        if (scheduleIsOpen)
+            throw ApiError(403, "no_collaborator", "The user is not a collaborator of this schedule.");
+        throw scheduleNotFound();
+    }
+    if (schedule->suspended)
+        throw ApiError(503, "schedule_suspended", "The schedule is suspended.");
+    const bool isOwner = schedule->ownerId == userId;
+    if (!schedule->active && (!isOwner || inactive == Inactive::NobodyMay))
+        throw ApiError(423, "schedule_not_active", "The schedule is not active.");
+    return {std::move(*schedule), std::move(*own), isOwner};
+}
+
+CallerRole roleOf(Connection& c, const Access& access)
+{
+    CallerRole role;
+    role.scheduleId = access.schedule.id;
+    role.collaboratorId = access.own.id;
+    role.ownerOrAdmin = access.isOwner || access.own.admin;
+    role.rights = effectiveRights(c, access.schedule.id, access.own.id, role.ownerOrAdmin, access.own.rights);
+    if (role.rights == Rights::Restricted)
+        role.view = loadRestrictedView(c, access.schedule.id, access.own.id);
+    return role;
+}
+
+void requireOwnerOrAdmin(const Access& access)
+{
+    if (!access.isOwner && !access.own.admin)
+        throw missingRights("Only the owner or an admin may do this.");
+}
+
+void requireOwner(const Access& access)
+{
+    if (!access.isOwner)
+        throw missingRights("Only the owner may do this.");
+}
+
+struct RecordOptions {
+    bool collaboratorCount = false;
+    bool recordCount = false;
+    bool selfHosted = false;
+};
+
+Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* own, RecordOptions options = {},
+                  const CallerRole* role = nullptr)
+{
+    auto owner = loadUser(c, s.ownerId);
+    Json json = {{"id", s.id},
+                 {"api_id", s.apiId},
+                 {"name", s.name},
+                 {"description", s.description},
+                 {"link", s.link},
+                 {"active", s.active},
+                 {"suspended", s.suspended},
+                 {"change_log", s.changeLog},
+                 {"self_hosted", false},
+                 {"owner", owner ? accountSummary(*owner) : Json{{"id", s.ownerId}, {"email", ""}, {"name", ""}}}};
+    if (own)
+        json["collaborator"] = collaboratorJson(c, *own, s);
+    if (options.collaboratorCount) {
+        auto row = c.query("SELECT COUNT(*) FROM collaborators WHERE schedule_id = ?");
+        row.bind(1, s.id);
+        row.step();
+        json["collaborator_count"] = row.getInt(0);
+    }
+    if (options.recordCount && role)
+        json["record_count"] = countVisibleItems(c, *role);
+    if (options.selfHosted) {
+        json["schema_name"] = "";
+        json["sh_server_name"] = "";
+        json["sh_server_description"] = "";
+        json["sh_server_address"] = "";
+        json["sh_server_port"] = 3306;
+        json["sh_server_username"] = "";
+        json["sh_server_password"] = "";
+    }
+    return json;
+}
+
+void refuseSelfHosted(const Json& body)
+{
+    if (auto address = optionalText(body, "sh_server_address"); address && !address->empty())
+        throw ApiError(501, "self_hosted_server_error",
+                       "This service does not store schedules on self-hosted database servers.");
+}
+
+bool nameTaken(Connection& c, std::int64_t ownerId, const std::string& name, std::int64_t exceptSchedule)
+{
+    auto row = c.query("SELECT 1 FROM schedules WHERE owner_id = ? AND name = ? AND id <> ?");
+    row.bind(1, ownerId).bind(2, name).bind(3, exceptSchedule);
+    return row.step();
+}
+
+void checkPassword(const UserRow& user, const Json& body)
+{
+    auto password = optionalText(body, "authentication");
+    if (!password || password->empty() || !verifyPassword(*password, user.passwordHash))
+        throw wrongPassword();
+}
+
+std::string adbMarker(const ScheduleRow& s, const UserRow& user)
+{
+    return std::to_string(s.epoch) + ":" + std::to_string(s.recordRevision + user.revision);
+}
+
+} // namespace
+
+// ---- service -----------------------------------------------------------------
+
+Service::Service(Database& database, ServiceOptions options) : m_database(database), m_options(std::move(options))
+{
+    initialiseCrypto();
+    auto c = m_database.acquire();
+    auto row = c->query("SELECT value FROM meta WHERE key = 'token_secret'");
+    if (!row.step())
+        throw StoreError("the token secret is missing");
+    m_secret = row.getText(0);
+    m_dummyHash = hashPassword(randomHex(16), m_options.passwordCost);
+    dropExpiredDeletions(*c, now() - m_options.deletionKeepTime);
+}
+
+std::int64_t Service::now() const
+{
+    return m_options.clock ? m_options.clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void Service::install(httplib::Server& server, const std::string& prefix)
+{
+    for (char ch : prefix)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '/' && ch != '_' && ch != '-')
+            throw std::invalid_argument("path prefix may hold only letters, digits, '/', '_' and '-'");
+    const std::string version = m_options.version;
+    server.Get(prefix + "/version", [version](const httplib::Request&, httplib::Response& response) {
+        response.set_content(version, "text/plain; charset=utf-8");
+    });
+    for (const char* page : {"/forgot-password", "/signup", "/resend-activation-email"})
+        server.Get(prefix + page, [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmora</title></head>"
+                                 "<body><p>Accounts of this schedule service are managed by its administrator "
+                                 "with the service's command line.</p></body></html>",
+                                 "text/html; charset=utf-8");
+        });
+    const std::string api = prefix + R"(/v1(/.*)?)";
+    auto route = [this, prefix](const char* method) {
+        return [this, method, prefix](const httplib::Request& request, httplib::Response& response) {
+            std::string effective = method;
+            if (effective == "POST") {
+                const auto override = request.get_header_value("X-HTTP-Method-Override");
+                if (override == "PUT" || override == "DELETE" || override == "GET")
+                    effective = override;
+            }
+            handle(request, response, effective, request.path.substr(prefix.size()));
+        };
+    };
+    server.Get(api, route("GET"));
+    server.Post(api, route("POST"));
+    server.Put(api, route("PUT"));
+    server.Delete(api, route("DELETE"));
+}
+
+void Service::handle(const httplib::Request& request, httplib::Response& response, const std::string& method,
+                     const std::string& path)
+{
+    response.set_header("QMT-Server-Version", m_options.version);
+    try {
+        Call call{request, response, method, {}, m_database.acquire(), -1, {}};
+        std::stringstream stream(path);
+        std::string segment;
+        while (std::getline(stream, segment, '/'))
+            if (!segment.empty())
+                call.segments.push_back(segment);
+        if (!call.segments.empty())
+            call.segments.erase(call.segments.begin()); // "v1"
+        dispatch(call);
+    } catch (const ApiError& error) {
+        sendError(response, error);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "internal error on %s %s: %s\n", method.c_str(), path.c_str(), error.what());
+        sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
+    }
+}
+
+void Service::dispatch(Call& call)
+{
+    const auto& s = call.segments;
+    const auto& m = call.method;
+    const auto n = s.size();
+    auto notFound = [] { return resourceNotFound("There is no such resource."); };
+
+    if (n == 1 && s[0] == "login") {
+        if (m == "POST")
+            return login(call);
+        if (m == "GET")
+            return loginWithToken(call);
+        throw notFound();
+    }
+
+    // Everything else needs a login.
+    authenticate(call);
+
+    if (n == 1 && s[0] == "user") {
+        if (m == "GET")
+            return readUser(call);
+        if (m == "PUT")
+            return call.objectBody().contains("password") ? changePassword(call) : updateUser(call);
+        if (m == "DELETE")
+            return deleteUser(call);
+        throw notFound();
+    }
+    if (n == 0 || s[0] != "schedules")
+        throw notFound();
+    if (n == 1) {
+        if (m == "GET")
+            return listSchedules(call);
+        if (m == "POST")
+            return createScheduleEndpoint(call);
+        throw notFound();
+    }
+    if (n == 2 && s[1] == "test-connection")
+        throw notFound(); // self-hosted storage comes later
+    const std::string& apiId = s[1];
+    if (n == 2) {
+        if (m == "GET")
+            return readSchedule(call, apiId);
+        if (m == "PUT")
+            return updateSchedule(call, apiId);
+        if (m == "DELETE")
+            return deleteSchedule(call, apiId);
+        throw notFound();
+    }
+    if (n == 3 && s[2] == "transfer" && m == "POST")
+        return transferSchedule(call, apiId);
+    if (n == 3 && s[2] == "data") {
+        if (m == "GET" || m == "POST")
+            return scheduleData(call, apiId);
+        throw notFound();
+    }
+    if (n == 3 && s[2] == "collaborators") {
+        if (m == "GET")
+            return listCollaborators(call, apiId);
+        if (m == "POST")
+            return addCollaborators(call, apiId);
+        if (m == "DELETE")
+            return removeCollaborator(call, apiId);
+        throw notFound(); // bulk update comes later
+    }
+    if (n == 4 && s[2] == "collaborators") {
+        std::int64_t collaboratorId = -1;
+        try {
+            std::size_t used = 0;
+            collaboratorId = std::stoll(s[3], &used);
+            if (used != s[3].size())
+                collaboratorId = -1;
+        } catch (const std::exception&) {
+        }
+        if (collaboratorId < 0)
+            throw resourceNotFound("There is no such collaborator.");
+        if (m == "PUT")
+            return updateCollaborator(call, apiId, collaboratorId);
+        if (m == "DELETE")
+            return leaveSchedule(call, apiId, collaboratorId);
+    }
+    // Purge, change log, restore and connection tests come with self-hosted storage.
+    throw notFound();
+}
+
+// ---- accounts ------------------------------------------------------------------
+
+namespace {
+
+std::string issueToken(Connection& c, std::int64_t userId, bool persistent, std::int64_t now,
+                       const std::string& secret)
+{
+    TokenClaims claims;
+    claims.userId = userId;
+    claims.persistent = persistent;
+    claims.tokenId = randomHex(32);
+    claims.expiresAt = now + (persistent ? kPersistentLifetime : kSessionLifetime);
+    c.query("DELETE FROM tokens WHERE user_id = ? AND expires_at <= ?").bind(1, userId).bind(2, now).run();
+    c.query("INSERT INTO tokens (id_hash, user_id, expires_at) VALUES (?, ?, ?)")
+        .bind(1, tokenIdHash(claims.tokenId))
+        .bind(2, userId)
+        .bind(3, claims.expiresAt)
+        .run();
+    return signToken(claims, secret);
+}
+
+} // namespace
+
+void Service::authenticate(Call& call)
+{
+    const auto header = call.request.get_header_value("Authorization");
+    std::string token;
+    if (header.rfind("Bearer ", 0) == 0)
+        token = header.substr(7);
+    else if (!header.empty())
+        throw ApiError(401, "invalid_token", "The authorization header is not a bearer token.");
+    if (token.empty())
+        throw ApiError(401, "missing_token", "The request carries no login token.");
+    switch (verifyToken(token, m_secret, now(), call.claims)) {
+    case TokenCheck::Invalid:
+        throw ApiError(401, "invalid_token", "The login token is not valid.");
+    case TokenCheck::Expired:
+        throw ApiError(401, "outdated_token", "The login token has expired.");
+    case TokenCheck::Valid:
+        break;
+    }
+    auto row = call.db().query("SELECT user_id FROM tokens WHERE id_hash = ? AND expires_at > ?");
+    row.bind(1, tokenIdHash(call.claims.tokenId)).bind(2, now());
+    const bool known = row.step() && row.getInt(0) == call.claims.userId;
+    row.run();
+    if (!known || !loadUser(call.db(), call.claims.userId))
+        throw ApiError(401, "invalid_token", "The login token was revoked.");
+    call.userId = call.claims.userId;
+}
+
+void Service::loginWithToken(Call& call)
+{
+    // The token being tried is checked as for any other request.
+    authenticate(call);
+    auto user = loadUser(call.db(), call.userId);
+    if (user->blocked)
+        throw ApiError(403, "email_address_blocked", "The account is blocked.");
+    const auto token = issueToken(call.db(), user->id, call.claims.persistent, now(), m_secret);
+    sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
+}
+
+bool Service::loginBlocked(const std::string& key)
+{
+    std::lock_guard lock(m_loginMutex);
+    auto found = m_failures.find(key);
+    if (found == m_failures.end())
+        return false;
+    if (now() - found->second.windowStart >= m_options.failedLoginWindow) {
+        m_failures.erase(found);
+        return false;
+    }
+    return found->second.count >= m_options.maxFailedLogins;
+}
+
+void Service::recordFailedLogin(const std::string& key)
+{
+    std::lock_guard lock(m_loginMutex);
+    auto& failures = m_failures[key];
+    if (failures.count == 0 || now() - failures.windowStart >= m_options.failedLoginWindow)
+        failures = {0, now()};
+    ++failures.count;
+    if (m_failures.size() > 100000) // a flood of addresses must not exhaust memory
+        m_failures.clear();
+}
+
+void Service::clearFailedLogins(const std::string& key)
+{
+    std::lock_guard lock(m_loginMutex);
+    m_failures.erase(key);
+}
+
+void Service::login(Call& call)
+{
+    const Json body = call.objectBody();
+    const auto email = optionalText(body, "email");
+    const auto password = optionalText(body, "password");
+    if (!email || email->empty() || !password || password->empty())
+        throw ApiError(400, "missing_credentials", "E-mail address or password missing.");
+    const bool persistent = optionalFlag(body, "remember_me").value_or(false);
+    const std::string emailKey = "email:" + lowerCase(*email);
+    const std::string addressKey = "address:" + call.request.remote_addr;
+    if (loginBlocked(emailKey) || loginBlocked(addressKey))
+        throw ApiError(429, "too_may_requests", "Too many failed logins; try again later.");
+    auto user = loadUserByEmail(call.db(), *email);
+    const bool valid = verifyPassword(*password, user ? user->passwordHash : m_dummyHash) && user;
+    if (!valid) {
+        recordFailedLogin(emailKey);
+        recordFailedLogin(addressKey);
+        throw ApiError(401, "invalid_credentials", "Wrong e-mail address or password.");
+    }
+    clearFailedLogins(emailKey);
+    if (user->blocked)
+        throw ApiError(403, "email_address_blocked", "The account is blocked.");
+    if (!user->activated)
+        throw ApiError(403, "activation_pending", "The account is not activated yet.");
+    const auto token = issueToken(call.db(), user->id, persistent, now(), m_secret);
+    sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
+}
+
+void Service::readUser(Call& call) { sendData(call.response, userJson(*loadUser(call.db(), call.userId))); }
+
+void Service::updateUser(Call& call)
+{
+    const Json body = call.objectBody();
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto user = *loadUser(call.db(), call.userId);
+    if (auto email = optionalText(body, "email")) {
+        checkPassword(user, body);
+        if (lowerCase(*email) != lowerCase(user.email)) {
+            if (!plausibleEmail(*email))
+                throw invalidData("The e-mail address is not valid.");
+            if (loadUserByEmail(call.db(), *email))
+                throw ApiError(409, "forbidden_duplicate", "Another account uses this e-mail address.");
+            user.email = *email;
+        }
+    }
+    auto text = [&](const char* member, std::string& field) {
+        if (auto value = optionalText(body, member))
+            field = *value;
+    };
+    text("name", user.name);
+    text("note", user.note);
+    text("language_code", user.languageCode);
+    text("timezone", user.timezone);
+    text("date_format", user.dateFormat);
+    text("time_format", user.timeFormat);
+    text("week_numbering_system", user.weekNumbering);
+    if (auto separator = optionalText(body, "decimal_separator")) {
+        if (separator->size() != 1)
+            throw invalidData("The decimal separator must be one character.");
+        user.decimalSeparator = *separator;
+    }
+    if (auto day = optionalInteger(body, "first_day_of_week")) {
+        if (*day < 0 || *day > 6)
+            throw invalidData("The first day of the week must be 0 to 6.");
+        user.firstDayOfWeek = *day;
+    }
+    if (auto allow = optionalFlag(body, "allow_collaboration"))
+        user.allowCollaboration = *allow;
+    call.db()
+        .query("UPDATE users SET email = ?, name = ?, note = ?, language_code = ?, timezone = ?, date_format = ?, "
+               "time_format = ?, week_numbering_system = ?, first_day_of_week = ?, decimal_separator = ?, "
+               "allow_collaboration = ?, revision = revision + 1 WHERE id = ?")
+        .bind(1, user.email)
+        .bind(2, user.name)
+        .bind(3, user.note)
+        .bind(4, user.languageCode)
+        .bind(5, user.timezone)
+        .bind(6, user.dateFormat)
+        .bind(7, user.timeFormat)
+        .bind(8, user.weekNumbering)
+        .bind(9, user.firstDayOfWeek)
+        .bind(10, user.decimalSeparator)
+        .bind(11, user.allowCollaboration ? 1 : 0)
+        .bind(12, user.id)
+        .run();
+    transaction.commit();
+    sendData(call.response, userJson(*loadUser(call.db(), call.userId)));
+}
+
+void Service::changePassword(Call& call)
+{
+    const Json body = call.objectBody();
+    auto user = *loadUser(call.db(), call.userId);
+    checkPassword(user, body);
+    const auto password = optionalText(body, "password");
+    if (!password || password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength)
+        throw invalidData("The new password must have 6 to 1024 characters.");
+    const auto hash = hashPassword(*password, m_options.passwordCost);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    call.db().query("UPDATE users SET password_hash = ? WHERE id = ?").bind(1, hash).bind(2, user.id).run();
+    call.db().query("DELETE FROM tokens WHERE user_id = ?").bind(1, user.id).run();
+    const auto token = issueToken(call.db(), user.id, call.claims.persistent, now(), m_secret);
+    transaction.commit();
+    sendData(call.response, {{"token", token}, {"user", userJson(user)}});
+}
+
+void Service::deleteUser(Call& call)
+{
+    const Json body = call.objectBody();
+    auto user = *loadUser(call.db(), call.userId);
+    checkPassword(user, body);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    {
+        auto row = call.db().query("SELECT 1 FROM schedules WHERE owner_id = ?");
+        row.bind(1, user.id);
+        if (row.step())
+            throw forbiddenRequest("The account owns schedules: transfer or delete them first.");
+    }
+    call.db()
+        .query("UPDATE schedules SET record_revision = record_revision + 1 WHERE id IN "
+               "(SELECT schedule_id FROM collaborators WHERE user_id = ?)")
+        .bind(1, user.id)
+        .run();
+    call.db().query("DELETE FROM collaborators WHERE user_id = ?").bind(1, user.id).run();
+    call.db().query("DELETE FROM tokens WHERE user_id = ?").bind(1, user.id).run();
+    call.db().query("DELETE FROM users WHERE id = ?").bind(1, user.id).run();
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+std::int64_t Service::addUser(const std::string& email, const std::string& name, const std::string& password)
+{
+    if (!plausibleEmail(email))
+        throw invalidData("The e-mail address is not valid.");
+    if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
+        throw invalidData("The password must have 6 to 1024 characters.");
+    const auto hash = hashPassword(password, m_options.passwordCost);
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    if (loadUserByEmail(*c, email))
+        throw ApiError(409, "forbidden_duplicate", "An account with this e-mail address exists.");
+    c->query("INSERT INTO users (email, name, password_hash) VALUES (?, ?, ?)")
+        .bind(1, email)
+        .bind(2, name)
+        .bind(3, hash)
+        .run();
+    const auto id = c->lastInsertId();
+    // Invitations sent to this address before the account existed now name it.
+    c->query("UPDATE schedules SET record_revision = record_revision + 1 WHERE id IN "
+             "(SELECT schedule_id FROM collaborators WHERE email = ? AND user_id IS NULL)")
+        .bind(1, email)
+        .run();
+    c->query("UPDATE collaborators SET user_id = ? WHERE email = ? AND user_id IS NULL").bind(1, id).bind(2, email).run();
+    transaction.commit();
+    return id;
+}
+
+// ---- schedules -----------------------------------------------------------------
+
+void Service::listSchedules(Call& call)
+{
+    const bool ownedOnly = call.flag("roso");
+    RecordOptions options;
+    options.collaboratorCount = call.flag("rscc");
+    std::vector<std::string> apiIds;
+    {
+        auto row = call.db().query(
+            "SELECT s.api_id FROM schedules s WHERE s.owner_id = ?1 OR (?2 = 0 AND EXISTS "
+            "(SELECT 1 FROM collaborators c WHERE c.schedule_id = s.id AND c.user_id = ?1)) ORDER BY s.id");
+        row.bind(1, call.userId).bind(2, ownedOnly ? 1 : 0);
+        while (row.step())
+            apiIds.push_back(row.getText(0));
+    }
+    Json list = Json::array();
+    for (const auto& apiId : apiIds) {
+        auto schedule = loadSchedule(call.db(), apiId);
+        auto own = collaboratorOfUser(call.db(), schedule->id, call.userId);
+        list.push_back(scheduleJson(call.db(), *schedule, own ? &*own : nullptr, options));
+    }
+    sendData(call.response, list);
+}
+
+void Service::readSchedule(Call& call, const std::string& apiId)
+{
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
+    RecordOptions options{call.flag("rscc"), call.flag("rsrc"), call.flag("rshd")};
+    const auto role = roleOf(call.db(), access);
+    sendData(call.response, scheduleJson(call.db(), access.schedule, &access.own, options, &role));
+}
+
+std::string Service::createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    auto owner = loadUser(*c, ownerId);
+    if (!owner)
+        throw invalidData("The owner does not exist.");
+    if (name.empty())
+        throw missingData("The schedule needs a name.");
+    if (nameTaken(*c, ownerId, name, -1))
+        throw ApiError(409, "forbidden_duplicate", "The owner already has a schedule with this name.");
+    const std::string apiId = randomToken(16);
+    c->query("INSERT INTO schedules (api_id, owner_id, name, description) VALUES (?, ?, ?, ?)")
+        .bind(1, apiId)
+        .bind(2, ownerId)
+        .bind(3, name)
+        .bind(4, description)
+        .run();
+    const auto scheduleId = c->lastInsertId();
+    c->query("INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
+        .bind(1, scheduleId)
+        .bind(2, owner->email)
+        .bind(3, ownerId)
+        .run();
+    transaction.commit();
+    return apiId;
+}
+
+void Service::fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    auto schedule = loadSchedule(*c, apiId);
+    if (!schedule)
+        throw scheduleNotFound();
+    const auto revision = schedule->dataRevision + 1;
+    vm::bench::GeneratorOptions options;
+    options.employees = employees;
+    options.days = days;
+    options.firstYear = firstYear;
+    vm::bench::generateSchedule(options, [&](std::string_view key, const Json& item) {
+        importItem(*c, schedule->id, *dataTypeByKey(key), item, revision);
+    });
+    c->query("UPDATE schedules SET data_revision = ? WHERE id = ?").bind(1, revision).bind(2, schedule->id).run();
+    transaction.commit();
+}
+
+void Service::createScheduleEndpoint(Call& call)
+{
+    const Json body = call.objectBody();
+    refuseSelfHosted(body);
+    const auto name = optionalText(body, "name").value_or("");
+    const auto description = optionalText(body, "description").value_or("");
+    const auto apiId = createSchedule(call.userId, name, description);
+    {
+        Transaction transaction(call.db(), Transaction::Kind::Write);
+        call.db()
+            .query("UPDATE schedules SET active = ?, change_log = ?, language_code = ? WHERE api_id = ?")
+            .bind(1, optionalFlag(body, "active").value_or(true) ? 1 : 0)
+            .bind(2, optionalFlag(body, "change_log").value_or(false) ? 1 : 0)
+            .bind(3, optionalText(body, "language_code").value_or(""))
+            .bind(4, apiId)
+            .run();
+        transaction.commit();
+    }
+    if (optionalFlag(body, "sample_data").value_or(false)) {
+        std::time_t t = static_cast<std::time_t>(now());
+        std::tm parts{};
+        gmtime_r(&t, &parts);
+        fillWithSampleData(apiId, 20, 365, parts.tm_year + 1900);
+    }
+    auto schedule = loadSchedule(call.db(), apiId);
+    auto own = collaboratorOfUser(call.db(), schedule->id, call.userId);
+    sendData(call.response, scheduleJson(call.db(), *schedule, &*own));
+}
+
+void Service::updateSchedule(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
+    requireOwner(access);
+    refuseSelfHosted(body);
+    auto& s = access.schedule;
+    if (auto name = optionalText(body, "name")) {
+        if (name->empty())
+            throw missingData("The schedule needs a name.");
+        if (nameTaken(call.db(), s.ownerId, *name, s.id))
+            throw ApiError(409, "forbidden_duplicate", "The owner already has a schedule with this name.");
+        s.name = *name;
+    }
+    if (auto description = optionalText(body, "description"))
+        s.description = *description;
+    if (auto active = optionalFlag(body, "active"))
+        s.active = *active;
+    if (auto changeLog = optionalFlag(body, "change_log"))
+        s.changeLog = *changeLog;
+    call.db()
+        .query("UPDATE schedules SET name = ?, description = ?, active = ?, change_log = ?, "
+               "record_revision = record_revision + 1 WHERE id = ?")
+        .bind(1, s.name)
+        .bind(2, s.description)
+        .bind(3, s.active ? 1 : 0)
+        .bind(4, s.changeLog ? 1 : 0)
+        .bind(5, s.id)
+        .run();
+    transaction.commit();
+    auto schedule = loadSchedule(call.db(), apiId);
+    sendData(call.response, scheduleJson(call.db(), *schedule, &access.own));
+}
+
+void Service::deleteSchedule(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwner(access);
+    checkPassword(*loadUser(call.db(), call.userId), body);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    call.db().query("DELETE FROM schedules WHERE id = ?").bind(1, access.schedule.id).run();
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+void Service::transferSchedule(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwner(access);
+    const auto caller = *loadUser(call.db(), call.userId);
+    checkPassword(caller, body);
+    const auto email = optionalText(body, "email");
+    if (!email || email->empty())
+        throw missingData("The new owner's e-mail address is missing.");
+    const bool keepFormerOwner = optionalFlag(body, "keep_current_owner_as_collaborator").value_or(false);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto target = loadUserByEmail(call.db(), *email);
+    if (!target)
+        throw ApiError(404, "referenced_resource_not_found", "No account has this e-mail address.");
+    if (target->id == caller.id) {
+        sendData(call.response, Json::object());
+        return;
+    }
+    if (target->blocked)
+        throw ApiError(403, "email_address_blocked", "The new owner's account is blocked.");
+    if (!target->allowCollaboration)
+        throw ApiError(403, "collaboration_refused", "The new owner does not accept collaboration.");
+    if (nameTaken(call.db(), target->id, access.schedule.name, access.schedule.id))
+        throw invalidData("The new owner already has a schedule with this name.");
+    const auto scheduleId = access.schedule.id;
+    if (auto existing = collaboratorOfUser(call.db(), scheduleId, target->id)) {
+        call.db()
+            .query("UPDATE collaborators SET admin = 1, rights = 'full' WHERE id = ?")
+            .bind(1, existing->id)
+            .run();
+    } else {
+        call.db()
+            .query("DELETE FROM collaborators WHERE schedule_id = ? AND email = ? AND user_id IS NULL")
+            .bind(1, scheduleId)
+            .bind(2, target->email)
+            .run();
+        call.db()
+            .query("INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
+            .bind(1, scheduleId)
+            .bind(2, target->email)
+            .bind(3, target->id)
+            .run();
+    }
+    if (!keepFormerOwner)
+        call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, access.own.id).run();
+    call.db().query("UPDATE schedules SET owner_id = ? WHERE id = ?").bind(1, target->id).bind(2, scheduleId).run();
+    bumpRecordRevision(call.db(), scheduleId);
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+// ---- collaborators ---------------------------------------------------------------
+
+void Service::listCollaborators(Call& call, const std::string& apiId)
+{
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    const bool registered = call.flag("reg");
+    const bool unregistered = call.flag("ureg");
+    auto row = call.db().query(std::string(kCollaboratorColumns) + "WHERE schedule_id = ? ORDER BY id");
+    row.bind(1, access.schedule.id);
+    Json list = Json::array();
+    for (const auto& collaborator : readCollaborators(row)) {
+        if ((registered && !collaborator.userId) || (unregistered && collaborator.userId))
+            continue;
+        list.push_back(collaboratorJson(call.db(), collaborator, access.schedule));
+    }
+    if (call.flag("rcu"))
+        sendData(call.response, {{"collaborators", list}, {"user", userJson(*loadUser(call.db(), call.userId))}});
+    else
+        sendData(call.response, list);
+}
+
+void Service::addCollaborators(Call& call, const std::string& apiId)
+{
+    const Json body = call.body();
+    if (!body.is_array())
+        throw invalidData("The invitations must be a JSON array.");
+    if (body.size() > kMaxInvitations)
+        throw invalidData("At most 100 addresses can be invited at once.");
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    std::set<std::string> seen;
+    std::vector<std::int64_t> added;
+    for (const auto& invitation : body) {
+        if (!invitation.is_object())
+            throw invalidData("Every invitation must be a JSON object.");
+        const auto email = optionalText(invitation, "email");
+        if (!email || !plausibleEmail(*email))
+            throw invalidData("An invitation has no valid e-mail address.");
+        const auto rights = optionalText(invitation, "initial_user_rights").value_or("");
+        if (!rightsFromText(rights))
+            throw invalidData("The rights of an invitation must be full, read-only or restricted.");
+        const bool admin = optionalFlag(invitation, "admin").value_or(false);
+        if (admin && !access.isOwner)
+            throw missingRights("Only the owner may make a collaborator an admin.");
+        if (!seen.insert(lowerCase(*email)).second)
+            throw ApiError(409, "forbidden_duplicate", "An address appears twice in the invitations.");
+        {
+            auto row = call.db().query("SELECT 1 FROM collaborators WHERE schedule_id = ? AND email = ? COLLATE NOCASE "
+                                       "UNION SELECT 1 FROM collaborators c JOIN users u ON u.id = c.user_id "
+                                       "WHERE c.schedule_id = ? AND u.email = ? COLLATE NOCASE");
+            row.bind(1, access.schedule.id).bind(2, *email).bind(3, access.schedule.id).bind(4, *email);
+            if (row.step())
+                throw ApiError(409, "forbidden_duplicate", "The address already is a collaborator of the schedule.");
+        }
+        auto account = loadUserByEmail(call.db(), *email);
+        if (account && !account->allowCollaboration)
+            throw ApiError(403, "collaboration_refused", "The account does not accept collaboration.");
+        auto insert = call.db().query(
+            "INSERT INTO collaborators (schedule_id, email, user_id, note, admin, rights) VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(1, access.schedule.id).bind(2, account ? account->email : *email);
+        if (account)
+            insert.bind(3, account->id);
+        else
+            insert.bindNull(3);
+        insert.bind(4, optionalText(invitation, "note").value_or("")).bind(5, admin ? 1 : 0).bind(6, rights).run();
+        added.push_back(call.db().lastInsertId());
+    }
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    Json list = Json::array();
+    for (auto id : added)
+        list.push_back(collaboratorJson(call.db(), *loadCollaborator(call.db(), access.schedule.id, id), access.schedule));
+    sendData(call.response, list);
+}
+
+void Service::updateCollaborator(Call& call, const std::string& apiId, std::int64_t collaboratorId)
+{
+    const Json body = call.objectBody();
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    auto target = loadCollaborator(call.db(), access.schedule.id, collaboratorId);
+    if (!target)
+        throw resourceNotFound("There is no such collaborator.");
+    if (auto admin = optionalFlag(body, "admin")) {
+        if (!access.isOwner)
+            throw missingRights("Only the owner may change the admin flag.");
+        const bool ownerRecord = target->userId && *target->userId == access.schedule.ownerId;
+        if (ownerRecord && !*admin)
+            throw forbiddenRequest("The owner's record stays admin.");
+        target->admin = *admin;
+    }
+    if (auto note = optionalText(body, "note"))
+        target->note = *note;
+    call.db()
+        .query("UPDATE collaborators SET admin = ?, note = ? WHERE id = ?")
+        .bind(1, target->admin ? 1 : 0)
+        .bind(2, target->note)
+        .bind(3, target->id)
+        .run();
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, collaboratorJson(call.db(), *target, access.schedule));
+}
+
+void Service::leaveSchedule(Call& call, const std::string& apiId, std::int64_t collaboratorId)
+{
+    const Json body = call.objectBody();
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    if (!loadCollaborator(call.db(), access.schedule.id, collaboratorId))
+        throw resourceNotFound("There is no such collaborator.");
+    if (collaboratorId != access.own.id)
+        throw forbiddenRequest("Only the own collaborator record can be left.");
+    if (access.isOwner)
+        throw forbiddenRequest("The owner cannot leave the own schedule.");
+    checkPassword(*loadUser(call.db(), call.userId), body);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, collaboratorId).run();
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+void Service::removeCollaborator(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    auto ids = body.find("id");
+    if (ids == body.end() || !ids->is_array() || ids->empty()
+        || !std::all_of(ids->begin(), ids->end(), [](const Json& id) { return id.is_number_integer(); }))
+        throw invalidData("The body must be {\"id\": [collaborator id]}.");
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    for (const auto& id : *ids) {
+        auto target = loadCollaborator(call.db(), access.schedule.id, id.get<std::int64_t>());
+        if (!target)
+            throw resourceNotFound("There is no such collaborator.");
+        if (target->userId && *target->userId == access.schedule.ownerId)
+            throw forbiddenRequest("The owner's record cannot be removed.");
+        call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, target->id).run();
+    }
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+// ---- schedule data -----------------------------------------------------------------
+
+namespace {
+
+// The client's view of its role must match the role the service enforces.
+void checkRole(const Json& query, const CallerRole& role)
+{
+    const auto changed = [] { return ApiError(409, "user_role_changed", "The user's role in the schedule changed."); };
+    if (auto admin = query.find("admin"); admin != query.end()) {
+        const auto value = readInteger(*admin);
+        if (value && (*value != 0) != role.ownerOrAdmin)
+            throw changed();
+    }
+    if (auto rights = query.find("rights"); rights != query.end() && rights->is_string()
+                                            && !rights->get_ref<const std::string&>().empty()
+                                            && rights->get_ref<const std::string&>() != rightsText(role.rights))
+        throw changed();
+    if (role.rights != Rights::Restricted || !role.view)
+        return;
+    std::map<int, std::set<std::int64_t>> claimed;
+    if (auto lists = query.find("restricted_access"); lists != query.end() && lists->is_object()) {
+        for (const auto& [level, ids] : lists->items()) {
+            const int number = level == "read-and-write" ? 2 : level == "read-only" ? 1 : 0;
+            if (number == 0 || !ids.is_array())
+                continue;
+            for (const auto& id : ids)
+                if (auto value = readInteger(id))
+                    claimed[number].insert(*value);
+        }
+    }
+    std::map<int, std::set<std::int64_t>> actual;
+    for (const auto& [employee, level] : role.view->employeeLevels)
+        actual[level].insert(employee);
+    if (claimed[1] != actual[1] || claimed[2] != actual[2])
+        throw changed();
+}
+
+std::int64_t checkMarkers(const Json& query, const ScheduleRow& s, const UserRow& user)
+{
+    const auto restored = [] {
+        return ApiError(409, "schedule_restored", "The schedule was restored; open it again.");
+    };
+    const auto adb = parseMarker(query, "tsadb");
+    const auto sdb = parseMarker(query, "tssdb");
+    if (!adb || !sdb)
+        throw restored();
+    for (const auto& marker : {*adb, *sdb}) {
+        if (marker.epoch > s.epoch)
+            throw restored();
+        if (marker.epoch < s.epoch) {
+            if (s.epochByPurge)
+                throw ApiError(409, "schedule_purged", "The schedule was purged; open it again.");
+            throw restored();
+        }
+    }
+    if (adb->revision > s.recordRevision + user.revision || sdb->revision > s.dataRevision
+        || sdb->revision < s.keptDeletionsFrom)
+        throw restored();
+    return sdb->revision;
+}
+
+} // namespace
+
+void Service::scheduleData(Call& call, const std::string& apiId)
+{
+    const bool post = call.method == "POST";
+    const Json body = call.objectBody();
+    const bool incremental = post || !body.empty();
+    std::optional<std::int64_t> since;
+    ChangeOutcome outcome;
+    {
+        Transaction transaction(call.db(), post ? Transaction::Kind::Write : Transaction::Kind::Read);
+        auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
+        if (incremental) {
+            auto query = body.find("update_query");
+            if (query == body.end() || !query->is_object())
+                throw missingData("The update query is missing.");
+            since = checkMarkers(*query, access.schedule, *loadUser(call.db(), call.userId));
+            const auto role = roleOf(call.db(), access);
+            checkRole(*query, role);
+            if (role.rights == Rights::Restricted && restrictionsChangedSince(call.db(), role, *since))
+                throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
+            if (auto data = body.find("schedule_data"); post && data != body.end() && !data->is_null())
+                outcome = applyChanges(call.db(), role, *data, now());
+        }
+        transaction.commit();
+    }
+    // The answer is built after the change, from one consistent snapshot.
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
+    DocumentStream::Params params;
+    params.caller = roleOf(call.db(), access);
+    params.sinceRevision = since;
+    params.requested = std::move(outcome.requested);
+    const auto user = *loadUser(call.db(), call.userId);
+    params.userJson = dumpJson(userJson(user));
+    params.scheduleJson = dumpJson(scheduleJson(call.db(), access.schedule, &access.own));
+    params.epoch = access.schedule.epoch;
+    params.adbMarker = adbMarker(access.schedule, user);
+    auto stream = std::make_shared<DocumentStream>(m_database, std::move(params));
+    call.response.status = 200;
+    call.response.set_header("QMT-Status", "success");
+    call.response.set_header("QMT-JSON-Sorted", "1");
+    call.response.set_chunked_content_provider(
+        "application/json; charset=utf-8", [stream](std::size_t, httplib::DataSink& sink) {
+            try {
+                std::string piece;
+                const bool more = stream->next(piece);
+                if (!piece.empty() && !sink.write(piece.data(), piece.size()))
+                    return false;
+                if (!more)
+                    sink.done();
+                return true;
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "data document failed: %s\n", error.what());
+                return false;
+            }
+        });
+}
+
+} // namespace vm::server

@@ -1,0 +1,96 @@
+#pragma once
+// The REST endpoints of the schedule service: accounts and login, schedules,
+// collaborators and schedule data, with the protocol's envelopes, status
+// header, error codes and rights.
+
+#include "Crypto.h"
+#include "Store.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace vm::server {
+
+struct ServiceOptions {
+    PasswordCost passwordCost = PasswordCost::interactive();
+    std::string version = "6.0.0";
+    int maxFailedLogins = 10;                 // per e-mail address and per client address
+    std::int64_t failedLoginWindow = 15 * 60; // seconds
+    std::int64_t deletionKeepTime = 30 * 24 * 3600;
+    std::function<std::int64_t()> clock;      // Unix seconds; the system clock when empty
+};
+
+class Service {
+public:
+    explicit Service(Database& database, ServiceOptions options = {});
+
+    // Routes every path of the protocol (below `prefix`, e.g. "" or "/api").
+    void install(httplib::Server& server, const std::string& prefix = "");
+
+    // Administration from the command line. Throw ApiError on refusals.
+    std::int64_t addUser(const std::string& email, const std::string& name, const std::string& password);
+    // Creates a schedule owned by `ownerId` and returns its api id.
+    std::string createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description);
+    // Fills a schedule with generated demo data.
+    void fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear);
+
+    std::int64_t now() const;
+    Database& database() { return m_database; }
+
+private:
+    struct Call;
+    void handle(const httplib::Request& request, httplib::Response& response, const std::string& method,
+                const std::string& path);
+    void dispatch(Call& call);
+    // Checks the bearer token (form, signature, expiry, revocation, account).
+    void authenticate(Call& call);
+
+    // accounts
+    void loginWithToken(Call& call);
+    void login(Call& call);
+    void readUser(Call& call);
+    void updateUser(Call& call);
+    void changePassword(Call& call);
+    void deleteUser(Call& call);
+    // schedules
+    void listSchedules(Call& call);
+    void readSchedule(Call& call, const std::string& apiId);
+    void createScheduleEndpoint(Call& call);
+    void updateSchedule(Call& call, const std::string& apiId);
+    void deleteSchedule(Call& call, const std::string& apiId);
+    void transferSchedule(Call& call, const std::string& apiId);
+    // collaborators
+    void listCollaborators(Call& call, const std::string& apiId);
+    void addCollaborators(Call& call, const std::string& apiId);
+    void updateCollaborator(Call& call, const std::string& apiId, std::int64_t collaboratorId);
+    void leaveSchedule(Call& call, const std::string& apiId, std::int64_t collaboratorId);
+    void removeCollaborator(Call& call, const std::string& apiId);
+    // schedule data
+    void scheduleData(Call& call, const std::string& apiId);
+
+    bool loginBlocked(const std::string& key);
+    void recordFailedLogin(const std::string& key);
+    void clearFailedLogins(const std::string& key);
+
+    Database& m_database;
+    ServiceOptions m_options;
+    std::string m_secret;
+    std::string m_dummyHash; // verified against when an address is unknown, so timing tells nothing
+    std::mutex m_loginMutex;
+    struct Failures {
+        int count = 0;
+        std::int64_t windowStart = 0;
+    };
+    std::map<std::string, Failures> m_failures;
+};
+
+} // namespace vm::server

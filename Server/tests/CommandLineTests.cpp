@@ -1,0 +1,106 @@
+#include "CommandLine.h"
+#include "Crypto.h"
+#include "Store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace vm::server {
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        m_folder = std::filesystem::temp_directory_path() / ("vm-server-cli-" + std::to_string(random()));
+        std::filesystem::create_directories(m_folder);
+        m_db = (m_folder / "service.db").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    int run(const std::vector<std::string>& arguments, const std::string& input = "")
+    {
+        std::istringstream in(input);
+        m_out.str("");
+        m_err.str("");
+        return runCommandLine(arguments, in, m_out, m_err);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_db;
+    std::ostringstream m_out, m_err;
+};
+
+TEST_F(CommandLineTest, HelpAndUsageErrors)
+{
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(m_out.str().find("velmora-server serve --db FILE --listen HOST:PORT"), std::string::npos);
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run({"frobnicate"}), 2);
+    EXPECT_EQ(run({"user", "add", "--db", m_db}), 2);
+    EXPECT_EQ(run({"serve", "--db", m_db}), 2);
+    EXPECT_EQ(run({"serve", "--db", m_db, "--listen", "nohost"}), 2);
+}
+
+TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
+{
+    EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0)
+        << m_err.str();
+    EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ANNA@example.org"}, "secret-2\n"), 1);
+    EXPECT_NE(m_err.str().find("refused"), std::string::npos);
+    EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ben@example.org"}, "short\n"), 1);
+
+    Database database(m_db);
+    auto c = database.acquire();
+    auto row = c->query("SELECT password_hash, name FROM users WHERE email = 'anna@example.org'");
+    ASSERT_TRUE(row.step());
+    const auto hash = row.getText(0);
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u); // never the password itself
+    EXPECT_TRUE(verifyPassword("secret-1", hash));
+    EXPECT_EQ(row.getText(1), "Anna");
+}
+
+TEST_F(CommandLineTest, DemoPrintsItsLogin)
+{
+    ASSERT_EQ(run({"demo", "--db", m_db}), 0) << m_err.str();
+    std::smatch match;
+    const std::string out = m_out.str();
+    ASSERT_TRUE(std::regex_search(out, match, std::regex("Demo e-mail: (\\S+)\nDemo password: (\\S+)\n")));
+    Database database(m_db);
+    auto c = database.acquire();
+    auto row = c->query("SELECT password_hash FROM users WHERE email = ?");
+    row.bind(1, match[1].str());
+    ASSERT_TRUE(row.step());
+    EXPECT_TRUE(verifyPassword(match[2].str(), row.getText(0)));
+    auto items = c->query("SELECT COUNT(*) FROM items");
+    items.step();
+    EXPECT_GT(items.getInt(0), 1000);
+}
+
+TEST_F(CommandLineTest, PlainHttpIsRefusedOffLoopback)
+{
+    EXPECT_EQ(run({"serve", "--db", m_db, "--listen", "0.0.0.0:0"}), 1);
+    EXPECT_NE(m_err.str().find("loopback"), std::string::npos);
+}
+
+TEST(StoreTest, NewerSchemaIsRefused)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("vm-server-schema-" + std::to_string(std::random_device{}()));
+    {
+        Database database(path.string());
+        auto c = database.acquire();
+        c->exec("UPDATE schema_version SET version = 999");
+    }
+    EXPECT_THROW(Database database(path.string()), StoreError);
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+}
+
+} // namespace
+} // namespace vm::server

@@ -1,0 +1,493 @@
+#include "TestService.h"
+
+#include "DataTypes.h"
+
+namespace vm::server::test {
+namespace {
+
+class ScheduleDataTest : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        addUser("owner@example.org");
+        owner = login("owner@example.org");
+        apiId = createSchedule(owner);
+    }
+
+    Json open(const std::string& token)
+    {
+        auto answer = call("GET", "schedules/" + apiId + "/data", token);
+        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+        EXPECT_EQ(answer.sorted, "1");
+        EXPECT_FALSE(answer.body.empty());
+        EXPECT_EQ(answer.body.substr(0, 1), "{");
+        return answer.json;
+    }
+
+    Answer change(const std::string& token, const Json& data, const Json& query)
+    {
+        Json body = {{"update_query", query}};
+        if (!data.is_null())
+            body["schedule_data"] = data;
+        return call("POST", "schedules/" + apiId + "/data", token, body);
+    }
+
+    // Posts a change as the owner against the owner's last markers.
+    Answer ownerChange(const Json& data)
+    {
+        if (ownerDocument.is_null())
+            ownerDocument = open(owner);
+        auto answer = change(owner, data, updateQuery(ownerDocument, true, "full"));
+        if (answer.qmtStatus == "success")
+            ownerDocument = answer.json;
+        return answer;
+    }
+
+    // The id of the one item of `key` in a document's "cu" list.
+    static std::int64_t createdId(const Json& document, const std::string& key, std::size_t index = 0)
+    {
+        return document.at(key).at("cu").at(index).at("id").get<std::int64_t>();
+    }
+
+    static std::set<std::int64_t> ids(const Json& document, const std::string& key, const char* list = "cu")
+    {
+        std::set<std::int64_t> result;
+        if (document.contains(key) && document[key].contains(list))
+            for (const auto& item : document[key][list])
+                result.insert(item["id"].get<std::int64_t>());
+        return result;
+    }
+
+    std::string owner, apiId;
+    Json ownerDocument;
+};
+
+TEST_F(ScheduleDataTest, FullDocumentComesInProcessingOrder)
+{
+    m_service->fillWithSampleData(apiId, 30, 120, 2024);
+    auto answer = call("GET", "schedules/" + apiId + "/data", owner);
+    ASSERT_EQ(answer.qmtStatus, "success");
+    EXPECT_EQ(answer.sorted, "1");
+    ASSERT_EQ(answer.body.front(), '{');
+    const auto ordered = nlohmann::ordered_json::parse(answer.body);
+    int last = 0;
+    std::int64_t items = 0;
+    std::vector<std::string> infoKeys;
+    for (const auto& [key, value] : ordered.items()) {
+        if (auto type = dataTypeByKey(key)) {
+            EXPECT_GT(*type, last) << key;
+            EXPECT_TRUE(infoKeys.empty()) << key << " after the information members";
+            last = *type;
+            EXPECT_FALSE(value.contains("d"));
+            items += static_cast<std::int64_t>(value["cu"].size());
+        } else {
+            infoKeys.push_back(key);
+        }
+    }
+    EXPECT_EQ(infoKeys, (std::vector<std::string>{"timestamps", "user", "schedule"}));
+    EXPECT_EQ(ordered["timestamps"]["sdb"], "1:1");
+    EXPECT_EQ(ordered["schedule"]["collaborator"]["initial_user_rights"], "full");
+    EXPECT_EQ(ordered["user"]["email"], "owner@example.org");
+    auto record = call("GET", "schedules/" + apiId + "?rsrc=1", owner);
+    EXPECT_EQ(record.data()["record_count"], items);
+    EXPECT_GT(ordered["fixed_shift"]["cu"].size(), 1000u); // more than one page of the store
+}
+
+TEST_F(ScheduleDataTest, NewEmployeeWithMembershipsResolvesMinusOneReferences)
+{
+    const Json change = {
+        {"employee", {{"c", Json::array({{{"id", -1}, {"firstname", "Eva"}, {"lastname", "Engel"}, {"position", 1}}})}}},
+        {"group", {{"c", Json::array({{{"name", "Ward"}, {"parent_group_id", nullptr}}})}}},
+        {"membership",
+         {{"c", Json::array({{{"employee_id", -1}, {"group_id", -1}, {"start", "2024-01-01"}, {"end", nullptr}},
+                             {{"employee_id", -1}, {"group_id", -1}, {"start", "2025-01-01"}, {"end", nullptr}}})}}}};
+    auto answer = ownerChange(change);
+    ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+    EXPECT_EQ(answer.sorted, "1");
+    const auto& document = answer.json;
+    const auto employee = createdId(document, "employee");
+    const auto group = createdId(document, "group");
+    EXPECT_EQ(employee, 1);
+    EXPECT_EQ(document["employee"]["cu"][0]["user_request"], 1);
+    EXPECT_EQ(document["employee"]["cu"][0]["firstname"], "Eva");
+    ASSERT_EQ(document["membership"]["cu"].size(), 2u);
+    for (const auto& membership : document["membership"]["cu"]) {
+        EXPECT_EQ(membership["employee_id"], employee);
+        EXPECT_EQ(membership["group_id"], group);
+        EXPECT_EQ(membership["user_request"], 1);
+    }
+    EXPECT_EQ(ids(document, "membership"), (std::set<std::int64_t>{1, 2}));
+    EXPECT_NE(document["timestamps"]["sdb"], "1:0");
+}
+
+TEST_F(ScheduleDataTest, RefusedDocumentsChangeNothing)
+{
+    ASSERT_EQ(ownerChange({{"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
+                           {"shift_type", {{"c", Json::array({{{"name", "Early"}}})}}},
+                           {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                           {"shift_cycle", {{"c", Json::array({{{"name", "Cycle"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
+                  .qmtStatus,
+              "success");
+    const auto absence = [](const Json& leaveType) {
+        return Json{{"absence", {{"c", Json::array({{{"employee_id", 1}, {"date", "2024-03-01"}, {"leave_type_id", leaveType}}})}}}};
+    };
+    const auto fixedShift = [](const Json& shiftType, const Json& workplace) {
+        return Json{{"fixed_shift", {{"c", Json::array({{{"employee_id", 1}, {"date", "2024-03-01"},
+                                                         {"shift_type_id", shiftType}, {"workplace_id", workplace}}})}}}};
+    };
+    const struct {
+        const char* what;
+        Json document;
+    } cases[] = {
+        {"unknown leave type", absence(99)},
+        {"leave type 0 of an absence", absence(0)},
+        {"unknown shift type", fixedShift(99, nullptr)},
+        {"workplace 0", fixedShift(1, 0)},
+        {"unknown workplace", fixedShift(1, 7)},
+        {"membership without group", {{"membership", {{"c", Json::array({{{"employee_id", 1}, {"group_id", nullptr}}})}}}}},
+        {"child without parent key", {{"note", {{"c", Json::array({{{"date", "2024-01-01"}, {"text", "x"}}})}}}}},
+        {"child of unknown employee", {{"note", {{"c", Json::array({{{"employee_id", 5}, {"text", "x"}}})}}}}},
+        {"access to unknown employee",
+         {{"employee_access", {{"c", Json::array({{{"collaborator_id", 1}, {"employee_id", 9}, {"permissions", "none"}}})}}}}},
+        {"exception of unknown assignment",
+         {{"shift_cycle_exception", {{"c", Json::array({{{"shift_cycle_assignment_id", 4}, {"date", "2024-01-01"}}})}}}}},
+        {"ambiguous -1",
+         {{"employee", {{"c", Json::array({{{"firstname", "A"}}, {{"firstname", "B"}}})}}},
+          {"note", {{"c", Json::array({{{"employee_id", -1}, {"text", "x"}}})}}}}},
+        {"update of unknown item", {{"workplace", {{"u", Json::array({{{"id", 42}, {"name", "x"}}})}}}}},
+        {"update without id", {{"workplace", {{"u", Json::array({{{"name", "x"}}})}}}}},
+        {"unknown data type", {{"employees", {{"c", Json::array()}}}}},
+        {"unknown list", {{"employee", {{"cu", Json::array()}}}}},
+        {"list not an array", {{"employee", {{"c", Json::object()}}}}},
+        {"id that is no number", {{"employee", {{"d", Json::array({"1"})}}}}},
+        {"not an object", Json::array()},
+    };
+    const auto before = ownerDocument["timestamps"]["sdb"];
+    for (const auto& c : cases) {
+        // A valid creation first: the refusal must take it back too.
+        Json document = c.document;
+        if (document.is_object() && !document.contains("workplace"))
+            document["workplace"] = {{"c", Json::array({{{"name", "Extra"}}})}};
+        auto answer = change(owner, document, updateQuery(ownerDocument, true, "full"));
+        EXPECT_EQ(answer.errorCode(), "invalid_data") << c.what << ": " << answer.body;
+    }
+    auto refreshed = change(owner, Json(), updateQuery(ownerDocument, true, "full"));
+    ASSERT_EQ(refreshed.qmtStatus, "success") << refreshed.body;
+    EXPECT_EQ(refreshed.json["timestamps"]["sdb"], before);
+    EXPECT_FALSE(refreshed.json.contains("workplace"));
+}
+
+TEST_F(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
+{
+    auto created = ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}, {"position", 1}}})}}}});
+    ASSERT_EQ(created.qmtStatus, "success");
+    const auto id = createdId(created.json, "workplace");
+    auto answer = ownerChange({{"workplace", {{"u", Json::array({{{"id", id}, {"position", 7}}})}}}});
+    ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+    const auto& item = answer.json["workplace"]["cu"][0];
+    EXPECT_EQ(item["position"], 7);
+    EXPECT_EQ(item["name"], "Desk");
+    EXPECT_EQ(item["short_name"], "D");
+    EXPECT_EQ(item["user_request"], 1);
+}
+
+TEST_F(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
+{
+    auto setup = ownerChange(
+        {{"shift_type", {{"c", Json::array({{{"name", "Early"}}, {{"name", "Late"}}})}}},
+         {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+         {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}},
+         {"group", {{"c", Json::array({{{"name", "Ward"}}})}}},
+         {"shift_cycle", {{"c", Json::array({{{"name", "Cycle"}}})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+    auto children = ownerChange(
+        {{"fixed_shift", {{"c", Json::array({{{"employee_id", 1}, {"shift_type_id", 1}, {"workplace_id", 1}, {"date", "2024-01-02"}},
+                                             {{"employee_id", 1}, {"shift_type_id", 2}, {"workplace_id", nullptr}, {"date", "2024-01-03"}}})}}},
+         {"shift_requirement", {{"c", Json::array({{{"group_id", 1}, {"shift_type_id", 1}, {"weekday", 0}, {"minimum", 1}}})}}},
+         {"shift_cycle_element", {{"c", Json::array({{{"shift_cycle_id", 1}, {"shift_type_id", 1}, {"position", 0}}})}}},
+         {"shift_type_restriction", {{"c", Json::array({{{"employee_id", 1}, {"shift_type_id", 1}}})}}}});
+    ASSERT_EQ(children.qmtStatus, "success") << children.body;
+
+    auto deletion = ownerChange({{"shift_type", {{"d", Json::array({1})}}}});
+    ASSERT_EQ(deletion.qmtStatus, "success") << deletion.body;
+    const auto& d = deletion.json;
+    ASSERT_EQ(d["shift_type"]["d"].size(), 1u);
+    EXPECT_EQ(d["shift_type"]["d"][0], (Json{{"user_request", 1}, {"id", 1}}));
+    for (const char* key : {"fixed_shift", "shift_requirement", "shift_cycle_element", "shift_type_restriction"}) {
+        ASSERT_TRUE(d.contains(key)) << key;
+        ASSERT_EQ(d[key]["d"].size(), 1u) << key;
+        EXPECT_FALSE(d[key]["d"][0].contains("user_request")) << key; // cascaded, not asked for
+    }
+    EXPECT_EQ(ids(d, "fixed_shift", "d"), (std::set<std::int64_t>{1}));
+    EXPECT_FALSE(d.contains("workplace"));
+
+    auto undelete = ownerChange({{"shift_type", {{"ud", Json::array({1})}}}});
+    ASSERT_EQ(undelete.qmtStatus, "success") << undelete.body;
+    const auto& u = undelete.json;
+    EXPECT_EQ(u["shift_type"]["cu"][0]["user_request"], 1);
+    for (const char* key : {"fixed_shift", "shift_requirement", "shift_cycle_element", "shift_type_restriction"})
+        EXPECT_EQ(ids(u, key).size(), 1u) << key;
+    EXPECT_EQ(u["fixed_shift"]["cu"][0]["id"], 1);
+
+    // An item whose references are gone cannot come back.
+    ASSERT_EQ(ownerChange({{"fixed_shift", {{"d", Json::array({1})}}}}).qmtStatus, "success");
+    ASSERT_EQ(ownerChange({{"workplace", {{"d", Json::array({1})}}}}).qmtStatus, "success");
+    EXPECT_EQ(ownerChange({{"fixed_shift", {{"ud", Json::array({1})}}}}).errorCode(), "invalid_data");
+
+    // Deleting the employee takes its remaining children along; ids are never reused.
+    auto employeeGone = ownerChange({{"employee", {{"d", Json::array({1})}}}});
+    ASSERT_EQ(employeeGone.qmtStatus, "success");
+    EXPECT_EQ(ids(employeeGone.json, "fixed_shift", "d"), (std::set<std::int64_t>{2}));
+    auto again = ownerChange({{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}}});
+    EXPECT_EQ(createdId(again.json, "employee"), 2);
+}
+
+TEST_F(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
+{
+    addUser("full@example.org");
+    invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}}).qmtStatus, "success");
+    const auto fullDocument = open(full);
+    EXPECT_EQ(ids(fullDocument, "workplace"), (std::set<std::int64_t>{1}));
+
+    ASSERT_EQ(ownerChange({{"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Counter"}}})},
+                                          {"c", Json::array({{{"name", "Gate"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto refresh = call("GET", "schedules/" + apiId + "/data", full,
+                        Json{{"update_query", updateQuery(fullDocument, false, "full")}});
+    ASSERT_EQ(refresh.qmtStatus, "success") << refresh.body;
+    EXPECT_EQ(refresh.sorted, "1");
+    ASSERT_EQ(refresh.json["workplace"]["cu"].size(), 2u);
+    for (const auto& item : refresh.json["workplace"]["cu"])
+        EXPECT_FALSE(item.contains("user_request")); // another collaborator's change
+    EXPECT_EQ(refresh.json["workplace"]["cu"][0]["name"], "Counter");
+
+    auto quiet = call("GET", "schedules/" + apiId + "/data", full,
+                      Json{{"update_query", updateQuery(refresh.json, false, "full")}});
+    ASSERT_EQ(quiet.qmtStatus, "success");
+    EXPECT_FALSE(quiet.json.contains("workplace"));
+    EXPECT_EQ(quiet.json["timestamps"], refresh.json["timestamps"]);
+
+    const struct {
+        Json adb, sdb;
+        std::string code;
+    } markers[] = {
+        {"", "", "schedule_restored"},
+        {"1:0", "abc", "schedule_restored"},
+        {"1:0", "1:999", "schedule_restored"},
+        {"1:0", "0:1", "schedule_restored"},
+        {"1:0", "2:1", "schedule_restored"},
+        {"1:0", 3, "schedule_restored"},
+    };
+    for (const auto& marker : markers) {
+        Json query = {{"admin", false}, {"rights", "full"}, {"tsadb", marker.adb}, {"tssdb", marker.sdb}};
+        EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full, Json{{"update_query", query}}).errorCode(), marker.code)
+            << marker.sdb.dump();
+    }
+    EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full, Json{{"x", 1}}).errorCode(), "missing_data");
+    EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full,
+                   Json{{"update_query", updateQuery(fullDocument, true, "full")}})
+                  .errorCode(),
+              "user_role_changed");
+}
+
+TEST_F(ScheduleDataTest, RightsOnDataByRole)
+{
+    addUser("reader@example.org");
+    addUser("full@example.org");
+    addUser("admin@example.org");
+    const auto readerId = invite(owner, apiId, "reader@example.org", "read-only");
+    invite(owner, apiId, "full@example.org", "full");
+    invite(owner, apiId, "admin@example.org", "read-only", true);
+    const auto reader = login("reader@example.org");
+    const auto full = login("full@example.org");
+    const auto admin = login("admin@example.org");
+    const auto readerDocument = open(reader);
+    EXPECT_EQ(readerDocument["schedule"]["collaborator"]["initial_user_rights"], "read-only");
+    const auto readerQuery = updateQuery(readerDocument, false, "read-only");
+    const auto fullQuery = updateQuery(open(full), false, "full");
+    const auto adminQuery = updateQuery(open(admin), true, "full");
+    const Json workplace = {{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}};
+    const Json ownSetting = {{"user_setting", {{"c", Json::array({{{"collaborator_id", readerId}, {"key", "k"}, {"value", "v"}}})}}}};
+    const Json otherSetting = {{"user_setting", {{"c", Json::array({{{"collaborator_id", readerId + 1}, {"key", "k"}, {"value", "v"}}})}}}};
+    const Json specification = {{"user_specification", {{"c", Json::array({{{"collaborator_id", readerId}, {"rights", "read-only"}}})}}}};
+    const struct {
+        std::string token;
+        Json query, document;
+        std::string code;
+    } cases[] = {
+        {reader, readerQuery, workplace, "missing_user_rights"},
+        {reader, readerQuery, otherSetting, "missing_user_rights"},
+        {reader, readerQuery, ownSetting, ""},
+        {full, fullQuery, workplace, ""},
+        {full, fullQuery, specification, "missing_user_rights"},
+        {admin, adminQuery, specification, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(change(c.token, c.document, c.query).errorCode(), c.code) << c.document.dump();
+}
+
+TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    ASSERT_EQ(ownerChange({{"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
+                           {"group", {{"c", Json::array({{{"name", "Ward"}}, {{"name", "Other"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Rw"}}, {{"firstname", "Ro"}}, {{"firstname", "Hidden"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto setup = ownerChange(
+        {{"membership", {{"c", Json::array({{{"employee_id", 1}, {"group_id", 1}}, {{"employee_id", 3}, {"group_id", 2}}})}}},
+         {"absence", {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-01-02"}},
+                                         {{"employee_id", 3}, {"leave_type_id", 1}, {"date", "2024-01-02"}}})}}},
+         {"user_specification", {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}},
+                                                    {{"collaborator_id", collaborator + 100}, {"rights", "full"}}})}}},
+         {"employee_access", {{"c", Json::array({{{"collaborator_id", collaborator}, {"employee_id", 1}, {"permissions", "read-and-write"}},
+                                                 {{"collaborator_id", collaborator}, {"employee_id", 2}, {"permissions", "read-only"}},
+                                                 {{"collaborator_id", collaborator}, {"employee_id", 3}, {"permissions", "none"}}})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+
+    const auto token = login("restricted@example.org");
+    const auto document = open(token);
+    EXPECT_EQ(document["schedule"]["collaborator"]["initial_user_rights"], "restricted");
+    EXPECT_EQ(ids(document, "employee"), (std::set<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids(document, "absence"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(document, "membership"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(document, "group"), (std::set<std::int64_t>{1})); // the group of a visible membership
+    EXPECT_EQ(ids(document, "user_specification"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(document, "employee_access"), (std::set<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids(document, "leave_type"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(document["restricted_access"],
+              Json::parse(R"([{"id": 1, "permissions": "read-and-write"}, {"id": 2, "permissions": "read-only"}])"));
+    auto record = call("GET", "schedules/" + apiId + "?rsrc=1", token);
+    std::int64_t items = 0;
+    for (const auto& [key, value] : document.items())
+        if (dataTypeByKey(key))
+            items += static_cast<std::int64_t>(value["cu"].size());
+    EXPECT_EQ(record.data()["record_count"], items);
+
+    const Json lists = {{"read-and-write", {1}}, {"read-only", {2}}};
+    const auto query = updateQuery(document, false, "restricted", lists);
+    const auto absence = [](int employee) {
+        return Json{{"absence", {{"c", Json::array({{{"employee_id", employee}, {"leave_type_id", 1}, {"date", "2024-02-02"}}})}}}};
+    };
+    const struct {
+        Json query, document;
+        std::string code;
+    } cases[] = {
+        {query, absence(1), ""},
+        {query, absence(2), "missing_user_rights"},
+        {query, absence(3), "missing_user_rights"},
+        {query, Json{{"leave_type", {{"c", Json::array({{{"name", "Own"}}})}}}}, "missing_user_rights"},
+        {query, Json{{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}}}, "missing_user_rights"},
+        {query, Json{{"employee", {{"d", Json::array({1})}}}}, "missing_user_rights"},
+        {updateQuery(document, false, "restricted", {{"read-and-write", {1, 2}}}), absence(1), "user_role_changed"},
+        {updateQuery(document, false, "full"), absence(1), "user_role_changed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(change(token, c.document, c.query).errorCode(), c.code) << c.document.dump() << c.query.dump();
+
+    // The refresh after the owner's change lists only what the collaborator may see.
+    ASSERT_EQ(ownerChange({{"absence", {{"c", Json::array({{{"employee_id", 3}, {"leave_type_id", 1}, {"date", "2024-05-05"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto refresh = change(token, Json(), query);
+    ASSERT_EQ(refresh.qmtStatus, "success") << refresh.body;
+    EXPECT_EQ(ids(refresh.json, "absence"), (std::set<std::int64_t>{3})); // its own absence from above
+    EXPECT_EQ(ids(refresh.json, "group"), (std::set<std::int64_t>{1}));
+    EXPECT_TRUE(refresh.json.contains("restricted_access"));
+
+    // A new access changes what the collaborator sees: its client reopens.
+    ASSERT_EQ(ownerChange({{"group_access", {{"c", Json::array({{{"collaborator_id", collaborator}, {"group_id", 2},
+                                                                 {"permissions", "read-only"}}})}}}})
+                  .qmtStatus,
+              "success");
+    EXPECT_EQ(change(token, Json(), updateQuery(refresh.json, false, "restricted", lists)).errorCode(),
+              "user_role_changed");
+    const auto reopened = open(token);
+    EXPECT_EQ(ids(reopened, "group"), (std::set<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids(reopened, "group_access"), (std::set<std::int64_t>{1}));
+}
+
+TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
+{
+    ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Off"}}})}}}}).qmtStatus, "success");
+    ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
+    ownerDocument = open(owner);
+    ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(ownerChange({{"fixed_shift", {{"c", Json::array({{{"employee_id", 1}, {"workplace_id", 2}, {"date", "2024-01-01"}}})}}}})
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(ownerChange({{"workplace", {{"u", Json::array({{{"id", 2}, {"name", "Counter"}}})}}}}).qmtStatus, "success");
+    ASSERT_EQ(ownerChange({{"workplace", {{"d", Json::array({2})}}}}).qmtStatus, "success");
+    ASSERT_EQ(ownerChange({{"workplace", {{"ud", Json::array({2})}}}}).qmtStatus, "success");
+
+    auto c = m_database->acquire();
+    auto row = c->query("SELECT table_name, record_id, operation, details FROM change_log ORDER BY id");
+    std::vector<std::string> records;
+    while (row.step())
+        records.push_back(row.getText(0) + " " + std::to_string(row.getInt(1)) + " " + row.getText(2));
+    EXPECT_EQ(records, (std::vector<std::string>{
+                           "data_workplace 2 create", "data_employee 1 create", "data_fixed_shift 1 create",
+                           "data_workplace 2 update", "data_workplace 2 delete", "data_fixed_shift 1 delete",
+                           "data_workplace 2 undelete", "data_fixed_shift 1 undelete"}));
+    auto details = c->query("SELECT details FROM change_log WHERE operation = 'delete' ORDER BY id LIMIT 1");
+    ASSERT_TRUE(details.step());
+    EXPECT_EQ(Json::parse(details.getText(0))["name"], "Counter");
+}
+
+TEST_F(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
+{
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus, "success");
+    const Json start = ownerDocument;
+    constexpr int kClients = 4;
+    constexpr int kChanges = 10;
+    std::vector<std::thread> clients;
+    std::vector<std::vector<std::int64_t>> created(kClients);
+    for (int client = 0; client < kClients; ++client)
+        clients.emplace_back([&, client] {
+            Json query = updateQuery(start, true, "full");
+            for (int i = 0; i < kChanges; ++i) {
+                auto answer = change(owner, {{"note", {{"c", Json::array({{{"employee_id", 1}, {"text", "x"}}})}}}}, query);
+                if (answer.qmtStatus != "success")
+                    return;
+                for (const auto& note : answer.json["note"]["cu"])
+                    if (note.contains("user_request"))
+                        created[static_cast<std::size_t>(client)].push_back(note["id"].get<std::int64_t>());
+                query = updateQuery(answer.json, true, "full");
+            }
+        });
+    for (auto& client : clients)
+        client.join();
+    std::set<std::int64_t> all;
+    for (const auto& ids : created) {
+        EXPECT_EQ(ids.size(), static_cast<std::size_t>(kChanges)); // exactly its own notes are marked
+        all.insert(ids.begin(), ids.end());
+    }
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kClients * kChanges));
+    EXPECT_EQ(*all.rbegin(), kClients * kChanges);
+    const auto document = open(owner);
+    EXPECT_EQ(document["note"]["cu"].size(), static_cast<std::size_t>(kClients * kChanges));
+    EXPECT_EQ(document["timestamps"]["sdb"], "1:" + std::to_string(1 + kClients * kChanges));
+}
+
+TEST_F(ScheduleDataTest, RemovedCollaboratorGetsNoCollaborator)
+{
+    addUser("full@example.org");
+    const auto id = invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    const auto document = open(full);
+    ASSERT_EQ(call("DELETE", "schedules/" + apiId + "/collaborators", owner, Json{{"id", {id}}}).qmtStatus, "success");
+    EXPECT_EQ(change(full, Json(), updateQuery(document, false, "full")).errorCode(), "no_collaborator");
+    EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full).errorCode(), "schedule_not_found");
+}
+
+} // namespace
+} // namespace vm::server::test

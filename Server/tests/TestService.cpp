@@ -1,0 +1,121 @@
+#include "TestService.h"
+
+#include <random>
+
+namespace vm::server::test {
+
+std::string Answer::errorCode() const
+{
+    if (qmtStatus != "error")
+        return "";
+    return json.at("error").at("code").get<std::string>();
+}
+
+void ServiceFixture::SetUp()
+{
+    std::random_device random;
+    m_folder = std::filesystem::temp_directory_path() / ("vm-server-test-" + std::to_string(random()));
+    std::filesystem::create_directories(m_folder);
+    m_database = std::make_unique<Database>((m_folder / "service.db").string());
+    ServiceOptions options;
+    options.passwordCost = PasswordCost::minimal();
+    options.maxFailedLogins = 3;
+    options.clock = [this] { return m_now; };
+    m_service = std::make_unique<Service>(*m_database, options);
+    ListenOptions listen;
+    listen.host = "127.0.0.1";
+    listen.port = 0;
+    listen.logRequests = false;
+    m_server = std::make_unique<HttpServer>(*m_service, listen);
+    m_port = m_server->bind();
+    ASSERT_GT(m_port, 0);
+    m_thread = std::thread([this] { m_server->run(); });
+}
+
+void ServiceFixture::TearDown()
+{
+    if (m_server)
+        m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+    m_service.reset();
+    m_database.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+Answer ServiceFixture::call(const std::string& method, const std::string& path, const std::string& token,
+                            const std::string& body)
+{
+    httplib::Client client("127.0.0.1", m_port);
+    client.set_read_timeout(60, 0);
+    httplib::Headers headers = {{"X-Anti-CSRF", "1"}, {"X-Client-Version", "1.0.0"}, {"Accept", "application/json"}};
+    if (!token.empty())
+        headers.emplace("Authorization", "Bearer " + token);
+    // The client reads the data resource with POST and the GET override, also
+    // without a body.
+    const bool dataResource = path.size() >= 5 && path.compare(path.size() - 5, 5, "/data") == 0;
+    const bool asPost = method != "GET" || !body.empty() || dataResource;
+    if (method != "POST" && asPost)
+        headers.emplace("X-HTTP-Method-Override", method);
+    const std::string target = "/v1/" + path + (path.find('?') == std::string::npos ? "?" : "&") + "rok=1&lang=en";
+    httplib::Result result = asPost ? client.Post(target.c_str(), headers, body, "application/json; charset=utf-8")
+                                    : client.Get(target.c_str(), headers);
+    Answer answer;
+    if (!result)
+        return answer;
+    answer.httpStatus = result->status;
+    answer.qmtStatus = result->get_header_value("QMT-Status");
+    answer.sorted = result->get_header_value("QMT-JSON-Sorted");
+    answer.body = result->body;
+    answer.json = Json::parse(answer.body, nullptr, false);
+    return answer;
+}
+
+std::int64_t ServiceFixture::addUser(const std::string& email, const std::string& password)
+{
+    return m_service->addUser(email, "Name of " + email, password);
+}
+
+std::string ServiceFixture::login(const std::string& email, const std::string& password, bool remember)
+{
+    auto answer = call("POST", "login", "", Json{{"email", email}, {"password", password}, {"remember_me", remember}});
+    EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+    if (answer.qmtStatus != "success")
+        return "";
+    return answer.data().at("token").get<std::string>();
+}
+
+std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name)
+{
+    auto answer = call("POST", "schedules", token,
+                       Json{{"active", true}, {"change_log", false}, {"description", ""}, {"language_code", "en"},
+                            {"link", ""}, {"name", name}, {"sample_data", false}});
+    EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+    return answer.qmtStatus == "success" ? answer.data().at("api_id").get<std::string>() : "";
+}
+
+std::int64_t ServiceFixture::invite(const std::string& ownerToken, const std::string& apiId, const std::string& email,
+                                    const std::string& rights, bool admin)
+{
+    Json invitation = {{"email", email}, {"initial_user_rights", rights}, {"note", ""}, {"send_email", false}};
+    if (admin)
+        invitation["admin"] = true;
+    auto answer = call("POST", "schedules/" + apiId + "/collaborators", ownerToken, Json::array({invitation}));
+    EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+    return answer.qmtStatus == "success" ? answer.data().at(0).at("id").get<std::int64_t>() : -1;
+}
+
+Json ServiceFixture::updateQuery(const Json& document, bool admin, const std::string& rights, const Json& restricted)
+{
+    Json query = {{"admin", admin},
+                  {"rights", rights},
+                  {"tsadb", document.at("timestamps").at("adb")},
+                  {"tssdb", document.at("timestamps").at("sdb")}};
+    if (!restricted.is_null())
+        query["restricted_access"] = restricted;
+    return query;
+}
+
+} // namespace vm::server::test
