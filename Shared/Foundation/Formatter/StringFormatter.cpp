@@ -50,32 +50,6 @@ std::string Decimal(std::uint64_t value)
     Fail("Unexpected end of format string.");
 }
 
-// Reads a decimal number the way wcstol does with a 32-bit long: leading
-// white space and a sign allowed, no digits give 0, values beyond the range
-// are clamped to it.
-std::int32_t ReadInteger(std::u16string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        if (value <= INT32_MAX)
-            value = value * 10 + (text[i] - u'0');
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
 
 const std::u16string& ValueOf(const CStringFormatter::Parameters& parameters, const std::u16string& name)
 {
@@ -179,7 +153,7 @@ bool CStringFormatter::CConditionToken::Holds(const std::u16string& value) const
         if (!IsInteger(value))
             Fail("Invalid parameter value. Value for parameter \"" + Narrow(m_name) +
                  "\" must be an integer.");
-        return Compare(ReadInteger(value), ReadInteger(m_operand), m_relation);
+        return Compare(stk::LeadingInt32(value), stk::LeadingInt32(m_operand), m_relation);
     }
     return false;
 }
@@ -289,7 +263,7 @@ void CStringFormatter::ParsePlaceholder(Tokens& tokens)
     std::int32_t maxLength = -1;
     std::u16string name(content);
     if (const std::size_t colon = content.find(u':'); colon != std::u16string_view::npos) {
-        maxLength = ReadInteger(content.substr(colon + 1));
+        maxLength = stk::LeadingInt32(content.substr(colon + 1));
         name = content.substr(0, colon);
     }
     std::u16string trimmed;

@@ -1,6 +1,7 @@
 #include "JSONObject.h"
 
 #include "JSONWriter.h"
+#include "StringToolkit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,30 +17,6 @@ namespace {
 bool IsSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-// The leading base-10 integer of a text, read as wcstol reads it where long
-// has 32 bits: blanks, an optional sign, digits; clamped to the 32-bit range;
-// 0 when no digit follows.
-std::int32_t LeadingInteger(const std::u16string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                        : std::numeric_limits<std::int32_t>::max();
-    std::int64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - u'0');
-        if (magnitude > limit)
-            magnitude = limit; // saturate, and keep reading the digits
-    }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
 // A double truncated toward zero and clamped to the 32-bit range.
@@ -208,7 +185,7 @@ std::int32_t CJSONObject::GetInt(std::u16string_view name, std::int32_t defaultV
     case Number:
         return TruncatedInteger(static_cast<const CJSONNumber*>(value)->value, defaultValue);
     case String:
-        return LeadingInteger(static_cast<const CJSONString*>(value)->text);
+        return stk::LeadingInt32(static_cast<const CJSONString*>(value)->text);
     case Boolean:
         return static_cast<const CJSONBoolean*>(value)->value != 0 ? 1 : 0;
     default:
@@ -240,7 +217,7 @@ bool CJSONObject::GetBool(std::u16string_view name, bool defaultValue) const
     case Number:
         return static_cast<const CJSONNumber*>(value)->value != 0.0;
     case String:
-        return LeadingInteger(static_cast<const CJSONString*>(value)->text) != 0;
+        return stk::LeadingInt32(static_cast<const CJSONString*>(value)->text) != 0;
     case Boolean:
         return static_cast<const CJSONBoolean*>(value)->value != 0;
     default:

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <cwctype>
+#include <limits>
 #include <regex>
 #include <unistd.h>
 
@@ -93,6 +94,30 @@ std::u16string FromUtf8(std::string_view text)
 }
 
 } // namespace
+
+// The leading base-10 integer of a text, read as wcstol reads it where long
+// has 32 bits: blanks, an optional sign, digits; clamped to the 32-bit range;
+// 0 when no digit follows.
+std::int32_t LeadingInt32(std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsWhiteSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                        : std::numeric_limits<std::int32_t>::max();
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - u'0');
+        if (magnitude > limit)
+            magnitude = limit; // saturate, and keep reading the digits
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
 
 std::u16string& TrimRight(std::u16string& text)
 {

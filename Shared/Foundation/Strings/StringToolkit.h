@@ -52,6 +52,11 @@ std::size_t ExtractNumbers(std::vector<std::u16string>& out, std::u16string_view
 // more digits 0-9 and nothing else.
 bool IsInteger(std::u16string_view text);
 
+// The leading base-10 integer of a text, read as wcstol reads it where long
+// has 32 bits: blanks, an optional sign, digits; clamped to the 32-bit range;
+// 0 when no digit follows.
+std::int32_t LeadingInt32(std::u16string_view text);
+
 // out = text with every occurrence of ch replaced by replacement. Returns out.
 std::u16string& ReplaceChar(std::u16string& out, std::u16string_view text, char16_t ch,
                             std::u16string_view replacement);
