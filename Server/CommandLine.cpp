@@ -31,6 +31,13 @@ constexpr const char* kUsage =
     "  velmora-server demo --db FILE\n"
     "      Creates a demo account and a demo schedule with generated data and\n"
     "      prints the demo e-mail address and password.\n"
+    "  velmora-server notification set --db FILE --message JSON [--type TYPE]\n"
+    "                 [--successful-request-only 0|1] [--skip-error-message 0|1]\n"
+    "      Sets the notification that every login receives once, with its next\n"
+    "      answer. JSON holds the texts per language code, e.g. '{\"en\": \"...\"}';\n"
+    "      TYPE is information (default), warning or error.\n"
+    "  velmora-server notification clear --db FILE\n"
+    "      Removes the notification.\n"
     "  velmora-server --help\n";
 
 constexpr const char* kDemoEmail = "demo@velmora.invalid";
@@ -177,6 +184,46 @@ int demo(const Options& options, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+std::optional<bool> switchValue(const Options& options, const std::string& name, std::ostream& err)
+{
+    const auto value = options.get(name).value_or("0");
+    if (value != "0" && value != "1") {
+        err << "--" << name << " takes 0 or 1\n" << kUsage;
+        return std::nullopt;
+    }
+    return value == "1";
+}
+
+int notification(bool set, const Options& options, std::ostream& out, std::ostream& err)
+{
+    const auto db = options.get("db");
+    const auto message = options.get("message");
+    if (!db || (set && !message)) {
+        err << (set ? "notification set needs --db and --message\n" : "notification clear needs --db\n") << kUsage;
+        return 2;
+    }
+    Database database(*db);
+    Service service(database);
+    if (!set) {
+        service.clearNotification();
+        out << "Notification cleared\n";
+        return 0;
+    }
+    const auto successfulOnly = switchValue(options, "successful-request-only", err);
+    const auto skipErrorMessage = switchValue(options, "skip-error-message", err);
+    if (!successfulOnly || !skipErrorMessage)
+        return 2;
+    const auto messages = nlohmann::json::parse(*message, nullptr, false);
+    if (messages.is_discarded()) {
+        err << "--message must be a JSON object of texts per language code\n";
+        return 2;
+    }
+    const auto id = service.setNotification(messages, options.get("type").value_or("information"), *successfulOnly,
+                                            *skipErrorMessage);
+    out << "Notification " << id << " set\n";
+    return 0;
+}
+
 } // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
@@ -197,6 +244,12 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
             if (!parseOptions(arguments, 2, options, err))
                 return 2;
             return addUser(options, in, out, err);
+        }
+        if (arguments[0] == "notification" && arguments.size() > 1
+            && (arguments[1] == "set" || arguments[1] == "clear")) {
+            if (!parseOptions(arguments, 2, options, err))
+                return 2;
+            return notification(arguments[1] == "set", options, out, err);
         }
         if (arguments[0] == "demo") {
             if (!parseOptions(arguments, 1, options, err))

@@ -532,7 +532,7 @@ void appendMarkedItem(std::string& out, std::string_view body, bool marked)
         out.append(body);
         return;
     }
-    out.append("{\"user_request\":1,");
+    out.append(body.size() == 2 ? "{\"user_request\":1" : "{\"user_request\":1,");
     out.append(body.substr(1));
 }
 
@@ -877,6 +877,8 @@ void DocumentStream::writeTail(std::string& out)
                 list.push_back({{"id", employee}, {"permissions", level == 2 ? "read-and-write" : "read-only"}});
         out.append(",\"restricted_access\":").append(list.dump());
     }
+    if (!m_params.notificationJson.empty())
+        out.append(",\"notification\":").append(m_params.notificationJson);
     out.push_back('}');
 }
 

@@ -86,8 +86,8 @@ std::int64_t countVisibleItems(Connection& connection, const CallerRole& caller)
 void dropExpiredDeletions(Connection& connection, std::int64_t olderThan);
 
 // Streams a data document piece by piece from one read snapshot. The data
-// members come in processing order, then "timestamps", "user", "schedule" and,
-// for restricted callers, "restricted_access".
+// members come in processing order, then "timestamps", "user", "schedule",
+// for restricted callers "restricted_access", and "notification" when set.
 class DocumentStream {
 public:
     struct Params {
@@ -98,6 +98,7 @@ public:
         std::string scheduleJson;
         std::int64_t epoch = 1;
         std::string adbMarker;
+        std::string notificationJson; // empty: no "notification" member
     };
     DocumentStream(Database& database, Params params);
     // Appends the next piece to `out`; false once the document is complete.

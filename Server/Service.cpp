@@ -314,6 +314,7 @@ struct Service::Call {
     PooledConnection connection;
     std::int64_t userId = -1;
     TokenClaims claims;
+    std::string* authenticatedToken = nullptr; // receives the id of the checked token
 
     Connection& db() { return *connection; }
 
@@ -465,11 +466,16 @@ Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* ow
     return json;
 }
 
+ApiError selfHostedUnavailable()
+{
+    return ApiError(501, "self_hosted_server_error",
+                    "This service does not store schedules on self-hosted database servers.");
+}
+
 void refuseSelfHosted(const Json& body)
 {
     if (auto address = optionalText(body, "sh_server_address"); address && !address->empty())
-        throw ApiError(501, "self_hosted_server_error",
-                       "This service does not store schedules on self-hosted database servers.");
+        throw selfHostedUnavailable();
 }
 
 bool nameTaken(Connection& c, std::int64_t ownerId, const std::string& name, std::int64_t exceptSchedule)
@@ -550,8 +556,9 @@ void Service::handle(const httplib::Request& request, httplib::Response& respons
                      const std::string& path)
 {
     response.set_header("QMT-Server-Version", m_options.version);
+    std::string tokenId;
     try {
-        Call call{request, response, method, {}, m_database.acquire(), -1, {}};
+        Call call{request, response, method, {}, m_database.acquire(), -1, {}, &tokenId};
         std::stringstream stream(path);
         std::string segment;
         while (std::getline(stream, segment, '/'))
@@ -566,7 +573,80 @@ void Service::handle(const httplib::Request& request, httplib::Response& respons
         std::fprintf(stderr, "internal error on %s %s: %s\n", method.c_str(), path.c_str(), error.what());
         sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
     }
+    // Data documents carry the notification as their own member.
+    if (!tokenId.empty() && response.get_header_value("QMT-JSON-Sorted").empty()) {
+        try {
+            attachNotification(response, tokenId);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "notification failed on %s %s: %s\n", method.c_str(), path.c_str(), error.what());
+        }
+    }
 }
+
+std::optional<Json> Service::takeNotification(const std::string& tokenId)
+{
+    auto c = m_database.acquire();
+    std::string id, body;
+    {
+        auto row = c->query("SELECT id, body FROM notification WHERE singleton = 1");
+        if (!row.step())
+            return std::nullopt;
+        id = row.getText(0);
+        body = row.getText(1);
+    }
+    auto mark = c->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ? AND notified_id <> ? RETURNING 1");
+    mark.bind(1, id).bind(2, tokenIdHash(tokenId)).bind(3, id);
+    const bool first = mark.step();
+    mark.run();
+    if (!first)
+        return std::nullopt;
+    return Json::parse(body);
+}
+
+void Service::attachNotification(httplib::Response& response, const std::string& tokenId)
+{
+    if (response.status != 200 || response.get_header_value("QMT-Status").empty())
+        return;
+    auto notification = takeNotification(tokenId);
+    if (!notification)
+        return;
+    Json envelope = Json::parse(response.body);
+    envelope["notification"] = std::move(*notification);
+    response.set_content(dumpJson(envelope), "application/json; charset=utf-8");
+}
+
+std::string Service::setNotification(const Json& messages, const std::string& type, bool successfulRequestOnly,
+                                     bool skipErrorMessage)
+{
+    if (!messages.is_object() || messages.empty())
+        throw invalidData("The notification needs texts per language, e.g. {\"en\": \"...\"}.");
+    bool anyText = false;
+    for (const auto& [language, text] : messages.items()) {
+        if (language.empty() || !text.is_string())
+            throw invalidData("Every notification text must be a string under a language code.");
+        anyText = anyText || !text.get_ref<const std::string&>().empty();
+    }
+    if (!anyText)
+        throw invalidData("The notification has no text.");
+    if (type != "information" && type != "warning" && type != "error")
+        throw invalidData("The notification type must be information, warning or error.");
+    initialiseCrypto();
+    const std::string id = randomToken(16);
+    const Json body = {{"id", id},
+                       {"type", type},
+                       {"successful_request_only", successfulRequestOnly},
+                       {"skip_error_message", skipErrorMessage},
+                       {"message", messages}};
+    auto c = m_database.acquire();
+    c->query("INSERT INTO notification (singleton, id, body) VALUES (1, ?, ?) "
+             "ON CONFLICT (singleton) DO UPDATE SET id = excluded.id, body = excluded.body")
+        .bind(1, id)
+        .bind(2, dumpJson(body))
+        .run();
+    return id;
+}
+
+void Service::clearNotification() { m_database.acquire()->query("DELETE FROM notification").run(); }
 
 void Service::dispatch(Call& call)
 {
@@ -604,8 +684,14 @@ void Service::dispatch(Call& call)
             return createScheduleEndpoint(call);
         throw notFound();
     }
-    if (n == 2 && s[1] == "test-connection")
-        throw notFound(); // self-hosted storage comes later
+    // Connection tests of self-hosted database servers: this build has no
+    // self-hosted storage, so after the usual checks they are refused as such.
+    if (n == 2 && s[1] == "test-connection" && m == "POST")
+        throw selfHostedUnavailable();
+    if (n == 3 && s[2] == "test-connection" && m == "POST") {
+        requireOwnerOrAdmin(openSchedule(call.db(), s[1], call.userId, Inactive::NobodyMay));
+        throw selfHostedUnavailable();
+    }
     const std::string& apiId = s[1];
     if (n == 2) {
         if (m == "GET")
@@ -700,6 +786,8 @@ void Service::authenticate(Call& call)
     if (!known || !loadUser(call.db(), call.claims.userId))
         throw ApiError(401, "invalid_token", "The login token was revoked.");
     call.userId = call.claims.userId;
+    if (call.authenticatedToken)
+        *call.authenticatedToken = call.claims.tokenId;
 }
 
 void Service::loginWithToken(Call& call)
@@ -1354,6 +1442,8 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     params.scheduleJson = dumpJson(scheduleJson(call.db(), access.schedule, &access.own));
     params.epoch = access.schedule.epoch;
     params.adbMarker = adbMarker(access.schedule, user);
+    if (auto notification = takeNotification(call.claims.tokenId))
+        params.notificationJson = dumpJson(*notification);
     auto stream = std::make_shared<DocumentStream>(m_database, std::move(params));
     call.response.status = 200;
     call.response.set_header("QMT-Status", "success");

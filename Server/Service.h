@@ -6,10 +6,13 @@
 #include "Crypto.h"
 #include "Store.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -42,6 +45,12 @@ public:
     std::string createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description);
     // Fills a schedule with generated demo data.
     void fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear);
+    // The notification that every login token receives once, with its first
+    // answer after this call: texts per language code, `type` "information",
+    // "warning" or "error". Replaces the one set before and returns its id.
+    std::string setNotification(const nlohmann::json& messages, const std::string& type,
+                                bool successfulRequestOnly, bool skipErrorMessage);
+    void clearNotification();
 
     std::int64_t now() const;
     Database& database() { return m_database; }
@@ -76,6 +85,12 @@ private:
     void removeCollaborator(Call& call, const std::string& apiId);
     // schedule data
     void scheduleData(Call& call, const std::string& apiId);
+
+    // The notification for the token with this id when the token has not
+    // received it yet; marks it as received.
+    std::optional<nlohmann::json> takeNotification(const std::string& tokenId);
+    // Adds the token's notification to an envelope answer.
+    void attachNotification(httplib::Response& response, const std::string& tokenId);
 
     bool loginBlocked(const std::string& key);
     void recordFailedLogin(const std::string& key);

@@ -107,6 +107,15 @@ const char* const kMigrations[] = {
         last_id INTEGER NOT NULL,
         PRIMARY KEY (schedule_id, type)) WITHOUT ROWID;
     )sql",
+    // 2: the administrator's notification and, per token, the notification it
+    // has received.
+    R"sql(
+    CREATE TABLE notification (
+        singleton INTEGER PRIMARY KEY CHECK (singleton = 1),
+        id TEXT NOT NULL,
+        body TEXT NOT NULL);
+    ALTER TABLE tokens ADD COLUMN notified_id TEXT NOT NULL DEFAULT '';
+    )sql",
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TestService.h"
 
+#include "ApiError.h"
 #include "Crypto.h"
 
 #include <cstdlib>
@@ -188,6 +189,59 @@ TEST_F(AccountTest, DeletingAnAccountThatOwnsSchedulesIsRefused)
     auto collaborators = call("GET", "schedules/" + apiId + "/collaborators", anna);
     ASSERT_EQ(collaborators.qmtStatus, "success");
     EXPECT_EQ(collaborators.data().size(), 1u); // only the owner's record is left
+}
+
+// The administrator's notification reaches every login token once: with the
+// token's first answer of any kind (success, error, data document), and again
+// only after a new notification was set.
+TEST_F(AccountTest, NotificationReachesEveryTokenOnce)
+{
+    addUser("anna@example.org");
+    const std::string first = login("anna@example.org");
+    const std::string second = login("anna@example.org");
+    const std::string third = login("anna@example.org");
+    const std::string apiId = createSchedule(first);
+    EXPECT_FALSE(call("GET", "user", first).json.contains("notification")) << "none set yet";
+
+    const Json texts = {{"de", "Wartung"}, {"en", "Maintenance tonight"}};
+    const std::string id = m_service->setNotification(texts, "warning", false, true);
+    const Answer success = call("GET", "user", first);
+    ASSERT_TRUE(success.json.contains("notification")) << success.body;
+    EXPECT_EQ(success.json["notification"],
+              (Json{{"id", id}, {"message", texts}, {"skip_error_message", true}, {"successful_request_only", false},
+                    {"type", "warning"}}));
+    EXPECT_FALSE(call("GET", "user", first).json.contains("notification")) << "once per token";
+
+    const Answer error = call("GET", "schedules/unknown", second);
+    EXPECT_EQ(error.errorCode(), "schedule_not_found");
+    EXPECT_EQ(error.json["notification"]["id"], id);
+    EXPECT_FALSE(call("GET", "user", second).json.contains("notification"));
+
+    const Answer document = call("GET", "schedules/" + apiId + "/data", third);
+    ASSERT_EQ(document.qmtStatus, "success");
+    ASSERT_TRUE(document.json.is_object()) << document.body;
+    EXPECT_EQ(document.json["notification"]["id"], id);
+    EXPECT_FALSE(call("GET", "schedules/" + apiId + "/data", third).json.contains("notification"));
+
+    // A token error carries nothing: the answer belongs to no valid token.
+    EXPECT_FALSE(call("GET", "user", "not.a.token").json.contains("notification"));
+
+    const std::string next = m_service->setNotification({{"en", "Done"}}, "information", true, false);
+    EXPECT_NE(next, id);
+    EXPECT_EQ(call("GET", "user", first).json["notification"]["id"], next);
+    m_service->clearNotification();
+    EXPECT_FALSE(call("GET", "user", second).json.contains("notification"));
+
+    const struct {
+        Json texts;
+        std::string type;
+    } refused[] = {{Json::object(), "warning"},
+                   {{{"en", ""}}, "warning"},
+                   {{{"en", 5}}, "warning"},
+                   {Json::array({"en"}), "warning"},
+                   {{{"en", "Text"}}, "urgent"}};
+    for (const auto& c : refused)
+        EXPECT_THROW(m_service->setNotification(c.texts, c.type, false, false), ApiError) << c.texts << c.type;
 }
 
 TEST_F(AccountTest, VersionTextAndAccountPages)

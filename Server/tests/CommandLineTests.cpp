@@ -3,6 +3,7 @@
 #include "Store.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <random>
@@ -63,6 +64,34 @@ TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u); // never the password itself
     EXPECT_TRUE(verifyPassword("secret-1", hash));
     EXPECT_EQ(row.getText(1), "Anna");
+}
+
+TEST_F(CommandLineTest, NotificationSetAndClear)
+{
+    EXPECT_EQ(run({"notification", "set", "--db", m_db}), 2);
+    EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "not json"}), 2);
+    EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"x\"}", "--skip-error-message", "yes"}),
+              2);
+    EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"\"}"}), 1);
+    ASSERT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"Maintenance\"}", "--type", "error",
+                   "--successful-request-only", "1"}),
+              0)
+        << m_err.str();
+    {
+        Database database(m_db);
+        auto c = database.acquire();
+        auto row = c->query("SELECT body FROM notification");
+        ASSERT_TRUE(row.step());
+        const auto body = nlohmann::json::parse(row.getText(0));
+        EXPECT_EQ(body["message"]["en"], "Maintenance");
+        EXPECT_EQ(body["type"], "error");
+        EXPECT_EQ(body["successful_request_only"], true);
+        EXPECT_EQ(body["skip_error_message"], false);
+    }
+    ASSERT_EQ(run({"notification", "clear", "--db", m_db}), 0);
+    Database database(m_db);
+    auto c = database.acquire();
+    EXPECT_FALSE(c->query("SELECT 1 FROM notification").step());
 }
 
 TEST_F(CommandLineTest, DemoPrintsItsLogin)

@@ -1,4 +1,559 @@
-// The service's data documents, read by the client's data module VM6Data.so.
+// The service's data documents, read by the client's data module VM6Data.so:
+// the module is loaded with dlopen and fed the answers the way the desktop
+// host feeds them (UTF-8 body turned into UTF-16, the sorted header honoured,
+// the information members read by a meta-data handler, the current user set
+// from the schedule record, the markers sent back in the next update query).
 #include "TestService.h"
 
+#include "Unicode.h"
+#include "qmt_data.h"
+#include "qmt_data_employees.h"
+#include "qmt_data_groups.h"
+
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace vm::server::test {
+namespace {
+
+std::string utf8(const char16_t* text)
+{
+    return qmt_unicode_lib::WideToUtf8(text != nullptr ? std::u16string_view(text) : std::u16string_view(), false);
+}
+
+std::u16string wide(const std::string& bytes) { return qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true); }
+
+struct LogRelease {
+    void operator()(qmt_data::ITransactionLog* log) const { log->Release(); }
+};
+using LogPtr = std::unique_ptr<qmt_data::ITransactionLog, LogRelease>;
+
+std::vector<std::int32_t> createdIds(qmt_data::ITransactionLog& log, const char16_t* key)
+{
+    std::vector<std::int32_t> ids(static_cast<std::size_t>(log.GetCreatedIDCount(key, false)));
+    log.GetCreatedIDs(key, ids.data(), false);
+    return ids;
+}
+
+std::vector<std::int32_t> deletedIds(qmt_data::ITransactionLog& log, const char16_t* key)
+{
+    std::vector<std::int32_t> ids(static_cast<std::size_t>(log.GetDeletedIDCount(key)));
+    log.GetDeletedIDs(key, ids.data());
+    return ids;
+}
+
+// The JSON text that the log keeps of an updated item before the update.
+Json updatedBefore(qmt_data::ITransactionLog& log, const char16_t* key, std::int32_t index)
+{
+    const std::int32_t length = log.GetUpdatedJSON(key, index, nullptr, 0);
+    if (length <= 0)
+        return Json();
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    log.GetUpdatedJSON(key, index, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return Json::parse(utf8(text.c_str()), nullptr, false);
+}
+
+class DataModuleTest : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        const char* folder = std::getenv("VM_BINARY_DIR");
+        ASSERT_NE(folder, nullptr) << "VM_BINARY_DIR is not set";
+        m_library = dlopen((std::string(folder) + "/VM6Data.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_library, nullptr) << dlerror();
+        auto getData = reinterpret_cast<DllGetDataFunction>(dlsym(m_library, "DllGetData"));
+        m_freeData = reinterpret_cast<DllFreeDataFunction>(dlsym(m_library, "DllFreeData"));
+        ASSERT_NE(getData, nullptr);
+        ASSERT_NE(m_freeData, nullptr);
+        m_data = getData();
+        ASSERT_NE(m_data, nullptr);
+        m_data->SetMetaDataHandler(&DataModuleTest::onMetaData, this);
+        m_data->SetLoadedHandler(&DataModuleTest::onLoaded, this);
+    }
+
+    void TearDown() override
+    {
+        if (m_freeData)
+            m_freeData();
+        if (m_library)
+            dlclose(m_library);
+        ServiceFixture::TearDown();
+    }
+
+    // Logs in as the client does and remembers whose session it is.
+    void signIn(const std::string& email)
+    {
+        m_token = login(email);
+        m_userId = call("GET", "user", m_token).data().at("id").get<std::int64_t>();
+    }
+
+    // E21: opens the schedule as the client does. False when the module
+    // refused the document (the reason is in the test's failure output).
+    bool open(const std::string& apiId)
+    {
+        const Answer answer = call("GET", "schedules/" + apiId + "/data", m_token);
+        EXPECT_EQ(answer.httpStatus, 200);
+        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+        EXPECT_EQ(answer.sorted, "1");
+        EXPECT_EQ(answer.body.substr(0, 1), "{") << "a data document starts with its brace";
+        m_pending.clear();
+        const std::u16string document = wide(answer.body);
+        const bool loaded = m_data->Load(document.c_str(), answer.sorted == "1", nullptr, nullptr);
+        EXPECT_TRUE(loaded) << m_data->GetLastErrorCode() << " " << utf8(m_data->GetLastErrorMessage()) << "\n"
+                            << answer.body;
+        if (loaded)
+            commit();
+        return loaded;
+    }
+
+    // E22 from the markers the client holds.
+    LogPtr refresh(const std::string& apiId)
+    {
+        return apply(call("GET", "schedules/" + apiId + "/data", m_token, Json{{"update_query", updateQuery()}}));
+    }
+
+    // E23 with a change document, as the client posts it.
+    LogPtr post(const std::string& apiId, const Json& changes)
+    {
+        return apply(call("POST", "schedules/" + apiId + "/data", m_token,
+                          Json{{"schedule_data", changes}, {"update_query", updateQuery()}}));
+    }
+
+    LogPtr apply(const Answer& answer)
+    {
+        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+        EXPECT_EQ(answer.sorted, "1");
+        if (answer.qmtStatus != "success")
+            return nullptr;
+        m_pending.clear();
+        const std::u16string document = wide(answer.body);
+        LogPtr log(m_data->Apply(document.c_str(), answer.sorted == "1", nullptr, nullptr));
+        EXPECT_NE(log, nullptr) << m_data->GetLastErrorCode() << " " << utf8(m_data->GetLastErrorMessage()) << "\n"
+                                << answer.body;
+        if (log)
+            commit();
+        m_lastBody = answer.body;
+        return log;
+    }
+
+    Json updateQuery() const
+    {
+        return {{"admin", m_admin}, {"rights", m_rights}, {"tsadb", m_adb}, {"tssdb", m_sdb}};
+    }
+
+    // What the host keeps of a document that the module accepted.
+    void commit()
+    {
+        const Json& timestamps = m_pending["timestamps"];
+        m_adb = timestamps.is_object() ? timestamps.at("adb").get<std::string>() : "";
+        m_sdb = timestamps.is_object() ? timestamps.at("sdb").get<std::string>() : "";
+    }
+
+    // The host's reading of "timestamps", "user" and "schedule": a member it
+    // cannot use fails the document.
+    static bool onMetaData(void* context, const char16_t* key, const char16_t* json, qmt_data::IData*)
+    {
+        auto& self = *static_cast<DataModuleTest*>(context);
+        const std::string name = utf8(key);
+        Json value = Json::parse(utf8(json), nullptr, false);
+        if (!value.is_object())
+            return false;
+        auto nonEmptyText = [&](const char* member) {
+            return value.contains(member) && value[member].is_string() && !value[member].get<std::string>().empty();
+        };
+        if (name == "timestamps" && !(nonEmptyText("adb") && nonEmptyText("sdb")))
+            return false;
+        if (name == "user" && !(value.value("id", -1) >= 0 && nonEmptyText("email")))
+            return false;
+        if (name == "schedule") {
+            if (!(value.value("id", -1) >= 0 && nonEmptyText("api_id") && nonEmptyText("name")
+                  && value.contains("owner")))
+                return false;
+            const Json collaborator = value.value("collaborator", Json());
+            if (collaborator.is_null() && value["owner"].value("id", -1) != self.m_userId)
+                return false; // a non-owner without its own record gets no rights
+        }
+        self.m_pending[name] = std::move(value);
+        return true;
+    }
+
+    // The host sets the current user from the schedule record it just read.
+    static void onLoaded(void* context)
+    {
+        auto& self = *static_cast<DataModuleTest*>(context);
+        const Json& schedule = self.m_pending["schedule"];
+        if (!schedule.is_object())
+            return;
+        const Json collaborator = schedule.value("collaborator", Json::object());
+        const bool owned = schedule["owner"].value("id", -1) == self.m_userId;
+        self.m_admin = owned || collaborator.value("admin", false);
+        const std::string rights = collaborator.value("initial_user_rights", owned ? "full" : "");
+        self.m_rights = rights == "full" || rights == "read-only" ? rights : "restricted";
+        const std::int32_t level = self.m_rights == "full"        ? qmt_data::RightsFull
+                                   : self.m_rights == "read-only" ? qmt_data::RightsReadOnly
+                                                                  : qmt_data::RightsRestricted;
+        self.m_data->SetCurrentUser(collaborator.value("id", -1), self.m_admin, level);
+    }
+
+    std::int64_t ownCollaboratorId(const std::string& apiId)
+    {
+        return call("GET", "schedules/" + apiId, m_token).data().at("collaborator").at("id").get<std::int64_t>();
+    }
+
+    // The owner, signed in, with a new schedule that the module has opened.
+    std::string openNewSchedule()
+    {
+        addUser("owner@example.org");
+        signIn("owner@example.org");
+        const std::string apiId = createSchedule(m_token);
+        m_ownerCollaborator = ownCollaboratorId(apiId);
+        EXPECT_TRUE(open(apiId));
+        return apiId;
+    }
+
+    void* m_library = nullptr;
+    DllFreeDataFunction m_freeData = nullptr;
+    qmt_data::IData* m_data = nullptr;
+    std::string m_token;
+    std::int64_t m_userId = -1;
+    std::int64_t m_ownerCollaborator = -1;
+    std::map<std::string, Json> m_pending;
+    bool m_admin = false;
+    std::string m_rights;
+    std::string m_adb;
+    std::string m_sdb;
+    std::string m_lastBody;
+};
+
+// A schedule with the master data and user data the module reads, written by
+// the owner and read by a read-only collaborator.
+struct Seeded {
+    std::string apiId;
+    std::int64_t ownerCollaborator = 0;
+    std::int64_t readerCollaborator = 0;
+};
+
+constexpr const char* kCafe = "Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9D\x84\x9E"; // "Café ☕ 𝄞": two- to four-byte forms
+
+TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
+{
+    Seeded seeded;
+    seeded.apiId = openNewSchedule(); // an empty schedule: information members only
+    seeded.ownerCollaborator = m_ownerCollaborator;
+    addUser("reader@example.org");
+    seeded.readerCollaborator = invite(m_token, seeded.apiId, "reader@example.org", "read-only");
+    EXPECT_EQ(m_data->GetWorkplaces()->GetCount(), 0);
+    EXPECT_EQ(m_data->GetCurrentCollaboratorID(), seeded.ownerCollaborator);
+    EXPECT_TRUE(m_data->IsCurrentUserFull());
+
+    const Json changes = {
+        {"user_setting",
+         {{"c",
+           {{{"collaborator_id", seeded.ownerCollaborator}, {"id", -1}, {"key", "StartView"}, {"value", "week"}},
+            {{"collaborator_id", seeded.readerCollaborator}, {"id", -1}, {"key", "Zoom"}, {"value", kCafe}}}}}},
+        {"user_specification",
+         {{"c",
+           {{{"categories", "0101"},
+             {"collaborator_id", seeded.readerCollaborator},
+             {"create_reports", true},
+             {"description", "Reader \xC3\x9C"},
+             {"id", -1},
+             {"rights", "read-only"},
+             {"statistics_restriction", 2}}}}}},
+        {"workplace",
+         {{"c",
+           {{{"hidden", false}, {"id", -1}, {"name", kCafe}, {"position", 2}, {"short_name", "CA"}},
+            {{"hidden", true}, {"id", -1}, {"name", "Ward \"7\"\n\\ back"}, {"position", 1}, {"short_name", "W7"}},
+            {{"hidden", false}, {"id", -1}, {"name", ""}, {"position", 3}, {"short_name", ""}}}}}}};
+    ASSERT_NE(post(seeded.apiId, changes), nullptr);
+
+    // The owner reopens: the full document holds everything.
+    ASSERT_TRUE(open(seeded.apiId));
+    auto* workplaces = m_data->GetWorkplaces();
+    ASSERT_EQ(workplaces->GetCount(), 3);
+    struct Expected {
+        std::int32_t id;
+        std::u16string name;
+        std::u16string shortName;
+        bool hidden;
+        std::int32_t position;
+    };
+    const Expected expected[] = {{1, u"Caf\u00e9 \u2615 \U0001D11E", u"CA", false, 2},
+                                 {2, u"Ward \"7\"\n\\ back", u"W7", true, 1},
+                                 {3, u"", u"", false, 3}};
+    for (const auto& item : expected) {
+        auto* workplace = workplaces->GetByID(item.id);
+        ASSERT_NE(workplace, nullptr) << item.id;
+        EXPECT_EQ(std::u16string(workplace->GetName()), item.name) << item.id;
+        EXPECT_EQ(std::u16string(workplace->GetShortName()), item.shortName) << item.id;
+        EXPECT_EQ(workplace->GetHidden(), item.hidden) << item.id;
+        EXPECT_EQ(workplace->GetPosition(), item.position) << item.id;
+    }
+    auto* settings = m_data->GetUserSettings();
+    EXPECT_EQ(settings->GetCount(), 2);
+    ASSERT_NE(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator)), nullptr);
+    EXPECT_EQ(std::u16string(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator))),
+              u"week");
+    auto* specification =
+        m_data->GetUserSpecifications()->FindByCollaboratorID(static_cast<std::int32_t>(seeded.readerCollaborator));
+    ASSERT_NE(specification, nullptr);
+    EXPECT_EQ(specification->GetRights(), qmt_data::RightsReadOnly);
+    EXPECT_EQ(std::u16string(specification->GetDescription()), u"Reader \u00dc");
+    EXPECT_TRUE(specification->GetCreateReports());
+    EXPECT_EQ(specification->GetStatisticsRestriction(), 2);
+    EXPECT_TRUE(specification->HasCategory(2));
+    EXPECT_FALSE(specification->HasCategory(3));
+    EXPECT_TRUE(specification->HasCategory(4));
+    // The owner is an administrator with full rights, whatever a user
+    // specification says.
+    EXPECT_EQ(m_data->GetCurrentCollaboratorID(), seeded.ownerCollaborator);
+    EXPECT_TRUE(m_data->IsCurrentUserFull());
+
+    // The read-only collaborator opens the same schedule in a fresh session:
+    // its own user specification becomes the current user.
+    m_data->Clear();
+    signIn("reader@example.org");
+    ASSERT_TRUE(open(seeded.apiId));
+    EXPECT_EQ(m_data->GetWorkplaces()->GetCount(), 3);
+    EXPECT_EQ(m_data->GetCurrentCollaboratorID(), seeded.readerCollaborator);
+    EXPECT_EQ(m_data->GetCurrentUser(), m_data->GetUserSpecifications()->FindByCollaboratorID(
+                                            static_cast<std::int32_t>(seeded.readerCollaborator)));
+    EXPECT_TRUE(m_data->IsCurrentUserReadOnlyRights());
+    ASSERT_NE(m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(seeded.readerCollaborator)),
+              nullptr);
+    EXPECT_EQ(std::u16string(
+                  m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(seeded.readerCollaborator))),
+              u"Caf\u00e9 \u2615 \U0001D11E");
+}
+
+TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
+{
+    const std::string apiId = openNewSchedule();
+    const std::int64_t ownerCollaborator = m_ownerCollaborator;
+    addUser("editor@example.org");
+    invite(m_token, apiId, "editor@example.org", "full");
+
+    // Created items come back with the service's ids, marked as the user's own.
+    auto log = post(apiId, {{"user_setting",
+                             {{"c", {{{"collaborator_id", ownerCollaborator}, {"key", "Zoom"}, {"value", "100"}}}}}},
+                            {"workplace",
+                             {{"c",
+                               {{{"hidden", false}, {"id", -1}, {"name", "North"}, {"position", 1}, {"short_name", "N"}},
+                                {{"hidden", false}, {"id", -1}, {"name", "South"}, {"position", 2}, {"short_name", "S"}},
+                                {{"hidden", false}, {"id", -1}, {"name", "East"}, {"position", 3}, {"short_name", "E"}}}}}}});
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(createdIds(*log, u"workplace"), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(createdIds(*log, u"user_setting"), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(log->GetUpdatedTypeCount(), 0);
+    EXPECT_EQ(log->GetDeletedTypeCount(), 0);
+    EXPECT_EQ(m_data->GetWorkplaces()->GetCount(), 3);
+
+    // A reorder (id and position only), a full update, a deletion and a new
+    // item in one change.
+    log = post(apiId, {{"user_setting", {{"u", {{{"id", 1}, {"value", "150"}}}}}},
+                       {"workplace",
+                        {{"c", {{{"hidden", true}, {"id", -1}, {"name", "West"}, {"position", 4}, {"short_name", "W"}}}},
+                         {"d", {2}},
+                         {"u", {{{"id", 1}, {"position", 7}}}}}}});
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(createdIds(*log, u"workplace"), (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(deletedIds(*log, u"workplace"), (std::vector<std::int32_t>{2}));
+    ASSERT_EQ(log->GetUpdatedCount(u"workplace"), 1);
+    EXPECT_EQ(updatedBefore(*log, u"workplace", 0).value("position", 0), 1);
+    ASSERT_EQ(log->GetUpdatedCount(u"user_setting"), 1);
+    EXPECT_EQ(updatedBefore(*log, u"user_setting", 0).value("value", ""), "100");
+    auto* workplaces = m_data->GetWorkplaces();
+    ASSERT_EQ(workplaces->GetCount(), 3);
+    ASSERT_NE(workplaces->GetByID(1), nullptr);
+    EXPECT_EQ(std::u16string(workplaces->GetByID(1)->GetName()), u"North") << "a partial update keeps the rest";
+    EXPECT_EQ(workplaces->GetByID(1)->GetPosition(), 7);
+    EXPECT_EQ(workplaces->GetByID(2), nullptr);
+    ASSERT_NE(workplaces->GetByID(4), nullptr);
+    EXPECT_TRUE(workplaces->GetByID(4)->GetHidden());
+    EXPECT_EQ(std::u16string(m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(ownerCollaborator))),
+              u"150");
+
+    // Undo of the deletion: the item comes back with its id.
+    log = post(apiId, {{"workplace", {{"ud", {2}}}}});
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(workplaces->GetByID(2), nullptr);
+    EXPECT_EQ(std::u16string(workplaces->GetByID(2)->GetName()), u"South");
+    EXPECT_EQ(createdIds(*log, u"workplace"), (std::vector<std::int32_t>{2}));
+
+    // Another collaborator changes things; the owner's refresh carries them
+    // without marks, so nothing enters the owner's log.
+    const std::string ownerToken = m_token;
+    const std::string adb = m_adb, sdb = m_sdb;
+    const std::string rights = m_rights;
+    const bool admin = m_admin;
+    {
+        const std::string editorToken = login("editor@example.org");
+        const Json editorQuery = {{"admin", false}, {"rights", "full"}, {"tsadb", adb}, {"tssdb", sdb}};
+        const Answer edited = call(
+            "POST", "schedules/" + apiId + "/data", editorToken,
+            Json{{"schedule_data",
+                  {{"workplace",
+                    {{"c", {{{"hidden", false}, {"name", "Centre"}, {"position", 5}, {"short_name", "C"}}}},
+                     {"d", {3}},
+                     {"u", {{{"hidden", false}, {"id", 4}, {"name", "West wing"}, {"position", 4}, {"short_name", "WW"}}}}}}}},
+                 {"update_query", editorQuery}});
+        ASSERT_EQ(edited.qmtStatus, "success") << edited.body;
+    }
+    m_token = ownerToken;
+    log = refresh(apiId);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetCreatedTypeCount(false), 0);
+    EXPECT_EQ(log->GetUpdatedTypeCount(), 0);
+    EXPECT_EQ(log->GetDeletedTypeCount(), 0);
+    EXPECT_EQ(m_lastBody.find("user_request"), std::string::npos);
+    EXPECT_EQ(workplaces->GetCount(), 4);
+    EXPECT_EQ(workplaces->GetByID(3), nullptr);
+    ASSERT_NE(workplaces->GetByID(5), nullptr);
+    EXPECT_EQ(std::u16string(workplaces->GetByID(5)->GetName()), u"Centre");
+    EXPECT_EQ(std::u16string(workplaces->GetByID(4)->GetName()), u"West wing");
+    EXPECT_EQ(m_rights, rights);
+    EXPECT_EQ(m_admin, admin);
+    EXPECT_NE(m_sdb, sdb) << "the markers move on";
+
+    // A refresh with nothing new is still a document the module takes.
+    const std::string before = m_sdb;
+    ASSERT_NE(refresh(apiId), nullptr);
+    EXPECT_EQ(m_sdb, before);
+    EXPECT_EQ(workplaces->GetCount(), 4);
+
+    // What the client holds now equals a fresh full load.
+    std::set<std::string> held;
+    for (std::int32_t i = 0; i < workplaces->GetCount(); ++i)
+        held.insert(utf8(workplaces->GetAt(i)->ToJSONString()));
+    ASSERT_TRUE(open(apiId));
+    std::set<std::string> loaded;
+    for (std::int32_t i = 0; i < m_data->GetWorkplaces()->GetCount(); ++i)
+        loaded.insert(utf8(m_data->GetWorkplaces()->GetAt(i)->ToJSONString()));
+    EXPECT_EQ(held, loaded);
+}
+
+TEST_F(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
+{
+    const std::string apiId = openNewSchedule();
+    const std::int64_t ownerCollaborator = m_ownerCollaborator;
+    addUser("limited@example.org");
+    const std::int64_t limited = invite(m_token, apiId, "limited@example.org", "restricted");
+    ASSERT_NE(post(apiId, {{"user_setting",
+                            {{"c",
+                              {{{"collaborator_id", ownerCollaborator}, {"key", "A"}, {"value", "owner"}},
+                               {{"collaborator_id", limited}, {"key", "A"}, {"value", "limited"}}}}}},
+                           {"user_specification",
+                            {{"c",
+                              {{{"collaborator_id", ownerCollaborator}, {"description", "Owner"}, {"rights", "full"}},
+                               {{"collaborator_id", limited}, {"description", "Limited"}, {"rights", "restricted"}}}}}},
+                           {"workplace", {{"c", {{{"name", "Shared"}, {"position", 1}}}}}}}),
+              nullptr);
+
+    m_data->Clear();
+    signIn("limited@example.org");
+    // The administrator's notification comes last, after the access list.
+    m_service->setNotification({{"en", "Maintenance tonight"}}, "warning", false, false);
+    ASSERT_TRUE(open(apiId));
+    ASSERT_EQ(m_pending.count("notification"), 1u);
+    EXPECT_EQ(m_pending["notification"]["message"]["en"], "Maintenance tonight");
+    EXPECT_EQ(m_data->GetWorkplaces()->GetCount(), 1);
+    EXPECT_EQ(m_data->GetUserSettings()->GetCount(), 1);
+    EXPECT_EQ(m_data->GetUserSpecifications()->GetCount(), 1);
+    EXPECT_EQ(m_data->GetCurrentCollaboratorID(), limited);
+    EXPECT_TRUE(m_data->IsCurrentUserRestricted());
+    EXPECT_EQ(std::u16string(m_data->GetCurrentUser()->GetDescription()), u"Limited");
+    EXPECT_EQ(m_rights, "restricted");
+    ASSERT_NE(refresh(apiId), nullptr) << "the restricted update query matches the service's view";
+}
+
+// A document larger than the service's pages and stream pieces arrives whole
+// and in order; the module reports its progress every 1000 records.
+TEST_F(DataModuleTest, LargeDocumentStreamsAcrossPages)
+{
+    const std::string apiId = openNewSchedule();
+    Json created = Json::array();
+    for (int i = 1; i <= 2500; ++i)
+        created.push_back({{"hidden", i % 2 == 0}, {"name", "Workplace " + std::to_string(i) + " " + kCafe},
+                           {"position", i}, {"short_name", std::to_string(i)}});
+    ASSERT_NE(post(apiId, {{"workplace", {{"c", created}}}}), nullptr);
+
+    const Answer answer = call("GET", "schedules/" + apiId + "/data", m_token);
+    ASSERT_EQ(answer.qmtStatus, "success");
+    std::vector<std::uint32_t> progress;
+    const std::u16string document = wide(answer.body);
+    ASSERT_TRUE(m_data->Load(document.c_str(), true,
+                             [](void* context, std::uint32_t processed, std::uint32_t) {
+                                 static_cast<std::vector<std::uint32_t>*>(context)->push_back(processed);
+                             },
+                             &progress))
+        << utf8(m_data->GetLastErrorMessage());
+    EXPECT_EQ(progress, (std::vector<std::uint32_t>{1000, 2000}));
+    auto* workplaces = m_data->GetWorkplaces();
+    ASSERT_EQ(workplaces->GetCount(), 2500);
+    for (std::int32_t i = 0; i < 2500; ++i) {
+        ASSERT_EQ(workplaces->GetAt(i)->GetID(), i + 1) << "in id order";
+        ASSERT_EQ(workplaces->GetAt(i)->GetPosition(), i + 1);
+    }
+    EXPECT_EQ(std::u16string(workplaces->GetByID(2500)->GetName()), u"Workplace 2500 Caf\u00e9 \u2615 \U0001D11E");
+}
+
+// Groups, employees and their child items created in one change with -1
+// references, as the staff dialog sends them. Runs once the module reads them.
+TEST_F(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
+{
+    bool readsMemberships = false;
+    bool readsPeriods = false;
+    if (m_data->GetEmployees() != nullptr && m_data->GetGroups() != nullptr) {
+        qmt_data::IEmployee* probe = m_data->GetEmployees()->CreateItem();
+        readsMemberships = probe->GetMemberships() != nullptr;
+        readsPeriods = probe->GetEmploymentPeriods() != nullptr;
+        probe->ReleaseIfDetached();
+    }
+    if (!readsMemberships)
+        GTEST_SKIP() << "this build of the data module does not read employees, groups and memberships yet";
+    const std::string apiId = openNewSchedule();
+    ASSERT_NE(post(apiId, {{"group", {{"c", {{{"id", -1}, {"name", "Ward A"}, {"position", 1}}}}}}}), nullptr);
+    Json change = {{"employee", {{"c", {{{"firstname", "Ada"}, {"id", -1}, {"lastname", "Lovelace"}, {"position", 1}}}}}},
+                            {"group", {{"c", {{{"id", -1}, {"name", "Ward B"}, {"parent_group_id", 1}, {"position", 2}}}}}},
+                            {"membership", {{"c", {{{"employee_id", -1}, {"end", nullptr}, {"group_id", -1}, {"id", -1}, {"start", "2026-01-01"}},
+                                                   {{"employee_id", -1}, {"end", "2026-12-31"}, {"group_id", 1}, {"id", -1}, {"start", "2026-01-01"}}}}}}};
+    if (readsPeriods)
+        change["employment_period"] = {{"c", {{{"employee_id", -1}, {"end", nullptr}, {"id", -1}, {"start", "2026-01-01"}}}}};
+    auto log = post(apiId, change);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(createdIds(*log, u"employee"), (std::vector<std::int32_t>{1}));
+    auto* employee = m_data->GetEmployees()->GetByID(1);
+    ASSERT_NE(employee, nullptr);
+    EXPECT_EQ(std::u16string(employee->GetLastname()), u"Lovelace");
+    ASSERT_NE(employee->GetMemberships(), nullptr);
+    EXPECT_EQ(employee->GetMemberships()->GetCount(), 2u);
+    ASSERT_NE(employee->GetMemberships()->GetByID(1), nullptr);
+    EXPECT_EQ(employee->GetMemberships()->GetByID(1)->GetGroup(), m_data->GetGroups()->GetByID(2));
+    if (readsPeriods) {
+        EXPECT_EQ(employee->GetEmploymentPeriods()->GetCount(), 1u);
+    }
+
+    ASSERT_TRUE(open(apiId));
+    ASSERT_EQ(m_data->GetGroups()->GetCount(), 2);
+    EXPECT_EQ(m_data->GetGroups()->GetByID(2)->GetParentGroup(), m_data->GetGroups()->GetByID(1));
+    ASSERT_NE(m_data->GetEmployees()->GetByID(1), nullptr);
+    EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 2u);
+
+    // Deleting the group takes its memberships along, on both sides.
+    ASSERT_NE(post(apiId, {{"group", {{"d", {2}}}}}), nullptr);
+    EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
+    ASSERT_TRUE(open(apiId));
+    EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
+}
+
+} // namespace
+} // namespace vm::server::test

@@ -281,12 +281,34 @@ TEST_F(ScheduleTest, EndpointsOfALaterStageAnswerResourceNotFound)
         {"POST", schedule + "/restore/start"},
         {"POST", schedule + "/restore/1/data"},
         {"POST", schedule + "/restore/1/finish"},
-        {"POST", "schedules/test-connection"},
-        {"POST", schedule + "/test-connection"},
         {"GET", "nothing-here"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(call(c.method, c.path, owner, std::string("{}")).errorCode(), "resource_not_found") << c.method << " " << c.path;
+}
+
+// Without self-hosted storage the connection tests are refused as such, after
+// the login and, for an existing schedule, the owner-or-admin check.
+TEST_F(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
+{
+    const Json settings = {{"sh_server_address", "db.example.org"},
+                           {"sh_server_password", "x"},
+                           {"sh_server_port", 3306},
+                           {"sh_server_username", "planner"}};
+    const std::string existing = "schedules/" + apiId + "/test-connection";
+    const struct {
+        std::string path, token, code;
+    } cases[] = {
+        {"schedules/test-connection", tokens["stranger"], "self_hosted_server_error"},
+        {"schedules/test-connection", "", "missing_token"},
+        {existing, owner, "self_hosted_server_error"},
+        {existing, tokens["admin"], "self_hosted_server_error"},
+        {existing, tokens["full"], "missing_user_rights"},
+        {existing, tokens["stranger"], "schedule_not_found"},
+        {"schedules/unknown/test-connection", owner, "schedule_not_found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(call("POST", c.path, c.token, settings).errorCode(), c.code) << c.path;
 }
 
 } // namespace
