@@ -176,7 +176,11 @@ public:
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!request.caFile.empty()) {
+            // The named file replaces the system's store: the store's
+            // certificate folder, which this libcurl also searches by
+            // default, must not stay trusted beside it.
             set(CURLOPT_CAINFO, request.caFile.c_str());
+            set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
         }
         if (!request.userAgent.empty()) {
             set(CURLOPT_USERAGENT, request.userAgent.c_str());

@@ -217,12 +217,19 @@ bool CHTTPClient::SendRequest(std::string& body, CHTTPRequest& request, std::str
         throw CHTTPException(2, 0, u"The request was not opened.");
     }
     std::map<std::u16string, std::u16string> headers = defaultHeaders;
-    for (auto& [name, value] : requestHeaders) {
+    // Header names do not depend on case: a header replaces every header of
+    // the same name however it is written, so that only one of them is sent.
+    const auto replace = [&headers](const std::u16string& name, std::u16string value) {
+        const std::u16string lower = Lower(name);
+        std::erase_if(headers, [&lower](const auto& header) { return Lower(header.first) == lower; });
         headers[name] = std::move(value);
+    };
+    for (auto& [name, value] : requestHeaders) {
+        replace(name, std::move(value));
     }
     requestHeaders.clear();
     if (!token.empty()) {
-        headers[u"Authorization"] = u"Bearer " + std::u16string(token);
+        replace(u"Authorization", u"Bearer " + std::u16string(token));
     }
 
     TransportRequest wire;

@@ -114,7 +114,8 @@ public:
     // Sends the request with `requestBody` and reads the answer into `body`.
     // Headers: the default headers, each replaced or joined by a per-request
     // header (which are then emptied), and "Authorization: Bearer <token>"
-    // when the token is not empty. The body arrives in blocks of at most
+    // when the token is not empty; a header replaces one of the same name
+    // written in another case. The body arrives in blocks of at most
     // kReadBlockSize bytes, each handed to `progress` when given. Returns
     // true; every failure raises CHTTPException (see HTTPException.h). An
     // exception thrown by `progress` ends the request and is passed on.

@@ -62,6 +62,20 @@ std::vector<std::uint8_t> Inflate(const std::uint8_t* data, std::size_t compress
     return out;
 }
 
+// An entry that cannot be unpacked at all: a method other than stored and
+// deflate (code 5), then a declared size above the cap (code 4), checked in
+// that order before anything is allocated.
+void CheckMethodAndSize(std::uint16_t method, std::uint32_t uncompressedSize,
+                        std::uint32_t maxUncompressedSize)
+{
+    if (method != 0 && method != 8) {
+        throw CZipException(kZipMethodNotSupported);
+    }
+    if (uncompressedSize > maxUncompressedSize) {
+        throw CZipException(kZipUncompressionFailed);
+    }
+}
+
 } // namespace
 
 std::vector<std::uint8_t> CompressData(const void* data, std::size_t length)
@@ -93,12 +107,7 @@ std::vector<std::uint8_t> UncompressEntry(std::uint16_t method, std::uint32_t cr
                                           std::size_t compressedSize, std::uint32_t uncompressedSize,
                                           std::uint32_t maxUncompressedSize)
 {
-    if (method != 0 && method != 8) {
-        throw CZipException(kZipMethodNotSupported);
-    }
-    if (uncompressedSize > maxUncompressedSize) {
-        throw CZipException(kZipUncompressionFailed);
-    }
+    CheckMethodAndSize(method, uncompressedSize, maxUncompressedSize);
     std::vector<std::uint8_t> out;
     if (method == 0) {
         if (compressedSize != uncompressedSize) {
@@ -130,10 +139,9 @@ std::vector<std::uint8_t> ReadEntryData(int file, std::uint64_t fileSize, std::u
     if (dataStart > fileSize || local.compressedSize > fileSize - dataStart) {
         throw CZipException(kZipTruncated);
     }
-    // Refuse an oversized entry before its compressed data is even read.
-    if (local.uncompressedSize > maxUncompressedSize) {
-        throw CZipException(kZipUncompressionFailed);
-    }
+    // Refuse an entry that cannot be unpacked before its compressed data is
+    // even read.
+    CheckMethodAndSize(local.compressionMethod, local.uncompressedSize, maxUncompressedSize);
     std::vector<std::uint8_t> compressed(local.compressedSize);
     detail::ReadExactly(file, compressed.data(), compressed.size());
     auto out = UncompressEntry(local.compressionMethod, local.crc32, compressed.data(), compressed.size(),

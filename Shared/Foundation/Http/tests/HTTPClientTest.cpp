@@ -6,6 +6,8 @@
 
 #include "TestHelpers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -143,6 +145,40 @@ TEST_F(ClientTest, MergesHeadersForOneRequestAndAddsBearer)
     EXPECT_EQ(Header(second, "X-Once"), "<absent>");
     EXPECT_EQ(Header(second, "Authorization"), "<absent>");
     EXPECT_TRUE(client.requestHeaders.empty());
+}
+
+TEST_F(ClientTest, HeaderNamesReplaceEachOtherWhateverTheirCase)
+{
+    // Every header line of that name, however written.
+    const auto linesNamed = [](const TransportRequest& request, std::string name) {
+        std::vector<std::string> lines;
+        for (const auto& [n, v] : request.headers) {
+            if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
+                })) {
+                lines.push_back(n + ": " + v);
+            }
+        }
+        return lines;
+    };
+    client.defaultHeaders[u"X-Client-Version"] = u"1.0.0";
+    client.requestHeaders[u"content-type"] = u"text/plain";
+    client.requestHeaders[u"X-CLIENT-VERSION"] = u"2.0.0";
+    client.requestHeaders[u"authorization"] = u"Basic old";
+    Send(u"tok");
+    Send();
+
+    const auto& first = journal.requests.at(0);
+    EXPECT_EQ(linesNamed(first, "Content-Type"), (std::vector<std::string>{"content-type: text/plain"}));
+    EXPECT_EQ(linesNamed(first, "X-Client-Version"), (std::vector<std::string>{"X-CLIENT-VERSION: 2.0.0"}));
+    EXPECT_EQ(linesNamed(first, "Authorization"), (std::vector<std::string>{"Authorization: Bearer tok"}));
+    // The defaults themselves are untouched for the next request.
+    const auto& second = journal.requests.at(1);
+    EXPECT_EQ(linesNamed(second, "Content-Type"),
+              (std::vector<std::string>{"Content-Type: application/json; charset=utf-8"}));
+    EXPECT_EQ(linesNamed(second, "X-Client-Version"), (std::vector<std::string>{"X-Client-Version: 1.0.0"}));
+    EXPECT_TRUE(linesNamed(second, "Authorization").empty());
 }
 
 TEST_F(ClientTest, CallerAcceptAndTimeoutsReachTheTransport)

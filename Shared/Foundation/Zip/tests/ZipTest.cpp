@@ -458,6 +458,8 @@ TEST(Compression, DamagedArchivesRaiseTheirCodes)
     oversized[22 + 3] = 0x7F; // uncompressed size near 2 GiB
     Bytes crcDamaged = archive;
     crcDamaged[14] ^= 0x55;
+    Bytes oversizedUnknownMethod = oversized;
+    oversizedUnknownMethod[8] = 12; // the method is what is wrong first
 
     const struct
     {
@@ -469,6 +471,7 @@ TEST(Compression, DamagedArchivesRaiseTheirCodes)
         {"compressed size past the end", sizePastEnd, ztk::kZipTruncated},
         {"oversized entry", oversized, ztk::kZipUncompressionFailed},
         {"CRC damaged", crcDamaged, ztk::kZipCrcMismatch},
+        {"oversized entry of an unknown method", oversizedUnknownMethod, ztk::kZipMethodNotSupported},
     };
     TempFolder folder;
     for (const auto& c : cases) {
