@@ -1,5 +1,7 @@
 #include "SettingValues.h"
 
+#include "DayNumber.h"
+
 #include <QtText.h>
 
 #include <QChar>
@@ -92,14 +94,6 @@ std::vector<std::uint64_t> NumberRuns(std::u16string_view text, std::vector<std:
     return runs;
 }
 
-int JulianDay(std::uint64_t year, std::uint64_t month, std::uint64_t day)
-{
-    if (year > 9999 || month > 12 || day > 31)
-        return 0;
-    const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
-    return date.isValid() ? static_cast<int>(date.toJulianDay()) : 0;
-}
-
 } // namespace
 
 bool ReadBool(std::u16string_view value)
@@ -152,23 +146,16 @@ double ReadDouble(std::u16string_view value)
 
 int ReadDate(std::u16string_view value)
 {
-    std::vector<std::size_t> lengths;
-    const std::vector<std::uint64_t> numbers = NumberRuns(value, &lengths);
-    if (value.find(u'.') != std::u16string_view::npos) {
-        if (numbers.size() < 3)
-            return 0;
-        return JulianDay(numbers[2], numbers[1], numbers[0]);
-    }
-    if (numbers.size() == 1 && lengths[0] == 8)
-        return JulianDay(numbers[0] / 10000, numbers[0] / 100 % 100, numbers[0] % 100);
-    if (numbers.size() < 3)
-        return 0;
-    return JulianDay(numbers[0], numbers[1], numbers[2]);
+    // With a point the order is day, month, year; otherwise year, month, day.
+    // A blank text (EmptyDayNumber) holds no date.
+    const bool dayFirst = value.find(u'.') != std::u16string_view::npos;
+    const DayNumber day = ParseDate(value, dayFirst ? u"d.m.Y" : u"Y-m-d");
+    return day == EmptyDayNumber ? 0 : static_cast<int>(day);
 }
 
 int Today()
 {
-    return static_cast<int>(QDate::currentDate().toJulianDay());
+    return static_cast<int>(GetToday());
 }
 
 COLORREF ReadColor(std::u16string_view value)

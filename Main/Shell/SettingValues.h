@@ -27,10 +27,13 @@ std::int32_t ReadInt(std::u16string_view value);
 // The last comma becomes a point; then the longest decimal prefix after white
 // space, independent of the user's locale; 0.0 when nothing can be read.
 double ReadDouble(std::u16string_view value);
-// A Julian day number, 0 when the text holds no valid date. Text with a point
-// is read as day, month, year; otherwise as year, month, day, where a single
-// eight-digit number is YYYYMMDD. Numbers are separated by blanks, "/", "."
-// or "-".
+// A Julian day number, 0 when the text is blank or holds no valid date. The
+// text is cut into pieces at runs of blanks, "/", "." and "-"; with a point
+// they are read as day, month, year, otherwise as year, month, day. Fields
+// the text leaves out are today's (one piece is the day, two are day and
+// month); a text of exactly eight characters in one piece is YYYYMMDD; a
+// year below 100 is a two-digit year (0 to 50 are 2000 to 2050, 51 to 99
+// are 1951 to 1999).
 int ReadDate(std::u16string_view value);
 // Today's local date as a Julian day number.
 int Today();

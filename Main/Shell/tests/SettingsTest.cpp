@@ -132,10 +132,16 @@ TEST(Settings, TypedSettersWriteFixedTexts)
 
 TEST(Settings, DatesReadInEitherFieldOrder)
 {
+    const int thisYear = QDate::currentDate().year();
+    const int thisMonth = QDate::currentDate().month();
     const std::pair<std::u16string, int> cases[] = {
         {u"31.12.2024", Day(2024, 12, 31)}, {u"20241231", Day(2024, 12, 31)}, {u"2024-12-31", Day(2024, 12, 31)},
         {u"1.2.2025", Day(2025, 2, 1)},     {u"garbage", setting_values::Today()},
         {u"31.02.2024", setting_values::Today()}, {u"2024", setting_values::Today()},
+        // Two-digit years, and fields that the text leaves out taken from today.
+        {u"31.12.24", Day(2024, 12, 31)},   {u"3.4.51", Day(1951, 4, 3)},       {u"20-12-31", Day(2020, 12, 31)},
+        {u"1.2.", Day(thisYear, 2, 1)},     {u"12-31", Day(thisYear, 12, 31)},  {u"15", Day(thisYear, thisMonth, 15)},
+        {u"3.4.2024.7", Day(2024, 4, 3)},   {u" ", setting_values::Today()},
     };
     CSettings settings;
     for (const auto& [text, day] : cases)
