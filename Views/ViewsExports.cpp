@@ -14,3 +14,6 @@ VM_EXPORT int VM6Plugin_OnDialogBarInit(qmt_app_api::WindowHandle dialogBar)
     return qmt_app_api::GuardedExport(app, "VM6Plugin_OnDialogBarInit", 0,
                                       [&] { return app.OnDialogBarInit(dialogBar); });
 }
+
+#include <type_traits>
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnDialogBarInit), VM6Plugin_OnDialogBarInitFunction>);

@@ -142,3 +142,24 @@ VM_EXPORT int VM6App_LogMessage(const char16_t* text)
     });
     return 1;
 }
+
+// Each export has exactly the type under which the plug-ins bind it.
+#include <type_traits>
+static_assert(std::is_same_v<decltype(&VM6App_GetData), VM6App_GetDataFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetRestAPI), VM6App_GetRestAPIFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetSettings), VM6App_GetSettingsFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetShortcuts), VM6App_GetShortcutsFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetAppEvents), VM6App_GetAppEventsFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetFilters), VM6App_GetFiltersFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_RegisterView), VM6App_RegisterViewFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_RegisterViewSettingSet), VM6App_RegisterViewSettingSetFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_RegisterReportsSettingSet), VM6App_RegisterReportsSettingSetFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_RegisterDataImport), VM6App_RegisterDataImportFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_RegisterReport), VM6App_RegisterReportFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_Register), VM6App_RegisterFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_RegisterCommand), VM6App_RegisterCommandFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetActiveViewWnd), VM6App_GetActiveViewWndFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_OnRequestResult), VM6App_OnRequestResultFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_OnDataDialogResult), VM6App_OnDataDialogResultFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_CreateReport), VM6App_CreateReportFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_LogMessage), VM6App_LogMessageFunction>);

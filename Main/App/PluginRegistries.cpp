@@ -1,5 +1,10 @@
 #include "PluginRegistries.h"
 
+#include <QtText.h>
+#include <StringToolkit.h>
+
+#include <QCollator>
+
 #include <string>
 #include <string_view>
 
@@ -50,10 +55,31 @@ bool CRegistries::IsViewIdentifierTaken(const char16_t* identifier) const
     return false;
 }
 
+bool CRegistries::IsViewNameTaken(const ViewRegistration& view) const
+{
+    // A pane's views are keyed by name: a bracketed prefix runs together
+    // with the rest ("[1]Plan" is "1Plan"), compared without regard to case
+    // in the user's locale. An equivalent name would never be added to the
+    // pane, so the registration answers failure instead of seeming to work.
+    QCollator collator; // the user's locale
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::u16string prepared;
+    stk::SplitBracketPrefix(prepared, FieldText(view.name), false);
+    const QString wanted = qmt_platform::ToQString(prepared);
+    for (const ViewRegistration* registered : view.upperPane ? m_upperViews : m_lowerViews) {
+        stk::SplitBracketPrefix(prepared, FieldText(registered->name), false);
+        if (collator.compare(wanted, qmt_platform::ToQString(prepared)) == 0)
+            return true;
+    }
+    return false;
+}
+
 int CRegistries::RegisterView(ViewRegistration* view)
 {
     if (view == nullptr || view->window == nullptr || FieldText(view->name).empty() ||
         FieldText(view->description).empty())
+        return 0;
+    if (IsViewNameTaken(*view))
         return 0;
     // Start views and the show-view message find a view by its identifier,
     // so a second view under a taken identifier could never be reached.

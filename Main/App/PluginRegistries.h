@@ -19,8 +19,9 @@ public:
 
     // 0 for null; -1 when the id would pass 61500; else the new id.
     int RegisterCommand(const qmt_app_api::CommandRegistration* command);
-    // 0 for null, a null window, an empty name or description, or a
-    // (non-empty) identifier that another view already uses; else 1.
+    // 0 for null, a null window, an empty name or description, a name
+    // equivalent to one in the same pane's set, or a (non-empty) identifier
+    // that another view already uses; else 1.
     int RegisterView(qmt_app_api::ViewRegistration* view);
     int RegisterViewSettingSet(qmt_app_api::SettingSetRegistration* set);
     int RegisterReportsSettingSet(qmt_app_api::SettingSetRegistration* set);
@@ -55,6 +56,7 @@ public:
 
 private:
     bool IsViewIdentifierTaken(const char16_t* identifier) const;
+    bool IsViewNameTaken(const qmt_app_api::ViewRegistration& view) const;
 
     std::vector<qmt_app_api::CommandRegistration> m_commands;
     std::vector<qmt_app_api::ViewRegistration*> m_upperViews;

@@ -52,3 +52,13 @@ VM_EXPORT int VM6Plugin_OnExit()
     // The plug-in's objects go when the library is unloaded at process end.
     return 1;
 }
+
+// Each entry point has exactly the type under which the host resolves it.
+#include <type_traits>
+static_assert(std::is_same_v<decltype(&VM6Plugin_Init), VM6Plugin_InitFunction>);
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnStart), VM6Plugin_HookFunction>);
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnInitialized), VM6Plugin_HookFunction>);
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnMainWindowInit), VM6Plugin_OnMainWindowInitFunction>);
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnKeyDispatch), VM6Plugin_OnKeyDispatchFunction>);
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnSaveSettings), VM6Plugin_OnSaveSettingsFunction>);
+static_assert(std::is_same_v<decltype(&VM6Plugin_OnExit), VM6Plugin_HookFunction>);

@@ -1,16 +1,25 @@
 #include "PluginRegistries.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace qmt_app_api;
 
 namespace {
 
-ViewRegistration MakeView(const char16_t* identifier, bool upper, void* window = reinterpret_cast<void*>(0x1))
+// A view whose name is "Name " and a number of its own, unless named.
+ViewRegistration MakeView(const char16_t* identifier, bool upper, void* window = reinterpret_cast<void*>(0x1),
+                          const char16_t* name = nullptr)
 {
+    static int counter = 0;
+    const std::string number = std::to_string(++counter);
+    const std::u16string ownName = u"Name " + std::u16string(number.begin(), number.end());
     ViewRegistration view{};
     CopyToField(view.identifier, identifier);
-    CopyToField(view.name, u"Name");
+    CopyToField(view.name, name ? name : ownName.c_str());
     CopyToField(view.description, u"Description");
     view.upperPane = upper;
     view.window = window;
@@ -94,6 +103,31 @@ TEST(Registries, InvalidAndDuplicateViewsAreRefused)
     EXPECT_EQ(registries.GetViews(true)[0], &schedule);
     ASSERT_EQ(registries.GetViews(false).size(), 3u);
     EXPECT_EQ(registries.GetViews(false)[0], &roster);
+}
+
+TEST(Registries, ViewWithANameTakenInItsPaneIsRefused)
+{
+    // A pane's views are keyed by name: the bracketed prefix runs together
+    // with the rest and letter case does not count. The other pane may use
+    // the same name.
+    CRegistries registries;
+    ViewRegistration plan = MakeView(u"Plan", true, reinterpret_cast<void*>(0x1), u"[1]Plan");
+    ViewRegistration planUpperCase = MakeView(u"Plan2", true, reinterpret_cast<void*>(0x2), u"1PLAN");
+    ViewRegistration planOtherPane = MakeView(u"Plan3", false, reinterpret_cast<void*>(0x3), u"[1]Plan");
+    ViewRegistration otherPrefix = MakeView(u"Plan4", true, reinterpret_cast<void*>(0x4), u"[2]Plan");
+    ViewRegistration roster = MakeView(u"Roster", true, reinterpret_cast<void*>(0x5), u"Roster");
+    ViewRegistration rosterAgain = MakeView(u"Roster2", true, reinterpret_cast<void*>(0x6), u"roster");
+    const struct {
+        ViewRegistration* view;
+        int expected;
+    } cases[] = {
+        {&plan, 1},          {&planUpperCase, 0}, {&planOtherPane, 1},
+        {&otherPrefix, 1},   {&roster, 1},        {&rosterAgain, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(registries.RegisterView(c.view), c.expected) << qPrintable(QString::fromUtf16(c.view->name));
+    EXPECT_EQ(registries.GetViews(true).size(), 3u);
+    EXPECT_EQ(registries.GetViews(false).size(), 1u);
 }
 
 TEST(Registries, RollBackRemovesWhatCameAfterTheMark)

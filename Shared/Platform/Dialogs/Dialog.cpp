@@ -5,6 +5,8 @@
 #include <QtText.h>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -129,10 +131,17 @@ void DDX_Check(CDataExchange& dx, int controlId, bool& value)
 
 void DDX_Radio(CDataExchange& dx, int firstId, int& value)
 {
+    // The group runs over consecutive ids and ends at the first id that is
+    // no radio button of the same group: Qt groups radio buttons by their
+    // parent (or by a button group), so a neighbour in another box with the
+    // next id belongs to another group.
     std::vector<QRadioButton*> group;
     for (int id = firstId;; ++id) {
         auto* radio = dx.Dialog().Control<QRadioButton>(id);
         if (radio == nullptr)
+            break;
+        if (!group.empty() &&
+            (radio->parentWidget() != group.front()->parentWidget() || radio->group() != group.front()->group()))
             break;
         group.push_back(radio);
     }
@@ -251,6 +260,14 @@ void CDialog::ConnectControls()
             connect(edit, &QLineEdit::textEdited, this, [this, id] { RouteCommand(id, EN_CHANGE); });
         }
     }
+    // Menu commands of the template (actions named like controls) arrive as
+    // commands of their id, with the notification code of a click.
+    const QList<QAction*> actions = m_content->findChildren<QAction*>();
+    for (QAction* action : actions) {
+        const int id = ControlIdOf(action);
+        if (id != 0)
+            connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id, BN_CLICKED); });
+    }
 }
 
 QWidget* CDialog::GetDlgItem(int controlId) const
@@ -268,6 +285,10 @@ int CDialog::DoModal()
     m_endCode = 0;
     // The result only tells whether the dialog set the focus itself.
     Guarded("OnInitDialog", [&] { OnInitDialog(); });
+    // A dialog that ends itself while it initialises (nothing to show, a
+    // failed check) is never shown: its end code is the result.
+    if (m_endCode != 0)
+        return m_endCode;
     if (CModalScript* script = CModalScript::Active()) {
         const CModalScript::Step* step = script->Next();
         if (step == nullptr) {

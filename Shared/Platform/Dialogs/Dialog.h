@@ -3,8 +3,8 @@
 // dialog template of the resource library ("dialogs/<id>.ui", each control
 // named "id" and its numeric control id), finds controls by id, moves data
 // between controls and members (DoDataExchange with the DDX_ helpers),
-// routes control notifications to handlers by control id and notification
-// code, and runs modally with DoModal, which returns the end code given to
+// routes control notifications and menu commands (actions of the template
+// named like controls) to handlers by id and notification code, and runs modally with DoModal, which returns the end code given to
 // EndDialog (IDOK, IDCANCEL or any other).
 //
 // Tests drive modal dialogs without a user: a CModalScript answers the next

@@ -21,12 +21,13 @@ QString& Caption()
     return caption;
 }
 
-int Show(const MessageBoxRequest& request, QWidget* parent)
+int Show(MessageBoxRequest request, QWidget* parent)
 {
+    request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
     if (Hook())
         return Hook()(request);
     QMessageBox box(parent);
-    box.setWindowTitle(Caption().isEmpty() ? QApplication::applicationName() : Caption());
+    box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -69,12 +70,12 @@ int Show(const MessageBoxRequest& request, QWidget* parent)
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidget* parent,
                    const QStringList& arguments)
 {
-    return Show({stringId, FormatResString(stringId, arguments), icon, buttons}, parent);
+    return Show({stringId, FormatResString(stringId, arguments), icon, buttons, {}}, parent);
 }
 
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons, QWidget* parent)
 {
-    return Show({0, text, icon, buttons}, parent);
+    return Show({0, text, icon, buttons, {}}, parent);
 }
 
 CScopedMessageBoxHook::CScopedMessageBoxHook(MessageBoxHook hook) : m_previous(std::move(Hook()))

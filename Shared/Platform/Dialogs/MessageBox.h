@@ -31,6 +31,7 @@ struct MessageBoxRequest {
     QString text;           // the formatted text
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    QString caption;        // the box's title: the application name
 };
 
 // Answers a message box in place of the user; returns an end code.
@@ -58,7 +59,9 @@ private:
     MessageBoxHook m_previous;
 };
 
-// The caption of message boxes (the application name).
+// The caption of message boxes (the application name). Without one, the
+// application's display name is used, which the host sets to the name in
+// use; a plug-in's boxes therefore carry the host's application name.
 void SetMessageBoxCaption(const QString& caption);
 
 } // namespace qmt_platform

@@ -2,11 +2,13 @@
 #include "ResourceLibrary.h"
 #include "TestResourceModule.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,40 @@ TEST_F(DialogTest, DataExchangeRoundTrip)
     }
 }
 
+TEST_F(DialogTest, RadioGroupEndsWhereTheNextGroupBegins)
+{
+    // Two groups in boxes of their own whose ids follow each other: each
+    // exchange sees its own group only.
+    class CTwoGroups : public CDialog {
+    public:
+        CTwoGroups() : CDialog(901) {}
+        int shift = -1, unit = -1;
+
+    protected:
+        void DoDataExchange(CDataExchange& dx) override
+        {
+            DDX_Radio(dx, 1011, shift);
+            DDX_Radio(dx, 1013, unit);
+        }
+    };
+    const struct {
+        int shift, unit;
+    } cases[] = {{0, 1}, {1, 0}, {-1, 1}, {1, -1}};
+    for (const auto& c : cases) {
+        CTwoGroups dialog;
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.shift = c.shift;
+        dialog.unit = c.unit;
+        ASSERT_TRUE(dialog.UpdateData(false));
+        EXPECT_EQ(dialog.Control<QRadioButton>(1011)->isChecked(), c.shift == 0);
+        EXPECT_EQ(dialog.Control<QRadioButton>(1014)->isChecked(), c.unit == 1);
+        dialog.shift = dialog.unit = 7;
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.shift, c.shift) << c.shift << "/" << c.unit;
+        EXPECT_EQ(dialog.unit, c.unit) << c.shift << "/" << c.unit;
+    }
+}
+
 TEST_F(DialogTest, ControlsChangedByTheUserReachTheMembers)
 {
     Values values;
@@ -202,6 +238,57 @@ TEST_F(DialogTest, NestedModalDialogsTakeTheNextScriptedAnswer)
     EXPECT_EQ(script.Overruns(), 0);
 }
 
+TEST_F(DialogTest, MenuCommandsAreRoutedById)
+{
+    Values values;
+    CTestDialog dialog(values);
+    int chosen = 0;
+    dialog.OnCommand(1100, BN_CLICKED, [&] { ++chosen; });
+    QAction* command = dialog.findChild<QAction*>(QStringLiteral("id1100"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(dialog.RouteCommand(1100, BN_CLICKED)) << "a popup menu's choice is routed the same way";
+    EXPECT_EQ(chosen, 2);
+}
+
+TEST_F(DialogTest, DialogEndedWhileInitialisingIsNeverShown)
+{
+    // A dialog may end itself in OnInitDialog (nothing to edit, a failed
+    // check): DoModal returns that end code at once, with or without a script.
+    class CEndsAtOnce : public CDialog {
+    public:
+        CEndsAtOnce() : CDialog(900) {}
+        bool shown = false;
+
+    protected:
+        bool OnInitDialog() override
+        {
+            EndDialog(IDABORT);
+            return true;
+        }
+        void showEvent(QShowEvent* event) override
+        {
+            shown = true;
+            CDialog::showEvent(event);
+        }
+    };
+    {
+        CEndsAtOnce dialog;
+        // Should the dialog be shown after all, a timer closes it so that the
+        // test fails instead of blocking.
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(IDCANCEL); });
+        EXPECT_EQ(dialog.DoModal(), IDABORT);
+        EXPECT_FALSE(dialog.shown);
+    }
+    {
+        CEndsAtOnce dialog;
+        CModalScript script({[](CDialog&) { return IDOK; }});
+        EXPECT_EQ(dialog.DoModal(), IDABORT);
+        EXPECT_EQ(script.Remaining(), 1u) << "no scripted answer is used for a dialog that was never shown";
+    }
+}
+
 TEST_F(DialogTest, DialogWithoutScriptedAnswerDoesNotBlock)
 {
     Values values;
@@ -245,6 +332,25 @@ TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
     EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(asked[1].text, QStringLiteral("#555")) << "a missing string shows its id";
     EXPECT_EQ(asked[1].icon, MessageIcon::Error);
+}
+
+TEST_F(DialogTest, MessageBoxCaptionIsTheApplicationName)
+{
+    // A plug-in never sets a caption of its own: its boxes carry the name
+    // that the host gave the application.
+    std::vector<QString> captions;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        captions.push_back(request.caption);
+        return IDOK;
+    });
+    const QString previous = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Roster Planner"));
+    MessageBoxById(100, MessageIcon::Information);
+    SetMessageBoxCaption(QStringLiteral("Own caption"));
+    MessageBoxText(QStringLiteral("built in"), MessageIcon::Error);
+    SetMessageBoxCaption({});
+    QGuiApplication::setApplicationDisplayName(previous);
+    EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("Roster Planner"), QStringLiteral("Own caption")}));
 }
 
 TEST_F(DialogTest, ChildPageIsInitialisedInsideItsParent)
