@@ -122,7 +122,9 @@ bool CMainApp::InitInstance(const QStringList& arguments)
                 return false;
             QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
                 if (m_mainWindow) {
-                    m_mainWindow->showNormal();
+                    // Restore a minimised window only: a maximised one stays maximised.
+                    if (m_mainWindow->isMinimized())
+                        m_mainWindow->showNormal();
                     m_mainWindow->raise();
                     m_mainWindow->activateWindow();
                 }
