@@ -21,7 +21,7 @@ function(vm_add_components)
         # The Qt-free foundation is always configured: it is small, and most
         # components link some of it.
         if(VM_COMPONENTS AND NOT dir STREQUAL "bench" AND NOT prefix STREQUAL "bench"
-           AND NOT path MATCHES "^Shared/(Foundation|Toolkit)/")
+           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|Platform/Collation$)")
             # A folder is wanted when it is named or holds a named folder.
             set(wanted OFF)
             foreach(named IN LISTS VM_COMPONENTS)
