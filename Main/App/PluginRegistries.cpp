@@ -1,9 +1,8 @@
 #include "PluginRegistries.h"
 
-#include <QtText.h>
-#include <StringToolkit.h>
+#include "Collation.h"
 
-#include <QCollator>
+#include <StringToolkit.h>
 
 #include <string>
 #include <string_view>
@@ -61,14 +60,12 @@ bool CRegistries::IsViewNameTaken(const ViewRegistration& view) const
     // with the rest ("[1]Plan" is "1Plan"), compared without regard to case
     // in the user's locale. An equivalent name would never be added to the
     // pane, so the registration answers failure instead of seeming to work.
-    QCollator collator; // the user's locale
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::u16string wanted;
+    stk::SplitBracketPrefix(wanted, FieldText(view.name), false);
     std::u16string prepared;
-    stk::SplitBracketPrefix(prepared, FieldText(view.name), false);
-    const QString wanted = qmt_platform::ToQString(prepared);
     for (const ViewRegistration* registered : view.upperPane ? m_upperViews : m_lowerViews) {
         stk::SplitBracketPrefix(prepared, FieldText(registered->name), false);
-        if (collator.compare(wanted, qmt_platform::ToQString(prepared)) == 0)
+        if (qmt_collation::CompareIgnoreCase(nullptr, wanted, prepared) == 0)
             return true;
     }
     return false;
