@@ -1,0 +1,242 @@
+#pragma once
+// Employees (key "employee"): the people whose rosters are planned, with their
+// master data and the child collections that hold everything belonging to
+// them; their employment periods (key "employment_period") and memberships in
+// groups (key "membership").
+//
+// Dates are day numbers; in a range (from, to) 0 leaves that side open.
+
+#include "qmt_data_groups.h"
+#include "qmt_data_item.h"
+
+#include <cstdint>
+
+namespace qmt_data {
+
+class IAbsences;
+class IBookings;
+class ICustomShifts;
+class IEmploymentPeriod;
+class IEmploymentPeriods;
+class IFixedShifts;
+class IIndividualWorkingTimes;
+class ILeaveEntitlements;
+class IMemberships;
+class IModifiedShifts;
+class INotes;
+class IOvertimes;
+class IShiftCycleAssignments;
+class IShiftTypeRestrictions;
+
+class IEmployee : public IItem
+{
+public:
+    virtual IEmployees* GetCollection() = 0;
+    // The thirteen child collections; null for those this build does not read.
+    virtual IMemberships* GetMemberships() = 0;
+    virtual IAbsences* GetAbsences() = 0;
+    virtual ILeaveEntitlements* GetLeaveEntitlements() = 0;
+    virtual IShiftTypeRestrictions* GetShiftTypeRestrictions() = 0;
+    virtual IFixedShifts* GetFixedShifts() = 0;
+    virtual IModifiedShifts* GetModifiedShifts() = 0;
+    virtual IShiftCycleAssignments* GetShiftCycleAssignments() = 0;
+    virtual ICustomShifts* GetCustomShifts() = 0;
+    virtual INotes* GetNotes() = 0;
+    virtual IBookings* GetBookings() = 0;
+    virtual IEmploymentPeriods* GetEmploymentPeriods() = 0;
+    virtual IOvertimes* GetOvertimes() = 0;
+    virtual IIndividualWorkingTimes* GetIndividualWorkingTimes() = 0;
+    virtual std::int32_t GetPosition() = 0;
+    virtual void SetPosition(std::int32_t position) = 0;
+    // A code stored as it is.
+    virtual std::int32_t GetSex() = 0;
+    virtual void SetSex(std::int32_t sex) = 0;
+    // 1: no birthday.
+    virtual std::uint32_t GetBirthday() = 0;
+    virtual void SetBirthday(std::uint32_t birthday) = 0;
+    // Texts stay valid until they are changed; setters copy (null: empty).
+    virtual const char16_t* GetFirstname() = 0;
+    virtual void SetFirstname(const char16_t* text) = 0;
+    virtual const char16_t* GetLastname() = 0;
+    virtual void SetLastname(const char16_t* text) = 0;
+    virtual const char16_t* GetAlias() = 0;
+    virtual void SetAlias(const char16_t* text) = 0;
+    virtual const char16_t* GetPersonnelNumber() = 0;
+    virtual void SetPersonnelNumber(const char16_t* text) = 0;
+    virtual const char16_t* GetStreet() = 0;
+    virtual void SetStreet(const char16_t* text) = 0;
+    virtual const char16_t* GetZip() = 0;
+    virtual void SetZip(const char16_t* text) = 0;
+    virtual const char16_t* GetTown() = 0;
+    virtual void SetTown(const char16_t* text) = 0;
+    virtual const char16_t* GetPhone0() = 0;
+    virtual void SetPhone0(const char16_t* text) = 0;
+    virtual const char16_t* GetPhone1() = 0;
+    virtual void SetPhone1(const char16_t* text) = 0;
+    virtual const char16_t* GetSalutation() = 0;
+    virtual void SetSalutation(const char16_t* text) = 0;
+    virtual const char16_t* GetFunction() = 0;
+    virtual void SetFunction(const char16_t* text) = 0;
+    virtual const char16_t* GetEmail() = 0;
+    virtual void SetEmail(const char16_t* text) = 0;
+    // Custom fields 0 to 7; another index reads empty and is not stored.
+    virtual const char16_t* GetCustomFieldName(std::uint32_t index) = 0;
+    virtual void SetCustomFieldName(std::uint32_t index, const char16_t* text) = 0;
+    virtual const char16_t* GetCustomFieldValue(std::uint32_t index) = 0;
+    virtual void SetCustomFieldValue(std::uint32_t index, const char16_t* text) = 0;
+    virtual const char16_t* GetNote() = 0;
+    virtual void SetNote(const char16_t* text) = 0;
+    // Colours are 0x00BBGGRR.
+    virtual std::uint32_t GetColorNameFg() = 0;
+    virtual void SetColorNameFg(std::uint32_t colour) = 0;
+    virtual std::uint32_t GetColorNameBk() = 0;
+    virtual void SetColorNameBk(std::uint32_t colour) = 0;
+    virtual std::uint32_t GetColorScheduleFg() = 0;
+    virtual void SetColorScheduleFg(std::uint32_t colour) = 0;
+    virtual std::uint32_t GetColorScheduleBk() = 0;
+    virtual void SetColorScheduleBk(std::uint32_t colour) = 0;
+    virtual bool GetBoldText() = 0;
+    virtual void SetBoldText(bool bold) = 0;
+    virtual std::uint32_t GetSpecialPeriodCount(std::uint32_t from, std::uint32_t to) = 0;
+    // The special periods of the employee's groups and the groups above them
+    // that overlap the range, each once, in no defined order.
+    virtual std::uint32_t GetSpecialPeriods(ISpecialPeriod** out, std::uint32_t from, std::uint32_t to) = 0;
+    // True when a leave ban of those groups covers the date and bans every
+    // leave (filter 0) or the given filter.
+    virtual bool IsLeaveBannedOn(std::uint32_t date, std::int32_t filter) = 0;
+    virtual std::uint32_t GetLeaveBanCount(std::uint32_t from, std::uint32_t to) = 0;
+    virtual std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) = 0;
+    // (The schedule, hours and leave computations join here.)
+    // The current user's access to the employee: 0 none, 1 read-only, 2
+    // read-and-write.
+    virtual std::int32_t GetAccessLevel() = 0;
+    // Employed on at least one day of the range; with `wholeRange`, on every day.
+    virtual bool IsEmployed(std::uint32_t from, std::uint32_t to, bool wholeRange) = 0;
+    virtual bool IsEmployedOn(std::uint32_t date) = 0;
+    // True without any employment period, or when every period has ended
+    // before the date.
+    virtual bool HasLeftBefore(std::uint32_t date) = 0;
+    // (The working-day type joins here.)
+    virtual std::uint32_t GetAllGroupCount() = 0;
+    // The root group and every group of a membership (any dates) with the
+    // groups above it, each once, in no defined order.
+    virtual std::uint32_t GetAllGroups(IGroup** out) = 0;
+    virtual std::uint32_t GetGroupCount() = 0;
+    // The groups of the memberships alone, each once.
+    virtual std::uint32_t GetGroups(IGroup** out) = 0;
+    // Copies id, position, sex, birthday, the texts, custom fields, note,
+    // colours and bold flag; no child item and not the access level.
+    virtual void CopyFrom(IEmployee* other) = 0;
+};
+
+// In document order, then employees created by later updates; never sorted.
+class IEmployees
+{
+public:
+    virtual IData* GetData() = 0;
+    virtual IEmployee* CreateItem() = 0;
+    virtual std::int32_t GetCount() = 0;
+    virtual std::int32_t GetItems(IEmployee** items) = 0;
+    virtual IEmployee* GetAt(std::int32_t index) = 0;
+    virtual IEmployee* GetByID(std::int32_t id) = 0;
+    // (The staff count of a list of employees joins here.)
+    virtual ~IEmployees() = default;
+};
+
+class IEmploymentPeriod : public IItem
+{
+public:
+    virtual IEmploymentPeriods* GetCollection() = 0;
+    virtual IEmployee* GetEmployee() = 0;
+    // 0: no start (reaches back without limit).
+    virtual std::uint32_t GetStart() = 0;
+    virtual void SetStart(std::uint32_t start) = 0;
+    // Last day, inclusive; 0: open.
+    virtual std::uint32_t GetEnd() = 0;
+    virtual void SetEnd(std::uint32_t end) = 0;
+    virtual const char16_t* GetDescription() = 0;
+    virtual void SetDescription(const char16_t* description) = 0;
+    // Copies id, start, end and description.
+    virtual void CopyFrom(IEmploymentPeriod* other) = 0;
+};
+
+// Ordered by start, then end (an open end last); equal periods keep load order.
+class IEmploymentPeriods
+{
+public:
+    virtual IData* GetData() = 0;
+    virtual IEmployee* GetOwner() = 0;
+    virtual IEmploymentPeriod* CreateItem() = 0;
+    virtual std::uint32_t GetCountInRange(std::uint32_t from, std::uint32_t to) = 0;
+    virtual std::uint32_t GetCount() = 0;
+    // The periods that overlap the range, in collection order.
+    virtual std::uint32_t GetItemsInRange(IEmploymentPeriod** out, std::uint32_t from, std::uint32_t to) = 0;
+    virtual std::uint32_t GetItems(IEmploymentPeriod** out) = 0;
+    virtual IEmploymentPeriod* GetAt(std::uint32_t index) = 0;
+    virtual IEmploymentPeriod* GetByID(std::int32_t id) = 0;
+    // The smallest start (0 when a period has none); 9999-12-31 without periods.
+    virtual std::uint32_t GetFirstStart() = 0;
+    // 0 when a period is open, else the largest end; 1601-01-01 without periods.
+    virtual std::uint32_t GetLastEnd() = 0;
+    virtual std::uint32_t GetIntervalCount(std::uint32_t from, std::uint32_t to) = 0;
+    // The employment as merged intervals clipped to the range; each array may
+    // be null.
+    virtual std::uint32_t GetIntervals(std::uint32_t* starts, std::uint32_t* ends, std::uint32_t from,
+                                       std::uint32_t to) = 0;
+    // The merged interval that holds the date; false when none does.
+    virtual bool GetIntervalAt(std::uint32_t* start, std::uint32_t* end, std::uint32_t date) = 0;
+    virtual ~IEmploymentPeriods() = default;
+};
+
+class IMembership : public IItem
+{
+public:
+    virtual IMemberships* GetCollection() = 0;
+    virtual IEmployee* GetEmployee() = 0;
+    virtual IGroup* GetGroup() = 0;
+    virtual void SetGroup(IGroup* group) = 0;
+    // 0: no start.
+    virtual std::uint32_t GetStart() = 0;
+    virtual void SetStart(std::uint32_t start) = 0;
+    // Last day, inclusive; 0: open.
+    virtual std::uint32_t GetEnd() = 0;
+    virtual void SetEnd(std::uint32_t end) = 0;
+    virtual std::int32_t GetRate() = 0;
+    virtual void SetRate(std::int32_t rate) = 0;
+    // Copies id, group, start, end and rate.
+    virtual void CopyFrom(IMembership* other) = 0;
+};
+
+// Ordered by group, then start, then end (an open end last); equal
+// memberships keep load order.
+class IMemberships
+{
+public:
+    virtual IData* GetData() = 0;
+    virtual IEmployee* GetOwner() = 0;
+    virtual IMembership* CreateItem() = 0;
+    virtual std::uint32_t GetCountInRange(std::uint32_t from, std::uint32_t to, bool employedOnly) = 0;
+    virtual std::uint32_t GetCount() = 0;
+    // The memberships that overlap the range, in collection order;
+    // `employedOnly`: only those whose part of the range meets the employment.
+    virtual std::uint32_t GetItemsInRange(IMembership** out, std::uint32_t from, std::uint32_t to,
+                                          bool employedOnly) = 0;
+    virtual std::uint32_t GetItems(IMembership** out) = 0;
+    virtual IMembership* GetAt(std::uint32_t index) = 0;
+    virtual IMembership* GetByID(std::int32_t id) = 0;
+    // A member of the group (or of a group below it) on the date; always for
+    // the root group. Employment is not consulted.
+    virtual bool IsMemberOn(IGroup* group, std::uint32_t date) = 0;
+    // A member of the group or a group below it on any date; always for the root.
+    virtual bool IsMemberOf(IGroup* group) = 0;
+    virtual std::uint32_t GetIntervalCount(IGroup* group, std::uint32_t from, std::uint32_t to,
+                                           bool employedOnly) = 0;
+    // The days of membership in the group or below it, merged. Without
+    // `employedOnly` the range does not limit them; with it they are
+    // intersected with the employment within the range.
+    virtual std::uint32_t GetIntervals(std::uint32_t* starts, std::uint32_t* ends, IGroup* group,
+                                       std::uint32_t from, std::uint32_t to, bool employedOnly) = 0;
+    virtual ~IMemberships() = default;
+};
+
+} // namespace qmt_data
