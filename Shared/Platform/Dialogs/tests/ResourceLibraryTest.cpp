@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QtText.h>
 
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ TEST(ResourceLibrary, RefusesRelativeMissingAndForeignFiles)
         {QStringLiteral("VM6Res.rcc"), u"not an absolute path"},
         {QStringLiteral("./VM6Res.rcc"), u"not an absolute path"},
         {QStringLiteral("/nonexistent/VM6Res.rcc"), u"file not found"},
-        {QStringLiteral(__FILE__), u"not a resource file"},
+        // The test program itself: an existing file that is no resource file.
+        {QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), u"not a resource file"},
     };
     for (const Case& c : cases) {
         CResourceLibrary library;
