@@ -289,6 +289,12 @@ void CData::InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> col
     }
 }
 
+void CData::UserSpecificationRemoved(const IUserSpecification* specification)
+{
+    if (m_currentUser == specification)
+        m_currentUser = nullptr;
+}
+
 bool CData::AnyAccessGrantsReadWrite()
 {
     // The group and employee access collections are not read by this build.

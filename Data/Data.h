@@ -88,6 +88,10 @@ public:
     std::int32_t UnrestrictedEmployeeAccessLevel();
     // True when any group or employee access entry grants read-and-write.
     bool AnyAccessGrantsReadWrite();
+    // A user specification leaves the data: when it is the current user, there
+    // is no current user until the host sets one again (nothing may point into
+    // the freed specification).
+    void UserSpecificationRemoved(const IUserSpecification* specification);
     // Puts a collection in the place of a top-level type whose entity this
     // build does not read yet (keeping the order of clearing). The module's
     // own tests use it to drive the loader through parents and children.

@@ -128,4 +128,9 @@ IUserSpecification* CUserSpecifications::FindByCollaboratorID(std::int32_t colla
     return nullptr;
 }
 
+void CUserSpecifications::RemoveDependants(CUserSpecification* specification)
+{
+    static_cast<CData*>(m_root)->UserSpecificationRemoved(specification);
+}
+
 } // namespace qmt_data

@@ -105,6 +105,9 @@ public:
     using CTopLevelItems::CTopLevelItems;
 
     IUserSpecification* FindByCollaboratorID(std::int32_t collaboratorId) override;
+
+protected:
+    void RemoveDependants(CUserSpecification* specification) override;
 };
 
 } // namespace qmt_data

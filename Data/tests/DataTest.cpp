@@ -121,6 +121,30 @@ TEST(Data, SetCurrentUserPicksTheOwnSpecificationOrTheBuiltInOne)
     EXPECT_EQ(data.GetCurrentCollaboratorID(), 9);
 }
 
+TEST(Data, DeletingTheCurrentUsersSpecificationLeavesNoCurrentUser)
+{
+    CData data;
+    ASSERT_TRUE(data.Load(kDocument, true, nullptr, nullptr));
+    data.SetCurrentUser(7, false, RightsFull);
+    ASSERT_EQ(data.GetCurrentUser(), data.GetUserSpecifications()->GetByID(1));
+    // A failed update after the deletion still asks about the current user
+    // while it tells the views; nothing may point into the freed item.
+    ITransactionLog* log = data.Apply(u"{\"user_specification\": {\"d\": [{\"id\": 1}]}, \"bogus\": {}}",
+                                      true, nullptr, nullptr);
+    EXPECT_EQ(log, nullptr);
+    EXPECT_EQ(data.GetUserSpecifications()->GetCount(), 0);
+    EXPECT_EQ(data.GetCurrentUser(), nullptr);
+    EXPECT_EQ(data.GetCurrentCollaboratorID(), -1);
+    EXPECT_FALSE(data.IsCurrentUserRestricted());
+
+    // Deleting another specification keeps the current user.
+    ASSERT_TRUE(data.Load(kDocument, true, nullptr, nullptr));
+    data.SetCurrentUser(8, false, RightsReadOnly);
+    IUserSpecification* builtIn = data.GetCurrentUser();
+    ASSERT_TRUE(test_support::ApplyDocument(data, u"{\"user_specification\": {\"d\": [{\"id\": 1}]}}", true));
+    EXPECT_EQ(data.GetCurrentUser(), builtIn);
+}
+
 struct AccessCase
 {
     bool hasUser;
