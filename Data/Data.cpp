@@ -1,7 +1,11 @@
 #include "Data.h"
 
+#include "Access.h"
 #include "DataLoader.h"
 #include "DataTypeKeys.h"
+#include "Employee.h"
+#include "EntityCollections.h"
+#include "Group.h"
 #include "PendingItems.h"
 #include "TransactionLog.h"
 #include "UserSetting.h"
@@ -22,12 +26,12 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
     auto settings = std::make_unique<CUserSettings>(this);
     m_userSettings = settings.get();
     add(TypeUserSetting, std::move(settings));
-    add(TypeGroupAccess, std::make_unique<CPendingItems>(TypeGroupAccess));
-    add(TypeEmployeeAccess, std::make_unique<CPendingItems>(TypeEmployeeAccess));
+    add(TypeGroupAccess, std::make_unique<CGroupAccesses>(this));
+    add(TypeEmployeeAccess, std::make_unique<CEmployeeAccesses>(this));
     add(TypeHoliday, std::make_unique<CPendingItems>(TypeHoliday));
     add(TypeWorkingTimeModel, std::make_unique<CPendingItems>(TypeWorkingTimeModel));
-    add(TypeGroup, std::make_unique<CPendingItems>(TypeGroup));
-    add(TypeEmployee, std::make_unique<CPendingItems>(TypeEmployee));
+    add(TypeGroup, std::make_unique<CGroups>(this));
+    add(TypeEmployee, std::make_unique<CEmployees>(this));
     add(TypeLeaveType, std::make_unique<CPendingItems>(TypeLeaveType));
     add(TypeShiftType, std::make_unique<CPendingItems>(TypeShiftType));
     add(TypeShiftCycle, std::make_unique<CPendingItems>(TypeShiftCycle));
@@ -126,6 +130,28 @@ IWorkplaces* CData::GetWorkplaces()
     return m_workplaces;
 }
 
+// Found in their places each time: the module's tests may put stand-ins
+// there (InstallCollection), which these getters then do not give out.
+IGroupAccesses* CData::GetGroupAccesses()
+{
+    return GroupAccessesOf(this);
+}
+
+IEmployeeAccesses* CData::GetEmployeeAccesses()
+{
+    return EmployeeAccessesOf(this);
+}
+
+IGroups* CData::GetGroups()
+{
+    return GroupsOf(this);
+}
+
+IEmployees* CData::GetEmployees()
+{
+    return EmployeesOf(this);
+}
+
 std::int32_t CData::GetCurrentCollaboratorID()
 {
     if (!m_loaded || m_currentUser == nullptr)
@@ -154,25 +180,14 @@ void CData::SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32
 
 std::int32_t CData::GetEmployeeAccessLevel(IEmployee* employee)
 {
-    // Every employee starts read-only; the employee entity keeps the level that
-    // documents and the current user's rights give it.
-    return employee != nullptr ? AccessReadOnly : AccessNone;
+    // The level the employee keeps: set after every document from the
+    // current user's rights or the restricted-access list.
+    return employee != nullptr ? employee->GetAccessLevel() : AccessNone;
 }
 
-std::int32_t CData::GetGroupAccessLevel(IGroup* /*group*/)
+std::int32_t CData::GetGroupAccessLevel(IGroup* group)
 {
-    if (m_currentUser == nullptr)
-        return AccessReadOnly;
-    switch (m_currentUser->GetRights()) {
-    case RightsFull:
-        return AccessReadWrite;
-    case RightsRestricted:
-        // Inherited from the nearest group above with an entry for the user;
-        // without groups in the tree no level applies.
-        return -1;
-    default:
-        return AccessReadOnly;
-    }
+    return ResolveGroupAccessLevel(this, group);
 }
 
 bool CData::IsCurrentUserReadOnly()
@@ -264,9 +279,11 @@ void CData::SetLastError(std::u16string message, std::int32_t code)
     m_lastErrorCode = code;
 }
 
-void CData::SetEmployeeAccessLevel(CItemBase* /*employee*/, std::int32_t /*level*/)
+void CData::SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level)
 {
-    // Employees are not read by this build; none can be named here.
+    // The module's tests may hold stand-in employees here.
+    if (auto* own = dynamic_cast<CEmployee*>(employee))
+        own->SetAccessLevel(level);
 }
 
 std::int32_t CData::UnrestrictedEmployeeAccessLevel()
@@ -297,8 +314,7 @@ void CData::UserSpecificationRemoved(const IUserSpecification* specification)
 
 bool CData::AnyAccessGrantsReadWrite()
 {
-    // The group and employee access collections are not read by this build.
-    return false;
+    return qmt_data::AnyAccessGrantsReadWrite(this);
 }
 
 } // namespace qmt_data

@@ -39,14 +39,14 @@ public:
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserSpecifications* GetUserSpecifications() override;
     IUserSettings* GetUserSettings() override;
-    // The collections of entity types this build does not read yet hold a
-    // place in the clearing order (CPendingItems) but have no interface.
-    IGroupAccesses* GetGroupAccesses() override { return nullptr; }
-    IEmployeeAccesses* GetEmployeeAccesses() override { return nullptr; }
+    // The collections of entity types this build does not read yet (their
+    // getters answer null) hold a place in the clearing order (CPendingItems).
+    IGroupAccesses* GetGroupAccesses() override;
+    IEmployeeAccesses* GetEmployeeAccesses() override;
     IHolidays* GetHolidays() override { return nullptr; }
     IWorkingTimeModels* GetWorkingTimeModels() override { return nullptr; }
-    IGroups* GetGroups() override { return nullptr; }
-    IEmployees* GetEmployees() override { return nullptr; }
+    IGroups* GetGroups() override;
+    IEmployees* GetEmployees() override;
     ILeaveTypes* GetLeaveTypes() override { return nullptr; }
     IShiftTypes* GetShiftTypes() override { return nullptr; }
     IShiftCycles* GetShiftCycles() override { return nullptr; }

@@ -9,6 +9,9 @@
 // valid until the next Clear, Load, or Apply that removes those items: keep
 // ids across such calls and look items up again.
 
+#include "qmt_data_accesses.h"
+#include "qmt_data_employees.h"
+#include "qmt_data_groups.h"
 #include "qmt_data_item.h"
 #include "qmt_data_transaction_log.h"
 #include "qmt_data_users.h"

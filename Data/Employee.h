@@ -1,0 +1,169 @@
+#pragma once
+// Employees (key "employee"): master data, custom fields and colours, the
+// child collections that hold everything belonging to the employee, and the
+// group, leave-ban and employment questions asked about one employee. The
+// group set is cached until the next invalidation (after every Clear, Load and
+// Apply).
+
+#include "EmploymentPeriod.h"
+#include "FieldTable.h"
+#include "Item.h"
+#include "Membership.h"
+#include "VectorItems.h"
+#include "qmt_data_employees.h"
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+
+namespace qmt_data {
+
+class CGroup;
+
+class CEmployee final : public CItem<IEmployee, IEmployees> {
+public:
+    CEmployee(IData* root, IEmployees* collection, CItemsBase* items);
+
+    const char16_t* GetTypeKey() override { return u"employee"; }
+    using CItem::ToJSONString;
+    const char16_t* ToJSONString(std::int32_t mode) override;
+
+    // Child collections of types this build does not read answer null, and
+    // the loader refuses items of those types (code 3003).
+    IMemberships* GetMemberships() override { return &m_memberships; }
+    IAbsences* GetAbsences() override { return nullptr; }
+    ILeaveEntitlements* GetLeaveEntitlements() override { return nullptr; }
+    IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return nullptr; }
+    IFixedShifts* GetFixedShifts() override { return nullptr; }
+    IModifiedShifts* GetModifiedShifts() override { return nullptr; }
+    IShiftCycleAssignments* GetShiftCycleAssignments() override { return nullptr; }
+    ICustomShifts* GetCustomShifts() override { return nullptr; }
+    INotes* GetNotes() override { return nullptr; }
+    IBookings* GetBookings() override { return nullptr; }
+    IEmploymentPeriods* GetEmploymentPeriods() override { return &m_employmentPeriods; }
+    IOvertimes* GetOvertimes() override { return nullptr; }
+    IIndividualWorkingTimes* GetIndividualWorkingTimes() override { return nullptr; }
+    std::int32_t GetPosition() override { return m_position; }
+    void SetPosition(std::int32_t position) override { m_position = position; }
+    std::int32_t GetSex() override { return m_sex; }
+    void SetSex(std::int32_t sex) override { m_sex = sex; }
+    std::uint32_t GetBirthday() override { return m_birthday; }
+    void SetBirthday(std::uint32_t birthday) override { m_birthday = birthday; }
+    const char16_t* GetFirstname() override { return Text(Firstname); }
+    void SetFirstname(const char16_t* text) override { SetText(Firstname, text); }
+    const char16_t* GetLastname() override { return Text(Lastname); }
+    void SetLastname(const char16_t* text) override { SetText(Lastname, text); }
+    const char16_t* GetAlias() override { return Text(Alias); }
+    void SetAlias(const char16_t* text) override { SetText(Alias, text); }
+    const char16_t* GetPersonnelNumber() override { return Text(PersonnelNumber); }
+    void SetPersonnelNumber(const char16_t* text) override { SetText(PersonnelNumber, text); }
+    const char16_t* GetStreet() override { return Text(Street); }
+    void SetStreet(const char16_t* text) override { SetText(Street, text); }
+    const char16_t* GetZip() override { return Text(Zip); }
+    void SetZip(const char16_t* text) override { SetText(Zip, text); }
+    const char16_t* GetTown() override { return Text(Town); }
+    void SetTown(const char16_t* text) override { SetText(Town, text); }
+    const char16_t* GetPhone0() override { return Text(Phone0); }
+    void SetPhone0(const char16_t* text) override { SetText(Phone0, text); }
+    const char16_t* GetPhone1() override { return Text(Phone1); }
+    void SetPhone1(const char16_t* text) override { SetText(Phone1, text); }
+    const char16_t* GetSalutation() override { return Text(Salutation); }
+    void SetSalutation(const char16_t* text) override { SetText(Salutation, text); }
+    const char16_t* GetFunction() override { return Text(Function); }
+    void SetFunction(const char16_t* text) override { SetText(Function, text); }
+    const char16_t* GetEmail() override { return Text(Email); }
+    void SetEmail(const char16_t* text) override { SetText(Email, text); }
+    const char16_t* GetCustomFieldName(std::uint32_t index) override;
+    void SetCustomFieldName(std::uint32_t index, const char16_t* text) override;
+    const char16_t* GetCustomFieldValue(std::uint32_t index) override;
+    void SetCustomFieldValue(std::uint32_t index, const char16_t* text) override;
+    const char16_t* GetNote() override { return m_note.c_str(); }
+    void SetNote(const char16_t* text) override { m_note = text ? text : u""; }
+    std::uint32_t GetColorNameFg() override { return m_colorNameFg; }
+    void SetColorNameFg(std::uint32_t colour) override { m_colorNameFg = colour; }
+    std::uint32_t GetColorNameBk() override { return m_colorNameBk; }
+    void SetColorNameBk(std::uint32_t colour) override { m_colorNameBk = colour; }
+    std::uint32_t GetColorScheduleFg() override { return m_colorScheduleFg; }
+    void SetColorScheduleFg(std::uint32_t colour) override { m_colorScheduleFg = colour; }
+    std::uint32_t GetColorScheduleBk() override { return m_colorScheduleBk; }
+    void SetColorScheduleBk(std::uint32_t colour) override { m_colorScheduleBk = colour; }
+    bool GetBoldText() override { return m_boldText; }
+    void SetBoldText(bool bold) override { m_boldText = bold; }
+    std::uint32_t GetSpecialPeriodCount(std::uint32_t from, std::uint32_t to) override
+    {
+        return GetSpecialPeriods(nullptr, from, to);
+    }
+    std::uint32_t GetSpecialPeriods(ISpecialPeriod** out, std::uint32_t from, std::uint32_t to) override;
+    bool IsLeaveBannedOn(std::uint32_t date, std::int32_t filter) override;
+    std::uint32_t GetLeaveBanCount(std::uint32_t from, std::uint32_t to) override
+    {
+        return GetLeaveBans(nullptr, from, to);
+    }
+    std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) override;
+    std::int32_t GetAccessLevel() override { return m_accessLevel; }
+    bool IsEmployed(std::uint32_t from, std::uint32_t to, bool wholeRange) override;
+    bool IsEmployedOn(std::uint32_t date) override;
+    bool HasLeftBefore(std::uint32_t date) override;
+    std::uint32_t GetAllGroupCount() override { return GetAllGroups(nullptr); }
+    std::uint32_t GetAllGroups(IGroup** out) override;
+    std::uint32_t GetGroupCount() override { return GetGroups(nullptr); }
+    std::uint32_t GetGroups(IGroup** out) override;
+    void CopyFrom(IEmployee* other) override;
+
+    // CItemBase
+    void InvalidateCache() override { m_allGroups.clear(); }
+    CItemsBase* GetChildCollection(std::int32_t typeNumber) override;
+
+    // Inside the module.
+    CMemberships& Memberships() { return m_memberships; }
+    CEmploymentPeriods& EmploymentPeriods() { return m_employmentPeriods; }
+    // Set by the data object and the employees collection only.
+    void SetAccessLevel(std::int32_t level) { m_accessLevel = level; }
+
+protected:
+    void ReadFields(const qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObject& object) override;
+
+private:
+    enum TextField { Firstname, Lastname, Alias, PersonnelNumber, Street, Zip, Town, Phone0, Phone1, Salutation,
+                     Function, Email, TextFieldCount };
+    const char16_t* Text(TextField field) const { return m_texts[field].c_str(); }
+    void SetText(TextField field, const char16_t* text) { m_texts[field] = text ? text : u""; }
+    const std::set<CGroup*>& AllGroups();
+    static std::span<const codec::Field<CEmployee>> Fields();
+
+    std::int32_t m_accessLevel = 1;
+    std::int32_t m_position = 0;
+    std::int32_t m_sex = 0;
+    std::uint32_t m_birthday = 1;
+    std::array<std::u16string, TextFieldCount> m_texts;
+    std::array<std::u16string, 8> m_customFieldNames;
+    std::array<std::u16string, 8> m_customFieldValues;
+    std::u16string m_note;
+    std::uint32_t m_colorNameFg = 0x000000;
+    std::uint32_t m_colorNameBk = 0xFFFFFF;
+    std::uint32_t m_colorScheduleFg = 0x000000;
+    std::uint32_t m_colorScheduleBk = 0xFFFFFF;
+    bool m_boldText = false;
+    CMemberships m_memberships;
+    CEmploymentPeriods m_employmentPeriods;
+    std::set<CGroup*> m_allGroups;
+};
+
+class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees> {
+public:
+    using CTopLevelItems::CTopLevelItems;
+
+    // CItemsBase
+    void InvalidateCaches() override;
+    // Sets every employee's access level from the current user's rights,
+    // unless the user is restricted (the document's access list sets them).
+    void TypesChanged(const TypeKeySet& changedKeys) override;
+
+protected:
+    void RemoveDependants(CEmployee* employee) override;
+};
+
+} // namespace qmt_data

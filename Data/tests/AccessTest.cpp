@@ -1,0 +1,140 @@
+#include "EntityTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qmt_data;
+using entity_test::Narrow;
+using entity_test::QueryIds;
+using entity_test::Organisation;
+using entity_test::TestData;
+
+namespace {
+
+using Ids = std::vector<std::int32_t>;
+
+TEST(Access, NewAccessAndItsJson)
+{
+    Organisation t;
+    IEmployeeAccess* access = t.EmployeeAccesses().CreateItem();
+    EXPECT_EQ(access->GetCollaboratorID(), -1);
+    EXPECT_EQ(access->GetEmployee(), nullptr);
+    EXPECT_EQ(access->GetPermissions(), AccessReadWrite);
+    access->SetEmployee(t.Employee(2));
+    access->SetPermissions(7);
+    EXPECT_EQ(Narrow(access->ToJSONString()),
+              "{\"collaborator_id\": -1,\"employee_id\": 2,\"permissions\": \"none\"}");
+    EXPECT_EQ(std::u16string(access->ToJSONString(1)), std::u16string(access->ToJSONString()));
+    access->ReleaseIfDetached();
+    EXPECT_EQ(Narrow(t.GroupAccesses().GetByID(401)->ToJSONString()),
+              "{\"collaborator_id\": 7,\"group_id\": 3,\"id\": 401,\"permissions\": \"read-only\"}");
+}
+
+struct PermissionCase {
+    const char16_t* member;
+    std::int32_t expected;
+};
+
+TEST(Access, PermissionTexts)
+{
+    const PermissionCase cases[] = {
+        {u"\"permissions\": \"read-only\"", AccessReadOnly},
+        {u"\"permissions\": \"Read-only\"", AccessNone}, // letter case counts
+        {u"\"permissions\": \"none\"", AccessNone},
+        {u"\"permissions\": \"everything\"", AccessNone},
+        {u"\"permissions\": \"\"", AccessReadOnly},      // empty: kept
+        {u"\"permissions\": 2", AccessReadOnly},         // not a text: kept
+        {u"\"collaborator_id\": 7", AccessReadOnly},     // missing: kept
+    };
+    for (const PermissionCase& c : cases) {
+        Organisation t;
+        ASSERT_TRUE(t.Apply(u"{\"employee_access\": {\"cu\": [{\"id\": 500, " + std::u16string(c.member) + u"}]}}"));
+        EXPECT_EQ(t.EmployeeAccesses().GetByID(500)->GetPermissions(), c.expected) << "case " << (&c - cases);
+    }
+}
+
+TEST(Access, UnknownGrantedItemsFailTheDocument)
+{
+    const struct {
+        const char16_t* document;
+        const char* message;
+    } cases[] = {
+        {u"{\"employee_access\": {\"cu\": [{\"id\": 9, \"employee_id\": null}]}}",
+         "Unknown employee id for employee access item."},
+        {u"{\"employee_access\": {\"cu\": [{\"id\": 9, \"employee_id\": 77}]}}",
+         "Unknown employee id for employee access item."},
+        {u"{\"group_access\": {\"cu\": [{\"id\": 9, \"group_id\": \"x\"}]}}",
+         "Unknown group id for group access item."},
+    };
+    for (const auto& c : cases) {
+        Organisation t;
+        EXPECT_FALSE(t.Apply(c.document));
+        EXPECT_EQ(t.data.GetLastErrorCode(), ErrorInvalidData);
+        EXPECT_EQ(Narrow(t.data.GetLastErrorMessage()), c.message);
+    }
+}
+
+TEST(Access, QueriesByCollaborator)
+{
+    Organisation t;
+    CEmployeeAccesses& accesses = t.EmployeeAccesses();
+    EXPECT_EQ(accesses.GetCount(), 3u);
+    EXPECT_EQ(accesses.GetCountOfCollaborator(7), 2u);
+    EXPECT_EQ(QueryIds<IEmployeeAccess>([&](IEmployeeAccess** out) { return accesses.GetItemsOfCollaborator(out, 8); }),
+              (Ids{502}));
+    EXPECT_EQ(accesses.GetAtOfCollaborator(1, 7)->GetID(), 501);
+    EXPECT_EQ(accesses.GetAtOfCollaborator(1, 8), nullptr);
+    EXPECT_EQ(accesses.GetAt(3), nullptr);
+    EXPECT_EQ(accesses.Find(t.Employee(1), 8)->GetID(), 502);
+    EXPECT_EQ(accesses.Find(t.Employee(2), 8), nullptr); // only collaborator 7 may see employee 2
+    IGroupAccess* access = t.GroupAccesses().GetByID(401);
+    EXPECT_TRUE(access->References(t.Group(3)));
+    EXPECT_FALSE(access->References(t.Group(2))); // not the parent
+}
+
+struct GroupLevelCase {
+    bool setUser;
+    std::int32_t rights;
+    std::int32_t collaboratorId;
+    std::int32_t group;
+    std::int32_t expected;
+};
+
+TEST(Access, GroupLevelsAreInheritedFromTheNearestEntryAbove)
+{
+    const GroupLevelCase cases[] = {
+        {true, RightsRestricted, 7, 2, AccessReadWrite},
+        {true, RightsRestricted, 7, 3, AccessReadOnly},  // its own entry beats the parent's
+        {true, RightsRestricted, 7, 4, -1},              // only collaborator 8 has one there
+        {true, RightsRestricted, 7, 1, -1},
+        {true, RightsRestricted, 8, 4, AccessReadWrite},
+        {true, RightsRestricted, 7, 20, -1},             // outside the tree
+        {true, RightsFull, 7, 20, AccessReadWrite},
+        {true, RightsReadOnly, 7, 2, AccessReadOnly},
+        {false, RightsFull, 7, 2, AccessReadOnly},       // no current user: read-only
+    };
+    for (const GroupLevelCase& c : cases) {
+        TestData t;
+        t.setUser = c.setUser;
+        t.isAdmin = false;
+        t.rights = c.rights;
+        t.collaboratorId = c.collaboratorId;
+        t.Load(test_support::ReadFixture("organisation.json"));
+        EXPECT_EQ(ResolveGroupAccessLevel(&t.data, t.Group(c.group)), c.expected) << "case " << (&c - cases);
+    }
+}
+
+TEST(Access, AnyReadWriteEntryOfAnyCollaborator)
+{
+    Organisation t;
+    EXPECT_TRUE(AnyAccessGrantsReadWrite(&t.data));
+    ASSERT_TRUE(t.Apply(u"{\"group_access\": {\"cu\": [{\"id\": 400, \"permissions\": \"read-only\"},"
+                        u"{\"id\": 402, \"permissions\": \"read-only\"}]}}"));
+    EXPECT_TRUE(AnyAccessGrantsReadWrite(&t.data)); // employee accesses 501 and 502 still do
+    ASSERT_TRUE(t.Apply(u"{\"employee_access\": {\"d\": [{\"id\": 501}, {\"id\": 502}]}}"));
+    EXPECT_FALSE(AnyAccessGrantsReadWrite(&t.data));
+}
+
+} // namespace
