@@ -7,7 +7,7 @@ packages=(
     # tool chain
     g++ cmake ninja-build ccache pkg-config git
     # libraries
-    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev zlib1g-dev libicu-dev libsodium-dev uuid-dev
     libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev
     # tests and benchmarks
