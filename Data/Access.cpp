@@ -1,10 +1,10 @@
 #include "Access.h"
 
 #include "DataError.h"
-#include "qmt_data.h"
 #include "Employee.h"
 #include "EntityCollections.h"
 #include "Group.h"
+#include "qmt_data.h"
 
 namespace qmt_data {
 
@@ -41,8 +41,7 @@ std::int32_t AccessLevelFromText(std::u16string_view text)
     return AccessNone;
 }
 
-template <class Traits>
-void CAccess<Traits>::ReadFields(const qmt_json::CJSONObject& object)
+template <class Traits> void CAccess<Traits>::ReadFields(const qmt_json::CJSONObject& object)
 {
     m_collaboratorId = codec::ReadInt(object, u"collaborator_id", m_collaboratorId);
     if (codec::FindValue(object, Traits::targetKey) != nullptr) {
@@ -56,8 +55,7 @@ void CAccess<Traits>::ReadFields(const qmt_json::CJSONObject& object)
         m_permissions = AccessLevelFromText(permissions);
 }
 
-template <class Traits>
-void CAccess<Traits>::WriteFields(qmt_json::CJSONObject& object)
+template <class Traits> void CAccess<Traits>::WriteFields(qmt_json::CJSONObject& object)
 {
     codec::WriteInt(object, u"collaborator_id", m_collaboratorId);
     // An access that grants nothing yet names no item.

@@ -16,7 +16,8 @@
 
 namespace qmt_data {
 
-struct EmployeeAccessTraits {
+struct EmployeeAccessTraits
+{
     using Interface = IEmployeeAccess;
     using Collection = IEmployeeAccesses;
     using Target = IEmployee;
@@ -26,7 +27,8 @@ struct EmployeeAccessTraits {
     static Target* FindTarget(IData* data, std::int32_t id);
 };
 
-struct GroupAccessTraits {
+struct GroupAccessTraits
+{
     using Interface = IGroupAccess;
     using Collection = IGroupAccesses;
     using Target = IGroup;
@@ -42,8 +44,8 @@ std::u16string_view AccessLevelText(std::int32_t level);
 // The level of such a text, compared exactly; any other text is 0 (none).
 std::int32_t AccessLevelFromText(std::u16string_view text);
 
-template <class Traits>
-class CAccess : public CItem<typename Traits::Interface, typename Traits::Collection> {
+template <class Traits> class CAccess : public CItem<typename Traits::Interface, typename Traits::Collection>
+{
 public:
     using Target = typename Traits::Target;
     using CItem<typename Traits::Interface, typename Traits::Collection>::CItem;
@@ -75,7 +77,8 @@ private:
     std::int32_t m_permissions = 2;
 };
 
-class CEmployeeAccess final : public CAccess<EmployeeAccessTraits> {
+class CEmployeeAccess final : public CAccess<EmployeeAccessTraits>
+{
 public:
     using CAccess::CAccess;
     IEmployee* GetEmployee() override { return GetTarget(); }
@@ -87,7 +90,8 @@ public:
     }
 };
 
-class CGroupAccess final : public CAccess<GroupAccessTraits> {
+class CGroupAccess final : public CAccess<GroupAccessTraits>
+{
 public:
     using CAccess::CAccess;
     IGroup* GetGroup() override { return GetTarget(); }
@@ -99,8 +103,8 @@ public:
     }
 };
 
-template <class TItem, class Traits>
-class CAccesses : public CVectorItems<TItem, typename Traits::Collection> {
+template <class TItem, class Traits> class CAccesses : public CVectorItems<TItem, typename Traits::Collection>
+{
 public:
     using Interface = typename Traits::Interface;
     using Target = typename Traits::Target;
@@ -166,12 +170,14 @@ public:
     }
 };
 
-class CEmployeeAccesses final : public CAccesses<CEmployeeAccess, EmployeeAccessTraits> {
+class CEmployeeAccesses final : public CAccesses<CEmployeeAccess, EmployeeAccessTraits>
+{
 public:
     using CAccesses::CAccesses;
 };
 
-class CGroupAccesses final : public CAccesses<CGroupAccess, GroupAccessTraits> {
+class CGroupAccesses final : public CAccesses<CGroupAccess, GroupAccessTraits>
+{
 public:
     using CAccesses::CAccesses;
 };

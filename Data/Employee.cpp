@@ -25,8 +25,7 @@ std::u16string CustomFieldKey(const char16_t* prefix, std::size_t index)
 }
 
 // Copies a set of items into `out` (null: count only).
-template <class TItem, class TOut>
-std::uint32_t CopySet(const std::set<TItem*>& items, TOut** out)
+template <class TItem, class TOut> std::uint32_t CopySet(const std::set<TItem*>& items, TOut** out)
 {
     if (out != nullptr)
         std::copy(items.begin(), items.end(), out);
@@ -79,8 +78,8 @@ const std::set<CGroup*>& CEmployee::AllGroups()
     for (CMembership* membership : m_memberships.Items()) {
         // In the tree the parent links form no cycle, so each walk ends at the
         // root; a group outside the tree stops it.
-        for (auto* group = static_cast<CGroup*>(membership->GetGroup()); group != nullptr && group->IsInTree();
-             group = group->Parent())
+        for (auto* group = static_cast<CGroup*>(membership->GetGroup());
+             group != nullptr && group->IsInTree(); group = group->Parent())
             m_allGroups.insert(group);
     }
     return m_allGroups;

@@ -22,7 +22,8 @@ namespace qmt_data {
 
 class CGroup;
 
-class CEmployee final : public CItem<IEmployee, IEmployees> {
+class CEmployee final : public CItem<IEmployee, IEmployees>
+{
 public:
     CEmployee(IData* root, IEmployees* collection, CItemsBase* items);
 
@@ -127,8 +128,22 @@ protected:
     void WriteFields(qmt_json::CJSONObject& object) override;
 
 private:
-    enum TextField { Firstname, Lastname, Alias, PersonnelNumber, Street, Zip, Town, Phone0, Phone1, Salutation,
-                     Function, Email, TextFieldCount };
+    enum TextField
+    {
+        Firstname,
+        Lastname,
+        Alias,
+        PersonnelNumber,
+        Street,
+        Zip,
+        Town,
+        Phone0,
+        Phone1,
+        Salutation,
+        Function,
+        Email,
+        TextFieldCount
+    };
     const char16_t* Text(TextField field) const { return m_texts[field].c_str(); }
     void SetText(TextField field, const char16_t* text) { m_texts[field] = text ? text : u""; }
     const std::set<CGroup*>& AllGroups();
@@ -152,7 +167,8 @@ private:
     std::set<CGroup*> m_allGroups;
 };
 
-class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees> {
+class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees>
+{
 public:
     using CTopLevelItems::CTopLevelItems;
 

@@ -23,11 +23,13 @@ inline std::uint64_t EndSortKey(std::uint32_t end)
     return end == 0 ? std::uint64_t(1) << 32 : end;
 }
 
-class CEmploymentPeriod final : public CItem<IEmploymentPeriod, IEmploymentPeriods> {
+class CEmploymentPeriod final : public CItem<IEmploymentPeriod, IEmploymentPeriods>
+{
 public:
     using CItem::CItem;
 
-    struct Less {
+    struct Less
+    {
         bool operator()(const CEmploymentPeriod* a, const CEmploymentPeriod* b) const
         {
             return a->SortKey() < b->SortKey();
@@ -44,7 +46,10 @@ public:
     std::uint32_t GetEnd() override { return m_end; }
     void SetEnd(std::uint32_t end) override { m_end = end; }
     const char16_t* GetDescription() override { return m_description.c_str(); }
-    void SetDescription(const char16_t* description) override { m_description = description ? description : u""; }
+    void SetDescription(const char16_t* description) override
+    {
+        m_description = description ? description : u"";
+    }
     void CopyFrom(IEmploymentPeriod* other) override;
 
 protected:
@@ -60,7 +65,8 @@ private:
 };
 
 class CEmploymentPeriods final
-    : public CChildItems<CEmploymentPeriod, IEmploymentPeriod, IEmploymentPeriods, IEmployee> {
+    : public CChildItems<CEmploymentPeriod, IEmploymentPeriod, IEmploymentPeriods, IEmployee>
+{
 public:
     using CChildItems::CChildItems;
 

@@ -9,8 +9,7 @@
 namespace qmt_data {
 namespace {
 
-template <class TCollection>
-TCollection* CollectionOf(IData* data, DataTypeKey type)
+template <class TCollection> TCollection* CollectionOf(IData* data, DataTypeKey type)
 {
     if (data == nullptr)
         return nullptr;

@@ -17,12 +17,11 @@ namespace {
 
 // JSON keys of the requirements of days 0 (Monday) to 7 (holiday).
 constexpr const char16_t* kRequirementKeys[8] = {
-    u"monday_requirement", u"tuesday_requirement", u"wednesday_requirement", u"thursday_requirement",
-    u"friday_requirement", u"saturday_requirement", u"sunday_requirement",   u"holiday_requirement",
+    u"monday_requirement", u"tuesday_requirement",  u"wednesday_requirement", u"thursday_requirement",
+    u"friday_requirement", u"saturday_requirement", u"sunday_requirement",    u"holiday_requirement",
 };
 
-template <class TItem, class TOut>
-std::uint32_t CopyOut(const std::vector<TItem*>& items, TOut** out)
+template <class TItem, class TOut> std::uint32_t CopyOut(const std::vector<TItem*>& items, TOut** out)
 {
     if (out != nullptr)
         std::copy(items.begin(), items.end(), out);
@@ -73,8 +72,7 @@ std::uint32_t CGroup::GetChildGroups(IGroup** out)
     return CopyOut(children, out);
 }
 
-template <class TFunction>
-void CGroup::ForEachAncestor(TFunction&& function)
+template <class TFunction> void CGroup::ForEachAncestor(TFunction&& function)
 {
     if (!m_isInTree)
         return;
@@ -287,7 +285,8 @@ void CGroups::BuildTree()
         group->SetTreeFlags(false, false);
     std::vector<CGroup*> byId(Items().begin(), Items().end());
     std::stable_sort(byId.begin(), byId.end(), [](CGroup* a, CGroup* b) { return a->GetID() < b->GetID(); });
-    const auto root = std::find_if(byId.begin(), byId.end(), [](CGroup* g) { return g->Parent() == nullptr; });
+    const auto root =
+        std::find_if(byId.begin(), byId.end(), [](CGroup* g) { return g->Parent() == nullptr; });
     if (root == byId.end())
         return;
     (*root)->SetTreeFlags(true, true);

@@ -25,7 +25,8 @@
 
 namespace qmt_data {
 
-class CGroup final : public CItem<IGroup, IGroups> {
+class CGroup final : public CItem<IGroup, IGroups>
+{
 public:
     CGroup(IData* root, IGroups* collection, CItemsBase* items);
 
@@ -33,7 +34,8 @@ public:
     using CItem::ToJSONString;
     const char16_t* ToJSONString(std::int32_t mode) override;
 
-    std::uint32_t GetEffectiveSpecialPeriods(ISpecialPeriod** out, std::uint32_t from, std::uint32_t to) override;
+    std::uint32_t GetEffectiveSpecialPeriods(ISpecialPeriod** out, std::uint32_t from,
+                                             std::uint32_t to) override;
     ISpecialPeriods* GetSpecialPeriods() override { return &m_specialPeriods; }
     std::uint32_t GetEffectiveLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) override;
     ILeaveBans* GetLeaveBans() override { return &m_leaveBans; }
@@ -51,7 +53,10 @@ public:
     const char16_t* GetShortName() override { return m_shortName.c_str(); }
     void SetShortName(const char16_t* shortName) override { m_shortName = shortName ? shortName : u""; }
     const char16_t* GetDescription() override { return m_description.c_str(); }
-    void SetDescription(const char16_t* description) override { m_description = description ? description : u""; }
+    void SetDescription(const char16_t* description) override
+    {
+        m_description = description ? description : u"";
+    }
     std::uint32_t GetColorNameFg() override { return m_colorNameFg; }
     void SetColorNameFg(std::uint32_t colour) override { m_colorNameFg = colour; }
     std::uint32_t GetColorNameBk() override { return m_colorNameBk; }
@@ -76,7 +81,8 @@ public:
         return GetMembers(nullptr, from, to, employedOnly);
     }
     std::uint32_t GetAllMemberCount() override { return GetAllMembers(nullptr); }
-    std::uint32_t GetMembers(IEmployee** out, std::uint32_t from, std::uint32_t to, bool employedOnly) override;
+    std::uint32_t GetMembers(IEmployee** out, std::uint32_t from, std::uint32_t to,
+                             bool employedOnly) override;
     std::uint32_t GetAllMembers(IEmployee** out) override { return GetMembers(out, 0, 0, false); }
     IGroupIterator* CreateIterator(const char16_t* localeName) override;
     std::uint32_t GetEffectiveSpecialPeriodCount(std::uint32_t from, std::uint32_t to) override
@@ -122,8 +128,7 @@ private:
     static std::span<const codec::Field<CGroup>> Fields();
     // Calls the function for the group and each group above it, nearest first,
     // while the group is in the tree.
-    template <class TFunction>
-    void ForEachAncestor(TFunction&& function);
+    template <class TFunction> void ForEachAncestor(TFunction&& function);
 
     bool m_isRoot = false;
     bool m_isInTree = false;
@@ -144,7 +149,8 @@ private:
     GroupSet m_subTreeGroups;
 };
 
-class CGroups final : public CTopLevelItems<CGroup, IGroup, IGroups> {
+class CGroups final : public CTopLevelItems<CGroup, IGroup, IGroups>
+{
 public:
     using CTopLevelItems::CTopLevelItems;
 

@@ -16,7 +16,8 @@ namespace qmt_data {
 
 class CGroup;
 
-class CGroupIterator final : public IGroupIterator {
+class CGroupIterator final : public IGroupIterator
+{
 public:
     // `localeName` (null: the user's default locale) is kept as a pointer.
     CGroupIterator(CGroup* start, const char16_t* localeName);

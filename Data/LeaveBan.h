@@ -14,11 +14,13 @@
 
 namespace qmt_data {
 
-class CLeaveBan final : public CItem<ILeaveBan, ILeaveBans> {
+class CLeaveBan final : public CItem<ILeaveBan, ILeaveBans>
+{
 public:
     using CItem::CItem;
 
-    struct Less {
+    struct Less
+    {
         bool operator()(const CLeaveBan* a, const CLeaveBan* b) const { return a->SortKey() < b->SortKey(); }
     };
     std::tuple<std::uint32_t, std::uint32_t> SortKey() const { return {m_start, m_end}; }
@@ -30,7 +32,10 @@ public:
     std::int32_t GetFilter() override { return m_filter; }
     void SetFilter(std::int32_t filter) override { m_filter = filter; }
     const char16_t* GetDescription() override { return m_description.c_str(); }
-    void SetDescription(const char16_t* description) override { m_description = description ? description : u""; }
+    void SetDescription(const char16_t* description) override
+    {
+        m_description = description ? description : u"";
+    }
     std::uint32_t GetStart() override { return m_start; }
     void SetStart(std::uint32_t start) override { m_start = start; }
     std::uint32_t GetEnd() override { return m_end; }
@@ -50,7 +55,8 @@ private:
     std::uint32_t m_end = 0;
 };
 
-class CLeaveBans final : public CChildItems<CLeaveBan, ILeaveBan, ILeaveBans, IGroup> {
+class CLeaveBans final : public CChildItems<CLeaveBan, ILeaveBan, ILeaveBans, IGroup>
+{
 public:
     using CChildItems::CChildItems;
 

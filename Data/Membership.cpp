@@ -115,7 +115,8 @@ std::size_t CMemberships::CollectOfGroupTree(List& list, IGroup* group) const
     return list.size();
 }
 
-std::size_t CMemberships::CollectInRange(List& list, std::uint32_t from, std::uint32_t to, bool employedOnly) const
+std::size_t CMemberships::CollectInRange(List& list, std::uint32_t from, std::uint32_t to,
+                                         bool employedOnly) const
 {
     DateIntervals employment;
     if (employedOnly)
@@ -127,7 +128,8 @@ std::size_t CMemberships::CollectInRange(List& list, std::uint32_t from, std::ui
         if (employedOnly) {
             bool meets = false;
             for (const DateInterval& interval : employment)
-                if (!interval.flag && days::Overlaps(interval.start, interval.end, clipped->start, clipped->end))
+                if (!interval.flag &&
+                    days::Overlaps(interval.start, interval.end, clipped->start, clipped->end))
                     meets = true;
             if (!meets)
                 continue;

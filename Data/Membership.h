@@ -20,11 +20,13 @@
 
 namespace qmt_data {
 
-class CMembership final : public CItem<IMembership, IMemberships> {
+class CMembership final : public CItem<IMembership, IMemberships>
+{
 public:
     using CItem::CItem;
 
-    struct Less {
+    struct Less
+    {
         bool operator()(const CMembership* a, const CMembership* b) const
         {
             if (a->m_group != b->m_group)
@@ -65,7 +67,8 @@ private:
     std::int32_t m_rate = 100;
 };
 
-class CMemberships final : public CChildItems<CMembership, IMembership, IMemberships, IEmployee> {
+class CMemberships final : public CChildItems<CMembership, IMembership, IMemberships, IEmployee>
+{
 public:
     using CChildItems::CChildItems;
     using List = std::vector<CMembership*>;
@@ -78,7 +81,8 @@ public:
                                   bool employedOnly) override;
     bool IsMemberOn(IGroup* group, std::uint32_t date) override;
     bool IsMemberOf(IGroup* group) override;
-    std::uint32_t GetIntervalCount(IGroup* group, std::uint32_t from, std::uint32_t to, bool employedOnly) override
+    std::uint32_t GetIntervalCount(IGroup* group, std::uint32_t from, std::uint32_t to,
+                                   bool employedOnly) override
     {
         return GetIntervals(nullptr, nullptr, group, from, to, employedOnly);
     }
@@ -93,8 +97,8 @@ public:
     // Adds the days of membership in the group or below it (every day for the
     // root): without `employedOnly` merged and unclipped; with it intersected
     // with the employment within [from, to] and merged with the list.
-    std::uint32_t CollectIntervals(DateIntervals& intervals, IGroup* group, std::uint32_t from, std::uint32_t to,
-                                   bool employedOnly) const;
+    std::uint32_t CollectIntervals(DateIntervals& intervals, IGroup* group, std::uint32_t from,
+                                   std::uint32_t to, bool employedOnly) const;
 
 private:
     const CEmploymentPeriods& Employment() const;

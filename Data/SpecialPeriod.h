@@ -14,11 +14,13 @@
 
 namespace qmt_data {
 
-class CSpecialPeriod final : public CItem<ISpecialPeriod, ISpecialPeriods> {
+class CSpecialPeriod final : public CItem<ISpecialPeriod, ISpecialPeriods>
+{
 public:
     using CItem::CItem;
 
-    struct Less {
+    struct Less
+    {
         bool operator()(const CSpecialPeriod* a, const CSpecialPeriod* b) const
         {
             return a->SortKey() < b->SortKey();
@@ -53,7 +55,8 @@ private:
     std::uint32_t m_colour = 0xE0E8FF; // red FF, green E8, blue E0
 };
 
-class CSpecialPeriods final : public CChildItems<CSpecialPeriod, ISpecialPeriod, ISpecialPeriods, IGroup> {
+class CSpecialPeriods final : public CChildItems<CSpecialPeriod, ISpecialPeriod, ISpecialPeriods, IGroup>
+{
 public:
     using CChildItems::CChildItems;
 

@@ -14,13 +14,13 @@ DataImportRegistration g_registrations[9];
 // The run of a kind. The import engine that reads the file, checks it and
 // posts the change is not part of the plug-in yet: until it is, a run
 // prepares nothing and says so.
-template <int Kind>
-int RunImport(int* requestResult, bool)
+template <int Kind> int RunImport(int* requestResult, bool)
 {
     try {
         if (requestResult != nullptr)
             *requestResult = 0;
-        CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) + u": the import engine is not available");
+        CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) +
+                              u": the import engine is not available");
     } catch (...) {
     }
     return ImportPrepareFailed;
@@ -28,14 +28,12 @@ int RunImport(int* requestResult, bool)
 
 // The page of a kind: none until the import pages exist (the host then
 // shows no page for the kind).
-template <int Kind>
-WindowHandle CreateImportPage(WindowHandle, int, int, char16_t*)
+template <int Kind> WindowHandle CreateImportPage(WindowHandle, int, int, char16_t*)
 {
     return nullptr;
 }
 
-template <int Kind>
-void RegisterKind(CImportApp& app)
+template <int Kind> void RegisterKind(CImportApp& app)
 {
     const ImportKind& kind = GetImportKinds()[Kind];
     DataImportRegistration& record = g_registrations[Kind];
@@ -62,9 +60,9 @@ void MarkKey(qmt_settings::ISettings* settings, const char* key)
 
 // Registered when the library is loaded, before VM6Plugin_Init runs.
 const bool g_registered = [] {
-    for (ImportRegistrar registrar : {&RegisterKind<0>, &RegisterKind<1>, &RegisterKind<2>, &RegisterKind<3>,
-                                      &RegisterKind<4>, &RegisterKind<5>, &RegisterKind<6>, &RegisterKind<7>,
-                                      &RegisterKind<8>})
+    for (ImportRegistrar registrar :
+         {&RegisterKind<0>, &RegisterKind<1>, &RegisterKind<2>, &RegisterKind<3>, &RegisterKind<4>,
+          &RegisterKind<5>, &RegisterKind<6>, &RegisterKind<7>, &RegisterKind<8>})
         GetPluginRegistrars().push_back(registrar);
     return true;
 }();
@@ -119,14 +117,17 @@ void CImportApp::RunRegistrations()
     (void)g_registered;
     for (ImportRegistrar registrar : GetPluginRegistrars())
         registrar(*this);
-    AddSaveSettingsCallback([](qmt_settings::ISettings* settings) { MarkKey(settings, "ImportPreviewDlgLastSize"); });
+    AddSaveSettingsCallback(
+        [](qmt_settings::ISettings* settings) { MarkKey(settings, "ImportPreviewDlgLastSize"); });
     m_resourceIds.page = {{0, 1498},   {1, 1279},   {2, 1074},   {3, 1281},   {4, 1282},   {5, 1283},
                           {6, 3},      {7, 1284},   {8, 42000},  {9, 42001},  {10, 43000}, {11, 43001},
                           {12, 42060}, {13, 42050}, {14, 42051}, {15, 42052}, {16, 42200}, {17, 42010}};
     m_resourceIds.preview = {{0, 1499}, {1, 1019}};
     m_resourceIds.messages = {{0, 45000}, {1, 45001}, {2, 45002}, {3, 45005}, {4, 45020}, {5, 45200}};
-    AddSaveSettingsCallback([](qmt_settings::ISettings* settings) { MarkKey(settings, "ImportErrorDlgLastSize"); });
-    m_resourceIds.errorList = {{0, 1500}, {1, 1285}, {2, 1019}, {3, 42250}, {4, 42251}, {5, 42252}, {6, 42253}};
+    AddSaveSettingsCallback(
+        [](qmt_settings::ISettings* settings) { MarkKey(settings, "ImportErrorDlgLastSize"); });
+    m_resourceIds.errorList = {{0, 1500},  {1, 1285},  {2, 1019}, {3, 42250},
+                               {4, 42251}, {5, 42252}, {6, 42253}};
 }
 
 const void* CImportApp::ModuleAddress() const

@@ -7,7 +7,6 @@
 
 #include <PluginApp.h>
 #include <ResourceIdTable.h>
-
 #include <string>
 #include <vector>
 
@@ -17,7 +16,8 @@ class CImportApp;
 using ImportRegistrar = void (*)(CImportApp& app);
 std::vector<ImportRegistrar>& GetPluginRegistrars();
 
-struct ImportResourceIds {
+struct ImportResourceIds
+{
     qmt_app_api::CResourceIdTable page;      // the import page base
     qmt_app_api::CResourceIdTable preview;   // the preview dialog
     qmt_app_api::CResourceIdTable errorList; // the error dialog
@@ -25,11 +25,12 @@ struct ImportResourceIds {
 };
 
 // What the host shows and runs for one import kind.
-struct ImportKind {
-    const char16_t* name;       // registration name, "DataImport..."
+struct ImportKind
+{
+    const char16_t* name; // registration name, "DataImport..."
     int categoryStringId;
     int titleStringId;
-    int descriptionStringId;    // description of the posted change
+    int descriptionStringId; // description of the posted change
 };
 
 // The nine kinds in registration order.
@@ -39,7 +40,8 @@ const std::vector<ImportKind>& GetImportKinds();
 // the suffix ("Path", "ColumnHeader" or "Mapping").
 std::string ImportSettingKey(const char16_t* registrationName, const char* suffix);
 
-class CImportApp final : public qmt_app_api::CPluginApp {
+class CImportApp final : public qmt_app_api::CPluginApp
+{
 public:
     CImportApp() : CPluginApp(u"VM6I") {}
 
@@ -58,7 +60,8 @@ private:
 };
 
 // Result codes of an import run.
-enum ImportResultCode : int {
+enum ImportResultCode : int
+{
     ImportSucceeded = 0,
     ImportCheckFailed = 2,
     ImportPrepareFailed = 3,

@@ -8,7 +8,6 @@
 
 #include <PluginApp.h>
 #include <ResourceIdTable.h>
-
 #include <vector>
 
 class CReportsApp;
@@ -19,15 +18,17 @@ std::vector<ReportRegistrar>& GetPluginRegistrars();
 
 using qmt_app_api::CResourceIdTable;
 
-struct ReportResourceIds {
-    CResourceIdTable reportTexts;       // period and time-span texts
-    CResourceIdTable captions;          // caption and table texts of print and HTML
-    CResourceIdTable printStrings;      // print output
-    CResourceIdTable htmlStrings;       // HTML output
-    CResourceIdTable extraTextDialog;   // the extra-text editor: template, controls
+struct ReportResourceIds
+{
+    CResourceIdTable reportTexts;     // period and time-span texts
+    CResourceIdTable captions;        // caption and table texts of print and HTML
+    CResourceIdTable printStrings;    // print output
+    CResourceIdTable htmlStrings;     // HTML output
+    CResourceIdTable extraTextDialog; // the extra-text editor: template, controls
 };
 
-class CReportsApp final : public qmt_app_api::CPluginApp {
+class CReportsApp final : public qmt_app_api::CPluginApp
+{
 public:
     CReportsApp() : CPluginApp(u"VM6R") {}
 

@@ -8,7 +8,8 @@
 
 namespace vm::server {
 
-class ApiError : public std::runtime_error {
+class ApiError : public std::runtime_error
+{
 public:
     ApiError(int status, std::string code, const std::string& message)
         : std::runtime_error(message), m_status(status), m_code(std::move(code))
@@ -22,8 +23,14 @@ private:
     std::string m_code;
 };
 
-inline ApiError invalidData(const std::string& message) { return ApiError(422, "invalid_data", message); }
-inline ApiError missingData(const std::string& message) { return ApiError(422, "missing_data", message); }
+inline ApiError invalidData(const std::string& message)
+{
+    return ApiError(422, "invalid_data", message);
+}
+inline ApiError missingData(const std::string& message)
+{
+    return ApiError(422, "missing_data", message);
+}
 inline ApiError missingRights(const std::string& message)
 {
     return ApiError(403, "missing_user_rights", message);

@@ -42,7 +42,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kDemoEmail = "demo@velmora.invalid";
 
-struct Options {
+struct Options
+{
     std::map<std::string, std::string> values;
     std::optional<std::string> get(const std::string& name) const
     {
@@ -132,8 +133,8 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
         err << "cannot listen on " << *listen << "\n";
         return 1;
     }
-    out << "velmora-server listening on " << (server.tls() ? "https://" : "http://") << listenOptions.host << ":"
-        << port << "/" << std::endl;
+    out << "velmora-server listening on " << (server.tls() ? "https://" : "http://") << listenOptions.host
+        << ":" << port << "/" << std::endl;
     std::thread waiter([&server, signals] {
         int received = 0;
         sigwait(&signals, &received);
@@ -199,7 +200,8 @@ int notification(bool set, const Options& options, std::ostream& out, std::ostre
     const auto db = options.get("db");
     const auto message = options.get("message");
     if (!db || (set && !message)) {
-        err << (set ? "notification set needs --db and --message\n" : "notification clear needs --db\n") << kUsage;
+        err << (set ? "notification set needs --db and --message\n" : "notification clear needs --db\n")
+            << kUsage;
         return 2;
     }
     Database database(*db);
@@ -218,8 +220,8 @@ int notification(bool set, const Options& options, std::ostream& out, std::ostre
         err << "--message must be a JSON object of texts per language code\n";
         return 2;
     }
-    const auto id = service.setNotification(messages, options.get("type").value_or("information"), *successfulOnly,
-                                            *skipErrorMessage);
+    const auto id = service.setNotification(messages, options.get("type").value_or("information"),
+                                            *successfulOnly, *skipErrorMessage);
     out << "Notification " << id << " set\n";
     return 0;
 }
@@ -245,8 +247,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
                 return 2;
             return addUser(options, in, out, err);
         }
-        if (arguments[0] == "notification" && arguments.size() > 1
-            && (arguments[1] == "set" || arguments[1] == "clear")) {
+        if (arguments[0] == "notification" && arguments.size() > 1 &&
+            (arguments[1] == "set" || arguments[1] == "clear")) {
             if (!parseOptions(arguments, 2, options, err))
                 return 2;
             return notification(arguments[1] == "set", options, out, err);

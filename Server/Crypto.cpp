@@ -1,9 +1,7 @@
 #include "Crypto.h"
 
-#include <sodium.h>
-
 #include <nlohmann/json.hpp>
-
+#include <sodium.h>
 #include <stdexcept>
 #include <vector>
 
@@ -16,8 +14,7 @@ std::string secretBytes(std::string_view secretHex)
     std::string bytes(secretHex.size() / 2, '\0');
     std::size_t length = 0;
     if (sodium_hex2bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), secretHex.data(),
-                       secretHex.size(), nullptr, &length, nullptr)
-        != 0)
+                       secretHex.size(), nullptr, &length, nullptr) != 0)
         throw std::runtime_error("malformed token secret");
     bytes.resize(length);
     return bytes;
@@ -42,7 +39,10 @@ PasswordCost PasswordCost::interactive()
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-PasswordCost PasswordCost::minimal() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+PasswordCost PasswordCost::minimal()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
 
 void initialiseCrypto()
 {
@@ -54,8 +54,7 @@ std::string hashPassword(std::string_view password, const PasswordCost& cost)
 {
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(hash, password.data(), password.size(), cost.opsLimit, cost.memLimit,
-                              crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return hash;
 }
@@ -99,8 +98,7 @@ std::optional<std::string> base64Decode(std::string_view text)
     std::string bytes(text.size(), '\0');
     std::size_t length = 0;
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                          text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL)
-        != 0)
+                          text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
         return std::nullopt;
     bytes.resize(length);
     return bytes;
@@ -138,16 +136,16 @@ TokenCheck verifyToken(std::string_view token, std::string_view secretHex, std::
         return TokenCheck::Invalid;
     const auto signature = base64Decode(token.substr(secondDot + 1));
     const std::string expected = hmac(token.substr(0, secondDot), secretHex);
-    if (!signature || signature->size() != expected.size()
-        || sodium_memcmp(signature->data(), expected.data(), expected.size()) != 0)
+    if (!signature || signature->size() != expected.size() ||
+        sodium_memcmp(signature->data(), expected.data(), expected.size()) != 0)
         return TokenCheck::Invalid;
     const auto payloadText = base64Decode(token.substr(firstDot + 1, secondDot - firstDot - 1));
     if (!payloadText)
         return TokenCheck::Invalid;
     const auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
-    if (!payload.is_object() || !payload.contains("exp") || !payload["exp"].is_number_integer()
-        || !payload.contains("sub") || !payload["sub"].is_number_integer() || !payload.contains("jti")
-        || !payload["jti"].is_string() || !payload.contains("persistent") || !payload["persistent"].is_boolean())
+    if (!payload.is_object() || !payload.contains("exp") || !payload["exp"].is_number_integer() ||
+        !payload.contains("sub") || !payload["sub"].is_number_integer() || !payload.contains("jti") ||
+        !payload["jti"].is_string() || !payload.contains("persistent") || !payload["persistent"].is_boolean())
         return TokenCheck::Invalid;
     claims.expiresAt = payload["exp"].get<std::int64_t>();
     claims.userId = payload["sub"].get<std::int64_t>();

@@ -11,7 +11,8 @@ namespace vm::server {
 
 // Cost of password hashing. Tests lower it; the service uses the moderate
 // interactive limits of libsodium.
-struct PasswordCost {
+struct PasswordCost
+{
     unsigned long long opsLimit;
     std::size_t memLimit;
     static PasswordCost interactive();
@@ -33,7 +34,8 @@ std::optional<std::string> base64Decode(std::string_view text);
 // Hash under which a token id is kept (hex of BLAKE2b-256).
 std::string tokenIdHash(std::string_view tokenId);
 
-struct TokenClaims {
+struct TokenClaims
+{
     std::int64_t userId = -1;
     std::int64_t expiresAt = 0;
     std::string tokenId;
@@ -42,7 +44,12 @@ struct TokenClaims {
 
 std::string signToken(const TokenClaims& claims, std::string_view secretHex);
 
-enum class TokenCheck { Valid, Invalid, Expired };
+enum class TokenCheck
+{
+    Valid,
+    Invalid,
+    Expired
+};
 // Checks form and signature (constant time) and the expiry against `now`.
 TokenCheck verifyToken(std::string_view token, std::string_view secretHex, std::int64_t now,
                        TokenClaims& claims);

@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr int kPageSize = 1000;
 
-struct StoredItem {
+struct StoredItem
+{
     std::int64_t ownerId = 0;
     bool deleted = false;
     std::int64_t batch = 0;
@@ -131,8 +132,8 @@ void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::i
     }
 }
 
-void storeItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id, const nlohmann::json& item,
-               std::int64_t revision)
+void storeItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+               const nlohmann::json& item, std::int64_t revision)
 {
     c.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, ?, ?, ?) "
             "ON CONFLICT (schedule_id, type, id) DO UPDATE SET owner_id = excluded.owner_id, "
@@ -153,7 +154,8 @@ std::string describe(DataType type, std::int64_t id)
     return std::string(dataType(type).key) + " " + std::to_string(id);
 }
 
-class ChangeApplier {
+class ChangeApplier
+{
 public:
     ChangeApplier(Connection& c, const CallerRole& caller, std::int64_t now)
         : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now)
@@ -202,11 +204,17 @@ public:
     }
 
 private:
-    struct TypeChanges {
+    struct TypeChanges
+    {
         std::vector<nlohmann::json> created, updated;
         std::vector<std::int64_t> deleted, undeleted;
     };
-    enum class Operation { Create, Update, Delete };
+    enum class Operation
+    {
+        Create,
+        Update,
+        Delete
+    };
 
     void parse(const nlohmann::json& document)
     {
@@ -233,7 +241,8 @@ private:
                     } else {
                         if (!element.is_number_integer())
                             throw invalidData("The ids in " + list + " of " + key + " must be integers.");
-                        (list == "d" ? changes.deleted : changes.undeleted).push_back(element.get<std::int64_t>());
+                        (list == "d" ? changes.deleted : changes.undeleted)
+                            .push_back(element.get<std::int64_t>());
                     }
                 }
             }
@@ -247,8 +256,9 @@ private:
             .bind(1, m_schedule)
             .bind(2, type)
             .run();
-        auto row = m_c.query("UPDATE id_counters SET last_id = last_id + 1 WHERE schedule_id = ? AND type = ? "
-                             "RETURNING last_id");
+        auto row =
+            m_c.query("UPDATE id_counters SET last_id = last_id + 1 WHERE schedule_id = ? AND type = ? "
+                      "RETURNING last_id");
         row.bind(1, m_schedule).bind(2, type);
         row.step();
         const auto id = row.getInt(0);
@@ -267,10 +277,10 @@ private:
         if (created.empty() || (target == type && created.size() == 1))
             return;
         if (created.size() > 1)
-            throw invalidData("The reference " + std::string(member) + " = -1 of a new "
-                              + std::string(dataType(type).key) + " is ambiguous: the document creates "
-                              + std::to_string(created.size()) + " items of " + std::string(dataType(target).key)
-                              + ".");
+            throw invalidData("The reference " + std::string(member) + " = -1 of a new " +
+                              std::string(dataType(type).key) + " is ambiguous: the document creates " +
+                              std::to_string(created.size()) + " items of " +
+                              std::string(dataType(target).key) + ".");
         *found = created.front();
     }
 
@@ -286,8 +296,8 @@ private:
         if (!parent || *parent < 0)
             throw invalidData("Foreign key ID missing or invalid for " + std::string(info.key) + ".");
         if (!isLive(m_c, m_schedule, info.parent, *parent))
-            throw invalidData("No item for foreign key ID: " + describe(info.parent, *parent) + " (in "
-                              + std::string(info.key) + ").");
+            throw invalidData("No item for foreign key ID: " + describe(info.parent, *parent) + " (in " +
+                              std::string(info.key) + ").");
         *found = *parent;
     }
 
@@ -301,15 +311,16 @@ private:
                 continue;
             auto target = referencedId(reference, *found);
             if (target && !isLive(m_c, m_schedule, reference.target, *target))
-                throw invalidData("Unknown " + std::string(dataType(reference.target).key) + " id "
-                                  + std::to_string(*target) + " for " + std::string(dataType(type).key) + ".");
+                throw invalidData("Unknown " + std::string(dataType(reference.target).key) + " id " +
+                                  std::to_string(*target) + " for " + std::string(dataType(type).key) + ".");
         }
     }
 
     void checkRights(Operation operation, DataType type, std::int64_t owner)
     {
         const auto refuse = [&]() {
-            throw missingRights("The collaborator may not change " + std::string(dataType(type).key) + " items.");
+            throw missingRights("The collaborator may not change " + std::string(dataType(type).key) +
+                                " items.");
         };
         if (type == type::UserSpecification || type == type::EmployeeAccess || type == type::GroupAccess) {
             if (!m_caller.ownerOrAdmin)
@@ -323,12 +334,13 @@ private:
                 refuse();
             return;
         }
-        if (m_caller.rights != Rights::Restricted || !m_caller.view || dataType(type).scope != Scope::Employee)
+        if (m_caller.rights != Rights::Restricted || !m_caller.view ||
+            dataType(type).scope != Scope::Employee)
             refuse();
         const auto& view = *m_caller.view;
         const auto level = view.employeeLevels.find(owner);
-        const bool writable = (level != view.employeeLevels.end() && level->second == 2)
-                              || m_createdEmployees.count(owner) != 0;
+        const bool writable = (level != view.employeeLevels.end() && level->second == 2) ||
+                              m_createdEmployees.count(owner) != 0;
         if (type == type::Employee) {
             const bool allowed = operation == Operation::Create   ? view.createEmployees
                                  : operation == Operation::Update ? view.updateEmployeeMasterData && writable
@@ -337,8 +349,8 @@ private:
                 refuse();
             return;
         }
-        if (!writable || (type == type::CustomShift && !view.scheduleCustomShifts)
-            || (type == type::Overtime && !view.scheduleOvertimes))
+        if (!writable || (type == type::CustomShift && !view.scheduleCustomShifts) ||
+            (type == type::Overtime && !view.scheduleOvertimes))
             refuse();
     }
 
@@ -353,7 +365,8 @@ private:
             resolveNewReference(type, item, reference.member, reference.target);
         checkParent(type, item);
         checkReferences(type, item);
-        checkRights(Operation::Create, type, type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
+        checkRights(Operation::Create, type,
+                    type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
         item["id"] = id;
         storeItem(m_c, m_schedule, type, id, item, m_revision);
         logChange(type, id, "create");
@@ -367,7 +380,8 @@ private:
     {
         const auto id = incoming.contains("id") ? readInteger(incoming["id"]) : std::nullopt;
         if (!id || *id <= 0)
-            throw invalidData("Item id missing or invalid in an update of " + std::string(dataType(type).key) + ".");
+            throw invalidData("Item id missing or invalid in an update of " +
+                              std::string(dataType(type).key) + ".");
         auto stored = loadItem(m_c, m_schedule, type, *id);
         if (!stored || stored->deleted)
             throw invalidData("Unknown " + describe(type, *id) + " in an update.");
@@ -441,7 +455,8 @@ private:
         std::tm parts{};
         gmtime_r(&when, &parts);
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
-        m_c.query("INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, operation, details, "
+        m_c.query("INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, operation, "
+                  "details, "
                   "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
             .bind(1, m_schedule)
             .bind(2, "data_" + std::string(dataType(type).key))
@@ -505,9 +520,9 @@ private:
                 "AND (i.id IS NULL OR i.deleted <> 0) LIMIT 1");
             row.bind(1, m_schedule).bind(2, restoredType).bind(3, restoredId);
             if (row.step())
-                throw invalidData("Cannot undelete " + describe(restoredType, restoredId) + ": its "
-                                  + describe(static_cast<DataType>(row.getInt(0)), row.getInt(1))
-                                  + " no longer exists.");
+                throw invalidData("Cannot undelete " + describe(restoredType, restoredId) + ": its " +
+                                  describe(static_cast<DataType>(row.getInt(0)), row.getInt(1)) +
+                                  " no longer exists.");
         }
         m_requested.emplace(type, id);
         m_changed = true;
@@ -620,8 +635,8 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
         auto row = c.query("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
         row.bind(1, scheduleId).bind(2, type::Group);
         while (row.step())
-            parents.emplace(row.getInt(0), memberInteger(nlohmann::json::parse(row.getTextView(1)),
-                                                         "parent_group_id", 0));
+            parents.emplace(row.getInt(0),
+                            memberInteger(nlohmann::json::parse(row.getTextView(1)), "parent_group_id", 0));
     }
     for (const auto& [group, parent] : parents) {
         std::int64_t current = group;
@@ -640,9 +655,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     // The groups that visible employees are members of must be there too, or
     // the memberships would point at nothing.
     for (const auto& [employee, level] : view.employeeLevels) {
-        auto row = c.query("SELECT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
-                           "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? "
-                           "AND r.source_type = ? AND r.target_type = ? AND i.deleted = 0 AND i.owner_id = ?");
+        auto row =
+            c.query("SELECT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
+                    "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? "
+                    "AND r.source_type = ? AND r.target_type = ? AND i.deleted = 0 AND i.owner_id = ?");
         row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group).bind(4, employee);
         while (row.step())
             view.groups.insert(row.getInt(0));
@@ -704,8 +720,9 @@ bool visibleTo(const CallerRole& caller, DataType type, std::int64_t ownerId, st
 
 bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision)
 {
-    auto row = connection.query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND owner_id = ? "
-                                "AND revision > ? LIMIT 1");
+    auto row =
+        connection.query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND owner_id = ? "
+                         "AND revision > ? LIMIT 1");
     row.bind(1, caller.scheduleId)
         .bind(2, type::UserSpecification)
         .bind(3, type::GroupAccess)
@@ -791,9 +808,8 @@ bool DocumentStream::next(std::string& out)
             // A full document passes -1 as the revision: every stored item is newer.
             // A restricted collaborator gets every visible group each time: a
             // membership may have made an unchanged group visible.
-            const bool everyItem = !incremental
-                                   || (m_type == type::Group && !m_deletedPass
-                                       && m_params.caller.rights == Rights::Restricted);
+            const bool everyItem = !incremental || (m_type == type::Group && !m_deletedPass &&
+                                                    m_params.caller.rights == Rights::Restricted);
             auto query = m_connection->query("SELECT id, owner_id, body FROM items WHERE schedule_id = ? "
                                              "AND type = ? AND deleted = ? AND revision > ? AND id > ? "
                                              "ORDER BY id LIMIT ?");
@@ -874,7 +890,8 @@ void DocumentStream::writeTail(std::string& out)
         nlohmann::json list = nlohmann::json::array();
         for (const auto& [employee, level] : m_params.caller.view->employeeLevels)
             if (isLive(*m_connection, m_params.caller.scheduleId, type::Employee, employee))
-                list.push_back({{"id", employee}, {"permissions", level == 2 ? "read-and-write" : "read-only"}});
+                list.push_back(
+                    {{"id", employee}, {"permissions", level == 2 ? "read-and-write" : "read-only"}});
         out.append(",\"restricted_access\":").append(list.dump());
     }
     if (!m_params.notificationJson.empty())

@@ -12,10 +12,9 @@
 #include "DataTypes.h"
 #include "Store.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,12 +23,18 @@
 
 namespace vm::server {
 
-enum class Rights { Full, ReadOnly, Restricted };
+enum class Rights
+{
+    Full,
+    ReadOnly,
+    Restricted
+};
 std::string_view rightsText(Rights rights);
 std::optional<Rights> rightsFromText(std::string_view text);
 
 // What a restricted collaborator may see and change.
-struct RestrictedView {
+struct RestrictedView
+{
     std::map<std::int64_t, int> employeeLevels; // employee id -> 1 read-only, 2 read-and-write
     std::unordered_set<std::int64_t> groups;    // visible groups
     bool createEmployees = false;
@@ -39,7 +44,8 @@ struct RestrictedView {
     bool scheduleOvertimes = false;
 };
 
-struct CallerRole {
+struct CallerRole
+{
     std::int64_t scheduleId = 0;
     std::int64_t collaboratorId = 0;
     bool ownerOrAdmin = false;
@@ -56,7 +62,8 @@ RestrictedView loadRestrictedView(Connection& connection, std::int64_t scheduleI
 
 using ItemKey = std::pair<DataType, std::int64_t>;
 
-struct ChangeOutcome {
+struct ChangeOutcome
+{
     std::set<ItemKey> requested; // items this request created, updated, deleted or undeleted
     std::int64_t revision = 0;   // data revision after the change
 };
@@ -88,12 +95,14 @@ void dropExpiredDeletions(Connection& connection, std::int64_t olderThan);
 // Streams a data document piece by piece from one read snapshot. The data
 // members come in processing order, then "timestamps", "user", "schedule",
 // for restricted callers "restricted_access", and "notification" when set.
-class DocumentStream {
+class DocumentStream
+{
 public:
-    struct Params {
+    struct Params
+    {
         CallerRole caller;
         std::optional<std::int64_t> sinceRevision; // empty: full document
-        std::set<ItemKey> requested;                // marked "user_request": 1
+        std::set<ItemKey> requested;               // marked "user_request": 1
         std::string userJson;
         std::string scheduleJson;
         std::int64_t epoch = 1;

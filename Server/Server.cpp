@@ -2,13 +2,11 @@
 
 #include "Service.h"
 
-#include <httplib.h>
-
 #include <arpa/inet.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <httplib.h>
 #include <stdexcept>
 #include <thread>
 
@@ -33,13 +31,15 @@ HttpServer::HttpServer(Service& service, ListenOptions options) : m_options(std:
         auto server = std::make_unique<httplib::SSLServer>(m_options.certificateFile.c_str(),
                                                            m_options.keyFile.c_str());
         if (!server->is_valid())
-            throw std::runtime_error("cannot load the certificate " + m_options.certificateFile + " or its key");
+            throw std::runtime_error("cannot load the certificate " + m_options.certificateFile +
+                                     " or its key");
         m_server = std::move(server);
         m_tls = true;
     } else {
         if (!isLoopbackHost(m_options.host))
             throw std::runtime_error("plain HTTP is served only on loopback addresses; give --cert and --key "
-                                     "to listen on " + m_options.host);
+                                     "to listen on " +
+                                     m_options.host);
         m_server = std::make_unique<httplib::Server>();
     }
     m_server->set_payload_max_length(m_options.maxBodyBytes);

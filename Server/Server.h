@@ -15,7 +15,8 @@ namespace vm::server {
 
 class Service;
 
-struct ListenOptions {
+struct ListenOptions
+{
     std::string host = "127.0.0.1";
     int port = 8443; // 0: any free port
     std::string certificateFile;
@@ -27,7 +28,8 @@ struct ListenOptions {
 
 bool isLoopbackHost(const std::string& host);
 
-class HttpServer {
+class HttpServer
+{
 public:
     // Throws std::runtime_error when plain HTTP is asked for on a
     // non-loopback address or the certificate cannot be loaded.

@@ -5,12 +5,11 @@
 #include "ScheduleData.h"
 #include "ScheduleGenerator.h"
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -44,11 +43,14 @@ bool validApiId(const std::string& apiId)
 bool plausibleEmail(const std::string& email)
 {
     const auto at = email.find('@');
-    return at != std::string::npos && at > 0 && at + 1 < email.size() && email.size() <= 254
-           && email.find_first_of(" \t\r\n") == std::string::npos;
+    return at != std::string::npos && at > 0 && at + 1 < email.size() && email.size() <= 254 &&
+           email.find_first_of(" \t\r\n") == std::string::npos;
 }
 
-std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumpJson(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // ---- members of request bodies ------------------------------------------
 
@@ -86,9 +88,11 @@ std::optional<std::int64_t> optionalInteger(const Json& body, const char* member
 
 // ---- rows --------------------------------------------------------------
 
-struct UserRow {
+struct UserRow
+{
     std::int64_t id = -1;
-    std::string email, name, note, languageCode, timezone, dateFormat, timeFormat, weekNumbering, decimalSeparator;
+    std::string email, name, note, languageCode, timezone, dateFormat, timeFormat, weekNumbering,
+        decimalSeparator;
     std::int64_t firstDayOfWeek = 0;
     bool allowCollaboration = true, activated = true, blocked = false;
     std::string passwordHash;
@@ -154,7 +158,8 @@ Json userJson(const UserRow& user)
             {"allow_collaboration", user.allowCollaboration}};
 }
 
-struct ScheduleRow {
+struct ScheduleRow
+{
     std::int64_t id = -1;
     std::string apiId;
     std::int64_t ownerId = -1;
@@ -198,7 +203,8 @@ std::optional<ScheduleRow> loadSchedule(Connection& c, const std::string& apiId)
     return readScheduleRow(row);
 }
 
-struct CollaboratorRow {
+struct CollaboratorRow
+{
     std::int64_t id = -1;
     std::int64_t scheduleId = -1;
     std::string email;
@@ -249,19 +255,19 @@ std::optional<CollaboratorRow> loadCollaborator(Connection& c, std::int64_t sche
     return rows.front();
 }
 
-Json accountSummary(const UserRow& user) { return {{"id", user.id}, {"email", user.email}, {"name", user.name}}; }
+Json accountSummary(const UserRow& user)
+{
+    return {{"id", user.id}, {"email", user.email}, {"name", user.name}};
+}
 
 Json collaboratorJson(Connection& c, const CollaboratorRow& row, const ScheduleRow& schedule)
 {
     const bool ownerRecord = row.userId && *row.userId == schedule.ownerId;
     const bool admin = ownerRecord || row.admin;
     const Rights rights = effectiveRights(c, schedule.id, row.id, admin, row.rights);
-    Json json = {{"id", row.id},
-                 {"schedule_id", schedule.id},
-                 {"email", row.email},
-                 {"note", row.note},
-                 {"admin", admin},
-                 {"initial_user_rights", rightsText(rights)}};
+    Json json = {{"id", row.id},       {"schedule_id", schedule.id},
+                 {"email", row.email}, {"note", row.note},
+                 {"admin", admin},     {"initial_user_rights", rightsText(rights)}};
     if (row.userId) {
         if (auto user = loadUser(c, *row.userId)) {
             json["user"] = accountSummary(*user);
@@ -273,18 +279,30 @@ Json collaboratorJson(Connection& c, const CollaboratorRow& row, const ScheduleR
 
 void bumpRecordRevision(Connection& c, std::int64_t scheduleId)
 {
-    c.query("UPDATE schedules SET record_revision = record_revision + 1 WHERE id = ?").bind(1, scheduleId).run();
+    c.query("UPDATE schedules SET record_revision = record_revision + 1 WHERE id = ?")
+        .bind(1, scheduleId)
+        .run();
 }
 
-ApiError scheduleNotFound() { return ApiError(404, "schedule_not_found", "The schedule does not exist."); }
-ApiError forbiddenRequest(const std::string& message) { return ApiError(403, "forbidden_request", message); }
-ApiError resourceNotFound(const std::string& message) { return ApiError(404, "resource_not_found", message); }
+ApiError scheduleNotFound()
+{
+    return ApiError(404, "schedule_not_found", "The schedule does not exist.");
+}
+ApiError forbiddenRequest(const std::string& message)
+{
+    return ApiError(403, "forbidden_request", message);
+}
+ApiError resourceNotFound(const std::string& message)
+{
+    return ApiError(404, "resource_not_found", message);
+}
 ApiError wrongPassword()
 {
     return ApiError(401, "invalid_password_confirmation", "The password confirmation is missing or wrong.");
 }
 
-struct Marker {
+struct Marker
+{
     std::int64_t epoch = 0;
     std::int64_t revision = 0;
 };
@@ -306,7 +324,8 @@ std::optional<Marker> parseMarker(const Json& query, const char* member)
 
 // ---- one request -----------------------------------------------------------
 
-struct Service::Call {
+struct Service::Call
+{
     const httplib::Request& request;
     httplib::Response& response;
     std::string method;
@@ -360,22 +379,33 @@ void sendEnvelope(httplib::Response& response, bool success, const Json& body)
     response.set_content(dumpJson(body), "application/json; charset=utf-8");
 }
 
-void sendData(httplib::Response& response, const Json& data) { sendEnvelope(response, true, {{"data", data}}); }
+void sendData(httplib::Response& response, const Json& data)
+{
+    sendEnvelope(response, true, {{"data", data}});
+}
 
 void sendError(httplib::Response& response, const ApiError& error)
 {
     sendEnvelope(response, false,
                  {{"error",
-                   {{"status_code", error.status()}, {"code", error.code()}, {"message", error.what()}, {"details", ""}}}});
+                   {{"status_code", error.status()},
+                    {"code", error.code()},
+                    {"message", error.what()},
+                    {"details", ""}}}});
 }
 
-struct Access {
+struct Access
+{
     ScheduleRow schedule;
     CollaboratorRow own;
     bool isOwner = false;
 };
 
-enum class Inactive { OwnerMay, NobodyMay };
+enum class Inactive
+{
+    OwnerMay,
+    NobodyMay
+};
 
 Access openSchedule(Connection& c, const std::string& apiId, std::int64_t userId, Inactive inactive,
                     bool scheduleIsOpen = false)
@@ -424,7 +454,8 @@ void requireOwner(const Access& access)
         throw missingRights("Only the owner may do this.");
 }
 
-struct RecordOptions {
+struct RecordOptions
+{
     bool collaboratorCount = false;
     bool recordCount = false;
     bool selfHosted = false;
@@ -434,16 +465,17 @@ Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* ow
                   const CallerRole* role = nullptr)
 {
     auto owner = loadUser(c, s.ownerId);
-    Json json = {{"id", s.id},
-                 {"api_id", s.apiId},
-                 {"name", s.name},
-                 {"description", s.description},
-                 {"link", s.link},
-                 {"active", s.active},
-                 {"suspended", s.suspended},
-                 {"change_log", s.changeLog},
-                 {"self_hosted", false},
-                 {"owner", owner ? accountSummary(*owner) : Json{{"id", s.ownerId}, {"email", ""}, {"name", ""}}}};
+    Json json = {
+        {"id", s.id},
+        {"api_id", s.apiId},
+        {"name", s.name},
+        {"description", s.description},
+        {"link", s.link},
+        {"active", s.active},
+        {"suspended", s.suspended},
+        {"change_log", s.changeLog},
+        {"self_hosted", false},
+        {"owner", owner ? accountSummary(*owner) : Json{{"id", s.ownerId}, {"email", ""}, {"name", ""}}}};
     if (own)
         json["collaborator"] = collaboratorJson(c, *own, s);
     if (options.collaboratorCount) {
@@ -501,7 +533,8 @@ std::string adbMarker(const ScheduleRow& s, const UserRow& user)
 
 // ---- service -----------------------------------------------------------------
 
-Service::Service(Database& database, ServiceOptions options) : m_database(database), m_options(std::move(options))
+Service::Service(Database& database, ServiceOptions options)
+    : m_database(database), m_options(std::move(options))
 {
     initialiseCrypto();
     auto c = m_database.acquire();
@@ -529,10 +562,11 @@ void Service::install(httplib::Server& server, const std::string& prefix)
     });
     for (const char* page : {"/forgot-password", "/signup", "/resend-activation-email"})
         server.Get(prefix + page, [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmora</title></head>"
-                                 "<body><p>Accounts of this schedule service are managed by its administrator "
-                                 "with the service's command line.</p></body></html>",
-                                 "text/html; charset=utf-8");
+            response.set_content(
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmora</title></head>"
+                "<body><p>Accounts of this schedule service are managed by its administrator "
+                "with the service's command line.</p></body></html>",
+                "text/html; charset=utf-8");
         });
     const std::string api = prefix + R"(/v1(/.*)?)";
     auto route = [this, prefix](const char* method) {
@@ -578,7 +612,8 @@ void Service::handle(const httplib::Request& request, httplib::Response& respons
         try {
             attachNotification(response, tokenId);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "notification failed on %s %s: %s\n", method.c_str(), path.c_str(), error.what());
+            std::fprintf(stderr, "notification failed on %s %s: %s\n", method.c_str(), path.c_str(),
+                         error.what());
         }
     }
 }
@@ -594,7 +629,8 @@ std::optional<Json> Service::takeNotification(const std::string& tokenId)
         id = row.getText(0);
         body = row.getText(1);
     }
-    auto mark = c->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ? AND notified_id <> ? RETURNING 1");
+    auto mark =
+        c->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ? AND notified_id <> ? RETURNING 1");
     mark.bind(1, id).bind(2, tokenIdHash(tokenId)).bind(3, id);
     const bool first = mark.step();
     mark.run();
@@ -615,8 +651,8 @@ void Service::attachNotification(httplib::Response& response, const std::string&
     response.set_content(dumpJson(envelope), "application/json; charset=utf-8");
 }
 
-std::string Service::setNotification(const Json& messages, const std::string& type, bool successfulRequestOnly,
-                                     bool skipErrorMessage)
+std::string Service::setNotification(const Json& messages, const std::string& type,
+                                     bool successfulRequestOnly, bool skipErrorMessage)
 {
     if (!messages.is_object() || messages.empty())
         throw invalidData("The notification needs texts per language, e.g. {\"en\": \"...\"}.");
@@ -646,7 +682,10 @@ std::string Service::setNotification(const Json& messages, const std::string& ty
     return id;
 }
 
-void Service::clearNotification() { m_database.acquire()->query("DELETE FROM notification").run(); }
+void Service::clearNotification()
+{
+    m_database.acquire()->query("DELETE FROM notification").run();
+}
 
 void Service::dispatch(Call& call)
 {
@@ -859,7 +898,10 @@ void Service::login(Call& call)
     sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
 }
 
-void Service::readUser(Call& call) { sendData(call.response, userJson(*loadUser(call.db(), call.userId))); }
+void Service::readUser(Call& call)
+{
+    sendData(call.response, userJson(*loadUser(call.db(), call.userId)));
+}
 
 void Service::updateUser(Call& call)
 {
@@ -900,7 +942,8 @@ void Service::updateUser(Call& call)
     if (auto allow = optionalFlag(body, "allow_collaboration"))
         user.allowCollaboration = *allow;
     call.db()
-        .query("UPDATE users SET email = ?, name = ?, note = ?, language_code = ?, timezone = ?, date_format = ?, "
+        .query("UPDATE users SET email = ?, name = ?, note = ?, language_code = ?, timezone = ?, date_format "
+               "= ?, "
                "time_format = ?, week_numbering_system = ?, first_day_of_week = ?, decimal_separator = ?, "
                "allow_collaboration = ?, revision = revision + 1 WHERE id = ?")
         .bind(1, user.email)
@@ -983,7 +1026,10 @@ std::int64_t Service::addUser(const std::string& email, const std::string& name,
              "(SELECT schedule_id FROM collaborators WHERE email = ? AND user_id IS NULL)")
         .bind(1, email)
         .run();
-    c->query("UPDATE collaborators SET user_id = ? WHERE email = ? AND user_id IS NULL").bind(1, id).bind(2, email).run();
+    c->query("UPDATE collaborators SET user_id = ? WHERE email = ? AND user_id IS NULL")
+        .bind(1, id)
+        .bind(2, email)
+        .run();
     transaction.commit();
     return id;
 }
@@ -1021,7 +1067,8 @@ void Service::readSchedule(Call& call, const std::string& apiId)
     sendData(call.response, scheduleJson(call.db(), access.schedule, &access.own, options, &role));
 }
 
-std::string Service::createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description)
+std::string Service::createSchedule(std::int64_t ownerId, const std::string& name,
+                                    const std::string& description)
 {
     auto c = m_database.acquire();
     Transaction transaction(*c, Transaction::Kind::Write);
@@ -1040,7 +1087,8 @@ std::string Service::createSchedule(std::int64_t ownerId, const std::string& nam
         .bind(4, description)
         .run();
     const auto scheduleId = c->lastInsertId();
-    c->query("INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
+    c->query(
+         "INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
         .bind(1, scheduleId)
         .bind(2, owner->email)
         .bind(3, ownerId)
@@ -1064,7 +1112,10 @@ void Service::fillWithSampleData(const std::string& apiId, int employees, int da
     vm::bench::generateSchedule(options, [&](std::string_view key, const Json& item) {
         importItem(*c, schedule->id, *dataTypeByKey(key), item, revision);
     });
-    c->query("UPDATE schedules SET data_revision = ? WHERE id = ?").bind(1, revision).bind(2, schedule->id).run();
+    c->query("UPDATE schedules SET data_revision = ? WHERE id = ?")
+        .bind(1, revision)
+        .bind(2, schedule->id)
+        .run();
     transaction.commit();
 }
 
@@ -1182,7 +1233,8 @@ void Service::transferSchedule(Call& call, const std::string& apiId)
             .bind(2, target->email)
             .run();
         call.db()
-            .query("INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
+            .query("INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, "
+                   "1, 'full')")
             .bind(1, scheduleId)
             .bind(2, target->email)
             .bind(3, target->id)
@@ -1190,7 +1242,11 @@ void Service::transferSchedule(Call& call, const std::string& apiId)
     }
     if (!keepFormerOwner)
         call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, access.own.id).run();
-    call.db().query("UPDATE schedules SET owner_id = ? WHERE id = ?").bind(1, target->id).bind(2, scheduleId).run();
+    call.db()
+        .query("UPDATE schedules SET owner_id = ? WHERE id = ?")
+        .bind(1, target->id)
+        .bind(2, scheduleId)
+        .run();
     bumpRecordRevision(call.db(), scheduleId);
     transaction.commit();
     sendData(call.response, Json::object());
@@ -1213,7 +1269,8 @@ void Service::listCollaborators(Call& call, const std::string& apiId)
         list.push_back(collaboratorJson(call.db(), collaborator, access.schedule));
     }
     if (call.flag("rcu"))
-        sendData(call.response, {{"collaborators", list}, {"user", userJson(*loadUser(call.db(), call.userId))}});
+        sendData(call.response,
+                 {{"collaborators", list}, {"user", userJson(*loadUser(call.db(), call.userId))}});
     else
         sendData(call.response, list);
 }
@@ -1245,31 +1302,37 @@ void Service::addCollaborators(Call& call, const std::string& apiId)
         if (!seen.insert(lowerCase(*email)).second)
             throw ApiError(409, "forbidden_duplicate", "An address appears twice in the invitations.");
         {
-            auto row = call.db().query("SELECT 1 FROM collaborators WHERE schedule_id = ? AND email = ? COLLATE NOCASE "
-                                       "UNION SELECT 1 FROM collaborators c JOIN users u ON u.id = c.user_id "
-                                       "WHERE c.schedule_id = ? AND u.email = ? COLLATE NOCASE");
+            auto row = call.db().query(
+                "SELECT 1 FROM collaborators WHERE schedule_id = ? AND email = ? COLLATE NOCASE "
+                "UNION SELECT 1 FROM collaborators c JOIN users u ON u.id = c.user_id "
+                "WHERE c.schedule_id = ? AND u.email = ? COLLATE NOCASE");
             row.bind(1, access.schedule.id).bind(2, *email).bind(3, access.schedule.id).bind(4, *email);
             if (row.step())
-                throw ApiError(409, "forbidden_duplicate", "The address already is a collaborator of the schedule.");
+                throw ApiError(409, "forbidden_duplicate",
+                               "The address already is a collaborator of the schedule.");
         }
         auto account = loadUserByEmail(call.db(), *email);
         if (account && !account->allowCollaboration)
             throw ApiError(403, "collaboration_refused", "The account does not accept collaboration.");
-        auto insert = call.db().query(
-            "INSERT INTO collaborators (schedule_id, email, user_id, note, admin, rights) VALUES (?, ?, ?, ?, ?, ?)");
+        auto insert = call.db().query("INSERT INTO collaborators (schedule_id, email, user_id, note, admin, "
+                                      "rights) VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(1, access.schedule.id).bind(2, account ? account->email : *email);
         if (account)
             insert.bind(3, account->id);
         else
             insert.bindNull(3);
-        insert.bind(4, optionalText(invitation, "note").value_or("")).bind(5, admin ? 1 : 0).bind(6, rights).run();
+        insert.bind(4, optionalText(invitation, "note").value_or(""))
+            .bind(5, admin ? 1 : 0)
+            .bind(6, rights)
+            .run();
         added.push_back(call.db().lastInsertId());
     }
     bumpRecordRevision(call.db(), access.schedule.id);
     transaction.commit();
     Json list = Json::array();
     for (auto id : added)
-        list.push_back(collaboratorJson(call.db(), *loadCollaborator(call.db(), access.schedule.id, id), access.schedule));
+        list.push_back(collaboratorJson(call.db(), *loadCollaborator(call.db(), access.schedule.id, id),
+                                        access.schedule));
     sendData(call.response, list);
 }
 
@@ -1325,8 +1388,8 @@ void Service::removeCollaborator(Call& call, const std::string& apiId)
 {
     const Json body = call.objectBody();
     auto ids = body.find("id");
-    if (ids == body.end() || !ids->is_array() || ids->empty()
-        || !std::all_of(ids->begin(), ids->end(), [](const Json& id) { return id.is_number_integer(); }))
+    if (ids == body.end() || !ids->is_array() || ids->empty() ||
+        !std::all_of(ids->begin(), ids->end(), [](const Json& id) { return id.is_number_integer(); }))
         throw invalidData("The body must be {\"id\": [collaborator id]}.");
     Transaction transaction(call.db(), Transaction::Kind::Write);
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
@@ -1351,15 +1414,17 @@ namespace {
 // The client's view of its role must match the role the service enforces.
 void checkRole(const Json& query, const CallerRole& role)
 {
-    const auto changed = [] { return ApiError(409, "user_role_changed", "The user's role in the schedule changed."); };
+    const auto changed = [] {
+        return ApiError(409, "user_role_changed", "The user's role in the schedule changed.");
+    };
     if (auto admin = query.find("admin"); admin != query.end()) {
         const auto value = readInteger(*admin);
         if (value && (*value != 0) != role.ownerOrAdmin)
             throw changed();
     }
-    if (auto rights = query.find("rights"); rights != query.end() && rights->is_string()
-                                            && !rights->get_ref<const std::string&>().empty()
-                                            && rights->get_ref<const std::string&>() != rightsText(role.rights))
+    if (auto rights = query.find("rights"); rights != query.end() && rights->is_string() &&
+                                            !rights->get_ref<const std::string&>().empty() &&
+                                            rights->get_ref<const std::string&>() != rightsText(role.rights))
         throw changed();
     if (role.rights != Rights::Restricted || !role.view)
         return;
@@ -1399,8 +1464,8 @@ std::int64_t checkMarkers(const Json& query, const ScheduleRow& s, const UserRow
             throw restored();
         }
     }
-    if (adb->revision > s.recordRevision + user.revision || sdb->revision > s.dataRevision
-        || sdb->revision < s.keptDeletionsFrom)
+    if (adb->revision > s.recordRevision + user.revision || sdb->revision > s.dataRevision ||
+        sdb->revision < s.keptDeletionsFrom)
         throw restored();
     return sdb->revision;
 }

@@ -6,12 +6,11 @@
 #include "Crypto.h"
 #include "Store.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -23,16 +22,18 @@ struct Response;
 
 namespace vm::server {
 
-struct ServiceOptions {
+struct ServiceOptions
+{
     PasswordCost passwordCost = PasswordCost::interactive();
     std::string version = "6.0.0";
     int maxFailedLogins = 10;                 // per e-mail address and per client address
     std::int64_t failedLoginWindow = 15 * 60; // seconds
     std::int64_t deletionKeepTime = 30 * 24 * 3600;
-    std::function<std::int64_t()> clock;      // Unix seconds; the system clock when empty
+    std::function<std::int64_t()> clock; // Unix seconds; the system clock when empty
 };
 
-class Service {
+class Service
+{
 public:
     explicit Service(Database& database, ServiceOptions options = {});
 
@@ -101,7 +102,8 @@ private:
     std::string m_secret;
     std::string m_dummyHash; // verified against when an address is unknown, so timing tells nothing
     std::mutex m_loginMutex;
-    struct Failures {
+    struct Failures
+    {
         int count = 0;
         std::int64_t windowStart = 0;
     };

@@ -1,8 +1,7 @@
 #include "Store.h"
 
-#include <sqlite3.h>
-
 #include <sodium.h>
+#include <sqlite3.h>
 
 namespace vm::server {
 
@@ -137,8 +136,8 @@ Statement& Statement::bind(int index, std::int64_t value)
 
 Statement& Statement::bind(int index, std::string_view text)
 {
-    if (sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
-        != SQLITE_OK)
+    if (sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+        SQLITE_OK)
         fail(sqlite3_db_handle(m_stmt), "bind");
     return *this;
 }
@@ -166,9 +165,15 @@ void Statement::run()
     }
 }
 
-std::int64_t Statement::getInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
+std::int64_t Statement::getInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-std::string Statement::getText(int column) const { return std::string(getTextView(column)); }
+std::string Statement::getText(int column) const
+{
+    return std::string(getTextView(column));
+}
 
 std::string_view Statement::getTextView(int column) const
 {
@@ -178,7 +183,10 @@ std::string_view Statement::getTextView(int column) const
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
 Connection::Connection(const std::string& path)
 {
@@ -206,9 +214,8 @@ Statement Connection::query(std::string_view sql)
     if (found != m_cache.end())
         return Statement(found->second);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                           &stmt, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK)
         fail(m_db, "prepare");
     m_cache.emplace(std::string(sql), stmt);
     return Statement(stmt);
@@ -224,9 +231,15 @@ void Connection::exec(const char* sql)
     }
 }
 
-std::int64_t Connection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+std::int64_t Connection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-std::int64_t Connection::changes() const { return sqlite3_changes64(m_db); }
+std::int64_t Connection::changes() const
+{
+    return sqlite3_changes64(m_db);
+}
 
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
@@ -263,7 +276,10 @@ Database::Database(std::string path) : m_path(std::move(path))
     m_idle.push_back(std::move(connection));
 }
 
-int Database::schemaVersion() { return static_cast<int>(std::size(kMigrations)); }
+int Database::schemaVersion()
+{
+    return static_cast<int>(std::size(kMigrations));
+}
 
 PooledConnection Database::acquire()
 {
@@ -298,8 +314,8 @@ void Database::migrate(Connection& connection)
             connection.query("INSERT INTO schema_version (version) VALUES (0)").run();
     }
     if (version > schemaVersion())
-        throw StoreError("the database was written by a newer service (schema version "
-                         + std::to_string(version) + ")");
+        throw StoreError("the database was written by a newer service (schema version " +
+                         std::to_string(version) + ")");
     for (auto next = version; next < schemaVersion(); ++next)
         connection.exec(kMigrations[next]);
     connection.query("UPDATE schema_version SET version = ?").bind(1, schemaVersion()).run();

@@ -18,12 +18,14 @@ struct sqlite3_stmt;
 namespace vm::server {
 
 // Raised for every SQLite failure; the text names the failing call.
-class StoreError : public std::runtime_error {
+class StoreError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-class Statement {
+class Statement
+{
 public:
     explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
     Statement(Statement&& other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
@@ -51,7 +53,8 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
-class Connection {
+class Connection
+{
 public:
     explicit Connection(const std::string& path);
     ~Connection();
@@ -72,9 +75,14 @@ private:
 
 // Commits on commit(), rolls back when left without it. Writers start with
 // IMMEDIATE so that two writers never deadlock on lock upgrades.
-class Transaction {
+class Transaction
+{
 public:
-    enum class Kind { Read, Write };
+    enum class Kind
+    {
+        Read,
+        Write
+    };
     Transaction(Connection& connection, Kind kind);
     ~Transaction();
     void commit();
@@ -87,10 +95,13 @@ private:
 class Database;
 
 // A pooled connection; goes back to the pool when released.
-class PooledConnection {
+class PooledConnection
+{
 public:
     PooledConnection(Database* owner, std::unique_ptr<Connection> connection)
-        : m_owner(owner), m_connection(std::move(connection)) {}
+        : m_owner(owner), m_connection(std::move(connection))
+    {
+    }
     PooledConnection(PooledConnection&&) noexcept = default;
     ~PooledConnection();
     Connection& operator*() const { return *m_connection; }
@@ -101,7 +112,8 @@ private:
     std::unique_ptr<Connection> m_connection;
 };
 
-class Database {
+class Database
+{
 public:
     // Opens (creating when missing) the database file and brings its schema
     // to the current version.

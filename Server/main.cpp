@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv)
 {
-    return vm::server::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
+    return vm::server::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                                      std::cerr);
 }

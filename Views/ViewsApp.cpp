@@ -1,9 +1,8 @@
 #include "ViewsApp.h"
 
 #include <ResourceLibrary.h>
-#include <qmt_settings.h>
-
 #include <initializer_list>
+#include <qmt_settings.h>
 
 namespace {
 
@@ -71,19 +70,20 @@ void SetWorkplaceDlg(CViewsApp& app)
 void RosterViewSettings(CViewsApp& app)
 {
     RegisterPage(app, g_rosterViewPage, u"ViewSettingsRosterView");
-    app.AddSaveSettingsCallback(MarkKeys({"RosterViewShowShiftTypeShifts", "RosterViewShowCustomShifts",
-                                          "RosterViewShowAbsences", "RosterViewHideEmptyItems",
-                                          "RosterGridEmployeeCustomColors", "RosterGridShowWorkplaces",
-                                          "RosterWndDayColumnWidthSelection", "RosterWndCustomDayColumnWidth"}));
+    app.AddSaveSettingsCallback(
+        MarkKeys({"RosterViewShowShiftTypeShifts", "RosterViewShowCustomShifts", "RosterViewShowAbsences",
+                  "RosterViewHideEmptyItems", "RosterGridEmployeeCustomColors", "RosterGridShowWorkplaces",
+                  "RosterWndDayColumnWidthSelection", "RosterWndCustomDayColumnWidth"}));
 }
 
 void ScheduleViewSettings(CViewsApp& app)
 {
     RegisterPage(app, g_scheduleViewPage, u"ViewSettingsScheduleView");
-    app.AddSaveSettingsCallback(MarkKeys(
-        {"ScheduleWndShowScheduleBottomWindow", "ScheduleTopWndShowStatisticsWindow",
-         "ScheduleViewPredefinedEmployeeRowsSelection", "ScheduleViewAdditionalEmptyRowCount",
-         "ScheduleViewFieldEntryCount", "ScheduleWndDayColumnWidthSelection", "ScheduleWndCustomDayColumnWidth"}));
+    app.AddSaveSettingsCallback(
+        MarkKeys({"ScheduleWndShowScheduleBottomWindow", "ScheduleTopWndShowStatisticsWindow",
+                  "ScheduleViewPredefinedEmployeeRowsSelection", "ScheduleViewAdditionalEmptyRowCount",
+                  "ScheduleViewFieldEntryCount", "ScheduleWndDayColumnWidthSelection",
+                  "ScheduleWndCustomDayColumnWidth"}));
 }
 
 void GeneralViewSettings(CViewsApp& app)
@@ -94,7 +94,8 @@ void GeneralViewSettings(CViewsApp& app)
 
 void DataInputMessageDlgs(CViewsApp& app)
 {
-    app.AddSaveSettingsCallback(MarkKeys({"DataInputMessageDlgErrorLastSize", "DataInputMessageDlgQuestionLastSize"}));
+    app.AddSaveSettingsCallback(
+        MarkKeys({"DataInputMessageDlgErrorLastSize", "DataInputMessageDlgQuestionLastSize"}));
 }
 
 void NoteDlg(CViewsApp& app)
@@ -118,10 +119,10 @@ void CalendarViewSettings(CViewsApp& app)
 void StaffViewSettings(CViewsApp& app)
 {
     RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView");
-    app.AddSaveSettingsCallback(MarkKeys({"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
-                                          "StaffListWndDefaultShiftTypeColumnWidth",
-                                          "StaffListWndDefaultLeaveTypeColumnWidth", "StaffListWndCustomColors",
-                                          "StaffTitleWndPeriodStartEnd"}));
+    app.AddSaveSettingsCallback(
+        MarkKeys({"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
+                  "StaffListWndDefaultShiftTypeColumnWidth", "StaffListWndDefaultLeaveTypeColumnWidth",
+                  "StaffListWndCustomColors", "StaffTitleWndPeriodStartEnd"}));
 }
 
 // Registered when the library is loaded, before VM6Plugin_Init runs.

@@ -5,7 +5,6 @@
 // marks its keys (and the views settings pages register their setting sets).
 
 #include <PluginApp.h>
-
 #include <vector>
 
 class CViewsApp;
@@ -14,7 +13,8 @@ class CViewsApp;
 using PluginInitCallback = void (*)(CViewsApp& app);
 std::vector<PluginInitCallback>& GetPluginInitCallbacks();
 
-class CViewsApp final : public qmt_app_api::CPluginApp {
+class CViewsApp final : public qmt_app_api::CPluginApp
+{
 public:
     CViewsApp() : CPluginApp(u"VM6V") {}
 

@@ -1,14 +1,13 @@
 #include "EntityTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 using namespace qmt_data;
 using entity_test::Narrow;
-using entity_test::QueryIds;
 using entity_test::Organisation;
+using entity_test::QueryIds;
 using entity_test::TestData;
 
 namespace {
@@ -32,7 +31,8 @@ TEST(Access, NewAccessAndItsJson)
               "{\"collaborator_id\": 7,\"group_id\": 3,\"id\": 401,\"permissions\": \"read-only\"}");
 }
 
-struct PermissionCase {
+struct PermissionCase
+{
     const char16_t* member;
     std::int32_t expected;
 };
@@ -44,20 +44,22 @@ TEST(Access, PermissionTexts)
         {u"\"permissions\": \"Read-only\"", AccessNone}, // letter case counts
         {u"\"permissions\": \"none\"", AccessNone},
         {u"\"permissions\": \"everything\"", AccessNone},
-        {u"\"permissions\": \"\"", AccessReadOnly},      // empty: kept
-        {u"\"permissions\": 2", AccessReadOnly},         // not a text: kept
-        {u"\"collaborator_id\": 7", AccessReadOnly},     // missing: kept
+        {u"\"permissions\": \"\"", AccessReadOnly},  // empty: kept
+        {u"\"permissions\": 2", AccessReadOnly},     // not a text: kept
+        {u"\"collaborator_id\": 7", AccessReadOnly}, // missing: kept
     };
     for (const PermissionCase& c : cases) {
         Organisation t;
-        ASSERT_TRUE(t.Apply(u"{\"employee_access\": {\"cu\": [{\"id\": 500, " + std::u16string(c.member) + u"}]}}"));
+        ASSERT_TRUE(
+            t.Apply(u"{\"employee_access\": {\"cu\": [{\"id\": 500, " + std::u16string(c.member) + u"}]}}"));
         EXPECT_EQ(t.EmployeeAccesses().GetByID(500)->GetPermissions(), c.expected) << "case " << (&c - cases);
     }
 }
 
 TEST(Access, UnknownGrantedItemsFailTheDocument)
 {
-    const struct {
+    const struct
+    {
         const char16_t* document;
         const char* message;
     } cases[] = {
@@ -82,7 +84,8 @@ TEST(Access, QueriesByCollaborator)
     CEmployeeAccesses& accesses = t.EmployeeAccesses();
     EXPECT_EQ(accesses.GetCount(), 3u);
     EXPECT_EQ(accesses.GetCountOfCollaborator(7), 2u);
-    EXPECT_EQ(QueryIds<IEmployeeAccess>([&](IEmployeeAccess** out) { return accesses.GetItemsOfCollaborator(out, 8); }),
+    EXPECT_EQ(QueryIds<IEmployeeAccess>(
+                  [&](IEmployeeAccess** out) { return accesses.GetItemsOfCollaborator(out, 8); }),
               (Ids{502}));
     EXPECT_EQ(accesses.GetAtOfCollaborator(1, 7)->GetID(), 501);
     EXPECT_EQ(accesses.GetAtOfCollaborator(1, 8), nullptr);
@@ -94,7 +97,8 @@ TEST(Access, QueriesByCollaborator)
     EXPECT_FALSE(access->References(t.Group(2))); // not the parent
 }
 
-struct GroupLevelCase {
+struct GroupLevelCase
+{
     bool setUser;
     std::int32_t rights;
     std::int32_t collaboratorId;
@@ -106,14 +110,14 @@ TEST(Access, GroupLevelsAreInheritedFromTheNearestEntryAbove)
 {
     const GroupLevelCase cases[] = {
         {true, RightsRestricted, 7, 2, AccessReadWrite},
-        {true, RightsRestricted, 7, 3, AccessReadOnly},  // its own entry beats the parent's
-        {true, RightsRestricted, 7, 4, -1},              // only collaborator 8 has one there
+        {true, RightsRestricted, 7, 3, AccessReadOnly}, // its own entry beats the parent's
+        {true, RightsRestricted, 7, 4, -1},             // only collaborator 8 has one there
         {true, RightsRestricted, 7, 1, -1},
         {true, RightsRestricted, 8, 4, AccessReadWrite},
-        {true, RightsRestricted, 7, 20, -1},             // outside the tree
+        {true, RightsRestricted, 7, 20, -1}, // outside the tree
         {true, RightsFull, 7, 20, AccessReadWrite},
         {true, RightsReadOnly, 7, 2, AccessReadOnly},
-        {false, RightsFull, 7, 2, AccessReadOnly},       // no current user: read-only
+        {false, RightsFull, 7, 2, AccessReadOnly}, // no current user: read-only
     };
     for (const GroupLevelCase& c : cases) {
         TestData t;

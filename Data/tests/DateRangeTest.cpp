@@ -1,9 +1,9 @@
-#include "DateInterval.h"
 #include "DateRange.h"
 
-#include <gtest/gtest.h>
+#include "DateInterval.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
 
-struct ClipCase {
+struct ClipCase
+{
     std::uint32_t start, end, from, to;
     std::optional<DayRange> expected;
 };
@@ -32,8 +33,7 @@ TEST(DateRange, ClipKeepsOpenEndsOnlyWhereBothAreOpen)
         {10, 20, 21, 30, std::nullopt},     // after the end
         {10, 20, 1, 9, std::nullopt},       // before the start
         {10, 20, 18, 12, std::nullopt},     // reversed query: nothing, never a reversed range
-        {10, 0, 30, 12, std::nullopt},
-        {kMax, kMax, 0, 0, DayRange{kMax, kMax}},
+        {10, 0, 30, 12, std::nullopt},      {kMax, kMax, 0, 0, DayRange{kMax, kMax}},
     };
     for (const ClipCase& c : cases)
         EXPECT_EQ(days::Clip(c.start, c.end, c.from, c.to), c.expected) << "case " << (&c - cases);
@@ -44,13 +44,14 @@ TEST(DateRange, RunsContinueOnTheNextDayWithoutWrapping)
     EXPECT_TRUE(days::ContinuesRun(20, 21));
     EXPECT_TRUE(days::ContinuesRun(20, 5));
     EXPECT_FALSE(days::ContinuesRun(20, 22));
-    EXPECT_TRUE(days::ContinuesRun(0, 99));   // open end reaches everything
-    EXPECT_TRUE(days::ContinuesRun(20, 0));   // no start begins before anything
+    EXPECT_TRUE(days::ContinuesRun(0, 99)); // open end reaches everything
+    EXPECT_TRUE(days::ContinuesRun(20, 0)); // no start begins before anything
     EXPECT_TRUE(days::ContinuesRun(kMax, kMax));
     EXPECT_FALSE(days::ContinuesRun(kMax - 2, kMax)); // end + 1 would not wrap to 0 here either
 }
 
-struct WalkCase {
+struct WalkCase
+{
     std::uint32_t from, to;
     std::uint32_t count;
 };
@@ -60,9 +61,9 @@ TEST(DateRange, WalkableDaysAreBoundedAndNeverHuge)
     const WalkCase cases[] = {
         {2451545, 2451545, 1},
         {2451545, 2451575, 31},
-        {2451545, 0, 0},          // open end
-        {0, 2451545, 0},          // no start
-        {1, 2451545, 0},          // the empty date as a start
+        {2451545, 0, 0}, // open end
+        {0, 2451545, 0}, // no start
+        {1, 2451545, 0}, // the empty date as a start
         {2451545, 1, 0},
         {2451575, 2451545, 0},    // reversed
         {days::LastDay, kMax, 1}, // clamped to the last day a date can name
@@ -86,7 +87,8 @@ std::vector<DayRange> Merged(std::vector<DayRange> ranges)
     return result;
 }
 
-struct MergeCase {
+struct MergeCase
+{
     std::vector<DayRange> input;
     std::vector<DayRange> expected;
 };

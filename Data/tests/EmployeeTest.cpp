@@ -1,15 +1,14 @@
 #include "EntityTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 using namespace qmt_data;
 using entity_test::Day;
 using entity_test::Narrow;
-using entity_test::QueryIds;
 using entity_test::Organisation;
+using entity_test::QueryIds;
 using entity_test::TestData;
 
 namespace {
@@ -31,7 +30,8 @@ TEST(Employee, NewEmployeeJson)
     employee->ReleaseIfDetached();
 }
 
-struct BirthdayCase {
+struct BirthdayCase
+{
     const char16_t* member; // the "birthday" member, or null for none
     std::uint32_t expected;
     const char* written;
@@ -41,21 +41,23 @@ TEST(Employee, BirthdayReading)
 {
     const BirthdayCase cases[] = {
         {u"\"birthday\": \"2001-02-03\"", Day(2001, 2, 3), "\"birthday\": \"2001-02-03\""},
-        {u"\"birthday\": \"\"", 1, "\"birthday\": null"},          // empty text: no birthday
+        {u"\"birthday\": \"\"", 1, "\"birthday\": null"}, // empty text: no birthday
         {u"\"birthday\": null", 1, "\"birthday\": null"},
         {u"\"birthday\": \"2024-02-30\"", 0, "\"birthday\": \"<invalid>\""}, // no such day
-        {nullptr, Day(1990, 5, 6), "\"birthday\": \"1990-05-06\""},           // missing: kept
+        {nullptr, Day(1990, 5, 6), "\"birthday\": \"1990-05-06\""},          // missing: kept
     };
     for (const BirthdayCase& c : cases) {
         TestData t;
-        t.Load(u"{\"employee\": {\"cu\": [{\"id\": 1, \"birthday\": \"1990-05-06\", \"firstname\": \"Ann\"}]}}");
+        t.Load(
+            u"{\"employee\": {\"cu\": [{\"id\": 1, \"birthday\": \"1990-05-06\", \"firstname\": \"Ann\"}]}}");
         std::u16string update = u"{\"employee\": {\"cu\": [{\"id\": 1, \"firstname\": 5";
         if (c.member != nullptr)
             update += std::u16string(u", ") + c.member;
         ASSERT_TRUE(t.Apply(update + u"}]}}"));
         CEmployee* employee = t.Employee(1);
         EXPECT_EQ(employee->GetBirthday(), c.expected) << "case " << (&c - cases);
-        EXPECT_NE(Narrow(employee->ToJSONString()).find(c.written), std::string::npos) << "case " << (&c - cases);
+        EXPECT_NE(Narrow(employee->ToJSONString()).find(c.written), std::string::npos)
+            << "case " << (&c - cases);
         EXPECT_EQ(Narrow(employee->GetFirstname()), "Ann"); // a number is no text: kept
     }
 }
@@ -63,7 +65,8 @@ TEST(Employee, BirthdayReading)
 TEST(Employee, FieldsCustomFieldsAndCopy)
 {
     TestData t;
-    t.Load(u"{\"employee\": {\"cu\": [{\"id\": 3, \"custom_field_name_7\": \"Shoe size\", \"custom_field_value_7\":"
+    t.Load(u"{\"employee\": {\"cu\": [{\"id\": 3, \"custom_field_name_7\": \"Shoe size\", "
+           u"\"custom_field_value_7\":"
            u" \"44\", \"color_name_fg\": \"0000FF\", \"personnel_number\": \"P-1\", \"bold_text\": true}]}}");
     CEmployee* source = t.Employee(3);
     EXPECT_EQ(Narrow(source->GetCustomFieldName(7)), "Shoe size");
@@ -94,9 +97,9 @@ TEST(Employee, GroupsOfTheMemberships)
     };
     EXPECT_EQ(all(1), (Ids{1, 2, 3})); // B, A above it and the root
     EXPECT_EQ(own(1), (Ids{3}));
-    EXPECT_EQ(all(3), (Ids{1}));       // the root only, without memberships
+    EXPECT_EQ(all(3), (Ids{1})); // the root only, without memberships
     EXPECT_EQ(own(3), (Ids{}));
-    EXPECT_EQ(all(4), (Ids{1, 4}));    // the group outside the tree is left out
+    EXPECT_EQ(all(4), (Ids{1, 4})); // the group outside the tree is left out
     EXPECT_EQ(own(4), (Ids{4, 20}));
 }
 
@@ -104,12 +107,14 @@ TEST(Employee, SpecialPeriodsAndBansOfTheGroups)
 {
     Organisation t;
     const std::uint32_t day = Day(2024, 1, 11);
-    EXPECT_EQ(QueryIds<ISpecialPeriod>([&](ISpecialPeriod** out) { return t.Employee(1)->GetSpecialPeriods(out, day, day); },
-                                       true),
-              (Ids{200, 201}));
+    EXPECT_EQ(
+        QueryIds<ISpecialPeriod>(
+            [&](ISpecialPeriod** out) { return t.Employee(1)->GetSpecialPeriods(out, day, day); }, true),
+        (Ids{200, 201}));
     EXPECT_EQ(t.Employee(4)->GetSpecialPeriodCount(day, day), 1u); // not the outside group's
-    EXPECT_EQ(QueryIds<ILeaveBan>([&](ILeaveBan** out) { return t.Employee(1)->GetLeaveBans(out, 0, 0); }, true),
-              (Ids{300, 301}));
+    EXPECT_EQ(
+        QueryIds<ILeaveBan>([&](ILeaveBan** out) { return t.Employee(1)->GetLeaveBans(out, 0, 0); }, true),
+        (Ids{300, 301}));
     EXPECT_EQ(t.Employee(3)->GetLeaveBanCount(Day(2024, 8, 1), Day(2024, 8, 1)), 0u);
     EXPECT_TRUE(t.Employee(3)->IsLeaveBannedOn(Day(2024, 12, 24), 5)); // the root's ban of every leave
     EXPECT_TRUE(t.Employee(1)->IsLeaveBannedOn(Day(2024, 8, 15), 3));
@@ -128,7 +133,8 @@ TEST(Employee, RemovingAGroupRemovesItsMembershipsAndAccesses)
     EXPECT_EQ(t.GroupAccesses().GetCount(), 2u);
     EXPECT_NE(t.Group(3), nullptr);
     EXPECT_FALSE(t.Group(3)->IsInTree());
-    EXPECT_EQ(QueryIds<IGroup>([&](IGroup** out) { return t.Employee(1)->GetAllGroups(out); }, true), (Ids{1}));
+    EXPECT_EQ(QueryIds<IGroup>([&](IGroup** out) { return t.Employee(1)->GetAllGroups(out); }, true),
+              (Ids{1}));
 }
 
 TEST(Employee, FailedUpdateAfterARemovalKeepsNoStaleGroup)
@@ -141,7 +147,8 @@ TEST(Employee, FailedUpdateAfterARemovalKeepsNoStaleGroup)
                          u"\"employee_id\": 1, \"group_id\": 99}]}}"));
     EXPECT_EQ(t.Group(2), nullptr);
     EXPECT_EQ(t.Group(3)->GetParentGroup(), nullptr);
-    EXPECT_EQ(QueryIds<IGroup>([&](IGroup** out) { return t.Employee(1)->GetAllGroups(out); }, true), (Ids{1}));
+    EXPECT_EQ(QueryIds<IGroup>([&](IGroup** out) { return t.Employee(1)->GetAllGroups(out); }, true),
+              (Ids{1}));
 }
 
 TEST(Employee, RemovingAnEmployeeRemovesItsAccesses)
@@ -149,12 +156,14 @@ TEST(Employee, RemovingAnEmployeeRemovesItsAccesses)
     Organisation t;
     ASSERT_TRUE(t.Apply(u"{\"employee\": {\"d\": [{\"id\": 1}]}}"));
     EXPECT_EQ(t.Employee(1), nullptr);
-    EXPECT_EQ(QueryIds<IEmployeeAccess>([&](IEmployeeAccess** out) { return t.EmployeeAccesses().GetItems(out); }),
-              (Ids{501}));
+    EXPECT_EQ(
+        QueryIds<IEmployeeAccess>([&](IEmployeeAccess** out) { return t.EmployeeAccesses().GetItems(out); }),
+        (Ids{501}));
     EXPECT_EQ(QueryIds<IEmployee>([&](IEmployee** out) { return t.Group(3)->GetAllMembers(out); }), (Ids{}));
 }
 
-struct LevelCase {
+struct LevelCase
+{
     bool setUser;
     bool isAdmin;
     std::int32_t rights;
@@ -165,9 +174,8 @@ TEST(Employee, AccessLevelsFollowTheCurrentUser)
 {
     const LevelCase cases[] = {
         {true, true, RightsReadOnly, AccessReadWrite}, // an administrator has full rights
-        {true, false, RightsFull, AccessReadWrite},
-        {true, false, RightsReadOnly, AccessReadOnly},
-        {false, false, RightsFull, AccessReadOnly},    // no current user: read-only
+        {true, false, RightsFull, AccessReadWrite},      {true, false, RightsReadOnly, AccessReadOnly},
+        {false, false, RightsFull, AccessReadOnly},      // no current user: read-only
         {true, false, RightsRestricted, AccessReadOnly}, // left as they are (new: read-only)
     };
     for (const LevelCase& c : cases) {

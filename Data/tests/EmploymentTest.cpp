@@ -1,7 +1,6 @@
 #include "EntityTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +39,8 @@ std::vector<Interval> Intervals(IEmploymentPeriods* periods, std::uint32_t from,
     return result;
 }
 
-struct IntervalCase {
+struct IntervalCase
+{
     std::vector<std::pair<std::u16string, std::u16string>> periods;
     std::uint32_t from, to;
     std::vector<Interval> expected;
@@ -50,22 +50,31 @@ TEST(Employment, PeriodsMergeAndClipToTheRange)
 {
     const IntervalCase cases[] = {
         // Adjacent days merge; one free day keeps two intervals.
-        {{{u"2024-01-01", u"2024-03-31"}, {u"2024-04-01", u"2024-06-30"}}, 0, 0,
+        {{{u"2024-01-01", u"2024-03-31"}, {u"2024-04-01", u"2024-06-30"}},
+         0,
+         0,
          {{Day(2024, 1, 1), Day(2024, 6, 30)}}},
-        {{{u"2024-01-01", u"2024-03-31"}, {u"2024-04-02", u"2024-06-30"}}, 0, 0,
+        {{{u"2024-01-01", u"2024-03-31"}, {u"2024-04-02", u"2024-06-30"}},
+         0,
+         0,
          {{Day(2024, 1, 1), Day(2024, 3, 31)}, {Day(2024, 4, 2), Day(2024, 6, 30)}}},
         // An open period absorbs every later one.
         {{{u"2020-01-01", u""}, {u"2021-05-01", u"2021-06-30"}}, 0, 0, {{Day(2020, 1, 1), 0}}},
         // Clipping: an open end stays open only for an open range end.
         {{{u"2020-01-01", u""}}, Day(2024, 2, 15), 0, {{Day(2024, 2, 15), 0}}},
-        {{{u"2020-01-01", u""}}, Day(2024, 2, 15), Day(2024, 12, 31), {{Day(2024, 2, 15), Day(2024, 12, 31)}}},
+        {{{u"2020-01-01", u""}},
+         Day(2024, 2, 15),
+         Day(2024, 12, 31),
+         {{Day(2024, 2, 15), Day(2024, 12, 31)}}},
         {{{u"", u"2020-06-30"}}, 0, 0, {{0, Day(2020, 6, 30)}}},
         // Outside the range, and a reversed range: nothing.
         {{{u"2024-01-01", u"2024-01-31"}}, Day(2024, 2, 1), 0, {}},
         {{{u"2024-01-01", u"2024-01-31"}}, 0, Day(2023, 12, 31), {}},
         {{{u"2024-01-01", u""}}, Day(2024, 5, 1), Day(2024, 4, 1), {}},
         // Two identical periods make one interval.
-        {{{u"2024-01-01", u"2024-01-31"}, {u"2024-01-01", u"2024-01-31"}}, 0, 0,
+        {{{u"2024-01-01", u"2024-01-31"}, {u"2024-01-01", u"2024-01-31"}},
+         0,
+         0,
          {{Day(2024, 1, 1), Day(2024, 1, 31)}}},
         {{}, 0, 0, {}},
     };
@@ -86,7 +95,8 @@ TEST(Employment, FirstStartLastEndAndIntervalAt)
     EXPECT_EQ(none->GetLastEnd(), Day(1601, 1, 1));
 
     TestData t;
-    t.Load(Document({{u"2024-04-02", u"2024-06-30"}, {u"2024-01-01", u"2024-03-31"}, {u"2024-02-01", u"2024-02-10"}}));
+    t.Load(Document(
+        {{u"2024-04-02", u"2024-06-30"}, {u"2024-01-01", u"2024-03-31"}, {u"2024-02-01", u"2024-02-10"}}));
     IEmploymentPeriods* periods = t.Employee(1)->GetEmploymentPeriods();
     EXPECT_EQ(periods->GetFirstStart(), Day(2024, 1, 1));
     EXPECT_EQ(periods->GetLastEnd(), Day(2024, 6, 30));
@@ -107,7 +117,8 @@ TEST(Employment, FirstStartLastEndAndIntervalAt)
     EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetCountInRange(Day(2040, 1, 1), 0), 1u);
 }
 
-struct EmployedCase {
+struct EmployedCase
+{
     std::uint32_t from, to;
     bool wholeRange;
     bool expected;
@@ -158,8 +169,9 @@ TEST(Employment, UpdatesReopenAndResortPeriods)
                         u"\"start\": \"2023-01-01\", \"end\": null}]}}"));
     EXPECT_EQ(periods->GetByID(11)->GetEnd(), 0u); // reopened
     EXPECT_EQ(periods->GetAt(0)->GetID(), 11);     // and moved to the front
-    EXPECT_EQ(entity_test::Narrow(periods->GetByID(11)->ToJSONString()),
-              "{\"description\": \"x\",\"employee_id\": 1,\"end\": null,\"id\": 11,\"start\": \"2023-01-01\"}");
+    EXPECT_EQ(
+        entity_test::Narrow(periods->GetByID(11)->ToJSONString()),
+        "{\"description\": \"x\",\"employee_id\": 1,\"end\": null,\"id\": 11,\"start\": \"2023-01-01\"}");
     IEmploymentPeriod* fresh = periods->CreateItem();
     EXPECT_EQ(entity_test::Narrow(fresh->ToJSONString()),
               "{\"description\": \"\",\"employee_id\": 1,\"end\": null,\"start\": null}");

@@ -12,9 +12,8 @@
 #include "Group.h"
 #include "TestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,8 @@ namespace entity_test {
 
 // The data object and the current user that its loaded handler sets after
 // every document.
-struct TestData {
+struct TestData
+{
     qmt_data::CData data;
     std::int32_t collaboratorId = 1;
     bool isAdmin = true;
@@ -71,7 +71,8 @@ struct TestData {
 // below A, group 20 outside the tree; employees X (1, member of B), Y (2,
 // member of A after its employment ended), Z (3, no memberships) and W (4,
 // member of C and of the outside group); their periods, bans and accesses.
-struct Organisation : TestData {
+struct Organisation : TestData
+{
     Organisation() { Load(test_support::ReadFixture("organisation.json")); }
 };
 
@@ -89,8 +90,7 @@ std::vector<std::int32_t> Ids(TItem* const* items, std::uint32_t count, bool sor
 }
 
 // Calls a count-then-fill query and returns the ids.
-template <class TItem, class TQuery>
-std::vector<std::int32_t> QueryIds(TQuery&& query, bool sorted = false)
+template <class TItem, class TQuery> std::vector<std::int32_t> QueryIds(TQuery&& query, bool sorted = false)
 {
     std::vector<TItem*> items(query(nullptr));
     const std::uint32_t count = query(items.data());

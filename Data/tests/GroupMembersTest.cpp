@@ -1,20 +1,20 @@
 #include "EntityTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace qmt_data;
 using entity_test::Day;
-using entity_test::QueryIds;
 using entity_test::Organisation;
+using entity_test::QueryIds;
 using entity_test::TestData;
 
 namespace {
 
 using Ids = std::vector<std::int32_t>;
 
-struct MembersCase {
+struct MembersCase
+{
     std::int32_t group;
     std::uint32_t from, to;
     bool employedOnly;
@@ -29,7 +29,7 @@ TEST(GroupMembers, MembersOverRangesIncludeSubGroups)
         {2, 0, 0, false, {1, 2}},       // A: X through B below it, and Y
         {1, 0, 0, false, {1, 2, 3, 4}}, // the root counts everybody, also Z without memberships
         {4, 0, 0, false, {4}},
-        {20, 0, 0, false, {4}},         // outside the tree: the group alone
+        {20, 0, 0, false, {4}},              // outside the tree: the group alone
         {2, Day(2024, 4, 1), 0, false, {2}}, // X's membership ended on 31 March
         {3, Day(2024, 3, 31), Day(2024, 3, 31), false, {1}},
         {3, Day(2024, 4, 1), 0, false, {}},
@@ -41,10 +41,10 @@ TEST(GroupMembers, MembersOverRangesIncludeSubGroups)
     };
     for (const MembersCase& c : cases) {
         CGroup* group = t.Group(c.group);
-        EXPECT_EQ(QueryIds<IEmployee>([&](IEmployee** out) { return group->GetMembers(out, c.from, c.to,
-                                                                                        c.employedOnly); },
-                                      true),
-                  c.expected)
+        EXPECT_EQ(
+            QueryIds<IEmployee>(
+                [&](IEmployee** out) { return group->GetMembers(out, c.from, c.to, c.employedOnly); }, true),
+            c.expected)
             << "case " << (&c - cases);
     }
     // Former members and members whose employment has ended count in all members.
@@ -87,23 +87,23 @@ TEST(GroupMembers, SpecialPeriodsAndBansAreInheritedFromAbove)
               (Ids{200, 201}));
     EXPECT_EQ(t.Group(4)->GetEffectiveSpecialPeriodCount(day, day), 1u);
     EXPECT_EQ(t.Group(4)->GetEffectiveSpecialPeriodCount(Day(2024, 2, 1), 0), 0u);
-    EXPECT_EQ(QueryIds<ILeaveBan>([&](ILeaveBan** out) { return t.Group(3)->GetEffectiveLeaveBans(out, 0, 0); }),
-              (Ids{301, 300}));
+    EXPECT_EQ(
+        QueryIds<ILeaveBan>([&](ILeaveBan** out) { return t.Group(3)->GetEffectiveLeaveBans(out, 0, 0); }),
+        (Ids{301, 300}));
 
-    struct BanCase {
+    struct BanCase
+    {
         std::int32_t group;
         std::uint32_t date;
         std::int32_t filter;
         bool banned;
     };
     const BanCase cases[] = {
-        {3, Day(2024, 12, 25), 5, true},  // the root's ban of every leave
-        {4, Day(2024, 12, 25), 1, true},
-        {1, Day(2024, 12, 27), 0, false},
-        {3, Day(2024, 8, 15), 3, true},   // A's ban for filter 3 reaches B
-        {3, Day(2024, 8, 15), 1, false},
-        {4, Day(2024, 8, 15), 3, false},  // but not the sibling C
-        {1, Day(2024, 8, 15), 3, false},  // nor the root above
+        {3, Day(2024, 12, 25), 5, true}, // the root's ban of every leave
+        {4, Day(2024, 12, 25), 1, true},  {1, Day(2024, 12, 27), 0, false},
+        {3, Day(2024, 8, 15), 3, true},                                    // A's ban for filter 3 reaches B
+        {3, Day(2024, 8, 15), 1, false},  {4, Day(2024, 8, 15), 3, false}, // but not the sibling C
+        {1, Day(2024, 8, 15), 3, false},                                   // nor the root above
         {20, Day(2024, 8, 15), 1, false}, // outside the tree: nothing, not even its own ban
     };
     for (const BanCase& c : cases)

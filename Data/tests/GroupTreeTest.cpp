@@ -2,7 +2,6 @@
 #include "GroupIterator.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -11,7 +10,8 @@ using entity_test::TestData;
 
 namespace {
 
-struct Step {
+struct Step
+{
     std::int32_t id;
     std::uint32_t depth;
     bool operator==(const Step&) const = default;
@@ -37,7 +37,8 @@ std::vector<Step> Walk(IGroup* start, const char16_t* locale = nullptr)
 // Root 1 with A (2, position 2, child A1 5), B (3, position 1) and "a" (4,
 // position 1); the orphan 9 (parent 99 is not loaded); 10 and 11 naming each
 // other as parent, and 12 below 10.
-struct Tree : TestData {
+struct Tree : TestData
+{
     Tree() { Load(test_support::ReadFixture("group_tree.json")); }
 };
 
@@ -80,7 +81,8 @@ TEST(GroupTree, SmallestParentlessIdIsTheRoot)
     EXPECT_FALSE(t.Group(7)->IsWithin(t.Group(7)));
 
     TestData cycleOnly;
-    cycleOnly.Load(u"{\"group\": {\"cu\": [{\"id\": 1, \"parent_group_id\": 2}, {\"id\": 2, \"parent_group_id\": 1}]}}");
+    cycleOnly.Load(
+        u"{\"group\": {\"cu\": [{\"id\": 1, \"parent_group_id\": 2}, {\"id\": 2, \"parent_group_id\": 1}]}}");
     EXPECT_EQ(cycleOnly.Groups().GetRootGroup(), nullptr);
     EXPECT_TRUE(InTree(cycleOnly).empty());
 }

@@ -1,7 +1,6 @@
 #include "EntityTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -14,8 +13,8 @@ namespace {
 
 using Interval = std::pair<std::uint32_t, std::uint32_t>;
 
-std::vector<Interval> Intervals(IMemberships* memberships, IGroup* group, std::uint32_t from, std::uint32_t to,
-                                bool employedOnly)
+std::vector<Interval> Intervals(IMemberships* memberships, IGroup* group, std::uint32_t from,
+                                std::uint32_t to, bool employedOnly)
 {
     const std::uint32_t count = memberships->GetIntervalCount(group, from, to, employedOnly);
     std::vector<std::uint32_t> starts(count), ends(count);
@@ -51,7 +50,8 @@ TEST(Membership, IntervalsWithAndWithoutEmployment)
            u"\"employment_period\": {\"cu\": [{\"id\": 5, \"employee_id\": 1, \"start\": \"2024-02-01\","
            u" \"end\": \"2024-12-31\"}]},"
            u"\"membership\": {\"cu\": ["
-           u"{\"id\": 10, \"employee_id\": 1, \"group_id\": 2, \"start\": \"2024-01-01\", \"end\": \"2024-03-31\"},"
+           u"{\"id\": 10, \"employee_id\": 1, \"group_id\": 2, \"start\": \"2024-01-01\", \"end\": "
+           u"\"2024-03-31\"},"
            u"{\"id\": 11, \"employee_id\": 1, \"group_id\": 2, \"start\": \"2024-04-01\", \"end\": null}]}}");
     IMemberships* memberships = t.Employee(1)->GetMemberships();
     // Adjacent memberships merge; without employment the range does not limit them.
@@ -64,7 +64,8 @@ TEST(Membership, IntervalsWithAndWithoutEmployment)
     EXPECT_TRUE(Intervals(memberships, t.Group(2), Day(2025, 1, 1), 0, true).empty());
 }
 
-struct RangeCase {
+struct RangeCase
+{
     std::uint32_t from, to;
     bool employedOnly;
     std::vector<std::int32_t> expected;
@@ -77,15 +78,16 @@ TEST(Membership, ItemsInRange)
            u"\"employment_period\": {\"cu\": [{\"id\": 5, \"employee_id\": 1, \"start\": \"2024-03-01\","
            u" \"end\": \"2024-03-31\"}]},"
            u"\"membership\": {\"cu\": ["
-           u"{\"id\": 10, \"employee_id\": 1, \"group_id\": 1, \"start\": \"2024-01-01\", \"end\": \"2024-01-31\"},"
+           u"{\"id\": 10, \"employee_id\": 1, \"group_id\": 1, \"start\": \"2024-01-01\", \"end\": "
+           u"\"2024-01-31\"},"
            u"{\"id\": 11, \"employee_id\": 1, \"group_id\": 1, \"start\": \"2024-02-15\", \"end\": null}]}}");
     IMemberships* memberships = t.Employee(1)->GetMemberships();
     const RangeCase cases[] = {
         {0, 0, false, {10, 11}},
-        {Day(2024, 2, 1), 0, false, {11}},         // 10 ended before the range
-        {Day(2030, 1, 1), 0, false, {11}},         // an open end is found for any start
+        {Day(2024, 2, 1), 0, false, {11}}, // 10 ended before the range
+        {Day(2030, 1, 1), 0, false, {11}}, // an open end is found for any start
         {0, Day(2024, 2, 14), false, {10}},
-        {0, 0, true, {11}},                        // 10 lies only where the employee is not employed
+        {0, 0, true, {11}}, // 10 lies only where the employee is not employed
         {Day(2024, 4, 1), 0, true, {}},
         {Day(2024, 2, 1), Day(2024, 1, 1), false, {}}, // reversed range
     };

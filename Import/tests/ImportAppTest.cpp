@@ -3,14 +3,14 @@
 #include <FakeHost.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
-
 #include <gtest/gtest.h>
 
 using namespace qmt_app_api;
 
 namespace {
 
-class ImportAppTest : public ::testing::Test {
+class ImportAppTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,7 +47,8 @@ TEST_F(ImportAppTest, InitRegistersTheNineKindsInOrder)
 
 TEST_F(ImportAppTest, FailedHandshakeRegistersNothing)
 {
-    struct Case {
+    struct Case
+    {
         int reserved;
         bool resources;
         const char* missing;
@@ -59,7 +60,8 @@ TEST_F(ImportAppTest, FailedHandshakeRegistersNothing)
         fake_host::Host().missing = c.missing;
         CImportApp app;
         PluginInfo info{};
-        EXPECT_EQ(app.Init(c.resources ? &m_resources : nullptr, c.reserved, &info, fake_host::Resolver()), c.result);
+        EXPECT_EQ(app.Init(c.resources ? &m_resources : nullptr, c.reserved, &info, fake_host::Resolver()),
+                  c.result);
         EXPECT_TRUE(fake_host::Host().dataImports.empty());
         EXPECT_EQ(info.description[0], 0) << "the information record stays untouched";
         EXPECT_EQ(app.GetApi(), nullptr);

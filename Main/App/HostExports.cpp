@@ -69,7 +69,8 @@ VM_EXPORT qmt_filters::IFilters* VM6App_GetFilters()
 
 VM_EXPORT int VM6App_RegisterView(ViewRegistration* view)
 {
-    return Guarded("VM6App_RegisterView", 0, [view](IPluginHost& host) { return host.GetRegistries().RegisterView(view); });
+    return Guarded("VM6App_RegisterView", 0,
+                   [view](IPluginHost& host) { return host.GetRegistries().RegisterView(view); });
 }
 
 VM_EXPORT int VM6App_RegisterViewSettingSet(SettingSetRegistration* set)
@@ -86,8 +87,9 @@ VM_EXPORT int VM6App_RegisterReportsSettingSet(SettingSetRegistration* set)
 
 VM_EXPORT int VM6App_RegisterDataImport(DataImportRegistration* dataImport)
 {
-    return Guarded("VM6App_RegisterDataImport", 0,
-                   [dataImport](IPluginHost& host) { return host.GetRegistries().RegisterDataImport(dataImport); });
+    return Guarded("VM6App_RegisterDataImport", 0, [dataImport](IPluginHost& host) {
+        return host.GetRegistries().RegisterDataImport(dataImport);
+    });
 }
 
 VM_EXPORT int VM6App_RegisterReport(ReportRegistration* report)
@@ -152,8 +154,10 @@ static_assert(std::is_same_v<decltype(&VM6App_GetShortcuts), VM6App_GetShortcuts
 static_assert(std::is_same_v<decltype(&VM6App_GetAppEvents), VM6App_GetAppEventsFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_GetFilters), VM6App_GetFiltersFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_RegisterView), VM6App_RegisterViewFunction>);
-static_assert(std::is_same_v<decltype(&VM6App_RegisterViewSettingSet), VM6App_RegisterViewSettingSetFunction>);
-static_assert(std::is_same_v<decltype(&VM6App_RegisterReportsSettingSet), VM6App_RegisterReportsSettingSetFunction>);
+static_assert(
+    std::is_same_v<decltype(&VM6App_RegisterViewSettingSet), VM6App_RegisterViewSettingSetFunction>);
+static_assert(
+    std::is_same_v<decltype(&VM6App_RegisterReportsSettingSet), VM6App_RegisterReportsSettingSetFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_RegisterDataImport), VM6App_RegisterDataImportFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_RegisterReport), VM6App_RegisterReportFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_Register), VM6App_RegisterFunction>);

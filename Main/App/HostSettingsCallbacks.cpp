@@ -2,11 +2,10 @@
 
 #include "MainApp.h"
 
-#include <qmt_app_api_host.h>
-#include <qmt_settings.h>
-
 #include <algorithm>
 #include <initializer_list>
+#include <qmt_app_api_host.h>
+#include <qmt_settings.h>
 #include <utility>
 #include <vector>
 
@@ -26,10 +25,9 @@ const std::vector<KeyList>& DialogKeyLists()
         {"GroupEmployeeSelectionDlgLastSize"},
         {"ImportLastDirectory"},
         {"LastLoginEmail", "LoginDlgRememberMe"},
-        {"SchedulesDlgLastSize", "SchedulesDlgSortIndex", "SchedulesDlgSortSortUp",
-         "SchedulesDlgColumnOwner", "SchedulesDlgColumnScheduleID", "SchedulesDlgColumnState",
-         "SchedulesDlgColumnLastOpenedAt", "SchedulesDlgColumnDescription",
-         "SchedulesDlgHideNotActiveSchedules"},
+        {"SchedulesDlgLastSize", "SchedulesDlgSortIndex", "SchedulesDlgSortSortUp", "SchedulesDlgColumnOwner",
+         "SchedulesDlgColumnScheduleID", "SchedulesDlgColumnState", "SchedulesDlgColumnLastOpenedAt",
+         "SchedulesDlgColumnDescription", "SchedulesDlgHideNotActiveSchedules"},
         {"ReportsOutput", "ReportsDlgLastExportDirectory", "ReportsDlgLastHtmlDirectory",
          "ReportsExportFormat"},
         {"SavedFilterSelectionDlgLastSize"},
@@ -80,13 +78,11 @@ const std::vector<KeyList>& DialogKeyLists()
         {"UserRestrictedRightsEmployeesChildDlgSortIndex", "UserRestrictedRightsEmployeesChildDlgSortSortUp"},
         {"WorkingTimeModelsDlgLastSize", "WorkingTimeModelsDlgShowHidden"},
         {"WorkingTimeModelDlgVariableHoursDecimalFormat"},
-        {"WorkplacesDlgLastSize", "WorkplacesDlgShowHidden"}
-    };
+        {"WorkplacesDlgLastSize", "WorkplacesDlgShowHidden"}};
     return lists;
 }
 
-template <int Index>
-void MarkDialogKeys(qmt_settings::ISettings* settings)
+template <int Index> void MarkDialogKeys(qmt_settings::ISettings* settings)
 {
     if (settings == nullptr)
         return;
@@ -106,7 +102,8 @@ void MarkFindDialogKeys(qmt_settings::ISettings* settings)
 
 // One settings page of the host: its record (kept by address by the
 // registry), the registry it belongs to and the keys that it owns.
-struct HostPage {
+struct HostPage
+{
     const char16_t* name;
     bool viewSettings; // else report settings
     KeyList keys;
@@ -115,35 +112,55 @@ struct HostPage {
 const std::vector<HostPage>& HostPages()
 {
     static const std::vector<HostPage> pages{
-        {u"ReportsSettingsExportGeneral", false,
+        {u"ReportsSettingsExportGeneral",
+         false,
          {"ReportsExportCsvCodepage", "ReportsExportCsvDelimiter", "ReportsExportReopenReportsDialog"}},
-        {u"ReportsSettingsGeneralReportsDlgDlg", false,
-         {"ReportsDlgCloneViewStaffSelection"}},
-        {u"ReportsSettingsHtmlGeneral", false,
+        {u"ReportsSettingsGeneralReportsDlgDlg", false, {"ReportsDlgCloneViewStaffSelection"}},
+        {u"ReportsSettingsHtmlGeneral",
+         false,
          {"ReportsHtmlMetaCssLink", "ReportsHtmlFooter", "ReportsHtmlPlanShowSelectedGroupsInCaption",
           "ReportsHtmlPlanShowActiveFilterInCaption", "ReportsHtmlReopenReportsDialog"}},
-        {u"ReportsSettingsPrintGeneral", false,
+        {u"ReportsSettingsPrintGeneral",
+         false,
          {"ReportsPrintFontName", "ReportsPrintFontSize", "ReportsPrintExtraTextBorder",
           "ReportsPrintReopenReportsDialogAfterPrintPreview"}},
-        {u"ReportsSettingsPrintPageSetup", false,
-         {"ReportsPrintMinimalMargins", "ReportsPrintMarginMetricSystem", "ReportsPrintMarginLeft",
-          "ReportsPrintMarginRight", "ReportsPrintMarginTop", "ReportsPrintMarginBottom",
-          "ReportsPrintShowHeader", "ReportsPrintHeaderFontSize", "ReportsPrintBoldHeader",
-          "ReportsPrintHeaderInfoLeft", "ReportsPrintHeaderInfoCenter", "ReportsPrintHeaderInfoRight",
-          "ReportsPrintHeaderInfoLeftUserDefinedText", "ReportsPrintHeaderInfoCenterUserDefinedText",
-          "ReportsPrintHeaderInfoRightUserDefinedText", "ReportsPrintShowFooter",
-          "ReportsPrintFooterFontSize", "ReportsPrintBoldFooter", "ReportsPrintFooterInfoLeft",
-          "ReportsPrintFooterInfoCenter", "ReportsPrintFooterInfoRight",
-          "ReportsPrintFooterInfoLeftUserDefinedText", "ReportsPrintFooterInfoCenterUserDefinedText",
+        {u"ReportsSettingsPrintPageSetup",
+         false,
+         {"ReportsPrintMinimalMargins",
+          "ReportsPrintMarginMetricSystem",
+          "ReportsPrintMarginLeft",
+          "ReportsPrintMarginRight",
+          "ReportsPrintMarginTop",
+          "ReportsPrintMarginBottom",
+          "ReportsPrintShowHeader",
+          "ReportsPrintHeaderFontSize",
+          "ReportsPrintBoldHeader",
+          "ReportsPrintHeaderInfoLeft",
+          "ReportsPrintHeaderInfoCenter",
+          "ReportsPrintHeaderInfoRight",
+          "ReportsPrintHeaderInfoLeftUserDefinedText",
+          "ReportsPrintHeaderInfoCenterUserDefinedText",
+          "ReportsPrintHeaderInfoRightUserDefinedText",
+          "ReportsPrintShowFooter",
+          "ReportsPrintFooterFontSize",
+          "ReportsPrintBoldFooter",
+          "ReportsPrintFooterInfoLeft",
+          "ReportsPrintFooterInfoCenter",
+          "ReportsPrintFooterInfoRight",
+          "ReportsPrintFooterInfoLeftUserDefinedText",
+          "ReportsPrintFooterInfoCenterUserDefinedText",
           "ReportsPrintFooterInfoRightUserDefinedText"}},
-        {u"ReportsSettingsPrintSchedules", false,
+        {u"ReportsSettingsPrintSchedules",
+         false,
          {"ReportsPrintPlanShowSelectedGroupsInCaption", "ReportsPrintPlanShowActiveFilterInCaption",
           "ReportSchedulePrinterLegendShowAllItems", "ReportSchedulePrinterLegendRowCount",
           "ReportSchedulePrinterLegendColumnCount", "ReportCalendarPrinterLegendShowAllItems",
           "ReportCalendarPrinterLegendRowCount", "ReportCalendarPrinterLegendColumnCount"}},
-        {u"ViewSettingsCells", true,
+        {u"ViewSettingsCells",
+         true,
          {"ShiftItemFormat", "AbsenceFormat", "ShowNoteIndicator", "ShowBirthdayIndicator"}},
-        {u"ViewSettingsColors", true,
+        {u"ViewSettingsColors",
+         true,
          {"MondayBackgroundColor", "TuesdayBackgroundColor", "WednesdayBackgroundColor",
           "ThursdayBackgroundColor", "FridayBackgroundColor", "SaturdayBackgroundColor",
           "SundayBackgroundColor", "HolidayBackgroundColor", "UnderstaffedBackgroundColor",
@@ -151,18 +168,21 @@ const std::vector<HostPage>& HostPages()
           "HighlightedItemHeaderBackgroundColor", "HighlightedItemBorderColor",
           "HighlightedItemCellBackgroundColor", "FormatTodayCell", "TodayCellBackgroundColor",
           "TargetPlanCellBackgroundColor"}},
-        {u"ViewSettingsDataInput", true,
+        {u"ViewSettingsDataInput",
+         true,
          {"ViewDataInputExistingItemHandling", "ViewDataInputConfirmLeaveEntitlementExceeding",
           "ViewDataInputConfirmDeleteItem"}},
-        {u"ViewSettingsFonts", true,
-         {"ScreenFontName", "ScreenFontSize"}},
-        {u"ViewSettingsGroups", true,
+        {u"ViewSettingsFonts", true, {"ScreenFontName", "ScreenFontSize"}},
+        {u"ViewSettingsGroups",
+         true,
          {"ViewGroupEmployees", "ViewGroupCellEnableDataInput", "DialogEnableMultipleGroupSelection",
           "DialogExpandGroupTree"}},
-        {u"ViewSettingsMisc", true,
+        {u"ViewSettingsMisc",
+         true,
          {"AnonymizedAbsenceName", "AnonymizedAbsenceShortName", "AnonymizedAbsenceTextColor",
           "AnonymizedAbsenceBarColor", "AnonymizedAbsenceBackgroundColor", "AnonymizedAbsenceBoldText"}},
-        {u"ViewSettingsEmployees", true,
+        {u"ViewSettingsEmployees",
+         true,
          {"HideRetiredEmployees", "LeaveEntitlementDlgEnableUnitSelection", "DisplayAbsenceValuesInDays",
           "DisplayAbsenceValuesInHoursWithSuffix"}},
     };
@@ -184,8 +204,7 @@ void SaveLoginSettings(qmt_settings::ISettings* settings)
         app->SaveLoginSettings(settings);
 }
 
-template <int Index>
-void MarkPageKeys(qmt_settings::ISettings* settings)
+template <int Index> void MarkPageKeys(qmt_settings::ISettings* settings)
 {
     if (settings == nullptr)
         return;
@@ -195,8 +214,7 @@ void MarkPageKeys(qmt_settings::ISettings* settings)
 
 // A page's start-up callback: names and registers its record, then appends
 // its save-settings callback.
-template <int Index>
-void StartPage()
+template <int Index> void StartPage()
 {
     const HostPage& page = HostPages()[Index];
     qmt_app_api::SettingSetRegistration& record = g_pageRecords[Index];
@@ -216,8 +234,7 @@ void StartPage()
         callbacks.push_back(&MarkPageKeys<Index>);
 }
 
-template <int... Index>
-void AppendDialogCallbacks(std::integer_sequence<int, Index...>)
+template <int... Index> void AppendDialogCallbacks(std::integer_sequence<int, Index...>)
 {
     // The find dialog stands third in the list, the stored login thirteenth.
     std::vector<SaveSettingsCallback> callbacks{&MarkDialogKeys<Index>...};
@@ -227,8 +244,7 @@ void AppendDialogCallbacks(std::integer_sequence<int, Index...>)
     registry.insert(registry.end(), callbacks.begin(), callbacks.end());
 }
 
-template <int... Index>
-void AppendPageCallbacks(std::integer_sequence<int, Index...>)
+template <int... Index> void AppendPageCallbacks(std::integer_sequence<int, Index...>)
 {
     auto& registry = GetStartupCallbacks();
     registry.insert(registry.end(), {&StartPage<Index>...});
@@ -240,7 +256,8 @@ void RegisterHostSettingsCallbacks()
 {
     static const bool registered = [] {
         AppendDialogCallbacks(std::make_integer_sequence<int, 50>());
-        AppendPageCallbacks(std::make_integer_sequence<int, HostReportSettingsPageCount + HostViewSettingsPageCount>());
+        AppendPageCallbacks(
+            std::make_integer_sequence<int, HostReportSettingsPageCount + HostViewSettingsPageCount>());
         return true;
     }();
     (void)registered;

@@ -7,15 +7,14 @@
 #include <Dialog.h>
 #include <DynamicLibrary.h>
 #include <MessageBox.h>
-#include <QtText.h>
-#include <SingleInstanceGuard.h>
-#include <VersionInfo.h>
-#include <qmt_data.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QtText.h>
+#include <SingleInstanceGuard.h>
+#include <VersionInfo.h>
+#include <qmt_data.h>
 
 using namespace qmt_platform;
 
@@ -59,13 +58,10 @@ std::vector<SaveSettingsCallback>& GetSaveSettingsCallbacks()
 }
 
 CMainApp::CMainApp(StartupSeams seams)
-    : m_seams(std::move(seams)),
-      m_messageLog(std::make_unique<CMessageLogger>()),
-      m_events(std::make_unique<CAppEvents>()),
-      m_resources(std::make_unique<CResourceLibrary>()),
+    : m_seams(std::move(seams)), m_messageLog(std::make_unique<CMessageLogger>()),
+      m_events(std::make_unique<CAppEvents>()), m_resources(std::make_unique<CResourceLibrary>()),
       m_settings(std::make_unique<CSettings>(m_messageLog.get(), m_events.get())),
-      m_registries(std::make_unique<CRegistries>()),
-      m_commandLine(std::make_unique<CCommandLineInfoEx>()),
+      m_registries(std::make_unique<CRegistries>()), m_commandLine(std::make_unique<CCommandLineInfoEx>()),
       m_plugins(std::make_unique<CPluginList>())
 {
     RegisterHostSettingsCallbacks();
@@ -142,8 +138,9 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     m_data->AddListener(&CMainApp::OnDataChangedThunk, this);
 
     const PluginLoadContext context = MakeLoadContext();
-    if (!m_plugins->LoadRequiredPlugins(m_programFolder, context,
-                                        [this](std::u16string_view path, int id) { ShowStartupError(path, id); }))
+    if (!m_plugins->LoadRequiredPlugins(m_programFolder, context, [this](std::u16string_view path, int id) {
+            ShowStartupError(path, id);
+        }))
         return false;
     m_plugins->LoadOptionalPlugins(m_programFolder, *m_commandLine, context);
 
@@ -151,8 +148,8 @@ bool CMainApp::InitInstance(const QStringList& arguments)
         m_restApi = m_seams.createRestClient(*this);
     m_plugins->CallOnStart();
 
-    ConfigurationFolders folders{m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder,
-                                 m_programFolder};
+    ConfigurationFolders folders{
+        m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder, m_programFolder};
     LoadConfiguration(*m_settings, *m_commandLine, *m_messageLog, folders);
 
     m_plugins->CallOnInitialized();
@@ -204,13 +201,15 @@ bool CMainApp::LoadResourceLibrary()
     // The library is loaded by absolute path only: a relative name (the
     // default, or a "-res" value) is taken from the program folder, never
     // from a search path.
-    std::u16string name = m_commandLine->m_resourceLibrary.empty() ? u"VM6Res.rcc" : m_commandLine->m_resourceLibrary;
+    std::u16string name =
+        m_commandLine->m_resourceLibrary.empty() ? u"VM6Res.rcc" : m_commandLine->m_resourceLibrary;
     const std::u16string path = IsAbsolutePath(name) ? name : m_programFolder + name;
     std::u16string error;
     if (!m_resources->Load(path, &error)) {
         // No resource text can be loaded, so the message is built in.
-        const QString text = QStringLiteral("%1\n\nResources could not be loaded!\n\nError: %2\n\nExit Application.")
-                                 .arg(ToQString(name), ToQString(error));
+        const QString text =
+            QStringLiteral("%1\n\nResources could not be loaded!\n\nError: %2\n\nExit Application.")
+                .arg(ToQString(name), ToQString(error));
         m_messageLog->Log(u"Resources could not be loaded: " + path + u" - " + error);
         MessageBoxText(text, MessageIcon::Error);
         return false;
@@ -309,7 +308,12 @@ bool CMainApp::OnRequestResult(int result)
     // The codes that the main frame's request handling acts on; the actions
     // (login again, schedule list, reopen) come with the main frame.
     switch (result) {
-    case 1: case 2: case 3: case 5: case 6: case 7:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
         return true;
     default:
         return false;

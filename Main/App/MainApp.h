@@ -16,12 +16,10 @@
 #include <AppEvents.h>
 #include <CommandLineInfoEx.h>
 #include <MessageLogger.h>
+#include <QStringList>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <SettingsHost.h>
-
-#include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,7 +43,8 @@ std::vector<SaveSettingsCallback>& GetSaveSettingsCallbacks();
 
 class CMainApp;
 
-struct StartupSeams {
+struct StartupSeams
+{
     // The program folder (ending with "/"); empty: the program file's folder.
     std::u16string programFolder;
     // The per-user configuration folder; empty: the XDG folder.
@@ -62,7 +61,8 @@ struct StartupSeams {
     std::function<QWidget*(CMainApp& app)> createMainFrame;
 };
 
-class CMainApp final : public IPluginHost, public ISettingsHost {
+class CMainApp final : public IPluginHost, public ISettingsHost
+{
 public:
     explicit CMainApp(StartupSeams seams = {});
     ~CMainApp() override;

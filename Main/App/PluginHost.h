@@ -7,7 +7,8 @@
 
 #include <qmt_app_api_host.h>
 
-class IPluginHost {
+class IPluginHost
+{
 public:
     virtual ~IPluginHost() = default;
 

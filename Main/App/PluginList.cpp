@@ -2,11 +2,10 @@
 
 #include <CommandLineInfoEx.h>
 #include <DynamicLibrary.h>
-#include <qmt_settings.h>
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <qmt_settings.h>
 #include <string>
 
 using namespace qmt_app_api;
@@ -36,8 +35,7 @@ std::filesystem::path ToFsPath(std::u16string_view path)
     return std::filesystem::path(std::u16string(path));
 }
 
-template <typename Function>
-void Resolve(Function& member, ModuleHandle module, const char* name)
+template <typename Function> void Resolve(Function& member, ModuleHandle module, const char* name)
 {
     member = reinterpret_cast<Function>(qmt_platform::GetLibrarySymbol(module, name));
 }
@@ -162,8 +160,8 @@ bool CPluginList::LoadRequiredPlugins(std::u16string_view programFolder, const P
     return true;
 }
 
-void CPluginList::LoadOptionalPlugins(std::u16string_view programFolder, const CCommandLineInfoEx& commandLine,
-                                      const PluginLoadContext& context)
+void CPluginList::LoadOptionalPlugins(std::u16string_view programFolder,
+                                      const CCommandLineInfoEx& commandLine, const PluginLoadContext& context)
 {
     if (commandLine.m_noOptionalPlugins)
         return;
@@ -207,8 +205,7 @@ void CPluginList::LoadOptionalPlugins(std::u16string_view programFolder, const C
     }
 }
 
-template <typename Call>
-void CPluginList::ForEach(const char* hook, Call&& call)
+template <typename Call> void CPluginList::ForEach(const char* hook, Call&& call)
 {
     // Copy the list: a hook must not see the list change under it.
     std::vector<PluginRecord*> plugins;

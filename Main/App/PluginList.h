@@ -11,17 +11,17 @@
 
 #include "PluginRegistries.h"
 
-#include <qmt_app_api_host.h>
-
 #include <functional>
 #include <memory>
+#include <qmt_app_api_host.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CCommandLineInfoEx;
 
-struct PluginRecord {
+struct PluginRecord
+{
     VM6Plugin_InitFunction init = nullptr;
     VM6Plugin_HookFunction onStart = nullptr;
     VM6Plugin_HookFunction onInitialized = nullptr;
@@ -38,8 +38,9 @@ struct PluginRecord {
 };
 
 // What loading needs of the application.
-struct PluginLoadContext {
-    CRegistries* registries = nullptr;            // rolled back when an initialisation fails
+struct PluginLoadContext
+{
+    CRegistries* registries = nullptr; // rolled back when an initialisation fails
     qmt_app_api::IResourceModule* resources = nullptr;
     qmt_settings::ISettings* settings = nullptr;  // "PluginFiles", "PluginDirectories"; may be null
     std::function<void(std::u16string_view)> log; // may be empty
@@ -50,9 +51,11 @@ struct PluginLoadContext {
 // Shows a start-up error: the string id as a format with the path.
 using StartupErrorFunction = std::function<void(std::u16string_view path, int stringId)>;
 
-class CPluginList {
+class CPluginList
+{
 public:
-    enum class LoadResult {
+    enum class LoadResult
+    {
         Loaded,      // initialised; ready for AddPlugin
         NotLoadable, // no such library, or not a plug-in (no VM6Plugin_Init)
         InitFailed,  // VM6Plugin_Init did not return 1 (or threw)
@@ -107,8 +110,7 @@ public:
 
 private:
     bool IsListed(qmt_app_api::ModuleHandle module) const;
-    template <typename Call>
-    void ForEach(const char* hook, Call&& call);
+    template <typename Call> void ForEach(const char* hook, Call&& call);
 
     std::vector<std::unique_ptr<PluginRecord>> m_plugins;
     // Libraries whose initialisation failed: they stay loaded, and naming

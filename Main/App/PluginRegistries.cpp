@@ -3,7 +3,6 @@
 #include "Collation.h"
 
 #include <StringToolkit.h>
-
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,7 @@ namespace {
 
 // A fixed field read up to its null or its width, whichever comes first: a
 // record from a plug-in is not trusted to be terminated.
-template <std::size_t N>
-std::u16string_view FieldText(const char16_t (&field)[N])
+template <std::size_t N> std::u16string_view FieldText(const char16_t (&field)[N])
 {
     std::size_t length = 0;
     while (length < N && field[length] != 0)
@@ -22,8 +20,7 @@ std::u16string_view FieldText(const char16_t (&field)[N])
     return {field, length};
 }
 
-template <typename T>
-int Append(std::vector<T*>& registry, T* record)
+template <typename T> int Append(std::vector<T*>& registry, T* record)
 {
     registry.push_back(record);
     return 1;
@@ -109,8 +106,8 @@ int CRegistries::RegisterDataImport(DataImportRegistration* dataImport)
 
 CRegistries::Mark CRegistries::GetMark() const
 {
-    return {m_commands.size(),        m_upperViews.size(), m_lowerViews.size(), m_viewSettingSets.size(),
-            m_reportSettingSets.size(), m_reports.size(),  m_dataImports.size()};
+    return {m_commands.size(),          m_upperViews.size(), m_lowerViews.size(), m_viewSettingSets.size(),
+            m_reportSettingSets.size(), m_reports.size(),    m_dataImports.size()};
 }
 
 void CRegistries::RollBack(const Mark& mark)

@@ -5,16 +5,18 @@
 // registration order. The host's front ends read them; a plug-in whose
 // initialisation fails has its registrations taken back (Mark and RollBack).
 
-#include <qmt_app_api_host.h>
-
 #include <cstddef>
+#include <qmt_app_api_host.h>
 #include <vector>
 
-class CRegistries {
+class CRegistries
+{
 public:
     // The sizes of every registry at one moment.
-    struct Mark {
-        std::size_t commands, upperViews, lowerViews, viewSettingSets, reportSettingSets, reports, dataImports;
+    struct Mark
+    {
+        std::size_t commands, upperViews, lowerViews, viewSettingSets, reportSettingSets, reports,
+            dataImports;
     };
 
     // 0 for null; -1 when the id would pass 61500; else the new id.
@@ -46,7 +48,10 @@ public:
     {
         return upper ? m_upperViews : m_lowerViews;
     }
-    const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const { return m_viewSettingSets; }
+    const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const
+    {
+        return m_viewSettingSets;
+    }
     const std::vector<qmt_app_api::SettingSetRegistration*>& GetReportsSettingSets() const
     {
         return m_reportSettingSets;

@@ -2,13 +2,12 @@
 
 #include "MainApp.h"
 
-#include <ResourceLibrary.h>
-#include <QtText.h>
-
 #include <QFrame>
 #include <QIcon>
 #include <QMainWindow>
 #include <QSplitter>
+#include <QtText.h>
+#include <ResourceLibrary.h>
 
 QWidget* CreateStartupWindow(CMainApp& app)
 {

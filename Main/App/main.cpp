@@ -3,7 +3,6 @@
 #include "MainApp.h"
 
 #include <QApplication>
-
 #include <cstdio>
 #include <exception>
 

@@ -1,7 +1,6 @@
 #include "AppEvents.h"
 
 #include <Assert.h>
-
 #include <tuple>
 
 using namespace qmt_app_api;
@@ -15,7 +14,8 @@ bool CAppEvents::Order::operator()(const Subscription& a, const Subscription& b)
     // user pointer. Addresses are compared as integers: comparing unrelated
     // pointers with < is unspecified.
     const auto key = [](const Subscription& s) {
-        return std::make_tuple(-static_cast<std::int64_t>(s.priority), reinterpret_cast<std::uintptr_t>(s.callback),
+        return std::make_tuple(-static_cast<std::int64_t>(s.priority),
+                               reinterpret_cast<std::uintptr_t>(s.callback),
                                reinterpret_cast<std::uintptr_t>(s.user));
     };
     return key(a) < key(b);
@@ -23,7 +23,7 @@ bool CAppEvents::Order::operator()(const Subscription& a, const Subscription& b)
 
 void CAppEvents::Subscribe(int eventId, AppEventCallback callback, void* user, int priority)
 {
-    QMT_ASSERT(callback != nullptr, return);
+    QMT_ASSERT(callback != nullptr, return );
     m_events[eventId].insert(Subscription{callback, user, priority});
 }
 
@@ -56,14 +56,22 @@ void CAppEvents::Fire(int eventId, bool chain)
         Fire(AppEventSettingsChanged, false);
 }
 
-void OnDataChanged(IAppEvents& events, int mode, const std::function<bool(std::u16string_view key)>& isDataTypeChanged)
+void OnDataChanged(IAppEvents& events, int mode,
+                   const std::function<bool(std::u16string_view key)>& isDataTypeChanged)
 {
     int dataEvent = 0; // an unknown mode fires 0, to which nothing subscribes
     switch (mode) {
-    case 0: dataEvent = AppEventDataLoaded; break;
-    case 1: dataEvent = AppEventDataUpdated; break;
-    case 2: dataEvent = AppEventDataCleared; break;
-    default: break;
+    case 0:
+        dataEvent = AppEventDataLoaded;
+        break;
+    case 1:
+        dataEvent = AppEventDataUpdated;
+        break;
+    case 2:
+        dataEvent = AppEventDataCleared;
+        break;
+    default:
+        break;
     }
     events.Fire(dataEvent, false);
     events.Fire(AppEventDataChanged, false);

@@ -4,16 +4,16 @@
 // owned by the application object. User-interface thread only; nothing is
 // locked.
 
-#include <qmt_app_api.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <qmt_app_api.h>
 #include <set>
 #include <string_view>
 #include <vector>
 
-class CAppEvents : public qmt_app_api::IAppEvents {
+class CAppEvents : public qmt_app_api::IAppEvents
+{
 public:
     CAppEvents();
     ~CAppEvents() override;
@@ -30,12 +30,14 @@ public:
     int Reserved() override { return 0; }
 
 private:
-    struct Subscription {
+    struct Subscription
+    {
         qmt_app_api::AppEventCallback callback;
         void* user;
         int priority;
     };
-    struct Order {
+    struct Order
+    {
         bool operator()(const Subscription& a, const Subscription& b) const;
     };
     using SubscriptionSet = std::set<Subscription, Order>;

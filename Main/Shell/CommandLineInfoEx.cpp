@@ -71,8 +71,8 @@ void CCommandLineInfoEx::ParseSwitch(std::u16string_view param)
             return;
         }
     }
-    static constexpr std::u16string_view valueSwitches[] = {u"cf", u"co", u"cd", u"pd", u"pf", u"ts", u"u",
-                                                            u"p",  u"reme", u"sid", u"i", u"r", u"s", u"res"};
+    static constexpr std::u16string_view valueSwitches[] = {
+        u"cf", u"co", u"cd", u"pd", u"pf", u"ts", u"u", u"p", u"reme", u"sid", u"i", u"r", u"s", u"res"};
     if (std::find(std::begin(valueSwitches), std::end(valueSwitches), name) != std::end(valueSwitches))
         m_pendingSwitch = name;
     // Any other switch has no effect.

@@ -16,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-class CCommandLineInfoEx {
+class CCommandLineInfoEx
+{
 public:
     // Parses every parameter in order (the program name not included).
     void ParseCommandLine(const std::vector<std::u16string>& arguments);
@@ -24,32 +25,32 @@ public:
     // One parameter, with the leading "-" of a switch removed.
     void ParseParam(std::u16string_view param, bool isSwitch, bool isLast);
 
-    std::u16string m_pendingSwitch;            // lower-cased value switch waiting for its value
-    bool m_noConfiguration = false;            // "ci"
-    bool m_noDefaultConfigFolders = false;     // "cdi"
-    bool m_noUserConfigFolder = false;         // "cdui"
-    bool m_noProgramConfigFolder = false;      // "cdai"
+    std::u16string m_pendingSwitch;              // lower-cased value switch waiting for its value
+    bool m_noConfiguration = false;              // "ci"
+    bool m_noDefaultConfigFolders = false;       // "cdi"
+    bool m_noUserConfigFolder = false;           // "cdui"
+    bool m_noProgramConfigFolder = false;        // "cdai"
     std::vector<std::u16string> m_configFiles;   // "cf"
     std::vector<std::u16string> m_configFolders; // "cd"
-    std::u16string m_configOutput;             // "co"
-    bool m_noOptionalPlugins = false;          // "pi"
-    bool m_noDefaultPluginFolder = false;      // "pdi"
+    std::u16string m_configOutput;               // "co"
+    bool m_noOptionalPlugins = false;            // "pi"
+    bool m_noDefaultPluginFolder = false;        // "pdi"
     std::vector<std::u16string> m_pluginFiles;   // "pf"
     std::vector<std::u16string> m_pluginFolders; // "pd"
-    bool m_noLogin = false;                    // "nologin"
-    std::u16string m_token;                    // "ts"
-    std::u16string m_user;                     // "u"
-    std::u16string m_password;                 // "p"
-    std::int32_t m_rememberMe = -1;            // "reme": -1 not given, else 1 or 0
-    bool m_noSchedule = false;                 // "nos"
-    std::u16string m_scheduleId;               // "sid"
-    std::u16string m_reportConfig;             // "r"
-    std::u16string m_importConfig;             // "i"
-    bool m_hidden = false;                     // "h"
-    bool m_maximized = false;                  // "max"
-    bool m_multipleInstances = false;          // "mu"
+    bool m_noLogin = false;                      // "nologin"
+    std::u16string m_token;                      // "ts"
+    std::u16string m_user;                       // "u"
+    std::u16string m_password;                   // "p"
+    std::int32_t m_rememberMe = -1;              // "reme": -1 not given, else 1 or 0
+    bool m_noSchedule = false;                   // "nos"
+    std::u16string m_scheduleId;                 // "sid"
+    std::u16string m_reportConfig;               // "r"
+    std::u16string m_importConfig;               // "i"
+    bool m_hidden = false;                       // "h"
+    bool m_maximized = false;                    // "max"
+    bool m_multipleInstances = false;            // "mu"
     std::vector<std::u16string> m_settingLines;  // "s"
-    std::u16string m_resourceLibrary;          // "res"
+    std::u16string m_resourceLibrary;            // "res"
 
 private:
     void ParseSwitch(std::u16string_view name);

@@ -5,12 +5,10 @@
 #include "SettingValues.h"
 #include "Settings.h"
 
-#include <QtText.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-
+#include <QtText.h>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -39,7 +37,8 @@ std::vector<std::u16string> ConfigFilesIn(const std::u16string& folder)
     const QDir dir(ToQString(folder));
     if (folder.empty() || !dir.exists())
         return files;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         if (entry.isFile() && entry.fileName().endsWith(QStringLiteral(".cfg"), Qt::CaseSensitive))
             files.push_back(FromQString(entry.filePath()));
@@ -140,23 +139,26 @@ void LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLin
 
     if (!commandLine.m_configOutput.empty()) {
         settings.SetString("ConfigFileOutput", commandLine.m_configOutput.c_str());
-    } else if (std::u16string_view(settings.GetSetting("ConfigFileOutput", true)->GetString(u"")).empty()
-               && !folders.userFolder.empty()) {
+    } else if (std::u16string_view(settings.GetSetting("ConfigFileOutput", true)->GetString(u"")).empty() &&
+               !folders.userFolder.empty()) {
         settings.SetString("ConfigFileOutput", Join(folders.userFolder, u"Velmora6.cfg").c_str());
     }
 
     const auto current = static_cast<int>(std::min<std::uint64_t>(log.GetMaximum(), INT32_MAX));
-    log.SetMaximum(CMessageLogger::MaximumFromSetting(settings.GetSetting("MessageLoggerMaxSize", true)->GetInt(current)));
+    log.SetMaximum(CMessageLogger::MaximumFromSetting(
+        settings.GetSetting("MessageLoggerMaxSize", true)->GetInt(current)));
 }
 
-bool SaveConfiguration(std::u16string_view path, CSettings& settings, CMessageLogger& log, const SaveHooks& hooks)
+bool SaveConfiguration(std::u16string_view path, CSettings& settings, CMessageLogger& log,
+                       const SaveHooks& hooks)
 {
     if (path.empty())
         return false;
     settings.ClearKeysToSave();
     if (hooks.runSaveCallbacks)
         hooks.runSaveCallbacks(&settings);
-    for (const std::u16string& key : values::SplitList(settings.GetSetting("ConfigSaveKeys", true)->GetString(u"")))
+    for (const std::u16string& key :
+         values::SplitList(settings.GetSetting("ConfigSaveKeys", true)->GetString(u"")))
         settings.MarkKeyToSave(values::Narrow(key).c_str());
     if (hooks.runPluginHooks)
         hooks.runPluginHooks(&settings);

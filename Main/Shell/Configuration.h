@@ -25,7 +25,8 @@ std::u16string GetUserDataFolder();
 // The folder of the running program file.
 std::u16string GetProgramFolder();
 
-struct ConfigurationFolders {
+struct ConfigurationFolders
+{
     std::u16string userFolder;    // may be empty: then no per-user folder
     std::u16string programFolder; // its "Config" folder is searched
 };
@@ -39,7 +40,8 @@ void LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLin
 // What runs before the file is written: the save-settings callbacks mark
 // their keys (and may write values first); the plug-in hooks follow the keys
 // of "ConfigSaveKeys".
-struct SaveHooks {
+struct SaveHooks
+{
     std::function<void(qmt_settings::ISettings*)> runSaveCallbacks;
     std::function<void(qmt_settings::ISettings*)> runPluginHooks;
 };

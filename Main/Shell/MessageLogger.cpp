@@ -2,8 +2,7 @@
 
 #include <ctime>
 
-CMessageLogger::CMessageLogger(Clock clock)
-    : m_clock(std::move(clock))
+CMessageLogger::CMessageLogger(Clock clock) : m_clock(std::move(clock))
 {
     if (!m_clock)
         m_clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
-class CMessageLogger {
+class CMessageLogger
+{
 public:
-    struct Entry {
+    struct Entry
+    {
         std::int64_t time; // seconds since 1970-01-01 00:00 UTC
         std::u16string text;
     };

@@ -2,17 +2,14 @@
 
 #include "DayNumber.h"
 
-#include <QtText.h>
-
 #include <QChar>
 #include <QDate>
 #include <QString>
-
+#include <QtText.h>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
-
 #include <locale.h>
 #include <stdlib.h>
 
@@ -84,8 +81,8 @@ std::vector<std::uint64_t> NumberRuns(std::u16string_view text, std::vector<std:
         for (; i < text.size() && IsDigit(text[i]); ++i) {
             const unsigned digit = text[i] - u'0';
             number = number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10
-                ? std::numeric_limits<std::uint64_t>::max()
-                : number * 10 + digit;
+                         ? std::numeric_limits<std::uint64_t>::max()
+                         : number * 10 + digit;
         }
         runs.push_back(number);
         if (lengths)

@@ -3,9 +3,8 @@
 // The readers never fail: text that cannot be read gives a fixed fallback
 // value (0, 0.0, today, black), as each function says.
 
-#include <qmt_settings.h>
-
 #include <cstdint>
+#include <qmt_settings.h>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -4,9 +4,8 @@
 #include "SettingValues.h"
 #include "UserSettingRule.h"
 
-#include <qmt_data_users.h>
-
 #include <algorithm>
+#include <qmt_data_users.h>
 
 using namespace qmt_settings;
 namespace values = setting_values;
@@ -25,8 +24,8 @@ bool IsNarrowSpace(char c)
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(),
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
                       [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
 }
 
@@ -45,10 +44,7 @@ const char16_t* TextOf(const char16_t* text)
 // --- CSetting ---------------------------------------------------------------
 
 CSetting::CSetting(CSettings* owner, Kind kind, std::string key, std::u16string value)
-    : m_owner(owner)
-    , m_kind(kind)
-    , m_key(std::move(key))
-    , m_value(std::move(value))
+    : m_owner(owner), m_kind(kind), m_key(std::move(key)), m_value(std::move(value))
 {
 }
 
@@ -117,11 +113,7 @@ bool CSettings::KeyLess::operator()(std::string_view a, std::string_view b) cons
     return a.size() < b.size();
 }
 
-CSettings::CSettings(CMessageLogger* log, qmt_app_api::IAppEvents* events)
-    : m_log(log)
-    , m_events(events)
-{
-}
+CSettings::CSettings(CMessageLogger* log, qmt_app_api::IAppEvents* events) : m_log(log), m_events(events) {}
 
 CSettings::~CSettings() = default;
 
@@ -166,7 +158,8 @@ ISetting* CSettings::GetSetting(const char* key, bool userSpecific)
     if (name.empty())
         return &m_null;
     std::u16string userValue;
-    if (userSpecific && m_host && user_setting_rule::MayOverride(name) && m_host->FindUserValue(key, userValue)) {
+    if (userSpecific && m_host && user_setting_rule::MayOverride(name) &&
+        m_host->FindUserValue(key, userValue)) {
         // A local "...OverwriteUserSetting" key wins over the user's value.
         if (CSetting* local = Find(std::string(name) + "OverwriteUserSetting"))
             return local;
@@ -229,7 +222,8 @@ bool CSettings::IsValidKey(std::string_view key)
     while (!key.empty() && IsNarrowSpace(key.back()))
         key.remove_suffix(1);
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
     });
 }
 
@@ -297,8 +291,8 @@ void CSettings::MarkKeysWithPrefixToSave(const char* prefix)
         return;
     // In key order every key that begins with the prefix (letters compared
     // without regard to case) follows the prefix's own place directly.
-    for (auto it = m_settings.lower_bound(start); it != m_settings.end() && StartsWithIgnoringCase(it->first, start);
-         ++it)
+    for (auto it = m_settings.lower_bound(start);
+         it != m_settings.end() && StartsWithIgnoringCase(it->first, start); ++it)
         m_keysToSave.insert(it->second->m_key);
 }
 

@@ -11,11 +11,10 @@
 
 #include "SettingsHost.h"
 
-#include <qmt_app_api.h>
-#include <qmt_settings.h>
-
 #include <map>
 #include <memory>
+#include <qmt_app_api.h>
+#include <qmt_settings.h>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,9 +22,15 @@
 class CMessageLogger;
 class CSettings;
 
-class CSetting final : public qmt_settings::ISetting {
+class CSetting final : public qmt_settings::ISetting
+{
 public:
-    enum class Kind { Stored, Missing, Temporary };
+    enum class Kind
+    {
+        Stored,
+        Missing,
+        Temporary
+    };
 
     CSetting(CSettings* owner, Kind kind, std::string key = {}, std::u16string value = {});
 
@@ -54,7 +59,8 @@ private:
     std::u16string m_value;
 };
 
-class CSettings final : public qmt_settings::ISettings {
+class CSettings final : public qmt_settings::ISettings
+{
 public:
     // The log receives the configuration file errors; the events the
     // "settings changed" notification. Either may be null.
@@ -68,7 +74,8 @@ public:
     void SetHost(ISettingsHost* host) { m_host = host; }
 
     qmt_settings::ISetting* WrapUserSetting(qmt_data::IUserSetting* item) override;
-    qmt_settings::ISetting* GetSettingOr(const char* key, const char* fallbackKey, bool userSpecific) override;
+    qmt_settings::ISetting* GetSettingOr(const char* key, const char* fallbackKey,
+                                         bool userSpecific) override;
     // With userSpecific, a value of the open schedule's user replaces the
     // local one for keys that the user-setting rule allows, unless the local
     // key followed by "OverwriteUserSetting" exists: that setting is then the
@@ -112,7 +119,8 @@ public:
 private:
     friend class CSetting;
 
-    struct KeyLess {
+    struct KeyLess
+    {
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };

@@ -6,16 +6,13 @@
 #include "SettingValues.h"
 #include "Settings.h"
 
-#include <QtText.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
-
+#include <QtText.h>
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +40,9 @@ bool ReadWholeFile(const std::u16string& path, QByteArray& bytes, int& errorCode
         errorCode = errno;
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     bool ok = ::fstat(fd, &info) == 0;
     if (!ok)
         errorCode = errno;
@@ -132,7 +131,8 @@ void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
 
 } // namespace
 
-void CSettings::LogFileError(std::u16string_view message, std::u16string_view path, std::u16string_view errorText)
+void CSettings::LogFileError(std::u16string_view message, std::u16string_view path,
+                             std::u16string_view errorText)
 {
     std::u16string line(message);
     line += u" File: \"";
@@ -154,8 +154,8 @@ bool CSettings::LoadFile(const char16_t* path)
         errorCode = EILSEQ;
     }
     if (!ok) {
-        Log(u"Parsing of configuration file failed. File: \"" + file + u"\" - Error code: "
-            + values::WriteInt(errorCode) + u" - Error: " + ErrorText(errorCode));
+        Log(u"Parsing of configuration file failed. File: \"" + file + u"\" - Error code: " +
+            values::WriteInt(errorCode) + u" - Error: " + ErrorText(errorCode));
         return false;
     }
 
@@ -247,7 +247,8 @@ bool CSettings::SaveFile(const char16_t* path)
     }
 
     if (HasUnpairedSurrogate(text)) {
-        Log(u"Configuration file content could not be converted to UTF-8. - Error: WideCharToMultiByte failed.");
+        Log(u"Configuration file content could not be converted to UTF-8. - Error: WideCharToMultiByte "
+            u"failed.");
         return false;
     }
     const QByteArray bytes = qmt_platform::ToQString(text).toUtf8();

@@ -5,7 +5,8 @@
 
 #include <string>
 
-class ISettingsHost {
+class ISettingsHost
+{
 public:
     virtual ~ISettingsHost() = default;
 

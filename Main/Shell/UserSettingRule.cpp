@@ -10,9 +10,8 @@ namespace {
 // Words of keys that a user setting never replaces, compared without regard
 // to case anywhere in the key. The one list of them: extend it here.
 constexpr std::string_view ProtectedWords[] = {
-    "File",     "Folder",  "Directory", "Path",     "Url",      "Link", "Host",
-    "Server",   "Proxy",   "Plugin",    "Login",    "Password", "Token", "Timeout",
-    "Config",
+    "File",  "Folder", "Directory", "Path",     "Url",   "Link",    "Host",   "Server",
+    "Proxy", "Plugin", "Login",     "Password", "Token", "Timeout", "Config",
 };
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word)

@@ -4,7 +4,6 @@
 #include <FakeHost.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
-
 #include <gtest/gtest.h>
 
 using namespace qmt_app_api;
@@ -15,10 +14,12 @@ int g_registrations = 0;
 void CountingRegistrar(CReportsApp& app)
 {
     ++g_registrations;
-    app.AddSaveSettingsCallback([](qmt_settings::ISettings* settings) { settings->MarkKeyToSave("ReportTest"); });
+    app.AddSaveSettingsCallback(
+        [](qmt_settings::ISettings* settings) { settings->MarkKeyToSave("ReportTest"); });
 }
 
-class ReportsAppTest : public ::testing::Test {
+class ReportsAppTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -59,7 +60,8 @@ TEST_F(ReportsAppTest, InitRegistersAndFillsTheTables)
     // The extra-text editor's callback follows those of the reports.
     ASSERT_EQ(app.GetSaveSettingsCallbackCount(), 2u);
     app.OnSaveSettings(&m_settings);
-    EXPECT_EQ(m_settings.GetKeysToSave(), (std::set<std::string>{"ReportTest", "ReportsExtraTextDlgLastSize"}));
+    EXPECT_EQ(m_settings.GetKeysToSave(),
+              (std::set<std::string>{"ReportTest", "ReportsExtraTextDlgLastSize"}));
 }
 
 TEST_F(ReportsAppTest, BadArgumentsOrMissingExportRegisterNothing)
@@ -79,9 +81,9 @@ TEST_F(ReportsAppTest, ClosingAScheduleForgetsItsReportSelections)
     CReportsApp app;
     ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
     ASSERT_EQ(app.OnInitialized(), 1);
-    for (const char* key : {"ReportOrganizationShiftCycleSelection",
-                            "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection",
-                            "ReportEmployeesLeaveRequestLeaveTypeID", "ReportsOutput"})
+    for (const char* key :
+         {"ReportOrganizationShiftCycleSelection", "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection",
+          "ReportEmployeesLeaveRequestLeaveTypeID", "ReportsOutput"})
         m_settings.SetString(key, u"1");
     m_events.Fire(AppEventScheduleClosing, false);
     EXPECT_EQ(m_settings.GetCount(), 1);

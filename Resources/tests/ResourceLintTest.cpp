@@ -12,17 +12,14 @@
 // A control belongs to the nearest template named above it in its file.
 // Icons and bitmaps: ResourceEntryPath("icons", N, "png").
 
-#include <ResourceLibrary.h>
-#include <QtText.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-
+#include <QtText.h>
+#include <ResourceLibrary.h>
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -33,7 +30,8 @@ namespace {
 // The controls of one template: id -> Qt class.
 using Controls = std::map<int, QString>;
 
-struct Library {
+struct Library
+{
     CResourceLibrary resources;
     std::map<int, Controls> templates;
     QStringList problems; // found while reading the library itself
@@ -48,7 +46,8 @@ struct Library {
         QFile strings(ToQString(resources.GetRoot()) + "/strings.tsv");
         strings.open(QIODevice::ReadOnly);
         CResourceLibrary::ParseStringTable(strings.readAll(), [this](int line) {
-            problems << QStringLiteral("strings.tsv: line %1 is not \"id<TAB>text\" or repeats an id").arg(line);
+            problems
+                << QStringLiteral("strings.tsv: line %1 is not \"id<TAB>text\" or repeats an id").arg(line);
         });
         QDirIterator dialogs(ToQString(resources.GetRoot()) + "/dialogs");
         while (dialogs.hasNext()) {
@@ -99,8 +98,8 @@ QStringList AcceptedKinds(const QString& use, const QString& kind)
     if (use == "DDV_MaxChars")
         return {"QLineEdit", "QPlainTextEdit"};
     if (use == "DDX_Text")
-        return {"QLineEdit", "QPlainTextEdit", "QTextEdit", "QComboBox", "QLabel", "QPushButton", "QCheckBox",
-                "QRadioButton"};
+        return {"QLineEdit", "QPlainTextEdit", "QTextEdit", "QComboBox",
+                "QLabel",    "QPushButton",    "QCheckBox", "QRadioButton"};
     if (use == "Control") {
         if (kind == "QWidget")
             return {};
@@ -128,9 +127,9 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
         return QStringLiteral("%1:%2").arg(fileName).arg(code.left(offset).count('\n') + 1);
     };
 
-    static const QRegularExpression strings(QStringLiteral(
-        "\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox)\\(\\s*(\\d+)"
-        "|StringId(?:\\s*=|\\(\\)[^{;]*\\{\\s*return)\\s*(\\d+)"));
+    static const QRegularExpression strings(
+        QStringLiteral("\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox)\\(\\s*(\\d+)"
+                       "|StringId(?:\\s*=|\\(\\)[^{;]*\\{\\s*return)\\s*(\\d+)"));
     for (auto it = strings.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
         const int id = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
@@ -138,21 +137,24 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
             problems << QStringLiteral("%1: string %2 missing").arg(where(m.capturedStart())).arg(id);
     }
 
-    static const QRegularExpression icons(QStringLiteral("ResourceEntryPath\\(\\s*\"(\\w+)\"\\s*,\\s*(\\d+)\\s*,\\s*\"(\\w+)\""));
+    static const QRegularExpression icons(
+        QStringLiteral("ResourceEntryPath\\(\\s*\"(\\w+)\"\\s*,\\s*(\\d+)\\s*,\\s*\"(\\w+)\""));
     for (auto it = icons.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
         const QString path =
-            QStringLiteral("%1/%2/%3.%4").arg(ToQString(library.resources.GetRoot()), m.captured(1), m.captured(2), m.captured(3));
+            QStringLiteral("%1/%2/%3.%4")
+                .arg(ToQString(library.resources.GetRoot()), m.captured(1), m.captured(2), m.captured(3));
         if (!QFile::exists(path))
-            problems << QStringLiteral("%1: %2/%3.%4 missing").arg(where(m.capturedStart()), m.captured(1), m.captured(2), m.captured(3));
+            problems << QStringLiteral("%1: %2/%3.%4 missing")
+                            .arg(where(m.capturedStart()), m.captured(1), m.captured(2), m.captured(3));
     }
 
     // Templates and controls in the order in which they appear.
-    static const QRegularExpression uses(QStringLiteral(
-        "\\bCDialog\\(\\s*(\\d+)|TemplateId\\s*=\\s*(\\d+)"
-        "|\\b(DDX_Text|DDX_Check|DDX_Radio|DDX_CBIndex|DDV_MaxChars)\\(\\s*\\w+\\s*,\\s*(\\d+)"
-        "|\\bControl<\\s*(\\w+)\\s*>\\(\\s*(\\d+)\\s*\\)"
-        "|\\b(GetDlgItem|OnCommand|ClickControl)\\(\\s*(\\d+)"));
+    static const QRegularExpression uses(
+        QStringLiteral("\\bCDialog\\(\\s*(\\d+)|TemplateId\\s*=\\s*(\\d+)"
+                       "|\\b(DDX_Text|DDX_Check|DDX_Radio|DDX_CBIndex|DDV_MaxChars)\\(\\s*\\w+\\s*,\\s*(\\d+)"
+                       "|\\bControl<\\s*(\\w+)\\s*>\\(\\s*(\\d+)\\s*\\)"
+                       "|\\b(GetDlgItem|OnCommand|ClickControl)\\(\\s*(\\d+)"));
     int currentTemplate = 0;
     for (auto it = uses.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
@@ -188,7 +190,8 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
         // A radio group counts its buttons from the first id on.
         auto control = controls.find(id);
         if (control == controls.end()) {
-            problems << QStringLiteral("%1: dialog %2 has no control %3").arg(at).arg(currentTemplate).arg(id);
+            problems
+                << QStringLiteral("%1: dialog %2 has no control %3").arg(at).arg(currentTemplate).arg(id);
             continue;
         }
         const QStringList accepted = AcceptedKinds(use, kind);
@@ -235,7 +238,8 @@ TEST(ResourceLint, EveryIdTheCodeUsesExists)
 TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)
 {
     Library library(QStringLiteral(TEST_RCC));
-    ASSERT_TRUE(library.problems.size() <= 2) << library.problems.join('\n').toStdString(); // the fixture's bad lines
+    ASSERT_TRUE(library.problems.size() <= 2)
+        << library.problems.join('\n').toStdString(); // the fixture's bad lines
     const QStringList problems = Lint("LintFixture.cpp", ReadText("data/LintFixture.cpp.txt"), library);
     const QStringList expected{
         "LintFixture.cpp:5: dialog 900 has no control 1999",

@@ -1,7 +1,6 @@
-#include "TestService.h"
-
 #include "ApiError.h"
 #include "Crypto.h"
+#include "TestService.h"
 
 #include <cstdlib>
 #include <random>
@@ -23,8 +22,9 @@ TEST_F(AccountTest, LoginIssuesSignedTokenWithLifetimeByPersistence)
 {
     const auto id = addUser("anna@example.org");
     for (const bool remember : {true, false}) {
-        auto answer = call("POST", "login", "",
-                           Json{{"email", "ANNA@example.org"}, {"password", "secret-1"}, {"remember_me", remember}});
+        auto answer =
+            call("POST", "login", "",
+                 Json{{"email", "ANNA@example.org"}, {"password", "secret-1"}, {"remember_me", remember}});
         ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
         EXPECT_EQ(answer.data()["user"]["id"], id);
         EXPECT_EQ(answer.data()["user"]["email"], "anna@example.org");
@@ -42,7 +42,8 @@ TEST_F(AccountTest, LoginIssuesSignedTokenWithLifetimeByPersistence)
 TEST_F(AccountTest, LoginErrors)
 {
     addUser("anna@example.org");
-    const struct {
+    const struct
+    {
         std::string body;
         std::string code;
     } cases[] = {
@@ -60,7 +61,8 @@ TEST_F(AccountTest, LoginErrors)
         EXPECT_FALSE(answer.json["error"]["message"].get<std::string>().empty());
     }
     // Nesting is bounded, so that no body can exhaust the stack.
-    auto deep = call("POST", "login", "", R"({"email": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    auto deep = call("POST", "login", "",
+                     R"({"email": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
     EXPECT_EQ(deep.json["error"]["message"], "The request body is nested too deeply.");
 }
 
@@ -68,14 +70,17 @@ TEST_F(AccountTest, FailedLoginsAreLimitedUntilTheWindowEnds)
 {
     addUser("anna@example.org");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "x"}}).errorCode(),
-                  "invalid_credentials");
+        EXPECT_EQ(
+            call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "x"}}).errorCode(),
+            "invalid_credentials");
     // Even the right password is refused now, with the client's spelling of the code.
-    EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}).errorCode(),
-              "too_may_requests");
+    EXPECT_EQ(
+        call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}).errorCode(),
+        "too_may_requests");
     m_now += 16 * 60;
-    EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}).qmtStatus,
-              "success");
+    EXPECT_EQ(
+        call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}).qmtStatus,
+        "success");
 }
 
 TEST_F(AccountTest, TokenErrors)
@@ -86,17 +91,15 @@ TEST_F(AccountTest, TokenErrors)
     tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
     const auto dot = token.find('.');
     const std::string forgedPayload =
-        token.substr(0, dot + 1) + base64Encode(R"({"exp":9999999999,"jti":"x","persistent":true,"sub":1})")
-        + token.substr(token.rfind('.'));
-    const struct {
+        token.substr(0, dot + 1) + base64Encode(R"({"exp":9999999999,"jti":"x","persistent":true,"sub":1})") +
+        token.substr(token.rfind('.'));
+    const struct
+    {
         std::string token;
         std::string code;
     } cases[] = {
-        {"", "missing_token"},
-        {"garbage", "invalid_token"},
-        {"a.b.c.d", "invalid_token"},
-        {tampered, "invalid_token"},
-        {forgedPayload, "invalid_token"},
+        {"", "missing_token"},       {"garbage", "invalid_token"},     {"a.b.c.d", "invalid_token"},
+        {tampered, "invalid_token"}, {forgedPayload, "invalid_token"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(call("GET", "user", c.token).errorCode(), c.code) << c.token;
@@ -124,11 +127,14 @@ TEST_F(AccountTest, PasswordChangeRevokesEveryOtherToken)
     addUser("anna@example.org");
     const auto first = login("anna@example.org");
     const auto second = login("anna@example.org");
-    EXPECT_EQ(call("PUT", "user", first, Json{{"authentication", "wrong"}, {"password", "new-secret"}}).errorCode(),
-              "invalid_password_confirmation");
-    EXPECT_EQ(call("PUT", "user", first, Json{{"authentication", "secret-1"}, {"password", "short"}}).errorCode(),
-              "invalid_data");
-    auto answer = call("PUT", "user", first, Json{{"authentication", "secret-1"}, {"password", "new-secret"}});
+    EXPECT_EQ(
+        call("PUT", "user", first, Json{{"authentication", "wrong"}, {"password", "new-secret"}}).errorCode(),
+        "invalid_password_confirmation");
+    EXPECT_EQ(
+        call("PUT", "user", first, Json{{"authentication", "secret-1"}, {"password", "short"}}).errorCode(),
+        "invalid_data");
+    auto answer =
+        call("PUT", "user", first, Json{{"authentication", "secret-1"}, {"password", "new-secret"}});
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     const auto fresh = answer.data()["token"].get<std::string>();
     EXPECT_EQ(call("GET", "user", first).errorCode(), "invalid_token");
@@ -143,15 +149,20 @@ TEST_F(AccountTest, ProfileUpdate)
     addUser("ben@example.org");
     const auto token = login("anna@example.org");
     auto answer = call("PUT", "user", token,
-                       Json{{"allow_collaboration", 0}, {"date_format", "d.m.Y"}, {"decimal_separator", ","},
-                            {"first_day_of_week", 6}, {"name", "Anna A."}, {"time_format", "H:i"},
+                       Json{{"allow_collaboration", 0},
+                            {"date_format", "d.m.Y"},
+                            {"decimal_separator", ","},
+                            {"first_day_of_week", 6},
+                            {"name", "Anna A."},
+                            {"time_format", "H:i"},
                             {"week_numbering_system", "iso8601"}});
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     EXPECT_EQ(answer.data()["name"], "Anna A.");
     EXPECT_EQ(answer.data()["allow_collaboration"], false);
     EXPECT_EQ(answer.data()["first_day_of_week"], 6);
 
-    const struct {
+    const struct
+    {
         Json body;
         std::string code;
     } refusals[] = {
@@ -166,7 +177,8 @@ TEST_F(AccountTest, ProfileUpdate)
     for (const auto& refusal : refusals)
         EXPECT_EQ(call("PUT", "user", token, refusal.body).errorCode(), refusal.code) << refusal.body.dump();
 
-    answer = call("PUT", "user", token, Json{{"email", "anna.new@example.org"}, {"authentication", "secret-1"}});
+    answer =
+        call("PUT", "user", token, Json{{"email", "anna.new@example.org"}, {"authentication", "secret-1"}});
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     EXPECT_EQ(answer.data()["email"], "anna.new@example.org");
     EXPECT_FALSE(login("anna.new@example.org").empty());
@@ -181,7 +193,8 @@ TEST_F(AccountTest, DeletingAnAccountThatOwnsSchedulesIsRefused)
     const auto apiId = createSchedule(anna);
     invite(anna, apiId, "ben@example.org", "full");
 
-    EXPECT_EQ(call("DELETE", "user", anna, Json{{"authentication", "secret-1"}}).errorCode(), "forbidden_request");
+    EXPECT_EQ(call("DELETE", "user", anna, Json{{"authentication", "secret-1"}}).errorCode(),
+              "forbidden_request");
     EXPECT_EQ(call("DELETE", "user", ben, Json{{"authentication", "wrong"}}).errorCode(),
               "invalid_password_confirmation");
     ASSERT_EQ(call("DELETE", "user", ben, Json{{"authentication", "secret-1"}}).qmtStatus, "success");
@@ -207,9 +220,11 @@ TEST_F(AccountTest, NotificationReachesEveryTokenOnce)
     const std::string id = m_service->setNotification(texts, "warning", false, true);
     const Answer success = call("GET", "user", first);
     ASSERT_TRUE(success.json.contains("notification")) << success.body;
-    EXPECT_EQ(success.json["notification"],
-              (Json{{"id", id}, {"message", texts}, {"skip_error_message", true}, {"successful_request_only", false},
-                    {"type", "warning"}}));
+    EXPECT_EQ(success.json["notification"], (Json{{"id", id},
+                                                  {"message", texts},
+                                                  {"skip_error_message", true},
+                                                  {"successful_request_only", false},
+                                                  {"type", "warning"}}));
     EXPECT_FALSE(call("GET", "user", first).json.contains("notification")) << "once per token";
 
     const Answer error = call("GET", "schedules/unknown", second);
@@ -232,7 +247,8 @@ TEST_F(AccountTest, NotificationReachesEveryTokenOnce)
     m_service->clearNotification();
     EXPECT_FALSE(call("GET", "user", second).json.contains("notification"));
 
-    const struct {
+    const struct
+    {
         Json texts;
         std::string type;
     } refused[] = {{Json::object(), "warning"},
@@ -241,7 +257,8 @@ TEST_F(AccountTest, NotificationReachesEveryTokenOnce)
                    {Json::array({"en"}), "warning"},
                    {{{"en", "Text"}}, "urgent"}};
     for (const auto& c : refused)
-        EXPECT_THROW(m_service->setNotification(c.texts, c.type, false, false), ApiError) << c.texts << c.type;
+        EXPECT_THROW(m_service->setNotification(c.texts, c.type, false, false), ApiError)
+            << c.texts << c.type;
 }
 
 TEST_F(AccountTest, VersionTextAndAccountPages)
@@ -292,13 +309,15 @@ namespace {
 // The service over TLS, verified by a client that trusts only the test's CA.
 TEST(TlsTest, ServesHttpsWithTheGivenCertificate)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("vm-server-tls-" + std::to_string(std::random_device{}()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vm-server-tls-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     const auto cert = (folder / "cert.pem").string();
     const auto key = (folder / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '"
-                                + key + "' -out '" + cert + "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         std::filesystem::remove_all(folder);
         GTEST_SKIP() << "openssl is not available";
@@ -324,7 +343,8 @@ TEST(TlsTest, ServesHttpsWithTheGivenCertificate)
         auto version = client.Get("/version");
         ASSERT_TRUE(version) << httplib::to_string(version.error());
         EXPECT_EQ(version->body, "6.0.0");
-        auto answer = client.Post("/v1/login?rok=1&lang=en", R"({"email": "a@b.c", "password": "x"})", "application/json");
+        auto answer = client.Post("/v1/login?rok=1&lang=en", R"({"email": "a@b.c", "password": "x"})",
+                                  "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->get_header_value("QMT-Status"), "error");
         server.stop();

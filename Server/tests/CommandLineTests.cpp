@@ -2,10 +2,9 @@
 #include "Crypto.h"
 #include "Store.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -13,7 +12,8 @@
 namespace vm::server {
 namespace {
 
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -50,7 +50,8 @@ TEST_F(CommandLineTest, HelpAndUsageErrors)
 
 TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
 {
-    EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0)
+    EXPECT_EQ(
+        run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0)
         << m_err.str();
     EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ANNA@example.org"}, "secret-2\n"), 1);
     EXPECT_NE(m_err.str().find("refused"), std::string::npos);
@@ -70,11 +71,12 @@ TEST_F(CommandLineTest, NotificationSetAndClear)
 {
     EXPECT_EQ(run({"notification", "set", "--db", m_db}), 2);
     EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "not json"}), 2);
-    EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"x\"}", "--skip-error-message", "yes"}),
+    EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"x\"}",
+                   "--skip-error-message", "yes"}),
               2);
     EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"\"}"}), 1);
-    ASSERT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"Maintenance\"}", "--type", "error",
-                   "--successful-request-only", "1"}),
+    ASSERT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"Maintenance\"}", "--type",
+                   "error", "--successful-request-only", "1"}),
               0)
         << m_err.str();
     {
@@ -119,7 +121,8 @@ TEST_F(CommandLineTest, PlainHttpIsRefusedOffLoopback)
 
 TEST(StoreTest, NewerSchemaIsRefused)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("vm-server-schema-" + std::to_string(std::random_device{}()));
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vm-server-schema-" + std::to_string(std::random_device{}()));
     {
         Database database(path.string());
         auto c = database.acquire();

@@ -4,17 +4,14 @@
 // the information members read by a meta-data handler, the current user set
 // from the schedule record, the markers sent back in the next update query).
 #include "TestService.h"
-
 #include "Unicode.h"
 #include "qmt_data.h"
 #include "qmt_data_employees.h"
 #include "qmt_data_groups.h"
 
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,12 +22,17 @@ namespace {
 
 std::string utf8(const char16_t* text)
 {
-    return qmt_unicode_lib::WideToUtf8(text != nullptr ? std::u16string_view(text) : std::u16string_view(), false);
+    return qmt_unicode_lib::WideToUtf8(text != nullptr ? std::u16string_view(text) : std::u16string_view(),
+                                       false);
 }
 
-std::u16string wide(const std::string& bytes) { return qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true); }
+std::u16string wide(const std::string& bytes)
+{
+    return qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);
+}
 
-struct LogRelease {
+struct LogRelease
+{
     void operator()(qmt_data::ITransactionLog* log) const { log->Release(); }
 };
 using LogPtr = std::unique_ptr<qmt_data::ITransactionLog, LogRelease>;
@@ -61,7 +63,8 @@ Json updatedBefore(qmt_data::ITransactionLog& log, const char16_t* key, std::int
     return Json::parse(utf8(text.c_str()), nullptr, false);
 }
 
-class DataModuleTest : public ServiceFixture {
+class DataModuleTest : public ServiceFixture
+{
 protected:
     void SetUp() override
     {
@@ -108,7 +111,8 @@ protected:
         m_pending.clear();
         const std::u16string document = wide(answer.body);
         const bool loaded = m_data->Load(document.c_str(), answer.sorted == "1", nullptr, nullptr);
-        EXPECT_TRUE(loaded) << m_data->GetLastErrorCode() << " " << utf8(m_data->GetLastErrorMessage()) << "\n"
+        EXPECT_TRUE(loaded) << m_data->GetLastErrorCode() << " " << utf8(m_data->GetLastErrorMessage())
+                            << "\n"
                             << answer.body;
         if (loaded)
             commit();
@@ -118,7 +122,8 @@ protected:
     // E22 from the markers the client holds.
     LogPtr refresh(const std::string& apiId)
     {
-        return apply(call("GET", "schedules/" + apiId + "/data", m_token, Json{{"update_query", updateQuery()}}));
+        return apply(
+            call("GET", "schedules/" + apiId + "/data", m_token, Json{{"update_query", updateQuery()}}));
     }
 
     // E23 with a change document, as the client posts it.
@@ -137,7 +142,8 @@ protected:
         m_pending.clear();
         const std::u16string document = wide(answer.body);
         LogPtr log(m_data->Apply(document.c_str(), answer.sorted == "1", nullptr, nullptr));
-        EXPECT_NE(log, nullptr) << m_data->GetLastErrorCode() << " " << utf8(m_data->GetLastErrorMessage()) << "\n"
+        EXPECT_NE(log, nullptr) << m_data->GetLastErrorCode() << " " << utf8(m_data->GetLastErrorMessage())
+                                << "\n"
                                 << answer.body;
         if (log)
             commit();
@@ -168,15 +174,16 @@ protected:
         if (!value.is_object())
             return false;
         auto nonEmptyText = [&](const char* member) {
-            return value.contains(member) && value[member].is_string() && !value[member].get<std::string>().empty();
+            return value.contains(member) && value[member].is_string() &&
+                   !value[member].get<std::string>().empty();
         };
         if (name == "timestamps" && !(nonEmptyText("adb") && nonEmptyText("sdb")))
             return false;
         if (name == "user" && !(value.value("id", -1) >= 0 && nonEmptyText("email")))
             return false;
         if (name == "schedule") {
-            if (!(value.value("id", -1) >= 0 && nonEmptyText("api_id") && nonEmptyText("name")
-                  && value.contains("owner")))
+            if (!(value.value("id", -1) >= 0 && nonEmptyText("api_id") && nonEmptyText("name") &&
+                  value.contains("owner")))
                 return false;
             const Json collaborator = value.value("collaborator", Json());
             if (collaborator.is_null() && value["owner"].value("id", -1) != self.m_userId)
@@ -206,7 +213,11 @@ protected:
 
     std::int64_t ownCollaboratorId(const std::string& apiId)
     {
-        return call("GET", "schedules/" + apiId, m_token).data().at("collaborator").at("id").get<std::int64_t>();
+        return call("GET", "schedules/" + apiId, m_token)
+            .data()
+            .at("collaborator")
+            .at("id")
+            .get<std::int64_t>();
     }
 
     // The owner, signed in, with a new schedule that the module has opened.
@@ -236,13 +247,15 @@ protected:
 
 // A schedule with the master data and user data the module reads, written by
 // the owner and read by a read-only collaborator.
-struct Seeded {
+struct Seeded
+{
     std::string apiId;
     std::int64_t ownerCollaborator = 0;
     std::int64_t readerCollaborator = 0;
 };
 
-constexpr const char* kCafe = "Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9D\x84\x9E"; // "Café ☕ 𝄞": two- to four-byte forms
+constexpr const char* kCafe =
+    "Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9D\x84\x9E"; // "Café ☕ 𝄞": two- to four-byte forms
 
 TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
 {
@@ -258,8 +271,14 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     const Json changes = {
         {"user_setting",
          {{"c",
-           {{{"collaborator_id", seeded.ownerCollaborator}, {"id", -1}, {"key", "StartView"}, {"value", "week"}},
-            {{"collaborator_id", seeded.readerCollaborator}, {"id", -1}, {"key", "Zoom"}, {"value", kCafe}}}}}},
+           {{{"collaborator_id", seeded.ownerCollaborator},
+             {"id", -1},
+             {"key", "StartView"},
+             {"value", "week"}},
+            {{"collaborator_id", seeded.readerCollaborator},
+             {"id", -1},
+             {"key", "Zoom"},
+             {"value", kCafe}}}}}},
         {"user_specification",
          {{"c",
            {{{"categories", "0101"},
@@ -272,7 +291,11 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
         {"workplace",
          {{"c",
            {{{"hidden", false}, {"id", -1}, {"name", kCafe}, {"position", 2}, {"short_name", "CA"}},
-            {{"hidden", true}, {"id", -1}, {"name", "Ward \"7\"\n\\ back"}, {"position", 1}, {"short_name", "W7"}},
+            {{"hidden", true},
+             {"id", -1},
+             {"name", "Ward \"7\"\n\\ back"},
+             {"position", 1},
+             {"short_name", "W7"}},
             {{"hidden", false}, {"id", -1}, {"name", ""}, {"position", 3}, {"short_name", ""}}}}}}};
     ASSERT_NE(post(seeded.apiId, changes), nullptr);
 
@@ -280,7 +303,8 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     ASSERT_TRUE(open(seeded.apiId));
     auto* workplaces = m_data->GetWorkplaces();
     ASSERT_EQ(workplaces->GetCount(), 3);
-    struct Expected {
+    struct Expected
+    {
         std::int32_t id;
         std::u16string name;
         std::u16string shortName;
@@ -301,10 +325,11 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     auto* settings = m_data->GetUserSettings();
     EXPECT_EQ(settings->GetCount(), 2);
     ASSERT_NE(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator)), nullptr);
-    EXPECT_EQ(std::u16string(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator))),
-              u"week");
-    auto* specification =
-        m_data->GetUserSpecifications()->FindByCollaboratorID(static_cast<std::int32_t>(seeded.readerCollaborator));
+    EXPECT_EQ(
+        std::u16string(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator))),
+        u"week");
+    auto* specification = m_data->GetUserSpecifications()->FindByCollaboratorID(
+        static_cast<std::int32_t>(seeded.readerCollaborator));
     ASSERT_NE(specification, nullptr);
     EXPECT_EQ(specification->GetRights(), qmt_data::RightsReadOnly);
     EXPECT_EQ(std::u16string(specification->GetDescription()), u"Reader \u00dc");
@@ -328,10 +353,11 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     EXPECT_EQ(m_data->GetCurrentUser(), m_data->GetUserSpecifications()->FindByCollaboratorID(
                                             static_cast<std::int32_t>(seeded.readerCollaborator)));
     EXPECT_TRUE(m_data->IsCurrentUserReadOnlyRights());
-    ASSERT_NE(m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(seeded.readerCollaborator)),
-              nullptr);
-    EXPECT_EQ(std::u16string(
-                  m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(seeded.readerCollaborator))),
+    ASSERT_NE(
+        m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(seeded.readerCollaborator)),
+        nullptr);
+    EXPECT_EQ(std::u16string(m_data->GetUserSettings()->GetValue(
+                  "zoom", static_cast<std::int32_t>(seeded.readerCollaborator))),
               u"Caf\u00e9 \u2615 \U0001D11E");
 }
 
@@ -343,13 +369,15 @@ TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
     invite(m_token, apiId, "editor@example.org", "full");
 
     // Created items come back with the service's ids, marked as the user's own.
-    auto log = post(apiId, {{"user_setting",
-                             {{"c", {{{"collaborator_id", ownerCollaborator}, {"key", "Zoom"}, {"value", "100"}}}}}},
-                            {"workplace",
-                             {{"c",
-                               {{{"hidden", false}, {"id", -1}, {"name", "North"}, {"position", 1}, {"short_name", "N"}},
-                                {{"hidden", false}, {"id", -1}, {"name", "South"}, {"position", 2}, {"short_name", "S"}},
-                                {{"hidden", false}, {"id", -1}, {"name", "East"}, {"position", 3}, {"short_name", "E"}}}}}}});
+    auto log = post(
+        apiId,
+        {{"user_setting",
+          {{"c", {{{"collaborator_id", ownerCollaborator}, {"key", "Zoom"}, {"value", "100"}}}}}},
+         {"workplace",
+          {{"c",
+            {{{"hidden", false}, {"id", -1}, {"name", "North"}, {"position", 1}, {"short_name", "N"}},
+             {{"hidden", false}, {"id", -1}, {"name", "South"}, {"position", 2}, {"short_name", "S"}},
+             {{"hidden", false}, {"id", -1}, {"name", "East"}, {"position", 3}, {"short_name", "E"}}}}}}});
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(createdIds(*log, u"workplace"), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(createdIds(*log, u"user_setting"), (std::vector<std::int32_t>{1}));
@@ -359,11 +387,13 @@ TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
 
     // A reorder (id and position only), a full update, a deletion and a new
     // item in one change.
-    log = post(apiId, {{"user_setting", {{"u", {{{"id", 1}, {"value", "150"}}}}}},
-                       {"workplace",
-                        {{"c", {{{"hidden", true}, {"id", -1}, {"name", "West"}, {"position", 4}, {"short_name", "W"}}}},
-                         {"d", {2}},
-                         {"u", {{{"id", 1}, {"position", 7}}}}}}});
+    log = post(
+        apiId,
+        {{"user_setting", {{"u", {{{"id", 1}, {"value", "150"}}}}}},
+         {"workplace",
+          {{"c", {{{"hidden", true}, {"id", -1}, {"name", "West"}, {"position", 4}, {"short_name", "W"}}}},
+           {"d", {2}},
+           {"u", {{{"id", 1}, {"position", 7}}}}}}});
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(createdIds(*log, u"workplace"), (std::vector<std::int32_t>{4}));
     EXPECT_EQ(deletedIds(*log, u"workplace"), (std::vector<std::int32_t>{2}));
@@ -374,12 +404,14 @@ TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
     auto* workplaces = m_data->GetWorkplaces();
     ASSERT_EQ(workplaces->GetCount(), 3);
     ASSERT_NE(workplaces->GetByID(1), nullptr);
-    EXPECT_EQ(std::u16string(workplaces->GetByID(1)->GetName()), u"North") << "a partial update keeps the rest";
+    EXPECT_EQ(std::u16string(workplaces->GetByID(1)->GetName()), u"North")
+        << "a partial update keeps the rest";
     EXPECT_EQ(workplaces->GetByID(1)->GetPosition(), 7);
     EXPECT_EQ(workplaces->GetByID(2), nullptr);
     ASSERT_NE(workplaces->GetByID(4), nullptr);
     EXPECT_TRUE(workplaces->GetByID(4)->GetHidden());
-    EXPECT_EQ(std::u16string(m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(ownerCollaborator))),
+    EXPECT_EQ(std::u16string(
+                  m_data->GetUserSettings()->GetValue("zoom", static_cast<std::int32_t>(ownerCollaborator))),
               u"150");
 
     // Undo of the deletion: the item comes back with its id.
@@ -404,7 +436,12 @@ TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
                   {{"workplace",
                     {{"c", {{{"hidden", false}, {"name", "Centre"}, {"position", 5}, {"short_name", "C"}}}},
                      {"d", {3}},
-                     {"u", {{{"hidden", false}, {"id", 4}, {"name", "West wing"}, {"position", 4}, {"short_name", "WW"}}}}}}}},
+                     {"u",
+                      {{{"hidden", false},
+                        {"id", 4},
+                        {"name", "West wing"},
+                        {"position", 4},
+                        {"short_name", "WW"}}}}}}}},
                  {"update_query", editorQuery}});
         ASSERT_EQ(edited.qmtStatus, "success") << edited.body;
     }
@@ -447,16 +484,18 @@ TEST_F(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
     const std::int64_t ownerCollaborator = m_ownerCollaborator;
     addUser("limited@example.org");
     const std::int64_t limited = invite(m_token, apiId, "limited@example.org", "restricted");
-    ASSERT_NE(post(apiId, {{"user_setting",
-                            {{"c",
-                              {{{"collaborator_id", ownerCollaborator}, {"key", "A"}, {"value", "owner"}},
-                               {{"collaborator_id", limited}, {"key", "A"}, {"value", "limited"}}}}}},
-                           {"user_specification",
-                            {{"c",
-                              {{{"collaborator_id", ownerCollaborator}, {"description", "Owner"}, {"rights", "full"}},
-                               {{"collaborator_id", limited}, {"description", "Limited"}, {"rights", "restricted"}}}}}},
-                           {"workplace", {{"c", {{{"name", "Shared"}, {"position", 1}}}}}}}),
-              nullptr);
+    ASSERT_NE(
+        post(apiId,
+             {{"user_setting",
+               {{"c",
+                 {{{"collaborator_id", ownerCollaborator}, {"key", "A"}, {"value", "owner"}},
+                  {{"collaborator_id", limited}, {"key", "A"}, {"value", "limited"}}}}}},
+              {"user_specification",
+               {{"c",
+                 {{{"collaborator_id", ownerCollaborator}, {"description", "Owner"}, {"rights", "full"}},
+                  {{"collaborator_id", limited}, {"description", "Limited"}, {"rights", "restricted"}}}}}},
+              {"workplace", {{"c", {{{"name", "Shared"}, {"position", 1}}}}}}}),
+        nullptr);
 
     m_data->Clear();
     signIn("limited@example.org");
@@ -482,19 +521,22 @@ TEST_F(DataModuleTest, LargeDocumentStreamsAcrossPages)
     const std::string apiId = openNewSchedule();
     Json created = Json::array();
     for (int i = 1; i <= 2500; ++i)
-        created.push_back({{"hidden", i % 2 == 0}, {"name", "Workplace " + std::to_string(i) + " " + kCafe},
-                           {"position", i}, {"short_name", std::to_string(i)}});
+        created.push_back({{"hidden", i % 2 == 0},
+                           {"name", "Workplace " + std::to_string(i) + " " + kCafe},
+                           {"position", i},
+                           {"short_name", std::to_string(i)}});
     ASSERT_NE(post(apiId, {{"workplace", {{"c", created}}}}), nullptr);
 
     const Answer answer = call("GET", "schedules/" + apiId + "/data", m_token);
     ASSERT_EQ(answer.qmtStatus, "success");
     std::vector<std::uint32_t> progress;
     const std::u16string document = wide(answer.body);
-    ASSERT_TRUE(m_data->Load(document.c_str(), true,
-                             [](void* context, std::uint32_t processed, std::uint32_t) {
-                                 static_cast<std::vector<std::uint32_t>*>(context)->push_back(processed);
-                             },
-                             &progress))
+    ASSERT_TRUE(m_data->Load(
+        document.c_str(), true,
+        [](void* context, std::uint32_t processed, std::uint32_t) {
+            static_cast<std::vector<std::uint32_t>*>(context)->push_back(processed);
+        },
+        &progress))
         << utf8(m_data->GetLastErrorMessage());
     EXPECT_EQ(progress, (std::vector<std::uint32_t>{1000, 2000}));
     auto* workplaces = m_data->GetWorkplaces();
@@ -503,7 +545,8 @@ TEST_F(DataModuleTest, LargeDocumentStreamsAcrossPages)
         ASSERT_EQ(workplaces->GetAt(i)->GetID(), i + 1) << "in id order";
         ASSERT_EQ(workplaces->GetAt(i)->GetPosition(), i + 1);
     }
-    EXPECT_EQ(std::u16string(workplaces->GetByID(2500)->GetName()), u"Workplace 2500 Caf\u00e9 \u2615 \U0001D11E");
+    EXPECT_EQ(std::u16string(workplaces->GetByID(2500)->GetName()),
+              u"Workplace 2500 Caf\u00e9 \u2615 \U0001D11E");
 }
 
 // Groups, employees and their child items created in one change with -1
@@ -521,13 +564,23 @@ TEST_F(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     if (!readsMemberships)
         GTEST_SKIP() << "this build of the data module does not read employees, groups and memberships yet";
     const std::string apiId = openNewSchedule();
-    ASSERT_NE(post(apiId, {{"group", {{"c", {{{"id", -1}, {"name", "Ward A"}, {"position", 1}}}}}}}), nullptr);
-    Json change = {{"employee", {{"c", {{{"firstname", "Ada"}, {"id", -1}, {"lastname", "Lovelace"}, {"position", 1}}}}}},
-                            {"group", {{"c", {{{"id", -1}, {"name", "Ward B"}, {"parent_group_id", 1}, {"position", 2}}}}}},
-                            {"membership", {{"c", {{{"employee_id", -1}, {"end", nullptr}, {"group_id", -1}, {"id", -1}, {"start", "2026-01-01"}},
-                                                   {{"employee_id", -1}, {"end", "2026-12-31"}, {"group_id", 1}, {"id", -1}, {"start", "2026-01-01"}}}}}}};
+    ASSERT_NE(post(apiId, {{"group", {{"c", {{{"id", -1}, {"name", "Ward A"}, {"position", 1}}}}}}}),
+              nullptr);
+    Json change = {
+        {"employee",
+         {{"c", {{{"firstname", "Ada"}, {"id", -1}, {"lastname", "Lovelace"}, {"position", 1}}}}}},
+        {"group", {{"c", {{{"id", -1}, {"name", "Ward B"}, {"parent_group_id", 1}, {"position", 2}}}}}},
+        {"membership",
+         {{"c",
+           {{{"employee_id", -1}, {"end", nullptr}, {"group_id", -1}, {"id", -1}, {"start", "2026-01-01"}},
+            {{"employee_id", -1},
+             {"end", "2026-12-31"},
+             {"group_id", 1},
+             {"id", -1},
+             {"start", "2026-01-01"}}}}}}};
     if (readsPeriods)
-        change["employment_period"] = {{"c", {{{"employee_id", -1}, {"end", nullptr}, {"id", -1}, {"start", "2026-01-01"}}}}};
+        change["employment_period"] = {
+            {"c", {{{"employee_id", -1}, {"end", nullptr}, {"id", -1}, {"start", "2026-01-01"}}}}};
     auto log = post(apiId, change);
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(createdIds(*log, u"employee"), (std::vector<std::int32_t>{1}));

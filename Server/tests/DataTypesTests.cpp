@@ -2,7 +2,6 @@
 #include "ScheduleGenerator.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -11,13 +10,39 @@ namespace {
 
 TEST(DataTypesTest, TableCoversTheProtocolTypesInProcessingOrder)
 {
-    const std::vector<std::string> processingOrder = {
-        "user_specification", "user_setting", "leave_type", "shift_type", "shift_cycle", "workplace",
-        "surcharge_type", "holiday", "group", "employee", "working_time_model", "group_access", "employee_access",
-        "special_period", "shift_requirement", "special_shift_requirement", "special_weekday_requirement",
-        "leave_ban", "membership", "absence", "fixed_shift", "modified_shift", "custom_shift", "note", "booking",
-        "overtime", "shift_cycle_assignment", "leave_entitlement", "shift_type_restriction", "employment_period",
-        "individual_working_time", "shift_cycle_element", "shift_cycle_exception"};
+    const std::vector<std::string> processingOrder = {"user_specification",
+                                                      "user_setting",
+                                                      "leave_type",
+                                                      "shift_type",
+                                                      "shift_cycle",
+                                                      "workplace",
+                                                      "surcharge_type",
+                                                      "holiday",
+                                                      "group",
+                                                      "employee",
+                                                      "working_time_model",
+                                                      "group_access",
+                                                      "employee_access",
+                                                      "special_period",
+                                                      "shift_requirement",
+                                                      "special_shift_requirement",
+                                                      "special_weekday_requirement",
+                                                      "leave_ban",
+                                                      "membership",
+                                                      "absence",
+                                                      "fixed_shift",
+                                                      "modified_shift",
+                                                      "custom_shift",
+                                                      "note",
+                                                      "booking",
+                                                      "overtime",
+                                                      "shift_cycle_assignment",
+                                                      "leave_entitlement",
+                                                      "shift_type_restriction",
+                                                      "employment_period",
+                                                      "individual_working_time",
+                                                      "shift_cycle_element",
+                                                      "shift_cycle_exception"};
     ASSERT_EQ(processingOrder.size(), static_cast<std::size_t>(kLastDataType));
     for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
         const auto& info = dataType(type);
@@ -44,19 +69,31 @@ TEST(DataTypesTest, ReferencedIdFollowsTheReadingOfEachMode)
     const Reference nullable{"workplace_id", type::Workplace, ReferenceMode::Nullable};
     const Reference always{"group_id", type::Group, ReferenceMode::Always};
     using J = nlohmann::json;
-    const struct {
+    const struct
+    {
         const Reference& reference;
         J value;
         std::optional<long long> expected;
     } cases[] = {
-        {positive, 3, 3},          {positive, 0, std::nullopt},    {positive, -1, std::nullopt},
-        {positive, "7", 7},        {positive, "x", std::nullopt},  {positive, nullptr, std::nullopt},
-        {nonNegative, 0, 0},       {nonNegative, -1, std::nullopt}, {nonNegative, J::object(), std::nullopt},
-        {nullable, nullptr, std::nullopt}, {nullable, 0, 0},       {nullable, J::array(), 0},
-        {always, nullptr, 0},      {always, 4.9, 4},               {always, true, 1},
+        {positive, 3, 3},
+        {positive, 0, std::nullopt},
+        {positive, -1, std::nullopt},
+        {positive, "7", 7},
+        {positive, "x", std::nullopt},
+        {positive, nullptr, std::nullopt},
+        {nonNegative, 0, 0},
+        {nonNegative, -1, std::nullopt},
+        {nonNegative, J::object(), std::nullopt},
+        {nullable, nullptr, std::nullopt},
+        {nullable, 0, 0},
+        {nullable, J::array(), 0},
+        {always, nullptr, 0},
+        {always, 4.9, 4},
+        {always, true, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(referencedId(c.reference, c.value), c.expected) << c.reference.member << " = " << c.value.dump();
+        EXPECT_EQ(referencedId(c.reference, c.value), c.expected)
+            << c.reference.member << " = " << c.value.dump();
 }
 
 } // namespace
@@ -85,7 +122,8 @@ TEST(GeneratorTest, ScheduleIsOrderedDeterministicAndClosedUnderReferences)
         const auto id = item.at("id").get<long long>();
         EXPECT_TRUE(seen[*type].insert(id).second) << key << " " << id;
         if (info.parent) {
-            EXPECT_EQ(seen[info.parent].count(item.at(std::string(info.parentMember)).get<long long>()), 1u) << key;
+            EXPECT_EQ(seen[info.parent].count(item.at(std::string(info.parentMember)).get<long long>()), 1u)
+                << key;
         }
         for (const auto& reference : info.references) {
             auto found = item.find(std::string(reference.member));
@@ -103,7 +141,8 @@ TEST(GeneratorTest, ScheduleIsOrderedDeterministicAndClosedUnderReferences)
     EXPECT_FALSE(seen[type::Absence].empty());
 
     std::vector<std::string> again;
-    vm::bench::generateSchedule(options, [&](std::string_view, const nlohmann::json& item) { again.push_back(item.dump()); });
+    vm::bench::generateSchedule(
+        options, [&](std::string_view, const nlohmann::json& item) { again.push_back(item.dump()); });
     EXPECT_EQ(again, texts);
     EXPECT_EQ(vm::bench::dateText(2024, 59), "2024-02-29");
     EXPECT_EQ(vm::bench::dateText(2023, 365), "2024-01-01");

@@ -1,11 +1,11 @@
-#include "TestService.h"
-
 #include "DataTypes.h"
+#include "TestService.h"
 
 namespace vm::server::test {
 namespace {
 
-class ScheduleDataTest : public ServiceFixture {
+class ScheduleDataTest : public ServiceFixture
+{
 protected:
     void SetUp() override
     {
@@ -97,11 +97,13 @@ TEST_F(ScheduleDataTest, FullDocumentComesInProcessingOrder)
 TEST_F(ScheduleDataTest, NewEmployeeWithMembershipsResolvesMinusOneReferences)
 {
     const Json change = {
-        {"employee", {{"c", Json::array({{{"id", -1}, {"firstname", "Eva"}, {"lastname", "Engel"}, {"position", 1}}})}}},
+        {"employee",
+         {{"c", Json::array({{{"id", -1}, {"firstname", "Eva"}, {"lastname", "Engel"}, {"position", 1}}})}}},
         {"group", {{"c", Json::array({{{"name", "Ward"}, {"parent_group_id", nullptr}}})}}},
         {"membership",
-         {{"c", Json::array({{{"employee_id", -1}, {"group_id", -1}, {"start", "2024-01-01"}, {"end", nullptr}},
-                             {{"employee_id", -1}, {"group_id", -1}, {"start", "2025-01-01"}, {"end", nullptr}}})}}}};
+         {{"c", Json::array(
+                    {{{"employee_id", -1}, {"group_id", -1}, {"start", "2024-01-01"}, {"end", nullptr}},
+                     {{"employee_id", -1}, {"group_id", -1}, {"start", "2025-01-01"}, {"end", nullptr}}})}}}};
     auto answer = ownerChange(change);
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     EXPECT_EQ(answer.sorted, "1");
@@ -131,13 +133,20 @@ TEST_F(ScheduleDataTest, RefusedDocumentsChangeNothing)
                   .qmtStatus,
               "success");
     const auto absence = [](const Json& leaveType) {
-        return Json{{"absence", {{"c", Json::array({{{"employee_id", 1}, {"date", "2024-03-01"}, {"leave_type_id", leaveType}}})}}}};
+        return Json{
+            {"absence",
+             {{"c",
+               Json::array({{{"employee_id", 1}, {"date", "2024-03-01"}, {"leave_type_id", leaveType}}})}}}};
     };
     const auto fixedShift = [](const Json& shiftType, const Json& workplace) {
-        return Json{{"fixed_shift", {{"c", Json::array({{{"employee_id", 1}, {"date", "2024-03-01"},
-                                                         {"shift_type_id", shiftType}, {"workplace_id", workplace}}})}}}};
+        return Json{{"fixed_shift",
+                     {{"c", Json::array({{{"employee_id", 1},
+                                          {"date", "2024-03-01"},
+                                          {"shift_type_id", shiftType},
+                                          {"workplace_id", workplace}}})}}}};
     };
-    const struct {
+    const struct
+    {
         const char* what;
         Json document;
     } cases[] = {
@@ -146,13 +155,18 @@ TEST_F(ScheduleDataTest, RefusedDocumentsChangeNothing)
         {"unknown shift type", fixedShift(99, nullptr)},
         {"workplace 0", fixedShift(1, 0)},
         {"unknown workplace", fixedShift(1, 7)},
-        {"membership without group", {{"membership", {{"c", Json::array({{{"employee_id", 1}, {"group_id", nullptr}}})}}}}},
-        {"child without parent key", {{"note", {{"c", Json::array({{{"date", "2024-01-01"}, {"text", "x"}}})}}}}},
-        {"child of unknown employee", {{"note", {{"c", Json::array({{{"employee_id", 5}, {"text", "x"}}})}}}}},
+        {"membership without group",
+         {{"membership", {{"c", Json::array({{{"employee_id", 1}, {"group_id", nullptr}}})}}}}},
+        {"child without parent key",
+         {{"note", {{"c", Json::array({{{"date", "2024-01-01"}, {"text", "x"}}})}}}}},
+        {"child of unknown employee",
+         {{"note", {{"c", Json::array({{{"employee_id", 5}, {"text", "x"}}})}}}}},
         {"access to unknown employee",
-         {{"employee_access", {{"c", Json::array({{{"collaborator_id", 1}, {"employee_id", 9}, {"permissions", "none"}}})}}}}},
+         {{"employee_access",
+           {{"c", Json::array({{{"collaborator_id", 1}, {"employee_id", 9}, {"permissions", "none"}}})}}}}},
         {"exception of unknown assignment",
-         {{"shift_cycle_exception", {{"c", Json::array({{{"shift_cycle_assignment_id", 4}, {"date", "2024-01-01"}}})}}}}},
+         {{"shift_cycle_exception",
+           {{"c", Json::array({{{"shift_cycle_assignment_id", 4}, {"date", "2024-01-01"}}})}}}}},
         {"ambiguous -1",
          {{"employee", {{"c", Json::array({{{"firstname", "A"}}, {{"firstname", "B"}}})}}},
           {"note", {{"c", Json::array({{{"employee_id", -1}, {"text", "x"}}})}}}}},
@@ -181,7 +195,8 @@ TEST_F(ScheduleDataTest, RefusedDocumentsChangeNothing)
 
 TEST_F(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
 {
-    auto created = ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}, {"position", 1}}})}}}});
+    auto created = ownerChange(
+        {{"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}, {"position", 1}}})}}}});
     ASSERT_EQ(created.qmtStatus, "success");
     const auto id = createdId(created.json, "workplace");
     auto answer = ownerChange({{"workplace", {{"u", Json::array({{{"id", id}, {"position", 7}}})}}}});
@@ -195,18 +210,24 @@ TEST_F(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
 
 TEST_F(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
 {
-    auto setup = ownerChange(
-        {{"shift_type", {{"c", Json::array({{{"name", "Early"}}, {{"name", "Late"}}})}}},
-         {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
-         {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}},
-         {"group", {{"c", Json::array({{{"name", "Ward"}}})}}},
-         {"shift_cycle", {{"c", Json::array({{{"name", "Cycle"}}})}}}});
+    auto setup = ownerChange({{"shift_type", {{"c", Json::array({{{"name", "Early"}}, {{"name", "Late"}}})}}},
+                              {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                              {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}},
+                              {"group", {{"c", Json::array({{{"name", "Ward"}}})}}},
+                              {"shift_cycle", {{"c", Json::array({{{"name", "Cycle"}}})}}}});
     ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
     auto children = ownerChange(
-        {{"fixed_shift", {{"c", Json::array({{{"employee_id", 1}, {"shift_type_id", 1}, {"workplace_id", 1}, {"date", "2024-01-02"}},
-                                             {{"employee_id", 1}, {"shift_type_id", 2}, {"workplace_id", nullptr}, {"date", "2024-01-03"}}})}}},
-         {"shift_requirement", {{"c", Json::array({{{"group_id", 1}, {"shift_type_id", 1}, {"weekday", 0}, {"minimum", 1}}})}}},
-         {"shift_cycle_element", {{"c", Json::array({{{"shift_cycle_id", 1}, {"shift_type_id", 1}, {"position", 0}}})}}},
+        {{"fixed_shift",
+          {{"c", Json::array(
+                     {{{"employee_id", 1}, {"shift_type_id", 1}, {"workplace_id", 1}, {"date", "2024-01-02"}},
+                      {{"employee_id", 1},
+                       {"shift_type_id", 2},
+                       {"workplace_id", nullptr},
+                       {"date", "2024-01-03"}}})}}},
+         {"shift_requirement",
+          {{"c", Json::array({{{"group_id", 1}, {"shift_type_id", 1}, {"weekday", 0}, {"minimum", 1}}})}}},
+         {"shift_cycle_element",
+          {{"c", Json::array({{{"shift_cycle_id", 1}, {"shift_type_id", 1}, {"position", 0}}})}}},
          {"shift_type_restriction", {{"c", Json::array({{{"employee_id", 1}, {"shift_type_id", 1}}})}}}});
     ASSERT_EQ(children.qmtStatus, "success") << children.body;
 
@@ -215,7 +236,8 @@ TEST_F(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
     const auto& d = deletion.json;
     ASSERT_EQ(d["shift_type"]["d"].size(), 1u);
     EXPECT_EQ(d["shift_type"]["d"][0], (Json{{"user_request", 1}, {"id", 1}}));
-    for (const char* key : {"fixed_shift", "shift_requirement", "shift_cycle_element", "shift_type_restriction"}) {
+    for (const char* key :
+         {"fixed_shift", "shift_requirement", "shift_cycle_element", "shift_type_restriction"}) {
         ASSERT_TRUE(d.contains(key)) << key;
         ASSERT_EQ(d[key]["d"].size(), 1u) << key;
         EXPECT_FALSE(d[key]["d"][0].contains("user_request")) << key; // cascaded, not asked for
@@ -227,7 +249,8 @@ TEST_F(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
     ASSERT_EQ(undelete.qmtStatus, "success") << undelete.body;
     const auto& u = undelete.json;
     EXPECT_EQ(u["shift_type"]["cu"][0]["user_request"], 1);
-    for (const char* key : {"fixed_shift", "shift_requirement", "shift_cycle_element", "shift_type_restriction"})
+    for (const char* key :
+         {"fixed_shift", "shift_requirement", "shift_cycle_element", "shift_type_restriction"})
         EXPECT_EQ(ids(u, key).size(), 1u) << key;
     EXPECT_EQ(u["fixed_shift"]["cu"][0]["id"], 1);
 
@@ -253,8 +276,9 @@ TEST_F(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
     const auto fullDocument = open(full);
     EXPECT_EQ(ids(fullDocument, "workplace"), (std::set<std::int64_t>{1}));
 
-    ASSERT_EQ(ownerChange({{"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Counter"}}})},
-                                          {"c", Json::array({{{"name", "Gate"}}})}}}})
+    ASSERT_EQ(ownerChange({{"workplace",
+                            {{"u", Json::array({{{"id", 1}, {"name", "Counter"}}})},
+                             {"c", Json::array({{{"name", "Gate"}}})}}}})
                   .qmtStatus,
               "success");
     auto refresh = call("GET", "schedules/" + apiId + "/data", full,
@@ -272,20 +296,20 @@ TEST_F(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
     EXPECT_FALSE(quiet.json.contains("workplace"));
     EXPECT_EQ(quiet.json["timestamps"], refresh.json["timestamps"]);
 
-    const struct {
+    const struct
+    {
         Json adb, sdb;
         std::string code;
     } markers[] = {
-        {"", "", "schedule_restored"},
-        {"1:0", "abc", "schedule_restored"},
-        {"1:0", "1:999", "schedule_restored"},
-        {"1:0", "0:1", "schedule_restored"},
-        {"1:0", "2:1", "schedule_restored"},
-        {"1:0", 3, "schedule_restored"},
+        {"", "", "schedule_restored"},         {"1:0", "abc", "schedule_restored"},
+        {"1:0", "1:999", "schedule_restored"}, {"1:0", "0:1", "schedule_restored"},
+        {"1:0", "2:1", "schedule_restored"},   {"1:0", 3, "schedule_restored"},
     };
     for (const auto& marker : markers) {
         Json query = {{"admin", false}, {"rights", "full"}, {"tsadb", marker.adb}, {"tssdb", marker.sdb}};
-        EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full, Json{{"update_query", query}}).errorCode(), marker.code)
+        EXPECT_EQ(
+            call("GET", "schedules/" + apiId + "/data", full, Json{{"update_query", query}}).errorCode(),
+            marker.code)
             << marker.sdb.dump();
     }
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full, Json{{"x", 1}}).errorCode(), "missing_data");
@@ -312,10 +336,17 @@ TEST_F(ScheduleDataTest, RightsOnDataByRole)
     const auto fullQuery = updateQuery(open(full), false, "full");
     const auto adminQuery = updateQuery(open(admin), true, "full");
     const Json workplace = {{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}};
-    const Json ownSetting = {{"user_setting", {{"c", Json::array({{{"collaborator_id", readerId}, {"key", "k"}, {"value", "v"}}})}}}};
-    const Json otherSetting = {{"user_setting", {{"c", Json::array({{{"collaborator_id", readerId + 1}, {"key", "k"}, {"value", "v"}}})}}}};
-    const Json specification = {{"user_specification", {{"c", Json::array({{{"collaborator_id", readerId}, {"rights", "read-only"}}})}}}};
-    const struct {
+    const Json ownSetting = {
+        {"user_setting",
+         {{"c", Json::array({{{"collaborator_id", readerId}, {"key", "k"}, {"value", "v"}}})}}}};
+    const Json otherSetting = {
+        {"user_setting",
+         {{"c", Json::array({{{"collaborator_id", readerId + 1}, {"key", "k"}, {"value", "v"}}})}}}};
+    const Json specification = {
+        {"user_specification",
+         {{"c", Json::array({{{"collaborator_id", readerId}, {"rights", "read-only"}}})}}}};
+    const struct
+    {
         std::string token;
         Json query, document;
         std::string code;
@@ -335,20 +366,30 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
 {
     addUser("restricted@example.org");
     const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
-    ASSERT_EQ(ownerChange({{"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
-                           {"group", {{"c", Json::array({{{"name", "Ward"}}, {{"name", "Other"}}})}}},
-                           {"employee", {{"c", Json::array({{{"firstname", "Rw"}}, {{"firstname", "Ro"}}, {{"firstname", "Hidden"}}})}}}})
+    ASSERT_EQ(ownerChange(
+                  {{"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
+                   {"group", {{"c", Json::array({{{"name", "Ward"}}, {{"name", "Other"}}})}}},
+                   {"employee",
+                    {{"c", Json::array(
+                               {{{"firstname", "Rw"}}, {{"firstname", "Ro"}}, {{"firstname", "Hidden"}}})}}}})
                   .qmtStatus,
               "success");
     auto setup = ownerChange(
-        {{"membership", {{"c", Json::array({{{"employee_id", 1}, {"group_id", 1}}, {{"employee_id", 3}, {"group_id", 2}}})}}},
-         {"absence", {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-01-02"}},
-                                         {{"employee_id", 3}, {"leave_type_id", 1}, {"date", "2024-01-02"}}})}}},
-         {"user_specification", {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}},
-                                                    {{"collaborator_id", collaborator + 100}, {"rights", "full"}}})}}},
-         {"employee_access", {{"c", Json::array({{{"collaborator_id", collaborator}, {"employee_id", 1}, {"permissions", "read-and-write"}},
-                                                 {{"collaborator_id", collaborator}, {"employee_id", 2}, {"permissions", "read-only"}},
-                                                 {{"collaborator_id", collaborator}, {"employee_id", 3}, {"permissions", "none"}}})}}}});
+        {{"membership",
+          {{"c",
+            Json::array({{{"employee_id", 1}, {"group_id", 1}}, {{"employee_id", 3}, {"group_id", 2}}})}}},
+         {"absence",
+          {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-01-02"}},
+                              {{"employee_id", 3}, {"leave_type_id", 1}, {"date", "2024-01-02"}}})}}},
+         {"user_specification",
+          {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}},
+                              {{"collaborator_id", collaborator + 100}, {"rights", "full"}}})}}},
+         {"employee_access",
+          {{"c",
+            Json::array(
+                {{{"collaborator_id", collaborator}, {"employee_id", 1}, {"permissions", "read-and-write"}},
+                 {{"collaborator_id", collaborator}, {"employee_id", 2}, {"permissions", "read-only"}},
+                 {{"collaborator_id", collaborator}, {"employee_id", 3}, {"permissions", "none"}}})}}}});
     ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
 
     const auto token = login("restricted@example.org");
@@ -362,7 +403,8 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
     EXPECT_EQ(ids(document, "employee_access"), (std::set<std::int64_t>{1, 2}));
     EXPECT_EQ(ids(document, "leave_type"), (std::set<std::int64_t>{1}));
     EXPECT_EQ(document["restricted_access"],
-              Json::parse(R"([{"id": 1, "permissions": "read-and-write"}, {"id": 2, "permissions": "read-only"}])"));
+              Json::parse(
+                  R"([{"id": 1, "permissions": "read-and-write"}, {"id": 2, "permissions": "read-only"}])"));
     auto record = call("GET", "schedules/" + apiId + "?rsrc=1", token);
     std::int64_t items = 0;
     for (const auto& [key, value] : document.items())
@@ -373,9 +415,13 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
     const Json lists = {{"read-and-write", {1}}, {"read-only", {2}}};
     const auto query = updateQuery(document, false, "restricted", lists);
     const auto absence = [](int employee) {
-        return Json{{"absence", {{"c", Json::array({{{"employee_id", employee}, {"leave_type_id", 1}, {"date", "2024-02-02"}}})}}}};
+        return Json{
+            {"absence",
+             {{"c",
+               Json::array({{{"employee_id", employee}, {"leave_type_id", 1}, {"date", "2024-02-02"}}})}}}};
     };
-    const struct {
+    const struct
+    {
         Json query, document;
         std::string code;
     } cases[] = {
@@ -385,16 +431,21 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
         {query, Json{{"leave_type", {{"c", Json::array({{{"name", "Own"}}})}}}}, "missing_user_rights"},
         {query, Json{{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}}}, "missing_user_rights"},
         {query, Json{{"employee", {{"d", Json::array({1})}}}}, "missing_user_rights"},
-        {updateQuery(document, false, "restricted", {{"read-and-write", {1, 2}}}), absence(1), "user_role_changed"},
+        {updateQuery(document, false, "restricted", {{"read-and-write", {1, 2}}}), absence(1),
+         "user_role_changed"},
         {updateQuery(document, false, "full"), absence(1), "user_role_changed"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(change(token, c.document, c.query).errorCode(), c.code) << c.document.dump() << c.query.dump();
+        EXPECT_EQ(change(token, c.document, c.query).errorCode(), c.code)
+            << c.document.dump() << c.query.dump();
 
     // The refresh after the owner's change lists only what the collaborator may see.
-    ASSERT_EQ(ownerChange({{"absence", {{"c", Json::array({{{"employee_id", 3}, {"leave_type_id", 1}, {"date", "2024-05-05"}}})}}}})
-                  .qmtStatus,
-              "success");
+    ASSERT_EQ(
+        ownerChange(
+            {{"absence",
+              {{"c", Json::array({{{"employee_id", 3}, {"leave_type_id", 1}, {"date", "2024-05-05"}}})}}}})
+            .qmtStatus,
+        "success");
     auto refresh = change(token, Json(), query);
     ASSERT_EQ(refresh.qmtStatus, "success") << refresh.body;
     EXPECT_EQ(ids(refresh.json, "absence"), (std::set<std::int64_t>{3})); // its own absence from above
@@ -402,8 +453,10 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
     EXPECT_TRUE(refresh.json.contains("restricted_access"));
 
     // A new access changes what the collaborator sees: its client reopens.
-    ASSERT_EQ(ownerChange({{"group_access", {{"c", Json::array({{{"collaborator_id", collaborator}, {"group_id", 2},
-                                                                 {"permissions", "read-only"}}})}}}})
+    ASSERT_EQ(ownerChange({{"group_access",
+                            {{"c", Json::array({{{"collaborator_id", collaborator},
+                                                 {"group_id", 2},
+                                                 {"permissions", "read-only"}}})}}}})
                   .qmtStatus,
               "success");
     EXPECT_EQ(change(token, Json(), updateQuery(refresh.json, false, "restricted", lists)).errorCode(),
@@ -422,10 +475,15 @@ TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
                            {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
                   .qmtStatus,
               "success");
-    ASSERT_EQ(ownerChange({{"fixed_shift", {{"c", Json::array({{{"employee_id", 1}, {"workplace_id", 2}, {"date", "2024-01-01"}}})}}}})
-                  .qmtStatus,
-              "success");
-    ASSERT_EQ(ownerChange({{"workplace", {{"u", Json::array({{{"id", 2}, {"name", "Counter"}}})}}}}).qmtStatus, "success");
+    ASSERT_EQ(
+        ownerChange(
+            {{"fixed_shift",
+              {{"c", Json::array({{{"employee_id", 1}, {"workplace_id", 2}, {"date", "2024-01-01"}}})}}}})
+            .qmtStatus,
+        "success");
+    ASSERT_EQ(
+        ownerChange({{"workplace", {{"u", Json::array({{{"id", 2}, {"name", "Counter"}}})}}}}).qmtStatus,
+        "success");
     ASSERT_EQ(ownerChange({{"workplace", {{"d", Json::array({2})}}}}).qmtStatus, "success");
     ASSERT_EQ(ownerChange({{"workplace", {{"ud", Json::array({2})}}}}).qmtStatus, "success");
 
@@ -445,7 +503,8 @@ TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
 
 TEST_F(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
 {
-    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus, "success");
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus,
+              "success");
     const Json start = ownerDocument;
     constexpr int kClients = 4;
     constexpr int kChanges = 10;
@@ -455,7 +514,8 @@ TEST_F(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
         clients.emplace_back([&, client] {
             Json query = updateQuery(start, true, "full");
             for (int i = 0; i < kChanges; ++i) {
-                auto answer = change(owner, {{"note", {{"c", Json::array({{{"employee_id", 1}, {"text", "x"}}})}}}}, query);
+                auto answer = change(
+                    owner, {{"note", {{"c", Json::array({{{"employee_id", 1}, {"text", "x"}}})}}}}, query);
                 if (answer.qmtStatus != "success")
                     return;
                 for (const auto& note : answer.json["note"]["cu"])
@@ -484,7 +544,8 @@ TEST_F(ScheduleDataTest, RemovedCollaboratorGetsNoCollaborator)
     const auto id = invite(owner, apiId, "full@example.org", "full");
     const auto full = login("full@example.org");
     const auto document = open(full);
-    ASSERT_EQ(call("DELETE", "schedules/" + apiId + "/collaborators", owner, Json{{"id", {id}}}).qmtStatus, "success");
+    ASSERT_EQ(call("DELETE", "schedules/" + apiId + "/collaborators", owner, Json{{"id", {id}}}).qmtStatus,
+              "success");
     EXPECT_EQ(change(full, Json(), updateQuery(document, false, "full")).errorCode(), "no_collaborator");
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", full).errorCode(), "schedule_not_found");
 }

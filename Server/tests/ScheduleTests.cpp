@@ -6,7 +6,8 @@ namespace vm::server::test {
 namespace {
 
 // Owner, admin, full, read-only and restricted collaborators and a stranger.
-class ScheduleTest : public ServiceFixture {
+class ScheduleTest : public ServiceFixture
+{
 protected:
     void SetUp() override
     {
@@ -68,7 +69,8 @@ TEST_F(ScheduleTest, ScheduleListsByRole)
 
 TEST_F(ScheduleTest, CreateRefusals)
 {
-    const struct {
+    const struct
+    {
         Json body;
         std::string code;
     } cases[] = {
@@ -87,31 +89,56 @@ TEST_F(ScheduleTest, CreateRefusals)
 TEST_F(ScheduleTest, EndpointRightsByRole)
 {
     const std::string schedule = "schedules/" + apiId;
-    const struct {
+    const struct
+    {
         std::string method, path;
         Json body;
         std::map<std::string, std::string> codes; // role -> expected code ("" = success)
     } cases[] = {
-        {"GET", schedule, Json(),
-         {{"owner", ""}, {"admin", ""}, {"full", ""}, {"reader", ""}, {"restricted", ""},
+        {"GET",
+         schedule,
+         Json(),
+         {{"owner", ""},
+          {"admin", ""},
+          {"full", ""},
+          {"reader", ""},
+          {"restricted", ""},
           {"stranger", "schedule_not_found"}}},
-        {"PUT", schedule, Json{{"description", "new"}},
-         {{"owner", ""}, {"admin", "missing_user_rights"}, {"full", "missing_user_rights"},
+        {"PUT",
+         schedule,
+         Json{{"description", "new"}},
+         {{"owner", ""},
+          {"admin", "missing_user_rights"},
+          {"full", "missing_user_rights"},
           {"stranger", "schedule_not_found"}}},
-        {"GET", schedule + "/collaborators", Json(),
-         {{"owner", ""}, {"admin", ""}, {"full", "missing_user_rights"}, {"reader", "missing_user_rights"},
-          {"restricted", "missing_user_rights"}, {"stranger", "schedule_not_found"}}},
-        {"POST", schedule + "/transfer", Json{{"authentication", "secret-1"}, {"email", "full@example.org"}},
+        {"GET",
+         schedule + "/collaborators",
+         Json(),
+         {{"owner", ""},
+          {"admin", ""},
+          {"full", "missing_user_rights"},
+          {"reader", "missing_user_rights"},
+          {"restricted", "missing_user_rights"},
+          {"stranger", "schedule_not_found"}}},
+        {"POST",
+         schedule + "/transfer",
+         Json{{"authentication", "secret-1"}, {"email", "full@example.org"}},
          {{"admin", "missing_user_rights"}, {"reader", "missing_user_rights"}}},
-        {"DELETE", schedule, Json{{"authentication", "secret-1"}},
-         {{"admin", "missing_user_rights"}, {"full", "missing_user_rights"}, {"stranger", "schedule_not_found"}}},
+        {"DELETE",
+         schedule,
+         Json{{"authentication", "secret-1"}},
+         {{"admin", "missing_user_rights"},
+          {"full", "missing_user_rights"},
+          {"stranger", "schedule_not_found"}}},
         {"GET", "schedules/no-such-id", Json(), {{"owner", "schedule_not_found"}}},
         {"GET", "schedules/bad%20id", Json(), {{"owner", "schedule_not_found"}}},
     };
     for (const auto& c : cases)
         for (const auto& [role, code] : c.codes) {
-            auto answer = call(c.method, c.path, tokens[role], c.body.is_null() ? std::string() : c.body.dump());
-            EXPECT_EQ(answer.errorCode(), code) << c.method << " " << c.path << " as " << role << ": " << answer.body;
+            auto answer =
+                call(c.method, c.path, tokens[role], c.body.is_null() ? std::string() : c.body.dump());
+            EXPECT_EQ(answer.errorCode(), code)
+                << c.method << " " << c.path << " as " << role << ": " << answer.body;
             EXPECT_FALSE(answer.qmtStatus.empty());
         }
 }
@@ -144,7 +171,8 @@ TEST_F(ScheduleTest, InvitationRefusals)
         many.push_back(invitation("person" + std::to_string(i) + "@example.org", "full"));
     Json asAdmin = Json::array({invitation("x@example.org", "full")});
     asAdmin[0]["admin"] = true;
-    const struct {
+    const struct
+    {
         std::string role;
         Json body;
         std::string code;
@@ -160,7 +188,8 @@ TEST_F(ScheduleTest, InvitationRefusals)
         {"full", Json::array({invitation("c@example.org", "full")}), "missing_user_rights"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(call("POST", "schedules/" + apiId + "/collaborators", tokens[c.role], c.body).errorCode(), c.code)
+        EXPECT_EQ(call("POST", "schedules/" + apiId + "/collaborators", tokens[c.role], c.body).errorCode(),
+                  c.code)
             << c.body.dump().substr(0, 200);
     // Nothing of a refused request was stored.
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/collaborators", owner).data().size(), 5u);
@@ -169,8 +198,10 @@ TEST_F(ScheduleTest, InvitationRefusals)
 TEST_F(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
 {
     auto answer = call("POST", "schedules/" + apiId + "/collaborators", tokens["admin"],
-                       Json::array({{{"email", "later@example.org"}, {"initial_user_rights", "read-only"},
-                                     {"note", "n"}, {"send_email", true}}}));
+                       Json::array({{{"email", "later@example.org"},
+                                     {"initial_user_rights", "read-only"},
+                                     {"note", "n"},
+                                     {"send_email", true}}}));
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     EXPECT_FALSE(answer.data()[0].contains("user"));
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/collaborators?ureg=1", owner).data().size(), 1u);
@@ -187,13 +218,18 @@ TEST_F(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
 TEST_F(ScheduleTest, CollaboratorUpdateRules)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators/";
-    auto ownerRecord = call("GET", "schedules/" + apiId, owner).data()["collaborator"]["id"].get<std::int64_t>();
-    EXPECT_EQ(call("PUT", collaborators + std::to_string(ownerRecord), owner, Json{{"admin", false}}).errorCode(),
-              "forbidden_request");
-    EXPECT_EQ(call("PUT", collaborators + "9999", owner, Json{{"note", "x"}}).errorCode(), "resource_not_found");
-    EXPECT_EQ(call("PUT", collaborators + std::to_string(readerId), tokens["admin"], Json{{"admin", true}}).errorCode(),
+    auto ownerRecord =
+        call("GET", "schedules/" + apiId, owner).data()["collaborator"]["id"].get<std::int64_t>();
+    EXPECT_EQ(
+        call("PUT", collaborators + std::to_string(ownerRecord), owner, Json{{"admin", false}}).errorCode(),
+        "forbidden_request");
+    EXPECT_EQ(call("PUT", collaborators + "9999", owner, Json{{"note", "x"}}).errorCode(),
+              "resource_not_found");
+    EXPECT_EQ(call("PUT", collaborators + std::to_string(readerId), tokens["admin"], Json{{"admin", true}})
+                  .errorCode(),
               "missing_user_rights");
-    auto answer = call("PUT", collaborators + std::to_string(readerId), owner, Json{{"admin", true}, {"note", "boss"}});
+    auto answer =
+        call("PUT", collaborators + std::to_string(readerId), owner, Json{{"admin", true}, {"note", "boss"}});
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     EXPECT_EQ(answer.data()["admin"], true);
     EXPECT_EQ(answer.data()["initial_user_rights"], "full"); // admins have full rights
@@ -204,21 +240,25 @@ TEST_F(ScheduleTest, CollaboratorUpdateRules)
 TEST_F(ScheduleTest, LeavingAndRemovingCollaborators)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators";
-    auto ownerRecord = call("GET", "schedules/" + apiId, owner).data()["collaborator"]["id"].get<std::int64_t>();
+    auto ownerRecord =
+        call("GET", "schedules/" + apiId, owner).data()["collaborator"]["id"].get<std::int64_t>();
     const Json password = {{"authentication", "secret-1"}};
     EXPECT_EQ(call("DELETE", collaborators + "/" + std::to_string(ownerRecord), owner, password).errorCode(),
               "forbidden_request");
-    EXPECT_EQ(call("DELETE", collaborators + "/" + std::to_string(fullId), tokens["reader"], password).errorCode(),
-              "forbidden_request");
+    EXPECT_EQ(
+        call("DELETE", collaborators + "/" + std::to_string(fullId), tokens["reader"], password).errorCode(),
+        "forbidden_request");
     EXPECT_EQ(call("DELETE", collaborators + "/" + std::to_string(readerId), tokens["reader"],
                    Json{{"authentication", "wrong"}})
                   .errorCode(),
               "invalid_password_confirmation");
-    ASSERT_EQ(call("DELETE", collaborators + "/" + std::to_string(readerId), tokens["reader"], password).qmtStatus,
-              "success");
+    ASSERT_EQ(
+        call("DELETE", collaborators + "/" + std::to_string(readerId), tokens["reader"], password).qmtStatus,
+        "success");
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["reader"]).errorCode(), "schedule_not_found");
 
-    const struct {
+    const struct
+    {
         std::string role;
         Json body;
         std::string code;
@@ -239,7 +279,8 @@ TEST_F(ScheduleTest, TransferOwnership)
 {
     const std::string transfer = "schedules/" + apiId + "/transfer";
     createSchedule(tokens["full"], "Plan"); // name clash at the new owner
-    const struct {
+    const struct
+    {
         Json body;
         std::string code;
     } refusals[] = {
@@ -248,10 +289,12 @@ TEST_F(ScheduleTest, TransferOwnership)
         {{{"authentication", "secret-1"}, {"email", "full@example.org"}}, "invalid_data"},
     };
     for (const auto& refusal : refusals)
-        EXPECT_EQ(call("POST", transfer, owner, refusal.body).errorCode(), refusal.code) << refusal.body.dump();
+        EXPECT_EQ(call("POST", transfer, owner, refusal.body).errorCode(), refusal.code)
+            << refusal.body.dump();
 
     auto answer = call("POST", transfer, owner,
-                       Json{{"authentication", "secret-1"}, {"email", "Admin@example.org"},
+                       Json{{"authentication", "secret-1"},
+                            {"email", "Admin@example.org"},
                             {"keep_current_owner_as_collaborator", false}});
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     auto record = call("GET", "schedules/" + apiId, tokens["admin"]).data();
@@ -264,7 +307,8 @@ TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
 {
     EXPECT_EQ(call("DELETE", "schedules/" + apiId, owner, Json{{"authentication", ""}}).errorCode(),
               "invalid_password_confirmation");
-    ASSERT_EQ(call("DELETE", "schedules/" + apiId, owner, Json{{"authentication", "secret-1"}}).qmtStatus, "success");
+    ASSERT_EQ(call("DELETE", "schedules/" + apiId, owner, Json{{"authentication", "secret-1"}}).qmtStatus,
+              "success");
     EXPECT_EQ(call("GET", "schedules/" + apiId, owner).errorCode(), "schedule_not_found");
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["full"]).errorCode(), "schedule_not_found");
 }
@@ -272,7 +316,8 @@ TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
 TEST_F(ScheduleTest, EndpointsOfALaterStageAnswerResourceNotFound)
 {
     const std::string schedule = "schedules/" + apiId;
-    const struct {
+    const struct
+    {
         std::string method, path;
     } cases[] = {
         {"PUT", schedule + "/purge"},
@@ -284,7 +329,8 @@ TEST_F(ScheduleTest, EndpointsOfALaterStageAnswerResourceNotFound)
         {"GET", "nothing-here"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(call(c.method, c.path, owner, std::string("{}")).errorCode(), "resource_not_found") << c.method << " " << c.path;
+        EXPECT_EQ(call(c.method, c.path, owner, std::string("{}")).errorCode(), "resource_not_found")
+            << c.method << " " << c.path;
 }
 
 // Without self-hosted storage the connection tests are refused as such, after
@@ -296,7 +342,8 @@ TEST_F(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
                            {"sh_server_port", 3306},
                            {"sh_server_username", "planner"}};
     const std::string existing = "schedules/" + apiId + "/test-connection";
-    const struct {
+    const struct
+    {
         std::string path, token, code;
     } cases[] = {
         {"schedules/test-connection", tokens["stranger"], "self_hosted_server_error"},

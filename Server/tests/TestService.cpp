@@ -50,7 +50,8 @@ Answer ServiceFixture::call(const std::string& method, const std::string& path, 
 {
     httplib::Client client("127.0.0.1", m_port);
     client.set_read_timeout(60, 0);
-    httplib::Headers headers = {{"X-Anti-CSRF", "1"}, {"X-Client-Version", "1.0.0"}, {"Accept", "application/json"}};
+    httplib::Headers headers = {
+        {"X-Anti-CSRF", "1"}, {"X-Client-Version", "1.0.0"}, {"Accept", "application/json"}};
     if (!token.empty())
         headers.emplace("Authorization", "Bearer " + token);
     // The client reads the data resource with POST and the GET override, also
@@ -59,9 +60,11 @@ Answer ServiceFixture::call(const std::string& method, const std::string& path, 
     const bool asPost = method != "GET" || !body.empty() || dataResource;
     if (method != "POST" && asPost)
         headers.emplace("X-HTTP-Method-Override", method);
-    const std::string target = "/v1/" + path + (path.find('?') == std::string::npos ? "?" : "&") + "rok=1&lang=en";
-    httplib::Result result = asPost ? client.Post(target.c_str(), headers, body, "application/json; charset=utf-8")
-                                    : client.Get(target.c_str(), headers);
+    const std::string target =
+        "/v1/" + path + (path.find('?') == std::string::npos ? "?" : "&") + "rok=1&lang=en";
+    httplib::Result result =
+        asPost ? client.Post(target.c_str(), headers, body, "application/json; charset=utf-8")
+               : client.Get(target.c_str(), headers);
     Answer answer;
     if (!result)
         return answer;
@@ -80,7 +83,8 @@ std::int64_t ServiceFixture::addUser(const std::string& email, const std::string
 
 std::string ServiceFixture::login(const std::string& email, const std::string& password, bool remember)
 {
-    auto answer = call("POST", "login", "", Json{{"email", email}, {"password", password}, {"remember_me", remember}});
+    auto answer =
+        call("POST", "login", "", Json{{"email", email}, {"password", password}, {"remember_me", remember}});
     EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
     if (answer.qmtStatus != "success")
         return "";
@@ -90,24 +94,32 @@ std::string ServiceFixture::login(const std::string& email, const std::string& p
 std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name)
 {
     auto answer = call("POST", "schedules", token,
-                       Json{{"active", true}, {"change_log", false}, {"description", ""}, {"language_code", "en"},
-                            {"link", ""}, {"name", name}, {"sample_data", false}});
+                       Json{{"active", true},
+                            {"change_log", false},
+                            {"description", ""},
+                            {"language_code", "en"},
+                            {"link", ""},
+                            {"name", name},
+                            {"sample_data", false}});
     EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
     return answer.qmtStatus == "success" ? answer.data().at("api_id").get<std::string>() : "";
 }
 
-std::int64_t ServiceFixture::invite(const std::string& ownerToken, const std::string& apiId, const std::string& email,
-                                    const std::string& rights, bool admin)
+std::int64_t ServiceFixture::invite(const std::string& ownerToken, const std::string& apiId,
+                                    const std::string& email, const std::string& rights, bool admin)
 {
-    Json invitation = {{"email", email}, {"initial_user_rights", rights}, {"note", ""}, {"send_email", false}};
+    Json invitation = {
+        {"email", email}, {"initial_user_rights", rights}, {"note", ""}, {"send_email", false}};
     if (admin)
         invitation["admin"] = true;
-    auto answer = call("POST", "schedules/" + apiId + "/collaborators", ownerToken, Json::array({invitation}));
+    auto answer =
+        call("POST", "schedules/" + apiId + "/collaborators", ownerToken, Json::array({invitation}));
     EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
     return answer.qmtStatus == "success" ? answer.data().at(0).at("id").get<std::int64_t>() : -1;
 }
 
-Json ServiceFixture::updateQuery(const Json& document, bool admin, const std::string& rights, const Json& restricted)
+Json ServiceFixture::updateQuery(const Json& document, bool admin, const std::string& rights,
+                                 const Json& restricted)
 {
     Json query = {{"admin", admin},
                   {"rights", rights},

@@ -6,13 +6,11 @@
 #include "Service.h"
 #include "Store.h"
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -20,7 +18,8 @@ namespace vm::server::test {
 
 using Json = nlohmann::json;
 
-struct Answer {
+struct Answer
+{
     int httpStatus = 0;
     std::string qmtStatus;
     std::string sorted;
@@ -32,7 +31,8 @@ struct Answer {
     const Json& data() const { return json.at("data"); }
 };
 
-class ServiceFixture : public ::testing::Test {
+class ServiceFixture : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -41,13 +41,15 @@ protected:
     // DELETE) and goes on the wire as the client sends it (POST + override).
     Answer call(const std::string& method, const std::string& path, const std::string& token,
                 const std::string& body = "");
-    Answer call(const std::string& method, const std::string& path, const std::string& token, const Json& body)
+    Answer call(const std::string& method, const std::string& path, const std::string& token,
+                const Json& body)
     {
         return call(method, path, token, body.dump());
     }
 
     std::int64_t addUser(const std::string& email, const std::string& password = "secret-1");
-    std::string login(const std::string& email, const std::string& password = "secret-1", bool remember = false);
+    std::string login(const std::string& email, const std::string& password = "secret-1",
+                      bool remember = false);
     // Creates a schedule owned by the holder of `token`; returns its api id.
     std::string createSchedule(const std::string& token, const std::string& name = "Plan");
     // Invites `email` with `rights` and returns the collaborator id.

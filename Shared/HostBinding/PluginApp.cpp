@@ -2,9 +2,8 @@
 
 #include <DynamicLibrary.h>
 #include <VersionInfo.h>
-#include <qmt_settings.h>
-
 #include <cstdio>
+#include <qmt_settings.h>
 
 namespace qmt_app_api {
 
@@ -77,8 +76,8 @@ void CPluginApp::SetCalendarTexts()
     m_calendarTexts.checkListAll = 2555;
     m_calendarTexts.checkListNone = 2556;
     qmt_settings::ISettings* settings = GetSettings();
-    const bool localised =
-        settings != nullptr && settings->GetSetting("UseLocalizedNamesInCalendarControl", true)->GetBool(false);
+    const bool localised = settings != nullptr &&
+                           settings->GetSetting("UseLocalizedNamesInCalendarControl", true)->GetBool(false);
     if (localised)
         return;
     for (int i = 0; i < 12; ++i)

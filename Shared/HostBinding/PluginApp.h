@@ -21,7 +21,8 @@ namespace qmt_app_api {
 
 // Text ids that the plug-in's copy of the calendar and check-list controls
 // show (0: the control's own localised text).
-struct CalendarTextIds {
+struct CalendarTextIds
+{
     int calendarCaptions[3] = {};
     int checkListAll = 0;
     int checkListNone = 0;
@@ -29,7 +30,8 @@ struct CalendarTextIds {
     int weekdayNames[7] = {};
 };
 
-class CPluginApp {
+class CPluginApp
+{
 public:
     using SaveSettingsCallback = std::function<void(qmt_settings::ISettings* settings)>;
     using KeyHandler = bool (*)(unsigned virtualKey, bool alt, bool ctrl, bool shift, void* user);
@@ -69,7 +71,10 @@ public:
     const std::u16string& GetName() const { return m_name; }
     const CalendarTextIds& GetCalendarTextIds() const { return m_calendarTexts; }
 
-    void AddSaveSettingsCallback(SaveSettingsCallback callback) { m_saveSettings.push_back(std::move(callback)); }
+    void AddSaveSettingsCallback(SaveSettingsCallback callback)
+    {
+        m_saveSettings.push_back(std::move(callback));
+    }
     std::size_t GetSaveSettingsCallbackCount() const { return m_saveSettings.size(); }
     void AddKeyHandler(KeyHandler handler, void* user) { m_keyHandlers.emplace_back(handler, user); }
 

@@ -8,10 +8,12 @@ using qmt_app_api::GetPluginApp;
 using qmt_app_api::GuardedExport;
 
 VM_EXPORT int VM6Plugin_Init(const char16_t*, const char16_t*, const char16_t*,
-                             qmt_app_api::IResourceModule* resources, int reserved, qmt_app_api::PluginInfo* information)
+                             qmt_app_api::IResourceModule* resources, int reserved,
+                             qmt_app_api::PluginInfo* information)
 {
     qmt_app_api::CPluginApp& app = GetPluginApp();
-    return GuardedExport(app, "VM6Plugin_Init", 0, [&] { return app.Init(resources, reserved, information); });
+    return GuardedExport(app, "VM6Plugin_Init", 0,
+                         [&] { return app.Init(resources, reserved, information); });
 }
 
 VM_EXPORT int VM6Plugin_OnStart()

@@ -10,7 +10,8 @@
 
 namespace qmt_app_api {
 
-class CResourceIdTable {
+class CResourceIdTable
+{
 public:
     CResourceIdTable() = default;
     CResourceIdTable(std::initializer_list<std::pair<const int, int>> entries) : m_ids(entries) {}

@@ -27,8 +27,9 @@ const char* const CVM6AppAPI::ExportNames[18] = {
 
 HostResolver DefaultHostResolver()
 {
-    return {[] { return qmt_platform::GetMainProgramHandle(); },
-            [](ModuleHandle module, const char* name) { return qmt_platform::GetLibrarySymbol(module, name); }};
+    return {
+        [] { return qmt_platform::GetMainProgramHandle(); },
+        [](ModuleHandle module, const char* name) { return qmt_platform::GetLibrarySymbol(module, name); }};
 }
 
 namespace {

@@ -4,15 +4,15 @@
 // program by name; every later call to the host goes through its members.
 // Interfaces returned by the host are owned by the host.
 
-#include <qmt_app_api_host.h>
-
 #include <functional>
+#include <qmt_app_api_host.h>
 
 namespace qmt_app_api {
 
 // How the binding finds the host: the main program's handle and an export
 // by name. The default uses the running program; tests inject their own.
-struct HostResolver {
+struct HostResolver
+{
     std::function<ModuleHandle()> mainModule;
     std::function<void*(ModuleHandle module, const char* name)> resolve;
 };
@@ -20,7 +20,8 @@ struct HostResolver {
 // The resolver over the running program (dlopen of the program, dlsym).
 HostResolver DefaultHostResolver();
 
-class CVM6AppAPI {
+class CVM6AppAPI
+{
 public:
     CVM6AppAPI() = default;
     CVM6AppAPI(const CVM6AppAPI&) = delete;

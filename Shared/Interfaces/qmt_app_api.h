@@ -8,17 +8,18 @@ namespace qmt_app_api {
 
 // Application events. An event carries no data: a subscriber reads what
 // changed from the data object, the REST client or the settings.
-enum AppEvent : int {
-    AppEventLoginChanged = 1,          // logged in, logged out, password changed
-    AppEventUserChanged = 2,           // the user's record changed
-    AppEventScheduleOpened = 3,        // a schedule was opened and its data loaded
-    AppEventScheduleClosing = 4,       // a schedule is about to close
-    AppEventScheduleClosed = 5,        // the schedule was closed
-    AppEventDataCleared = 6,           // the schedule data was cleared
-    AppEventDataLoaded = 7,            // the schedule data was loaded in full
-    AppEventDataUpdated = 8,           // the schedule data was updated incrementally
-    AppEventDataChanged = 9,           // the schedule data changed in any way
-    AppEventScheduleChanged = 10,      // the open schedule's record changed
+enum AppEvent : int
+{
+    AppEventLoginChanged = 1,     // logged in, logged out, password changed
+    AppEventUserChanged = 2,      // the user's record changed
+    AppEventScheduleOpened = 3,   // a schedule was opened and its data loaded
+    AppEventScheduleClosing = 4,  // a schedule is about to close
+    AppEventScheduleClosed = 5,   // the schedule was closed
+    AppEventDataCleared = 6,      // the schedule data was cleared
+    AppEventDataLoaded = 7,       // the schedule data was loaded in full
+    AppEventDataUpdated = 8,      // the schedule data was updated incrementally
+    AppEventDataChanged = 9,      // the schedule data changed in any way
+    AppEventScheduleChanged = 10, // the open schedule's record changed
     AppEventGroupSelectionChanged = 11,
     AppEventStaffSelectionChanged = 12,
     AppEventSettingsChanged = 13,
@@ -44,7 +45,8 @@ using AppEventCallback = void (*)(void* user);
 // The application event bus. Subscribers of one event are called in
 // descending priority, then in ascending order of callback address and user
 // pointer. Subscribing and unsubscribing are allowed inside a callback.
-class IAppEvents {
+class IAppEvents
+{
 public:
     // Adds a subscription; the same callback, user and priority twice are one.
     virtual void Subscribe(int eventId, AppEventCallback callback, void* user, int priority) = 0;

@@ -9,10 +9,9 @@
 // UTF-16 arrays of fixed width. Field order, widths and sizes are part of the
 // contract and checked below at compile time.
 
-#include <qmt_app_api.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <qmt_app_api.h>
 
 namespace qmt_data {
 class IData;
@@ -41,7 +40,8 @@ using ModuleHandle = void*;
 // VM6Plugin_Init; every text, dialog template, menu and icon of a plug-in
 // comes from it. Owned by the host; valid until the plug-in's
 // VM6Plugin_OnExit returns.
-class IResourceModule {
+class IResourceModule
+{
 public:
     // The text of the string id; a missing id gives "#<id>" (and a log line).
     // The pointer stays valid while the library is loaded.
@@ -60,22 +60,24 @@ inline constexpr int LastPluginCommandId = 61500;
 using CommandFunction = int (*)(WindowHandle mainWindow);
 
 // Taken by VM6App_RegisterCommand and copied whole by the host.
-struct CommandRegistration {
-    unsigned char data[2560];  // the plug-in's own data; the host does not read it
-    CommandFunction handler;   // called when the command is chosen; may be null
-    CommandFunction update;    // bit 0 of the result: disabled; bit 1: checked; may be null
+struct CommandRegistration
+{
+    unsigned char data[2560]; // the plug-in's own data; the host does not read it
+    CommandFunction handler;  // called when the command is chosen; may be null
+    CommandFunction update;   // bit 0 of the result: disabled; bit 1: checked; may be null
 };
 static_assert(sizeof(CommandRegistration) == 2576);
 
 // Taken by VM6App_RegisterView and kept by address: the plug-in keeps the
 // record alive until it exits.
-struct ViewRegistration {
-    char16_t identifier[256];   // matched by the start views and the show-view message
-    char16_t reserved1[1024];   // zero
-    char16_t name[256];         // shown in the View menu; must not be empty
-    char16_t description[256];  // must not be empty
-    bool upperPane;             // true: the upper pane's set; false: the lower pane's
-    bool goToDate;              // the view supports going to a date
+struct ViewRegistration
+{
+    char16_t identifier[256];  // matched by the start views and the show-view message
+    char16_t reserved1[1024];  // zero
+    char16_t name[256];        // shown in the View menu; must not be empty
+    char16_t description[256]; // must not be empty
+    bool upperPane;            // true: the upper pane's set; false: the lower pane's
+    bool goToDate;             // the view supports going to a date
     unsigned char reserved2;
     alignas(8) WindowHandle window; // the view's window, made by the plug-in; must not be null
 };
@@ -88,7 +90,8 @@ using CreatePageFunction = WindowHandle (*)(WindowHandle parent, int, int, char1
 
 // Taken by VM6App_RegisterViewSettingSet and VM6App_RegisterReportsSettingSet
 // and kept by address.
-struct SettingSetRegistration {
+struct SettingSetRegistration
+{
     char16_t name[256];
     CreatePageFunction create;
 };
@@ -98,7 +101,8 @@ static_assert(sizeof(SettingSetRegistration) == 520);
 using DataImportRunFunction = int (*)(int* requestResult, bool automatic);
 
 // Taken by VM6App_RegisterDataImport and kept by address.
-struct DataImportRegistration {
+struct DataImportRegistration
+{
     char16_t name[256];
     DataImportRunFunction run;
     CreatePageFunction createPage;
@@ -111,7 +115,8 @@ struct ReportRegistration;
 
 // The information record that VM6Plugin_Init fills: 2048 wide characters in
 // five fields, each null-terminated inside its width. Zero-filled by the host.
-struct PluginInfo {
+struct PluginInfo
+{
     char16_t productName[256];
     char16_t companyName[256];
     char16_t productVersion[256];
@@ -125,8 +130,7 @@ static_assert(offsetof(PluginInfo, description) == 1536);
 static_assert(offsetof(PluginInfo, translation) == 3584);
 
 // Copies text into a fixed field, cut so that the terminating null fits.
-template <std::size_t N>
-inline void CopyToField(char16_t (&field)[N], const char16_t* text)
+template <std::size_t N> inline void CopyToField(char16_t (&field)[N], const char16_t* text)
 {
     std::size_t i = 0;
     if (text) {
@@ -166,15 +170,17 @@ using VM6App_LogMessageFunction = int (*)(const char16_t* text);
 
 // The plug-in entry points; only VM6Plugin_Init is required.
 using VM6Plugin_InitFunction = int (*)(const char16_t* hostProductName, const char16_t* hostProductVersion,
-                                       const char16_t* hostTranslation, qmt_app_api::IResourceModule* resources,
-                                       int reserved, qmt_app_api::PluginInfo* information);
+                                       const char16_t* hostTranslation,
+                                       qmt_app_api::IResourceModule* resources, int reserved,
+                                       qmt_app_api::PluginInfo* information);
 using VM6Plugin_HookFunction = int (*)();
 using VM6Plugin_OnSaveSettingsFunction = int (*)(qmt_settings::ISettings* settings);
 using VM6Plugin_OnMainWindowInitFunction = int (*)(qmt_app_api::WindowHandle frame,
                                                    qmt_app_api::WindowHandle upperPane,
                                                    qmt_app_api::WindowHandle lowerPane);
 using VM6Plugin_OnMenuInitFunction = int (*)(qmt_app_api::WindowHandle frame);
-using VM6Plugin_OnToolBarInitFunction = int (*)(qmt_app_api::WindowHandle toolBar, qmt_app_api::WindowHandle toolBar2);
+using VM6Plugin_OnToolBarInitFunction = int (*)(qmt_app_api::WindowHandle toolBar,
+                                                qmt_app_api::WindowHandle toolBar2);
 using VM6Plugin_OnDialogBarInitFunction = int (*)(qmt_app_api::WindowHandle dialogBar);
 using VM6Plugin_OnKeyDispatchFunction = int (*)(unsigned virtualKey, bool alt, bool ctrl, bool shift);
 }

@@ -30,17 +30,28 @@ constexpr COLORREF RGB(int r, int g, int b)
 {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
-struct POINT {
+struct POINT
+{
     int x = 0;
     int y = 0;
     friend bool operator==(const POINT&, const POINT&) = default;
 };
 
-struct SIZE {
+struct SIZE
+{
     int cx = 0;
     int cy = 0;
     friend bool operator==(const SIZE&, const SIZE&) = default;
@@ -48,7 +59,8 @@ struct SIZE {
 
 // A rectangle in logical coordinates. In MM_LOMETRIC top is above bottom,
 // so top > bottom for a rectangle of positive height.
-struct RECT {
+struct RECT
+{
     int left = 0;
     int top = 0;
     int right = 0;
@@ -61,12 +73,12 @@ constexpr int MM_TEXT = 1;
 constexpr int MM_LOMETRIC = 2;
 
 // GetDeviceCaps indices. Lengths are device pixels.
-constexpr int HORZRES = 8;          // width of the printable region
-constexpr int VERTRES = 10;         // height of the printable region
-constexpr int LOGPIXELSX = 88;      // pixels per inch, horizontally
-constexpr int LOGPIXELSY = 90;      // pixels per inch, vertically
-constexpr int PHYSICALWIDTH = 110;  // paper width
-constexpr int PHYSICALHEIGHT = 111; // paper height
+constexpr int HORZRES = 8;           // width of the printable region
+constexpr int VERTRES = 10;          // height of the printable region
+constexpr int LOGPIXELSX = 88;       // pixels per inch, horizontally
+constexpr int LOGPIXELSY = 90;       // pixels per inch, vertically
+constexpr int PHYSICALWIDTH = 110;   // paper width
+constexpr int PHYSICALHEIGHT = 111;  // paper height
 constexpr int PHYSICALOFFSETX = 112; // left edge of the printable region from the paper's edge
 constexpr int PHYSICALOFFSETY = 113; // top edge of the printable region from the paper's edge
 
@@ -81,7 +93,8 @@ constexpr int LF_FACESIZE = 32;
 // A font description. lfHeight is in logical units: negative for the
 // character (em) height, positive for the cell height (ascent + descent),
 // 0 for a default size.
-struct LOGFONT {
+struct LOGFONT
+{
     std::int32_t lfHeight = 0;
     std::int32_t lfWidth = 0;
     std::int32_t lfEscapement = 0;
@@ -122,7 +135,8 @@ constexpr int PS_NULL = 5;
 constexpr int PS_INSIDEFRAME = 6;
 
 // A pen: style, width in logical units (0 is one device pixel), colour.
-struct LOGPEN {
+struct LOGPEN
+{
     int lopnStyle = PS_SOLID;
     int lopnWidth = 0;
     COLORREF lopnColor = 0;
@@ -141,7 +155,8 @@ constexpr int HS_BDIAGONAL = 3;  // ///// (rising to the right)
 constexpr int HS_CROSS = 4;      // +++++
 constexpr int HS_DIAGCROSS = 5;  // xxxxx
 
-struct LOGBRUSH {
+struct LOGBRUSH
+{
     int lbStyle = BS_SOLID;
     COLORREF lbColor = 0;
     int lbHatch = 0; // hatch style for BS_HATCHED
@@ -149,15 +164,22 @@ struct LOGBRUSH {
 };
 
 // The stock objects that drawing code selects to switch frames or fills off.
-inline LOGPEN NullPen() { return LOGPEN{PS_NULL, 0, 0}; }
-inline LOGBRUSH NullBrush() { return LOGBRUSH{BS_NULL, 0, 0}; }
+inline LOGPEN NullPen()
+{
+    return LOGPEN{PS_NULL, 0, 0};
+}
+inline LOGBRUSH NullBrush()
+{
+    return LOGBRUSH{BS_NULL, 0, 0};
+}
 
 // Background modes.
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
 // Text metrics of the selected font, in logical units.
-struct TEXTMETRIC {
+struct TEXTMETRIC
+{
     int tmHeight = 0; // ascent + descent
     int tmAscent = 0;
     int tmDescent = 0;
@@ -172,8 +194,8 @@ constexpr unsigned DT_TOP = 0x0;
 constexpr unsigned DT_LEFT = 0x0;
 constexpr unsigned DT_CENTER = 0x1;
 constexpr unsigned DT_RIGHT = 0x2;
-constexpr unsigned DT_VCENTER = 0x4;   // with DT_SINGLELINE
-constexpr unsigned DT_BOTTOM = 0x8;    // with DT_SINGLELINE
+constexpr unsigned DT_VCENTER = 0x4; // with DT_SINGLELINE
+constexpr unsigned DT_BOTTOM = 0x8;  // with DT_SINGLELINE
 constexpr unsigned DT_WORDBREAK = 0x10;
 constexpr unsigned DT_SINGLELINE = 0x20;
 constexpr unsigned DT_EXPANDTABS = 0x40;
@@ -185,7 +207,8 @@ constexpr unsigned DT_WORD_ELLIPSIS = 0x40000;
 
 // A device-independent bitmap: width × height pixels, top row first, each
 // pixel 0xFFRRGGBB (opaque).
-struct Bitmap {
+struct Bitmap
+{
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
@@ -197,7 +220,8 @@ struct Bitmap {
 // mode, the current position and the clipping region. A new context is in
 // MM_TEXT with DefaultFont(), a black solid pen of width 0, a white solid
 // brush, black text on a white background in OPAQUE mode and no clipping.
-class IDeviceContext {
+class IDeviceContext
+{
 public:
     virtual ~IDeviceContext() = default;
 
@@ -238,7 +262,8 @@ public:
     // Lines and areas.
     virtual POINT MoveTo(int x, int y) = 0; // returns the previous position
     virtual bool LineTo(int x, int y) = 0;  // with the pen; the end point becomes the current position
-    virtual bool Rectangle(int left, int top, int right, int bottom) = 0; // framed with the pen, filled with the brush
+    virtual bool Rectangle(int left, int top, int right,
+                           int bottom) = 0; // framed with the pen, filled with the brush
     virtual void FillRect(const RECT& rect, const LOGBRUSH& brush) = 0;
     // Fills with a colour, which also becomes the background colour.
     virtual void FillSolidRect(const RECT& rect, COLORREF colour) = 0;

@@ -24,7 +24,13 @@ namespace qmt_print_lib {
 using qmt_draw::COLORREF;
 
 // Side codes of margins, frames, borders and cell spacing.
-enum Side : int { SideLeft = 1, SideTop = 2, SideRight = 4, SideBottom = 8 };
+enum Side : int
+{
+    SideLeft = 1,
+    SideTop = 2,
+    SideRight = 4,
+    SideBottom = 8
+};
 
 // A table-style field holding this value inherits from the next style up.
 constexpr int kInherit = 2147483647;
@@ -51,20 +57,23 @@ class ITableCellStyle;
 using ReportCallback = void (*)(void* context);
 
 // Base of the contexts that callers attach to caller-drawn areas.
-class IPageCallbackInfoBase {
+class IPageCallbackInfoBase
+{
 public:
     virtual ~IPageCallbackInfoBase() = default;
 };
 
 // Paints a caller-drawn area: the device context drawn on, the page's index
 // and the area's context. The result is ignored.
-using PageDrawCallback = bool (*)(qmt_draw::IDeviceContext* dc, int pageIndex, IPageCallbackInfoBase* context);
+using PageDrawCallback = bool (*)(qmt_draw::IDeviceContext* dc, int pageIndex,
+                                  IPageCallbackInfoBase* context);
 
 // Paints a caller-drawn table cell: the device context, the logical x and y of
 // the content's top-left corner and the cell's context. The result is ignored.
 using CellDrawCallback = bool (*)(qmt_draw::IDeviceContext* dc, int x, int y, void* context);
 
-class IReport {
+class IReport
+{
 public:
     virtual ~IReport() = default;
     // Takes the device context to measure and compose on (the attribute
@@ -117,7 +126,8 @@ public:
     virtual int FromLogicalY(int y) = 0;
 };
 
-class IPage {
+class IPage
+{
 public:
     virtual ~IPage() = default;
     virtual IReport* GetReport() = 0;
@@ -139,7 +149,8 @@ public:
     virtual void Remove() = 0; // takes the page out of its report and destroys it
 };
 
-class ITextLine {
+class ITextLine
+{
 public:
     virtual ~ITextLine() = default;
     virtual IReport* GetReport() = 0;
@@ -158,7 +169,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class ITextBox {
+class ITextBox
+{
 public:
     virtual ~ITextBox() = default;
     virtual IReport* GetReport() = 0;
@@ -189,7 +201,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class ILine {
+class ILine
+{
 public:
     virtual ~ILine() = default;
     virtual IReport* GetReport() = 0;
@@ -207,7 +220,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class ISolidRect {
+class ISolidRect
+{
 public:
     virtual ~ISolidRect() = default;
     virtual IReport* GetReport() = 0;
@@ -225,7 +239,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class IRectangle {
+class IRectangle
+{
 public:
     virtual ~IRectangle() = default;
     virtual IReport* GetReport() = 0;
@@ -245,7 +260,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class IBitmapImage {
+class IBitmapImage
+{
 public:
     virtual ~IBitmapImage() = default;
     virtual IReport* GetReport() = 0;
@@ -263,7 +279,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class IPageCallback {
+class IPageCallback
+{
 public:
     virtual ~IPageCallback() = default;
     virtual IReport* GetReport() = 0;
@@ -279,7 +296,8 @@ public:
 
 // Operations returning several elements take an array (or null to ask for
 // the count) and return the count.
-class ITable {
+class ITable
+{
 public:
     virtual ~ITable() = default;
     virtual IReport* GetReport() = 0;
@@ -329,7 +347,8 @@ public:
     virtual void Remove() = 0;
 };
 
-class ITablePart {
+class ITablePart
+{
 public:
     virtual ~ITablePart() = default;
     virtual IReport* GetReport() = 0;
@@ -361,7 +380,8 @@ public:
     virtual ITableRow* AddRow(int index) = 0; // negative or past the end: appends
 };
 
-class ITableRow {
+class ITableRow
+{
 public:
     virtual ~ITableRow() = default;
     virtual IReport* GetReport() = 0;
@@ -398,7 +418,8 @@ public:
     virtual int GetCellsWithTag(ITableCell** out, const char16_t* tag) = 0;
 };
 
-class ITableCell {
+class ITableCell
+{
 public:
     virtual ~ITableCell() = default;
     virtual IReport* GetReport() = 0;
@@ -435,7 +456,8 @@ public:
 
 // Setters store the raw value, getters return the stored value (kInherit or
 // kInheritColour when unset), never the effective one.
-class ITableCellStyle {
+class ITableCellStyle
+{
 public:
     virtual ~ITableCellStyle() = default;
     virtual void SetFont(int font) = 0;

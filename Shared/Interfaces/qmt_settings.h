@@ -27,7 +27,8 @@ class ISettings;
 
 // One configuration value. Getters return the caller's default when the
 // setting does not exist; the raw value carries no type.
-class ISetting {
+class ISetting
+{
 public:
     // The owning store; null for the store's shared and temporary settings.
     virtual ISettings* GetSettings() const = 0;
@@ -62,7 +63,8 @@ public:
 // pointer. Readers pass true for userSpecific: then a value of the open
 // schedule's user for the current collaborator takes precedence, unless the
 // local configuration holds the key followed by "OverwriteUserSetting".
-class ISettings {
+class ISettings
+{
 public:
     // The temporary setting with the item's key and value; the shared
     // missing setting for null.

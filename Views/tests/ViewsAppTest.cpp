@@ -3,9 +3,7 @@
 #include <FakeHost.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
-
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
@@ -13,7 +11,8 @@ using namespace qmt_app_api;
 
 namespace {
 
-class ViewsAppTest : public ::testing::Test {
+class ViewsAppTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -45,8 +44,9 @@ TEST_F(ViewsAppTest, InitRunsTheStartupCallbacksOnceBound)
     EXPECT_EQ(qmt_platform::CurrentResources(), &m_resources) << "the host's resources are the plug-in's own";
     const auto& pages = fake_host::Host().viewSettingSets;
     ASSERT_EQ(pages.size(), 5u);
-    const char16_t* names[] = {u"ViewSettingsRosterView", u"ViewSettingsScheduleView", u"ViewSettingsViewGeneral",
-                               u"ViewSettingsCalendarView", u"ViewSettingsStaffView"};
+    const char16_t* names[] = {u"ViewSettingsRosterView", u"ViewSettingsScheduleView",
+                               u"ViewSettingsViewGeneral", u"ViewSettingsCalendarView",
+                               u"ViewSettingsStaffView"};
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(std::u16string(pages[i]->name), names[i]);
 

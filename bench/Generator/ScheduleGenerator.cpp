@@ -39,9 +39,13 @@ std::string civilText(long days)
     return text;
 }
 
-int weekday(long days) { return static_cast<int>(((days % 7) + 7 + 3) % 7); } // 0 Monday
+int weekday(long days)
+{
+    return static_cast<int>(((days % 7) + 7 + 3) % 7);
+} // 0 Monday
 
-struct ShiftDefinition {
+struct ShiftDefinition
+{
     const char* name;
     const char* shortName;
     const char* start;
@@ -59,19 +63,26 @@ constexpr std::array<ShiftDefinition, 5> kShifts = {{
 }};
 
 constexpr std::array<const char*, 4> kLeaveTypes = {"Vacation", "Sick leave", "Training", "Special leave"};
-constexpr std::array<const char*, 8> kFirstNames = {"Anna", "Ben", "Clara", "David", "Eva", "Felix", "Greta",
-                                                    "Hugo"};
-constexpr std::array<const char*, 8> kLastNames = {"Adler", "Berger", "Conrad", "Dietz", "Engel", "Fischer",
-                                                   "Graf", "Hahn"};
-constexpr std::array<const char*, 8> kDays = {"monday", "tuesday", "wednesday", "thursday", "friday",
-                                              "saturday", "sunday", "holiday"};
+constexpr std::array<const char*, 8> kFirstNames = {"Anna", "Ben",   "Clara", "David",
+                                                    "Eva",  "Felix", "Greta", "Hugo"};
+constexpr std::array<const char*, 8> kLastNames = {"Adler", "Berger",  "Conrad", "Dietz",
+                                                   "Engel", "Fischer", "Graf",   "Hahn"};
+constexpr std::array<const char*, 8> kDays = {"monday", "tuesday",  "wednesday", "thursday",
+                                              "friday", "saturday", "sunday",    "holiday"};
 
 nlohmann::json shiftType(int id, const ShiftDefinition& shift)
 {
-    nlohmann::json item = {{"id", id},           {"position", id},         {"name", shift.name},
-                           {"short_name", shift.shortName}, {"color_text", "000000"}, {"color_bar", shift.color},
-                           {"color_bk", shift.color}, {"bold_text", false}, {"no_surcharge", false},
-                           {"category", 0},       {"hidden", false}};
+    nlohmann::json item = {{"id", id},
+                           {"position", id},
+                           {"name", shift.name},
+                           {"short_name", shift.shortName},
+                           {"color_text", "000000"},
+                           {"color_bar", shift.color},
+                           {"color_bk", shift.color},
+                           {"bold_text", false},
+                           {"no_surcharge", false},
+                           {"category", 0},
+                           {"hidden", false}};
     for (int day = 0; day < 8; ++day) {
         const std::string prefix = kDays[static_cast<std::size_t>(day)];
         item[prefix + "_part_count"] = 1;
@@ -84,7 +95,10 @@ nlohmann::json shiftType(int id, const ShiftDefinition& shift)
 
 } // namespace
 
-std::string dateText(int year, int dayOffset) { return civilText(daysFromCivil(year, 1, 1) + dayOffset); }
+std::string dateText(int year, int dayOffset)
+{
+    return civilText(daysFromCivil(year, 1, 1) + dayOffset);
+}
 
 void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
 {
@@ -94,38 +108,66 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
     const int years = static_cast<int>((options.days + 364) / 365);
 
     for (int i = 0; i < static_cast<int>(kLeaveTypes.size()); ++i)
-        sink("leave_type", {{"id", i + 1},       {"position", i + 1},        {"name", kLeaveTypes[i]},
-                            {"short_name", std::string(1, kLeaveTypes[i][0])}, {"color_text", "000000"},
-                            {"color_bar", "FFA0A0"}, {"color_bk", "FFE0E0"}, {"bold_text", false},
-                            {"charge_type", 0},  {"charge_hours", 8.0},      {"entitled", i == 0},
-                            {"default_entitlement_in_days", i == 0 ? 30 : 0}, {"entitlement_carry_over", i == 0},
-                            {"count_all", false}, {"no_absence", false},     {"deduct_overtime_hours", false},
-                            {"category", 0},     {"hidden", false},          {"valid_days", "11111000"}});
+        sink("leave_type", {{"id", i + 1},
+                            {"position", i + 1},
+                            {"name", kLeaveTypes[i]},
+                            {"short_name", std::string(1, kLeaveTypes[i][0])},
+                            {"color_text", "000000"},
+                            {"color_bar", "FFA0A0"},
+                            {"color_bk", "FFE0E0"},
+                            {"bold_text", false},
+                            {"charge_type", 0},
+                            {"charge_hours", 8.0},
+                            {"entitled", i == 0},
+                            {"default_entitlement_in_days", i == 0 ? 30 : 0},
+                            {"entitlement_carry_over", i == 0},
+                            {"count_all", false},
+                            {"no_absence", false},
+                            {"deduct_overtime_hours", false},
+                            {"category", 0},
+                            {"hidden", false},
+                            {"valid_days", "11111000"}});
     for (int i = 0; i < static_cast<int>(kShifts.size()); ++i)
         sink("shift_type", shiftType(i + 1, kShifts[static_cast<std::size_t>(i)]));
 
     // One cycle: two early, two late, two night shifts, four days off.
-    sink("shift_cycle", {{"id", 1}, {"name", "Rotation"}, {"length", 10}, {"unit", 0}, {"position", 1},
-                         {"hidden", false}});
+    sink("shift_cycle",
+         {{"id", 1}, {"name", "Rotation"}, {"length", 10}, {"unit", 0}, {"position", 1}, {"hidden", false}});
 
     for (int i = 0; i < 3; ++i)
-        sink("workplace", {{"id", i + 1}, {"name", "Station " + std::to_string(i + 1)},
-                           {"short_name", "S" + std::to_string(i + 1)}, {"position", i + 1}, {"hidden", false}});
+        sink("workplace", {{"id", i + 1},
+                           {"name", "Station " + std::to_string(i + 1)},
+                           {"short_name", "S" + std::to_string(i + 1)},
+                           {"position", i + 1},
+                           {"hidden", false}});
     for (int year = 0; year < years; ++year) {
         const int y = options.firstYear + year;
-        sink("holiday", {{"id", year * 3 + 1}, {"date", dateText(y, 0)}, {"name", "New Year"}, {"time_of_day", 0}});
-        sink("holiday", {{"id", year * 3 + 2}, {"date", civilText(daysFromCivil(y, 5, 1))}, {"name", "Labour Day"},
+        sink("holiday",
+             {{"id", year * 3 + 1}, {"date", dateText(y, 0)}, {"name", "New Year"}, {"time_of_day", 0}});
+        sink("holiday", {{"id", year * 3 + 2},
+                         {"date", civilText(daysFromCivil(y, 5, 1))},
+                         {"name", "Labour Day"},
                          {"time_of_day", 0}});
-        sink("holiday", {{"id", year * 3 + 3}, {"date", civilText(daysFromCivil(y, 12, 25))},
-                         {"name", "Christmas"}, {"time_of_day", 0}});
+        sink("holiday", {{"id", year * 3 + 3},
+                         {"date", civilText(daysFromCivil(y, 12, 25))},
+                         {"name", "Christmas"},
+                         {"time_of_day", 0}});
     }
 
-    const int teams = std::max(1, (options.employees + options.employeesPerGroup - 1) / options.employeesPerGroup);
+    const int teams =
+        std::max(1, (options.employees + options.employeesPerGroup - 1) / options.employeesPerGroup);
     auto group = [](int id, const std::string& name, nlohmann::json parent) {
-        nlohmann::json item = {{"id", id},           {"name", name},         {"short_name", name.substr(0, 3)},
-                               {"description", ""},  {"position", id},       {"parent_group_id", parent},
-                               {"bold_text", false}, {"color_name_fg", "000000"}, {"color_name_bk", "FFFFFF"},
-                               {"color_schedule_fg", "000000"}, {"color_schedule_bk", "FFFFFF"}};
+        nlohmann::json item = {{"id", id},
+                               {"name", name},
+                               {"short_name", name.substr(0, 3)},
+                               {"description", ""},
+                               {"position", id},
+                               {"parent_group_id", parent},
+                               {"bold_text", false},
+                               {"color_name_fg", "000000"},
+                               {"color_name_bk", "FFFFFF"},
+                               {"color_schedule_fg", "000000"},
+                               {"color_schedule_bk", "FFFFFF"}};
         for (int day = 0; day < 8; ++day)
             item[std::string(kDays[static_cast<std::size_t>(day)]) + "_requirement"] = 0;
         return item;
@@ -135,17 +177,18 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
         sink("group", group(team + 2, "Team " + std::to_string(team + 1), 1));
 
     for (int e = 0; e < options.employees; ++e) {
-        nlohmann::json employee = {{"id", e + 1},
-                                   {"position", e + 1},
-                                   {"sex", static_cast<int>(random() % 2)},
-                                   {"birthday", civilText(daysFromCivil(1970, 1, 1) + static_cast<long>(random() % 12000))},
-                                   {"firstname", kFirstNames[random() % kFirstNames.size()]},
-                                   {"lastname", kLastNames[random() % kLastNames.size()]},
-                                   {"personnel_number", std::to_string(1000 + e)},
-                                   {"note", ""},
-                                   {"bold_text", false}};
-        for (const char* text : {"alias", "street", "zip", "town", "phone_0", "phone_1", "salutation", "function",
-                                 "email"})
+        nlohmann::json employee = {
+            {"id", e + 1},
+            {"position", e + 1},
+            {"sex", static_cast<int>(random() % 2)},
+            {"birthday", civilText(daysFromCivil(1970, 1, 1) + static_cast<long>(random() % 12000))},
+            {"firstname", kFirstNames[random() % kFirstNames.size()]},
+            {"lastname", kLastNames[random() % kLastNames.size()]},
+            {"personnel_number", std::to_string(1000 + e)},
+            {"note", ""},
+            {"bold_text", false}};
+        for (const char* text :
+             {"alias", "street", "zip", "town", "phone_0", "phone_1", "salutation", "function", "email"})
             employee[text] = "";
         for (int i = 0; i < 8; ++i) {
             employee["custom_field_name_" + std::to_string(i)] = "";
@@ -160,17 +203,24 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
 
     // Children of employees, type by type in processing order.
     for (int e = 0; e < options.employees; ++e)
-        sink("membership", {{"id", e + 1}, {"employee_id", e + 1}, {"group_id", 2 + e / options.employeesPerGroup},
-                            {"start", civilText(firstDay)}, {"end", nullptr}, {"rate", 100}});
+        sink("membership", {{"id", e + 1},
+                            {"employee_id", e + 1},
+                            {"group_id", 2 + e / options.employeesPerGroup},
+                            {"start", civilText(firstDay)},
+                            {"end", nullptr},
+                            {"rate", 100}});
 
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     int absenceId = 0;
     for (int e = 0; e < options.employees; ++e)
         for (long day = firstDay; day <= lastDay; ++day)
             if (chance(random) < options.absenceRate)
-                sink("absence", {{"id", ++absenceId}, {"employee_id", e + 1},
+                sink("absence", {{"id", ++absenceId},
+                                 {"employee_id", e + 1},
                                  {"leave_type_id", 1 + static_cast<int>(random() % kLeaveTypes.size())},
-                                 {"date", civilText(day)}, {"time_of_day", 0}, {"plan_type", 0}});
+                                 {"date", civilText(day)},
+                                 {"time_of_day", 0},
+                                 {"plan_type", 0}});
 
     // Even employees work fixed shifts on weekdays, odd ones follow the cycle.
     int fixedId = 0;
@@ -178,27 +228,44 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
         const int shift = 1 + e % static_cast<int>(kShifts.size());
         for (long day = firstDay; day <= lastDay; ++day)
             if (weekday(day) < 5)
-                sink("fixed_shift", {{"id", ++fixedId}, {"employee_id", e + 1}, {"shift_type_id", shift},
-                                     {"workplace_id", 1 + (e / 2) % 3}, {"date", civilText(day)}, {"plan_type", 0}});
+                sink("fixed_shift", {{"id", ++fixedId},
+                                     {"employee_id", e + 1},
+                                     {"shift_type_id", shift},
+                                     {"workplace_id", 1 + (e / 2) % 3},
+                                     {"date", civilText(day)},
+                                     {"plan_type", 0}});
     }
     int assignmentId = 0;
     for (int e = 1; e < options.employees; e += 2)
-        sink("shift_cycle_assignment", {{"id", ++assignmentId}, {"employee_id", e + 1}, {"shift_cycle_id", 1},
-                                        {"start", civilText(firstDay)}, {"end", civilText(lastDay)},
+        sink("shift_cycle_assignment", {{"id", ++assignmentId},
+                                        {"employee_id", e + 1},
+                                        {"shift_cycle_id", 1},
+                                        {"start", civilText(firstDay)},
+                                        {"end", civilText(lastDay)},
                                         {"start_offset", e % 10}});
     int entitlementId = 0;
     for (int e = 0; e < options.employees; ++e)
         for (int year = 0; year < years; ++year)
-            sink("leave_entitlement", {{"id", ++entitlementId}, {"employee_id", e + 1}, {"leave_type_id", 1},
-                                       {"year", options.firstYear + year}, {"entitlement", 30.0}, {"in_days", true},
+            sink("leave_entitlement", {{"id", ++entitlementId},
+                                       {"employee_id", e + 1},
+                                       {"leave_type_id", 1},
+                                       {"year", options.firstYear + year},
+                                       {"entitlement", 30.0},
+                                       {"in_days", true},
                                        {"remaining_from_previous_year", 0.0}});
     for (int e = 0; e < options.employees; ++e)
-        sink("employment_period", {{"id", e + 1}, {"employee_id", e + 1}, {"start", civilText(firstDay)},
-                                   {"end", nullptr}, {"description", ""}});
+        sink("employment_period", {{"id", e + 1},
+                                   {"employee_id", e + 1},
+                                   {"start", civilText(firstDay)},
+                                   {"end", nullptr},
+                                   {"description", ""}});
     constexpr int kCycle[] = {1, 1, 2, 2, 3, 3};
     for (int i = 0; i < 6; ++i)
-        sink("shift_cycle_element", {{"id", i + 1}, {"shift_cycle_id", 1}, {"position", i},
-                                     {"shift_type_id", kCycle[i]}, {"workplace_id", nullptr}});
+        sink("shift_cycle_element", {{"id", i + 1},
+                                     {"shift_cycle_id", 1},
+                                     {"position", i},
+                                     {"shift_type_id", kCycle[i]},
+                                     {"workplace_id", nullptr}});
 }
 
 } // namespace vm::bench

@@ -5,16 +5,16 @@
 // and absences. The same options and seed always give the same items.
 
 #include <functional>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace vm::bench {
 
-struct GeneratorOptions {
+struct GeneratorOptions
+{
     int employees = 50;
     int days = 365;
-    int firstYear = 2024;  // the schedule starts on 1 January of this year
+    int firstYear = 2024; // the schedule starts on 1 January of this year
     unsigned seed = 1;
     int employeesPerGroup = 25;
     double absenceRate = 0.03; // share of employee days with an absence

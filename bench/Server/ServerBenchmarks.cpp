@@ -3,17 +3,15 @@
 #include "Service.h"
 #include "Store.h"
 
-#include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/resource.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <httplib.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -29,11 +27,13 @@ long peakKilobytes()
 }
 
 // One service with one schedule, shared by every benchmark of a size.
-class Environment {
+class Environment
+{
 public:
     Environment(int employees, int days)
     {
-        m_folder = std::filesystem::temp_directory_path() / ("vm-server-bench-" + std::to_string(std::random_device{}()));
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm-server-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(m_folder);
         m_database = std::make_unique<Database>((m_folder / "bench.db").string());
         ServiceOptions options;
@@ -49,7 +49,8 @@ public:
         apiId = m_service->createSchedule(owner, "Bench", "");
         if (employees > 0)
             m_service->fillWithSampleData(apiId, employees, days, 2024);
-        token = request("POST", "login", "", Json{{"email", "bench@example.org"}, {"password", "bench-password"}}.dump())
+        token = request("POST", "login", "",
+                        Json{{"email", "bench@example.org"}, {"password", "bench-password"}}.dump())
                     .at("data")
                     .at("token")
                     .get<std::string>();
@@ -64,7 +65,8 @@ public:
         std::filesystem::remove_all(m_folder);
     }
 
-    Json request(const std::string& method, const std::string& path, const std::string& bearer, const std::string& body)
+    Json request(const std::string& method, const std::string& path, const std::string& bearer,
+                 const std::string& body)
     {
         httplib::Client client("127.0.0.1", port);
         httplib::Headers headers;
@@ -72,7 +74,8 @@ public:
             headers.emplace("Authorization", "Bearer " + bearer);
         if (method != "POST")
             headers.emplace("X-HTTP-Method-Override", method);
-        auto result = client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
+        auto result =
+            client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
         return result ? Json::parse(result->body, nullptr, false) : Json();
     }
 
@@ -111,7 +114,8 @@ void BM_FullDocumentStreaming(benchmark::State& state)
         httplib::Client client("127.0.0.1", env.port);
         client.set_read_timeout(600, 0);
         client.set_decompress(false);
-        httplib::Headers headers = {{"Authorization", "Bearer " + env.token}, {"X-HTTP-Method-Override", "GET"}};
+        httplib::Headers headers = {{"Authorization", "Bearer " + env.token},
+                                    {"X-HTTP-Method-Override", "GET"}};
         std::size_t received = 0;
         httplib::Request request;
         request.method = "POST";
@@ -136,7 +140,9 @@ BENCHMARK(BM_FullDocumentStreaming)->Unit(benchmark::kMillisecond)->Iterations(3
 Json openQuery(Environment& env, const std::string& token)
 {
     auto document = env.request("GET", "schedules/" + env.apiId + "/data", token, "");
-    return {{"admin", true}, {"rights", "full"}, {"tsadb", document["timestamps"]["adb"]},
+    return {{"admin", true},
+            {"rights", "full"},
+            {"tsadb", document["timestamps"]["adb"]},
             {"tssdb", document["timestamps"]["sdb"]}};
 }
 
@@ -144,8 +150,12 @@ Json absenceChange(int employee, int round)
 {
     char date[16];
     std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + round % 12, 1 + round % 28);
-    return {{"absence", {{"c", Json::array({{{"employee_id", employee}, {"leave_type_id", 2}, {"date", date},
-                                             {"time_of_day", 0}, {"plan_type", 0}}})}}}};
+    return {{"absence",
+             {{"c", Json::array({{{"employee_id", employee},
+                                  {"leave_type_id", 2},
+                                  {"date", date},
+                                  {"time_of_day", 0},
+                                  {"plan_type", 0}}})}}}};
 }
 
 // Posts one new absence per iteration and follows the answer's markers, as
@@ -155,8 +165,9 @@ void postChanges(benchmark::State& state, int round)
     auto& env = smallSchedule();
     Json query = openQuery(env, env.token);
     for (auto _ : state) {
-        auto answer = env.request("POST", "schedules/" + env.apiId + "/data", env.token,
-                                  Json{{"schedule_data", absenceChange(1 + round % 50, round)}, {"update_query", query}}.dump());
+        auto answer = env.request(
+            "POST", "schedules/" + env.apiId + "/data", env.token,
+            Json{{"schedule_data", absenceChange(1 + round % 50, round)}, {"update_query", query}}.dump());
         if (!answer.contains("timestamps")) {
             state.SkipWithError("change refused");
             break;

@@ -1,21 +1,19 @@
 #include "MainApp.h"
+
 #include "TestFolder.h"
 
 #include <Dialog.h>
 #include <MessageBox.h>
-#include <QtText.h>
-
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QRegularExpression>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
+#include <QtText.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -32,7 +30,8 @@ QApplication& App()
     return app;
 }
 
-class MainAppTest : public ::testing::Test {
+class MainAppTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -97,9 +96,12 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
 
     const QStringList startup = PluginLines(app);
     const QStringList expectedStart{
-        "VM6V:Init",          "VM6I:Init",          "VM6R:Init",           "VM6V:OnStart",
-        "VM6I:OnStart",       "VM6R:OnStart",       "VM6V:OnInitialized",  "VM6V:SawConfiguration",
-        "VM6I:OnInitialized", "VM6I:SawConfiguration", "VM6R:OnInitialized", "VM6R:SawConfiguration",
+        "VM6V:Init",          "VM6I:Init",
+        "VM6R:Init",          "VM6V:OnStart",
+        "VM6I:OnStart",       "VM6R:OnStart",
+        "VM6V:OnInitialized", "VM6V:SawConfiguration",
+        "VM6I:OnInitialized", "VM6I:SawConfiguration",
+        "VM6R:OnInitialized", "VM6R:SawConfiguration",
     };
     ASSERT_GE(startup.size(), expectedStart.size() + 3);
     EXPECT_EQ(startup.mid(0, expectedStart.size()), expectedStart);
@@ -114,7 +116,8 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The application name is the resource library's title text, and the
     // plug-ins find it under "AppName".
     EXPECT_EQ(app.GetAppName(), u"Velmora 6");
-    EXPECT_EQ(std::u16string(app.GetSettingsStore().GetSetting("AppName", false)->GetString(u"")), u"Velmora 6");
+    EXPECT_EQ(std::u16string(app.GetSettingsStore().GetSetting("AppName", false)->GetString(u"")),
+              u"Velmora 6");
     auto* window = qobject_cast<QMainWindow*>(app.GetMainWindow());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -132,7 +135,8 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
 
 TEST_F(MainAppTest, StartupFailuresEndWithTheirMessage)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(CTestFolder&)> prepare;
         QStringList arguments;
@@ -141,17 +145,37 @@ TEST_F(MainAppTest, StartupFailuresEndWithTheirMessage)
         QStringList dataCalls; // of the data module, start-up and shut-down
     };
     const Case cases[] = {
-        {"resources missing", [](CTestFolder& f) { f.Remove("VM6Res.rcc"); }, {}, 0,
-         "VM6Res.rcc\n\nResources could not be loaded!", {}},
-        {"res names a missing file", [](CTestFolder&) {}, {"-res", "/nonexistent/Other.rcc"}, 0,
-         "/nonexistent/Other.rcc", {}},
+        {"resources missing",
+         [](CTestFolder& f) { f.Remove("VM6Res.rcc"); },
+         {},
+         0,
+         "VM6Res.rcc\n\nResources could not be loaded!",
+         {}},
+        {"res names a missing file",
+         [](CTestFolder&) {},
+         {"-res", "/nonexistent/Other.rcc"},
+         0,
+         "/nonexistent/Other.rcc",
+         {}},
         {"data module missing", [](CTestFolder& f) { f.Remove("VM6Data.so"); }, {}, 250, "VM6Data.so", {}},
-        {"no data object", [](CTestFolder&) { setenv("VM_TEST_DATA_NULL", "1", 1); }, {}, 251, "VM6Data.so",
+        {"no data object",
+         [](CTestFolder&) { setenv("VM_TEST_DATA_NULL", "1", 1); },
+         {},
+         251,
+         "VM6Data.so",
          {"DllGetData", "DllFreeData"}},
-        {"required plug-in missing", [](CTestFolder& f) { f.Remove("VM6I.so"); }, {}, 201, "VM6I.so",
+        {"required plug-in missing",
+         [](CTestFolder& f) { f.Remove("VM6I.so"); },
+         {},
+         201,
+         "VM6I.so",
          {"DllGetData", "AddListener", "DllFreeData"}},
-        {"required plug-in failing", [](CTestFolder&) { setenv("VM_TEST_PLUGIN_FAIL", "VM6R", 1); }, {}, 202,
-         "VM6R.so", {"DllGetData", "AddListener", "DllFreeData"}},
+        {"required plug-in failing",
+         [](CTestFolder&) { setenv("VM_TEST_PLUGIN_FAIL", "VM6R", 1); },
+         {},
+         202,
+         "VM6R.so",
+         {"DllGetData", "AddListener", "DllFreeData"}},
     };
     for (const Case& c : cases) {
         QFile::remove(m_temp.path() + "/data.log");
@@ -173,7 +197,8 @@ TEST_F(MainAppTest, StartupFailuresEndWithTheirMessage)
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0].stringId, c.stringId) << c.name;
         EXPECT_EQ(boxes[0].icon, MessageIcon::Error) << c.name;
-        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.textPart))) << c.name << ": " << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.textPart)))
+            << c.name << ": " << boxes[0].text.toStdString();
         EXPECT_FALSE(boxes[0].text.startsWith('#')) << c.name << ": the message has a text";
         EXPECT_EQ(DataCalls(), c.dataCalls) << c.name;
         unsetenv("VM_TEST_DATA_NULL");
@@ -223,7 +248,8 @@ TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
     CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
     CMainApp app(m_seams);
     ASSERT_TRUE(app.InitInstance({"-mu"}));
-    struct Case {
+    struct Case
+    {
         int code;
         bool request;
         bool dialog;
@@ -256,7 +282,8 @@ TEST_F(MainAppTest, ShippedPluginsBindToTheHostAndRegister)
     ASSERT_TRUE(app.InitInstance({"-mu"})) << (boxes.empty() ? std::string() : boxes[0].text.toStdString());
     const auto& plugins = app.GetPlugins().GetPlugins();
     ASSERT_EQ(plugins.size(), 3u);
-    struct Expected {
+    struct Expected
+    {
         const char* file;
         const char16_t* description;
     };
@@ -270,9 +297,11 @@ TEST_F(MainAppTest, ShippedPluginsBindToTheHostAndRegister)
         EXPECT_EQ(std::u16string(plugins[i]->information->translation), u"040904B0");
         EXPECT_NE(plugins[i]->onStart, nullptr);
         EXPECT_EQ(plugins[i]->onMenuInit, nullptr) << "no plug-in of the program has a menu hook";
-        EXPECT_EQ(plugins[i]->onDialogBarInit != nullptr, i == 0) << "only the views plug-in has a dialog bar hook";
+        EXPECT_EQ(plugins[i]->onDialogBarInit != nullptr, i == 0)
+            << "only the views plug-in has a dialog bar hook";
     }
-    EXPECT_EQ(app.GetRegistries().GetViewSettingSets().size(), 7u + 5u) << "the host's pages, then the views'";
+    EXPECT_EQ(app.GetRegistries().GetViewSettingSets().size(), 7u + 5u)
+        << "the host's pages, then the views'";
     EXPECT_EQ(std::u16string(plugins[0]->information->companyName), u"") << "the modules name no company";
     ASSERT_EQ(app.GetRegistries().GetDataImports().size(), 9u);
     EXPECT_EQ(std::u16string(app.GetRegistries().GetDataImports()[1]->name), u"DataImportEmployees");
@@ -307,9 +336,10 @@ TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
         return settings.GetKeysToSave();
     };
     std::set<std::string> keys = marked();
-    for (const char* key : {"AnnualLeaveStatementDlgSameEntitlementsNextYear", "FindDlgCompareBeginning",
-                            "WorkplacesDlgShowHidden", "ReportsExportCsvDelimiter", "TargetPlanCellBackgroundColor",
-                            "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText"})
+    for (const char* key :
+         {"AnnualLeaveStatementDlgSameEntitlementsNextYear", "FindDlgCompareBeginning",
+          "WorkplacesDlgShowHidden", "ReportsExportCsvDelimiter", "TargetPlanCellBackgroundColor",
+          "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText"})
         EXPECT_EQ(keys.count(key), 1u) << key;
     EXPECT_EQ(keys.count("FindDlgHistory"), 0u);
     settings.SetBool("FindDlgSaveHistory", true);

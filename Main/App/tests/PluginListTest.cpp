@@ -1,17 +1,15 @@
-#include "PluginHost.h"
 #include "PluginList.h"
+
+#include "PluginHost.h"
 #include "TestFolder.h"
 
 #include <CommandLineInfoEx.h>
+#include <QDir>
 #include <QtText.h>
 #include <Settings.h>
-
-#include <QDir>
-
+#include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace qmt_app_api;
 using qmt_platform::FromQString;
@@ -20,7 +18,8 @@ using qmt_platform::ToQString;
 namespace {
 
 // A host that records the log lines of the plug-ins.
-class CFakeHost : public IPluginHost {
+class CFakeHost : public IPluginHost
+{
 public:
     qmt_data::IData* GetData() override { return nullptr; }
     qmt_rest_api::IRestAPI* GetRestAPI() override { return nullptr; }
@@ -40,14 +39,16 @@ public:
     QStringList lines;
 };
 
-class CResources : public IResourceModule {
+class CResources : public IResourceModule
+{
 public:
     const char16_t* GetString(int) override { return u""; }
     const char16_t* GetRoot() override { return u":"; }
     int Reserved() override { return 0; }
 };
 
-class PluginListTest : public ::testing::Test {
+class PluginListTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -82,8 +83,9 @@ protected:
 TEST_F(PluginListTest, RequiredPluginsLoadInOrderAndBindTheHost)
 {
     std::vector<std::pair<std::u16string, int>> errors;
-    ASSERT_TRUE(m_list.LoadRequiredPlugins(m_folder.WidePath(), m_context,
-                                           [&](std::u16string_view path, int id) { errors.emplace_back(path, id); }));
+    ASSERT_TRUE(
+        m_list.LoadRequiredPlugins(m_folder.WidePath(), m_context,
+                                   [&](std::u16string_view path, int id) { errors.emplace_back(path, id); }));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(m_host.lines, (QStringList{"VM6V:Init", "VM6I:Init", "VM6R:Init"}));
     ASSERT_EQ(m_list.GetPlugins().size(), 3u);
@@ -96,7 +98,8 @@ TEST_F(PluginListTest, RequiredPluginsLoadInOrderAndBindTheHost)
 
 TEST_F(PluginListTest, RequiredPluginFailuresStopLoadingWithTheirMessage)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(CTestFolder&)> prepare;
         const char* failingFile;
@@ -106,11 +109,20 @@ TEST_F(PluginListTest, RequiredPluginFailuresStopLoadingWithTheirMessage)
     const Case cases[] = {
         {"missing first", [](CTestFolder& f) { f.Remove("VM6V.so"); }, "VM6V.so", 201, {}},
         {"missing second", [](CTestFolder& f) { f.Remove("VM6I.so"); }, "VM6I.so", 201, {"VM6V:Init"}},
-        {"not a plug-in", [](CTestFolder& f) { f.Link(QStringLiteral(TEST_DATA_MODULE), "VM6I.so"); }, "VM6I.so",
-         202, {"VM6V:Init"}},
-        {"not a library", [](CTestFolder& f) { f.WriteFile("VM6R.so", "text"); }, "VM6R.so", 202,
+        {"not a plug-in",
+         [](CTestFolder& f) { f.Link(QStringLiteral(TEST_DATA_MODULE), "VM6I.so"); },
+         "VM6I.so",
+         202,
+         {"VM6V:Init"}},
+        {"not a library",
+         [](CTestFolder& f) { f.WriteFile("VM6R.so", "text"); },
+         "VM6R.so",
+         202,
          {"VM6V:Init", "VM6I:Init"}},
-        {"initialisation fails", [](CTestFolder&) { setenv("VM_TEST_PLUGIN_FAIL", "VM6R", 1); }, "VM6R.so", 202,
+        {"initialisation fails",
+         [](CTestFolder&) { setenv("VM_TEST_PLUGIN_FAIL", "VM6R", 1); },
+         "VM6R.so",
+         202,
          {"VM6V:Init", "VM6I:Init", "VM6R:Init"}},
     };
     for (const Case& c : cases) {
@@ -123,9 +135,10 @@ TEST_F(PluginListTest, RequiredPluginFailuresStopLoadingWithTheirMessage)
         c.prepare(folder);
         CPluginList list;
         std::vector<std::pair<std::u16string, int>> errors;
-        EXPECT_FALSE(list.LoadRequiredPlugins(folder.WidePath(), context, [&](std::u16string_view path, int id) {
-            errors.emplace_back(path, id);
-        })) << c.name;
+        EXPECT_FALSE(list.LoadRequiredPlugins(
+            folder.WidePath(), context,
+            [&](std::u16string_view path, int id) { errors.emplace_back(path, id); }))
+            << c.name;
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_EQ(ToQString(errors[0].first), folder.Path() + c.failingFile) << c.name;
         EXPECT_EQ(errors[0].second, c.stringId) << c.name;
@@ -180,7 +193,8 @@ TEST_F(PluginListTest, OptionalPluginsFromFoldersAndCommandLineAreLoadedOnce)
                                   u"/nonexistent/folder"});
     m_list.LoadOptionalPlugins(m_folder.WidePath(), commandLine, m_context);
     EXPECT_EQ(m_host.lines, (QStringList{"Extra:Init", "VM6V:Init"}));
-    EXPECT_EQ(Files(), (QStringList{m_folder.Path() + "Plugins/Extra.so", m_folder.Path() + "Plugins/Upper.SO"}));
+    EXPECT_EQ(Files(),
+              (QStringList{m_folder.Path() + "Plugins/Extra.so", m_folder.Path() + "Plugins/Upper.SO"}));
     EXPECT_EQ(ToQString(m_host.settings.GetSetting("PluginDirectories", false)->GetString(u"")),
               m_folder.Path() + "Plugins" + QChar(0xE000) + "/nonexistent/folder");
 }
@@ -204,7 +218,7 @@ TEST_F(PluginListTest, HooksRunInListOrderAndAThrowingHookDoesNotStopTheOthers)
     setenv("VM_TEST_PLUGIN_THROW", "VM6V", 1);
     m_list.CallOnStart();
     m_list.CallOnSaveSettings(&m_host.settings); // exported by none: skipped
-    m_list.CallOnToolBarInit(nullptr);          // exported by none: skipped
+    m_list.CallOnToolBarInit(nullptr);           // exported by none: skipped
     EXPECT_EQ(m_host.lines, (QStringList{"VM6V:OnStart", "VM6I:OnStart", "VM6R:OnStart"}));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("VM6Plugin_OnStart")) << log[0].toStdString();

@@ -1,9 +1,7 @@
 #include "PluginRegistries.h"
 
 #include <QString>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace qmt_app_api;
@@ -88,14 +86,14 @@ TEST(Registries, InvalidAndDuplicateViewsAreRefused)
     for (char16_t& c : unterminated.description)
         c = u'x';
 
-    struct Case {
+    struct Case
+    {
         ViewRegistration* view;
         int expected;
     };
     const Case cases[] = {
-        {nullptr, 0},      {&schedule, 1},      {&roster, 1},         {&sameIdentifier, 0},
-        {&noWindow, 0},    {&noName, 0},        {&noDescription, 0},  {&unterminated, 1},
-        {&anonymous1, 1},  {&anonymous2, 1},
+        {nullptr, 0}, {&schedule, 1},      {&roster, 1},       {&sameIdentifier, 0}, {&noWindow, 0},
+        {&noName, 0}, {&noDescription, 0}, {&unterminated, 1}, {&anonymous1, 1},     {&anonymous2, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(registries.RegisterView(c.view), c.expected);
@@ -117,15 +115,17 @@ TEST(Registries, ViewWithANameTakenInItsPaneIsRefused)
     ViewRegistration otherPrefix = MakeView(u"Plan4", true, reinterpret_cast<void*>(0x4), u"[2]Plan");
     ViewRegistration roster = MakeView(u"Roster", true, reinterpret_cast<void*>(0x5), u"Roster");
     ViewRegistration rosterAgain = MakeView(u"Roster2", true, reinterpret_cast<void*>(0x6), u"roster");
-    const struct {
+    const struct
+    {
         ViewRegistration* view;
         int expected;
     } cases[] = {
-        {&plan, 1},          {&planUpperCase, 0}, {&planOtherPane, 1},
-        {&otherPrefix, 1},   {&roster, 1},        {&rosterAgain, 0},
+        {&plan, 1},        {&planUpperCase, 0}, {&planOtherPane, 1},
+        {&otherPrefix, 1}, {&roster, 1},        {&rosterAgain, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(registries.RegisterView(c.view), c.expected) << qPrintable(QString::fromUtf16(c.view->name));
+        EXPECT_EQ(registries.RegisterView(c.view), c.expected)
+            << qPrintable(QString::fromUtf16(c.view->name));
     EXPECT_EQ(registries.GetViews(true).size(), 3u);
     EXPECT_EQ(registries.GetViews(false).size(), 1u);
 }
@@ -153,6 +153,7 @@ TEST(Registries, RollBackRemovesWhatCameAfterTheMark)
     EXPECT_TRUE(registries.GetViews(true).empty());
     EXPECT_TRUE(registries.GetDataImports().empty());
     EXPECT_TRUE(registries.GetReports().empty());
-    EXPECT_EQ(registries.RegisterCommand(&command), firstCommand + 1) << "the rolled-back id is handed out again";
+    EXPECT_EQ(registries.RegisterCommand(&command), firstCommand + 1)
+        << "the rolled-back id is handed out again";
     EXPECT_EQ(registries.RegisterView(&view), 1) << "a rolled-back identifier is free again";
 }

@@ -2,10 +2,9 @@
 // or null when VM_TEST_DATA_NULL is set; every call to an export is appended
 // to the file that VM_TEST_DATA_LOG names.
 
-#include <qmt_data.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <qmt_data.h>
 
 namespace {
 
@@ -21,7 +20,8 @@ void Record(const char* call)
 
 using namespace qmt_data;
 
-class CEmptyData final : public IData {
+class CEmptyData final : public IData
+{
 public:
     void Clear() override {}
     bool Load(const char16_t*, bool, ProgressCallback, void*) override { return false; }

@@ -1,10 +1,9 @@
 #include "TestFolder.h"
 
-#include <QtText.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtText.h>
 
 CTestFolder::CTestFolder()
 {

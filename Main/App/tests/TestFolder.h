@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <ostream>
 
 // Lets test failures print texts.
@@ -19,7 +18,8 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     *out << '{' << list.join(", ").toStdString() << '}';
 }
 
-class CTestFolder {
+class CTestFolder
+{
 public:
     // Links VM6Res.rcc, VM6Data.so and the three required plug-ins.
     CTestFolder();

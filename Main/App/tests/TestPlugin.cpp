@@ -7,10 +7,9 @@
 //   VM_TEST_PLUGIN_KEY=<name>    its VM6Plugin_OnKeyDispatch handles every key
 
 #include <VM6AppAPI.h>
-#include <qmt_settings.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <qmt_settings.h>
 #include <stdexcept>
 #include <string>
 

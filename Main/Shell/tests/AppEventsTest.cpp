@@ -1,8 +1,7 @@
 #include "AppEvents.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,8 @@ using namespace qmt_app_api;
 namespace {
 
 // Each recorder notes its name in a shared journal when called.
-struct Recorder {
+struct Recorder
+{
     std::vector<std::string>* journal;
     std::string name;
 };
@@ -100,7 +100,8 @@ TEST(AppEvents, UnsubscribeRemovesEveryUserOfTheCallback)
 
 TEST(AppEvents, Chaining)
 {
-    struct Case {
+    struct Case
+    {
         int fired;
         bool chain;
         std::vector<int> subscribed;
@@ -133,11 +134,13 @@ TEST(AppEvents, Chaining)
 }
 
 // A subscriber that changes the subscriptions of the event while it fires.
-struct Reentrant {
+struct Reentrant
+{
     CAppEvents* events;
     std::vector<std::string>* journal;
     Recorder* other;
-    int action; // 0 unsubscribe itself, 1 unsubscribe the next one, 2 subscribe a new one, 3 fire another event
+    int action; // 0 unsubscribe itself, 1 unsubscribe the next one, 2 subscribe a new one, 3 fire another
+                // event
 };
 
 void Reenter(void* user)
@@ -145,16 +148,25 @@ void Reenter(void* user)
     auto* r = static_cast<Reentrant*>(user);
     r->journal->push_back("reentrant");
     switch (r->action) {
-    case 0: r->events->Unsubscribe(7, Reenter); break;
-    case 1: r->events->Unsubscribe(7, RecordAgain); break;
-    case 2: r->events->Subscribe(7, RecordOnceMore, r->other, -5); break;
-    case 3: r->events->Fire(8, false); break;
+    case 0:
+        r->events->Unsubscribe(7, Reenter);
+        break;
+    case 1:
+        r->events->Unsubscribe(7, RecordAgain);
+        break;
+    case 2:
+        r->events->Subscribe(7, RecordOnceMore, r->other, -5);
+        break;
+    case 3:
+        r->events->Fire(8, false);
+        break;
     }
 }
 
 TEST(AppEvents, CallbacksMayChangeSubscriptionsWhileTheEventFires)
 {
-    struct Case {
+    struct Case
+    {
         int action;
         std::vector<std::string> firstFire;
         std::vector<std::string> secondFire;
@@ -183,7 +195,8 @@ TEST(AppEvents, CallbacksMayChangeSubscriptionsWhileTheEventFires)
 
 TEST(AppEvents, DataChangesBecomeEvents)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         std::vector<std::u16string> touched;
         std::vector<std::string> expected;

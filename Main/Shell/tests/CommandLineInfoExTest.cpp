@@ -49,9 +49,9 @@ TEST(CommandLine, SlashBeginsAPathNotASwitch)
 
 TEST(CommandLine, ValueSwitches)
 {
-    const CCommandLineInfoEx info = Parse({u"-co", u"out.cfg", u"-sid", u"AbC", u"-ts", u"tok", u"-U", u"Ann@x.org",
-                                           u"-p", u"Secret", u"-i", u"imp.cfg", u"-r", u"rep.cfg", u"-res",
-                                           u"/opt/VM6Res.rcc", u"-co", u"later.cfg"});
+    const CCommandLineInfoEx info =
+        Parse({u"-co", u"out.cfg", u"-sid", u"AbC", u"-ts", u"tok", u"-U", u"Ann@x.org", u"-p", u"Secret",
+               u"-i", u"imp.cfg", u"-r", u"rep.cfg", u"-res", u"/opt/VM6Res.rcc", u"-co", u"later.cfg"});
     EXPECT_EQ(info.m_configOutput, u"later.cfg");
     EXPECT_EQ(info.m_scheduleId, u"AbC");
     EXPECT_EQ(info.m_token, u"tok");
@@ -65,8 +65,8 @@ TEST(CommandLine, ValueSwitches)
 TEST(CommandLine, ListSwitchesAppendInOrder)
 {
     const CCommandLineInfoEx info =
-        Parse({u"-cf", u"a.cfg", u"-cd", u"dir1", u"-cf", u"b.cfg", u"-pd", u"p1", u"-pf", u"x.so", u"-pd", u"p2",
-               u"-s", u"Key = 1", u"-s", u"Key = 2", u"-cd", u"dir2"});
+        Parse({u"-cf", u"a.cfg", u"-cd", u"dir1", u"-cf", u"b.cfg", u"-pd", u"p1", u"-pf", u"x.so", u"-pd",
+               u"p2", u"-s", u"Key = 1", u"-s", u"Key = 2", u"-cd", u"dir2"});
     EXPECT_EQ(info.m_configFiles, (Args{u"a.cfg", u"b.cfg"}));
     EXPECT_EQ(info.m_configFolders, (Args{u"dir1", u"dir2"}));
     EXPECT_EQ(info.m_pluginFolders, (Args{u"p1", u"p2"}));
@@ -107,7 +107,8 @@ TEST(CommandLine, PendingSwitchRules)
     EXPECT_TRUE(flagBetween.m_maximized);
 
     // Another value switch takes its place; unknown switches change nothing.
-    const CCommandLineInfoEx replaced = Parse({u"-u", u"-p", u"-unknown", u"pw", u"stray", u"-", u"also stray"});
+    const CCommandLineInfoEx replaced =
+        Parse({u"-u", u"-p", u"-unknown", u"pw", u"stray", u"-", u"also stray"});
     EXPECT_TRUE(replaced.m_user.empty());
     EXPECT_EQ(replaced.m_password, u"pw");
     EXPECT_TRUE(replaced.m_pendingSwitch.empty());

@@ -1,12 +1,12 @@
-#include "CommandLineInfoEx.h"
 #include "Configuration.h"
+
+#include "CommandLineInfoEx.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,7 +14,8 @@ namespace {
 // A per-user folder, a program folder with its "Config" folder and two extra
 // folders, each holding one ".cfg" file that sets "Source" and appends its
 // name to "Order".
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -27,7 +28,10 @@ protected:
         Write("named.cfg", "Source = named\n+Order = named\n");
     }
 
-    std::u16string Path(const char* relative) const { return U16(m_dir.filePath(QString::fromUtf8(relative))); }
+    std::u16string Path(const char* relative) const
+    {
+        return U16(m_dir.filePath(QString::fromUtf8(relative)));
+    }
     void Write(const char* relative, const QByteArray& text) { WriteBytes(Q(Path(relative)), text); }
 
     void Load(const std::vector<std::u16string>& args)
@@ -122,7 +126,8 @@ TEST_F(ConfigurationTest, AutoRunFilesAndSettingLinesApplyEvenWithoutConfigurati
 
 TEST_F(ConfigurationTest, OutputFile)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray userFile;
         std::vector<std::u16string> args;
         std::u16string expected;
@@ -146,7 +151,9 @@ TEST_F(ConfigurationTest, OutputFile)
 TEST_F(ConfigurationTest, LogMaximumFromTheConfiguration)
 {
     const std::pair<QByteArray, std::uint64_t> cases[] = {
-        {"", 1000}, {"MessageLoggerMaxSize = 5\n", 5}, {"MessageLoggerMaxSize = -1\n", UINT64_MAX},
+        {"", 1000},
+        {"MessageLoggerMaxSize = 5\n", 5},
+        {"MessageLoggerMaxSize = -1\n", UINT64_MAX},
         {"MessageLoggerMaxSize = 0\n", 0},
     };
     for (const auto& [text, maximum] : cases) {
@@ -170,7 +177,8 @@ TEST_F(ConfigurationTest, SaveCreatesTheFolderAndWritesMarkedKeys)
         calls.push_back("callbacks");
         settings->SetString("LastLoginEmail", u"ann@example.org");
         settings->MarkKeyToSave("LastLoginEmail");
-        settings->SetString("ConfigSaveKeys", u"Extra\xE000" u"Missing");
+        settings->SetString("ConfigSaveKeys", u"Extra\xE000"
+                                              u"Missing");
     };
     hooks.runPluginHooks = [&calls](qmt_settings::ISettings* settings) {
         calls.push_back("plug-ins");
@@ -185,7 +193,8 @@ TEST_F(ConfigurationTest, SaveCreatesTheFolderAndWritesMarkedKeys)
     ASSERT_TRUE(SaveConfiguration(path, m_settings, m_log, hooks));
     EXPECT_EQ(calls, (std::vector<std::string>{"callbacks", "plug-ins"}));
     const QByteArray text = ReadBytes(Q(path));
-    EXPECT_TRUE(text.endsWith("\r\n\r\nExtra = e\r\nLastLoginEmail = ann@example.org\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n\r\nExtra = e\r\nLastLoginEmail = ann@example.org\r\n"))
+        << text.toStdString();
 }
 
 TEST_F(ConfigurationTest, SaveFailures)

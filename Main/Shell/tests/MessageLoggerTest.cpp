@@ -1,8 +1,7 @@
 #include "MessageLogger.h"
 
-#include <gtest/gtest.h>
-
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +21,8 @@ TEST(MessageLogger, KeepsTheNewestFirstUpToTheMaximum)
 
 TEST(MessageLogger, MaximumFromTheSetting)
 {
-    const std::pair<std::int32_t, std::size_t> cases[] = {{-1, 20}, {INT32_MIN, 20}, {0, 0}, {1, 1}, {5, 5}, {1000, 20}};
+    const std::pair<std::int32_t, std::size_t> cases[] = {{-1, 20}, {INT32_MIN, 20}, {0, 0},
+                                                          {1, 1},   {5, 5},          {1000, 20}};
     for (const auto& [setting, kept] : cases) {
         CMessageLogger log;
         for (int i = 0; i < 10; ++i)

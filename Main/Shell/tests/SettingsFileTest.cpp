@@ -4,12 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <optional>
-
 #include <sys/resource.h>
 
 namespace {
@@ -24,7 +21,8 @@ std::optional<std::u16string> ValueOf(CSettings& settings, const char* key)
 
 TEST(ConfigLine, FormsOfALine)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string line;
         const char* key;
         std::optional<std::u16string> value;
@@ -38,7 +36,9 @@ TEST(ConfigLine, FormsOfALine)
         {u"Key = \"", "Key", u"\""},
         {u"Key = \"a\" and \"b\"", "Key", u"a\" and \"b"},
         {u"Key = first<nl>second", "Key", u"first\nsecond"},
-        {u"List = a<|>b", "List", u"a\xE000" u"b"},
+        {u"List = a<|>b", "List",
+         u"a\xE000"
+         u"b"},
         {u"Key = value ; note", "Key", u"value ; note"},
         {u"Key = a = b", "Key", u"a = b"},
         {u"Key = C:\\path\\n", "Key", u"C:\\path\\n"},
@@ -67,7 +67,9 @@ TEST(ConfigLine, PlusAppendsAndMinusRemoves)
     CSettings settings;
     settings.ParseConfigLine(u"List = a<|>b");
     settings.ParseConfigLine(u"+List = c");
-    EXPECT_EQ(ValueOf(settings, "List"), u"a\xE000" u"b\xE000" u"c");
+    EXPECT_EQ(ValueOf(settings, "List"), u"a\xE000"
+                                         u"b\xE000"
+                                         u"c");
     settings.ParseConfigLine(u"+New = x");
     EXPECT_EQ(ValueOf(settings, "New"), u"x");
 
@@ -108,7 +110,9 @@ TEST(ConfigFile, EncodingsAndLineEndsReadTheSame)
         ASSERT_TRUE(settings.LoadFile(path.c_str())) << name;
         EXPECT_EQ(ValueOf(settings, "Key"), u"value") << name;
         EXPECT_EQ(ValueOf(settings, "Name"), u"Zo\u00EB \u2615") << name;
-        EXPECT_EQ(ValueOf(settings, "List"), u"a\xE000" u"b") << name;
+        EXPECT_EQ(ValueOf(settings, "List"), u"a\xE000"
+                                             u"b")
+            << name;
         EXPECT_EQ(ValueOf(settings, "ConfigFiles"), path) << name;
         EXPECT_EQ(settings.GetCount(), 4) << name;
         EXPECT_TRUE(log.GetEntries().empty()) << name;
@@ -136,7 +140,8 @@ TEST(ConfigFile, EmptyFileIsReadAndRecorded)
 TEST(ConfigFile, UnreadableFilesAreLoggedAndChangeNothing)
 {
     QTemporaryDir dir;
-    const struct {
+    const struct
+    {
         std::u16string path;
         std::u16string errorCode;
     } cases[] = {
@@ -150,14 +155,15 @@ TEST(ConfigFile, UnreadableFilesAreLoggedAndChangeNothing)
         EXPECT_FALSE(settings.LoadFile(c.path.c_str()));
         EXPECT_EQ(settings.GetCount(), 0);
         ASSERT_EQ(log.GetEntries().size(), 1u);
-        const std::u16string expected =
-            u"Parsing of configuration file failed. File: \"" + c.path + u"\" - Error code: " + c.errorCode + u" - Error: ";
+        const std::u16string expected = u"Parsing of configuration file failed. File: \"" + c.path +
+                                        u"\" - Error code: " + c.errorCode + u" - Error: ";
         EXPECT_EQ(log.GetEntries().front().text.substr(0, expected.size()), expected);
         EXPECT_GT(log.GetEntries().front().text.size(), expected.size());
     }
 }
 
-class SaveFileTest : public ::testing::Test {
+class SaveFileTest : public ::testing::Test
+{
 protected:
     QTemporaryDir m_dir;
     CMessageLogger m_log;
@@ -204,8 +210,8 @@ TEST_F(SaveFileTest, WritesHeaderAndMarkedKeysInByteOrder)
 TEST_F(SaveFileTest, ValuesReadBackUnchanged)
 {
     const std::u16string values[] = {
-        u"  leading",  u"trailing ", u"\"quoted\"", u"", u"a\nb", u"x\xE000y\xE000", u"Zo\u00EB \U0001F600",
-        u"\"", u"a \"b\" c", u"\t",
+        u"  leading",      u"trailing ",           u"\"quoted\"", u"",          u"a\nb",
+        u"x\xE000y\xE000", u"Zo\u00EB \U0001F600", u"\"",         u"a \"b\" c", u"\t",
     };
     for (const std::u16string& value : values)
         EXPECT_EQ(RoundTrip(value), value) << Q(value).toStdString();
@@ -222,9 +228,16 @@ TEST_F(SaveFileTest, ValuesReadBackUnchanged)
 TEST_F(SaveFileTest, EncodedValues)
 {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"plain", u"plain"},       {u"", u""},           {u" x", u"\" x\""},
-        {u"x ", u"\"x \""},          {u"\"q\"", u"\"\"q\"\""}, {u"\"", u"\""},
-        {u"a\r\nb", u"a<nl>b"},      {u"a\xE000" u"b", u"a<|>b"},
+        {u"plain", u"plain"},
+        {u"", u""},
+        {u" x", u"\" x\""},
+        {u"x ", u"\"x \""},
+        {u"\"q\"", u"\"\"q\"\""},
+        {u"\"", u"\""},
+        {u"a\r\nb", u"a<nl>b"},
+        {u"a\xE000"
+         u"b",
+         u"a<|>b"},
     };
     for (const auto& [value, encoded] : cases)
         EXPECT_EQ(CSettings::EncodeConfigValue(value), encoded) << Q(value).toStdString();
@@ -246,8 +259,9 @@ TEST_F(SaveFileTest, TextThatIsNoUnicodeLeavesTheFileAlone)
     EXPECT_FALSE(m_settings.SaveFile(path.c_str()));
     EXPECT_EQ(ReadBytes(Q(path)), "Old = 1\r\n");
     ASSERT_EQ(LogTexts(m_log).size(), 1u);
-    EXPECT_EQ(LogTexts(m_log)[0],
-              u"Configuration file content could not be converted to UTF-8. - Error: WideCharToMultiByte failed.");
+    EXPECT_EQ(
+        LogTexts(m_log)[0],
+        u"Configuration file content could not be converted to UTF-8. - Error: WideCharToMultiByte failed.");
 }
 
 TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile)

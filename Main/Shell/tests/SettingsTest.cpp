@@ -1,14 +1,13 @@
-#include "AppEvents.h"
 #include "Settings.h"
+
+#include "AppEvents.h"
 #include "SettingValues.h"
 #include "TestSupport.h"
 #include "UserSettingRule.h"
 
 #include <QDate>
-
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 using qmt_settings::ISetting;
 
@@ -88,21 +87,33 @@ TEST(Settings, RefusedKeysStoreNothing)
 
 TEST(Settings, TypedGettersReadTheRawText)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string value;
         bool boolean;
         int integer;
         double number;
     };
     const Case cases[] = {
-        {u" No ", false, 0, 0.0},       {u"N", false, 0, 0.0},         {u"off", false, 0, 0.0},
-        {u"FALSE", false, 0, 0.0},      {u"0", false, 0, 0.0},         {u"", false, 0, 0.0},
-        {u"00", true, 0, 0.0},          {u"yes", true, 0, 0.0},        {u"2", true, 2, 2.0},
-        {u"12px", true, 12, 12.0},      {u"  -5", true, -5, -5.0},     {u"+7", true, 7, 7.0},
+        {u" No ", false, 0, 0.0},
+        {u"N", false, 0, 0.0},
+        {u"off", false, 0, 0.0},
+        {u"FALSE", false, 0, 0.0},
+        {u"0", false, 0, 0.0},
+        {u"", false, 0, 0.0},
+        {u"00", true, 0, 0.0},
+        {u"yes", true, 0, 0.0},
+        {u"2", true, 2, 2.0},
+        {u"12px", true, 12, 12.0},
+        {u"  -5", true, -5, -5.0},
+        {u"+7", true, 7, 7.0},
         {u"99999999999", true, INT_MAX, 99999999999.0},
         {u"-99999999999", true, INT_MIN, -99999999999.0},
-        {u"2,5", true, 2, 2.5},         {u"1,234.5", true, 1, 1.234},  {u"abc", true, 0, 0.0},
-        {u" 3.25e2", true, 3, 325.0},   {u"\t1.5x", true, 1, 1.5},
+        {u"2,5", true, 2, 2.5},
+        {u"1,234.5", true, 1, 1.234},
+        {u"abc", true, 0, 0.0},
+        {u" 3.25e2", true, 3, 325.0},
+        {u"\t1.5x", true, 1, 1.5},
     };
     CSettings settings;
     for (const Case& c : cases) {
@@ -135,13 +146,22 @@ TEST(Settings, DatesReadInEitherFieldOrder)
     const int thisYear = QDate::currentDate().year();
     const int thisMonth = QDate::currentDate().month();
     const std::pair<std::u16string, int> cases[] = {
-        {u"31.12.2024", Day(2024, 12, 31)}, {u"20241231", Day(2024, 12, 31)}, {u"2024-12-31", Day(2024, 12, 31)},
-        {u"1.2.2025", Day(2025, 2, 1)},     {u"garbage", setting_values::Today()},
-        {u"31.02.2024", setting_values::Today()}, {u"2024", setting_values::Today()},
+        {u"31.12.2024", Day(2024, 12, 31)},
+        {u"20241231", Day(2024, 12, 31)},
+        {u"2024-12-31", Day(2024, 12, 31)},
+        {u"1.2.2025", Day(2025, 2, 1)},
+        {u"garbage", setting_values::Today()},
+        {u"31.02.2024", setting_values::Today()},
+        {u"2024", setting_values::Today()},
         // Two-digit years, and fields that the text leaves out taken from today.
-        {u"31.12.24", Day(2024, 12, 31)},   {u"3.4.51", Day(1951, 4, 3)},       {u"20-12-31", Day(2020, 12, 31)},
-        {u"1.2.", Day(thisYear, 2, 1)},     {u"12-31", Day(thisYear, 12, 31)},  {u"15", Day(thisYear, thisMonth, 15)},
-        {u"3.4.2024.7", Day(2024, 4, 3)},   {u" ", setting_values::Today()},
+        {u"31.12.24", Day(2024, 12, 31)},
+        {u"3.4.51", Day(1951, 4, 3)},
+        {u"20-12-31", Day(2020, 12, 31)},
+        {u"1.2.", Day(thisYear, 2, 1)},
+        {u"12-31", Day(thisYear, 12, 31)},
+        {u"15", Day(thisYear, thisMonth, 15)},
+        {u"3.4.2024.7", Day(2024, 4, 3)},
+        {u" ", setting_values::Today()},
     };
     CSettings settings;
     for (const auto& [text, day] : cases)
@@ -151,13 +171,21 @@ TEST(Settings, DatesReadInEitherFieldOrder)
 TEST(Settings, ColoursReadFromHexDecimalOrTriples)
 {
     const std::pair<std::u16string, COLORREF> cases[] = {
-        {u"#FF8000", 0x0080FFu}, {u"#ff8000", 0x0080FFu},   {u"255,128,0", 0x0080FFu}, {u" 255, 128, 0 ", 0x0080FFu},
-        {u"33023", 0x0080FFu},   {u"#FFF", 0u},             {u"", 0u},                 {u"300 1 2", 0x02012Cu},
-        {u"#GG8000", 0x008000u}, {u"rgb(1, 2)", 0x000201u},
+        {u"#FF8000", 0x0080FFu},
+        {u"#ff8000", 0x0080FFu},
+        {u"255,128,0", 0x0080FFu},
+        {u" 255, 128, 0 ", 0x0080FFu},
+        {u"33023", 0x0080FFu},
+        {u"#FFF", 0u},
+        {u"", 0u},
+        {u"300 1 2", 0x02012Cu},
+        {u"#GG8000", 0x008000u},
+        {u"rgb(1, 2)", 0x000201u},
     };
     CSettings settings;
     for (const auto& [text, color] : cases)
-        EXPECT_EQ(settings.SetString("Color", text.c_str())->GetColor(0xFFFFFFu), color) << Q(text).toStdString();
+        EXPECT_EQ(settings.SetString("Color", text.c_str())->GetColor(0xFFFFFFu), color)
+            << Q(text).toStdString();
 }
 
 TEST(Settings, ListsJoinElementsWithTheSeparator)
@@ -165,7 +193,8 @@ TEST(Settings, ListsJoinElementsWithTheSeparator)
     CSettings settings;
     EXPECT_EQ(std::u16string(settings.AppendToList("List", u"a")->GetValue()), u"a");
     settings.AppendToList("LIST", u"b");
-    EXPECT_EQ(std::u16string(settings.GetSetting("List", false)->GetValue()), u"a\xE000" u"b");
+    EXPECT_EQ(std::u16string(settings.GetSetting("List", false)->GetValue()), u"a\xE000"
+                                                                              u"b");
     EXPECT_TRUE(settings.ListContains("List", u"b"));
     EXPECT_FALSE(settings.ListContains("List", u"B"));
     EXPECT_FALSE(settings.ListContains("Missing", u"a"));
@@ -177,7 +206,9 @@ TEST(Settings, ListsJoinElementsWithTheSeparator)
         {u"", {}},
         {u"a", {u"a"}},
         {u"a\xE000", {u"a"}},
-        {u"a\xE000\xE000" u"b", {u"a", u"", u"b"}},
+        {u"a\xE000\xE000"
+         u"b",
+         {u"a", u"", u"b"}},
         {u"\xE000x", {u"", u"x"}},
     };
     for (const auto& [value, elements] : splits)
@@ -220,14 +251,16 @@ TEST(Settings, GetAllListsSettingsInKeyOrder)
 TEST(Settings, MarkKeysWithPrefixMarksKeysThatBeginWithIt)
 {
     CSettings settings;
-    for (const char* key : {"ColA", "colB", "CoAx", "Col", "Cold_1", "Siz", "SizeX", "Si_x", "Size", "Column-42"})
+    for (const char* key :
+         {"ColA", "colB", "CoAx", "Col", "Cold_1", "Siz", "SizeX", "Si_x", "Size", "Column-42"})
         settings.SetString(key, u"1");
     settings.MarkKeysWithPrefixToSave("");
     settings.MarkKeysWithPrefixToSave(nullptr);
     EXPECT_TRUE(settings.GetKeysToSave().empty());
 
     settings.MarkKeysWithPrefixToSave("Col");
-    EXPECT_EQ(settings.GetKeysToSave(), (std::set<std::string>{"Col", "ColA", "Cold_1", "Column-42", "colB"}));
+    EXPECT_EQ(settings.GetKeysToSave(),
+              (std::set<std::string>{"Col", "ColA", "Cold_1", "Column-42", "colB"}));
 
     settings.ClearKeysToSave();
     settings.MarkKeysWithPrefixToSave("siz"); // "_" sorts between "Z" and "z": must not be caught
@@ -248,14 +281,16 @@ TEST(Settings, ScheduleKeyNeedsAnOpenSchedule)
     settings.SetHost(&host);
     EXPECT_STREQ(settings.GetScheduleKey("X"), "");
     host.scheduleId = 42;
-    EXPECT_STREQ(settings.GetScheduleKey("StaffListWndLeaveTypeColumnWidth"), "StaffListWndLeaveTypeColumnWidth-42");
+    EXPECT_STREQ(settings.GetScheduleKey("StaffListWndLeaveTypeColumnWidth"),
+                 "StaffListWndLeaveTypeColumnWidth-42");
 }
 
 TEST(Settings, NotifyChangedFiresTheSettingsEvent)
 {
     CAppEvents events;
     int calls = 0;
-    events.Subscribe(qmt_app_api::AppEventSettingsChanged, [](void* user) { ++*static_cast<int*>(user); }, &calls, 0);
+    events.Subscribe(
+        qmt_app_api::AppEventSettingsChanged, [](void* user) { ++*static_cast<int*>(user); }, &calls, 0);
     CSettings settings(nullptr, &events);
     settings.NotifyChanged();
     EXPECT_EQ(calls, 1);
@@ -267,9 +302,11 @@ TEST(Settings, GetSettingOrFallsBackToTheSecondKey)
 {
     CSettings settings;
     settings.SetString("ScreenFontName", u"Sans");
-    EXPECT_EQ(std::u16string(settings.GetSettingOr("GridFontName", "ScreenFontName", true)->GetValue()), u"Sans");
+    EXPECT_EQ(std::u16string(settings.GetSettingOr("GridFontName", "ScreenFontName", true)->GetValue()),
+              u"Sans");
     settings.SetString("GridFontName", u"Mono");
-    EXPECT_EQ(std::u16string(settings.GetSettingOr("GridFontName", "ScreenFontName", true)->GetValue()), u"Mono");
+    EXPECT_EQ(std::u16string(settings.GetSettingOr("GridFontName", "ScreenFontName", true)->GetValue()),
+              u"Mono");
 }
 
 TEST(Settings, WrapUserSettingGivesTheTemporarySetting)
@@ -326,11 +363,14 @@ TEST(Settings, UserValueNeverReplacesLocationsLoginsOrConfiguration)
     CFakeSettingsHost host;
     host.collaborator = 1;
     settings.SetHost(&host);
-    const char* protectedKeys[] = {"ConfigFileOutput", "ReportsDlgLastHtmlDirectory", "ImportLastDirectory",
-                                   "ExtendedInfoDlgSaveLastPath", "ReportsHtmlMetaCssLink", "LastLoginEmail",
-                                   "AutoLoginRememberMe", "SendTimeout", "ConnectTimeout", "ServerHost",
-                                   "PluginFolder", "HelpUrl", "ConfigSaveKeys", "StoredLoginToken",
-                                   "ProxyAddress", "LastBackupDirectory"};
+    const char* protectedKeys[] = {"ConfigFileOutput",       "ReportsDlgLastHtmlDirectory",
+                                   "ImportLastDirectory",    "ExtendedInfoDlgSaveLastPath",
+                                   "ReportsHtmlMetaCssLink", "LastLoginEmail",
+                                   "AutoLoginRememberMe",    "SendTimeout",
+                                   "ConnectTimeout",         "ServerHost",
+                                   "PluginFolder",           "HelpUrl",
+                                   "ConfigSaveKeys",         "StoredLoginToken",
+                                   "ProxyAddress",           "LastBackupDirectory"};
     for (const char* key : protectedKeys) {
         EXPECT_FALSE(user_setting_rule::MayOverride(key)) << key;
         settings.SetString(key, u"local");
@@ -340,8 +380,9 @@ TEST(Settings, UserValueNeverReplacesLocationsLoginsOrConfiguration)
         host.userValues[upper] = u"from service";
         EXPECT_EQ(std::u16string(settings.GetSetting(key, true)->GetValue()), u"local") << key;
     }
-    for (const char* key : {"ScreenFontName", "ScreenFontSize", "MondayBackgroundColor", "ShiftItemFormat",
-                            "HideRetiredEmployees", "LocaleName", "ViewGroupEmployees", "AnonymizedAbsenceName"})
+    for (const char* key :
+         {"ScreenFontName", "ScreenFontSize", "MondayBackgroundColor", "ShiftItemFormat",
+          "HideRetiredEmployees", "LocaleName", "ViewGroupEmployees", "AnonymizedAbsenceName"})
         EXPECT_TRUE(user_setting_rule::MayOverride(key)) << key;
 }
 

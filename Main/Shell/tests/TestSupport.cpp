@@ -1,10 +1,8 @@
 #include "TestSupport.h"
 
-#include <QtText.h>
-
 #include <QDir>
 #include <QFile>
-
+#include <QtText.h>
 #include <gtest/gtest.h>
 
 bool CFakeSettingsHost::FindUserValue(const char* key, std::u16string& value)
@@ -22,8 +20,7 @@ bool CFakeSettingsHost::FindUserValue(const char* key, std::u16string& value)
 }
 
 CFakeUserSetting::CFakeUserSetting(std::string key, std::u16string value)
-    : m_key(std::move(key))
-    , m_value(std::move(value))
+    : m_key(std::move(key)), m_value(std::move(value))
 {
 }
 

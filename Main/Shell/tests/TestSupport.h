@@ -7,15 +7,14 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <map>
+#include <qmt_data_users.h>
 #include <string>
 #include <vector>
 
-#include <qmt_data_users.h>
-
 // A detached user setting of the data module: key and value only.
-class CFakeUserSetting : public qmt_data::IUserSetting {
+class CFakeUserSetting : public qmt_data::IUserSetting
+{
 public:
     CFakeUserSetting(std::string key, std::u16string value);
 
@@ -41,13 +40,14 @@ private:
     std::u16string m_value;
 };
 
-class CFakeSettingsHost : public ISettingsHost {
+class CFakeSettingsHost : public ISettingsHost
+{
 public:
     bool FindUserValue(const char* key, std::u16string& value) override;
     bool GetOpenScheduleId(int& id) override;
 
-    int collaborator = -1; // -1: no schedule loaded
-    int scheduleId = -1;   // -1: no schedule open
+    int collaborator = -1;                            // -1: no schedule loaded
+    int scheduleId = -1;                              // -1: no schedule open
     std::map<std::string, std::u16string> userValues; // upper-cased keys of the current collaborator
 };
 

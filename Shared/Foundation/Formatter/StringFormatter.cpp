@@ -50,7 +50,6 @@ std::string Decimal(std::uint64_t value)
     Fail("Unexpected end of format string.");
 }
 
-
 const std::u16string& ValueOf(const CStringFormatter::Parameters& parameters, const std::u16string& name)
 {
     const auto found = parameters.find(name);

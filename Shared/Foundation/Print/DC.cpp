@@ -5,12 +5,14 @@ namespace qmt_print_lib {
 using namespace qmt_draw;
 
 CDC::CDC(IDeviceContext& drawing, IDeviceContext* attribute)
-    : m_drawing(drawing)
-    , m_attribute(attribute ? *attribute : drawing)
+    : m_drawing(drawing), m_attribute(attribute ? *attribute : drawing)
 {
 }
 
-int CDC::GetDeviceCaps(int index) const { return m_attribute.GetDeviceCaps(index); }
+int CDC::GetDeviceCaps(int index) const
+{
+    return m_attribute.GetDeviceCaps(index);
+}
 
 int CDC::SetMapMode(int mode)
 {
@@ -19,9 +21,18 @@ int CDC::SetMapMode(int mode)
     return m_drawing.SetMapMode(mode);
 }
 
-int CDC::GetMapMode() const { return m_attribute.GetMapMode(); }
-void CDC::DPtoLP(POINT* points, int count) const { m_attribute.DPtoLP(points, count); }
-void CDC::LPtoDP(POINT* points, int count) const { m_attribute.LPtoDP(points, count); }
+int CDC::GetMapMode() const
+{
+    return m_attribute.GetMapMode();
+}
+void CDC::DPtoLP(POINT* points, int count) const
+{
+    m_attribute.DPtoLP(points, count);
+}
+void CDC::LPtoDP(POINT* points, int count) const
+{
+    m_attribute.LPtoDP(points, count);
+}
 
 int CDC::SaveDC()
 {
@@ -66,7 +77,10 @@ COLORREF CDC::SetTextColor(COLORREF colour)
     return m_drawing.SetTextColor(colour);
 }
 
-COLORREF CDC::GetTextColor() const { return m_drawing.GetTextColor(); }
+COLORREF CDC::GetTextColor() const
+{
+    return m_drawing.GetTextColor();
+}
 
 COLORREF CDC::SetBkColor(COLORREF colour)
 {
@@ -75,7 +89,10 @@ COLORREF CDC::SetBkColor(COLORREF colour)
     return m_drawing.SetBkColor(colour);
 }
 
-COLORREF CDC::GetBkColor() const { return m_drawing.GetBkColor(); }
+COLORREF CDC::GetBkColor() const
+{
+    return m_drawing.GetBkColor();
+}
 
 int CDC::SetBkMode(int mode)
 {
@@ -84,11 +101,26 @@ int CDC::SetBkMode(int mode)
     return m_drawing.SetBkMode(mode);
 }
 
-int CDC::GetBkMode() const { return m_drawing.GetBkMode(); }
-TEXTMETRIC CDC::GetTextMetrics() const { return m_attribute.GetTextMetrics(); }
-SIZE CDC::GetTextExtent(std::u16string_view text) const { return m_attribute.GetTextExtent(text); }
-int CDC::DrawText(std::u16string_view text, RECT* rect, unsigned format) { return m_drawing.DrawText(text, rect, format); }
-bool CDC::TextOut(int x, int y, std::u16string_view text) { return m_drawing.TextOut(x, y, text); }
+int CDC::GetBkMode() const
+{
+    return m_drawing.GetBkMode();
+}
+TEXTMETRIC CDC::GetTextMetrics() const
+{
+    return m_attribute.GetTextMetrics();
+}
+SIZE CDC::GetTextExtent(std::u16string_view text) const
+{
+    return m_attribute.GetTextExtent(text);
+}
+int CDC::DrawText(std::u16string_view text, RECT* rect, unsigned format)
+{
+    return m_drawing.DrawText(text, rect, format);
+}
+bool CDC::TextOut(int x, int y, std::u16string_view text)
+{
+    return m_drawing.TextOut(x, y, text);
+}
 
 POINT CDC::MoveTo(int x, int y)
 {
@@ -104,17 +136,32 @@ bool CDC::LineTo(int x, int y)
     return m_drawing.LineTo(x, y);
 }
 
-bool CDC::Rectangle(int left, int top, int right, int bottom) { return m_drawing.Rectangle(left, top, right, bottom); }
-void CDC::FillRect(const RECT& rect, const LOGBRUSH& brush) { m_drawing.FillRect(rect, brush); }
-void CDC::FillSolidRect(const RECT& rect, COLORREF colour) { m_drawing.FillSolidRect(rect, colour); }
+bool CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    return m_drawing.Rectangle(left, top, right, bottom);
+}
+void CDC::FillRect(const RECT& rect, const LOGBRUSH& brush)
+{
+    m_drawing.FillRect(rect, brush);
+}
+void CDC::FillSolidRect(const RECT& rect, COLORREF colour)
+{
+    m_drawing.FillSolidRect(rect, colour);
+}
 
-bool CDC::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                        int srcHeight)
+bool CDC::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
+                        int srcWidth, int srcHeight)
 {
     return m_drawing.StretchBitmap(bitmap, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
 }
 
-bool CDC::IntersectClipRect(const RECT& rect) { return m_drawing.IntersectClipRect(rect); }
-bool CDC::GetClipBox(RECT* rect) const { return m_drawing.GetClipBox(rect); }
+bool CDC::IntersectClipRect(const RECT& rect)
+{
+    return m_drawing.IntersectClipRect(rect);
+}
+bool CDC::GetClipBox(RECT* rect) const
+{
+    return m_drawing.GetClipBox(rect);
+}
 
 } // namespace qmt_print_lib

@@ -11,7 +11,8 @@
 
 namespace qmt_print_lib {
 
-class CDC final : public qmt_draw::IDeviceContext {
+class CDC final : public qmt_draw::IDeviceContext
+{
 public:
     CDC(qmt_draw::IDeviceContext& drawing, qmt_draw::IDeviceContext* attribute);
 
@@ -43,8 +44,8 @@ public:
     bool Rectangle(int left, int top, int right, int bottom) override;
     void FillRect(const qmt_draw::RECT& rect, const qmt_draw::LOGBRUSH& brush) override;
     void FillSolidRect(const qmt_draw::RECT& rect, qmt_draw::COLORREF colour) override;
-    bool StretchBitmap(const qmt_draw::Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
-                       int srcWidth, int srcHeight) override;
+    bool StretchBitmap(const qmt_draw::Bitmap& bitmap, int x, int y, int width, int height, int srcX,
+                       int srcY, int srcWidth, int srcHeight) override;
     bool IntersectClipRect(const qmt_draw::RECT& rect) override;
     bool GetClipBox(qmt_draw::RECT* rect) const override;
 

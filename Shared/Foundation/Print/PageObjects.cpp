@@ -6,8 +6,14 @@ using namespace qmt_draw;
 
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Characters in s, counting a surrogate pair as one, up to two.
 bool HasMoreThanOneCharacter(std::u16string_view s)
@@ -24,7 +30,10 @@ void RemoveLastCharacter(std::u16string& s)
     s.pop_back();
 }
 
-std::u16string_view Text(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const char16_t* text)
+{
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 // Breaks one line that is too wide: the part that stays on the line.
 std::u16string FittingPart(const std::u16string& line, IDeviceContext& dc, int width)
@@ -56,8 +65,20 @@ std::u16string FittingPart(const std::u16string& line, IDeviceContext& dc, int w
 bool IsWideSpace(char16_t c)
 {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -134,8 +155,8 @@ void DrawTextBlock(CDC& dc, const TextBlock& block)
 
     RECT rect{block.x, block.y, block.x + block.width, block.y - lineHeight};
     if (block.height >= 0 && total < block.height && block.verticalAlignment != 0) {
-        const int shift =
-            block.verticalAlignment == static_cast<int>(DT_BOTTOM) ? block.height - total : (block.height - total) / 2;
+        const int shift = block.verticalAlignment == static_cast<int>(DT_BOTTOM) ? block.height - total
+                                                                                 : (block.height - total) / 2;
         rect.top -= shift;
         rect.bottom -= shift;
     }
@@ -166,14 +187,14 @@ void DrawTextBlock(CDC& dc, const TextBlock& block)
 // ---------------------------------------------------------------------------
 
 CTextLine::CTextLine(CReport& report, const char16_t* text, int x, int y, int font, COLORREF colour)
-    : CPlacedObject(report, x, y)
-    , m_text(Text(text))
-    , m_font(font)
-    , m_colour(colour)
+    : CPlacedObject(report, x, y), m_text(Text(text)), m_font(font), m_colour(colour)
 {
 }
 
-void CTextLine::SetText(const char16_t* text) { m_text = Text(text); }
+void CTextLine::SetText(const char16_t* text)
+{
+    m_text = Text(text);
+}
 
 int CTextLine::GetWidth()
 {
@@ -201,16 +222,15 @@ void CTextLine::Draw(CDC& dc)
 
 CTextBox::CTextBox(CReport& report, const char16_t* text, int x, int y, int width, int height, int font,
                    COLORREF colour)
-    : CPlacedObject(report, x, y)
-    , m_text(Text(text))
-    , m_font(font)
-    , m_colour(colour)
-    , m_width(width)
-    , m_height(height)
+    : CPlacedObject(report, x, y), m_text(Text(text)), m_font(font), m_colour(colour), m_width(width),
+      m_height(height)
 {
 }
 
-void CTextBox::SetText(const char16_t* text) { m_text = Text(text); }
+void CTextBox::SetText(const char16_t* text)
+{
+    m_text = Text(text);
+}
 
 int CTextBox::GetTextHeight()
 {
@@ -244,8 +264,7 @@ void CTextBox::Draw(CDC& dc)
 
 // ---------------------------------------------------------------------------
 
-CLine::CLine(CReport& report, int x1, int y1, int x2, int y2, int pen)
-    : CPageObjectBase(report)
+CLine::CLine(CReport& report, int x1, int y1, int x2, int y2, int pen) : CPageObjectBase(report)
 {
     SetPen(pen);
     SetX1(x1);
@@ -254,15 +273,42 @@ CLine::CLine(CReport& report, int x1, int y1, int x2, int y2, int pen)
     SetY2(y2);
 }
 
-void CLine::SetPen(int pen) { m_pen = pen < 0 ? m_report.PenCount() - 1 : pen; }
-void CLine::SetX1(int x) { m_x1 = m_report.ToLogicalX(x); }
-int CLine::GetX1() { return m_report.FromLogicalX(m_x1); }
-void CLine::SetY1(int y) { m_y1 = m_report.ToLogicalY(y); }
-int CLine::GetY1() { return m_report.FromLogicalY(m_y1); }
-void CLine::SetX2(int x) { m_x2 = m_report.ToLogicalX(x); }
-int CLine::GetX2() { return m_report.FromLogicalX(m_x2); }
-void CLine::SetY2(int y) { m_y2 = m_report.ToLogicalY(y); }
-int CLine::GetY2() { return m_report.FromLogicalY(m_y2); }
+void CLine::SetPen(int pen)
+{
+    m_pen = pen < 0 ? m_report.PenCount() - 1 : pen;
+}
+void CLine::SetX1(int x)
+{
+    m_x1 = m_report.ToLogicalX(x);
+}
+int CLine::GetX1()
+{
+    return m_report.FromLogicalX(m_x1);
+}
+void CLine::SetY1(int y)
+{
+    m_y1 = m_report.ToLogicalY(y);
+}
+int CLine::GetY1()
+{
+    return m_report.FromLogicalY(m_y1);
+}
+void CLine::SetX2(int x)
+{
+    m_x2 = m_report.ToLogicalX(x);
+}
+int CLine::GetX2()
+{
+    return m_report.FromLogicalX(m_x2);
+}
+void CLine::SetY2(int y)
+{
+    m_y2 = m_report.ToLogicalY(y);
+}
+int CLine::GetY2()
+{
+    return m_report.FromLogicalY(m_y2);
+}
 
 void CLine::Draw(CDC& dc)
 {
@@ -278,27 +324,21 @@ void CLine::Draw(CDC& dc)
 // ---------------------------------------------------------------------------
 
 CSolidRect::CSolidRect(CReport& report, int x, int y, int width, int height, COLORREF colour)
-    : CPlacedObject(report, x, y)
-    , m_width(width)
-    , m_height(height)
-    , m_colour(colour)
+    : CPlacedObject(report, x, y), m_width(width), m_height(height), m_colour(colour)
 {
 }
 
-
-void CSolidRect::Draw(CDC& dc) { dc.FillSolidRect(RECT{m_x, m_y, m_x + m_width, m_y - m_height}, m_colour); }
+void CSolidRect::Draw(CDC& dc)
+{
+    dc.FillSolidRect(RECT{m_x, m_y, m_x + m_width, m_y - m_height}, m_colour);
+}
 
 // ---------------------------------------------------------------------------
 
 CRectangle::CRectangle(CReport& report, int x, int y, int width, int height, int pen, int brush)
-    : CPlacedObject(report, x, y)
-    , m_pen(pen)
-    , m_brush(brush)
-    , m_width(width)
-    , m_height(height)
+    : CPlacedObject(report, x, y), m_pen(pen), m_brush(brush), m_width(width), m_height(height)
 {
 }
-
 
 void CRectangle::Draw(CDC& dc)
 {
@@ -322,14 +362,15 @@ void CRectangle::Draw(CDC& dc)
 // ---------------------------------------------------------------------------
 
 CBitmapImage::CBitmapImage(CReport& report, int x, int y, int width, int height, int bitmap)
-    : CPlacedObject(report, x, y)
-    , m_width(width)
-    , m_height(height)
+    : CPlacedObject(report, x, y), m_width(width), m_height(height)
 {
     SetBitmap(bitmap);
 }
 
-void CBitmapImage::SetBitmap(int bitmap) { m_bitmap = bitmap < 0 ? m_report.BitmapCount() - 1 : bitmap; }
+void CBitmapImage::SetBitmap(int bitmap)
+{
+    m_bitmap = bitmap < 0 ? m_report.BitmapCount() - 1 : bitmap;
+}
 
 void CBitmapImage::Draw(CDC& dc)
 {
@@ -341,11 +382,9 @@ void CBitmapImage::Draw(CDC& dc)
 
 // ---------------------------------------------------------------------------
 
-CPageCallback::CPageCallback(CReport& report, PageDrawCallback fn, IPageCallbackInfoBase* context, bool ownsContext)
-    : CPageObjectBase(report)
-    , m_callback(fn)
-    , m_context(context)
-    , m_ownsContext(ownsContext)
+CPageCallback::CPageCallback(CReport& report, PageDrawCallback fn, IPageCallbackInfoBase* context,
+                             bool ownsContext)
+    : CPageObjectBase(report), m_callback(fn), m_context(context), m_ownsContext(ownsContext)
 {
 }
 

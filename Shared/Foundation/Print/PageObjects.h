@@ -31,7 +31,8 @@ std::u16string_view TrimTrailingWideSpace(std::u16string_view text);
 // The layout of a block of text in a box, shared by text boxes and table
 // cells. Lengths are logical; y is the box's top, height negative for a box
 // as high as the text.
-struct TextBlock {
+struct TextBlock
+{
     std::u16string_view text;
     qmt_draw::LOGFONT font;
     COLORREF colour = 0;
@@ -47,13 +48,10 @@ struct TextBlock {
 void DrawTextBlock(CDC& dc, const TextBlock& block);
 
 // Common part of every page object: its report, its page and Remove.
-template <class Interface>
-class CPageObjectBase : public Interface, public CPageObject {
+template <class Interface> class CPageObjectBase : public Interface, public CPageObject
+{
 public:
-    explicit CPageObjectBase(CReport& report)
-        : m_report(report)
-    {
-    }
+    explicit CPageObjectBase(CReport& report) : m_report(report) {}
     IReport* GetReport() override { return &m_report; }
     IPage* GetPage() override { return m_page; }
     void Remove() override
@@ -69,11 +67,10 @@ protected:
 
 // A page object placed at a point (x, y): stored as logical coordinates,
 // converted with the margins of the moment.
-template <class Interface>
-class CPlacedObject : public CPageObjectBase<Interface> {
+template <class Interface> class CPlacedObject : public CPageObjectBase<Interface>
+{
 public:
-    CPlacedObject(CReport& report, int x, int y)
-        : CPageObjectBase<Interface>(report)
+    CPlacedObject(CReport& report, int x, int y) : CPageObjectBase<Interface>(report)
     {
         SetX(x);
         SetY(y);
@@ -88,7 +85,8 @@ protected:
     int m_y = 0;
 };
 
-class CTextLine final : public CPlacedObject<ITextLine> {
+class CTextLine final : public CPlacedObject<ITextLine>
+{
 public:
     CTextLine(CReport& report, const char16_t* text, int x, int y, int font, COLORREF colour);
     void SetText(const char16_t* text) override;
@@ -106,9 +104,11 @@ private:
     COLORREF m_colour;
 };
 
-class CTextBox final : public CPlacedObject<ITextBox> {
+class CTextBox final : public CPlacedObject<ITextBox>
+{
 public:
-    CTextBox(CReport& report, const char16_t* text, int x, int y, int width, int height, int font, COLORREF colour);
+    CTextBox(CReport& report, const char16_t* text, int x, int y, int width, int height, int font,
+             COLORREF colour);
     void SetText(const char16_t* text) override;
     const char16_t* GetText() override { return m_text.c_str(); }
     void SetFont(int font) override { m_font = font; }
@@ -142,7 +142,8 @@ private:
     bool m_ellipsis = true;
 };
 
-class CLine final : public CPageObjectBase<ILine> {
+class CLine final : public CPageObjectBase<ILine>
+{
 public:
     CLine(CReport& report, int x1, int y1, int x2, int y2, int pen);
     void SetPen(int pen) override;
@@ -165,7 +166,8 @@ private:
     int m_y2 = 0;
 };
 
-class CSolidRect final : public CPlacedObject<ISolidRect> {
+class CSolidRect final : public CPlacedObject<ISolidRect>
+{
 public:
     CSolidRect(CReport& report, int x, int y, int width, int height, COLORREF colour);
     void SetWidth(int width) override { m_width = width; }
@@ -182,7 +184,8 @@ private:
     COLORREF m_colour;
 };
 
-class CRectangle final : public CPlacedObject<IRectangle> {
+class CRectangle final : public CPlacedObject<IRectangle>
+{
 public:
     CRectangle(CReport& report, int x, int y, int width, int height, int pen, int brush);
     void SetPen(int pen) override { m_pen = pen; }
@@ -202,7 +205,8 @@ private:
     int m_height;
 };
 
-class CBitmapImage final : public CPlacedObject<IBitmapImage> {
+class CBitmapImage final : public CPlacedObject<IBitmapImage>
+{
 public:
     CBitmapImage(CReport& report, int x, int y, int width, int height, int bitmap);
     void SetBitmap(int bitmap) override;
@@ -219,7 +223,8 @@ private:
     int m_height;
 };
 
-class CPageCallback final : public CPageObjectBase<IPageCallback> {
+class CPageCallback final : public CPageObjectBase<IPageCallback>
+{
 public:
     CPageCallback(CReport& report, PageDrawCallback fn, IPageCallbackInfoBase* context, bool ownsContext);
     ~CPageCallback() override;

@@ -38,10 +38,10 @@ int PixelsToLometric(int pixels, int pixelsPerInch)
     return static_cast<int>(std::lround(static_cast<double>(pixels) / pixelsPerInch * 254.0));
 }
 
-template <class T>
-const T* At(const std::vector<T>& items, int index)
+template <class T> const T* At(const std::vector<T>& items, int index)
 {
-    return index >= 0 && index < static_cast<int>(items.size()) ? &items[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(items.size()) ? &items[static_cast<size_t>(index)]
+                                                                : nullptr;
 }
 
 } // namespace
@@ -49,20 +49,22 @@ const T* At(const std::vector<T>& items, int index)
 int SideIndex(int side)
 {
     switch (side) {
-    case SideLeft: return 0;
-    case SideTop: return 1;
-    case SideRight: return 2;
-    case SideBottom: return 3;
-    default: return -1;
+    case SideLeft:
+        return 0;
+    case SideTop:
+        return 1;
+    case SideRight:
+        return 2;
+    case SideBottom:
+        return 3;
+    default:
+        return -1;
     }
 }
 
 // --- page ------------------------------------------------------------------
 
-CPage::CPage(CReport& report)
-    : m_report(report)
-{
-}
+CPage::CPage(CReport& report) : m_report(report) {}
 
 CPage::~CPage()
 {
@@ -72,7 +74,10 @@ CPage::~CPage()
     }
 }
 
-IReport* CPage::GetReport() { return &m_report; }
+IReport* CPage::GetReport()
+{
+    return &m_report;
+}
 
 int CPage::GetIndex()
 {
@@ -82,17 +87,51 @@ int CPage::GetIndex()
     return -1;
 }
 
-int CPage::GetObjectCount() { return static_cast<int>(m_objects.size()); }
+int CPage::GetObjectCount()
+{
+    return static_cast<int>(m_objects.size());
+}
 
-bool CPage::AddTable(ITable* table) { return table && PlaceTable(static_cast<CTable&>(*table), *this); }
+bool CPage::AddTable(ITable* table)
+{
+    return table && PlaceTable(static_cast<CTable&>(*table), *this);
+}
 
-void CPage::Add(IPageCallback* object) { if (object) Append(static_cast<CPageCallback*>(object)); }
-void CPage::Add(IBitmapImage* object) { if (object) Append(static_cast<CBitmapImage*>(object)); }
-void CPage::Add(ITextBox* object) { if (object) Append(static_cast<CTextBox*>(object)); }
-void CPage::Add(ITextLine* object) { if (object) Append(static_cast<CTextLine*>(object)); }
-void CPage::Add(IRectangle* object) { if (object) Append(static_cast<CRectangle*>(object)); }
-void CPage::Add(ISolidRect* object) { if (object) Append(static_cast<CSolidRect*>(object)); }
-void CPage::Add(ILine* object) { if (object) Append(static_cast<CLine*>(object)); }
+void CPage::Add(IPageCallback* object)
+{
+    if (object)
+        Append(static_cast<CPageCallback*>(object));
+}
+void CPage::Add(IBitmapImage* object)
+{
+    if (object)
+        Append(static_cast<CBitmapImage*>(object));
+}
+void CPage::Add(ITextBox* object)
+{
+    if (object)
+        Append(static_cast<CTextBox*>(object));
+}
+void CPage::Add(ITextLine* object)
+{
+    if (object)
+        Append(static_cast<CTextLine*>(object));
+}
+void CPage::Add(IRectangle* object)
+{
+    if (object)
+        Append(static_cast<CRectangle*>(object));
+}
+void CPage::Add(ISolidRect* object)
+{
+    if (object)
+        Append(static_cast<CSolidRect*>(object));
+}
+void CPage::Add(ILine* object)
+{
+    if (object)
+        Append(static_cast<CLine*>(object));
+}
 
 bool CPage::Append(CPageObject* object)
 {
@@ -125,7 +164,10 @@ void CPage::MoveObject(int from, int to)
         m_objects.push_back(object);
 }
 
-void CPage::Remove() { m_report.DestroyPage(this); }
+void CPage::Remove()
+{
+    m_report.DestroyPage(this);
+}
 
 void CPage::Draw(CDC& dc)
 {
@@ -168,7 +210,10 @@ void CReport::BeginDC(IDeviceContext* dc, IDeviceContext* attribDC)
     m_marginTop = m_marginBottom = m_offsetY;
 }
 
-void CReport::EndDC() { m_dc.reset(); }
+void CReport::EndDC()
+{
+    m_dc.reset();
+}
 
 void CReport::DrawPage(int index, IDeviceContext* dc, IDeviceContext* attribDC)
 {
@@ -178,9 +223,15 @@ void CReport::DrawPage(int index, IDeviceContext* dc, IDeviceContext* attribDC)
     m_pages[static_cast<size_t>(index)]->Draw(context);
 }
 
-void CReport::AddCallback(ReportCallback fn, void* context) { m_callbacks.emplace_back(fn, context); }
+void CReport::AddCallback(ReportCallback fn, void* context)
+{
+    m_callbacks.emplace_back(fn, context);
+}
 
-IDeviceContext* CReport::GetDC() { return m_dc.get(); }
+IDeviceContext* CReport::GetDC()
+{
+    return m_dc.get();
+}
 
 IPage* CReport::AddPage()
 {
@@ -202,9 +253,15 @@ IPage* CReport::GetPage(int index)
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
 
-IPage* CReport::GetLastPage() { return m_pages.empty() ? nullptr : m_pages.back(); }
+IPage* CReport::GetLastPage()
+{
+    return m_pages.empty() ? nullptr : m_pages.back();
+}
 
-int CReport::GetPageCount() { return static_cast<int>(m_pages.size()); }
+int CReport::GetPageCount()
+{
+    return static_cast<int>(m_pages.size());
+}
 
 void CReport::DestroyPage(CPage* page)
 {
@@ -236,13 +293,15 @@ LOGFONT CReport::MakeFont(const char16_t* face, int height, int weight, bool ita
     return font;
 }
 
-int CReport::AddFont(const char16_t* face, int height, int weight, bool italic, bool underline, bool strikeOut)
+int CReport::AddFont(const char16_t* face, int height, int weight, bool italic, bool underline,
+                     bool strikeOut)
 {
     m_fonts.push_back(MakeFont(face, height, weight, italic, underline, strikeOut));
     return static_cast<int>(m_fonts.size()) - 1;
 }
 
-int CReport::AddPointFont(const char16_t* face, int height, int weight, bool italic, bool underline, bool strikeOut)
+int CReport::AddPointFont(const char16_t* face, int height, int weight, bool italic, bool underline,
+                          bool strikeOut)
 {
     LOGFONT font = MakeFont(face, height, weight, italic, underline, strikeOut);
     if (m_dc) {
@@ -276,9 +335,18 @@ int CReport::AddBitmap(Bitmap* bitmap)
     return static_cast<int>(m_bitmaps.size()) - 1;
 }
 
-const LOGFONT* CReport::Font(int index) const { return At(m_fonts, index); }
-const LOGPEN* CReport::Pen(int index) const { return At(m_pens, index); }
-const LOGBRUSH* CReport::Brush(int index) const { return At(m_brushes, index); }
+const LOGFONT* CReport::Font(int index) const
+{
+    return At(m_fonts, index);
+}
+const LOGPEN* CReport::Pen(int index) const
+{
+    return At(m_pens, index);
+}
+const LOGBRUSH* CReport::Brush(int index) const
+{
+    return At(m_brushes, index);
+}
 
 const Bitmap* CReport::BitmapAt(int index) const
 {
@@ -302,7 +370,10 @@ ITextBox* CReport::CreateTextBox(const char16_t* text, int x, int y, int width, 
     return new CTextBox(*this, text, x, y, width, height, font, colour);
 }
 
-ILine* CReport::CreateLine(int x1, int y1, int x2, int y2, int pen) { return new CLine(*this, x1, y1, x2, y2, pen); }
+ILine* CReport::CreateLine(int x1, int y1, int x2, int y2, int pen)
+{
+    return new CLine(*this, x1, y1, x2, y2, pen);
+}
 
 ISolidRect* CReport::CreateSolidRect(int x, int y, int width, int height, COLORREF colour)
 {
@@ -324,7 +395,8 @@ IBitmapImage* CReport::CreateBitmapImage(int x, int y, int width, int height, in
     return new CBitmapImage(*this, x, y, width, height, bitmap);
 }
 
-IPageCallback* CReport::CreatePageCallback(PageDrawCallback fn, IPageCallbackInfoBase* context, bool ownsContext)
+IPageCallback* CReport::CreatePageCallback(PageDrawCallback fn, IPageCallbackInfoBase* context,
+                                           bool ownsContext)
 {
     return new CPageCallback(*this, fn, context, ownsContext);
 }
@@ -332,11 +404,20 @@ IPageCallback* CReport::CreatePageCallback(PageDrawCallback fn, IPageCallbackInf
 void CReport::SetMargin(int side, int value)
 {
     switch (side) {
-    case SideLeft: m_marginLeft = value; break;
-    case SideTop: m_marginTop = value; break;
-    case SideRight: m_marginRight = value; break;
-    case SideBottom: m_marginBottom = value; break;
-    default: break;
+    case SideLeft:
+        m_marginLeft = value;
+        break;
+    case SideTop:
+        m_marginTop = value;
+        break;
+    case SideRight:
+        m_marginRight = value;
+        break;
+    case SideBottom:
+        m_marginBottom = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -351,26 +432,43 @@ void CReport::SetMargins(int left, int top, int right, int bottom)
 int CReport::GetMargin(int side)
 {
     switch (side) {
-    case SideLeft: return m_marginLeft;
-    case SideTop: return m_marginTop;
-    case SideRight: return m_marginRight;
-    case SideBottom: return m_marginBottom;
-    default: return 0;
+    case SideLeft:
+        return m_marginLeft;
+    case SideTop:
+        return m_marginTop;
+    case SideRight:
+        return m_marginRight;
+    case SideBottom:
+        return m_marginBottom;
+    default:
+        return 0;
     }
 }
 
-int CReport::GetPageWidth() { return m_pageWidth; }
-int CReport::GetPageHeight() { return m_pageHeight; }
-int CReport::GetPrintableWidth() { return m_pageWidth - m_marginRight - m_marginLeft; }
-int CReport::GetPrintableHeight() { return m_pageHeight - m_marginBottom - m_marginTop; }
+int CReport::GetPageWidth()
+{
+    return m_pageWidth;
+}
+int CReport::GetPageHeight()
+{
+    return m_pageHeight;
+}
+int CReport::GetPrintableWidth()
+{
+    return m_pageWidth - m_marginRight - m_marginLeft;
+}
+int CReport::GetPrintableHeight()
+{
+    return m_pageHeight - m_marginBottom - m_marginTop;
+}
 
 int CReport::GetTextWidth(int font, const char16_t* text)
 {
     if (!m_dc)
         return 0;
     const LOGFONT previous = m_dc->SelectFont(FontOrDefault(font));
-    const int width = MeasureTextWidth(m_dc->Drawing(), text ? std::u16string_view(text) : std::u16string_view(),
-                                       DT_SINGLELINE);
+    const int width = MeasureTextWidth(
+        m_dc->Drawing(), text ? std::u16string_view(text) : std::u16string_view(), DT_SINGLELINE);
     m_dc->SelectFont(previous);
     return width;
 }
@@ -385,9 +483,21 @@ int CReport::GetFontHeight(int font)
     return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
-int CReport::ToLogicalX(int x) { return x + m_marginLeft - m_offsetX; }
-int CReport::ToLogicalY(int y) { return m_offsetY - y - m_marginTop; }
-int CReport::FromLogicalX(int x) { return x + m_offsetX - m_marginLeft; }
-int CReport::FromLogicalY(int y) { return m_offsetY - y - m_marginTop; }
+int CReport::ToLogicalX(int x)
+{
+    return x + m_marginLeft - m_offsetX;
+}
+int CReport::ToLogicalY(int y)
+{
+    return m_offsetY - y - m_marginTop;
+}
+int CReport::FromLogicalX(int x)
+{
+    return x + m_offsetX - m_marginLeft;
+}
+int CReport::FromLogicalY(int y)
+{
+    return m_offsetY - y - m_marginTop;
+}
 
 } // namespace qmt_print_lib

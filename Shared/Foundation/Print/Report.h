@@ -18,7 +18,8 @@ class CPage;
 class CReport;
 
 // The drawable base of everything that can stand on a page.
-class CPageObject {
+class CPageObject
+{
 public:
     virtual ~CPageObject() = default;
     virtual void Draw(CDC& dc) = 0;
@@ -26,7 +27,8 @@ public:
     CPage* m_page = nullptr; // the page whose drawing list holds the object
 };
 
-class CPage final : public IPage {
+class CPage final : public IPage
+{
 public:
     explicit CPage(CReport& report);
     ~CPage() override;
@@ -57,7 +59,8 @@ private:
     std::vector<CPageObject*> m_objects; // owned, in drawing order
 };
 
-class CReport final : public IReport {
+class CReport final : public IReport
+{
 public:
     CReport();
     ~CReport() override;
@@ -74,7 +77,8 @@ public:
     IPage* GetPage(int index) override;
     IPage* GetLastPage() override;
     int GetPageCount() override;
-    int AddFont(const char16_t* face, int height, int weight, bool italic, bool underline, bool strikeOut) override;
+    int AddFont(const char16_t* face, int height, int weight, bool italic, bool underline,
+                bool strikeOut) override;
     int AddPointFont(const char16_t* face, int height, int weight, bool italic, bool underline,
                      bool strikeOut) override;
     int AddPen(int style, int width, COLORREF colour) override;
@@ -88,7 +92,8 @@ public:
     IRectangle* CreateRectangle(int x, int y, int width, int height, int pen, int brush) override;
     ITable* CreateTable(int x, int top, int bottom, int firstPageTop) override;
     IBitmapImage* CreateBitmapImage(int x, int y, int width, int height, int bitmap) override;
-    IPageCallback* CreatePageCallback(PageDrawCallback fn, IPageCallbackInfoBase* context, bool ownsContext) override;
+    IPageCallback* CreatePageCallback(PageDrawCallback fn, IPageCallbackInfoBase* context,
+                                      bool ownsContext) override;
     void SetMargin(int side, int value) override;
     void SetMargins(int left, int top, int right, int bottom) override;
     int GetMargin(int side) override;

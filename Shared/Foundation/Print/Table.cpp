@@ -9,13 +9,18 @@ namespace qmt_print_lib {
 
 namespace {
 
-std::u16string_view Text(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const char16_t* text)
+{
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
 
-std::u16string TrimmedTag(const char16_t* tag) { return std::u16string(TrimWideSpace(Text(tag))); }
+std::u16string TrimmedTag(const char16_t* tag)
+{
+    return std::u16string(TrimWideSpace(Text(tag)));
+}
 
 // Writes the elements into a caller's array when there is one; returns the count.
-template <class Interface, class Element>
-int Output(Interface** out, const std::vector<Element*>& elements)
+template <class Interface, class Element> int Output(Interface** out, const std::vector<Element*>& elements)
 {
     if (out)
         std::copy(elements.begin(), elements.end(), out);
@@ -36,8 +41,7 @@ int GetSide(const SideValues& values, int side, int otherwise)
 }
 
 // Inserts before the index; a negative index or one past the end appends.
-template <class T>
-T* InsertAt(std::vector<std::unique_ptr<T>>& items, int index, std::unique_ptr<T> item)
+template <class T> T* InsertAt(std::vector<std::unique_ptr<T>>& items, int index, std::unique_ptr<T> item)
 {
     T* raw = item.get();
     if (index < 0 || index >= static_cast<int>(items.size()))
@@ -47,10 +51,10 @@ T* InsertAt(std::vector<std::unique_ptr<T>>& items, int index, std::unique_ptr<T
     return raw;
 }
 
-template <class T>
-void Erase(std::vector<std::unique_ptr<T>>& items, T* item)
+template <class T> void Erase(std::vector<std::unique_ptr<T>>& items, T* item)
 {
-    const auto found = std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
     if (found != items.end())
         items.erase(found);
 }
@@ -73,7 +77,8 @@ std::vector<CTableCell*> AllCells(CTablePart& part)
     return cells;
 }
 
-std::vector<CTableCell*> CellsWithTag(const std::vector<std::unique_ptr<CTableCell>>& from, const char16_t* tag)
+std::vector<CTableCell*> CellsWithTag(const std::vector<std::unique_ptr<CTableCell>>& from,
+                                      const char16_t* tag)
 {
     std::vector<CTableCell*> cells;
     for (const auto& cell : from)
@@ -101,8 +106,7 @@ std::vector<CTableRow*> RowsWithTag(CTablePart& part, const char16_t* tag)
     return rows;
 }
 
-template <class T>
-std::vector<T*> Concatenated(std::vector<T*> first, const std::vector<T*>& second)
+template <class T> std::vector<T*> Concatenated(std::vector<T*> first, const std::vector<T*>& second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -119,9 +123,18 @@ std::u16string g_cellTags;
 
 // --- tags ------------------------------------------------------------------
 
-void CTags::Add(const char16_t* tag) { m_tags.insert(TrimmedTag(tag)); }
-void CTags::Remove(const char16_t* tag) { m_tags.erase(TrimmedTag(tag)); }
-bool CTags::Has(const char16_t* tag) const { return m_tags.count(TrimmedTag(tag)) != 0; }
+void CTags::Add(const char16_t* tag)
+{
+    m_tags.insert(TrimmedTag(tag));
+}
+void CTags::Remove(const char16_t* tag)
+{
+    m_tags.erase(TrimmedTag(tag));
+}
+bool CTags::Has(const char16_t* tag) const
+{
+    return m_tags.count(TrimmedTag(tag)) != 0;
+}
 
 std::u16string CTags::Joined() const
 {
@@ -136,11 +149,26 @@ std::u16string CTags::Joined() const
 
 // --- style -----------------------------------------------------------------
 
-void CTableCellStyle::SetBorderPens(int pen) { m_borderPens.fill(pen); }
-void CTableCellStyle::SetBorderPen(int side, int pen) { SetSide(m_borderPens, side, pen); }
-void CTableCellStyle::SetBorderPens(int left, int top, int right, int bottom) { m_borderPens = {left, top, right, bottom}; }
-int CTableCellStyle::GetBorderPen(int side) { return GetSide(m_borderPens, side, -1); }
-void CTableCellStyle::SetInnerMargin(int side, int value) { SetSide(m_innerMargins, side, value); }
+void CTableCellStyle::SetBorderPens(int pen)
+{
+    m_borderPens.fill(pen);
+}
+void CTableCellStyle::SetBorderPen(int side, int pen)
+{
+    SetSide(m_borderPens, side, pen);
+}
+void CTableCellStyle::SetBorderPens(int left, int top, int right, int bottom)
+{
+    m_borderPens = {left, top, right, bottom};
+}
+int CTableCellStyle::GetBorderPen(int side)
+{
+    return GetSide(m_borderPens, side, -1);
+}
+void CTableCellStyle::SetInnerMargin(int side, int value)
+{
+    SetSide(m_innerMargins, side, value);
+}
 
 void CTableCellStyle::SetInnerMargins(const int* values, int count)
 {
@@ -153,10 +181,22 @@ void CTableCellStyle::SetInnerMargins(int left, int top, int right, int bottom)
     m_innerMargins = {left, top, right, bottom};
 }
 
-int CTableCellStyle::GetInnerMargin(int side) { return GetSide(m_innerMargins, side, 0); }
-void CTableCellStyle::SetBorderInsets(int value) { m_borderInsets.fill(value); }
-void CTableCellStyle::SetBorderInset(int side, int value) { SetSide(m_borderInsets, side, value); }
-int CTableCellStyle::GetBorderInset(int side) { return GetSide(m_borderInsets, side, -1); }
+int CTableCellStyle::GetInnerMargin(int side)
+{
+    return GetSide(m_innerMargins, side, 0);
+}
+void CTableCellStyle::SetBorderInsets(int value)
+{
+    m_borderInsets.fill(value);
+}
+void CTableCellStyle::SetBorderInset(int side, int value)
+{
+    SetSide(m_borderInsets, side, value);
+}
+int CTableCellStyle::GetBorderInset(int side)
+{
+    return GetSide(m_borderInsets, side, -1);
+}
 
 void CTableCellStyle::CopyFrom(ITableCellStyle* source)
 {
@@ -218,19 +258,38 @@ EffectiveStyle CTableCellStyle::Resolve() const
 // --- cell ------------------------------------------------------------------
 
 CTableCell::CTableCell(CTableRow& row, const char16_t* text)
-    : m_row(row)
-    , m_style(&row.Style())
-    , m_text(Text(text))
+    : m_row(row), m_style(&row.Style()), m_text(Text(text))
 {
 }
 
-IReport* CTableCell::GetReport() { return m_row.GetReport(); }
-ITable* CTableCell::GetTable() { return m_row.GetTable(); }
-ITablePart* CTableCell::GetPart() { return m_row.GetPart(); }
-ITableRow* CTableCell::GetRow() { return &m_row; }
-void CTableCell::SetText(const char16_t* text) { m_text = Text(text); }
-void CTableCell::SetContinuedText(const char16_t* text) { m_continuedText = Text(text); }
-void CTableCell::SetRepeatedText(const char16_t* text) { m_repeatedText = Text(text); }
+IReport* CTableCell::GetReport()
+{
+    return m_row.GetReport();
+}
+ITable* CTableCell::GetTable()
+{
+    return m_row.GetTable();
+}
+ITablePart* CTableCell::GetPart()
+{
+    return m_row.GetPart();
+}
+ITableRow* CTableCell::GetRow()
+{
+    return &m_row;
+}
+void CTableCell::SetText(const char16_t* text)
+{
+    m_text = Text(text);
+}
+void CTableCell::SetContinuedText(const char16_t* text)
+{
+    m_continuedText = Text(text);
+}
+void CTableCell::SetRepeatedText(const char16_t* text)
+{
+    m_repeatedText = Text(text);
+}
 
 void CTableCell::SetCallback(CellDrawCallback fn, void* context)
 {
@@ -251,8 +310,14 @@ const char16_t* CTableCell::GetTags()
     return g_cellTags.c_str();
 }
 
-int CTableCell::GetWidth() { return CellWidth(*this); }
-void CTableCell::Remove() { m_row.DestroyCell(this); }
+int CTableCell::GetWidth()
+{
+    return CellWidth(*this);
+}
+void CTableCell::Remove()
+{
+    m_row.DestroyCell(this);
+}
 
 const std::u16string& CTableCell::TextFor(bool continued, bool repeated) const
 {
@@ -266,17 +331,22 @@ const std::u16string& CTableCell::TextFor(bool continued, bool repeated) const
 
 // --- row -------------------------------------------------------------------
 
-CTableRow::CTableRow(CTablePart& part)
-    : m_part(part)
-    , m_style(&part.Style())
-{
-}
+CTableRow::CTableRow(CTablePart& part) : m_part(part), m_style(&part.Style()) {}
 
 CTableRow::~CTableRow() = default;
 
-IReport* CTableRow::GetReport() { return m_part.GetReport(); }
-ITable* CTableRow::GetTable() { return m_part.GetTable(); }
-ITablePart* CTableRow::GetPart() { return &m_part; }
+IReport* CTableRow::GetReport()
+{
+    return m_part.GetReport();
+}
+ITable* CTableRow::GetTable()
+{
+    return m_part.GetTable();
+}
+ITablePart* CTableRow::GetPart()
+{
+    return &m_part;
+}
 
 int CTableRow::GetCells(ITableCell** out)
 {
@@ -293,9 +363,18 @@ ITableCell* CTableRow::GetCell(int index)
     return m_cells[static_cast<size_t>(index)].get();
 }
 
-void CTableRow::SetBorder(int side, int pen) { SetSide(m_borderPens, side, pen); }
-void CTableRow::SetBorders(int left, int top, int right, int bottom) { m_borderPens = {left, top, right, bottom}; }
-int CTableRow::GetBorder(int side) { return GetSide(m_borderPens, side, -1); }
+void CTableRow::SetBorder(int side, int pen)
+{
+    SetSide(m_borderPens, side, pen);
+}
+void CTableRow::SetBorders(int left, int top, int right, int bottom)
+{
+    m_borderPens = {left, top, right, bottom};
+}
+int CTableRow::GetBorder(int side)
+{
+    return GetSide(m_borderPens, side, -1);
+}
 
 void CTableRow::SetCellHorizontalAlignment(int index, int value)
 {
@@ -325,25 +404,38 @@ ITableCell* CTableRow::AddCell(const char16_t* text, int index)
     return InsertAt(m_cells, index, std::make_unique<CTableCell>(*this, text));
 }
 
-void CTableRow::Remove() { m_part.DestroyRow(this); }
+void CTableRow::Remove()
+{
+    m_part.DestroyRow(this);
+}
 
-int CTableRow::GetCellsWithTag(ITableCell** out, const char16_t* tag) { return Output(out, CellsWithTag(m_cells, tag)); }
+int CTableRow::GetCellsWithTag(ITableCell** out, const char16_t* tag)
+{
+    return Output(out, CellsWithTag(m_cells, tag));
+}
 
-void CTableRow::DestroyCell(CTableCell* cell) { Erase(m_cells, cell); }
+void CTableRow::DestroyCell(CTableCell* cell)
+{
+    Erase(m_cells, cell);
+}
 
 // --- part ------------------------------------------------------------------
 
 CTablePart::CTablePart(CTable& table, bool isHeader)
-    : m_table(table)
-    , m_style(&table.Style())
-    , m_isHeader(isHeader)
+    : m_table(table), m_style(&table.Style()), m_isHeader(isHeader)
 {
 }
 
 CTablePart::~CTablePart() = default;
 
-IReport* CTablePart::GetReport() { return &m_table.Report(); }
-ITable* CTablePart::GetTable() { return &m_table; }
+IReport* CTablePart::GetReport()
+{
+    return &m_table.Report();
+}
+ITable* CTablePart::GetTable()
+{
+    return &m_table;
+}
 
 ITableRow* CTablePart::GetRow(int index)
 {
@@ -360,11 +452,26 @@ int CTablePart::GetRows(ITableRow** out)
     return Output(out, rows);
 }
 
-int CTablePart::GetCellsInColumn(ITableCell** out, int column) { return Output(out, CellsInColumn(*this, column)); }
-int CTablePart::GetCells(ITableCell** out) { return Output(out, AllCells(*this)); }
-void CTablePart::SetBorder(int side, int pen) { SetSide(m_borderPens, side, pen); }
-void CTablePart::SetBorders(int left, int top, int right, int bottom) { m_borderPens = {left, top, right, bottom}; }
-int CTablePart::GetBorder(int side) { return GetSide(m_borderPens, side, -1); }
+int CTablePart::GetCellsInColumn(ITableCell** out, int column)
+{
+    return Output(out, CellsInColumn(*this, column));
+}
+int CTablePart::GetCells(ITableCell** out)
+{
+    return Output(out, AllCells(*this));
+}
+void CTablePart::SetBorder(int side, int pen)
+{
+    SetSide(m_borderPens, side, pen);
+}
+void CTablePart::SetBorders(int left, int top, int right, int bottom)
+{
+    m_borderPens = {left, top, right, bottom};
+}
+int CTablePart::GetBorder(int side)
+{
+    return GetSide(m_borderPens, side, -1);
+}
 
 void CTablePart::SetColumnHorizontalAlignment(int column, int value)
 {
@@ -389,20 +496,30 @@ int CTablePart::GetHeight()
     return PartHeight(*this, m_table.Report().Context());
 }
 
-int CTablePart::GetRowsWithTag(ITableRow** out, const char16_t* tag) { return Output(out, RowsWithTag(*this, tag)); }
-int CTablePart::GetCellsWithTag(ITableCell** out, const char16_t* tag) { return Output(out, CellsWithTag(*this, tag)); }
+int CTablePart::GetRowsWithTag(ITableRow** out, const char16_t* tag)
+{
+    return Output(out, RowsWithTag(*this, tag));
+}
+int CTablePart::GetCellsWithTag(ITableCell** out, const char16_t* tag)
+{
+    return Output(out, CellsWithTag(*this, tag));
+}
 
-ITableRow* CTablePart::AddRow(int index) { return InsertAt(m_rows, index, std::make_unique<CTableRow>(*this)); }
+ITableRow* CTablePart::AddRow(int index)
+{
+    return InsertAt(m_rows, index, std::make_unique<CTableRow>(*this));
+}
 
-void CTablePart::DestroyRow(CTableRow* row) { Erase(m_rows, row); }
+void CTablePart::DestroyRow(CTableRow* row)
+{
+    Erase(m_rows, row);
+}
 
 // --- table -----------------------------------------------------------------
 
 CTable::CTable(CReport& report, int x, int top, int bottom, int firstPageTop)
-    : m_report(report)
-    , m_style(std::make_unique<CTableCellStyle>(nullptr))
-    , m_header(std::make_unique<CTablePart>(*this, true))
-    , m_body(std::make_unique<CTablePart>(*this, false))
+    : m_report(report), m_style(std::make_unique<CTableCellStyle>(nullptr)),
+      m_header(std::make_unique<CTablePart>(*this, true)), m_body(std::make_unique<CTablePart>(*this, false))
 {
     SetX(x);
     SetTop(top);
@@ -412,17 +529,50 @@ CTable::CTable(CReport& report, int x, int top, int bottom, int firstPageTop)
 
 CTable::~CTable() = default;
 
-void CTable::SetX(int x) { m_x = m_report.ToLogicalX(x); }
-int CTable::GetX() { return m_report.FromLogicalX(m_x); }
-void CTable::SetTop(int top) { m_top = m_report.ToLogicalY(top); }
-int CTable::GetTop() { return m_report.FromLogicalY(m_top); }
-void CTable::SetBottom(int bottom) { m_bottom = m_report.ToLogicalY(bottom); }
-int CTable::GetBottom() { return m_report.FromLogicalY(m_bottom); }
-void CTable::SetFirstPageTop(int top) { m_firstPageTop = m_report.ToLogicalY(top); }
-int CTable::GetFirstPageTop() { return m_report.FromLogicalY(m_firstPageTop); }
-void CTable::SetBorder(int side, int pen) { SetSide(m_borderPens, side, pen); }
-void CTable::SetBorders(int left, int top, int right, int bottom) { m_borderPens = {left, top, right, bottom}; }
-int CTable::GetBorder(int side) { return GetSide(m_borderPens, side, -1); }
+void CTable::SetX(int x)
+{
+    m_x = m_report.ToLogicalX(x);
+}
+int CTable::GetX()
+{
+    return m_report.FromLogicalX(m_x);
+}
+void CTable::SetTop(int top)
+{
+    m_top = m_report.ToLogicalY(top);
+}
+int CTable::GetTop()
+{
+    return m_report.FromLogicalY(m_top);
+}
+void CTable::SetBottom(int bottom)
+{
+    m_bottom = m_report.ToLogicalY(bottom);
+}
+int CTable::GetBottom()
+{
+    return m_report.FromLogicalY(m_bottom);
+}
+void CTable::SetFirstPageTop(int top)
+{
+    m_firstPageTop = m_report.ToLogicalY(top);
+}
+int CTable::GetFirstPageTop()
+{
+    return m_report.FromLogicalY(m_firstPageTop);
+}
+void CTable::SetBorder(int side, int pen)
+{
+    SetSide(m_borderPens, side, pen);
+}
+void CTable::SetBorders(int left, int top, int right, int bottom)
+{
+    m_borderPens = {left, top, right, bottom};
+}
+int CTable::GetBorder(int side)
+{
+    return GetSide(m_borderPens, side, -1);
+}
 
 void CTable::SetColumnHorizontalAlignment(int column, int value)
 {
@@ -436,7 +586,10 @@ void CTable::SetColumnWordWrap(int column, int value)
     m_body->SetColumnWordWrap(column, value);
 }
 
-void CTable::SetColumnCount(int count) { m_columnWidths.resize(static_cast<size_t>(std::max(0, count)), 0); }
+void CTable::SetColumnCount(int count)
+{
+    m_columnWidths.resize(static_cast<size_t>(std::max(0, count)), 0);
+}
 
 void CTable::SetColumnWidthsByWeights(const int* weights, int total)
 {
@@ -483,7 +636,10 @@ int CTable::GetCellsInColumn(ITableCell** out, int column)
     return Output(out, Concatenated(CellsInColumn(*m_header, column), CellsInColumn(*m_body, column)));
 }
 
-int CTable::GetCells(ITableCell** out) { return Output(out, Concatenated(AllCells(*m_header), AllCells(*m_body))); }
+int CTable::GetCells(ITableCell** out)
+{
+    return Output(out, Concatenated(AllCells(*m_header), AllCells(*m_body)));
+}
 
 const char16_t* CTable::GetTags()
 {
@@ -540,7 +696,10 @@ int CTable::GetPlacement(int pageIndex, int* x, int* y, int* width, int* height)
     return 0;
 }
 
-int CTable::GetHeightOnPage(int pageIndex) { return GetPlacement(pageIndex, nullptr, nullptr, nullptr, nullptr); }
+int CTable::GetHeightOnPage(int pageIndex)
+{
+    return GetPlacement(pageIndex, nullptr, nullptr, nullptr, nullptr);
+}
 
 int CTable::GetEndY()
 {
@@ -551,7 +710,10 @@ int CTable::GetEndY()
     return y + height;
 }
 
-int CTable::GetHeight() { return m_header->GetHeight() + m_body->GetHeight(); }
+int CTable::GetHeight()
+{
+    return m_header->GetHeight() + m_body->GetHeight();
+}
 
 int CTable::GetRowsWithTag(ITableRow** out, const char16_t* tag)
 {
@@ -563,7 +725,10 @@ int CTable::GetCellsWithTag(ITableCell** out, const char16_t* tag)
     return Output(out, Concatenated(CellsWithTag(*m_header, tag), CellsWithTag(*m_body, tag)));
 }
 
-int CTable::SetNaturalColumnWidths(int total, int extra) { return NaturalColumnWidths(*this, m_columnWidths, total, extra); }
+int CTable::SetNaturalColumnWidths(int total, int extra)
+{
+    return NaturalColumnWidths(*this, m_columnWidths, total, extra);
+}
 
 void CTable::Remove()
 {

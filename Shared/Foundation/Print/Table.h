@@ -22,7 +22,8 @@ class CPageTable;
 using SideValues = std::array<int, 4>; // left, top, right, bottom
 
 // The tag set of a table element: trimmed texts, ascending, no duplicates.
-class CTags {
+class CTags
+{
 public:
     void Add(const char16_t* tag);
     void Remove(const char16_t* tag);
@@ -37,7 +38,8 @@ private:
 
 // The values that measuring and drawing use: each field from the first style
 // up the chain that sets it, or the default.
-struct EffectiveStyle {
+struct EffectiveStyle
+{
     int font = -1; // no font: nothing is written
     COLORREF textColour = 0;
     COLORREF backgroundColour = kNoColour;
@@ -50,12 +52,10 @@ struct EffectiveStyle {
     bool ellipsis = true;
 };
 
-class CTableCellStyle final : public ITableCellStyle {
+class CTableCellStyle final : public ITableCellStyle
+{
 public:
-    explicit CTableCellStyle(const CTableCellStyle* parent)
-        : m_parent(parent)
-    {
-    }
+    explicit CTableCellStyle(const CTableCellStyle* parent) : m_parent(parent) {}
     void SetFont(int font) override { m_font = font; }
     int GetFont() override { return m_font; }
     void SetTextColor(COLORREF colour) override { m_textColour = colour; }
@@ -102,7 +102,8 @@ private:
     int m_ellipsis = kInherit;
 };
 
-class CTableCell final : public ITableCell {
+class CTableCell final : public ITableCell
+{
 public:
     CTableCell(CTableRow& row, const char16_t* text);
     IReport* GetReport() override;
@@ -155,7 +156,8 @@ private:
     int m_columnSpan = 1;
 };
 
-class CTableRow final : public ITableRow {
+class CTableRow final : public ITableRow
+{
 public:
     explicit CTableRow(CTablePart& part);
     ~CTableRow() override;
@@ -209,7 +211,8 @@ private:
     std::vector<std::unique_ptr<CTableCell>> m_cells;
 };
 
-class CTablePart final : public ITablePart {
+class CTablePart final : public ITablePart
+{
 public:
     CTablePart(CTable& table, bool isHeader);
     ~CTablePart() override;
@@ -257,7 +260,8 @@ private:
     SideValues m_borderPens{-1, -1, -1, -1};
 };
 
-class CTable final : public ITable {
+class CTable final : public ITable
+{
 public:
     CTable(CReport& report, int x, int top, int bottom, int firstPageTop);
     ~CTable() override;

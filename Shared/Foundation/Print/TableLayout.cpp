@@ -12,13 +12,20 @@ namespace {
 
 // A frame line of one piece; layers draw in order: 1 cell borders, 2 row
 // frames, 3 part frames, 4 table frames.
-struct FrameLine {
+struct FrameLine
+{
     int pen;
     int x1, y1, x2, y2;
     int layer;
 };
 
-enum { kLayerCell = 1, kLayerRow = 2, kLayerPart = 3, kLayerTable = 4 };
+enum
+{
+    kLayerCell = 1,
+    kLayerRow = 2,
+    kLayerPart = 3,
+    kLayerTable = 4
+};
 
 // Adds the sides of a frame whose pen is set: left, top, right, bottom.
 void AddFrame(std::vector<FrameLine>& lines, const SideValues& pens, int left, int top, int right, int bottom,
@@ -34,7 +41,10 @@ void AddFrame(std::vector<FrameLine>& lines, const SideValues& pens, int left, i
         lines.push_back({pens[3], left, bottom, right, bottom, layer});
 }
 
-CReport& ReportOf(CTableCell& cell) { return cell.Row().Part().Table().Report(); }
+CReport& ReportOf(CTableCell& cell)
+{
+    return cell.Row().Part().Table().Report();
+}
 
 const LOGFONT* FontOf(CTableCell& cell, const EffectiveStyle& style)
 {
@@ -51,7 +61,8 @@ int ContentHeight(CTableCell& cell, CDC* dc, const EffectiveStyle& style, bool c
     const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
     const LOGFONT previous = dc->SelectFont(*font);
     std::vector<std::u16string> lines;
-    const int count = WrapTextLines(lines, cell.TextFor(continued, repeated), dc->Attribute(), width, style.wordWrap);
+    const int count =
+        WrapTextLines(lines, cell.TextFor(continued, repeated), dc->Attribute(), width, style.wordWrap);
     const TEXTMETRIC metrics = dc->Attribute().GetTextMetrics();
     dc->SelectFont(previous);
     return (metrics.tmHeight + metrics.tmExternalLeading) * count;
@@ -133,10 +144,12 @@ int DrawRow(CTableRow& row, CDC& dc, std::vector<FrameLine>& lines, int y, bool 
 CTableRow* BodyRow(CTable& table, int index)
 {
     const auto& rows = table.Body().Rows();
-    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].get()
+                                                               : nullptr;
 }
 
-CPageTable* AddPiece(CTable& table, CPage& page, int top, int firstRow, int rowCount, std::vector<int> repeated)
+CPageTable* AddPiece(CTable& table, CPage& page, int top, int firstRow, int rowCount,
+                     std::vector<int> repeated)
 {
     auto* piece = new CPageTable(table, top, firstRow, rowCount, std::move(repeated));
     page.Append(piece);
@@ -176,7 +189,8 @@ int CellWidth(CTableCell& cell)
 int CellHeight(CTableCell& cell, CDC* dc, bool continued, bool repeated)
 {
     const EffectiveStyle style = cell.Style().Resolve();
-    return ContentHeight(cell, dc, style, continued, repeated) + style.innerMargins[1] + style.innerMargins[3];
+    return ContentHeight(cell, dc, style, continued, repeated) + style.innerMargins[1] +
+           style.innerMargins[3];
 }
 
 int RowHeight(CTableRow& row, CDC* dc, bool continued, bool repeated)
@@ -238,7 +252,8 @@ int NaturalColumnWidths(CTable& table, std::vector<int>& widths, int total, int 
         for (CTablePart* part : {&table.Header(), &table.Body()})
             for (const auto& row : part->Rows())
                 if (column < static_cast<int>(row->Cells().size()))
-                    widest = std::max(widest, NaturalCellWidth(*row->Cells()[static_cast<size_t>(column)], dc));
+                    widest =
+                        std::max(widest, NaturalCellWidth(*row->Cells()[static_cast<size_t>(column)], dc));
         widths[static_cast<size_t>(column)] = widest + extra;
         sum += widest + extra;
     }
@@ -320,15 +335,15 @@ bool PlaceTable(CTable& table, CPage& page)
 // --- pieces ----------------------------------------------------------------
 
 CPageTable::CPageTable(CTable& table, int top, int firstRow, int rowCount, std::vector<int> repeatedRows)
-    : m_table(table)
-    , m_top(top)
-    , m_firstRow(firstRow)
-    , m_rowCount(rowCount)
-    , m_repeatedRows(std::move(repeatedRows))
+    : m_table(table), m_top(top), m_firstRow(firstRow), m_rowCount(rowCount),
+      m_repeatedRows(std::move(repeatedRows))
 {
 }
 
-CPageTable::~CPageTable() { m_table.PieceDestroyed(this); }
+CPageTable::~CPageTable()
+{
+    m_table.PieceDestroyed(this);
+}
 
 void CPageTable::Draw(CDC& dc)
 {

@@ -11,7 +11,8 @@
 namespace qmt_print_lib {
 
 // The piece of a table on one page.
-class CPageTable final : public CPageObject {
+class CPageTable final : public CPageObject
+{
 public:
     CPageTable(CTable& table, int top, int firstRow, int rowCount, std::vector<int> repeatedRows);
     ~CPageTable() override;
@@ -26,9 +27,9 @@ public:
 
 private:
     CTable& m_table;
-    int m_top;       // logical y of the piece's top edge
-    int m_firstRow;  // first body row on this page
-    int m_rowCount;  // body rows on this page
+    int m_top;                       // logical y of the piece's top edge
+    int m_firstRow;                  // first body row on this page
+    int m_rowCount;                  // body rows on this page
     std::vector<int> m_repeatedRows; // body rows repeated at the top of the body
 };
 

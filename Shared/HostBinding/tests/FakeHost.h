@@ -4,14 +4,14 @@
 // program has to export them). Reset() before each test.
 
 #include <VM6AppAPI.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace fake_host {
 
-struct State {
+struct State
+{
     qmt_settings::ISettings* settings = nullptr;
     qmt_app_api::IAppEvents* events = nullptr;
     std::vector<qmt_app_api::SettingSetRegistration*> viewSettingSets;
@@ -34,30 +34,85 @@ inline void Reset()
     Host() = State{};
 }
 
-inline qmt_data::IData* GetData() { return nullptr; }
-inline qmt_rest_api::IRestAPI* GetRestAPI() { return nullptr; }
-inline qmt_settings::ISettings* GetSettings() { return Host().settings; }
-inline qmt_shortcuts::IShortcuts* GetShortcuts() { return nullptr; }
-inline qmt_app_api::IAppEvents* GetAppEvents() { return Host().events; }
-inline qmt_filters::IFilters* GetFilters() { return nullptr; }
-inline int RegisterView(qmt_app_api::ViewRegistration* v) { return Host().views.push_back(v), 1; }
-inline int RegisterViewSettingSet(qmt_app_api::SettingSetRegistration* s) { return Host().viewSettingSets.push_back(s), 1; }
-inline int RegisterReportsSettingSet(qmt_app_api::SettingSetRegistration* s) { return Host().reportsSettingSets.push_back(s), 1; }
-inline int RegisterDataImport(qmt_app_api::DataImportRegistration* d) { return Host().dataImports.push_back(d), 1; }
-inline int RegisterReport(qmt_app_api::ReportRegistration* r) { return Host().reports.push_back(r), 1; }
-inline int Register() { return 0; }
-inline int RegisterCommand(const qmt_app_api::CommandRegistration*) { return 61000; }
-inline qmt_app_api::WindowHandle GetActiveViewWnd(bool) { return nullptr; }
-inline int OnRequestResult(int) { return 0; }
-inline bool OnDataDialogResult(int) { return false; }
-inline int CreateReport() { return 1; }
-inline int LogMessage(const char16_t* text) { return Host().log.emplace_back(text), 1; }
+inline qmt_data::IData* GetData()
+{
+    return nullptr;
+}
+inline qmt_rest_api::IRestAPI* GetRestAPI()
+{
+    return nullptr;
+}
+inline qmt_settings::ISettings* GetSettings()
+{
+    return Host().settings;
+}
+inline qmt_shortcuts::IShortcuts* GetShortcuts()
+{
+    return nullptr;
+}
+inline qmt_app_api::IAppEvents* GetAppEvents()
+{
+    return Host().events;
+}
+inline qmt_filters::IFilters* GetFilters()
+{
+    return nullptr;
+}
+inline int RegisterView(qmt_app_api::ViewRegistration* v)
+{
+    return Host().views.push_back(v), 1;
+}
+inline int RegisterViewSettingSet(qmt_app_api::SettingSetRegistration* s)
+{
+    return Host().viewSettingSets.push_back(s), 1;
+}
+inline int RegisterReportsSettingSet(qmt_app_api::SettingSetRegistration* s)
+{
+    return Host().reportsSettingSets.push_back(s), 1;
+}
+inline int RegisterDataImport(qmt_app_api::DataImportRegistration* d)
+{
+    return Host().dataImports.push_back(d), 1;
+}
+inline int RegisterReport(qmt_app_api::ReportRegistration* r)
+{
+    return Host().reports.push_back(r), 1;
+}
+inline int Register()
+{
+    return 0;
+}
+inline int RegisterCommand(const qmt_app_api::CommandRegistration*)
+{
+    return 61000;
+}
+inline qmt_app_api::WindowHandle GetActiveViewWnd(bool)
+{
+    return nullptr;
+}
+inline int OnRequestResult(int)
+{
+    return 0;
+}
+inline bool OnDataDialogResult(int)
+{
+    return false;
+}
+inline int CreateReport()
+{
+    return 1;
+}
+inline int LogMessage(const char16_t* text)
+{
+    return Host().log.emplace_back(text), 1;
+}
 
 inline void* Lookup(const char* name)
 {
     if (Host().missing == name)
         return nullptr;
-    struct Entry {
+    struct Entry
+    {
         const char* name;
         void* function;
     };
@@ -95,7 +150,8 @@ inline qmt_app_api::HostResolver Resolver()
 }
 
 // A resource module whose strings are "text <id>".
-class CResources : public qmt_app_api::IResourceModule {
+class CResources : public qmt_app_api::IResourceModule
+{
 public:
     const char16_t* GetString(int id) override
     {

@@ -1,17 +1,17 @@
-#include "FakeHost.h"
 #include "PluginApp.h"
 
+#include "FakeHost.h"
+
 #include <Settings.h>
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace qmt_app_api;
 
 namespace {
 
-class CTestApp : public CPluginApp {
+class CTestApp : public CPluginApp
+{
 public:
     CTestApp() : CPluginApp(u"Test") {}
     int registrations = 0;
@@ -30,7 +30,8 @@ bool TakeF1(unsigned key, bool, bool, bool, void* user)
     return key == 0x70;
 }
 
-class PluginAppTest : public ::testing::Test {
+class PluginAppTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -45,7 +46,8 @@ protected:
 
 TEST_F(PluginAppTest, HandshakeChecksArgumentsThenBindsThenRegisters)
 {
-    struct Case {
+    struct Case
+    {
         int reserved;
         bool withResources;
         const char* missing;
@@ -64,8 +66,9 @@ TEST_F(PluginAppTest, HandshakeChecksArgumentsThenBindsThenRegisters)
         fake_host::Host().missing = c.missing;
         CTestApp app;
         PluginInfo info{};
-        EXPECT_EQ(app.Init(c.withResources ? &m_resources : nullptr, c.reserved, &info, fake_host::Resolver()),
-                  c.result);
+        EXPECT_EQ(
+            app.Init(c.withResources ? &m_resources : nullptr, c.reserved, &info, fake_host::Resolver()),
+            c.result);
         EXPECT_EQ(app.GetApi() != nullptr, c.bound);
         EXPECT_EQ(app.registrations, c.registrations);
         if (c.result == 1) {
@@ -125,7 +128,8 @@ TEST_F(PluginAppTest, GuardedExportTurnsExceptionsIntoTheFailureValue)
 {
     CTestApp app;
     ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
-    const int result = GuardedExport(app, "VM6Plugin_OnStart", -7, []() -> int { throw std::runtime_error("boom"); });
+    const int result =
+        GuardedExport(app, "VM6Plugin_OnStart", -7, []() -> int { throw std::runtime_error("boom"); });
     EXPECT_EQ(result, -7);
     ASSERT_EQ(fake_host::Host().log.size(), 1u);
     EXPECT_EQ(fake_host::Host().log[0], u"VM6Plugin_OnStart failed: boom");

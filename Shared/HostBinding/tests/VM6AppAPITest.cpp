@@ -1,8 +1,7 @@
 #include "VM6AppAPI.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
@@ -15,7 +14,8 @@ int g_marker[18];
 
 // A fake host: each export resolves to its own marker address, except the
 // names listed as missing. Counts the look-ups.
-struct FakeHost {
+struct FakeHost
+{
     std::string missing;
     int lookups = 0;
     void* module = &g_marker;
@@ -54,7 +54,8 @@ TEST(VM6AppAPI, BindsAllExportsInMemberOrder)
 
 TEST(VM6AppAPI, MissingExportFailsAndKeepsEarlierMembers)
 {
-    struct Case {
+    struct Case
+    {
         const char* missing;
         int lookups;
     };

@@ -41,7 +41,8 @@ icu::Locale ResolveLocale(const std::string& name)
 
 // The collator of the last locale asked for, per thread: sorting calls this
 // many times with one locale, and making a collator is costly.
-struct CachedCollator {
+struct CachedCollator
+{
     bool made = false;
     std::string name;
     std::unique_ptr<icu::Collator> collator;
@@ -91,8 +92,8 @@ int CompareIgnoreCase(const char16_t* localeName, std::u16string_view a, std::u1
     if (collator == nullptr)
         return CompareByCodeUnit(a, b);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = collator->compare(a.data(), std::int32_t(a.size()), b.data(),
-                                                      std::int32_t(b.size()), status);
+    const UCollationResult result =
+        collator->compare(a.data(), std::int32_t(a.size()), b.data(), std::int32_t(b.size()), status);
     if (U_FAILURE(status))
         return CompareByCodeUnit(a, b);
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);

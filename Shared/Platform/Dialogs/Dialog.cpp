@@ -2,11 +2,9 @@
 
 #include "ResourceLibrary.h"
 
-#include <QtText.h>
-
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -18,7 +16,7 @@
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QVBoxLayout>
-
+#include <QtText.h>
 #include <cstdio>
 #include <exception>
 
@@ -50,8 +48,7 @@ int ControlIdOf(const QObject* object)
 }
 
 // Runs a handler at the boundary to Qt: nothing may escape into the event loop.
-template <typename Function>
-bool Guarded(const char* where, Function&& function)
+template <typename Function> bool Guarded(const char* where, Function&& function)
 {
     try {
         function();
@@ -76,7 +73,9 @@ void DDX_Text(CDataExchange& dx, int controlId, QString& value)
 {
     QWidget* control = dx.Dialog().GetDlgItem(controlId);
     if (control == nullptr) {
-        CDialog::Log(QStringLiteral("Dialog %1 has no text control %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
+        CDialog::Log(QStringLiteral("Dialog %1 has no text control %2")
+                         .arg(dx.Dialog().GetTemplateId())
+                         .arg(controlId));
         return;
     }
     const bool save = dx.IsSaving();
@@ -109,7 +108,8 @@ void DDX_Check(CDataExchange& dx, int controlId, int& value)
 {
     auto* box = dx.Dialog().Control<QCheckBox>(controlId);
     if (box == nullptr) {
-        CDialog::Log(QStringLiteral("Dialog %1 has no check box %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
+        CDialog::Log(
+            QStringLiteral("Dialog %1 has no check box %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
         return;
     }
     if (dx.IsSaving()) {
@@ -140,13 +140,14 @@ void DDX_Radio(CDataExchange& dx, int firstId, int& value)
         auto* radio = dx.Dialog().Control<QRadioButton>(id);
         if (radio == nullptr)
             break;
-        if (!group.empty() &&
-            (radio->parentWidget() != group.front()->parentWidget() || radio->group() != group.front()->group()))
+        if (!group.empty() && (radio->parentWidget() != group.front()->parentWidget() ||
+                               radio->group() != group.front()->group()))
             break;
         group.push_back(radio);
     }
     if (group.empty()) {
-        CDialog::Log(QStringLiteral("Dialog %1 has no radio button %2").arg(dx.Dialog().GetTemplateId()).arg(firstId));
+        CDialog::Log(
+            QStringLiteral("Dialog %1 has no radio button %2").arg(dx.Dialog().GetTemplateId()).arg(firstId));
         return;
     }
     if (dx.IsSaving()) {
@@ -171,7 +172,8 @@ void DDX_CBIndex(CDataExchange& dx, int controlId, int& value)
 {
     auto* combo = dx.Dialog().Control<QComboBox>(controlId);
     if (combo == nullptr) {
-        CDialog::Log(QStringLiteral("Dialog %1 has no combo box %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
+        CDialog::Log(
+            QStringLiteral("Dialog %1 has no combo box %2").arg(dx.Dialog().GetTemplateId()).arg(controlId));
         return;
     }
     if (dx.IsSaving())

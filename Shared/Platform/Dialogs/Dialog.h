@@ -4,8 +4,8 @@
 // named "id" and its numeric control id), finds controls by id, moves data
 // between controls and members (DoDataExchange with the DDX_ helpers),
 // routes control notifications and menu commands (actions of the template
-// named like controls) to handlers by id and notification code, and runs modally with DoModal, which returns the end code given to
-// EndDialog (IDOK, IDCANCEL or any other).
+// named like controls) to handlers by id and notification code, and runs modally with DoModal, which returns
+// the end code given to EndDialog (IDOK, IDCANCEL or any other).
 //
 // Tests drive modal dialogs without a user: a CModalScript answers the next
 // DoModal calls in order (nested dialogs included) with a function that gets
@@ -15,7 +15,6 @@
 
 #include <QDialog>
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <string>
@@ -24,16 +23,18 @@
 class CDialog;
 
 // Notification codes routed with a control id.
-enum NotificationCode : int {
-    BN_CLICKED = 0,        // a button, check box or radio button was clicked
-    CBN_SELCHANGE = 1,     // a combo box's selection changed
-    EN_CHANGE = 0x0300,    // the user changed an edit's text
+enum NotificationCode : int
+{
+    BN_CLICKED = 0,     // a button, check box or radio button was clicked
+    CBN_SELCHANGE = 1,  // a combo box's selection changed
+    EN_CHANGE = 0x0300, // the user changed an edit's text
 };
 
 // One pass of data exchange: from the controls to the members (save) or the
 // other way. A failed check ends the pass; the control that failed gets the
 // focus.
-class CDataExchange {
+class CDataExchange
+{
 public:
     CDataExchange(CDialog& dialog, bool save) : m_dialog(dialog), m_save(save) {}
 
@@ -66,7 +67,8 @@ void DDX_CBIndex(CDataExchange& dx, int controlId, int& value);
 // when saving (a longer text fails the pass).
 void DDV_MaxChars(CDataExchange& dx, int controlId, int maxChars);
 
-class CDialog : public QDialog {
+class CDialog : public QDialog
+{
     Q_OBJECT
 public:
     using CommandHandler = std::function<void()>;
@@ -82,11 +84,7 @@ public:
 
     // The control with the id, or null (also when it is of another kind).
     QWidget* GetDlgItem(int controlId) const;
-    template <typename T>
-    T* Control(int controlId) const
-    {
-        return qobject_cast<T*>(GetDlgItem(controlId));
-    }
+    template <typename T> T* Control(int controlId) const { return qobject_cast<T*>(GetDlgItem(controlId)); }
 
     // Runs OnInitDialog, then the dialog modally; the end code.
     int DoModal();
@@ -150,7 +148,8 @@ namespace qmt_platform {
 // the initialised dialog and returns the end code. A DoModal with no script
 // left fails the test that installed the script (it logs and returns
 // IDCANCEL) rather than block. Restores the previous script when destroyed.
-class CModalScript {
+class CModalScript
+{
 public:
     using Step = std::function<int(CDialog& dialog)>;
 

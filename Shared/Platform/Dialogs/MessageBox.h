@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class QWidget;
@@ -13,7 +12,8 @@ class QWidget;
 namespace qmt_platform {
 
 // End codes of dialogs and message boxes.
-enum EndCode : int {
+enum EndCode : int
+{
     IDOK = 1,
     IDCANCEL = 2,
     IDABORT = 3,
@@ -23,15 +23,30 @@ enum EndCode : int {
     IDNO = 7,
 };
 
-enum class MessageIcon { None, Information, Question, Warning, Error };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MessageIcon
+{
+    None,
+    Information,
+    Question,
+    Warning,
+    Error
+};
+enum class MessageButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel
+};
 
-struct MessageBoxRequest {
-    int stringId = 0;       // 0 for a built-in text
-    QString text;           // the formatted text
+struct MessageBoxRequest
+{
+    int stringId = 0; // 0 for a built-in text
+    QString text;     // the formatted text
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
-    QString caption;        // the box's title: the application name
+    QString caption; // the box's title: the application name
 };
 
 // Answers a message box in place of the user; returns an end code.
@@ -48,7 +63,8 @@ int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons
                    QWidget* parent = nullptr);
 
 // Installs a hook for a scope; the previous one is restored after.
-class CScopedMessageBoxHook {
+class CScopedMessageBoxHook
+{
 public:
     explicit CScopedMessageBoxHook(MessageBoxHook hook);
     ~CScopedMessageBoxHook();

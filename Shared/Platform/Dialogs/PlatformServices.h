@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -15,7 +14,8 @@ class QUrl;
 
 namespace qmt_platform {
 
-struct FileChooserRequest {
+struct FileChooserRequest
+{
     QWidget* parent = nullptr;
     QString title;
     QString folder;    // the folder or file to start in
@@ -23,7 +23,8 @@ struct FileChooserRequest {
     bool save = false; // save dialog instead of open dialog
 };
 
-struct PlatformServices {
+struct PlatformServices
+{
     // The chosen path; empty when the user cancelled.
     std::function<QString(const FileChooserRequest&)> chooseFile;
     // The chosen colour; invalid when the user cancelled.
@@ -39,7 +40,8 @@ PlatformServices& Services();
 void ResetServices();
 
 // Replaces the services for a scope and restores the previous ones after.
-class CScopedServices {
+class CScopedServices
+{
 public:
     explicit CScopedServices(PlatformServices services);
     ~CScopedServices();

@@ -1,11 +1,10 @@
 #include "ResourceLibrary.h"
 
-#include <QtText.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QResource>
 #include <QStringList>
+#include <QtText.h>
 
 namespace qmt_platform {
 

@@ -9,12 +9,10 @@
 // backslash-n, backslash-t and a doubled backslash), "dialogs/<id>.ui", "menus/<id>.json", "icons/<id>.png",
 // "bitmaps/<id>.png".
 
-#include <qmt_app_api_host.h>
-
 #include <QString>
-
 #include <functional>
 #include <map>
+#include <qmt_app_api_host.h>
 #include <string>
 #include <string_view>
 
@@ -25,7 +23,8 @@ namespace qmt_platform {
 // Receives the log lines of the resource access (missing ids).
 using ResourceLogSink = std::function<void(std::u16string_view text)>;
 
-class CResourceLibrary final : public qmt_app_api::IResourceModule {
+class CResourceLibrary final : public qmt_app_api::IResourceModule
+{
 public:
     explicit CResourceLibrary(ResourceLogSink log = {});
     ~CResourceLibrary() override;

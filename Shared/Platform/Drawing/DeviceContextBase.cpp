@@ -13,8 +13,7 @@ constexpr double kLometricPerInch = 254.0;
 
 } // namespace
 
-CDeviceContextBase::CDeviceContextBase(const DeviceMetrics& metrics)
-    : m_metrics(metrics)
+CDeviceContextBase::CDeviceContextBase(const DeviceMetrics& metrics) : m_metrics(metrics)
 {
     if (m_metrics.dpiX <= 0)
         m_metrics.dpiX = 96.0;
@@ -25,15 +24,24 @@ CDeviceContextBase::CDeviceContextBase(const DeviceMetrics& metrics)
 int CDeviceContextBase::GetDeviceCaps(int index) const
 {
     switch (index) {
-    case HORZRES: return m_metrics.printableWidth;
-    case VERTRES: return m_metrics.printableHeight;
-    case LOGPIXELSX: return static_cast<int>(std::lround(m_metrics.dpiX));
-    case LOGPIXELSY: return static_cast<int>(std::lround(m_metrics.dpiY));
-    case PHYSICALWIDTH: return m_metrics.physicalWidth;
-    case PHYSICALHEIGHT: return m_metrics.physicalHeight;
-    case PHYSICALOFFSETX: return m_metrics.offsetX;
-    case PHYSICALOFFSETY: return m_metrics.offsetY;
-    default: return 0;
+    case HORZRES:
+        return m_metrics.printableWidth;
+    case VERTRES:
+        return m_metrics.printableHeight;
+    case LOGPIXELSX:
+        return static_cast<int>(std::lround(m_metrics.dpiX));
+    case LOGPIXELSY:
+        return static_cast<int>(std::lround(m_metrics.dpiY));
+    case PHYSICALWIDTH:
+        return m_metrics.physicalWidth;
+    case PHYSICALHEIGHT:
+        return m_metrics.physicalHeight;
+    case PHYSICALOFFSETX:
+        return m_metrics.offsetX;
+    case PHYSICALOFFSETY:
+        return m_metrics.offsetY;
+    default:
+        return 0;
     }
 }
 
@@ -47,9 +55,15 @@ int CDeviceContextBase::SetMapMode(int mode)
     return previous;
 }
 
-int CDeviceContextBase::GetMapMode() const { return m_state.mapMode; }
+int CDeviceContextBase::GetMapMode() const
+{
+    return m_state.mapMode;
+}
 
-double CDeviceContextBase::ToDeviceX(int x) const { return ToDeviceLengthX(x); }
+double CDeviceContextBase::ToDeviceX(int x) const
+{
+    return ToDeviceLengthX(x);
+}
 
 double CDeviceContextBase::ToDeviceY(int y) const
 {
@@ -68,14 +82,16 @@ double CDeviceContextBase::ToDeviceLengthY(double length) const
 
 int CDeviceContextBase::ToLogicalLengthX(double length) const
 {
-    const double logical = m_state.mapMode == MM_LOMETRIC ? length * kLometricPerInch / m_metrics.dpiX : length;
+    const double logical =
+        m_state.mapMode == MM_LOMETRIC ? length * kLometricPerInch / m_metrics.dpiX : length;
     // A hair of tolerance keeps exact values from rounding up through float noise.
     return static_cast<int>(std::ceil(logical - 1e-6));
 }
 
 int CDeviceContextBase::ToLogicalLengthY(double length) const
 {
-    const double logical = m_state.mapMode == MM_LOMETRIC ? length * kLometricPerInch / m_metrics.dpiY : length;
+    const double logical =
+        m_state.mapMode == MM_LOMETRIC ? length * kLometricPerInch / m_metrics.dpiY : length;
     return static_cast<int>(std::ceil(logical - 1e-6));
 }
 
@@ -86,7 +102,10 @@ DeviceRect CDeviceContextBase::ToDeviceRect(const RECT& rect) const
     return DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-double CDeviceContextBase::FontDeviceHeight() const { return ToDeviceLengthY(m_state.font.lfHeight); }
+double CDeviceContextBase::FontDeviceHeight() const
+{
+    return ToDeviceLengthY(m_state.font.lfHeight);
+}
 
 void CDeviceContextBase::DPtoLP(POINT* points, int count) const
 {
@@ -134,12 +153,30 @@ LOGFONT CDeviceContextBase::SelectFont(const LOGFONT& font)
     return previous;
 }
 
-LOGPEN CDeviceContextBase::SelectPen(const LOGPEN& pen) { return std::exchange(m_state.pen, pen); }
-LOGBRUSH CDeviceContextBase::SelectBrush(const LOGBRUSH& brush) { return std::exchange(m_state.brush, brush); }
-COLORREF CDeviceContextBase::SetTextColor(COLORREF colour) { return std::exchange(m_state.textColour, colour); }
-COLORREF CDeviceContextBase::GetTextColor() const { return m_state.textColour; }
-COLORREF CDeviceContextBase::SetBkColor(COLORREF colour) { return std::exchange(m_state.bkColour, colour); }
-COLORREF CDeviceContextBase::GetBkColor() const { return m_state.bkColour; }
+LOGPEN CDeviceContextBase::SelectPen(const LOGPEN& pen)
+{
+    return std::exchange(m_state.pen, pen);
+}
+LOGBRUSH CDeviceContextBase::SelectBrush(const LOGBRUSH& brush)
+{
+    return std::exchange(m_state.brush, brush);
+}
+COLORREF CDeviceContextBase::SetTextColor(COLORREF colour)
+{
+    return std::exchange(m_state.textColour, colour);
+}
+COLORREF CDeviceContextBase::GetTextColor() const
+{
+    return m_state.textColour;
+}
+COLORREF CDeviceContextBase::SetBkColor(COLORREF colour)
+{
+    return std::exchange(m_state.bkColour, colour);
+}
+COLORREF CDeviceContextBase::GetBkColor() const
+{
+    return m_state.bkColour;
+}
 
 int CDeviceContextBase::SetBkMode(int mode)
 {
@@ -149,7 +186,10 @@ int CDeviceContextBase::SetBkMode(int mode)
     return previous;
 }
 
-int CDeviceContextBase::GetBkMode() const { return m_state.bkMode; }
+int CDeviceContextBase::GetBkMode() const
+{
+    return m_state.bkMode;
+}
 
 int CDeviceContextBase::MeasureLogicalText(std::u16string_view text) const
 {
@@ -215,7 +255,10 @@ bool CDeviceContextBase::TextOut(int x, int y, std::u16string_view text)
     return true;
 }
 
-POINT CDeviceContextBase::MoveTo(int x, int y) { return std::exchange(m_state.position, POINT{x, y}); }
+POINT CDeviceContextBase::MoveTo(int x, int y)
+{
+    return std::exchange(m_state.position, POINT{x, y});
+}
 
 bool CDeviceContextBase::LineTo(int x, int y)
 {
@@ -244,14 +287,14 @@ void CDeviceContextBase::FillSolidRect(const RECT& rect, COLORREF colour)
     FillRect(rect, LOGBRUSH{BS_SOLID, colour, 0});
 }
 
-bool CDeviceContextBase::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
-                                       int srcWidth, int srcHeight)
+bool CDeviceContextBase::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX,
+                                       int srcY, int srcWidth, int srcHeight)
 {
-    if (bitmap.width <= 0 || bitmap.height <= 0
-        || bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
         return false;
-    if (srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 || srcX + srcWidth > bitmap.width
-        || srcY + srcHeight > bitmap.height)
+    if (srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 || srcX + srcWidth > bitmap.width ||
+        srcY + srcHeight > bitmap.height)
         return false;
     const DeviceRect target = ToDeviceRect(RECT{x, y, x + width, y + height});
     if (target.IsEmpty())
@@ -277,11 +320,12 @@ bool CDeviceContextBase::IntersectClipRect(const RECT& rect)
 
 bool CDeviceContextBase::GetClipBox(RECT* rect) const
 {
-    const DeviceRect box = m_state.clip.value_or(DeviceRect{0, 0, static_cast<double>(m_metrics.printableWidth),
-                                                            static_cast<double>(m_metrics.printableHeight)});
+    const DeviceRect box = m_state.clip.value_or(DeviceRect{
+        0, 0, static_cast<double>(m_metrics.printableWidth), static_cast<double>(m_metrics.printableHeight)});
     if (rect) {
-        POINT corners[2] = {{static_cast<int>(std::floor(box.left)), static_cast<int>(std::floor(box.top))},
-                            {static_cast<int>(std::ceil(box.right)), static_cast<int>(std::ceil(box.bottom))}};
+        POINT corners[2] = {
+            {static_cast<int>(std::floor(box.left)), static_cast<int>(std::floor(box.top))},
+            {static_cast<int>(std::ceil(box.right)), static_cast<int>(std::ceil(box.bottom))}};
         DPtoLP(corners, 2);
         *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     }

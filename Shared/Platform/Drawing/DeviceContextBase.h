@@ -13,12 +13,13 @@
 namespace qmt_draw {
 
 // Size and resolution of a device, in device pixels.
-struct DeviceMetrics {
+struct DeviceMetrics
+{
     double dpiX = 96.0;
     double dpiY = 96.0;
-    int physicalWidth = 0;  // paper (or surface) width
+    int physicalWidth = 0; // paper (or surface) width
     int physicalHeight = 0;
-    int offsetX = 0;        // printable region from the paper's left edge
+    int offsetX = 0; // printable region from the paper's left edge
     int offsetY = 0;
     int printableWidth = 0; // size of the printable region
     int printableHeight = 0;
@@ -26,7 +27,8 @@ struct DeviceMetrics {
 
 // A rectangle in device coordinates (pixels, y downwards), left <= right and
 // top <= bottom.
-struct DeviceRect {
+struct DeviceRect
+{
     double left = 0;
     double top = 0;
     double right = 0;
@@ -34,7 +36,8 @@ struct DeviceRect {
     bool IsEmpty() const { return right <= left || bottom <= top; }
 };
 
-class CDeviceContextBase : public IDeviceContext {
+class CDeviceContextBase : public IDeviceContext
+{
 public:
     explicit CDeviceContextBase(const DeviceMetrics& metrics);
 
@@ -66,8 +69,8 @@ public:
     bool Rectangle(int left, int top, int right, int bottom) override;
     void FillRect(const RECT& rect, const LOGBRUSH& brush) override;
     void FillSolidRect(const RECT& rect, COLORREF colour) override;
-    bool StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                       int srcHeight) override;
+    bool StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
+                       int srcWidth, int srcHeight) override;
 
     bool IntersectClipRect(const RECT& rect) override;
     bool GetClipBox(RECT* rect) const override;
@@ -83,12 +86,13 @@ protected:
     virtual void DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush) = 0;
     // One line of text with its top-left corner at (x, y), clipped to clip when given.
     virtual void DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip) = 0;
-    virtual void DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY, int srcWidth,
-                              int srcHeight) = 0;
+    virtual void DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY,
+                              int srcWidth, int srcHeight) = 0;
     // Called after the selected font changed (selection or restored state).
     virtual void FontChanged() {}
 
-    struct State {
+    struct State
+    {
         LOGFONT font = DefaultFont();
         LOGPEN pen;
         LOGBRUSH brush{BS_SOLID, RGB(255, 255, 255), 0};

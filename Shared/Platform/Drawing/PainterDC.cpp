@@ -6,7 +6,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,41 +15,63 @@ namespace {
 // Size of a font whose height is 0: ten points.
 constexpr double kDefaultPoints = 10.0;
 
-QColor ToQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+QColor ToQColor(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
 
-QRectF ToQRect(const DeviceRect& rect) { return QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom)); }
+QRectF ToQRect(const DeviceRect& rect)
+{
+    return QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom));
+}
 
 Qt::BrushStyle HatchStyle(int hatch)
 {
     switch (hatch) {
-    case HS_HORIZONTAL: return Qt::HorPattern;
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::FDiagPattern;
-    case HS_BDIAGONAL: return Qt::BDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
+    case HS_HORIZONTAL:
+        return Qt::HorPattern;
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    case HS_DIAGCROSS:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::SolidPattern;
     }
 }
 
 QBrush ToQBrush(const LOGBRUSH& brush)
 {
     switch (brush.lbStyle) {
-    case BS_SOLID: return QBrush(ToQColor(brush.lbColor), Qt::SolidPattern);
-    case BS_HATCHED: return QBrush(ToQColor(brush.lbColor), HatchStyle(brush.lbHatch));
-    default: return QBrush(Qt::NoBrush);
+    case BS_SOLID:
+        return QBrush(ToQColor(brush.lbColor), Qt::SolidPattern);
+    case BS_HATCHED:
+        return QBrush(ToQColor(brush.lbColor), HatchStyle(brush.lbHatch));
+    default:
+        return QBrush(Qt::NoBrush);
     }
 }
 
 Qt::PenStyle ToQPenStyle(int style)
 {
     switch (style) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case PS_DASH:
+        return Qt::DashLine;
+    case PS_DOT:
+        return Qt::DotLine;
+    case PS_DASHDOT:
+        return Qt::DashDotLine;
+    case PS_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    case PS_NULL:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -88,8 +109,7 @@ DeviceMetrics CPainterDC::MetricsOf(const QPaintDevice& device)
 }
 
 CPainterDC::CPainterDC(QPainter& painter)
-    : CDeviceContextBase(MetricsOf(*painter.device()))
-    , m_painter(painter)
+    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter)
 {
     FontChanged();
 }
@@ -103,7 +123,8 @@ void CPainterDC::FontChanged()
     const std::u16string_view face = FaceName(description);
     if (!face.empty())
         font.setFamily(qmt_platform::ToQString(face));
-    const int weight = description.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp(description.lfWeight, 1, 1000);
+    const int weight =
+        description.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp(description.lfWeight, 1, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(description.lfItalic != 0);
     font.setUnderline(description.lfUnderline != 0);
@@ -210,15 +231,16 @@ void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const 
     if (clip)
         m_painter.setClipRect(ToQRect(*clip), Qt::IntersectClip);
     if (state.bkMode == OPAQUE)
-        m_painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(state.bkColour));
+        m_painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
+                           ToQColor(state.bkColour));
     m_painter.setFont(m_font);
     m_painter.setPen(ToQColor(state.textColour));
     m_painter.drawText(QPointF(x, y + metrics.ascent()), qtext);
     m_painter.restore();
 }
 
-void CPainterDC::DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY, int srcWidth,
-                              int srcHeight)
+void CPainterDC::DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY,
+                              int srcWidth, int srcHeight)
 {
     const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
                        static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_RGB32);
@@ -247,7 +269,10 @@ CImageDC::~CImageDC()
         m_painter->end();
 }
 
-IDeviceContext& CImageDC::DC() { return *m_dc; }
+IDeviceContext& CImageDC::DC()
+{
+    return *m_dc;
+}
 
 const QImage& CImageDC::Finish()
 {

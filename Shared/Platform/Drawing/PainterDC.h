@@ -14,7 +14,6 @@
 
 #include <QFont>
 #include <QImage>
-
 #include <memory>
 
 class QPainter;
@@ -22,7 +21,8 @@ class QPaintDevice;
 
 namespace qmt_draw {
 
-class CPainterDC final : public CDeviceContextBase {
+class CPainterDC final : public CDeviceContextBase
+{
 public:
     explicit CPainterDC(QPainter& painter);
 
@@ -50,7 +50,8 @@ private:
 
 // A memory device context: an image of the given size in pixels, white,
 // with the given resolution, and a device context drawing on it.
-class CImageDC {
+class CImageDC
+{
 public:
     CImageDC(int width, int height, double dpi = 96.0);
     ~CImageDC();

@@ -21,8 +21,7 @@ DeviceMetrics CRecordingDC::DefaultPage()
 }
 
 CRecordingDC::CRecordingDC(const DeviceMetrics& device, const RecordingMetrics& metrics)
-    : CDeviceContextBase(device)
-    , m_fixed(metrics)
+    : CDeviceContextBase(device), m_fixed(metrics)
 {
 }
 
@@ -100,10 +99,11 @@ void CRecordingDC::FillRect(const RECT& rect, const LOGBRUSH& brush)
     CDeviceContextBase::FillRect(rect, brush);
 }
 
-bool CRecordingDC::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
-                                 int srcWidth, int srcHeight)
+bool CRecordingDC::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX,
+                                 int srcY, int srcWidth, int srcHeight)
 {
-    const bool drawn = CDeviceContextBase::StretchBitmap(bitmap, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
+    const bool drawn =
+        CDeviceContextBase::StretchBitmap(bitmap, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
     if (drawn) {
         RecordedCall& call = Record(RecordedCall::Kind::Bitmap);
         call.rect = RECT{x, y, x + width, y + height};

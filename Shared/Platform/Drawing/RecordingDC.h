@@ -15,7 +15,8 @@
 
 namespace qmt_draw {
 
-struct RecordingMetrics {
+struct RecordingMetrics
+{
     int charWidth = 10;
     int defaultFontHeight = 40;
     int externalLeading = 0;
@@ -24,8 +25,17 @@ struct RecordingMetrics {
 // One recorded call, with the state it was drawn with. Coordinates are the
 // logical ones of the call, except for TextLine (the device position of one
 // line that DrawText or TextOut wrote, after elision).
-struct RecordedCall {
-    enum class Kind { DrawText, TextLine, Line, Rectangle, Fill, Bitmap };
+struct RecordedCall
+{
+    enum class Kind
+    {
+        DrawText,
+        TextLine,
+        Line,
+        Rectangle,
+        Fill,
+        Bitmap
+    };
     Kind kind = Kind::DrawText;
     std::u16string text;
     RECT rect;
@@ -43,7 +53,8 @@ struct RecordedCall {
     int bkMode = 0;
 };
 
-class CRecordingDC final : public CDeviceContextBase {
+class CRecordingDC final : public CDeviceContextBase
+{
 public:
     static DeviceMetrics DefaultPage();
 
@@ -54,8 +65,8 @@ public:
     bool LineTo(int x, int y) override;
     bool Rectangle(int left, int top, int right, int bottom) override;
     void FillRect(const RECT& rect, const LOGBRUSH& brush) override;
-    bool StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                       int srcHeight) override;
+    bool StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
+                       int srcWidth, int srcHeight) override;
 
     const std::vector<RecordedCall>& Calls() const { return m_calls; }
     std::vector<RecordedCall> CallsOfKind(RecordedCall::Kind kind) const;

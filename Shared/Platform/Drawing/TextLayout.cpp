@@ -7,8 +7,14 @@ namespace {
 
 constexpr std::u16string_view kEllipsis = u"...";
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Length of the text without its last character (a surrogate pair is one).
 size_t WithoutLastCharacter(std::u16string_view text)
@@ -65,8 +71,7 @@ void BreakParagraph(std::u16string_view paragraph, int maxWidth, const MeasureFu
     }
 }
 
-std::u16string ElideWith(std::u16string_view line, int maxWidth, const MeasureFunction& measure,
-                         bool atWords)
+std::u16string ElideWith(std::u16string_view line, int maxWidth, const MeasureFunction& measure, bool atWords)
 {
     if (measure(line) <= maxWidth)
         return std::u16string(line);

@@ -1,11 +1,9 @@
 #include "DynamicLibrary.h"
 
 #include <Unicode.h>
-
+#include <climits>
 #include <dlfcn.h>
 #include <unistd.h>
-
-#include <climits>
 
 namespace qmt_platform {
 

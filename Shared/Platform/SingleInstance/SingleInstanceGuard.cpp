@@ -9,9 +9,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
-
 #include <memory>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,8 +37,8 @@ bool PeerIsSameUser(qintptr descriptor)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (descriptor < 0
-        || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (descriptor < 0 ||
+        ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::getuid();
 }
@@ -74,7 +72,8 @@ bool DecodeArguments(const QByteArray& frame, QStringList& arguments, bool& vali
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
     in >> magic >> arguments;
-    valid = in.status() == QDataStream::Ok && magic == HandOverMagic && arguments.size() <= MaxHandOverArguments;
+    valid =
+        in.status() == QDataStream::Ok && magic == HandOverMagic && arguments.size() <= MaxHandOverArguments;
     return true;
 }
 
@@ -115,8 +114,7 @@ QString CSingleInstanceGuard::DefaultFolder()
     return QDir::tempPath();
 }
 
-CSingleInstanceGuard::CSingleInstanceGuard(QString name, QString folder, QObject* parent)
-    : QObject(parent)
+CSingleInstanceGuard::CSingleInstanceGuard(QString name, QString folder, QObject* parent) : QObject(parent)
 {
     QString base = SanitizedName(name);
     // Outside the user's own runtime folder other users share the folder.
@@ -157,7 +155,8 @@ CSingleInstanceGuard::Role CSingleInstanceGuard::Claim(const QStringList& argume
         return Role::First;
     }
     if (m_lock->error() != QLockFile::LockFailedError) {
-        qWarning("Single-instance lock %s cannot be created; the guard is off", qPrintable(m_lock->fileName()));
+        qWarning("Single-instance lock %s cannot be created; the guard is off",
+                 qPrintable(m_lock->fileName()));
         return Role::First;
     }
     m_handedOver = HandOver(arguments);

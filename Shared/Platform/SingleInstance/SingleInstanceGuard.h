@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QLocalServer;
@@ -31,17 +30,19 @@ QString MakeInstanceName();
 
 } // namespace qmt_platform
 
-class CSingleInstanceGuard : public QObject {
+class CSingleInstanceGuard : public QObject
+{
     Q_OBJECT
 public:
-    enum class Role {
+    enum class Role
+    {
         First,  // this process holds the guard and listens for later starts
         Second, // another instance runs: this process should end
     };
 
     // The folder defaults to the user's runtime folder (see above).
-    explicit CSingleInstanceGuard(QString name = qmt_platform::MakeInstanceName(), QString folder = DefaultFolder(),
-                                  QObject* parent = nullptr);
+    explicit CSingleInstanceGuard(QString name = qmt_platform::MakeInstanceName(),
+                                  QString folder = DefaultFolder(), QObject* parent = nullptr);
     ~CSingleInstanceGuard() override;
 
     // Claims the guard once per run. When another instance holds it, the

@@ -5,7 +5,6 @@
 // trip.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 

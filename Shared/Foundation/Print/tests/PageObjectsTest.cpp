@@ -1,4 +1,5 @@
 #include "PageObjects.h"
+
 #include "ReportFixture.h"
 
 using namespace qmt_print_lib;
@@ -7,7 +8,8 @@ using Kind = RecordedCall::Kind;
 
 TEST(WrapTextLines, BreaksAtTheLastBlankAndCutsLongWords)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string text;
         int width;
         bool wrap;
@@ -43,7 +45,8 @@ TEST(WrapTextLines, AppendsAndCountsWhatIsThere)
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"kept", u"ab", u"cd"}));
 }
 
-class TextBoxTest : public ReportFixture {
+class TextBoxTest : public ReportFixture
+{
 protected:
     ITextBox* Box(const char16_t* text, int height)
     {
@@ -94,7 +97,8 @@ TEST_F(TextBoxTest, HeightLimitsTheLinesAndClipsTheLast)
 
 TEST_F(TextBoxTest, VerticalAlignmentMovesTheLinesDown)
 {
-    struct Case {
+    struct Case
+    {
         int alignment;
         int height;
         int firstTop;
@@ -108,7 +112,8 @@ TEST_F(TextBoxTest, VerticalAlignmentMovesTheLinesDown)
     for (const auto& c : cases) {
         CReport fresh;
         fresh.BeginDC(&dc, nullptr);
-        ITextBox* box = fresh.CreateTextBox(u"a\nb", 0, 0, 100, c.height, fresh.AddFont(u"", -40, 0, 0, 0, 0), 0);
+        ITextBox* box =
+            fresh.CreateTextBox(u"a\nb", 0, 0, 100, c.height, fresh.AddFont(u"", -40, 0, 0, 0, 0), 0);
         box->SetVerticalAlignment(c.alignment);
         fresh.AddPage()->Add(box);
         CRecordingDC target;
@@ -167,7 +172,8 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
 {
     const int pen = report.AddPen(PS_SOLID, 5, RGB(9, 9, 9));
     const int brush = report.AddBrush(RGB(0, 0, 200), HS_CROSS);
-    struct Case {
+    struct Case
+    {
         int pen;
         int brush;
         std::vector<Kind> drawn;
@@ -178,7 +184,7 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
         {-1, brush, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
         {pen, -1, {Kind::Rectangle}, NullBrush()},
         {pen, brush, {Kind::Rectangle}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
-        {7, 7, {}, {}},           // neither index names an object: nothing
+        {7, 7, {}, {}}, // neither index names an object: nothing
         {7, brush, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
     };
     for (const auto& c : cases) {
@@ -201,10 +207,10 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
 TEST_F(ReportFixture, ObjectsWithIndicesThatNameNothingAreSkippedOrUseTheDefaultFont)
 {
     IPage* page = report.AddPage();
-    page->Add(report.CreateLine(0, 0, 10, 10, 4));         // no pens at all
-    page->Add(report.CreateBitmapImage(0, 0, 10, 10, 3));  // no bitmaps
+    page->Add(report.CreateLine(0, 0, 10, 10, 4));        // no pens at all
+    page->Add(report.CreateBitmapImage(0, 0, 10, 10, 3)); // no bitmaps
     report.AddBitmap(nullptr);
-    page->Add(report.CreateBitmapImage(0, 0, 10, 10, 0));  // an empty entry
+    page->Add(report.CreateBitmapImage(0, 0, 10, 10, 0)); // an empty entry
     page->Add(report.CreateTextLine(u"shown", 5, 6, 9, RGB(0, 0, 9)));
     const auto calls = Drawn(0);
     ASSERT_EQ(calls.size(), 1u);
@@ -241,7 +247,8 @@ namespace {
 int g_destroyed = 0;
 int g_lastPageIndex = -2;
 
-struct CountedContext : IPageCallbackInfoBase {
+struct CountedContext : IPageCallbackInfoBase
+{
     ~CountedContext() override { ++g_destroyed; }
 };
 

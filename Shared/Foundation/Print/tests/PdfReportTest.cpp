@@ -14,9 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace qmt_print_lib;
@@ -70,10 +68,10 @@ void ComposeStaffList(CReport& report)
 
     IPage* first = report.AddPage();
     first->Add(report.CreateTextLine(u"Staff list", 0, 0, title, RGB(0, 0, 0)));
-    ITextBox* intro = report.CreateTextBox(
-        u"Everyone employed on 1 March, by group. Hours are contracted weekly hours; "
-        u"rows continue on the following pages under the same header.",
-        0, 90, report.GetPrintableWidth(), -1, text, RGB(60, 60, 60));
+    ITextBox* intro =
+        report.CreateTextBox(u"Everyone employed on 1 March, by group. Hours are contracted weekly hours; "
+                             u"rows continue on the following pages under the same header.",
+                             0, 90, report.GetPrintableWidth(), -1, text, RGB(60, 60, 60));
     intro->SetWordWrap(true);
     first->Add(intro);
     first->Add(report.CreatePageCallback(PaintBadge, nullptr, false));
@@ -110,7 +108,8 @@ void ComposeStaffList(CReport& report)
         for (int i = 0; i < 30; ++i, ++number) {
             ITableRow* row = table->GetBody()->AddRow(-1);
             row->AddCell(Digits(number).c_str(), -1);
-            const std::u16string name = u"Employee " + std::u16string(1, char16_t(u'A' + i % 26)) + u". Example";
+            const std::u16string name =
+                u"Employee " + std::u16string(1, char16_t(u'A' + i % 26)) + u". Example";
             row->AddCell(name.c_str(), -1);
             row->AddCell(group, -1);
             row->AddCell(i % 3 == 0 ? u"38.5" : u"20.0", -1);
@@ -122,8 +121,8 @@ void ComposeStaffList(CReport& report)
     const int pages = report.GetPageCount();
     for (int i = 0; i < pages; ++i) {
         const std::u16string footer = u"Page " + Digits(i + 1) + u" of " + Digits(pages);
-        ITextBox* box = report.CreateTextBox(footer.c_str(), 0, printableHeight - 60, report.GetPrintableWidth(), 60,
-                                             text, RGB(0, 0, 0));
+        ITextBox* box = report.CreateTextBox(footer.c_str(), 0, printableHeight - 60,
+                                             report.GetPrintableWidth(), 60, text, RGB(0, 0, 0));
         box->SetHorizontalAlignment(DT_CENTER);
         report.GetPage(i)->Add(box);
         report.GetPage(i)->Add(report.CreateLine(0, printableHeight - 70, report.GetPrintableWidth(),

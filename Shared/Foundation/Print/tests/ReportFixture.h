@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-class ReportFixture : public ::testing::Test {
+class ReportFixture : public ::testing::Test
+{
 protected:
     ReportFixture() { report.BeginDC(&dc, nullptr); }
 

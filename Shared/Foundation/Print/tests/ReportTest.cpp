@@ -15,8 +15,8 @@ DeviceMetrics PrinterAt600()
     metrics.dpiX = metrics.dpiY = 600;
     metrics.physicalWidth = 4961; // 2100.16 tenths of a millimetre
     metrics.physicalHeight = 7016;
-    metrics.offsetX = 100;        // 42.33
-    metrics.offsetY = 150;        // 63.5: a half rounds away from zero
+    metrics.offsetX = 100; // 42.33
+    metrics.offsetY = 150; // 63.5: a half rounds away from zero
     metrics.printableWidth = 4761;
     metrics.printableHeight = 6716;
     return metrics;
@@ -76,7 +76,8 @@ TEST_F(ReportFixture, MarginsTakeOnlyKnownSides)
     report.SetMargins(10, 20, 30, 40);
     report.SetMargin(3, 999);
     report.SetMargin(SideRight, 35);
-    const int expected[][2] = {{SideLeft, 10}, {SideTop, 20}, {SideRight, 35}, {SideBottom, 40}, {3, 0}, {16, 0}};
+    const int expected[][2] = {{SideLeft, 10},   {SideTop, 20}, {SideRight, 35},
+                               {SideBottom, 40}, {3, 0},        {16, 0}};
     for (const auto& [side, value] : expected)
         EXPECT_EQ(report.GetMargin(side), value) << side;
 }
@@ -90,8 +91,8 @@ TEST_F(ReportFixture, ConversionsAreInverseForAnyMargins)
             EXPECT_EQ(report.FromLogicalX(report.ToLogicalX(value)), value);
             EXPECT_EQ(report.FromLogicalY(report.ToLogicalY(value)), value);
         }
-        EXPECT_EQ(report.ToLogicalX(0), m[0] - 50);  // the margin box's left edge
-        EXPECT_EQ(report.ToLogicalY(0), 50 - m[1]);  // and its top edge, y upwards
+        EXPECT_EQ(report.ToLogicalX(0), m[0] - 50); // the margin box's left edge
+        EXPECT_EQ(report.ToLogicalY(0), 50 - m[1]); // and its top edge, y upwards
         EXPECT_EQ(report.ToLogicalY(100), -50 - m[1]);
     }
 }
@@ -122,16 +123,15 @@ TEST_F(ReportFixture, ObjectStaysOnTheFirstPageItIsAddedTo)
 
 TEST_F(ReportFixture, MoveObjectReordersTheDrawingList)
 {
-    struct Case {
+    struct Case
+    {
         int from;
         int to;
         std::vector<std::u16string> order;
     };
     const Case cases[] = {
-        {0, 100, {u"b", u"c", u"a"}},
-        {2, -1, {u"c", u"a", u"b"}},
-        {1, 1, {u"a", u"b", u"c"}},
-        {3, 0, {u"a", u"b", u"c"}}, // no such entry
+        {0, 100, {u"b", u"c", u"a"}}, {2, -1, {u"c", u"a", u"b"}},
+        {1, 1, {u"a", u"b", u"c"}},   {3, 0, {u"a", u"b", u"c"}}, // no such entry
         {-1, 0, {u"a", u"b", u"c"}},
     };
     for (const auto& c : cases) {
@@ -153,11 +153,15 @@ namespace {
 
 std::vector<std::string>* g_events = nullptr;
 
-struct RecordedContext : IPageCallbackInfoBase {
+struct RecordedContext : IPageCallbackInfoBase
+{
     ~RecordedContext() override { g_events->push_back("context destroyed"); }
 };
 
-void RecordCallback(void* context) { g_events->push_back(static_cast<const char*>(context)); }
+void RecordCallback(void* context)
+{
+    g_events->push_back(static_cast<const char*>(context));
+}
 
 } // namespace
 
@@ -189,10 +193,12 @@ TEST_F(ReportFixture, FontsFollowTheHeightRules)
 
     // 31 or more characters: cut to 30, a surrogate pair kept whole or dropped.
     const std::u16string longFace(40, u'x');
-    EXPECT_EQ(std::u16string(report.Font(report.AddFont(longFace.c_str(), 0, 0, false, false, false))->lfFaceName),
-              std::u16string(30, u'x'));
+    EXPECT_EQ(
+        std::u16string(report.Font(report.AddFont(longFace.c_str(), 0, 0, false, false, false))->lfFaceName),
+        std::u16string(30, u'x'));
     const std::u16string pairAtTheCut = std::u16string(29, u'y') + u"\U0001F600z";
-    EXPECT_EQ(std::u16string(report.Font(report.AddFont(pairAtTheCut.c_str(), 0, 0, false, false, false))->lfFaceName),
+    EXPECT_EQ(std::u16string(
+                  report.Font(report.AddFont(pairAtTheCut.c_str(), 0, 0, false, false, false))->lfFaceName),
               std::u16string(29, u'y'));
 
     // Ten points on a 600 pixels per inch printer: 83 pixels, 35 tenths of a millimetre.
@@ -238,7 +244,7 @@ TEST(Report, TextIsLaidOutOnTheAttributeContextAndDrawnOnTheDrawingContext)
     for (const auto& call : screen.CallsOfKind(RecordedCall::Kind::DrawText))
         drawn.push_back(call.text);
     EXPECT_EQ(drawn, (std::vector<std::u16string>{u"abcde", u"fghij"}));
-    EXPECT_TRUE(printer.Calls().empty()); // nothing is drawn on the attribute context
+    EXPECT_TRUE(printer.Calls().empty());                     // nothing is drawn on the attribute context
     EXPECT_EQ(printer.SelectFont(DefaultFont()).lfHeight, 0); // both got their font back
     EXPECT_EQ(screen.SelectFont(DefaultFont()).lfHeight, 0);
 }

@@ -1,6 +1,7 @@
+#include "TableLayout.h"
+
 #include "ReportFixture.h"
 #include "Table.h"
-#include "TableLayout.h"
 
 #include <string>
 
@@ -10,7 +11,8 @@ using Kind = RecordedCall::Kind;
 
 namespace {
 
-struct PieceInfo {
+struct PieceInfo
+{
     int page;
     int firstRow;
     int rowCount;
@@ -27,13 +29,17 @@ std::ostream& operator<<(std::ostream& out, const PieceInfo& p)
     return out << ", top " << p.top << '}';
 }
 
-std::u16string Numbered(const char16_t* prefix, int i) { return prefix + std::u16string(1, char16_t(u'0' + i)); }
+std::u16string Numbered(const char16_t* prefix, int i)
+{
+    return prefix + std::u16string(1, char16_t(u'0' + i));
+}
 
 } // namespace
 
 // Every text line is 40 high and every character 10 wide; one column of 500.
 // Page y equals minus logical y.
-class TableLayoutTest : public ReportFixture {
+class TableLayoutTest : public ReportFixture
+{
 protected:
     TableLayoutTest() { m_font = report.AddFont(u"Sans", -40, FW_NORMAL, false, false, false); }
 
@@ -55,8 +61,8 @@ protected:
     {
         std::vector<PieceInfo> pieces;
         for (CPageTable* piece : table.Pieces())
-            pieces.push_back({piece->Page().GetIndex(), piece->FirstRow(), piece->RowCount(), piece->RepeatedRows(),
-                              piece->Top()});
+            pieces.push_back({piece->Page().GetIndex(), piece->FirstRow(), piece->RowCount(),
+                              piece->RepeatedRows(), piece->Top()});
         return pieces;
     }
 
@@ -109,7 +115,7 @@ TEST_F(TableLayoutTest, GroupRowsRepeatOverTheirSpan)
     table.Body().GetRow(5)->SetRepeatSpan(2);
     page->AddTable(&table);
     const std::vector<PieceInfo> expected = {
-        {0, 0, 2, {}, 0}, {1, 2, 2, {}, 0}, {2, 4, 2, {}, 0},
+        {0, 0, 2, {}, 0},  {1, 2, 2, {}, 0},  {2, 4, 2, {}, 0},
         {3, 6, 1, {5}, 0}, {4, 7, 1, {5}, 0}, {5, 8, 2, {}, 0},
     };
     EXPECT_EQ(Pieces(table), expected);
@@ -137,7 +143,8 @@ TEST_F(TableLayoutTest, ContinuationPagesShowContinuedAndRepeatedTexts)
 
 TEST_F(TableLayoutTest, LowFirstPageTopStartsOnANewPageUnlessNoPageOffersMore)
 {
-    struct Case {
+    struct Case
+    {
         int firstPageTop;
         int space;
         std::vector<PieceInfo> pieces;
@@ -167,13 +174,14 @@ TEST_F(TableLayoutTest, LowFirstPageTopStartsOnANewPageUnlessNoPageOffersMore)
 
 TEST_F(TableLayoutTest, HeaderOnlyTables)
 {
-    struct Case {
+    struct Case
+    {
         int firstPageTop;
         PieceInfo piece;
         int pages;
     };
     const Case cases[] = {
-        {950, {1, 0, 0, {}, 0}, 2},     // 80 high, 50 left on P: a new page
+        {950, {1, 0, 0, {}, 0}, 2}, // 80 high, 50 left on P: a new page
         {100, {0, 0, 0, {}, -100}, 1},
     };
     for (const auto& c : cases) {
@@ -279,7 +287,8 @@ TEST_F(TableLayoutTest, CellsWithoutAValidFontShowNoText)
 
 namespace {
 
-struct Painted {
+struct Painted
+{
     int x = 0;
     int y = 0;
 };
@@ -294,7 +303,8 @@ bool PaintCell(IDeviceContext*, int x, int y, void* context)
 
 TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
 {
-    struct Case {
+    struct Case
+    {
         int horizontal;
         int vertical;
         int x;
@@ -332,7 +342,8 @@ TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
 
 TEST_F(TableLayoutTest, NaturalColumnWidthsFromTheWidestCells)
 {
-    struct Case {
+    struct Case
+    {
         int total;
         int extra;
         std::vector<int> widths;

@@ -1,11 +1,13 @@
-#include "ReportFixture.h"
 #include "Table.h"
+
+#include "ReportFixture.h"
 #include "TableLayout.h"
 
 using namespace qmt_print_lib;
 using namespace qmt_draw;
 
-class TableTest : public ReportFixture {
+class TableTest : public ReportFixture
+{
 protected:
     ITable* NewTable() { return m_table = report.CreateTable(0, 0, 1000, 0); }
     void TearDown() override
@@ -57,14 +59,15 @@ TEST_F(TableTest, ColumnCountCutsOrExtendsTheWidths)
     EXPECT_EQ(std::vector<int>(out, out + 3), (std::vector<int>{100, 200, 0}));
     table->SetColumnCount(1);
     EXPECT_EQ(table->GetColumnWidth(0), 100);
-    EXPECT_EQ(table->GetColumnWidth(1), 0);  // outside the columns
+    EXPECT_EQ(table->GetColumnWidth(1), 0); // outside the columns
     EXPECT_EQ(table->GetColumnWidth(-1), 0);
     EXPECT_EQ(table->GetWidth(), 100);
 }
 
 TEST_F(TableTest, WidthsByWeightsAlwaysAddUpToTheTotal)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<int> weights;
         int total;
         std::vector<int> widths;
@@ -242,17 +245,16 @@ TEST_F(TableTest, CellWidthCoversItsSpanWithinTheColumns)
     table->SetColumnCount(3);
     const int widths[] = {100, 200, 400};
     table->SetColumnWidths(widths);
-    struct Case {
+    struct Case
+    {
         std::vector<int> spans;
         std::vector<int> widths;
     };
     const Case cases[] = {
-        {{1, 1, 1}, {100, 200, 400}},
-        {{2, 1}, {300, 400}},
-        {{1, 5}, {100, 600}},       // a span past the last column is cut there
-        {{3, 1}, {700, 0}},         // a cell after the last column has no width
-        {{9, 1, 1}, {700, 0, 0}},
-        {{0, -2, 1}, {0, 0, 100}},  // spans below 0 count as 0
+        {{1, 1, 1}, {100, 200, 400}}, {{2, 1}, {300, 400}},
+        {{1, 5}, {100, 600}},                                    // a span past the last column is cut there
+        {{3, 1}, {700, 0}},                                      // a cell after the last column has no width
+        {{9, 1, 1}, {700, 0, 0}},     {{0, -2, 1}, {0, 0, 100}}, // spans below 0 count as 0
     };
     for (const auto& c : cases) {
         ITableRow* row = table->GetBody()->AddRow(-1);

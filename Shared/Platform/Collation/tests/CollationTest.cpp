@@ -11,7 +11,8 @@ int Sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-struct Case {
+struct Case
+{
     const char16_t* locale;
     const char16_t* a;
     const char16_t* b;
@@ -21,20 +22,19 @@ struct Case {
 TEST(Collation, ComparesInTheNamedLocaleIgnoringCase)
 {
     const Case cases[] = {
-        {u"en-US", u"a", u"B", -1},          // case ignored: a before B
+        {u"en-US", u"a", u"B", -1}, // case ignored: a before B
         {u"en-US", u"B", u"a", 1},
-        {u"en-US", u"Group", u"gROUP", 0},   // equal apart from case
-        {u"en-US", u"apple", u"apples", -1}, // a prefix first
-        {u"de-DE", u"\u00e4rger", u"zebra", -1}, // German: a-umlaut with a
-        {u"sv-SE", u"\u00e4rger", u"zebra", 1},  // Swedish: a-umlaut after z
-        {u"sv_SE", u"\u00e4rger", u"zebra", 1},  // POSIX spelling of the name
+        {u"en-US", u"Group", u"gROUP", 0},             // equal apart from case
+        {u"en-US", u"apple", u"apples", -1},           // a prefix first
+        {u"de-DE", u"\u00e4rger", u"zebra", -1},       // German: a-umlaut with a
+        {u"sv-SE", u"\u00e4rger", u"zebra", 1},        // Swedish: a-umlaut after z
+        {u"sv_SE", u"\u00e4rger", u"zebra", 1},        // POSIX spelling of the name
         {u"en-US", u"r\u00e9sum\u00e9", u"resume", 1}, // accents count after base letters
         {u"en-US", u"", u"a", -1},
         {u"en-US", u"", u"", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Sign(CompareIgnoreCase(c.locale, c.a, c.b)), c.expected)
-            << "case " << (&c - cases);
+        EXPECT_EQ(Sign(CompareIgnoreCase(c.locale, c.a, c.b)), c.expected) << "case " << (&c - cases);
 }
 
 TEST(Collation, NullOrEmptyNameUsesTheDefaultLocale)

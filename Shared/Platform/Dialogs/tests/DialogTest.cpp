@@ -1,4 +1,5 @@
 #include "Dialog.h"
+
 #include "ResourceLibrary.h"
 #include "TestResourceModule.h"
 
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace qmt_platform;
@@ -26,14 +26,16 @@ QApplication& App()
 }
 
 // The members of the test template's dialog.
-struct Values {
+struct Values
+{
     QString name;
     int check = 0;
     int radio = -1;
     int combo = -1;
 };
 
-class CTestDialog : public CDialog {
+class CTestDialog : public CDialog
+{
 public:
     explicit CTestDialog(Values& values, QWidget* parent = nullptr) : CDialog(900, parent), m_values(values)
     {
@@ -63,7 +65,8 @@ private:
     Values& m_values;
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -103,7 +106,8 @@ TEST_F(DialogTest, MissingTemplateGivesEmptyDialogAndLogLine)
 
 TEST_F(DialogTest, DataExchangeRoundTrip)
 {
-    struct Case {
+    struct Case
+    {
         Values in;
     };
     const Case cases[] = {
@@ -128,7 +132,8 @@ TEST_F(DialogTest, RadioGroupEndsWhereTheNextGroupBegins)
 {
     // Two groups in boxes of their own whose ids follow each other: each
     // exchange sees its own group only.
-    class CTwoGroups : public CDialog {
+    class CTwoGroups : public CDialog
+    {
     public:
         CTwoGroups() : CDialog(901) {}
         int shift = -1, unit = -1;
@@ -140,7 +145,8 @@ TEST_F(DialogTest, RadioGroupEndsWhereTheNextGroupBegins)
             DDX_Radio(dx, 1013, unit);
         }
     };
-    const struct {
+    const struct
+    {
         int shift, unit;
     } cases[] = {{0, 1}, {1, 0}, {-1, 1}, {1, -1}};
     for (const auto& c : cases) {
@@ -186,7 +192,8 @@ TEST_F(DialogTest, LengthLimitSetOnLoadAndCheckedOnSave)
     edit->setMaxLength(100);
     edit->setText(QStringLiteral("far too long for ten"));
     EXPECT_FALSE(dialog.UpdateData(true));
-    EXPECT_EQ(values.name, QStringLiteral("far too long for ten")) << "members before the failed check are saved";
+    EXPECT_EQ(values.name, QStringLiteral("far too long for ten"))
+        << "members before the failed check are saved";
 }
 
 TEST_F(DialogTest, ScriptedModalRunsAndOkEndsWithSavedData)
@@ -194,7 +201,8 @@ TEST_F(DialogTest, ScriptedModalRunsAndOkEndsWithSavedData)
     Values values{QStringLiteral("before"), 0, -1, -1};
     CTestDialog dialog(values);
     CModalScript script({[](CDialog& d) {
-        EXPECT_EQ(d.Control<QLineEdit>(1001)->text(), QStringLiteral("before")) << "OnInitDialog loaded the members";
+        EXPECT_EQ(d.Control<QLineEdit>(1001)->text(), QStringLiteral("before"))
+            << "OnInitDialog loaded the members";
         d.Control<QLineEdit>(1001)->setText(QStringLiteral("after"));
         d.ClickControl(IDOK);
         return d.GetEndCode();
@@ -256,7 +264,8 @@ TEST_F(DialogTest, DialogEndedWhileInitialisingIsNeverShown)
 {
     // A dialog may end itself in OnInitDialog (nothing to edit, a failed
     // check): DoModal returns that end code at once, with or without a script.
-    class CEndsAtOnce : public CDialog {
+    class CEndsAtOnce : public CDialog
+    {
     public:
         CEndsAtOnce() : CDialog(900) {}
         bool shown = false;
@@ -350,7 +359,8 @@ TEST_F(DialogTest, MessageBoxCaptionIsTheApplicationName)
     MessageBoxText(QStringLiteral("built in"), MessageIcon::Error);
     SetMessageBoxCaption({});
     QGuiApplication::setApplicationDisplayName(previous);
-    EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("Roster Planner"), QStringLiteral("Own caption")}));
+    EXPECT_EQ(captions,
+              (std::vector<QString>{QStringLiteral("Roster Planner"), QStringLiteral("Own caption")}));
 }
 
 TEST_F(DialogTest, ChildPageIsInitialisedInsideItsParent)

@@ -1,14 +1,14 @@
 #include "PlatformServices.h"
 
 #include <QUrl>
-
 #include <gtest/gtest.h>
 
 using namespace qmt_platform;
 
 TEST(PlatformServices, OnlyWebLinksAreOpened)
 {
-    struct Case {
+    struct Case
+    {
         const char* link;
         bool allowMailto;
         bool opened;
@@ -44,7 +44,9 @@ TEST(PlatformServices, ScopedServicesReplaceAndRestore)
     {
         PlatformServices fake;
         fake.now = [&] { return fixed; };
-        fake.chooseFile = [](const FileChooserRequest& r) { return r.save ? QStringLiteral("/tmp/out.csv") : QString(); };
+        fake.chooseFile = [](const FileChooserRequest& r) {
+            return r.save ? QStringLiteral("/tmp/out.csv") : QString();
+        };
         fake.chooseColor = [](QWidget*, const QColor&) { return QColor(Qt::red); };
         CScopedServices scope(fake);
         EXPECT_EQ(CurrentDateTime(), fixed);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtText.h>
-
 #include <gtest/gtest.h>
 
 using namespace qmt_platform;
@@ -14,7 +13,8 @@ TEST(ResourceLibrary, LoadsStringsAndTemplatesFromAbsolutePath)
     std::vector<std::u16string> log;
     CResourceLibrary library([&](std::u16string_view line) { log.emplace_back(line); });
     std::u16string error;
-    ASSERT_TRUE(library.Load(FromQString(QStringLiteral(TEST_RCC)), &error)) << ToQString(error).toStdString();
+    ASSERT_TRUE(library.Load(FromQString(QStringLiteral(TEST_RCC)), &error))
+        << ToQString(error).toStdString();
     SetCurrentResources(&library);
     EXPECT_EQ(LoadResString(100), QStringLiteral("Plain text"));
     EXPECT_EQ(LoadResString(101), QStringLiteral("Two\nlines with a\ttab and a \\ backslash"));
@@ -36,7 +36,8 @@ TEST(ResourceLibrary, LoadsStringsAndTemplatesFromAbsolutePath)
 
 TEST(ResourceLibrary, RefusesRelativeMissingAndForeignFiles)
 {
-    struct Case {
+    struct Case
+    {
         QString path;
         const char16_t* reason;
     };
@@ -58,18 +59,16 @@ TEST(ResourceLibrary, RefusesRelativeMissingAndForeignFiles)
 
 TEST(ResourceLibrary, ExpandsOnlyNumberedPlaceholders)
 {
-    struct Case {
+    struct Case
+    {
         const char* format;
         QStringList arguments;
         const char* expected;
     };
     const Case cases[] = {
-        {"%1 and %2", {"a", "b"}, "a and b"},
-        {"%2 before %1", {"a", "b"}, "b before a"},
-        {"%s %d %n %%", {"a"}, "%s %d %n %"},
-        {"%1%1", {"%2"}, "%2%2"}, // an argument is never expanded again
-        {"missing %3", {"a"}, "missing "},
-        {"ends with %", {}, "ends with %"},
+        {"%1 and %2", {"a", "b"}, "a and b"}, {"%2 before %1", {"a", "b"}, "b before a"},
+        {"%s %d %n %%", {"a"}, "%s %d %n %"}, {"%1%1", {"%2"}, "%2%2"}, // an argument is never expanded again
+        {"missing %3", {"a"}, "missing "},    {"ends with %", {}, "ends with %"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpandPlaceholders(QString::fromUtf8(c.format), c.arguments), QString::fromUtf8(c.expected))

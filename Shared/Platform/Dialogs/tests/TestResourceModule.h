@@ -1,12 +1,12 @@
 #pragma once
 // A resource module over the test resources compiled into the test program.
 
-#include <qmt_app_api_host.h>
-
 #include <map>
+#include <qmt_app_api_host.h>
 #include <string>
 
-class CTestResourceModule final : public qmt_app_api::IResourceModule {
+class CTestResourceModule final : public qmt_app_api::IResourceModule
+{
 public:
     const char16_t* GetString(int id) override
     {

@@ -1,10 +1,10 @@
-#include "GuiApp.h"
 #include "PainterDC.h"
+
+#include "GuiApp.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace qmt_draw;
@@ -15,7 +15,8 @@ namespace {
 // (x, y) in MM_LOMETRIC is pixel (x, -y).
 constexpr double kOnePixelPerUnit = 254.0;
 
-class PainterDCTest : public ::testing::Test {
+class PainterDCTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -29,7 +30,10 @@ protected:
     std::unique_ptr<CImageDC> m_image;
 };
 
-bool IsWhite(QRgb pixel) { return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240; }
+bool IsWhite(QRgb pixel)
+{
+    return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
+}
 
 int DarkPixels(const QImage& image, const QRect& area)
 {
@@ -85,10 +89,10 @@ TEST_F(PainterDCTest, DrawsLinesAndFramedRectangles)
     Dc().Rectangle(0, -350, 400, -400); // neither frame nor fill
     const QImage& image = Finish();
     EXPECT_GT(DarkPixels(image, QRect(10, 18, 380, 5)), 380);
-    EXPECT_GT(DarkPixels(image, QRect(98, 150, 5, 100)), 100);   // left frame
+    EXPECT_GT(DarkPixels(image, QRect(98, 150, 5, 100)), 100); // left frame
     const int hatch = DarkPixels(image, QRect(120, 120, 160, 160));
-    EXPECT_GT(hatch, 100);                                        // hatched inside
-    EXPECT_LT(hatch, 160 * 160 / 2);                              // but not filled
+    EXPECT_GT(hatch, 100);           // hatched inside
+    EXPECT_LT(hatch, 160 * 160 / 2); // but not filled
     EXPECT_EQ(DarkPixels(image, QRect(0, 355, 400, 40)), 0);
 }
 

@@ -104,7 +104,8 @@ TEST(RecordingDC, MeasuresWithFixedMetrics)
 
 TEST(RecordingDC, PlacesLinesByTheAlignmentFlags)
 {
-    struct Case {
+    struct Case
+    {
         unsigned format;
         std::u16string shown;
         double x;

@@ -15,17 +15,18 @@ const MeasureFunction kMeasure = [](std::u16string_view text) { return 10 * Coun
 
 TEST(TextLayout, ElideAtWordKeepsWholeWordsBeforeTheEllipsis)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string text;
         int width;
         std::u16string expected;
     };
     const Case cases[] = {
-        {u"short", 100, u"short"},                       // fits: unchanged
-        {u"alpha beta gamma", 130, u"alpha beta..."},    // two words and the ellipsis fit exactly
-        {u"alpha beta gamma", 120, u"alpha..."},         // the second word no longer fits
-        {u"alpha  beta gamma", 120, u"alpha..."},        // blanks at the cut disappear
-        {u"unbreakable", 60, u"unb..."},                 // one word: cut inside it
+        {u"short", 100, u"short"},                    // fits: unchanged
+        {u"alpha beta gamma", 130, u"alpha beta..."}, // two words and the ellipsis fit exactly
+        {u"alpha beta gamma", 120, u"alpha..."},      // the second word no longer fits
+        {u"alpha  beta gamma", 120, u"alpha..."},     // blanks at the cut disappear
+        {u"unbreakable", 60, u"unb..."},              // one word: cut inside it
         {u"\U0001F600\U0001F600\U0001F600\U0001F600", 40, u"\U0001F600\U0001F600\U0001F600\U0001F600"},
         {u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600", 50, u"\U0001F600\U0001F600..."},
     };
@@ -40,7 +41,8 @@ TEST(TextLayout, ElideAtEndCutsAtAnyCharacter)
 
 TEST(TextLayout, LinesFollowTheFormat)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string text;
         unsigned format;
         int width;

@@ -1,7 +1,6 @@
 #include "DynamicLibrary.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace qmt_platform;
@@ -30,7 +29,8 @@ TEST(DynamicLibrary, LoadsByAbsolutePathAndResolvesOnlyExports)
 
 TEST(DynamicLibrary, RefusesRelativePathsAndReportsMissingFiles)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string path;
         std::u16string errorPart;
     };

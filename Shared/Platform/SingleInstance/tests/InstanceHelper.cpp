@@ -6,7 +6,6 @@
 #include "SingleInstanceGuard.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -20,13 +19,14 @@ int main(int argc, char** argv)
         std::printf("second %s\n", guard.HandedOver() ? "handed-over" : "not-handed-over");
         return 3;
     }
-    QObject::connect(&guard, &CSingleInstanceGuard::ActivationRequested, &app, [&app](const QStringList& received) {
-        std::printf("activated\n");
-        for (const QString& argument : received)
-            std::printf("%s\n", argument.toUtf8().constData());
-        std::fflush(stdout);
-        app.exit(0);
-    });
+    QObject::connect(&guard, &CSingleInstanceGuard::ActivationRequested, &app,
+                     [&app](const QStringList& received) {
+                         std::printf("activated\n");
+                         for (const QString& argument : received)
+                             std::printf("%s\n", argument.toUtf8().constData());
+                         std::fflush(stdout);
+                         app.exit(0);
+                     });
     std::printf("first\n");
     std::fflush(stdout);
     return app.exec();

@@ -5,9 +5,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace {
@@ -25,7 +23,8 @@ QCoreApplication& App()
 const QString Fixed = QString::fromLatin1(qmt_platform::InstanceNameText);
 
 // Starts the helper and waits until it reports that it holds the guard.
-class Helper {
+class Helper
+{
 public:
     Helper(const QString& folder, const QString& name, const QStringList& handOver = {})
     {
@@ -75,7 +74,8 @@ TEST(SingleInstance, InstanceNameFromTheSession)
     for (int i = 0; i < 3; ++i)
         saved[i] = qgetenv(variables[i]);
 
-    struct Case {
+    struct Case
+    {
         const char* session;
         const char* wayland;
         const char* display;
@@ -107,8 +107,8 @@ TEST(SingleInstance, SecondStartHandsOverItsCommandLineAndEnds)
     Helper first(dir.path(), name);
     ASSERT_EQ(first.FirstLine(), QStringLiteral("first"));
 
-    const QStringList args{QStringLiteral("-sid"), QStringLiteral("Ab 12"), QStringLiteral("/home/ann/Zoë.cfg"),
-                           QString()};
+    const QStringList args{QStringLiteral("-sid"), QStringLiteral("Ab 12"),
+                           QStringLiteral("/home/ann/Zoë.cfg"), QString()};
     Helper second(dir.path(), name, args);
     int secondCode = -1;
     EXPECT_EQ(second.RestAfterExit(secondCode), QStringList{QStringLiteral("second handed-over")});
@@ -170,14 +170,16 @@ TEST(SingleInstance, SocketOfAnotherUserIsNotTalkedTo)
     const QString name = QStringLiteral("owned");
     CSingleInstanceGuard first(name, dir.path());
     ASSERT_EQ(first.Claim({}), CSingleInstanceGuard::Role::First);
-    const QString socket = dir.filePath(name + QStringLiteral("-u") + QString::number(::getuid()) + QStringLiteral(".sock"));
+    const QString socket =
+        dir.filePath(name + QStringLiteral("-u") + QString::number(::getuid()) + QStringLiteral(".sock"));
     ASSERT_TRUE(QFile::exists(socket));
     if (::getuid() != 0)
         GTEST_SKIP() << "changing the owner of the socket needs root";
     ASSERT_EQ(::lchown(QFile::encodeName(socket).constData(), 12345, 12345), 0);
 
     CSingleInstanceGuard second(name, dir.path());
-    EXPECT_EQ(second.Claim({QStringLiteral("-p"), QStringLiteral("secret")}), CSingleInstanceGuard::Role::Second);
+    EXPECT_EQ(second.Claim({QStringLiteral("-p"), QStringLiteral("secret")}),
+              CSingleInstanceGuard::Role::Second);
     EXPECT_FALSE(second.HandedOver());
 }
 
@@ -187,7 +189,8 @@ TEST(SingleInstance, LockOfAnotherUserDoesNotKeepTheProgramFromStarting)
     if (::getuid() != 0)
         GTEST_SKIP() << "making a file of another user needs root";
     QTemporaryDir dir;
-    const QString lock = dir.filePath(QStringLiteral("planted-u") + QString::number(::getuid()) + QStringLiteral(".lock"));
+    const QString lock =
+        dir.filePath(QStringLiteral("planted-u") + QString::number(::getuid()) + QStringLiteral(".lock"));
     QFile file(lock);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("1\nplanted\nhost\n");
