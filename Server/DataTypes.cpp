@@ -29,51 +29,72 @@ constexpr std::string_view kDate[] = {"date"};
 constexpr std::string_view kStartEnd[] = {"start", "end"};
 constexpr std::string_view kBirthday[] = {"birthday"};
 
-const std::array<DataTypeInfo, kLastDataType> kTable = {{
-    {UserSpecification, "user_specification", 0, {}, {}, {}, Scope::Collaborator},
-    {UserSetting, "user_setting", 0, {}, {}, {}, Scope::Collaborator},
-    {LeaveType, "leave_type", 0, {}, {}, {}, Scope::Schedule},
-    {ShiftType, "shift_type", 0, {}, {}, {}, Scope::Schedule},
-    {ShiftCycle, "shift_cycle", 0, {}, {}, {}, Scope::Schedule},
-    {Workplace, "workplace", 0, {}, {}, {}, Scope::Schedule},
-    {SurchargeType, "surcharge_type", 0, {}, {}, kDate, Scope::Schedule},
-    {Holiday, "holiday", 0, {}, {}, kDate, Scope::Schedule},
-    {Group, "group", 0, {}, kGroupRefs, {}, Scope::Group},
-    {Employee, "employee", 0, {}, {}, kBirthday, Scope::Employee},
-    {WorkingTimeModel, "working_time_model", 0, {}, {}, {}, Scope::Schedule},
-    {GroupAccess, "group_access", 0, {}, kGroupAccessRefs, {}, Scope::Collaborator},
-    {EmployeeAccess, "employee_access", 0, {}, kEmployeeAccessRefs, {}, Scope::Collaborator},
-    {SpecialPeriod, "special_period", Group, "group_id", {}, kStartEnd, Scope::Group},
-    {ShiftRequirement, "shift_requirement", Group, "group_id", kShiftRequirementRefs, {}, Scope::Group},
-    {SpecialShiftRequirement, "special_shift_requirement", Group, "group_id", kShiftRequirementRefs,
-     kDate, Scope::Group},
-    {SpecialWeekdayRequirement, "special_weekday_requirement", Group, "group_id", {}, kStartEnd,
-     Scope::Group},
-    {LeaveBan, "leave_ban", Group, "group_id", {}, kStartEnd, Scope::Group},
-    {Membership, "membership", Employee, "employee_id", kMembershipRefs, kStartEnd, Scope::Employee},
-    {Absence, "absence", Employee, "employee_id", kAbsenceRefs, kDate, Scope::Employee},
-    {FixedShift, "fixed_shift", Employee, "employee_id", kShiftRefs, kDate, Scope::Employee},
-    {ModifiedShift, "modified_shift", Employee, "employee_id", kShiftRefs, kDate, Scope::Employee},
-    {CustomShift, "custom_shift", Employee, "employee_id", kCustomShiftRefs, kDate, Scope::Employee},
-    {Note, "note", Employee, "employee_id", {}, kDate, Scope::Employee},
-    {Booking, "booking", Employee, "employee_id", {}, kDate, Scope::Employee},
-    {Overtime, "overtime", Employee, "employee_id", {}, kDate, Scope::Employee},
-    {ShiftCycleAssignment, "shift_cycle_assignment", Employee, "employee_id", kAssignmentRefs, kStartEnd,
-     Scope::Employee},
-    {LeaveEntitlement, "leave_entitlement", Employee, "employee_id", kEntitlementRefs, {}, Scope::Employee},
-    {ShiftTypeRestriction, "shift_type_restriction", Employee, "employee_id", kRestrictionRefs, {},
-     Scope::Employee},
-    {EmploymentPeriod, "employment_period", Employee, "employee_id", {}, kStartEnd, Scope::Employee},
-    {IndividualWorkingTime, "individual_working_time", Employee, "employee_id", kWorkingTimeRefs, kDate,
-     Scope::Employee},
-    {ShiftCycleElement, "shift_cycle_element", ShiftCycle, "shift_cycle_id", kShiftRefs, {}, Scope::Schedule},
-    {ShiftCycleException, "shift_cycle_exception", ShiftCycleAssignment, "shift_cycle_assignment_id", {},
-     kDate, Scope::Employee},
-}};
+// What the service adds to the shared list of data types: references, dated
+// members and the scope that restricted collaborators see.
+struct Extra
+{
+    std::span<const Reference> references;
+    std::span<const std::string_view> dates;
+    Scope scope;
+};
+
+constexpr Extra kExtras[kLastDataType] = {
+    /* UserSpecification */ {{}, {}, Scope::Collaborator},
+    /* UserSetting */ {{}, {}, Scope::Collaborator},
+    /* LeaveType */ {{}, {}, Scope::Schedule},
+    /* ShiftType */ {{}, {}, Scope::Schedule},
+    /* ShiftCycle */ {{}, {}, Scope::Schedule},
+    /* Workplace */ {{}, {}, Scope::Schedule},
+    /* SurchargeType */ {{}, kDate, Scope::Schedule},
+    /* Holiday */ {{}, kDate, Scope::Schedule},
+    /* Group */ {kGroupRefs, {}, Scope::Group},
+    /* Employee */ {{}, kBirthday, Scope::Employee},
+    /* WorkingTimeModel */ {{}, {}, Scope::Schedule},
+    /* GroupAccess */ {kGroupAccessRefs, {}, Scope::Collaborator},
+    /* EmployeeAccess */ {kEmployeeAccessRefs, {}, Scope::Collaborator},
+    /* SpecialPeriod */ {{}, kStartEnd, Scope::Group},
+    /* ShiftRequirement */ {kShiftRequirementRefs, {}, Scope::Group},
+    /* SpecialShiftRequirement */ {kShiftRequirementRefs, kDate, Scope::Group},
+    /* SpecialWeekdayRequirement */ {{}, kStartEnd, Scope::Group},
+    /* LeaveBan */ {{}, kStartEnd, Scope::Group},
+    /* Membership */ {kMembershipRefs, kStartEnd, Scope::Employee},
+    /* Absence */ {kAbsenceRefs, kDate, Scope::Employee},
+    /* FixedShift */ {kShiftRefs, kDate, Scope::Employee},
+    /* ModifiedShift */ {kShiftRefs, kDate, Scope::Employee},
+    /* CustomShift */ {kCustomShiftRefs, kDate, Scope::Employee},
+    /* Note */ {{}, kDate, Scope::Employee},
+    /* Booking */ {{}, kDate, Scope::Employee},
+    /* Overtime */ {{}, kDate, Scope::Employee},
+    /* ShiftCycleAssignment */ {kAssignmentRefs, kStartEnd, Scope::Employee},
+    /* LeaveEntitlement */ {kEntitlementRefs, {}, Scope::Employee},
+    /* ShiftTypeRestriction */ {kRestrictionRefs, {}, Scope::Employee},
+    /* EmploymentPeriod */ {{}, kStartEnd, Scope::Employee},
+    /* IndividualWorkingTime */ {kWorkingTimeRefs, kDate, Scope::Employee},
+    /* ShiftCycleElement */ {kShiftRefs, {}, Scope::Schedule},
+    /* ShiftCycleException */ {{}, kDate, Scope::Employee},
+};
+
+constexpr std::array<DataTypeInfo, kLastDataType> MakeTable()
+{
+    std::array<DataTypeInfo, kLastDataType> table{};
+    for (DataType t = kFirstDataType; t <= kLastDataType; ++t) {
+        const auto& shared = qmt_data_types::Info(t);
+        const auto& extra = kExtras[t - 1];
+        table[std::size_t(t - 1)] = {
+            t,           shared.key, DataType(shared.parent), shared.parentMember, extra.references,
+            extra.dates, extra.scope};
+    }
+    return table;
+}
+
+constexpr std::array<DataTypeInfo, kLastDataType> kTable = MakeTable();
 
 } // namespace
 
-const DataTypeInfo& dataType(DataType type) { return kTable.at(static_cast<std::size_t>(type - 1)); }
+const DataTypeInfo& dataType(DataType type)
+{
+    return kTable.at(static_cast<std::size_t>(type - 1));
+}
 
 std::optional<DataType> dataTypeByKey(std::string_view key)
 {
