@@ -84,7 +84,41 @@ int CompareByCodeUnit(std::u16string_view a, std::u16string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Big-endian code units of the ASCII-folded text: compared as bytes they order
+// like CompareByCodeUnit.
+std::string CodeUnitKey(std::u16string_view text)
+{
+    std::string key;
+    key.reserve(text.size() * 2);
+    for (const char16_t c : text) {
+        const char16_t folded = FoldAscii(c);
+        key.push_back(char(folded >> 8));
+        key.push_back(char(folded & 0xFF));
+    }
+    return key;
+}
+
 } // namespace
+
+std::string GetSortKeyIgnoreCase(const char16_t* localeName, std::u16string_view text)
+{
+    icu::Collator* collator = CollatorFor(AsciiName(localeName));
+    if (collator == nullptr)
+        return CodeUnitKey(text);
+    char stack[256];
+    const std::int32_t needed =
+        collator->getSortKey(text.data(), std::int32_t(text.size()), reinterpret_cast<uint8_t*>(stack),
+                             std::int32_t(sizeof stack));
+    if (needed <= 0)
+        return CodeUnitKey(text);
+    if (needed <= std::int32_t(sizeof stack))
+        return std::string(stack, std::size_t(needed - 1)); // without the closing zero byte
+    std::string key(std::size_t(needed), '\0');
+    collator->getSortKey(text.data(), std::int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                         needed);
+    key.resize(std::size_t(needed - 1));
+    return key;
+}
 
 int CompareIgnoreCase(const char16_t* localeName, std::u16string_view a, std::u16string_view b)
 {

@@ -3,6 +3,7 @@
 // a user of a locale expects them in a list (accents and letter case weigh
 // less than base letters; language rules such as the Swedish "ä" after "z").
 
+#include <string>
 #include <string_view>
 
 namespace qmt_collation {
@@ -17,5 +18,12 @@ namespace qmt_collation {
 // no collator can be made the texts are compared by code unit, ignoring the
 // case of ASCII letters.
 int CompareIgnoreCase(const char16_t* localeName, std::u16string_view a, std::u16string_view b);
+
+// The sort key of a text in the named locale, ignoring letter case: two keys
+// compared as byte strings (std::string's own comparison) order exactly as
+// CompareIgnoreCase orders their texts. For sorting long lists, where making
+// each key once is much cheaper than comparing texts on every step. Never
+// throws; without a collator the key orders like CompareIgnoreCase's fallback.
+std::string GetSortKeyIgnoreCase(const char16_t* localeName, std::u16string_view text);
 
 } // namespace qmt_collation

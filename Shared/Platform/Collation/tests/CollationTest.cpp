@@ -33,8 +33,13 @@ TEST(Collation, ComparesInTheNamedLocaleIgnoringCase)
         {u"en-US", u"", u"a", -1},
         {u"en-US", u"", u"", 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Sign(CompareIgnoreCase(c.locale, c.a, c.b)), c.expected) << "case " << (&c - cases);
+        // The sort keys order the same way as the comparison.
+        const std::string ka = qmt_collation::GetSortKeyIgnoreCase(c.locale, c.a);
+        const std::string kb = qmt_collation::GetSortKeyIgnoreCase(c.locale, c.b);
+        EXPECT_EQ(Sign(ka.compare(kb)), c.expected) << "key case " << (&c - cases);
+    }
 }
 
 TEST(Collation, NullOrEmptyNameUsesTheDefaultLocale)

@@ -1,0 +1,126 @@
+#pragma once
+// An in-memory configuration store for the toolkit's tests: string values by
+// key (case of ASCII letters ignored), typed getters with the caller's
+// default, nothing written anywhere.
+
+#include "qmt_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <string>
+
+class CFakeSetting final : public qmt_settings::ISetting
+{
+public:
+    CFakeSetting(std::string key, std::u16string value, bool exists)
+        : m_key(std::move(key)), m_value(std::move(value)), m_exists(exists)
+    {
+    }
+    qmt_settings::ISettings* GetSettings() const override { return nullptr; }
+    const char* GetKey() const override { return m_key.c_str(); }
+    const char16_t* GetValue() const override { return m_value.c_str(); }
+    void SetValue(const char16_t* value) override { m_value = value; }
+    bool Exists() const override { return m_exists; }
+    bool IsTemporary() const override { return false; }
+    const char16_t* GetString(const char16_t* defaultValue) const override
+    {
+        return m_exists ? m_value.c_str() : defaultValue;
+    }
+    bool GetBool(bool defaultValue) const override
+    {
+        if (!m_exists)
+            return defaultValue;
+        return !(m_value.empty() || m_value == u"0" || m_value == u"false" || m_value == u"off" ||
+                 m_value == u"no");
+    }
+    int GetInt(int defaultValue) const override
+    {
+        if (!m_exists)
+            return defaultValue;
+        const std::string narrow(m_value.begin(), m_value.end());
+        return std::atoi(narrow.c_str());
+    }
+    double GetDouble(double defaultValue) const override { return m_exists ? GetInt(0) : defaultValue; }
+    // Dates are stored as day numbers in these tests.
+    int GetDate(int defaultDay) const override { return m_exists ? GetInt(defaultDay) : defaultDay; }
+    COLORREF GetColor(COLORREF defaultColor) const override
+    {
+        return m_exists ? COLORREF(GetInt(0)) : defaultColor;
+    }
+    void Remove() override {}
+
+private:
+    std::string m_key;
+    std::u16string m_value;
+    bool m_exists;
+};
+
+class CFakeSettings final : public qmt_settings::ISettings
+{
+public:
+    qmt_settings::ISetting* WrapUserSetting(qmt_data::IUserSetting*) override { return &m_missing; }
+    qmt_settings::ISetting* GetSettingOr(const char* key, const char* fallbackKey, bool userSpecific) override
+    {
+        return Exists(key, userSpecific) ? GetSetting(key, userSpecific)
+                                         : GetSetting(fallbackKey, userSpecific);
+    }
+    qmt_settings::ISetting* GetSetting(const char* key, bool) override
+    {
+        const auto found = m_values.find(Upper(key));
+        return found != m_values.end() ? found->second.get() : &m_missing;
+    }
+    int GetCount() const override { return int(m_values.size()); }
+    int GetAll(qmt_settings::ISetting**) const override { return GetCount(); }
+    bool Exists(const char* key, bool) override { return m_values.count(Upper(key)) != 0; }
+    bool ListContains(const char*, const char16_t*) override { return false; }
+    qmt_settings::ISetting* SetDouble(const char* key, double value) override
+    {
+        return SetInt(key, int(value));
+    }
+    qmt_settings::ISetting* SetInt(const char* key, int value) override
+    {
+        const std::string text = std::to_string(value);
+        return SetString(key, std::u16string(text.begin(), text.end()).c_str());
+    }
+    qmt_settings::ISetting* SetBool(const char* key, bool value) override
+    {
+        return SetString(key, value ? u"1" : u"0");
+    }
+    qmt_settings::ISetting* SetString(const char* key, const char16_t* value) override
+    {
+        auto& slot = m_values[Upper(key)];
+        slot = std::make_unique<CFakeSetting>(key, value, true);
+        return slot.get();
+    }
+    qmt_settings::ISetting* SetDate(const char* key, int day) override { return SetInt(key, day); }
+    qmt_settings::ISetting* SetColor(const char* key, COLORREF color) override
+    {
+        return SetInt(key, int(color));
+    }
+    qmt_settings::ISetting* AppendToList(const char* key, const char16_t*) override
+    {
+        return GetSetting(key, false);
+    }
+    void Remove(const char* key) override { m_values.erase(Upper(key)); }
+    const char* GetScheduleKey(const char*) override { return ""; }
+    bool LoadFile(const char16_t*) override { return false; }
+    void MarkKeyToSave(const char*) override {}
+    void MarkKeysWithPrefixToSave(const char*) override {}
+    void ClearKeysToSave() override {}
+    bool SaveFile(const char16_t*) override { return false; }
+    void DeleteAll() override { m_values.clear(); }
+    void NotifyChanged() override {}
+    int Reserved() override { return 0; }
+
+private:
+    static std::string Upper(std::string key)
+    {
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        return key;
+    }
+    std::map<std::string, std::unique_ptr<CFakeSetting>> m_values;
+    CFakeSetting m_missing{"", u"", false};
+};

@@ -1,0 +1,236 @@
+#include "SelectionState.h"
+
+#include "ToolkitTestData.h"
+
+#include <gtest/gtest.h>
+
+using namespace qmt_toolkit;
+using namespace toolkit_test;
+
+namespace {
+
+class SelectionState : public CToolkitFixture
+{
+protected:
+    std::vector<std::int32_t> Selected(std::vector<std::int32_t> groups, bool unionRule = true,
+                                       std::uint32_t start = 0, std::uint32_t end = 0)
+    {
+        CSelectionState state(&data, &settings);
+        for (std::int32_t id : groups)
+            state.m_selectedGroups.push_back(Group(id));
+        state.m_union = unionRule;
+        state.m_usePeriod = start != 0;
+        state.m_periodStart = start;
+        state.m_periodEnd = end;
+        state.Update();
+        return EmployeeIds(state.m_employees);
+    }
+    static std::vector<std::int32_t> EmployeeIds(const EmployeeList& employees)
+    {
+        std::vector<std::int32_t> ids;
+        for (auto* e : employees)
+            ids.push_back(e->GetID());
+        return ids;
+    }
+    // Rows as "G<id>" for group rows and "E<id>@<row group id>" for employee rows.
+    static std::vector<std::string> Rows(const CSelectionState& state)
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : state.m_rows)
+            rows.push_back(row->group ? "G" + std::to_string(row->group->GetID())
+                                      : "E" + std::to_string(row->employee->GetID()) + "@" +
+                                            (row->rowGroup ? std::to_string(row->rowGroup->GetID()) : "-"));
+        return rows;
+    }
+};
+
+TEST_F(SelectionState, UnionIntersectionAndPeriod)
+{
+    const std::uint32_t jun30 = kJun1 + 29;
+    struct Case
+    {
+        std::vector<std::int32_t> groups;
+        bool unionRule;
+        std::uint32_t start, end;
+        std::vector<std::int32_t> expected;
+    } cases[] = {
+        {{2}, true, 0, 0, {1, 2, 3}}, // A takes the members of A1 below it
+        {{2, 4}, true, 0, 0, {1, 2, 3, 5}},
+        {{2, 4}, false, 0, 0, {3}},         // within A and within B
+        {{1}, true, 0, 0, {1, 2, 3, 4, 5}}, // the root takes everybody
+        {{}, true, 0, 0, {}},
+        {{}, false, 0, 0, {}},
+        {{2}, true, kJan1, kJan31, {1, 3}},   // 2's membership starts in February
+        {{2}, true, kFeb1, kMar31, {1, 3}},   // 2 is a member but no longer employed
+        {{2}, true, kJun1, jun30, {3}},       // 1's membership ended in March
+        {{1}, true, kJun1, jun30, {1, 3, 4}}, // the root: employed on a day of the period
+        {{20}, true, 0, 0, {}},               // a group outside the tree takes nobody
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Selected(c.groups, c.unionRule, c.start, c.end), c.expected) << "case " << (&c - cases);
+}
+
+TEST_F(SelectionState, SettingsHideRetiredAndSort)
+{
+    settings.SetString("HideRetiredEmployees", u"1");
+    settings.SetInt("HideRetiredEmployeesDate", int(kJun1));
+    EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{1, 3, 4})); // 2 left in January, 5 never started
+    settings.SetString("SortEmployeesCriteria", u"3");
+    EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{3, 1, 4})); // by position
+
+    CSelectionState state(&data, &settings);
+    state.m_readSortSettings = false;
+    state.m_readRetiredSettings = false;
+    state.m_sortCriterion = SortNone;
+    state.m_selectedGroups = {Group(1)};
+    state.Update();
+    EXPECT_EQ(EmployeeIds(state.m_employees), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(state.m_names[Employee(4)], u"Dunn");
+    EXPECT_EQ(state.m_selectedGroupSet, (GroupSet{Group(1)}));
+}
+
+TEST_F(SelectionState, EmployeeTemplateFromItsKeyWithTheDefaultAsFallback)
+{
+    CSelectionState state(&data, &settings);
+    state.m_employeeTemplateKey = "DialogEmployeeFormat";
+    state.m_selectedGroups = {Group(4)};
+    settings.SetString("DialogEmployeeFormat", u"%{pernr}: %{lastname}");
+    state.Update();
+    EXPECT_EQ(state.m_names[Employee(3)], u"100: Cole");
+    settings.SetString("DialogEmployeeFormat", u"${unclosed");
+    state.Update();
+    EXPECT_EQ(state.m_names[Employee(3)], u"Cole, Carl");
+}
+
+TEST_F(SelectionState, GroupViewRows)
+{
+    settings.SetString("ViewGroupEmployees", u"1");
+    CSelectionState state(&data, &settings);
+    state.m_groupTemplate = u"%1";
+    state.m_selectedGroups = {Group(2)};
+    state.Update();
+    // A's row, its own member, then A1 with the members of A1 (not listed under A).
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "E2@2", "G3", "E1@3", "E3@3"}));
+    EXPECT_EQ(state.m_rows[0]->text, u"A");
+
+    state.m_selectedGroups = {Group(1)};
+    state.Update();
+    // The root lists only the employees without memberships; 3 is under A1 and B.
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G1", "E4@1", "G4", "E3@4", "E5@4", "G2", "E2@2", "G3",
+                                                     "E1@3", "E3@3"}));
+
+    settings.SetString("ViewGroupEmployees", u"0");
+    state.Update();
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"E1@-", "E2@-", "E3@-", "E4@-", "E5@-"}));
+
+    // Without a root group nothing is selected and the old group set stays.
+    qmt_data::CData empty;
+    CSelectionState none(&empty, &settings);
+    none.m_selectedGroupSet = {Group(2)};
+    none.Update();
+    EXPECT_TRUE(none.m_rows.empty());
+    EXPECT_EQ(none.m_selectedGroupSet.size(), 1u);
+}
+
+TEST_F(SelectionState, StoredGroupSelectionNameBeatsId)
+{
+    struct Case
+    {
+        const char16_t* names; // null: key missing
+        const char16_t* ids;
+        GroupSet expected;
+    } cases[] = {
+        {u"A", u"4", {Group(2)}}, // the names key wins
+        {u"A\uE000B", nullptr, {Group(2), Group(4)}},
+        {u"A,B", nullptr, {Group(2), Group(4)}},
+        {u"a", u"4", {Group(1)}},          // names match with case; nothing: the root
+        {u"Outside", nullptr, {Group(1)}}, // outside the tree
+        {nullptr, u"2,4", {Group(2), Group(4)}},
+        {nullptr, u" 3\uE000x", {Group(3)}}, // "x" reads as 0
+        {nullptr, u"999", {Group(1)}},
+        {nullptr, u"20", {Group(1)}},
+        {nullptr, nullptr, {Group(1)}},
+    };
+    for (const Case& c : cases) {
+        settings.DeleteAll();
+        if (c.names)
+            settings.SetString("ReportsSelectedGroupsByName", c.names);
+        if (c.ids)
+            settings.SetString("ReportsSelectedGroupsByID", c.ids);
+        GroupSet groups;
+        EXPECT_EQ(ParseGroupSelection(&data, &settings, groups, "ReportsSelectedGroupsByName",
+                                      "ReportsSelectedGroupsByID"),
+                  c.expected.size());
+        EXPECT_EQ(groups, c.expected) << "case " << (&c - cases);
+    }
+}
+
+TEST_F(SelectionState, NamesWithCommasNeedTheListSeparator)
+{
+    const char16_t* ward = uR"({"group": {"cu": [{"id": 5, "name": "Ward 1, East", "parent_group_id": 1}]}})";
+    qmt_data::ITransactionLog* log = data.Apply(ward, false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    GroupSet groups;
+    settings.SetString("N", u"Ward 1, East\uE000B");
+    ParseGroupSelection(&data, &settings, groups, "N", "I");
+    EXPECT_EQ(groups, (GroupSet{Group(5), Group(4)}));
+    groups.clear();
+    settings.SetString("N", u"Ward 1, East,B");
+    ParseGroupSelection(&data, &settings, groups, "N", "I");
+    EXPECT_EQ(groups, (GroupSet{Group(4)}));
+}
+
+TEST_F(SelectionState, SavingGroupsStoresIdsAndDropsTheNames)
+{
+    settings.SetString("N", u"A");
+    SaveGroupSelection(&settings, {Group(2), Group(4)}, "N", "I");
+    EXPECT_FALSE(settings.Exists("N", true));
+    const std::u16string ids = settings.GetSetting("I", true)->GetString(u"");
+    EXPECT_TRUE(ids == u"2,4" || ids == u"4,2");
+    GroupSet groups;
+    ParseGroupSelection(&data, &settings, groups, "N", "I");
+    EXPECT_EQ(groups, (GroupSet{Group(2), Group(4)}));
+    EXPECT_EQ(JoinIDs({}), u"");
+    EXPECT_EQ(JoinIDs({12, -1, 15}), u"12,-1,15");
+}
+
+TEST_F(SelectionState, StoredEmployeeSelection)
+{
+    EmployeeSet employees;
+    settings.SetString("P", u"9,100,nobody");
+    settings.SetString("I", u"2");
+    EXPECT_EQ(ParseEmployeeSelection(&data, &settings, employees, "P", "I"), 2u);
+    EXPECT_EQ(employees, (EmployeeSet{Employee(1), Employee(3)}));
+    settings.Remove("P");
+    employees.clear();
+    settings.SetString("I", u"2\uE0005\uE000999");
+    ParseEmployeeSelection(&data, &settings, employees, "P", "I");
+    EXPECT_EQ(employees, (EmployeeSet{Employee(2), Employee(5)}));
+    settings.Remove("I");
+    employees.clear();
+    EXPECT_EQ(ParseEmployeeSelection(&data, &settings, employees, "P", "I"), 0u); // no fallback
+}
+
+TEST_F(SelectionState, ReportsSelectionTakesOutTheStoredEmployees)
+{
+    settings.SetString("ReportsSelectedGroupsByID", u"2");
+    settings.SetString("ReportsNotSelectedEmployeesByID", u"1,3");
+    settings.SetString("ViewGroupEmployees", u"1");
+    CSelectionState state(&data, &settings);
+    EXPECT_EQ(LoadReportsSelection(state, ""), 1u);
+    EXPECT_EQ(state.m_employeeTemplateKey, "ReportsEmployeeDisplayNameFormat");
+    EXPECT_EQ(EmployeeIds(state.m_employees), (std::vector<std::int32_t>{2}));
+    // Group rows stay; the removed employees' rows are gone.
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "E2@2", "G3"}));
+
+    SaveNotSelectedEmployees(&data, &settings, {Employee(1), Employee(2)});
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsNotSelectedEmployeesByID", true)->GetString(u"")),
+              u"3,4,5");
+    SaveNotSelectedEmployees(&data, &settings,
+                             {Employee(1), Employee(2), Employee(3), Employee(4), Employee(5)});
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsNotSelectedEmployeesByID", true)->GetString(u"")),
+              u"");
+}
+
+} // namespace
