@@ -47,6 +47,29 @@ int ControlIdOf(const QObject* object)
     return ok ? id : 0;
 }
 
+std::map<QString, qmt_platform::ControlFactory>& ControlClasses()
+{
+    static std::map<QString, qmt_platform::ControlFactory> classes;
+    return classes;
+}
+
+// The template loader that also makes the registered control classes.
+class CTemplateLoader : public QUiLoader
+{
+public:
+    using QUiLoader::QUiLoader;
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
+    {
+        const auto found = ControlClasses().find(className);
+        if (found == ControlClasses().end())
+            return QUiLoader::createWidget(className, parent, name);
+        QWidget* widget = found->second(parent);
+        if (widget != nullptr)
+            widget->setObjectName(name);
+        return widget;
+    }
+};
+
 // Runs a handler at the boundary to Qt: nothing may escape into the event loop.
 template <typename Function> bool Guarded(const char* where, Function&& function)
 {
@@ -226,7 +249,7 @@ void CDialog::Build()
         Log(QStringLiteral("Dialog template %1 not found").arg(m_templateId));
         return;
     }
-    QUiLoader loader;
+    CTemplateLoader loader;
     QWidget* content = loader.load(&file, this);
     if (content == nullptr) {
         Log(QStringLiteral("Dialog template %1 unreadable: %2").arg(m_templateId).arg(loader.errorString()));
@@ -341,6 +364,11 @@ void CDialog::OnCommand(int controlId, int notificationCode, CommandHandler hand
     m_handlers[{controlId, notificationCode}] = std::move(handler);
 }
 
+int CDialog::ControlId(const QObject* control)
+{
+    return control != nullptr ? ControlIdOf(control) : 0;
+}
+
 bool CDialog::RouteCommand(int controlId, int notificationCode)
 {
     auto found = m_handlers.find({controlId, notificationCode});
@@ -436,3 +464,8 @@ const CModalScript::Step* CModalScript::Next()
 }
 
 } // namespace qmt_platform
+
+void qmt_platform::RegisterControlClass(const QString& className, ControlFactory factory)
+{
+    ControlClasses()[className] = std::move(factory);
+}

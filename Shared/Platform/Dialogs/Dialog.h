@@ -115,6 +115,9 @@ public:
                    qmt_platform::MessageButtons buttons = qmt_platform::MessageButtons::Ok,
                    const QStringList& arguments = {});
 
+    // The control id of a widget named "id<number>", else 0.
+    static int ControlId(const QObject* control);
+
     // Where the dialog base reports what goes wrong (exceptions caught at a
     // handler, unreadable templates). Defaults to standard error.
     static void SetLogSink(std::function<void(const QString&)> sink);
@@ -143,6 +146,13 @@ private:
 };
 
 namespace qmt_platform {
+
+// Makes a control of a class that dialog templates place by its class name
+// (the toolkit's owner-drawn controls); the parent is the template's widget.
+using ControlFactory = std::function<QWidget*(QWidget* parent)>;
+// Registers the class for every template built afterwards; a later
+// registration of the same name replaces the earlier one.
+void RegisterControlClass(const QString& className, ControlFactory factory);
 
 // Answers DoModal calls in place of the user, in order: each function gets
 // the initialised dialog and returns the end code. A DoModal with no script

@@ -20,11 +20,19 @@ TEST(RequestResult, ReactionTable)
         bool stop;
         int endCode;
     } cases[] = {
-        {0, true, false, 0},  {1, false, true, 1001}, {2, false, true, 1002}, {3, false, true, 1003},
+        {0, true, false, 0},
+        {1, false, true, 1001},
+        {2, false, true, 1002},
+        {3, false, true, 1003},
         {4, true, false, 0}, // the caller handles a duplicate
-        {5, true, true, 0},   {5, false, false, 0},   {6, false, true, 0},    {7, true, true, 0},
-        {7, false, false, 0}, {8, false, true, 0},    {9, false, true, 0}, // unknown codes are failures:
-                                                                           // never carry on as if it worked
+        {5, true, true, 0},
+        {5, false, false, 0},
+        {6, false, true, 0},
+        {7, true, true, 0},
+        {7, false, false, 0},
+        {8, false, true, 0},
+        {9, false, true, 0}, // unknown codes are failures:
+                             // never carry on as if it worked
         {-1, false, true, 0},
     };
     for (const Case& c : cases) {

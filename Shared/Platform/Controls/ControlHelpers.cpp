@@ -1,0 +1,185 @@
+#include "ControlHelpers.h"
+
+#include "CheckBoxGroup.h"
+#include "CheckControls.h"
+#include "CustomListCtrl.h"
+#include "Dialog.h"
+#include "LocaleInfo.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QMenu>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace qmt_controls {
+
+void RegisterControlClasses()
+{
+    static const bool registered = [] {
+        qmt_platform::RegisterControlClass(QStringLiteral("CheckListBoxCtrl"),
+                                           [](QWidget* parent) { return new CCheckListBoxCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CheckBoxGroup"),
+                                           [](QWidget* parent) { return new CCheckBoxGroup(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CCustomListCtrl"),
+                                           [](QWidget* parent) { return new CCustomListCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CCheckTreeCtrl"),
+                                           [](QWidget* parent) { return new CCheckTreeCtrl(parent); });
+        return true;
+    }();
+    (void)registered;
+}
+
+int NotifyParent(QWidget* control, int code)
+{
+    if (control == nullptr)
+        return 0;
+    const int id = CDialog::ControlId(control);
+    for (QWidget* parent = control->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+        if (auto* dialog = qobject_cast<CDialog*>(parent))
+            return id != 0 && dialog->RouteCommand(id, code) ? 1 : 0;
+    return 0;
+}
+
+void DrawTextFit(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect)
+{
+    if (text.empty())
+        return;
+    const qmt_draw::SIZE extent = dc.GetTextExtent(text);
+    unsigned format = qmt_draw::DT_SINGLELINE | qmt_draw::DT_VCENTER | qmt_draw::DT_NOPREFIX;
+    if (rect.right - rect.left >= extent.cx)
+        format |= qmt_draw::DT_CENTER;
+    qmt_draw::RECT target = rect;
+    dc.DrawText(text, &target, format);
+}
+
+void DrawTextClipped(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& placement,
+                     const qmt_draw::RECT& clip)
+{
+    if (text.empty())
+        return;
+    const qmt_draw::SIZE extent = dc.GetTextExtent(text);
+    const int height = dc.GetMapMode() == qmt_draw::MM_TEXT ? extent.cy : -extent.cy;
+    const int width = placement.right - placement.left;
+    const int x = std::max(placement.left, placement.left + width / 2 - extent.cx / 2);
+    const int y = placement.top + (placement.bottom - placement.top) / 2 - height / 2;
+    mxt::CSaveDC saved(dc);
+    dc.IntersectClipRect(clip);
+    dc.TextOut(x, y, text);
+}
+
+namespace {
+
+// The check mark's pixels: per row, the runs of columns.
+struct MarkRun
+{
+    int row, from, to;
+};
+constexpr MarkRun kMark[] = {{4, 11, 11}, {5, 10, 11}, {6, 9, 11}, {7, 4, 4},  {7, 8, 10},
+                             {8, 4, 5},   {8, 7, 9},   {9, 4, 8},  {10, 5, 7}, {11, 6, 6}};
+
+void DrawBox(QImage& image, int imageIndex, bool checkerboard)
+{
+    const int x0 = imageIndex * 16;
+    for (int r = 2; r <= 13; ++r)
+        for (int c = 2; c <= 13; ++c) {
+            const bool frame = r == 2 || r == 13 || c == 2 || c == 13;
+            QRgb colour = 0xFFFFFFFF;
+            if (frame)
+                colour = qRgb(128, 128, 128);
+            else if (checkerboard && (r + c) % 2 == 1)
+                colour = qRgb(192, 192, 192);
+            image.setPixel(x0 + c, r, colour);
+        }
+}
+
+void DrawMark(QImage& image, int imageIndex, QRgb colour)
+{
+    for (const MarkRun& run : kMark)
+        for (int c = run.from; c <= run.to; ++c)
+            image.setPixel(imageIndex * 16 + c, run.row, colour);
+}
+
+} // namespace
+
+QImage CreateCheckStateBitmap()
+{
+    QImage image(80, 16, QImage::Format_RGB32);
+    image.fill(kCheckStateBackground);
+    DrawBox(image, 1, false);
+    DrawBox(image, 2, false);
+    DrawMark(image, 2, qRgb(0, 0, 0));
+    DrawBox(image, 3, true);
+    DrawMark(image, 3, qRgb(128, 128, 128));
+    DrawBox(image, 4, false);
+    DrawMark(image, 4, qRgb(0, 0, 0));
+    return image;
+}
+
+bool SetScrollPosition(QWidget* window, int position)
+{
+    QScrollBar* bar = nullptr;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(window))
+        bar = area->verticalScrollBar();
+    else if (window != nullptr)
+        bar = window->findChild<QScrollBar*>();
+    if (bar == nullptr)
+        return false;
+    bar->setValue(position);
+    return true;
+}
+
+QMenu* FindViewMenu(QMenu* menu, int commandId)
+{
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu())
+            if (QMenu* found = FindViewMenu(sub, commandId))
+                return found;
+        if (CDialog::ControlId(action) == commandId)
+            return menu;
+    }
+    return nullptr;
+}
+
+std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t item)
+{
+    return qmt_locale_detail::GetLocaleInfoFor(localeName, item);
+}
+
+} // namespace qmt_controls
+
+namespace mxt {
+
+CMemoryDC::CMemoryDC(QPainter& target, const QRect& area) : m_target(target), m_area(area)
+{
+    const QPaintDevice* device = target.device();
+    // Printers and PDF writers are paged devices: no off-screen copy there.
+    const bool paged = dynamic_cast<const QPagedPaintDevice*>(device) != nullptr;
+    m_offScreen = !paged && !area.isEmpty();
+    if (!m_offScreen) {
+        m_dc = std::make_unique<qmt_draw::CPainterDC>(target);
+        return;
+    }
+    // The image starts undefined on the screen too: the caller fills the area.
+    m_image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(Qt::white);
+    m_painter = std::make_unique<QPainter>(&m_image);
+    m_painter->translate(-area.topLeft());
+    m_dc = std::make_unique<qmt_draw::CPainterDC>(*m_painter);
+}
+
+CMemoryDC::~CMemoryDC()
+{
+    m_dc.reset();
+    if (!m_offScreen)
+        return;
+    m_painter->end();
+    m_painter.reset();
+    m_target.drawImage(m_area.topLeft(), m_image);
+}
+
+} // namespace mxt

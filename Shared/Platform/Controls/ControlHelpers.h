@@ -1,0 +1,103 @@
+#pragma once
+// ControlHelpers.h: what the owner-drawn controls share: telling the parent
+// dialog about a user action, one-line texts fitted or clipped into a
+// rectangle, the images of the check-box states, the saved and the memory
+// device context over the drawing layer, and the window, menu and locale
+// helpers of the main window and the controls.
+
+#include "PainterDC.h"
+#include "qmt_drawing.h"
+
+#include <QImage>
+#include <QRect>
+#include <memory>
+#include <string>
+
+class QMenu;
+class QPainter;
+class QWidget;
+
+namespace qmt_controls {
+
+// Registers the toolkit's control classes with the dialog base, so that
+// dialog templates place them by class name: "CheckListBoxCtrl",
+// "CheckBoxGroup", "CCustomListCtrl", "CCheckTreeCtrl". Done once per
+// process; the controls' constructors call it too.
+void RegisterControlClasses();
+
+// Notification codes of the toolkit's controls.
+inline constexpr int CTN_CHECKCHANGED = 1074;
+
+// Tells the nearest dialog above the control that the user acted on it: the
+// dialog routes the control's id (from its name "id<number>") with the code
+// as a command. Answers 1 when the dialog took it, 0 without a dialog, an id
+// or a handler.
+int NotifyParent(QWidget* control, int code);
+
+// One line centred vertically, and horizontally when the rectangle is at
+// least as wide as the text (else from its left edge); nothing for an
+// empty text.
+void DrawTextFit(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect);
+// One line centred in the placement rectangle (never starting left of it),
+// cut at the clipping rectangle; nothing for an empty text.
+void DrawTextClipped(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& placement,
+                     const qmt_draw::RECT& clip);
+
+// Five 16 x 16 images side by side on the background RGB(0, 128, 128):
+// 0 empty, 1 an unticked box, 2 a ticked box, 3 a greyed ticked box on a
+// checkerboard, 4 a ticked box.
+QImage CreateCheckStateBitmap();
+inline constexpr QRgb kCheckStateBackground = 0xFF008080;
+
+// Moves the vertical scroll bar of a scroll area (or of a widget with a
+// vertical scroll bar); false when the widget has none.
+bool SetScrollPosition(QWidget* window, int position);
+// The menu, or the sub-menu at any depth, that holds the command's action
+// (actions named "id<command>"); null when none does.
+QMenu* FindViewMenu(QMenu* menu, int commandId);
+// A text item of a named locale; empty when it cannot be read.
+std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t item);
+
+} // namespace qmt_controls
+
+namespace mxt {
+
+// Saves the device context's state and restores it at the end of the scope.
+class CSaveDC
+{
+public:
+    explicit CSaveDC(qmt_draw::IDeviceContext& dc) : m_dc(dc), m_saved(dc.SaveDC()) {}
+    virtual ~CSaveDC() { m_dc.RestoreDC(m_saved); }
+    CSaveDC(const CSaveDC&) = delete;
+    CSaveDC& operator=(const CSaveDC&) = delete;
+
+private:
+    qmt_draw::IDeviceContext& m_dc;
+    int m_saved;
+};
+
+// An off-screen image of the area to repaint, drawn with the target's
+// coordinates and copied onto the target in one step when the object goes.
+// On a printer or PDF painter it draws straight on the target instead.
+class CMemoryDC
+{
+public:
+    // The area in the target painter's coordinates (a widget's update rect).
+    CMemoryDC(QPainter& target, const QRect& area);
+    ~CMemoryDC();
+    CMemoryDC(const CMemoryDC&) = delete;
+    CMemoryDC& operator=(const CMemoryDC&) = delete;
+
+    qmt_draw::IDeviceContext& DC() { return *m_dc; }
+    bool IsOffScreen() const { return m_offScreen; }
+
+private:
+    QPainter& m_target;
+    QRect m_area;
+    bool m_offScreen;
+    QImage m_image;
+    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<qmt_draw::CPainterDC> m_dc;
+};
+
+} // namespace mxt

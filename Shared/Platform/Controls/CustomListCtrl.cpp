@@ -1,0 +1,269 @@
+#include "CustomListCtrl.h"
+
+#include "ResourceLibrary.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr qmt_draw::COLORREF kNoColour = 0xFFFFFFFF;
+
+QColor ToQColor(qmt_draw::COLORREF colour)
+{
+    return QColor(qmt_draw::GetRValue(colour), qmt_draw::GetGValue(colour), qmt_draw::GetBValue(colour));
+}
+
+} // namespace
+
+// Draws a row in its own font and colours unless it is highlighted; a
+// selected row of an unfocused list that does not show its selection always
+// is drawn as if not selected.
+class CCustomListCtrl::CDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CDelegate(CCustomListCtrl& list) : QStyledItemDelegate(&list), m_list(list) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row();
+        void* data = m_list.GetItemData(row);
+        if (m_list.IsItemBold(data))
+            option->font.setBold(true);
+        if (!m_list.IsRowHighlighted(row)) {
+            option->state &= ~QStyle::State_Selected;
+            const auto text = m_list.m_textColors.find(data);
+            if (text != m_list.m_textColors.end() && text->second != kNoColour)
+                option->palette.setColor(QPalette::Text, ToQColor(text->second));
+            const auto back = m_list.m_backgroundColors.find(data);
+            if (back != m_list.m_backgroundColors.end() && back->second != kNoColour)
+                option->backgroundBrush = QBrush(ToQColor(back->second));
+        }
+        option->textElideMode = Qt::ElideRight;
+    }
+
+private:
+    CCustomListCtrl& m_list;
+};
+
+CCustomListCtrl::CCustomListCtrl(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    setItemDelegate(new CDelegate(*this));
+    DeleteAllColumns();
+}
+
+CCustomListCtrl::~CCustomListCtrl() = default;
+
+void CCustomListCtrl::DeleteAllColumns()
+{
+    setColumnCount(1);
+    setHeaderLabels({QString()});
+    setColumnWidth(0, 0);
+    header()->setMinimumSectionSize(0);
+}
+
+int CCustomListCtrl::InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width)
+{
+    // Columns are appended in practice; one in the middle moves the later
+    // headings along.
+    const int count = columnCount();
+    column = std::clamp(column, 1, count);
+    QStringList headings;
+    for (int i = 0; i < count; ++i)
+        headings << headerItem()->text(i);
+    headings.insert(column, heading);
+    setColumnCount(count + 1);
+    setHeaderLabels(headings);
+    headerItem()->setTextAlignment(column, alignment | Qt::AlignVCenter);
+    setColumnWidth(column, width);
+    return column;
+}
+
+int CCustomListCtrl::InsertItem(int row, const QString& text)
+{
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, text);
+    const int count = topLevelItemCount();
+    row = row < 0 || row > count ? count : row;
+    insertTopLevelItem(row, item);
+    for (int column = 1; column < columnCount(); ++column)
+        item->setTextAlignment(column, Qt::Alignment(headerItem()->textAlignment(column)));
+    return row;
+}
+
+void CCustomListCtrl::SetItemData(int row, void* data)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
+void* CCustomListCtrl::GetItemData(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item != nullptr ? reinterpret_cast<void*>(item->data(0, kDataRole).value<quintptr>()) : nullptr;
+}
+
+QString CCustomListCtrl::GetItemText(int row, int column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item != nullptr ? item->text(column) : QString();
+}
+
+void CCustomListCtrl::SetItemText(int row, int column, const QString& text)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setText(column, text);
+}
+
+QTreeWidgetItem* CCustomListCtrl::LastRow() const
+{
+    const int count = topLevelItemCount();
+    return count > 0 ? topLevelItem(count - 1) : nullptr;
+}
+
+void CCustomListCtrl::SetNextCellText(const QString& text)
+{
+    QTreeWidgetItem* row = LastRow();
+    if (row == nullptr)
+        return;
+    if (m_nextCellColumn >= 0 && m_nextCellColumn < columnCount())
+        row->setText(m_nextCellColumn, text);
+    ++m_nextCellColumn;
+}
+
+void CCustomListCtrl::SetNextCellText(int stringId)
+{
+    if (LastRow() != nullptr)
+        SetNextCellText(qmt_platform::LoadResString(stringId));
+}
+
+void CCustomListCtrl::SetNextCellNumber(int number)
+{
+    SetNextCellText(QString::number(number));
+}
+
+void CCustomListCtrl::DeleteAllItems()
+{
+    m_boldItems.clear();
+    m_textColors.clear();
+    m_backgroundColors.clear();
+    clear();
+}
+
+void CCustomListCtrl::SetItemBold(void* data, bool bold)
+{
+    if (bold)
+        m_boldItems.insert(data);
+    else
+        m_boldItems.erase(data);
+}
+
+int CCustomListCtrl::Margin() const
+{
+    const int blank = GetTextWidth(font(), QStringLiteral(" "));
+    return blank < 5 ? 4 : blank;
+}
+
+void CCustomListCtrl::AutoSizeColumns()
+{
+    const int margin = Margin();
+    const QFont headerFont = header()->font();
+    for (int column = 1; column < columnCount(); ++column) {
+        const int contents = sizeHintForColumn(column);
+        const int heading = GetTextWidth(headerFont, headerItem()->text(column));
+        setColumnWidth(column, std::min(0xFFFF, std::max(heading + 3 * margin, contents + 2 * margin)));
+    }
+    viewport()->update();
+}
+
+void CCustomListCtrl::FitColumnsToClient()
+{
+    const int count = columnCount();
+    if (count < 2)
+        return;
+    int sum = 0;
+    for (int column = 1; column < count; ++column)
+        sum += columnWidth(column);
+    const int client = viewport()->width();
+    if (sum < client)
+        setColumnWidth(count - 1, columnWidth(count - 1) + client - sum);
+}
+
+int CCustomListCtrl::GetSelectedIndex() const
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (topLevelItem(row)->isSelected())
+            return row;
+    return -1;
+}
+
+int CCustomListCtrl::FindItemByData(const void* data) const
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (GetItemData(row) == data)
+            return row;
+    return -1;
+}
+
+void CCustomListCtrl::SelectItemByData(const void* data)
+{
+    if (topLevelItemCount() == 0)
+        return;
+    const int found = FindItemByData(data);
+    QTreeWidgetItem* item = topLevelItem(found >= 0 ? found : 0);
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
+}
+
+int CCustomListCtrl::FindItemByText(const QString& text, int start) const
+{
+    const int count = topLevelItemCount();
+    if (count == 0)
+        return -1;
+    const QString wanted = text.toLower();
+    for (int i = 0; i < count; ++i) {
+        const int row = start >= 0 && start < count ? (i + start) % count : i % count;
+        const QTreeWidgetItem* item = topLevelItem(row);
+        for (int column = 0; column < columnCount(); ++column)
+            if (item->text(column).toLower().contains(wanted))
+                return row;
+    }
+    return -1;
+}
+
+int CCustomListCtrl::GetTextWidth(const QFont& font, const QString& text) const
+{
+    return QFontMetrics(font, const_cast<CCustomListCtrl*>(this)).horizontalAdvance(text);
+}
+
+void CCustomListCtrl::SetSortArrow(int column, bool ascending)
+{
+    if (column < 0 || column >= columnCount()) {
+        header()->setSortIndicatorShown(false);
+        header()->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+bool CCustomListCtrl::IsRowHighlighted(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item != nullptr && item->isSelected() && (hasFocus() || m_showSelectionAlways);
+}

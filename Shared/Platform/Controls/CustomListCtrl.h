@@ -1,0 +1,90 @@
+#pragma once
+// CCustomListCtrl: the table of the list dialogs (schedules, collaborators,
+// change log, rights, master-data lists). Every row carries as item data a
+// pointer to the object it shows; bold rows and row colours are keyed by
+// that pointer, so they survive re-sorting. Column 0 is hidden (width 0,
+// no heading): the visible columns start at 1. The list does not sort
+// itself; SetSortArrow shows the order its owner chose.
+
+#include "qmt_drawing.h"
+
+#include <QTreeWidget>
+#include <map>
+#include <set>
+
+class CCustomListCtrl : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit CCustomListCtrl(QWidget* parent = nullptr);
+    ~CCustomListCtrl() override;
+
+    // Deletes every column, then inserts the hidden column 0.
+    void DeleteAllColumns();
+    // Inserts a column with its heading, alignment (Qt::AlignLeft,
+    // AlignRight or AlignHCenter) and width; answers its index.
+    int InsertColumn(int column, const QString& heading, Qt::Alignment alignment = Qt::AlignLeft,
+                     int width = 80);
+    int GetColumnCount() const { return columnCount(); }
+
+    // Inserts a row with the item text (column 0) at the index (past the end:
+    // appended); answers its index.
+    int InsertItem(int row, const QString& text = QString());
+    int GetItemCount() const { return topLevelItemCount(); }
+    void SetItemData(int row, void* data);
+    void* GetItemData(int row) const;
+    QString GetItemText(int row, int column) const;
+    void SetItemText(int row, int column, const QString& text);
+
+    // The column SetNextCellText and SetNextCellNumber fill next in the last
+    // row; the filling dialog sets it to 1 after inserting each row.
+    int m_nextCellColumn = -1;
+    // The text (or a string of the resource library by id) into the next
+    // cell of the last row; nothing in an empty list.
+    void SetNextCellText(const QString& text);
+    void SetNextCellText(int stringId);
+    void SetNextCellNumber(int number);
+
+    // Empties the bold rows and the colours, then deletes all rows.
+    void DeleteAllItems();
+    void SetItemBold(void* data, bool bold);
+    bool IsItemBold(void* data) const { return m_boldItems.count(data) != 0; }
+    // Per-row colours (COLORREF) by item data; a stored -1 (0xFFFFFFFF) means none.
+    std::map<void*, qmt_draw::COLORREF> m_textColors;
+    std::map<void*, qmt_draw::COLORREF> m_backgroundColors;
+    // Highlight the selection also while the list has not got the focus.
+    bool m_showSelectionAlways = false;
+
+    // Sizes every visible column to the larger of its contents plus two
+    // margins and its heading plus three margins.
+    void AutoSizeColumns();
+    // Widens the last column so that the columns fill the client area.
+    void FitColumnsToClient();
+
+    int GetSelectedIndex() const;
+    int FindItemByData(const void* data) const;
+    // Selects and focuses the row with the data, or the first row when none
+    // has it, and scrolls it into view; nothing in an empty list.
+    void SelectItemByData(const void* data);
+    // The first row from `start` on (wrapping past the end; a start outside
+    // the rows searches from 0) with a cell that holds the text, ignoring
+    // case; -1 when none.
+    int FindItemByText(const QString& text, int start) const;
+    // The text's width in pixels in the font.
+    int GetTextWidth(const QFont& font, const QString& text) const;
+    // An up arrow (ascending) or a down arrow on the column's heading; a
+    // column outside the header clears every arrow.
+    void SetSortArrow(int column, bool ascending);
+
+    // Whether a row is drawn in the highlight colours now: selected while the
+    // list has the focus or shows its selection always.
+    bool IsRowHighlighted(int row) const;
+    // The margin of the column sizing: the width of a blank, at least 4.
+    int Margin() const;
+
+private:
+    class CDelegate;
+    QTreeWidgetItem* LastRow() const;
+
+    std::set<void*> m_boldItems;
+};

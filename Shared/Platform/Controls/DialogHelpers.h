@@ -1,0 +1,62 @@
+#pragma once
+// DialogHelpers.h: the widget side of what the dialogs share: ending a data
+// dialog on a request's result code, the text of a missing date, the title
+// of a master-data dialog, the group trees, and the weekday boxes.
+
+#include "DayNumber.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class CCheckBoxGroup;
+class CCheckTreeCtrl;
+class CDialog;
+class QIcon;
+class QTreeWidget;
+
+namespace qmt_data {
+class IData;
+class IGroup;
+} // namespace qmt_data
+
+namespace qmt_controls {
+
+// String ids of the dialog helpers.
+inline constexpr int kMissingDateStringId = 950;
+inline constexpr int kFirstWeekdayStringId = 1000; // Monday; 1000 + weekday
+inline constexpr int kHolidayStringId = 1007;
+
+// Reacts to a request's result code (SharedHelpers.h): ends the dialog with
+// 1001 to 1003 for a lost login, a missing schedule or a schedule to reopen;
+// true when the caller must return at once.
+bool EndDialogOnRequestResult(CDialog& dialog, int result, bool stopOnHandledFailure);
+
+// The date in the format (the user's when empty); string 950 for day 0.
+std::u16string FormatDateOrDefault(DayNumber date, std::u16string_view format);
+
+// Sets the title of a master-data dialog: the new-item string for id 0, else
+// the edit or show string inserted into "DataItemDialogTitleFormatCommandID"
+// (%1 the text, %2 the id; default "%1") by the safe template expander.
+void SetDataItemDialogTitle(CDialog& dialog, int newStringId, int editStringId, int showStringId,
+                            std::int32_t itemId, bool readOnly);
+
+// Fills a tree with the group hierarchy (texts by
+// "DialogListItemDisplayNameFormat", siblings by position and name in
+// "LocaleName"), each item carrying its group; expands everything or only
+// the root; selects the item of `select` or the root. Empty without a root.
+void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select,
+                   const QIcon* groupIcon = nullptr);
+// The same with check boxes, all unticked, texts cut to 1023 characters; the
+// first item selected.
+void FillGroupCheckTree(CCheckTreeCtrl& tree, qmt_data::IData* data, bool expandAll);
+
+// Adds the seven weekday boxes starting at the user's first day of the week
+// (strings 1000 + weekday), ticked by the flags (index 0 Monday ... 6 Sunday,
+// 7 holidays; may be null), and with a holiday string id above 0 an eighth
+// box in the colour "DialogGridAbbreviatedHolidayNameTextColor".
+void ApplyDayOfWeekNames(CCheckBoxGroup& group, const std::uint8_t* flags, int holidayStringId);
+// Reads the boxes back into the flags; answers the number set.
+int GetWeekdayFlags(const CCheckBoxGroup& group, std::uint8_t flags[8], bool withHoliday);
+
+} // namespace qmt_controls

@@ -1,0 +1,126 @@
+#include "ControlHelpers.h"
+
+#include "ControlsTestSupport.h"
+#include "Dialog.h"
+#include "RecordingDC.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+using qmt_draw::RecordedCall;
+
+namespace {
+
+TEST(ControlHelpers, CheckStateImages)
+{
+    const QImage image = CreateCheckStateBitmap();
+    ASSERT_EQ(image.size(), QSize(80, 16));
+    const QRgb grey = qRgb(128, 128, 128), white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    EXPECT_EQ(image.pixel(8, 8), kCheckStateBackground); // image 0: background only
+    EXPECT_EQ(image.pixel(16 + 2, 2), grey);             // image 1: frame
+    EXPECT_EQ(image.pixel(16 + 13, 7), grey);
+    EXPECT_EQ(image.pixel(16 + 3, 3), white);  // inside
+    EXPECT_EQ(image.pixel(16 + 11, 4), white); // no mark
+    EXPECT_EQ(image.pixel(16 + 1, 1), kCheckStateBackground);
+    EXPECT_EQ(image.pixel(32 + 11, 4), black); // image 2: the mark
+    EXPECT_EQ(image.pixel(32 + 6, 11), black);
+    EXPECT_EQ(image.pixel(32 + 6, 7), white);
+    EXPECT_EQ(image.pixel(48 + 3, 4), qRgb(192, 192, 192)); // image 3: checkerboard, grey mark
+    EXPECT_EQ(image.pixel(48 + 3, 3), white);
+    EXPECT_EQ(image.pixel(48 + 11, 4), grey);
+    EXPECT_EQ(image.copy(64, 0, 16, 16), image.copy(32, 0, 16, 16)); // image 4 equals image 2
+}
+
+TEST(ControlHelpers, DrawTextFitCentresOnlyWhenTheTextFits)
+{
+    qmt_draw::CRecordingDC dc; // 10 units per character
+    DrawTextFit(dc, u"abcd", {0, 0, 40, 20});
+    DrawTextFit(dc, u"abcd", {0, 0, 39, 20});
+    DrawTextFit(dc, u"", {0, 0, 40, 20});
+    const auto calls = dc.CallsOfKind(RecordedCall::Kind::DrawText);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].format & qmt_draw::DT_CENTER);
+    EXPECT_FALSE(calls[1].format & qmt_draw::DT_CENTER);
+    EXPECT_TRUE(calls[1].format & qmt_draw::DT_SINGLELINE);
+}
+
+TEST(ControlHelpers, DrawTextClippedStartsAtTheLeftEdgeWhenTooWide)
+{
+    qmt_draw::CRecordingDC dc;
+    dc.SetMapMode(qmt_draw::MM_TEXT);
+    DrawTextClipped(dc, u"abcdefghij", {100, 0, 150, 40}, {100, 0, 150, 40}); // 100 wide in 50
+    DrawTextClipped(dc, u"ab", {100, 0, 150, 40}, {100, 0, 150, 40});
+    const auto lines = dc.CallsOfKind(RecordedCall::Kind::TextLine);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0].deviceX, 100);
+    EXPECT_DOUBLE_EQ(lines[1].deviceX, 115);
+}
+
+TEST(ControlHelpers, SavedStatesRestoreInReverseOrder)
+{
+    qmt_draw::CRecordingDC dc;
+    dc.SetTextColor(1);
+    {
+        mxt::CSaveDC outer(dc);
+        dc.SetTextColor(2);
+        {
+            mxt::CSaveDC inner(dc);
+            dc.SetTextColor(3);
+        }
+        EXPECT_EQ(dc.GetTextColor(), 2u);
+    }
+    EXPECT_EQ(dc.GetTextColor(), 1u);
+}
+
+TEST(ControlHelpers, MemoryDCCopiesOnlyItsArea)
+{
+    ControlsApp();
+    QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        mxt::CMemoryDC memory(painter, QRect(10, 10, 20, 20));
+        EXPECT_TRUE(memory.IsOffScreen());
+        // Drawn with the target's coordinates; what lies outside the area is lost.
+        memory.DC().FillSolidRect({0, 0, 100, 100}, qmt_draw::RGB(255, 0, 0));
+    }
+    EXPECT_EQ(target.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(29, 29), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(30, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST(ControlHelpers, FindViewMenuAnswersTheInnermostMenu)
+{
+    ControlsApp();
+    QMenu top;
+    QMenu* view = top.addMenu(QStringLiteral("View"));
+    QMenu* deeper = view->addMenu(QStringLiteral("More"));
+    deeper->addAction(QStringLiteral("Evaluation"))->setObjectName(QStringLiteral("id32877"));
+    top.addAction(QStringLiteral("Other"))->setObjectName(QStringLiteral("id1"));
+    EXPECT_EQ(FindViewMenu(&top, 32877), deeper);
+    EXPECT_EQ(FindViewMenu(&top, 1), &top);
+    EXPECT_EQ(FindViewMenu(&top, 5), nullptr);
+    EXPECT_EQ(FindViewMenu(nullptr, 32877), nullptr);
+}
+
+TEST(ControlHelpers, NotifyParentRoutesTheCommandToTheDialog)
+{
+    ControlsApp();
+    CDialog dialog(9999); // no template: an empty dialog
+    auto* control = new QWidget(&dialog);
+    control->setObjectName(QStringLiteral("id1050"));
+    int calls = 0;
+    dialog.OnCommand(1050, CTN_CHECKCHANGED, [&] { ++calls; });
+    EXPECT_EQ(NotifyParent(control, CTN_CHECKCHANGED), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(NotifyParent(control, 7), 0); // no handler
+    QWidget orphan;
+    EXPECT_EQ(NotifyParent(&orphan, CTN_CHECKCHANGED), 0);
+    EXPECT_EQ(GetLocaleInfoText("xx-no-such-locale-@", 0x7FFF), u"");
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "CustomListCtrl.h"
+
+#include "ControlsTestSupport.h"
+
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+namespace {
+
+int kObjects[5];
+
+// A list of three columns and the rows of the table, each carrying an object.
+void Fill(CCustomListCtrl& list, const std::vector<std::vector<QString>>& rows)
+{
+    list.DeleteAllColumns();
+    list.InsertColumn(1, QStringLiteral("Name"));
+    list.InsertColumn(2, QStringLiteral("E-mail"));
+    list.InsertColumn(3, QStringLiteral("Rights"), Qt::AlignRight);
+    list.DeleteAllItems();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int row = list.InsertItem(list.GetItemCount());
+        list.m_nextCellColumn = 1;
+        for (const QString& cell : rows[r])
+            list.SetNextCellText(cell);
+        list.SetItemData(row, &kObjects[r]);
+    }
+}
+
+class CustomListCtrl : public ::testing::Test
+{
+protected:
+    void SetUp() override { ControlsApp(); }
+};
+
+TEST_F(CustomListCtrl, EmptyListAnswersNothing)
+{
+    CCustomListCtrl list;
+    EXPECT_EQ(list.GetColumnCount(), 1); // the hidden column
+    EXPECT_EQ(list.GetSelectedIndex(), -1);
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("a"), 0), -1);
+    list.m_nextCellColumn = 1;
+    list.SetNextCellText(QStringLiteral("x"));
+    EXPECT_EQ(list.m_nextCellColumn, 1); // nothing happened
+    list.SelectItemByData(&kObjects[0]);
+    EXPECT_EQ(list.GetSelectedIndex(), -1);
+}
+
+TEST_F(CustomListCtrl, FillingFindingAndSelecting)
+{
+    CCustomListCtrl list;
+    Fill(list, {{QStringLiteral("Anna"), QStringLiteral("anna@x.org")},
+                {QStringLiteral("Bert"), QStringLiteral("bert@x.org")},
+                {QStringLiteral("Carla"), QStringLiteral("ANNA.c@x.org")}});
+    list.SetNextCellNumber(42);
+    list.SetNextCellText(7100); // a string id of the resource library
+    EXPECT_EQ(list.GetItemText(2, 3), QStringLiteral("42"));
+    EXPECT_EQ(list.GetItemText(0, 0), QString());
+    EXPECT_EQ(list.columnWidth(0), 0);
+
+    // Search: case ignored, every column, wrapping past the end.
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("ANNA"), 0), 0);
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("anna"), 1), 2);
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("bert"), 2), 1); // wraps
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("anna"), 3), 0); // start = count searches from row 0
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("anna"), -4), 0);
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("zoe"), 0), -1);
+
+    EXPECT_EQ(list.FindItemByData(&kObjects[1]), 1);
+    EXPECT_EQ(list.FindItemByData(&kObjects[4]), -1);
+    list.SelectItemByData(&kObjects[2]);
+    EXPECT_EQ(list.GetSelectedIndex(), 2);
+    list.SelectItemByData(&kObjects[4]); // no row has it: the first row
+    EXPECT_EQ(list.GetSelectedIndex(), 0);
+}
+
+TEST_F(CustomListCtrl, MarksSurviveBySortingAndGoWithTheRows)
+{
+    CCustomListCtrl list;
+    Fill(list, {{QStringLiteral("Anna")}, {QStringLiteral("Bert")}});
+    list.SetItemBold(&kObjects[1], true);
+    list.m_textColors[&kObjects[0]] = qmt_draw::RGB(255, 0, 0);
+    EXPECT_TRUE(list.IsItemBold(&kObjects[1]));
+    list.SetItemBold(&kObjects[1], false);
+    EXPECT_FALSE(list.IsItemBold(&kObjects[1]));
+    list.SetItemBold(&kObjects[1], true);
+    list.DeleteAllItems();
+    EXPECT_FALSE(list.IsItemBold(&kObjects[1]));
+    EXPECT_TRUE(list.m_textColors.empty());
+}
+
+TEST_F(CustomListCtrl, ColumnSizing)
+{
+    CCustomListCtrl list;
+    list.resize(600, 200);
+    Fill(list, {{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}});
+    list.AutoSizeColumns();
+    const int margin = list.Margin();
+    EXPECT_GE(margin, 4);
+    // Cells narrower than their headings: heading plus three margins.
+    EXPECT_EQ(list.columnWidth(2),
+              list.GetTextWidth(list.header()->font(), QStringLiteral("E-mail")) + 3 * margin);
+    const int before = list.columnWidth(1) + list.columnWidth(2) + list.columnWidth(3);
+    list.FitColumnsToClient();
+    EXPECT_EQ(list.columnWidth(1) + list.columnWidth(2) + list.columnWidth(3),
+              std::max(before, list.viewport()->width()));
+    // Wider than the client: kept.
+    list.setColumnWidth(1, 2000);
+    const int wide = list.columnWidth(3);
+    list.FitColumnsToClient();
+    EXPECT_EQ(list.columnWidth(3), wide);
+}
+
+TEST_F(CustomListCtrl, SortArrowAndHighlight)
+{
+    CCustomListCtrl list;
+    Fill(list, {{QStringLiteral("Anna")}, {QStringLiteral("Bert")}});
+    list.SetSortArrow(2, true);
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+    EXPECT_EQ(list.header()->sortIndicatorSection(), 2);
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    list.SetSortArrow(-1, true);
+    EXPECT_FALSE(list.header()->isSortIndicatorShown());
+
+    list.SelectItemByData(&kObjects[1]);
+    EXPECT_FALSE(list.IsRowHighlighted(1)); // no focus, selection not shown always
+    list.m_showSelectionAlways = true;
+    EXPECT_TRUE(list.IsRowHighlighted(1));
+    EXPECT_FALSE(list.IsRowHighlighted(0));
+}
+
+TEST_F(CustomListCtrl, Screenshot)
+{
+    CCustomListCtrl list;
+    list.resize(360, 120);
+    Fill(list,
+         {{QStringLiteral("Anna Adams"), QStringLiteral("anna@example.org"), QStringLiteral("full")},
+          {QStringLiteral("Bert Brown"), QStringLiteral("bert@example.org"), QStringLiteral("read-only")},
+          {QStringLiteral("Carla Cole"), QStringLiteral("carla@example.org"), QStringLiteral("restricted")}});
+    list.SetItemBold(&kObjects[0], true);
+    list.m_backgroundColors[&kObjects[2]] = qmt_draw::RGB(255, 240, 200);
+    list.m_textColors[&kObjects[2]] = qmt_draw::RGB(160, 0, 0);
+    list.m_showSelectionAlways = true;
+    list.SelectItemByData(&kObjects[1]);
+    list.SetSortArrow(1, true);
+    list.AutoSizeColumns();
+    list.FitColumnsToClient();
+    list.show();
+    const QImage shot = list.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    if (const char* folder = std::getenv("VM_SCREENSHOT_DIR"))
+        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/custom_list.png"));
+}
+
+} // namespace

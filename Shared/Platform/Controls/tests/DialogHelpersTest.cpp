@@ -1,0 +1,115 @@
+#include "DialogHelpers.h"
+
+#include "CheckBoxGroup.h"
+#include "CheckControls.h"
+#include "ControlsTestSupport.h"
+#include "Dialog.h"
+#include "ToolkitTestData.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+
+namespace {
+
+class DialogHelpers : public toolkit_test::CToolkitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlsApp();
+        CToolkitFixture::SetUp();
+    }
+    static QStringList Texts(QTreeWidget& tree)
+    {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    }
+};
+
+TEST_F(DialogHelpers, EndDialogOnRequestResult)
+{
+    struct Case
+    {
+        int result;
+        bool flag;
+        bool stop;
+        int endCode; // 0: the dialog stays open
+    } cases[] = {{0, true, false, 0}, {1, false, true, 1001}, {2, false, true, 1002}, {3, false, true, 1003},
+                 {4, true, false, 0}, {5, true, true, 0},     {5, false, false, 0},   {42, false, true, 0}};
+    for (const Case& c : cases) {
+        CDialog dialog(9999);
+        EXPECT_EQ(EndDialogOnRequestResult(dialog, c.result, c.flag), c.stop) << c.result;
+        EXPECT_EQ(dialog.GetEndCode(), c.endCode) << c.result;
+    }
+}
+
+TEST_F(DialogHelpers, TitlesAndMissingDates)
+{
+    CDialog dialog(9999);
+    SetDataItemDialogTitle(dialog, 7000, 7001, 7002, 0, true);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New team"));
+    settings.SetString("DataItemDialogTitleFormatCommandID", u"%1 #%2!d! %3 %s %08x");
+    SetDataItemDialogTitle(dialog, 7000, 7001, 7002, 12, true);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Team #12 %3 %s %08x"));
+    settings.Remove("DataItemDialogTitleFormatCommandID");
+    SetDataItemDialogTitle(dialog, 7000, 7001, 7002, 12, false);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit team"));
+
+    EXPECT_EQ(FormatDateOrDefault(0, u"d.m.Y"), u"no date");
+    EXPECT_EQ(FormatDateOrDefault(toolkit_test::kJan31, u"d.m.Y"), u"31.01.2024");
+}
+
+TEST_F(DialogHelpers, GroupTrees)
+{
+    settings.SetString("DialogListItemDisplayNameFormat", u"%1 (%2)");
+    QTreeWidget tree;
+    FillGroupTree(tree, &data, false, Group(3), nullptr);
+    EXPECT_EQ(Texts(tree), (QStringList{"Root (1)", "B (4)", "A (2)", "A1 (3)"}));
+    EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(tree.topLevelItem(0)->child(1)->isExpanded()); // A stays closed
+    EXPECT_EQ(CCheckTreeCtrl::GetItemData(tree.currentItem()), Group(3));
+
+    CCheckTreeCtrl checkTree;
+    FillGroupCheckTree(checkTree, &data, true);
+    EXPECT_EQ(Texts(checkTree), (QStringList{"Root (1)", "B (4)", "A (2)", "A1 (3)"}));
+    EXPECT_TRUE(checkTree.topLevelItem(0)->child(1)->isExpanded());
+    EXPECT_EQ(checkTree.currentItem(), checkTree.topLevelItem(0));
+    std::vector<void*> ticked;
+    EXPECT_EQ(checkTree.GetCheckedItemData(ticked), 0u);
+
+    qmt_data::CData empty;
+    FillGroupTree(tree, &empty, true, nullptr, nullptr);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST_F(DialogHelpers, WeekdayBoxesStartAtTheFirstDayOfTheWeek)
+{
+    settings.SetString("FirstDayOfWeekAlways", u"6");
+    settings.SetString("DialogGridAbbreviatedHolidayNameTextColor", u"255");
+    const std::uint8_t flags[8] = {1, 0, 0, 0, 0, 0, 1, 1}; // Monday, Sunday, holidays
+    CCheckBoxGroup group;
+    ApplyDayOfWeekNames(group, flags, kHolidayStringId);
+    ASSERT_EQ(group.m_boxes.size(), 8u);
+    EXPECT_EQ(group.m_boxes[0].text, QStringLiteral("Sun"));
+    EXPECT_TRUE(group.m_boxes[0].checked);
+    EXPECT_EQ(group.m_boxes[1].text, QStringLiteral("Mon"));
+    EXPECT_TRUE(group.m_boxes[1].checked);
+    EXPECT_EQ(group.m_boxes[7].text, QStringLiteral("Hol"));
+    EXPECT_EQ(group.m_boxes[7].textColor, 255u);
+
+    group.m_boxes[1].checked = false;
+    group.m_boxes[3].checked = true; // Tuesday
+    std::uint8_t read[8] = {};
+    EXPECT_EQ(GetWeekdayFlags(group, read, true), 3);
+    EXPECT_EQ(std::vector<int>(read, read + 8), (std::vector<int>{0, 0, 1, 0, 0, 0, 1, 1}));
+
+    CCheckBoxGroup plain;
+    ApplyDayOfWeekNames(plain, nullptr, 0);
+    EXPECT_EQ(plain.m_boxes.size(), 7u);
+}
+
+} // namespace
