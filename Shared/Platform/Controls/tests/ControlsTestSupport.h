@@ -13,7 +13,10 @@ inline QApplication& ControlsApp()
     static int argc = 1;
     static char name[] = "vm_controls_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: the pointing device that QTest makes for its mouse
+    // clicks is the application's child and cannot outlive a destroyed
+    // application at exit.
+    static QApplication* app = new QApplication(argc, argv);
     static CTestResourceModule resources;
     static const bool filled = [] {
         resources.strings = {{950, u"no date"},       {1000, u"Mon"},       {1001, u"Tue"},
@@ -25,5 +28,5 @@ inline QApplication& ControlsApp()
     }();
     (void)filled;
     qmt_platform::SetCurrentResources(&resources);
-    return app;
+    return *app;
 }
