@@ -5,6 +5,7 @@
 #include "TestResourceModule.h"
 
 #include <QApplication>
+#include <gtest/gtest.h>
 
 // The one application of the test program, with the test resources current
 // (the strings below and the templates of ControlsTestResources.qrc).
@@ -13,10 +14,21 @@ inline QApplication& ControlsApp()
     static int argc = 1;
     static char name[] = "vm_controls_tests";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: the pointing device that QTest makes for its mouse
-    // clicks is the application's child and cannot outlive a destroyed
-    // application at exit.
-    static QApplication* app = new QApplication(argc, argv);
+    // Destroyed when the tests end, before the exit handlers run: the
+    // pointing device that QTest makes for its clicks cannot be destroyed
+    // from there.
+    static QApplication* app = [] {
+        struct CAppEnd : ::testing::Environment
+        {
+            QApplication* app = nullptr;
+            void TearDown() override { delete app; }
+        };
+        auto* application = new QApplication(argc, argv);
+        auto* end = new CAppEnd;
+        end->app = application;
+        ::testing::AddGlobalTestEnvironment(end);
+        return application;
+    }();
     static CTestResourceModule resources;
     static const bool filled = [] {
         resources.strings = {{950, u"no date"},       {1000, u"Mon"},       {1001, u"Tue"},
