@@ -32,8 +32,7 @@ public:
     void SetMainIcon(Icon icon);
     // The content as shown (rich text).
     QString GetContent() const;
-    // Runs the dialog modally (IDOK or IDCANCEL); tests answer through the
-    // modal script of the dialog base.
+    // Runs the dialog modally: IDOK, or IDCANCEL when it was closed.
     int DoModal();
     // A click on a link: opens http and https addresses through the
     // program's one link opener; the dialog stays open. True when opened.

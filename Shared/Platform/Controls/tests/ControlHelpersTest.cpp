@@ -5,8 +5,10 @@
 #include "RecordingDC.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace qmt_controls;
@@ -105,6 +107,22 @@ TEST(ControlHelpers, FindViewMenuAnswersTheInnermostMenu)
     EXPECT_EQ(FindViewMenu(&top, 1), &top);
     EXPECT_EQ(FindViewMenu(&top, 5), nullptr);
     EXPECT_EQ(FindViewMenu(nullptr, 32877), nullptr);
+}
+
+TEST(ControlHelpers, ScrollPosition)
+{
+    ControlsApp();
+    QListWidget list;
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    for (int i = 0; i < 100; ++i)
+        list.addItem(QString::number(i));
+    list.resize(100, 100);
+    list.show();
+    EXPECT_TRUE(SetScrollPosition(&list, 3));
+    EXPECT_EQ(list.verticalScrollBar()->value(), 3);
+    QWidget plain;
+    EXPECT_FALSE(SetScrollPosition(&plain, 3));
+    EXPECT_FALSE(SetScrollPosition(nullptr, 3));
 }
 
 TEST(ControlHelpers, NotifyParentRoutesTheCommandToTheDialog)
