@@ -145,6 +145,17 @@ TEST_F(EmployeeLists, EqualTextsFallBackToTheIdAndInvalidLocalesStillSort)
     EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{3, 2, 1}));
 }
 
+TEST_F(EmployeeLists, SortComparesInTheConfiguredLocale)
+{
+    EmployeeNameList names = {{Employee(1), u"\u00c4rger"}, {Employee(2), u"Zebra"}};
+    settings.SetString("LocaleName", u"de-DE");
+    SortEmployees(names, false, SortByDisplayText, true);
+    EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{1, 2}));
+    settings.SetString("LocaleName", u"sv-SE"); // Swedish: the umlaut after z
+    SortEmployees(names, false, SortByDisplayText, true);
+    EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{2, 1}));
+}
+
 TEST_F(EmployeeLists, SortReadsCriterionAndDirectionFromSettings)
 {
     settings.SetString("SortEmployeesCriteria", u"5");
