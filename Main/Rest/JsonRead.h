@@ -1,0 +1,40 @@
+#pragma once
+// The lenient readers that every record of the REST client uses for the
+// members of the service's JSON objects, and parsing of answer texts.
+
+#include <JSONArray.h>
+#include <JSONObject.h>
+#include <JSONValue.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qmt_rest {
+
+struct JsonDeleter
+{
+    void operator()(qmt_json::CJSONValue* value) const
+    {
+        if (value)
+            value->Delete();
+    }
+};
+using JsonPtr = std::unique_ptr<qmt_json::CJSONValue, JsonDeleter>;
+
+// The whole text as one value tree; raises qmt_json::CJSONException.
+JsonPtr ParseJson(std::u16string_view text);
+
+const qmt_json::CJSONObject* AsObject(const qmt_json::CJSONValue* value);
+const qmt_json::CJSONArray* AsArray(const qmt_json::CJSONValue* value);
+
+// Integers and flags are read with CJSONObject::GetInt and GetBool, which
+// take numbers, booleans and decimal texts as the protocol asks.
+// A text: only a JSON string; the default otherwise.
+std::u16string ReadText(const qmt_json::CJSONObject& object, std::u16string_view name,
+                        std::u16string_view fallback = {});
+
+// The compact text of a request body object (members in key order).
+std::u16string CompactText(const qmt_json::CJSONValue& value);
+
+} // namespace qmt_rest
