@@ -18,7 +18,7 @@ void EnsureApplication()
         new QApplication(argc, argv);
         static qmt_platform::CResourceLibrary resources;
         const char* folder = std::getenv("VM_BINARY_DIR");
-        const std::string path = std::string(folder ? folder : ".") + "/VM6Res.rcc";
+        const std::string path = std::string(folder ? folder : VM_BINARY_FOLDER) + "/VM6Res.rcc";
         if (resources.Load(Wide(path)))
             qmt_platform::SetCurrentResources(&resources);
     }

@@ -1,0 +1,383 @@
+// The request pipeline against a small test server that records requests:
+// wire details, answers the service never sends (malformed, stalled), and
+// the GUI thread staying alive while a call waits.
+
+#include "RestTestSupport.h"
+#include "TestServer.h"
+
+#include <QByteArray>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace qmt_rest;
+using namespace qmt_rest::test;
+
+namespace {
+
+std::string Base64(const std::string& text, bool urlSafe)
+{
+    const QByteArray encoded = QByteArray::fromStdString(text).toBase64(
+        urlSafe ? QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                : QByteArray::Base64Encoding);
+    return encoded.toStdString();
+}
+
+std::string Token(const std::string& payload, bool urlSafe = false)
+{
+    return Base64("{\"alg\": \"HS256\"}", false) + "." + Base64(payload, urlSafe) + ".c2lnbmF0dXJl";
+}
+
+const std::string kUser = R"({"id": 7, "email": "a@b.test", "name": "A"})";
+
+std::string LoginAnswer(const std::string& token)
+{
+    return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
+}
+
+class RestPipelineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        server.server().Post("/v1/login", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("QMT-Status", loginStatus);
+            res.set_content(loginAnswer, "application/json");
+        });
+    }
+
+    void Start()
+    {
+        server.Start();
+        rig = std::make_unique<ClientRig>("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    }
+
+    void LogIn() { ASSERT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 0); }
+
+    TestServer server;
+    std::string loginStatus = "success";
+    std::string loginAnswer = LoginAnswer(Token(R"({"persistent": false})"));
+    std::unique_ptr<ClientRig> rig;
+};
+
+TEST_F(RestPipelineTest, SendsTheProtocolsHeadersQueryAndOverride)
+{
+    server.server().Post("/v1/user", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 7, "email": "new@b.test"}})", "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->UpdateUser(u"{\"name\": \"a b&c=d+\"}"), 0);
+    EXPECT_EQ(std::u16string(rig->client->GetUser()->GetEmail()), u"new@b.test");
+    EXPECT_EQ(std::u16string(rig->client->GetUser()->GetName()), u"A") << "a missing member keeps its value";
+
+    const auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    const auto& login = seen[0];
+    EXPECT_EQ(login.target, "/v1/login?rok=1&lang=en");
+    EXPECT_FALSE(login.headers.count("Authorization")) << "a password login sends no token";
+    EXPECT_EQ(login.body, R"({"email": "a@b.test","password": "pw","remember_me": false})");
+    const auto& update = seen[1];
+    EXPECT_EQ(update.method, "POST");
+    EXPECT_EQ(update.headers.find("X-HTTP-Method-Override")->second, "PUT");
+    EXPECT_EQ(update.headers.find("X-Anti-CSRF")->second, "1");
+    EXPECT_EQ(update.headers.find("X-Client-Version")->second, "1.0.0");
+    EXPECT_EQ(update.headers.find("User-Agent")->second, "QMT-HTTPClient");
+    EXPECT_EQ(update.headers.find("Authorization")->second, "Bearer " + Token(R"({"persistent": false})"));
+    EXPECT_EQ(update.body, "{\"name\": \"a b&c=d+\"}") << "a caller's body is sent unchanged";
+}
+
+TEST_F(RestPipelineTest, StatusHeaderMustBeExactlySuccessOrError)
+{
+    for (const char* status : {"", "Success", "ok"}) {
+        SCOPED_TRACE(status);
+        loginStatus = status;
+        if (!rig)
+            Start();
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 5);
+        EXPECT_EQ(messages.ids, std::vector<int>{620});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_EQ(rig->log[0],
+                  u"Endpoint v1/login failed - Error creator: App/Database server / Status code: 200 / "
+                  u"Error code: missing_or_invalid_header / Details:  / Error description: Missing "
+                  u"status header in response.");
+    }
+}
+
+TEST_F(RestPipelineTest, MalformedLoginAnswersAreBadDataInPayload)
+{
+    const struct
+    {
+        const char* name;
+        std::string answer;
+        const char* error;
+    } cases[] = {
+        {"data is an array", R"({"data": []})", "Invalid response data."},
+        {"no data", R"({"notdata": {}})", "Invalid response data."},
+        {"token of two parts", LoginAnswer("abc.def"), "Invalid response data."},
+        {"token of four parts", LoginAnswer(Token("{}") + ".x"), "Invalid response data."},
+        {"payload is an array", LoginAnswer(Token("[1]")), "Invalid response data."},
+        {"payload is empty", LoginAnswer("a..c"), "Invalid response data."},
+        {"token is a number", R"({"data": {"token": 5, "user": )" + kUser + "}}", "Invalid response data."},
+        {"user without e-mail", R"({"data": {"token": ")" + Token("{}") + R"(", "user": {"id": 3}}})",
+         "Invalid response data."},
+        {"user id -1", R"({"data": {"token": ")" + Token("{}") + R"(", "user": {"id": -1, "email": "a@b"}}})",
+         "Invalid response data."},
+        {"not JSON", "{\"data\": ", "JSON parser error"},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loginAnswer = c.answer;
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 5);
+        EXPECT_FALSE(rig->client->IsLoggedIn());
+        EXPECT_EQ(messages.ids, std::vector<int>{620});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_NE(rig->log[0].find(u"Error code: bad_data_in_payload"), std::u16string::npos)
+            << Narrow(rig->log[0]);
+        EXPECT_NE(rig->log[0].find(Wide(c.error)), std::u16string::npos) << Narrow(rig->log[0]);
+    }
+}
+
+TEST_F(RestPipelineTest, TokenPersistenceFromStandardOrUrlSafeBase64)
+{
+    const struct
+    {
+        std::string payload;
+        bool urlSafe;
+        bool persistent;
+    } cases[] = {
+        {R"({"persistent": true, "sub": "ü?>"})", true, true},
+        {R"({"persistent": true, "sub": "ü?>"})", false, true},
+        {R"({"persistent": "1"})", false, true},
+        {R"({"persistent": 2})", true, true},
+        {R"({"persistent": "0"})", false, false},
+        {R"({"persistent": "yes"})", false, false},
+        {R"({"persistent": null})", false, false},
+        {R"({})", false, false},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        loginAnswer = LoginAnswer(Token(c.payload, c.urlSafe));
+        ASSERT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 0);
+        EXPECT_EQ(rig->client->GetLogin()->IsPersistent(), c.persistent);
+    }
+}
+
+TEST_F(RestPipelineTest, ErrorAnswersMapToResultsAndMessages)
+{
+    std::string errorAnswer;
+    server.server().Get("/v1/user", [&errorAnswer](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "error");
+        res.set_content(errorAnswer, "application/json");
+    });
+    Start();
+    LogIn();
+    const struct
+    {
+        std::string answer;
+        int result;
+        int message; // 0: none
+        const char* logged;
+    } cases[] = {
+        {R"({"error": {"code": "schedule_not_found", "status_code": "404"}})", 2, 606, "Status code: 404"},
+        {R"({"error": {"message": "x"}})", 5, 623,
+         "Error code: bad_data_in_payload / Details:  / Error description: Invalid error response"},
+        {R"({"error": {"code": "too_may_requests"}})", 7, 639, "too_may_requests"},
+        {R"({"error": {"code": "too_many_requests"}})", 5, 623, "too_many_requests"},
+        {R"({"error": {"code": "schedule_suspended"}})", 7, 630, "schedule_suspended"},
+        {R"({"error": {"code": "user_role_changed"}})", 3, 640, "user_role_changed"},
+        {R"({"error": {"code": "forbidden_duplicate"}})", 4, 0, "forbidden_duplicate"},
+        {R"({"error": {"code": "Schedule_Not_Found"}})", 5, 623, "Schedule_Not_Found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        errorAnswer = c.answer;
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->RefreshUser(), c.result);
+        EXPECT_EQ(messages.ids, c.message ? std::vector<int>{c.message} : std::vector<int>{});
+        ASSERT_FALSE(rig->log.empty());
+        EXPECT_NE(rig->log.back().find(Wide(c.logged)), std::u16string::npos) << Narrow(rig->log.back());
+    }
+    // Token errors end in result 1 (log in again); the login stays until the
+    // host reacts.
+    errorAnswer = R"({"error": {"code": "invalid_token"}})";
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->RefreshUser(), 1);
+    EXPECT_EQ(messages.ids, std::vector<int>{605});
+}
+
+TEST_F(RestPipelineTest, NotificationsAreShownAsPlainTextAndLogged)
+{
+    std::string answer;
+    std::string status = "success";
+    server.server().Get("/v1/user", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", status);
+        res.set_content(answer, "application/json");
+    });
+    Start();
+    LogIn();
+    answer = R"({"data": {"id": 7, "email": "a@b.test"}, "notification": {"id": "n1", "type": "warning",)"
+             R"( "message": {"de": "<b>Wartung</b> heute", "fr": "Maintenance"}}})";
+    MessageRecorder messages;
+    ASSERT_EQ(rig->client->RefreshUser(), 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("<b>Wartung</b> heute"))
+        << "no English text: the first in key order";
+    EXPECT_TRUE(rig->LogContains(u"Notification: {"));
+
+    // On an error, skip_error_message suppresses the error's own message;
+    // with "ShowServerNotification" off the message is shown instead.
+    status = "error";
+    answer = R"({"error": {"code": "server_error"}, "notification": {"skip_error_message": true,)"
+             R"( "message": {"en": "Down for an hour"}}})";
+    messages.ids.clear();
+    messages.texts.clear();
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{0});
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Down for an hour"));
+    rig->settings->SetBool("ShowServerNotification", false);
+    messages.ids.clear();
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{690});
+}
+
+TEST_F(RestPipelineTest, StalledServiceKeepsTheGuiThreadAliveAndTimesOut)
+{
+    std::atomic<int> delay{0};
+    server.server().Get("/v1/user", [this, &delay](const httplib::Request&, httplib::Response& res) {
+        server.gate.Wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
+    });
+    Start();
+    LogIn();
+    rig->client->SetTimeouts(1000, 1000, 600);
+
+    int ticks = 0;
+    int nested = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        // Something that runs meanwhile asks for another request: refused,
+        // never sent on top of the waiting one.
+        if (nested == -1)
+            nested = rig->client->GetSchedules(nullptr, false, false, nullptr);
+    });
+    timer.start(20);
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    timer.stop();
+    EXPECT_GE(ticks, 10) << "the GUI thread handled no timer while the call waited";
+    EXPECT_EQ(nested, 5);
+    EXPECT_TRUE(rig->LogContains(u"Endpoint v1/schedules refused - another request"));
+    EXPECT_EQ(messages.ids, std::vector<int>{601});
+    server.gate.Open();
+    for (const auto& seen : server.Seen())
+        EXPECT_NE(seen.path, "/v1/schedules");
+
+    // A logout asked for during a wait happens once the request has ended.
+    delay = 300;
+    QTimer::singleShot(10, [&] { rig->client->Logout(); });
+    EXPECT_EQ(rig->client->RefreshUser(), 0);
+    EXPECT_FALSE(rig->client->IsLoggedIn());
+}
+
+TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
+{
+    // A real login and an open schedule are needed; both come from canned
+    // answers here.
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(
+            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
+            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
+            "application/json");
+    });
+    server.server().Get("/v1/schedules/abc/change-log", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(
+            R"({"data": {"records": [{"change_log_id": 3}, {"change_log_id": "2"}, {"change_log_id": 1.9}],)"
+            R"( "total_record_count": 250.7}})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), 1);
+
+    qmt_rest_api::IApiScheduleChangeLogRecord* records[3] = {nullptr, nullptr, nullptr};
+    std::int32_t count = -1;
+    std::int32_t total = -1;
+    ASSERT_EQ(rig->client->GetChangeLog(200, 2, records, &count, &total), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(total, 250);
+    EXPECT_EQ(records[0]->GetID(), 3);
+    EXPECT_EQ(records[1]->GetID(), 2);
+    EXPECT_EQ(records[1]->GetScheduleID(), 4);
+    EXPECT_EQ(records[2], nullptr) << "the answer's third record went past the caller's limit";
+    records[0]->Release();
+    records[1]->Release();
+    const auto seen = server.Seen();
+    EXPECT_EQ(seen.back().target, "/v1/schedules/abc/change-log?offset=200&limit=2&rok=1&lang=en");
+}
+
+TEST_F(RestPipelineTest, DataDocumentWithoutOwnCollaboratorGrantsNothingToANonOwner)
+{
+    std::string document;
+    server.server().Post("/v1/schedules/abc/data",
+                         [&document](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_header("QMT-JSON-Sorted", "1");
+                             res.set_content(document, "application/json");
+                         });
+    Start();
+    LogIn();
+    const std::string head =
+        R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"})";
+    const struct
+    {
+        const char* name;
+        std::string document;
+        int result;
+    } cases[] = {
+        {"owned by someone else",
+         head +
+             R"(, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 8, "email": "x@b"}}})",
+         5},
+        {"no schedule record", head + "}", 5},
+        {"invalid schedule record",
+         head +
+             R"(, "schedule": {"id": 4, "api_id": "a/b", "name": "P", "owner": {"id": 7, "email": "a@b"}}})",
+         5},
+        {"owned by the caller",
+         head +
+             R"(, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}}})",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document = c.document;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), c.result);
+        EXPECT_EQ(rig->client->IsScheduleOpen(), c.result == 0);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{608});
+    }
+    EXPECT_TRUE(rig->client->GetOpenSchedule()->IsOwnedByCurrentUser());
+}
+
+} // namespace
