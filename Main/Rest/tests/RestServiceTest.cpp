@@ -1,12 +1,12 @@
 // The REST client against a real velmora-server on loopback.
 
+#include "GeneratedSchedule.h"
 #include "RestTestSupport.h"
 #include "ServiceProcess.h"
 
 #include <ScheduleGenerator.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 using namespace qmt_rest;
 using namespace qmt_rest::test;
@@ -202,42 +202,6 @@ TEST_F(RestServiceTest, SchedulesListReadAndErrorCodes)
     EXPECT_EQ(collaborators, 1);
 }
 
-// Posts the part of a generated schedule that the data module reads today
-// (workplaces, groups, employees, memberships, employment periods) through
-// the client's own change documents, in the service's id order.
-void FillGenerated(CRestAPI& client, int employees)
-{
-    std::map<std::string, nlohmann::json> created;
-    vm::bench::GeneratorOptions options;
-    options.employees = employees;
-    options.days = 365;
-    vm::bench::generateSchedule(options, [&](std::string_view key, const nlohmann::json& item) {
-        if (key == "workplace" || key == "group" || key == "employee" || key == "membership" ||
-            key == "employment_period") {
-            nlohmann::json copy = item;
-            copy["id"] = -1;
-            created[std::string(key)].push_back(copy);
-        }
-    });
-    const auto post = [&](const std::string& key, const nlohmann::json& items) {
-        nlohmann::json document = {{key, {{"c", items}}}};
-        ASSERT_EQ(client.PostScheduleData(Wide(document.dump()).c_str(), u"", nullptr), 0) << key;
-    };
-    post("workplace", created["workplace"]);
-    // The root group first, so that the teams can name it.
-    post("group", nlohmann::json::array({created["group"][0]}));
-    post("group",
-         nlohmann::json(std::vector<nlohmann::json>(created["group"].begin() + 1, created["group"].end())));
-    for (const char* key : {"employee", "membership", "employment_period"}) {
-        const auto& items = created[key];
-        for (std::size_t at = 0; at < items.size(); at += 100) {
-            const auto end = items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + 100));
-            post(key, nlohmann::json(
-                          std::vector<nlohmann::json>(items.begin() + static_cast<std::ptrdiff_t>(at), end)));
-        }
-    }
-}
-
 TEST_F(RestServiceTest, OpenPostRefreshAndAnotherClientsChange)
 {
     auto owner = NewClient();
@@ -255,7 +219,7 @@ TEST_F(RestServiceTest, OpenPostRefreshAndAnotherClientsChange)
     EXPECT_TRUE(owner->LogContains(u"Schedule \"Data plan\" with ID "));
     EXPECT_EQ(owner->client->LastOpenedTimes().size(), 1u);
 
-    FillGenerated(*owner->client, 30);
+    ASSERT_EQ(PostGeneratedSchedule(*owner->client, 30, 365), 0);
     EXPECT_EQ(owner->data->GetEmployees()->GetCount(), 30);
 
     // A post with a log: the service's new id comes back.
