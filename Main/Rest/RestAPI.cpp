@@ -50,6 +50,7 @@ enum DefaultMessage : int
     MsgDeleteUser = 649,
     MsgPostData = 653,
     MsgGetChangeLog = 660,
+    MsgTestConnection = 626,
 };
 
 constexpr int kProgressCaption = 700;
@@ -1370,6 +1371,52 @@ int CRestAPI::RestoreBackup(const char16_t*, std::int32_t, std::int32_t* outcome
         *outcome = -1;
     Log(u"Restore refused - restoring backups is not available.");
     return qmt_rest_api::RestFailed;
+}
+
+// ------------------------------------------------------------------ self-hosted server
+
+int CRestAPI::TestSelfHostedConnection(std::u16string_view address, std::int32_t port,
+                                       std::u16string_view user, std::u16string_view password,
+                                       std::u16string& connectionError, std::vector<std::u16string>& grants,
+                                       std::u16string_view apiId)
+{
+    if (!m_login)
+        return qmt_rest_api::RestNotLoggedIn;
+    if (!apiId.empty() && !IsValidApiId(apiId))
+        return RefuseApiId(u"schedules", apiId);
+    CJSONObject body;
+    body.AddString(u"sh_server_address", address);
+    body.AddString(u"sh_server_password", password);
+    body.AddNumber(u"sh_server_port", port);
+    body.AddString(u"sh_server_username", user);
+    Request request;
+    request.post = true;
+    request.segments = {u"schedules"};
+    if (!apiId.empty())
+        request.segments.emplace_back(apiId);
+    request.segments.emplace_back(u"test-connection");
+    request.body = Utf8(CompactText(body));
+    request.defaultMessage = MsgTestConnection;
+    const int result = RunRequest(request, [&](Answer& answer) {
+        const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
+        const CJSONObject* object = AsObject(data.get());
+        const CJSONValue* error = object->Find(u"connection_error");
+        if (error && error->type == CJSONValue::String) {
+            connectionError = static_cast<const CJSONString*>(error)->text;
+            return;
+        }
+        const CJSONArray* list = AsArray(object->Find(u"grants"));
+        if (!list)
+            ThrowInvalidResponse();
+        connectionError.clear();
+        for (const CJSONValue* element : list->elements) {
+            if (element->type != CJSONValue::String)
+                ThrowInvalidResponse();
+            grants.push_back(static_cast<const CJSONString*>(element)->text);
+        }
+    });
+    std::fill(request.body.begin(), request.body.end(), '\0');
+    return result;
 }
 
 // ------------------------------------------------------------------ stored login

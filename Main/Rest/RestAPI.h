@@ -134,6 +134,14 @@ public:
     // The body form of a post: `body` gets "update_query" added.
     int PostScheduleData(qmt_json::CJSONObject& body, qmt_data::ITransactionLog** log);
 
+    // Asks the service to connect to a self-hosted database server. Result 0
+    // also when the connection failed: then `connectionError` holds the
+    // service's description; otherwise the account's grants are appended to
+    // `grants`. An empty api id tests the settings of a new schedule.
+    int TestSelfHostedConnection(std::u16string_view address, std::int32_t port, std::u16string_view user,
+                                 std::u16string_view password, std::u16string& connectionError,
+                                 std::vector<std::u16string>& grants, std::u16string_view apiId);
+
     // ---- errors
     int HandleRequestError(std::u16string_view path, int defaultMessage, const CRequestError& error);
     void LogRequestError(std::u16string_view path, const CRequestError& error);

@@ -380,4 +380,46 @@ TEST_F(RestPipelineTest, DataDocumentWithoutOwnCollaboratorGrantsNothingToANonOw
     EXPECT_TRUE(rig->client->GetOpenSchedule()->IsOwnedByCurrentUser());
 }
 
+TEST_F(RestPipelineTest, SelfHostedConnectionTest)
+{
+    std::string answer;
+    server.server().Post("/v1/schedules/test-connection",
+                         [&answer](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_content(answer, "application/json");
+                         });
+    server.server().Post("/v1/schedules/abc/test-connection",
+                         [&answer](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_content(answer, "application/json");
+                         });
+    Start();
+    std::u16string error = u"before";
+    std::vector<std::u16string> grants = {u"kept"};
+    EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 1);
+    LogIn();
+
+    answer = R"({"data": {"connection_error": "refused", "grants": ["x"]}})";
+    ASSERT_EQ(
+        rig->client->TestSelfHostedConnection(u"db.example", 3307, u"planner", u"pw \"1", error, grants, u""),
+        0);
+    EXPECT_EQ(error, u"refused");
+    EXPECT_EQ(grants, std::vector<std::u16string>{u"kept"});
+    EXPECT_EQ(server.Seen().back().body,
+              R"({"sh_server_address": "db.example","sh_server_password": "pw \"1",)"
+              R"("sh_server_port": 3307,"sh_server_username": "planner"})");
+
+    answer = R"({"data": {"connection_error": 5, "grants": ["USAGE", "SELECT"]}})";
+    ASSERT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u"abc"), 0);
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(grants, (std::vector<std::u16string>{u"kept", u"USAGE", u"SELECT"}));
+    EXPECT_EQ(server.Seen().back().path, "/v1/schedules/abc/test-connection");
+
+    MessageRecorder messages;
+    answer = R"({"data": {"grants": ["A", 3]}})";
+    EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{626});
+    EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
+}
+
 } // namespace
