@@ -2,6 +2,7 @@
 
 #include "JsonRead.h"
 #include "RequestWait.h"
+#include "RestRequest.h"
 
 #include <HTTPException.h>
 #include <JSONException.h>
@@ -128,46 +129,6 @@ constexpr ServiceMapping kServiceErrors[] = {
 };
 
 } // namespace
-
-struct CRestAPI::Request
-{
-    bool post = false;
-    std::u16string override; // "PUT", "DELETE", "GET" or empty
-    std::vector<std::u16string> segments;
-    QueryPairs pairs;
-    std::string body;
-    bool needsLogin = true;
-    // With useToken false, `token` is sent instead of the login's (the token
-    // login); an empty token sends no authorisation.
-    bool useToken = true;
-    std::u16string token;
-    int defaultMessage = 0;
-    std::u16string email; // the address of a login attempt, for the error
-    LoadProgress* progress = nullptr;
-    std::u16string path; // built by RunRequest
-};
-
-struct CRestAPI::Answer
-{
-    std::u16string text;
-    bool sorted = false;
-    bool showAnswerNotification = true;
-};
-
-struct CRestAPI::LoadProgress
-{
-    std::int32_t expected = -1;
-    std::atomic<std::int64_t> braces{0};
-    std::unique_ptr<CProgressWindow> window;
-
-    void ShowDownload()
-    {
-        if (!window)
-            return;
-        const double share = static_cast<double>(braces.load()) / (expected + 5) * 50.0;
-        window->SetPosition(static_cast<int>(std::min(std::ceil(share), 50.0)));
-    }
-};
 
 // ------------------------------------------------------------------ set-up
 
@@ -1364,13 +1325,13 @@ int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* descript
     return result;
 }
 
-int CRestAPI::RestoreBackup(const char16_t*, std::int32_t, std::int32_t* outcome)
+int CRestAPI::RestoreBackup(const char16_t* path, std::int32_t minimumDate, std::int32_t* outcome)
 {
-    // The restore upload is not part of this client yet.
+    int restResult = qmt_rest_api::RestFailed;
+    const int result = RestoreBackup(Text(path), &minimumDate, &restResult, 0);
     if (outcome)
-        *outcome = -1;
-    Log(u"Restore refused - restoring backups is not available.");
-    return qmt_rest_api::RestFailed;
+        *outcome = result;
+    return restResult;
 }
 
 // ------------------------------------------------------------------ self-hosted server

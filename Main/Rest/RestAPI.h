@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <qmt_app_api.h>
+#include <qmt_backup.h>
 #include <qmt_data.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
@@ -67,7 +68,7 @@ struct RestEnvironment
 
 using QueryPairs = std::vector<std::pair<std::u16string, std::u16string>>;
 
-class CRestAPI final : public qmt_rest_api::IRestAPI
+class CRestAPI final : public qmt_rest_api::IRestAPI, public qmt_backup::IRestoreUploader
 {
 public:
     explicit CRestAPI(RestEnvironment environment);
@@ -141,6 +142,30 @@ public:
     int TestSelfHostedConnection(std::u16string_view address, std::int32_t port, std::u16string_view user,
                                  std::u16string_view password, std::u16string& connectionError,
                                  std::vector<std::u16string>& grants, std::u16string_view apiId);
+
+    // ---- restore of a backup into the open schedule on the service
+    // The readers of the backup formats; null: none (every file is "no
+    // backup of a known format").
+    qmt_backup::RestoreBackupFactory restoreReaders = nullptr;
+    // Runs a restore and returns its outcome (0 restored, 2 cancelled, 3 no
+    // schedule open, ...); `restResult` receives the result of the last
+    // request (left as the caller set it when none ran). Type 0 detects the
+    // format.
+    int RestoreBackup(const std::u16string& path, std::int32_t* minimumDate, int* restResult,
+                      std::int32_t type);
+    // Detects the backup type of a file: 0, or the outcome 7, 9, 11 or 12.
+    int ReadBackupFileInfo(const std::u16string& path, std::int32_t& type, std::uint32_t& date,
+                           std::int32_t& minutes, std::u16string& note);
+    int StartRestore(std::int32_t backedUpScheduleId, const std::int32_t* minimumDate, std::int32_t type,
+                     std::int32_t& restoreId);
+    // Checks that the slice is an object of data-type keys each holding only
+    // "c" with an array of objects, and sends it re-written, never as the
+    // raw bytes of the file.
+    int UploadRestoreData(std::int32_t restoreId, std::string_view slice) override;
+    int FinishRestore(std::int32_t restoreId);
+    // The restore driver: open, read, start, upload, finish.
+    int RunRestore(qmt_backup::CRestoreBackupBase& reader, std::int32_t* minimumDate,
+                   qmt_backup::RestoreProgressCallback progress, void* context);
 
     // ---- errors
     int HandleRequestError(std::u16string_view path, int defaultMessage, const CRequestError& error);

@@ -3,12 +3,17 @@
 // the GUI thread staying alive while a call waits.
 
 #include "RestTestSupport.h"
+#include "TestBackupReader.h"
 #include "TestServer.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -420,6 +425,163 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
     EXPECT_EQ(messages.ids, std::vector<int>{626});
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
+}
+
+// A restore fixture: a login, an open schedule of the caller's own and the
+// three restore requests of a service, all recorded.
+class RestoreTest : public RestPipelineTest
+{
+protected:
+    void SetUp() override
+    {
+        RestPipelineTest::SetUp();
+        server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("QMT-Status", "success");
+            res.set_header("QMT-JSON-Sorted", "1");
+            res.set_content(
+                R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+                R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
+                R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+                R"( "user": {"id": 7, "email": "a@b.test"}}}})",
+                "application/json");
+        });
+        server.server().Post("/v1/schedules/abc/restore/start",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", "success");
+                                 res.set_content(R"({"data": {"id": 12}})", "application/json");
+                             });
+        server.server().Post(R"(/v1/schedules/abc/restore/12/(data|finish))",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", "success");
+                                 res.set_content(R"({"data": {}})", "application/json");
+                             });
+        char pattern[] = "/tmp/vm-restore-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        Start();
+        rig->client->restoreReaders = MakeTestBackupReader;
+        LogIn();
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // A backup of format 6 with the given data entries, made with zip -6.
+    std::u16string Backup(const std::vector<std::string>& entries, const std::string& app = "vm")
+    {
+        const std::string dir = folder + "/content";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/velmora.json")
+            << R"({"description": "", "app": ")" << app
+            << R"(", "backup_time": "2024-05-01 22:30:00", "file_count": )" << entries.size()
+            << R"(, "schedule": {"id": 4, "api_id": "abc"}})";
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            std::ofstream(dir + "/" + std::to_string(k + 1) + ".json") << entries[k];
+        const std::string zip = folder + "/backup.zip";
+        std::filesystem::remove(zip);
+        EXPECT_EQ(std::system(("cd '" + dir + "' && zip -q -6 '" + zip + "' *.json").c_str()), 0);
+        std::filesystem::remove_all(dir);
+        return Wide(zip);
+    }
+
+    std::vector<SeenRequest> RestoreRequests()
+    {
+        std::vector<SeenRequest> found;
+        for (auto& seen : server.Seen())
+            if (seen.path.find("/restore/") != std::string::npos)
+                found.push_back(seen);
+        return found;
+    }
+
+    std::string folder;
+};
+
+TEST_F(RestoreTest, UploadsEveryEntryBetweenStartAndFinish)
+{
+    const std::u16string path = Backup({R"({"employee": {"c": [{"id": 1, "lastname": "A"}]}})", "",
+                                        "{\n  \"group\": {\n    \"c\": []\n  }\n}"});
+    std::int32_t minimumDate = 2460432; // 2024-05-01
+    int restResult = 99;
+    EXPECT_EQ(rig->client->RestoreBackup(path, &minimumDate, &restResult, 0), 0);
+    EXPECT_EQ(restResult, 0);
+    const auto seen = RestoreRequests();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].path, "/v1/schedules/abc/restore/start");
+    EXPECT_EQ(seen[0].body, "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"vm6\",\n"
+                            "    \"min_date\": \"2024-05-01\"\n}");
+    EXPECT_EQ(seen[1].body, R"({"schedule_data": {"employee": {"c": [{"id": 1,"lastname": "A"}]}}})");
+    EXPECT_EQ(seen[2].body, R"({"schedule_data": {}})") << "an empty entry is a slice without items";
+    EXPECT_EQ(seen[3].body, R"({"schedule_data": {"group": {"c": []}}})");
+    EXPECT_EQ(seen[4].path, "/v1/schedules/abc/restore/12/finish");
+    EXPECT_TRUE(rig->client->IsScheduleOpen()) << "the restore leaves the client's schedule open";
+}
+
+TEST_F(RestoreTest, EntriesThatAreNoSlicesAreNeverSent)
+{
+    const std::string bad[] = {R"({"employee": {"c": [1]}})",          R"({"evil": {"c": []}})",
+                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])",
+                               R"({"employee": {"c": []}}, "x": 1)",   "not json"};
+    for (const auto& entry : bad) {
+        SCOPED_TRACE(entry);
+        const std::size_t before = RestoreRequests().size();
+        const std::u16string path = Backup({R"({"group": {"c": []}})", entry});
+        int restResult = 99;
+        MessageRecorder messages;
+        std::int32_t minimumDate = 0;
+        const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
+        const auto seen = RestoreRequests();
+        if (entry == R"({"employee": {"c": []}}, "x": 1)") {
+            // Text after the root value is not read: the slice sent is the
+            // parsed object, never the file's bytes.
+            EXPECT_EQ(outcome, 0);
+            EXPECT_EQ(seen[before + 2].body, R"({"schedule_data": {"employee": {"c": []}}})");
+            continue;
+        }
+        EXPECT_EQ(outcome, 5);
+        EXPECT_EQ(restResult, 5);
+        EXPECT_EQ(messages.ids, std::vector<int>{625});
+        ASSERT_EQ(seen.size(), before + 2) << "start and the good entry only; no finish";
+        EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/data");
+    }
+}
+
+TEST_F(RestoreTest, CancelledMidwaySendsNoFinish)
+{
+    const std::u16string path =
+        Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
+    CTestBackupReader reader(path, 8);
+    struct Progress
+    {
+        std::vector<int> seen;
+    } progress;
+    std::int32_t minimumDate = 0;
+    const int outcome = rig->client->RunRestore(
+        reader, &minimumDate,
+        [](int percentage, void* context) {
+            static_cast<Progress*>(context)->seen.push_back(percentage);
+            if (percentage > 1) // after the first uploaded entry
+                throw qmt_backup::CRestoreBackupException(
+                    qmt_backup::CRestoreBackupException::CancelledByUser, u"");
+        },
+        &progress);
+    EXPECT_EQ(outcome, 2);
+    const auto seen = RestoreRequests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].path, "/v1/schedules/abc/restore/12/data");
+    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+}
+
+TEST_F(RestoreTest, OutcomesBeforeAnyRequest)
+{
+    std::int32_t outcome = -1;
+    EXPECT_EQ(rig->client->RestoreBackup(Wide(folder + "/missing.zip").c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 9) << "no reader takes a file that does not exist";
+    const std::u16string other = Backup({"{}"}, "xx");
+    EXPECT_EQ(rig->client->RestoreBackup(other.c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 9) << "a backup of another application";
+    rig->client->CloseSchedule();
+    EXPECT_EQ(rig->client->RestoreBackup(Backup({"{}"}).c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 3);
+    EXPECT_TRUE(RestoreRequests().empty());
 }
 
 } // namespace
