@@ -1,5 +1,6 @@
 #include "JsonRead.h"
 
+#include <JSONException.h>
 #include <JSONParser.h>
 
 namespace qmt_rest {
@@ -17,6 +18,17 @@ JsonPtr ParseJson(std::u16string_view text)
     JsonPtr root(parser.root);
     parser.root = nullptr;
     return root;
+}
+
+JsonPtr ParseObjectOrNull(std::u16string_view text)
+{
+    try {
+        JsonPtr root = ParseJson(text);
+        if (AsObject(root.get()))
+            return root;
+    } catch (const CJSONException&) {
+    }
+    return nullptr;
 }
 
 const CJSONObject* AsObject(const CJSONValue* value)

@@ -25,6 +25,10 @@ using JsonPtr = std::unique_ptr<qmt_json::CJSONValue, JsonDeleter>;
 // The whole text as one value tree; raises qmt_json::CJSONException.
 JsonPtr ParseJson(std::u16string_view text);
 
+// The text's root when it is an object; null for a syntax error or any
+// other root.
+JsonPtr ParseObjectOrNull(std::u16string_view text);
+
 const qmt_json::CJSONObject* AsObject(const qmt_json::CJSONValue* value);
 const qmt_json::CJSONArray* AsArray(const qmt_json::CJSONValue* value);
 

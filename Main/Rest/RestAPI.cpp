@@ -414,6 +414,15 @@ void CRestAPI::DisplayServerNotification(const CServerNotification* notification
     Log(u"Notification: " + notification->text);
 }
 
+int CRestAPI::CheckScheduleRequest(std::u16string_view apiId)
+{
+    if (!m_login)
+        return qmt_rest_api::RestNotLoggedIn;
+    if (!IsValidApiId(apiId))
+        return RefuseApiId(u"schedules", apiId);
+    return 0;
+}
+
 int CRestAPI::RefuseApiId(std::u16string_view what, std::u16string_view apiId)
 {
     // Never sent: an id outside the service's alphabet could name another
@@ -635,10 +644,8 @@ int CRestAPI::GetSchedule(const char16_t* apiId, bool withCollaboratorCount, boo
                           bool withSelfHostedServer, qmt_rest_api::IApiSchedule** schedule)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     Request request;
     request.segments = {u"schedules", id};
     if (withCollaboratorCount)
@@ -699,10 +706,8 @@ int CRestAPI::CreateSchedule(const char16_t* scheduleJson, char16_t* newApiId)
 int CRestAPI::UpdateSchedule(const char16_t* apiId, const char16_t* scheduleJson)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     CWaitCursor wait;
     Request request;
     request.post = true;
@@ -755,10 +760,8 @@ int CRestAPI::UpdateOpenSchedule(const char16_t* scheduleJson)
 int CRestAPI::DeleteSchedule(const char16_t* apiId, const char16_t* password)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     CJSONObject body;
     body.AddString(u"authentication", Text(password));
     Request request;
@@ -775,10 +778,8 @@ int CRestAPI::DeleteSchedule(const char16_t* apiId, const char16_t* password)
 int CRestAPI::PurgeSchedule(const char16_t* apiId)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     Request request;
     request.post = true;
     request.override = u"PUT";
@@ -791,10 +792,8 @@ int CRestAPI::TransferSchedule(const char16_t* apiId, const char16_t* email, con
                                bool keepCurrentOwnerAsCollaborator)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     CJSONObject body;
     body.AddString(u"authentication", Text(password));
     body.AddString(u"email", Text(email));
@@ -814,10 +813,8 @@ int CRestAPI::TransferSchedule(const char16_t* apiId, const char16_t* email, con
 int CRestAPI::GetCollaborators(std::u16string_view apiId, CollaboratorList& list, bool includeCurrentUser,
                                std::int32_t filter)
 {
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(apiId))
-        return RefuseApiId(u"schedules", apiId);
+    if (const int refused = CheckScheduleRequest(apiId))
+        return refused;
     Request request;
     request.segments = {u"schedules", std::u16string(apiId), u"collaborators"};
     if (includeCurrentUser)
@@ -871,10 +868,8 @@ int CRestAPI::GetCollaborators(const char16_t* apiId, qmt_rest_api::IApiSchedule
 
 int CRestAPI::AddCollaborators(std::u16string_view apiId, std::u16string_view body, CollaboratorList& list)
 {
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(apiId))
-        return RefuseApiId(u"schedules", apiId);
+    if (const int refused = CheckScheduleRequest(apiId))
+        return refused;
     Request request;
     request.post = true;
     request.segments = {u"schedules", std::u16string(apiId), u"collaborators"};
@@ -903,10 +898,8 @@ int CRestAPI::AddCollaborators(const char16_t* apiId, const char16_t* collaborat
 int CRestAPI::UpdateCollaborator(std::u16string_view apiId, std::int32_t collaboratorId,
                                  std::u16string_view body, qmt_rest_api::IApiScheduleCollaborator** updated)
 {
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(apiId))
-        return RefuseApiId(u"schedules", apiId);
+    if (const int refused = CheckScheduleRequest(apiId))
+        return refused;
     Request request;
     request.post = true;
     request.override = u"PUT";
@@ -936,10 +929,8 @@ int CRestAPI::UpdateCollaborator(const char16_t* apiId, std::int32_t collaborato
 int CRestAPI::UpdateCollaborators(const char16_t* apiId, const char16_t* collaboratorsJson)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     Request request;
     request.post = true;
     request.override = u"PUT";
@@ -952,10 +943,8 @@ int CRestAPI::UpdateCollaborators(const char16_t* apiId, const char16_t* collabo
 int CRestAPI::DeleteCollaborator(const char16_t* apiId, std::int32_t collaboratorId, const char16_t* password)
 {
     const std::u16string id = Text(apiId);
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(id))
-        return RefuseApiId(u"schedules", id);
+    if (const int refused = CheckScheduleRequest(id))
+        return refused;
     const std::u16string secret = Text(password);
     Request request;
     request.post = true;
@@ -1049,12 +1038,7 @@ bool CRestAPI::OnMetaData(std::u16string_view key, std::u16string_view json)
 {
     if (json.empty())
         return false;
-    JsonPtr root;
-    try {
-        root = ParseJson(json);
-    } catch (const CJSONException&) {
-        return false;
-    }
+    const JsonPtr root = ParseObjectOrNull(json);
     const CJSONObject* object = AsObject(root.get());
     if (!object)
         return false;
@@ -1194,10 +1178,8 @@ int CRestAPI::OpenSchedule(const char16_t* apiId, const char16_t* name, std::int
 
 int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::int32_t expectedRecords)
 {
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!IsValidApiId(apiId))
-        return RefuseApiId(u"schedules", apiId);
+    if (const int refused = CheckScheduleRequest(apiId))
+        return refused;
     LoadProgress progress;
     if (expectedRecords >= 0) {
         progress.expected = expectedRecords;

@@ -235,6 +235,9 @@ private:
     void DoCloseSchedule();
     void RunDeferred();
     int RefuseApiId(std::u16string_view what, std::u16string_view apiId);
+    // 1 without a login, 5 (logged) for an api id that is never sent, else 0.
+    int CheckScheduleRequest(std::u16string_view apiId);
+    int SendRestoreStep(std::int32_t restoreId, std::u16string_view step, std::string body);
     int DataRequest(Request& request, bool fullLoad, qmt_data::ITransactionLog** log);
 
     RestEnvironment m_env;

@@ -41,12 +41,7 @@ void ReadNotificationFlag(const CJSONObject& object, std::u16string_view name, b
 bool CServerNotification::Parse(std::u16string_view json)
 {
     text = std::u16string(json);
-    qmt_rest::JsonPtr root;
-    try {
-        root = ParseJson(json);
-    } catch (const CJSONException&) {
-        return false;
-    }
+    const qmt_rest::JsonPtr root = qmt_rest::ParseObjectOrNull(json);
     const CJSONObject* object = AsObject(root.get());
     if (!object)
         return false;

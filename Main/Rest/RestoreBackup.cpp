@@ -125,7 +125,7 @@ int CRestAPI::StartRestore(std::int32_t backedUpScheduleId, const std::int32_t* 
     return result;
 }
 
-int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
+int CRestAPI::SendRestoreStep(std::int32_t restoreId, std::u16string_view step, std::string body)
 {
     if (!m_login)
         return qmt_rest_api::RestNotLoggedIn;
@@ -133,8 +133,20 @@ int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
         return qmt_rest_api::RestFailed;
     Request request;
     request.post = true;
-    request.segments = {u"schedules", m_openSchedule->GetApiId(), u"restore", Number(restoreId), u"data"};
+    request.segments = {u"schedules", m_openSchedule->GetApiId(), u"restore", Number(restoreId),
+                        std::u16string(step)};
+    request.body = std::move(body);
     request.defaultMessage = MsgRestore;
+    return RunRequest(request, [](Answer&) {});
+}
+
+int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
+{
+    if (!m_login)
+        return qmt_rest_api::RestNotLoggedIn;
+    if (!m_openSchedule)
+        return qmt_rest_api::RestFailed;
+    std::string body;
     // Checked and written again before anything is sent: a backup file is
     // outside input, and its bytes never become part of a request as they are.
     std::u16string problem;
@@ -145,9 +157,9 @@ int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
         if (!IsRestoreSlice(parsed.get()))
             problem = u"The backup holds an entry that is not a set of items by data type.";
         else {
-            CJSONObject body;
-            body.Add(u"schedule_data", parsed.get());
-            request.body = qmt_unicode_lib::WideToUtf8(body.ToString(false), false);
+            CJSONObject document;
+            document.Add(u"schedule_data", parsed.get());
+            body = qmt_unicode_lib::WideToUtf8(document.ToString(false), false);
         }
     } catch (const std::exception& e) {
         problem =
@@ -159,20 +171,12 @@ int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
                                       u"/restore/" + Number(restoreId) + u"/data",
                                   MsgRestore, error);
     }
-    return RunRequest(request, [](Answer&) {});
+    return SendRestoreStep(restoreId, u"data", std::move(body));
 }
 
 int CRestAPI::FinishRestore(std::int32_t restoreId)
 {
-    if (!m_login)
-        return qmt_rest_api::RestNotLoggedIn;
-    if (!m_openSchedule)
-        return qmt_rest_api::RestFailed;
-    Request request;
-    request.post = true;
-    request.segments = {u"schedules", m_openSchedule->GetApiId(), u"restore", Number(restoreId), u"finish"};
-    request.defaultMessage = MsgRestore;
-    return RunRequest(request, [](Answer&) {});
+    return SendRestoreStep(restoreId, u"finish", {});
 }
 
 int CRestAPI::RunRestore(CRestoreBackupBase& reader, std::int32_t* minimumDate,

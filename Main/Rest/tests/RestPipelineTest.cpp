@@ -42,6 +42,21 @@ std::string LoginAnswer(const std::string& token)
     return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
 }
 
+// Answers the full load of schedule "abc", owned by the user of LoginAnswer.
+void ServeOwnSchedule(TestServer& server)
+{
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(
+            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
+            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
+            "application/json");
+    });
+}
+
 class RestPipelineTest : public ::testing::Test
 {
 protected:
@@ -303,16 +318,7 @@ TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
 {
     // A real login and an open schedule are needed; both come from canned
     // answers here.
-    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "1");
-        res.set_content(
-            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
-            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
-            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
-            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
-            "application/json");
-    });
+    ServeOwnSchedule(server);
     server.server().Get("/v1/schedules/abc/change-log", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("QMT-Status", "success");
         res.set_content(
@@ -435,16 +441,7 @@ protected:
     void SetUp() override
     {
         RestPipelineTest::SetUp();
-        server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("QMT-Status", "success");
-            res.set_header("QMT-JSON-Sorted", "1");
-            res.set_content(
-                R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
-                R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
-                R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
-                R"( "user": {"id": 7, "email": "a@b.test"}}}})",
-                "application/json");
-        });
+        ServeOwnSchedule(server);
         server.server().Post("/v1/schedules/abc/restore/start",
                              [](const httplib::Request&, httplib::Response& res) {
                                  res.set_header("QMT-Status", "success");
