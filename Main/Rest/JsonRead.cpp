@@ -49,6 +49,12 @@ std::u16string ReadText(const CJSONObject& object, std::u16string_view name, std
     return std::u16string(fallback);
 }
 
+std::u16string Number(long long value)
+{
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
 std::u16string CompactText(const CJSONValue& value)
 {
     return value.ToString(false);

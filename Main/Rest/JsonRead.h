@@ -38,6 +38,9 @@ const qmt_json::CJSONArray* AsArray(const qmt_json::CJSONValue* value);
 std::u16string ReadText(const qmt_json::CJSONObject& object, std::u16string_view name,
                         std::u16string_view fallback = {});
 
+// A decimal number as text ("-12"), for log lines and path segments.
+std::u16string Number(long long value);
+
 // The compact text of a request body object (members in key order).
 std::u16string CompactText(const qmt_json::CJSONValue& value);
 

@@ -64,12 +64,6 @@ constexpr int kCurlUnknownHost = 6;
 constexpr int kCurlCannotConnect = 7;
 constexpr int kCurlTimedOut = 28;
 
-std::u16string Number(long long value)
-{
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-
 std::u16string Text(const char16_t* text)
 {
     return text ? std::u16string(text) : std::u16string();

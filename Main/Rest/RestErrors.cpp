@@ -10,6 +10,7 @@
 
 using namespace qmt_json;
 using qmt_rest::AsObject;
+using qmt_rest::Number;
 using qmt_rest::ParseJson;
 using qmt_rest::ReadText;
 
@@ -18,12 +19,6 @@ namespace {
 std::u16string Ansi(const char* text)
 {
     return MultiByteToWide(text, kCodePageAnsi);
-}
-
-std::u16string Number(long long value)
-{
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
 }
 
 // A flag member that is present keeps its value; one of another type leaves

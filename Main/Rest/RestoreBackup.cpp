@@ -31,12 +31,6 @@ constexpr int kRestoreCaption = 6490;
 constexpr int kRestoreCancel = 6491;
 constexpr int kRestoreText = 6492;
 
-std::u16string Number(long long value)
-{
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-
 std::u16string Resource(int id)
 {
     return qmt_platform::FromQString(qmt_platform::LoadResString(id));
