@@ -314,6 +314,34 @@ TEST_F(RestPipelineTest, StalledServiceKeepsTheGuiThreadAliveAndTimesOut)
     EXPECT_FALSE(rig->client->IsLoggedIn());
 }
 
+TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
+{
+    ServeOwnSchedule(server);
+    server.server().Post("/v1/schedules/abc", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 4, "name": "Renamed"}})", "application/json");
+    });
+    server.server().Get("/v1/schedules/abc", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(
+            R"({"data": {"id": 4, "api_id": "abc", "name": "Renamed", "owner": {"id": 7, "email": "a@b"},)"
+            R"( "collaborator": {"id": 1, "schedule_id": 4, "email": "a@b", "admin": true,)"
+            R"( "initial_user_rights": "full", "user": {"id": 7, "email": "a@b"}}}})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    EXPECT_EQ(rig->client->UpdateOpenSchedule(u"{}"), 5) << "no schedule open";
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    rig->firedEvents.clear();
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->UpdateOpenSchedule(u"{\"name\": \"Renamed\"}"), 0);
+    EXPECT_TRUE(messages.ids.empty());
+    EXPECT_TRUE(rig->LogContains(u"the schedule was updated, but the answer holds no valid schedule record"));
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"Renamed") << "read again";
+    EXPECT_EQ(rig->firedEvents, std::vector<int>{10});
+}
+
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
 {
     // A real login and an open schedule are needed; both come from canned
