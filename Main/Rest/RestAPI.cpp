@@ -122,6 +122,19 @@ constexpr ServiceMapping kServiceErrors[] = {
     {u"collaboration_refused", 629, 5},
 };
 
+// The decoder turns every invalid sequence into U+FFFD: more of them in the
+// text than the bytes spell out means the answer was no valid UTF-8.
+bool HasInvalidUtf8(std::string_view bytes, std::u16string_view text)
+{
+    if (text.find(u'\xFFFD') == std::u16string_view::npos)
+        return false;
+    std::size_t spelled = 0;
+    for (std::size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+         at = bytes.find("\xEF\xBF\xBD", at + 3))
+        ++spelled;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\xFFFD')) > spelled;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ set-up
@@ -259,6 +272,8 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
                            });
         Answer answer;
         answer.text = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);
+        if (HasInvalidUtf8(bytes, answer.text))
+            throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
         std::string().swap(bytes);
         CheckStatusHeader(answer.text);
         answer.sorted = m_http->capturedHeaders[u"qmt-json-sorted"] == u"1";

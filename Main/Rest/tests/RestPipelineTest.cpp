@@ -150,6 +150,7 @@ TEST_F(RestPipelineTest, MalformedLoginAnswersAreBadDataInPayload)
         {"user id -1", R"({"data": {"token": ")" + Token("{}") + R"(", "user": {"id": -1, "email": "a@b"}}})",
          "Invalid response data."},
         {"not JSON", "{\"data\": ", "JSON parser error"},
+        {"not UTF-8", LoginAnswer(Token("{}")).replace(0, 1, "{\"x\": \"\xC3\x28\", "), "not valid UTF-8"},
     };
     Start();
     for (const auto& c : cases) {
