@@ -343,6 +343,50 @@ TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
     EXPECT_EQ(rig->firedEvents, std::vector<int>{10});
 }
 
+TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
+{
+    Start();
+    // A malformed element ends the reading; what was read before stays.
+    const std::u16string list = std::u16string(u"1,7,600") + qmt_settings::ListSeparator + u"bad" +
+                                qmt_settings::ListSeparator + u"1,8,700";
+    rig->settings->SetString("SchedulesLastOpenedAt", list.c_str());
+    rig->client->LoadScheduleLastOpenedTimes();
+    EXPECT_EQ(rig->client->LastOpenedTimes().size(), 1u);
+
+    // 150 entries with a maximum of 100: the most recent 100, most recent first.
+    std::u16string many;
+    for (int i = 0; i < 150; ++i) {
+        if (i)
+            many += qmt_settings::ListSeparator;
+        many += u"2," + Wide(std::to_string(i)) + u"," + Wide(std::to_string(1000 + i));
+    }
+    rig->settings->SetString("SchedulesLastOpenedAt", many.c_str());
+    auto second = std::make_unique<ClientRig>("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    second->settings->SetString("SchedulesLastOpenedAt", many.c_str());
+    second->client->LoadScheduleLastOpenedTimes();
+    ASSERT_EQ(second->client->LastOpenedTimes().size(), 150u);
+    second->client->SaveLoginSettings(second->settings.get());
+    const std::u16string written =
+        second->settings->GetSetting("SchedulesLastOpenedAt", false)->GetString(u"");
+    std::vector<std::u16string> elements;
+    std::u16string element;
+    for (char16_t c : written + qmt_settings::ListSeparator) {
+        if (c == qmt_settings::ListSeparator) {
+            elements.push_back(element);
+            element.clear();
+        } else {
+            element += c;
+        }
+    }
+    ASSERT_EQ(elements.size(), 100u);
+    EXPECT_EQ(elements.front(), u"2,149,1149");
+    EXPECT_EQ(elements.back(), u"2,50,1050");
+    // A login that is not persistent stores no token.
+    LogIn();
+    rig->client->SaveLoginSettings(rig->settings.get());
+    EXPECT_FALSE(rig->settings->Exists("EncLToken", false));
+}
+
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
 {
     // A real login and an open schedule are needed; both come from canned
