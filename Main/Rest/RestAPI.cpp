@@ -278,11 +278,11 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
         CheckStatusHeader(answer.text);
         answer.sorted = m_http->capturedHeaders[u"qmt-json-sorted"] == u"1";
         handle(answer);
+        // The data requests show the notification of their document
+        // themselves, once it has been applied.
         if (answer.showAnswerNotification) {
             const auto notification = GetAnswerNotification(answer.text);
             DisplayServerNotification(notification.get());
-        } else if (m_pendingNotification) {
-            DisplayServerNotification(m_pendingNotification.get());
         }
         requestErrorHandler = nullptr;
         requestErrorContext = 0;
@@ -600,7 +600,8 @@ int CRestAPI::DeleteUser(const char16_t* password)
     request.segments = {u"user"};
     request.body = Utf8(CompactText(body));
     request.defaultMessage = MsgDeleteUser;
-    const int result = RunRequest(request, [&](Answer&) { Logout(); });
+    // The account is gone: the logout belongs to this request's answer.
+    const int result = RunRequest(request, [&](Answer&) { DoLogout(); });
     std::fill(request.body.begin(), request.body.end(), '\0');
     return result;
 }
@@ -1244,7 +1245,7 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
 
 int CRestAPI::DataRequest(Request& request, bool, qmt_data::ITransactionLog** log)
 {
-    return RunRequest(request, [&](Answer& answer) {
+    const int result = RunRequest(request, [&](Answer& answer) {
         answer.showAnswerNotification = false;
         if (!m_env.data)
             throw CDataProcessingException(3000, u"No data module is loaded.");
@@ -1258,6 +1259,9 @@ int CRestAPI::DataRequest(Request& request, bool, qmt_data::ITransactionLog** lo
             applied->Release();
         StoreLastUpdateTime();
     });
+    if (result == 0 && m_pendingNotification)
+        DisplayServerNotification(m_pendingNotification.get());
+    return result;
 }
 
 int CRestAPI::RefreshScheduleData()

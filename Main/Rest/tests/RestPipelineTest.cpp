@@ -387,6 +387,33 @@ TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
     EXPECT_FALSE(rig->settings->Exists("EncLToken", false));
 }
 
+TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
+{
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "01");
+        res.set_content(
+            R"({"timestamps": {"adb": "1:1", "sdb": "1:2"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}},)"
+            R"( "notification": {"message": {"en": "Welcome"}}})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    MessageRecorder messages;
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"P", 0), 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Welcome"));
+    EXPECT_EQ(rig->client->CommittedSdb(), u"1:2");
+    EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), -1) << "the owner without an entry";
+    messages.texts.clear();
+    ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(messages.texts.size(), 1u);
+    const auto seen = server.Seen();
+    EXPECT_EQ(seen.back().body,
+              R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
+}
+
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
 {
     // A real login and an open schedule are needed; both come from canned
