@@ -269,6 +269,57 @@ TEST_F(RestServiceTest, OpenPostRefreshAndAnotherClientsChange)
     EXPECT_EQ(reader->client->OpenSchedule(apiId.c_str(), u"", -1), 2) << "not a collaborator";
 }
 
+TEST_F(RestServiceTest, CollaboratorOpensWithTheRightsTheServiceGives)
+{
+    auto owner = NewClient();
+    MessageRecorder messages;
+    ASSERT_EQ(owner->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
+    const std::u16string apiId = CreateSchedule(*owner, u"Shared plan");
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"read-only\",\"note\": \"n\"}]";
+    CollaboratorList added;
+    ASSERT_EQ(owner->client->AddCollaborators(apiId, invitation, added), 0);
+    ASSERT_EQ(added.items.size(), 1u);
+    EXPECT_EQ(Narrow(added.items[0]->GetEmail()), kOther);
+    EXPECT_TRUE(added.items[0]->HasUser());
+    EXPECT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 4) << "invited twice";
+    EXPECT_TRUE(messages.ids.empty());
+
+    // The interface form: a size query, an array one too small, then enough.
+    std::int32_t count = 0;
+    ASSERT_EQ(owner->client->GetCollaborators(apiId.c_str(), nullptr, &count, -1), 0);
+    EXPECT_EQ(count, 2);
+    qmt_rest_api::IApiScheduleCollaborator* records[2] = {nullptr, nullptr};
+    count = 1;
+    EXPECT_EQ(owner->client->GetCollaborators(apiId.c_str(), records, &count, -1), 8);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(records[0], nullptr) << "nothing written to a small array";
+    ASSERT_EQ(owner->client->GetCollaborators(apiId.c_str(), records, &count, -1), 0);
+    for (auto* record : records)
+        record->Release();
+    CollaboratorList withUser;
+    ASSERT_EQ(owner->client->GetCollaborators(apiId, withUser, true, 1), 0);
+    EXPECT_EQ(withUser.items.size(), 2u);
+
+    auto other = NewClient();
+    ASSERT_EQ(other->client->Login(Wide(kOther).c_str(), Wide(kPassword).c_str(), false), 0);
+    qmt_rest_api::IApiSchedule* record = nullptr;
+    ASSERT_EQ(other->client->GetSchedule(apiId.c_str(), false, false, false, &record), 0);
+    EXPECT_FALSE(record->IsOwnedByCurrentUser());
+    EXPECT_FALSE(record->IsCurrentUserOwnerOrAdmin());
+    record->Release();
+    ASSERT_EQ(other->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    EXPECT_TRUE(other->data->IsCurrentUserReadOnlyRights());
+    EXPECT_EQ(other->client->RefreshScheduleData(), 0) << "the update query matches the service's view";
+    EXPECT_EQ(
+        other->client->PostScheduleData(
+            u"{\"workplace\": {\"c\": [{\"hidden\": false,\"name\": \"X\",\"position\": 1,\"short_name\": "
+            u"\"X\"}]}}",
+            u"", nullptr),
+        5);
+    EXPECT_EQ(messages.ids, std::vector<int>{635}) << "a read-only collaborator may not add master data";
+}
+
 TEST_F(RestServiceTest, ChangeLogOfTheOpenSchedule)
 {
     auto owner = NewClient();
