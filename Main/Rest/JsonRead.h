@@ -1,6 +1,6 @@
 #pragma once
-// The lenient readers that every record of the REST client uses for the
-// members of the service's JSON objects, and parsing of answer texts.
+// Small helpers of the REST client around the JSON library: parsing answer
+// texts, looking at values by type, text members, decimal texts.
 
 #include <JSONArray.h>
 #include <JSONObject.h>

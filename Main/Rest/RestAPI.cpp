@@ -1243,7 +1243,7 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
     return 0;
 }
 
-int CRestAPI::DataRequest(Request& request, bool, qmt_data::ITransactionLog** log)
+int CRestAPI::DataRequest(Request& request, qmt_data::ITransactionLog** log)
 {
     const int result = RunRequest(request, [&](Answer& answer) {
         answer.showAnswerNotification = false;
@@ -1278,7 +1278,7 @@ int CRestAPI::RefreshScheduleData()
     request.segments = {u"schedules", m_openSchedule->GetApiId(), u"data"};
     request.body = Utf8(CompactText(body));
     request.defaultMessage = MsgRefreshData;
-    return DataRequest(request, false, nullptr);
+    return DataRequest(request, nullptr);
 }
 
 int CRestAPI::PostScheduleData(CJSONObject& body, qmt_data::ITransactionLog** log)
@@ -1293,7 +1293,7 @@ int CRestAPI::PostScheduleData(CJSONObject& body, qmt_data::ITransactionLog** lo
     request.segments = {u"schedules", m_openSchedule->GetApiId(), u"data"};
     request.body = Utf8(CompactText(body));
     request.defaultMessage = MsgPostData;
-    return DataRequest(request, false, log);
+    return DataRequest(request, log);
 }
 
 int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* description,

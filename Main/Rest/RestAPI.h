@@ -238,7 +238,8 @@ private:
     // 1 without a login, 5 (logged) for an api id that is never sent, else 0.
     int CheckScheduleRequest(std::u16string_view apiId);
     int SendRestoreStep(std::int32_t restoreId, std::u16string_view step, std::string body);
-    int DataRequest(Request& request, bool fullLoad, qmt_data::ITransactionLog** log);
+    // Refresh and post: the answer applied as an update of the data module.
+    int DataRequest(Request& request, qmt_data::ITransactionLog** log);
 
     RestEnvironment m_env;
     std::unique_ptr<qmt_http::CHTTPClient> m_http;

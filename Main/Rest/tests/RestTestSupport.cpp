@@ -34,15 +34,6 @@ std::string Narrow(std::u16string_view text)
     return qmt_unicode_lib::WideToUtf8(text, false);
 }
 
-namespace {
-
-void Record(void* user)
-{
-    (void)user;
-}
-
-} // namespace
-
 ClientRig::ClientRig(const std::string& url, const std::string& caFile,
                      std::unique_ptr<qmt_http::ITransport> transport)
     : settings(std::make_unique<CSettings>()), events(std::make_unique<CAppEvents>()),
@@ -53,21 +44,15 @@ ClientRig::ClientRig(const std::string& url, const std::string& caFile,
     if (!caFile.empty())
         settings->SetString("ServiceCaFile", Wide(caFile).c_str());
     for (int event = 1; event <= 22; ++event) {
-        struct Sink
-        {
-            ClientRig* rig;
-            int event;
-        };
-        auto* sink = new Sink{this, event};
+        sinks.push_back(std::make_unique<EventSink>(EventSink{this, event}));
         events->Subscribe(
             event,
             [](void* user) {
-                auto* s = static_cast<Sink*>(user);
-                s->rig->firedEvents.push_back(s->event);
+                auto* sink = static_cast<EventSink*>(user);
+                sink->rig->firedEvents.push_back(sink->event);
             },
-            sink, 0);
+            sinks.back().get(), 0);
     }
-    (void)Record;
     RestEnvironment environment;
     environment.events = events.get();
     environment.data = data.get();

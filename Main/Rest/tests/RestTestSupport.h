@@ -34,6 +34,14 @@ struct ClientRig
     std::unique_ptr<CRestAPI> client;
 
     bool LogContains(std::u16string_view text) const;
+
+private:
+    struct EventSink
+    {
+        ClientRig* rig;
+        int event;
+    };
+    std::vector<std::unique_ptr<EventSink>> sinks;
 };
 
 // Records the message boxes shown while it lives and answers them with OK.
