@@ -425,8 +425,11 @@ void CRestAPI::DisplayServerNotification(const CServerNotification* notification
 
 int CRestAPI::CheckScheduleRequest(std::u16string_view apiId)
 {
-    if (!m_login)
+    if (!m_login) {
+        // Nothing is sent: the handler was meant for this request only.
+        requestErrorHandler = nullptr;
         return qmt_rest_api::RestNotLoggedIn;
+    }
     if (!IsValidApiId(apiId))
         return RefuseApiId(u"schedules", apiId);
     return 0;

@@ -15,7 +15,8 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv);
+        // Static, so that it is destroyed (and Qt's fonts freed) at exit.
+        static QApplication app(argc, argv);
         static qmt_platform::CResourceLibrary resources;
         const char* folder = std::getenv("VM_BINARY_DIR");
         const std::string path = std::string(folder ? folder : VM_BINARY_FOLDER) + "/VM6Res.rcc";
