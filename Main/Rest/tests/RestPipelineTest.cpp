@@ -414,6 +414,27 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
 }
 
+TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)
+{
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(
+            R"({"timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 8, "email": "o@b"},)"
+            R"( "collaborator": {"id": 3, "schedule_id": 4, "email": "a@b", "initial_user_rights": "other",)"
+            R"( "user": {"id": 7, "email": "a@b"}}}, "restricted_access": []})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_TRUE(rig->data->IsCurrentUserRestricted()) << "any other rights text is restricted";
+    ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(server.Seen().back().body, R"({"update_query": {"admin": false,"restricted_access": {},)"
+                                         R"("rights": "restricted","tsadb": "A","tssdb": "B"}})");
+}
+
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
 {
     // A real login and an open schedule are needed; both come from canned
