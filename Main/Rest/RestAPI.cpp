@@ -264,17 +264,21 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
     int result = 0;
     try {
         ClearPendingMetaData();
-        std::string bytes;
-        RunWithoutFreezing([&] { Transfer(request, bytes); },
-                           [&] {
-                               if (request.progress)
-                                   request.progress->ShowDownload();
-                           });
         Answer answer;
-        answer.text = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);
-        if (HasInvalidUtf8(bytes, answer.text))
-            throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
-        std::string().swap(bytes);
+        // The answer is also decoded off the GUI thread: a schedule's data
+        // document can be large.
+        RunWithoutFreezing(
+            [&] {
+                std::string bytes;
+                Transfer(request, bytes);
+                answer.text = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);
+                if (HasInvalidUtf8(bytes, answer.text))
+                    throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
+            },
+            [&] {
+                if (request.progress)
+                    request.progress->ShowDownload();
+            });
         CheckStatusHeader(answer.text);
         answer.sorted = m_http->capturedHeaders[u"qmt-json-sorted"] == u"1";
         handle(answer);
