@@ -505,11 +505,17 @@ int CRestAPI::Login(const char16_t* email, const char16_t* password, bool rememb
 
 void CRestAPI::Logout()
 {
-    if (m_busy) {
-        m_logoutDeferred = true;
-        return;
-    }
-    DoLogout();
+    if (!DeferWhileBusy(m_logoutDeferred))
+        DoLogout();
+}
+
+bool CRestAPI::DeferWhileBusy(bool& deferred)
+{
+    // Whatever waits for the request in flight may hold the login or the
+    // open schedule: they go once it has ended (RunDeferred).
+    if (m_busy)
+        deferred = true;
+    return m_busy;
 }
 
 void CRestAPI::DoLogout()
@@ -1167,11 +1173,8 @@ void CRestAPI::StoreLastUpdateTime()
 
 void CRestAPI::CloseSchedule()
 {
-    if (m_busy) {
-        m_closeDeferred = true;
-        return;
-    }
-    DoCloseSchedule();
+    if (!DeferWhileBusy(m_closeDeferred))
+        DoCloseSchedule();
 }
 
 void CRestAPI::DoCloseSchedule()

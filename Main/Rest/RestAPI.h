@@ -233,6 +233,7 @@ private:
     void ReplaceLogin(std::unique_ptr<CApiLogin> login);
     void DoLogout();
     void DoCloseSchedule();
+    bool DeferWhileBusy(bool& deferred);
     void RunDeferred();
     int RefuseApiId(std::u16string_view what, std::u16string_view apiId);
     // 1 without a login, 5 (logged) for an api id that is never sent, else 0.
