@@ -383,6 +383,26 @@ TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
     EXPECT_EQ(elements.back(), u"2,50,1050");
     // A login that is not persistent stores no token.
     LogIn();
+    // The logged-in user's entry as a date and time (UTC here).
+    const char* zone = std::getenv("TZ");
+    const std::string previous = zone ? zone : "";
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    const std::u16string mine = u"7,4,90061";
+    rig->settings->SetString("SchedulesLastOpenedAt", mine.c_str());
+    rig->client->LoadScheduleLastOpenedTimes();
+    std::uint32_t day = 0;
+    std::int32_t minutes = 0, seconds = 0;
+    ASSERT_TRUE(rig->client->GetScheduleLastOpenedAt(4, day, minutes, seconds));
+    EXPECT_EQ(day, 2451546u); // 2000-01-02
+    EXPECT_EQ(minutes, 60 + 1);
+    EXPECT_EQ(seconds, 1);
+    EXPECT_FALSE(rig->client->GetScheduleLastOpenedAt(5, day, minutes, seconds));
+    if (zone)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
     rig->client->SaveLoginSettings(rig->settings.get());
     EXPECT_FALSE(rig->settings->Exists("EncLToken", false));
 }
