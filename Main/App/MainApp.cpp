@@ -12,8 +12,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtText.h>
+#include <RestAPI.h>
 #include <SingleInstanceGuard.h>
 #include <VersionInfo.h>
+#include <algorithm>
 #include <qmt_data.h>
 
 using namespace qmt_platform;
@@ -24,6 +26,8 @@ CMainApp* g_app = nullptr;
 
 // The framework's application title (the default application name).
 constexpr int AppTitleStringId = 57344;
+// The user interface's language code.
+constexpr int LanguageCodeStringId = 100;
 // Messages of the data module, each with its path.
 constexpr int DataModuleMissingStringId = 250;
 constexpr int DataObjectMissingStringId = 251;
@@ -146,6 +150,8 @@ bool CMainApp::InitInstance(const QStringList& arguments)
 
     if (m_seams.createRestClient)
         m_restApi = m_seams.createRestClient(*this);
+    else
+        m_restApi = CreateRestClient();
     m_plugins->CallOnStart();
 
     ConfigurationFolders folders{
@@ -155,8 +161,15 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     m_plugins->CallOnInitialized();
     m_events->Fire(qmt_app_api::AppEventStartupFinished, false);
 
-    // The REST time-outs and the last-opened times belong to the REST client
-    // and are set when it is created (createRestClient).
+    if (auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_restApi)) {
+        const auto timeout = [this](const char* key) {
+            return static_cast<std::uint32_t>(
+                std::max(0, m_settings->GetSetting(key, false)->GetInt(900000)));
+        };
+        rest->SetTimeouts(timeout("SendTimeout"), timeout("ConnectTimeout"), timeout("ReceiveTimeout"));
+        rest->ApplyServiceSettings();
+        rest->LoadScheduleLastOpenedTimes();
+    }
 
     m_mainWindow = m_seams.createMainFrame ? m_seams.createMainFrame(*this) : CreateStartupWindow(*this);
     if (m_mainWindow == nullptr)
@@ -174,6 +187,9 @@ int CMainApp::ExitInstance()
     m_exited = true;
     m_plugins->CallOnExit();
     m_plugins->Free();
+    // The REST client goes before the data module that it is registered with.
+    delete m_restApi;
+    m_restApi = nullptr;
     m_registries->Clear();
     if (m_dataModule != nullptr) {
         auto freeData = reinterpret_cast<DllFreeDataFunction>(GetLibrarySymbol(m_dataModule, "DllFreeData"));
@@ -335,9 +351,23 @@ void CMainApp::LogMessage(const char16_t* text)
     m_messageLog->Log(text ? text : u"");
 }
 
-void CMainApp::SaveLoginSettings(qmt_settings::ISettings*)
+void CMainApp::SaveLoginSettings(qmt_settings::ISettings* settings)
 {
-    // The stored login belongs to the REST client, which does not exist yet.
+    if (auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_restApi))
+        rest->SaveLoginSettings(settings);
+}
+
+qmt_rest_api::IRestAPI* CMainApp::CreateRestClient()
+{
+    qmt_rest::RestEnvironment environment;
+    environment.events = m_events.get();
+    environment.data = m_data;
+    environment.settings = m_settings.get();
+    environment.log = [this](std::u16string_view line) { m_messageLog->Log(line); };
+    environment.languageCode = m_resources->GetString(LanguageCodeStringId);
+    auto* rest = new qmt_rest::CRestAPI(std::move(environment));
+    rest->secretFolder = m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder;
+    return rest;
 }
 
 bool CMainApp::FindUserValue(const char* key, std::u16string& value)

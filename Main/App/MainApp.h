@@ -52,8 +52,8 @@ struct StartupSeams
     // False ends start-up quietly (another instance took over). Default: the
     // single-instance guard, unless "-mu" was given.
     std::function<bool(const QStringList& arguments)> claimSingleInstance;
-    // Creates the REST client; the REST client does not exist yet, so the
-    // default gives null.
+    // Creates the REST client (owned by the application object); default:
+    // the REST client of Main/Rest.
     std::function<qmt_rest_api::IRestAPI*(CMainApp& app)> createRestClient;
     // Creates and shows the main window (the frame hooks of the plug-ins run
     // while it is made); null ends start-up quietly. Default: the empty
@@ -105,7 +105,7 @@ public:
     CRegistries& GetRegistries() override { return *m_registries; }
 
     // Writes and marks the stored-login keys before the configuration file
-    // is written; the REST client does this once it exists.
+    // is written (the REST client's).
     void SaveLoginSettings(qmt_settings::ISettings* settings);
 
     // ISettingsHost
@@ -118,6 +118,7 @@ private:
     void SetAppName();
     void ShowStartupError(std::u16string_view path, int stringId);
     PluginLoadContext MakeLoadContext();
+    qmt_rest_api::IRestAPI* CreateRestClient();
     static void OnDataChangedThunk(void* context, std::int32_t mode);
 
     StartupSeams m_seams;

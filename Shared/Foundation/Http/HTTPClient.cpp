@@ -90,6 +90,13 @@ public:
 
     bool OnBody(const char* data, std::size_t length) override
     {
+        const std::uint64_t limit = m_client.maxBodySize;
+        if (limit != 0 && (length > limit || m_body.size() > limit - length)) {
+            // Stop before the body grows past the limit; the bytes received
+            // so far are dropped with the request.
+            m_tooLarge = true;
+            return false;
+        }
         try {
             while (length > 0) {
                 const auto block =
@@ -113,6 +120,7 @@ public:
     bool StatusIsSuccess() const { return m_status >= 200 && m_status < 300; }
 
     bool m_responded = false;
+    bool m_tooLarge = false;
     int m_status = 0;
     std::string m_body;
     std::exception_ptr m_callbackFailure;
@@ -270,6 +278,11 @@ bool CHTTPClient::SendRequest(std::string& body, CHTTPRequest& request, std::str
     if (receiver.m_responded && !receiver.StatusIsSuccess()) {
         throw CHTTPException(8, 0, u"Response status code: " + Wide(std::to_string(receiver.m_status)),
                              receiver.m_status);
+    }
+    if (receiver.m_tooLarge) {
+        throw CHTTPException(7, error.error,
+                             u"The answer is larger than the limit of " + Wide(std::to_string(maxBodySize)) +
+                                 u" bytes.");
     }
     if (error.error != 0) {
         const int code = error.stage == TransportError::kSetup     ? 3

@@ -85,6 +85,9 @@ class CHTTPClient
 public:
     // The largest block handed to a progress callback.
     static constexpr std::uint32_t kReadBlockSize = 102400;
+    // The default of maxBodySize: far above the largest schedule document
+    // that the service sends, far below what would exhaust the memory.
+    static constexpr std::uint64_t kDefaultMaxBodySize = std::uint64_t{512} * 1024 * 1024;
 
     // `transport` null: libcurl. Presets the default headers "Content-Type"
     // = "application/json; charset=utf-8" and "Accept-Encoding" = "gzip, deflate".
@@ -154,6 +157,10 @@ public:
     std::uint32_t sendTimeout = 0;
     std::uint32_t connectTimeout = 0;
     std::uint32_t receiveTimeout = 0;
+    // The most bytes an answer's body may have, counted after decoding (so a
+    // small compressed answer cannot unpack into an unbounded one). A larger
+    // answer ends the request with CHTTPException code 7; 0 means no limit.
+    std::uint64_t maxBodySize = kDefaultMaxBodySize;
     // A PEM file of the certificates to trust instead of the system's store
     // (for a service with a certificate of its own CA); empty: the system's store.
     std::u16string caFile;

@@ -4,7 +4,9 @@
 //   2 opening a request (bad verb)   3 setting the request's options
 //   4 adding the request headers     5 sending the request (resolving,
 //     connecting, TLS, time-out before the answer)
-//   6 reading the answer's body      8 a status outside 200-299
+//   6 reading the answer's body      7 the answer's body exceeds the
+//                                      client's limit (maxBodySize)
+//   8 a status outside 200-299
 // `lastError` is the transport's error number (a CURLcode: 28 is a time-out,
 // 6 an unknown host, 7 a refused connection, 60 a refused certificate); 0
 // for code 8. `description` is the text to show.

@@ -28,6 +28,9 @@ int Show(MessageBoxRequest request, QWidget* parent)
         return Hook()(request);
     QMessageBox box(parent);
     box.setWindowTitle(request.caption);
+    // Texts are never read as markup: they carry file names, e-mail
+    // addresses and the service's own texts.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     switch (request.icon) {
     case MessageIcon::None:

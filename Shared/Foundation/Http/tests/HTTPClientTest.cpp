@@ -255,6 +255,27 @@ TEST_F(ClientTest, ProgressCallbackExceptionStopsTheRequestAndPassesOn)
     EXPECT_TRUE(journal.bodyRefused);
 }
 
+TEST_F(ClientTest, BodyCapAllowsTheLimitAndRefusesOneByteMore)
+{
+    client.maxBodySize = 10;
+    script.chunks = {"12345", "67890"};
+    EXPECT_EQ(Send(), "1234567890");
+
+    script.chunks = {"12345", "678901"};
+    try {
+        Send();
+        FAIL() << "an answer over the limit was accepted";
+    } catch (const CHTTPException& e) {
+        EXPECT_EQ(e.code, 7);
+        EXPECT_EQ(e.GetErrorDescription(), u"The answer is larger than the limit of 10 bytes.");
+    }
+    EXPECT_TRUE(journal.bodyRefused);
+
+    client.maxBodySize = 0; // no limit
+    script.chunks = {std::string(300000, 'x')};
+    EXPECT_EQ(Send().size(), 300000u);
+}
+
 TEST_F(ClientTest, CapturesChosenHeadersOfEachAnswer)
 {
     client.CaptureResponseHeader(u"X-Velmora-Status");

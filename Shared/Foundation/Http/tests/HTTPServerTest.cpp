@@ -189,6 +189,30 @@ TEST_F(ServerTest, CompressedAnswersArriveDecoded)
     }
 }
 
+TEST_F(ServerTest, BodyCapCountsTheDecodedBytes)
+{
+    // 4 MB of zeros pack into a few kilobytes: the cap must hold after decoding.
+    const std::string plain(4 * 1024 * 1024, '0');
+    const std::string packed = Compress(plain, 31);
+    ASSERT_LT(packed.size(), 64u * 1024);
+    TestServer& server = NewServer();
+    server.server().Get("/bomb", [packed](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(packed, "application/octet-stream");
+    });
+    server.Start();
+
+    client.maxBodySize = 1024 * 1024;
+    try {
+        Send(server, u"GET", u"bomb");
+        FAIL() << "a decoded answer over the limit was accepted";
+    } catch (const CHTTPException& e) {
+        EXPECT_EQ(e.code, 7);
+    }
+    client.maxBodySize = 8 * 1024 * 1024;
+    EXPECT_EQ(Send(server, u"GET", u"bomb"), plain);
+}
+
 TEST_F(ServerTest, LargeBodyArrivesInBlocksWithProgress)
 {
     std::string big(250000, '\0');

@@ -1,0 +1,725 @@
+// The request pipeline against a small test server that records requests:
+// wire details, answers the service never sends (malformed, stalled), and
+// the GUI thread staying alive while a call waits.
+
+#include "RestTestSupport.h"
+#include "TestBackupReader.h"
+#include "TestServer.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace qmt_rest;
+using namespace qmt_rest::test;
+
+namespace {
+
+std::string Base64(const std::string& text, bool urlSafe)
+{
+    const QByteArray encoded = QByteArray::fromStdString(text).toBase64(
+        urlSafe ? QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                : QByteArray::Base64Encoding);
+    return encoded.toStdString();
+}
+
+std::string Token(const std::string& payload, bool urlSafe = false)
+{
+    return Base64("{\"alg\": \"HS256\"}", false) + "." + Base64(payload, urlSafe) + ".c2lnbmF0dXJl";
+}
+
+const std::string kUser = R"({"id": 7, "email": "a@b.test", "name": "A"})";
+
+std::string LoginAnswer(const std::string& token)
+{
+    return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
+}
+
+// Answers the full load of schedule "abc", owned by the user of LoginAnswer.
+void ServeOwnSchedule(TestServer& server)
+{
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(
+            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
+            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
+            "application/json");
+    });
+}
+
+class RestPipelineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        server.server().Post("/v1/login", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("QMT-Status", loginStatus);
+            res.set_content(loginAnswer, "application/json");
+        });
+    }
+
+    void Start()
+    {
+        server.Start();
+        rig = std::make_unique<ClientRig>("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    }
+
+    void LogIn() { ASSERT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 0); }
+
+    TestServer server;
+    std::string loginStatus = "success";
+    std::string loginAnswer = LoginAnswer(Token(R"({"persistent": false})"));
+    std::unique_ptr<ClientRig> rig;
+};
+
+TEST_F(RestPipelineTest, SendsTheProtocolsHeadersQueryAndOverride)
+{
+    server.server().Post("/v1/user", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 7, "email": "new@b.test"}})", "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->UpdateUser(u"{\"name\": \"a b&c=d+\"}"), 0);
+    EXPECT_EQ(std::u16string(rig->client->GetUser()->GetEmail()), u"new@b.test");
+    EXPECT_EQ(std::u16string(rig->client->GetUser()->GetName()), u"A") << "a missing member keeps its value";
+
+    const auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    const auto& login = seen[0];
+    EXPECT_EQ(login.target, "/v1/login?rok=1&lang=en");
+    EXPECT_FALSE(login.headers.count("Authorization")) << "a password login sends no token";
+    EXPECT_EQ(login.body, R"({"email": "a@b.test","password": "pw","remember_me": false})");
+    const auto& update = seen[1];
+    EXPECT_EQ(update.method, "POST");
+    EXPECT_EQ(update.headers.find("X-HTTP-Method-Override")->second, "PUT");
+    EXPECT_EQ(update.headers.find("X-Anti-CSRF")->second, "1");
+    EXPECT_EQ(update.headers.find("X-Client-Version")->second, "1.0.0");
+    EXPECT_EQ(update.headers.find("User-Agent")->second, "QMT-HTTPClient");
+    EXPECT_EQ(update.headers.find("Authorization")->second, "Bearer " + Token(R"({"persistent": false})"));
+    EXPECT_EQ(update.body, "{\"name\": \"a b&c=d+\"}") << "a caller's body is sent unchanged";
+}
+
+TEST_F(RestPipelineTest, StatusHeaderMustBeExactlySuccessOrError)
+{
+    for (const char* status : {"", "Success", "ok"}) {
+        SCOPED_TRACE(status);
+        loginStatus = status;
+        if (!rig)
+            Start();
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 5);
+        EXPECT_EQ(messages.ids, std::vector<int>{620});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_EQ(rig->log[0],
+                  u"Endpoint v1/login failed - Error creator: App/Database server / Status code: 200 / "
+                  u"Error code: missing_or_invalid_header / Details:  / Error description: Missing "
+                  u"status header in response.");
+    }
+}
+
+TEST_F(RestPipelineTest, MalformedLoginAnswersAreBadDataInPayload)
+{
+    const struct
+    {
+        const char* name;
+        std::string answer;
+        const char* error;
+    } cases[] = {
+        {"data is an array", R"({"data": []})", "Invalid response data."},
+        {"no data", R"({"notdata": {}})", "Invalid response data."},
+        {"token of two parts", LoginAnswer("abc.def"), "Invalid response data."},
+        {"token of four parts", LoginAnswer(Token("{}") + ".x"), "Invalid response data."},
+        {"payload is an array", LoginAnswer(Token("[1]")), "Invalid response data."},
+        {"payload is empty", LoginAnswer("a..c"), "Invalid response data."},
+        {"token is a number", R"({"data": {"token": 5, "user": )" + kUser + "}}", "Invalid response data."},
+        {"user without e-mail", R"({"data": {"token": ")" + Token("{}") + R"(", "user": {"id": 3}}})",
+         "Invalid response data."},
+        {"user id -1", R"({"data": {"token": ")" + Token("{}") + R"(", "user": {"id": -1, "email": "a@b"}}})",
+         "Invalid response data."},
+        {"not JSON", "{\"data\": ", "JSON parser error"},
+        {"not UTF-8", LoginAnswer(Token("{}")).replace(0, 1, "{\"x\": \"\xC3\x28\", "), "not valid UTF-8"},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loginAnswer = c.answer;
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 5);
+        EXPECT_FALSE(rig->client->IsLoggedIn());
+        EXPECT_EQ(messages.ids, std::vector<int>{620});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_NE(rig->log[0].find(u"Error code: bad_data_in_payload"), std::u16string::npos)
+            << Narrow(rig->log[0]);
+        EXPECT_NE(rig->log[0].find(Wide(c.error)), std::u16string::npos) << Narrow(rig->log[0]);
+    }
+}
+
+TEST_F(RestPipelineTest, TokenPersistenceFromStandardOrUrlSafeBase64)
+{
+    const struct
+    {
+        std::string payload;
+        bool urlSafe;
+        bool persistent;
+    } cases[] = {
+        {R"({"persistent": true, "sub": "ü?>"})", true, true},
+        {R"({"persistent": true, "sub": "ü?>"})", false, true},
+        {R"({"persistent": "1"})", false, true},
+        {R"({"persistent": 2})", true, true},
+        {R"({"persistent": "0"})", false, false},
+        {R"({"persistent": "yes"})", false, false},
+        {R"({"persistent": null})", false, false},
+        {R"({})", false, false},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        loginAnswer = LoginAnswer(Token(c.payload, c.urlSafe));
+        ASSERT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 0);
+        EXPECT_EQ(rig->client->GetLogin()->IsPersistent(), c.persistent);
+    }
+}
+
+TEST_F(RestPipelineTest, ErrorAnswersMapToResultsAndMessages)
+{
+    std::string errorAnswer;
+    server.server().Get("/v1/user", [&errorAnswer](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "error");
+        res.set_content(errorAnswer, "application/json");
+    });
+    Start();
+    LogIn();
+    const struct
+    {
+        std::string answer;
+        int result;
+        int message; // 0: none
+        const char* logged;
+    } cases[] = {
+        {R"({"error": {"code": "schedule_not_found", "status_code": "404"}})", 2, 606, "Status code: 404"},
+        {R"({"error": {"message": "x"}})", 5, 623,
+         "Error code: bad_data_in_payload / Details:  / Error description: Invalid error response"},
+        {R"({"error": {"code": "too_may_requests"}})", 7, 639, "too_may_requests"},
+        {R"({"error": {"code": "too_many_requests"}})", 5, 623, "too_many_requests"},
+        {R"({"error": {"code": "schedule_suspended"}})", 7, 630, "schedule_suspended"},
+        {R"({"error": {"code": "user_role_changed"}})", 3, 640, "user_role_changed"},
+        {R"({"error": {"code": "forbidden_duplicate"}})", 4, 0, "forbidden_duplicate"},
+        {R"({"error": {"code": "Schedule_Not_Found"}})", 5, 623, "Schedule_Not_Found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        errorAnswer = c.answer;
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->RefreshUser(), c.result);
+        EXPECT_EQ(messages.ids, c.message ? std::vector<int>{c.message} : std::vector<int>{});
+        ASSERT_FALSE(rig->log.empty());
+        EXPECT_NE(rig->log.back().find(Wide(c.logged)), std::u16string::npos) << Narrow(rig->log.back());
+    }
+    // Token errors end in result 1 (log in again); the login stays until the
+    // host reacts.
+    errorAnswer = R"({"error": {"code": "invalid_token"}})";
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->RefreshUser(), 1);
+    EXPECT_EQ(messages.ids, std::vector<int>{605});
+}
+
+TEST_F(RestPipelineTest, NotificationsAreShownAsPlainTextAndLogged)
+{
+    std::string answer;
+    std::string status = "success";
+    server.server().Get("/v1/user", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", status);
+        res.set_content(answer, "application/json");
+    });
+    Start();
+    LogIn();
+    answer = R"({"data": {"id": 7, "email": "a@b.test"}, "notification": {"id": "n1", "type": "warning",)"
+             R"( "message": {"de": "<b>Wartung</b> heute", "fr": "Maintenance"}}})";
+    MessageRecorder messages;
+    ASSERT_EQ(rig->client->RefreshUser(), 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("<b>Wartung</b> heute"))
+        << "no English text: the first in key order";
+    EXPECT_TRUE(rig->LogContains(u"Notification: {"));
+
+    // On an error, skip_error_message suppresses the error's own message;
+    // with "ShowServerNotification" off the message is shown instead.
+    status = "error";
+    answer = R"({"error": {"code": "server_error"}, "notification": {"skip_error_message": true,)"
+             R"( "message": {"en": "Down for an hour"}}})";
+    messages.ids.clear();
+    messages.texts.clear();
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{0});
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Down for an hour"));
+    rig->settings->SetBool("ShowServerNotification", false);
+    messages.ids.clear();
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{690});
+}
+
+TEST_F(RestPipelineTest, StalledServiceKeepsTheGuiThreadAliveAndTimesOut)
+{
+    std::atomic<int> delay{0};
+    server.server().Get("/v1/user", [this, &delay](const httplib::Request&, httplib::Response& res) {
+        server.gate.Wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
+    });
+    Start();
+    LogIn();
+    rig->client->SetTimeouts(1000, 1000, 600);
+
+    int ticks = 0;
+    int nested = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        // Something that runs meanwhile asks for another request: refused,
+        // never sent on top of the waiting one.
+        if (nested == -1)
+            nested = rig->client->GetSchedules(nullptr, false, false, nullptr);
+    });
+    timer.start(20);
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    timer.stop();
+    EXPECT_GE(ticks, 10) << "the GUI thread handled no timer while the call waited";
+    EXPECT_EQ(nested, 5);
+    EXPECT_TRUE(rig->LogContains(u"Endpoint v1/schedules refused - another request"));
+    EXPECT_EQ(messages.ids, std::vector<int>{601});
+    server.gate.Open();
+    for (const auto& seen : server.Seen())
+        EXPECT_NE(seen.path, "/v1/schedules");
+
+    // A logout asked for during a wait happens once the request has ended.
+    delay = 300;
+    QTimer::singleShot(10, [&] { rig->client->Logout(); });
+    EXPECT_EQ(rig->client->RefreshUser(), 0);
+    EXPECT_FALSE(rig->client->IsLoggedIn());
+}
+
+TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
+{
+    ServeOwnSchedule(server);
+    server.server().Post("/v1/schedules/abc", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 4, "name": "Renamed"}})", "application/json");
+    });
+    server.server().Get("/v1/schedules/abc", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(
+            R"({"data": {"id": 4, "api_id": "abc", "name": "Renamed", "owner": {"id": 7, "email": "a@b"},)"
+            R"( "collaborator": {"id": 1, "schedule_id": 4, "email": "a@b", "admin": true,)"
+            R"( "initial_user_rights": "full", "user": {"id": 7, "email": "a@b"}}}})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    EXPECT_EQ(rig->client->UpdateOpenSchedule(u"{}"), 5) << "no schedule open";
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    rig->firedEvents.clear();
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->UpdateOpenSchedule(u"{\"name\": \"Renamed\"}"), 0);
+    EXPECT_TRUE(messages.ids.empty());
+    EXPECT_TRUE(rig->LogContains(u"the schedule was updated, but the answer holds no valid schedule record"));
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"Renamed") << "read again";
+    EXPECT_EQ(rig->firedEvents, std::vector<int>{10});
+}
+
+TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
+{
+    Start();
+    // A malformed element ends the reading; what was read before stays.
+    const std::u16string list = std::u16string(u"1,7,600") + qmt_settings::ListSeparator + u"bad" +
+                                qmt_settings::ListSeparator + u"1,8,700";
+    rig->settings->SetString("SchedulesLastOpenedAt", list.c_str());
+    rig->client->LoadScheduleLastOpenedTimes();
+    EXPECT_EQ(rig->client->LastOpenedTimes().size(), 1u);
+
+    // 150 entries with a maximum of 100: the most recent 100, most recent first.
+    std::u16string many;
+    for (int i = 0; i < 150; ++i) {
+        if (i)
+            many += qmt_settings::ListSeparator;
+        many += u"2," + Wide(std::to_string(i)) + u"," + Wide(std::to_string(1000 + i));
+    }
+    rig->settings->SetString("SchedulesLastOpenedAt", many.c_str());
+    auto second = std::make_unique<ClientRig>("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    second->settings->SetString("SchedulesLastOpenedAt", many.c_str());
+    second->client->LoadScheduleLastOpenedTimes();
+    ASSERT_EQ(second->client->LastOpenedTimes().size(), 150u);
+    second->client->SaveLoginSettings(second->settings.get());
+    const std::u16string written =
+        second->settings->GetSetting("SchedulesLastOpenedAt", false)->GetString(u"");
+    std::vector<std::u16string> elements;
+    std::u16string element;
+    for (char16_t c : written + qmt_settings::ListSeparator) {
+        if (c == qmt_settings::ListSeparator) {
+            elements.push_back(element);
+            element.clear();
+        } else {
+            element += c;
+        }
+    }
+    ASSERT_EQ(elements.size(), 100u);
+    EXPECT_EQ(elements.front(), u"2,149,1149");
+    EXPECT_EQ(elements.back(), u"2,50,1050");
+    // A login that is not persistent stores no token.
+    LogIn();
+    // The logged-in user's entry as a date and time (UTC here).
+    const char* zone = std::getenv("TZ");
+    const std::string previous = zone ? zone : "";
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    const std::u16string mine = u"7,4,90061";
+    rig->settings->SetString("SchedulesLastOpenedAt", mine.c_str());
+    rig->client->LoadScheduleLastOpenedTimes();
+    std::uint32_t day = 0;
+    std::int32_t minutes = 0, seconds = 0;
+    ASSERT_TRUE(rig->client->GetScheduleLastOpenedAt(4, day, minutes, seconds));
+    EXPECT_EQ(day, 2451546u); // 2000-01-02
+    EXPECT_EQ(minutes, 60 + 1);
+    EXPECT_EQ(seconds, 1);
+    EXPECT_FALSE(rig->client->GetScheduleLastOpenedAt(5, day, minutes, seconds));
+    if (zone)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    rig->client->SaveLoginSettings(rig->settings.get());
+    EXPECT_FALSE(rig->settings->Exists("EncLToken", false));
+}
+
+TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
+{
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "01");
+        res.set_content(
+            R"({"timestamps": {"adb": "1:1", "sdb": "1:2"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}},)"
+            R"( "notification": {"message": {"en": "Welcome"}}})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    MessageRecorder messages;
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"P", 0), 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Welcome"));
+    EXPECT_EQ(rig->client->CommittedSdb(), u"1:2");
+    EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), -1) << "the owner without an entry";
+    messages.texts.clear();
+    ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(messages.texts.size(), 1u);
+    const auto seen = server.Seen();
+    EXPECT_EQ(seen.back().body,
+              R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
+}
+
+TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)
+{
+    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(
+            R"({"timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 8, "email": "o@b"},)"
+            R"( "collaborator": {"id": 3, "schedule_id": 4, "email": "a@b", "initial_user_rights": "other",)"
+            R"( "user": {"id": 7, "email": "a@b"}}}, "restricted_access": []})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_TRUE(rig->data->IsCurrentUserRestricted()) << "any other rights text is restricted";
+    ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(server.Seen().back().body, R"({"update_query": {"admin": false,"restricted_access": {},)"
+                                         R"("rights": "restricted","tsadb": "A","tssdb": "B"}})");
+}
+
+TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
+{
+    // A real login and an open schedule are needed; both come from canned
+    // answers here.
+    ServeOwnSchedule(server);
+    server.server().Get("/v1/schedules/abc/change-log", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(
+            R"({"data": {"records": [{"change_log_id": 3}, {"change_log_id": "2"}, {"change_log_id": 1.9}],)"
+            R"( "total_record_count": 250.7}})",
+            "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), 1);
+
+    qmt_rest_api::IApiScheduleChangeLogRecord* records[3] = {nullptr, nullptr, nullptr};
+    std::int32_t count = -1;
+    std::int32_t total = -1;
+    ASSERT_EQ(rig->client->GetChangeLog(200, 2, records, &count, &total), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(total, 250);
+    EXPECT_EQ(records[0]->GetID(), 3);
+    EXPECT_EQ(records[1]->GetID(), 2);
+    EXPECT_EQ(records[1]->GetScheduleID(), 4);
+    EXPECT_EQ(records[2], nullptr) << "the answer's third record went past the caller's limit";
+    records[0]->Release();
+    records[1]->Release();
+    const auto seen = server.Seen();
+    EXPECT_EQ(seen.back().target, "/v1/schedules/abc/change-log?offset=200&limit=2&rok=1&lang=en");
+}
+
+TEST_F(RestPipelineTest, DataDocumentWithoutOwnCollaboratorGrantsNothingToANonOwner)
+{
+    std::string document;
+    server.server().Post("/v1/schedules/abc/data",
+                         [&document](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_header("QMT-JSON-Sorted", "1");
+                             res.set_content(document, "application/json");
+                         });
+    Start();
+    LogIn();
+    const std::string head =
+        R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"})";
+    const struct
+    {
+        const char* name;
+        std::string document;
+        int result;
+    } cases[] = {
+        {"owned by someone else",
+         head +
+             R"(, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 8, "email": "x@b"}}})",
+         5},
+        {"no schedule record", head + "}", 5},
+        {"invalid schedule record",
+         head +
+             R"(, "schedule": {"id": 4, "api_id": "a/b", "name": "P", "owner": {"id": 7, "email": "a@b"}}})",
+         5},
+        {"owned by the caller",
+         head +
+             R"(, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}}})",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document = c.document;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), c.result);
+        EXPECT_EQ(rig->client->IsScheduleOpen(), c.result == 0);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{608});
+    }
+    EXPECT_TRUE(rig->client->GetOpenSchedule()->IsOwnedByCurrentUser());
+}
+
+TEST_F(RestPipelineTest, SelfHostedConnectionTest)
+{
+    std::string answer;
+    server.server().Post("/v1/schedules/test-connection",
+                         [&answer](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_content(answer, "application/json");
+                         });
+    server.server().Post("/v1/schedules/abc/test-connection",
+                         [&answer](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_content(answer, "application/json");
+                         });
+    Start();
+    std::u16string error = u"before";
+    std::vector<std::u16string> grants = {u"kept"};
+    EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 1);
+    LogIn();
+
+    answer = R"({"data": {"connection_error": "refused", "grants": ["x"]}})";
+    ASSERT_EQ(
+        rig->client->TestSelfHostedConnection(u"db.example", 3307, u"planner", u"pw \"1", error, grants, u""),
+        0);
+    EXPECT_EQ(error, u"refused");
+    EXPECT_EQ(grants, std::vector<std::u16string>{u"kept"});
+    EXPECT_EQ(server.Seen().back().body,
+              R"({"sh_server_address": "db.example","sh_server_password": "pw \"1",)"
+              R"("sh_server_port": 3307,"sh_server_username": "planner"})");
+
+    answer = R"({"data": {"connection_error": 5, "grants": ["USAGE", "SELECT"]}})";
+    ASSERT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u"abc"), 0);
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(grants, (std::vector<std::u16string>{u"kept", u"USAGE", u"SELECT"}));
+    EXPECT_EQ(server.Seen().back().path, "/v1/schedules/abc/test-connection");
+
+    MessageRecorder messages;
+    answer = R"({"data": {"grants": ["A", 3]}})";
+    EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{626});
+    EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
+}
+
+// A restore fixture: a login, an open schedule of the caller's own and the
+// three restore requests of a service, all recorded.
+class RestoreTest : public RestPipelineTest
+{
+protected:
+    void SetUp() override
+    {
+        RestPipelineTest::SetUp();
+        ServeOwnSchedule(server);
+        server.server().Post("/v1/schedules/abc/restore/start",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", "success");
+                                 res.set_content(R"({"data": {"id": 12}})", "application/json");
+                             });
+        server.server().Post(R"(/v1/schedules/abc/restore/12/(data|finish))",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", "success");
+                                 res.set_content(R"({"data": {}})", "application/json");
+                             });
+        char pattern[] = "/tmp/vm-restore-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        Start();
+        rig->client->restoreReaders = MakeTestBackupReader;
+        LogIn();
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // A backup of format 6 with the given data entries, made with zip -6.
+    std::u16string Backup(const std::vector<std::string>& entries, const std::string& app = "vm")
+    {
+        const std::string dir = folder + "/content";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/velmora.json")
+            << R"({"description": "", "app": ")" << app
+            << R"(", "backup_time": "2024-05-01 22:30:00", "file_count": )" << entries.size()
+            << R"(, "schedule": {"id": 4, "api_id": "abc"}})";
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            std::ofstream(dir + "/" + std::to_string(k + 1) + ".json") << entries[k];
+        const std::string zip = folder + "/backup.zip";
+        std::filesystem::remove(zip);
+        EXPECT_EQ(std::system(("cd '" + dir + "' && zip -q -6 '" + zip + "' *.json").c_str()), 0);
+        std::filesystem::remove_all(dir);
+        return Wide(zip);
+    }
+
+    std::vector<SeenRequest> RestoreRequests()
+    {
+        std::vector<SeenRequest> found;
+        for (auto& seen : server.Seen())
+            if (seen.path.find("/restore/") != std::string::npos)
+                found.push_back(seen);
+        return found;
+    }
+
+    std::string folder;
+};
+
+TEST_F(RestoreTest, UploadsEveryEntryBetweenStartAndFinish)
+{
+    const std::u16string path = Backup({R"({"employee": {"c": [{"id": 1, "lastname": "A"}]}})", "",
+                                        "{\n  \"group\": {\n    \"c\": []\n  }\n}"});
+    std::int32_t minimumDate = 2460432; // 2024-05-01
+    int restResult = 99;
+    EXPECT_EQ(rig->client->RestoreBackup(path, &minimumDate, &restResult, 0), 0);
+    EXPECT_EQ(restResult, 0);
+    const auto seen = RestoreRequests();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].path, "/v1/schedules/abc/restore/start");
+    EXPECT_EQ(seen[0].body, "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"vm6\",\n"
+                            "    \"min_date\": \"2024-05-01\"\n}");
+    EXPECT_EQ(seen[1].body, R"({"schedule_data": {"employee": {"c": [{"id": 1,"lastname": "A"}]}}})");
+    EXPECT_EQ(seen[2].body, R"({"schedule_data": {}})") << "an empty entry is a slice without items";
+    EXPECT_EQ(seen[3].body, R"({"schedule_data": {"group": {"c": []}}})");
+    EXPECT_EQ(seen[4].path, "/v1/schedules/abc/restore/12/finish");
+    EXPECT_TRUE(rig->client->IsScheduleOpen()) << "the restore leaves the client's schedule open";
+}
+
+TEST_F(RestoreTest, EntriesThatAreNoSlicesAreNeverSent)
+{
+    const std::string bad[] = {R"({"employee": {"c": [1]}})",          R"({"evil": {"c": []}})",
+                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])",
+                               R"({"employee": {"c": []}}, "x": 1)",   "not json"};
+    for (const auto& entry : bad) {
+        SCOPED_TRACE(entry);
+        const std::size_t before = RestoreRequests().size();
+        const std::u16string path = Backup({R"({"group": {"c": []}})", entry});
+        int restResult = 99;
+        MessageRecorder messages;
+        std::int32_t minimumDate = 0;
+        const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
+        const auto seen = RestoreRequests();
+        if (entry == R"({"employee": {"c": []}}, "x": 1)") {
+            // Text after the root value is not read: the slice sent is the
+            // parsed object, never the file's bytes.
+            EXPECT_EQ(outcome, 0);
+            EXPECT_EQ(seen[before + 2].body, R"({"schedule_data": {"employee": {"c": []}}})");
+            continue;
+        }
+        EXPECT_EQ(outcome, 5);
+        EXPECT_EQ(restResult, 5);
+        EXPECT_EQ(messages.ids, std::vector<int>{625});
+        ASSERT_EQ(seen.size(), before + 2) << "start and the good entry only; no finish";
+        EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/data");
+    }
+}
+
+TEST_F(RestoreTest, CancelledMidwaySendsNoFinish)
+{
+    const std::u16string path =
+        Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
+    CTestBackupReader reader(path, 8);
+    struct Progress
+    {
+        std::vector<int> seen;
+    } progress;
+    std::int32_t minimumDate = 0;
+    const int outcome = rig->client->RunRestore(
+        reader, &minimumDate,
+        [](int percentage, void* context) {
+            static_cast<Progress*>(context)->seen.push_back(percentage);
+            if (percentage > 1) // after the first uploaded entry
+                throw qmt_backup::CRestoreBackupException(
+                    qmt_backup::CRestoreBackupException::CancelledByUser, u"");
+        },
+        &progress);
+    EXPECT_EQ(outcome, 2);
+    const auto seen = RestoreRequests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].path, "/v1/schedules/abc/restore/12/data");
+    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+}
+
+TEST_F(RestoreTest, OutcomesBeforeAnyRequest)
+{
+    std::int32_t outcome = -1;
+    EXPECT_EQ(rig->client->RestoreBackup(Wide(folder + "/missing.zip").c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 9) << "no reader takes a file that does not exist";
+    const std::u16string other = Backup({"{}"}, "xx");
+    EXPECT_EQ(rig->client->RestoreBackup(other.c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 9) << "a backup of another application";
+    rig->client->CloseSchedule();
+    EXPECT_EQ(rig->client->RestoreBackup(Backup({"{}"}).c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 3);
+    EXPECT_TRUE(RestoreRequests().empty());
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// What the REST client's tests share: an offscreen application with the
+// resource library, a client wired to its own settings, events, data module
+// and log, and a recorder of the message boxes it shows.
+
+#include <AppEvents.h>
+#include <Data.h>
+#include <MessageBox.h>
+#include <RestAPI.h>
+#include <Settings.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qmt_rest::test {
+
+// Creates the QApplication (offscreen) and loads VM6Res.rcc once.
+void EnsureApplication();
+
+std::u16string Wide(const std::string& text);
+std::string Narrow(std::u16string_view text);
+
+// One client with everything it talks to.
+struct ClientRig
+{
+    explicit ClientRig(const std::string& url = {}, const std::string& caFile = {},
+                       std::unique_ptr<qmt_http::ITransport> transport = nullptr);
+
+    std::unique_ptr<CSettings> settings;
+    std::unique_ptr<CAppEvents> events;
+    std::unique_ptr<qmt_data::CData> data;
+    std::vector<std::u16string> log;
+    std::vector<int> firedEvents;
+    std::unique_ptr<CRestAPI> client;
+
+    bool LogContains(std::u16string_view text) const;
+
+private:
+    struct EventSink
+    {
+        ClientRig* rig;
+        int event;
+    };
+    std::vector<std::unique_ptr<EventSink>> sinks;
+};
+
+// Records the message boxes shown while it lives and answers them with OK.
+class MessageRecorder
+{
+public:
+    MessageRecorder();
+    std::vector<int> ids; // string ids (0 for a built-in text)
+    std::vector<QString> texts;
+
+private:
+    qmt_platform::CScopedMessageBoxHook m_hook;
+};
+
+} // namespace qmt_rest::test

@@ -1,0 +1,122 @@
+#include "ServiceProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qmt_rest::test {
+
+namespace {
+
+void Run(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("command failed: " + command);
+}
+
+} // namespace
+
+std::string FindServer()
+{
+    if (const char* folder = std::getenv("VM_BINARY_DIR")) {
+        const std::string path = std::string(folder) + "/velmora-server";
+        if (std::filesystem::exists(path))
+            return path;
+    }
+#ifdef VM_SERVER_PATH
+    return VM_SERVER_PATH;
+#else
+    return "velmora-server";
+#endif
+}
+
+CServiceProcess::CServiceProcess(const std::string& server) : m_server(server)
+{
+    char pattern[] = "/tmp/vm-rest-service-XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("no temporary folder");
+    m_folder = pattern;
+    m_database = m_folder + "/service.db";
+    m_caFile = m_folder + "/ca.pem";
+    const std::string f = m_folder;
+    // A throw-away CA and a certificate for 127.0.0.1 signed by it.
+    Run("cd '" + f +
+        "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+        "-subj '/CN=Velmora test CA' -keyout ca.key -out ca.pem "
+        "-addext 'basicConstraints=critical,CA:TRUE' -addext 'keyUsage=critical,keyCertSign,cRLSign' "
+        ">/dev/null 2>&1");
+    Run("cd '" + f +
+        "' && printf "
+        "'basicConstraints=critical,CA:FALSE\\nkeyUsage=critical,digitalSignature,keyEncipherment\\n"
+        "extendedKeyUsage=serverAuth\\nsubjectAltName=IP:127.0.0.1,DNS:localhost\\n' > server.ext && "
+        "openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj '/CN=127.0.0.1' "
+        "-keyout server.key -out server.csr >/dev/null 2>&1 && "
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -sha256 "
+        "-extfile server.ext -out server.pem >/dev/null 2>&1");
+
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const std::string cert = f + "/server.pem";
+    const std::string key = f + "/server.key";
+    const char* argv[] = {m_server.c_str(), "serve",       "--db",   m_database.c_str(),
+                          "--listen",       "127.0.0.1:0", "--cert", cert.c_str(),
+                          "--key",          key.c_str(),   nullptr};
+    const int spawned =
+        posix_spawn(&m_pid, m_server.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        m_pid = -1;
+        throw std::runtime_error("velmora-server cannot be started: " + m_server);
+    }
+    // "velmora-server listening on https://127.0.0.1:PORT/"
+    std::string line;
+    char c = 0;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(pipeEnds[0]);
+    const auto at = line.find("https://127.0.0.1:");
+    if (at == std::string::npos)
+        throw std::runtime_error("velmora-server did not start: " + line);
+    m_port = std::atoi(line.c_str() + at + 18);
+    m_url = "https://127.0.0.1:" + std::to_string(m_port) + "/";
+}
+
+CServiceProcess::~CServiceProcess()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+void CServiceProcess::AddUser(const std::string& email, const std::string& password, const std::string& name)
+{
+    const std::string command = "'" + m_server + "' user add --db '" + m_database + "' --email '" + email +
+                                "' --name '" + name + "' >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "w");
+    if (!pipe)
+        throw std::runtime_error("user add cannot be started");
+    std::fputs((password + "\n").c_str(), pipe);
+    if (::pclose(pipe) != 0)
+        throw std::runtime_error("user add failed for " + email);
+}
+
+} // namespace qmt_rest::test

@@ -1,0 +1,194 @@
+// The REST client as a planner uses it, against a local velmora-server over
+// HTTPS with kept-alive connections.
+//
+// BM_OpenSchedule: opening the generated 500-employee x 3-year schedule
+// (transfer of the data document and its load into the data module), beside
+// BM_DataModuleLoad, the data module's own load of the same document text.
+// Limitation: the data module reads 16 of the 33 data types so far, so the
+// schedule holds only the generator's items of those types (workplaces,
+// groups, employees, memberships, employment periods; about 1,500 items).
+// Shift types, absences and the 3 years of fixed shifts would fail the load
+// with "unrecognised key" until the data module reads them, so this measures
+// a much smaller document than the full schedule will be.
+//
+// BM_ChangeRoundTrip: one change (an employee's note) posted, applied from
+// the answer and its transaction log taken, by 1 and by 8 clients at once on
+// the same schedule, each with its own login, connection and data module.
+// Reported: p50_ms (median round trip of a client) and changes_per_s (all
+// clients together).
+
+#include <Data.h>
+#include <GeneratedSchedule.h>
+#include <HTTPClient.h>
+#include <RestAPI.h>
+#include <ServiceProcess.h>
+#include <Settings.h>
+#include <Unicode.h>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qmt_rest::CRestAPI;
+
+constexpr int kEmployees = 500;
+constexpr int kDays = 3 * 365;
+constexpr char kEmail[] = "bench@velmora.test";
+constexpr char kPassword[] = "bench-secret-1";
+
+std::u16string Wide(const std::string& text)
+{
+    return qmt_unicode_lib::Utf8ToWide(text.data(), text.size(), false);
+}
+
+// One client as the program has it: settings, data module, REST client.
+struct Client
+{
+    explicit Client(const qmt_rest::test::CServiceProcess& service)
+    {
+        settings.SetString("ServiceUrl", Wide(service.Url()).c_str());
+        settings.SetString("ServiceCaFile", Wide(service.CaFile()).c_str());
+        settings.SetBool("ShowRequestErrorMessage", false);
+        qmt_rest::RestEnvironment environment;
+        environment.data = &data;
+        environment.settings = &settings;
+        environment.languageCode = u"en";
+        client = std::make_unique<CRestAPI>(std::move(environment));
+        client->SetTimeouts(60000, 60000, 60000);
+    }
+
+    void LogInAndOpen(const std::u16string& apiId)
+    {
+        if (client->Login(Wide(kEmail).c_str(), Wide(kPassword).c_str(), false) != 0 ||
+            client->OpenSchedule(apiId.c_str(), u"", -1) != 0)
+            throw std::runtime_error("login or open failed");
+    }
+
+    CSettings settings;
+    qmt_data::CData data;
+    std::unique_ptr<CRestAPI> client;
+};
+
+// One service with one filled schedule for the whole run.
+struct World
+{
+    World() : service(qmt_rest::test::FindServer())
+    {
+        service.AddUser(kEmail, kPassword, "Bench");
+        Client owner(service);
+        if (owner.client->Login(Wide(kEmail).c_str(), Wide(kPassword).c_str(), false) != 0)
+            throw std::runtime_error("login failed");
+        char16_t id[101] = {};
+        if (owner.client->CreateSchedule(u"{\"name\": \"Bench plan\"}", id) != 0)
+            throw std::runtime_error("creating the schedule failed");
+        apiId = id;
+        if (owner.client->OpenSchedule(id, u"", -1) != 0 ||
+            qmt_rest::test::PostGeneratedSchedule(*owner.client, kEmployees, kDays) != 0)
+            throw std::runtime_error("filling the schedule failed");
+        employees = owner.data.GetEmployees()->GetCount();
+        token = owner.client->GetLogin()->GetToken();
+        // The data document of a full load exactly as the service sends it.
+        qmt_http::CHTTPClient http(u"QMT-HTTPClient");
+        http.caFile = Wide(service.CaFile());
+        auto* connection = http.Connect(u"127.0.0.1", static_cast<std::uint16_t>(service.Port()));
+        auto request =
+            http.OpenRequest(connection, u"v1/schedules/" + apiId + u"/data", u"rok=1&lang=en", u"POST");
+        http.requestHeaders[u"X-HTTP-Method-Override"] = u"GET";
+        std::string bytes;
+        http.SendRequest(bytes, request, {}, token, nullptr, nullptr);
+        documentBytes = bytes.size();
+        document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
+    }
+
+    qmt_rest::test::CServiceProcess service;
+    std::u16string apiId;
+    std::u16string token;
+    std::u16string document;
+    std::size_t documentBytes = 0;
+    int employees = 0;
+};
+
+World& GetWorld()
+{
+    static World world;
+    return world;
+}
+
+void BM_OpenSchedule(benchmark::State& state)
+{
+    World& world = GetWorld();
+    Client client(world.service);
+    client.LogInAndOpen(world.apiId);
+    for (auto _ : state) {
+        if (client.client->OpenSchedule(world.apiId.c_str(), u"", -1) != 0)
+            state.SkipWithError("open failed");
+    }
+    state.counters["employees"] = client.data.GetEmployees()->GetCount();
+    state.counters["document_kib"] = static_cast<double>(world.documentBytes) / 1024.0;
+}
+BENCHMARK(BM_OpenSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the data module's own load of the same text, without the
+// transfer (its info keys are taken as they come).
+void BM_DataModuleLoad(benchmark::State& state)
+{
+    World& world = GetWorld();
+    qmt_data::CData data;
+    data.SetMetaDataHandler([](void*, const char16_t*, const char16_t*, qmt_data::IData*) { return true; },
+                            nullptr);
+    for (auto _ : state) {
+        data.Clear();
+        if (!data.Load(world.document.c_str(), true, nullptr, nullptr))
+            state.SkipWithError("load failed");
+    }
+    state.counters["employees"] = data.GetEmployees()->GetCount();
+}
+BENCHMARK(BM_DataModuleLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One change of one client: an update of one employee's note, posted with
+// the update query, applied from the answer, transaction log taken.
+void BM_ChangeRoundTrip(benchmark::State& state)
+{
+    World& world = GetWorld();
+    Client client(world.service);
+    client.LogInAndOpen(world.apiId);
+    const int employee = 1 + state.thread_index() * 37 % std::max(1, world.employees);
+    std::vector<double> latencies;
+    int n = 0;
+    for (auto _ : state) {
+        const std::u16string change = u"{\"employee\": {\"u\": [{\"id\": " + Wide(std::to_string(employee)) +
+                                      u",\"note\": \"round " + Wide(std::to_string(++n)) + u"\"}]}}";
+        qmt_data::ITransactionLog* log = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        const int result = client.client->PostScheduleData(change.c_str(), u"", &log);
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (result != 0 || !log) {
+            state.SkipWithError("post failed");
+            break;
+        }
+        log->Release();
+    }
+    if (!latencies.empty()) {
+        std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2, latencies.end());
+        state.counters["p50_ms"] =
+            benchmark::Counter(latencies[latencies.size() / 2], benchmark::Counter::kAvgThreads);
+    }
+    state.counters["changes_per_s"] =
+        benchmark::Counter(static_cast<double>(latencies.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ChangeRoundTrip)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
