@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtText.h>
 #include <SingleInstanceGuard.h>
+#include <Unicode.h>
 #include <VersionInfo.h>
 #include <qmt_data.h>
 
@@ -27,14 +28,6 @@ constexpr int AppTitleStringId = 57344;
 // Messages of the data module, each with its path.
 constexpr int DataModuleMissingStringId = 250;
 constexpr int DataObjectMissingStringId = 251;
-
-std::u16string Wide(const char* text)
-{
-    std::u16string out;
-    for (; *text; ++text)
-        out += static_cast<char16_t>(static_cast<unsigned char>(*text));
-    return out;
-}
 
 std::u16string VersionText(const char16_t* key)
 {
@@ -285,7 +278,8 @@ void CMainApp::OnDataChangedThunk(void* context, std::int32_t mode)
         });
     } catch (const std::exception& e) {
         if (g_app)
-            g_app->m_messageLog->Log(u"Data change handling failed: " + Wide(e.what()));
+            g_app->m_messageLog->Log(u"Data change handling failed: " +
+                                     qmt_unicode_lib::Utf8ToWide(e.what()));
     } catch (...) {
         if (g_app)
             g_app->m_messageLog->Log(u"Data change handling failed");

@@ -229,14 +229,4 @@ std::vector<std::u16string> SplitList(std::u16string_view value)
     return elements;
 }
 
-std::u16string Widen(std::string_view narrow)
-{
-    return qmt_platform::FromQString(QString::fromUtf8(narrow.data(), static_cast<qsizetype>(narrow.size())));
-}
-
-std::string Narrow(std::u16string_view wide)
-{
-    return qmt_platform::ToQString(wide).toUtf8().toStdString();
-}
-
 } // namespace setting_values
