@@ -1,5 +1,6 @@
 #include "CommandLineInfoEx.h"
 
+#include <Unicode.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +32,7 @@ TEST(CommandLine, FlagsInAnyCase)
     };
     for (const auto& [arg, field] : flags) {
         const CCommandLineInfoEx info = Parse({arg});
-        EXPECT_TRUE(info.*field) << std::string(arg.begin(), arg.end());
+        EXPECT_TRUE(info.*field) << qmt_unicode_lib::WideToUtf8(arg, false);
         EXPECT_TRUE(info.m_pendingSwitch.empty());
     }
     const CCommandLineInfoEx none = Parse({});
