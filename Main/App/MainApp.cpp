@@ -15,6 +15,7 @@
 #include <SingleInstanceGuard.h>
 #include <Unicode.h>
 #include <VersionInfo.h>
+#include <cstdio>
 #include <qmt_data.h>
 
 using namespace qmt_platform;
@@ -100,15 +101,25 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     for (const QString& argument : arguments)
         parameters.push_back(FromQString(argument));
     m_commandLine->ParseCommandLine(parameters);
+    // An unknown switch changes nothing; start-up goes on, but says so.
+    for (const std::u16string& unknown : m_commandLine->m_unknownSwitches) {
+        const std::u16string text = u"Unknown command line switch ignored: " + unknown;
+        m_messageLog->Log(text);
+        std::fprintf(stderr, "Velmora6: %s\n", qmt_unicode_lib::WideToUtf8(text, false).c_str());
+    }
 
     if (!m_commandLine->m_multipleInstances) {
         if (m_seams.claimSingleInstance) {
-            if (!m_seams.claimSingleInstance(arguments))
+            if (!m_seams.claimSingleInstance(arguments)) {
+                m_handedOver = true;
                 return false;
+            }
         } else {
             m_instanceGuard = std::make_unique<CSingleInstanceGuard>();
-            if (m_instanceGuard->Claim(arguments) == CSingleInstanceGuard::Role::Second)
+            if (m_instanceGuard->Claim(arguments) == CSingleInstanceGuard::Role::Second) {
+                m_handedOver = true;
                 return false;
+            }
             QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
                 if (m_mainWindow) {
                     // Restore a minimised window only: a maximised one stays maximised.
@@ -204,6 +215,7 @@ bool CMainApp::LoadResourceLibrary()
             QStringLiteral("%1\n\nResources could not be loaded!\n\nError: %2\n\nExit Application.")
                 .arg(ToQString(name), ToQString(error));
         m_messageLog->Log(u"Resources could not be loaded: " + path + u" - " + error);
+        ReportStartupFailure(text, path);
         MessageBoxText(text, MessageIcon::Error);
         return false;
     }
@@ -251,7 +263,18 @@ bool CMainApp::LoadDataModule()
 
 void CMainApp::ShowStartupError(std::u16string_view path, int stringId)
 {
+    ReportStartupFailure(FormatResString(stringId, {ToQString(path)}), path);
     MessageBoxById(stringId, MessageIcon::Error, MessageButtons::Ok, nullptr, {ToQString(path)});
+}
+
+void CMainApp::ReportStartupFailure(const QString& text, std::u16string_view path)
+{
+    // Also for a start from a terminal or a script, where nobody may see the
+    // box: one line with the path that was searched.
+    QString line = text.simplified();
+    line += QStringLiteral(" (path: %1)").arg(ToQString(path));
+    std::fprintf(stderr, "Velmora6: start-up failed: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 PluginLoadContext CMainApp::MakeLoadContext()
