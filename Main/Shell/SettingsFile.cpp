@@ -7,9 +7,7 @@
 #include "Settings.h"
 
 #include <FileToolkit.h>
-#include <QDateTime>
-#include <QString>
-#include <QtText.h>
+#include <Time.h>
 #include <Unicode.h>
 #include <algorithm>
 #include <cerrno>
@@ -185,11 +183,12 @@ void CSettings::ParseConfigLine(std::u16string_view line)
 bool CSettings::SaveFile(const char16_t* path)
 {
     const std::u16string file = path ? path : u"";
-    const QDateTime now = QDateTime::currentDateTime();
     std::u16string text = u"; ";
     text += GetSetting("AppName", true)->GetValue();
     text += u" configuration file\r\n; Created at ";
-    text += qmt_platform::FromQString(now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    text += FormatDate(GetToday());
+    text += u" ";
+    text += qmt_date_time::TTime().Format();
     text += u"\r\n\r\n";
     for (const std::string& key : m_keysToSave) {
         const CSetting* setting = Find(key);
