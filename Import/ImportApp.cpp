@@ -13,12 +13,12 @@ DataImportRegistration g_registrations[9];
 
 // The run of a kind. The import engine that reads the file, checks it and
 // posts the change is not part of the plug-in yet: until it is, a run
-// prepares nothing and says so.
+// prepares nothing, sends no request and says so.
 template <int Kind> int RunImport(int* requestResult, bool)
 {
     try {
         if (requestResult != nullptr)
-            *requestResult = 0;
+            *requestResult = RequestNotSent;
         CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) +
                               u": the import engine is not available");
     } catch (...) {

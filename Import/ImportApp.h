@@ -69,3 +69,7 @@ enum ImportResultCode : int
     ImportFileMissing = 5,
     ImportPostFailed = 6,
 };
+
+// The request result of a run that sent no request: not 0, which would tell
+// the caller that the service accepted a change.
+inline constexpr int RequestNotSent = -1;

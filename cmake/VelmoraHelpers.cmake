@@ -3,9 +3,10 @@
 
 set(VM_WARNINGS -Wall -Wextra)
 
-# vm_add_components(dir...): adds each component folder that has a build file.
-# Folders of components not yet written are skipped, so the list above can name
-# the whole layout. VM_COMPONENTS (a list of folders relative to the source
+# vm_add_components(dir...): adds each component folder. A folder that is
+# named but missing (or has no build file) is an error: a misspelt or
+# forgotten folder must not leave a component out of the build unnoticed.
+# VM_COMPONENTS (a list of folders relative to the source
 # root) narrows a developer build to the components named there.
 set(VM_COMPONENTS "" CACHE STRING "Build only these component folders (empty: all)")
 function(vm_add_components)
@@ -18,10 +19,11 @@ function(vm_add_components)
         endif()
         # The benchmark folders are always configured: a benchmark names the
         # libraries it measures, which the developer builds anyway.
-        # The Qt-free foundation is always configured: it is small, and most
+        # The Qt-free foundation is always configured (with the interfaces
+        # that its print document draws through): it is small, and most
         # components link some of it.
         if(VM_COMPONENTS AND NOT dir STREQUAL "bench" AND NOT prefix STREQUAL "bench"
-           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|Platform/Collation$)")
+           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|Interfaces$|Platform/Collation$)")
             # A folder is wanted when it is named or holds a named folder.
             set(wanted OFF)
             foreach(named IN LISTS VM_COMPONENTS)
@@ -34,9 +36,11 @@ function(vm_add_components)
                 continue()
             endif()
         endif()
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            message(FATAL_ERROR "vm_add_components: the component folder ${path} is named but has no "
+                                "CMakeLists.txt (${CMAKE_CURRENT_SOURCE_DIR}/${dir})")
         endif()
+        add_subdirectory(${dir})
     endforeach()
 endfunction()
 
@@ -118,4 +122,51 @@ function(vm_add_module name)
     endif()
     _vm_target_defaults(${name})
     vm_add_version_record(${name})
+endfunction()
+
+# vm_add_executable(name [QT] SOURCES ... [DEPENDS ...] [DYNAMIC_LIST file]
+#                   [FILE_DESCRIPTION text] [COMPANY_NAME text])
+# A program in bin/ with its version record. It exports nothing but the
+# version record, unless DYNAMIC_LIST names a linker dynamic list (relative
+# to the component folder) of further symbols that loaded modules look up
+# with dlsym (the host functions of Velmora6).
+function(vm_add_executable name)
+    cmake_parse_arguments(ARG "QT" "DYNAMIC_LIST;FILE_DESCRIPTION;COMPANY_NAME" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+    _vm_target_defaults(${name})
+    if(ARG_DYNAMIC_LIST)
+        set(list ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DYNAMIC_LIST})
+        target_link_options(${name} PRIVATE "LINKER:--dynamic-list=${list}")
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${list})
+    endif()
+    set(record_arguments "")
+    if(ARG_FILE_DESCRIPTION)
+        list(APPEND record_arguments FILE_DESCRIPTION "${ARG_FILE_DESCRIPTION}")
+    endif()
+    if(ARG_COMPANY_NAME)
+        list(APPEND record_arguments COMPANY_NAME "${ARG_COMPANY_NAME}")
+    endif()
+    vm_add_version_record(${name} ${record_arguments})
+endfunction()
+
+# vm_add_exports_test(target SYMBOLS name... [LIBRARY_NAMESPACES ns...]): a
+# test that the file of the target exports exactly these symbols in its
+# dynamic symbol table (nm -D). LIBRARY_NAMESPACES lets an executable also
+# carry what the linker must export of those C++ namespaces for the shared
+# libraries it links (see CheckExports.cmake).
+function(vm_add_exports_test target)
+    if(NOT VM_BUILD_TESTS OR NOT TARGET ${target})
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SYMBOLS;LIBRARY_NAMESPACES" ${ARGN})
+    list(JOIN ARG_SYMBOLS "," symbols)
+    list(JOIN ARG_LIBRARY_NAMESPACES "," namespaces)
+    add_test(NAME exports_${target}
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DFILE=$<TARGET_FILE:${target}> -DSYMBOLS=${symbols}
+                -DLIBRARY_NAMESPACES=${namespaces}
+                -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()

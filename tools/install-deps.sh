@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running need.
+# Installs the Debian 12 packages that building, testing and running need,
+# starting from a bare Debian 12 ("minbase", as .ci/run proves on every run).
 # apt-get install is idempotent, so this runs on every build and test command.
 set -euo pipefail
 
@@ -14,6 +15,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # tools the tests call: certificates, zip checks, PDF checks, a display
     openssl zip unzip poppler-utils xvfb xauth
+    # running: the system's CA store that HTTPS trusts by default, and a font
+    # for the windows (a bare system has neither)
+    ca-certificates fonts-dejavu-core
 )
 
 sudo=""

@@ -12,6 +12,7 @@
 #include "Group.h"
 #include "TestSupport.h"
 
+#include <Unicode.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -106,7 +107,8 @@ inline std::uint32_t Day(int year, int month, int day)
 
 inline std::string Narrow(const char16_t* text)
 {
-    return qmt_data::AsciiFromWide(text != nullptr ? std::u16string_view(text) : std::u16string_view());
+    return qmt_unicode_lib::WideToUtf8(text != nullptr ? std::u16string_view(text) : std::u16string_view(),
+                                       false);
 }
 
 } // namespace entity_test

@@ -1,6 +1,7 @@
 #include "DataLoader.h"
 #include "TestSupport.h"
 
+#include <Unicode.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ namespace {
 
 std::string Narrow(const char16_t* text)
 {
-    return AsciiFromWide(text != nullptr ? std::u16string_view(text) : std::u16string_view());
+    return qmt_unicode_lib::WideToUtf8(text != nullptr ? std::u16string_view(text) : std::u16string_view(),
+                                       false);
 }
 
 std::vector<std::int32_t> AbsenceIds(CTestEmployee* employee)

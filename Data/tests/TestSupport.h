@@ -11,6 +11,7 @@
 #include "OrderedItems.h"
 #include "VectorItems.h"
 
+#include <Unicode.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,8 +26,7 @@ inline std::u16string ReadFixture(const std::string& name)
     std::ifstream file("data/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    const std::string text = bytes.str();
-    return std::u16string(text.begin(), text.end());
+    return qmt_unicode_lib::Utf8ToWide(bytes.str());
 }
 
 struct LogDeleter

@@ -93,9 +93,11 @@ TEST_F(ImportAppTest, KeysAndRunsOfAKind)
     CImportApp::Get().Init(&m_resources, 0, nullptr, fake_host::Resolver());
     ASSERT_FALSE(fake_host::Host().dataImports.empty());
     DataImportRegistration* kind = fake_host::Host().dataImports[0];
-    int requestResult = 99;
+    // A run that sent nothing reports failure, never the request result of
+    // a change the service accepted.
+    int requestResult = 0;
     EXPECT_EQ(kind->run(&requestResult, false), ImportPrepareFailed);
-    EXPECT_EQ(requestResult, 0) << "the request result is cleared first";
+    EXPECT_EQ(requestResult, RequestNotSent);
     EXPECT_EQ(kind->run(nullptr, true), ImportPrepareFailed);
     char16_t caption[512] = {};
     EXPECT_EQ(kind->createPage(nullptr, 0, 0, caption), nullptr);

@@ -14,8 +14,10 @@
 #include <QtText.h>
 #include <RestAPI.h>
 #include <SingleInstanceGuard.h>
+#include <Unicode.h>
 #include <VersionInfo.h>
 #include <algorithm>
+#include <cstdio>
 #include <qmt_data.h>
 
 using namespace qmt_platform;
@@ -31,14 +33,6 @@ constexpr int LanguageCodeStringId = 100;
 // Messages of the data module, each with its path.
 constexpr int DataModuleMissingStringId = 250;
 constexpr int DataObjectMissingStringId = 251;
-
-std::u16string Wide(const char* text)
-{
-    std::u16string out;
-    for (; *text; ++text)
-        out += static_cast<char16_t>(static_cast<unsigned char>(*text));
-    return out;
-}
 
 std::u16string VersionText(const char16_t* key)
 {
@@ -111,15 +105,25 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     for (const QString& argument : arguments)
         parameters.push_back(FromQString(argument));
     m_commandLine->ParseCommandLine(parameters);
+    // An unknown switch changes nothing; start-up goes on, but says so.
+    for (const std::u16string& unknown : m_commandLine->m_unknownSwitches) {
+        const std::u16string text = u"Unknown command line switch ignored: " + unknown;
+        m_messageLog->Log(text);
+        std::fprintf(stderr, "Velmora6: %s\n", qmt_unicode_lib::WideToUtf8(text, false).c_str());
+    }
 
     if (!m_commandLine->m_multipleInstances) {
         if (m_seams.claimSingleInstance) {
-            if (!m_seams.claimSingleInstance(arguments))
+            if (!m_seams.claimSingleInstance(arguments)) {
+                m_handedOver = true;
                 return false;
+            }
         } else {
             m_instanceGuard = std::make_unique<CSingleInstanceGuard>();
-            if (m_instanceGuard->Claim(arguments) == CSingleInstanceGuard::Role::Second)
+            if (m_instanceGuard->Claim(arguments) == CSingleInstanceGuard::Role::Second) {
+                m_handedOver = true;
                 return false;
+            }
             QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
                 if (m_mainWindow) {
                     // Restore a minimised window only: a maximised one stays maximised.
@@ -227,6 +231,7 @@ bool CMainApp::LoadResourceLibrary()
             QStringLiteral("%1\n\nResources could not be loaded!\n\nError: %2\n\nExit Application.")
                 .arg(ToQString(name), ToQString(error));
         m_messageLog->Log(u"Resources could not be loaded: " + path + u" - " + error);
+        ReportStartupFailure(text, path);
         MessageBoxText(text, MessageIcon::Error);
         return false;
     }
@@ -274,7 +279,18 @@ bool CMainApp::LoadDataModule()
 
 void CMainApp::ShowStartupError(std::u16string_view path, int stringId)
 {
+    ReportStartupFailure(FormatResString(stringId, {ToQString(path)}), path);
     MessageBoxById(stringId, MessageIcon::Error, MessageButtons::Ok, nullptr, {ToQString(path)});
+}
+
+void CMainApp::ReportStartupFailure(const QString& text, std::u16string_view path)
+{
+    // Also for a start from a terminal or a script, where nobody may see the
+    // box: one line with the path that was searched.
+    QString line = text.simplified();
+    line += QStringLiteral(" (path: %1)").arg(ToQString(path));
+    std::fprintf(stderr, "Velmora6: start-up failed: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 PluginLoadContext CMainApp::MakeLoadContext()
@@ -301,7 +317,8 @@ void CMainApp::OnDataChangedThunk(void* context, std::int32_t mode)
         });
     } catch (const std::exception& e) {
         if (g_app)
-            g_app->m_messageLog->Log(u"Data change handling failed: " + Wide(e.what()));
+            g_app->m_messageLog->Log(u"Data change handling failed: " +
+                                     qmt_unicode_lib::Utf8ToWide(e.what()));
     } catch (...) {
         if (g_app)
             g_app->m_messageLog->Log(u"Data change handling failed");

@@ -77,6 +77,9 @@ public:
     bool InitInstance(const QStringList& arguments);
     // Shut-down; copes with a start-up that stopped at any step.
     int ExitInstance();
+    // Whether start-up ended because a running instance took the command
+    // line over (the program then ends successfully).
+    bool HandedOver() const { return m_handedOver; }
 
     // The "ProductVersion" of the program's version record.
     std::u16string GetProductVersion() const;
@@ -117,6 +120,7 @@ private:
     bool LoadDataModule();
     void SetAppName();
     void ShowStartupError(std::u16string_view path, int stringId);
+    void ReportStartupFailure(const QString& text, std::u16string_view path);
     PluginLoadContext MakeLoadContext();
     qmt_rest_api::IRestAPI* CreateRestClient();
     static void OnDataChangedThunk(void* context, std::int32_t mode);
@@ -138,4 +142,5 @@ private:
     std::u16string m_appName;
     QWidget* m_mainWindow = nullptr;
     bool m_exited = false;
+    bool m_handedOver = false;
 };

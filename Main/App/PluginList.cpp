@@ -2,6 +2,7 @@
 
 #include <CommandLineInfoEx.h>
 #include <DynamicLibrary.h>
+#include <Unicode.h>
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -11,14 +12,6 @@
 using namespace qmt_app_api;
 
 namespace {
-
-std::u16string Narrow(const char* text)
-{
-    std::u16string out;
-    for (; text && *text; ++text)
-        out += static_cast<char16_t>(static_cast<unsigned char>(*text));
-    return out;
-}
 
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name)
 {
@@ -98,7 +91,7 @@ CPluginList::LoadResult CPluginList::LoadPlugin(PluginRecord& record, std::u16st
         result = record.init(context.productName.c_str(), context.productVersion.c_str(),
                              context.translation.c_str(), context.resources, 0, record.information.get());
     } catch (const std::exception& e) {
-        log(u"VM6Plugin_Init of " + record.path + u" threw: " + Narrow(e.what()));
+        log(u"VM6Plugin_Init of " + record.path + u" threw: " + qmt_unicode_lib::Utf8ToWide(e.what()));
         result = 0;
     } catch (...) {
         log(u"VM6Plugin_Init of " + record.path + u" threw");
@@ -111,7 +104,8 @@ CPluginList::LoadResult CPluginList::LoadPlugin(PluginRecord& record, std::u16st
         record.module = nullptr;
         record.init = nullptr;
         m_failed.push_back(module);
-        log(u"VM6Plugin_Init of " + record.path + u" failed with " + Narrow(std::to_string(result).c_str()));
+        log(u"VM6Plugin_Init of " + record.path + u" failed with " +
+            qmt_unicode_lib::Utf8ToWide(std::to_string(result)));
         return LoadResult::InitFailed;
     }
     Resolve(record.onStart, module, "VM6Plugin_OnStart");
@@ -216,7 +210,7 @@ template <typename Call> void CPluginList::ForEach(const char* hook, Call&& call
             call(*record);
         } catch (...) {
             if (m_log)
-                m_log(Narrow(hook) + u" of " + record->path + u" threw");
+                m_log(qmt_unicode_lib::Utf8ToWide(hook) + u" of " + record->path + u" threw");
         }
     }
 }

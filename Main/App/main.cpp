@@ -2,12 +2,50 @@
 
 #include "MainApp.h"
 
+#include <CommandLineInfoEx.h>
 #include <QApplication>
+#include <Unicode.h>
+#include <VersionInfo.h>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string VersionText(const char16_t* key)
+{
+    char16_t buffer[256] = {};
+    GetVersionInfoString(key, buffer, 256, nullptr);
+    return qmt_unicode_lib::WideToUtf8(buffer, false);
+}
+
+// "--help", "-?" and "--version" answer before anything starts, so that
+// they work without a display.
+bool AnswerInformationSwitches(int argc, char* argv[])
+{
+    std::vector<std::u16string> parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters.push_back(qmt_unicode_lib::Utf8ToWide(argv[i]));
+    CCommandLineInfoEx commandLine;
+    commandLine.ParseCommandLine(parameters);
+    if (commandLine.m_showHelp) {
+        std::fputs(CCommandLineInfoEx::HelpText().c_str(), stdout);
+        return true;
+    }
+    if (commandLine.m_showVersion) {
+        std::printf("%s %s\n", VersionText(u"ProductName").c_str(), VersionText(u"ProductVersion").c_str());
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (AnswerInformationSwitches(argc, argv))
+        return 0;
     QApplication application(argc, argv);
     int exitCode = 1;
     try {
@@ -16,6 +54,8 @@ int main(int argc, char* argv[])
         arguments.removeFirst();
         if (app.InitInstance(arguments))
             exitCode = QApplication::exec();
+        else if (app.HandedOver())
+            exitCode = 0; // the running instance took the command line over
         const int exitResult = app.ExitInstance();
         if (exitCode == 0)
             exitCode = exitResult;

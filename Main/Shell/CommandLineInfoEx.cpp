@@ -30,7 +30,56 @@ bool IsPositiveNumber(std::u16string_view text)
     return nonZeroDigit && !negative;
 }
 
+struct SwitchHelp
+{
+    const char* name; // with its argument
+    const char* text;
+};
+
+constexpr SwitchHelp Switches[] = {
+    {"-ci", "read no configuration file"},
+    {"-cdi", "search neither the per-user nor the program's configuration folder"},
+    {"-cdui", "do not search the per-user configuration folder"},
+    {"-cdai", "do not search the program's configuration folder"},
+    {"-cf FILE", "read this configuration file too (repeatable)"},
+    {"-cd FOLDER", "search this configuration folder too (repeatable)"},
+    {"-co FILE", "write the configuration to this file on close"},
+    {"-pi", "load no optional plug-ins"},
+    {"-pdi", "do not search the default plug-in folder"},
+    {"-pd FOLDER", "load the plug-ins of this folder too (repeatable)"},
+    {"-pf FILE", "load this plug-in too (repeatable)"},
+    {"-nologin", "do not log in automatically"},
+    {"-u EMAIL", "log in automatically with this e-mail address"},
+    {"-p PASSWORD", "the password of the automatic login"},
+    {"-ts TOKEN", "log in automatically with this login token"},
+    {"-reme 1|0", "remember the automatic login, or not"},
+    {"-nos", "open no schedule at start-up"},
+    {"-sid ID", "open this schedule at start-up"},
+    {"-i FILE", "run the automatic import that this configuration file describes"},
+    {"-r FILE", "create the report that this configuration file describes"},
+    {"-h", "start with the main window hidden"},
+    {"-max", "start with the main window maximised"},
+    {"-mu", "allow a further instance on this desktop"},
+    {"-s \"KEY = VALUE\"", "apply this setting line (repeatable)"},
+    {"-res FILE", "load the resource library from this file"},
+    {"--help, -?", "show this help and end"},
+    {"--version", "show the version and end"},
+};
+
 } // namespace
+
+std::string CCommandLineInfoEx::HelpText()
+{
+    std::string text = "Usage: Velmora6 [switch [value]]...\n"
+                       "Switches begin with \"-\"; their names are not case-sensitive.\n";
+    for (const SwitchHelp& entry : Switches) {
+        std::string line = "  ";
+        line += entry.name;
+        line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
+        text += line + entry.text + "\n";
+    }
+    return text;
+}
 
 void CCommandLineInfoEx::ParseCommandLine(const std::vector<std::u16string>& arguments)
 {
@@ -73,9 +122,16 @@ void CCommandLineInfoEx::ParseSwitch(std::u16string_view param)
     }
     static constexpr std::u16string_view valueSwitches[] = {
         u"cf", u"co", u"cd", u"pd", u"pf", u"ts", u"u", u"p", u"reme", u"sid", u"i", u"r", u"s", u"res"};
-    if (std::find(std::begin(valueSwitches), std::end(valueSwitches), name) != std::end(valueSwitches))
+    if (std::find(std::begin(valueSwitches), std::end(valueSwitches), name) != std::end(valueSwitches)) {
         m_pendingSwitch = name;
-    // Any other switch has no effect.
+        return;
+    }
+    if (name == u"-help" || name == u"?")
+        m_showHelp = true;
+    else if (name == u"-version")
+        m_showVersion = true;
+    else // no effect, but start-up says so
+        m_unknownSwitches.push_back(u"-" + std::u16string(param));
 }
 
 void CCommandLineInfoEx::ParseValue(std::u16string_view value)

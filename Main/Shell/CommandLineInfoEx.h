@@ -9,7 +9,11 @@
 // name is compared without regard to case, values keep their case. A value
 // switch takes the next plain parameter as its value; flags in between do not
 // interrupt it, another value switch takes its place. A later single value
-// replaces an earlier one; list switches append.
+// replaces an earlier one; list switches append. A switch that is not known
+// has no effect; it is kept so that start-up can report it.
+//
+// "--help" (or "-?") and "--version" ask for the program's help and version
+// texts instead of a start.
 
 #include <cstdint>
 #include <string>
@@ -25,32 +29,38 @@ public:
     // One parameter, with the leading "-" of a switch removed.
     void ParseParam(std::u16string_view param, bool isSwitch, bool isLast);
 
-    std::u16string m_pendingSwitch;              // lower-cased value switch waiting for its value
-    bool m_noConfiguration = false;              // "ci"
-    bool m_noDefaultConfigFolders = false;       // "cdi"
-    bool m_noUserConfigFolder = false;           // "cdui"
-    bool m_noProgramConfigFolder = false;        // "cdai"
-    std::vector<std::u16string> m_configFiles;   // "cf"
-    std::vector<std::u16string> m_configFolders; // "cd"
-    std::u16string m_configOutput;               // "co"
-    bool m_noOptionalPlugins = false;            // "pi"
-    bool m_noDefaultPluginFolder = false;        // "pdi"
-    std::vector<std::u16string> m_pluginFiles;   // "pf"
-    std::vector<std::u16string> m_pluginFolders; // "pd"
-    bool m_noLogin = false;                      // "nologin"
-    std::u16string m_token;                      // "ts"
-    std::u16string m_user;                       // "u"
-    std::u16string m_password;                   // "p"
-    std::int32_t m_rememberMe = -1;              // "reme": -1 not given, else 1 or 0
-    bool m_noSchedule = false;                   // "nos"
-    std::u16string m_scheduleId;                 // "sid"
-    std::u16string m_reportConfig;               // "r"
-    std::u16string m_importConfig;               // "i"
-    bool m_hidden = false;                       // "h"
-    bool m_maximized = false;                    // "max"
-    bool m_multipleInstances = false;            // "mu"
-    std::vector<std::u16string> m_settingLines;  // "s"
-    std::u16string m_resourceLibrary;            // "res"
+    std::u16string m_pendingSwitch;                // lower-cased value switch waiting for its value
+    bool m_noConfiguration = false;                // "ci"
+    bool m_noDefaultConfigFolders = false;         // "cdi"
+    bool m_noUserConfigFolder = false;             // "cdui"
+    bool m_noProgramConfigFolder = false;          // "cdai"
+    std::vector<std::u16string> m_configFiles;     // "cf"
+    std::vector<std::u16string> m_configFolders;   // "cd"
+    std::u16string m_configOutput;                 // "co"
+    bool m_noOptionalPlugins = false;              // "pi"
+    bool m_noDefaultPluginFolder = false;          // "pdi"
+    std::vector<std::u16string> m_pluginFiles;     // "pf"
+    std::vector<std::u16string> m_pluginFolders;   // "pd"
+    bool m_noLogin = false;                        // "nologin"
+    std::u16string m_token;                        // "ts"
+    std::u16string m_user;                         // "u"
+    std::u16string m_password;                     // "p"
+    std::int32_t m_rememberMe = -1;                // "reme": -1 not given, else 1 or 0
+    bool m_noSchedule = false;                     // "nos"
+    std::u16string m_scheduleId;                   // "sid"
+    std::u16string m_reportConfig;                 // "r"
+    std::u16string m_importConfig;                 // "i"
+    bool m_hidden = false;                         // "h"
+    bool m_maximized = false;                      // "max"
+    bool m_multipleInstances = false;              // "mu"
+    std::vector<std::u16string> m_settingLines;    // "s"
+    std::u16string m_resourceLibrary;              // "res"
+    bool m_showHelp = false;                       // "-help" or "?"
+    bool m_showVersion = false;                    // "-version"
+    std::vector<std::u16string> m_unknownSwitches; // as given, with their "-"
+
+    // The help text: a usage line and one line per switch.
+    static std::string HelpText();
 
 private:
     void ParseSwitch(std::u16string_view name);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QtText.h>
+#include <Unicode.h>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -159,7 +160,7 @@ bool SaveConfiguration(std::u16string_view path, CSettings& settings, CMessageLo
         hooks.runSaveCallbacks(&settings);
     for (const std::u16string& key :
          values::SplitList(settings.GetSetting("ConfigSaveKeys", true)->GetString(u"")))
-        settings.MarkKeyToSave(values::Narrow(key).c_str());
+        settings.MarkKeyToSave(qmt_unicode_lib::WideToUtf8(key, false).c_str());
     if (hooks.runPluginHooks)
         hooks.runPluginHooks(&settings);
 

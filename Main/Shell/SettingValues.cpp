@@ -3,7 +3,6 @@
 #include "DayNumber.h"
 
 #include <QChar>
-#include <QDate>
 #include <QString>
 #include <QtText.h>
 #include <charconv>
@@ -198,10 +197,15 @@ std::u16string WriteDate(int day)
 {
     if (day == 0)
         return u"<invalid>";
-    const QDate date = QDate::fromJulianDay(day);
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+    // Only years 1 to 9999 have an eight-digit form.
+    constexpr int FirstDayOfYearOne = 1721426;
+    if (day < FirstDayOfYearOne)
         return {};
-    return qmt_platform::FromQString(date.toString(QStringLiteral("yyyyMMdd")));
+    std::uint32_t month = 0, dayOfMonth = 0, year = 0;
+    DayNumberToDate(static_cast<DayNumber>(day), month, dayOfMonth, year);
+    if (year > 9999)
+        return {};
+    return FormatDate(static_cast<DayNumber>(day), u"Ymd");
 }
 
 std::u16string WriteColor(COLORREF color)
@@ -227,16 +231,6 @@ std::vector<std::u16string> SplitList(std::u16string_view value)
         value.remove_prefix(separator + 1);
     }
     return elements;
-}
-
-std::u16string Widen(std::string_view narrow)
-{
-    return qmt_platform::FromQString(QString::fromUtf8(narrow.data(), static_cast<qsizetype>(narrow.size())));
-}
-
-std::string Narrow(std::u16string_view wide)
-{
-    return qmt_platform::ToQString(wide).toUtf8().toStdString();
 }
 
 } // namespace setting_values

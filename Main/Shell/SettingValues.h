@@ -55,8 +55,4 @@ std::u16string WriteColor(COLORREF color);
 // separators.
 std::vector<std::u16string> SplitList(std::u16string_view value);
 
-// Narrow keys are UTF-8 text here; keys in use are plain ASCII.
-std::u16string Widen(std::string_view narrow);
-std::string Narrow(std::u16string_view wide);
-
 } // namespace setting_values

@@ -29,9 +29,21 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
                       [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
 }
 
+// Keys are looked up, stored and written in one form, without surrounding
+// white space: a configuration line trims its key part, so a key stored with
+// a blank or a form feed at either end would be read back as another key.
+std::string_view TrimKey(std::string_view name)
+{
+    while (!name.empty() && IsNarrowSpace(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && IsNarrowSpace(name.back()))
+        name.remove_suffix(1);
+    return name;
+}
+
 std::string_view KeyOf(const char* key)
 {
-    return key ? std::string_view(key) : std::string_view();
+    return TrimKey(key ? std::string_view(key) : std::string_view());
 }
 
 const char16_t* TextOf(const char16_t* text)
@@ -119,7 +131,7 @@ CSettings::~CSettings() = default;
 
 CSetting* CSettings::Find(std::string_view key) const
 {
-    const auto it = m_settings.find(key);
+    const auto it = m_settings.find(TrimKey(key));
     return it == m_settings.end() ? nullptr : it->second.get();
 }
 
@@ -159,7 +171,7 @@ ISetting* CSettings::GetSetting(const char* key, bool userSpecific)
         return &m_null;
     std::u16string userValue;
     if (userSpecific && m_host && user_setting_rule::MayOverride(name) &&
-        m_host->FindUserValue(key, userValue)) {
+        m_host->FindUserValue(std::string(name).c_str(), userValue)) {
         // A local "...OverwriteUserSetting" key wins over the user's value.
         if (CSetting* local = Find(std::string(name) + "OverwriteUserSetting"))
             return local;
@@ -221,7 +233,8 @@ bool CSettings::IsValidKey(std::string_view key)
         key.remove_prefix(1);
     while (!key.empty() && IsNarrowSpace(key.back()))
         key.remove_suffix(1);
-    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    // A leading "-" would be written as a line that removes the key.
+    return !key.empty() && key.front() != '-' && std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                c == '_';
     });
@@ -280,8 +293,9 @@ const char* CSettings::GetScheduleKey(const char* key)
 
 void CSettings::MarkKeyToSave(const char* key)
 {
-    if (key)
-        m_keysToSave.emplace(key);
+    const std::string_view name = KeyOf(key);
+    if (!name.empty())
+        m_keysToSave.emplace(name);
 }
 
 void CSettings::MarkKeysWithPrefixToSave(const char* prefix)

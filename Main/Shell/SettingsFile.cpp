@@ -6,16 +6,11 @@
 #include "SettingValues.h"
 #include "Settings.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
-#include <QtText.h>
+#include <FileToolkit.h>
+#include <Time.h>
+#include <Unicode.h>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace qmt_settings;
 namespace values = setting_values;
@@ -24,88 +19,31 @@ namespace {
 
 // A configuration file larger than this is refused rather than read into
 // memory: it cannot be a file that a person or this program wrote.
-constexpr off_t MaxConfigFileSize = 16 * 1024 * 1024;
+constexpr std::size_t MaxConfigFileSize = 16 * 1024 * 1024;
 
-std::u16string ErrorText(int code)
+// The escapes of a value, each read in one pass from left to right. "<cr>"
+// and "<lt>" ("<") make every value survive a save and load: without them a
+// carriage return would be lost and a value holding the text "<nl>" would
+// come back with a line feed.
+struct Escape
 {
-    return qmt_platform::FromQString(QString::fromLocal8Bit(std::strerror(code)));
-}
+    std::u16string_view text;
+    char16_t character;
+};
+constexpr Escape Escapes[] = {
+    {u"<nl>", u'\n'},
+    {u"<|>", ListSeparator},
+    {u"<cr>", u'\r'},
+    {u"<lt>", u'<'},
+};
 
-// Reads a whole file; false with errno's code on failure.
-bool ReadWholeFile(const std::u16string& path, QByteArray& bytes, int& errorCode)
+const Escape* EscapeAt(std::u16string_view text)
 {
-    const QByteArray name = QFile::encodeName(qmt_platform::ToQString(path));
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errorCode = errno;
-        return false;
+    for (const Escape& escape : Escapes) {
+        if (text.starts_with(escape.text))
+            return &escape;
     }
-    struct stat info
-    {
-    };
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok)
-        errorCode = errno;
-    else if (S_ISDIR(info.st_mode)) {
-        ok = false;
-        errorCode = EISDIR;
-    } else if (info.st_size > MaxConfigFileSize) {
-        ok = false;
-        errorCode = EFBIG;
-    }
-    while (ok) {
-        char buffer[65536];
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            ok = false;
-            errorCode = errno;
-        } else if (count == 0) {
-            break;
-        } else if (bytes.size() + count > MaxConfigFileSize) {
-            ok = false;
-            errorCode = EFBIG;
-        } else {
-            bytes.append(buffer, count);
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
-std::u16string DecodeUtf16(const QByteArray& bytes, bool bigEndian)
-{
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(bytes.size() / 2));
-    // Skip the mark; an odd last byte is dropped.
-    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        text.push_back(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
-    }
-    return text;
-}
-
-// The file's text: UTF-16 after FF FE or FE FF, else UTF-8 (a leading
-// EF BB BF skipped; invalid bytes become replacement characters). A
-// non-empty file whose UTF-8 text holds no character fails.
-bool DecodeText(const QByteArray& bytes, std::u16string& text)
-{
-    text.clear();
-    if (bytes.isEmpty())
-        return true;
-    if (bytes.startsWith("\xFF\xFE")) {
-        text = DecodeUtf16(bytes, false);
-        return true;
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        text = DecodeUtf16(bytes, true);
-        return true;
-    }
-    const QByteArrayView utf8 = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : bytes;
-    text = qmt_platform::FromQString(QString::fromUtf8(utf8));
-    return !text.empty();
+    return nullptr;
 }
 
 bool HasUnpairedSurrogate(std::u16string_view text)
@@ -121,12 +59,6 @@ bool HasUnpairedSurrogate(std::u16string_view text)
         }
     }
     return false;
-}
-
-void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
 }
 
 } // namespace
@@ -145,17 +77,19 @@ void CSettings::LogFileError(std::u16string_view message, std::u16string_view pa
 bool CSettings::LoadFile(const char16_t* path)
 {
     const std::u16string file = path ? path : u"";
-    QByteArray bytes;
-    int errorCode = 0;
     std::u16string text;
-    bool ok = ReadWholeFile(file, bytes, errorCode);
-    if (ok && !DecodeText(bytes, text)) {
-        ok = false;
-        errorCode = EILSEQ;
-    }
-    if (!ok) {
+    try {
+        const std::string bytes = ftk::ReadFileBytes(file, MaxConfigFileSize);
+        text = ftk::DecodeText(bytes);
+        // A UTF-8 file that holds nothing but its byte-order mark is not a
+        // configuration file (a UTF-16 mark alone is an empty text).
+        const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+        if (text.empty() && !bytes.empty() && !utf16)
+            throw ftk::CFileTkException(ftk::CFileTkException::DecodeFailed, EILSEQ);
+    } catch (const ftk::CFileTkException& e) {
         Log(u"Parsing of configuration file failed. File: \"" + file + u"\" - Error code: " +
-            values::WriteInt(errorCode) + u" - Error: " + ErrorText(errorCode));
+            values::WriteInt(static_cast<std::int32_t>(e.lastError)) + u" - Error: " +
+            e.GetErrorDescription());
         return false;
     }
 
@@ -175,18 +109,37 @@ bool CSettings::LoadFile(const char16_t* path)
 
 std::u16string CSettings::DecodeConfigValue(std::u16string_view value)
 {
-    std::u16string text(value);
-    ReplaceAll(text, u"<nl>", u"\n");
-    ReplaceAll(text, u"<|>", std::u16string_view(&ListSeparator, 1));
+    std::u16string text;
+    text.reserve(value.size());
+    while (!value.empty()) {
+        if (const Escape* escape = value.front() == u'<' ? EscapeAt(value) : nullptr) {
+            text += escape->character;
+            value.remove_prefix(escape->text.size());
+        } else {
+            text += value.front();
+            value.remove_prefix(1);
+        }
+    }
     return text;
 }
 
 std::u16string CSettings::EncodeConfigValue(std::u16string_view value)
 {
-    std::u16string text(value);
-    std::erase(text, u'\r');
-    ReplaceAll(text, u"\n", u"<nl>");
-    ReplaceAll(text, std::u16string_view(&ListSeparator, 1), u"<|>");
+    std::u16string text;
+    text.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i];
+        // "<" is escaped only where the reader would take it for an escape,
+        // so that ordinary values are written as they stand.
+        if (c == u'<' && EscapeAt(value.substr(i)) == nullptr)
+            text += c;
+        else if (const auto escape = std::find_if(std::begin(Escapes), std::end(Escapes),
+                                                  [c](const Escape& e) { return e.character == c; });
+                 escape != std::end(Escapes))
+            text += escape->text;
+        else
+            text += c;
+    }
     const bool quoted = text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
     if (!text.empty() && (quoted || values::IsSpace(text.front()) || values::IsSpace(text.back())))
         text = u"\"" + text + u"\"";
@@ -204,7 +157,7 @@ void CSettings::ParseConfigLine(std::u16string_view line)
         return; // a comment
     if (first == u'-') {
         // The rest is not trimmed again: "- Key" names a key with a blank.
-        if (const CSetting* setting = Find(values::Narrow(keyPart.substr(1))))
+        if (const CSetting* setting = Find(qmt_unicode_lib::WideToUtf8(keyPart.substr(1), false)))
             Erase(setting);
         return;
     }
@@ -217,10 +170,10 @@ void CSettings::ParseConfigLine(std::u16string_view line)
     const std::u16string decoded = DecodeConfigValue(value);
 
     if (first == u'+') {
-        AppendToList(values::Narrow(keyPart.substr(1)).c_str(), decoded.c_str());
+        AppendToList(qmt_unicode_lib::WideToUtf8(keyPart.substr(1), false).c_str(), decoded.c_str());
         return;
     }
-    const std::string key = values::Narrow(keyPart);
+    const std::string key = qmt_unicode_lib::WideToUtf8(keyPart, false);
     if (CSetting* setting = Find(key))
         setting->m_value = decoded;
     else
@@ -230,17 +183,18 @@ void CSettings::ParseConfigLine(std::u16string_view line)
 bool CSettings::SaveFile(const char16_t* path)
 {
     const std::u16string file = path ? path : u"";
-    const QDateTime now = QDateTime::currentDateTime();
     std::u16string text = u"; ";
     text += GetSetting("AppName", true)->GetValue();
     text += u" configuration file\r\n; Created at ";
-    text += qmt_platform::FromQString(now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    text += FormatDate(GetToday());
+    text += u" ";
+    text += qmt_date_time::TTime().Format();
     text += u"\r\n\r\n";
     for (const std::string& key : m_keysToSave) {
         const CSetting* setting = Find(key);
         if (!setting)
             continue;
-        text += values::Widen(key);
+        text += qmt_unicode_lib::Utf8ToWide(key);
         text += u" = ";
         text += EncodeConfigValue(setting->m_value);
         text += u"\r\n";
@@ -251,14 +205,14 @@ bool CSettings::SaveFile(const char16_t* path)
             u"failed.");
         return false;
     }
-    const QByteArray bytes = qmt_platform::ToQString(text).toUtf8();
+    const std::string bytes = qmt_unicode_lib::WideToUtf8(text, false);
 
     // Written to a temporary file in the same folder and renamed over the
     // old file, so that a failed write keeps the old file whole.
-    QSaveFile output(qmt_platform::ToQString(file));
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit()) {
-        LogFileError(u"Save settings failed.", file, qmt_platform::FromQString(output.errorString()));
-        output.cancelWriting();
+    try {
+        ftk::WriteFileBytes(file, bytes);
+    } catch (const ftk::CFileTkException& e) {
+        LogFileError(u"Save settings failed.", file, e.GetErrorDescription());
         return false;
     }
     return true;

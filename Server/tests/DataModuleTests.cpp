@@ -550,7 +550,7 @@ TEST_F(DataModuleTest, LargeDocumentStreamsAcrossPages)
 }
 
 // Groups, employees and their child items created in one change with -1
-// references, as the staff dialog sends them. Runs once the module reads them.
+// references, as the staff dialog sends them.
 TEST_F(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
 {
     bool readsMemberships = false;
@@ -561,8 +561,7 @@ TEST_F(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
         readsPeriods = probe->GetEmploymentPeriods() != nullptr;
         probe->ReleaseIfDetached();
     }
-    if (!readsMemberships)
-        GTEST_SKIP() << "this build of the data module does not read employees, groups and memberships yet";
+    ASSERT_TRUE(readsMemberships) << "the data module reads employees, groups and memberships";
     const std::string apiId = openNewSchedule();
     ASSERT_NE(post(apiId, {{"group", {{"c", {{{"id", -1}, {"name", "Ward A"}, {"position", 1}}}}}}}),
               nullptr);

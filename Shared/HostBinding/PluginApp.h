@@ -9,6 +9,7 @@
 
 #include "VM6AppAPI.h"
 
+#include <Unicode.h>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -111,12 +112,9 @@ Result GuardedExport(const CPluginApp& app, const char* exportName, Result failu
     try {
         return body();
     } catch (const std::exception& e) {
-        std::u16string text;
-        for (const char* c = exportName; *c; ++c)
-            text += static_cast<char16_t>(*c);
+        std::u16string text = qmt_unicode_lib::Utf8ToWide(exportName);
         text += u" failed: ";
-        for (const char* c = e.what(); *c; ++c)
-            text += static_cast<char16_t>(static_cast<unsigned char>(*c));
+        text += qmt_unicode_lib::Utf8ToWide(e.what());
         try {
             app.Log(text);
         } catch (...) {

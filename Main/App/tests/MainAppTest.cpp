@@ -218,6 +218,16 @@ TEST_F(MainAppTest, RelativeResourceNameIsTakenFromTheProgramFolder)
     EXPECT_TRUE(app.GetResources().IsLoaded());
 }
 
+TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    CMainApp app(m_seams);
+    EXPECT_TRUE(app.InitInstance({"-mu", "-frobnicate", "-max"}));
+    EXPECT_TRUE(app.GetCommandLine().m_maximized);
+    EXPECT_TRUE(Log(app).contains("Unknown command line switch ignored: -frobnicate"))
+        << Log(app).join('\n').toStdString();
+}
+
 TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
 {
     int boxes = 0;
@@ -227,6 +237,7 @@ TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
         seams.createMainFrame = [](CMainApp&) -> QWidget* { return nullptr; };
         CMainApp app(seams);
         EXPECT_FALSE(app.InitInstance({"-mu"}));
+        EXPECT_FALSE(app.HandedOver());
     }
     {
         StartupSeams seams = m_seams;
@@ -237,6 +248,7 @@ TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
         };
         CMainApp app(seams);
         EXPECT_FALSE(app.InitInstance({"-sid", "7"}));
+        EXPECT_TRUE(app.HandedOver()) << "the program then ends successfully";
         EXPECT_EQ(handedOver, (QStringList{"-sid", "7"}));
         EXPECT_FALSE(app.GetResources().IsLoaded()) << "nothing is loaded before the guard";
     }

@@ -75,9 +75,18 @@ TEST(AppEvents, SameSubscriptionTwiceIsCalledOnce)
 
 TEST(AppEvents, NullCallbackIsRefused)
 {
+    // Refused: it is never called and neither hides nor removes the real
+    // subscription beside it.
+    std::vector<std::string> journal;
+    Recorder a{&journal, "a"};
     CAppEvents events;
-    events.Subscribe(3, nullptr, nullptr, 0);
-    events.Fire(3, false); // nothing to call
+    events.Subscribe(3, nullptr, &a, 100);
+    events.Subscribe(3, Record, &a, 0);
+    events.Fire(3, false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a"}));
+    events.Unsubscribe(3, nullptr);
+    events.Fire(3, false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "a"}));
 }
 
 TEST(AppEvents, UnsubscribeRemovesEveryUserOfTheCallback)

@@ -1,5 +1,7 @@
 #include "CommandLineInfoEx.h"
 
+#include <Unicode.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +33,7 @@ TEST(CommandLine, FlagsInAnyCase)
     };
     for (const auto& [arg, field] : flags) {
         const CCommandLineInfoEx info = Parse({arg});
-        EXPECT_TRUE(info.*field) << std::string(arg.begin(), arg.end());
+        EXPECT_TRUE(info.*field) << qmt_unicode_lib::WideToUtf8(arg, false);
         EXPECT_TRUE(info.m_pendingSwitch.empty());
     }
     const CCommandLineInfoEx none = Parse({});
@@ -112,11 +114,52 @@ TEST(CommandLine, PendingSwitchRules)
     EXPECT_TRUE(replaced.m_user.empty());
     EXPECT_EQ(replaced.m_password, u"pw");
     EXPECT_TRUE(replaced.m_pendingSwitch.empty());
+    EXPECT_EQ(replaced.m_unknownSwitches, (std::vector<std::u16string>{u"-unknown", u"-"}));
 
     // Values keep their case and may be empty.
     const CCommandLineInfoEx empty = Parse({u"-SID", u""});
     EXPECT_TRUE(empty.m_scheduleId.empty());
     EXPECT_TRUE(empty.m_pendingSwitch.empty());
+}
+
+TEST(CommandLine, HelpAndVersionSwitches)
+{
+    const struct
+    {
+        std::vector<std::u16string> arguments;
+        bool help;
+        bool version;
+    } cases[] = {
+        {{u"--help"}, true, false}, {{u"-?"}, true, false},
+        {{u"--HELP"}, true, false}, {{u"--version"}, false, true},
+        {{u"-help"}, false, false}, {{u"-mu", u"--version", u"-?"}, true, true},
+    };
+    for (const auto& c : cases) {
+        const CCommandLineInfoEx info = Parse(c.arguments);
+        EXPECT_EQ(info.m_showHelp, c.help) << qmt_unicode_lib::WideToUtf8(c.arguments[0], false);
+        EXPECT_EQ(info.m_showVersion, c.version) << qmt_unicode_lib::WideToUtf8(c.arguments[0], false);
+    }
+    // "-help" is no switch of the program.
+    EXPECT_EQ(Parse({u"-help"}).m_unknownSwitches, (std::vector<std::u16string>{u"-help"}));
+}
+
+// The help has one line per switch, and every switch it names is known.
+TEST(CommandLine, HelpNamesEverySwitch)
+{
+    const std::string help = CCommandLineInfoEx::HelpText();
+    const char* switches[] = {"ci", "cdi", "cdui",    "cdai", "cf", "cd", "co",   "pi",  "pdi",
+                              "pd", "pf",  "nologin", "u",    "p",  "ts", "reme", "nos", "sid",
+                              "i",  "r",   "h",       "max",  "mu", "s",  "res"};
+    for (const char* name : switches) {
+        const std::string line = std::string("\n  -") + name + " ";
+        EXPECT_NE(help.find(line), std::string::npos) << name;
+        std::u16string wide = u"-" + qmt_unicode_lib::Utf8ToWide(name);
+        EXPECT_TRUE(Parse({wide}).m_unknownSwitches.empty()) << name;
+    }
+    EXPECT_NE(help.find("\n  --help, -?"), std::string::npos);
+    EXPECT_NE(help.find("\n  --version"), std::string::npos);
+    const auto lines = std::count(help.begin(), help.end(), '\n');
+    EXPECT_EQ(lines, 2 + static_cast<long>(std::size(switches)) + 2) << help;
 }
 
 } // namespace

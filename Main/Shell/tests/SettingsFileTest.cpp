@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cctype>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -80,13 +83,31 @@ TEST(ConfigLine, PlusAppendsAndMinusRemoves)
     settings.ParseConfigLine(u"-Missing");
     EXPECT_EQ(settings.GetCount(), 0);
 
-    // The rest of the key part is not trimmed again.
+    // Keys are stored and looked up trimmed, so a blank after "+" or "-"
+    // names the same key that a saved file would read back.
     settings.SetString("Key", u"1");
-    settings.ParseConfigLine(u"- Key");
-    EXPECT_EQ(ValueOf(settings, "Key"), u"1");
     settings.ParseConfigLine(u"+ Key = v");
-    EXPECT_EQ(ValueOf(settings, " Key"), u"v");
-    EXPECT_EQ(ValueOf(settings, "Key"), u"1");
+    EXPECT_EQ(ValueOf(settings, "Key"), u"1\xE000v");
+    settings.ParseConfigLine(u"+ Spaced = v");
+    EXPECT_EQ(ValueOf(settings, "Spaced"), u"v");
+    settings.ParseConfigLine(u"- Key");
+    EXPECT_EQ(ValueOf(settings, "Key"), std::nullopt);
+}
+
+TEST(ConfigLine, KeysAreTrimmedAndChecked)
+{
+    CSettings settings;
+    // A form feed or a blank at either end is not part of the key.
+    settings.SetString("Key\f", u"1");
+    settings.SetString(" Key", u"2");
+    EXPECT_EQ(settings.GetCount(), 1);
+    EXPECT_EQ(ValueOf(settings, "Key"), u"2");
+    // A key that a line would read as a removal, or that holds control
+    // characters, is refused.
+    for (const char* refused : {"-Key", " -Key", "A\x01B", "A\fB", "A\rB", "", " "})
+        EXPECT_FALSE(settings.SetString(refused, u"x")->Exists()) << refused;
+    EXPECT_EQ(settings.GetCount(), 1);
+    EXPECT_TRUE(settings.SetString("In-Between_2", u"x")->Exists());
 }
 
 TEST(ConfigLine, ExistingKeyKeepsItsSpelling)
@@ -210,19 +231,77 @@ TEST_F(SaveFileTest, WritesHeaderAndMarkedKeysInByteOrder)
 TEST_F(SaveFileTest, ValuesReadBackUnchanged)
 {
     const std::u16string values[] = {
-        u"  leading",      u"trailing ",           u"\"quoted\"", u"",          u"a\nb",
-        u"x\xE000y\xE000", u"Zo\u00EB \U0001F600", u"\"",         u"a \"b\" c", u"\t",
+        u"  leading",
+        u"trailing ",
+        u"\"quoted\"",
+        u"",
+        u"a\nb",
+        u"x\xE000y\xE000",
+        u"Zo\u00EB \U0001F600",
+        u"\"",
+        u"a \"b\" c",
+        u"\t",
+        u"a\r\nb",
+        u"literal <nl>",
+        u"<|>",
+        u"<n\rl>",
+        u"<lt>",
+        u"<cr><<nl>>",
+        u"\r",
+        u"<",
+        u"a < b",
+        u"\f\v",
     };
     for (const std::u16string& value : values)
         EXPECT_EQ(RoundTrip(value), value) << Q(value).toStdString();
-    // What does not survive: carriage returns, and escape texts in values.
-    const std::pair<std::u16string, std::u16string> lossy[] = {
-        {u"a\r\nb", u"a\nb"},
-        {u"literal <nl>", u"literal \n"},
-        {u"<|>", u"\xE000"},
+}
+
+// Every key that SetString takes and every value without an unpaired
+// surrogate survive a save and a load, whatever characters they hold.
+TEST_F(SaveFileTest, GeneratedKeysAndValuesSurviveASaveAndLoad)
+{
+    std::mt19937 random(20261213);
+    const std::u16string keyCharacters =
+        u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_ \t\f\v\r\n";
+    // Pieces that the format gives a meaning to, and plain characters.
+    const std::u16string pieces[] = {
+        u"<",    u">",    u"nl",     u"|",      u"cr",     u"lt",         u"\"", u" ", u"\t", u"\r",
+        u"\n",   u"\f",   u"\v",     u"=",      u";",      u"#",          u"/",  u"-", u"+",  u"\xE000",
+        u"\x01", u"\x7F", u"\u00A0", u"\u2028", u"\u00EB", u"\U0001F600", u"a",  u"Z", u"0",  u"\\",
     };
-    for (const auto& [value, readBack] : lossy)
-        EXPECT_EQ(RoundTrip(value), readBack) << Q(value).toStdString();
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+
+    // Keys are matched without regard to the case of letters.
+    std::map<std::string, std::pair<std::string, std::u16string>> expected;
+    for (int i = 0; i < 400; ++i) {
+        std::string key;
+        for (std::size_t n = 1 + pick(12); n > 0; --n)
+            key += static_cast<char>(keyCharacters[pick(keyCharacters.size())]);
+        std::u16string value;
+        for (std::size_t n = pick(16); n > 0; --n)
+            value += pieces[pick(std::size(pieces))];
+        qmt_settings::ISetting* setting = m_settings.SetString(key.c_str(), value.c_str());
+        if (!setting->Exists())
+            continue; // refused keys are checked elsewhere
+        const std::string stored = setting->GetKey();
+        EXPECT_NE(stored.front(), '-') << key;
+        std::string folded = stored;
+        for (char& c : folded)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        expected[folded] = {stored, value};
+        m_settings.MarkKeyToSave(key.c_str());
+    }
+    ASSERT_GT(expected.size(), 100u);
+
+    const std::u16string path = Path("generated.cfg");
+    ASSERT_TRUE(m_settings.SaveFile(path.c_str()));
+    CSettings reader;
+    ASSERT_TRUE(reader.LoadFile(path.c_str()));
+    EXPECT_EQ(reader.GetCount(), static_cast<int>(expected.size()) + 1); // and "ConfigFiles"
+    for (const auto& [folded, entry] : expected)
+        EXPECT_EQ(ValueOf(reader, entry.first.c_str()), entry.second) << entry.first;
 }
 
 TEST_F(SaveFileTest, EncodedValues)
@@ -234,7 +313,8 @@ TEST_F(SaveFileTest, EncodedValues)
         {u"x ", u"\"x \""},
         {u"\"q\"", u"\"\"q\"\""},
         {u"\"", u"\""},
-        {u"a\r\nb", u"a<nl>b"},
+        {u"a\r\nb", u"a<cr><nl>b"},
+        {u"<nl> <|> <cr> <lt> <x> <", u"<lt>nl> <lt>|> <lt>cr> <lt>lt> <x> <"},
         {u"a\xE000"
          u"b",
          u"a<|>b"},

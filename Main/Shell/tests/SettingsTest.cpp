@@ -78,10 +78,12 @@ TEST(Settings, RefusedKeysStoreNothing)
     EXPECT_FALSE(settings.SetString(nullptr, u"1")->Exists());
     EXPECT_EQ(settings.GetCount(), 0);
 
+    // Surrounding blanks are not part of a key: it is stored as a
+    // configuration file would read it back.
     ISetting* blanks = settings.SetString(" Key ", u"v");
     EXPECT_TRUE(blanks->Exists());
-    EXPECT_STREQ(blanks->GetKey(), " Key ");
-    EXPECT_FALSE(settings.Exists("Key", false));
+    EXPECT_STREQ(blanks->GetKey(), "Key");
+    EXPECT_TRUE(settings.Exists("Key", false));
     EXPECT_TRUE(settings.SetString("Under_score-9", u"v")->Exists());
 }
 

@@ -25,11 +25,6 @@ bool IsNameCharacter(char16_t c)
     return std::iswalnum(static_cast<std::wint_t>(c)) != 0 || c == u'-' || c == u'_';
 }
 
-std::string Narrow(std::u16string_view text)
-{
-    return qmt_unicode_lib::WideToUtf8(text, false);
-}
-
 std::string Decimal(std::uint64_t value)
 {
     return std::to_string(value);
@@ -54,7 +49,8 @@ const std::u16string& ValueOf(const CStringFormatter::Parameters& parameters, co
 {
     const auto found = parameters.find(name);
     if (found == parameters.end())
-        Fail("No value provided for parameter with name \"" + Narrow(name) + "\".");
+        Fail("No value provided for parameter with name \"" + qmt_unicode_lib::WideToUtf8(name, false) +
+             "\".");
     return found->second;
 }
 
@@ -143,15 +139,15 @@ bool CStringFormatter::CConditionToken::Holds(const std::u16string& value) const
         return Compare(value, m_operand, m_relation);
     case Boolean:
         if (value != u"true" && value != u"false") {
-            Fail("Invalid parameter value. Value for parameter \"" + Narrow(m_name) +
-                 "\" must be \"true\" or \"false\".");
+            Fail("Invalid parameter value. Value for parameter \"" +
+                 qmt_unicode_lib::WideToUtf8(m_name, false) + "\" must be \"true\" or \"false\".");
         }
         // false < true, as for bool.
         return Compare(value == u"true", m_operand == u"true", m_relation);
     case Integer:
         if (!IsInteger(value))
-            Fail("Invalid parameter value. Value for parameter \"" + Narrow(m_name) +
-                 "\" must be an integer.");
+            Fail("Invalid parameter value. Value for parameter \"" +
+                 qmt_unicode_lib::WideToUtf8(m_name, false) + "\" must be an integer.");
         return Compare(stk::LeadingInt32(value), stk::LeadingInt32(m_operand), m_relation);
     }
     return false;
@@ -201,7 +197,7 @@ void CStringFormatter::Expect(char16_t expected)
 {
     if (AtEnd() || Current() != expected) {
         Fail("Invalid format string. Character at position " + Decimal(m_position) + " must be '" +
-             Narrow(std::u16string_view(&expected, 1)) + "'.");
+             qmt_unicode_lib::WideToUtf8(std::u16string_view(&expected, 1), false) + "'.");
     }
     ++m_position;
 }

@@ -5,6 +5,7 @@
 // is handed to snprintf with its own flags, width and precision.
 
 #include "StringToolkit.h"
+#include "Unicode.h"
 
 #include <climits>
 #include <cstdarg>
@@ -13,10 +14,6 @@
 #include <string>
 
 namespace stk {
-namespace detail {
-std::u16string WidenUtf8(std::string_view text);
-} // namespace detail
-
 namespace {
 
 enum class Length
@@ -301,7 +298,7 @@ bool FormatToString(std::u16string& out, const char16_t* format, va_list& args)
             std::u16string text;
             if (narrow) {
                 const char* value = va_arg(args, const char*);
-                text = value ? detail::WidenUtf8(value) : u"(null)";
+                text = value ? qmt_unicode_lib::Utf8ToWide(value) : u"(null)";
             } else {
                 const char16_t* value = va_arg(args, const char16_t*);
                 text = value ? std::u16string(value) : u"(null)";

@@ -86,13 +86,6 @@ std::u16string FromWide(std::wstring_view text)
     return out;
 }
 
-// System texts (error messages, narrow %s arguments) are UTF-8; a byte that
-// does not start a valid sequence becomes U+FFFD.
-std::u16string FromUtf8(std::string_view text)
-{
-    return qmt_unicode_lib::Utf8ToWide(text.data(), text.size(), false);
-}
-
 } // namespace
 
 // The leading base-10 integer of a text, read as wcstol reads it where long
@@ -393,16 +386,9 @@ std::u16string GetSystemErrorMessage(int errorCode)
         return {};
     char buffer[1024];
     const char* text = strerror_r(errorCode, buffer, sizeof buffer);
-    return text ? FromUtf8(text) : std::u16string();
+    // System texts are UTF-8.
+    return text ? qmt_unicode_lib::Utf8ToWide(text) : std::u16string();
 }
-
-namespace detail {
-// Shared with the formatting functions.
-std::u16string WidenUtf8(std::string_view text)
-{
-    return FromUtf8(text);
-}
-} // namespace detail
 
 CHandleGuard::~CHandleGuard()
 {

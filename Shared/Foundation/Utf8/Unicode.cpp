@@ -27,6 +27,13 @@ std::u16string Utf8ToWide(const char* bytes, std::size_t count, bool throwOnFail
     return text;
 }
 
+std::u16string Utf8ToWide(std::string_view bytes)
+{
+    std::u16string text;
+    qmt_unicode_detail::DecodeUtf8(bytes, text);
+    return text;
+}
+
 std::string WideToUtf8(std::u16string_view text, bool /*throwOnFailure*/)
 {
     std::string bytes;

@@ -44,6 +44,10 @@ private:
 // `throwOnFailure` is set and gives an empty text otherwise.
 std::u16string Utf8ToWide(const char* bytes, std::size_t count, bool throwOnFailure);
 
+// The UTF-16 text of UTF-8 bytes (system texts, exception messages, file
+// names); never fails.
+std::u16string Utf8ToWide(std::string_view bytes);
+
 // The UTF-8 bytes of the whole text (its length decides, not its first NUL).
 // Unpaired surrogates are written as U+FFFD. An empty text gives an empty
 // result. Does not fail on any input; the flag is kept for the callers that

@@ -21,11 +21,29 @@ QString& Caption()
     return caption;
 }
 
+// The answer of a box closed without a button: cancel, or no when the box
+// has no cancel button.
+int ClosedAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return IDOK;
+    case MessageButtons::YesNo:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
 int Show(MessageBoxRequest request, QWidget* parent)
 {
     request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
     if (Hook())
         return Hook()(request);
+    // Under the offscreen platform nobody can see or answer a box: waiting
+    // for one would hang the program. It counts as closed.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return ClosedAnswer(request.buttons);
     QMessageBox box(parent);
     box.setWindowTitle(request.caption);
     // Texts are never read as markup: they carry file names, e-mail

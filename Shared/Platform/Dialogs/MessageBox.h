@@ -54,7 +54,8 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 
 // Shows the string's text formatted with the arguments; returns the button
 // chosen (IDOK, IDYES, ...); closing the box counts as cancel (or no when the
-// box has no cancel button).
+// box has no cancel button). Under the offscreen platform (no user to
+// answer) and without a hook no box is shown: it counts as closed.
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr, const QStringList& arguments = {});
 // The same for a text built into the program (the resource library may be

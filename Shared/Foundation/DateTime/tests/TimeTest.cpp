@@ -2,8 +2,11 @@
 
 #include "Clock.h"
 
+#include <Unicode.h>
 #include <gtest/gtest.h>
 #include <string>
+
+using qmt_unicode_lib::WideToUtf8;
 
 namespace {
 
@@ -11,11 +14,6 @@ using qmt_date_time::ParseDateTime;
 using qmt_date_time::SYSTEMTIME;
 using qmt_date_time::TTime;
 using qmt_date_time::UtcToLocalDateTime;
-
-std::string Narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TTime MakeTime(std::int32_t minutes, bool empty = false)
 {
@@ -81,8 +79,8 @@ TEST(TTime, ParseTable)
     for (const Case& c : cases) {
         TTime time = MakeTime(123);
         time.Parse(c.text);
-        EXPECT_EQ(time.empty, c.empty) << Narrow(c.text);
-        EXPECT_EQ(time.minutes, c.minutes) << Narrow(c.text);
+        EXPECT_EQ(time.empty, c.empty) << WideToUtf8(c.text, false);
+        EXPECT_EQ(time.minutes, c.minutes) << WideToUtf8(c.text, false);
     }
 }
 
@@ -122,7 +120,7 @@ TEST(TTime, EveryMinuteSurvivesFormatAndParse)
         for (std::int32_t minutes = 0; minutes < 1440; ++minutes) {
             TTime time;
             time.Parse(MakeTime(minutes).Format(format));
-            ASSERT_EQ(time.minutes, minutes) << Narrow(format);
+            ASSERT_EQ(time.minutes, minutes) << WideToUtf8(format, false);
             ASSERT_FALSE(time.empty);
         }
     }
@@ -161,9 +159,9 @@ TEST(ParseDateTime, AcceptsOnlyDateBlankTime)
     for (const Case& c : cases) {
         DayNumber date = 4242;
         TTime time = MakeTime(99);
-        EXPECT_EQ(ParseDateTime(c.text, date, time), c.ok) << Narrow(c.text);
-        EXPECT_EQ(date, c.ok ? c.date : 4242u) << Narrow(c.text);
-        EXPECT_EQ(time.minutes, c.ok ? c.minutes : 99) << Narrow(c.text);
+        EXPECT_EQ(ParseDateTime(c.text, date, time), c.ok) << WideToUtf8(c.text, false);
+        EXPECT_EQ(date, c.ok ? c.date : 4242u) << WideToUtf8(c.text, false);
+        EXPECT_EQ(time.minutes, c.ok ? c.minutes : 99) << WideToUtf8(c.text, false);
         EXPECT_FALSE(time.empty);
     }
 }

@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Wide(const fs::path& path)
-{
-    return path.u16string();
-}
-
 // A fresh folder under the system's temporary folder, removed afterwards.
 class FileToolkit : public ::testing::Test
 {
@@ -134,17 +129,17 @@ TEST_F(FileToolkit, FileExistsOnlyForRegularFiles)
         std::u16string path;
         bool exists;
     } cases[] = {
-        {Wide(file), true},
-        {Wide(umlaut), true},
-        {Wide(m_folder / "link-to-file"), true},
-        {Wide(m_folder / "folder"), false},
-        {Wide(m_folder / "link-to-folder"), false},
-        {Wide(m_folder / "dangling"), false},
-        {Wide(m_folder / "missing"), false},
-        {Wide(m_folder / "missing" / "file.txt"), false},
-        {Wide(file / "below-a-file"), false},
+        {file.u16string(), true},
+        {umlaut.u16string(), true},
+        {fs::path(m_folder / "link-to-file").u16string(), true},
+        {fs::path(m_folder / "folder").u16string(), false},
+        {fs::path(m_folder / "link-to-folder").u16string(), false},
+        {fs::path(m_folder / "dangling").u16string(), false},
+        {fs::path(m_folder / "missing").u16string(), false},
+        {fs::path(m_folder / "missing" / "file.txt").u16string(), false},
+        {fs::path(file / "below-a-file").u16string(), false},
         {u"", false},
-        {Wide(file) + u"\0.other"s, false},
+        {file.u16string() + u"\0.other"s, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ftk::FileExists(c.path), c.exists) << fs::path(c.path).string();
@@ -153,13 +148,14 @@ TEST_F(FileToolkit, FileExistsOnlyForRegularFiles)
 
 TEST_F(FileToolkit, ReadsWholeFiles)
 {
-    EXPECT_EQ(ftk::ReadFileBytes(Wide(Make("a.bin", std::string("A\0B", 3)))), std::string("A\0B", 3));
-    EXPECT_EQ(ftk::ReadFileBytes(Wide(Make("empty.bin"))), "");
+    EXPECT_EQ(ftk::ReadFileBytes(fs::path(Make("a.bin", std::string("A\0B", 3))).u16string()),
+              std::string("A\0B", 3));
+    EXPECT_EQ(ftk::ReadFileBytes(fs::path(Make("empty.bin")).u16string()), "");
     // Files that report no size are read to their end.
     EXPECT_NE(ftk::ReadFileBytes(u"/proc/self/status").find("Pid:"), std::string::npos);
     EXPECT_NE(ftk::ReadFileBytes(u"/proc/self/status", SIZE_MAX).find("Pid:"), std::string::npos);
     const std::string large(100000, 'x');
-    EXPECT_EQ(ftk::ReadFileBytes(Wide(Make("large.bin", large))), large);
+    EXPECT_EQ(ftk::ReadFileBytes(fs::path(Make("large.bin", large)).u16string()), large);
 }
 
 TEST_F(FileToolkit, ReadFailuresCarryTheStepAndTheSystemError)
@@ -174,10 +170,10 @@ TEST_F(FileToolkit, ReadFailuresCarryTheStepAndTheSystemError)
         std::int32_t code;
         int error;
     } cases[] = {
-        {"missing", Wide(m_folder / "missing"), 100, CFileTkException::OpenFailed, ENOENT},
-        {"folder", Wide(m_folder / "folder"), 100, CFileTkException::OpenFailed, EISDIR},
+        {"missing", fs::path(m_folder / "missing").u16string(), 100, CFileTkException::OpenFailed, ENOENT},
+        {"folder", fs::path(m_folder / "folder").u16string(), 100, CFileTkException::OpenFailed, EISDIR},
         {"empty path", u"", 100, CFileTkException::OpenFailed, ENOENT},
-        {"beyond the limit", Wide(big), 10, CFileTkException::SizeFailed, EFBIG},
+        {"beyond the limit", big.u16string(), 10, CFileTkException::SizeFailed, EFBIG},
         {"growing beyond the limit", u"/proc/self/status", 10, CFileTkException::SizeFailed, EFBIG},
     };
     for (const auto& c : cases) {
@@ -185,15 +181,16 @@ TEST_F(FileToolkit, ReadFailuresCarryTheStepAndTheSystemError)
         EXPECT_EQ(e.code, c.code) << c.name;
         EXPECT_EQ(e.lastError, static_cast<std::uint32_t>(c.error)) << c.name;
     }
-    const CFileTkException missing = Failure([&] { ftk::ReadFileBytes(Wide(m_folder / "missing")); });
+    const CFileTkException missing =
+        Failure([&] { ftk::ReadFileBytes(fs::path(m_folder / "missing").u16string()); });
     EXPECT_EQ(missing.GetErrorDescription(), u"No such file or directory");
     EXPECT_STREQ(missing.what(), "CFileTkException. Call GetErrorDescription() for more information.");
-    EXPECT_EQ(ftk::ReadFileBytes(Wide(big), 11), std::string(11, 'x'));
+    EXPECT_EQ(ftk::ReadFileBytes(big.u16string(), 11), std::string(11, 'x'));
 }
 
 TEST_F(FileToolkit, ReadsAndSeeksInAnOpenFile)
 {
-    CFile file(Wide(Make("data.bin", "0123456789")));
+    CFile file(fs::path(Make("data.bin", "0123456789")).u16string());
     EXPECT_EQ(file.GetSize(), 10u);
     char buffer[4] = {};
     EXPECT_EQ(file.Seek(-3, CFile::Origin::End), 7u);
@@ -212,11 +209,11 @@ TEST_F(FileToolkit, ReadsAndSeeksInAnOpenFile)
 TEST_F(FileToolkit, WritesReplaceTheFileAndKeepItsPermissions)
 {
     const fs::path path = m_folder / "settings.json";
-    ftk::WriteFileBytes(Wide(path), "first");
+    ftk::WriteFileBytes(path.u16string(), "first");
     EXPECT_EQ(Content(path), "first");
 
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    ftk::WriteFileBytes(Wide(path), std::string("A\0B", 3));
+    ftk::WriteFileBytes(path.u16string(), std::string("A\0B", 3));
     EXPECT_EQ(Content(path), std::string("A\0B", 3));
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Names(), std::vector<std::string>{"settings.json"});
@@ -229,7 +226,7 @@ TEST_F(FileToolkit, WritesThroughASymbolicLink)
     const fs::path link = m_folder / "settings.json";
     fs::create_symlink(target, link);
 
-    ftk::WriteFileBytes(Wide(link), "new");
+    ftk::WriteFileBytes(link.u16string(), "new");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Content(target), "new");
 }
@@ -238,7 +235,7 @@ TEST_F(FileToolkit, AnUnfinishedWriteKeepsTheOldFile)
 {
     const fs::path path = Make("backup.zip", "old");
     {
-        CAtomicFileWriter writer(Wide(path));
+        CAtomicFileWriter writer(path.u16string());
         writer.Write("new", 3);
         // Destroyed without Commit.
     }
@@ -256,7 +253,7 @@ TEST_F(FileToolkit, AFailedWriteKeepsTheOldFile)
     rlimit limited = original;
     limited.rlim_cur = 10;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const CFileTkException e = Failure([&] { ftk::WriteFileBytes(Wide(path), std::string(100, 'x')); });
+    const CFileTkException e = Failure([&] { ftk::WriteFileBytes(path.u16string(), std::string(100, 'x')); });
     ::setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -276,9 +273,9 @@ TEST_F(FileToolkit, WriteFailuresCarryTheStep)
         std::u16string path;
         int error;
     } cases[] = {
-        {"missing folder", Wide(m_folder / "missing" / "a.txt"), ENOENT},
-        {"a folder", Wide(m_folder / "folder"), EISDIR},
-        {"below a file", Wide(file / "a.txt"), ENOTDIR},
+        {"missing folder", fs::path(m_folder / "missing" / "a.txt").u16string(), ENOENT},
+        {"a folder", fs::path(m_folder / "folder").u16string(), EISDIR},
+        {"below a file", fs::path(file / "a.txt").u16string(), ENOTDIR},
         {"empty path", u"", ENOENT},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "StringFormatter.h"
 
+#include <Unicode.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -26,8 +27,7 @@ std::u16string Render(std::u16string_view format, const CStringFormatter::Parame
         formatter.SetFormat(std::u16string(format), std::u16string(format));
         return formatter.Apply(parameters);
     } catch (const CStringFormatterException& e) {
-        const std::string message = e.what();
-        return u"error: " + std::u16string(message.begin(), message.end());
+        return u"error: " + qmt_unicode_lib::Utf8ToWide(e.what());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "StringToolkit.h"
 
+#include <Unicode.h>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -8,14 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+using qmt_unicode_lib::WideToUtf8;
+
 namespace {
 
 using Pieces = std::vector<std::u16string>;
-
-std::string Narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TEST(Trim, TrimRightRemovesOnlyTrailingWhiteSpace)
 {
@@ -30,7 +28,7 @@ TEST(Trim, TrimRightRemovesOnlyTrailingWhiteSpace)
     for (const auto& [text, expected] : cases) {
         std::u16string copy = text;
         EXPECT_EQ(&stk::TrimRight(copy), &copy);
-        EXPECT_EQ(copy, expected) << Narrow(text);
+        EXPECT_EQ(copy, expected) << WideToUtf8(text, false);
     }
 }
 
@@ -90,8 +88,8 @@ TEST(Split, SplitStringReadsLikeLines)
     };
     for (const Case& c : cases) {
         Pieces out;
-        EXPECT_EQ(stk::SplitString(out, c.text, c.separator), c.expected.size()) << Narrow(c.text);
-        EXPECT_EQ(out, c.expected) << Narrow(c.text);
+        EXPECT_EQ(stk::SplitString(out, c.text, c.separator), c.expected.size()) << WideToUtf8(c.text, false);
+        EXPECT_EQ(out, c.expected) << WideToUtf8(c.text, false);
     }
     Pieces out{u"kept"};
     EXPECT_EQ(stk::SplitString(out, u"1,2", u','), 3u);
@@ -116,8 +114,8 @@ TEST(Split, SplitByRegexDropsEmptyPieces)
     };
     for (const Case& c : cases) {
         Pieces out;
-        EXPECT_EQ(stk::SplitByRegex(out, c.text, c.regex), c.expected.size()) << Narrow(c.text);
-        EXPECT_EQ(out, c.expected) << Narrow(c.text);
+        EXPECT_EQ(stk::SplitByRegex(out, c.text, c.regex), c.expected.size()) << WideToUtf8(c.text, false);
+        EXPECT_EQ(out, c.expected) << WideToUtf8(c.text, false);
     }
 }
 
@@ -134,7 +132,7 @@ TEST(Split, ExtractNumbersFindsDigitRuns)
     for (const auto& [text, expected] : cases) {
         Pieces out;
         EXPECT_EQ(stk::ExtractNumbers(out, text), expected.size());
-        EXPECT_EQ(out, expected) << Narrow(text);
+        EXPECT_EQ(out, expected) << WideToUtf8(text, false);
     }
 }
 
@@ -146,7 +144,7 @@ TEST(IsInteger, Table)
         {u"12a", false},  {u"+-1", false}, {u"1 2", false}, {u"1e3", false},   {u"\u0663", false},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(stk::IsInteger(text), expected) << Narrow(text);
+        EXPECT_EQ(stk::IsInteger(text), expected) << WideToUtf8(text, false);
 }
 
 TEST(Replace, ReplaceCharAndLineBreaks)
@@ -166,7 +164,8 @@ TEST(Replace, ReplaceCharAndLineBreaks)
     };
     for (const Case& c : cases) {
         std::u16string out = u"old";
-        EXPECT_EQ(stk::ReplaceChar(out, c.text, c.ch, c.replacement), c.expected) << Narrow(c.text);
+        EXPECT_EQ(stk::ReplaceChar(out, c.text, c.ch, c.replacement), c.expected)
+            << WideToUtf8(c.text, false);
     }
     std::u16string inPlace = u"1.2.3";
     stk::ReplaceChar(inPlace, inPlace, u'.', u"::");
@@ -195,7 +194,7 @@ TEST(SplitBracketPrefix, Table)
     };
     for (const Case& c : cases) {
         std::u16string out;
-        EXPECT_EQ(stk::SplitBracketPrefix(out, c.text, c.restOnly), c.expected) << Narrow(c.text);
+        EXPECT_EQ(stk::SplitBracketPrefix(out, c.text, c.restOnly), c.expected) << WideToUtf8(c.text, false);
     }
 }
 
@@ -219,7 +218,7 @@ TEST(StringToColor, Table)
         {u"99999999999", 0xFFFFFFFF},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(stk::StringToColor(text), expected) << Narrow(text);
+        EXPECT_EQ(stk::StringToColor(text), expected) << WideToUtf8(text, false);
 }
 
 TEST(BytesToHex, UpperCaseTwoDigitsPerByte)
@@ -308,7 +307,7 @@ TEST(FormatBuffer, Conversions)
     };
     for (const auto& [result, expected] : cases) {
         EXPECT_EQ(result.second, expected);
-        EXPECT_EQ(result.first, static_cast<int>(expected.size())) << Narrow(expected);
+        EXPECT_EQ(result.first, static_cast<int>(expected.size())) << WideToUtf8(expected, false);
     }
 }
 

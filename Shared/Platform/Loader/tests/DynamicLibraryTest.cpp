@@ -1,5 +1,6 @@
 #include "DynamicLibrary.h"
 
+#include <Unicode.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -7,18 +8,13 @@ using namespace qmt_platform;
 
 namespace {
 
-std::u16string Wide(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end());
-}
-
 } // namespace
 
 TEST(DynamicLibrary, LoadsByAbsolutePathAndResolvesOnlyExports)
 {
     std::u16string error;
-    LibraryHandle library = LoadLibraryByPath(Wide(TEST_MODULE), &error);
-    ASSERT_NE(library, nullptr) << std::string(error.begin(), error.end());
+    LibraryHandle library = LoadLibraryByPath(qmt_unicode_lib::Utf8ToWide(TEST_MODULE), &error);
+    ASSERT_NE(library, nullptr) << qmt_unicode_lib::WideToUtf8(error, false);
     auto visible = reinterpret_cast<int (*)()>(GetLibrarySymbol(library, "VisibleExport"));
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(visible(), 42);
@@ -43,7 +39,7 @@ TEST(DynamicLibrary, RefusesRelativePathsAndReportsMissingFiles)
     for (const Case& c : cases) {
         std::u16string error;
         EXPECT_EQ(LoadLibraryByPath(c.path, &error), nullptr);
-        EXPECT_NE(error.find(c.errorPart), std::u16string::npos) << std::string(error.begin(), error.end());
+        EXPECT_NE(error.find(c.errorPart), std::u16string::npos) << qmt_unicode_lib::WideToUtf8(error, false);
     }
 }
 

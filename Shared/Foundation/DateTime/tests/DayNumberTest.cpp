@@ -2,8 +2,11 @@
 
 #include "Clock.h"
 
+#include <Unicode.h>
 #include <gtest/gtest.h>
 #include <string>
+
+using qmt_unicode_lib::WideToUtf8;
 
 namespace {
 
@@ -11,11 +14,6 @@ struct Ymd
 {
     std::uint32_t year, month, day;
 };
-
-std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 DayNumber Make(Ymd date)
 {
@@ -172,7 +170,7 @@ TEST(DayNumber, MonthArithmeticClampsTheDay)
             SubtractMonths(date, c.count);
         EXPECT_EQ(date, Make(c.expected))
             << c.start.year << "-" << c.start.month << "-" << c.start.day << (c.op == Add ? " + " : " - ")
-            << c.count << " months gave " << Narrow(FormatDate(date));
+            << c.count << " months gave " << WideToUtf8(FormatDate(date), false);
     }
 }
 
@@ -378,7 +376,7 @@ TEST_F(ParseDateTest, TextsAndFormats)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseDate(c.text, c.format), c.expected)
-            << "text '" << Narrow(c.text) << "' format "
+            << "text '" << WideToUtf8(c.text, false) << "' format "
             << (c.format ? std::string(c.format, c.format + std::char_traits<char16_t>::length(c.format))
                          : "absent");
     }
@@ -391,7 +389,8 @@ TEST_F(ParseDateTest, FieldOrdersOfThreePieces)
         {u"m.Y.d", {2011, 10, 12}}, {u"Y.d.m", {2010, 12, 11}}, {u"Y-m-d", {2010, 11, 12}},
     };
     for (const auto& [format, expected] : cases)
-        EXPECT_EQ(ParseDate(u"10 11 12", format), Make(expected)) << Narrow(FormatDate(Make(expected)));
+        EXPECT_EQ(ParseDate(u"10 11 12", format), Make(expected))
+            << WideToUtf8(FormatDate(Make(expected)), false);
 }
 
 TEST_F(ParseDateTest, OutParameterFormReceivesTheResult)

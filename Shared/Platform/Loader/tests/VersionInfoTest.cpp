@@ -1,5 +1,6 @@
 #include "VersionInfo.h"
 
+#include <Unicode.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -42,16 +43,16 @@ TEST(GetVersionInfoString, ReadsTheProgramsOwnRecord)
         {u"FileVersion", u"6.1.2.345"},
         {u"ProductVersion", u"6.1.2.345"},
         {u"ProductName", u"Velmora 6"},
-        {u"FileDescription", u"UTF-8 tests"},
-        {u"InternalName", u"vm_utf8_tests"},
-        {u"OriginalFilename", u"vm_utf8_tests"},
+        {u"FileDescription", u"Version record tests"},
+        {u"InternalName", u"vm_version_info_tests"},
+        {u"OriginalFilename", u"vm_version_info_tests"},
         {u"fileversion", u"6.1.2.345"},
         {u"", u"040904B0"},
         {u"CompanyName", u""},
         {u"NoSuchKey", u""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Query(c.key, nullptr), c.value) << std::string(c.key.begin(), c.key.end());
+        EXPECT_EQ(Query(c.key, nullptr), c.value) << qmt_unicode_lib::WideToUtf8(c.key, false);
     }
 }
 
@@ -62,7 +63,7 @@ TEST(GetVersionInfoString, ReadsTheRecordOfALoadedModule)
     EXPECT_EQ(Query(u"FileVersion", module.Get()), u"2.5.0.0");
     EXPECT_EQ(Query(u"ProductName", module.Get()), u"Velmora Test");
     EXPECT_EQ(Query(u"FileDescription", module.Get()), u"Module with \"quoted\" description; one\\two");
-    EXPECT_EQ(Query(u"OriginalFilename", module.Get()), u"vm_utf8_test_versioned.so");
+    EXPECT_EQ(Query(u"OriginalFilename", module.Get()), u"vm_version_test_versioned.so");
     EXPECT_EQ(Query(u"", module.Get()), u"040904B0");
 }
 
@@ -72,7 +73,7 @@ TEST(GetVersionInfoString, RecordsOfOtherFilesAreNeverTaken)
     // program does not answer for a module without a record.
     CModule versioned(VERSIONED_MODULE, RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(versioned.Get(), nullptr) << dlerror();
-    EXPECT_EQ(Query(u"FileDescription", nullptr), u"UTF-8 tests");
+    EXPECT_EQ(Query(u"FileDescription", nullptr), u"Version record tests");
 
     CModule unversioned(UNVERSIONED_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(unversioned.Get(), nullptr) << dlerror();
