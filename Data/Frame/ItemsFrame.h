@@ -16,7 +16,7 @@ template <class TItem, class TCollection, class TContainer>
 class CItemsFrame : public TCollection, public CItemsBase
 {
 public:
-    explicit CItemsFrame(IData* root) : m_root(root) {}
+    explicit CItemsFrame(IEntityContext* context) : m_context(context) {}
     ~CItemsFrame() override { DestroyAll(); }
     CItemsFrame(const CItemsFrame&) = delete;
     CItemsFrame& operator=(const CItemsFrame&) = delete;
@@ -74,7 +74,7 @@ public:
     }
 
     // Helpers for the interface operations.
-    TItem* NewItem() { return new TItem(m_root, this, this); }
+    TItem* NewItem() { return new TItem(m_context, this, this); }
     // The first item with the id in container order, or null.
     TItem* FindItem(std::int32_t id)
     {
@@ -97,7 +97,7 @@ protected:
     virtual bool EraseFromContainer(TItem* item) = 0;
     void DisableLargestIdShortcut() { m_largestIdShortcut = false; }
 
-    IData* m_root;
+    IEntityContext* m_context;
     TContainer m_items;
 
 private:

@@ -1,6 +1,5 @@
 #include "DataLoader.h"
 
-#include "Data.h"
 #include "DataError.h"
 #include "DataTypeKeys.h"
 #include "JSONParser.h"
@@ -198,7 +197,7 @@ private:
     CJSONParser& m_parser;
 };
 
-CDataLoader::CDataLoader(CData& data) : m_data(data) {}
+CDataLoader::CDataLoader(ILoadTarget& data) : m_data(data) {}
 
 void CDataLoader::RegisterTypesChanged(CItemsBase* collection)
 {

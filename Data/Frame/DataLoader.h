@@ -26,13 +26,34 @@
 
 namespace qmt_data {
 
-class CData;
 class CTransactionLog;
+
+// What the loader needs of the data object: the top-level collections, the
+// handlers and listeners, the last error and the loading state.
+class ILoadTarget
+{
+public:
+    // The top-level collection of a data-type number 1 to 13.
+    virtual CItemsBase& TopLevel(std::int32_t type) = 0;
+    virtual void InvalidateCaches() = 0;
+    virtual void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys) = 0;
+    // Hands an information member to the host; false when the host refuses it.
+    virtual bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json) = 0;
+    virtual void CallLoadedHandler() = 0;
+    virtual void SetLastError(std::u16string message, std::int32_t code) = 0;
+    virtual void SetLoaded(bool loaded) = 0;
+    virtual void SetLoading(bool loading) = 0;
+    // Sets the access level that the restricted-access list gives an employee.
+    virtual void SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level) = 0;
+
+protected:
+    ~ILoadTarget() = default;
+};
 
 class CDataLoader
 {
 public:
-    explicit CDataLoader(CData& data);
+    explicit CDataLoader(ILoadTarget& data);
 
     // Registers a collection that is told which types changed.
     void RegisterTypesChanged(CItemsBase* collection);
@@ -64,7 +85,7 @@ private:
     void Finish(std::int32_t mode, const std::set<std::u16string>& changedKeys, bool succeeded);
     void CountRecord(ParseRun& run);
 
-    CData& m_data;
+    ILoadTarget& m_data;
     std::vector<CItemsBase*> m_typesChanged;
     std::uint32_t m_records = 0;
 };

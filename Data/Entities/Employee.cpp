@@ -1,7 +1,6 @@
 #include "Employee.h"
 
 #include "Access.h"
-#include "Data.h"
 #include "DataTypeKeys.h"
 #include "DateRange.h"
 #include "EntityCollections.h"
@@ -34,8 +33,8 @@ template <class TItem, class TOut> std::uint32_t CopySet(const std::set<TItem*>&
 
 } // namespace
 
-CEmployee::CEmployee(IData* root, IEmployees* collection, CItemsBase* items)
-    : CItem(root, collection, items), m_memberships(root, this), m_employmentPeriods(root, this)
+CEmployee::CEmployee(IEntityContext* context, IEmployees* collection, CItemsBase* items)
+    : CItem(context, collection, items), m_memberships(context, this), m_employmentPeriods(context, this)
 {
 }
 
@@ -70,7 +69,7 @@ const std::set<CGroup*>& CEmployee::AllGroups()
 {
     if (!m_allGroups.empty())
         return m_allGroups;
-    CGroups* groups = GroupsOf(m_root);
+    CGroups* groups = GroupsOf(m_context);
     if (groups == nullptr)
         return m_allGroups;
     if (IGroup* root = groups->GetRootGroup())
@@ -250,8 +249,8 @@ void CEmployees::InvalidateCaches()
 
 void CEmployees::TypesChanged(const TypeKeySet& /*changedKeys*/)
 {
-    CData& data = *static_cast<CData*>(m_root);
-    if (data.IsCurrentUserRestricted())
+    IEntityContext& data = *m_context;
+    if (data.Data()->IsCurrentUserRestricted())
         return;
     // Without a current user every employee is read-only.
     const std::int32_t level = data.UnrestrictedEmployeeAccessLevel();
@@ -261,7 +260,7 @@ void CEmployees::TypesChanged(const TypeKeySet& /*changedKeys*/)
 
 void CEmployees::RemoveDependants(CEmployee* employee)
 {
-    if (CEmployeeAccesses* accesses = EmployeeAccessesOf(m_root))
+    if (CEmployeeAccesses* accesses = EmployeeAccessesOf(m_context))
         accesses->RemoveReferring(employee);
 }
 

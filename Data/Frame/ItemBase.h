@@ -3,6 +3,7 @@
 // drives every entity without knowing it: CItemBase for items, CItemsBase for
 // collections. Callers in other files see only the qmt_data interfaces.
 
+#include "EntityContext.h"
 #include "qmt_data_item.h"
 
 #include <cstddef>
