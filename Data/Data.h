@@ -11,6 +11,7 @@
 #include "qmt_data.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -39,6 +40,12 @@ public:
     ITransactionLog* Apply(const char16_t* document, bool sorted, ProgressCallback progress,
                            void* context) override;
     void SetMetaDataHandler(MetaDataHandler handler, void* context) override;
+    // Load and Apply of the service's UTF-8 body as it arrives, without a
+    // UTF-16 copy of the whole document beside it.
+    bool LoadUtf8(const char* document, std::size_t length, bool sorted, ProgressCallback progress,
+                  void* context);
+    ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
+                               ProgressCallback progress, void* context);
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserSpecifications* GetUserSpecifications() override;
     IUserSettings* GetUserSettings() override;

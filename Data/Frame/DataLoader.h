@@ -3,14 +3,16 @@
 // collections of the data object, as a full load or as an incremental update
 // that records the current user's own changes into a transaction log.
 //
-// Document: a JSON object whose members are data-type keys (value
+// The document is walked with the JSON parser's pull interface: the root
+// object, the type objects and their arrays member by member, each item read
+// into one reused object. Document: a JSON object whose members are data-type keys (value
 // {"cu": [items], "d": [{"id": n}]}), information members handed to the host
 // ("timestamps", "user", "schedule", "notification"; "debug_info" is dropped)
 // and "restricted_access" ([{"id": n, "permissions": "read-only" |
 // "read-and-write"}]). A sorted document already lists its members in
 // processing order and is read in one pass, one array element in memory at a
-// time; an unsorted one is indexed first and then read member by member in
-// the order of the data-type numbers.
+// time; an unsorted one is indexed first (its members' places marked) and
+// then read member by member in the order of the data-type numbers.
 //
 // Failures carry a message and a code: 3001 a part of the wrong JSON kind,
 // 3002 invalid or dangling data, 3003 an unrecognised key, 3000 anything else
@@ -19,10 +21,15 @@
 #include "ItemBase.h"
 #include "qmt_data_item.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace qmt_json {
+class CJSONParser;
+}
 
 namespace qmt_data {
 
@@ -63,20 +70,27 @@ public:
     // error is set. An empty or null text succeeds at once and changes nothing.
     bool Parse(const char16_t* text, bool fullLoad, bool sorted, CTransactionLog* log,
                ProgressCallback progress, void* context);
+    // The same for UTF-8 text (the service's body as it arrives), read
+    // without converting it first; NUL bytes are text like any other.
+    bool ParseUtf8(const char* text, std::size_t length, bool fullLoad, bool sorted, CTransactionLog* log,
+                   ProgressCallback progress, void* context);
 
 private:
     struct ParseRun;
-    class CReader;
 
-    void ReadSorted(CReader& reader, ParseRun& run);
-    void ReadUnsorted(CReader& reader, ParseRun& run);
-    void ProcessMember(const std::u16string& name, CReader& reader, ParseRun& run);
-    void ProcessItems(std::int32_t type, const std::u16string& name, CReader& reader, ParseRun& run);
+    // `blank`: the text holds nothing but whitespace.
+    bool Run(qmt_json::CJSONParser& parser, bool blank, bool fullLoad, bool sorted, CTransactionLog* log,
+             ProgressCallback progress, void* context);
+    void ReadSorted(qmt_json::CJSONParser& parser, bool blank, ParseRun& run);
+    void ReadUnsorted(qmt_json::CJSONParser& parser, ParseRun& run);
+    void ProcessMember(const std::u16string& name, qmt_json::CJSONParser& parser, ParseRun& run);
+    void ProcessItems(std::int32_t type, const std::u16string& name, qmt_json::CJSONParser& parser,
+                      ParseRun& run);
     void CreateOrUpdate(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
                         ParseRun& run);
     void Delete(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
                 ParseRun& run);
-    void ApplyRestrictedAccess(CReader& reader, ParseRun& run);
+    void ApplyRestrictedAccess(qmt_json::CJSONParser& parser, ParseRun& run);
     CItemsBase& TargetCollection(std::int32_t type, const qmt_json::CJSONObject& element);
     // Every collection that holds items of the type, in their owners' order.
     std::vector<CItemsBase*> CollectionsOfType(std::int32_t type);

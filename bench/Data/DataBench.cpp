@@ -58,18 +58,21 @@ std::int64_t ItemCount()
     return count;
 }
 
-// The full load as the client performs it: from the UTF-8 body.
-bool LoadBody(qmt_data::CData& data, const std::string& body, bool sorted)
+// The full load from the UTF-8 body: read as it is, or converted to UTF-16
+// first and then read (the path of a caller of Load).
+bool LoadBody(qmt_data::CData& data, const std::string& body, bool sorted, bool viaUtf16 = false)
 {
+    if (!viaUtf16)
+        return data.LoadUtf8(body.data(), body.size(), sorted, nullptr, nullptr);
     const std::u16string text = qmt_unicode_lib::Utf8ToWide(body.data(), body.size(), true);
     return data.Load(text.c_str(), sorted, nullptr, nullptr);
 }
 
 void BM_RapidJsonDom(benchmark::State& state)
 {
-    const vm::bench::ReferenceFigures& reference = vm::bench::rapidJsonParse(Body());
+    vm::bench::ReferenceFigures reference;
     for (auto _ : state)
-        benchmark::DoNotOptimize(vm::bench::rapidJsonParse(Body()).seconds);
+        reference = vm::bench::rapidJsonParse(Body());
     state.counters["ms"] = reference.seconds * 1e3;
     state.counters["rj_peak_x_doc"] = double(reference.peakBytes + Body().size()) / double(Body().size());
 }
@@ -78,24 +81,34 @@ BENCHMARK(BM_RapidJsonDom)->Iterations(1);
 void BM_FullLoad(benchmark::State& state)
 {
     const bool sorted = state.range(0) != 0;
+    const bool viaUtf16 = state.range(1) != 0;
     const std::string& body = Body();
     qmt_data::CData data;
-    // One untimed load first, so that every timed one finds the heap grown
-    // and also pays for clearing the schedule before it, as reopening does.
-    if (!LoadBody(data, body, sorted))
+    // One untimed load first, so that every timed one finds the heap grown.
+    if (!LoadBody(data, body, sorted, viaUtf16))
         state.SkipWithError("load failed");
     vm::bench::MeasuredLoop loop;
+    std::size_t loaded = 0;
     for (auto _ : state) {
         data.Clear();
+        const std::size_t before = vm::bench::heapInUse();
         loop.StartIteration();
-        if (!LoadBody(data, body, sorted))
+        if (!LoadBody(data, body, sorted, viaUtf16))
             state.SkipWithError("load failed");
         loop.EndIteration();
+        loaded = vm::bench::heapInUse() - before;
     }
+    // The loaded schedule itself, which the peak cannot be below.
+    state.counters["loaded_x_doc"] = double(loaded) / double(body.size());
     state.SetItemsProcessed(state.iterations() * ItemCount());
     vm::bench::reportAgainst(state, vm::bench::rapidJsonParse(body), loop, body.size());
 }
-BENCHMARK(BM_FullLoad)->ArgName("sorted")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoad)
+    ->ArgNames({"sorted", "via_utf16"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // An update of `changes` employees: each renamed at the user's request, its
 // membership moved to the next team and its employment period deleted.
@@ -133,14 +146,14 @@ void BM_ApplyUpdate(benchmark::State& state)
 {
     const auto changes = int(state.range(0));
     const std::string update = UpdateDocument(changes);
-    const std::u16string updateText = qmt_unicode_lib::Utf8ToWide(update.data(), update.size(), true);
     qmt_data::CData data;
     for (auto _ : state) {
         state.PauseTiming();
         if (!LoadBody(data, Body(), true))
             state.SkipWithError("load failed");
         state.ResumeTiming();
-        qmt_data::ITransactionLog* log = data.Apply(updateText.c_str(), false, nullptr, nullptr);
+        qmt_data::ITransactionLog* log =
+            data.ApplyUtf8(update.data(), update.size(), false, nullptr, nullptr);
         if (log == nullptr)
             state.SkipWithError(qmt_unicode_lib::WideToUtf8(data.GetLastErrorMessage(), false).c_str());
         else

@@ -39,14 +39,11 @@ const std::u16string& Utf16Document()
     return text;
 }
 
-std::unique_ptr<CJSONValue> Parse(const std::u16string& text)
+template <class TText> std::unique_ptr<CJSONValue> Parse(const TText& text)
 {
     CJSONParser parser(text.data(), text.size());
-    parser.root = parser.ParseValue(nullptr);
-    parser.ParseObject(static_cast<CJSONObject*>(parser.root));
-    std::unique_ptr<CJSONValue> root(parser.root);
-    parser.root = nullptr;
-    return root;
+    parser.Parse();
+    return std::unique_ptr<CJSONValue>(parser.TakeRoot());
 }
 
 void SetBytes(benchmark::State& state)
@@ -54,62 +51,82 @@ void SetBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Utf8Document().size()));
 }
 
-void BM_RapidJsonDom(benchmark::State& state)
+// Runs the work once untimed (a running program has its heap grown), then
+// measures it against RapidJSON on the UTF-8 document.
+template <class TWork> void Measure(benchmark::State& state, TWork work)
 {
-    const std::string& text = Utf8Document();
+    work();
     vm::bench::MeasuredLoop loop;
     for (auto _ : state) {
         loop.StartIteration();
-        {
-            rapidjson::GenericDocument<rapidjson::UTF8<>,
-                                       rapidjson::MemoryPoolAllocator<vm::bench::CountedAllocator>,
-                                       vm::bench::CountedAllocator>
-                document;
-            document.Parse(text.data(), text.size());
-            benchmark::DoNotOptimize(document.MemberCount());
-        }
-        loop.EndIteration();
-    }
-    SetBytes(state);
-    vm::bench::reportAgainst(state, vm::bench::rapidJsonParse(text), loop, text.size());
-}
-
-// The tree parse of text that is already UTF-16.
-void BM_ParseUtf16Tree(benchmark::State& state)
-{
-    const std::u16string& text = Utf16Document();
-    Parse(text); // warms the heap up, as a running program has it
-    vm::bench::MeasuredLoop loop;
-    for (auto _ : state) {
-        loop.StartIteration();
-        {
-            std::unique_ptr<CJSONValue> root = Parse(text);
-            benchmark::DoNotOptimize(root.get());
-        }
+        work();
         loop.EndIteration();
     }
     SetBytes(state);
     vm::bench::reportAgainst(state, vm::bench::rapidJsonParse(Utf8Document()), loop, Utf8Document().size());
 }
 
+void BM_RapidJsonDom(benchmark::State& state)
+{
+    Measure(state, [] {
+        rapidjson::GenericDocument<rapidjson::UTF8<>,
+                                   rapidjson::MemoryPoolAllocator<vm::bench::CountedAllocator>,
+                                   vm::bench::CountedAllocator>
+            document;
+        document.Parse(Utf8Document().data(), Utf8Document().size());
+        benchmark::DoNotOptimize(document.MemberCount());
+    });
+}
+
+// The tree parse of text that is already UTF-16.
+void BM_ParseUtf16Tree(benchmark::State& state)
+{
+    Measure(state, [] { benchmark::DoNotOptimize(Parse(Utf16Document()).get()); });
+}
+
 // The client's path: the service's UTF-8 body converted to UTF-16, then the
 // tree parse.
 void BM_ClientPathUtf8ToTree(benchmark::State& state)
 {
-    const std::string& body = Utf8Document();
-    Parse(Utf16Document()); // warms the heap up, as a running program has it
-    vm::bench::MeasuredLoop loop;
-    for (auto _ : state) {
-        loop.StartIteration();
-        {
-            const std::u16string text = qmt_unicode_lib::Utf8ToWide(body.data(), body.size(), true);
-            std::unique_ptr<CJSONValue> root = Parse(text);
-            benchmark::DoNotOptimize(root.get());
+    Measure(state, [] {
+        const std::string& body = Utf8Document();
+        const std::u16string text = qmt_unicode_lib::Utf8ToWide(body.data(), body.size(), true);
+        benchmark::DoNotOptimize(Parse(text).get());
+    });
+}
+
+// The tree parse of the UTF-8 text as it arrives.
+void BM_ParseUtf8Tree(benchmark::State& state)
+{
+    Measure(state, [] { benchmark::DoNotOptimize(Parse(Utf8Document()).get()); });
+}
+
+// What the data module's loader does with the parser: the UTF-8 text pulled
+// type by type, every item read into one reused object, no tree.
+void BM_PullUtf8Items(benchmark::State& state)
+{
+    std::size_t items = 0;
+    Measure(state, [&items] {
+        const std::string& text = Utf8Document();
+        CJSONParser parser(text.data(), text.size());
+        CJSONObject item(nullptr, true);
+        std::u16string type;
+        std::u16string operation;
+        items = 0;
+        parser.EnterObject();
+        while (parser.NextMember(type)) {
+            parser.EnterObject();
+            while (parser.NextMember(operation)) {
+                parser.EnterArray();
+                while (parser.NextElement()) {
+                    parser.ReadObjectInto(item);
+                    ++items;
+                }
+            }
         }
-        loop.EndIteration();
-    }
-    SetBytes(state);
-    vm::bench::reportAgainst(state, vm::bench::rapidJsonParse(body), loop, body.size());
+        benchmark::DoNotOptimize(item.members.size());
+    });
+    state.counters["items"] = double(items);
 }
 
 void WriteDocument(benchmark::State& state, bool pretty)
@@ -139,6 +156,8 @@ void BM_WritePretty(benchmark::State& state)
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseUtf16Tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientPathUtf8ToTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseUtf8Tree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullUtf8Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,6 @@
 #include "PeakMemory.h"
 
 #include <algorithm>
-#include <map>
 #include <rapidjson/document.h>
 #include <stdexcept>
 
@@ -16,12 +15,8 @@ using CountedDocument =
 
 } // namespace
 
-const ReferenceFigures& rapidJsonParse(const std::string& utf8)
+ReferenceFigures rapidJsonParse(const std::string& utf8)
 {
-    static std::map<const std::string*, ReferenceFigures> measured;
-    auto found = measured.find(&utf8);
-    if (found != measured.end())
-        return found->second;
     ReferenceFigures figures;
     figures.seconds = 1e30;
     // At least seven runs and a second in all: a small document's best time
@@ -42,7 +37,7 @@ const ReferenceFigures& rapidJsonParse(const std::string& utf8)
         total += elapsed.count();
         figures.peakBytes = std::max(figures.peakBytes, heapPeakSinceReset());
     }
-    return measured.emplace(&utf8, figures).first->second;
+    return figures;
 }
 
 void MeasuredLoop::StartIteration()

@@ -16,8 +16,9 @@ struct ReferenceFigures
     std::size_t peakBytes = 0; // heap at its highest during one parse
 };
 
-// RapidJSON's figures for the text, measured once per text and kept.
-const ReferenceFigures& rapidJsonParse(const std::string& utf8);
+// RapidJSON's figures for the text, measured anew at each call: on a busy
+// machine the reference is taken right beside the figures it is set against.
+ReferenceFigures rapidJsonParse(const std::string& utf8);
 
 // Times the loop body of a benchmark and keeps the highest heap use of its
 // iterations (measured from the heap in use before each one).

@@ -95,7 +95,7 @@ public:
 
     // Compact: {"B": 1,"a": 2}. Pretty: one member a line, indented by
     // 4 x depth + 4 blanks, the closing brace at 4 x depth blanks. Member
-    // names are written exactly as stored.
+    // names are escaped like string values.
     std::u16string ToString(bool pretty) const override;
 
     CJSONMembers members;

@@ -18,9 +18,7 @@ struct ParsedObject
 {
     explicit ParsedObject(const std::u16string& json) : text(json), parser(text.data(), text.size())
     {
-        parser.root = parser.ParseValue(nullptr);
-        object = static_cast<CJSONObject*>(parser.root);
-        parser.ParseObject(object);
+        object = static_cast<CJSONObject*>(parser.Parse());
     }
     std::u16string text;
     CJSONParser parser;
