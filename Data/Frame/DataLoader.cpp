@@ -285,7 +285,13 @@ void CDataLoader::CreateOrUpdate(std::int32_t type, const std::u16string& name, 
                     if (log != nullptr)
                         log->RecordUpdated(name, item->ToJSONString());
                     collection->TakeOut(item);
-                    target.Adopt(item, element);
+                    try {
+                        target.Adopt(item, element);
+                    } catch (...) {
+                        // A failed update never loses an item.
+                        collection->PutBack(item);
+                        throw;
+                    }
                     return;
                 }
             }

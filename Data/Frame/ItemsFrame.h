@@ -56,9 +56,22 @@ public:
     }
     void Adopt(CItemBase* item, const qmt_json::CJSONObject& object) override
     {
+        // The element is read into a fresh item first: one that is refused
+        // (an unknown reference) throws before the moved item is touched, so
+        // that the caller can put it back as it was.
+        {
+            std::unique_ptr<TItem> probe(NewItem());
+            probe->FromJSON(object, false);
+        }
         TItem* typed = static_cast<TItem*>(item);
         typed->SetCollection(this, this);
         typed->FromJSON(object, false);
+        Insert(typed);
+    }
+    void PutBack(CItemBase* item) override
+    {
+        TItem* typed = static_cast<TItem*>(item);
+        typed->SetCollection(this, this);
         Insert(typed);
     }
     void ForEach(const std::function<void(CItemBase*)>& function) override
