@@ -5,9 +5,19 @@
 #include <algorithm>
 #include <rapidjson/document.h>
 #include <stdexcept>
+#include <time.h>
 
 namespace vm::bench {
 namespace {
+
+// Seconds of processor time of the calling thread: the work measured is
+// single-threaded, and on a busy machine wall time measures the neighbours.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 using CountedDocument =
     rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountedAllocator>,
@@ -24,7 +34,7 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
     double total = 0;
     for (int run = 0; run < 7 || total < 1.0; ++run) {
         resetHeapPeak();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         {
             CountedDocument document;
             document.Parse(utf8.data(), utf8.size());
@@ -32,9 +42,9 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
                 throw std::runtime_error("the reference cannot parse the document");
             benchmark::DoNotOptimize(document.MemberCount());
         } // freeing the tree is part of the work, as it is for the others
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        figures.seconds = std::min(figures.seconds, elapsed.count());
-        total += elapsed.count();
+        const double elapsed = ThreadSeconds() - start;
+        figures.seconds = std::min(figures.seconds, elapsed);
+        total += elapsed;
         figures.peakBytes = std::max(figures.peakBytes, heapPeakSinceReset());
     }
     return figures;
@@ -43,13 +53,12 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
 void MeasuredLoop::StartIteration()
 {
     resetHeapPeak();
-    m_start = std::chrono::steady_clock::now();
+    m_start = ThreadSeconds();
 }
 
 void MeasuredLoop::EndIteration()
 {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
-    m_seconds += elapsed.count();
+    m_seconds += ThreadSeconds() - m_start;
     ++m_iterations;
     m_peakBytes = std::max(m_peakBytes, heapPeakSinceReset());
 }

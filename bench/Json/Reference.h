@@ -4,7 +4,6 @@
 // benchmark's time and peak heap next to it.
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -20,8 +19,9 @@ struct ReferenceFigures
 // machine the reference is taken right beside the figures it is set against.
 ReferenceFigures rapidJsonParse(const std::string& utf8);
 
-// Times the loop body of a benchmark and keeps the highest heap use of its
-// iterations (measured from the heap in use before each one).
+// Times the loop body of a benchmark in processor time of the thread and
+// keeps the highest heap use of its iterations (measured from the heap in
+// use before each one).
 class MeasuredLoop
 {
 public:
@@ -31,7 +31,7 @@ public:
     std::size_t PeakBytes() const { return m_peakBytes; }
 
 private:
-    std::chrono::steady_clock::time_point m_start;
+    double m_start = 0; // thread processor time
     double m_seconds = 0;
     std::size_t m_iterations = 0;
     std::size_t m_peakBytes = 0;
