@@ -8,6 +8,15 @@
 namespace vm::bench {
 namespace {
 
+// Freed memory stays with the process, as in a program that has been running
+// for a while: otherwise whichever parse runs on a shrunken heap pays page
+// faults the others do not, and the ratios measure the order of the runs.
+const bool g_heapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
+    return true;
+}();
+
 std::atomic<std::size_t> g_inUse{0};
 std::atomic<std::size_t> g_peak{0};
 std::atomic<std::size_t> g_base{0};

@@ -68,6 +68,8 @@ void reportAgainst(benchmark::State& state, const ReferenceFigures& reference, c
 {
     const double document = double(documentBytes);
     state.counters["x_rapidjson"] = loop.SecondsPerIteration() / reference.seconds;
+    state.counters["ms"] = loop.SecondsPerIteration() * 1e3;
+    state.counters["rj_ms"] = reference.seconds * 1e3;
     // Both start from the UTF-8 body held in memory: it counts in the peak.
     state.counters["peak_MB"] = (double(loop.PeakBytes()) + document) / 1e6;
     state.counters["peak_x_doc"] = (double(loop.PeakBytes()) + document) / document;
