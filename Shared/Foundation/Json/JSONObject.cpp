@@ -84,8 +84,24 @@ CJSONMembers::const_iterator CJSONMembers::lower_bound(std::u16string_view name)
 
 CJSONMembers::const_iterator CJSONMembers::find(std::u16string_view name) const
 {
+    // A few steps forward from where the last member found stands, then a
+    // search of the whole list.
+    const std::size_t size = m_entries.size();
+    for (std::size_t at = m_next.load(std::memory_order_relaxed), steps = 0; at < size && steps < 4;
+         ++at, ++steps) {
+        const int order = std::u16string_view(m_entries[at].first).compare(name);
+        if (order > 0)
+            break;
+        if (order == 0) {
+            m_next.store(at + 1, std::memory_order_relaxed);
+            return begin() + static_cast<std::ptrdiff_t>(at);
+        }
+    }
     const auto at = lower_bound(name);
-    return at != end() && at->first == name ? at : end();
+    if (at == end() || at->first != name)
+        return end();
+    m_next.store(static_cast<std::size_t>(at - begin()) + 1, std::memory_order_relaxed);
+    return at;
 }
 
 CJSONObject::CJSONObject(CJSONValue* parentValue, bool ownsChildrenFlag)

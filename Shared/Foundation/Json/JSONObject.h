@@ -12,6 +12,7 @@
 
 #include "JSONValue.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +51,10 @@ private:
     friend class CJSONObject;
     friend class CJSONParser;
     std::vector<value_type> m_entries;
+    // Where the member after the last one found stands: readers usually ask
+    // for members in name order, so the next question is most often answered
+    // there without a search. Atomic, so that concurrent readers stay safe.
+    mutable std::atomic<std::size_t> m_next{0};
 };
 
 class CJSONObject final : public CJSONValue
