@@ -50,11 +50,12 @@ public:
 private:
     friend class CJSONObject;
     friend class CJSONParser;
+    // The member of that name, looked for first a few steps from `next`
+    // (readers usually ask for members in name order), which is then set
+    // behind the member found.
+    const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next) const;
+
     std::vector<value_type> m_entries;
-    // Where the member after the last one found stands: readers usually ask
-    // for members in name order, so the next question is most often answered
-    // there without a search. Atomic, so that concurrent readers stay safe.
-    mutable std::atomic<std::size_t> m_next{0};
 };
 
 class CJSONObject final : public CJSONValue
@@ -105,6 +106,13 @@ public:
 
     CJSONMembers members;
     bool ownsChildren;
+
+private:
+    // Where Find looks first: behind the member it found last. Atomic, so
+    // that concurrent readers stay safe; it fills padding, costing no memory.
+    mutable std::atomic<std::uint32_t> m_findNext{0};
+
+public:
     // Values created by the adders; always freed by this object.
     std::vector<CJSONValue*> createdValues;
 };
