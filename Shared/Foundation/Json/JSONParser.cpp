@@ -164,10 +164,14 @@ public:
         return true;
     }
 
-    void ParseStringInto(std::u16string& out);
+    void ParseStringInto(std::u16string& out) { ReadString<true>(&out); }
+    // Reads past a string, checking it as reading it would.
+    void SkipString() { ReadString<false>(nullptr); }
     double ParseNumber();
 
 private:
+    // Reads a string into `out`, or only checks it when Keep is false.
+    template <bool Keep> void ReadString(std::u16string* out);
     void ParseLiteral(const char16_t* literal);
     std::uint32_t ReadHexEscape();
     std::size_t FindQuoteOrBackslash(std::size_t from) const;
@@ -328,16 +332,22 @@ void CJSONParser::CReader<TUnit>::AppendRun(std::u16string& out, std::size_t fro
     }
 }
 
-template <class TUnit> void CJSONParser::CReader<TUnit>::ParseStringInto(std::u16string& out)
+template <class TUnit> template <bool Keep> void CJSONParser::CReader<TUnit>::ReadString(std::u16string* out)
 {
+    const auto put = []([[maybe_unused]] std::u16string* text, [[maybe_unused]] char16_t unit) {
+        if constexpr (Keep)
+            text->push_back(unit);
+    };
     Expect(u'"');
     // Most strings hold no escape: find the closing quotation mark and copy
     // the text in one piece.
-    out.clear();
+    if constexpr (Keep)
+        out->clear();
     for (;;) {
         const std::size_t at = FindQuoteOrBackslash(p.m_position);
         if (at != p.m_position) {
-            AppendRun(out, p.m_position, at - p.m_position);
+            if constexpr (Keep)
+                AppendRun(*out, p.m_position, at - p.m_position);
             Consume(at - p.m_position);
         }
         if (AtEnd())
@@ -354,22 +364,22 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ParseStringInto(std::u1
         case u'"':
         case u'/':
         case u'\\':
-            out.push_back(escape);
+            put(out, escape);
             break;
         case u'b':
-            out.push_back(u'\b');
+            put(out, u'\b');
             break;
         case u'f':
-            out.push_back(u'\f');
+            put(out, u'\f');
             break;
         case u'n':
-            out.push_back(u'\n');
+            put(out, u'\n');
             break;
         case u'r':
-            out.push_back(u'\r');
+            put(out, u'\r');
             break;
         case u't':
-            out.push_back(u'\t');
+            put(out, u'\t');
             break;
         case u'u': {
             Consume(1);
@@ -391,10 +401,10 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ParseStringInto(std::u1
                 const std::uint32_t trail = ReadHexEscape();
                 if (trail < 0xDC00 || trail > 0xDFFF)
                     p.Fail(CJSONException::InvalidCodepoint);
-                out.push_back(static_cast<char16_t>(unit));
-                out.push_back(static_cast<char16_t>(trail));
+                put(out, static_cast<char16_t>(unit));
+                put(out, static_cast<char16_t>(trail));
             } else {
-                out.push_back(static_cast<char16_t>(unit));
+                put(out, static_cast<char16_t>(unit));
             }
             continue; // the hex digits are consumed already
         }
@@ -684,7 +694,7 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::SkipValue()
 {
     switch (Peek()) {
     case u'"':
-        ParseStringInto(p.m_scratch);
+        SkipString();
         return;
     case u't':
         ParseLiteral(u"true");
@@ -703,7 +713,7 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::SkipValue()
         while (NextEntry(u'}')) {
             if (Current() != u'"')
                 p.Fail(CJSONException::UnexpectedCharacter);
-            ParseStringInto(p.m_scratch);
+            SkipString();
             SkipWhitespace();
             Expect(u':');
             SkipValue();

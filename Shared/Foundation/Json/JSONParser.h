@@ -140,8 +140,6 @@ private:
     // Per nesting level, the members of the object being read. A deque, so
     // that adding a level never moves the buffers of the levels above.
     std::deque<std::vector<CJSONMembers::value_type>> m_pendingMembers;
-    // Text of strings and names that SkipValue reads and drops.
-    std::u16string m_scratch;
 };
 
 } // namespace qmt_json

@@ -173,8 +173,9 @@ TEST(JSONObject, FindAnswersQuestionsInAnyOrder)
         const CJSONValue* value = object.Find(name);
         const bool present = std::find(names.begin(), names.end(), name) != names.end();
         ASSERT_EQ(value != nullptr, present) << std::string(name.begin(), name.end());
-        if (present)
+        if (present) {
             EXPECT_EQ(static_cast<const CJSONNumber*>(value)->value, double(name[0]));
+        }
     };
     for (const std::u16string& name : names)
         check(name);
