@@ -170,6 +170,24 @@ public:
     double ParseNumber();
 
 private:
+    // Reads past the string that comes next when it is plainly written as
+    // `name` (ASCII, no escapes); false, with nothing read, otherwise.
+    bool SkipSameName(const std::u16string& name)
+    {
+        const std::size_t size = name.size();
+        const std::size_t start = p.m_position;
+        if (p.m_length - start < size + 2)
+            return false;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char16_t c = name[i];
+            if (c >= 0x80 || c == u'"' || c == u'\\' || At(start + 1 + i) != c)
+                return false;
+        }
+        if (At(start + 1 + size) != u'"')
+            return false;
+        Consume(size + 2);
+        return true;
+    }
     // Reads a string into `out`, or only checks it when Keep is false.
     template <bool Keep> void ReadString(std::u16string* out);
     void ParseLiteral(const char16_t* literal);
@@ -610,7 +628,8 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ReadObjectInto(CJSONObj
             if (used == members.size())
                 members.emplace_back(std::u16string(), nullptr);
             CJSONMembers::value_type& member = members[used];
-            ParseStringInto(member.first);
+            if (!SkipSameName(member.first))
+                ParseStringInto(member.first);
             SkipWhitespace();
             Expect(u':');
             ReadValueInto(member.second, &object);

@@ -138,6 +138,11 @@ TEST(JSONPull, ReusedObjectReadsEveryShape)
         u"{\"z\": 1, \"a\": 2, \"z\": 3, \"m\": {\"n\": false}}",
         u"{}",
         u"{\"b\": \"a longer text than before, to grow the buffer\", \"c\": false}",
+        // Names written with escapes, and names that hold what needs one.
+        u"{\"\\u0062\": 1, \"c\\\"\": 2}",
+        u"{\"b\": 3, \"c\\\"\": 4}",
+        u"{\"b\\\\\": 5, \"\u00e9\": 6}",
+        u"{\"b\\\\\": 7, \"\u00e9\": 8}",
     };
     std::u16string text = u"[";
     for (const std::u16string& item : items)
@@ -227,6 +232,27 @@ TEST(JSONPull, Utf8ReadsAsItsConversion)
         const std::u16string wide = qmt_unicode_lib::Utf8ToWide(utf8.data(), utf8.size(), true);
         CJSONParser converted(wide.data(), wide.size());
         EXPECT_EQ(direct.Parse()->ToString(false), converted.Parse()->ToString(false)) << utf8;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A reused name is kept only when the bytes spell it: the byte E9 on its own
+// is no "é" in UTF-8 (it is ill-formed and reads as U+FFFD).
+TEST(JSONPull, ReusedNamesInUtf8)
+{
+    const std::string text = "[{\"\xC3\xA9\": 1}, {\"\xE9\": 2}, {\"\xC3\xA9\": 3}]";
+    CJSONParser parser(text.data(), text.size());
+    CJSONObject reused(nullptr, true);
+    parser.EnterArray();
+    for (const std::u16string& name :
+         {std::u16string(u"\u00e9"), std::u16string(u"\uFFFD"), std::u16string(u"\u00e9")}) {
+        ASSERT_TRUE(parser.NextElement());
+        parser.ReadObjectInto(reused);
+        ASSERT_EQ(reused.members.size(), 1u);
+        EXPECT_EQ(reused.members.begin()->first, name);
     }
 }
 
