@@ -757,8 +757,15 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::SkipValue()
 }
 
 // Runs a reading step with the reader of the text's code units.
-#define QMT_JSON_READ(call)                                                                                  \
-    (m_text8 != nullptr ? CReader<char>(*this, m_text8).call : CReader<char16_t>(*this, m_text16).call)
+template <class TStep> decltype(auto) CJSONParser::Read(TStep step)
+{
+    if (m_text8 != nullptr) {
+        CReader<char> reader(*this, m_text8);
+        return step(reader);
+    }
+    CReader<char16_t> reader(*this, m_text16);
+    return step(reader);
+}
 
 CJSONParser::CJSONParser(const char16_t* textStart, std::size_t textLength)
     : m_text16(textStart), m_length(textStart != nullptr ? textLength : 0)
@@ -789,7 +796,7 @@ char16_t CJSONParser::Current() const
 
 CJSONValue* CJSONParser::Parse()
 {
-    CJSONValue* value = QMT_JSON_READ(ReadValue());
+    CJSONValue* value = Read([&](auto& reader) { return reader.ReadValue(); });
     if (m_root != nullptr)
         m_root->Delete();
     m_root = value;
@@ -803,60 +810,58 @@ CJSONValue* CJSONParser::TakeRoot()
 
 CJSONValue* CJSONParser::ParseValue(CJSONValue* parentValue)
 {
-    return QMT_JSON_READ(ParseValue(parentValue));
+    return Read([&](auto& reader) { return reader.ParseValue(parentValue); });
 }
 
 void CJSONParser::ParseObject(CJSONObject* object)
 {
-    QMT_JSON_READ(ParseObject(object));
+    Read([&](auto& reader) { return reader.ParseObject(object); });
 }
 
 void CJSONParser::ParseArray(CJSONArray* array)
 {
-    QMT_JSON_READ(ParseArray(array));
+    Read([&](auto& reader) { return reader.ParseArray(array); });
 }
 
 char16_t CJSONParser::Peek()
 {
-    return QMT_JSON_READ(Peek());
+    return Read([&](auto& reader) { return reader.Peek(); });
 }
 
 void CJSONParser::EnterObject()
 {
-    QMT_JSON_READ(Enter(u'{'));
+    Read([&](auto& reader) { return reader.Enter(u'{'); });
 }
 
 void CJSONParser::EnterArray()
 {
-    QMT_JSON_READ(Enter(u'['));
+    Read([&](auto& reader) { return reader.Enter(u'['); });
 }
 
 bool CJSONParser::NextMember(std::u16string& name)
 {
-    return QMT_JSON_READ(NextMember(name));
+    return Read([&](auto& reader) { return reader.NextMember(name); });
 }
 
 bool CJSONParser::NextElement()
 {
-    return QMT_JSON_READ(NextElement());
+    return Read([&](auto& reader) { return reader.NextElement(); });
 }
 
 CJSONValue* CJSONParser::ReadValue()
 {
-    return QMT_JSON_READ(ReadValue());
+    return Read([&](auto& reader) { return reader.ReadValue(); });
 }
 
 void CJSONParser::ReadObjectInto(CJSONObject& object)
 {
-    QMT_JSON_READ(ReadObjectInto(object));
+    Read([&](auto& reader) { return reader.ReadObjectInto(object); });
 }
 
 void CJSONParser::SkipValue()
 {
-    QMT_JSON_READ(SkipValue());
+    Read([&](auto& reader) { return reader.SkipValue(); });
 }
-
-#undef QMT_JSON_READ
 
 void CJSONParser::Seek(const Mark& mark)
 {

@@ -128,6 +128,7 @@ public:
 
 private:
     template <class TUnit> class CReader;
+    template <class TStep> decltype(auto) Read(TStep step);
 
     const char16_t* m_text16 = nullptr;
     const char* m_text8 = nullptr;
