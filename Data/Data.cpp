@@ -92,6 +92,30 @@ bool CData::Load(const char16_t* document, bool sorted, ProgressCallback progres
     return false;
 }
 
+bool CData::LoadUtf8(const char* document, std::size_t length, bool sorted, ProgressCallback progress,
+                     void* context)
+{
+    m_loading = true;
+    Clear();
+    if (m_loader->ParseUtf8(document, length, true, sorted, nullptr, progress, context))
+        return true;
+    Clear();
+    m_loading = false;
+    return false;
+}
+
+ITransactionLog* CData::ApplyUtf8(const char* document, std::size_t length, bool sorted,
+                                  ProgressCallback progress, void* context)
+{
+    m_loading = true;
+    auto log = std::make_unique<CTransactionLog>();
+    if (!m_loader->ParseUtf8(document, length, false, sorted, log.get(), progress, context)) {
+        m_loading = false;
+        return nullptr;
+    }
+    return log.release();
+}
+
 ITransactionLog* CData::Apply(const char16_t* document, bool sorted, ProgressCallback progress, void* context)
 {
     m_loading = true;

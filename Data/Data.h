@@ -2,11 +2,16 @@
 // CData: the data object of the module. It owns the loader, the thirteen
 // top-level collections and the built-in user specification, keeps the
 // handlers, listeners and last error, and answers the current user's rights.
+// It is the entities' context (IEntityContext) and the loader's target
+// (ILoadTarget); neither of them sees this class.
 
+#include "DataLoader.h"
+#include "EntityContext.h"
 #include "ItemBase.h"
 #include "qmt_data.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -16,13 +21,12 @@
 
 namespace qmt_data {
 
-class CDataLoader;
 class CUserSpecification;
 class CUserSpecifications;
 class CUserSettings;
 class CWorkplaces;
 
-class CData final : public IData
+class CData final : public IData, public IEntityContext, public ILoadTarget
 {
 public:
     CData();
@@ -36,6 +40,12 @@ public:
     ITransactionLog* Apply(const char16_t* document, bool sorted, ProgressCallback progress,
                            void* context) override;
     void SetMetaDataHandler(MetaDataHandler handler, void* context) override;
+    // Load and Apply of the service's UTF-8 body as it arrives, without a
+    // UTF-16 copy of the whole document beside it.
+    bool LoadUtf8(const char* document, std::size_t length, bool sorted, ProgressCallback progress,
+                  void* context);
+    ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
+                               ProgressCallback progress, void* context);
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserSpecifications* GetUserSpecifications() override;
     IUserSettings* GetUserSettings() override;
@@ -70,28 +80,29 @@ public:
     bool IsHoliday(std::uint32_t date) override;
     const char16_t* GetAccessLevelName(std::int32_t level) override;
 
-    // Inside the module: the loader's and the collections' side.
+    // IEntityContext and ILoadTarget: the collections' and the loader's side.
+    IData* Data() override { return this; }
     // The top-level collection of a data-type number 1 to 13.
-    CItemsBase& TopLevel(std::int32_t type);
-    void InvalidateCaches();
-    void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys);
-    bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json);
-    void CallLoadedHandler();
-    void SetLastError(std::u16string message, std::int32_t code);
-    void SetLoaded(bool loaded) { m_loaded = loaded; }
-    void SetLoading(bool loading) { m_loading = loading; }
+    CItemsBase& TopLevel(std::int32_t type) override;
+    void InvalidateCaches() override;
+    void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys) override;
+    bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json) override;
+    void CallLoadedHandler() override;
+    void SetLastError(std::u16string message, std::int32_t code) override;
+    void SetLoaded(bool loaded) override { m_loaded = loaded; }
+    void SetLoading(bool loading) override { m_loading = loading; }
     // Sets the access level that the restricted-access list gives an employee.
-    void SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level);
+    void SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level) override;
     // The level every employee gets after a document when the current user is
     // not restricted: 2 for full rights, 1 otherwise (read-only rights, no
     // current user, or rights the module does not know).
-    std::int32_t UnrestrictedEmployeeAccessLevel();
+    std::int32_t UnrestrictedEmployeeAccessLevel() override;
     // True when any group or employee access entry grants read-and-write.
-    bool AnyAccessGrantsReadWrite();
+    bool AnyAccessGrantsReadWrite() override;
     // A user specification leaves the data: when it is the current user, there
     // is no current user until the host sets one again (nothing may point into
     // the freed specification).
-    void UserSpecificationRemoved(const IUserSpecification* specification);
+    void UserSpecificationRemoved(const IUserSpecification* specification) override;
     // Puts a collection in the place of a top-level type whose entity this
     // build does not read yet (keeping the order of clearing). The module's
     // own tests use it to drive the loader through parents and children.

@@ -13,6 +13,8 @@ packages=(
     libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the reference parser the benchmarks measure beside (benchmarks only)
+    rapidjson-dev
     # tools the tests call: certificates, zip checks, PDF checks, a display
     openssl zip unzip poppler-utils xvfb xauth
     # running: the system's CA store that HTTPS trusts by default, and a font

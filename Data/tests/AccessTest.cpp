@@ -130,6 +130,44 @@ TEST(Access, GroupLevelsAreInheritedFromTheNearestEntryAbove)
     }
 }
 
+// A group without an entry of its own takes the level of the nearest group
+// above it that has one, however far up that is.
+TEST(Access, GroupWithoutAnEntryInheritsTheNearestAncestorsLevel)
+{
+    // Root 1; 2 below 1; 3 below 2; 5 below 3; 6 below 1.
+    const std::u16string groups =
+        u"{\"group\": {\"cu\": [{\"id\": 1}, {\"id\": 2, \"parent_group_id\": 1},"
+        u" {\"id\": 3, \"parent_group_id\": 2}, {\"id\": 5, \"parent_group_id\": 3},"
+        u" {\"id\": 6, \"parent_group_id\": 1}]}, \"group_access\": {\"cu\": [";
+    const struct
+    {
+        std::u16string entries;
+        std::int32_t group;
+        std::int32_t expected;
+    } cases[] = {
+        {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 2, \"permissions\": \"read-and-write\"}", 3,
+         AccessReadWrite},
+        {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 2, \"permissions\": \"read-and-write\"}", 5,
+         AccessReadWrite}, // two levels up, past a group without an entry
+        {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 2, \"permissions\": \"read-and-write\"}", 6, -1},
+        {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 2, \"permissions\": \"read-and-write\"},"
+         u" {\"id\": 2, \"collaborator_id\": 7, \"group_id\": 3, \"permissions\": \"read-only\"}",
+         5, AccessReadOnly}, // the nearest entry, not the first one above
+        {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 1, \"permissions\": \"read-only\"},"
+         u" {\"id\": 2, \"collaborator_id\": 8, \"group_id\": 3, \"permissions\": \"read-and-write\"}",
+         5, AccessReadOnly}, // another collaborator's entry in between does not count
+    };
+    for (const auto& c : cases) {
+        TestData t;
+        t.isAdmin = false;
+        t.rights = RightsRestricted;
+        t.collaboratorId = 7;
+        t.Load(groups + c.entries + u"]}}");
+        EXPECT_EQ(ResolveGroupAccessLevel(&t.data, t.Group(c.group)), c.expected) << "case " << (&c - cases);
+        EXPECT_EQ(t.data.GetGroupAccessLevel(t.Group(c.group)), c.expected) << "case " << (&c - cases);
+    }
+}
+
 TEST(Access, AnyReadWriteEntryOfAnyCollaborator)
 {
     Organisation t;

@@ -18,12 +18,11 @@ class ParsedObject
 public:
     explicit ParsedObject(const std::u16string& text) : m_text(text), m_parser(m_text.data(), m_text.size())
     {
-        m_parser.root = m_parser.ParseValue(nullptr);
-        m_parser.ParseObject(static_cast<qmt_json::CJSONObject*>(m_parser.root));
+        m_parser.Parse();
     }
     const qmt_json::CJSONObject& operator*() const
     {
-        return *static_cast<qmt_json::CJSONObject*>(m_parser.root);
+        return *static_cast<qmt_json::CJSONObject*>(m_parser.Root());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "DataLoader.h"
 #include "TestSupport.h"
+#include "Unicode.h"
 
 #include <Unicode.h>
 #include <gtest/gtest.h>
@@ -316,6 +317,61 @@ TEST(Loader, UnknownKeyFailsAnUnsortedUpdateBeforeAnythingIsApplied)
     EXPECT_EQ(log, nullptr);
     EXPECT_EQ(data.GetLastErrorCode(), ErrorUnknownKey);
     EXPECT_EQ(data.GetWorkplaces()->GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The JSON of every employee and its memberships, in collection order.
+std::u16string EmployeeTexts(CData& data)
+{
+    std::u16string texts;
+    IEmployees* employees = data.GetEmployees();
+    for (std::uint32_t i = 0; i < employees->GetCount(); ++i) {
+        IEmployee* employee = employees->GetAt(i);
+        texts += std::u16string(employee->ToJSONString()) + u"\n";
+        IMemberships* memberships = employee->GetMemberships();
+        for (std::uint32_t j = 0; j < memberships->GetCount(); ++j)
+            texts += std::u16string(memberships->GetAt(j)->ToJSONString()) + u"\n";
+    }
+    return texts;
+}
+
+// The service's UTF-8 body read directly gives what its UTF-16 conversion
+// gives: the same items, and the same failure for a broken document.
+TEST(Loader, Utf8BodyLoadsAsItsConversion)
+{
+    const std::string body =
+        "{\"group\": {\"cu\": [{\"id\": 1, \"name\": \"Zentrale\"},"
+        " {\"id\": 2, \"name\": \"K\xC3\xBC"
+        "che \xE2\x82\xAC\", \"parent_group_id\": 1}]},"
+        "\n\"employee\": {\"cu\": [{\"id\": 1, \"lastname\": \"B\xC3\xA4"
+        "cker\","
+        " \"firstname\": \"J\\u00f6rg \xF0\x9F\x98\x80\", \"note\": \"bad \xC3 byte\"}]},"
+        "\n\"membership\": {\"cu\": [{\"id\": 5, \"employee_id\": 1, \"group_id\": 2,"
+        " \"start\": \"2024-01-01\", \"end\": null, \"rate\": 50}]}}";
+    const std::u16string text = qmt_unicode_lib::Utf8ToWide(body.data(), body.size(), true);
+    for (bool sorted : {true, false}) {
+        CData direct;
+        ASSERT_TRUE(direct.LoadUtf8(body.data(), body.size(), sorted, nullptr, nullptr))
+            << Narrow(direct.GetLastErrorMessage());
+        CData converted;
+        ASSERT_TRUE(converted.Load(text.c_str(), sorted, nullptr, nullptr));
+        EXPECT_EQ(EmployeeTexts(direct), EmployeeTexts(converted));
+        EXPECT_EQ(std::u16string(direct.GetEmployees()->GetByID(1)->GetLastname()), u"B\u00e4cker");
+    }
+
+    const std::string broken = "{\"employee\": {\"cu\": [{\"id\": 1,\n \"lastname\": \"X\" \"firstname\"}]}}";
+    const std::u16string brokenText = qmt_unicode_lib::Utf8ToWide(broken.data(), broken.size(), true);
+    CData direct;
+    EXPECT_FALSE(direct.LoadUtf8(broken.data(), broken.size(), true, nullptr, nullptr));
+    CData converted;
+    EXPECT_FALSE(converted.Load(brokenText.c_str(), true, nullptr, nullptr));
+    EXPECT_EQ(direct.GetLastErrorCode(), converted.GetLastErrorCode());
+    EXPECT_EQ(Narrow(direct.GetLastErrorMessage()), Narrow(converted.GetLastErrorMessage()));
+    // An empty body changes nothing, as an empty text does.
+    EXPECT_TRUE(direct.LoadUtf8("", 0, true, nullptr, nullptr));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "EntityTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,41 @@ std::vector<Interval> Intervals(IMemberships* memberships, IGroup* group, std::u
     for (std::uint32_t i = 0; i < count; ++i)
         result.emplace_back(starts[i], ends[i]);
     return result;
+}
+
+// The JSON of an employee's memberships, in collection order.
+std::u16string MembershipTexts(IEmployee* employee)
+{
+    std::u16string texts;
+    IMemberships* memberships = employee->GetMemberships();
+    for (std::uint32_t i = 0; i < memberships->GetCount(); ++i)
+        texts += std::u16string(memberships->GetAt(i)->ToJSONString()) + u"\n";
+    return texts;
+}
+
+// An update that moves a membership to another employee but names a group
+// that does not exist fails before the membership leaves its employee: both
+// employees keep what they had, and nothing is lost or leaked.
+TEST(Membership, RefusedMoveLeavesBothEmployeesAsTheyWere)
+{
+    Organisation t;
+    const std::u16string first = MembershipTexts(t.Employee(1));
+    const std::u16string second = MembershipTexts(t.Employee(2));
+    for (const char16_t* update :
+         {u"{\"membership\": {\"cu\": [{\"id\": 100, \"employee_id\": 2, \"group_id\": 999,"
+          u" \"start\": \"2023-06-01\", \"rate\": 50}]}}",
+          u"{\"membership\": {\"cu\": [{\"id\": 100, \"employee_id\": 2, \"start\": \"2023-06-01\","
+          u" \"group_id\": \"none\"}]}}"}) {
+        EXPECT_FALSE(t.Apply(update));
+        EXPECT_EQ(t.data.GetLastErrorCode(), ErrorInvalidData);
+        EXPECT_EQ(MembershipTexts(t.Employee(1)), first);
+        EXPECT_EQ(MembershipTexts(t.Employee(2)), second);
+    }
+    // The same move with a known group goes through.
+    EXPECT_TRUE(t.Apply(u"{\"membership\": {\"cu\": [{\"id\": 100, \"employee_id\": 2, \"group_id\": 4}]}}"));
+    EXPECT_EQ(t.Employee(1)->GetMemberships()->GetByID(100), nullptr);
+    ASSERT_NE(t.Employee(2)->GetMemberships()->GetByID(100), nullptr);
+    EXPECT_EQ(t.Employee(2)->GetMemberships()->GetByID(100)->GetGroup(), t.Group(4));
 }
 
 TEST(Membership, MemberOfTheGroupAndEveryGroupAbove)

@@ -114,7 +114,7 @@ private:
 class CTestShifts final : public qmt_data::COrderedItems<CTestShift, ITestShifts>
 {
 public:
-    CTestShifts(qmt_data::IData* root, CTestEmployee* owner, const char16_t* key)
+    CTestShifts(qmt_data::IEntityContext* root, CTestEmployee* owner, const char16_t* key)
         : COrderedItems(root), m_owner(owner), m_key(key)
     {
     }
@@ -129,7 +129,7 @@ private:
 class CTestEmployee final : public qmt_data::CItem<ITestEmployee, ITestEmployees>
 {
 public:
-    CTestEmployee(qmt_data::IData* root, ITestEmployees* collection, qmt_data::CItemsBase* items)
+    CTestEmployee(qmt_data::IEntityContext* root, ITestEmployees* collection, qmt_data::CItemsBase* items)
         : CItem(root, collection, items), m_absences(root, this, u"absence"),
           m_fixedShifts(root, this, u"fixed_shift")
     {

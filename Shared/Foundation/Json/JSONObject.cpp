@@ -88,6 +88,27 @@ CJSONMembers::const_iterator CJSONMembers::find(std::u16string_view name) const
     return at != end() && at->first == name ? at : end();
 }
 
+CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
+                                                    std::atomic<std::uint32_t>& next) const
+{
+    // A few steps forward from the hint, then a search of the whole list.
+    const std::size_t size = m_entries.size();
+    for (std::size_t at = next.load(std::memory_order_relaxed), steps = 0; at < size && steps < 4;
+         ++at, ++steps) {
+        const int order = std::u16string_view(m_entries[at].first).compare(name);
+        if (order > 0)
+            break;
+        if (order == 0) {
+            next.store(static_cast<std::uint32_t>(at + 1), std::memory_order_relaxed);
+            return begin() + static_cast<std::ptrdiff_t>(at);
+        }
+    }
+    const auto found = find(name);
+    if (found != end())
+        next.store(static_cast<std::uint32_t>(found - begin()) + 1, std::memory_order_relaxed);
+    return found;
+}
+
 CJSONObject::CJSONObject(CJSONValue* parentValue, bool ownsChildrenFlag)
     : CJSONValue(Object, parentValue), ownsChildren(ownsChildrenFlag)
 {
@@ -172,7 +193,7 @@ void CJSONObject::AddLiteral(std::u16string_view name, std::u16string_view jsonT
 
 CJSONValue* CJSONObject::Find(std::u16string_view name) const
 {
-    const auto found = members.find(name);
+    const auto found = members.FindFrom(name, m_findNext);
     return found != members.end() ? found->second : nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "JSONValue.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,11 @@ public:
 private:
     friend class CJSONObject;
     friend class CJSONParser;
+    // The member of that name, looked for first a few steps from `next`
+    // (readers usually ask for members in name order), which is then set
+    // behind the member found.
+    const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next) const;
+
     std::vector<value_type> m_entries;
 };
 
@@ -95,11 +101,18 @@ public:
 
     // Compact: {"B": 1,"a": 2}. Pretty: one member a line, indented by
     // 4 x depth + 4 blanks, the closing brace at 4 x depth blanks. Member
-    // names are written exactly as stored.
+    // names are escaped like string values.
     std::u16string ToString(bool pretty) const override;
 
     CJSONMembers members;
     bool ownsChildren;
+
+private:
+    // Where Find looks first: behind the member it found last. Atomic, so
+    // that concurrent readers stay safe; it fills padding, costing no memory.
+    mutable std::atomic<std::uint32_t> m_findNext{0};
+
+public:
     // Values created by the adders; always freed by this object.
     std::vector<CJSONValue*> createdValues;
 };

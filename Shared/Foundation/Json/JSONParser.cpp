@@ -1,5 +1,7 @@
 #include "JSONParser.h"
 
+#include "Unicode.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -22,105 +25,210 @@ bool IsDigit(char16_t c)
     return static_cast<unsigned>(c) - u'0' < 10u;
 }
 
-// The factors 0.1, 0.1 / 10, 0.1 / 10 / 10, ... that fraction digits are
-// multiplied by, each computed by dividing the previous one by 10, exactly as
-// the digit-by-digit reading defines them. Beyond the table they are 0.
-constexpr std::size_t kFractionSteps = 400;
-constexpr std::array<double, kFractionSteps> MakeFractionFactors()
-{
-    std::array<double, kFractionSteps> factors{};
-    double factor = 0.1;
-    for (double& entry : factors) {
-        entry = factor;
-        factor /= 10;
-    }
-    return factors;
-}
-constexpr std::array<double, kFractionSteps> kFractionFactors = MakeFractionFactors();
-
-// Powers of ten up to 1e22 are exact doubles, as std::pow returns them.
-constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-double PowerOfTen(std::int32_t exponent)
-{
-    return exponent < static_cast<std::int32_t>(kExactPowers.size()) ? kExactPowers[exponent]
-                                                                     : std::pow(10.0, exponent);
-}
-
-// The double nearest to a run of decimal digits; infinity when out of range.
-double NearestDouble(const char16_t* first, const char16_t* last)
-{
-    std::string digits(first, last); // ASCII digits only
-    double result = 0.0;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), result).ec ==
-        std::errc::result_out_of_range)
-        return std::numeric_limits<double>::infinity();
-    return result;
-}
-
-// Integer parts are carried exactly in 64 bits up to here, then as a double.
-constexpr std::uint64_t kExactIntegerLimit = 1000000000000000000ULL;
+// Integers of up to this many digits are exact in 64 bits and convert to the
+// nearest double directly.
+constexpr std::size_t kExactIntegerDigits = 18;
 // Exponents beyond this give 0 or infinity anyway; reading stops growing here.
-constexpr std::int32_t kExponentLimit = 100000;
+constexpr std::int64_t kExponentLimit = 100000;
+
+// Counts the containers being read, so that hostile nesting ends in an error
+// instead of a stack overflow.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(std::int32_t& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthGuard() { --m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    std::int32_t& m_depth;
+};
+
+using Members = std::vector<CJSONMembers::value_type>;
+
+// Puts members that did not arrive in name order into order; a repeated name
+// keeps the first value and the later ones are freed.
+void SortMembers(Members& members)
+{
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        if (members[i].first == members[kept].first)
+            members[i].second->Delete();
+        else if (++kept != i)
+            members[kept] = std::move(members[i]);
+    }
+    members.resize(kept + 1);
+}
 
 } // namespace
 
-CJSONParser::CJSONParser(const char16_t* textStart, std::size_t textLength)
-    : text(textStart), length(textStart != nullptr ? textLength : 0)
+// The reading itself, for one kind of code unit. It works on the parser's
+// position, line and column, so that the tree and the pull interface share
+// one state.
+template <class TUnit> class CJSONParser::CReader
 {
-}
+public:
+    CReader(CJSONParser& parser, const TUnit* text) : p(parser), m_text(text) {}
 
-CJSONParser::~CJSONParser()
-{
-    if (root != nullptr)
-        root->Delete();
-}
+    char16_t At(std::size_t index) const
+    {
+        return static_cast<char16_t>(static_cast<std::make_unsigned_t<TUnit>>(m_text[index]));
+    }
+    bool AtEnd() const { return p.m_position >= p.m_length; }
+    char16_t Current() const { return At(p.m_position); }
 
-void CJSONParser::Fail(std::int32_t code) const
-{
-    throw CJSONException(code, line, column);
-}
+    void Consume(std::size_t count)
+    {
+        p.m_position += count;
+        // Unsigned arithmetic: a line longer than 2^31 characters wraps
+        // instead of overflowing.
+        p.m_column = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.m_column) +
+                                               static_cast<std::uint32_t>(count));
+    }
+    void SkipWhitespace()
+    {
+        if (p.m_position < p.m_length && At(p.m_position) > u' ')
+            return; // the common case: nothing to skip
+        SkipWhitespaceRun();
+    }
+    void SkipWhitespaceRun();
+    void Expect(char16_t character)
+    {
+        if (AtEnd())
+            p.Fail(CJSONException::UnexpectedEnd);
+        if (Current() != character)
+            p.Fail(CJSONException::UnexpectedCharacter);
+        Consume(1);
+    }
+    // The next character after whitespace; the end is an error.
+    char16_t Peek()
+    {
+        SkipWhitespace();
+        if (AtEnd())
+            p.Fail(CJSONException::UnexpectedEnd);
+        return Current();
+    }
 
-void CJSONParser::SkipWhitespaceRun()
+    CJSONValue* ParseValue(CJSONValue* parentValue);
+    void ParseObject(CJSONObject* object);
+    void ParseArray(CJSONArray* array);
+    void FillContainer(CJSONValue* value)
+    {
+        if (value->type == CJSONValue::Object)
+            ParseObject(static_cast<CJSONObject*>(value));
+        else if (value->type == CJSONValue::Array)
+            ParseArray(static_cast<CJSONArray*>(value));
+    }
+    CJSONValue* ReadValue()
+    {
+        std::unique_ptr<CJSONValue> value(ParseValue(nullptr));
+        FillContainer(value.get());
+        return value.release();
+    }
+    void ReadObjectInto(CJSONObject& object);
+    void SkipValue();
+
+    void Enter(char16_t bracket)
+    {
+        if (Peek() != bracket)
+            p.Fail(CJSONException::UnexpectedCharacter);
+        if (++p.m_depth > maxDepth)
+            p.Fail(CJSONException::TooDeep);
+        Consume(1);
+    }
+    bool NextMember(std::u16string& name)
+    {
+        if (!NextEntry(u'}')) {
+            --p.m_depth;
+            return false;
+        }
+        if (Current() != u'"')
+            p.Fail(CJSONException::UnexpectedCharacter);
+        ParseStringInto(name);
+        SkipWhitespace();
+        Expect(u':');
+        return true;
+    }
+    bool NextElement()
+    {
+        if (!NextEntry(u']')) {
+            --p.m_depth;
+            return false;
+        }
+        // What reading the element would refuse at once.
+        if (Current() == u']' || Current() == u',')
+            p.Fail(CJSONException::UnexpectedCharacter);
+        return true;
+    }
+
+    void ParseStringInto(std::u16string& out) { ReadString<true>(&out); }
+    // Reads past a string, checking it as reading it would.
+    void SkipString() { ReadString<false>(nullptr); }
+    double ParseNumber();
+
+private:
+    // Reads past the string that comes next when it is plainly written as
+    // `name` (ASCII, no escapes); false, with nothing read, otherwise.
+    bool SkipSameName(const std::u16string& name)
+    {
+        const std::size_t size = name.size();
+        const std::size_t start = p.m_position;
+        if (p.m_length - start < size + 2)
+            return false;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char16_t c = name[i];
+            if (c >= 0x80 || c == u'"' || c == u'\\' || At(start + 1 + i) != c)
+                return false;
+        }
+        if (At(start + 1 + size) != u'"')
+            return false;
+        Consume(size + 2);
+        return true;
+    }
+    // Reads a string into `out`, or only checks it when Keep is false.
+    template <bool Keep> void ReadString(std::u16string* out);
+    void ParseLiteral(const char16_t* literal);
+    std::uint32_t ReadHexEscape();
+    std::size_t FindQuoteOrBackslash(std::size_t from) const;
+    void AppendRun(std::u16string& out, std::size_t from, std::size_t count) const;
+    // Steps to the next member or element, behind an optional comma; false
+    // (with the bracket read) at the closing bracket.
+    bool NextEntry(char16_t closing);
+    void ReadValueInto(CJSONValue*& slot, CJSONValue* parentValue);
+
+    CJSONParser& p;
+    const TUnit* m_text;
+};
+
+template <class TUnit> void CJSONParser::CReader<TUnit>::SkipWhitespaceRun()
 {
-    std::size_t at = position;
-    std::uint32_t atColumn = static_cast<std::uint32_t>(column);
-    while (at < length) {
-        const char16_t c = text[at];
+    std::size_t at = p.m_position;
+    std::uint32_t atColumn = static_cast<std::uint32_t>(p.m_column);
+    while (at < p.m_length) {
+        const char16_t c = At(at);
         if (c == u' ' || c == u'\t' || c == u'\r') {
             ++atColumn;
         } else if (c == u'\n') {
-            ++line;
+            ++p.m_line;
             atColumn = 1;
         } else {
             break;
         }
         ++at;
     }
-    const bool skipped = at != position;
-    position = at;
-    column = static_cast<std::int32_t>(atColumn);
-    if (skipped && at >= length)
-        Fail(CJSONException::UnexpectedEnd);
+    const bool skipped = at != p.m_position;
+    p.m_position = at;
+    p.m_column = static_cast<std::int32_t>(atColumn);
+    if (skipped && at >= p.m_length)
+        p.Fail(CJSONException::UnexpectedEnd);
 }
 
-void CJSONParser::Expect(char16_t character)
+template <class TUnit> CJSONValue* CJSONParser::CReader<TUnit>::ParseValue(CJSONValue* parentValue)
 {
-    if (AtEnd())
-        Fail(CJSONException::UnexpectedEnd);
-    if (text[position] != character)
-        Fail(CJSONException::UnexpectedCharacter);
-    Consume(1);
-}
-
-CJSONValue* CJSONParser::ParseValue(CJSONValue* parentValue)
-{
-    SkipWhitespace();
-    if (AtEnd())
-        Fail(CJSONException::UnexpectedEnd);
-    switch (text[position]) {
+    switch (Peek()) {
     case u'"': {
         std::u16string value;
         ParseStringInto(value);
@@ -152,28 +260,28 @@ CJSONValue* CJSONParser::ParseValue(CJSONValue* parentValue)
         ParseLiteral(u"null");
         return new CJSONNull(parentValue);
     default:
-        Fail(CJSONException::UnexpectedCharacter);
+        p.Fail(CJSONException::UnexpectedCharacter);
     }
 }
 
-void CJSONParser::ParseLiteral(const char16_t* literal)
+template <class TUnit> void CJSONParser::CReader<TUnit>::ParseLiteral(const char16_t* literal)
 {
     for (; *literal != 0; ++literal) {
         if (AtEnd())
-            Fail(CJSONException::UnexpectedEnd);
-        if (text[position] != *literal)
-            Fail(CJSONException::UnexpectedCharacter);
+            p.Fail(CJSONException::UnexpectedEnd);
+        if (Current() != *literal)
+            p.Fail(CJSONException::UnexpectedCharacter);
         Consume(1);
     }
 }
 
-std::uint32_t CJSONParser::ReadHexEscape()
+template <class TUnit> std::uint32_t CJSONParser::CReader<TUnit>::ReadHexEscape()
 {
     std::uint32_t unit = 0;
     for (int i = 0; i < 4; ++i) {
         if (AtEnd())
-            Fail(CJSONException::UnexpectedEnd);
-        const char16_t c = text[position];
+            p.Fail(CJSONException::UnexpectedEnd);
+        const char16_t c = Current();
         std::uint32_t digit;
         if (c >= u'0' && c <= u'9')
             digit = c - u'0';
@@ -182,7 +290,7 @@ std::uint32_t CJSONParser::ReadHexEscape()
         else if (c >= u'A' && c <= u'F')
             digit = c - u'A' + 10;
         else
-            Fail(CJSONException::InvalidEscape);
+            p.Fail(CJSONException::InvalidEscape);
         unit = unit * 16 + digit;
         Consume(1);
     }
@@ -190,249 +298,278 @@ std::uint32_t CJSONParser::ReadHexEscape()
 }
 
 // The index of the first quotation mark or backslash at or after from, or
-// length. Eight code units at a time where the processor allows, never
-// reading beyond length.
-std::size_t CJSONParser::FindQuoteOrBackslash(std::size_t from) const
+// the length. Sixteen bytes of one register at a time where the processor
+// allows, never reading beyond the length.
+template <class TUnit> std::size_t CJSONParser::CReader<TUnit>::FindQuoteOrBackslash(std::size_t from) const
 {
     std::size_t at = from;
+    const std::size_t length = p.m_length;
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16(u'"');
-    const __m128i backslash = _mm_set1_epi16(u'\\');
-    for (; at + 8 <= length; at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)));
+    constexpr std::size_t kUnits = 16 / sizeof(TUnit);
+    for (; at + kUnits <= length; at += kUnits) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text + at));
+        int mask;
+        if constexpr (sizeof(TUnit) == 1)
+            mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(units, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(units, _mm_set1_epi8('\\'))));
+        else
+            mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
+                                                  _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\'))));
         if (mask != 0)
-            return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+            return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / sizeof(TUnit);
     }
 #endif
-    while (at < length && text[at] != u'"' && text[at] != u'\\')
+    while (at < length && At(at) != u'"' && At(at) != u'\\')
         ++at;
     return at;
 }
 
-void CJSONParser::ParseStringInto(std::u16string& out)
+// Appends a run of string text without escapes. UTF-8 is widened in one
+// piece while it is ASCII; a run with other bytes goes through the program's
+// UTF-8 converter (a run never splits a sequence: bytes of multi-byte
+// sequences are never quotation marks or backslashes).
+template <class TUnit>
+void CJSONParser::CReader<TUnit>::AppendRun(std::u16string& out, std::size_t from, std::size_t count) const
 {
+    const TUnit* run = m_text + from;
+    if constexpr (sizeof(TUnit) == 2) {
+        out.append(run, count);
+    } else {
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            high |= static_cast<unsigned char>(run[i]);
+        if ((high & 0x80) != 0) {
+            out += qmt_unicode_lib::Utf8ToWide(run, count, false);
+            return;
+        }
+        const std::size_t start = out.size();
+        out.resize(start + count);
+        char16_t* target = out.data() + start;
+        for (std::size_t i = 0; i < count; ++i)
+            target[i] = static_cast<char16_t>(run[i]);
+    }
+}
+
+template <class TUnit> template <bool Keep> void CJSONParser::CReader<TUnit>::ReadString(std::u16string* out)
+{
+    const auto put = []([[maybe_unused]] std::u16string* text, [[maybe_unused]] char16_t unit) {
+        if constexpr (Keep)
+            text->push_back(unit);
+    };
     Expect(u'"');
-    const char16_t* const data = text;
     // Most strings hold no escape: find the closing quotation mark and copy
     // the text in one piece.
-    std::size_t at = FindQuoteOrBackslash(position);
-    out.assign(data + position, at - position);
-    Consume(at - position);
+    if constexpr (Keep)
+        out->clear();
     for (;;) {
+        const std::size_t at = FindQuoteOrBackslash(p.m_position);
+        if (at != p.m_position) {
+            if constexpr (Keep)
+                AppendRun(*out, p.m_position, at - p.m_position);
+            Consume(at - p.m_position);
+        }
         if (AtEnd())
-            Fail(CJSONException::UnexpectedEnd);
-        const char16_t c = data[position];
-        if (c == u'"') {
+            p.Fail(CJSONException::UnexpectedEnd);
+        if (Current() == u'"') {
             Consume(1);
             return;
         }
-        if (c != u'\\') {
-            at = FindQuoteOrBackslash(position);
-            out.append(data + position, at - position);
-            Consume(at - position);
-            continue;
-        }
-        Consume(1);
+        Consume(1); // the backslash
         if (AtEnd())
-            Fail(CJSONException::UnexpectedEnd);
-        const char16_t escape = data[position];
+            p.Fail(CJSONException::UnexpectedEnd);
+        const char16_t escape = Current();
         switch (escape) {
         case u'"':
         case u'/':
         case u'\\':
-            out.push_back(escape);
+            put(out, escape);
             break;
         case u'b':
-            out.push_back(u'\b');
+            put(out, u'\b');
             break;
         case u'f':
-            out.push_back(u'\f');
+            put(out, u'\f');
             break;
         case u'n':
-            out.push_back(u'\n');
+            put(out, u'\n');
             break;
         case u'r':
-            out.push_back(u'\r');
+            put(out, u'\r');
             break;
         case u't':
-            out.push_back(u'\t');
+            put(out, u'\t');
             break;
         case u'u': {
             Consume(1);
             const std::uint32_t unit = ReadHexEscape();
             if (unit >= 0xDC00 && unit <= 0xDFFF)
-                Fail(CJSONException::InvalidCodepoint);
+                p.Fail(CJSONException::InvalidCodepoint);
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 if (AtEnd())
-                    Fail(CJSONException::UnexpectedEnd);
-                if (data[position] != u'\\')
-                    Fail(CJSONException::NoTrailSurrogate);
-                if (position + 1 >= length) {
+                    p.Fail(CJSONException::UnexpectedEnd);
+                if (Current() != u'\\')
+                    p.Fail(CJSONException::NoTrailSurrogate);
+                if (p.m_position + 1 >= p.m_length) {
                     Consume(1);
-                    Fail(CJSONException::UnexpectedEnd);
+                    p.Fail(CJSONException::UnexpectedEnd);
                 }
-                if (data[position + 1] != u'u')
-                    Fail(CJSONException::NoTrailSurrogate);
+                if (At(p.m_position + 1) != u'u')
+                    p.Fail(CJSONException::NoTrailSurrogate);
                 Consume(2);
                 const std::uint32_t trail = ReadHexEscape();
                 if (trail < 0xDC00 || trail > 0xDFFF)
-                    Fail(CJSONException::InvalidCodepoint);
-                out.push_back(static_cast<char16_t>(unit));
-                out.push_back(static_cast<char16_t>(trail));
+                    p.Fail(CJSONException::InvalidCodepoint);
+                put(out, static_cast<char16_t>(unit));
+                put(out, static_cast<char16_t>(trail));
             } else {
-                out.push_back(static_cast<char16_t>(unit));
+                put(out, static_cast<char16_t>(unit));
             }
             continue; // the hex digits are consumed already
         }
         default:
-            Fail(CJSONException::InvalidEscape);
+            p.Fail(CJSONException::InvalidEscape);
         }
         Consume(1);
     }
 }
 
-double CJSONParser::ParseNumber()
+template <class TUnit> double CJSONParser::CReader<TUnit>::ParseNumber()
 {
-    const char16_t* const data = text;
-    std::size_t at = position;
+    const std::size_t length = p.m_length;
+    std::size_t at = p.m_position;
     // Keeps line and column right when the number is cut short.
     const auto fail = [&](std::int32_t code) {
-        Consume(at - position);
-        Fail(code);
+        Consume(at - p.m_position);
+        p.Fail(code);
     };
 
-    const bool negative = data[at] == u'-';
+    const bool negative = At(at) == u'-';
     if (negative) {
         ++at;
         if (at >= length)
             fail(CJSONException::UnexpectedEnd);
-        if (!IsDigit(data[at]))
+        if (!IsDigit(At(at)))
             fail(CJSONException::UnexpectedCharacter);
     }
-
-    double value;
-    if (data[at] == u'0') {
+    const std::size_t integerStart = at;
+    std::uint64_t integer = 0;
+    if (At(at) == u'0') {
         ++at; // a lone 0: a digit after it starts the next value
-        value = 0.0;
     } else {
-        const std::size_t digits = at;
-        std::uint64_t exact = 0;
-        while (at < length && IsDigit(data[at]) && exact < kExactIntegerLimit) {
-            exact = exact * 10 + (data[at] - u'0');
+        for (; at < length && IsDigit(At(at)); ++at)
+            integer = integer * 10 + (At(at) - u'0');
+    }
+    const std::size_t integerEnd = at;
+
+    std::size_t fractionStart = at;
+    std::size_t fractionEnd = at;
+    if (at < length && At(at) == u'.') {
+        fractionStart = ++at;
+        while (at < length && IsDigit(At(at)))
             ++at;
-        }
-        value = static_cast<double>(exact);
-        if (at < length && IsDigit(data[at])) {
-            // Beyond 64 bits: the nearest double to the whole digit run.
-            while (at < length && IsDigit(data[at]))
-                ++at;
-            value = NearestDouble(data + digits, data + at);
-        }
+        fractionEnd = at;
     }
 
-    if (at < length && data[at] == u'.') {
-        ++at;
-        std::size_t step = 0;
-        for (; at < length && IsDigit(data[at]); ++at, ++step) {
-            if (step < kFractionSteps)
-                value += (data[at] - u'0') * kFractionFactors[step];
-        }
-    }
-
-    if (at < length && (data[at] == u'e' || data[at] == u'E')) {
+    std::int64_t exponent = 0;
+    bool hasExponent = false;
+    if (at < length && (At(at) == u'e' || At(at) == u'E')) {
+        hasExponent = true;
         ++at;
         if (at >= length)
             fail(CJSONException::UnexpectedEnd);
         bool negativeExponent = false;
-        if (data[at] == u'+' || data[at] == u'-') {
-            negativeExponent = data[at] == u'-';
+        if (At(at) == u'+' || At(at) == u'-') {
+            negativeExponent = At(at) == u'-';
             ++at;
             if (at >= length)
                 fail(CJSONException::UnexpectedEnd);
         }
-        if (!IsDigit(data[at]))
+        if (!IsDigit(At(at)))
             fail(CJSONException::UnexpectedCharacter);
-        std::int32_t exponent = 0;
-        for (; at < length && IsDigit(data[at]); ++at) {
+        for (; at < length && IsDigit(At(at)); ++at) {
             if (exponent < kExponentLimit)
-                exponent = exponent * 10 + (data[at] - u'0');
+                exponent = exponent * 10 + (At(at) - u'0');
         }
-        // Zero stays zero whatever the exponent (0e400 would otherwise be
-        // 0 x infinity, not a number).
-        if (value != 0.0) {
-            const double scale = PowerOfTen(exponent);
-            value = negativeExponent ? value / scale : value * scale;
-        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    Consume(at - p.m_position);
+
+    const std::size_t integerDigits = integerEnd - integerStart;
+    if (!hasExponent && fractionEnd == fractionStart && integerDigits <= kExactIntegerDigits) {
+        // Whole numbers, the usual case: exact in 64 bits, one rounding.
+        const double value = static_cast<double>(integer);
+        return negative ? -value : value;
     }
 
-    Consume(at - position);
-    return negative ? -value : value;
+    // The nearest double to the decimal text: digits, a point only when
+    // fraction digits follow, and the exponent as read (bounded).
+    std::string digits;
+    digits.reserve(integerDigits + (fractionEnd - fractionStart) + 24);
+    if (negative)
+        digits.push_back('-');
+    for (std::size_t i = integerStart; i < integerEnd; ++i)
+        digits.push_back(static_cast<char>(At(i)));
+    if (fractionEnd != fractionStart) {
+        digits.push_back('.');
+        for (std::size_t i = fractionStart; i < fractionEnd; ++i)
+            digits.push_back(static_cast<char>(At(i)));
+    }
+    if (exponent != 0) {
+        digits.push_back('e');
+        digits += std::to_string(exponent);
+    }
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: infinite when the first significant digit
+        // stands at a positive power of ten, zero otherwise.
+        std::int64_t magnitude = exponent;
+        if (integer != 0 || integerDigits > 1) {
+            magnitude += static_cast<std::int64_t>(integerDigits) - 1;
+        } else {
+            std::size_t i = fractionStart;
+            while (i < fractionEnd && At(i) == u'0')
+                ++i;
+            magnitude -= static_cast<std::int64_t>(i - fractionStart) + 1;
+        }
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -value : value;
+    }
+    return value;
 }
 
-bool CJSONParser::NextEntry(char16_t closing)
+template <class TUnit> bool CJSONParser::CReader<TUnit>::NextEntry(char16_t closing)
 {
-    SkipWhitespace();
-    if (AtEnd())
-        Fail(CJSONException::UnexpectedEnd);
-    if (text[position] == closing) {
+    if (Peek() == closing) {
         Consume(1);
         return false;
     }
     // The comma is optional, and one before the first entry is accepted.
-    if (text[position] == u',') {
+    if (Current() == u',') {
         Consume(1);
-        SkipWhitespace();
-        if (AtEnd())
-            Fail(CJSONException::UnexpectedEnd);
+        Peek();
     }
     return true;
 }
 
-void CJSONParser::FillContainer(CJSONValue* value)
+template <class TUnit> void CJSONParser::CReader<TUnit>::ParseObject(CJSONObject* object)
 {
-    if (value->type == CJSONValue::Object)
-        ParseObject(static_cast<CJSONObject*>(value));
-    else if (value->type == CJSONValue::Array)
-        ParseArray(static_cast<CJSONArray*>(value));
-}
-
-namespace {
-
-// Counts the containers being read, so that hostile nesting ends in an error
-// instead of a stack overflow.
-class DepthGuard
-{
-public:
-    explicit DepthGuard(std::int32_t& depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    std::int32_t& m_depth;
-};
-
-} // namespace
-
-void CJSONParser::ParseObject(CJSONObject* object)
-{
-    DepthGuard depth(m_depth);
-    if (m_depth > maxDepth)
-        Fail(CJSONException::TooDeep);
+    DepthGuard depth(p.m_depth);
+    if (p.m_depth > maxDepth)
+        p.Fail(CJSONException::TooDeep);
     Expect(u'{');
     // Members are gathered in a buffer kept per nesting level and moved into
     // the object in one piece at the end: one allocation per object.
-    if (m_pendingMembers.size() < static_cast<std::size_t>(m_depth))
-        m_pendingMembers.resize(static_cast<std::size_t>(m_depth));
-    std::vector<CJSONMembers::value_type>& pending = m_pendingMembers[static_cast<std::size_t>(m_depth) - 1];
+    if (p.m_pendingMembers.size() < static_cast<std::size_t>(p.m_depth))
+        p.m_pendingMembers.resize(static_cast<std::size_t>(p.m_depth));
+    Members& pending = p.m_pendingMembers[static_cast<std::size_t>(p.m_depth) - 1];
     pending.clear();
     bool inOrder = true;
     try {
         while (NextEntry(u'}')) {
-            if (text[position] != u'"')
-                Fail(CJSONException::UnexpectedCharacter);
+            if (Current() != u'"')
+                p.Fail(CJSONException::UnexpectedCharacter);
             std::u16string name;
             ParseStringInto(name);
             SkipWhitespace();
@@ -452,29 +589,18 @@ void CJSONParser::ParseObject(CJSONObject* object)
         pending.clear();
         throw;
     }
-    if (!inOrder) {
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const auto& left, const auto& right) { return left.first < right.first; });
-        // A repeated name keeps the first value; the later ones are freed.
-        std::size_t kept = 0;
-        for (std::size_t i = 1; i < pending.size(); ++i) {
-            if (pending[i].first == pending[kept].first)
-                pending[i].second->Delete();
-            else if (++kept != i)
-                pending[kept] = std::move(pending[i]);
-        }
-        pending.resize(kept + 1);
-    }
+    if (!inOrder)
+        SortMembers(pending);
     object->members.m_entries.assign(std::make_move_iterator(pending.begin()),
                                      std::make_move_iterator(pending.end()));
     pending.clear();
 }
 
-void CJSONParser::ParseArray(CJSONArray* array)
+template <class TUnit> void CJSONParser::CReader<TUnit>::ParseArray(CJSONArray* array)
 {
-    DepthGuard depth(m_depth);
-    if (m_depth > maxDepth)
-        Fail(CJSONException::TooDeep);
+    DepthGuard depth(p.m_depth);
+    if (p.m_depth > maxDepth)
+        p.Fail(CJSONException::TooDeep);
     Expect(u'[');
     while (NextEntry(u']')) {
         std::unique_ptr<CJSONValue> value(ParseValue(array));
@@ -482,6 +608,267 @@ void CJSONParser::ParseArray(CJSONArray* array)
         array->elements.push_back(value.get());
         value.release();
     }
+}
+
+template <class TUnit> void CJSONParser::CReader<TUnit>::ReadObjectInto(CJSONObject& object)
+{
+    if (Peek() != u'{')
+        p.Fail(CJSONException::UnexpectedCharacter);
+    DepthGuard depth(p.m_depth);
+    if (p.m_depth > maxDepth)
+        p.Fail(CJSONException::TooDeep);
+    Consume(1);
+    Members& members = object.members.m_entries;
+    std::size_t used = 0;
+    bool inOrder = true;
+    try {
+        while (NextEntry(u'}')) {
+            if (Current() != u'"')
+                p.Fail(CJSONException::UnexpectedCharacter);
+            if (used == members.size())
+                members.emplace_back(std::u16string(), nullptr);
+            CJSONMembers::value_type& member = members[used];
+            if (!SkipSameName(member.first))
+                ParseStringInto(member.first);
+            SkipWhitespace();
+            Expect(u':');
+            ReadValueInto(member.second, &object);
+            if (used > 0 && !(members[used - 1].first < member.first))
+                inOrder = false;
+            ++used;
+        }
+    } catch (...) {
+        for (const auto& member : members)
+            if (member.second != nullptr && !member.second->detached)
+                member.second->Delete();
+        members.clear();
+        throw;
+    }
+    for (std::size_t i = used; i < members.size(); ++i)
+        if (!members[i].second->detached)
+            members[i].second->Delete();
+    members.resize(used);
+    if (!inOrder)
+        SortMembers(members);
+}
+
+// Reads the next value into a member's slot, reusing the value there when it
+// is of the same kind (a string keeps its buffer). A detached value belongs
+// to its holder and is left alone.
+template <class TUnit>
+void CJSONParser::CReader<TUnit>::ReadValueInto(CJSONValue*& slot, CJSONValue* parentValue)
+{
+    CJSONValue* const old = slot != nullptr && !slot->detached ? slot : nullptr;
+    const auto replace = [&](CJSONValue* fresh) {
+        if (old != nullptr)
+            old->Delete();
+        slot = fresh;
+    };
+    const char16_t c = Peek();
+    switch (c) {
+    case u'"':
+        if (old != nullptr && old->type == CJSONValue::String) {
+            ParseStringInto(static_cast<CJSONString*>(old)->text);
+        } else {
+            std::u16string text;
+            ParseStringInto(text);
+            replace(new CJSONString(std::move(text), parentValue));
+        }
+        return;
+    case u't':
+    case u'f': {
+        const bool flag = c == u't';
+        ParseLiteral(flag ? u"true" : u"false");
+        if (old != nullptr && old->type == CJSONValue::Boolean)
+            static_cast<CJSONBoolean*>(old)->value = flag ? 1 : 0;
+        else
+            replace(new CJSONBoolean(flag, parentValue));
+        return;
+    }
+    case u'n':
+        ParseLiteral(u"null");
+        if (old == nullptr || old->type != CJSONValue::Null)
+            replace(new CJSONNull(parentValue));
+        return;
+    case u'{':
+    case u'[': {
+        std::unique_ptr<CJSONValue> value(ParseValue(parentValue));
+        FillContainer(value.get());
+        replace(value.release());
+        return;
+    }
+    default:
+        if (c != u'-' && !IsDigit(c))
+            p.Fail(CJSONException::UnexpectedCharacter);
+        const double number = ParseNumber();
+        if (old != nullptr && old->type == CJSONValue::Number)
+            static_cast<CJSONNumber*>(old)->value = number;
+        else
+            replace(new CJSONNumber(number, parentValue));
+        return;
+    }
+}
+
+template <class TUnit> void CJSONParser::CReader<TUnit>::SkipValue()
+{
+    switch (Peek()) {
+    case u'"':
+        SkipString();
+        return;
+    case u't':
+        ParseLiteral(u"true");
+        return;
+    case u'f':
+        ParseLiteral(u"false");
+        return;
+    case u'n':
+        ParseLiteral(u"null");
+        return;
+    case u'{': {
+        DepthGuard depth(p.m_depth);
+        if (p.m_depth > maxDepth)
+            p.Fail(CJSONException::TooDeep);
+        Consume(1);
+        while (NextEntry(u'}')) {
+            if (Current() != u'"')
+                p.Fail(CJSONException::UnexpectedCharacter);
+            SkipString();
+            SkipWhitespace();
+            Expect(u':');
+            SkipValue();
+        }
+        return;
+    }
+    case u'[': {
+        DepthGuard depth(p.m_depth);
+        if (p.m_depth > maxDepth)
+            p.Fail(CJSONException::TooDeep);
+        Consume(1);
+        while (NextEntry(u']'))
+            SkipValue();
+        return;
+    }
+    default:
+        if (Current() != u'-' && !IsDigit(Current()))
+            p.Fail(CJSONException::UnexpectedCharacter);
+        ParseNumber();
+        return;
+    }
+}
+
+// Runs a reading step with the reader of the text's code units.
+template <class TStep> decltype(auto) CJSONParser::Read(TStep step)
+{
+    if (m_text8 != nullptr) {
+        CReader<char> reader(*this, m_text8);
+        return step(reader);
+    }
+    CReader<char16_t> reader(*this, m_text16);
+    return step(reader);
+}
+
+CJSONParser::CJSONParser(const char16_t* textStart, std::size_t textLength)
+    : m_text16(textStart), m_length(textStart != nullptr ? textLength : 0)
+{
+}
+
+CJSONParser::CJSONParser(const char* utf8Start, std::size_t utf8Length)
+    : m_text8(utf8Start), m_length(utf8Start != nullptr ? utf8Length : 0)
+{
+}
+
+CJSONParser::~CJSONParser()
+{
+    if (m_root != nullptr)
+        m_root->Delete();
+}
+
+void CJSONParser::Fail(std::int32_t code) const
+{
+    throw CJSONException(code, m_line, m_column);
+}
+
+char16_t CJSONParser::Current() const
+{
+    return m_text8 != nullptr ? static_cast<char16_t>(static_cast<unsigned char>(m_text8[m_position]))
+                              : m_text16[m_position];
+}
+
+CJSONValue* CJSONParser::Parse()
+{
+    CJSONValue* value = Read([&](auto& reader) { return reader.ReadValue(); });
+    if (m_root != nullptr)
+        m_root->Delete();
+    m_root = value;
+    return m_root;
+}
+
+CJSONValue* CJSONParser::TakeRoot()
+{
+    return std::exchange(m_root, nullptr);
+}
+
+CJSONValue* CJSONParser::ParseValue(CJSONValue* parentValue)
+{
+    return Read([&](auto& reader) { return reader.ParseValue(parentValue); });
+}
+
+void CJSONParser::ParseObject(CJSONObject* object)
+{
+    Read([&](auto& reader) { return reader.ParseObject(object); });
+}
+
+void CJSONParser::ParseArray(CJSONArray* array)
+{
+    Read([&](auto& reader) { return reader.ParseArray(array); });
+}
+
+char16_t CJSONParser::Peek()
+{
+    return Read([&](auto& reader) { return reader.Peek(); });
+}
+
+void CJSONParser::EnterObject()
+{
+    Read([&](auto& reader) { return reader.Enter(u'{'); });
+}
+
+void CJSONParser::EnterArray()
+{
+    Read([&](auto& reader) { return reader.Enter(u'['); });
+}
+
+bool CJSONParser::NextMember(std::u16string& name)
+{
+    return Read([&](auto& reader) { return reader.NextMember(name); });
+}
+
+bool CJSONParser::NextElement()
+{
+    return Read([&](auto& reader) { return reader.NextElement(); });
+}
+
+CJSONValue* CJSONParser::ReadValue()
+{
+    return Read([&](auto& reader) { return reader.ReadValue(); });
+}
+
+void CJSONParser::ReadObjectInto(CJSONObject& object)
+{
+    Read([&](auto& reader) { return reader.ReadObjectInto(object); });
+}
+
+void CJSONParser::SkipValue()
+{
+    Read([&](auto& reader) { return reader.SkipValue(); });
+}
+
+void CJSONParser::Seek(const Mark& mark)
+{
+    m_position = mark.position;
+    m_line = mark.line;
+    m_column = mark.column;
+    m_depth = mark.depth;
 }
 
 } // namespace qmt_json

@@ -1,29 +1,40 @@
 #pragma once
-// The recursive-descent JSON reader: turns UTF-16 text into a value tree.
+// The recursive-descent JSON reader over UTF-16 or UTF-8 text. It builds a
+// value tree, or it is walked by the caller a step at a time (the pull
+// interface), so that a large document is read without keeping its tree.
 // Errors are thrown as CJSONException with the current line and column.
 //
-// The calling order every caller uses:
+// The whole document as a tree:
 //
 //     CJSONParser parser(text.data(), text.size());
-//     parser.root = parser.ParseValue(nullptr);
-//     if (parser.root->type == CJSONValue::Object)
-//         parser.ParseObject(static_cast<CJSONObject*>(parser.root));
-//     else if (parser.root->type == CJSONValue::Array)
-//         parser.ParseArray(static_cast<CJSONArray*>(parser.root));
+//     CJSONValue* root = parser.Parse(); // owned by the parser
+//     std::unique_ptr<CJSONValue> kept(parser.TakeRoot()); // or keep it
 //
-// Text after the root value is not examined. To keep the whole tree, take
-// `root` and set the field to null; to keep a part, set that value's
-// `detached` flag and take the pointer: the parser deletes the rest.
+// Pulled a step at a time, for example an object of arrays of objects:
+//
+//     parser.EnterObject();
+//     std::u16string name;
+//     while (parser.NextMember(name)) {
+//         parser.EnterArray();
+//         while (parser.NextElement())
+//             parser.ReadObjectInto(item); // one object reused for every element
+//     }
+//
+// Both ways read the same grammar and report an error with the same code,
+// line and column. Text after the root value is not examined.
 //
 // The reader is lenient about commas: a comma between members or elements is
 // optional and one before the first is accepted ([1 2] and [,1] are two and
 // one elements); a comma before the closing bracket or brace, or two commas
 // in a row, are errors. A repeated member name keeps the first value.
-// Numbers are read by digit accumulation, not as a correctly rounded decimal
-// conversion: 0.3 reads as 3 x 0.1 (0.30000000000000004). Integer parts and
-// exponents of any length are read without overflow (beyond 32 bits the
-// value is carried as a double). Containers nested deeper than maxDepth raise
-// CJSONException::TooDeep.
+// Numbers are read correctly rounded (the double nearest to the decimal
+// text), so a number written and read again keeps its value; beyond the
+// double range they are infinite, below it zero. Containers nested deeper
+// than maxDepth raise CJSONException::TooDeep.
+//
+// UTF-8 text is read as it stands: strings are decoded to UTF-16 as they are
+// read (ill-formed sequences become U+FFFD, as the program's UTF-8 converter
+// does), and columns count bytes. In UTF-16 text columns count code units.
 
 #include "JSONArray.h"
 #include "JSONException.h"
@@ -33,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace qmt_json {
@@ -44,13 +56,21 @@ public:
     // input is refused instead of exhausting the stack.
     static constexpr std::int32_t maxDepth = 512;
 
-    // text may be null (then the parse raises UnexpectedEnd). The reader never
+    // text may be null (then reading raises UnexpectedEnd). The reader never
     // looks at code units beyond length.
     CJSONParser(const char16_t* textStart, std::size_t textLength);
+    // UTF-8 text, for example the body of a service's answer.
+    CJSONParser(const char* utf8Start, std::size_t utf8Length);
     ~CJSONParser();
     CJSONParser(const CJSONParser&) = delete;
     CJSONParser& operator=(const CJSONParser&) = delete;
 
+    // The tree.
+    // Reads the root value whole; the parser owns it until TakeRoot.
+    CJSONValue* Parse();
+    CJSONValue* Root() const { return m_root; }
+    // Hands the root over to the caller (null when there is none).
+    CJSONValue* TakeRoot();
     // Skips whitespace and creates the next value with the given parent. A
     // string, number or literal is read completely; for "{" and "[" an empty
     // owning object or array is returned with the position left on the
@@ -60,43 +80,64 @@ public:
     void ParseObject(CJSONObject* object);
     void ParseArray(CJSONArray* array);
 
-    CJSONValue* root = nullptr; // owned until a caller takes it
-    const char16_t* text;
-    std::size_t length;
-    std::size_t position = 0;
-    std::int32_t line = 0;
-    std::int32_t column = 0;
+    // The pull interface.
+    // The next character after whitespace; the end of the text is an
+    // UnexpectedEnd.
+    char16_t Peek();
+    // Steps into the object or array whose opening bracket comes next.
+    void EnterObject();
+    void EnterArray();
+    // The next member's name, with the colon read; false with the closing
+    // brace read.
+    bool NextMember(std::u16string& name);
+    // True when another element follows; false with the closing bracket read.
+    bool NextElement();
+    // The next value, read whole into a new tree the caller owns.
+    CJSONValue* ReadValue();
+    // The next value, an object, read into `object` (which must own its
+    // children): its members are replaced, and the names and values of the
+    // previous content are reused where they fit, so that reading objects of
+    // one shape one after another allocates almost nothing. Anything else
+    // than an object raises UnexpectedCharacter. After a failure the object
+    // is empty.
+    void ReadObjectInto(CJSONObject& object);
+    // Reads past the next value, checking it as fully as reading it would.
+    void SkipValue();
+
+    // A place in the text to come back to with Seek.
+    struct Mark
+    {
+        std::size_t position;
+        std::int32_t line;
+        std::int32_t column;
+        std::int32_t depth;
+    };
+    Mark Here() const { return {m_position, m_line, m_column, m_depth}; }
+    void Seek(const Mark& mark);
+
+    // True when the text ends here (whitespace not skipped).
+    bool AtEnd() const { return m_position >= m_length; }
+    // The code unit at the position; only when not AtEnd.
+    char16_t Current() const;
+    // Raises the error with the current line and column.
+    [[noreturn]] void Fail(std::int32_t code) const;
+
+    std::size_t Position() const { return m_position; }
+    std::int32_t Line() const { return m_line; }
+    std::int32_t Column() const { return m_column; }
 
 private:
-    [[noreturn]] void Fail(std::int32_t code) const;
-    bool AtEnd() const { return position >= length; }
-    void Consume(std::size_t count)
-    {
-        position += count;
-        // Unsigned arithmetic: a line longer than 2^31 characters wraps
-        // instead of overflowing.
-        column =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(column) + static_cast<std::uint32_t>(count));
-    }
-    void SkipWhitespace()
-    {
-        if (position < length && text[position] > u' ')
-            return; // the common case: nothing to skip
-        SkipWhitespaceRun();
-    }
-    void SkipWhitespaceRun();
-    std::size_t FindQuoteOrBackslash(std::size_t from) const;
-    void Expect(char16_t character);
-    void ParseStringInto(std::u16string& out);
-    double ParseNumber();
-    void ParseLiteral(const char16_t* literal);
-    std::uint32_t ReadHexEscape();
-    void FillContainer(CJSONValue* value);
-    // Steps to the next member or element, behind an optional comma; false
-    // (with the bracket read) at the closing bracket.
-    bool NextEntry(char16_t closing);
+    template <class TUnit> class CReader;
+    template <class TStep> decltype(auto) Read(TStep step);
 
+    const char16_t* m_text16 = nullptr;
+    const char* m_text8 = nullptr;
+    std::size_t m_length = 0;
+    std::size_t m_position = 0;
+    std::int32_t m_line = 0;
+    std::int32_t m_column = 0;
     std::int32_t m_depth = 0;
+    CJSONValue* m_root = nullptr;
     // Per nesting level, the members of the object being read. A deque, so
     // that adding a level never moves the buffers of the levels above.
     std::deque<std::vector<CJSONMembers::value_type>> m_pendingMembers;

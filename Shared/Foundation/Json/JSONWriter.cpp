@@ -72,9 +72,10 @@ void AppendObject(std::u16string& out, const CJSONObject& object, bool pretty, i
         first = false;
         if (pretty)
             AppendIndent(out, 4 * depth + 4);
-        out.push_back(u'"');
-        out.append(name);
-        out.append(u"\": ");
+        // Names are escaped like string values: a name holding a quotation
+        // mark or a backslash must still give text that parses.
+        AppendString(out, name);
+        out.append(u": ");
         AppendChild(out, member, &object, pretty, depth);
     }
     AppendClosing(out, pretty, depth);
@@ -191,9 +192,9 @@ std::size_t ValueLength(const CJSONValue* value, bool pretty, int depth)
         const std::size_t count = object.members.size();
         std::size_t length = 2 + (pretty ? 2 + 4 * depth : 0);
         if (count > 0)
-            length += (count - 1) * (pretty ? 2 : 1) + count * (4 + (pretty ? 4 * depth + 4 : 0));
+            length += (count - 1) * (pretty ? 2 : 1) + count * (2 + (pretty ? 4 * depth + 4 : 0));
         for (const auto& [name, member] : object.members)
-            length += name.size() + ValueLength(member, pretty, ChildDepth(member, value, depth));
+            length += StringLength(name) + ValueLength(member, pretty, ChildDepth(member, value, depth));
         return length;
     }
     case CJSONValue::Array: {

@@ -3,11 +3,13 @@
 #include "JSONArray.h"
 #include "JSONParser.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace qmt_json;
 
@@ -18,9 +20,7 @@ struct ParsedObject
 {
     explicit ParsedObject(const std::u16string& json) : text(json), parser(text.data(), text.size())
     {
-        parser.root = parser.ParseValue(nullptr);
-        object = static_cast<CJSONObject*>(parser.root);
-        parser.ParseObject(object);
+        object = static_cast<CJSONObject*>(parser.Parse());
     }
     std::u16string text;
     CJSONParser parser;
@@ -156,3 +156,36 @@ TEST(JSONObject, ValuesItDoesNotOwnOutliveIt)
     EXPECT_EQ(detached->parent, nullptr);
     EXPECT_EQ(detached->ToString(true), u"{\n\n}");
 }
+
+namespace {
+
+// Finding starts beside the member found last: every order of questions,
+// absent names among them, gets the right answers.
+TEST(JSONObject, FindAnswersQuestionsInAnyOrder)
+{
+    CJSONObject object;
+    std::vector<std::u16string> names;
+    for (char16_t c = u'a'; c <= u'z'; c += 2)
+        names.push_back(std::u16string(2, c));
+    for (const std::u16string& name : names)
+        object.AddNumber(name, double(name[0]));
+    const auto check = [&](const std::u16string& name) {
+        const CJSONValue* value = object.Find(name);
+        const bool present = std::find(names.begin(), names.end(), name) != names.end();
+        ASSERT_EQ(value != nullptr, present) << std::string(name.begin(), name.end());
+        if (present) {
+            EXPECT_EQ(static_cast<const CJSONNumber*>(value)->value, double(name[0]));
+        }
+    };
+    for (const std::u16string& name : names)
+        check(name);
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        check(*name);
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        check(std::u16string(2, c)); // every other one is absent
+        check(std::u16string(1, c));
+        check(std::u16string(3, c));
+    }
+}
+
+} // namespace

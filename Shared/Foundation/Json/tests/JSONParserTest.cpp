@@ -10,14 +10,9 @@ using namespace qmt_json;
 
 namespace {
 
-// Parses a whole document in the order every caller uses.
 void ParseDocument(CJSONParser& parser)
 {
-    parser.root = parser.ParseValue(nullptr);
-    if (parser.root->type == CJSONValue::Object)
-        parser.ParseObject(static_cast<CJSONObject*>(parser.root));
-    else if (parser.root->type == CJSONValue::Array)
-        parser.ParseArray(static_cast<CJSONArray*>(parser.root));
+    parser.Parse();
 }
 
 // The compact text of the document read from text.
@@ -25,15 +20,15 @@ std::u16string Reparse(const std::u16string& text)
 {
     CJSONParser parser(text.data(), text.size());
     ParseDocument(parser);
-    return parser.root->ToString(false);
+    return parser.Root()->ToString(false);
 }
 
 double ParseNumber(const std::u16string& text)
 {
     CJSONParser parser(text.data(), text.size());
     ParseDocument(parser);
-    EXPECT_EQ(parser.root->type, CJSONValue::Number) << std::string(text.begin(), text.end());
-    return static_cast<CJSONNumber*>(parser.root)->value;
+    EXPECT_EQ(parser.Root()->type, CJSONValue::Number) << std::string(text.begin(), text.end());
+    return static_cast<CJSONNumber*>(parser.Root())->value;
 }
 
 struct ErrorCase
@@ -114,7 +109,7 @@ TEST(JSONParser, ErrorsWithLineAndColumn)
 
 TEST(JSONParser, NullTextIsAnUnexpectedEnd)
 {
-    CJSONParser parser(nullptr, 10);
+    CJSONParser parser(static_cast<const char16_t*>(nullptr), 10);
     try {
         ParseDocument(parser);
         FAIL() << "no error";
@@ -180,7 +175,7 @@ TEST(JSONParser, Numbers)
         {u"0", 0.0},
         {u"3", 3.0},
         {u"-2.25", -2.25},
-        {u"0.3", 3 * 0.1}, // digit accumulation, not a correctly rounded conversion
+        {u"0.3", 0.3}, // correctly rounded, not 3 x 0.1
         {u"1.", 1.0},
         {u"1.e2", 100.0},
         {u"1.5e3", 1500.0},
@@ -205,24 +200,43 @@ TEST(JSONParser, Numbers)
     for (const auto& c : cases)
         EXPECT_EQ(ParseNumber(c.text), c.value) << std::string(c.text.begin(), c.text.end());
 
-    // Fraction digits add digit x f, f starting at 0.1 and divided by 10
-    // after each digit, however long the fraction.
-    const std::u16string fractions[] = {u"0.7", u"12.345678901234567890123",
-                                        u"0.000000000000000000000000000000042",
-                                        u"3." + std::u16string(400, u'9')};
-    for (const std::u16string& text : fractions) {
-        const std::size_t point = text.find(u'.');
-        volatile double factor = 0.1; // computed at run time, step by step
-        double expected = std::stod(std::string(text.begin(), text.begin() + point));
-        for (std::size_t i = point + 1; i < text.size(); ++i) {
-            expected += (text[i] - u'0') * factor;
-            factor = factor / 10;
-        }
-        EXPECT_EQ(ParseNumber(text), expected) << std::string(text.begin(), text.end());
-    }
-
+    // Long fractions are read correctly rounded as well.
+    EXPECT_EQ(ParseNumber(u"12.345678901234567890123"), 12.345678901234567890123);
+    EXPECT_EQ(ParseNumber(u"0.000000000000000000000000000000042"), 4.2e-32);
+    EXPECT_EQ(ParseNumber(u"3." + std::u16string(400, u'9')), 4.0);
+    EXPECT_EQ(ParseNumber(u"0." + std::u16string(400, u'0') + u"1e500"), 1e99);
     EXPECT_TRUE(std::signbit(ParseNumber(u"-0")));
-    EXPECT_DOUBLE_EQ(ParseNumber(u"0.000001"), 1e-6);
+    EXPECT_EQ(ParseNumber(u"0.000001"), 1e-6);
+}
+
+// A number written and read again keeps its value: values with ten integer
+// digits and six decimals (written with six decimals) used to drift when
+// fraction digits were added one at a time.
+TEST(JSONParser, NumbersSurviveReadWriteRead)
+{
+    const std::u16string texts[] = {
+        u"9007198070.850946", u"1234567890.123456", u"4294967295.999999", u"0.1",
+        u"-999999999.000001", u"2147483647.5",      u"0.000001",          u"123.456",
+    };
+    for (const std::u16string& text : texts) {
+        const double first = ParseNumber(text);
+        const std::u16string written = CJSONNumber(first).ToString(false);
+        EXPECT_EQ(written, text);
+        EXPECT_EQ(ParseNumber(written), first) << std::string(text.begin(), text.end());
+    }
+    // A sweep of the values that drifted most: ten integer digits, six decimals.
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const std::uint64_t integer = 1000000000ULL + (state >> 20) % 9000000000ULL;
+        const std::uint64_t fraction = (state >> 8) % 1000000ULL;
+        std::string digits = std::to_string(fraction);
+        digits.insert(0, 6 - digits.size(), '0');
+        const std::string text = std::to_string(integer) + "." + digits;
+        const double first = ParseNumber(std::u16string(text.begin(), text.end()));
+        const std::u16string written = CJSONNumber(first).ToString(false);
+        ASSERT_EQ(ParseNumber(written), first) << text;
+    }
 }
 
 TEST(JSONParser, StringsKeepEveryCodeUnit)
@@ -244,8 +258,8 @@ TEST(JSONParser, StringsKeepEveryCodeUnit)
     for (const auto& c : cases) {
         CJSONParser parser(c.text.data(), c.text.size());
         ParseDocument(parser);
-        ASSERT_EQ(parser.root->type, CJSONValue::String);
-        EXPECT_EQ(static_cast<CJSONString*>(parser.root)->text, c.value);
+        ASSERT_EQ(parser.Root()->type, CJSONValue::String);
+        EXPECT_EQ(static_cast<CJSONString*>(parser.Root())->text, c.value);
     }
 }
 
@@ -259,8 +273,8 @@ TEST(JSONParser, EscapesAndEndsAtEveryOffsetOfLongStrings)
         const std::u16string text = u"\"" + before + u"\\\"" + after + u"\"";
         CJSONParser parser(text.data(), text.size());
         ParseDocument(parser);
-        EXPECT_EQ(static_cast<CJSONString*>(parser.root)->text, before + u"\"" + after);
-        EXPECT_EQ(parser.column, static_cast<std::int32_t>(text.size()));
+        EXPECT_EQ(static_cast<CJSONString*>(parser.Root())->text, before + u"\"" + after);
+        EXPECT_EQ(parser.Column(), static_cast<std::int32_t>(text.size()));
 
         const CJSONException error = ParseError(u"\"" + before);
         EXPECT_EQ(error.code, CJSONException::UnexpectedEnd);
@@ -273,9 +287,9 @@ TEST(JSONParser, LinesCountOnlyLineFeedsBetweenValues)
     const std::u16string text = u"[\"a\nb\",\r\n 1,\n\n  2]";
     CJSONParser parser(text.data(), text.size());
     ParseDocument(parser);
-    EXPECT_EQ(parser.line, 3);
-    EXPECT_EQ(parser.column, 5);
-    EXPECT_EQ(parser.position, text.size());
+    EXPECT_EQ(parser.Line(), 3);
+    EXPECT_EQ(parser.Column(), 5);
+    EXPECT_EQ(parser.Position(), text.size());
 }
 
 TEST(JSONParser, TreeLinksAndOwnership)
@@ -283,7 +297,7 @@ TEST(JSONParser, TreeLinksAndOwnership)
     const std::u16string text = u"{\"a\": [1, {\"b\": null}], \"c\": \"d\"}";
     CJSONParser parser(text.data(), text.size());
     ParseDocument(parser);
-    auto* root = static_cast<CJSONObject*>(parser.root);
+    auto* root = static_cast<CJSONObject*>(parser.Root());
     EXPECT_EQ(root->parent, nullptr);
     EXPECT_TRUE(root->ownsChildren);
     auto* array = static_cast<CJSONArray*>(root->Find(u"a"));
@@ -295,8 +309,9 @@ TEST(JSONParser, TreeLinksAndOwnership)
     EXPECT_EQ(static_cast<CJSONObject*>(array->elements[1])->Find(u"b")->parent, array->elements[1]);
 
     // A caller that keeps the whole tree takes the root out of the parser.
-    std::unique_ptr<CJSONValue> kept(parser.root);
-    parser.root = nullptr;
+    std::unique_ptr<CJSONValue> kept(parser.TakeRoot());
+    EXPECT_EQ(kept.get(), root);
+    EXPECT_EQ(parser.Root(), nullptr);
 }
 
 TEST(JSONParser, NestingDepthIsBounded)

@@ -201,13 +201,38 @@ TEST(JSONWriter, EscapedStringsReadBackUnchanged)
         array.Add(new CJSONNumber(-1.5));
         const std::u16string json = array.ToString(pretty);
         CJSONParser parser(json.data(), json.size());
-        parser.root = parser.ParseValue(nullptr);
-        parser.ParseArray(static_cast<CJSONArray*>(parser.root));
-        const auto& elements = static_cast<CJSONArray*>(parser.root)->elements;
+        const auto& elements = static_cast<CJSONArray*>(parser.Parse())->elements;
         ASSERT_EQ(elements.size(), 2u);
         ASSERT_EQ(elements[0]->type, CJSONValue::String);
         EXPECT_EQ(static_cast<CJSONString*>(elements[0])->text, all);
         EXPECT_EQ(static_cast<CJSONNumber*>(elements[1])->value, -1.5);
+    }
+}
+
+// Member names are escaped like string values, so that any name the writer
+// is given comes back from the parser as it was.
+TEST(JSONWriter, AnyMemberNameSurvivesAReparse)
+{
+    std::u16string every;
+    for (char16_t c = 0; c < 0x80; ++c)
+        every += c;
+    const std::u16string names[] = {u"a\"b",       u"back\\slash",   u"\\", u"\"",
+                                    u"line\nfeed", u"\u00e9t\u00e9", every, std::u16string(1, u'\0')};
+    for (bool pretty : {false, true}) {
+        CJSONObject object;
+        for (const std::u16string& name : names)
+            object.AddNumber(name, double(name.size()));
+        object.AddString(u"plain", u"value");
+        const std::u16string json = object.ToString(pretty);
+        CJSONParser parser(json.data(), json.size());
+        const auto* read = static_cast<CJSONObject*>(parser.Parse());
+        ASSERT_EQ(read->members.size(), std::size(names) + 1);
+        for (const std::u16string& name : names) {
+            const CJSONValue* value = read->Find(name);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(static_cast<const CJSONNumber*>(value)->value, double(name.size()));
+        }
+        EXPECT_EQ(read->ToString(pretty), json);
     }
 }
 
@@ -230,9 +255,7 @@ TEST(JSONWriter, DetachedValueIsWrittenAsARoot)
     CJSONValue* data = nullptr;
     {
         CJSONParser parser(text.data(), text.size());
-        parser.root = parser.ParseValue(nullptr);
-        parser.ParseObject(static_cast<CJSONObject*>(parser.root));
-        auto* reply = static_cast<CJSONObject*>(static_cast<CJSONObject*>(parser.root)->Find(u"reply"));
+        auto* reply = static_cast<CJSONObject*>(static_cast<CJSONObject*>(parser.Parse())->Find(u"reply"));
         data = reply->Find(u"data");
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->parent, reply);

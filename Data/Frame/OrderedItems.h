@@ -25,7 +25,7 @@ public:
     using ItemSet = std::multiset<TItem*, typename TItem::Less>;
     using Iterator = typename ItemSet::const_iterator;
 
-    explicit COrderedItems(IData* root) : Frame(root) { this->DisableLargestIdShortcut(); }
+    explicit COrderedItems(IEntityContext* context) : Frame(context) { this->DisableLargestIdShortcut(); }
     ~COrderedItems() override { delete m_keyItem; }
 
     void Update(CItemBase* item, const qmt_json::CJSONObject& object) override

@@ -60,7 +60,7 @@ class CTopLevelItems : public CVectorItems<TItem, TCollection>
 public:
     using CVectorItems<TItem, TCollection>::CVectorItems;
 
-    IData* GetData() override { return this->m_root; }
+    IData* GetData() override { return this->m_context->Data(); }
     TItemInterface* CreateItem() override { return this->NewItem(); }
     std::int32_t GetCount() override { return std::int32_t(this->Size()); }
     std::int32_t GetItems(TItemInterface** items) override { return this->CopyItems(items); }

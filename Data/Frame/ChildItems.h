@@ -15,9 +15,12 @@ template <class TItem, class TItemInterface, class TCollection, class TOwner>
 class CChildItems : public COrderedItems<TItem, TCollection>
 {
 public:
-    CChildItems(IData* root, TOwner* owner) : COrderedItems<TItem, TCollection>(root), m_owner(owner) {}
+    CChildItems(IEntityContext* context, TOwner* owner)
+        : COrderedItems<TItem, TCollection>(context), m_owner(owner)
+    {
+    }
 
-    IData* GetData() override { return this->m_root; }
+    IData* GetData() override { return this->m_context->Data(); }
     TOwner* GetOwner() override { return m_owner; }
     TItemInterface* CreateItem() override { return this->NewItem(); }
     std::uint32_t GetCount() override { return std::uint32_t(this->Size()); }

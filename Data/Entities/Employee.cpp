@@ -1,7 +1,6 @@
 #include "Employee.h"
 
 #include "Access.h"
-#include "Data.h"
 #include "DataTypeKeys.h"
 #include "DateRange.h"
 #include "EntityCollections.h"
@@ -19,10 +18,12 @@ constexpr const char16_t* kTextKeys[] = {
     u"town",      u"phone_0",  u"phone_1", u"salutation",       u"function", u"email",
 };
 
-std::u16string CustomFieldKey(const char16_t* prefix, std::size_t index)
-{
-    return std::u16string(prefix) + char16_t(u'0' + index);
-}
+constexpr std::u16string_view kCustomFieldNameKeys[8] = {
+    u"custom_field_name_0", u"custom_field_name_1", u"custom_field_name_2", u"custom_field_name_3",
+    u"custom_field_name_4", u"custom_field_name_5", u"custom_field_name_6", u"custom_field_name_7"};
+constexpr std::u16string_view kCustomFieldValueKeys[8] = {
+    u"custom_field_value_0", u"custom_field_value_1", u"custom_field_value_2", u"custom_field_value_3",
+    u"custom_field_value_4", u"custom_field_value_5", u"custom_field_value_6", u"custom_field_value_7"};
 
 // Copies a set of items into `out` (null: count only).
 template <class TItem, class TOut> std::uint32_t CopySet(const std::set<TItem*>& items, TOut** out)
@@ -34,8 +35,8 @@ template <class TItem, class TOut> std::uint32_t CopySet(const std::set<TItem*>&
 
 } // namespace
 
-CEmployee::CEmployee(IData* root, IEmployees* collection, CItemsBase* items)
-    : CItem(root, collection, items), m_memberships(root, this), m_employmentPeriods(root, this)
+CEmployee::CEmployee(IEntityContext* context, IEmployees* collection, CItemsBase* items)
+    : CItem(context, collection, items), m_memberships(context, this), m_employmentPeriods(context, this)
 {
 }
 
@@ -70,7 +71,7 @@ const std::set<CGroup*>& CEmployee::AllGroups()
 {
     if (!m_allGroups.empty())
         return m_allGroups;
-    CGroups* groups = GroupsOf(m_root);
+    CGroups* groups = GroupsOf(m_context);
     if (groups == nullptr)
         return m_allGroups;
     if (IGroup* root = groups->GetRootGroup())
@@ -219,12 +220,13 @@ void CEmployee::ReadFields(const qmt_json::CJSONObject& object)
         m_birthday = codec::IsNull(birthday) ? 1 : codec::ReadDate(object, u"birthday", 1, false);
     for (std::size_t i = 0; i < m_texts.size(); ++i)
         m_texts[i] = codec::ReadText(object, kTextKeys[i], std::move(m_texts[i]));
-    for (std::size_t i = 0; i < 8; ++i) {
-        m_customFieldNames[i] = codec::ReadText(object, CustomFieldKey(u"custom_field_name_", i),
-                                                std::move(m_customFieldNames[i]));
-        m_customFieldValues[i] = codec::ReadText(object, CustomFieldKey(u"custom_field_value_", i),
-                                                 std::move(m_customFieldValues[i]));
-    }
+    // In key order: the object finds the next key beside the last one.
+    for (std::size_t i = 0; i < 8; ++i)
+        m_customFieldNames[i] =
+            codec::ReadText(object, kCustomFieldNameKeys[i], std::move(m_customFieldNames[i]));
+    for (std::size_t i = 0; i < 8; ++i)
+        m_customFieldValues[i] =
+            codec::ReadText(object, kCustomFieldValueKeys[i], std::move(m_customFieldValues[i]));
 }
 
 void CEmployee::WriteFields(qmt_json::CJSONObject& object)
@@ -237,8 +239,8 @@ void CEmployee::WriteFields(qmt_json::CJSONObject& object)
     for (std::size_t i = 0; i < m_texts.size(); ++i)
         codec::WriteText(object, kTextKeys[i], m_texts[i]);
     for (std::size_t i = 0; i < 8; ++i) {
-        codec::WriteText(object, CustomFieldKey(u"custom_field_name_", i), m_customFieldNames[i]);
-        codec::WriteText(object, CustomFieldKey(u"custom_field_value_", i), m_customFieldValues[i]);
+        codec::WriteText(object, kCustomFieldNameKeys[i], m_customFieldNames[i]);
+        codec::WriteText(object, kCustomFieldValueKeys[i], m_customFieldValues[i]);
     }
 }
 
@@ -250,8 +252,8 @@ void CEmployees::InvalidateCaches()
 
 void CEmployees::TypesChanged(const TypeKeySet& /*changedKeys*/)
 {
-    CData& data = *static_cast<CData*>(m_root);
-    if (data.IsCurrentUserRestricted())
+    IEntityContext& data = *m_context;
+    if (data.Data()->IsCurrentUserRestricted())
         return;
     // Without a current user every employee is read-only.
     const std::int32_t level = data.UnrestrictedEmployeeAccessLevel();
@@ -261,7 +263,7 @@ void CEmployees::TypesChanged(const TypeKeySet& /*changedKeys*/)
 
 void CEmployees::RemoveDependants(CEmployee* employee)
 {
-    if (CEmployeeAccesses* accesses = EmployeeAccessesOf(m_root))
+    if (CEmployeeAccesses* accesses = EmployeeAccessesOf(m_context))
         accesses->RemoveReferring(employee);
 }
 

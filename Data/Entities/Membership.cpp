@@ -40,7 +40,7 @@ void CMembership::ReadFields(const qmt_json::CJSONObject& object)
 {
     codec::ReadFieldTable(object, *this, Fields());
     if (codec::FindValue(object, u"group_id") != nullptr) {
-        CGroups* groups = GroupsOf(m_root);
+        CGroups* groups = GroupsOf(m_context);
         IGroup* group = groups != nullptr ? groups->GetByID(object.GetInt(u"group_id", 0)) : nullptr;
         if (group == nullptr)
             throw CDataException(u"Unknown group id for Membership.", ErrorInvalidData);

@@ -24,7 +24,7 @@ struct EmployeeAccessTraits
     static constexpr const char16_t* typeKey = u"employee_access";
     static constexpr const char16_t* targetKey = u"employee_id";
     static constexpr const char16_t* unknownTarget = u"Unknown employee id for employee access item.";
-    static Target* FindTarget(IData* data, std::int32_t id);
+    static Target* FindTarget(IEntityContext* data, std::int32_t id);
 };
 
 struct GroupAccessTraits
@@ -35,7 +35,7 @@ struct GroupAccessTraits
     static constexpr const char16_t* typeKey = u"group_access";
     static constexpr const char16_t* targetKey = u"group_id";
     static constexpr const char16_t* unknownTarget = u"Unknown group id for group access item.";
-    static Target* FindTarget(IData* data, std::int32_t id);
+    static Target* FindTarget(IEntityContext* data, std::int32_t id);
 };
 
 // The text of an access level in an access item: "none", "read-only",
@@ -109,13 +109,13 @@ public:
     using Interface = typename Traits::Interface;
     using Target = typename Traits::Target;
 
-    explicit CAccesses(IData* root) : CVectorItems<TItem, typename Traits::Collection>(root)
+    explicit CAccesses(IEntityContext* context) : CVectorItems<TItem, typename Traits::Collection>(context)
     {
         // Look-ups by id search the whole list.
         this->DisableLargestIdShortcut();
     }
 
-    IData* GetData() override { return this->m_root; }
+    IData* GetData() override { return this->m_context->Data(); }
     Interface* CreateItem() override { return this->NewItem(); }
     std::uint32_t GetCountOfCollaborator(std::int32_t collaboratorId) override
     {
@@ -186,10 +186,10 @@ public:
 // rights and when no current user is set; for a restricted user the level of
 // the nearest access of the user on the group or a group above it, -1 when
 // there is none or the group is outside the tree.
-std::int32_t ResolveGroupAccessLevel(IData* data, IGroup* group);
+std::int32_t ResolveGroupAccessLevel(IEntityContext* data, IGroup* group);
 
 // True when any group access or, failing that, any employee access of the data
 // grants read-and-write, whatever its collaborator.
-bool AnyAccessGrantsReadWrite(IData* data);
+bool AnyAccessGrantsReadWrite(IEntityContext* data);
 
 } // namespace qmt_data

@@ -3,7 +3,7 @@
 // found through the data object. Null when the data object holds another
 // collection in that place (the module's tests install stand-ins).
 
-#include "qmt_data_item.h"
+#include "EntityContext.h"
 
 namespace qmt_data {
 
@@ -12,9 +12,9 @@ class CEmployees;
 class CGroupAccesses;
 class CGroups;
 
-CGroups* GroupsOf(IData* data);
-CEmployees* EmployeesOf(IData* data);
-CGroupAccesses* GroupAccessesOf(IData* data);
-CEmployeeAccesses* EmployeeAccessesOf(IData* data);
+CGroups* GroupsOf(IEntityContext* data);
+CEmployees* EmployeesOf(IEntityContext* data);
+CGroupAccesses* GroupAccessesOf(IEntityContext* data);
+CEmployeeAccesses* EmployeeAccessesOf(IEntityContext* data);
 
 } // namespace qmt_data

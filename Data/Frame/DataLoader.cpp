@@ -1,6 +1,5 @@
 #include "DataLoader.h"
 
-#include "Data.h"
 #include "DataError.h"
 #include "DataTypeKeys.h"
 #include "JSONParser.h"
@@ -21,6 +20,26 @@ using qmt_json::CJSONParser;
 using qmt_json::CJSONValue;
 
 namespace {
+
+template <class TUnit> bool OnlyWhitespace(const TUnit* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n')
+            return false;
+    return true;
+}
+
+// Steps into the object or array that must come next; anything else is
+// "Invalid JSON string.".
+void Enter(CJSONParser& parser, char16_t bracket)
+{
+    if (parser.Peek() != bracket)
+        ThrowInvalidJson();
+    if (bracket == u'{')
+        parser.EnterObject();
+    else
+        parser.EnterArray();
+}
 
 struct ValueDeleter
 {
@@ -50,155 +69,12 @@ struct CDataLoader::ParseRun
     ProgressCallback progress;
     void* context;
     std::set<std::u16string> changedKeys;
+    // Every item is read into this one object in turn: items of a type share
+    // their shape, so after the first one reading allocates next to nothing.
+    CJSONObject element{nullptr, true};
 };
 
-// Walks the document text with the JSON parser's own position, line and
-// column, so that the containers at the top (the root object, the type
-// objects, the "cu" and "d" arrays) are read one entry at a time while every item
-// is parsed whole by the parser. Comma rules are those of the parser: commas
-// are optional, one before the first member or element is accepted, one
-// before a closing bracket or a second one in a row is an error.
-class CDataLoader::CReader
-{
-public:
-    explicit CReader(CJSONParser& parser) : m_parser(parser) {}
-
-    struct Mark
-    {
-        std::size_t position;
-        std::int32_t line;
-        std::int32_t column;
-    };
-    Mark Here() const { return {m_parser.position, m_parser.line, m_parser.column}; }
-    void Seek(const Mark& mark)
-    {
-        m_parser.position = mark.position;
-        m_parser.line = mark.line;
-        m_parser.column = mark.column;
-    }
-
-    bool AtEnd() const { return m_parser.position >= m_parser.length; }
-    char16_t Current() const { return m_parser.text[m_parser.position]; }
-
-    void SkipWhitespace()
-    {
-        while (!AtEnd() && IsWhitespace(Current()))
-            Consume();
-    }
-    // The next character after whitespace; the end of the text is a JSON error.
-    char16_t Peek()
-    {
-        SkipWhitespace();
-        if (AtEnd())
-            Fail(CJSONException::UnexpectedEnd);
-        return Current();
-    }
-    void Consume()
-    {
-        if (Current() == u'\n') {
-            ++m_parser.line;
-            m_parser.column = 0;
-        }
-        ++m_parser.column;
-        ++m_parser.position;
-    }
-
-    // The next value, parsed whole.
-    ValuePtr ReadValue()
-    {
-        ValuePtr value(m_parser.ParseValue(nullptr));
-        if (value->type == CJSONValue::Object)
-            m_parser.ParseObject(static_cast<CJSONObject*>(value.get()));
-        else if (value->type == CJSONValue::Array)
-            m_parser.ParseArray(static_cast<CJSONArray*>(value.get()));
-        return value;
-    }
-
-    // Reads a member's value to find its end, keeping at most one array
-    // element of a type's "cu" or "d" list in memory, as the later reading
-    // does. Deeper values are parsed whole by the parser (which bounds the
-    // nesting), so this walk itself goes only two levels down.
-    void SkipMemberValue()
-    {
-        if (Peek() != u'{') {
-            ReadValue();
-            return;
-        }
-        Consume();
-        std::u16string name;
-        while (NextMember(name)) {
-            if (Peek() != u'[') {
-                ReadValue();
-                continue;
-            }
-            Consume();
-            while (NextElement())
-                ReadValue();
-        }
-    }
-
-    // Steps into an object or array whose opening bracket is next; anything
-    // else is "Invalid JSON string.".
-    void EnterObject() { Enter(u'{'); }
-    void EnterArray() { Enter(u'['); }
-
-    // The next member's name, with the colon read; false at the closing brace.
-    bool NextMember(std::u16string& name)
-    {
-        if (!NextEntry(u'}'))
-            return false;
-        if (Current() != u'"')
-            Fail(CJSONException::UnexpectedCharacter);
-        ValuePtr text = ReadValue();
-        name = static_cast<qmt_json::CJSONString*>(text.get())->text;
-        if (Peek() != u':')
-            Fail(CJSONException::UnexpectedCharacter);
-        Consume();
-        return true;
-    }
-    // True when another element follows; false at the closing bracket.
-    bool NextElement()
-    {
-        if (!NextEntry(u']'))
-            return false;
-        if (Current() == u']' || Current() == u',')
-            Fail(CJSONException::UnexpectedCharacter);
-        return true;
-    }
-
-    [[noreturn]] void Fail(std::int32_t code) const
-    {
-        throw CJSONException(code, m_parser.line, m_parser.column);
-    }
-
-private:
-    static bool IsWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-    void Enter(char16_t bracket)
-    {
-        if (Peek() != bracket)
-            ThrowInvalidJson();
-        Consume();
-    }
-    // Skips to the next entry (behind an optional comma); false when the
-    // closing character comes first (it is consumed).
-    bool NextEntry(char16_t closing)
-    {
-        if (Peek() == closing) {
-            Consume();
-            return false;
-        }
-        if (Current() == u',') {
-            Consume();
-            Peek();
-        }
-        return true;
-    }
-
-    CJSONParser& m_parser;
-};
-
-CDataLoader::CDataLoader(CData& data) : m_data(data) {}
+CDataLoader::CDataLoader(ILoadTarget& data) : m_data(data) {}
 
 void CDataLoader::RegisterTypesChanged(CItemsBase* collection)
 {
@@ -217,18 +93,35 @@ bool CDataLoader::Parse(const char16_t* text, bool fullLoad, bool sorted, CTrans
         m_data.SetLoading(false);
         return true;
     }
+    const std::size_t length = std::char_traits<char16_t>::length(text);
+    CJSONParser parser(text, length);
+    return Run(parser, OnlyWhitespace(text, length), fullLoad, sorted, log, progress, context);
+}
+
+bool CDataLoader::ParseUtf8(const char* text, std::size_t length, bool fullLoad, bool sorted,
+                            CTransactionLog* log, ProgressCallback progress, void* context)
+{
+    if (text == nullptr || length == 0) {
+        m_data.SetLoading(false);
+        return true;
+    }
+    CJSONParser parser(text, length);
+    return Run(parser, OnlyWhitespace(text, length), fullLoad, sorted, log, progress, context);
+}
+
+bool CDataLoader::Run(CJSONParser& parser, bool blank, bool fullLoad, bool sorted, CTransactionLog* log,
+                      ProgressCallback progress, void* context)
+{
     m_records = 0;
     ParseRun run{fullLoad, log, progress, context, {}};
     bool finishing = false;
     std::u16string message;
     std::int32_t code = ErrorGeneral;
     try {
-        CJSONParser parser(text, std::char_traits<char16_t>::length(text));
-        CReader reader(parser);
         if (sorted)
-            ReadSorted(reader, run);
+            ReadSorted(parser, blank, run);
         else
-            ReadUnsorted(reader, run);
+            ReadUnsorted(parser, run);
         m_data.CallLoadedHandler();
         finishing = true;
         Finish(fullLoad ? ChangedByLoad : ChangedByApply, run.changedKeys, true);
@@ -270,36 +163,35 @@ void CDataLoader::Finish(std::int32_t mode, const std::set<std::u16string>& chan
     m_data.Notify(mode, changedKeys);
 }
 
-void CDataLoader::ReadSorted(CReader& reader, ParseRun& run)
+void CDataLoader::ReadSorted(CJSONParser& parser, bool blank, ParseRun& run)
 {
-    reader.SkipWhitespace();
-    if (reader.AtEnd())
+    if (blank)
         ThrowInvalidJson();
-    reader.EnterObject();
+    Enter(parser, u'{');
     std::u16string name;
-    while (reader.NextMember(name)) {
+    while (parser.NextMember(name)) {
         run.changedKeys.insert(name);
-        ProcessMember(name, reader, run);
+        ProcessMember(name, parser, run);
     }
 }
 
-void CDataLoader::ReadUnsorted(CReader& reader, ParseRun& run)
+void CDataLoader::ReadUnsorted(CJSONParser& parser, ParseRun& run)
 {
     // No whitespace before the root object here.
-    if (reader.AtEnd() || reader.Current() != u'{')
-        reader.Fail(CJSONException::UnexpectedCharacter);
+    if (parser.AtEnd() || parser.Current() != u'{')
+        parser.Fail(CJSONException::UnexpectedCharacter);
     struct Member
     {
         std::u16string name;
         std::int32_t type;
-        CReader::Mark value;
+        CJSONParser::Mark value;
     };
     std::vector<Member> members;
-    reader.EnterObject();
+    parser.EnterObject();
     std::u16string name;
-    while (reader.NextMember(name)) {
-        members.push_back({name, FindDataType(name), reader.Here()});
-        reader.SkipMemberValue();
+    while (parser.NextMember(name)) {
+        members.push_back({name, FindDataType(name), parser.Here()});
+        parser.SkipValue();
     }
     // Unknown keys (type 0) come first, so that a document with one fails
     // before any of its members is applied.
@@ -307,18 +199,18 @@ void CDataLoader::ReadUnsorted(CReader& reader, ParseRun& run)
                      [](const Member& a, const Member& b) { return a.type < b.type; });
     for (const Member& member : members) {
         run.changedKeys.insert(member.name);
-        reader.Seek(member.value);
-        ProcessMember(member.name, reader, run);
+        parser.Seek(member.value);
+        ProcessMember(member.name, parser, run);
     }
 }
 
-void CDataLoader::ProcessMember(const std::u16string& name, CReader& reader, ParseRun& run)
+void CDataLoader::ProcessMember(const std::u16string& name, CJSONParser& parser, ParseRun& run)
 {
     const std::int32_t type = FindDataType(name);
     if (IsInformationType(type)) {
-        if (reader.Peek() != u'{')
+        if (parser.Peek() != u'{')
             ThrowInvalidJson();
-        const ValuePtr value = reader.ReadValue();
+        const ValuePtr value(parser.ReadValue());
         if (type == TypeDebugInfo)
             return;
         if (!m_data.CallMetaDataHandler(name, value->ToString(false)))
@@ -326,32 +218,32 @@ void CDataLoader::ProcessMember(const std::u16string& name, CReader& reader, Par
         return;
     }
     if (type == TypeRestrictedAccess) {
-        ApplyRestrictedAccess(reader, run);
+        ApplyRestrictedAccess(parser, run);
         return;
     }
     if (type == TypeUnknown)
         throw CDataException(u"Unknown JSON data type key: " + name, ErrorUnknownKey);
-    ProcessItems(type, name, reader, run);
+    ProcessItems(type, name, parser, run);
 }
 
-void CDataLoader::ProcessItems(std::int32_t type, const std::u16string& name, CReader& reader, ParseRun& run)
+void CDataLoader::ProcessItems(std::int32_t type, const std::u16string& name, CJSONParser& parser,
+                               ParseRun& run)
 {
-    reader.EnterObject();
+    Enter(parser, u'{');
     std::u16string operation;
-    while (reader.NextMember(operation)) {
+    while (parser.NextMember(operation)) {
         const bool createOrUpdate = operation == u"cu";
         if (!createOrUpdate && operation != u"d")
             throw CDataException(u"Unknown JSON info type key: " + operation, ErrorUnknownKey);
-        reader.EnterArray();
-        while (reader.NextElement()) {
-            if (reader.Peek() != u'{')
+        Enter(parser, u'[');
+        while (parser.NextElement()) {
+            if (parser.Peek() != u'{')
                 ThrowInvalidJson();
-            const ValuePtr value = reader.ReadValue();
-            const auto& element = *static_cast<const CJSONObject*>(value.get());
+            parser.ReadObjectInto(run.element);
             if (createOrUpdate)
-                CreateOrUpdate(type, name, element, run);
+                CreateOrUpdate(type, name, run.element, run);
             else
-                Delete(type, name, element, run);
+                Delete(type, name, run.element, run);
             CountRecord(run);
         }
     }
@@ -393,7 +285,13 @@ void CDataLoader::CreateOrUpdate(std::int32_t type, const std::u16string& name, 
                     if (log != nullptr)
                         log->RecordUpdated(name, item->ToJSONString());
                     collection->TakeOut(item);
-                    target.Adopt(item, element);
+                    try {
+                        target.Adopt(item, element);
+                    } catch (...) {
+                        // A failed update never loses an item.
+                        collection->PutBack(item);
+                        throw;
+                    }
                     return;
                 }
             }
@@ -460,11 +358,11 @@ std::vector<CItemsBase*> CDataLoader::CollectionsOfType(std::int32_t type)
     return collections;
 }
 
-void CDataLoader::ApplyRestrictedAccess(CReader& reader, ParseRun& run)
+void CDataLoader::ApplyRestrictedAccess(CJSONParser& parser, ParseRun& run)
 {
-    if (reader.Peek() != u'[')
+    if (parser.Peek() != u'[')
         ThrowInvalidJson();
-    const ValuePtr value = reader.ReadValue();
+    const ValuePtr value(parser.ReadValue());
     std::map<std::int32_t, std::int32_t> levels; // employee id -> access level
     for (const CJSONValue* entry : static_cast<const CJSONArray*>(value.get())->elements) {
         if (entry->type != CJSONValue::Object)

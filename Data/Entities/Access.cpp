@@ -8,13 +8,13 @@
 
 namespace qmt_data {
 
-IEmployee* EmployeeAccessTraits::FindTarget(IData* data, std::int32_t id)
+IEmployee* EmployeeAccessTraits::FindTarget(IEntityContext* data, std::int32_t id)
 {
     CEmployees* employees = EmployeesOf(data);
     return employees != nullptr ? static_cast<CEmployee*>(employees->FindByID(id)) : nullptr;
 }
 
-IGroup* GroupAccessTraits::FindTarget(IData* data, std::int32_t id)
+IGroup* GroupAccessTraits::FindTarget(IEntityContext* data, std::int32_t id)
 {
     CGroups* groups = GroupsOf(data);
     return groups != nullptr ? static_cast<CGroup*>(groups->FindByID(id)) : nullptr;
@@ -45,7 +45,7 @@ template <class Traits> void CAccess<Traits>::ReadFields(const qmt_json::CJSONOb
 {
     m_collaboratorId = codec::ReadInt(object, u"collaborator_id", m_collaboratorId);
     if (codec::FindValue(object, Traits::targetKey) != nullptr) {
-        Target* target = Traits::FindTarget(this->m_root, object.GetInt(Traits::targetKey, 0));
+        Target* target = Traits::FindTarget(this->m_context, object.GetInt(Traits::targetKey, 0));
         if (target == nullptr)
             throw CDataException(Traits::unknownTarget, ErrorInvalidData);
         m_target = target;
@@ -69,9 +69,9 @@ template <class Traits> void CAccess<Traits>::WriteFields(qmt_json::CJSONObject&
 template class CAccess<EmployeeAccessTraits>;
 template class CAccess<GroupAccessTraits>;
 
-std::int32_t ResolveGroupAccessLevel(IData* data, IGroup* group)
+std::int32_t ResolveGroupAccessLevel(IEntityContext* data, IGroup* group)
 {
-    IUserSpecification* user = data->GetCurrentUser();
+    IUserSpecification* user = data->Data()->GetCurrentUser();
     if (user == nullptr)
         return AccessReadOnly;
     if (user->IsFull())
@@ -91,7 +91,7 @@ std::int32_t ResolveGroupAccessLevel(IData* data, IGroup* group)
     return -1;
 }
 
-bool AnyAccessGrantsReadWrite(IData* data)
+bool AnyAccessGrantsReadWrite(IEntityContext* data)
 {
     const CGroupAccesses* groups = GroupAccessesOf(data);
     if (groups != nullptr && groups->AnyGrantsReadWrite())

@@ -16,13 +16,13 @@ namespace qmt_data {
 template <class TInterface, class TCollection> class CItem : public TInterface, public CItemBase
 {
 public:
-    CItem(IData* root, TCollection* collection, CItemsBase* items)
-        : m_root(root), m_collection(collection), m_items(items)
+    CItem(IEntityContext* context, TCollection* collection, CItemsBase* items)
+        : m_context(context), m_collection(collection), m_items(items)
     {
     }
 
     // IItem
-    IData* GetData() override { return m_root; }
+    IData* GetData() override { return m_context->Data(); }
     void SetID(std::int32_t id) override
     {
         const std::int32_t oldId = m_id;
@@ -85,7 +85,7 @@ protected:
         return text.c_str();
     }
 
-    IData* m_root;
+    IEntityContext* m_context;
     TCollection* m_collection;
     CItemsBase* m_items;
     std::int32_t m_id = -1;

@@ -27,6 +27,7 @@ public:
     CItemBase* FindByID(std::int32_t /*id*/) override { return nullptr; }
     void Update(CItemBase* /*item*/, const qmt_json::CJSONObject& /*object*/) override {}
     void TakeOut(CItemBase* /*item*/) override {}
+    void PutBack(CItemBase* /*item*/) override {}
     void Adopt(CItemBase* /*item*/, const qmt_json::CJSONObject& object) override { LoadItem(object); }
     void ForEach(const std::function<void(CItemBase*)>& /*function*/) override {}
     std::size_t Size() const override { return 0; }

@@ -25,7 +25,7 @@ class CGroup;
 class CEmployee final : public CItem<IEmployee, IEmployees>
 {
 public:
-    CEmployee(IData* root, IEmployees* collection, CItemsBase* items);
+    CEmployee(IEntityContext* context, IEmployees* collection, CItemsBase* items);
 
     const char16_t* GetTypeKey() override { return u"employee"; }
     using CItem::ToJSONString;

@@ -28,7 +28,7 @@ namespace qmt_data {
 class CGroup final : public CItem<IGroup, IGroups>
 {
 public:
-    CGroup(IData* root, IGroups* collection, CItemsBase* items);
+    CGroup(IEntityContext* context, IGroups* collection, CItemsBase* items);
 
     const char16_t* GetTypeKey() override { return u"group"; }
     using CItem::ToJSONString;

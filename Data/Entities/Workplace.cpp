@@ -1,6 +1,5 @@
 #include "Workplace.h"
 
-#include "Data.h"
 #include "DataTypeKeys.h"
 
 namespace qmt_data {
@@ -46,7 +45,7 @@ void CWorkplaces::RemoveDependants(CWorkplace* workplace)
 {
     // Fixed, modified and custom shifts of every employee, then the elements of
     // every shift cycle, that name this workplace.
-    CData& data = *static_cast<CData*>(m_root);
+    IEntityContext& data = *m_context;
     data.TopLevel(TypeEmployee)
         .RemoveChildrenReferring(workplace, {TypeFixedShift, TypeModifiedShift, TypeCustomShift});
     data.TopLevel(TypeShiftCycle).RemoveChildrenReferring(workplace, {TypeShiftCycleElement});

@@ -3,6 +3,7 @@
 // drives every entity without knowing it: CItemBase for items, CItemsBase for
 // collections. Callers in other files see only the qmt_data interfaces.
 
+#include "EntityContext.h"
 #include "qmt_data_item.h"
 
 #include <cstddef>
@@ -75,8 +76,11 @@ public:
     // attached only in name until Adopt puts it into a collection again.
     virtual void TakeOut(CItemBase* item) = 0;
     // Puts an item taken out of another collection of the same type into this
-    // one, reading the element's fields first.
+    // one, reading the element's fields first. An element that is refused
+    // throws and leaves the item as it was (still out of any collection).
     virtual void Adopt(CItemBase* item, const qmt_json::CJSONObject& object) = 0;
+    // Puts an item that TakeOut took from this collection back, unchanged.
+    virtual void PutBack(CItemBase* item) = 0;
     // Calls the function for every item in collection order. The function may
     // not change the collection.
     virtual void ForEach(const std::function<void(CItemBase*)>& function) = 0;

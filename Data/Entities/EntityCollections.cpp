@@ -1,7 +1,6 @@
 #include "EntityCollections.h"
 
 #include "Access.h"
-#include "Data.h"
 #include "DataTypeKeys.h"
 #include "Employee.h"
 #include "Group.h"
@@ -9,31 +8,31 @@
 namespace qmt_data {
 namespace {
 
-template <class TCollection> TCollection* CollectionOf(IData* data, DataTypeKey type)
+template <class TCollection> TCollection* CollectionOf(IEntityContext* data, DataTypeKey type)
 {
     if (data == nullptr)
         return nullptr;
-    return dynamic_cast<TCollection*>(&static_cast<CData*>(data)->TopLevel(type));
+    return dynamic_cast<TCollection*>(&data->TopLevel(type));
 }
 
 } // namespace
 
-CGroups* GroupsOf(IData* data)
+CGroups* GroupsOf(IEntityContext* data)
 {
     return CollectionOf<CGroups>(data, TypeGroup);
 }
 
-CEmployees* EmployeesOf(IData* data)
+CEmployees* EmployeesOf(IEntityContext* data)
 {
     return CollectionOf<CEmployees>(data, TypeEmployee);
 }
 
-CGroupAccesses* GroupAccessesOf(IData* data)
+CGroupAccesses* GroupAccessesOf(IEntityContext* data)
 {
     return CollectionOf<CGroupAccesses>(data, TypeGroupAccess);
 }
 
-CEmployeeAccesses* EmployeeAccessesOf(IData* data)
+CEmployeeAccesses* EmployeeAccessesOf(IEntityContext* data)
 {
     return CollectionOf<CEmployeeAccesses>(data, TypeEmployeeAccess);
 }

@@ -16,7 +16,7 @@ template <class TItem, class TCollection, class TContainer>
 class CItemsFrame : public TCollection, public CItemsBase
 {
 public:
-    explicit CItemsFrame(IData* root) : m_root(root) {}
+    explicit CItemsFrame(IEntityContext* context) : m_context(context) {}
     ~CItemsFrame() override { DestroyAll(); }
     CItemsFrame(const CItemsFrame&) = delete;
     CItemsFrame& operator=(const CItemsFrame&) = delete;
@@ -56,9 +56,22 @@ public:
     }
     void Adopt(CItemBase* item, const qmt_json::CJSONObject& object) override
     {
+        // The element is read into a fresh item first: one that is refused
+        // (an unknown reference) throws before the moved item is touched, so
+        // that the caller can put it back as it was.
+        {
+            std::unique_ptr<TItem> probe(NewItem());
+            probe->FromJSON(object, false);
+        }
         TItem* typed = static_cast<TItem*>(item);
         typed->SetCollection(this, this);
         typed->FromJSON(object, false);
+        Insert(typed);
+    }
+    void PutBack(CItemBase* item) override
+    {
+        TItem* typed = static_cast<TItem*>(item);
+        typed->SetCollection(this, this);
         Insert(typed);
     }
     void ForEach(const std::function<void(CItemBase*)>& function) override
@@ -74,7 +87,7 @@ public:
     }
 
     // Helpers for the interface operations.
-    TItem* NewItem() { return new TItem(m_root, this, this); }
+    TItem* NewItem() { return new TItem(m_context, this, this); }
     // The first item with the id in container order, or null.
     TItem* FindItem(std::int32_t id)
     {
@@ -97,7 +110,7 @@ protected:
     virtual bool EraseFromContainer(TItem* item) = 0;
     void DisableLargestIdShortcut() { m_largestIdShortcut = false; }
 
-    IData* m_root;
+    IEntityContext* m_context;
     TContainer m_items;
 
 private:

@@ -1,7 +1,6 @@
 #include "Group.h"
 
 #include "Access.h"
-#include "Data.h"
 #include "DataTypeKeys.h"
 #include "DateRange.h"
 #include "Employee.h"
@@ -30,8 +29,8 @@ template <class TItem, class TOut> std::uint32_t CopyOut(const std::vector<TItem
 
 } // namespace
 
-CGroup::CGroup(IData* root, IGroups* collection, CItemsBase* items)
-    : CItem(root, collection, items), m_specialPeriods(root, this), m_leaveBans(root, this)
+CGroup::CGroup(IEntityContext* context, IGroups* collection, CItemsBase* items)
+    : CItem(context, collection, items), m_specialPeriods(context, this), m_leaveBans(context, this)
 {
 }
 
@@ -127,7 +126,7 @@ const CGroup::GroupSet& CGroup::GetSubTreeGroups()
 std::uint32_t CGroup::GetMemberships(IMembership** out)
 {
     std::vector<CMembership*> found;
-    if (CEmployees* employees = EmployeesOf(m_root))
+    if (CEmployees* employees = EmployeesOf(m_context))
         for (CEmployee* employee : employees->Items())
             for (CMembership* membership : employee->Memberships().Items())
                 if (membership->GetGroup() == static_cast<IGroup*>(this))
@@ -138,7 +137,7 @@ std::uint32_t CGroup::GetMemberships(IMembership** out)
 std::size_t CGroup::GetSubTreeMemberships(CMemberships::List& list)
 {
     const GroupSet& subTree = GetSubTreeGroups();
-    if (CEmployees* employees = EmployeesOf(m_root))
+    if (CEmployees* employees = EmployeesOf(m_context))
         for (CEmployee* employee : employees->Items())
             for (CMembership* membership : employee->Memberships().Items())
                 if (subTree.count(static_cast<CGroup*>(membership->GetGroup())) != 0)
@@ -149,7 +148,7 @@ std::size_t CGroup::GetSubTreeMemberships(CMemberships::List& list)
 std::uint32_t CGroup::GetMembers(IEmployee** out, std::uint32_t from, std::uint32_t to, bool employedOnly)
 {
     std::vector<CEmployee*> members;
-    CEmployees* employees = EmployeesOf(m_root);
+    CEmployees* employees = EmployeesOf(m_context);
     if (employees == nullptr)
         return 0;
     if (m_isRoot) {
@@ -176,7 +175,7 @@ std::uint32_t CGroup::GetMembers(IEmployee** out, std::uint32_t from, std::uint3
 
 std::size_t CGroup::BuildMemberIntervals(MemberIntervals& intervals, std::uint32_t from, std::uint32_t to)
 {
-    if (CEmployees* employees = EmployeesOf(m_root))
+    if (CEmployees* employees = EmployeesOf(m_context))
         for (CEmployee* employee : employees->Items()) {
             DateIntervals& entry = intervals[employee];
             entry.clear();
@@ -297,9 +296,9 @@ void CGroups::BuildTree()
 
 void CGroups::RemoveDependants(CGroup* group)
 {
-    CData& data = *static_cast<CData*>(m_root);
+    IEntityContext& data = *m_context;
     data.TopLevel(TypeEmployee).RemoveChildrenReferring(group, {TypeMembership});
-    if (CGroupAccesses* accesses = GroupAccessesOf(m_root))
+    if (CGroupAccesses* accesses = GroupAccessesOf(m_context))
         accesses->RemoveReferring(group);
     // The rest of the document is read before the tree is built again: its
     // children must not point at the removed group meanwhile (the tree build

@@ -1,7 +1,5 @@
 #include "UserSpecification.h"
 
-#include "Data.h"
-
 #include <array>
 
 namespace qmt_data {
@@ -29,7 +27,7 @@ bool CUserSpecification::IsReadOnlyEverywhere()
     // Read-only rights, and rights the module does not know, are read-only.
     if (m_rights != RightsRestricted)
         return true;
-    return !static_cast<CData*>(m_root)->AnyAccessGrantsReadWrite();
+    return !m_context->AnyAccessGrantsReadWrite();
 }
 
 void CUserSpecification::CopyFrom(IUserSpecification* other)
@@ -61,7 +59,7 @@ void CUserSpecification::CopyFrom(IUserSpecification* other)
 void CUserSpecification::ResetFields()
 {
     const std::int32_t id = m_id;
-    CUserSpecification fresh(m_root, m_collection, m_items);
+    CUserSpecification fresh(m_context, m_collection, m_items);
     CopyFrom(&fresh);
     m_categories.clear();
     m_id = id;
@@ -130,7 +128,7 @@ IUserSpecification* CUserSpecifications::FindByCollaboratorID(std::int32_t colla
 
 void CUserSpecifications::RemoveDependants(CUserSpecification* specification)
 {
-    static_cast<CData*>(m_root)->UserSpecificationRemoved(specification);
+    m_context->UserSpecificationRemoved(specification);
 }
 
 } // namespace qmt_data

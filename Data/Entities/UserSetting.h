@@ -53,7 +53,7 @@ class CUserSettings final : public COrderedItems<CUserSetting, IUserSettings>
 public:
     using COrderedItems::COrderedItems;
 
-    IData* GetData() override { return m_root; }
+    IData* GetData() override { return m_context->Data(); }
     IUserSetting* CreateItem() override { return NewItem(); }
     std::int32_t GetCountWithKeyPrefix(const char* prefix, std::int32_t collaboratorId) override;
     std::int32_t GetCountOfCollaborator(std::int32_t collaboratorId) override;

@@ -1,0 +1,107 @@
+#pragma once
+// CDataLoader: reads a data document of the schedule service into the
+// collections of the data object, as a full load or as an incremental update
+// that records the current user's own changes into a transaction log.
+//
+// The document is walked with the JSON parser's pull interface: the root
+// object, the type objects and their arrays member by member, each item read
+// into one reused object. Document: a JSON object whose members are data-type keys (value
+// {"cu": [items], "d": [{"id": n}]}), information members handed to the host
+// ("timestamps", "user", "schedule", "notification"; "debug_info" is dropped)
+// and "restricted_access" ([{"id": n, "permissions": "read-only" |
+// "read-and-write"}]). A sorted document already lists its members in
+// processing order and is read in one pass, one array element in memory at a
+// time; an unsorted one is indexed first (its members' places marked) and
+// then read member by member in the order of the data-type numbers.
+//
+// Failures carry a message and a code: 3001 a part of the wrong JSON kind,
+// 3002 invalid or dangling data, 3003 an unrecognised key, 3000 anything else
+// (JSON syntax errors among them).
+
+#include "ItemBase.h"
+#include "qmt_data_item.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qmt_json {
+class CJSONParser;
+}
+
+namespace qmt_data {
+
+class CTransactionLog;
+
+// What the loader needs of the data object: the top-level collections, the
+// handlers and listeners, the last error and the loading state.
+class ILoadTarget
+{
+public:
+    // The top-level collection of a data-type number 1 to 13.
+    virtual CItemsBase& TopLevel(std::int32_t type) = 0;
+    virtual void InvalidateCaches() = 0;
+    virtual void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys) = 0;
+    // Hands an information member to the host; false when the host refuses it.
+    virtual bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json) = 0;
+    virtual void CallLoadedHandler() = 0;
+    virtual void SetLastError(std::u16string message, std::int32_t code) = 0;
+    virtual void SetLoaded(bool loaded) = 0;
+    virtual void SetLoading(bool loading) = 0;
+    // Sets the access level that the restricted-access list gives an employee.
+    virtual void SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level) = 0;
+
+protected:
+    ~ILoadTarget() = default;
+};
+
+class CDataLoader
+{
+public:
+    explicit CDataLoader(ILoadTarget& data);
+
+    // Registers a collection that is told which types changed.
+    void RegisterTypesChanged(CItemsBase* collection);
+    void ReplaceTypesChanged(CItemsBase* old, CItemsBase* replacement);
+
+    // Reads the document. True on success; on failure the data object's last
+    // error is set. An empty or null text succeeds at once and changes nothing.
+    bool Parse(const char16_t* text, bool fullLoad, bool sorted, CTransactionLog* log,
+               ProgressCallback progress, void* context);
+    // The same for UTF-8 text (the service's body as it arrives), read
+    // without converting it first; NUL bytes are text like any other.
+    bool ParseUtf8(const char* text, std::size_t length, bool fullLoad, bool sorted, CTransactionLog* log,
+                   ProgressCallback progress, void* context);
+
+private:
+    struct ParseRun;
+
+    // `blank`: the text holds nothing but whitespace.
+    bool Run(qmt_json::CJSONParser& parser, bool blank, bool fullLoad, bool sorted, CTransactionLog* log,
+             ProgressCallback progress, void* context);
+    void ReadSorted(qmt_json::CJSONParser& parser, bool blank, ParseRun& run);
+    void ReadUnsorted(qmt_json::CJSONParser& parser, ParseRun& run);
+    void ProcessMember(const std::u16string& name, qmt_json::CJSONParser& parser, ParseRun& run);
+    void ProcessItems(std::int32_t type, const std::u16string& name, qmt_json::CJSONParser& parser,
+                      ParseRun& run);
+    void CreateOrUpdate(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
+                        ParseRun& run);
+    void Delete(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
+                ParseRun& run);
+    void ApplyRestrictedAccess(qmt_json::CJSONParser& parser, ParseRun& run);
+    CItemsBase& TargetCollection(std::int32_t type, const qmt_json::CJSONObject& element);
+    // Every collection that holds items of the type, in their owners' order.
+    std::vector<CItemsBase*> CollectionsOfType(std::int32_t type);
+    // Drops caches, tells the registered collections and the listeners; marks
+    // the data as loaded after a successful document.
+    void Finish(std::int32_t mode, const std::set<std::u16string>& changedKeys, bool succeeded);
+    void CountRecord(ParseRun& run);
+
+    ILoadTarget& m_data;
+    std::vector<CItemsBase*> m_typesChanged;
+    std::uint32_t m_records = 0;
+};
+
+} // namespace qmt_data

@@ -1,0 +1,80 @@
+#include "Reference.h"
+
+#include "PeakMemory.h"
+
+#include <algorithm>
+#include <rapidjson/document.h>
+#include <stdexcept>
+#include <time.h>
+
+namespace vm::bench {
+namespace {
+
+// Seconds of processor time of the calling thread: the work measured is
+// single-threaded, and on a busy machine wall time measures the neighbours.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+using CountedDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountedAllocator>,
+                               CountedAllocator>;
+
+} // namespace
+
+ReferenceFigures rapidJsonParse(const std::string& utf8)
+{
+    ReferenceFigures figures;
+    figures.seconds = 1e30;
+    // At least seven runs and a second in all: a small document's best time
+    // needs many.
+    double total = 0;
+    for (int run = 0; run < 7 || total < 1.0; ++run) {
+        resetHeapPeak();
+        const double start = ThreadSeconds();
+        {
+            CountedDocument document;
+            document.Parse(utf8.data(), utf8.size());
+            if (document.HasParseError())
+                throw std::runtime_error("the reference cannot parse the document");
+            benchmark::DoNotOptimize(document.MemberCount());
+        } // freeing the tree is part of the work, as it is for the others
+        const double elapsed = ThreadSeconds() - start;
+        figures.seconds = std::min(figures.seconds, elapsed);
+        total += elapsed;
+        figures.peakBytes = std::max(figures.peakBytes, heapPeakSinceReset());
+    }
+    return figures;
+}
+
+void MeasuredLoop::StartIteration()
+{
+    resetHeapPeak();
+    m_start = ThreadSeconds();
+}
+
+void MeasuredLoop::EndIteration()
+{
+    m_seconds += ThreadSeconds() - m_start;
+    ++m_iterations;
+    m_peakBytes = std::max(m_peakBytes, heapPeakSinceReset());
+}
+
+void reportAgainst(benchmark::State& state, const ReferenceFigures& reference, const MeasuredLoop& loop,
+                   std::size_t documentBytes)
+{
+    const double document = double(documentBytes);
+    state.counters["x_rapidjson"] = loop.SecondsPerIteration() / reference.seconds;
+    state.counters["ms"] = loop.SecondsPerIteration() * 1e3;
+    state.counters["rj_ms"] = reference.seconds * 1e3;
+    // Both start from the UTF-8 body held in memory: it counts in the peak.
+    state.counters["peak_MB"] = (double(loop.PeakBytes()) + document) / 1e6;
+    state.counters["peak_x_doc"] = (double(loop.PeakBytes()) + document) / document;
+    state.counters["rj_peak_x_doc"] = (double(reference.peakBytes) + document) / document;
+    state.counters["doc_MB"] = document / 1e6;
+}
+
+} // namespace vm::bench

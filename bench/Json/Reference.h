@@ -1,0 +1,46 @@
+#pragma once
+// The reference that parsing is measured beside: RapidJSON's DOM parse of
+// the same UTF-8 text in the same run, and the counters that put a
+// benchmark's time and peak heap next to it.
+
+#include <benchmark/benchmark.h>
+#include <cstddef>
+#include <string>
+
+namespace vm::bench {
+
+struct ReferenceFigures
+{
+    double seconds = 0;        // best of several parses
+    std::size_t peakBytes = 0; // heap at its highest during one parse
+};
+
+// RapidJSON's figures for the text, measured anew at each call: on a busy
+// machine the reference is taken right beside the figures it is set against.
+ReferenceFigures rapidJsonParse(const std::string& utf8);
+
+// Times the loop body of a benchmark in processor time of the thread and
+// keeps the highest heap use of its iterations (measured from the heap in
+// use before each one).
+class MeasuredLoop
+{
+public:
+    void StartIteration();
+    void EndIteration();
+    double SecondsPerIteration() const { return m_iterations != 0 ? m_seconds / double(m_iterations) : 0; }
+    std::size_t PeakBytes() const { return m_peakBytes; }
+
+private:
+    double m_start = 0; // thread processor time
+    double m_seconds = 0;
+    std::size_t m_iterations = 0;
+    std::size_t m_peakBytes = 0;
+};
+
+// Counters: time as a multiple of RapidJSON's, peak heap in MB and as a
+// multiple of the UTF-8 document (the body counted in, as both start from
+// it), and RapidJSON's peak beside it.
+void reportAgainst(benchmark::State& state, const ReferenceFigures& reference, const MeasuredLoop& loop,
+                   std::size_t documentBytes);
+
+} // namespace vm::bench
