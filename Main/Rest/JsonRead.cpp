@@ -10,14 +10,8 @@ using namespace qmt_json;
 JsonPtr ParseJson(std::u16string_view text)
 {
     CJSONParser parser(text.data(), text.size());
-    parser.root = parser.ParseValue(nullptr);
-    if (parser.root->type == CJSONValue::Object)
-        parser.ParseObject(static_cast<CJSONObject*>(parser.root));
-    else if (parser.root->type == CJSONValue::Array)
-        parser.ParseArray(static_cast<CJSONArray*>(parser.root));
-    JsonPtr root(parser.root);
-    parser.root = nullptr;
-    return root;
+    parser.Parse();
+    return JsonPtr(parser.TakeRoot());
 }
 
 JsonPtr ParseObjectOrNull(std::u16string_view text)
