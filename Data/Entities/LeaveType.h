@@ -1,0 +1,113 @@
+#pragma once
+// Leave types (key "leave_type"): a top-level collection in insertion order.
+// Removing a leave type removes every employee's absences and entitlements
+// of it first.
+
+#include "DayIndex.h"
+#include "FieldTable.h"
+#include "Item.h"
+#include "VectorItems.h"
+#include "qmt_data_leave.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qmt_data {
+
+class CLeaveType final : public CItem<ILeaveType, ILeaveTypes>
+{
+public:
+    using CItem::CItem;
+
+    const char16_t* GetTypeKey() override { return u"leave_type"; }
+    using CItem::ToJSONString;
+    const char16_t* ToJSONString(std::int32_t mode) override;
+
+    std::int32_t GetPosition() override { return m_position; }
+    void SetPosition(std::int32_t position) override { m_position = position; }
+    const char16_t* GetName() override { return m_name.c_str(); }
+    void SetName(const char16_t* name) override { m_name = name != nullptr ? name : u""; }
+    const char16_t* GetShortName() override { return m_shortName.c_str(); }
+    void SetShortName(const char16_t* shortName) override
+    {
+        m_shortName = shortName != nullptr ? shortName : u"";
+    }
+    std::uint32_t GetColorText() override { return m_colorText; }
+    void SetColorText(std::uint32_t colour) override { m_colorText = colour; }
+    std::uint32_t GetColorBar() override { return m_colorBar; }
+    void SetColorBar(std::uint32_t colour) override { m_colorBar = colour; }
+    std::uint32_t GetColorBk() override { return m_colorBk; }
+    void SetColorBk(std::uint32_t colour) override { m_colorBk = colour; }
+    bool GetBoldText() override { return m_boldText; }
+    void SetBoldText(bool bold) override { m_boldText = bold; }
+    std::int32_t GetChargeType() override { return m_chargeType; }
+    void SetChargeType(std::int32_t chargeType) override { m_chargeType = chargeType; }
+    double GetChargeHours() override { return m_chargeHours; }
+    void SetChargeHours(double hours) override { m_chargeHours = hours; }
+    bool GetEntitled() override { return m_entitled; }
+    void SetEntitled(bool entitled) override { m_entitled = entitled; }
+    double GetDefaultEntitlementInDays() override { return m_defaultEntitlementInDays; }
+    void SetDefaultEntitlementInDays(double days) override { m_defaultEntitlementInDays = days; }
+    bool GetEntitlementCarryOver() override { return m_entitlementCarryOver; }
+    void SetEntitlementCarryOver(bool carryOver) override { m_entitlementCarryOver = carryOver; }
+    bool GetCountAll() override { return m_countAll; }
+    void SetCountAll(bool countAll) override { m_countAll = countAll; }
+    bool GetNoAbsence() override { return m_noAbsence; }
+    void SetNoAbsence(bool noAbsence) override { m_noAbsence = noAbsence; }
+    bool GetDeductOvertimeHours() override { return m_deductOvertimeHours; }
+    void SetDeductOvertimeHours(bool deduct) override { m_deductOvertimeHours = deduct; }
+    std::int32_t GetCategory() override { return m_category; }
+    void SetCategory(std::int32_t category) override { m_category = category; }
+    bool IsValidDay(std::int32_t day) override
+    {
+        return IndexIn(day, DayIndexCount) && m_validDays[std::size_t(day)];
+    }
+    void SetValidDay(std::int32_t day, bool valid) override
+    {
+        if (IndexIn(day, DayIndexCount))
+            m_validDays[std::size_t(day)] = valid;
+    }
+    bool IsHidden() override { return m_hidden; }
+    void SetHidden(bool hidden) override { m_hidden = hidden; }
+    void CopyFrom(ILeaveType* other) override;
+    bool IsValidOn(std::uint32_t date) override;
+
+protected:
+    void ReadFields(const qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObject& object) override;
+
+private:
+    static std::span<const codec::Field<CLeaveType>> Fields();
+
+    std::int32_t m_position = 0;
+    std::u16string m_name;
+    std::u16string m_shortName;
+    std::uint32_t m_colorText = 0x000000;
+    std::uint32_t m_colorBk = 0xFFFFFF;
+    std::uint32_t m_colorBar = 0xFF0000;
+    bool m_boldText = false;
+    std::int32_t m_chargeType = ChargeNone;
+    double m_chargeHours = 0.0;
+    bool m_entitled = false;
+    double m_defaultEntitlementInDays = 30.0;
+    bool m_entitlementCarryOver = false;
+    bool m_countAll = true;
+    bool m_noAbsence = false;
+    bool m_deductOvertimeHours = false;
+    std::int32_t m_category = 0;
+    std::array<bool, DayIndexCount> m_validDays{true, true, true, true, true, true, true, true};
+    bool m_hidden = false;
+};
+
+class CLeaveTypes final : public CTopLevelItems<CLeaveType, ILeaveType, ILeaveTypes>
+{
+public:
+    using CTopLevelItems::CTopLevelItems;
+
+protected:
+    void RemoveDependants(CLeaveType* leaveType) override;
+};
+
+} // namespace qmt_data
