@@ -4,23 +4,11 @@
 
 namespace qmt_data {
 
-const char16_t* CLeaveType::ToJSONString(std::int32_t mode)
-{
-    return mode == 1 ? ShortFormJSON(m_position) : ToJSONString();
-}
-
 void CLeaveType::CopyFrom(ILeaveType* other)
 {
     if (other == nullptr)
         return;
-    SetID(other->GetID());
-    SetPosition(other->GetPosition());
-    SetName(other->GetName());
-    SetShortName(other->GetShortName());
-    SetColorText(other->GetColorText());
-    SetColorBk(other->GetColorBk());
-    SetColorBar(other->GetColorBar());
-    SetBoldText(other->GetBoldText());
+    CopyDisplayFrom(other);
     SetChargeType(other->GetChargeType());
     SetChargeHours(other->GetChargeHours());
     SetEntitled(other->GetEntitled());
@@ -43,35 +31,30 @@ bool CLeaveType::IsValidOn(std::uint32_t date)
 std::span<const codec::Field<CLeaveType>> CLeaveType::Fields()
 {
     static constexpr codec::Field<CLeaveType> fields[] = {
-        codec::BoolField(u"bold_text", &CLeaveType::m_boldText),
         codec::IntField(u"category", &CLeaveType::m_category),
         codec::DoubleField(u"charge_hours", &CLeaveType::m_chargeHours),
         codec::IntField(u"charge_type", &CLeaveType::m_chargeType),
-        codec::ColourField(u"color_bar", &CLeaveType::m_colorBar),
-        codec::ColourField(u"color_bk", &CLeaveType::m_colorBk),
-        codec::ColourField(u"color_text", &CLeaveType::m_colorText),
         codec::BoolField(u"count_all", &CLeaveType::m_countAll),
         codec::BoolField(u"deduct_overtime_hours", &CLeaveType::m_deductOvertimeHours),
         codec::DoubleField(u"default_entitlement_in_days", &CLeaveType::m_defaultEntitlementInDays),
         codec::BoolField(u"entitled", &CLeaveType::m_entitled),
         codec::BoolField(u"entitlement_carry_over", &CLeaveType::m_entitlementCarryOver),
         codec::BoolField(u"hidden", &CLeaveType::m_hidden),
-        codec::TextField(u"name", &CLeaveType::m_name),
         codec::BoolField(u"no_absence", &CLeaveType::m_noAbsence),
-        codec::IntField(u"position", &CLeaveType::m_position),
-        codec::TextField(u"short_name", &CLeaveType::m_shortName),
     };
     return fields;
 }
 
 void CLeaveType::ReadFields(const qmt_json::CJSONObject& object)
 {
+    ReadDisplayFields(object);
     codec::ReadFieldTable(object, *this, Fields());
     ReadDayFlags(object, u"valid_days", m_validDays);
 }
 
 void CLeaveType::WriteFields(qmt_json::CJSONObject& object)
 {
+    WriteDisplayFields(object);
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteText(object, u"valid_days", DayFlagsText([this](std::int32_t d) { return IsValidDay(d); }));
 }

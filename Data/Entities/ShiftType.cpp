@@ -43,11 +43,6 @@ bool PartIn(std::int32_t day, std::int32_t part)
 
 } // namespace
 
-const char16_t* CShiftType::ToJSONString(std::int32_t mode)
-{
-    return mode == 1 ? ShortFormJSON(m_position) : ToJSONString();
-}
-
 std::int32_t CShiftType::GetPartCount(std::int32_t day)
 {
     return IndexIn(day, DayIndexCount) ? m_days[std::size_t(day)].partCount : 0;
@@ -96,14 +91,7 @@ void CShiftType::CopyFrom(IShiftType* other)
 {
     if (other == nullptr)
         return;
-    SetID(other->GetID());
-    SetPosition(other->GetPosition());
-    SetName(other->GetName());
-    SetShortName(other->GetShortName());
-    SetColorText(other->GetColorText());
-    SetColorBk(other->GetColorBk());
-    SetColorBar(other->GetColorBar());
-    SetBoldText(other->GetBoldText());
+    CopyDisplayFrom(other);
     for (std::int32_t day = 0; day < std::int32_t(DayIndexCount); ++day) {
         SetPartCount(day, other->GetPartCount(day));
         for (std::int32_t part = 0; part < std::int32_t(MaxShiftParts); ++part) {
@@ -148,22 +136,16 @@ std::size_t CShiftType::AppendDayIntervals(std::vector<WorkInterval>& list, std:
 std::span<const codec::Field<CShiftType>> CShiftType::Fields()
 {
     static constexpr codec::Field<CShiftType> fields[] = {
-        codec::BoolField(u"bold_text", &CShiftType::m_boldText),
         codec::IntField(u"category", &CShiftType::m_category),
-        codec::ColourField(u"color_bar", &CShiftType::m_colorBar),
-        codec::ColourField(u"color_bk", &CShiftType::m_colorBk),
-        codec::ColourField(u"color_text", &CShiftType::m_colorText),
         codec::BoolField(u"hidden", &CShiftType::m_hidden),
-        codec::TextField(u"name", &CShiftType::m_name),
         codec::BoolField(u"no_surcharge", &CShiftType::m_noSurcharge),
-        codec::IntField(u"position", &CShiftType::m_position),
-        codec::TextField(u"short_name", &CShiftType::m_shortName),
     };
     return fields;
 }
 
 void CShiftType::ReadFields(const qmt_json::CJSONObject& object)
 {
+    ReadDisplayFields(object);
     codec::ReadFieldTable(object, *this, Fields());
     const auto& keys = AllDayKeys();
     for (std::size_t d = 0; d < DayIndexCount; ++d) {
@@ -179,6 +161,7 @@ void CShiftType::ReadFields(const qmt_json::CJSONObject& object)
 
 void CShiftType::WriteFields(qmt_json::CJSONObject& object)
 {
+    WriteDisplayFields(object);
     codec::WriteFieldTable(object, *this, Fields());
     // Every part of every day, whatever the part count.
     const auto& keys = AllDayKeys();

@@ -5,6 +5,7 @@
 // are stored as read; every reader of parts takes at most the first three.
 
 #include "DayIndex.h"
+#include "DisplayItem.h"
 #include "FieldTable.h"
 #include "Item.h"
 #include "VectorItems.h"
@@ -30,32 +31,12 @@ struct WorkInterval
     std::uint64_t tag = 0;
 };
 
-class CShiftType final : public CItem<IShiftType, IShiftTypes>
+class CShiftType final : public CDisplayItem<IShiftType, IShiftTypes>
 {
 public:
-    using CItem::CItem;
+    using CDisplayItem::CDisplayItem;
 
     const char16_t* GetTypeKey() override { return u"shift_type"; }
-    using CItem::ToJSONString;
-    const char16_t* ToJSONString(std::int32_t mode) override;
-
-    std::int32_t GetPosition() override { return m_position; }
-    void SetPosition(std::int32_t position) override { m_position = position; }
-    const char16_t* GetName() override { return m_name.c_str(); }
-    void SetName(const char16_t* name) override { m_name = name != nullptr ? name : u""; }
-    const char16_t* GetShortName() override { return m_shortName.c_str(); }
-    void SetShortName(const char16_t* shortName) override
-    {
-        m_shortName = shortName != nullptr ? shortName : u"";
-    }
-    std::uint32_t GetColorText() override { return m_colorText; }
-    void SetColorText(std::uint32_t colour) override { m_colorText = colour; }
-    std::uint32_t GetColorBar() override { return m_colorBar; }
-    void SetColorBar(std::uint32_t colour) override { m_colorBar = colour; }
-    std::uint32_t GetColorBk() override { return m_colorBk; }
-    void SetColorBk(std::uint32_t colour) override { m_colorBk = colour; }
-    bool GetBoldText() override { return m_boldText; }
-    void SetBoldText(bool bold) override { m_boldText = bold; }
     std::int32_t GetPartCount(std::int32_t day) override;
     void SetPartCount(std::int32_t day, std::int32_t count) override;
     std::int32_t GetStartAt(std::int32_t day, std::int32_t part) override;
@@ -95,13 +76,6 @@ private:
     };
     static std::span<const codec::Field<CShiftType>> Fields();
 
-    std::int32_t m_position = 0;
-    std::u16string m_name;
-    std::u16string m_shortName;
-    std::uint32_t m_colorText = 0x000000;
-    std::uint32_t m_colorBk = 0xFFFFFF;
-    std::uint32_t m_colorBar = 0xFF0000;
-    bool m_boldText = false;
     std::array<DayRecord, DayIndexCount> m_days{};
     bool m_noSurcharge = false;
     std::int32_t m_category = 0;
