@@ -118,6 +118,8 @@ TEST(Absence, HoursDaysAndChargedHours)
         {"charge hours, half day", 3, monday, 1, 0, 0, 4, 0.5, 3.9},
         {"charge hours, 08-12", 3, monday, 3, 480, 720, 4, 0.5, 3.9},
         {"not charged", 4, monday, 0, 0, 0, 8, 1, 0},
+        {"six-hour model, charge hours", 3, Day(2026, 1, 5), 1, 0, 0, 3, 0.5, 3.9},
+        {"six-hour model, range", 1, Day(2026, 1, 5), 3, 480, 720, 4, 4.0 / 6.0, 4},
     };
     HoursAndLeave test;
     IAbsences* absences = test.Employee(1)->GetAbsences();
@@ -174,6 +176,19 @@ TEST(Absence, RangeQueriesByPlanTypeAndDate)
     ASSERT_TRUE(
         test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 11, \"employee_id\": 2, \"date\": \"2024-01-12\"}]}}"));
     EXPECT_EQ(inRange(Day(2024, 1, 9), 0, 0), (std::vector<std::int32_t>{12, 13, 11}));
+}
+
+TEST(Absence, DeductedOvertimeHoursWithinEmployment)
+{
+    HoursAndLeave test;
+    IAbsences* absences = test.Employee(2)->GetAbsences();
+    EXPECT_DOUBLE_EQ(absences->GetDeductedOvertimeHours(Day(2024, 1, 1), Day(2024, 1, 31), 0), 0.0);
+    ASSERT_TRUE(test.Apply(u"{\"leave_type\": {\"cu\": [{\"id\": 1, \"deduct_overtime_hours\": true}]}}"));
+    // The two absences of the 9th; not the one after the employment, nor the
+    // one without a leave type.
+    EXPECT_DOUBLE_EQ(absences->GetDeductedOvertimeHours(Day(2024, 1, 1), Day(2024, 1, 31), 0), 12.0);
+    EXPECT_DOUBLE_EQ(absences->GetDeductedOvertimeHours(Day(2024, 1, 1), Day(2024, 1, 31), 1), 8.0);
+    EXPECT_EQ(absences->GetCountInEmployment(Day(2024, 1, 9), 0, 0), 2u);
 }
 
 TEST(Absence, UnknownLeaveTypeFailsAndAMissingOneCountsNothing)
