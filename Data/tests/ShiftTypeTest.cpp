@@ -111,6 +111,18 @@ TEST(ShiftType, CopyFromCopiesEveryField)
     copy->ReleaseIfDetached();
 }
 
+TEST(ShiftType, DeletingOneKeepsTheOrderOfTheOthers)
+{
+    entity_test::TestData test;
+    test.Load(u"{\"shift_type\": {\"cu\": [{\"id\": 3, \"position\": 1}, {\"id\": 1, \"position\": 2}, "
+              u"{\"id\": 2, \"position\": 3}]}}");
+    ASSERT_TRUE(test.Apply(u"{\"shift_type\": {\"d\": [{\"id\": 1}], \"cu\": [{\"id\": 4}]}}"));
+    IShiftTypes* shiftTypes = test.data.GetShiftTypes();
+    EXPECT_EQ(entity_test::QueryIds<IShiftType>([&](IShiftType** out) { return shiftTypes->GetItems(out); }),
+              (std::vector<std::int32_t>{3, 2, 4}));
+    EXPECT_EQ(shiftTypes->GetByID(1), nullptr);
+}
+
 TEST(Holiday, OrderedByDateWithEveryEntryOfADate)
 {
     HoursAndLeave test;
