@@ -6,10 +6,14 @@
 #include "Employee.h"
 #include "EntityCollections.h"
 #include "Group.h"
+#include "Holiday.h"
+#include "LeaveType.h"
 #include "PendingItems.h"
+#include "ShiftType.h"
 #include "TransactionLog.h"
 #include "UserSetting.h"
 #include "UserSpecification.h"
+#include "WorkingTimeModel.h"
 #include "Workplace.h"
 
 namespace qmt_data {
@@ -28,12 +32,12 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
     add(TypeUserSetting, std::move(settings));
     add(TypeGroupAccess, std::make_unique<CGroupAccesses>(this));
     add(TypeEmployeeAccess, std::make_unique<CEmployeeAccesses>(this));
-    add(TypeHoliday, std::make_unique<CPendingItems>(TypeHoliday));
-    add(TypeWorkingTimeModel, std::make_unique<CPendingItems>(TypeWorkingTimeModel));
+    add(TypeHoliday, std::make_unique<CHolidays>(this));
+    add(TypeWorkingTimeModel, std::make_unique<CWorkingTimeModels>(this));
     add(TypeGroup, std::make_unique<CGroups>(this));
     add(TypeEmployee, std::make_unique<CEmployees>(this));
-    add(TypeLeaveType, std::make_unique<CPendingItems>(TypeLeaveType));
-    add(TypeShiftType, std::make_unique<CPendingItems>(TypeShiftType));
+    add(TypeLeaveType, std::make_unique<CLeaveTypes>(this));
+    add(TypeShiftType, std::make_unique<CShiftTypes>(this));
     add(TypeShiftCycle, std::make_unique<CPendingItems>(TypeShiftCycle));
     auto workplaces = std::make_unique<CWorkplaces>(this);
     m_workplaces = workplaces.get();
@@ -166,6 +170,26 @@ IEmployeeAccesses* CData::GetEmployeeAccesses()
     return EmployeeAccessesOf(this);
 }
 
+IHolidays* CData::GetHolidays()
+{
+    return HolidaysOf(this);
+}
+
+IWorkingTimeModels* CData::GetWorkingTimeModels()
+{
+    return WorkingTimeModelsOf(this);
+}
+
+ILeaveTypes* CData::GetLeaveTypes()
+{
+    return LeaveTypesOf(this);
+}
+
+IShiftTypes* CData::GetShiftTypes()
+{
+    return ShiftTypesOf(this);
+}
+
 IGroups* CData::GetGroups()
 {
     return GroupsOf(this);
@@ -247,10 +271,11 @@ bool CData::IsDataTypeChanged(const char16_t* typeKey)
     return typeKey != nullptr && m_changedKeys.count(typeKey) != 0;
 }
 
-bool CData::IsHoliday(std::uint32_t /*date*/)
+bool CData::IsHoliday(std::uint32_t date)
 {
-    // Holidays are not read by this build, so no date is one.
-    return false;
+    // Any holiday of the date, whole or half.
+    CHolidays* holidays = HolidaysOf(this);
+    return holidays != nullptr && holidays->FindByDate(date) != nullptr;
 }
 
 const char16_t* CData::GetAccessLevelName(std::int32_t level)

@@ -53,12 +53,12 @@ public:
     // getters answer null) hold a place in the clearing order (CPendingItems).
     IGroupAccesses* GetGroupAccesses() override;
     IEmployeeAccesses* GetEmployeeAccesses() override;
-    IHolidays* GetHolidays() override { return nullptr; }
-    IWorkingTimeModels* GetWorkingTimeModels() override { return nullptr; }
+    IHolidays* GetHolidays() override;
+    IWorkingTimeModels* GetWorkingTimeModels() override;
     IGroups* GetGroups() override;
     IEmployees* GetEmployees() override;
-    ILeaveTypes* GetLeaveTypes() override { return nullptr; }
-    IShiftTypes* GetShiftTypes() override { return nullptr; }
+    ILeaveTypes* GetLeaveTypes() override;
+    IShiftTypes* GetShiftTypes() override;
     IShiftCycles* GetShiftCycles() override { return nullptr; }
     IWorkplaces* GetWorkplaces() override;
     ISurchargeTypes* GetSurchargeTypes() override { return nullptr; }

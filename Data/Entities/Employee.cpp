@@ -36,7 +36,8 @@ template <class TItem, class TOut> std::uint32_t CopySet(const std::set<TItem*>&
 } // namespace
 
 CEmployee::CEmployee(IEntityContext* context, IEmployees* collection, CItemsBase* items)
-    : CItem(context, collection, items), m_memberships(context, this), m_employmentPeriods(context, this)
+    : CItem(context, collection, items), m_memberships(context, this), m_employmentPeriods(context, this),
+      m_absences(context, this), m_leaveEntitlements(context, this), m_individualWorkingTimes(context, this)
 {
 }
 
@@ -191,6 +192,12 @@ CItemsBase* CEmployee::GetChildCollection(std::int32_t typeNumber)
         return &m_memberships;
     case TypeEmploymentPeriod:
         return &m_employmentPeriods;
+    case TypeAbsence:
+        return &m_absences;
+    case TypeLeaveEntitlement:
+        return &m_leaveEntitlements;
+    case TypeIndividualWorkingTime:
+        return &m_individualWorkingTimes;
     default:
         return nullptr;
     }

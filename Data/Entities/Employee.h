@@ -5,18 +5,24 @@
 // group set is cached until the next invalidation (after every Clear, Load and
 // Apply).
 
+#include "Absence.h"
 #include "EmploymentPeriod.h"
 #include "FieldTable.h"
+#include "IndividualWorkingTime.h"
 #include "Item.h"
+#include "LeaveEntitlement.h"
 #include "Membership.h"
 #include "VectorItems.h"
 #include "qmt_data_employees.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace qmt_data {
 
@@ -34,8 +40,8 @@ public:
     // Child collections of types this build does not read answer null, and
     // the loader refuses items of those types (code 3003).
     IMemberships* GetMemberships() override { return &m_memberships; }
-    IAbsences* GetAbsences() override { return nullptr; }
-    ILeaveEntitlements* GetLeaveEntitlements() override { return nullptr; }
+    IAbsences* GetAbsences() override { return &m_absences; }
+    ILeaveEntitlements* GetLeaveEntitlements() override { return &m_leaveEntitlements; }
     IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return nullptr; }
     IFixedShifts* GetFixedShifts() override { return nullptr; }
     IModifiedShifts* GetModifiedShifts() override { return nullptr; }
@@ -45,7 +51,7 @@ public:
     IBookings* GetBookings() override { return nullptr; }
     IEmploymentPeriods* GetEmploymentPeriods() override { return &m_employmentPeriods; }
     IOvertimes* GetOvertimes() override { return nullptr; }
-    IIndividualWorkingTimes* GetIndividualWorkingTimes() override { return nullptr; }
+    IIndividualWorkingTimes* GetIndividualWorkingTimes() override { return &m_individualWorkingTimes; }
     std::int32_t GetPosition() override { return m_position; }
     void SetPosition(std::int32_t position) override { m_position = position; }
     std::int32_t GetSex() override { return m_sex; }
@@ -103,10 +109,29 @@ public:
         return GetLeaveBans(nullptr, from, to);
     }
     std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) override;
+    double GetTargetHours(std::uint32_t from, std::uint32_t to) override;
+    double GetLeaveTakenInHours(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
+                                std::int32_t planType) override
+    {
+        return GetLeaveTaken(leaveType, from, to, planType, true);
+    }
+    double GetLeaveTakenInDays(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
+                               std::int32_t planType) override
+    {
+        return GetLeaveTaken(leaveType, from, to, planType, false);
+    }
+    double GetLeaveEntitlement(ILeaveType* leaveType, std::int32_t year, double* entitlement,
+                               double* remaining, bool* inDays) override;
+    double ConvertHoursDays(double value, std::int32_t year, bool toDays) override;
+    ILeaveEntitlement* CreateNextYearEntitlement(ILeaveType* leaveType, std::int32_t year, bool keep,
+                                                 std::int32_t planType) override;
+    ILeaveEntitlement* ExpireRemainingLeave(ILeaveType* leaveType, std::uint32_t date,
+                                            std::int32_t planType) override;
     std::int32_t GetAccessLevel() override { return m_accessLevel; }
     bool IsEmployed(std::uint32_t from, std::uint32_t to, bool wholeRange) override;
     bool IsEmployedOn(std::uint32_t date) override;
     bool HasLeftBefore(std::uint32_t date) override;
+    std::int32_t GetWorkingDayType(std::uint32_t date) override;
     std::uint32_t GetAllGroupCount() override { return GetAllGroups(nullptr); }
     std::uint32_t GetAllGroups(IGroup** out) override;
     std::uint32_t GetGroupCount() override { return GetGroups(nullptr); }
@@ -114,12 +139,19 @@ public:
     void CopyFrom(IEmployee* other) override;
 
     // CItemBase
-    void InvalidateCache() override { m_allGroups.clear(); }
+    void InvalidateCache() override;
     CItemsBase* GetChildCollection(std::int32_t typeNumber) override;
 
     // Inside the module.
     CMemberships& Memberships() { return m_memberships; }
     CEmploymentPeriods& EmploymentPeriods() { return m_employmentPeriods; }
+    CAbsences& Absences() { return m_absences; }
+    CLeaveEntitlements& LeaveEntitlements() { return m_leaveEntitlements; }
+    CIndividualWorkingTimes& IndividualWorkingTimes() { return m_individualWorkingTimes; }
+    // Leave of the type taken on days of employment in [from, to], in hours
+    // or in days; every leave type's sum of the range is cached at once.
+    double GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                         bool inHours);
     // Set by the data object and the employees collection only.
     void SetAccessLevel(std::int32_t level) { m_accessLevel = level; }
 
@@ -164,7 +196,15 @@ private:
     bool m_boldText = false;
     CMemberships m_memberships;
     CEmploymentPeriods m_employmentPeriods;
+    CAbsences m_absences;
+    CLeaveEntitlements m_leaveEntitlements;
+    CIndividualWorkingTimes m_individualWorkingTimes;
     std::set<CGroup*> m_allGroups;
+    using RangeKey = std::pair<std::uint32_t, std::uint32_t>;
+    using LeaveKey = std::tuple<ILeaveType*, std::uint32_t, std::uint32_t, std::int32_t>;
+    std::map<RangeKey, double> m_targetHours;
+    std::map<LeaveKey, double> m_leaveTakenHours;
+    std::map<LeaveKey, double> m_leaveTakenDays;
 };
 
 class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees>

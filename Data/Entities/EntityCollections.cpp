@@ -4,6 +4,10 @@
 #include "DataTypeKeys.h"
 #include "Employee.h"
 #include "Group.h"
+#include "Holiday.h"
+#include "LeaveType.h"
+#include "ShiftType.h"
+#include "WorkingTimeModel.h"
 
 namespace qmt_data {
 namespace {
@@ -35,6 +39,26 @@ CGroupAccesses* GroupAccessesOf(IEntityContext* data)
 CEmployeeAccesses* EmployeeAccessesOf(IEntityContext* data)
 {
     return CollectionOf<CEmployeeAccesses>(data, TypeEmployeeAccess);
+}
+
+CHolidays* HolidaysOf(IEntityContext* data)
+{
+    return CollectionOf<CHolidays>(data, TypeHoliday);
+}
+
+CWorkingTimeModels* WorkingTimeModelsOf(IEntityContext* data)
+{
+    return CollectionOf<CWorkingTimeModels>(data, TypeWorkingTimeModel);
+}
+
+CLeaveTypes* LeaveTypesOf(IEntityContext* data)
+{
+    return CollectionOf<CLeaveTypes>(data, TypeLeaveType);
+}
+
+CShiftTypes* ShiftTypesOf(IEntityContext* data)
+{
+    return CollectionOf<CShiftTypes>(data, TypeShiftType);
 }
 
 } // namespace qmt_data

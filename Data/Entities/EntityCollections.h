@@ -11,10 +11,18 @@ class CEmployeeAccesses;
 class CEmployees;
 class CGroupAccesses;
 class CGroups;
+class CHolidays;
+class CLeaveTypes;
+class CShiftTypes;
+class CWorkingTimeModels;
 
 CGroups* GroupsOf(IEntityContext* data);
 CEmployees* EmployeesOf(IEntityContext* data);
 CGroupAccesses* GroupAccessesOf(IEntityContext* data);
 CEmployeeAccesses* EmployeeAccessesOf(IEntityContext* data);
+CHolidays* HolidaysOf(IEntityContext* data);
+CWorkingTimeModels* WorkingTimeModelsOf(IEntityContext* data);
+CLeaveTypes* LeaveTypesOf(IEntityContext* data);
+CShiftTypes* ShiftTypesOf(IEntityContext* data);
 
 } // namespace qmt_data

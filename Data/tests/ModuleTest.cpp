@@ -64,4 +64,38 @@ TEST(Module, LoadsADocumentThroughTheExportedEntryPoints)
     freeData();
 }
 
+TEST(Module, AnswersHoursAndLeaveThroughTheExportedEntryPoints)
+{
+    const char* binaryDir = std::getenv("VM_BINARY_DIR");
+    ASSERT_NE(binaryDir, nullptr) << "VM_BINARY_DIR is not set";
+    LibraryHandle library(std::string(binaryDir) + "/VM6Data.so");
+    ASSERT_TRUE(library) << dlerror();
+    auto getData = reinterpret_cast<DllGetDataFunction>(library.Symbol("DllGetData"));
+    auto freeData = reinterpret_cast<DllFreeDataFunction>(library.Symbol("DllFreeData"));
+    ASSERT_NE(getData, nullptr);
+    ASSERT_NE(freeData, nullptr);
+    qmt_data::IData* data = getData();
+    ASSERT_NE(data, nullptr);
+
+    std::ifstream file("data/hours_and_leave.json", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    const std::u16string document(text.begin(), text.end());
+    ASSERT_TRUE(data->Load(document.c_str(), false, nullptr, nullptr));
+    // 2024-01-01 and 2024-06-30 as day numbers.
+    const std::uint32_t january1 = 2460311, june30 = 2460492;
+    qmt_data::IEmployee* employee = data->GetEmployees()->GetByID(3);
+    ASSERT_NE(employee, nullptr);
+    EXPECT_DOUBLE_EQ(employee->GetTargetHours(january1, june30), 100.0 + 23 * 8);
+    qmt_data::ILeaveType* vacation = data->GetLeaveTypes()->GetByID(1);
+    qmt_data::IEmployee* second = data->GetEmployees()->GetByID(2);
+    EXPECT_DOUBLE_EQ(second->GetLeaveTakenInHours(vacation, january1, june30, 0), 12.0);
+    EXPECT_DOUBLE_EQ(second->GetAbsences()->GetByID(11)->GetChargedHours(), 8.0);
+    EXPECT_TRUE(data->IsHoliday(january1 + 2));
+    EXPECT_FALSE(data->GetShiftTypes()->GetByID(1)->IsValidOn(january1));
+    EXPECT_EQ(data->GetHolidays()->GetCount(), 6u);
+    freeData();
+}
+
 } // namespace

@@ -13,8 +13,11 @@
 #include "qmt_data_employees.h"
 #include "qmt_data_groups.h"
 #include "qmt_data_item.h"
+#include "qmt_data_leave.h"
+#include "qmt_data_shift_types.h"
 #include "qmt_data_transaction_log.h"
 #include "qmt_data_users.h"
+#include "qmt_data_working_times.h"
 #include "qmt_data_workplaces.h"
 
 #include <cstdint>

@@ -20,7 +20,9 @@ class IEmploymentPeriod;
 class IEmploymentPeriods;
 class IFixedShifts;
 class IIndividualWorkingTimes;
+class ILeaveEntitlement;
 class ILeaveEntitlements;
+class ILeaveType;
 class IMemberships;
 class IModifiedShifts;
 class INotes;
@@ -106,7 +108,37 @@ public:
     virtual bool IsLeaveBannedOn(std::uint32_t date, std::int32_t filter) = 0;
     virtual std::uint32_t GetLeaveBanCount(std::uint32_t from, std::uint32_t to) = 0;
     virtual std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) = 0;
-    // (The schedule, hours and leave computations join here.)
+    // (Planned hours join here.)
+    // The hours owed in [from, to]: for each piece where an individual working
+    // time and the employment overlap, its model's target hours. (Target-hours
+    // bookings are added once bookings are read.)
+    virtual double GetTargetHours(std::uint32_t from, std::uint32_t to) = 0;
+    // (The shift-day, custom-shift and per-shift-type counts join here.)
+    // Hours and days of the leave type's absences of the plan type on days of
+    // employment in [from, to]; 0 for null.
+    virtual double GetLeaveTakenInHours(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
+                                        std::int32_t planType) = 0;
+    virtual double GetLeaveTakenInDays(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
+                                       std::int32_t planType) = 0;
+    // (Work days, work intervals, surcharge minutes, the schedule items and
+    // overtime hours join here.)
+    // Entitlement plus remainder of the year; each out pointer may be null.
+    // A null or not-entitled leave type gives 0 in days; without a record the
+    // type's default entitlement in days.
+    virtual double GetLeaveEntitlement(ILeaveType* leaveType, std::int32_t year, double* entitlement,
+                                       double* remaining, bool* inDays) = 0;
+    // Hours to days (toDays) or days to hours with the average daily hours of
+    // the model of the year after `year`; 0 without one.
+    virtual double ConvertHoursDays(double value, std::int32_t year, bool toDays) = 0;
+    // A detached entitlement for year + 1 carrying over what is left of the
+    // year, or null; the caller sends and releases it.
+    virtual ILeaveEntitlement* CreateNextYearEntitlement(ILeaveType* leaveType, std::int32_t year, bool keep,
+                                                         std::int32_t planType) = 0;
+    // A detached copy of the date's year entitlement whose carried-over
+    // remainder is cut to what was taken by the date, or null when nothing
+    // lapses.
+    virtual ILeaveEntitlement* ExpireRemainingLeave(ILeaveType* leaveType, std::uint32_t date,
+                                                    std::int32_t planType) = 0;
     // The current user's access to the employee: 0 none, 1 read-only, 2
     // read-and-write.
     virtual std::int32_t GetAccessLevel() = 0;
@@ -116,7 +148,9 @@ public:
     // True without any employment period, or when every period has ended
     // before the date.
     virtual bool HasLeftBefore(std::uint32_t date) = 0;
-    // (The working-day type joins here.)
+    // -1 no working day (not employed, no model, not a workday of the model,
+    // a whole holiday), 0 a working day, 1 the first half worked, 2 the second.
+    virtual std::int32_t GetWorkingDayType(std::uint32_t date) = 0;
     virtual std::uint32_t GetAllGroupCount() = 0;
     // The root group and every group of a membership (any dates) with the
     // groups above it, each once, in no defined order.

@@ -2,16 +2,23 @@
 // load from the service's UTF-8 body to loaded items and an incremental
 // update, beside RapidJSON's DOM parse of the same UTF-8 text.
 //
-// The module reads 16 of the 33 item types so far and refuses the others
-// (code 3003), so the document is the generated schedule restricted to the
-// types it reads: workplaces, groups, employees, memberships and employment
-// periods. The JSON benchmark parses the complete document.
+// The module does not read every item type yet and refuses the others (code
+// 3003), so the document is the generated schedule restricted to the types it
+// reads: workplaces, groups, employees, memberships, employment periods, shift
+// types, leave types, holidays, absences and leave entitlements, plus the
+// working-time models and individual working times added below (the
+// generator writes none yet). The JSON benchmark parses the complete document.
+//
+// Target hours: every employee's target hours of one calendar year, from a
+// loaded schedule whose caches were just dropped (as after every update).
 
 #include "Data.h"
 #include "DataDocument.h"
+#include "DayNumber.h"
 #include "PeakMemory.h"
 #include "Reference.h"
 #include "Unicode.h"
+#include "qmt_data_types.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -21,8 +28,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kReadTypes = {"workplace", "group", "employee", "membership",
-                                                        "employment_period"};
+constexpr std::array<std::string_view, 10> kReadTypes = {
+    "workplace",  "group",      "employee", "membership", "employment_period",
+    "shift_type", "leave_type", "holiday",  "absence",    "leave_entitlement"};
 
 bool IsReadType(std::string_view typeKey)
 {
@@ -40,16 +48,83 @@ vm::bench::GeneratorOptions Options()
     return options;
 }
 
+// Four working-time models (per weekday, daily, fixed weekly, monthly); every
+// employee starts under one of them and every third one changes model half-way.
+struct ModelItems
+{
+    std::string models;
+    std::string assignments;
+    std::int64_t count = 0;
+};
+
+const ModelItems& Models()
+{
+    static const ModelItems items = [] {
+        ModelItems made;
+        const nlohmann::json models[] = {
+            {{"id", 1}, {"name", "Weekdays"}, {"basic_type", 3}},
+            {{"id", 2}, {"name", "Daily"}, {"basic_type", 1}, {"daily_hours", 7.8}, {"workdays", "11111000"}},
+            {{"id", 3}, {"name", "Weekly"}, {"basic_type", 2}, {"workdays", "11111000"}},
+            {{"id", 4}, {"name", "Monthly"}, {"basic_type", 4}, {"workdays", "11111000"}},
+        };
+        for (const nlohmann::json& model : models) {
+            made.models += (made.models.empty() ? "" : ",") + model.dump();
+            ++made.count;
+        }
+        const vm::bench::GeneratorOptions options = Options();
+        int id = 0;
+        for (int e = 0; e < options.employees; ++e) {
+            nlohmann::json item = {{"id", ++id},
+                                   {"employee_id", e + 1},
+                                   {"date", vm::bench::dateText(options.firstYear, 0)},
+                                   {"working_time_model_id", 1 + e % 4}};
+            made.assignments += (made.assignments.empty() ? "" : ",") + item.dump();
+            if (e % 3 == 0) {
+                item = {{"id", ++id},
+                        {"employee_id", e + 1},
+                        {"date", vm::bench::dateText(options.firstYear, options.days / 2)},
+                        {"working_time_model_id", 1 + (e + 1) % 4}};
+                made.assignments += "," + item.dump();
+            }
+        }
+        made.count += id;
+        return made;
+    }();
+    return items;
+}
+
+// Puts the items of a type into a sorted document before the first type that
+// comes after it in processing order.
+void InsertType(std::string& document, std::string_view key, const std::string& items)
+{
+    const std::string member = "\"" + std::string(key) + "\":{\"cu\":[" + items + "]}";
+    const std::int32_t type = qmt_data_types::Find(key);
+    for (std::int32_t later = type + 1; later <= qmt_data_types::LastType; ++later) {
+        const std::string next = "\"" + std::string(qmt_data_types::Info(later).key) + "\":{";
+        const std::size_t at = document.find(next);
+        if (at != std::string::npos) {
+            document.insert(at, member + ",");
+            return;
+        }
+    }
+    document.insert(document.size() - 1, "," + member);
+}
+
 const std::string& Body()
 {
-    static const std::string body = vm::bench::generateDataDocument(Options(), IsReadType);
+    static const std::string body = [] {
+        std::string document = vm::bench::generateDataDocument(Options(), IsReadType);
+        InsertType(document, "working_time_model", Models().models);
+        InsertType(document, "individual_working_time", Models().assignments);
+        return document;
+    }();
     return body;
 }
 
 std::int64_t ItemCount()
 {
     static const std::int64_t count = [] {
-        std::int64_t items = 0;
+        std::int64_t items = Models().count;
         vm::bench::generateSchedule(Options(), [&](std::string_view typeKey, const nlohmann::json&) {
             items += IsReadType(typeKey) ? 1 : 0;
         });
@@ -162,6 +237,31 @@ void BM_ApplyUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * changes * 3);
 }
 BENCHMARK(BM_ApplyUpdate)->ArgName("changes")->Arg(250)->Unit(benchmark::kMillisecond);
+
+// Every employee's target hours of the schedule's second calendar year, the
+// caches dropped before each round as every load and update drops them.
+void BM_TargetHoursOfAYear(benchmark::State& state)
+{
+    qmt_data::CData data;
+    if (!LoadBody(data, Body(), true))
+        state.SkipWithError("load failed");
+    const vm::bench::GeneratorOptions options = Options();
+    const std::uint32_t from = DateToDayNumber(1, 1, std::uint32_t(options.firstYear + 1));
+    const std::uint32_t to = DateToDayNumber(12, 31, std::uint32_t(options.firstYear + 1));
+    qmt_data::IEmployees* employees = data.GetEmployees();
+    double total = 0.0;
+    for (auto _ : state) {
+        data.InvalidateCaches();
+        for (std::int32_t i = 0; i < employees->GetCount(); ++i)
+            total += employees->GetAt(i)->GetTargetHours(from, to);
+    }
+    benchmark::DoNotOptimize(total);
+    // A plausibility figure: the mean target hours of one employee's year.
+    state.counters["hours_each"] = total / double(state.iterations() * employees->GetCount());
+    // items_per_second: employees answered per second.
+    state.SetItemsProcessed(state.iterations() * employees->GetCount());
+}
+BENCHMARK(BM_TargetHoursOfAYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,153 @@
+#include "ShiftType.h"
+
+#include "EntityTestSupport.h"
+#include "Holiday.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace qmt_data;
+using entity_test::Day;
+using entity_test::Narrow;
+
+namespace {
+
+struct HoursAndLeave : entity_test::TestData
+{
+    HoursAndLeave() { Load(test_support::ReadFixture("hours_and_leave.json")); }
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ShiftType, NewShiftTypeWritesItsDefaults)
+{
+    entity_test::TestData test;
+    IShiftType* shiftType = test.data.GetShiftTypes()->CreateItem();
+    const std::string json = Narrow(shiftType->ToJSONString());
+    EXPECT_FALSE(Contains(json, "\"id\""));
+    EXPECT_TRUE(Contains(json, "\"color_bar\": \"0000FF\""));
+    EXPECT_TRUE(Contains(json, "\"color_bk\": \"FFFFFF\""));
+    EXPECT_TRUE(Contains(json, "\"color_text\": \"000000\""));
+    EXPECT_TRUE(Contains(json, "\"holiday_end_at_2\": \"00:00\""));
+    EXPECT_TRUE(Contains(json, "\"monday_part_count\": 0"));
+    std::size_t times = 0;
+    for (std::size_t at = json.find("\"00:00\""); at != std::string::npos;
+         at = json.find("\"00:00\"", at + 1))
+        ++times;
+    EXPECT_EQ(times, 48u);
+    EXPECT_EQ(Narrow(shiftType->ToJSONString(1)), "{\"id\": -1,\"position\": 0}");
+    shiftType->ReleaseIfDetached();
+}
+
+TEST(ShiftType, ReadsDayRecordsAndKeepsPartCountsAsStored)
+{
+    HoursAndLeave test;
+    auto* early = static_cast<CShiftType*>(test.data.GetShiftTypes()->GetByID(1));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetPartCount(1), 7);
+    EXPECT_EQ(early->GetStartAt(1, 0), 360);
+    EXPECT_EQ(early->GetEndAt(1, 0), 600);
+    EXPECT_EQ(early->GetStartAt(1, 2), 1440);
+    EXPECT_DOUBLE_EQ(early->GetActualHours(0), 7.5);
+    // A stored count of 7 gives the three parts there are, never more.
+    std::vector<WorkInterval> parts;
+    EXPECT_EQ(early->AppendDayIntervals(parts, 1), 3u);
+    EXPECT_EQ(parts[0].start, 360);
+    EXPECT_EQ(parts[0].end, 600);
+    // 24:00 is written back as 00:00.
+    EXPECT_TRUE(Contains(Narrow(early->ToJSONString()), "\"tuesday_start_at_2\": \"00:00\""));
+
+    ASSERT_TRUE(
+        test.Apply(u"{\"shift_type\": {\"cu\": [{\"id\": 1, \"monday_part_count\": 2.9, "
+                   u"\"sunday_part_count\": true, \"wednesday_part_count\": -4, \"name\": \"Late\"}]}}"));
+    EXPECT_EQ(early->GetPartCount(0), 2);
+    EXPECT_EQ(early->GetPartCount(6), 1);
+    EXPECT_EQ(Narrow(early->GetName()), "Late");
+    EXPECT_EQ(early->GetPartCount(1), 7);
+    parts.clear();
+    EXPECT_EQ(early->AppendDayIntervals(parts, 2), 0u);
+    EXPECT_FALSE(early->IsValidOnDay(2));
+}
+
+TEST(ShiftType, IndexesOutsideTheirRangesReadEmptyAndAreNotStored)
+{
+    entity_test::TestData test;
+    IShiftType* shiftType = test.data.GetShiftTypes()->CreateItem();
+    shiftType->SetPartCount(8, 2);
+    shiftType->SetStartAt(0, 3, 480);
+    shiftType->SetEndAt(-1, 0, 480);
+    shiftType->SetActualHours(9, 8.0);
+    EXPECT_EQ(shiftType->GetPartCount(8), 0);
+    EXPECT_EQ(shiftType->GetPartCount(-1), 0);
+    EXPECT_EQ(shiftType->GetStartAt(0, 3), 0);
+    EXPECT_EQ(shiftType->GetEndAt(-1, 0), 0);
+    EXPECT_DOUBLE_EQ(shiftType->GetActualHours(9), 0.0);
+    EXPECT_FALSE(shiftType->IsValidOnDay(8));
+    EXPECT_EQ(static_cast<CShiftType*>(shiftType)->UsedParts(12), 0u);
+    shiftType->ReleaseIfDetached();
+}
+
+TEST(ShiftType, ValidityOnHolidaysUsesTheHolidayRecord)
+{
+    HoursAndLeave test;
+    IShiftType* early = test.data.GetShiftTypes()->GetByID(1);
+    EXPECT_FALSE(early->IsValidOn(Day(2024, 1, 1))); // an ordinary Monday
+    EXPECT_TRUE(early->IsValidOn(Day(2024, 1, 15))); // a Monday that is a holiday
+    EXPECT_TRUE(early->IsValidOn(Day(2024, 1, 3)));  // a half holiday: the holiday record too
+    EXPECT_TRUE(early->IsValidOn(Day(2024, 1, 9)));  // Tuesday
+    EXPECT_FALSE(early->IsValidOn(Day(2024, 1, 10)));
+}
+
+TEST(ShiftType, CopyFromCopiesEveryField)
+{
+    HoursAndLeave test;
+    IShiftType* copy = test.data.GetShiftTypes()->CreateItem();
+    copy->CopyFrom(test.data.GetShiftTypes()->GetByID(1));
+    std::u16string original = test.data.GetShiftTypes()->GetByID(1)->ToJSONString();
+    EXPECT_EQ(std::u16string(copy->ToJSONString()), original);
+    copy->ReleaseIfDetached();
+}
+
+TEST(ShiftType, DeletingOneKeepsTheOrderOfTheOthers)
+{
+    entity_test::TestData test;
+    test.Load(u"{\"shift_type\": {\"cu\": [{\"id\": 3, \"position\": 1}, {\"id\": 1, \"position\": 2}, "
+              u"{\"id\": 2, \"position\": 3}]}}");
+    ASSERT_TRUE(test.Apply(u"{\"shift_type\": {\"d\": [{\"id\": 1}], \"cu\": [{\"id\": 4}]}}"));
+    IShiftTypes* shiftTypes = test.data.GetShiftTypes();
+    EXPECT_EQ(entity_test::QueryIds<IShiftType>([&](IShiftType** out) { return shiftTypes->GetItems(out); }),
+              (std::vector<std::int32_t>{3, 2, 4}));
+    EXPECT_EQ(shiftTypes->GetByID(1), nullptr);
+}
+
+TEST(Holiday, OrderedByDateWithEveryEntryOfADate)
+{
+    HoursAndLeave test;
+    IHolidays* holidays = test.data.GetHolidays();
+    ASSERT_NE(holidays, nullptr);
+    EXPECT_EQ(holidays->GetCount(), 6u);
+    EXPECT_EQ(holidays->GetCountInRange(Day(2024, 1, 15), Day(2024, 1, 15)), 2u);
+    EXPECT_EQ(holidays->FindByDate(Day(2024, 1, 15))->GetID(), 5);
+    EXPECT_EQ(holidays->FindByDate(Day(2024, 1, 14)), nullptr);
+    EXPECT_EQ(holidays->GetCountInRange(Day(2024, 1, 4), 0), 5u);
+    EXPECT_EQ(holidays->GetCountInRange(0, Day(2024, 1, 4)), 2u);
+    // A reversed range is empty.
+    EXPECT_EQ(holidays->GetCountInRange(Day(2024, 1, 15), Day(2024, 1, 3)), 0u);
+    EXPECT_EQ(holidays->GetAt(6), nullptr);
+    EXPECT_TRUE(test.data.IsHoliday(Day(2024, 1, 3)));
+    EXPECT_FALSE(test.data.IsHoliday(Day(2024, 1, 2)));
+
+    // Moving a holiday re-sorts it; a text "1" reads as the number.
+    ASSERT_TRUE(test.Apply(u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-02-01\", "
+                           u"\"time_of_day\": \"2\"}, {\"id\": 2, \"name\": \"Renamed\"}]}}"));
+    EXPECT_EQ(holidays->GetAt(5)->GetID(), 1);
+    EXPECT_EQ(holidays->GetAt(5)->GetTimeOfDay(), 2);
+    EXPECT_EQ(holidays->GetAt(0)->GetID(), 2);
+    EXPECT_EQ(Narrow(holidays->GetByID(2)->ToJSONString()),
+              "{\"date\": \"2024-01-04\",\"id\": 2,\"name\": \"Renamed\",\"time_of_day\": 2}");
+}
+
+} // namespace
