@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <httplib.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -326,10 +326,9 @@ std::optional<Marker> parseMarker(const Json& query, const char* member)
 
 struct Service::Call
 {
-    const httplib::Request& request;
-    httplib::Response& response;
+    HttpRequest& request;
+    HttpResponse& response;
     std::string method;
-    std::vector<std::string> segments; // path segments after "v1"
     PooledConnection connection;
     std::int64_t userId = -1;
     TokenClaims claims;
@@ -367,25 +366,28 @@ struct Service::Call
             throw invalidData("The request body must be a JSON object.");
         return parsed;
     }
-    bool flag(const char* name) const { return request.get_param_value(name) == "1"; }
+    bool flag(const char* name) const { return request.parameter(name) == "1"; }
+    const std::string& parameter(std::size_t index) const { return request.pathParameters.at(index); }
 };
 
 namespace {
 
-void sendEnvelope(httplib::Response& response, bool success, const Json& body)
+void sendEnvelope(HttpResponse& response, bool success, const Json& body)
 {
     response.status = 200;
-    response.set_header("QMT-Status", success ? "success" : "error");
-    response.set_content(dumpJson(body), "application/json; charset=utf-8");
+    response.setHeader("QMT-Status", success ? "success" : "error");
+    response.contentType = "application/json; charset=utf-8";
+    response.body = dumpJson(body);
 }
 
-void sendData(httplib::Response& response, const Json& data)
+void sendData(HttpResponse& response, const Json& data)
 {
     sendEnvelope(response, true, {{"data", data}});
 }
 
-void sendError(httplib::Response& response, const ApiError& error)
+void sendError(HttpResponse& response, const ApiError& error)
 {
+    response.logCode = error.code();
     sendEnvelope(response, false,
                  {{"error",
                    {{"status_code", error.status()},
@@ -534,7 +536,7 @@ std::string adbMarker(const ScheduleRow& s, const UserRow& user)
 // ---- service -----------------------------------------------------------------
 
 Service::Service(Database& database, ServiceOptions options)
-    : m_database(database), m_options(std::move(options))
+    : m_database(database), m_options(std::move(options)), m_routes(buildRoutes())
 {
     initialiseCrypto();
     auto c = m_database.acquire();
@@ -551,104 +553,306 @@ std::int64_t Service::now() const
     return m_options.clock ? m_options.clock() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
-void Service::install(httplib::Server& server, const std::string& prefix)
+// ---- the route table -------------------------------------------------------------
+
+namespace {
+
+// Body limits per kind of route: a login or an account request carries a
+// few fields, a schedule or collaborator request a record or a list of
+// invitations; only the data routes carry documents (capped by the front's
+// largest body).
+constexpr std::size_t kAccountBody = 8 * 1024;
+constexpr std::size_t kRecordBody = 64 * 1024;
+constexpr std::size_t kInvitationsBody = 256 * 1024;
+constexpr std::size_t kDocumentBody = std::numeric_limits<std::size_t>::max();
+
+std::vector<std::string_view> pathSegments(std::string_view path)
 {
-    for (char ch : prefix)
-        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '/' && ch != '_' && ch != '-')
-            throw std::invalid_argument("path prefix may hold only letters, digits, '/', '_' and '-'");
-    const std::string version = m_options.version;
-    server.Get(prefix + "/version", [version](const httplib::Request&, httplib::Response& response) {
-        response.set_content(version, "text/plain; charset=utf-8");
-    });
-    for (const char* page : {"/forgot-password", "/signup", "/resend-activation-email"})
-        server.Get(prefix + page, [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmora</title></head>"
-                "<body><p>Accounts of this schedule service are managed by its administrator "
-                "with the service's command line.</p></body></html>",
-                "text/html; charset=utf-8");
-        });
-    const std::string api = prefix + R"(/v1(/.*)?)";
-    auto route = [this, prefix](const char* method) {
-        return [this, method, prefix](const httplib::Request& request, httplib::Response& response) {
-            std::string effective = method;
-            if (effective == "POST") {
-                const auto override = request.get_header_value("X-HTTP-Method-Override");
-                if (override == "PUT" || override == "DELETE" || override == "GET")
-                    effective = override;
-            }
-            handle(request, response, effective, request.path.substr(prefix.size()));
-        };
-    };
-    server.Get(api, route("GET"));
-    server.Post(api, route("POST"));
-    server.Put(api, route("PUT"));
-    server.Delete(api, route("DELETE"));
+    std::vector<std::string_view> segments;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const auto segment = path.substr(0, slash);
+        if (!segment.empty())
+            segments.push_back(segment);
+        if (slash == std::string_view::npos)
+            break;
+        path = path.substr(slash + 1);
+    }
+    return segments;
 }
 
-void Service::handle(const httplib::Request& request, httplib::Response& response, const std::string& method,
-                     const std::string& path)
+bool matches(std::string_view pattern, const std::vector<std::string_view>& segments,
+             std::vector<std::string>* parameters)
 {
-    response.set_header("QMT-Server-Version", m_options.version);
+    const auto parts = pathSegments(pattern);
+    if (parts.size() != segments.size())
+        return false;
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i] == "{}")
+            found.emplace_back(segments[i]);
+        else if (parts[i] != segments[i])
+            return false;
+    }
+    if (parameters)
+        *parameters = std::move(found);
+    return true;
+}
+
+bool isApiPath(const std::vector<std::string_view>& segments)
+{
+    return !segments.empty() && segments.front() == "v1";
+}
+
+// "Bearer <token>": the token ("" when empty); nullopt for another scheme.
+std::optional<std::string> bearerToken(std::string_view header)
+{
+    while (!header.empty() && (header.front() == ' ' || header.front() == '\t'))
+        header.remove_prefix(1);
+    while (!header.empty() && (header.back() == ' ' || header.back() == '\t'))
+        header.remove_suffix(1);
+    if (header.empty())
+        return std::string();
+    constexpr std::string_view kScheme = "bearer";
+    if (header.size() < kScheme.size() || lowerCase(std::string(header.substr(0, kScheme.size()))) != kScheme)
+        return std::nullopt;
+    auto rest = header.substr(kScheme.size());
+    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
+        return std::nullopt;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest.remove_prefix(1);
+    return std::string(rest);
+}
+
+void sendPage(HttpResponse& response, std::string body, const char* type)
+{
+    response.status = 200;
+    response.contentType = type;
+    response.body = std::move(body);
+}
+
+} // namespace
+
+std::vector<Service::Route> Service::buildRoutes()
+{
+    constexpr auto None = Login::None;
+    constexpr auto Required = Login::Required;
+    const auto accountsPage = [](Service&, Call& call) {
+        sendPage(call.response,
+                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmora</title></head>"
+                 "<body><p>Accounts of this schedule service are managed by its administrator "
+                 "with the service's command line.</p></body></html>",
+                 "text/html; charset=utf-8");
+    };
+    // Connection tests of self-hosted database servers: this build has no
+    // self-hosted storage, so after the usual checks they are refused as such.
+    const auto testConnection = [](Service& s, Call& call) {
+        if (!call.request.pathParameters.empty())
+            requireOwnerOrAdmin(openSchedule(call.db(), call.parameter(0), call.userId, Inactive::NobodyMay));
+        (void)s;
+        throw selfHostedUnavailable();
+    };
+    return {
+        {"GET", "/version", None, kAccountBody, Kind::Page,
+         [](Service& s, Call& call) {
+             sendPage(call.response, s.m_options.version, "text/plain; charset=utf-8");
+         }},
+        {"GET", "/forgot-password", None, kAccountBody, Kind::Page, accountsPage},
+        {"GET", "/signup", None, kAccountBody, Kind::Page, accountsPage},
+        {"GET", "/resend-activation-email", None, kAccountBody, Kind::Page, accountsPage},
+        // accounts
+        {"POST", "/v1/login", None, kAccountBody, Kind::Api, [](Service& s, Call& c) { s.login(c); }},
+        {"GET", "/v1/login", Required, kAccountBody, Kind::Api,
+         [](Service& s, Call& c) { s.loginWithToken(c); }},
+        {"GET", "/v1/user", Required, kAccountBody, Kind::Api, [](Service& s, Call& c) { s.readUser(c); }},
+        {"PUT", "/v1/user", Required, kAccountBody, Kind::Api,
+         [](Service& s, Call& c) {
+             c.objectBody().contains("password") ? s.changePassword(c) : s.updateUser(c);
+         }},
+        {"DELETE", "/v1/user", Required, kAccountBody, Kind::Api,
+         [](Service& s, Call& c) { s.deleteUser(c); }},
+        // schedules
+        {"GET", "/v1/schedules", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.listSchedules(c); }},
+        {"POST", "/v1/schedules", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.createScheduleEndpoint(c); }},
+        {"POST", "/v1/schedules/test-connection", Required, kRecordBody, Kind::Api, testConnection},
+        {"POST", "/v1/schedules/{}/test-connection", Required, kRecordBody, Kind::Api, testConnection},
+        {"GET", "/v1/schedules/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.readSchedule(c, c.parameter(0)); }},
+        {"PUT", "/v1/schedules/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.updateSchedule(c, c.parameter(0)); }},
+        {"DELETE", "/v1/schedules/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.deleteSchedule(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/transfer", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.transferSchedule(c, c.parameter(0)); }},
+        // schedule data: the full load (GET), a refresh (GET with a body) and a post
+        {"GET", "/v1/schedules/{}/data", Required, kDocumentBody, Kind::Api,
+         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/data", Required, kDocumentBody, Kind::Api,
+         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }},
+        // collaborators
+        {"GET", "/v1/schedules/{}/collaborators", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.listCollaborators(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/collaborators", Required, kInvitationsBody, Kind::Api,
+         [](Service& s, Call& c) { s.addCollaborators(c, c.parameter(0)); }},
+        {"DELETE", "/v1/schedules/{}/collaborators", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.removeCollaborator(c, c.parameter(0)); }},
+        {"PUT", "/v1/schedules/{}/collaborators/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) {
+             s.updateCollaborator(c, c.parameter(0), collaboratorId(c.parameter(1)));
+         }},
+        {"DELETE", "/v1/schedules/{}/collaborators/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.leaveSchedule(c, c.parameter(0), collaboratorId(c.parameter(1))); }},
+        // Purge, change log, restore and the bulk update of collaborators come
+        // with self-hosted storage; until then they are unknown resources.
+    };
+}
+
+std::int64_t Service::collaboratorId(const std::string& segment)
+{
+    std::int64_t id = -1;
+    try {
+        std::size_t used = 0;
+        id = std::stoll(segment, &used);
+        if (used != segment.size())
+            id = -1;
+    } catch (const std::exception&) {
+    }
+    if (id < 0)
+        throw resourceNotFound("There is no such collaborator.");
+    return id;
+}
+
+const Service::Route* Service::findRoute(HttpRequest& request) const
+{
+    const auto segments = pathSegments(request.path);
+    for (const auto& route : m_routes)
+        if (request.method == route.method && matches(route.pattern, segments, &request.pathParameters))
+            return &route;
+    return nullptr;
+}
+
+std::size_t Service::bodyLimit(const HttpRequest& request) const
+{
+    const auto segments = pathSegments(request.path);
+    for (const auto& route : m_routes)
+        if (request.method == route.method && matches(route.pattern, segments, nullptr))
+            return route.bodyLimit;
+    return kAccountBody;
+}
+
+HttpResponse Service::handle(HttpRequest& request)
+{
+    HttpResponse response;
+    const Route* route = findRoute(request);
+    const auto segments = pathSegments(request.path);
+    if (!route && !isApiPath(segments)) {
+        response.status = 404;
+        response.body = "Not found.\n";
+        return response;
+    }
+    if (route && route->kind == Kind::Page) {
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr};
+        route->handler(*this, call);
+        return response;
+    }
+    response.setHeader("QMT-Server-Version", m_options.version);
     std::string tokenId;
     try {
-        Call call{request, response, method, {}, m_database.acquire(), -1, {}, &tokenId};
-        std::stringstream stream(path);
-        std::string segment;
-        while (std::getline(stream, segment, '/'))
-            if (!segment.empty())
-                call.segments.push_back(segment);
-        if (!call.segments.empty())
-            call.segments.erase(call.segments.begin()); // "v1"
-        dispatch(call);
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, &tokenId};
+        // An unknown resource below the API also needs a login first.
+        const bool loginRoute = segments.size() == 2 && segments[1] == "login";
+        if ((route && route->login == Login::Required) || (!route && !loginRoute))
+            authenticate(call);
+        if (!route)
+            throw resourceNotFound("There is no such resource.");
+        route->handler(*this, call);
     } catch (const ApiError& error) {
         sendError(response, error);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "internal error on %s %s: %s\n", method.c_str(), path.c_str(), error.what());
+        std::fprintf(stderr, "internal error on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                     error.what());
         sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
     }
     // Data documents carry the notification as their own member.
-    if (!tokenId.empty() && response.get_header_value("QMT-JSON-Sorted").empty()) {
+    if (!tokenId.empty() && !response.stream) {
         try {
             attachNotification(response, tokenId);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "notification failed on %s %s: %s\n", method.c_str(), path.c_str(),
-                         error.what());
+            std::fprintf(stderr, "notification failed on %s %s: %s\n", request.method.c_str(),
+                         request.path.c_str(), error.what());
         }
     }
+    return response;
 }
 
-std::optional<Json> Service::takeNotification(const std::string& tokenId)
+// ---- notifications ---------------------------------------------------------------
+
+std::optional<Service::PendingNotification> Service::pendingNotification(const std::string& tokenId)
 {
     auto c = m_database.acquire();
-    std::string id, body;
+    PendingNotification pending;
+    pending.tokenId = tokenId;
     {
         auto row = c->query("SELECT id, body FROM notification WHERE singleton = 1");
         if (!row.step())
             return std::nullopt;
-        id = row.getText(0);
-        body = row.getText(1);
+        pending.id = row.getText(0);
+        pending.body = Json::parse(row.getTextView(1));
     }
-    auto mark =
-        c->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ? AND notified_id <> ? RETURNING 1");
-    mark.bind(1, id).bind(2, tokenIdHash(tokenId)).bind(3, id);
-    const bool first = mark.step();
-    mark.run();
-    if (!first)
+    {
+        auto row = c->query("SELECT 1 FROM tokens WHERE id_hash = ? AND notified_id <> ?");
+        row.bind(1, tokenIdHash(tokenId)).bind(2, pending.id);
+        if (!row.step())
+            return std::nullopt;
+    }
+    // An answer carrying it is on its way: no second answer of the token
+    // carries it meanwhile.
+    std::lock_guard lock(m_notificationMutex);
+    if (!m_notificationsInFlight.insert(tokenId).second)
         return std::nullopt;
-    return Json::parse(body);
+    return pending;
 }
 
-void Service::attachNotification(httplib::Response& response, const std::string& tokenId)
+void Service::notificationSent(const PendingNotification& pending, bool sent)
 {
-    if (response.status != 200 || response.get_header_value("QMT-Status").empty())
+    if (sent)
+        m_database.acquire()
+            ->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ?")
+            .bind(1, pending.id)
+            .bind(2, tokenIdHash(pending.tokenId))
+            .run();
+    std::lock_guard lock(m_notificationMutex);
+    m_notificationsInFlight.erase(pending.tokenId);
+}
+
+void Service::deliverWith(HttpResponse& response, PendingNotification pending)
+{
+    // Delivered once the answer went out completely; an answer that breaks
+    // off leaves it for the token's next answer.
+    auto guard = std::shared_ptr<PendingNotification>(new PendingNotification(std::move(pending)),
+                                                      [this](PendingNotification* p) {
+                                                          try {
+                                                              notificationSent(*p, false);
+                                                          } catch (const std::exception&) {
+                                                          }
+                                                          delete p;
+                                                      });
+    response.onSent = [this, guard] { notificationSent(*guard, true); };
+}
+
+void Service::attachNotification(HttpResponse& response, const std::string& tokenId)
+{
+    if (response.status != 200 || response.header("QMT-Status").empty())
         return;
-    auto notification = takeNotification(tokenId);
-    if (!notification)
+    auto pending = pendingNotification(tokenId);
+    if (!pending)
         return;
     Json envelope = Json::parse(response.body);
-    envelope["notification"] = std::move(*notification);
-    response.set_content(dumpJson(envelope), "application/json; charset=utf-8");
+    envelope["notification"] = pending->body;
+    response.body = dumpJson(envelope);
+    deliverWith(response, std::move(*pending));
 }
 
 std::string Service::setNotification(const Json& messages, const std::string& type,
@@ -687,96 +891,6 @@ void Service::clearNotification()
     m_database.acquire()->query("DELETE FROM notification").run();
 }
 
-void Service::dispatch(Call& call)
-{
-    const auto& s = call.segments;
-    const auto& m = call.method;
-    const auto n = s.size();
-    auto notFound = [] { return resourceNotFound("There is no such resource."); };
-
-    if (n == 1 && s[0] == "login") {
-        if (m == "POST")
-            return login(call);
-        if (m == "GET")
-            return loginWithToken(call);
-        throw notFound();
-    }
-
-    // Everything else needs a login.
-    authenticate(call);
-
-    if (n == 1 && s[0] == "user") {
-        if (m == "GET")
-            return readUser(call);
-        if (m == "PUT")
-            return call.objectBody().contains("password") ? changePassword(call) : updateUser(call);
-        if (m == "DELETE")
-            return deleteUser(call);
-        throw notFound();
-    }
-    if (n == 0 || s[0] != "schedules")
-        throw notFound();
-    if (n == 1) {
-        if (m == "GET")
-            return listSchedules(call);
-        if (m == "POST")
-            return createScheduleEndpoint(call);
-        throw notFound();
-    }
-    // Connection tests of self-hosted database servers: this build has no
-    // self-hosted storage, so after the usual checks they are refused as such.
-    if (n == 2 && s[1] == "test-connection" && m == "POST")
-        throw selfHostedUnavailable();
-    if (n == 3 && s[2] == "test-connection" && m == "POST") {
-        requireOwnerOrAdmin(openSchedule(call.db(), s[1], call.userId, Inactive::NobodyMay));
-        throw selfHostedUnavailable();
-    }
-    const std::string& apiId = s[1];
-    if (n == 2) {
-        if (m == "GET")
-            return readSchedule(call, apiId);
-        if (m == "PUT")
-            return updateSchedule(call, apiId);
-        if (m == "DELETE")
-            return deleteSchedule(call, apiId);
-        throw notFound();
-    }
-    if (n == 3 && s[2] == "transfer" && m == "POST")
-        return transferSchedule(call, apiId);
-    if (n == 3 && s[2] == "data") {
-        if (m == "GET" || m == "POST")
-            return scheduleData(call, apiId);
-        throw notFound();
-    }
-    if (n == 3 && s[2] == "collaborators") {
-        if (m == "GET")
-            return listCollaborators(call, apiId);
-        if (m == "POST")
-            return addCollaborators(call, apiId);
-        if (m == "DELETE")
-            return removeCollaborator(call, apiId);
-        throw notFound(); // bulk update comes later
-    }
-    if (n == 4 && s[2] == "collaborators") {
-        std::int64_t collaboratorId = -1;
-        try {
-            std::size_t used = 0;
-            collaboratorId = std::stoll(s[3], &used);
-            if (used != s[3].size())
-                collaboratorId = -1;
-        } catch (const std::exception&) {
-        }
-        if (collaboratorId < 0)
-            throw resourceNotFound("There is no such collaborator.");
-        if (m == "PUT")
-            return updateCollaborator(call, apiId, collaboratorId);
-        if (m == "DELETE")
-            return leaveSchedule(call, apiId, collaboratorId);
-    }
-    // Purge, change log, restore and connection tests come with self-hosted storage.
-    throw notFound();
-}
-
 // ---- accounts ------------------------------------------------------------------
 
 namespace {
@@ -802,15 +916,12 @@ std::string issueToken(Connection& c, std::int64_t userId, bool persistent, std:
 
 void Service::authenticate(Call& call)
 {
-    const auto header = call.request.get_header_value("Authorization");
-    std::string token;
-    if (header.rfind("Bearer ", 0) == 0)
-        token = header.substr(7);
-    else if (!header.empty())
+    const auto token = bearerToken(call.request.header("Authorization"));
+    if (!token)
         throw ApiError(401, "invalid_token", "The authorization header is not a bearer token.");
-    if (token.empty())
+    if (token->empty())
         throw ApiError(401, "missing_token", "The request carries no login token.");
-    switch (verifyToken(token, m_secret, now(), call.claims)) {
+    switch (verifyToken(*token, m_secret, now(), call.claims)) {
     case TokenCheck::Invalid:
         throw ApiError(401, "invalid_token", "The login token is not valid.");
     case TokenCheck::Expired:
@@ -879,7 +990,7 @@ void Service::login(Call& call)
         throw ApiError(400, "missing_credentials", "E-mail address or password missing.");
     const bool persistent = optionalFlag(body, "remember_me").value_or(false);
     const std::string emailKey = "email:" + lowerCase(*email);
-    const std::string addressKey = "address:" + call.request.remote_addr;
+    const std::string addressKey = "address:" + call.request.remoteAddress;
     if (loginBlocked(emailKey) || loginBlocked(addressKey))
         throw ApiError(429, "too_may_requests", "Too many failed logins; try again later.");
     auto user = loadUserByEmail(call.db(), *email);
@@ -1507,27 +1618,17 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     params.scheduleJson = dumpJson(scheduleJson(call.db(), access.schedule, &access.own));
     params.epoch = access.schedule.epoch;
     params.adbMarker = adbMarker(access.schedule, user);
-    if (auto notification = takeNotification(call.claims.tokenId))
-        params.notificationJson = dumpJson(*notification);
+    auto pending = pendingNotification(call.claims.tokenId);
+    if (pending)
+        params.notificationJson = dumpJson(pending->body);
     auto stream = std::make_shared<DocumentStream>(m_database, std::move(params));
     call.response.status = 200;
-    call.response.set_header("QMT-Status", "success");
-    call.response.set_header("QMT-JSON-Sorted", "1");
-    call.response.set_chunked_content_provider(
-        "application/json; charset=utf-8", [stream](std::size_t, httplib::DataSink& sink) {
-            try {
-                std::string piece;
-                const bool more = stream->next(piece);
-                if (!piece.empty() && !sink.write(piece.data(), piece.size()))
-                    return false;
-                if (!more)
-                    sink.done();
-                return true;
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "data document failed: %s\n", error.what());
-                return false;
-            }
-        });
+    call.response.setHeader("QMT-Status", "success");
+    call.response.setHeader("QMT-JSON-Sorted", "1");
+    call.response.contentType = "application/json; charset=utf-8";
+    call.response.stream = [stream](std::string& piece) { return stream->next(piece); };
+    if (pending)
+        deliverWith(call.response, std::move(*pending));
 }
 
 } // namespace vm::server

@@ -1,9 +1,12 @@
 #pragma once
 // The REST endpoints of the schedule service: accounts and login, schedules,
 // collaborators and schedule data, with the protocol's envelopes, status
-// header, error codes and rights.
+// header, error codes and rights. Every endpoint is one entry of the route
+// table (method, path pattern, login, body limit, handler); the envelopes,
+// errors and notifications are handled in one place.
 
 #include "Crypto.h"
+#include "Server.h"
 #include "Store.h"
 
 #include <cstdint>
@@ -12,13 +15,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
+#include <vector>
 
 namespace vm::server {
 
@@ -32,13 +31,38 @@ struct ServiceOptions
     std::function<std::int64_t()> clock; // Unix seconds; the system clock when empty
 };
 
-class Service
+class Service : public RequestHandler
 {
+    struct Call;
+
 public:
     explicit Service(Database& database, ServiceOptions options = {});
 
-    // Routes every path of the protocol (below `prefix`, e.g. "" or "/api").
-    void install(httplib::Server& server, const std::string& prefix = "");
+    enum class Login
+    {
+        None,
+        Required
+    };
+    enum class Kind
+    {
+        Page, // plain text or HTML outside the API
+        Api   // envelopes, data documents, errors of the protocol
+    };
+    struct Route
+    {
+        const char* method;  // as meant, after "X-HTTP-Method-Override"
+        const char* pattern; // "{}" stands for one path segment
+        Login login;
+        std::size_t bodyLimit; // the front caps it at its largest body
+        Kind kind;
+        void (*handler)(Service&, Call&);
+    };
+    const std::vector<Route>& routes() const { return m_routes; }
+
+    // The front's side: the body limit of the route a request goes to, and
+    // the answer to a complete request.
+    std::size_t bodyLimit(const HttpRequest& request) const override;
+    HttpResponse handle(HttpRequest& request) override;
 
     // Administration from the command line. Throw ApiError on refusals.
     std::int64_t addUser(const std::string& email, const std::string& name, const std::string& password);
@@ -57,10 +81,9 @@ public:
     Database& database() { return m_database; }
 
 private:
-    struct Call;
-    void handle(const httplib::Request& request, httplib::Response& response, const std::string& method,
-                const std::string& path);
-    void dispatch(Call& call);
+    std::vector<Route> buildRoutes();
+    const Route* findRoute(HttpRequest& request) const;
+    static std::int64_t collaboratorId(const std::string& segment);
     // Checks the bearer token (form, signature, expiry, revocation, account).
     void authenticate(Call& call);
 
@@ -87,11 +110,20 @@ private:
     // schedule data
     void scheduleData(Call& call, const std::string& apiId);
 
+    struct PendingNotification
+    {
+        std::string tokenId;
+        std::string id;
+        nlohmann::json body;
+    };
     // The notification for the token with this id when the token has not
-    // received it yet; marks it as received.
-    std::optional<nlohmann::json> takeNotification(const std::string& tokenId);
+    // received it yet and no other answer is carrying it to the token now.
+    std::optional<PendingNotification> pendingNotification(const std::string& tokenId);
+    // Marks it received once `response` went out completely; releases it otherwise.
+    void deliverWith(HttpResponse& response, PendingNotification pending);
+    void notificationSent(const PendingNotification& pending, bool sent);
     // Adds the token's notification to an envelope answer.
-    void attachNotification(httplib::Response& response, const std::string& tokenId);
+    void attachNotification(HttpResponse& response, const std::string& tokenId);
 
     bool loginBlocked(const std::string& key);
     void recordFailedLogin(const std::string& key);
@@ -108,6 +140,9 @@ private:
         std::int64_t windowStart = 0;
     };
     std::map<std::string, Failures> m_failures;
+    std::mutex m_notificationMutex;
+    std::set<std::string> m_notificationsInFlight; // token ids
+    std::vector<Route> m_routes;
 };
 
 } // namespace vm::server

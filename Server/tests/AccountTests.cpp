@@ -60,9 +60,10 @@ TEST_F(AccountTest, LoginErrors)
         EXPECT_EQ(answer.errorCode(), c.code) << c.body;
         EXPECT_FALSE(answer.json["error"]["message"].get<std::string>().empty());
     }
-    // Nesting is bounded, so that no body can exhaust the stack.
-    auto deep = call("POST", "login", "",
-                     R"({"email": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    // Nesting is bounded, so that no body can exhaust the stack (within the
+    // few kilobytes a login may carry).
+    auto deep =
+        call("POST", "login", "", R"({"email": )" + std::string(4000, '[') + std::string(4000, ']') + "}");
     EXPECT_EQ(deep.json["error"]["message"], "The request body is nested too deeply.");
 }
 
