@@ -810,9 +810,14 @@ bool DocumentStream::next(std::string& out)
             // membership may have made an unchanged group visible.
             const bool everyItem = !incremental || (m_type == type::Group && !m_deletedPass &&
                                                     m_params.caller.rights == Rights::Restricted);
-            auto query = m_connection->query("SELECT id, owner_id, body FROM items WHERE schedule_id = ? "
-                                             "AND type = ? AND deleted = ? AND revision > ? AND id > ? "
-                                             "ORDER BY id LIMIT ?");
+            // Changed items are found through the revision index: a refresh
+            // after one change reads a few rows, not the whole schedule.
+            auto query = m_connection->query(
+                everyItem
+                    ? "SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND type = ? AND "
+                      "deleted = ? AND revision > ? AND id > ? ORDER BY id LIMIT ?"
+                    : "SELECT id, owner_id, body FROM items INDEXED BY items_changes WHERE schedule_id = ? "
+                      "AND type = ? AND deleted = ? AND revision > ? AND id > ? ORDER BY id LIMIT ?");
             query.bind(1, m_params.caller.scheduleId)
                 .bind(2, m_type)
                 .bind(3, m_deletedPass ? 1 : 0)

@@ -817,12 +817,15 @@ std::optional<Service::PendingNotification> Service::pendingNotification(const s
 
 void Service::notificationSent(const PendingNotification& pending, bool sent)
 {
-    if (sent)
-        m_database.acquire()
-            ->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ?")
+    if (sent) {
+        auto c = m_database.acquire();
+        Transaction transaction(*c, Transaction::Kind::Write);
+        c->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ?")
             .bind(1, pending.id)
             .bind(2, tokenIdHash(pending.tokenId))
             .run();
+        transaction.commit();
+    }
     std::lock_guard lock(m_notificationMutex);
     m_notificationsInFlight.erase(pending.tokenId);
 }

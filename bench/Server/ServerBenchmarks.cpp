@@ -109,6 +109,7 @@ public:
     explicit Client(int port) : m_client("127.0.0.1", port)
     {
         m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true); // as curl, the desktop client's transport, does
         m_client.set_read_timeout(600, 0);
     }
 
