@@ -473,15 +473,38 @@ private:
             });
         }
         m_response.reset();
+        if (complete && m_refused && m_plainStream)
+            return linger();
         if (!complete || !m_keepAlive || m_server->stopping)
             return close();
         waitForRequest();
+    }
+
+    // After a refusal the client may still be sending the body: read and
+    // drop it for a moment, so that closing does not reset the connection
+    // before the client has read the answer.
+    void linger()
+    {
+        if (!m_lingering) {
+            m_lingering = true;
+            beast::error_code ignored;
+            lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            expire(2);
+        }
+        m_buffer.clear();
+        lowest().async_read_some(m_buffer.prepare(64 * 1024),
+                                 [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                     if (error)
+                                         return self->close();
+                                     self->linger();
+                                 });
     }
 
     // Answers a request the front refuses itself and ends the connection.
     void refuse(int status, const char* message)
     {
         m_busy = true;
+        m_refused = true;
         m_keepAlive = false;
         m_headerParser.reset();
         m_bodyParser.reset();
@@ -519,6 +542,8 @@ private:
     bool m_keepAlive = false;
     bool m_busy = false;
     bool m_closed = false;
+    bool m_refused = false;
+    bool m_lingering = false;
 };
 
 } // namespace
