@@ -536,7 +536,8 @@ std::string adbMarker(const ScheduleRow& s, const UserRow& user)
 // ---- service -----------------------------------------------------------------
 
 Service::Service(Database& database, ServiceOptions options)
-    : m_database(database), m_options(std::move(options)), m_routes(buildRoutes())
+    : m_database(database), m_options(std::move(options)), m_limiter(m_options.failedLoginWindow),
+      m_routes(buildRoutes())
 {
     initialiseCrypto();
     auto c = m_database.acquire();
@@ -954,36 +955,6 @@ void Service::loginWithToken(Call& call)
     sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
 }
 
-bool Service::loginBlocked(const std::string& key)
-{
-    std::lock_guard lock(m_loginMutex);
-    auto found = m_failures.find(key);
-    if (found == m_failures.end())
-        return false;
-    if (now() - found->second.windowStart >= m_options.failedLoginWindow) {
-        m_failures.erase(found);
-        return false;
-    }
-    return found->second.count >= m_options.maxFailedLogins;
-}
-
-void Service::recordFailedLogin(const std::string& key)
-{
-    std::lock_guard lock(m_loginMutex);
-    auto& failures = m_failures[key];
-    if (failures.count == 0 || now() - failures.windowStart >= m_options.failedLoginWindow)
-        failures = {0, now()};
-    ++failures.count;
-    if (m_failures.size() > 100000) // a flood of addresses must not exhaust memory
-        m_failures.clear();
-}
-
-void Service::clearFailedLogins(const std::string& key)
-{
-    std::lock_guard lock(m_loginMutex);
-    m_failures.erase(key);
-}
-
 void Service::login(Call& call)
 {
     const Json body = call.objectBody();
@@ -994,16 +965,23 @@ void Service::login(Call& call)
     const bool persistent = optionalFlag(body, "remember_me").value_or(false);
     const std::string emailKey = "email:" + lowerCase(*email);
     const std::string addressKey = "address:" + call.request.remoteAddress;
-    if (loginBlocked(emailKey) || loginBlocked(addressKey))
+    const int emailLimit = m_options.maxFailedLogins;
+    const int addressLimit = m_options.maxFailedLoginsPerAddress;
+    const bool emailBlocked = m_limiter.blocked(emailKey, emailLimit, now());
+    if (emailBlocked || m_limiter.blocked(addressKey, addressLimit, now())) {
+        std::fprintf(stderr, "login refused: too many failed logins for the %s\n",
+                     emailBlocked ? "e-mail address"
+                                  : ("client address " + call.request.remoteAddress).c_str());
         throw ApiError(429, "too_may_requests", "Too many failed logins; try again later.");
+    }
     auto user = loadUserByEmail(call.db(), *email);
     const bool valid = verifyPassword(*password, user ? user->passwordHash : m_dummyHash) && user;
     if (!valid) {
-        recordFailedLogin(emailKey);
-        recordFailedLogin(addressKey);
+        m_limiter.recordFailure(emailKey, emailLimit, now());
+        m_limiter.recordFailure(addressKey, addressLimit, now());
         throw ApiError(401, "invalid_credentials", "Wrong e-mail address or password.");
     }
-    clearFailedLogins(emailKey);
+    m_limiter.clear(emailKey);
     if (user->blocked)
         throw ApiError(403, "email_address_blocked", "The account is blocked.");
     if (!user->activated)

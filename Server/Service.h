@@ -6,6 +6,7 @@
 // errors and notifications are handled in one place.
 
 #include "Crypto.h"
+#include "LoginLimiter.h"
 #include "Server.h"
 #include "Store.h"
 
@@ -25,7 +26,8 @@ struct ServiceOptions
 {
     PasswordCost passwordCost = PasswordCost::interactive();
     std::string version = "6.0.0";
-    int maxFailedLogins = 10;                 // per e-mail address and per client address
+    int maxFailedLogins = 10;                 // per e-mail address
+    int maxFailedLoginsPerAddress = 100;      // per client address: users behind one proxy share it
     std::int64_t failedLoginWindow = 15 * 60; // seconds
     std::int64_t deletionKeepTime = 30 * 24 * 3600;
     std::function<std::int64_t()> clock; // Unix seconds; the system clock when empty
@@ -125,21 +127,11 @@ private:
     // Adds the token's notification to an envelope answer.
     void attachNotification(HttpResponse& response, const std::string& tokenId);
 
-    bool loginBlocked(const std::string& key);
-    void recordFailedLogin(const std::string& key);
-    void clearFailedLogins(const std::string& key);
-
     Database& m_database;
     ServiceOptions m_options;
     std::string m_secret;
     std::string m_dummyHash; // verified against when an address is unknown, so timing tells nothing
-    std::mutex m_loginMutex;
-    struct Failures
-    {
-        int count = 0;
-        std::int64_t windowStart = 0;
-    };
-    std::map<std::string, Failures> m_failures;
+    LoginLimiter m_limiter;
     std::mutex m_notificationMutex;
     std::set<std::string> m_notificationsInFlight; // token ids
     std::vector<Route> m_routes;
