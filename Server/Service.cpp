@@ -890,6 +890,15 @@ std::string Service::setNotification(const Json& messages, const std::string& ty
     return id;
 }
 
+std::optional<Json> Service::notification()
+{
+    auto c = m_database.acquire();
+    auto row = c->query("SELECT body FROM notification WHERE singleton = 1");
+    if (!row.step())
+        return std::nullopt;
+    return Json::parse(row.getTextView(0));
+}
+
 void Service::clearNotification()
 {
     m_database.acquire()->query("DELETE FROM notification").run();
@@ -1126,6 +1135,37 @@ std::int64_t Service::addUser(const std::string& email, const std::string& name,
     return id;
 }
 
+std::vector<Service::Account> Service::listUsers()
+{
+    auto c = m_database.acquire();
+    auto row = c->query("SELECT id, email, name FROM users ORDER BY id");
+    std::vector<Account> accounts;
+    while (row.step())
+        accounts.push_back({row.getInt(0), row.getText(1), row.getText(2)});
+    return accounts;
+}
+
+bool Service::userExists(const std::string& email)
+{
+    auto c = m_database.acquire();
+    return loadUserByEmail(*c, email).has_value();
+}
+
+void Service::setPassword(const std::string& email, const std::string& password)
+{
+    if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
+        throw invalidData("The password must have 6 to 1024 characters.");
+    const auto hash = hashPassword(password, m_options.passwordCost);
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    auto user = loadUserByEmail(*c, email);
+    if (!user)
+        throw ApiError(404, "resource_not_found", "No account has this e-mail address.");
+    c->query("UPDATE users SET password_hash = ? WHERE id = ?").bind(1, hash).bind(2, user->id).run();
+    c->query("DELETE FROM tokens WHERE user_id = ?").bind(1, user->id).run();
+    transaction.commit();
+}
+
 // ---- schedules -----------------------------------------------------------------
 
 void Service::listSchedules(Call& call)
@@ -1159,32 +1199,71 @@ void Service::readSchedule(Call& call, const std::string& apiId)
     sendData(call.response, scheduleJson(call.db(), access.schedule, &access.own, options, &role));
 }
 
-std::string Service::createSchedule(std::int64_t ownerId, const std::string& name,
-                                    const std::string& description)
+std::string Service::insertSchedule(Connection& c, std::int64_t ownerId, const NewSchedule& schedule)
 {
-    auto c = m_database.acquire();
-    Transaction transaction(*c, Transaction::Kind::Write);
-    auto owner = loadUser(*c, ownerId);
+    auto owner = loadUser(c, ownerId);
     if (!owner)
         throw invalidData("The owner does not exist.");
-    if (name.empty())
+    if (schedule.name.empty())
         throw missingData("The schedule needs a name.");
-    if (nameTaken(*c, ownerId, name, -1))
+    if (nameTaken(c, ownerId, schedule.name, -1))
         throw ApiError(409, "forbidden_duplicate", "The owner already has a schedule with this name.");
     const std::string apiId = randomToken(16);
-    c->query("INSERT INTO schedules (api_id, owner_id, name, description) VALUES (?, ?, ?, ?)")
+    c.query("INSERT INTO schedules (api_id, owner_id, name, description, active, change_log, language_code) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)")
         .bind(1, apiId)
         .bind(2, ownerId)
-        .bind(3, name)
-        .bind(4, description)
+        .bind(3, schedule.name)
+        .bind(4, schedule.description)
+        .bind(5, schedule.active ? 1 : 0)
+        .bind(6, schedule.changeLog ? 1 : 0)
+        .bind(7, schedule.languageCode)
         .run();
-    const auto scheduleId = c->lastInsertId();
-    c->query(
+    const auto scheduleId = c.lastInsertId();
+    c.query(
          "INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
         .bind(1, scheduleId)
         .bind(2, owner->email)
         .bind(3, ownerId)
         .run();
+    if (schedule.sample)
+        importSampleData(c, scheduleId, *schedule.sample);
+    return apiId;
+}
+
+void Service::importSampleData(Connection& c, std::int64_t scheduleId, const SampleData& sample)
+{
+    std::int64_t revision = 0;
+    {
+        auto row = c.query("SELECT data_revision FROM schedules WHERE id = ?");
+        row.bind(1, scheduleId);
+        if (!row.step())
+            throw scheduleNotFound();
+        revision = row.getInt(0) + 1;
+    }
+    vm::bench::GeneratorOptions options;
+    options.employees = sample.employees;
+    options.days = sample.days;
+    options.firstYear = sample.firstYear;
+    vm::bench::generateSchedule(options, [&](std::string_view key, const Json& item) {
+        importItem(c, scheduleId, *dataTypeByKey(key), item, revision);
+    });
+    c.query("UPDATE schedules SET data_revision = ? WHERE id = ?")
+        .bind(1, revision)
+        .bind(2, scheduleId)
+        .run();
+}
+
+std::string Service::createSchedule(std::int64_t ownerId, const std::string& name,
+                                    const std::string& description, std::optional<SampleData> sample)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    NewSchedule schedule;
+    schedule.name = name;
+    schedule.description = description;
+    schedule.sample = sample;
+    const auto apiId = insertSchedule(*c, ownerId, schedule);
     transaction.commit();
     return apiId;
 }
@@ -1196,18 +1275,7 @@ void Service::fillWithSampleData(const std::string& apiId, int employees, int da
     auto schedule = loadSchedule(*c, apiId);
     if (!schedule)
         throw scheduleNotFound();
-    const auto revision = schedule->dataRevision + 1;
-    vm::bench::GeneratorOptions options;
-    options.employees = employees;
-    options.days = days;
-    options.firstYear = firstYear;
-    vm::bench::generateSchedule(options, [&](std::string_view key, const Json& item) {
-        importItem(*c, schedule->id, *dataTypeByKey(key), item, revision);
-    });
-    c->query("UPDATE schedules SET data_revision = ? WHERE id = ?")
-        .bind(1, revision)
-        .bind(2, schedule->id)
-        .run();
+    importSampleData(*c, schedule->id, SampleData{employees, days, firstYear});
     transaction.commit();
 }
 
@@ -1215,29 +1283,26 @@ void Service::createScheduleEndpoint(Call& call)
 {
     const Json body = call.objectBody();
     refuseSelfHosted(body);
-    const auto name = optionalText(body, "name").value_or("");
-    const auto description = optionalText(body, "description").value_or("");
-    const auto apiId = createSchedule(call.userId, name, description);
-    {
-        Transaction transaction(call.db(), Transaction::Kind::Write);
-        call.db()
-            .query("UPDATE schedules SET active = ?, change_log = ?, language_code = ? WHERE api_id = ?")
-            .bind(1, optionalFlag(body, "active").value_or(true) ? 1 : 0)
-            .bind(2, optionalFlag(body, "change_log").value_or(false) ? 1 : 0)
-            .bind(3, optionalText(body, "language_code").value_or(""))
-            .bind(4, apiId)
-            .run();
-        transaction.commit();
-    }
+    NewSchedule schedule;
+    schedule.name = optionalText(body, "name").value_or("");
+    schedule.description = optionalText(body, "description").value_or("");
+    schedule.active = optionalFlag(body, "active").value_or(true);
+    schedule.changeLog = optionalFlag(body, "change_log").value_or(false);
+    schedule.languageCode = optionalText(body, "language_code").value_or("");
     if (optionalFlag(body, "sample_data").value_or(false)) {
         std::time_t t = static_cast<std::time_t>(now());
         std::tm parts{};
         gmtime_r(&t, &parts);
-        fillWithSampleData(apiId, 20, 365, parts.tm_year + 1900);
+        schedule.sample = SampleData{20, 365, parts.tm_year + 1900};
     }
-    auto schedule = loadSchedule(call.db(), apiId);
-    auto own = collaboratorOfUser(call.db(), schedule->id, call.userId);
-    sendData(call.response, scheduleJson(call.db(), *schedule, &*own));
+    // The record, its flags and its sample data are one transaction: a
+    // failure leaves nothing behind, and a retry works.
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    const auto apiId = insertSchedule(call.db(), call.userId, schedule);
+    transaction.commit();
+    auto created = loadSchedule(call.db(), apiId);
+    auto own = collaboratorOfUser(call.db(), created->id, call.userId);
+    sendData(call.response, scheduleJson(call.db(), *created, &*own));
 }
 
 void Service::updateSchedule(Call& call, const std::string& apiId)

@@ -33,6 +33,14 @@ struct ServiceOptions
     std::function<std::int64_t()> clock; // Unix seconds; the system clock when empty
 };
 
+// The size of a generated schedule: `days` days from 1 January of `firstYear`.
+struct SampleData
+{
+    int employees = 20;
+    int days = 365;
+    int firstYear = 2024;
+};
+
 class Service : public RequestHandler
 {
     struct Call;
@@ -68,8 +76,19 @@ public:
 
     // Administration from the command line. Throw ApiError on refusals.
     std::int64_t addUser(const std::string& email, const std::string& name, const std::string& password);
-    // Creates a schedule owned by `ownerId` and returns its api id.
-    std::string createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description);
+    struct Account
+    {
+        std::int64_t id;
+        std::string email, name;
+    };
+    std::vector<Account> listUsers();
+    bool userExists(const std::string& email);
+    // Sets the password of an account and revokes its login tokens.
+    void setPassword(const std::string& email, const std::string& password);
+    // Creates a schedule owned by `ownerId`, with generated data when asked,
+    // in one transaction, and returns its api id.
+    std::string createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description,
+                               std::optional<SampleData> sample = std::nullopt);
     // Fills a schedule with generated demo data.
     void fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear);
     // The notification that every login token receives once, with its first
@@ -78,11 +97,21 @@ public:
     std::string setNotification(const nlohmann::json& messages, const std::string& type,
                                 bool successfulRequestOnly, bool skipErrorMessage);
     void clearNotification();
+    std::optional<nlohmann::json> notification();
 
     std::int64_t now() const;
     Database& database() { return m_database; }
 
 private:
+    struct NewSchedule
+    {
+        std::string name, description, languageCode;
+        bool active = true, changeLog = false;
+        std::optional<SampleData> sample;
+    };
+    // Inside the caller's write transaction.
+    std::string insertSchedule(Connection& c, std::int64_t ownerId, const NewSchedule& schedule);
+    void importSampleData(Connection& c, std::int64_t scheduleId, const SampleData& sample);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
     static std::int64_t collaboratorId(const std::string& segment);
