@@ -284,6 +284,18 @@ private:
         *found = created.front();
     }
 
+    void checkDates(DataType type, const nlohmann::json& item)
+    {
+        for (const auto member : dataType(type).dates) {
+            auto found = item.find(member);
+            if (found == item.end() || found->is_null())
+                continue;
+            if (!found->is_string() || !isCalendarDate(found->get_ref<const std::string&>()))
+                throw invalidData("The " + std::string(member) + " of " + std::string(dataType(type).key) +
+                                  " is not a date (YYYY-MM-DD).");
+        }
+    }
+
     void checkParent(DataType type, nlohmann::json& item)
     {
         const auto& info = dataType(type);
@@ -292,7 +304,7 @@ private:
         auto found = item.find(info.parentMember);
         std::optional<long long> parent;
         if (found != item.end())
-            parent = readInteger(*found);
+            parent = readId(*found);
         if (!parent || *parent < 0)
             throw invalidData("Foreign key ID missing or invalid for " + std::string(info.key) + ".");
         if (!isLive(m_c, m_schedule, info.parent, *parent))
@@ -365,6 +377,7 @@ private:
             resolveNewReference(type, item, reference.member, reference.target);
         checkParent(type, item);
         checkReferences(type, item);
+        checkDates(type, item);
         checkRights(Operation::Create, type,
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
         item["id"] = id;
@@ -378,7 +391,7 @@ private:
 
     void update(DataType type, const nlohmann::json& incoming)
     {
-        const auto id = incoming.contains("id") ? readInteger(incoming["id"]) : std::nullopt;
+        const auto id = incoming.contains("id") ? readId(incoming["id"]) : std::nullopt;
         if (!id || *id <= 0)
             throw invalidData("Item id missing or invalid in an update of " +
                               std::string(dataType(type).key) + ".");
@@ -392,6 +405,7 @@ private:
                 merged[member] = value;
         checkParent(type, merged);
         checkReferences(type, incoming);
+        checkDates(type, incoming);
         const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
         if (owner != stored->ownerId)
             checkRights(Operation::Update, type, owner);

@@ -219,6 +219,37 @@ TEST_F(CommandLineTest, DemoTakesTheSizeOfItsSchedule)
     EXPECT_EQ(employees.getInt(0), 3);
 }
 
+TEST(StoreTest, TwoLiveUsesOfTheSameSqlText)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vm-server-statements-" + std::to_string(std::random_device{}()));
+    {
+        Database database(path.string());
+        auto c = database.acquire();
+        c->exec("CREATE TABLE numbers (n INTEGER); INSERT INTO numbers VALUES (1), (2), (3)");
+        const char* sql = "SELECT n FROM numbers WHERE n >= ? ORDER BY n";
+        auto outer = c->query(sql);
+        outer.bind(1, 2);
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+        while (outer.step()) {
+            auto inner = c->query(sql); // the same text while the first is running
+            inner.bind(1, 3);
+            while (inner.step())
+                pairs.emplace_back(outer.getInt(0), inner.getInt(0));
+        }
+        EXPECT_EQ(pairs, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 3}, {3, 3}}));
+        // Bound but not stepped yet is in use too.
+        auto first = c->query(sql);
+        first.bind(1, 1);
+        auto second = c->query(sql);
+        second.bind(1, 3);
+        ASSERT_TRUE(first.step());
+        EXPECT_EQ(first.getInt(0), 1);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
+}
+
 TEST(StoreTest, NewerSchemaIsRefused)
 {
     const auto path = std::filesystem::temp_directory_path() /

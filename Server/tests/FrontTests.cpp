@@ -40,6 +40,33 @@ public:
     }
     bool connected() const { return m_fd >= 0; }
 
+    // Reads until the answer's header is complete; returns what arrived.
+    std::string receiveHeader(double seconds = 5)
+    {
+        std::string received;
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end && received.find("\r\n\r\n") == std::string::npos) {
+            char buffer[256];
+            pollfd wait{m_fd, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            const auto got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+        return received;
+    }
+
+    // Ends the connection with a reset, as a client that crashed or lost its network.
+    void abort()
+    {
+        linger hard{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
     // False once the peer no longer takes data.
     bool send(std::string_view data)
     {
@@ -363,6 +390,33 @@ TEST_F(FrontTest, EmptyBearerTokenIsMissing)
     RawClient other(m_port);
     other.send("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: Basic abc\r\n\r\n");
     EXPECT_NE(other.receive(3).find("invalid_token"), std::string::npos);
+}
+
+TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const auto apiId = createSchedule(token);
+    m_service->fillWithSampleData(apiId, 200, 365, 2024); // a document of several megabytes
+    m_service->setNotification({{"en", "Maintenance"}}, "information", false, false);
+    {
+        RawClient client(m_port);
+        client.send("POST /v1/schedules/" + apiId +
+                    "/data HTTP/1.1\r\nHost: x\r\nX-HTTP-Method-Override: GET\r\n"
+                    "Authorization: Bearer " +
+                    token + "\r\nContent-Length: 0\r\n\r\n");
+        ASSERT_EQ(RawClient::status(client.receiveHeader()), 200);
+        // The client goes away in the middle of the document.
+        client.abort();
+    }
+    bool delivered = false;
+    for (int attempt = 0; attempt < 100 && !delivered; ++attempt) {
+        delivered = call("GET", "user", token).json.contains("notification");
+        if (!delivered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(delivered);
+    EXPECT_FALSE(call("GET", "user", token).json.contains("notification")) << "delivered once it was sent";
 }
 
 } // namespace
