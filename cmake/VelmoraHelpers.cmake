@@ -19,9 +19,10 @@ function(vm_add_components)
         # The benchmark folders are always configured: a benchmark names the
         # libraries it measures, which the developer builds anyway.
         # The Qt-free foundation is always configured: it is small, and most
-        # components link some of it.
+        # components link some of it (the sample-data generator too: the
+        # service and every benchmark use it).
         if(VM_COMPONENTS AND NOT dir STREQUAL "bench" AND NOT prefix STREQUAL "bench"
-           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|Platform/Collation$)")
+           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|SampleData$|Platform/Collation$)")
             # A folder is wanted when it is named or holds a named folder.
             set(wanted OFF)
             foreach(named IN LISTS VM_COMPONENTS)
