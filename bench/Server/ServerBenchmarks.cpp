@@ -8,6 +8,7 @@
 #include "Store.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -17,11 +18,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,9 +60,16 @@ public:
         ListenOptions listen;
         listen.port = 0;
         listen.logRequests = false;
+        listen.maxConnectionsPerAddress = 5000; // every client of the benchmark is on loopback
         m_server = std::make_unique<HttpServer>(*m_service, listen);
         port = m_server->bind();
         m_thread = std::thread([this] { m_server->run(); });
+        // The same file served with synchronous=NORMAL, for the comparison.
+        m_normalDatabase = std::make_unique<Database>(databasePath, Durability::Normal);
+        m_normalService = std::make_unique<Service>(*m_normalDatabase, options);
+        m_normalServer = std::make_unique<HttpServer>(*m_normalService, listen);
+        normalPort = m_normalServer->bind();
+        m_normalThread = std::thread([this] { m_normalServer->run(); });
         const auto owner = m_service->addUser("bench@example.org", "Bench", "bench-password");
         apiId = m_service->createSchedule(owner, "Bench", "");
         m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
@@ -70,6 +81,11 @@ public:
     }
     ~Environment()
     {
+        m_normalServer->stop();
+        m_normalThread.join();
+        m_normalServer.reset();
+        m_normalService.reset();
+        m_normalDatabase.reset();
         m_server->stop();
         m_thread.join();
         m_server.reset();
@@ -80,6 +96,7 @@ public:
 
     int employees;
     int port = 0;
+    int normalPort = 0;
     std::string apiId;
     std::int64_t scheduleId = 0;
     std::string databasePath;
@@ -90,15 +107,17 @@ private:
     std::unique_ptr<Service> m_service;
     std::unique_ptr<HttpServer> m_server;
     std::thread m_thread;
+    std::unique_ptr<Database> m_normalDatabase;
+    std::unique_ptr<Service> m_normalService;
+    std::unique_ptr<HttpServer> m_normalServer;
+    std::thread m_normalThread;
 };
 
 Environment& environment(int employees)
 {
     static std::map<int, std::unique_ptr<Environment>> environments;
-    if (!environments.count(employees)) {
-        environments.clear(); // one schedule on disk at a time
+    if (!environments.count(employees))
         environments[employees] = std::make_unique<Environment>(employees);
-    }
     return *environments[employees];
 }
 
@@ -205,13 +224,14 @@ void BM_ChangeRoundTrip(benchmark::State& state)
 {
     auto& env = environment(static_cast<int>(state.range(0)));
     const int clients = static_cast<int>(state.range(1));
+    const int port = state.range(2) != 0 ? env.port : env.normalPort;
     static std::atomic<int> generation{0};
     std::vector<double> latencies;
     double seconds = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<Client>> connections;
         for (int i = 0; i < clients; ++i) {
-            connections.push_back(std::make_unique<Client>(env.port));
+            connections.push_back(std::make_unique<Client>(port));
             if (!connections.back()->login() || !connections.back()->open(env.apiId)) {
                 state.SkipWithError("cannot open the schedule");
                 return;
@@ -245,11 +265,65 @@ void BM_ChangeRoundTrip(benchmark::State& state)
     reportLatencies(state, latencies, seconds);
 }
 BENCHMARK(BM_ChangeRoundTrip)
-    ->ArgNames({"employees", "clients"})
-    ->ArgsProduct({{100, 500, 2000}, {1, 8}})
+    ->ArgNames({"employees", "clients", "sync_full"})
+    ->ArgsProduct({{100, 500, 2000}, {1, 8}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One client's change round trips while 2,000 idle keep-alive connections
+// and 200 slow senders (half a header, or a declared body never sent) hold
+// connections to the same service.
+void BM_ChangeRoundTripUnderHostileLoad(benchmark::State& state)
+{
+    auto& env = environment(500);
+    std::vector<int> held;
+    const auto connect = [&](const std::string& first) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(env.port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return;
+        }
+        if (!first.empty() && ::send(fd, first.data(), first.size(), MSG_NOSIGNAL) < 0) {
+            ::close(fd);
+            return;
+        }
+        held.push_back(fd);
+    };
+    for (int i = 0; i < 2000; ++i)
+        connect("");
+    for (int i = 0; i < 200; ++i)
+        connect(i % 2 ? "POST /v1/login HTTP/1.1\r\nHost: x\r\n"
+                      : "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        Client client(env.port);
+        if (!client.login() || !client.open(env.apiId)) {
+            state.SkipWithError("cannot open the schedule");
+            break;
+        }
+        const auto start = Clock::now();
+        for (int round = 0; round < kChangesPerClient; ++round) {
+            const auto before = Clock::now();
+            if (!client.post(env.apiId, absenceChange(env.employees, 77, 50000 + round))) {
+                state.SkipWithError("a change was refused");
+                break;
+            }
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["held_connections"] = static_cast<double>(held.size());
+    for (int fd : held)
+        ::close(fd);
+    reportLatencies(state, latencies, seconds);
+}
+BENCHMARK(BM_ChangeRoundTripUnderHostileLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: the same new rows written by SQLite itself, one transaction
 // per change (the item, the schedule's data revision), with `clients`
