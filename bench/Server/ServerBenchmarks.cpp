@@ -217,6 +217,25 @@ void reportLatencies(benchmark::State& state, const std::vector<double>& millise
     state.counters["changes_per_s"] = seconds > 0 ? static_cast<double>(milliseconds.size()) / seconds : 0;
 }
 
+// Runs `work(client)` on `clients` threads at once; each returns its
+// latencies in milliseconds. Adds them to `latencies` and returns the wall
+// time in seconds.
+template <class Work> double runClients(int clients, std::vector<double>& latencies, Work work)
+{
+    std::mutex mutex;
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            auto own = work(i);
+            std::lock_guard lock(mutex);
+            latencies.insert(latencies.end(), own.begin(), own.end());
+        });
+    for (auto& thread : threads)
+        thread.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // Change round trips: `clients` clients (range 1), each on its own kept-alive
 // connection, post kChangesPerClient new absences each to the schedule of
 // range(0) employees and read the incremental answers.
@@ -238,27 +257,19 @@ void BM_ChangeRoundTrip(benchmark::State& state)
             }
         }
         const int base = generation.fetch_add(1) * clients * kChangesPerClient;
-        std::mutex mutex;
         std::atomic<bool> failed{false};
-        const auto start = Clock::now();
-        std::vector<std::thread> threads;
-        for (int i = 0; i < clients; ++i)
-            threads.emplace_back([&, i] {
-                std::vector<double> own;
-                for (int round = 0; round < kChangesPerClient && !failed; ++round) {
-                    const auto before = Clock::now();
-                    if (!connections[i]->post(env.apiId, absenceChange(env.employees, i, base + round))) {
-                        failed = true;
-                        break;
-                    }
-                    own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        seconds += runClients(clients, latencies, [&](int i) {
+            std::vector<double> own;
+            for (int round = 0; round < kChangesPerClient && !failed; ++round) {
+                const auto before = Clock::now();
+                if (!connections[i]->post(env.apiId, absenceChange(env.employees, i, base + round))) {
+                    failed = true;
+                    break;
                 }
-                std::lock_guard lock(mutex);
-                latencies.insert(latencies.end(), own.begin(), own.end());
-            });
-        for (auto& thread : threads)
-            thread.join();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+            return own;
+        });
         if (failed)
             state.SkipWithError("a change was refused");
     }
@@ -337,64 +348,56 @@ void BM_SqliteDirectInserts(benchmark::State& state)
     std::vector<double> latencies;
     double seconds = 0;
     for (auto _ : state) {
-        std::mutex mutex;
         std::atomic<bool> failed{false};
-        const auto start = Clock::now();
-        std::vector<std::thread> threads;
-        for (int i = 0; i < clients; ++i)
-            threads.emplace_back([&, i] {
-                sqlite3* db = nullptr;
-                if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
-                    failed = true;
-                    sqlite3_close(db);
-                    return;
-                }
-                sqlite3_busy_timeout(db, 30000);
-                sqlite3_exec(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr,
-                             nullptr, nullptr);
-                sqlite3_stmt* insert = nullptr;
-                sqlite3_prepare_v2(db,
-                                   "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
-                                   "VALUES (?, 0, ?, ?, 1, ?)",
-                                   -1, &insert, nullptr);
-                sqlite3_stmt* bump = nullptr;
-                sqlite3_prepare_v2(db, "UPDATE schedules SET data_revision = data_revision WHERE id = ?", -1,
-                                   &bump, nullptr);
-                std::vector<double> own;
-                for (int round = 0; round < kChangesPerClient && !failed; ++round) {
-                    const auto before = Clock::now();
-                    const auto id = nextId.fetch_add(1);
-                    const std::string body = absenceChange(env.employees, i, round)["absence"]["c"][0].dump();
-                    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-                    sqlite3_bind_int64(insert, 1, env.scheduleId);
-                    sqlite3_bind_int64(insert, 2, id);
-                    sqlite3_bind_int64(insert, 3, 1);
-                    sqlite3_bind_text(insert, 4, body.c_str(), -1, SQLITE_TRANSIENT);
-                    ok = ok && sqlite3_step(insert) == SQLITE_DONE;
-                    sqlite3_reset(insert);
-                    sqlite3_bind_int64(bump, 1, env.scheduleId);
-                    ok = ok && sqlite3_step(bump) == SQLITE_DONE;
-                    sqlite3_reset(bump);
-                    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-                    if (!ok) {
-                        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                        failed = true;
-                        break;
-                    }
-                    own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-                }
-                sqlite3_finalize(insert);
-                sqlite3_finalize(bump);
-                // The reference rows must not show up in the service's documents.
-                sqlite3_exec(db, "DELETE FROM items WHERE type = 0 AND id >= 50000000", nullptr, nullptr,
-                             nullptr);
+        seconds += runClients(clients, latencies, [&](int i) {
+            std::vector<double> own;
+            sqlite3* db = nullptr;
+            if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
+                failed = true;
                 sqlite3_close(db);
-                std::lock_guard lock(mutex);
-                latencies.insert(latencies.end(), own.begin(), own.end());
-            });
-        for (auto& thread : threads)
-            thread.join();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+                return own;
+            }
+            sqlite3_busy_timeout(db, 30000);
+            sqlite3_exec(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                         nullptr);
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db,
+                               "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
+                               "VALUES (?, 0, ?, ?, 1, ?)",
+                               -1, &insert, nullptr);
+            sqlite3_stmt* bump = nullptr;
+            sqlite3_prepare_v2(db, "UPDATE schedules SET data_revision = data_revision WHERE id = ?", -1,
+                               &bump, nullptr);
+            for (int round = 0; round < kChangesPerClient && !failed; ++round) {
+                const auto before = Clock::now();
+                const auto id = nextId.fetch_add(1);
+                const std::string body = absenceChange(env.employees, i, round)["absence"]["c"][0].dump();
+                bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                sqlite3_bind_int64(insert, 1, env.scheduleId);
+                sqlite3_bind_int64(insert, 2, id);
+                sqlite3_bind_int64(insert, 3, 1);
+                sqlite3_bind_text(insert, 4, body.c_str(), -1, SQLITE_TRANSIENT);
+                ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+                sqlite3_reset(insert);
+                sqlite3_bind_int64(bump, 1, env.scheduleId);
+                ok = ok && sqlite3_step(bump) == SQLITE_DONE;
+                sqlite3_reset(bump);
+                ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (!ok) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    failed = true;
+                    break;
+                }
+                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+            sqlite3_finalize(insert);
+            sqlite3_finalize(bump);
+            // The reference rows must not show up in the service's documents.
+            sqlite3_exec(db, "DELETE FROM items WHERE type = 0 AND id >= 50000000", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(db);
+            return own;
+        });
         if (failed)
             state.SkipWithError("SQLite refused an insert");
     }
