@@ -1,5 +1,10 @@
 // The velmora-server executable run as an operator runs it: start-up
-// errors, a busy address, and the stop by signal.
+// errors, a busy address, the stop by signal, and a crash.
+#include "Crypto.h"
+#include "DataTypes.h"
+#include "Service.h"
+#include "Store.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -8,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -165,6 +172,61 @@ TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithinASecond)
     EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
     EXPECT_NE(log.find("stopped\n"), std::string::npos) << log;
     EXPECT_NE(log.find("GET /version 200 - "), std::string::npos) << log;
+}
+
+TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
+{
+    using Json = nlohmann::json;
+    const auto db = (m_folder / "service.db").string();
+    std::string apiId;
+    {
+        vm::server::Database database(db);
+        vm::server::ServiceOptions options;
+        options.passwordCost = vm::server::PasswordCost::minimal();
+        vm::server::Service service(database, options);
+        const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
+        apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
+    }
+    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+    const int port = listeningPort("serve");
+    ASSERT_GT(port, 0) << read("serve.err");
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
+                             "application/json");
+    ASSERT_TRUE(login);
+    const auto token = Json::parse(login->body)["data"]["token"].get<std::string>();
+    const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+    auto document = client.Post("/v1/schedules/" + apiId + "/data",
+                                {{"Authorization", "Bearer " + token}, {"X-HTTP-Method-Override", "GET"}}, "",
+                                "application/json");
+    ASSERT_TRUE(document);
+    auto markers = Json::parse(document->body)["timestamps"];
+    int acknowledged = 0;
+    for (int day = 1; day <= 20; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2025-03-%02d", day);
+        const Json change = {
+            {"schedule_data",
+             {{"absence",
+               {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
+            {"update_query",
+             {{"admin", true}, {"rights", "full"}, {"tsadb", markers["adb"]}, {"tssdb", markers["sdb"]}}}};
+        auto answer =
+            client.Post("/v1/schedules/" + apiId + "/data", headers, change.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
+        markers = Json::parse(answer->body)["timestamps"];
+        ++acknowledged;
+    }
+    kill(pid, SIGKILL);
+    waitFor(pid, 5);
+    vm::server::Database database(db);
+    auto c = database.acquire();
+    auto row = c->query("SELECT COUNT(*) FROM items WHERE type = ? AND body LIKE '%2025-03-%'");
+    row.bind(1, static_cast<std::int64_t>(vm::server::type::Absence));
+    ASSERT_TRUE(row.step());
+    EXPECT_EQ(row.getInt(0), acknowledged);
 }
 
 } // namespace
