@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -22,25 +23,95 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE]\n"
-    "      Serves the schedule service. The database is created when missing.\n"
-    "      Without --cert/--key plain HTTP is served, and only on a loopback address.\n"
+    "  velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE] [options]\n"
     "  velmora-server user add --db FILE --email ADDRESS [--name NAME]\n"
-    "      Creates an account. The password is read from standard input\n"
-    "      (prompted without echo on a terminal).\n"
-    "  velmora-server demo --db FILE\n"
-    "      Creates a demo account and a demo schedule with generated data and\n"
-    "      prints the demo e-mail address and password.\n"
+    "  velmora-server user list --db FILE\n"
+    "  velmora-server user passwd --db FILE --email ADDRESS\n"
+    "  velmora-server demo --db FILE [--employees N] [--years Y]\n"
     "  velmora-server notification set --db FILE --message JSON [--type TYPE]\n"
     "                 [--successful-request-only 0|1] [--skip-error-message 0|1]\n"
-    "      Sets the notification that every login receives once, with its next\n"
-    "      answer. JSON holds the texts per language code, e.g. '{\"en\": \"...\"}';\n"
-    "      TYPE is information (default), warning or error.\n"
     "  velmora-server notification clear --db FILE\n"
-    "      Removes the notification.\n"
-    "  velmora-server --help\n";
+    "  velmora-server notification show --db FILE\n"
+    "  velmora-server --version\n"
+    "  velmora-server COMMAND --help\n"
+    "Options take their value as --option VALUE or --option=VALUE.\n";
 
 constexpr const char* kDemoEmail = "demo@velmora.invalid";
+
+struct OptionSpec
+{
+    const char* name;
+    bool required;
+};
+
+struct Command
+{
+    const char* name; // "user add"
+    std::vector<OptionSpec> options;
+    const char* help;
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> list = {
+        {"serve",
+         {{"db", true},
+          {"listen", true},
+          {"cert", false},
+          {"key", false},
+          {"sync", false},
+          {"login-attempts", false},
+          {"login-attempts-per-address", false},
+          {"login-window", false}},
+         "Usage: velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE] [options]\n"
+         "Serves the schedule service. The database is created when missing.\n"
+         "Without --cert/--key plain HTTP is served, and only on a loopback address.\n"
+         "  --sync full|normal              full (default): every acknowledged change is on disk;\n"
+         "                                  normal: faster, a power loss may take back the last changes\n"
+         "  --login-attempts N              failed logins per e-mail address in the window (10)\n"
+         "  --login-attempts-per-address N  failed logins per client address in the window (100)\n"
+         "  --login-window SECONDS          the window of failed logins (900)\n"
+         "SIGTERM or SIGINT stop the service: idle connections close at once, requests in\n"
+         "flight finish.\n"},
+        {"user add",
+         {{"db", true}, {"email", true}, {"name", false}},
+         "Usage: velmora-server user add --db FILE --email ADDRESS [--name NAME]\n"
+         "Creates an account. The password is asked twice at a terminal prompt (without\n"
+         "echo), or read as one line from standard input.\n"},
+        {"user list",
+         {{"db", true}},
+         "Usage: velmora-server user list --db FILE\nLists the accounts: id, e-mail address, name.\n"},
+        {"user passwd",
+         {{"db", true}, {"email", true}},
+         "Usage: velmora-server user passwd --db FILE --email ADDRESS\n"
+         "Sets the password of an account (asked twice at a terminal prompt, or read as\n"
+         "one line from standard input) and revokes every login token of the account.\n"},
+        {"demo",
+         {{"db", true}, {"employees", false}, {"years", false}},
+         "Usage: velmora-server demo --db FILE [--employees N] [--years Y]\n"
+         "Creates a demo account and a demo schedule with generated data of N employees\n"
+         "(default 40) over Y years (default 1) from 1 January of this year, and prints\n"
+         "the demo e-mail address and password.\n"},
+        {"notification set",
+         {{"db", true},
+          {"message", true},
+          {"type", false},
+          {"successful-request-only", false},
+          {"skip-error-message", false}},
+         "Usage: velmora-server notification set --db FILE --message JSON [--type TYPE]\n"
+         "                 [--successful-request-only 0|1] [--skip-error-message 0|1]\n"
+         "Sets the notification that every login receives once, with its next answer.\n"
+         "JSON holds the texts per language code, e.g. '{\"en\": \"...\"}'; TYPE is\n"
+         "information (default), warning or error.\n"},
+        {"notification clear",
+         {{"db", true}},
+         "Usage: velmora-server notification clear --db FILE\nRemoves the notification.\n"},
+        {"notification show",
+         {{"db", true}},
+         "Usage: velmora-server notification show --db FILE\nPrints the notification that is set.\n"},
+    };
+    return list;
+}
 
 struct Options
 {
@@ -54,175 +125,289 @@ struct Options
     }
 };
 
-// "--name value" pairs; anything else is an error.
-bool parseOptions(const std::vector<std::string>& arguments, std::size_t first, Options& options,
-                  std::ostream& err)
+// Thrown for a wrong command line: the message names what is wrong; the
+// usage is not repeated.
+struct UsageError : std::runtime_error
 {
+    using std::runtime_error::runtime_error;
+};
+
+// "--name value" and "--name=value"; `help` is set by --help or -h.
+Options parseOptions(const Command& command, const std::vector<std::string>& arguments, std::size_t first,
+                     bool& help)
+{
+    Options options;
     for (std::size_t i = first; i < arguments.size(); ++i) {
         const auto& argument = arguments[i];
-        if (argument.rfind("--", 0) != 0 || i + 1 >= arguments.size()) {
-            err << "unexpected argument: " << argument << "\n" << kUsage;
-            return false;
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+            return options;
         }
-        options.values[argument.substr(2)] = arguments[++i];
+        if (argument.rfind("--", 0) != 0)
+            throw UsageError("unexpected argument '" + argument + "' for " + command.name);
+        std::string name = argument.substr(2);
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        bool known = false;
+        for (const auto& spec : command.options)
+            known = known || name == spec.name;
+        if (!known)
+            throw UsageError("unknown option --" + name + " for " + command.name);
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                throw UsageError("option --" + name + " needs a value");
+            value = arguments[++i];
+        }
+        options.values[name] = *value;
     }
-    return true;
+    for (const auto& spec : command.options)
+        if (spec.required && !options.get(spec.name))
+            throw UsageError(std::string(command.name) + " needs --" + spec.name);
+    return options;
 }
 
-std::string readPassword(std::istream& in, std::ostream& out, const char* prompt)
+int integerOption(const Options& options, const std::string& name, int fallback, int low, int high)
+{
+    const auto text = options.get(name);
+    if (!text)
+        return fallback;
+    try {
+        std::size_t used = 0;
+        const long value = std::stol(*text, &used);
+        if (used == text->size() && value >= low && value <= high)
+            return static_cast<int>(value);
+    } catch (const std::exception&) {
+    }
+    throw UsageError("--" + name + " takes a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + *text + "'");
+}
+
+// The terminal state a password prompt changes, restored also when the
+// prompt is ended by a signal.
+termios g_savedTerminal{};
+volatile std::sig_atomic_t g_terminalChanged = 0;
+
+extern "C" void restoreTerminalAndRaise(int signal)
+{
+    if (g_terminalChanged)
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+std::string readLine(std::istream& in)
+{
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// At a terminal: asked twice without echo; otherwise one line of `in`.
+std::string readNewPassword(std::istream& in, std::ostream& out)
 {
     const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
-    termios saved{};
-    if (terminal) {
-        out << prompt << std::flush;
-        tcgetattr(STDIN_FILENO, &saved);
-        termios silent = saved;
-        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    std::string password;
-    std::getline(in, password);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        out << "\n";
-    }
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
-    return password;
+    if (!terminal)
+        return readLine(in);
+    tcgetattr(STDIN_FILENO, &g_savedTerminal);
+    struct sigaction handler
+    {
+    }, oldInt{}, oldTerm{}, oldHup{};
+    handler.sa_handler = restoreTerminalAndRaise;
+    sigemptyset(&handler.sa_mask);
+    sigaction(SIGINT, &handler, &oldInt);
+    sigaction(SIGTERM, &handler, &oldTerm);
+    sigaction(SIGHUP, &handler, &oldHup);
+    termios silent = g_savedTerminal;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    g_terminalChanged = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    out << "Password: " << std::flush;
+    const auto first = readLine(in);
+    out << "\nPassword again: " << std::flush;
+    const auto second = readLine(in);
+    out << "\n";
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+    g_terminalChanged = 0;
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
+    if (first != second)
+        throw std::runtime_error("the two passwords differ");
+    return first;
+}
+
+// Every administration command works on an existing database only.
+Database openExisting(const std::string& path)
+{
+    return Database(path, Durability::Full, Database::Missing::Refuse);
 }
 
 int serve(const Options& options, std::ostream& out, std::ostream& err)
 {
-    const auto db = options.get("db");
-    const auto listen = options.get("listen");
-    if (!db || !listen) {
-        err << "serve needs --db and --listen\n" << kUsage;
-        return 2;
-    }
+    const auto db = *options.get("db");
+    const auto listen = *options.get("listen");
     ListenOptions listenOptions;
-    const auto colon = listen->rfind(':');
-    if (colon == std::string::npos) {
-        err << "--listen must be HOST:PORT\n";
-        return 2;
-    }
-    listenOptions.host = listen->substr(0, colon);
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw UsageError("--listen must be HOST:PORT, not '" + listen + "'");
+    listenOptions.host = listen.substr(0, colon);
+    Options port;
+    port.values["port"] = listen.substr(colon + 1);
     try {
-        listenOptions.port = std::stoi(listen->substr(colon + 1));
-    } catch (const std::exception&) {
-        listenOptions.port = -1;
-    }
-    if (listenOptions.port < 0 || listenOptions.port > 65535) {
-        err << "invalid port in --listen\n";
-        return 2;
+        listenOptions.port = integerOption(port, "port", 0, 0, 65535);
+    } catch (const UsageError&) {
+        throw UsageError("invalid port in --listen '" + listen + "'");
     }
     listenOptions.certificateFile = options.get("cert").value_or("");
     listenOptions.keyFile = options.get("key").value_or("");
+    const auto sync = options.get("sync").value_or("full");
+    if (sync != "full" && sync != "normal")
+        throw UsageError("--sync takes full or normal, not '" + sync + "'");
+    ServiceOptions serviceOptions;
+    serviceOptions.maxFailedLogins = integerOption(options, "login-attempts", 10, 1, 1000000);
+    serviceOptions.maxFailedLoginsPerAddress =
+        integerOption(options, "login-attempts-per-address", 100, 1, 1000000);
+    serviceOptions.failedLoginWindow = integerOption(options, "login-window", 15 * 60, 1, 7 * 24 * 3600);
 
     // SIGINT and SIGTERM end the service through a thread that waits for them.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    Database database(*db);
-    Service service(database);
-    HttpServer server(service, listenOptions);
-    const int port = server.bind();
-    if (port <= 0) {
-        err << "cannot listen on " << *listen << "\n";
-        return 1;
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(db, ignored);
+    std::optional<Database> database;
+    std::optional<Service> service;
+    std::optional<HttpServer> server;
+    int bound = 0;
+    try {
+        database.emplace(db, sync == "full" ? Durability::Full : Durability::Normal);
+        service.emplace(*database, serviceOptions);
+        server.emplace(*service, listenOptions);
+        bound = server->bind();
+    } catch (...) {
+        // A start that fails leaves no empty database behind.
+        server.reset();
+        service.reset();
+        database.reset();
+        if (!existed)
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                std::filesystem::remove(db + suffix, ignored);
+        throw;
     }
-    out << "velmora-server listening on " << (server.tls() ? "https://" : "http://") << listenOptions.host
-        << ":" << port << "/" << std::endl;
-    std::thread waiter([&server, signals] {
+    out << "velmora-server listening on " << (server->tls() ? "https://" : "http://") << listenOptions.host
+        << ":" << bound << "/" << std::endl;
+    std::thread waiter([&server, &err, signals] {
         int received = 0;
         sigwait(&signals, &received);
-        server.stop();
+        if (received == SIGUSR1)
+            return;
+        err << "stopping\n" << std::flush;
+        server->stop();
     });
-    server.run();
-    pthread_kill(waiter.native_handle(), SIGTERM);
+    server->run();
+    // The waiter may still wait: wake it.
+    pthread_kill(waiter.native_handle(), SIGUSR1);
     waiter.join();
+    server.reset();
+    err << "stopped\n" << std::flush;
     return 0;
 }
 
-int addUser(const Options& options, std::istream& in, std::ostream& out, std::ostream& err)
+int addUser(const Options& options, std::istream& in, std::ostream& out)
 {
-    const auto db = options.get("db");
-    const auto email = options.get("email");
-    if (!db || !email) {
-        err << "user add needs --db and --email\n" << kUsage;
-        return 2;
-    }
-    const std::string password = readPassword(in, out, "Password: ");
-    Database database(*db);
+    Database database = openExisting(*options.get("db"));
     Service service(database);
-    const auto id = service.addUser(*email, options.get("name").value_or(""), password);
-    out << "Created account " << id << " for " << *email << "\n";
+    const std::string password = readNewPassword(in, out);
+    const auto id = service.addUser(*options.get("email"), options.get("name").value_or(""), password);
+    out << "Created account " << id << " for " << *options.get("email") << "\n";
     return 0;
 }
 
-int demo(const Options& options, std::ostream& out, std::ostream& err)
+int listUsers(const Options& options, std::ostream& out)
 {
-    const auto db = options.get("db");
-    if (!db) {
-        err << "demo needs --db\n" << kUsage;
-        return 2;
-    }
-    Database database(*db);
+    Database database = openExisting(*options.get("db"));
+    Service service(database);
+    for (const auto& user : service.listUsers())
+        out << user.id << "\t" << user.email << "\t" << user.name << "\n";
+    return 0;
+}
+
+int changePassword(const Options& options, std::istream& in, std::ostream& out)
+{
+    Database database = openExisting(*options.get("db"));
+    Service service(database);
+    const auto email = *options.get("email");
+    if (!service.userExists(email))
+        throw ApiError(404, "resource_not_found", "no account has the e-mail address " + email);
+    const std::string password = readNewPassword(in, out);
+    service.setPassword(email, password);
+    out << "Password of " << email << " set; its login tokens are revoked\n";
+    return 0;
+}
+
+int demo(const Options& options, std::ostream& out)
+{
+    const int employees = integerOption(options, "employees", 40, 1, 100000);
+    const int years = integerOption(options, "years", 1, 1, 20);
+    Database database(*options.get("db"));
     Service service(database);
     initialiseCrypto();
     const std::string password = randomToken(16);
     const auto owner = service.addUser(kDemoEmail, "Demo Planner", password);
-    const auto apiId = service.createSchedule(owner, "Demo schedule", "Generated demo data");
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     gmtime_r(&now, &parts);
-    service.fillWithSampleData(apiId, 40, 365, parts.tm_year + 1900);
+    const auto apiId = service.createSchedule(owner, "Demo schedule", "Generated demo data",
+                                              SampleData{employees, years * 365, parts.tm_year + 1900});
     out << "Demo e-mail: " << kDemoEmail << "\n"
         << "Demo password: " << password << "\n"
         << "Demo schedule: " << apiId << "\n";
     return 0;
 }
 
-std::optional<bool> switchValue(const Options& options, const std::string& name, std::ostream& err)
+bool switchValue(const Options& options, const std::string& name)
 {
     const auto value = options.get(name).value_or("0");
-    if (value != "0" && value != "1") {
-        err << "--" << name << " takes 0 or 1\n" << kUsage;
-        return std::nullopt;
-    }
+    if (value != "0" && value != "1")
+        throw UsageError("--" + name + " takes 0 or 1, not '" + value + "'");
     return value == "1";
 }
 
-int notification(bool set, const Options& options, std::ostream& out, std::ostream& err)
+int notification(const std::string& action, const Options& options, std::ostream& out)
 {
-    const auto db = options.get("db");
-    const auto message = options.get("message");
-    if (!db || (set && !message)) {
-        err << (set ? "notification set needs --db and --message\n" : "notification clear needs --db\n")
-            << kUsage;
-        return 2;
+    if (action == "set") {
+        const bool successfulOnly = switchValue(options, "successful-request-only");
+        const bool skipErrorMessage = switchValue(options, "skip-error-message");
+        const auto messages = nlohmann::json::parse(*options.get("message"), nullptr, false);
+        if (messages.is_discarded())
+            throw UsageError("--message must be a JSON object of texts per language code");
+        Database database = openExisting(*options.get("db"));
+        Service service(database);
+        const auto id = service.setNotification(messages, options.get("type").value_or("information"),
+                                                successfulOnly, skipErrorMessage);
+        out << "Notification " << id << " set\n";
+        return 0;
     }
-    Database database(*db);
+    Database database = openExisting(*options.get("db"));
     Service service(database);
-    if (!set) {
+    if (action == "clear") {
         service.clearNotification();
         out << "Notification cleared\n";
         return 0;
     }
-    const auto successfulOnly = switchValue(options, "successful-request-only", err);
-    const auto skipErrorMessage = switchValue(options, "skip-error-message", err);
-    if (!successfulOnly || !skipErrorMessage)
-        return 2;
-    const auto messages = nlohmann::json::parse(*message, nullptr, false);
-    if (messages.is_discarded()) {
-        err << "--message must be a JSON object of texts per language code\n";
-        return 2;
-    }
-    const auto id = service.setNotification(messages, options.get("type").value_or("information"),
-                                            *successfulOnly, *skipErrorMessage);
-    out << "Notification " << id << " set\n";
+    if (auto current = service.notification())
+        out << current->dump(2) << "\n";
+    else
+        out << "No notification is set\n";
     return 0;
 }
 
@@ -231,34 +416,60 @@ int notification(bool set, const Options& options, std::ostream& out, std::ostre
 int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                    std::ostream& err)
 {
-    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-        (arguments.empty() ? err : out) << kUsage;
-        return arguments.empty() ? 2 : 0;
+    if (arguments.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+        out << kUsage;
+        return 0;
+    }
+    if (arguments[0] == "--version") {
+        out << "velmora-server " << ServiceOptions().version << "\n";
+        return 0;
+    }
+    // The command: one word, or two for the commands of a group.
+    const Command* command = nullptr;
+    std::size_t words = 0;
+    for (const auto& candidate : commands()) {
+        const std::string name = candidate.name;
+        const auto space = name.find(' ');
+        if (space == std::string::npos ? arguments[0] == name
+                                       : arguments.size() > 1 && arguments[0] == name.substr(0, space) &&
+                                             arguments[1] == name.substr(space + 1)) {
+            command = &candidate;
+            words = space == std::string::npos ? 1 : 2;
+        }
     }
     try {
-        Options options;
-        if (arguments[0] == "serve") {
-            if (!parseOptions(arguments, 1, options, err))
-                return 2;
+        if (!command) {
+            const auto what = arguments.size() > 1 && arguments[1].rfind("--", 0) != 0
+                                  ? arguments[0] + " " + arguments[1]
+                                  : arguments[0];
+            throw UsageError("unknown command: " + what);
+        }
+        bool help = false;
+        const Options options = parseOptions(*command, arguments, words, help);
+        if (help) {
+            out << command->help;
+            return 0;
+        }
+        const std::string name = command->name;
+        if (name == "serve")
             return serve(options, out, err);
-        }
-        if (arguments[0] == "user" && arguments.size() > 1 && arguments[1] == "add") {
-            if (!parseOptions(arguments, 2, options, err))
-                return 2;
-            return addUser(options, in, out, err);
-        }
-        if (arguments[0] == "notification" && arguments.size() > 1 &&
-            (arguments[1] == "set" || arguments[1] == "clear")) {
-            if (!parseOptions(arguments, 2, options, err))
-                return 2;
-            return notification(arguments[1] == "set", options, out, err);
-        }
-        if (arguments[0] == "demo") {
-            if (!parseOptions(arguments, 1, options, err))
-                return 2;
-            return demo(options, out, err);
-        }
-        err << "unknown command: " << arguments[0] << "\n" << kUsage;
+        if (name == "user add")
+            return addUser(options, in, out);
+        if (name == "user list")
+            return listUsers(options, out);
+        if (name == "user passwd")
+            return changePassword(options, in, out);
+        if (name == "demo")
+            return demo(options, out);
+        return notification(name.substr(name.find(' ') + 1), options, out);
+    } catch (const UsageError& error) {
+        err << "velmora-server: " << error.what() << "\n"
+            << "Run 'velmora-server " << (command ? command->name : "") << (command ? " " : "")
+            << "--help' for the usage.\n";
         return 2;
     } catch (const ApiError& error) {
         err << "refused: " << error.what() << "\n";

@@ -1,5 +1,6 @@
 #include "DataTypes.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -125,6 +126,46 @@ std::optional<long long> readInteger(const nlohmann::json& value)
     if (value.is_string())
         return std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
     return std::nullopt;
+}
+
+std::optional<long long> readId(const nlohmann::json& value)
+{
+    if (value.is_number_integer())
+        return value.get<long long>();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > 9.0e18 || std::trunc(number) != number)
+            return std::nullopt;
+        return static_cast<long long>(number);
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.empty() || text.size() > 19)
+            return std::nullopt;
+        char* end = nullptr;
+        const long long number = std::strtoll(text.c_str(), &end, 10);
+        if (end != text.c_str() + text.size() || !(std::isdigit(static_cast<unsigned char>(text.back()))))
+            return std::nullopt;
+        return number;
+    }
+    return std::nullopt;
+}
+
+bool isCalendarDate(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    const int year = std::stoi(std::string(text.substr(0, 4)));
+    const int month = std::stoi(std::string(text.substr(5, 2)));
+    const int day = std::stoi(std::string(text.substr(8, 2)));
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::optional<long long> referencedId(const Reference& reference, const nlohmann::json& value)

@@ -77,6 +77,13 @@ constexpr bool isDataType(DataType type)
 // zero), a boolean (1/0) or a decimal string; nullopt for anything else.
 std::optional<long long> readInteger(const nlohmann::json& value);
 
+// An id or key: an integer, also written as an integral number or a decimal
+// string; nullopt for a fraction (1.5), a flag or any other text.
+std::optional<long long> readId(const nlohmann::json& value);
+
+// Whether `text` is a real calendar date "YYYY-MM-DD".
+bool isCalendarDate(std::string_view text);
+
 // The id a reference member names, or nullopt when it names none (per mode).
 // `value` is the member's JSON value.
 std::optional<long long> referencedId(const Reference& reference, const nlohmann::json& value);

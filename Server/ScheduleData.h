@@ -1,6 +1,7 @@
 #pragma once
-// Schedule data: change documents applied in one transaction, visibility of
-// restricted collaborators, and the data documents streamed to the client.
+// Schedule data: change documents applied in one transaction
+// (ApplyChanges.cpp), visibility of restricted collaborators (Visibility.cpp),
+// and the data documents streamed to the client (DocumentStream.cpp).
 //
 // Storage: every item of every schedule is one row of `items` keyed by
 // (schedule, data type, id) holding the item's JSON text; `owner_id` is the

@@ -1,16 +1,31 @@
 #include "Server.h"
 
-#include "Service.h"
-
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 namespace vm::server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 bool isLoopbackHost(const std::string& host)
 {
@@ -22,81 +37,608 @@ bool isLoopbackHost(const std::string& host)
     return false;
 }
 
-HttpServer::HttpServer(Service& service, ListenOptions options) : m_options(std::move(options))
+// ---- the front -----------------------------------------------------------------
+
+namespace {
+
+// A declared length beyond any body the service could take is malformed, not
+// merely too large.
+constexpr std::uint64_t kImpossibleLength = 1ull << 40;
+
+class Session;
+
+} // namespace
+
+struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl>
 {
-    const bool hasCertificate = !m_options.certificateFile.empty() || !m_options.keyFile.empty();
-    if (hasCertificate) {
-        if (m_options.certificateFile.empty() || m_options.keyFile.empty())
-            throw std::runtime_error("TLS needs both --cert and --key");
-        auto server = std::make_unique<httplib::SSLServer>(m_options.certificateFile.c_str(),
-                                                           m_options.keyFile.c_str());
-        if (!server->is_valid())
-            throw std::runtime_error("cannot load the certificate " + m_options.certificateFile +
-                                     " or its key");
-        m_server = std::move(server);
-        m_tls = true;
-    } else {
-        if (!isLoopbackHost(m_options.host))
-            throw std::runtime_error("plain HTTP is served only on loopback addresses; give --cert and --key "
-                                     "to listen on " +
-                                     m_options.host);
-        m_server = std::make_unique<httplib::Server>();
+    Impl(RequestHandler& handler, ListenOptions options)
+        : handler(handler), options(std::move(options)),
+          workers(static_cast<std::size_t>(this->options.workerThreads > 0
+                                               ? this->options.workerThreads
+                                               : std::max(4u, 2 * std::thread::hardware_concurrency())))
+    {
     }
-    m_server->set_payload_max_length(m_options.maxBodyBytes);
-    // Each desktop client keeps one connection open for its whole run, and
-    // every open connection holds a worker thread: keep enough of them.
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(64); };
-    m_server->set_keep_alive_max_count(1000);
-    m_server->set_keep_alive_timeout(30);
-    // A client that stops sending or reading holds a worker thread only this long.
-    m_server->set_read_timeout(120, 0);
-    m_server->set_write_timeout(120, 0);
-    if (m_options.logRequests) {
-        m_server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            std::string method = request.method;
-            const auto override = request.get_header_value("X-HTTP-Method-Override");
-            if (method == "POST" && !override.empty() && override.size() <= 6)
-                method += "(" + override + ")";
-            const std::time_t now = std::time(nullptr);
-            std::tm parts{};
-            gmtime_r(&now, &parts);
-            char stamp[32];
-            std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
-            const auto status = response.get_header_value("QMT-Status");
-            std::fprintf(stderr, "%s %s %s %s %d %s\n", stamp, request.remote_addr.c_str(), method.c_str(),
-                         request.path.c_str(), response.status, status.empty() ? "-" : status.c_str());
+
+    void accept();
+    bool admit(const std::string& address);
+    void leave(const std::string& address);
+    void log(const HttpRequest& request, int status, const std::string& code, Clock::time_point start,
+             std::uint64_t bytes) const;
+
+    RequestHandler& handler;
+    ListenOptions options;
+    asio::io_context io;
+    std::optional<ssl::context> tls;
+    tcp::acceptor acceptor{io};
+    asio::thread_pool workers;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> ran{false};
+    std::mutex mutex;
+    std::map<std::string, int> perAddress;
+    std::set<std::weak_ptr<Session>, std::owner_less<std::weak_ptr<Session>>> sessions;
+};
+
+namespace {
+
+// One client connection, plain or TLS. Every operation runs on the
+// connection's strand; handlers run on the worker pool.
+class Session : public std::enable_shared_from_this<Session>
+{
+public:
+    Session(std::shared_ptr<HttpServer::Impl> server, tcp::socket socket, std::string address)
+        : m_server(std::move(server)), m_address(std::move(address))
+    {
+        if (m_server->tls)
+            m_tlsStream.emplace(std::move(socket), *m_server->tls);
+        else
+            m_plainStream.emplace(std::move(socket));
+    }
+    ~Session() { m_server->leave(m_address); }
+
+    void start()
+    {
+        if (m_tlsStream) {
+            expire(m_server->options.headerTimeoutSeconds);
+            m_tlsStream->async_handshake(ssl::stream_base::server,
+                                         [self = shared_from_this()](beast::error_code error) {
+                                             if (error)
+                                                 return self->close();
+                                             self->waitForRequest();
+                                         });
+        } else {
+            waitForRequest();
+        }
+    }
+
+    // On stop: a connection that waits for (or reads) a request ends now; one
+    // that is busy with a request ends after its answer.
+    void stopIfIdle()
+    {
+        asio::dispatch(executor(), [self = shared_from_this()] {
+            if (!self->m_busy)
+                self->close();
         });
     }
-    service.install(*m_server, m_options.pathPrefix);
+
+private:
+    beast::tcp_stream& lowest()
+    {
+        return m_tlsStream ? beast::get_lowest_layer(*m_tlsStream) : *m_plainStream;
+    }
+    asio::any_io_executor executor() { return lowest().get_executor(); }
+    void expire(int seconds) { lowest().expires_after(std::chrono::seconds(seconds)); }
+
+    template <class Operation> void withStream(Operation&& operation)
+    {
+        if (m_tlsStream)
+            operation(*m_tlsStream);
+        else
+            operation(*m_plainStream);
+    }
+
+    void waitForRequest()
+    {
+        m_busy = false;
+        if (m_server->stopping)
+            return close();
+        if (m_buffer.size() > 0)
+            return readHeader();
+        // Idle until the first bytes of the next request arrive.
+        expire(m_server->options.idleTimeoutSeconds);
+        withStream([this](auto& stream) {
+            stream.async_read_some(m_buffer.prepare(4096),
+                                   [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                       if (error)
+                                           return self->close();
+                                       self->m_buffer.commit(bytes);
+                                       self->readHeader();
+                                   });
+        });
+    }
+
+    void readHeader()
+    {
+        m_busy = false;
+        m_started = Clock::now();
+        m_request = HttpRequest();
+        m_request.remoteAddress = m_address;
+        m_headerParser.emplace();
+        m_headerParser->header_limit(static_cast<std::uint32_t>(m_server->options.maxHeaderBytes));
+        m_headerParser->body_limit(boost::none); // checked against the route once it is known
+        expire(m_server->options.headerTimeoutSeconds);
+        withStream([this](auto& stream) {
+            http::async_read_header(
+                stream, m_buffer, *m_headerParser,
+                [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHeader(error); });
+        });
+    }
+
+    void onHeader(beast::error_code error)
+    {
+        if (error == http::error::header_limit)
+            return refuse(431, "The request header is too large.");
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == asio::error::operation_aborted || error == asio::error::eof ||
+            error == asio::error::connection_reset || error == ssl::error::stream_truncated)
+            return close();
+        if (error)
+            return refuse(400, "The request is malformed.");
+        m_busy = true;
+        const auto& header = m_headerParser->get();
+        if (static_cast<std::size_t>(std::distance(header.begin(), header.end())) >
+            m_server->options.maxHeaderCount)
+            return refuse(431, "The request has too many header fields.");
+        m_request = HttpRequest();
+        m_request.wireMethod = std::string(header.method_string());
+        m_request.remoteAddress = m_address;
+        for (const auto& field : header)
+            m_request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        const std::string_view target = header.target();
+        const auto question = target.find('?');
+        std::string path(target.substr(0, question));
+        if (question != std::string_view::npos)
+            m_request.query = parseQuery(target.substr(question + 1));
+        const auto& prefix = m_server->options.pathPrefix;
+        if (path.compare(0, prefix.size(), prefix) != 0 ||
+            (path.size() > prefix.size() && path[prefix.size()] != '/'))
+            return refuse(404, "Not found.");
+        m_request.path = path.substr(prefix.size());
+        m_request.method = m_request.wireMethod;
+        if (m_request.method == "POST") {
+            const auto override = m_request.header("X-HTTP-Method-Override");
+            if (override == "PUT" || override == "DELETE" || override == "GET")
+                m_request.method = override;
+        }
+        m_keepAlive = header.keep_alive();
+
+        // The route's limit is known before a byte of the body is read.
+        const auto limit = std::min(m_server->handler.bodyLimit(m_request), m_server->options.maxBodyBytes);
+        if (const auto length = m_headerParser->content_length()) {
+            if (*length > kImpossibleLength)
+                return refuse(400, "The declared body length is impossible.");
+            if (*length > limit)
+                return refuse(413, "The request body is too large.");
+        }
+        m_bodyParser.emplace(std::move(*m_headerParser));
+        m_headerParser.reset();
+        m_bodyParser->body_limit(limit);
+        if (m_bodyParser->is_done())
+            return dispatch();
+        expire(m_server->options.bodyTimeoutSeconds);
+        withStream([this](auto& stream) {
+            http::async_read(stream, m_buffer, *m_bodyParser,
+                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 if (error == http::error::body_limit)
+                                     return self->refuse(413, "The request body is too large.");
+                                 if (error == beast::error::timeout || error == asio::error::eof ||
+                                     error == http::error::partial_message ||
+                                     error == asio::error::connection_reset ||
+                                     error == asio::error::operation_aborted)
+                                     return self->close();
+                                 if (error)
+                                     return self->refuse(400, "The request body is malformed.");
+                                 self->dispatch();
+                             });
+        });
+    }
+
+    void dispatch()
+    {
+        m_request.body = std::move(m_bodyParser->get().body());
+        m_bodyParser.reset();
+        lowest().expires_never();
+        auto work = asio::make_work_guard(executor());
+        asio::post(m_server->workers, [self = shared_from_this(), work = std::move(work)]() mutable {
+            auto response = std::make_shared<HttpResponse>();
+            try {
+                *response = self->m_server->handler.handle(self->m_request);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "internal error on %s %s: %s\n", self->m_request.method.c_str(),
+                             self->m_request.path.c_str(), error.what());
+                *response = HttpResponse();
+                response->status = 500;
+                response->body = "The service failed to handle the request.\n";
+            }
+            asio::post(self->executor(), [self, response] { self->write(response); });
+            work.reset();
+        });
+    }
+
+    void fillHeader(http::response_header<>& header, const HttpResponse& response)
+    {
+        header.result(static_cast<unsigned>(response.status));
+        header.version(11);
+        for (const auto& [name, value] : response.headers)
+            header.insert(name, value);
+        header.set(http::field::content_type, response.contentType);
+        if (!m_keepAlive || m_server->stopping)
+            header.set(http::field::connection, "close");
+    }
+
+    void write(std::shared_ptr<HttpResponse> response)
+    {
+        m_response = std::move(response);
+        m_sentBytes = 0;
+        expire(m_server->options.writeTimeoutSeconds);
+        if (m_response->stream)
+            return writeStreamHeader();
+        auto message = std::make_shared<http::response<http::string_body>>();
+        fillHeader(message->base(), *m_response);
+        message->body() = std::move(m_response->body);
+        message->prepare_payload();
+        m_sentBytes = message->body().size();
+        // Header and body leave in one gather write.
+        withStream([this, message](auto& stream) {
+            http::async_write(stream, *message,
+                              [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+                                  self->finished(!error);
+                              });
+        });
+    }
+
+    void writeStreamHeader()
+    {
+        auto message = std::make_shared<http::response<http::empty_body>>();
+        fillHeader(message->base(), *m_response);
+        message->chunked(true);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*message);
+        withStream([this, message, serializer](auto& stream) {
+            http::async_write_header(
+                stream, *serializer,
+                [self = shared_from_this(), message, serializer](beast::error_code error, std::size_t) {
+                    if (error)
+                        return self->finished(false);
+                    self->produceChunk();
+                });
+        });
+    }
+
+    // Pieces of a streamed answer are made on the worker pool (they read the
+    // database) and written from the connection's strand.
+    void produceChunk()
+    {
+        auto work = asio::make_work_guard(executor());
+        asio::post(m_server->workers, [self = shared_from_this(), work = std::move(work)]() mutable {
+            auto piece = std::make_shared<std::string>();
+            bool more = false;
+            bool failed = false;
+            try {
+                more = self->m_response->stream(*piece);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "streamed answer failed on %s %s: %s\n", self->m_request.method.c_str(),
+                             self->m_request.path.c_str(), error.what());
+                failed = true;
+            }
+            asio::post(self->executor(), [self, piece, more, failed] {
+                if (failed)
+                    return self->finished(false);
+                self->writeChunk(piece, more);
+            });
+            work.reset();
+        });
+    }
+
+    void writeChunk(std::shared_ptr<std::string> piece, bool more)
+    {
+        expire(m_server->options.writeTimeoutSeconds);
+        m_sentBytes += piece->size();
+        if (piece->empty())
+            return afterChunk(more);
+        withStream([&](auto& stream) {
+            asio::async_write(stream, http::make_chunk(asio::buffer(*piece)),
+                              [self = shared_from_this(), piece, more](beast::error_code error, std::size_t) {
+                                  if (error)
+                                      return self->finished(false);
+                                  self->afterChunk(more);
+                              });
+        });
+    }
+
+    void afterChunk(bool more)
+    {
+        if (more)
+            return produceChunk();
+        withStream([&](auto& stream) {
+            asio::async_write(stream, http::make_chunk_last(),
+                              [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                  self->finished(!error);
+                              });
+        });
+    }
+
+    void finished(bool complete)
+    {
+        m_server->log(m_request, m_response->status, m_response->logCode, m_started, m_sentBytes);
+        if (complete && m_response->onSent) {
+            auto onSent = std::move(m_response->onSent);
+            asio::post(m_server->workers, [onSent = std::move(onSent)] {
+                try {
+                    onSent();
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "after the answer: %s\n", error.what());
+                }
+            });
+        }
+        m_response.reset();
+        if (complete && m_refused && m_plainStream)
+            return linger();
+        if (!complete || !m_keepAlive || m_server->stopping)
+            return close();
+        waitForRequest();
+    }
+
+    // After a refusal the client may still be sending the body: read and
+    // drop it for a moment, so that closing does not reset the connection
+    // before the client has read the answer.
+    void linger()
+    {
+        if (!m_lingering) {
+            m_lingering = true;
+            beast::error_code ignored;
+            lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            expire(2);
+        }
+        m_buffer.clear();
+        lowest().async_read_some(m_buffer.prepare(64 * 1024),
+                                 [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                     if (error)
+                                         return self->close();
+                                     self->linger();
+                                 });
+    }
+
+    // Answers a request the front refuses itself and ends the connection.
+    void refuse(int status, const char* message)
+    {
+        m_busy = true;
+        m_refused = true;
+        m_keepAlive = false;
+        m_headerParser.reset();
+        m_bodyParser.reset();
+        if (m_request.wireMethod.empty())
+            m_request.wireMethod = m_request.method = "-";
+        auto response = std::make_shared<HttpResponse>();
+        response->status = status;
+        response->body = std::string(message) + "\n";
+        write(std::move(response));
+    }
+
+    void close()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        // Every answer is framed, so a TLS connection also ends without a
+        // close_notify exchange that a silent peer could drag out.
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().socket().close(ignored);
+    }
+
+    std::shared_ptr<HttpServer::Impl> m_server;
+    std::string m_address;
+    std::optional<beast::tcp_stream> m_plainStream;
+    std::optional<beast::ssl_stream<beast::tcp_stream>> m_tlsStream;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::empty_body>> m_headerParser;
+    std::optional<http::request_parser<http::string_body>> m_bodyParser;
+    HttpRequest m_request;
+    std::shared_ptr<HttpResponse> m_response;
+    Clock::time_point m_started;
+    std::uint64_t m_sentBytes = 0;
+    bool m_keepAlive = false;
+    bool m_busy = false;
+    bool m_closed = false;
+    bool m_refused = false;
+    bool m_lingering = false;
+};
+
+} // namespace
+
+void HttpServer::Impl::accept()
+{
+    acceptor.async_accept(
+        asio::make_strand(io), [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
+            if (self->stopping || !self->acceptor.is_open())
+                return;
+            if (!error) {
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
+                const auto remote = socket.remote_endpoint(ignored);
+                const std::string address = ignored ? std::string("-") : remote.address().to_string();
+                if (self->admit(address)) {
+                    auto session = std::make_shared<Session>(self, std::move(socket), address);
+                    {
+                        std::lock_guard lock(self->mutex);
+                        self->sessions.insert(session);
+                    }
+                    session->start();
+                } else {
+                    socket.close(ignored);
+                }
+            } else if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space) {
+                // Out of file descriptors: try again shortly instead of spinning.
+                auto timer = std::make_shared<asio::steady_timer>(self->io, std::chrono::milliseconds(50));
+                timer->async_wait([self, timer](beast::error_code) { self->accept(); });
+                return;
+            }
+            self->accept();
+        });
 }
 
-HttpServer::~HttpServer() = default;
+bool HttpServer::Impl::admit(const std::string& address)
+{
+    std::lock_guard lock(mutex);
+    auto& count = perAddress[address];
+    if (count >= options.maxConnectionsPerAddress) {
+        if (count == 0)
+            perAddress.erase(address);
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void HttpServer::Impl::leave(const std::string& address)
+{
+    std::lock_guard lock(mutex);
+    auto found = perAddress.find(address);
+    if (found != perAddress.end() && --found->second <= 0)
+        perAddress.erase(found);
+    for (auto it = sessions.begin(); it != sessions.end();)
+        it = it->expired() ? sessions.erase(it) : std::next(it);
+}
+
+void HttpServer::Impl::log(const HttpRequest& request, int status, const std::string& code,
+                           Clock::time_point start, std::uint64_t bytes) const
+{
+    if (!options.logRequests)
+        return;
+    std::string method = request.wireMethod;
+    if (method != request.method)
+        method += "(" + request.method + ")";
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    const auto milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::fprintf(stderr, "%s %s %s %s %d %s %.1fms %llub\n", stamp, request.remoteAddress.c_str(),
+                 method.c_str(), request.path.empty() ? "-" : request.path.c_str(), status,
+                 code.empty() ? "-" : code.c_str(), milliseconds, static_cast<unsigned long long>(bytes));
+}
+
+HttpServer::HttpServer(RequestHandler& handler, ListenOptions options)
+    : m_impl(std::make_shared<Impl>(handler, std::move(options)))
+{
+    auto& o = m_impl->options;
+    for (char ch : o.pathPrefix)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '/' && ch != '_' && ch != '-')
+            throw std::invalid_argument("path prefix may hold only letters, digits, '/', '_' and '-'");
+    const bool hasCertificate = !o.certificateFile.empty() || !o.keyFile.empty();
+    if (hasCertificate) {
+        if (o.certificateFile.empty() || o.keyFile.empty())
+            throw std::runtime_error("TLS needs both --cert and --key");
+        ssl::context context(ssl::context::tls_server);
+        context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                            ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                            ssl::context::single_dh_use);
+        try {
+            context.use_certificate_chain_file(o.certificateFile);
+        } catch (const boost::system::system_error& error) {
+            throw std::runtime_error("cannot load the certificate " + o.certificateFile + ": " +
+                                     error.what());
+        }
+        try {
+            context.use_private_key_file(o.keyFile, ssl::context::pem);
+        } catch (const boost::system::system_error& error) {
+            throw std::runtime_error("cannot load the key " + o.keyFile + ": " + error.what());
+        }
+        if (SSL_CTX_check_private_key(context.native_handle()) != 1)
+            throw std::runtime_error("the key " + o.keyFile + " does not belong to the certificate " +
+                                     o.certificateFile);
+        m_impl->tls.emplace(std::move(context));
+    } else if (!isLoopbackHost(o.host)) {
+        throw std::runtime_error("plain HTTP is served only on loopback addresses; give --cert and --key "
+                                 "to listen on " +
+                                 o.host);
+    }
+}
+
+HttpServer::~HttpServer()
+{
+    stop();
+    if (!m_impl->ran)
+        m_impl->io.run(); // the closing of the acceptor
+    m_impl->workers.join();
+}
+
+bool HttpServer::tls() const
+{
+    return m_impl->tls.has_value();
+}
 
 int HttpServer::bind()
 {
-    std::string host = m_options.host;
+    auto& o = m_impl->options;
+    std::string host = o.host;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
-    if (m_options.port == 0)
-        return m_server->bind_to_any_port(host.c_str());
-    return m_server->bind_to_port(host.c_str(), m_options.port) ? m_options.port : -1;
+    const std::string where = o.host + ":" + std::to_string(o.port);
+    beast::error_code error;
+    tcp::resolver resolver(m_impl->io);
+    auto endpoints = resolver.resolve(host, std::to_string(o.port), tcp::resolver::passive, error);
+    if (error || endpoints.empty())
+        throw std::runtime_error("cannot listen on " + where + ": " + error.message());
+    const tcp::endpoint endpoint = *endpoints.begin();
+    auto& acceptor = m_impl->acceptor;
+    acceptor.open(endpoint.protocol(), error);
+    // SO_REUSEADDR only (never SO_REUSEPORT): a restart finds the port free,
+    // a second service on the same address is refused.
+    if (!error)
+        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    if (!error)
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        throw std::runtime_error("cannot listen on " + where + ": " + error.message());
+    }
+    return acceptor.local_endpoint().port();
 }
 
 void HttpServer::run()
 {
-    m_runCalled = true;
-    if (!m_stopRequested)
-        m_server->listen_after_bind();
-    m_runReturned = true;
+    m_impl->ran = true;
+    if (!m_impl->stopping)
+        m_impl->accept();
+    std::vector<std::thread> threads;
+    for (int i = 1; i < m_impl->options.networkThreads; ++i)
+        threads.emplace_back([impl = m_impl] { impl->io.run(); });
+    m_impl->io.run();
+    for (auto& thread : threads)
+        thread.join();
 }
 
 void HttpServer::stop()
 {
-    m_stopRequested = true;
-    // The server only notices stop() once it runs: wait for that first.
-    while (m_runCalled && !m_runReturned && !m_server->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m_server->stop();
+    if (m_impl->stopping.exchange(true))
+        return;
+    asio::post(m_impl->io, [impl = m_impl] {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+        std::vector<std::shared_ptr<Session>> open;
+        {
+            std::lock_guard lock(impl->mutex);
+            for (const auto& weak : impl->sessions)
+                if (auto session = weak.lock())
+                    open.push_back(std::move(session));
+        }
+        for (auto& session : open)
+            session->stopIfIdle();
+    });
 }
 
 } // namespace vm::server

@@ -1,15 +1,19 @@
 #pragma once
-// The HTTP(S) front of the service: TLS when a certificate and key are given,
-// plain HTTP only on loopback addresses, bounded request bodies, one log line
-// per request (method, path, status; never headers, queries or bodies).
+// The HTTP(S) front of the service, asynchronous on Boost.Beast: idle and slow
+// connections cost no thread; the handlers run on a bounded worker pool. TLS
+// when a certificate and key are given, plain HTTP only on loopback addresses.
+// Every request is read within limits known before its body: header size and
+// count, the body limit of its route (whatever the framing), and separate
+// time-outs for the header, the body, idle keep-alive and writing. One log
+// line per request (time, client, method, path, status, error code, duration,
+// answer size; never headers, queries or bodies).
 
-#include <atomic>
+#include "Http.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
 
 namespace vm::server {
 
@@ -23,34 +27,54 @@ struct ListenOptions
     std::string keyFile;
     std::string pathPrefix;
     bool logRequests = true;
-    std::size_t maxBodyBytes = 256u * 1024 * 1024;
+    std::size_t maxBodyBytes = 256u * 1024 * 1024; // the limit of the routes that carry documents
+    std::size_t maxHeaderBytes = 16 * 1024;
+    std::size_t maxHeaderCount = 100;
+    int headerTimeoutSeconds = 10;
+    int bodyTimeoutSeconds = 120;
+    int idleTimeoutSeconds = 60;
+    int writeTimeoutSeconds = 120;
+    int maxConnectionsPerAddress = 512;
+    int workerThreads = 0; // 0: twice the processors, at least 4
+    int networkThreads = 2;
 };
 
 bool isLoopbackHost(const std::string& host);
+
+// The service side of the front: the body limit of the route a request goes
+// to (known from its header alone) and the answer to a complete request.
+class RequestHandler
+{
+public:
+    virtual ~RequestHandler() = default;
+    virtual std::size_t bodyLimit(const HttpRequest& request) const = 0;
+    virtual HttpResponse handle(HttpRequest& request) = 0;
+};
 
 class HttpServer
 {
 public:
     // Throws std::runtime_error when plain HTTP is asked for on a
-    // non-loopback address or the certificate cannot be loaded.
-    HttpServer(Service& service, ListenOptions options);
+    // non-loopback address or the certificate or key cannot be loaded (with
+    // OpenSSL's reason).
+    HttpServer(RequestHandler& handler, ListenOptions options);
     ~HttpServer();
 
-    // Binds the socket; returns the port (the chosen one when 0 was asked).
+    // Binds the socket exclusively; returns the port (the chosen one when 0
+    // was asked). Throws std::runtime_error with the system's reason.
     int bind();
     // Serves until stop(); bind() must have succeeded.
     void run();
-    // Ends run(), also when run() is only about to start in another thread.
+    // Stops accepting, closes idle connections at once and lets requests in
+    // flight finish; run() then returns. May be called from any thread, also
+    // before run().
     void stop();
-    bool tls() const { return m_tls; }
+    bool tls() const;
+
+    struct Impl;
 
 private:
-    ListenOptions m_options;
-    std::unique_ptr<httplib::Server> m_server;
-    bool m_tls = false;
-    std::atomic<bool> m_runCalled{false};
-    std::atomic<bool> m_runReturned{false};
-    std::atomic<bool> m_stopRequested{false};
+    std::shared_ptr<Impl> m_impl;
 };
 
 } // namespace vm::server

@@ -1,9 +1,13 @@
 #pragma once
 // The REST endpoints of the schedule service: accounts and login, schedules,
 // collaborators and schedule data, with the protocol's envelopes, status
-// header, error codes and rights.
+// header, error codes and rights. Every endpoint is one entry of the route
+// table (method, path pattern, login, body limit, handler); the envelopes,
+// errors and notifications are handled in one place.
 
 #include "Crypto.h"
+#include "LoginLimiter.h"
+#include "Server.h"
 #include "Store.h"
 
 #include <cstdint>
@@ -12,13 +16,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
+#include <vector>
 
 namespace vm::server {
 
@@ -26,24 +26,69 @@ struct ServiceOptions
 {
     PasswordCost passwordCost = PasswordCost::interactive();
     std::string version = "6.0.0";
-    int maxFailedLogins = 10;                 // per e-mail address and per client address
+    int maxFailedLogins = 10;                 // per e-mail address
+    int maxFailedLoginsPerAddress = 100;      // per client address: users behind one proxy share it
     std::int64_t failedLoginWindow = 15 * 60; // seconds
     std::int64_t deletionKeepTime = 30 * 24 * 3600;
     std::function<std::int64_t()> clock; // Unix seconds; the system clock when empty
 };
 
-class Service
+// The size of a generated schedule: `days` days from 1 January of `firstYear`.
+struct SampleData
 {
+    int employees = 20;
+    int days = 365;
+    int firstYear = 2024;
+};
+
+class Service : public RequestHandler
+{
+    struct Call;
+
 public:
     explicit Service(Database& database, ServiceOptions options = {});
 
-    // Routes every path of the protocol (below `prefix`, e.g. "" or "/api").
-    void install(httplib::Server& server, const std::string& prefix = "");
+    enum class Login
+    {
+        None,
+        Required
+    };
+    enum class Kind
+    {
+        Page, // plain text or HTML outside the API
+        Api   // envelopes, data documents, errors of the protocol
+    };
+    struct Route
+    {
+        const char* method;  // as meant, after "X-HTTP-Method-Override"
+        const char* pattern; // "{}" stands for one path segment
+        Login login;
+        std::size_t bodyLimit; // the front caps it at its largest body
+        Kind kind;
+        void (*handler)(Service&, Call&);
+    };
+    const std::vector<Route>& routes() const { return m_routes; }
+
+    // The front's side: the body limit of the route a request goes to, and
+    // the answer to a complete request.
+    std::size_t bodyLimit(const HttpRequest& request) const override;
+    HttpResponse handle(HttpRequest& request) override;
 
     // Administration from the command line. Throw ApiError on refusals.
     std::int64_t addUser(const std::string& email, const std::string& name, const std::string& password);
-    // Creates a schedule owned by `ownerId` and returns its api id.
-    std::string createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description);
+    struct Account
+    {
+        std::int64_t id;
+        std::string email, name;
+    };
+    std::vector<Account> listUsers();
+    bool userExists(const std::string& email);
+    // Sets the password of an account and revokes its login tokens.
+    void setPassword(const std::string& email, const std::string& password);
+    // Creates a schedule owned by `ownerId`, with generated data when asked,
+    // in one transaction, and returns its api id.
+    std::string createSchedule(std::int64_t ownerId, const std::string& name, const std::string& description,
+                               std::optional<SampleData> sample = std::nullopt);
     // Fills a schedule with generated demo data.
     void fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear);
     // The notification that every login token receives once, with its first
@@ -52,15 +97,24 @@ public:
     std::string setNotification(const nlohmann::json& messages, const std::string& type,
                                 bool successfulRequestOnly, bool skipErrorMessage);
     void clearNotification();
+    std::optional<nlohmann::json> notification();
 
     std::int64_t now() const;
     Database& database() { return m_database; }
 
 private:
-    struct Call;
-    void handle(const httplib::Request& request, httplib::Response& response, const std::string& method,
-                const std::string& path);
-    void dispatch(Call& call);
+    struct NewSchedule
+    {
+        std::string name, description, languageCode;
+        bool active = true, changeLog = false;
+        std::optional<SampleData> sample;
+    };
+    // Inside the caller's write transaction.
+    std::string insertSchedule(Connection& c, std::int64_t ownerId, const NewSchedule& schedule);
+    void importSampleData(Connection& c, std::int64_t scheduleId, const SampleData& sample);
+    std::vector<Route> buildRoutes();
+    const Route* findRoute(HttpRequest& request) const;
+    static std::int64_t collaboratorId(const std::string& segment);
     // Checks the bearer token (form, signature, expiry, revocation, account).
     void authenticate(Call& call);
 
@@ -87,27 +141,29 @@ private:
     // schedule data
     void scheduleData(Call& call, const std::string& apiId);
 
+    struct PendingNotification
+    {
+        std::string tokenId;
+        std::string id;
+        nlohmann::json body;
+    };
     // The notification for the token with this id when the token has not
-    // received it yet; marks it as received.
-    std::optional<nlohmann::json> takeNotification(const std::string& tokenId);
+    // received it yet and no other answer is carrying it to the token now.
+    std::optional<PendingNotification> pendingNotification(const std::string& tokenId);
+    // Marks it received once `response` went out completely; releases it otherwise.
+    void deliverWith(HttpResponse& response, PendingNotification pending);
+    void notificationSent(const PendingNotification& pending, bool sent);
     // Adds the token's notification to an envelope answer.
-    void attachNotification(httplib::Response& response, const std::string& tokenId);
-
-    bool loginBlocked(const std::string& key);
-    void recordFailedLogin(const std::string& key);
-    void clearFailedLogins(const std::string& key);
+    void attachNotification(HttpResponse& response, const std::string& tokenId);
 
     Database& m_database;
     ServiceOptions m_options;
     std::string m_secret;
     std::string m_dummyHash; // verified against when an address is unknown, so timing tells nothing
-    std::mutex m_loginMutex;
-    struct Failures
-    {
-        int count = 0;
-        std::int64_t windowStart = 0;
-    };
-    std::map<std::string, Failures> m_failures;
+    LoginLimiter m_limiter;
+    std::mutex m_notificationMutex;
+    std::set<std::string> m_notificationsInFlight; // token ids
+    std::vector<Route> m_routes;
 };
 
 } // namespace vm::server

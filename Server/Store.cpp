@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include <filesystem>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -121,10 +122,15 @@ const char* const kMigrations[] = {
 
 Statement::~Statement()
 {
-    if (m_stmt) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+    if (!m_stmt)
+        return;
+    if (!m_inUse) {
+        sqlite3_finalize(m_stmt);
+        return;
     }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    *m_inUse = false;
 }
 
 Statement& Statement::bind(int index, std::int64_t value)
@@ -188,7 +194,8 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Connection::Connection(const std::string& path)
+Connection::Connection(const std::string& path, Durability durability, std::mutex* writers)
+    : m_writers(writers)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -198,27 +205,35 @@ Connection::Connection(const std::string& path)
         throw StoreError(message);
     }
     sqlite3_busy_timeout(m_db, 30000);
-    exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+    exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 
 Connection::~Connection()
 {
-    for (auto& [sql, stmt] : m_cache)
-        sqlite3_finalize(stmt);
+    for (auto& [sql, cached] : m_cache)
+        sqlite3_finalize(cached.stmt);
     sqlite3_close(m_db);
 }
 
 Statement Connection::query(std::string_view sql)
 {
     auto found = m_cache.find(std::string(sql));
-    if (found != m_cache.end())
-        return Statement(found->second);
+    if (found != m_cache.end() && !found->second.inUse && !sqlite3_stmt_busy(found->second.stmt)) {
+        found->second.inUse = true;
+        return Statement(found->second.stmt, &found->second.inUse);
+    }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           nullptr) != SQLITE_OK)
+    const unsigned flags = found == m_cache.end() ? SQLITE_PREPARE_PERSISTENT : 0;
+    if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr) !=
+        SQLITE_OK)
         fail(m_db, "prepare");
-    m_cache.emplace(std::string(sql), stmt);
-    return Statement(stmt);
+    if (found != m_cache.end())
+        return Statement(stmt, nullptr); // the cached one is in use
+    auto& cached = m_cache[std::string(sql)];
+    cached.stmt = stmt;
+    cached.inUse = true;
+    return Statement(stmt, &cached.inUse);
 }
 
 void Connection::exec(const char* sql)
@@ -243,6 +258,8 @@ std::int64_t Connection::changes() const
 
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
+    if (kind == Kind::Write && connection.writers())
+        m_writer = std::unique_lock(*connection.writers());
     m_connection.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -261,6 +278,8 @@ void Transaction::commit()
 {
     m_connection.exec("COMMIT");
     m_open = false;
+    if (m_writer.owns_lock())
+        m_writer.unlock();
 }
 
 PooledConnection::~PooledConnection()
@@ -269,11 +288,30 @@ PooledConnection::~PooledConnection()
         m_owner->release(std::move(m_connection));
 }
 
-Database::Database(std::string path) : m_path(std::move(path))
+Database::Database(std::string path, Durability durability, Missing missing)
+    : m_path(std::move(path)), m_durability(durability)
 {
-    auto connection = std::make_unique<Connection>(m_path);
-    migrate(*connection);
-    m_idle.push_back(std::move(connection));
+    std::error_code error;
+    const bool existed = std::filesystem::exists(m_path, error);
+    if (!existed && missing == Missing::Refuse)
+        throw StoreError("the database " + m_path + " does not exist");
+    try {
+        auto connection = std::make_unique<Connection>(m_path, m_durability, &m_writers);
+        migrate(*connection);
+        m_idle.push_back(std::move(connection));
+    } catch (const StoreError& failure) {
+        if (!existed) {
+            // No empty database is left behind by a start that failed.
+            m_idle.clear();
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                std::filesystem::remove(m_path + suffix, error);
+        }
+        if (existed)
+            throw;
+        const auto folder = std::filesystem::path(m_path).parent_path();
+        throw StoreError(std::string(failure.what()) + " (the folder " +
+                         (folder.empty() ? "." : folder.string()) + " must exist and be writable)");
+    }
 }
 
 int Database::schemaVersion()
@@ -291,7 +329,7 @@ PooledConnection Database::acquire()
             return PooledConnection(this, std::move(connection));
         }
     }
-    return PooledConnection(this, std::make_unique<Connection>(m_path));
+    return PooledConnection(this, std::make_unique<Connection>(m_path, m_durability, &m_writers));
 }
 
 void Database::release(std::unique_ptr<Connection> connection)

@@ -24,14 +24,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A prepared statement in use. A cached one goes back to its connection's
+// cache when this ends; one prepared for a second live use of the same SQL
+// text is finalised.
 class Statement
 {
 public:
-    explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    Statement(Statement&& other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+    Statement(sqlite3_stmt* stmt, bool* inUse) : m_stmt(stmt), m_inUse(inUse) {}
+    Statement(Statement&& other) noexcept : m_stmt(other.m_stmt), m_inUse(other.m_inUse)
+    {
+        other.m_stmt = nullptr;
+        other.m_inUse = nullptr;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement(); // resets the cached statement for the next use
+    ~Statement();
 
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, std::string_view text);
@@ -51,26 +58,45 @@ public:
 
 private:
     sqlite3_stmt* m_stmt;
+    bool* m_inUse; // the cache's flag; null for a statement of its own
+};
+
+enum class Durability
+{
+    Full,  // every commit reaches the disk before it is acknowledged
+    Normal // a power loss may take back the last commits (never corrupts)
 };
 
 class Connection
 {
 public:
-    explicit Connection(const std::string& path);
+    // `writers`: held by every write transaction of this connection, so that
+    // the service's writers queue in the process instead of backing off in
+    // SQLite's busy handler.
+    Connection(const std::string& path, Durability durability = Durability::Full,
+               std::mutex* writers = nullptr);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // A statement prepared once per connection and reused.
+    // A statement prepared once per connection and reused; a second live use
+    // of the same text gets a statement of its own.
     Statement query(std::string_view sql);
     void exec(const char* sql);
     std::int64_t lastInsertId() const;
     std::int64_t changes() const;
     sqlite3* handle() const { return m_db; }
+    std::mutex* writers() const { return m_writers; }
 
 private:
+    struct Cached
+    {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
     sqlite3* m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    std::mutex* m_writers = nullptr;
+    std::unordered_map<std::string, Cached> m_cache;
 };
 
 // Commits on commit(), rolls back when left without it. Writers start with
@@ -89,6 +115,7 @@ public:
 
 private:
     Connection& m_connection;
+    std::unique_lock<std::mutex> m_writer;
     bool m_open = true;
 };
 
@@ -115,9 +142,16 @@ private:
 class Database
 {
 public:
-    // Opens (creating when missing) the database file and brings its schema
-    // to the current version.
-    explicit Database(std::string path);
+    enum class Missing
+    {
+        Create,
+        Refuse
+    };
+    // Opens the database file (creating it when missing, unless refused) and
+    // brings its schema to the current version. A file created here that
+    // cannot be set up is removed again.
+    explicit Database(std::string path, Durability durability = Durability::Full,
+                      Missing missing = Missing::Create);
     PooledConnection acquire();
     const std::string& path() const { return m_path; }
     static int schemaVersion();
@@ -128,7 +162,9 @@ private:
     void migrate(Connection& connection);
 
     std::string m_path;
+    Durability m_durability;
     std::mutex m_mutex;
+    std::mutex m_writers;
     std::vector<std::unique_ptr<Connection>> m_idle;
 };
 

@@ -20,10 +20,11 @@ function(vm_add_components)
         # The benchmark folders are always configured: a benchmark names the
         # libraries it measures, which the developer builds anyway.
         # The Qt-free foundation is always configured (with the interfaces
-        # that its print document draws through): it is small, and most
+        # that its print document draws through, and the sample-data generator that
+        # the service and every benchmark use): it is small, and most
         # components link some of it.
         if(VM_COMPONENTS AND NOT dir STREQUAL "bench" AND NOT prefix STREQUAL "bench"
-           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|Interfaces$|Platform/Collation$)")
+           AND NOT path MATCHES "^Shared/(Foundation/|Toolkit/|Interfaces$|SampleData$|Platform/Collation$)")
             # A folder is wanted when it is named or holds a named folder.
             set(wanted OFF)
             foreach(named IN LISTS VM_COMPONENTS)

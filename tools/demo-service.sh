@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the schedule service with demo data on https://127.0.0.1:8443/.
+# Runs the schedule service with demo data on https://127.0.0.1:$VELMORA_PORT/
+# (default 8443).
 #
 # Usage: tools/demo-service.sh [--binary PATH] [FOLDER]
 #   --binary PATH  the built velmora-server (default: build/bin/velmora-server
@@ -7,9 +8,10 @@
 #   FOLDER         where the certificate authority, the server certificate,
 #                  the demo database and its login are kept (default:
 #                  ~/.local/share/velmora-demo); everything is created once
+#   VELMORA_PORT   the port (environment; default 8443)
 #
 # The client trusts the service when its setting "ServiceCaFile" names the
-# printed CA file (and "ServiceUrl" is the default https://127.0.0.1:8443/).
+# printed CA file (and "ServiceUrl" names https://127.0.0.1:PORT/).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +22,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --binary) binary="$2"; shift 2 ;;
         --binary=*) binary="${1#--binary=}"; shift ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) folder="$1"; shift ;;
     esac
 done
@@ -65,7 +67,8 @@ if [ ! -f demo.db ]; then
     "$binary" demo --db demo.db > demo-login.txt
 fi
 
-echo "Velmora demo service: https://127.0.0.1:8443/"
+port="${VELMORA_PORT:-8443}"
+echo "Velmora demo service: https://127.0.0.1:$port/"
 cat demo-login.txt
 echo "CA file (client setting ServiceCaFile): $folder/ca.pem"
-exec "$binary" serve --db demo.db --listen 127.0.0.1:8443 --cert server.pem --key server.key
+exec "$binary" serve --db demo.db --listen "127.0.0.1:$port" --cert server.pem --key server.key

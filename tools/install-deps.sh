@@ -10,7 +10,7 @@ packages=(
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev zlib1g-dev libicu-dev libsodium-dev uuid-dev
-    libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev
+    libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev libboost1.81-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # the reference parser the benchmarks measure beside (benchmarks only)

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Builds Velmora 6, starts the local schedule service with its demo schedule
-# on https://127.0.0.1:8443/ and then the application. Closing the
-# application stops the service.
-# Usage: tools/run.sh [demo folder]   (default: ~/.local/share/velmora-demo)
+# on https://127.0.0.1:$VELMORA_PORT/ (default 8443) and then the
+# application. Closing the application stops the service; when the service
+# cannot start, this stops with the service's own message.
+#
+# Usage: tools/run.sh [--help] [FOLDER]
+#   FOLDER        where the demo certificates, database and login are kept
+#                 (default: ~/.local/share/velmora-demo)
+#   VELMORA_PORT  the port of the service (environment; default 8443)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+case "${1:-}" in
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+esac
+
+port="${VELMORA_PORT:-8443}"
 bash tools/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD"
@@ -13,15 +23,32 @@ export CCACHE_NOHASHDIR=1
 cmake --preset default > /dev/null
 cmake --build --preset default -j "$(nproc)" --target velmora-server Velmora6 VM6Data VM6V VM6R VM6I VM6Res
 
-bash tools/demo-service.sh --binary "$PWD/build/bin/velmora-server" "$@" &
+log="$(mktemp)"
+VELMORA_PORT="$port" bash tools/demo-service.sh --binary "$PWD/build/bin/velmora-server" "$@" 2> "$log" &
 service=$!
-trap 'kill "$service" 2>/dev/null || true' EXIT
+trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; rm -f "$log"' EXIT
+# The service's log goes on to the terminal.
+tail -f "$log" --pid "$service" >&2 &
 
-# Give the service a moment to listen (it prints the demo login meanwhile).
-for _ in $(seq 1 50); do
-    if (exec 3<>/dev/tcp/127.0.0.1/8443) 2>/dev/null; then break; fi
+# Wait until the service listens; stop with its message when it ends instead.
+listening=0
+for _ in $(seq 1 100); do
+    if ! kill -0 "$service" 2>/dev/null; then
+        wait "$service" || true
+        echo "The schedule service did not start:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        listening=1
+        break
+    fi
     sleep 0.1
 done
+if [ "$listening" -ne 1 ]; then
+    echo "The schedule service does not answer on port $port." >&2
+    exit 1
+fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # No desktop session (a server or a container): run under a virtual one.

@@ -60,9 +60,10 @@ TEST_F(AccountTest, LoginErrors)
         EXPECT_EQ(answer.errorCode(), c.code) << c.body;
         EXPECT_FALSE(answer.json["error"]["message"].get<std::string>().empty());
     }
-    // Nesting is bounded, so that no body can exhaust the stack.
-    auto deep = call("POST", "login", "",
-                     R"({"email": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    // Nesting is bounded, so that no body can exhaust the stack (within the
+    // few kilobytes a login may carry).
+    auto deep =
+        call("POST", "login", "", R"({"email": )" + std::string(4000, '[') + std::string(4000, ']') + "}");
     EXPECT_EQ(deep.json["error"]["message"], "The request body is nested too deeply.");
 }
 
@@ -359,6 +360,72 @@ TEST(TlsTest, ServesHttpsWithTheGivenCertificate)
     Service service(database, options);
     EXPECT_THROW(HttpServer(service, broken), std::runtime_error);
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace vm::server::test
+
+namespace vm::server::test {
+namespace {
+
+using TokenCheckTest = ServiceFixture;
+
+TEST_F(TokenCheckTest, EveryCharacterOfTheSignatureCounts)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const auto signature = token.rfind('.') + 1;
+    // Characters inside the signature carry whole bits (the last may carry padding).
+    for (const auto at : {signature, signature + 10, token.size() - 2}) {
+        std::string tampered = token;
+        tampered[at] = tampered[at] == 'A' ? 'B' : 'A';
+        EXPECT_EQ(call("GET", "user", tampered).errorCode(), "invalid_token") << at;
+    }
+    EXPECT_EQ(call("GET", "user", token).qmtStatus, "success");
+}
+
+TEST_F(TokenCheckTest, TokenIsOutdatedExactlyAtItsExpiry)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    m_now += 86400 - 1;
+    EXPECT_EQ(call("GET", "user", token).qmtStatus, "success");
+    m_now += 1;
+    EXPECT_EQ(call("GET", "user", token).errorCode(), "outdated_token");
+}
+
+TEST(LoginLimiterTest, FloodOfAddressesDoesNotUnblockAnEmailAddress)
+{
+    LoginLimiter limiter(15 * 60, 10000);
+    std::int64_t now = 1000;
+    for (int i = 0; i < 10; ++i)
+        limiter.recordFailure("email:anna@example.org", 10, now);
+    ASSERT_TRUE(limiter.blocked("email:anna@example.org", 10, now));
+    for (int i = 0; i < 200000; ++i) {
+        limiter.recordFailure("address:10." + std::to_string(i), 100, now);
+        if (i % 1000 == 0)
+            ++now;
+    }
+    EXPECT_TRUE(limiter.blocked("email:anna@example.org", 10, now));
+    EXPECT_LE(limiter.size(), 10000u);
+    // Expired entries go, blocked or not.
+    now += 15 * 60;
+    EXPECT_FALSE(limiter.blocked("email:anna@example.org", 10, now));
+}
+
+TEST_F(AccountTest, AddressLimitIsFarAboveTheEmailLimit)
+{
+    // Users behind one proxy: failures of one do not lock out the others.
+    addUser("anna@example.org");
+    addUser("ben@example.org");
+    for (int i = 0; i < 3; ++i)
+        call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "x"}});
+    EXPECT_EQ(
+        call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}).errorCode(),
+        "too_may_requests");
+    EXPECT_EQ(
+        call("POST", "login", "", Json{{"email", "ben@example.org"}, {"password", "secret-1"}}).qmtStatus,
+        "success");
 }
 
 } // namespace

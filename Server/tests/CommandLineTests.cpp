@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Crypto.h"
+#include "DataTypes.h"
 #include "Store.h"
 
 #include <filesystem>
@@ -50,6 +51,7 @@ TEST_F(CommandLineTest, HelpAndUsageErrors)
 
 TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
 {
+    Database{m_db}; // administration commands work on an existing database
     EXPECT_EQ(
         run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0)
         << m_err.str();
@@ -69,6 +71,7 @@ TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
 
 TEST_F(CommandLineTest, NotificationSetAndClear)
 {
+    Database{m_db};
     EXPECT_EQ(run({"notification", "set", "--db", m_db}), 2);
     EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "not json"}), 2);
     EXPECT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"x\"}",
@@ -117,6 +120,134 @@ TEST_F(CommandLineTest, PlainHttpIsRefusedOffLoopback)
 {
     EXPECT_EQ(run({"serve", "--db", m_db, "--listen", "0.0.0.0:0"}), 1);
     EXPECT_NE(m_err.str().find("loopback"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, VersionHelpAndOptionErrors)
+{
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(m_out.str(), "velmora-server 6.0.0\n");
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"serve"},
+                                                    {"user", "add"},
+                                                    {"user", "list"},
+                                                    {"user", "passwd"},
+                                                    {"demo"},
+                                                    {"notification", "set"},
+                                                    {"notification", "clear"},
+                                                    {"notification", "show"}}) {
+        auto arguments = command;
+        arguments.push_back("--help");
+        EXPECT_EQ(run(arguments), 0) << command[0];
+        EXPECT_EQ(m_out.str().rfind("Usage: velmora-server " + command[0], 0), 0u) << m_out.str();
+    }
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } errors[] = {
+        {{"user", "add", "--db", m_db, "--emial", "a@b.c"}, "unknown option --emial for user add"},
+        {{"user", "add", "--db=" + m_db, "--mail=a@b.c"}, "unknown option --mail for user add"},
+        {{"demo", "--db", m_db, "--employees", "many"}, "--employees takes a whole number"},
+        {{"serve", "--db", m_db, "--listen"}, "option --listen needs a value"},
+        {{"serve", "--db", m_db, "--listen", "127.0.0.1:0", "--sync", "sometimes"},
+         "--sync takes full or normal"},
+        {{"user", "frobnicate"}, "unknown command: user frobnicate"},
+    };
+    for (const auto& e : errors) {
+        EXPECT_EQ(run(e.arguments), 2) << e.message;
+        EXPECT_NE(m_err.str().find(e.message), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_err.str().find("Usage:"), std::string::npos) << "usage repeated after an error";
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_db));
+}
+
+TEST_F(CommandLineTest, AdministrationRefusesAMissingDatabase)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"user", "add", "--db", m_db, "--email", "a@b.c"},
+          {"user", "list", "--db", m_db},
+          {"user", "passwd", "--db", m_db, "--email", "a@b.c"},
+          {"notification", "show", "--db", m_db},
+          {"notification", "clear", "--db", m_db}}) {
+        EXPECT_EQ(run(arguments, "secret-1\n"), 1) << arguments[1];
+        EXPECT_NE(m_err.str().find("does not exist"), std::string::npos) << m_err.str();
+        EXPECT_FALSE(std::filesystem::exists(m_db)) << arguments[1];
+    }
+}
+
+TEST_F(CommandLineTest, UserListAndPasswordChangeRevokingTokens)
+{
+    Database{m_db};
+    ASSERT_EQ(run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name=Anna"}, "secret-1\n"),
+              0);
+    ASSERT_EQ(run({"user", "add", "--db=" + m_db, "--email=ben@example.org"}, "secret-2\n"), 0);
+    ASSERT_EQ(run({"user", "list", "--db", m_db}), 0);
+    EXPECT_EQ(m_out.str(), "1\tanna@example.org\tAnna\n2\tben@example.org\t\n");
+    {
+        Database database(m_db);
+        database.acquire()->exec(
+            "INSERT INTO tokens (id_hash, user_id, expires_at) VALUES ('x', 1, 9999999999)");
+    }
+    ASSERT_EQ(run({"user", "passwd", "--db", m_db, "--email", "anna@example.org"}, "secret-3\n"), 0)
+        << m_err.str();
+    EXPECT_EQ(run({"user", "passwd", "--db", m_db, "--email", "nobody@example.org"}, "secret-3\n"), 1);
+    Database database(m_db);
+    auto c = database.acquire();
+    EXPECT_FALSE(c->query("SELECT 1 FROM tokens WHERE user_id = 1").step());
+    auto row = c->query("SELECT password_hash FROM users WHERE id = 1");
+    ASSERT_TRUE(row.step());
+    EXPECT_TRUE(verifyPassword("secret-3", row.getText(0)));
+}
+
+TEST_F(CommandLineTest, NotificationShow)
+{
+    Database{m_db};
+    ASSERT_EQ(run({"notification", "show", "--db", m_db}), 0);
+    EXPECT_EQ(m_out.str(), "No notification is set\n");
+    ASSERT_EQ(run({"notification", "set", "--db", m_db, "--message", "{\"en\": \"Maintenance\"}"}), 0);
+    ASSERT_EQ(run({"notification", "show", "--db", m_db}), 0);
+    EXPECT_NE(m_out.str().find("\"Maintenance\""), std::string::npos);
+}
+
+TEST_F(CommandLineTest, DemoTakesTheSizeOfItsSchedule)
+{
+    ASSERT_EQ(run({"demo", "--db", m_db, "--employees", "3", "--years=2"}), 0) << m_err.str();
+    Database database(m_db);
+    auto c = database.acquire();
+    auto employees = c->query("SELECT COUNT(*) FROM items WHERE type = ?");
+    employees.bind(1, static_cast<std::int64_t>(type::Employee));
+    ASSERT_TRUE(employees.step());
+    EXPECT_EQ(employees.getInt(0), 3);
+}
+
+TEST(StoreTest, TwoLiveUsesOfTheSameSqlText)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vm-server-statements-" + std::to_string(std::random_device{}()));
+    {
+        Database database(path.string());
+        auto c = database.acquire();
+        c->exec("CREATE TABLE numbers (n INTEGER); INSERT INTO numbers VALUES (1), (2), (3)");
+        const char* sql = "SELECT n FROM numbers WHERE n >= ? ORDER BY n";
+        auto outer = c->query(sql);
+        outer.bind(1, 2);
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+        while (outer.step()) {
+            auto inner = c->query(sql); // the same text while the first is running
+            inner.bind(1, 3);
+            while (inner.step())
+                pairs.emplace_back(outer.getInt(0), inner.getInt(0));
+        }
+        EXPECT_EQ(pairs, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 3}, {3, 3}}));
+        // Bound but not stepped yet is in use too.
+        auto first = c->query(sql);
+        first.bind(1, 1);
+        auto second = c->query(sql);
+        second.bind(1, 3);
+        ASSERT_TRUE(first.step());
+        EXPECT_EQ(first.getInt(0), 1);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
 }
 
 TEST(StoreTest, NewerSchemaIsRefused)

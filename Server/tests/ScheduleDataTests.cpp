@@ -552,3 +552,121 @@ TEST_F(ScheduleDataTest, RemovedCollaboratorGetsNoCollaborator)
 
 } // namespace
 } // namespace vm::server::test
+
+namespace vm::server::test {
+namespace {
+
+class ScheduleValueTest : public ScheduleDataTest
+{
+};
+
+TEST_F(ScheduleValueTest, IdsAndDatesAreCheckedAgainstTheirTypes)
+{
+    ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                           {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
+                  .qmtStatus,
+              "success");
+    const auto absence = [](const Json& date) {
+        return Json{
+            {"absence", {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}};
+    };
+    const struct
+    {
+        const char* what;
+        Json document;
+        std::string code;
+    } cases[] = {
+        {"fractional id",
+         {{"workplace", {{"u", Json::array({{{"id", 1.5}, {"name", "Moved"}}})}}}},
+         "invalid_data"},
+        {"id as a flag",
+         {{"workplace", {{"u", Json::array({{{"id", true}, {"name", "Moved"}}})}}}},
+         "invalid_data"},
+        {"id with trailing text",
+         {{"workplace", {{"u", Json::array({{{"id", "1x"}, {"name", "Moved"}}})}}}},
+         "invalid_data"},
+        {"fractional parent key",
+         {{"note", {{"c", Json::array({{{"employee_id", 1.5}, {"date", "2024-01-01"}, {"text", "x"}}})}}}},
+         "invalid_data"},
+        {"month 13", absence("2024-13-45"), "invalid_data"},
+        {"29 February of a common year", absence("2023-02-29"), "invalid_data"},
+        {"not a date", absence("soon"), "invalid_data"},
+        {"a number", absence(20240101), "invalid_data"},
+        {"29 February of a leap year", absence("2024-02-29"), ""},
+        {"integral id as a number",
+         {{"workplace", {{"u", Json::array({{{"id", 1.0}, {"position", 2}}})}}}},
+         ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ownerChange(c.document).errorCode(), c.code) << c.what;
+    auto document = open(owner);
+    EXPECT_EQ(document["workplace"]["cu"][0]["name"], "Desk");
+    EXPECT_EQ(ids(document, "absence").size(), 1u);
+}
+
+TEST_F(ScheduleValueTest, DeletingAShiftCycleDeletesItsAssignmentsExceptions)
+{
+    ASSERT_EQ(ownerChange({{"shift_cycle", {{"c", Json::array({{{"name", "Cycle"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto setup = ownerChange(
+        {{"shift_cycle_assignment",
+          {{"c",
+            Json::array(
+                {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2024-01-01"}, {"end", nullptr}}})}}},
+         {"shift_cycle_exception",
+          {{"c", Json::array(
+                     {{{"employee_id", 1}, {"shift_cycle_assignment_id", -1}, {"date", "2024-01-05"}}})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+    auto deletion = ownerChange({{"shift_cycle", {{"d", Json::array({1})}}}});
+    ASSERT_EQ(deletion.qmtStatus, "success") << deletion.body;
+    EXPECT_EQ(ids(deletion.json, "shift_cycle_assignment", "d"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(deletion.json, "shift_cycle_exception", "d"), (std::set<std::int64_t>{1}));
+    EXPECT_FALSE(open(owner).contains("shift_cycle_exception"));
+}
+
+TEST_F(ScheduleValueTest, RestrictedRightsOnCustomShiftsAndGroupsWithoutAccess)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    ASSERT_EQ(ownerChange({{"group", {{"c", Json::array({{{"name", "Ward"}}, {{"name", "Closed"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto setup = ownerChange(
+        {{"user_specification",
+          {{"c", Json::array({{{"collaborator_id", collaborator},
+                               {"rights", "restricted"},
+                               {"schedule_custom_shifts", false}}})}}},
+         {"employee_access",
+          {{"c", Json::array({{{"collaborator_id", collaborator},
+                               {"employee_id", 1},
+                               {"permissions", "read-and-write"}}})}}},
+         {"group_access",
+          {{"c",
+            Json::array({{{"collaborator_id", collaborator}, {"group_id", 1}, {"permissions", "read-only"}},
+                         {{"collaborator_id", collaborator}, {"group_id", 2}, {"permissions", "none"}}})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+    const auto token = login("restricted@example.org");
+    const auto document = open(token);
+    EXPECT_EQ(ids(document, "group"), (std::set<std::int64_t>{1})); // "none" is not visible
+    const auto query =
+        updateQuery(document, false, "restricted", {{"read-and-write", {1}}, {"read-only", Json::array()}});
+    EXPECT_EQ(change(token,
+                     {{"custom_shift",
+                       {{"c", Json::array({{{"employee_id", 1}, {"date", "2024-02-02"}, {"start", 480}}})}}}},
+                     query)
+                  .errorCode(),
+              "missing_user_rights");
+    EXPECT_EQ(change(token,
+                     {{"note",
+                       {{"c", Json::array({{{"employee_id", 1}, {"date", "2024-02-02"}, {"text", "ok"}}})}}}},
+                     query)
+                  .errorCode(),
+              "");
+}
+
+} // namespace
+} // namespace vm::server::test

@@ -360,3 +360,30 @@ TEST_F(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
 
 } // namespace
 } // namespace vm::server::test
+
+namespace vm::server::test {
+namespace {
+
+using ScheduleCreationTest = ServiceFixture;
+
+TEST_F(ScheduleCreationTest, FailureAtTheSampleDataStepLeavesNoSchedule)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const Json request = {{"name", "Sample"}, {"active", true}, {"sample_data", true}};
+    {
+        auto c = m_database->acquire();
+        c->exec(
+            "CREATE TRIGGER refuse_items BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    EXPECT_EQ(call("POST", "schedules", token, request).errorCode(), "server_error");
+    EXPECT_EQ(call("GET", "schedules", token).data().size(), 0u);
+    m_database->acquire()->exec("DROP TRIGGER refuse_items");
+    auto retry = call("POST", "schedules", token, request);
+    ASSERT_EQ(retry.qmtStatus, "success") << retry.body;
+    EXPECT_EQ(retry.data()["name"], "Sample");
+    EXPECT_EQ(call("GET", "schedules", token).data().size(), 1u);
+}
+
+} // namespace
+} // namespace vm::server::test

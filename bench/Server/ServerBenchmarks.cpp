@@ -1,23 +1,40 @@
-// Benchmarks of velmora-server over loopback HTTP with a temporary database.
+// Benchmarks of velmora-server over loopback HTTP with a temporary database,
+// measured as desktop clients work: each client keeps one connection open for
+// its whole run and follows the markers of the answers it receives. Beside
+// the service, SQLite runs the same inserts directly, so that the service's
+// own share of a change is visible.
 #include "Server.h"
 #include "Service.h"
 #include "Store.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <httplib.h>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
 using namespace vm::server;
+
+constexpr int kYears = 3;
+constexpr int kChangesPerClient = 200;
 
 long peakKilobytes()
 {
@@ -26,37 +43,49 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-// One service with one schedule, shared by every benchmark of a size.
+// One service with one generated schedule of `employees` × three years.
 class Environment
 {
 public:
-    Environment(int employees, int days)
+    explicit Environment(int employees) : employees(employees)
     {
         m_folder = std::filesystem::temp_directory_path() /
                    ("vm-server-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(m_folder);
-        m_database = std::make_unique<Database>((m_folder / "bench.db").string());
+        databasePath = (m_folder / "bench.db").string();
+        m_database = std::make_unique<Database>(databasePath);
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
         m_service = std::make_unique<Service>(*m_database, options);
         ListenOptions listen;
         listen.port = 0;
         listen.logRequests = false;
+        listen.maxConnectionsPerAddress = 5000; // every client of the benchmark is on loopback
         m_server = std::make_unique<HttpServer>(*m_service, listen);
         port = m_server->bind();
         m_thread = std::thread([this] { m_server->run(); });
+        // The same file served with synchronous=NORMAL, for the comparison.
+        m_normalDatabase = std::make_unique<Database>(databasePath, Durability::Normal);
+        m_normalService = std::make_unique<Service>(*m_normalDatabase, options);
+        m_normalServer = std::make_unique<HttpServer>(*m_normalService, listen);
+        normalPort = m_normalServer->bind();
+        m_normalThread = std::thread([this] { m_normalServer->run(); });
         const auto owner = m_service->addUser("bench@example.org", "Bench", "bench-password");
         apiId = m_service->createSchedule(owner, "Bench", "");
-        if (employees > 0)
-            m_service->fillWithSampleData(apiId, employees, days, 2024);
-        token = request("POST", "login", "",
-                        Json{{"email", "bench@example.org"}, {"password", "bench-password"}}.dump())
-                    .at("data")
-                    .at("token")
-                    .get<std::string>();
+        m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        auto connection = m_database->acquire();
+        auto row = connection->query("SELECT id FROM schedules WHERE api_id = ?");
+        row.bind(1, apiId);
+        row.step();
+        scheduleId = row.getInt(0);
     }
     ~Environment()
     {
+        m_normalServer->stop();
+        m_normalThread.join();
+        m_normalServer.reset();
+        m_normalService.reset();
+        m_normalDatabase.reset();
         m_server->stop();
         m_thread.join();
         m_server.reset();
@@ -65,23 +94,12 @@ public:
         std::filesystem::remove_all(m_folder);
     }
 
-    Json request(const std::string& method, const std::string& path, const std::string& bearer,
-                 const std::string& body)
-    {
-        httplib::Client client("127.0.0.1", port);
-        httplib::Headers headers;
-        if (!bearer.empty())
-            headers.emplace("Authorization", "Bearer " + bearer);
-        if (method != "POST")
-            headers.emplace("X-HTTP-Method-Override", method);
-        auto result =
-            client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
-        return result ? Json::parse(result->body, nullptr, false) : Json();
-    }
-
+    int employees;
     int port = 0;
+    int normalPort = 0;
     std::string apiId;
-    std::string token;
+    std::int64_t scheduleId = 0;
+    std::string databasePath;
 
 private:
     std::filesystem::path m_folder;
@@ -89,67 +107,92 @@ private:
     std::unique_ptr<Service> m_service;
     std::unique_ptr<HttpServer> m_server;
     std::thread m_thread;
+    std::unique_ptr<Database> m_normalDatabase;
+    std::unique_ptr<Service> m_normalService;
+    std::unique_ptr<HttpServer> m_normalServer;
+    std::thread m_normalThread;
 };
 
-Environment& largeSchedule()
+Environment& environment(int employees)
 {
-    static Environment environment(500, 3 * 365); // 500 employees, three years
-    return environment;
+    static std::map<int, std::unique_ptr<Environment>> environments;
+    if (!environments.count(employees))
+        environments[employees] = std::make_unique<Environment>(employees);
+    return *environments[employees];
 }
 
-Environment& smallSchedule()
+// A desktop client: one kept-alive connection for all its requests.
+class Client
 {
-    static Environment environment(50, 365);
-    return environment;
-}
-
-// E21 of the large schedule, read as the client reads it: block by block,
-// without keeping the document.
-void BM_FullDocumentStreaming(benchmark::State& state)
-{
-    auto& env = largeSchedule();
-    const long peakBefore = peakKilobytes();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        httplib::Client client("127.0.0.1", env.port);
-        client.set_read_timeout(600, 0);
-        client.set_decompress(false);
-        httplib::Headers headers = {{"Authorization", "Bearer " + env.token},
-                                    {"X-HTTP-Method-Override", "GET"}};
-        std::size_t received = 0;
-        httplib::Request request;
-        request.method = "POST";
-        request.path = "/v1/schedules/" + env.apiId + "/data?rok=1&lang=en";
-        request.headers = headers;
-        request.content_receiver = [&](const char*, std::size_t length, uint64_t, uint64_t) {
-            received += length;
-            return true;
-        };
-        auto result = client.send(request);
-        if (!result || result->status != 200)
-            state.SkipWithError("full document request failed");
-        bytes = received;
+public:
+    explicit Client(int port) : m_client("127.0.0.1", port)
+    {
+        m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true); // as curl, the desktop client's transport, does
+        m_client.set_read_timeout(600, 0);
     }
-    state.counters["document_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["peak_RSS_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
-    state.counters["peak_growth_MB"] = static_cast<double>(peakKilobytes() - peakBefore) / 1024.0;
-    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-}
-BENCHMARK(BM_FullDocumentStreaming)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-Json openQuery(Environment& env, const std::string& token)
-{
-    auto document = env.request("GET", "schedules/" + env.apiId + "/data", token, "");
-    return {{"admin", true},
-            {"rights", "full"},
-            {"tsadb", document["timestamps"]["adb"]},
-            {"tssdb", document["timestamps"]["sdb"]}};
-}
+    Json request(const std::string& method, const std::string& path, const std::string& body)
+    {
+        httplib::Headers headers;
+        if (!m_token.empty())
+            headers.emplace("Authorization", "Bearer " + m_token);
+        if (method != "POST")
+            headers.emplace("X-HTTP-Method-Override", method);
+        auto result =
+            m_client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
+        return result ? Json::parse(result->body, nullptr, false) : Json();
+    }
 
-Json absenceChange(int employee, int round)
+    const std::string& token() const { return m_token; }
+
+    bool login()
+    {
+        auto answer = request("POST", "login",
+                              Json{{"email", "bench@example.org"}, {"password", "bench-password"}}.dump());
+        if (!answer.contains("data"))
+            return false;
+        m_token = answer["data"]["token"].get<std::string>();
+        return true;
+    }
+
+    // Opens the schedule (a full load) and keeps its markers.
+    bool open(const std::string& apiId)
+    {
+        auto document = request("GET", "schedules/" + apiId + "/data", "");
+        if (!document.contains("timestamps"))
+            return false;
+        m_query = {{"admin", true},
+                   {"rights", "full"},
+                   {"tsadb", document["timestamps"]["adb"]},
+                   {"tssdb", document["timestamps"]["sdb"]}};
+        return true;
+    }
+
+    // Posts a change and follows the markers of the incremental answer.
+    bool post(const std::string& apiId, const Json& change)
+    {
+        auto answer = request("POST", "schedules/" + apiId + "/data",
+                              Json{{"schedule_data", change}, {"update_query", m_query}}.dump());
+        if (!answer.contains("timestamps"))
+            return false;
+        m_query["tsadb"] = answer["timestamps"]["adb"];
+        m_query["tssdb"] = answer["timestamps"]["sdb"];
+        return true;
+    }
+
+private:
+    httplib::Client m_client;
+    std::string m_token;
+    Json m_query;
+};
+
+// A new absence of one employee on one day; `round` walks through the days.
+Json absenceChange(int employees, int client, int round)
 {
+    const int employee = 1 + (client * 37 + round) % employees;
     char date[16];
-    std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + round % 12, 1 + round % 28);
+    std::snprintf(date, sizeof date, "2027-%02d-%02d", 1 + (round / 28) % 12, 1 + round % 28);
     return {{"absence",
              {{"c", Json::array({{{"employee_id", employee},
                                   {"leave_type_id", 2},
@@ -158,41 +201,250 @@ Json absenceChange(int employee, int round)
                                   {"plan_type", 0}}})}}}};
 }
 
-// Posts one new absence per iteration and follows the answer's markers, as
-// the client does.
-void postChanges(benchmark::State& state, int round)
+double percentile(std::vector<double> values, double share)
 {
-    auto& env = smallSchedule();
-    Json query = openQuery(env, env.token);
-    for (auto _ : state) {
-        auto answer = env.request(
-            "POST", "schedules/" + env.apiId + "/data", env.token,
-            Json{{"schedule_data", absenceChange(1 + round % 50, round)}, {"update_query", query}}.dump());
-        if (!answer.contains("timestamps")) {
-            state.SkipWithError("change refused");
-            break;
-        }
-        query["tsadb"] = answer["timestamps"]["adb"];
-        query["tssdb"] = answer["timestamps"]["sdb"];
-        ++round;
-    }
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
 }
 
-// One E23: a new absence posted and the incremental answer read.
+void reportLatencies(benchmark::State& state, const std::vector<double>& milliseconds, double seconds)
+{
+    state.counters["p50_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["changes_per_s"] = seconds > 0 ? static_cast<double>(milliseconds.size()) / seconds : 0;
+}
+
+// Runs `work(client)` on `clients` threads at once; each returns its
+// latencies in milliseconds. Adds them to `latencies` and returns the wall
+// time in seconds.
+template <class Work> double runClients(int clients, std::vector<double>& latencies, Work work)
+{
+    std::mutex mutex;
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            auto own = work(i);
+            std::lock_guard lock(mutex);
+            latencies.insert(latencies.end(), own.begin(), own.end());
+        });
+    for (auto& thread : threads)
+        thread.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Change round trips: `clients` clients (range 1), each on its own kept-alive
+// connection, post kChangesPerClient new absences each to the schedule of
+// range(0) employees and read the incremental answers.
 void BM_ChangeRoundTrip(benchmark::State& state)
 {
-    postChanges(state, 0);
+    auto& env = environment(static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(state.range(1));
+    const int port = state.range(2) != 0 ? env.port : env.normalPort;
+    static std::atomic<int> generation{0};
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Client>> connections;
+        for (int i = 0; i < clients; ++i) {
+            connections.push_back(std::make_unique<Client>(port));
+            if (!connections.back()->login() || !connections.back()->open(env.apiId)) {
+                state.SkipWithError("cannot open the schedule");
+                return;
+            }
+        }
+        const int base = generation.fetch_add(1) * clients * kChangesPerClient;
+        std::atomic<bool> failed{false};
+        seconds += runClients(clients, latencies, [&](int i) {
+            std::vector<double> own;
+            for (int round = 0; round < kChangesPerClient && !failed; ++round) {
+                const auto before = Clock::now();
+                if (!connections[i]->post(env.apiId, absenceChange(env.employees, i, base + round))) {
+                    failed = true;
+                    break;
+                }
+                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+            return own;
+        });
+        if (failed)
+            state.SkipWithError("a change was refused");
+    }
+    reportLatencies(state, latencies, seconds);
 }
-BENCHMARK(BM_ChangeRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_ChangeRoundTrip)
+    ->ArgNames({"employees", "clients", "sync_full"})
+    ->ArgsProduct({{100, 500, 2000}, {1, 8}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// Several clients posting changes at once; each keeps its own markers, so
-// every answer also carries the other clients' changes.
-void BM_ConcurrentChanges(benchmark::State& state)
+// One client's change round trips while 2,000 idle keep-alive connections
+// and 200 slow senders (half a header, or a declared body never sent) hold
+// connections to the same service.
+void BM_ChangeRoundTripUnderHostileLoad(benchmark::State& state)
 {
-    postChanges(state, state.thread_index() * 100000);
-    state.SetItemsProcessed(state.iterations());
+    auto& env = environment(500);
+    std::vector<int> held;
+    const auto connect = [&](const std::string& first) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(env.port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return;
+        }
+        if (!first.empty() && ::send(fd, first.data(), first.size(), MSG_NOSIGNAL) < 0) {
+            ::close(fd);
+            return;
+        }
+        held.push_back(fd);
+    };
+    for (int i = 0; i < 2000; ++i)
+        connect("");
+    for (int i = 0; i < 200; ++i)
+        connect(i % 2 ? "POST /v1/login HTTP/1.1\r\nHost: x\r\n"
+                      : "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        Client client(env.port);
+        if (!client.login() || !client.open(env.apiId)) {
+            state.SkipWithError("cannot open the schedule");
+            break;
+        }
+        const auto start = Clock::now();
+        for (int round = 0; round < kChangesPerClient; ++round) {
+            const auto before = Clock::now();
+            if (!client.post(env.apiId, absenceChange(env.employees, 77, 50000 + round))) {
+                state.SkipWithError("a change was refused");
+                break;
+            }
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["held_connections"] = static_cast<double>(held.size());
+    for (int fd : held)
+        ::close(fd);
+    reportLatencies(state, latencies, seconds);
 }
-BENCHMARK(BM_ConcurrentChanges)->Threads(4)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangeRoundTripUnderHostileLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the same new rows written by SQLite itself, one transaction
+// per change (the item, the schedule's data revision), with `clients`
+// connections at once, on the same database file as the service.
+void BM_SqliteDirectInserts(benchmark::State& state)
+{
+    auto& env = environment(static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(state.range(1));
+    const bool full = state.range(2) != 0;
+    static std::atomic<std::int64_t> nextId{50'000'000};
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::atomic<bool> failed{false};
+        seconds += runClients(clients, latencies, [&](int i) {
+            std::vector<double> own;
+            sqlite3* db = nullptr;
+            if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
+                failed = true;
+                sqlite3_close(db);
+                return own;
+            }
+            sqlite3_busy_timeout(db, 30000);
+            sqlite3_exec(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                         nullptr);
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db,
+                               "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
+                               "VALUES (?, 0, ?, ?, 1, ?)",
+                               -1, &insert, nullptr);
+            sqlite3_stmt* bump = nullptr;
+            sqlite3_prepare_v2(db, "UPDATE schedules SET data_revision = data_revision WHERE id = ?", -1,
+                               &bump, nullptr);
+            for (int round = 0; round < kChangesPerClient && !failed; ++round) {
+                const auto before = Clock::now();
+                const auto id = nextId.fetch_add(1);
+                const std::string body = absenceChange(env.employees, i, round)["absence"]["c"][0].dump();
+                bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                sqlite3_bind_int64(insert, 1, env.scheduleId);
+                sqlite3_bind_int64(insert, 2, id);
+                sqlite3_bind_int64(insert, 3, 1);
+                sqlite3_bind_text(insert, 4, body.c_str(), -1, SQLITE_TRANSIENT);
+                ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+                sqlite3_reset(insert);
+                sqlite3_bind_int64(bump, 1, env.scheduleId);
+                ok = ok && sqlite3_step(bump) == SQLITE_DONE;
+                sqlite3_reset(bump);
+                ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (!ok) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    failed = true;
+                    break;
+                }
+                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+            sqlite3_finalize(insert);
+            sqlite3_finalize(bump);
+            // The reference rows must not show up in the service's documents.
+            sqlite3_exec(db, "DELETE FROM items WHERE type = 0 AND id >= 50000000", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(db);
+            return own;
+        });
+        if (failed)
+            state.SkipWithError("SQLite refused an insert");
+    }
+    reportLatencies(state, latencies, seconds);
+}
+BENCHMARK(BM_SqliteDirectInserts)
+    ->ArgNames({"employees", "clients", "sync_full"})
+    ->ArgsProduct({{100, 500, 2000}, {1, 8}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The full load of the 500-employee schedule, read as the client reads it:
+// block by block on its kept-alive connection, without keeping the document.
+void BM_FullDocumentStreaming(benchmark::State& state)
+{
+    auto& env = environment(500);
+    Client client(env.port);
+    if (!client.login()) {
+        state.SkipWithError("cannot log in");
+        return;
+    }
+    const long peakBefore = peakKilobytes();
+    httplib::Client connection("127.0.0.1", env.port);
+    connection.set_keep_alive(true);
+    connection.set_read_timeout(600, 0);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::size_t received = 0;
+        httplib::Request request;
+        request.method = "POST";
+        request.path = "/v1/schedules/" + env.apiId + "/data?rok=1&lang=en";
+        request.headers = {{"Authorization", "Bearer " + client.token()}, {"X-HTTP-Method-Override", "GET"}};
+        request.content_receiver = [&](const char*, std::size_t length, uint64_t, uint64_t) {
+            received += length;
+            return true;
+        };
+        auto result = connection.send(request);
+        if (!result || result->status != 200)
+            state.SkipWithError("full load failed");
+        bytes = received;
+    }
+    state.counters["document_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["peak_growth_MB"] = static_cast<double>(peakKilobytes() - peakBefore) / 1024.0;
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_FullDocumentStreaming)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

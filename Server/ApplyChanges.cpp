@@ -1,158 +1,18 @@
-#include "ScheduleData.h"
-
+// Change documents applied in one transaction: undeletes, creations and
+// updates in processing order, deletions with their cascades.
 #include "ApiError.h"
+#include "StoredItems.h"
 
 #include <array>
-#include <ctime>
 #include <deque>
 #include <unordered_map>
 #include <vector>
 
 namespace vm::server {
 
+using namespace items;
+
 namespace {
-
-constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr int kPageSize = 1000;
-
-struct StoredItem
-{
-    std::int64_t ownerId = 0;
-    bool deleted = false;
-    std::int64_t batch = 0;
-    bool root = false;
-    nlohmann::json body;
-};
-
-std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
-{
-    auto row = c.query("SELECT owner_id, deleted, deletion_batch, deletion_root, body FROM items "
-                       "WHERE schedule_id = ? AND type = ? AND id = ?");
-    row.bind(1, schedule).bind(2, type).bind(3, id);
-    if (!row.step())
-        return std::nullopt;
-    StoredItem item;
-    item.ownerId = row.getInt(0);
-    item.deleted = row.getInt(1) != 0;
-    item.batch = row.getInt(2);
-    item.root = row.getInt(3) != 0;
-    item.body = nlohmann::json::parse(row.getTextView(4));
-    return item;
-}
-
-bool isLive(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
-{
-    auto row = c.query("SELECT 1 FROM items WHERE schedule_id = ? AND type = ? AND id = ? AND deleted = 0");
-    row.bind(1, schedule).bind(2, type).bind(3, id);
-    return row.step();
-}
-
-std::int64_t memberInteger(const nlohmann::json& item, std::string_view member, std::int64_t fallback)
-{
-    auto found = item.find(member);
-    if (found == item.end())
-        return fallback;
-    return readInteger(*found).value_or(fallback);
-}
-
-bool readFlag(const nlohmann::json& item, std::string_view member, bool fallback)
-{
-    auto found = item.find(member);
-    if (found == item.end())
-        return fallback;
-    if (found->is_string()) // a decimal text: true unless its value is 0
-        return readInteger(*found).value_or(0) != 0;
-    auto value = readInteger(*found);
-    return value ? *value != 0 : fallback;
-}
-
-int accessLevel(const nlohmann::json& item)
-{
-    auto found = item.find("permissions");
-    if (found == item.end() || !found->is_string())
-        return 0;
-    const auto& text = found->get_ref<const std::string&>();
-    return text == "read-and-write" ? 2 : text == "read-only" ? 1 : 0;
-}
-
-// The employee, group or collaborator an item belongs to (0 for schedule-wide items).
-std::int64_t ownerOf(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
-                     const nlohmann::json& item)
-{
-    const auto& info = dataType(type);
-    switch (info.scope) {
-    case Scope::Schedule:
-        return 0;
-    case Scope::Collaborator:
-        return memberInteger(item, "collaborator_id", -1);
-    case Scope::Group:
-    case Scope::Employee:
-        break;
-    }
-    if (!info.parent)
-        return id;
-    const std::int64_t parentId = memberInteger(item, info.parentMember, -1);
-    if (info.parent == type::Employee || info.parent == type::Group)
-        return parentId;
-    // Shift-cycle exceptions belong to the employee of their assignment.
-    auto row = c.query("SELECT owner_id FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
-    row.bind(1, schedule).bind(2, info.parent).bind(3, parentId);
-    return row.step() ? row.getInt(0) : -1;
-}
-
-void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
-                     const nlohmann::json& item)
-{
-    c.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND source_id = ?")
-        .bind(1, schedule)
-        .bind(2, type)
-        .bind(3, id)
-        .run();
-    auto insert = [&](DataType target, std::int64_t targetId) {
-        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                "target_id) VALUES (?, ?, ?, ?, ?)")
-            .bind(1, schedule)
-            .bind(2, type)
-            .bind(3, id)
-            .bind(4, target)
-            .bind(5, targetId)
-            .run();
-    };
-    const auto& info = dataType(type);
-    if (info.parent)
-        insert(info.parent, memberInteger(item, info.parentMember, -1));
-    for (const auto& reference : info.references) {
-        if (!reference.cascades)
-            continue;
-        auto found = item.find(reference.member);
-        if (found == item.end())
-            continue;
-        if (auto target = referencedId(reference, *found))
-            insert(reference.target, *target);
-    }
-}
-
-void storeItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
-               const nlohmann::json& item, std::int64_t revision)
-{
-    c.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, ?, ?, ?) "
-            "ON CONFLICT (schedule_id, type, id) DO UPDATE SET owner_id = excluded.owner_id, "
-            "revision = excluded.revision, deleted = 0, deleted_at = 0, deletion_batch = 0, "
-            "deletion_root = 0, body = excluded.body")
-        .bind(1, schedule)
-        .bind(2, type)
-        .bind(3, id)
-        .bind(4, ownerOf(c, schedule, type, id, item))
-        .bind(5, revision)
-        .bind(6, item.dump())
-        .run();
-    writeReferences(c, schedule, type, id, item);
-}
-
-std::string describe(DataType type, std::int64_t id)
-{
-    return std::string(dataType(type).key) + " " + std::to_string(id);
-}
 
 class ChangeApplier
 {
@@ -284,6 +144,18 @@ private:
         *found = created.front();
     }
 
+    void checkDates(DataType type, const nlohmann::json& item)
+    {
+        for (const auto member : dataType(type).dates) {
+            auto found = item.find(member);
+            if (found == item.end() || found->is_null())
+                continue;
+            if (!found->is_string() || !isCalendarDate(found->get_ref<const std::string&>()))
+                throw invalidData("The " + std::string(member) + " of " + std::string(dataType(type).key) +
+                                  " is not a date (YYYY-MM-DD).");
+        }
+    }
+
     void checkParent(DataType type, nlohmann::json& item)
     {
         const auto& info = dataType(type);
@@ -292,7 +164,7 @@ private:
         auto found = item.find(info.parentMember);
         std::optional<long long> parent;
         if (found != item.end())
-            parent = readInteger(*found);
+            parent = readId(*found);
         if (!parent || *parent < 0)
             throw invalidData("Foreign key ID missing or invalid for " + std::string(info.key) + ".");
         if (!isLive(m_c, m_schedule, info.parent, *parent))
@@ -365,6 +237,7 @@ private:
             resolveNewReference(type, item, reference.member, reference.target);
         checkParent(type, item);
         checkReferences(type, item);
+        checkDates(type, item);
         checkRights(Operation::Create, type,
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
         item["id"] = id;
@@ -378,7 +251,7 @@ private:
 
     void update(DataType type, const nlohmann::json& incoming)
     {
-        const auto id = incoming.contains("id") ? readInteger(incoming["id"]) : std::nullopt;
+        const auto id = incoming.contains("id") ? readId(incoming["id"]) : std::nullopt;
         if (!id || *id <= 0)
             throw invalidData("Item id missing or invalid in an update of " +
                               std::string(dataType(type).key) + ".");
@@ -392,6 +265,7 @@ private:
                 merged[member] = value;
         checkParent(type, merged);
         checkReferences(type, incoming);
+        checkDates(type, incoming);
         const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
         if (owner != stored->ownerId)
             checkRights(Operation::Update, type, owner);
@@ -541,130 +415,7 @@ private:
     std::set<ItemKey> m_requested;
 };
 
-void appendMarkedItem(std::string& out, std::string_view body, bool marked)
-{
-    if (!marked || body.size() < 2) {
-        out.append(body);
-        return;
-    }
-    out.append(body.size() == 2 ? "{\"user_request\":1" : "{\"user_request\":1,");
-    out.append(body.substr(1));
-}
-
 } // namespace
-
-std::string_view rightsText(Rights rights)
-{
-    switch (rights) {
-    case Rights::Full:
-        return "full";
-    case Rights::ReadOnly:
-        return "read-only";
-    case Rights::Restricted:
-        return "restricted";
-    }
-    return "";
-}
-
-std::optional<Rights> rightsFromText(std::string_view text)
-{
-    if (text == "full")
-        return Rights::Full;
-    if (text == "read-only")
-        return Rights::ReadOnly;
-    if (text == "restricted")
-        return Rights::Restricted;
-    return std::nullopt;
-}
-
-Rights effectiveRights(Connection& c, std::int64_t scheduleId, std::int64_t collaboratorId, bool ownerOrAdmin,
-                       std::string_view invitationRights)
-{
-    if (ownerOrAdmin)
-        return Rights::Full;
-    auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                       "AND owner_id = ? ORDER BY id LIMIT 1");
-    row.bind(1, scheduleId).bind(2, type::UserSpecification).bind(3, collaboratorId);
-    if (row.step()) {
-        const auto body = nlohmann::json::parse(row.getTextView(0));
-        if (auto found = body.find("rights"); found != body.end() && found->is_string())
-            if (auto rights = rightsFromText(found->get_ref<const std::string&>()))
-                return *rights;
-    }
-    return rightsFromText(invitationRights).value_or(Rights::Restricted);
-}
-
-RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::int64_t collaboratorId)
-{
-    RestrictedView view;
-    // Defaults of a user specification, for a collaborator that has none.
-    view.updateEmployeeMasterData = view.scheduleCustomShifts = view.scheduleOvertimes = true;
-    {
-        auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                           "AND owner_id = ? ORDER BY id LIMIT 1");
-        row.bind(1, scheduleId).bind(2, type::UserSpecification).bind(3, collaboratorId);
-        if (row.step()) {
-            const auto spec = nlohmann::json::parse(row.getTextView(0));
-            view.createEmployees = readFlag(spec, "create_employees", false);
-            view.updateEmployeeMasterData = readFlag(spec, "update_employee_master_data", true);
-            view.deleteEmployees = readFlag(spec, "delete_employees", false);
-            view.scheduleCustomShifts = readFlag(spec, "schedule_custom_shifts", true);
-            view.scheduleOvertimes = readFlag(spec, "schedule_overtimes", true);
-        }
-    }
-    // Accesses of this collaborator; the first one loaded for an item counts.
-    auto accesses = [&](DataType type, std::string_view member) {
-        std::map<std::int64_t, int> levels;
-        auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                           "AND owner_id = ? ORDER BY id");
-        row.bind(1, scheduleId).bind(2, type).bind(3, collaboratorId);
-        while (row.step()) {
-            const auto access = nlohmann::json::parse(row.getTextView(0));
-            levels.emplace(memberInteger(access, member, -1), accessLevel(access));
-        }
-        return levels;
-    };
-    for (const auto& [employee, level] : accesses(type::EmployeeAccess, "employee_id"))
-        if (level > 0)
-            view.employeeLevels.emplace(employee, level);
-
-    // A group's level is that of its own access, else its parent's, upwards.
-    const auto groupLevels = accesses(type::GroupAccess, "group_id");
-    std::unordered_map<std::int64_t, std::int64_t> parents;
-    {
-        auto row = c.query("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
-        row.bind(1, scheduleId).bind(2, type::Group);
-        while (row.step())
-            parents.emplace(row.getInt(0),
-                            memberInteger(nlohmann::json::parse(row.getTextView(1)), "parent_group_id", 0));
-    }
-    for (const auto& [group, parent] : parents) {
-        std::int64_t current = group;
-        for (std::size_t depth = 0; depth <= parents.size(); ++depth) {
-            if (auto found = groupLevels.find(current); found != groupLevels.end()) {
-                if (found->second > 0)
-                    view.groups.insert(group);
-                break;
-            }
-            auto up = parents.find(current);
-            if (up == parents.end())
-                break;
-            current = up->second;
-        }
-    }
-    // The groups that visible employees are members of must be there too, or
-    // the memberships would point at nothing.
-    for (const auto& [employee, level] : view.employeeLevels) {
-        auto row =
-            c.query("SELECT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
-                    "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? "
-                    "AND r.source_type = ? AND r.target_type = ? AND i.deleted = 0 AND i.owner_id = ?");
-        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group).bind(4, employee);
-        while (row.step())
-            view.groups.insert(row.getInt(0));
-    }
-    return view;
-}
 
 ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, const nlohmann::json& document,
                            std::int64_t now)
@@ -688,68 +439,6 @@ void importItem(Connection& connection, std::int64_t scheduleId, DataType type, 
         .run();
 }
 
-namespace {
-
-bool visibleTo(const CallerRole& caller, DataType type, std::int64_t ownerId, std::string_view body)
-{
-    if (caller.rights != Rights::Restricted || !caller.view)
-        return true;
-    const auto& view = *caller.view;
-    switch (dataType(type).scope) {
-    case Scope::Schedule:
-        return true;
-    case Scope::Group:
-        return view.groups.count(ownerId) != 0;
-    case Scope::Employee:
-        return view.employeeLevels.count(ownerId) != 0;
-    case Scope::Collaborator:
-        break;
-    }
-    if (ownerId != caller.collaboratorId)
-        return false;
-    if (type == type::EmployeeAccess || type == type::GroupAccess) {
-        const auto access = nlohmann::json::parse(body);
-        if (type == type::EmployeeAccess)
-            return view.employeeLevels.count(memberInteger(access, "employee_id", -1)) != 0;
-        return view.groups.count(memberInteger(access, "group_id", -1)) != 0;
-    }
-    return true;
-}
-
-} // namespace
-
-bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision)
-{
-    auto row =
-        connection.query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND owner_id = ? "
-                         "AND revision > ? LIMIT 1");
-    row.bind(1, caller.scheduleId)
-        .bind(2, type::UserSpecification)
-        .bind(3, type::GroupAccess)
-        .bind(4, type::EmployeeAccess)
-        .bind(5, caller.collaboratorId)
-        .bind(6, revision);
-    return row.step();
-}
-
-std::int64_t countVisibleItems(Connection& connection, const CallerRole& caller)
-{
-    if (caller.rights != Rights::Restricted) {
-        auto row = connection.query("SELECT COUNT(*) FROM items WHERE schedule_id = ? AND deleted = 0");
-        row.bind(1, caller.scheduleId);
-        row.step();
-        return row.getInt(0);
-    }
-    auto row = connection.query("SELECT type, owner_id, CASE WHEN type IN (12, 13) THEN body ELSE '' END "
-                                "FROM items WHERE schedule_id = ? AND deleted = 0");
-    row.bind(1, caller.scheduleId);
-    std::int64_t count = 0;
-    while (row.step())
-        if (visibleTo(caller, static_cast<DataType>(row.getInt(0)), row.getInt(1), row.getTextView(2)))
-            ++count;
-    return count;
-}
-
 void dropExpiredDeletions(Connection& connection, std::int64_t olderThan)
 {
     Transaction transaction(connection, Transaction::Kind::Write);
@@ -767,136 +456,6 @@ void dropExpiredDeletions(Connection& connection, std::int64_t olderThan)
         .run();
     connection.query("DELETE FROM items WHERE deleted = 1 AND deleted_at < ?").bind(1, olderThan).run();
     transaction.commit();
-}
-
-DocumentStream::DocumentStream(Database& database, Params params)
-    : m_connection(database.acquire()), m_params(std::move(params))
-{
-    m_snapshot.emplace(*m_connection, Transaction::Kind::Read);
-    auto row = m_connection->query("SELECT data_revision, epoch FROM schedules WHERE id = ?");
-    row.bind(1, m_params.caller.scheduleId);
-    if (row.step()) {
-        m_revision = row.getInt(0);
-        m_params.epoch = row.getInt(1);
-    }
-}
-
-bool DocumentStream::visible(DataType type, std::int64_t ownerId, std::string_view body) const
-{
-    return visibleTo(m_params.caller, type, ownerId, body);
-}
-
-bool DocumentStream::next(std::string& out)
-{
-    if (m_done)
-        return false;
-    if (!m_started) {
-        out.push_back('{');
-        m_started = true;
-    }
-    const bool incremental = m_params.sinceRevision.has_value();
-    while (out.size() < kPieceSize) {
-        if (m_type > kLastDataType) {
-            writeTail(out);
-            m_done = true;
-            m_snapshot.reset();
-            return true;
-        }
-        const auto& info = dataType(m_type);
-        int rows = 0;
-        {
-            // A full document passes -1 as the revision: every stored item is newer.
-            // A restricted collaborator gets every visible group each time: a
-            // membership may have made an unchanged group visible.
-            const bool everyItem = !incremental || (m_type == type::Group && !m_deletedPass &&
-                                                    m_params.caller.rights == Rights::Restricted);
-            auto query = m_connection->query("SELECT id, owner_id, body FROM items WHERE schedule_id = ? "
-                                             "AND type = ? AND deleted = ? AND revision > ? AND id > ? "
-                                             "ORDER BY id LIMIT ?");
-            query.bind(1, m_params.caller.scheduleId)
-                .bind(2, m_type)
-                .bind(3, m_deletedPass ? 1 : 0)
-                .bind(4, everyItem ? -1 : *m_params.sinceRevision)
-                .bind(5, m_lastId)
-                .bind(6, kPageSize);
-            while (query.step()) {
-                ++rows;
-                const auto id = query.getInt(0);
-                m_lastId = id;
-                const auto body = query.getTextView(2);
-                if (!visible(m_type, query.getInt(1), body))
-                    continue;
-                if (!m_memberOpen) {
-                    if (m_anyMember)
-                        out.push_back(',');
-                    out.append("\"").append(info.key).append("\":{");
-                    m_memberOpen = true;
-                    m_anyMember = true;
-                    m_memberHasList = false;
-                }
-                if (!m_listOpen) {
-                    if (m_memberHasList)
-                        out.push_back(',');
-                    out.append(m_deletedPass ? "\"d\":[" : "\"cu\":[");
-                    m_listOpen = true;
-                    m_memberHasList = true;
-                    m_firstInList = true;
-                }
-                if (!m_firstInList)
-                    out.push_back(',');
-                m_firstInList = false;
-                const bool marked = m_params.requested.count({m_type, id}) != 0;
-                if (m_deletedPass) {
-                    out.append("{\"id\":").append(std::to_string(id));
-                    out.append(marked ? ",\"user_request\":1}" : "}");
-                } else {
-                    appendMarkedItem(out, body, marked);
-                }
-            }
-        }
-        if (rows == kPageSize)
-            continue;
-        if (m_listOpen) {
-            out.push_back(']');
-            m_listOpen = false;
-        }
-        m_lastId = 0;
-        if (incremental && !m_deletedPass) {
-            m_deletedPass = true;
-            continue;
-        }
-        if (m_memberOpen) {
-            out.push_back('}');
-            m_memberOpen = false;
-        }
-        m_deletedPass = false;
-        ++m_type;
-    }
-    return true;
-}
-
-void DocumentStream::writeTail(std::string& out)
-{
-    if (m_anyMember)
-        out.push_back(',');
-    const std::string sdb = std::to_string(m_params.epoch) + ":" + std::to_string(m_revision);
-    out.append("\"timestamps\":")
-        .append(nlohmann::json{{"adb", m_params.adbMarker}, {"sdb", sdb}}.dump())
-        .append(",\"user\":")
-        .append(m_params.userJson)
-        .append(",\"schedule\":")
-        .append(m_params.scheduleJson);
-    if (m_params.caller.rights == Rights::Restricted && m_params.caller.view) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const auto& [employee, level] : m_params.caller.view->employeeLevels)
-            if (isLive(*m_connection, m_params.caller.scheduleId, type::Employee, employee))
-                list.push_back(
-                    {{"id", employee}, {"permissions", level == 2 ? "read-and-write" : "read-only"}});
-        out.append(",\"restricted_access\":").append(list.dump());
-    }
-    if (!m_params.notificationJson.empty())
-        out.append(",\"notification\":").append(m_params.notificationJson);
-    out.push_back('}');
 }
 
 } // namespace vm::server

@@ -1,0 +1,164 @@
+#include "Endpoints.h"
+
+#include <set>
+
+namespace vm::server {
+
+using namespace endpoints;
+
+// ---- collaborators ---------------------------------------------------------------
+
+void Service::listCollaborators(Call& call, const std::string& apiId)
+{
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    const bool registered = call.flag("reg");
+    const bool unregistered = call.flag("ureg");
+    auto row = call.db().query(std::string(kCollaboratorColumns) + "WHERE schedule_id = ? ORDER BY id");
+    row.bind(1, access.schedule.id);
+    Json list = Json::array();
+    for (const auto& collaborator : readCollaborators(row)) {
+        if ((registered && !collaborator.userId) || (unregistered && collaborator.userId))
+            continue;
+        list.push_back(collaboratorJson(call.db(), collaborator, access.schedule));
+    }
+    if (call.flag("rcu"))
+        sendData(call.response,
+                 {{"collaborators", list}, {"user", userJson(*loadUser(call.db(), call.userId))}});
+    else
+        sendData(call.response, list);
+}
+
+void Service::addCollaborators(Call& call, const std::string& apiId)
+{
+    const Json body = call.body();
+    if (!body.is_array())
+        throw invalidData("The invitations must be a JSON array.");
+    if (body.size() > kMaxInvitations)
+        throw invalidData("At most 100 addresses can be invited at once.");
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    std::set<std::string> seen;
+    std::vector<std::int64_t> added;
+    for (const auto& invitation : body) {
+        if (!invitation.is_object())
+            throw invalidData("Every invitation must be a JSON object.");
+        const auto email = optionalText(invitation, "email");
+        if (!email || !plausibleEmail(*email))
+            throw invalidData("An invitation has no valid e-mail address.");
+        const auto rights = optionalText(invitation, "initial_user_rights").value_or("");
+        if (!rightsFromText(rights))
+            throw invalidData("The rights of an invitation must be full, read-only or restricted.");
+        const bool admin = optionalFlag(invitation, "admin").value_or(false);
+        if (admin && !access.isOwner)
+            throw missingRights("Only the owner may make a collaborator an admin.");
+        if (!seen.insert(lowerCase(*email)).second)
+            throw ApiError(409, "forbidden_duplicate", "An address appears twice in the invitations.");
+        {
+            auto row = call.db().query(
+                "SELECT 1 FROM collaborators WHERE schedule_id = ? AND email = ? COLLATE NOCASE "
+                "UNION SELECT 1 FROM collaborators c JOIN users u ON u.id = c.user_id "
+                "WHERE c.schedule_id = ? AND u.email = ? COLLATE NOCASE");
+            row.bind(1, access.schedule.id).bind(2, *email).bind(3, access.schedule.id).bind(4, *email);
+            if (row.step())
+                throw ApiError(409, "forbidden_duplicate",
+                               "The address already is a collaborator of the schedule.");
+        }
+        auto account = loadUserByEmail(call.db(), *email);
+        if (account && !account->allowCollaboration)
+            throw ApiError(403, "collaboration_refused", "The account does not accept collaboration.");
+        auto insert = call.db().query("INSERT INTO collaborators (schedule_id, email, user_id, note, admin, "
+                                      "rights) VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(1, access.schedule.id).bind(2, account ? account->email : *email);
+        if (account)
+            insert.bind(3, account->id);
+        else
+            insert.bindNull(3);
+        insert.bind(4, optionalText(invitation, "note").value_or(""))
+            .bind(5, admin ? 1 : 0)
+            .bind(6, rights)
+            .run();
+        added.push_back(call.db().lastInsertId());
+    }
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    Json list = Json::array();
+    for (auto id : added)
+        list.push_back(collaboratorJson(call.db(), *loadCollaborator(call.db(), access.schedule.id, id),
+                                        access.schedule));
+    sendData(call.response, list);
+}
+
+void Service::updateCollaborator(Call& call, const std::string& apiId, std::int64_t collaboratorId)
+{
+    const Json body = call.objectBody();
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    auto target = loadCollaborator(call.db(), access.schedule.id, collaboratorId);
+    if (!target)
+        throw resourceNotFound("There is no such collaborator.");
+    if (auto admin = optionalFlag(body, "admin")) {
+        if (!access.isOwner)
+            throw missingRights("Only the owner may change the admin flag.");
+        const bool ownerRecord = target->userId && *target->userId == access.schedule.ownerId;
+        if (ownerRecord && !*admin)
+            throw forbiddenRequest("The owner's record stays admin.");
+        target->admin = *admin;
+    }
+    if (auto note = optionalText(body, "note"))
+        target->note = *note;
+    call.db()
+        .query("UPDATE collaborators SET admin = ?, note = ? WHERE id = ?")
+        .bind(1, target->admin ? 1 : 0)
+        .bind(2, target->note)
+        .bind(3, target->id)
+        .run();
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, collaboratorJson(call.db(), *target, access.schedule));
+}
+
+void Service::leaveSchedule(Call& call, const std::string& apiId, std::int64_t collaboratorId)
+{
+    const Json body = call.objectBody();
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    if (!loadCollaborator(call.db(), access.schedule.id, collaboratorId))
+        throw resourceNotFound("There is no such collaborator.");
+    if (collaboratorId != access.own.id)
+        throw forbiddenRequest("Only the own collaborator record can be left.");
+    if (access.isOwner)
+        throw forbiddenRequest("The owner cannot leave the own schedule.");
+    checkPassword(*loadUser(call.db(), call.userId), body);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, collaboratorId).run();
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+void Service::removeCollaborator(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    auto ids = body.find("id");
+    if (ids == body.end() || !ids->is_array() || ids->empty() ||
+        !std::all_of(ids->begin(), ids->end(), [](const Json& id) { return id.is_number_integer(); }))
+        throw invalidData("The body must be {\"id\": [collaborator id]}.");
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    for (const auto& id : *ids) {
+        auto target = loadCollaborator(call.db(), access.schedule.id, id.get<std::int64_t>());
+        if (!target)
+            throw resourceNotFound("There is no such collaborator.");
+        if (target->userId && *target->userId == access.schedule.ownerId)
+            throw forbiddenRequest("The owner's record cannot be removed.");
+        call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, target->id).run();
+    }
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+} // namespace vm::server

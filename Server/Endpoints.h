@@ -1,0 +1,234 @@
+#pragma once
+// What the endpoint files share: one request as the handlers see it, the
+// records layer (rows of accounts, schedules and collaborators to structs and
+// to their JSON), the envelopes, access to a schedule and the checks of
+// request bodies. Internal to the service.
+
+#include "ApiError.h"
+#include "DataTypes.h"
+#include "ScheduleData.h"
+#include "Service.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm::server {
+
+namespace endpoints {
+
+using Json = nlohmann::json;
+
+inline constexpr std::int64_t kPersistentLifetime = 90LL * 24 * 3600;
+inline constexpr std::int64_t kSessionLifetime = 24LL * 3600;
+inline constexpr std::size_t kMaxInvitations = 100;
+inline constexpr std::size_t kMinPasswordLength = 6;
+inline constexpr std::size_t kMaxPasswordLength = 1024;
+
+std::string lowerCase(std::string text);
+
+bool validApiId(const std::string& apiId);
+
+bool plausibleEmail(const std::string& email);
+
+std::string dumpJson(const Json& value);
+
+// ---- members of request bodies ------------------------------------------
+
+std::optional<std::string> optionalText(const Json& body, const char* member);
+
+std::optional<bool> optionalFlag(const Json& body, const char* member);
+
+std::optional<std::int64_t> optionalInteger(const Json& body, const char* member);
+
+// ---- rows --------------------------------------------------------------
+
+struct UserRow
+{
+    std::int64_t id = -1;
+    std::string email, name, note, languageCode, timezone, dateFormat, timeFormat, weekNumbering,
+        decimalSeparator;
+    std::int64_t firstDayOfWeek = 0;
+    bool allowCollaboration = true, activated = true, blocked = false;
+    std::string passwordHash;
+    std::int64_t revision = 0;
+};
+
+inline constexpr const char* kUserColumns =
+    "SELECT id, email, name, note, language_code, timezone, date_format, time_format, week_numbering_system, "
+    "first_day_of_week, decimal_separator, allow_collaboration, activated, blocked, password_hash, revision "
+    "FROM users ";
+
+std::optional<UserRow> readUserRow(Statement& row);
+
+std::optional<UserRow> loadUser(Connection& c, std::int64_t id);
+
+std::optional<UserRow> loadUserByEmail(Connection& c, const std::string& email);
+
+Json userJson(const UserRow& user);
+
+struct ScheduleRow
+{
+    std::int64_t id = -1;
+    std::string apiId;
+    std::int64_t ownerId = -1;
+    std::string name, description, link;
+    bool active = true, suspended = false, changeLog = false;
+    std::int64_t epoch = 1;
+    bool epochByPurge = false;
+    std::int64_t dataRevision = 0, recordRevision = 0, keptDeletionsFrom = 0;
+};
+
+inline constexpr const char* kScheduleColumns =
+    "SELECT id, api_id, owner_id, name, description, link, active, suspended, change_log, epoch, "
+    "epoch_started_by_purge, data_revision, record_revision, kept_deletions_from FROM schedules ";
+
+std::optional<ScheduleRow> readScheduleRow(Statement& row);
+
+std::optional<ScheduleRow> loadSchedule(Connection& c, const std::string& apiId);
+
+struct CollaboratorRow
+{
+    std::int64_t id = -1;
+    std::int64_t scheduleId = -1;
+    std::string email;
+    std::optional<std::int64_t> userId;
+    std::string note;
+    bool admin = false;
+    std::string rights;
+};
+
+inline constexpr const char* kCollaboratorColumns =
+    "SELECT id, schedule_id, email, user_id, note, admin, rights FROM collaborators ";
+
+std::vector<CollaboratorRow> readCollaborators(Statement& row);
+
+std::optional<CollaboratorRow> collaboratorOfUser(Connection& c, std::int64_t scheduleId,
+                                                  std::int64_t userId);
+
+std::optional<CollaboratorRow> loadCollaborator(Connection& c, std::int64_t scheduleId, std::int64_t id);
+
+Json accountSummary(const UserRow& user);
+
+Json collaboratorJson(Connection& c, const CollaboratorRow& row, const ScheduleRow& schedule);
+
+void bumpRecordRevision(Connection& c, std::int64_t scheduleId);
+
+ApiError scheduleNotFound();
+ApiError forbiddenRequest(const std::string& message);
+ApiError resourceNotFound(const std::string& message);
+ApiError wrongPassword();
+
+struct Marker
+{
+    std::int64_t epoch = 0;
+    std::int64_t revision = 0;
+};
+
+std::optional<Marker> parseMarker(const Json& query, const char* member);
+
+void sendEnvelope(HttpResponse& response, bool success, const Json& body);
+
+void sendData(HttpResponse& response, const Json& data);
+
+void sendError(HttpResponse& response, const ApiError& error);
+
+struct Access
+{
+    ScheduleRow schedule;
+    CollaboratorRow own;
+    bool isOwner = false;
+};
+
+enum class Inactive
+{
+    OwnerMay,
+    NobodyMay
+};
+
+Access openSchedule(Connection& c, const std::string& apiId, std::int64_t userId, Inactive inactive,
+                    bool scheduleIsOpen = false);
+
+CallerRole roleOf(Connection& c, const Access& access);
+
+void requireOwnerOrAdmin(const Access& access);
+
+void requireOwner(const Access& access);
+
+struct RecordOptions
+{
+    bool collaboratorCount = false;
+    bool recordCount = false;
+    bool selfHosted = false;
+};
+
+Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* own, RecordOptions options = {},
+                  const CallerRole* role = nullptr);
+
+ApiError selfHostedUnavailable();
+
+void refuseSelfHosted(const Json& body);
+
+bool nameTaken(Connection& c, std::int64_t ownerId, const std::string& name, std::int64_t exceptSchedule);
+
+void checkPassword(const UserRow& user, const Json& body);
+
+std::string adbMarker(const ScheduleRow& s, const UserRow& user);
+
+// "Bearer <token>": the token ("" when empty); nullopt for another scheme.
+std::optional<std::string> bearerToken(std::string_view header);
+
+} // namespace endpoints
+
+// ---- one request -----------------------------------------------------------
+
+struct Service::Call
+{
+    using Json = endpoints::Json;
+
+    HttpRequest& request;
+    HttpResponse& response;
+    std::string method;
+    PooledConnection connection;
+    std::int64_t userId = -1;
+    TokenClaims claims;
+    std::string* authenticatedToken = nullptr; // receives the id of the checked token
+
+    Connection& db() { return *connection; }
+
+    Json body() const
+    {
+        if (request.body.empty())
+            return Json();
+        // Deeply nested values would exhaust the stack when written back out.
+        constexpr int kMaxDepth = 64;
+        bool tooDeep = false;
+        Json parsed = Json::parse(
+            request.body,
+            [&tooDeep](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxDepth)
+                    tooDeep = true;
+                return !tooDeep;
+            },
+            false);
+        if (tooDeep)
+            throw invalidData("The request body is nested too deeply.");
+        if (parsed.is_discarded())
+            throw invalidData("The request body is not valid JSON.");
+        return parsed;
+    }
+    Json objectBody() const
+    {
+        Json parsed = body();
+        if (parsed.is_null())
+            return Json::object();
+        if (!parsed.is_object())
+            throw invalidData("The request body must be a JSON object.");
+        return parsed;
+    }
+    bool flag(const char* name) const { return request.parameter(name) == "1"; }
+    const std::string& parameter(std::size_t index) const { return request.pathParameters.at(index); }
+};
+
+} // namespace vm::server

@@ -1,0 +1,84 @@
+#include "LoginLimiter.h"
+
+namespace vm::server {
+
+bool LoginLimiter::blocked(const std::string& key, int limit, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_entries.find(key);
+    if (found == m_entries.end())
+        return false;
+    if (now - found->second.windowStart >= m_window) {
+        m_entries.erase(found);
+        return false;
+    }
+    return found->second.count >= limit;
+}
+
+void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_entries.find(key);
+    if (found == m_entries.end() || now - found->second.windowStart >= m_window) {
+        if (found == m_entries.end() && m_entries.size() >= m_capacity)
+            makeRoom(now);
+        auto& entry = m_entries[key];
+        entry = {0, limit, now};
+        m_order.emplace_back(now, key);
+        compactOrder();
+        found = m_entries.find(key);
+    }
+    ++found->second.count;
+    found->second.limit = limit;
+}
+
+void LoginLimiter::clear(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.erase(key);
+}
+
+std::size_t LoginLimiter::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+void LoginLimiter::makeRoom(std::int64_t now)
+{
+    // One pass over the order, oldest first: stale order entries and expired
+    // or harmless entries go; blocked ones move to the back and stay.
+    std::size_t visited = 0;
+    const std::size_t pending = m_order.size();
+    while (m_entries.size() >= m_capacity && visited < pending && !m_order.empty()) {
+        auto [start, key] = std::move(m_order.front());
+        m_order.pop_front();
+        ++visited;
+        auto found = m_entries.find(key);
+        if (found == m_entries.end() || found->second.windowStart != start)
+            continue; // cleared, or its window started again later
+        const bool expired = now - start >= m_window;
+        if (expired || found->second.count < found->second.limit) {
+            m_entries.erase(found);
+            continue;
+        }
+        m_order.emplace_back(start, std::move(key));
+    }
+}
+
+void LoginLimiter::compactOrder()
+{
+    // Order entries of keys gone meanwhile are dropped as they come up; this
+    // keeps the order from growing without bound when keys are cleared often.
+    if (m_order.size() > 2 * m_capacity + 16) {
+        std::deque<std::pair<std::int64_t, std::string>> live;
+        for (auto& item : m_order) {
+            auto found = m_entries.find(item.second);
+            if (found != m_entries.end() && found->second.windowStart == item.first)
+                live.push_back(std::move(item));
+        }
+        m_order.swap(live);
+    }
+}
+
+} // namespace vm::server

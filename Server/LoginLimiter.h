@@ -1,0 +1,49 @@
+#pragma once
+// Failed logins counted per key ("email:…", "address:…") within a window.
+// The store is bounded: when it is full, entries whose window has passed go
+// first, oldest first, then the oldest entries that block nothing. A blocked
+// key is never forgotten to make room, so that a flood of new client
+// addresses cannot unblock an e-mail address.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace vm::server {
+
+class LoginLimiter
+{
+public:
+    explicit LoginLimiter(std::int64_t window, std::size_t capacity = 100000)
+        : m_window(window), m_capacity(capacity)
+    {
+    }
+
+    // Whether `key` has reached `limit` failures within the window.
+    bool blocked(const std::string& key, int limit, std::int64_t now);
+    void recordFailure(const std::string& key, int limit, std::int64_t now);
+    void clear(const std::string& key);
+    std::size_t size() const;
+
+private:
+    struct Entry
+    {
+        int count = 0;
+        int limit = 0;
+        std::int64_t windowStart = 0;
+    };
+    void makeRoom(std::int64_t now);
+    void compactOrder();
+
+    std::int64_t m_window;
+    std::size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::deque<std::pair<std::int64_t, std::string>> m_order; // window starts, oldest first
+};
+
+} // namespace vm::server

@@ -1,0 +1,223 @@
+#include "Endpoints.h"
+
+#include <limits>
+
+namespace vm::server {
+
+using namespace endpoints;
+
+// ---- the route table -------------------------------------------------------------
+
+namespace {
+
+// Body limits per kind of route: a login or an account request carries a
+// few fields, a schedule or collaborator request a record or a list of
+// invitations; only the data routes carry documents (capped by the front's
+// largest body).
+constexpr std::size_t kAccountBody = 8 * 1024;
+constexpr std::size_t kRecordBody = 64 * 1024;
+constexpr std::size_t kInvitationsBody = 256 * 1024;
+constexpr std::size_t kDocumentBody = std::numeric_limits<std::size_t>::max();
+
+std::vector<std::string_view> pathSegments(std::string_view path)
+{
+    std::vector<std::string_view> segments;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const auto segment = path.substr(0, slash);
+        if (!segment.empty())
+            segments.push_back(segment);
+        if (slash == std::string_view::npos)
+            break;
+        path = path.substr(slash + 1);
+    }
+    return segments;
+}
+
+bool matches(std::string_view pattern, const std::vector<std::string_view>& segments,
+             std::vector<std::string>* parameters)
+{
+    const auto parts = pathSegments(pattern);
+    if (parts.size() != segments.size())
+        return false;
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i] == "{}")
+            found.emplace_back(segments[i]);
+        else if (parts[i] != segments[i])
+            return false;
+    }
+    if (parameters)
+        *parameters = std::move(found);
+    return true;
+}
+
+bool isApiPath(const std::vector<std::string_view>& segments)
+{
+    return !segments.empty() && segments.front() == "v1";
+}
+
+void sendPage(HttpResponse& response, std::string body, const char* type)
+{
+    response.status = 200;
+    response.contentType = type;
+    response.body = std::move(body);
+}
+
+} // namespace
+
+std::vector<Service::Route> Service::buildRoutes()
+{
+    constexpr auto None = Login::None;
+    constexpr auto Required = Login::Required;
+    const auto accountsPage = [](Service&, Call& call) {
+        sendPage(call.response,
+                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmora</title></head>"
+                 "<body><p>Accounts of this schedule service are managed by its administrator "
+                 "with the service's command line.</p></body></html>",
+                 "text/html; charset=utf-8");
+    };
+    // Connection tests of self-hosted database servers: this build has no
+    // self-hosted storage, so after the usual checks they are refused as such.
+    const auto testConnection = [](Service& s, Call& call) {
+        if (!call.request.pathParameters.empty())
+            requireOwnerOrAdmin(openSchedule(call.db(), call.parameter(0), call.userId, Inactive::NobodyMay));
+        (void)s;
+        throw selfHostedUnavailable();
+    };
+    return {
+        {"GET", "/version", None, kAccountBody, Kind::Page,
+         [](Service& s, Call& call) {
+             sendPage(call.response, s.m_options.version, "text/plain; charset=utf-8");
+         }},
+        {"GET", "/forgot-password", None, kAccountBody, Kind::Page, accountsPage},
+        {"GET", "/signup", None, kAccountBody, Kind::Page, accountsPage},
+        {"GET", "/resend-activation-email", None, kAccountBody, Kind::Page, accountsPage},
+        // accounts
+        {"POST", "/v1/login", None, kAccountBody, Kind::Api, [](Service& s, Call& c) { s.login(c); }},
+        {"GET", "/v1/login", Required, kAccountBody, Kind::Api,
+         [](Service& s, Call& c) { s.loginWithToken(c); }},
+        {"GET", "/v1/user", Required, kAccountBody, Kind::Api, [](Service& s, Call& c) { s.readUser(c); }},
+        {"PUT", "/v1/user", Required, kAccountBody, Kind::Api,
+         [](Service& s, Call& c) {
+             c.objectBody().contains("password") ? s.changePassword(c) : s.updateUser(c);
+         }},
+        {"DELETE", "/v1/user", Required, kAccountBody, Kind::Api,
+         [](Service& s, Call& c) { s.deleteUser(c); }},
+        // schedules
+        {"GET", "/v1/schedules", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.listSchedules(c); }},
+        {"POST", "/v1/schedules", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.createScheduleEndpoint(c); }},
+        {"POST", "/v1/schedules/test-connection", Required, kRecordBody, Kind::Api, testConnection},
+        {"POST", "/v1/schedules/{}/test-connection", Required, kRecordBody, Kind::Api, testConnection},
+        {"GET", "/v1/schedules/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.readSchedule(c, c.parameter(0)); }},
+        {"PUT", "/v1/schedules/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.updateSchedule(c, c.parameter(0)); }},
+        {"DELETE", "/v1/schedules/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.deleteSchedule(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/transfer", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.transferSchedule(c, c.parameter(0)); }},
+        // schedule data: the full load (GET), a refresh (GET with a body) and a post
+        {"GET", "/v1/schedules/{}/data", Required, kDocumentBody, Kind::Api,
+         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/data", Required, kDocumentBody, Kind::Api,
+         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }},
+        // collaborators
+        {"GET", "/v1/schedules/{}/collaborators", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.listCollaborators(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/collaborators", Required, kInvitationsBody, Kind::Api,
+         [](Service& s, Call& c) { s.addCollaborators(c, c.parameter(0)); }},
+        {"DELETE", "/v1/schedules/{}/collaborators", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.removeCollaborator(c, c.parameter(0)); }},
+        {"PUT", "/v1/schedules/{}/collaborators/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) {
+             s.updateCollaborator(c, c.parameter(0), collaboratorId(c.parameter(1)));
+         }},
+        {"DELETE", "/v1/schedules/{}/collaborators/{}", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.leaveSchedule(c, c.parameter(0), collaboratorId(c.parameter(1))); }},
+        // Purge, change log, restore and the bulk update of collaborators come
+        // with self-hosted storage; until then they are unknown resources.
+    };
+}
+
+std::int64_t Service::collaboratorId(const std::string& segment)
+{
+    std::int64_t id = -1;
+    try {
+        std::size_t used = 0;
+        id = std::stoll(segment, &used);
+        if (used != segment.size())
+            id = -1;
+    } catch (const std::exception&) {
+    }
+    if (id < 0)
+        throw resourceNotFound("There is no such collaborator.");
+    return id;
+}
+
+const Service::Route* Service::findRoute(HttpRequest& request) const
+{
+    const auto segments = pathSegments(request.path);
+    for (const auto& route : m_routes)
+        if (request.method == route.method && matches(route.pattern, segments, &request.pathParameters))
+            return &route;
+    return nullptr;
+}
+
+std::size_t Service::bodyLimit(const HttpRequest& request) const
+{
+    const auto segments = pathSegments(request.path);
+    for (const auto& route : m_routes)
+        if (request.method == route.method && matches(route.pattern, segments, nullptr))
+            return route.bodyLimit;
+    return kAccountBody;
+}
+
+HttpResponse Service::handle(HttpRequest& request)
+{
+    HttpResponse response;
+    const Route* route = findRoute(request);
+    const auto segments = pathSegments(request.path);
+    if (!route && !isApiPath(segments)) {
+        response.status = 404;
+        response.body = "Not found.\n";
+        return response;
+    }
+    if (route && route->kind == Kind::Page) {
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr};
+        route->handler(*this, call);
+        return response;
+    }
+    response.setHeader("QMT-Server-Version", m_options.version);
+    std::string tokenId;
+    try {
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, &tokenId};
+        // An unknown resource below the API also needs a login first.
+        const bool loginRoute = segments.size() == 2 && segments[1] == "login";
+        if ((route && route->login == Login::Required) || (!route && !loginRoute))
+            authenticate(call);
+        if (!route)
+            throw resourceNotFound("There is no such resource.");
+        route->handler(*this, call);
+    } catch (const ApiError& error) {
+        sendError(response, error);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "internal error on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                     error.what());
+        sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
+    }
+    // Data documents carry the notification as their own member.
+    if (!tokenId.empty() && !response.stream) {
+        try {
+            attachNotification(response, tokenId);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "notification failed on %s %s: %s\n", request.method.c_str(),
+                         request.path.c_str(), error.what());
+        }
+    }
+    return response;
+}
+
+} // namespace vm::server

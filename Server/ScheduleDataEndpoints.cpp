@@ -1,0 +1,123 @@
+#include "Endpoints.h"
+
+#include <map>
+#include <set>
+
+namespace vm::server {
+
+using namespace endpoints;
+
+// ---- schedule data -----------------------------------------------------------------
+
+namespace {
+
+// The client's view of its role must match the role the service enforces.
+void checkRole(const Json& query, const CallerRole& role)
+{
+    const auto changed = [] {
+        return ApiError(409, "user_role_changed", "The user's role in the schedule changed.");
+    };
+    if (auto admin = query.find("admin"); admin != query.end()) {
+        const auto value = readInteger(*admin);
+        if (value && (*value != 0) != role.ownerOrAdmin)
+            throw changed();
+    }
+    if (auto rights = query.find("rights"); rights != query.end() && rights->is_string() &&
+                                            !rights->get_ref<const std::string&>().empty() &&
+                                            rights->get_ref<const std::string&>() != rightsText(role.rights))
+        throw changed();
+    if (role.rights != Rights::Restricted || !role.view)
+        return;
+    std::map<int, std::set<std::int64_t>> claimed;
+    if (auto lists = query.find("restricted_access"); lists != query.end() && lists->is_object()) {
+        for (const auto& [level, ids] : lists->items()) {
+            const int number = level == "read-and-write" ? 2 : level == "read-only" ? 1 : 0;
+            if (number == 0 || !ids.is_array())
+                continue;
+            for (const auto& id : ids)
+                if (auto value = readInteger(id))
+                    claimed[number].insert(*value);
+        }
+    }
+    std::map<int, std::set<std::int64_t>> actual;
+    for (const auto& [employee, level] : role.view->employeeLevels)
+        actual[level].insert(employee);
+    if (claimed[1] != actual[1] || claimed[2] != actual[2])
+        throw changed();
+}
+
+std::int64_t checkMarkers(const Json& query, const ScheduleRow& s, const UserRow& user)
+{
+    const auto restored = [] {
+        return ApiError(409, "schedule_restored", "The schedule was restored; open it again.");
+    };
+    const auto adb = parseMarker(query, "tsadb");
+    const auto sdb = parseMarker(query, "tssdb");
+    if (!adb || !sdb)
+        throw restored();
+    for (const auto& marker : {*adb, *sdb}) {
+        if (marker.epoch > s.epoch)
+            throw restored();
+        if (marker.epoch < s.epoch) {
+            if (s.epochByPurge)
+                throw ApiError(409, "schedule_purged", "The schedule was purged; open it again.");
+            throw restored();
+        }
+    }
+    if (adb->revision > s.recordRevision + user.revision || sdb->revision > s.dataRevision ||
+        sdb->revision < s.keptDeletionsFrom)
+        throw restored();
+    return sdb->revision;
+}
+
+} // namespace
+
+void Service::scheduleData(Call& call, const std::string& apiId)
+{
+    const bool post = call.method == "POST";
+    const Json body = call.objectBody();
+    const bool incremental = post || !body.empty();
+    std::optional<std::int64_t> since;
+    ChangeOutcome outcome;
+    {
+        Transaction transaction(call.db(), post ? Transaction::Kind::Write : Transaction::Kind::Read);
+        auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
+        if (incremental) {
+            auto query = body.find("update_query");
+            if (query == body.end() || !query->is_object())
+                throw missingData("The update query is missing.");
+            since = checkMarkers(*query, access.schedule, *loadUser(call.db(), call.userId));
+            const auto role = roleOf(call.db(), access);
+            checkRole(*query, role);
+            if (role.rights == Rights::Restricted && restrictionsChangedSince(call.db(), role, *since))
+                throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
+            if (auto data = body.find("schedule_data"); post && data != body.end() && !data->is_null())
+                outcome = applyChanges(call.db(), role, *data, now());
+        }
+        transaction.commit();
+    }
+    // The answer is built after the change, from one consistent snapshot.
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
+    DocumentStream::Params params;
+    params.caller = roleOf(call.db(), access);
+    params.sinceRevision = since;
+    params.requested = std::move(outcome.requested);
+    const auto user = *loadUser(call.db(), call.userId);
+    params.userJson = dumpJson(userJson(user));
+    params.scheduleJson = dumpJson(scheduleJson(call.db(), access.schedule, &access.own));
+    params.epoch = access.schedule.epoch;
+    params.adbMarker = adbMarker(access.schedule, user);
+    auto pending = pendingNotification(call.claims.tokenId);
+    if (pending)
+        params.notificationJson = dumpJson(pending->body);
+    auto stream = std::make_shared<DocumentStream>(m_database, std::move(params));
+    call.response.status = 200;
+    call.response.setHeader("QMT-Status", "success");
+    call.response.setHeader("QMT-JSON-Sorted", "1");
+    call.response.contentType = "application/json; charset=utf-8";
+    call.response.stream = [stream](std::string& piece) { return stream->next(piece); };
+    if (pending)
+        deliverWith(call.response, std::move(*pending));
+}
+
+} // namespace vm::server

@@ -1,0 +1,253 @@
+#include "Endpoints.h"
+#include "ScheduleGenerator.h"
+
+#include <ctime>
+
+namespace vm::server {
+
+using namespace endpoints;
+
+// ---- schedules -----------------------------------------------------------------
+
+void Service::listSchedules(Call& call)
+{
+    const bool ownedOnly = call.flag("roso");
+    RecordOptions options;
+    options.collaboratorCount = call.flag("rscc");
+    std::vector<std::string> apiIds;
+    {
+        auto row = call.db().query(
+            "SELECT s.api_id FROM schedules s WHERE s.owner_id = ?1 OR (?2 = 0 AND EXISTS "
+            "(SELECT 1 FROM collaborators c WHERE c.schedule_id = s.id AND c.user_id = ?1)) ORDER BY s.id");
+        row.bind(1, call.userId).bind(2, ownedOnly ? 1 : 0);
+        while (row.step())
+            apiIds.push_back(row.getText(0));
+    }
+    Json list = Json::array();
+    for (const auto& apiId : apiIds) {
+        auto schedule = loadSchedule(call.db(), apiId);
+        auto own = collaboratorOfUser(call.db(), schedule->id, call.userId);
+        list.push_back(scheduleJson(call.db(), *schedule, own ? &*own : nullptr, options));
+    }
+    sendData(call.response, list);
+}
+
+void Service::readSchedule(Call& call, const std::string& apiId)
+{
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
+    RecordOptions options{call.flag("rscc"), call.flag("rsrc"), call.flag("rshd")};
+    const auto role = roleOf(call.db(), access);
+    sendData(call.response, scheduleJson(call.db(), access.schedule, &access.own, options, &role));
+}
+
+std::string Service::insertSchedule(Connection& c, std::int64_t ownerId, const NewSchedule& schedule)
+{
+    auto owner = loadUser(c, ownerId);
+    if (!owner)
+        throw invalidData("The owner does not exist.");
+    if (schedule.name.empty())
+        throw missingData("The schedule needs a name.");
+    if (nameTaken(c, ownerId, schedule.name, -1))
+        throw ApiError(409, "forbidden_duplicate", "The owner already has a schedule with this name.");
+    const std::string apiId = randomToken(16);
+    c.query("INSERT INTO schedules (api_id, owner_id, name, description, active, change_log, language_code) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, apiId)
+        .bind(2, ownerId)
+        .bind(3, schedule.name)
+        .bind(4, schedule.description)
+        .bind(5, schedule.active ? 1 : 0)
+        .bind(6, schedule.changeLog ? 1 : 0)
+        .bind(7, schedule.languageCode)
+        .run();
+    const auto scheduleId = c.lastInsertId();
+    c.query(
+         "INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, 1, 'full')")
+        .bind(1, scheduleId)
+        .bind(2, owner->email)
+        .bind(3, ownerId)
+        .run();
+    if (schedule.sample)
+        importSampleData(c, scheduleId, *schedule.sample);
+    return apiId;
+}
+
+void Service::importSampleData(Connection& c, std::int64_t scheduleId, const SampleData& sample)
+{
+    std::int64_t revision = 0;
+    {
+        auto row = c.query("SELECT data_revision FROM schedules WHERE id = ?");
+        row.bind(1, scheduleId);
+        if (!row.step())
+            throw scheduleNotFound();
+        revision = row.getInt(0) + 1;
+    }
+    vm::bench::GeneratorOptions options;
+    options.employees = sample.employees;
+    options.days = sample.days;
+    options.firstYear = sample.firstYear;
+    vm::bench::generateSchedule(options, [&](std::string_view key, const Json& item) {
+        importItem(c, scheduleId, *dataTypeByKey(key), item, revision);
+    });
+    c.query("UPDATE schedules SET data_revision = ? WHERE id = ?")
+        .bind(1, revision)
+        .bind(2, scheduleId)
+        .run();
+}
+
+std::string Service::createSchedule(std::int64_t ownerId, const std::string& name,
+                                    const std::string& description, std::optional<SampleData> sample)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    NewSchedule schedule;
+    schedule.name = name;
+    schedule.description = description;
+    schedule.sample = sample;
+    const auto apiId = insertSchedule(*c, ownerId, schedule);
+    transaction.commit();
+    return apiId;
+}
+
+void Service::fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    auto schedule = loadSchedule(*c, apiId);
+    if (!schedule)
+        throw scheduleNotFound();
+    importSampleData(*c, schedule->id, SampleData{employees, days, firstYear});
+    transaction.commit();
+}
+
+void Service::createScheduleEndpoint(Call& call)
+{
+    const Json body = call.objectBody();
+    refuseSelfHosted(body);
+    NewSchedule schedule;
+    schedule.name = optionalText(body, "name").value_or("");
+    schedule.description = optionalText(body, "description").value_or("");
+    schedule.active = optionalFlag(body, "active").value_or(true);
+    schedule.changeLog = optionalFlag(body, "change_log").value_or(false);
+    schedule.languageCode = optionalText(body, "language_code").value_or("");
+    if (optionalFlag(body, "sample_data").value_or(false)) {
+        std::time_t t = static_cast<std::time_t>(now());
+        std::tm parts{};
+        gmtime_r(&t, &parts);
+        schedule.sample = SampleData{20, 365, parts.tm_year + 1900};
+    }
+    // The record, its flags and its sample data are one transaction: a
+    // failure leaves nothing behind, and a retry works.
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    const auto apiId = insertSchedule(call.db(), call.userId, schedule);
+    transaction.commit();
+    auto created = loadSchedule(call.db(), apiId);
+    auto own = collaboratorOfUser(call.db(), created->id, call.userId);
+    sendData(call.response, scheduleJson(call.db(), *created, &*own));
+}
+
+void Service::updateSchedule(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
+    requireOwner(access);
+    refuseSelfHosted(body);
+    auto& s = access.schedule;
+    if (auto name = optionalText(body, "name")) {
+        if (name->empty())
+            throw missingData("The schedule needs a name.");
+        if (nameTaken(call.db(), s.ownerId, *name, s.id))
+            throw ApiError(409, "forbidden_duplicate", "The owner already has a schedule with this name.");
+        s.name = *name;
+    }
+    if (auto description = optionalText(body, "description"))
+        s.description = *description;
+    if (auto active = optionalFlag(body, "active"))
+        s.active = *active;
+    if (auto changeLog = optionalFlag(body, "change_log"))
+        s.changeLog = *changeLog;
+    call.db()
+        .query("UPDATE schedules SET name = ?, description = ?, active = ?, change_log = ?, "
+               "record_revision = record_revision + 1 WHERE id = ?")
+        .bind(1, s.name)
+        .bind(2, s.description)
+        .bind(3, s.active ? 1 : 0)
+        .bind(4, s.changeLog ? 1 : 0)
+        .bind(5, s.id)
+        .run();
+    transaction.commit();
+    auto schedule = loadSchedule(call.db(), apiId);
+    sendData(call.response, scheduleJson(call.db(), *schedule, &access.own));
+}
+
+void Service::deleteSchedule(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwner(access);
+    checkPassword(*loadUser(call.db(), call.userId), body);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    call.db().query("DELETE FROM schedules WHERE id = ?").bind(1, access.schedule.id).run();
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+void Service::transferSchedule(Call& call, const std::string& apiId)
+{
+    const Json body = call.objectBody();
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwner(access);
+    const auto caller = *loadUser(call.db(), call.userId);
+    checkPassword(caller, body);
+    const auto email = optionalText(body, "email");
+    if (!email || email->empty())
+        throw missingData("The new owner's e-mail address is missing.");
+    const bool keepFormerOwner = optionalFlag(body, "keep_current_owner_as_collaborator").value_or(false);
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto target = loadUserByEmail(call.db(), *email);
+    if (!target)
+        throw ApiError(404, "referenced_resource_not_found", "No account has this e-mail address.");
+    if (target->id == caller.id) {
+        sendData(call.response, Json::object());
+        return;
+    }
+    if (target->blocked)
+        throw ApiError(403, "email_address_blocked", "The new owner's account is blocked.");
+    if (!target->allowCollaboration)
+        throw ApiError(403, "collaboration_refused", "The new owner does not accept collaboration.");
+    if (nameTaken(call.db(), target->id, access.schedule.name, access.schedule.id))
+        throw invalidData("The new owner already has a schedule with this name.");
+    const auto scheduleId = access.schedule.id;
+    if (auto existing = collaboratorOfUser(call.db(), scheduleId, target->id)) {
+        call.db()
+            .query("UPDATE collaborators SET admin = 1, rights = 'full' WHERE id = ?")
+            .bind(1, existing->id)
+            .run();
+    } else {
+        call.db()
+            .query("DELETE FROM collaborators WHERE schedule_id = ? AND email = ? AND user_id IS NULL")
+            .bind(1, scheduleId)
+            .bind(2, target->email)
+            .run();
+        call.db()
+            .query("INSERT INTO collaborators (schedule_id, email, user_id, admin, rights) VALUES (?, ?, ?, "
+                   "1, 'full')")
+            .bind(1, scheduleId)
+            .bind(2, target->email)
+            .bind(3, target->id)
+            .run();
+    }
+    if (!keepFormerOwner)
+        call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, access.own.id).run();
+    call.db()
+        .query("UPDATE schedules SET owner_id = ? WHERE id = ?")
+        .bind(1, target->id)
+        .bind(2, scheduleId)
+        .run();
+    bumpRecordRevision(call.db(), scheduleId);
+    transaction.commit();
+    sendData(call.response, Json::object());
+}
+
+} // namespace vm::server

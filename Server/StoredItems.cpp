@@ -1,0 +1,172 @@
+#include "StoredItems.h"
+
+#include "ApiError.h"
+
+namespace vm::server::items {
+
+std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
+{
+    auto row = c.query("SELECT owner_id, deleted, deletion_batch, deletion_root, body FROM items "
+                       "WHERE schedule_id = ? AND type = ? AND id = ?");
+    row.bind(1, schedule).bind(2, type).bind(3, id);
+    if (!row.step())
+        return std::nullopt;
+    StoredItem item;
+    item.ownerId = row.getInt(0);
+    item.deleted = row.getInt(1) != 0;
+    item.batch = row.getInt(2);
+    item.root = row.getInt(3) != 0;
+    item.body = nlohmann::json::parse(row.getTextView(4));
+    return item;
+}
+
+bool isLive(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
+{
+    auto row = c.query("SELECT 1 FROM items WHERE schedule_id = ? AND type = ? AND id = ? AND deleted = 0");
+    row.bind(1, schedule).bind(2, type).bind(3, id);
+    return row.step();
+}
+
+std::int64_t memberInteger(const nlohmann::json& item, std::string_view member, std::int64_t fallback)
+{
+    auto found = item.find(member);
+    if (found == item.end())
+        return fallback;
+    return readInteger(*found).value_or(fallback);
+}
+
+bool readFlag(const nlohmann::json& item, std::string_view member, bool fallback)
+{
+    auto found = item.find(member);
+    if (found == item.end())
+        return fallback;
+    if (found->is_string()) // a decimal text: true unless its value is 0
+        return readInteger(*found).value_or(0) != 0;
+    auto value = readInteger(*found);
+    return value ? *value != 0 : fallback;
+}
+
+int accessLevel(const nlohmann::json& item)
+{
+    auto found = item.find("permissions");
+    if (found == item.end() || !found->is_string())
+        return 0;
+    const auto& text = found->get_ref<const std::string&>();
+    return text == "read-and-write" ? 2 : text == "read-only" ? 1 : 0;
+}
+
+std::int64_t ownerOf(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+                     const nlohmann::json& item)
+{
+    const auto& info = dataType(type);
+    switch (info.scope) {
+    case Scope::Schedule:
+        return 0;
+    case Scope::Collaborator:
+        return memberInteger(item, "collaborator_id", -1);
+    case Scope::Group:
+    case Scope::Employee:
+        break;
+    }
+    if (!info.parent)
+        return id;
+    const std::int64_t parentId = memberInteger(item, info.parentMember, -1);
+    if (info.parent == type::Employee || info.parent == type::Group)
+        return parentId;
+    // Shift-cycle exceptions belong to the employee of their assignment.
+    auto row = c.query("SELECT owner_id FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
+    row.bind(1, schedule).bind(2, info.parent).bind(3, parentId);
+    return row.step() ? row.getInt(0) : -1;
+}
+
+void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+                     const nlohmann::json& item)
+{
+    c.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND source_id = ?")
+        .bind(1, schedule)
+        .bind(2, type)
+        .bind(3, id)
+        .run();
+    auto insert = [&](DataType target, std::int64_t targetId) {
+        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                "target_id) VALUES (?, ?, ?, ?, ?)")
+            .bind(1, schedule)
+            .bind(2, type)
+            .bind(3, id)
+            .bind(4, target)
+            .bind(5, targetId)
+            .run();
+    };
+    const auto& info = dataType(type);
+    if (info.parent)
+        insert(info.parent, memberInteger(item, info.parentMember, -1));
+    for (const auto& reference : info.references) {
+        if (!reference.cascades)
+            continue;
+        auto found = item.find(reference.member);
+        if (found == item.end())
+            continue;
+        if (auto target = referencedId(reference, *found))
+            insert(reference.target, *target);
+    }
+}
+
+void storeItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+               const nlohmann::json& item, std::int64_t revision)
+{
+    c.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (schedule_id, type, id) DO UPDATE SET owner_id = excluded.owner_id, "
+            "revision = excluded.revision, deleted = 0, deleted_at = 0, deletion_batch = 0, "
+            "deletion_root = 0, body = excluded.body")
+        .bind(1, schedule)
+        .bind(2, type)
+        .bind(3, id)
+        .bind(4, ownerOf(c, schedule, type, id, item))
+        .bind(5, revision)
+        .bind(6, item.dump())
+        .run();
+    writeReferences(c, schedule, type, id, item);
+}
+
+std::string describe(DataType type, std::int64_t id)
+{
+    return std::string(dataType(type).key) + " " + std::to_string(id);
+}
+
+void appendMarkedItem(std::string& out, std::string_view body, bool marked)
+{
+    if (!marked || body.size() < 2) {
+        out.append(body);
+        return;
+    }
+    out.append(body.size() == 2 ? "{\"user_request\":1" : "{\"user_request\":1,");
+    out.append(body.substr(1));
+}
+
+bool visibleTo(const CallerRole& caller, DataType type, std::int64_t ownerId, std::string_view body)
+{
+    if (caller.rights != Rights::Restricted || !caller.view)
+        return true;
+    const auto& view = *caller.view;
+    switch (dataType(type).scope) {
+    case Scope::Schedule:
+        return true;
+    case Scope::Group:
+        return view.groups.count(ownerId) != 0;
+    case Scope::Employee:
+        return view.employeeLevels.count(ownerId) != 0;
+    case Scope::Collaborator:
+        break;
+    }
+    if (ownerId != caller.collaboratorId)
+        return false;
+    if (type == type::EmployeeAccess || type == type::GroupAccess) {
+        const auto access = nlohmann::json::parse(body);
+        if (type == type::EmployeeAccess)
+            return view.employeeLevels.count(memberInteger(access, "employee_id", -1)) != 0;
+        return view.groups.count(memberInteger(access, "group_id", -1)) != 0;
+    }
+    return true;
+}
+
+} // namespace vm::server::items

@@ -1,0 +1,54 @@
+#pragma once
+// The rows of schedule data as the schedule-data files share them:
+// loading and storing an item with its references, whom an item belongs to,
+// visibility for a restricted caller, and small readers of item members.
+// Internal to the service.
+
+#include "ScheduleData.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vm::server::items {
+
+inline constexpr std::size_t kPieceSize = 64 * 1024;
+inline constexpr int kPageSize = 1000;
+
+struct StoredItem
+{
+    std::int64_t ownerId = 0;
+    bool deleted = false;
+    std::int64_t batch = 0;
+    bool root = false;
+    nlohmann::json body;
+};
+
+std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id);
+
+bool isLive(Connection& c, std::int64_t schedule, DataType type, std::int64_t id);
+
+std::int64_t memberInteger(const nlohmann::json& item, std::string_view member, std::int64_t fallback);
+
+bool readFlag(const nlohmann::json& item, std::string_view member, bool fallback);
+
+int accessLevel(const nlohmann::json& item);
+
+// The employee, group or collaborator an item belongs to (0 for schedule-wide items).
+std::int64_t ownerOf(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+                     const nlohmann::json& item);
+
+void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+                     const nlohmann::json& item);
+
+void storeItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+               const nlohmann::json& item, std::int64_t revision);
+
+std::string describe(DataType type, std::int64_t id);
+
+void appendMarkedItem(std::string& out, std::string_view body, bool marked);
+
+bool visibleTo(const CallerRole& caller, DataType type, std::int64_t ownerId, std::string_view body);
+
+} // namespace vm::server::items

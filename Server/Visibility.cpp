@@ -1,0 +1,156 @@
+// Rights of collaborators and what a restricted collaborator may see.
+#include "ApiError.h"
+#include "StoredItems.h"
+
+#include <unordered_map>
+
+namespace vm::server {
+
+using namespace items;
+
+std::string_view rightsText(Rights rights)
+{
+    switch (rights) {
+    case Rights::Full:
+        return "full";
+    case Rights::ReadOnly:
+        return "read-only";
+    case Rights::Restricted:
+        return "restricted";
+    }
+    return "";
+}
+
+std::optional<Rights> rightsFromText(std::string_view text)
+{
+    if (text == "full")
+        return Rights::Full;
+    if (text == "read-only")
+        return Rights::ReadOnly;
+    if (text == "restricted")
+        return Rights::Restricted;
+    return std::nullopt;
+}
+
+Rights effectiveRights(Connection& c, std::int64_t scheduleId, std::int64_t collaboratorId, bool ownerOrAdmin,
+                       std::string_view invitationRights)
+{
+    if (ownerOrAdmin)
+        return Rights::Full;
+    auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
+                       "AND owner_id = ? ORDER BY id LIMIT 1");
+    row.bind(1, scheduleId).bind(2, type::UserSpecification).bind(3, collaboratorId);
+    if (row.step()) {
+        const auto body = nlohmann::json::parse(row.getTextView(0));
+        if (auto found = body.find("rights"); found != body.end() && found->is_string())
+            if (auto rights = rightsFromText(found->get_ref<const std::string&>()))
+                return *rights;
+    }
+    return rightsFromText(invitationRights).value_or(Rights::Restricted);
+}
+
+RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::int64_t collaboratorId)
+{
+    RestrictedView view;
+    // Defaults of a user specification, for a collaborator that has none.
+    view.updateEmployeeMasterData = view.scheduleCustomShifts = view.scheduleOvertimes = true;
+    {
+        auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
+                           "AND owner_id = ? ORDER BY id LIMIT 1");
+        row.bind(1, scheduleId).bind(2, type::UserSpecification).bind(3, collaboratorId);
+        if (row.step()) {
+            const auto spec = nlohmann::json::parse(row.getTextView(0));
+            view.createEmployees = readFlag(spec, "create_employees", false);
+            view.updateEmployeeMasterData = readFlag(spec, "update_employee_master_data", true);
+            view.deleteEmployees = readFlag(spec, "delete_employees", false);
+            view.scheduleCustomShifts = readFlag(spec, "schedule_custom_shifts", true);
+            view.scheduleOvertimes = readFlag(spec, "schedule_overtimes", true);
+        }
+    }
+    // Accesses of this collaborator; the first one loaded for an item counts.
+    auto accesses = [&](DataType type, std::string_view member) {
+        std::map<std::int64_t, int> levels;
+        auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
+                           "AND owner_id = ? ORDER BY id");
+        row.bind(1, scheduleId).bind(2, type).bind(3, collaboratorId);
+        while (row.step()) {
+            const auto access = nlohmann::json::parse(row.getTextView(0));
+            levels.emplace(memberInteger(access, member, -1), accessLevel(access));
+        }
+        return levels;
+    };
+    for (const auto& [employee, level] : accesses(type::EmployeeAccess, "employee_id"))
+        if (level > 0)
+            view.employeeLevels.emplace(employee, level);
+
+    // A group's level is that of its own access, else its parent's, upwards.
+    const auto groupLevels = accesses(type::GroupAccess, "group_id");
+    std::unordered_map<std::int64_t, std::int64_t> parents;
+    {
+        auto row = c.query("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
+        row.bind(1, scheduleId).bind(2, type::Group);
+        while (row.step())
+            parents.emplace(row.getInt(0),
+                            memberInteger(nlohmann::json::parse(row.getTextView(1)), "parent_group_id", 0));
+    }
+    for (const auto& [group, parent] : parents) {
+        std::int64_t current = group;
+        for (std::size_t depth = 0; depth <= parents.size(); ++depth) {
+            if (auto found = groupLevels.find(current); found != groupLevels.end()) {
+                if (found->second > 0)
+                    view.groups.insert(group);
+                break;
+            }
+            auto up = parents.find(current);
+            if (up == parents.end())
+                break;
+            current = up->second;
+        }
+    }
+    // The groups that visible employees are members of must be there too, or
+    // the memberships would point at nothing.
+    for (const auto& [employee, level] : view.employeeLevels) {
+        auto row =
+            c.query("SELECT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
+                    "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? "
+                    "AND r.source_type = ? AND r.target_type = ? AND i.deleted = 0 AND i.owner_id = ?");
+        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group).bind(4, employee);
+        while (row.step())
+            view.groups.insert(row.getInt(0));
+    }
+    return view;
+}
+
+bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision)
+{
+    auto row =
+        connection.query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND owner_id = ? "
+                         "AND revision > ? LIMIT 1");
+    row.bind(1, caller.scheduleId)
+        .bind(2, type::UserSpecification)
+        .bind(3, type::GroupAccess)
+        .bind(4, type::EmployeeAccess)
+        .bind(5, caller.collaboratorId)
+        .bind(6, revision);
+    return row.step();
+}
+
+std::int64_t countVisibleItems(Connection& connection, const CallerRole& caller)
+{
+    if (caller.rights != Rights::Restricted) {
+        auto row = connection.query("SELECT COUNT(*) FROM items WHERE schedule_id = ? AND deleted = 0");
+        row.bind(1, caller.scheduleId);
+        row.step();
+        return row.getInt(0);
+    }
+    auto row = connection.query("SELECT type, owner_id, CASE WHEN type IN (12, 13) THEN body ELSE '' END "
+                                "FROM items WHERE schedule_id = ? AND deleted = 0");
+    row.bind(1, caller.scheduleId);
+    std::int64_t count = 0;
+    while (row.step())
+        if (visibleTo(caller, static_cast<DataType>(row.getInt(0)), row.getInt(1), row.getTextView(2)))
+            ++count;
+    return count;
+}
+
+} // namespace vm::server

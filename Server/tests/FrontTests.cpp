@@ -1,0 +1,427 @@
+// The HTTP front under hostile and careless clients: limits known before a
+// body is read, time-outs, many idle connections, and the route table.
+#include "TestService.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vm::server::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A raw client socket on loopback.
+class RawClient
+{
+public:
+    explicit RawClient(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    RawClient(RawClient&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    ~RawClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_fd >= 0; }
+
+    // Reads until the answer's header is complete; returns what arrived.
+    std::string receiveHeader(double seconds = 5)
+    {
+        std::string received;
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end && received.find("\r\n\r\n") == std::string::npos) {
+            char buffer[256];
+            pollfd wait{m_fd, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            const auto got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+        return received;
+    }
+
+    // Ends the connection with a reset, as a client that crashed or lost its network.
+    void abort()
+    {
+        linger hard{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    // False once the peer no longer takes data.
+    bool send(std::string_view data)
+    {
+        while (!data.empty()) {
+            const auto sent = ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            data.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return true;
+    }
+
+    // Everything that arrives until the peer closes, an answer is complete
+    // by its Content-Length, or `seconds` pass.
+    std::string receive(double seconds = 5)
+    {
+        std::string received;
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            pollfd wait{m_fd, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (::poll(&wait, 1, static_cast<int>(std::max<long long>(left, 1))) <= 0)
+                break;
+            char buffer[65536];
+            const auto got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(got));
+            if (complete(received))
+                break;
+        }
+        return received;
+    }
+
+    // Whether the peer closed the connection within `seconds`.
+    bool closedWithin(double seconds)
+    {
+        pollfd wait{m_fd, POLLIN, 0};
+        if (::poll(&wait, 1, static_cast<int>(seconds * 1000)) <= 0)
+            return false;
+        char buffer[4096];
+        return ::recv(m_fd, buffer, sizeof buffer, 0) <= 0;
+    }
+
+    static int status(const std::string& answer)
+    {
+        if (answer.rfind("HTTP/1.1 ", 0) != 0)
+            return 0;
+        return std::atoi(answer.c_str() + 9);
+    }
+
+private:
+    static bool complete(const std::string& text)
+    {
+        const auto end = text.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        const auto length = text.find("Content-Length: ");
+        if (length == std::string::npos || length > end)
+            return false;
+        return text.size() >= end + 4 + std::stoull(text.substr(length + 16));
+    }
+
+    int m_fd = -1;
+};
+
+long residentKilobytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+class FrontTest : public ServiceFixture
+{
+protected:
+    void restart(ListenOptions listen)
+    {
+        m_server->stop();
+        m_thread.join();
+        listen.host = "127.0.0.1";
+        listen.port = 0;
+        listen.logRequests = false;
+        m_server = std::make_unique<HttpServer>(*m_service, listen);
+        m_port = m_server->bind();
+        m_thread = std::thread([this] { m_server->run(); });
+    }
+
+    std::string loginRequest(const std::string& extraHeaders, const std::string& body = "")
+    {
+        return "POST /v1/login?rok=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+               extraHeaders + "\r\n" + body;
+    }
+};
+
+TEST_F(FrontTest, RouteTableNamesEveryEndpointWithItsLoginAndLimit)
+{
+    constexpr std::size_t small = 8 * 1024, record = 64 * 1024, invitations = 256 * 1024;
+    constexpr std::size_t document = std::numeric_limits<std::size_t>::max();
+    using L = Service::Login;
+    const struct
+    {
+        std::string method, pattern;
+        L login;
+        std::size_t limit;
+    } expected[] = {
+        {"GET", "/version", L::None, small},
+        {"GET", "/forgot-password", L::None, small},
+        {"GET", "/signup", L::None, small},
+        {"GET", "/resend-activation-email", L::None, small},
+        {"POST", "/v1/login", L::None, small},
+        {"GET", "/v1/login", L::Required, small},
+        {"GET", "/v1/user", L::Required, small},
+        {"PUT", "/v1/user", L::Required, small},
+        {"DELETE", "/v1/user", L::Required, small},
+        {"GET", "/v1/schedules", L::Required, record},
+        {"POST", "/v1/schedules", L::Required, record},
+        {"POST", "/v1/schedules/test-connection", L::Required, record},
+        {"POST", "/v1/schedules/{}/test-connection", L::Required, record},
+        {"GET", "/v1/schedules/{}", L::Required, record},
+        {"PUT", "/v1/schedules/{}", L::Required, record},
+        {"DELETE", "/v1/schedules/{}", L::Required, record},
+        {"POST", "/v1/schedules/{}/transfer", L::Required, record},
+        {"GET", "/v1/schedules/{}/data", L::Required, document},
+        {"POST", "/v1/schedules/{}/data", L::Required, document},
+        {"GET", "/v1/schedules/{}/collaborators", L::Required, record},
+        {"POST", "/v1/schedules/{}/collaborators", L::Required, invitations},
+        {"DELETE", "/v1/schedules/{}/collaborators", L::Required, record},
+        {"PUT", "/v1/schedules/{}/collaborators/{}", L::Required, record},
+        {"DELETE", "/v1/schedules/{}/collaborators/{}", L::Required, record},
+    };
+    const auto& routes = m_service->routes();
+    ASSERT_EQ(routes.size(), std::size(expected));
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        SCOPED_TRACE(expected[i].method + " " + expected[i].pattern);
+        EXPECT_EQ(routes[i].method, expected[i].method);
+        EXPECT_EQ(routes[i].pattern, expected[i].pattern);
+        EXPECT_EQ(routes[i].login, expected[i].login);
+        EXPECT_EQ(routes[i].bodyLimit, expected[i].limit);
+        EXPECT_NE(routes[i].handler, nullptr);
+    }
+}
+
+TEST_F(FrontTest, LengthsAreCheckedBeforeTheBodyIsRead)
+{
+    const struct
+    {
+        std::string length;
+        int status;
+    } cases[] = {
+        {"-1", 400},        {"12abc", 400}, {"1000000000000000", 400}, // impossible
+        {"100000", 413},                                               // over a login's limit
+        {"209715200", 413},                                            // 200 MB
+    };
+    for (const auto& c : cases) {
+        RawClient client(m_port);
+        ASSERT_TRUE(client.send(loginRequest("Content-Length: " + c.length + "\r\n")));
+        // Answered at once, without the body and without waiting for a time-out.
+        const auto before = Clock::now();
+        EXPECT_EQ(RawClient::status(client.receive(3)), c.status) << c.length;
+        EXPECT_LT(Clock::now() - before, std::chrono::seconds(2)) << c.length;
+    }
+    // A request without a body and without a length is read as empty at once.
+    RawClient client(m_port);
+    ASSERT_TRUE(client.send(loginRequest("")));
+    const auto answer = client.receive(3);
+    EXPECT_EQ(RawClient::status(answer), 200);
+    EXPECT_NE(answer.find("missing_credentials"), std::string::npos);
+}
+
+TEST_F(FrontTest, OversizedLoginBodyIsRefusedWithoutGrowingTheService)
+{
+    const long before = residentKilobytes();
+    for (const bool chunked : {false, true}) {
+        RawClient client(m_port);
+        ASSERT_TRUE(client.send(
+            loginRequest(chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: 209715200\r\n")));
+        // Made once: the test's own allocations must not count as the service's.
+        const std::string block(1024 * 1024, 'x');
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", block.size());
+        const std::string chunk = size + block + "\r\n";
+        for (int sent = 0; sent < 200; ++sent)
+            if (!client.send(chunked ? chunk : block))
+                break;
+        EXPECT_EQ(RawClient::status(client.receive(3)), 413) << (chunked ? "chunked" : "length");
+    }
+    EXPECT_LT(residentKilobytes() - before, 32 * 1024);
+}
+
+TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
+{
+    ListenOptions listen;
+    listen.maxBodyBytes = 16 * 1024 * 1024;
+    restart(listen);
+    const long before = residentKilobytes();
+    RawClient client(m_port);
+    ASSERT_TRUE(
+        client.send("POST /v1/schedules/abc/data HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    const std::string block(1024 * 1024, '[');
+    const std::string chunk = "100000\r\n" + block + "\r\n";
+    // Up to 1 GiB: the service refuses long before.
+    for (int sent = 0; sent < 1024; ++sent)
+        if (!client.send(chunk))
+            break;
+    EXPECT_EQ(RawClient::status(client.receive(3)), 413);
+    // The body read up to the limit and its reallocations (kept a while by
+    // a sanitizer's allocator) stay far below the 1 GiB offered.
+    EXPECT_LT(residentKilobytes() - before, 8 * 16 * 1024);
+}
+
+TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
+{
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+    for (const auto& headers : {"X-Long: " + std::string(64 * 1024, 'a') + "\r\n", many}) {
+        RawClient client(m_port);
+        client.send(loginRequest(headers));
+        EXPECT_EQ(RawClient::status(client.receive(3)), 431);
+    }
+}
+
+TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
+{
+    ListenOptions listen;
+    listen.maxConnectionsPerAddress = 5000;
+    restart(listen);
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 5000)
+        GTEST_SKIP() << "needs 5000 open files";
+    // 2,000 idle keep-alive connections, each after one request.
+    std::vector<RawClient> idle;
+    for (int i = 0; i < 2000; ++i) {
+        idle.emplace_back(m_port);
+        ASSERT_TRUE(idle.back().connected());
+    }
+    for (auto& client : idle)
+        client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (auto& client : idle)
+        ASSERT_EQ(RawClient::status(client.receive(5)), 200);
+    // 200 slow senders: half a header, or a declared body never sent.
+    std::vector<RawClient> slow;
+    for (int i = 0; i < 200; ++i) {
+        slow.emplace_back(m_port);
+        slow.back().send(i % 2 ? "POST /v1/login HTTP/1.1\r\nHost: x\r\n"
+                               : "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
+    }
+    addUser("anna@example.org");
+    const auto before = Clock::now();
+    EXPECT_FALSE(login("anna@example.org").empty());
+    EXPECT_EQ(call("GET", "user", login("anna@example.org")).qmtStatus, "success");
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
+}
+
+TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
+{
+    ListenOptions listen;
+    listen.headerTimeoutSeconds = 1;
+    listen.idleTimeoutSeconds = 1;
+    listen.bodyTimeoutSeconds = 1;
+    restart(listen);
+    RawClient slowHeader(m_port);
+    slowHeader.send("GET /version HTTP/1.1\r\n");
+    RawClient slowBody(m_port);
+    slowBody.send(loginRequest("Content-Length: 10\r\n", "{"));
+    RawClient idle(m_port);
+    idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(RawClient::status(idle.receive(3)), 200);
+    EXPECT_TRUE(slowHeader.closedWithin(3));
+    EXPECT_TRUE(slowBody.closedWithin(3));
+    EXPECT_TRUE(idle.closedWithin(3));
+}
+
+TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
+{
+    ListenOptions listen;
+    listen.maxConnectionsPerAddress = 3;
+    restart(listen);
+    std::vector<RawClient> held;
+    for (int i = 0; i < 3; ++i)
+        held.emplace_back(m_port);
+    for (auto& client : held) {
+        client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(RawClient::status(client.receive(3)), 200);
+    }
+    RawClient fourth(m_port);
+    EXPECT_TRUE(fourth.closedWithin(3));
+    held.pop_back();
+    // A freed place is given again.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        RawClient again(m_port);
+        again.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
+        if (RawClient::status(again.receive(1)) == 200)
+            return;
+    }
+    ADD_FAILURE() << "a freed connection place was not given again";
+}
+
+TEST_F(FrontTest, StopClosesIdleKeepAliveConnectionsAtOnce)
+{
+    RawClient idle(m_port);
+    idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(RawClient::status(idle.receive(3)), 200);
+    const auto before = Clock::now();
+    m_server->stop();
+    m_thread.join();
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+    EXPECT_TRUE(idle.closedWithin(1));
+}
+
+TEST_F(FrontTest, EmptyBearerTokenIsMissing)
+{
+    for (const char* header : {"Bearer ", "Bearer", "bearer   ", ""}) {
+        RawClient client(m_port);
+        client.send(std::string("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: ") + header + "\r\n\r\n");
+        EXPECT_NE(client.receive(3).find("missing_token"), std::string::npos) << header;
+    }
+    RawClient other(m_port);
+    other.send("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: Basic abc\r\n\r\n");
+    EXPECT_NE(other.receive(3).find("invalid_token"), std::string::npos);
+}
+
+TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const auto apiId = createSchedule(token);
+    m_service->fillWithSampleData(apiId, 200, 365, 2024); // a document of several megabytes
+    m_service->setNotification({{"en", "Maintenance"}}, "information", false, false);
+    {
+        RawClient client(m_port);
+        client.send("POST /v1/schedules/" + apiId +
+                    "/data HTTP/1.1\r\nHost: x\r\nX-HTTP-Method-Override: GET\r\n"
+                    "Authorization: Bearer " +
+                    token + "\r\nContent-Length: 0\r\n\r\n");
+        ASSERT_EQ(RawClient::status(client.receiveHeader()), 200);
+        // The client goes away in the middle of the document.
+        client.abort();
+    }
+    bool delivered = false;
+    for (int attempt = 0; attempt < 100 && !delivered; ++attempt) {
+        delivered = call("GET", "user", token).json.contains("notification");
+        if (!delivered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(delivered);
+    EXPECT_FALSE(call("GET", "user", token).json.contains("notification")) << "delivered once it was sent";
+}
+
+} // namespace
+} // namespace vm::server::test

@@ -1,0 +1,232 @@
+// The velmora-server executable run as an operator runs it: start-up
+// errors, a busy address, the stop by signal, and a crash.
+#include "Crypto.h"
+#include "DataTypes.h"
+#include "Service.h"
+#include "Store.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ServeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("VM_BINARY_DIR");
+        ASSERT_NE(folder, nullptr) << "VM_BINARY_DIR is not set";
+        m_binary = std::string(folder) + "/velmora-server";
+        m_folder =
+            std::filesystem::temp_directory_path() / ("vm-serve-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        for (auto pid : m_children) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Starts the service; its output goes to `name`.out and `name`.err.
+    pid_t start(const std::vector<std::string>& arguments, const std::string& name)
+    {
+        const auto out = (m_folder / (name + ".out")).string();
+        const auto err = (m_folder / (name + ".err")).string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(outFd, 1);
+            dup2(errFd, 2);
+            std::vector<char*> argv{const_cast<char*>(m_binary.c_str())};
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(m_binary.c_str(), argv.data());
+            _exit(127);
+        }
+        m_children.push_back(pid);
+        return pid;
+    }
+
+    // The exit code, or -1 when the process is still running after `seconds`.
+    int waitFor(pid_t pid, double seconds)
+    {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                m_children.erase(std::remove(m_children.begin(), m_children.end(), pid), m_children.end());
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    std::string read(const std::string& file)
+    {
+        std::ifstream in(m_folder / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The port the service printed once it listens.
+    int listeningPort(const std::string& name)
+    {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const auto out = read(name + ".out");
+            const auto at = out.find("http://127.0.0.1:");
+            if (at != std::string::npos)
+                return std::atoi(out.c_str() + at + 17);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    std::string m_binary;
+    std::filesystem::path m_folder;
+    std::vector<pid_t> m_children;
+};
+
+int connectTo(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
+{
+    const auto db = (m_folder / "first.db").string();
+    const auto first = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "first");
+    const int port = listeningPort("first");
+    ASSERT_GT(port, 0) << read("first.err");
+    const auto second = (m_folder / "second.db").string();
+    const auto pid =
+        start({"serve", "--db", second, "--listen", "127.0.0.1:" + std::to_string(port)}, "second");
+    EXPECT_EQ(waitFor(pid, 10), 1);
+    EXPECT_NE(read("second.err").find("ddress already in use"), std::string::npos) << read("second.err");
+    EXPECT_FALSE(std::filesystem::exists(second));
+    // A certificate that cannot be loaded is named with OpenSSL's reason.
+    std::ofstream(m_folder / "bad.pem") << "not a certificate\n";
+    const auto bad = start({"serve", "--db", second, "--listen", "127.0.0.1:0", "--cert",
+                            (m_folder / "bad.pem").string(), "--key", (m_folder / "bad.pem").string()},
+                           "bad");
+    EXPECT_EQ(waitFor(bad, 10), 1);
+    EXPECT_NE(read("bad.err").find("cannot load the certificate"), std::string::npos) << read("bad.err");
+    EXPECT_FALSE(std::filesystem::exists(second));
+    kill(first, SIGTERM);
+    EXPECT_EQ(waitFor(first, 5), 0);
+}
+
+TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithinASecond)
+{
+    const auto db = (m_folder / "service.db").string();
+    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+    const int port = listeningPort("serve");
+    ASSERT_GT(port, 0) << read("serve.err");
+    const int fd = connectTo(port);
+    ASSERT_GE(fd, 0);
+    const std::string request = "GET /version HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    char buffer[1024];
+    ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+    const auto before = Clock::now();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid, 5), 0);
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+    close(fd);
+    const auto log = read("serve.err");
+    EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /version 200 - "), std::string::npos) << log;
+}
+
+TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
+{
+    using Json = nlohmann::json;
+    const auto db = (m_folder / "service.db").string();
+    std::string apiId;
+    {
+        vm::server::Database database(db);
+        vm::server::ServiceOptions options;
+        options.passwordCost = vm::server::PasswordCost::minimal();
+        vm::server::Service service(database, options);
+        const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
+        apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
+    }
+    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+    const int port = listeningPort("serve");
+    ASSERT_GT(port, 0) << read("serve.err");
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
+                             "application/json");
+    ASSERT_TRUE(login);
+    const auto token = Json::parse(login->body)["data"]["token"].get<std::string>();
+    const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+    auto document = client.Post("/v1/schedules/" + apiId + "/data",
+                                {{"Authorization", "Bearer " + token}, {"X-HTTP-Method-Override", "GET"}}, "",
+                                "application/json");
+    ASSERT_TRUE(document);
+    auto markers = Json::parse(document->body)["timestamps"];
+    int acknowledged = 0;
+    for (int day = 1; day <= 20; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2025-03-%02d", day);
+        const Json change = {
+            {"schedule_data",
+             {{"absence",
+               {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
+            {"update_query",
+             {{"admin", true}, {"rights", "full"}, {"tsadb", markers["adb"]}, {"tssdb", markers["sdb"]}}}};
+        auto answer =
+            client.Post("/v1/schedules/" + apiId + "/data", headers, change.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
+        markers = Json::parse(answer->body)["timestamps"];
+        ++acknowledged;
+    }
+    kill(pid, SIGKILL);
+    waitFor(pid, 5);
+    vm::server::Database database(db);
+    auto c = database.acquire();
+    auto row = c->query("SELECT COUNT(*) FROM items WHERE type = ? AND body LIKE '%2025-03-%'");
+    row.bind(1, static_cast<std::int64_t>(vm::server::type::Absence));
+    ASSERT_TRUE(row.step());
+    EXPECT_EQ(row.getInt(0), acknowledged);
+}
+
+} // namespace
