@@ -8,6 +8,36 @@ using namespace endpoints;
 
 // ---- collaborators ---------------------------------------------------------------
 
+namespace {
+
+// Changes the admin flag and the note of one collaborator as `access`
+// allows; only the owner sets the flag, and the owner's record stays admin.
+CollaboratorRow applyCollaboratorUpdate(Connection& c, const Access& access, std::int64_t collaboratorId,
+                                        const Json& body)
+{
+    auto target = loadCollaborator(c, access.schedule.id, collaboratorId);
+    if (!target)
+        throw resourceNotFound("There is no such collaborator.");
+    if (auto admin = optionalFlag(body, "admin")) {
+        if (!access.isOwner)
+            throw missingRights("Only the owner may change the admin flag.");
+        const bool ownerRecord = target->userId && *target->userId == access.schedule.ownerId;
+        if (ownerRecord && !*admin)
+            throw forbiddenRequest("The owner's record stays admin.");
+        target->admin = *admin;
+    }
+    if (auto note = optionalText(body, "note"))
+        target->note = *note;
+    c.query("UPDATE collaborators SET admin = ?, note = ? WHERE id = ?")
+        .bind(1, target->admin ? 1 : 0)
+        .bind(2, target->note)
+        .bind(3, target->id)
+        .run();
+    return *target;
+}
+
+} // namespace
+
 void Service::listCollaborators(Call& call, const std::string& apiId)
 {
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
@@ -96,28 +126,34 @@ void Service::updateCollaborator(Call& call, const std::string& apiId, std::int6
     Transaction transaction(call.db(), Transaction::Kind::Write);
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
     requireOwnerOrAdmin(access);
-    auto target = loadCollaborator(call.db(), access.schedule.id, collaboratorId);
-    if (!target)
-        throw resourceNotFound("There is no such collaborator.");
-    if (auto admin = optionalFlag(body, "admin")) {
-        if (!access.isOwner)
-            throw missingRights("Only the owner may change the admin flag.");
-        const bool ownerRecord = target->userId && *target->userId == access.schedule.ownerId;
-        if (ownerRecord && !*admin)
-            throw forbiddenRequest("The owner's record stays admin.");
-        target->admin = *admin;
-    }
-    if (auto note = optionalText(body, "note"))
-        target->note = *note;
-    call.db()
-        .query("UPDATE collaborators SET admin = ?, note = ? WHERE id = ?")
-        .bind(1, target->admin ? 1 : 0)
-        .bind(2, target->note)
-        .bind(3, target->id)
-        .run();
+    auto target = applyCollaboratorUpdate(call.db(), access, collaboratorId, body);
     bumpRecordRevision(call.db(), access.schedule.id);
     transaction.commit();
-    sendData(call.response, collaboratorJson(call.db(), *target, access.schedule));
+    sendData(call.response, collaboratorJson(call.db(), target, access.schedule));
+}
+
+void Service::updateCollaborators(Call& call, const std::string& apiId)
+{
+    const Json body = call.body();
+    if (!body.is_array())
+        throw invalidData("The body must be an array of collaborator updates.");
+    for (const auto& element : body) {
+        if (!element.is_object() || !element.contains("id") || !element["id"].is_number_integer())
+            throw invalidData("Every collaborator update needs an integer id.");
+        for (const auto& [member, value] : element.items())
+            if ((member == "admin" && !value.is_boolean()) || (member == "note" && !value.is_string()) ||
+                (member != "id" && member != "admin" && member != "note"))
+                throw invalidData("Unknown or malformed member " + member + " in a collaborator update.");
+    }
+    // All or nothing: any refusal rolls back the updates before it.
+    Transaction transaction(call.db(), Transaction::Kind::Write);
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay);
+    requireOwnerOrAdmin(access);
+    for (const auto& element : body)
+        applyCollaboratorUpdate(call.db(), access, element["id"].get<std::int64_t>(), element);
+    bumpRecordRevision(call.db(), access.schedule.id);
+    transaction.commit();
+    sendData(call.response, Json::object());
 }
 
 void Service::leaveSchedule(Call& call, const std::string& apiId, std::int64_t collaboratorId)

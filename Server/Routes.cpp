@@ -137,8 +137,19 @@ std::vector<Service::Route> Service::buildRoutes()
          }},
         {"DELETE", "/v1/schedules/{}/collaborators/{}", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.leaveSchedule(c, c.parameter(0), collaboratorId(c.parameter(1))); }},
-        // Purge, change log, restore and the bulk update of collaborators come
-        // with self-hosted storage; until then they are unknown resources.
+        {"PUT", "/v1/schedules/{}/collaborators", Required, kInvitationsBody, Kind::Api,
+         [](Service& s, Call& c) { s.updateCollaborators(c, c.parameter(0)); }},
+        {"PUT", "/v1/schedules/{}/purge", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.purgeSchedule(c, c.parameter(0)); }},
+        {"GET", "/v1/schedules/{}/change-log", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.readChangeLog(c, c.parameter(0)); }},
+        // restores: start, slices staged under the restore's id, finish
+        {"POST", "/v1/schedules/{}/restore/start", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.startRestore(c, c.parameter(0)); }},
+        {"POST", "/v1/schedules/{}/restore/{}/data", Required, kDocumentBody, Kind::Api,
+         [](Service& s, Call& c) { s.uploadRestoreData(c, c.parameter(0), c.parameter(1)); }},
+        {"POST", "/v1/schedules/{}/restore/{}/finish", Required, kRecordBody, Kind::Api,
+         [](Service& s, Call& c) { s.finishRestore(c, c.parameter(0), c.parameter(1)); }},
     };
 }
 

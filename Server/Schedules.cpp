@@ -250,4 +250,14 @@ void Service::transferSchedule(Call& call, const std::string& apiId)
     sendData(call.response, Json::object());
 }
 
+// Purging drops the change log and the kept deletions of a self-hosted
+// schedule. This service keeps every schedule in its own store, so there is
+// no schedule it applies to.
+void Service::purgeSchedule(Call& call, const std::string& apiId)
+{
+    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
+    requireOwner(access);
+    throw forbiddenRequest("Only self-hosted schedules can be purged.");
+}
+
 } // namespace vm::server

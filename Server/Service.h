@@ -138,8 +138,14 @@ private:
     void updateCollaborator(Call& call, const std::string& apiId, std::int64_t collaboratorId);
     void leaveSchedule(Call& call, const std::string& apiId, std::int64_t collaboratorId);
     void removeCollaborator(Call& call, const std::string& apiId);
+    void updateCollaborators(Call& call, const std::string& apiId);
     // schedule data
     void scheduleData(Call& call, const std::string& apiId);
+    void readChangeLog(Call& call, const std::string& apiId);
+    void purgeSchedule(Call& call, const std::string& apiId);
+    void startRestore(Call& call, const std::string& apiId);
+    void uploadRestoreData(Call& call, const std::string& apiId, const std::string& restore);
+    void finishRestore(Call& call, const std::string& apiId, const std::string& restore);
 
     struct PendingNotification
     {

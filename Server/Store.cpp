@@ -116,6 +116,23 @@ const char* const kMigrations[] = {
         body TEXT NOT NULL);
     ALTER TABLE tokens ADD COLUMN notified_id TEXT NOT NULL DEFAULT '';
     )sql",
+    // 3: restores in progress and the items staged under them.
+    R"sql(
+    CREATE TABLE restores (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        schedule_id INTEGER NOT NULL REFERENCES schedules(id) ON DELETE CASCADE,
+        backed_up_schedule_id INTEGER,
+        creator TEXT NOT NULL DEFAULT '',
+        min_date TEXT,
+        started_at INTEGER NOT NULL);
+    CREATE INDEX restores_schedule ON restores(schedule_id);
+    CREATE TABLE restore_items (
+        restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE CASCADE,
+        type INTEGER NOT NULL,
+        id INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID;
+    )sql",
 };
 
 } // namespace

@@ -202,6 +202,12 @@ TEST_F(FrontTest, RouteTableNamesEveryEndpointWithItsLoginAndLimit)
         {"DELETE", "/v1/schedules/{}/collaborators", L::Required, record},
         {"PUT", "/v1/schedules/{}/collaborators/{}", L::Required, record},
         {"DELETE", "/v1/schedules/{}/collaborators/{}", L::Required, record},
+        {"PUT", "/v1/schedules/{}/collaborators", L::Required, invitations},
+        {"PUT", "/v1/schedules/{}/purge", L::Required, record},
+        {"GET", "/v1/schedules/{}/change-log", L::Required, record},
+        {"POST", "/v1/schedules/{}/restore/start", L::Required, record},
+        {"POST", "/v1/schedules/{}/restore/{}/data", L::Required, document},
+        {"POST", "/v1/schedules/{}/restore/{}/finish", L::Required, record},
     };
     const auto& routes = m_service->routes();
     ASSERT_EQ(routes.size(), std::size(expected));

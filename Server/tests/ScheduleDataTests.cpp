@@ -1,6 +1,9 @@
 #include "DataTypes.h"
 #include "TestService.h"
 
+#include <map>
+#include <set>
+
 namespace vm::server::test {
 namespace {
 
@@ -666,6 +669,301 @@ TEST_F(ScheduleValueTest, RestrictedRightsOnCustomShiftsAndGroupsWithoutAccess)
                      query)
                   .errorCode(),
               "");
+}
+
+TEST_F(ScheduleDataTest, ChangeLogPagesNewestFirstWithTotals)
+{
+    ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
+    ownerDocument = open(owner);
+    // Four employees over three seconds; two share one second.
+    for (const char* name : {"Ann", "Ben", "Cem", "Dan"}) {
+        ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", name}}})}}}}).qmtStatus,
+                  "success");
+        if (std::string(name) != "Ben")
+            ++m_now;
+    }
+    const auto page = [&](const std::string& query) {
+        return call("GET", "schedules/" + apiId + "/change-log?" + query, owner);
+    };
+    const auto recordIds = [](const Answer& answer) {
+        std::vector<std::int64_t> result;
+        for (const auto& record : answer.data().at("records"))
+            result.push_back(record.at("record_id").get<std::int64_t>());
+        return result;
+    };
+    const struct
+    {
+        std::string query;
+        std::vector<std::int64_t> employees;
+    } pages[] = {
+        {"offset=0&limit=2", {4, 3}}, {"offset=2&limit=2", {2, 1}}, {"offset=3&limit=100", {1}},
+        {"offset=4&limit=100", {}},   {"", {4, 3, 2, 1}},
+    };
+    for (const auto& expected : pages) {
+        const auto answer = page(expected.query);
+        ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+        EXPECT_EQ(recordIds(answer), expected.employees) << expected.query;
+        EXPECT_EQ(answer.data().at("total_record_count"), 4) << expected.query;
+    }
+    const auto newest = page("offset=0&limit=1").data()["records"][0];
+    EXPECT_EQ(newest["table_name"], "data_employee");
+    EXPECT_EQ(newest["operation"], "create");
+    EXPECT_EQ(newest["created_at"], "2027-01-15 08:00:02");
+    ASSERT_TRUE(newest["details"].is_string());
+    EXPECT_EQ(Json::parse(newest["details"].get<std::string>())["firstname"], "Dan");
+    EXPECT_GT(newest["change_log_id"].get<std::int64_t>(), 0);
+    EXPECT_GT(newest["collaborator_id"].get<std::int64_t>(), 0);
+
+    addUser("full@example.org");
+    invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    const struct
+    {
+        std::string token, query, code;
+    } refusals[] = {
+        {full, "offset=0&limit=10", "missing_user_rights"},
+        {owner, "offset=-1&limit=10", "invalid_data"},
+        {owner, "offset=0&limit=ten", "invalid_data"},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_EQ(
+            call("GET", "schedules/" + apiId + "/change-log?" + refusal.query, refusal.token).errorCode(),
+            refusal.code)
+            << refusal.query;
+    ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", false}}).qmtStatus, "success");
+    EXPECT_EQ(page("offset=0&limit=10").errorCode(), "schedule_change_log_not_enabled");
+}
+
+class RestoreTest : public ScheduleDataTest
+{
+protected:
+    Answer start(const Json& body)
+    {
+        return call("POST", "schedules/" + apiId + "/restore/start", owner, body.dump(4));
+    }
+    // Sends a slice as the client does: its text verbatim inside the envelope.
+    Answer upload(std::int64_t restore, const std::string& slice, const std::string& token = "")
+    {
+        return call("POST", "schedules/" + apiId + "/restore/" + std::to_string(restore) + "/data",
+                    token.empty() ? owner : token, "{\n\"schedule_data\":" + slice + "\n}");
+    }
+    Answer finish(std::int64_t restore)
+    {
+        return call("POST", "schedules/" + apiId + "/restore/" + std::to_string(restore) + "/finish", owner);
+    }
+    std::int64_t startedRestore(const Json& body = {{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}})
+    {
+        auto answer = start(body);
+        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+        return answer.data().at("id").get<std::int64_t>();
+    }
+    // The live items of a full document, without the marks of a change.
+    std::map<std::string, std::set<std::int64_t>> content(const Json& document)
+    {
+        std::map<std::string, std::set<std::int64_t>> result;
+        for (const auto& [key, value] : document.items())
+            if (dataTypeByKey(key))
+                result[key] = ids(document, key);
+        return result;
+    }
+
+    void fill()
+    {
+        ASSERT_EQ(ownerChange(
+                      {{"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
+                       {"employee", {{"c", Json::array({{{"firstname", "Ann"}}, {{"firstname", "Ben"}}})}}}})
+                      .qmtStatus,
+                  "success");
+        ASSERT_EQ(ownerChange(
+                      {{"absence",
+                        {{"c", Json::array(
+                                   {{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-03-01"}}})}}}})
+                      .qmtStatus,
+                  "success");
+    }
+};
+
+TEST_F(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
+{
+    fill();
+    const auto before = open(owner);
+    const auto beforeRecord = call("GET", "schedules/" + apiId, owner).data();
+    // Cancelled: slices uploaded, no finish.
+    const auto cancelled = startedRestore();
+    ASSERT_EQ(upload(cancelled, R"({"employee": {"c": [{"id": 9, "firstname": "Zed"}]}})").qmtStatus,
+              "success");
+    EXPECT_EQ(open(owner), before);
+    // Failed: the staged items point at a leave type the backup lacks.
+    const auto failed = startedRestore();
+    ASSERT_EQ(upload(failed, R"({"employee": {"c": [{"id": 9, "firstname": "Zed"}]},
+                                 "absence": {"c": [{"id": 4, "employee_id": 9, "leave_type_id": 5,
+                                                    "date": "2024-05-05"}]}})")
+                  .qmtStatus,
+              "success");
+    EXPECT_EQ(finish(failed).errorCode(), "invalid_data");
+    EXPECT_EQ(open(owner), before);
+    EXPECT_EQ(call("GET", "schedules/" + apiId, owner).data(), beforeRecord);
+    // A change of the owner's client still fits its markers.
+    EXPECT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Cem"}}})}}}}).qmtStatus,
+              "success");
+
+    // Refused slices and restore ids.
+    const auto restore = startedRestore();
+    addUser("admin@example.org");
+    addUser("full@example.org");
+    invite(owner, apiId, "admin@example.org", "full", true);
+    invite(owner, apiId, "full@example.org", "full");
+    const auto admin = login("admin@example.org");
+    const auto full = login("full@example.org");
+    const struct
+    {
+        std::int64_t restore;
+        std::string slice, token, code;
+    } cases[] = {
+        {restore, "", "", ""},
+        {restore, "  \n ", "", ""},
+        {restore, R"({"employee": {"c": [{"id": 9, "firstname": "Zed"}]}})", admin, ""},
+        {restore, R"({"employee": {"c": [{"id": 9}]}})", full, "missing_user_rights"},
+        {restore, R"({"employee": {"u": [{"id": 9}]}})", "", "invalid_data"},
+        {restore, R"({"employee": {"c": [{"firstname": "No id"}]}})", "", "invalid_data"},
+        {restore, R"({"employee": {"c": [7]}})", "", "invalid_data"},
+        {restore, R"({"staff": {"c": []}})", "", "invalid_data"},
+        {restore, R"([1, 2])", "", "invalid_data"},
+        {restore, R"({"employee": )", "", "invalid_data"},
+        {restore + 100, R"({})", "", "resource_not_found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(upload(c.restore, c.slice, c.token).errorCode(), c.code) << c.slice;
+    EXPECT_EQ(call("POST", "schedules/" + apiId + "/restore/1/data", owner, std::string(R"({"other": {}})"))
+                  .errorCode(),
+              "invalid_data");
+    EXPECT_EQ(call("POST", "schedules/" + apiId + "/restore/x/finish", owner).errorCode(),
+              "resource_not_found");
+    EXPECT_EQ(call("POST", "schedules/" + apiId + "/restore/start", full, std::string("{}")).errorCode(),
+              "missing_user_rights");
+    EXPECT_EQ(start({{"min_date", "2024-13-01"}}).errorCode(), "invalid_data");
+
+    // Unfinished restores are gone a day after their start.
+    m_now += 24 * 3600;
+    owner = login("owner@example.org");
+    EXPECT_EQ(upload(restore, "{}").errorCode(), "resource_not_found");
+    EXPECT_EQ(finish(restore).errorCode(), "resource_not_found");
+}
+
+TEST_F(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
+{
+    fill();
+    addUser("full@example.org");
+    invite(owner, apiId, "full@example.org", "full");
+    const auto other = login("full@example.org");
+    const auto otherDocument = open(other);
+
+    const auto restore =
+        startedRestore({{"backed_up_schedule_id", 12}, {"creator", "vm6"}, {"min_date", "2024-01-01"}});
+    ASSERT_EQ(upload(restore, "").qmtStatus, "success");
+    ASSERT_EQ(upload(restore, R"({
+        "employee": {"c": [{"id": 7, "firstname": "Eva"}]},
+        "leave_type": {"c": [{"id": 3, "name": "Sick"}]}
+    })")
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(upload(restore, R"({"absence": {"c": [
+        {"id": 5, "employee_id": 7, "leave_type_id": 3, "date": "2023-12-31"},
+        {"id": 6, "employee_id": 7, "leave_type_id": 3, "date": "2024-01-01"}]},
+        "employment_period": {"c": [{"id": 2, "employee_id": 7, "start": "2020-01-01", "end": "2023-06-30"},
+                                    {"id": 3, "employee_id": 7, "start": "2020-01-01", "end": null}]}})")
+                  .qmtStatus,
+              "success");
+    // Nothing reaches the schedule before the finish.
+    EXPECT_EQ(change(other, Json(), updateQuery(otherDocument, false, "full")).qmtStatus, "success");
+    ASSERT_EQ(finish(restore).qmtStatus, "success");
+
+    const auto restored = open(owner);
+    EXPECT_EQ(content(restored), (std::map<std::string, std::set<std::int64_t>>{
+                                     {"absence", {6}},
+                                     {"employee", {7}},
+                                     {"employment_period", {3}},
+                                     {"leave_type", {3}},
+                                 }));
+    EXPECT_EQ(restored["employee"]["cu"][0]["firstname"], "Eva");
+    EXPECT_EQ(change(other, Json(), updateQuery(otherDocument, false, "full")).errorCode(),
+              "schedule_restored");
+    EXPECT_EQ(finish(restore).errorCode(), "resource_not_found");
+
+    // Ids continue above every id issued before and every restored id.
+    ownerDocument = restored;
+    auto created = ownerChange({{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}},
+                                {"leave_type", {{"c", Json::array({{{"name", "New"}}})}}}});
+    ASSERT_EQ(created.qmtStatus, "success") << created.body;
+    EXPECT_EQ(createdId(created.json, "employee"), 8);
+    EXPECT_EQ(createdId(created.json, "leave_type"), 4);
+    const auto reopened = open(other);
+    EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{7, 8}));
+}
+
+TEST_F(ScheduleDataTest, PurgeIsRefusedForSchedulesInTheServicesStore)
+{
+    addUser("admin@example.org");
+    invite(owner, apiId, "admin@example.org", "full", true);
+    const auto admin = login("admin@example.org");
+    EXPECT_EQ(call("PUT", "schedules/" + apiId + "/purge", admin).errorCode(), "missing_user_rights");
+    EXPECT_EQ(call("PUT", "schedules/" + apiId + "/purge", owner).errorCode(), "forbidden_request");
+    EXPECT_EQ(call("PUT", "schedules/unknown/purge", owner).errorCode(), "schedule_not_found");
+}
+
+TEST_F(ScheduleDataTest, CollaboratorsAreUpdatedInBulkWholeOrNotAtAll)
+{
+    addUser("admin@example.org");
+    addUser("full@example.org");
+    const auto adminId = invite(owner, apiId, "admin@example.org", "full", true);
+    const auto fullId = invite(owner, apiId, "full@example.org", "full");
+    const auto admin = login("admin@example.org");
+    const auto ownerId =
+        call("GET", "schedules/" + apiId, owner).data()["collaborator"]["id"].get<std::int64_t>();
+    const auto notes = [&] {
+        std::map<std::int64_t, std::pair<bool, std::string>> result;
+        const auto list = call("GET", "schedules/" + apiId + "/collaborators", owner);
+        for (const auto& c : list.data())
+            result[c["id"].get<std::int64_t>()] = {c["admin"].get<bool>(), c["note"].get<std::string>()};
+        return result;
+    };
+    const auto before = notes();
+    const struct
+    {
+        std::string token;
+        Json body;
+        std::string code;
+    } refusals[] = {
+        {owner, Json::array({{{"id", fullId}, {"note", "a"}}, {{"id", 999}, {"note", "b"}}}),
+         "resource_not_found"},
+        {owner, Json::array({{{"id", fullId}, {"note", "a"}}, {{"id", ownerId}, {"admin", false}}}),
+         "forbidden_request"},
+        {admin, Json::array({{{"id", fullId}, {"note", "a"}}, {{"id", fullId}, {"admin", true}}}),
+         "missing_user_rights"},
+        {owner, Json::array({{{"id", fullId}, {"note", 5}}}), "invalid_data"},
+        {owner, Json::array({{{"id", "x"}}}), "invalid_data"},
+        {owner, Json{{"id", fullId}}, "invalid_data"},
+        {login("full@example.org"), Json::array({{{"id", fullId}, {"note", "a"}}}), "missing_user_rights"},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_EQ(
+            call("PUT", "schedules/" + apiId + "/collaborators", refusal.token, refusal.body).errorCode(),
+            refusal.code)
+            << refusal.body.dump();
+    EXPECT_EQ(notes(), before);
+
+    ASSERT_EQ(call("PUT", "schedules/" + apiId + "/collaborators", owner,
+                   Json::array({{{"id", fullId}, {"admin", true}, {"note", "lead"}},
+                                {{"id", adminId}, {"admin", false}}}))
+                  .qmtStatus,
+              "success");
+    EXPECT_EQ(call("PUT", "schedules/" + apiId + "/collaborators", admin,
+                   Json::array({{{"id", fullId}, {"note", "by admin"}}}))
+                  .errorCode(),
+              "missing_user_rights"); // no longer an admin
+    auto after = notes();
+    EXPECT_EQ(after[fullId], (std::pair<bool, std::string>{true, "lead"}));
+    EXPECT_EQ(after[adminId].first, false);
 }
 
 } // namespace

@@ -313,19 +313,16 @@ TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["full"]).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, EndpointsOfALaterStageAnswerResourceNotFound)
+TEST_F(ScheduleTest, UnknownPathsAnswerResourceNotFound)
 {
     const std::string schedule = "schedules/" + apiId;
     const struct
     {
         std::string method, path;
     } cases[] = {
-        {"PUT", schedule + "/purge"},
-        {"PUT", schedule + "/collaborators"},
-        {"GET", schedule + "/change-log?offset=0&limit=100"},
-        {"POST", schedule + "/restore/start"},
-        {"POST", schedule + "/restore/1/data"},
-        {"POST", schedule + "/restore/1/finish"},
+        {"GET", schedule + "/purge"},
+        {"POST", schedule + "/restore"},
+        {"POST", schedule + "/restore/1/other"},
         {"GET", "nothing-here"},
     };
     for (const auto& c : cases)

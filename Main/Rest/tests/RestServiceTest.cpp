@@ -343,8 +343,6 @@ TEST_F(RestServiceTest, ChangeLogOfTheOpenSchedule)
     qmt_rest_api::IApiScheduleChangeLogRecord* records[1] = {};
     std::int32_t count = 0;
     const int result = owner->client->GetChangeLog(0, 1, records, &count, &total);
-    if (result == 5 && owner->LogContains(u"Error code: resource_not_found"))
-        GTEST_SKIP() << "this build of the service has no change log yet";
     ASSERT_EQ(result, 0) << Narrow(owner->log.back());
     EXPECT_EQ(count, 1) << "never more than the limit";
     EXPECT_EQ(total, 2);
