@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -226,6 +227,41 @@ private:
             refuse();
     }
 
+    // A restricted collaborator changes an item that names a shift type or
+    // a leave type only when the type's category is 0 or one of the
+    // collaborator's categories.
+    void checkCategories(DataType type, const nlohmann::json& item)
+    {
+        if (m_caller.rights != Rights::Restricted || !m_caller.view)
+            return;
+        for (const auto& reference : dataType(type).references) {
+            if (reference.target != type::ShiftType && reference.target != type::LeaveType)
+                continue;
+            auto found = item.find(reference.member);
+            if (found == item.end())
+                continue;
+            const auto target = referencedId(reference, *found);
+            if (!target)
+                continue;
+            const auto category = categoryOf(reference.target, *target);
+            if (category != 0 && m_caller.view->categories.count(category) == 0)
+                throw missingRights(
+                    "The collaborator may not use the " + std::string(dataType(reference.target).key) + " " +
+                    std::to_string(*target) + " of category " + std::to_string(category) + ".");
+        }
+    }
+
+    std::int64_t categoryOf(DataType type, std::int64_t id)
+    {
+        const ItemKey key{type, id};
+        if (auto known = m_categories.find(key); known != m_categories.end())
+            return known->second;
+        auto stored = loadItem(m_c, m_schedule, type, id);
+        const auto category = stored ? memberInteger(stored->body, "category", 0) : 0;
+        m_categories.emplace(key, category);
+        return category;
+    }
+
     void create(DataType type, nlohmann::json item, std::int64_t id)
     {
         const auto& info = dataType(type);
@@ -240,6 +276,7 @@ private:
         checkDates(type, item);
         checkRights(Operation::Create, type,
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
+        checkCategories(type, item);
         item["id"] = id;
         storeItem(m_c, m_schedule, type, id, item, m_revision);
         logChange(type, id, "create");
@@ -259,6 +296,7 @@ private:
         if (!stored || stored->deleted)
             throw invalidData("Unknown " + describe(type, *id) + " in an update.");
         checkRights(Operation::Update, type, stored->ownerId);
+        checkCategories(type, stored->body);
         nlohmann::json merged = std::move(stored->body);
         for (const auto& [member, value] : incoming.items())
             if (member != "id" && member != "user_request")
@@ -269,6 +307,7 @@ private:
         const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
         if (owner != stored->ownerId)
             checkRights(Operation::Update, type, owner);
+        checkCategories(type, merged);
         merged["id"] = *id;
         storeItem(m_c, m_schedule, type, *id, merged, m_revision);
         logChange(type, *id, "update");
@@ -282,6 +321,7 @@ private:
         if (!stored || stored->deleted)
             return; // the client ignores deletions of unknown items too
         checkRights(Operation::Delete, type, stored->ownerId);
+        checkCategories(type, stored->body);
         std::int64_t batch = 0;
         {
             auto row = m_c.query("UPDATE schedules SET next_deletion_batch = next_deletion_batch + 1 "
@@ -365,6 +405,7 @@ private:
         if (!stored->deleted)
             return;
         checkRights(Operation::Create, type, stored->ownerId);
+        checkCategories(type, stored->body);
         std::vector<ItemKey> restored;
         if (stored->root) {
             auto row = m_c.query("SELECT type, id FROM items WHERE schedule_id = ? AND deletion_batch = ? "
@@ -413,6 +454,7 @@ private:
     std::array<std::vector<std::int64_t>, kLastDataType + 1> m_createdIds;
     std::unordered_set<std::int64_t> m_createdEmployees;
     std::set<ItemKey> m_requested;
+    std::map<ItemKey, std::int64_t> m_categories; // of shift and leave types, as loaded
 };
 
 } // namespace

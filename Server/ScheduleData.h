@@ -43,6 +43,7 @@ struct RestrictedView
     bool deleteEmployees = false;
     bool scheduleCustomShifts = false;
     bool scheduleOvertimes = false;
+    std::set<std::int64_t> categories; // the categories 1 to 20 the collaborator holds
 };
 
 struct CallerRole

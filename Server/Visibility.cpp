@@ -8,6 +8,10 @@ namespace vm::server {
 
 using namespace items;
 
+namespace {
+constexpr std::size_t kCategoryCount = 20;
+}
+
 std::string_view rightsText(Rights rights)
 {
     switch (rights) {
@@ -65,6 +69,13 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
             view.deleteEmployees = readFlag(spec, "delete_employees", false);
             view.scheduleCustomShifts = readFlag(spec, "schedule_custom_shifts", true);
             view.scheduleOvertimes = readFlag(spec, "schedule_overtimes", true);
+            // Twenty characters "0" or "1", one per category from 1 on.
+            if (auto found = spec.find("categories"); found != spec.end() && found->is_string()) {
+                const auto& flags = found->get_ref<const std::string&>();
+                for (std::size_t i = 0; i < flags.size() && i < kCategoryCount; ++i)
+                    if (flags[i] == '1')
+                        view.categories.insert(static_cast<std::int64_t>(i) + 1);
+            }
         }
     }
     // Accesses of this collaborator; the first one loaded for an item counts.

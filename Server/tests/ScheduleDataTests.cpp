@@ -966,5 +966,83 @@ TEST_F(ScheduleDataTest, CollaboratorsAreUpdatedInBulkWholeOrNotAtAll)
     EXPECT_EQ(after[adminId].first, false);
 }
 
+TEST_F(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    ASSERT_EQ(ownerChange({{"shift_type",
+                            {{"c", Json::array({{{"name", "Early"}, {"category", 0}},
+                                                {{"name", "Late"}, {"category", 2}},
+                                                {{"name", "Night"}, {"category", 3}}})}}},
+                           {"leave_type",
+                            {{"c", Json::array({{{"name", "Vacation"}, {"category", 0}},
+                                                {{"name", "Training"}, {"category", 3}}})}}},
+                           {"group", {{"c", Json::array({{{"name", "Ward"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ann"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto setup = ownerChange(
+        {{"user_specification",
+          {{"c", Json::array({{{"collaborator_id", collaborator},
+                               {"rights", "restricted"},
+                               {"create_employees", true},
+                               {"categories", "01000000000000000000"}}})}}},
+         {"employee_access",
+          {{"c", Json::array({{{"collaborator_id", collaborator},
+                               {"employee_id", 1},
+                               {"permissions", "read-and-write"}}})}}},
+         {"group_access",
+          {{"c", Json::array(
+                     {{{"collaborator_id", collaborator}, {"group_id", 1}, {"permissions", "read-only"}}})}}},
+         {"fixed_shift",
+          {{"c", Json::array({{{"employee_id", 1}, {"shift_type_id", 1}, {"date", "2024-01-01"}},
+                              {{"employee_id", 1}, {"shift_type_id", 3}, {"date", "2024-01-02"}}})}}},
+         {"absence",
+          {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 2}, {"date", "2024-01-03"}}})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+    const auto token = login("restricted@example.org");
+    const auto document = open(token);
+    const auto query =
+        updateQuery(document, false, "restricted", {{"read-and-write", {1}}, {"read-only", Json::array()}});
+    const auto shift = [](int shiftType, const char* date) {
+        return Json{
+            {"fixed_shift",
+             {{"c", Json::array({{{"employee_id", 1}, {"shift_type_id", shiftType}, {"date", date}}})}}}};
+    };
+    const struct
+    {
+        Json document;
+        std::string code;
+    } cases[] = {
+        {shift(1, "2024-02-01"), ""},
+        {shift(2, "2024-02-02"), ""},
+        {shift(3, "2024-02-03"), "missing_user_rights"},
+        {{{"absence",
+           {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-02-04"}}})}}}},
+         ""},
+        {{{"absence",
+           {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 2}, {"date", "2024-02-05"}}})}}}},
+         "missing_user_rights"},
+        // changing an item to a type of another category, or changing or
+        // deleting an item of such a type
+        {{{"fixed_shift", {{"u", Json::array({{{"id", 1}, {"shift_type_id", 3}}})}}}}, "missing_user_rights"},
+        {{{"fixed_shift", {{"u", Json::array({{{"id", 2}, {"date", "2024-01-05"}}})}}}},
+         "missing_user_rights"},
+        {{{"fixed_shift", {{"d", Json::array({2})}}}}, "missing_user_rights"},
+        {{{"absence", {{"d", Json::array({1})}}}}, "missing_user_rights"},
+        {{{"fixed_shift", {{"u", Json::array({{{"id", 1}, {"shift_type_id", 2}}})}}}}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(change(token, c.document, query).errorCode(), c.code) << c.document.dump();
+
+    // An employee the collaborator creates brings no access with it: no
+    // employee access is made, so it stays out of the collaborator's sight.
+    auto created = change(token, {{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}}}, query);
+    ASSERT_EQ(created.qmtStatus, "success") << created.body;
+    const auto reopened = open(token);
+    EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(open(owner), "employee_access"), (std::set<std::int64_t>{1}));
+}
+
 } // namespace
 } // namespace vm::server::test
