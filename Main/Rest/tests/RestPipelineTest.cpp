@@ -603,22 +603,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    // A backup of format 6 with the given data entries, made with zip -6.
     std::u16string Backup(const std::vector<std::string>& entries, const std::string& app = "vm")
     {
-        const std::string dir = folder + "/content";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir + "/velmora.json")
-            << R"({"description": "", "app": ")" << app
-            << R"(", "backup_time": "2024-05-01 22:30:00", "file_count": )" << entries.size()
-            << R"(, "schedule": {"id": 4, "api_id": "abc"}})";
-        for (std::size_t k = 0; k < entries.size(); ++k)
-            std::ofstream(dir + "/" + std::to_string(k + 1) + ".json") << entries[k];
-        const std::string zip = folder + "/backup.zip";
-        std::filesystem::remove(zip);
-        EXPECT_EQ(std::system(("cd '" + dir + "' && zip -q -6 '" + zip + "' *.json").c_str()), 0);
-        std::filesystem::remove_all(dir);
-        return Wide(zip);
+        return MakeBackupZip(folder, entries, app);
     }
 
     std::vector<SeenRequest> RestoreRequests()

@@ -3,8 +3,10 @@
 #include "GeneratedSchedule.h"
 #include "RestTestSupport.h"
 #include "ServiceProcess.h"
+#include "TestBackupReader.h"
 
 #include <ScheduleGenerator.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -351,6 +353,38 @@ TEST_F(RestServiceTest, ChangeLogOfTheOpenSchedule)
     EXPECT_EQ(std::u16string(records[0]->GetOperation()), u"create");
     EXPECT_EQ(records[0]->GetScheduleID(), owner->client->GetOpenSchedule()->GetID());
     records[0]->Release();
+}
+
+TEST_F(RestServiceTest, RestoreReplacesTheDataAndAnotherClientReopens)
+{
+    auto owner = NewClient();
+    MessageRecorder messages;
+    ASSERT_EQ(owner->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
+    const std::u16string apiId = CreateSchedule(*owner, u"Restored plan");
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    ASSERT_EQ(PostGeneratedSchedule(*owner->client, 5, 30), 0);
+    auto second = NewClient();
+    ASSERT_EQ(second->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
+    ASSERT_EQ(second->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    EXPECT_EQ(second->data->GetEmployees()->GetCount(), 5);
+
+    char pattern[] = "/tmp/vm-restore-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const auto path =
+        MakeBackupZip(folder, {"",
+                               R"({"employee": {"c": [{"id": 41, "firstname": "Eva", "lastname": "Restored"},
+                                        {"id": 42, "firstname": "Ben", "lastname": "Restored"}]}})"});
+    owner->client->restoreReaders = MakeTestBackupReader;
+    int restResult = 99;
+    EXPECT_EQ(owner->client->RestoreBackup(path, nullptr, &restResult, 0), 0) << Narrow(owner->log.back());
+    EXPECT_EQ(restResult, 0);
+    std::filesystem::remove_all(folder);
+
+    // The other session's markers belong to the epoch before the restore.
+    EXPECT_EQ(second->client->RefreshScheduleData(), 3);
+    ASSERT_EQ(second->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    EXPECT_EQ(second->data->GetEmployees()->GetCount(), 2);
 }
 
 } // namespace

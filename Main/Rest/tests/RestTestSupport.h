@@ -44,6 +44,11 @@ private:
     std::vector<std::unique_ptr<EventSink>> sinks;
 };
 
+// A backup of format 6 in `folder` with the given data entries, made with
+// zip -6; its description names the backed-up schedule 4, api id "abc".
+std::u16string MakeBackupZip(const std::string& folder, const std::vector<std::string>& entries,
+                             const std::string& app = "vm");
+
 // Records the message boxes shown while it lives and answers them with OK.
 class MessageRecorder
 {
