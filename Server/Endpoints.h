@@ -176,6 +176,10 @@ void checkPassword(const UserRow& user, const Json& body);
 
 std::string adbMarker(const ScheduleRow& s, const UserRow& user);
 
+// Drops the restores started a day or more before `now`, with their staged
+// items; inside the caller's write transaction.
+void dropExpiredRestores(Connection& c, std::int64_t now);
+
 // "Bearer <token>": the token ("" when empty); nullopt for another scheme.
 std::optional<std::string> bearerToken(std::string_view header);
 

@@ -40,11 +40,6 @@ StagedRestore findRestore(Connection& c, std::int64_t scheduleId, std::int64_t i
     return {row.getInt(0), row.getText(1)};
 }
 
-void dropExpiredRestores(Connection& c, std::int64_t now)
-{
-    c.query("DELETE FROM restores WHERE started_at <= ?").bind(1, now - kRestoreLifetime).run();
-}
-
 bool isBlank(std::string_view text)
 {
     for (const char ch : text)
@@ -115,6 +110,11 @@ const Json* endOf(DataType type, const Json& item)
 }
 
 } // namespace
+
+void endpoints::dropExpiredRestores(Connection& c, std::int64_t now)
+{
+    c.query("DELETE FROM restores WHERE started_at <= ?").bind(1, now - kRestoreLifetime).run();
+}
 
 void Service::startRestore(Call& call, const std::string& apiId)
 {

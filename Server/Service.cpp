@@ -20,6 +20,9 @@ Service::Service(Database& database, ServiceOptions options)
     m_secret = row.getText(0);
     m_dummyHash = hashPassword(randomHex(16), m_options.passwordCost);
     dropExpiredDeletions(*c, now() - m_options.deletionKeepTime);
+    Transaction transaction(*c, Transaction::Kind::Write);
+    dropExpiredRestores(*c, now());
+    transaction.commit();
 }
 
 std::int64_t Service::now() const

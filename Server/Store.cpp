@@ -116,7 +116,8 @@ const char* const kMigrations[] = {
         body TEXT NOT NULL);
     ALTER TABLE tokens ADD COLUMN notified_id TEXT NOT NULL DEFAULT '';
     )sql",
-    // 3: restores in progress and the items staged under them.
+    // 3: restores in progress and the items staged under them; change-log
+    // pages in their order.
     R"sql(
     CREATE TABLE restores (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -132,6 +133,7 @@ const char* const kMigrations[] = {
         id INTEGER NOT NULL,
         body TEXT NOT NULL,
         PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID;
+    CREATE INDEX change_log_pages ON change_log(schedule_id, created_at, id);
     )sql",
 };
 
