@@ -705,6 +705,12 @@ TEST_F(ScheduleDataTest, ChangeLogPagesNewestFirstWithTotals)
         EXPECT_EQ(recordIds(answer), expected.employees) << expected.query;
         EXPECT_EQ(answer.data().at("total_record_count"), 4) << expected.query;
     }
+    // A refused document writes no records: they share its transaction.
+    EXPECT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Eve"}}})}}},
+                           {"membership", {{"c", Json::array({{{"employee_id", -1}, {"group_id", 99}}})}}}})
+                  .errorCode(),
+              "invalid_data");
+    EXPECT_EQ(page("").data().at("total_record_count"), 4);
     const auto newest = page("offset=0&limit=1").data()["records"][0];
     EXPECT_EQ(newest["table_name"], "data_employee");
     EXPECT_EQ(newest["operation"], "create");
