@@ -26,6 +26,7 @@
 #include <vector>
 
 class CSingleInstanceGuard;
+class CUndoList;
 class QWidget;
 
 namespace qmt_data {
@@ -61,6 +62,15 @@ struct StartupSeams
     std::function<QWidget*(CMainApp& app)> createMainFrame;
 };
 
+// What the main frame answers for the application once it exists: the
+// reactions to request results and dialog end codes, and the pane views.
+struct FrameHooks
+{
+    std::function<bool(int result)> requestResult;
+    std::function<bool(int endCode)> dataDialogResult;
+    std::function<void*(bool upper)> activeView;
+};
+
 class CMainApp final : public IPluginHost, public ISettingsHost
 {
 public:
@@ -89,6 +99,9 @@ public:
     CPluginList& GetPlugins() { return *m_plugins; }
     qmt_platform::CResourceLibrary& GetResources() { return *m_resources; }
     QWidget* GetMainWindow() const { return m_mainWindow; }
+    // The undo list of schedule changes (the REST client pushes to it).
+    CUndoList& GetUndoList() { return *m_undoList; }
+    void SetFrameHooks(FrameHooks hooks) { m_frameHooks = std::move(hooks); }
 
     // IPluginHost
     qmt_data::IData* GetData() override { return m_data; }
@@ -119,6 +132,7 @@ private:
     void ShowStartupError(std::u16string_view path, int stringId);
     PluginLoadContext MakeLoadContext();
     qmt_rest_api::IRestAPI* CreateRestClient();
+    void InstallDisplaySources();
     static void OnDataChangedThunk(void* context, std::int32_t mode);
 
     StartupSeams m_seams;
@@ -130,6 +144,7 @@ private:
     std::unique_ptr<qmt_platform::CResourceLibrary> m_resources;
     qmt_rest_api::IRestAPI* m_restApi = nullptr;
     std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<CUndoList> m_undoList;
     std::unique_ptr<CRegistries> m_registries;
     std::u16string m_programFolder;
     std::unique_ptr<CCommandLineInfoEx> m_commandLine;
@@ -137,5 +152,6 @@ private:
     std::unique_ptr<CSingleInstanceGuard> m_instanceGuard;
     std::u16string m_appName;
     QWidget* m_mainWindow = nullptr;
+    FrameHooks m_frameHooks;
     bool m_exited = false;
 };

@@ -2,6 +2,7 @@
 
 #include "MainApp.h"
 
+#include <MainFrame.h>
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -11,7 +12,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     int exitCode = 1;
     try {
-        CMainApp app;
+        StartupSeams seams;
+        seams.createMainFrame = &CreateMainFrame;
+        CMainApp app(std::move(seams));
         QStringList arguments = QApplication::arguments();
         arguments.removeFirst();
         if (app.InitInstance(arguments))
