@@ -88,6 +88,8 @@ CSchedulesDlg::CSchedulesDlg(qmt_rest_api::IRestAPI* rest, qmt_settings::ISettin
     }
     m_list = Control<CCustomListCtrl>(1019);
     if (m_list != nullptr) {
+        // The preselected schedule shows before the list has the focus.
+        m_list->m_showSelectionAlways = true;
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (!m_filling)
                 UpdateOkButton();
