@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <RestTestSupport.h>
 #include <SchedulesDlg.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
@@ -25,30 +26,12 @@ using namespace qmt_platform;
 
 namespace {
 
+// The offscreen application with the resource library, and the toolkit's
+// controls that the templates place.
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "vm_account_tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    struct CAppEnd : ::testing::Environment
-    {
-        QApplication* app = nullptr;
-        void TearDown() override
-        {
-            delete app;
-            app = nullptr;
-        }
-    };
-    auto* end = new CAppEnd;
-    end->app = new QApplication(argc, argv);
-    ::testing::AddGlobalTestEnvironment(end);
+    qmt_rest::test::EnsureApplication();
     qmt_controls::RegisterControlClasses();
-    static CResourceLibrary resources;
-    if (resources.Load(FromQString(QStringLiteral(RESOURCE_LIBRARY))))
-        SetCurrentResources(&resources);
 }
 
 std::vector<std::u16string> History(CSettings& settings)
