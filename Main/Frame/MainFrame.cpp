@@ -495,6 +495,7 @@ bool CMainFrame::event(QEvent* event)
         } catch (...) {
             message->result = 0;
         }
+        message->accept();
         return true;
     }
     return QMainWindow::event(event);

@@ -5,6 +5,7 @@
 #include <Data.h>
 #include <Dialog.h>
 #include <FrameRules.h>
+#include <LoginDlg.h>
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
@@ -13,9 +14,12 @@
 #include <QtText.h>
 #include <RequestWait.h>
 #include <RestTestSupport.h>
+#include <SchedulesDlg.h>
 #include <ServiceProcess.h>
 #include <UndoList.h>
+#include <WindowMessage.h>
 #include <gtest/gtest.h>
+#include <qmt_app_api_host.h>
 #include <qmt_data_workplaces.h>
 #include <qmt_rest_api.h>
 #include <thread>
@@ -349,7 +353,22 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
     seams.userConfigFolder = qmt_platform::FromQString(user.path());
     seams.claimSingleInstance = [](const QStringList&) { return true; };
     seams.createMainFrame = &CreateMainFrame;
-    qmt_platform::CModalScript noDialogs({}); // any dialog would fail the test
+    // Start-up shows no dialog; the two steps answer the reactions to a lost
+    // login and to a missing schedule below.
+    std::u16string loginEmail;
+    std::u16string preselected;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+                                            auto* login = dynamic_cast<CLoginDlg*>(&dialog);
+                                            EXPECT_NE(login, nullptr);
+                                            loginEmail = login ? login->m_email : u"";
+                                            return int(qmt_platform::IDCANCEL);
+                                        },
+                                        [&](CDialog& dialog) {
+                                            auto* list = dynamic_cast<CSchedulesDlg*>(&dialog);
+                                            EXPECT_NE(list, nullptr);
+                                            preselected = list ? list->SelectedApiId() : u"";
+                                            return int(qmt_platform::IDCANCEL);
+                                        }});
     std::vector<int> boxes;
     qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
         boxes.push_back(request.stringId);
@@ -392,6 +411,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
 
         const QImage image = frame->grab().toImage();
         ASSERT_FALSE(image.isNull());
@@ -402,8 +422,63 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 3u) << "the window is not blank";
 
+        // A change with a description can be undone and redone from the menu.
+        ASSERT_EQ(app.GetRestAPI()->PostScheduleData(
+                      u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Annex\",\"short_name\":\"AX\","
+                      u"\"position\":2,\"hidden\":false}]}}",
+                      u"New workplace", nullptr),
+                  0);
+        EXPECT_TRUE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_TRUE(frame->GetCommandAction(CommandUndo)->text().contains("New workplace"));
+        EXPECT_TRUE(frame->RunCommand(CommandUndo));
+        EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
+        EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
+        EXPECT_TRUE(frame->RunCommand(CommandRedo));
+        EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
+
+        // The reactions to request results: a lost login offers the login
+        // dialog for the user; a missing schedule brings the list with the
+        // open schedule preselected; a schedule to reload is opened again.
+        EXPECT_TRUE(app.OnRequestResult(1));
+        EXPECT_EQ(loginEmail, Wide(kUser));
+        EXPECT_TRUE(app.OnRequestResult(2));
+        EXPECT_EQ(preselected, apiId);
+        EXPECT_EQ(dialogs.Remaining(), 0u);
+        EXPECT_TRUE(app.OnRequestResult(3));
+        EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), apiId);
+        EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled()) << "reopening clears the undo list";
+        EXPECT_FALSE(app.OnRequestResult(0));
+        EXPECT_FALSE(app.OnRequestResult(4));
+        EXPECT_TRUE(app.OnRequestResult(7));
+
+        // The show-view message: by window handle for the empty view; an
+        // identifier that no view has answers 0 and changes nothing.
+        qmt_app_api::ViewRegistration* shown = nullptr;
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6024, 1, reinterpret_cast<std::intptr_t>(&shown)),
+                  1);
+        ASSERT_NE(shown, nullptr);
+        QWidget* before = frame->GetActiveView(true);
+        qmt_app_api::ViewRegistration wanted{};
+        std::u16string missing = u"NoSuchView";
+        std::copy(missing.begin(), missing.end(), wanted.identifier);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, reinterpret_cast<std::intptr_t>(&wanted)),
+                  0);
+        EXPECT_EQ(frame->GetActiveView(true), before);
+        qmt_app_api::ViewRegistration byWindow{};
+        byWindow.window = shown->window;
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, reinterpret_cast<std::intptr_t>(&byWindow)),
+                  1);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, 0), 0);
+
         // Closing writes the configuration and closes the schedule.
+        int closingEvents = 0;
+        app.GetAppEvents()->Subscribe(
+            qmt_app_api::AppEventMainFrameClosing, [](void* user) { ++*static_cast<int*>(user); },
+            &closingEvents, 0);
         frame->close();
+        EXPECT_EQ(closingEvents, 1);
         EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
         EXPECT_TRUE(QFile::exists(user.path() + "/Velmora6.cfg"));
         app.ExitInstance();
