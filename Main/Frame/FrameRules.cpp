@@ -134,19 +134,49 @@ RequestResultAnswer ReactToDialogEnd(int endCode)
     }
 }
 
-bool IsCommandEnabled(int command, const CommandState& state)
+bool IsCommandEnabled(int command, const CommandState& s)
 {
+    const bool ownerOrAdmin = s.scheduleOpen && s.ownerOrAdmin;
     switch (command) {
     case CommandLogin:
+    case CommandChooseSchedule:
     case CommandExit:
         return true;
     case CommandLogout:
-    case CommandChooseSchedule:
-        return state.loggedIn;
+    case CommandCreateSchedule:
+    case CommandUserProfile:
+    case CommandChangePassword:
+    case CommandDeleteAccount:
+        return s.loggedIn;
+    case CommandEditSchedule:
+    case CommandTransferSchedule:
+        return s.scheduleOpen && s.owner;
+    case CommandCloseSchedule:
+    case CommandRefreshSchedule:
+    case CommandDeleteSchedule:
+    case CommandGroupSelection:
+    case CommandSavedFilters:
+    case CommandFilter:
+    case CommandFind:
+        return s.scheduleOpen;
+    case CommandBackup:
+    case CommandRestoreBackup:
+    case CommandChangeLog:
+    case CommandUserRights:
+    case CommandCollaborators:
+        return ownerOrAdmin;
+    case CommandPurgeSchedule:
+        return s.scheduleOpen && s.selfHosted && s.owner;
+    case CommandNewEmployee:
+        return s.loaded && s.hasCurrentUser && s.mayCreateEmployees;
+    case CommandStaff:
+        return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
+    case CommandReports:
+        return s.loaded && s.mayCreateReports && !s.reportsDisabled;
     case CommandUndo:
-        return state.scheduleOpen && !state.readOnly && state.canUndo;
+        return s.canUndo;
     case CommandRedo:
-        return state.scheduleOpen && !state.readOnly && state.canRedo;
+        return s.canRedo;
     default:
         return false;
     }

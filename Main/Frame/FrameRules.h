@@ -86,29 +86,51 @@ enum FrameCommand : int
     CommandLogin = 32794,
     CommandLogout = 32963,
     CommandChooseSchedule = 32951,
-    CommandUndo = 57643,
-    CommandRedo = 57644,
-    CommandExit = 57665,
+    CommandEditSchedule = 32975,
+    CommandCreateSchedule = 32977,
+    CommandCloseSchedule = 32959,
+    CommandRefreshSchedule = 32817,
+    CommandBackup = 32960,
+    CommandRestoreBackup = 32961,
+    CommandChangeLog = 32962,
+    CommandUserRights = 32976,
+    CommandCollaborators = 32979,
+    CommandDeleteSchedule = 32974,
+    CommandPurgeSchedule = 32984,
+    CommandTransferSchedule = 32978,
+    CommandUserProfile = 32826,
+    CommandChangePassword = 32937,
+    CommandDeleteAccount = 32990,
     CommandNewEmployee = 32865,
     CommandStaff = 32850,
     CommandGroupSelection = 32883,
+    CommandSavedFilters = 32874,
     CommandFilter = 32924,
+    CommandFind = 32889,
     CommandReports = 32882,
+    CommandUndo = 32822,
+    CommandRedo = 32823,
+    CommandExit = 57665,
 };
 
 struct CommandState
 {
     bool loggedIn = false;
     bool scheduleOpen = false;
-    bool owner = false; // the open schedule is the user's own
-    bool ownerOrAdmin = false;
-    bool readOnly = false; // the current user may only read
+    bool owner = false;        // the open schedule is the user's own
+    bool ownerOrAdmin = false; // ... or the user administers it
     bool selfHosted = false;
+    bool loaded = false;             // the data module holds the schedule
+    bool hasCurrentUser = false;     // the data module knows the user
+    bool mayCreateEmployees = false; // full rights, or restricted with that right
+    bool mayOpenStaff = false;
+    bool mayCreateReports = false;
+    bool reportsDisabled = false; // "DisableReports"
     bool canUndo = false;
     bool canRedo = false;
 };
-// Whether the frame's own command is enabled; commands of other parts of the
-// program that are not present here are disabled.
+// Whether a command of the main frame is enabled; a command id the table
+// does not know is disabled.
 bool IsCommandEnabled(int command, const CommandState& state);
 
 } // namespace qmt_frame

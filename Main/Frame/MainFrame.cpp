@@ -57,10 +57,12 @@ constexpr int CommandLoginStringId = 2020;
 constexpr int CommandLogoutStringId = 2021;
 constexpr int CommandChooseScheduleStringId = 2022;
 constexpr int CommandExitStringId = 2023;
+constexpr int CommandCloseScheduleStringId = 2028;
+constexpr int CommandRefreshStringId = 2029;
 constexpr int CommandUndoStringId = 2024;
 constexpr int CommandRedoStringId = 2025;
-constexpr int CommandUndoItemStringId = 2026;
-constexpr int CommandRedoItemStringId = 2027;
+constexpr int CommandUndoItemStringId = 800;
+constexpr int CommandRedoItemStringId = 801;
 constexpr int ToolNewEmployeeStringId = 820;
 constexpr int ToolStaffStringId = 821;
 constexpr int ToolGroupsStringId = 822;
@@ -279,8 +281,8 @@ void CMainFrame::BuildMenus()
     AddCommand(file, CommandExit, CommandExitStringId);
 
     QMenu* edit = menuBar()->addMenu(LoadResString(MenuEditStringId));
-    AddCommand(edit, CommandUndo, CommandUndoStringId, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    AddCommand(edit, CommandRedo, CommandRedoStringId, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    AddCommand(edit, CommandUndo, CommandUndoStringId);
+    AddCommand(edit, CommandRedo, CommandRedoStringId);
 
     // The views of each pane: the lower pane's menu is built first.
     QMenu* viewMenu = menuBar()->addMenu(LoadResString(MenuViewStringId));
@@ -356,7 +358,12 @@ CommandState CMainFrame::GetCommandState() const
     state.ownerOrAdmin = open && open->IsCurrentUserOwnerOrAdmin();
     state.selfHosted = open && open->IsSelfHosted();
     qmt_data::IData* data = m_app.GetData();
-    state.readOnly = data && data->IsLoaded() && data->IsCurrentUserReadOnly();
+    state.loaded = data && data->IsLoaded();
+    state.hasCurrentUser = data && data->GetCurrentCollaboratorID() >= 0;
+    // The finer rights of restricted users come with the staff dialogs.
+    state.mayCreateEmployees = data && data->IsCurrentUserFull();
+    state.mayOpenStaff = state.mayCreateEmployees;
+    state.reportsDisabled = Flag(m_settings, "DisableReports", false);
     state.canUndo = m_undoList && m_undoList->CanUndo();
     state.canRedo = m_undoList && m_undoList->CanRedo();
     return state;
@@ -385,18 +392,20 @@ void CMainFrame::UpdateCommandStates()
                                views[std::size_t(index)]->window == GetActiveView(upper));
             continue;
         }
-        action->setEnabled(IsCommandEnabled(command, state));
+        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state));
     }
     if (QAction* undo = GetCommandAction(CommandUndo)) {
         undo->setText(state.canUndo
                           ? FormatResString(CommandUndoItemStringId,
                                             {ToQString(m_undoList->UndoItems().back()->GetDescription())})
+                                .trimmed()
                           : LoadResString(CommandUndoStringId));
     }
     if (QAction* redo = GetCommandAction(CommandRedo)) {
         redo->setText(state.canRedo
                           ? FormatResString(CommandRedoItemStringId,
                                             {ToQString(m_undoList->RedoItems().back()->GetDescription())})
+                                .trimmed()
                           : LoadResString(CommandRedoStringId));
     }
 }
@@ -442,6 +451,25 @@ bool CMainFrame::RunCommand(int command)
         return true;
     case CommandExit:
         close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::IsHandled(int command)
+{
+    // The commands whose dialogs belong to other parts of the program stay
+    // disabled until those parts bring them.
+    switch (command) {
+    case CommandLogin:
+    case CommandLogout:
+    case CommandChooseSchedule:
+    case CommandCloseSchedule:
+    case CommandRefreshSchedule:
+    case CommandUndo:
+    case CommandRedo:
+    case CommandExit:
         return true;
     default:
         return false;

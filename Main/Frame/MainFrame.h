@@ -94,6 +94,7 @@ private:
     std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     const std::vector<qmt_app_api::ViewRegistration*>& ViewSet(bool upper) const;
     void RunUndo(bool undo);
+    static bool IsHandled(int command);
     bool React(const qmt_frame::RequestResultAnswer& answer);
 
     static void OnTitleEvent(void* user);

@@ -92,53 +92,84 @@ TEST(FrameRules, CommandEnablingTable)
     CommandState nobody;
     CommandState loggedIn;
     loggedIn.loggedIn = true;
-    CommandState open = loggedIn;
-    open.scheduleOpen = true;
-    open.owner = true;
-    open.ownerOrAdmin = true;
-    CommandState withUndo = open;
-    withUndo.canUndo = true;
-    CommandState withRedo = open;
-    withRedo.canRedo = true;
-    CommandState readOnly = withUndo;
-    readOnly.canRedo = true;
-    readOnly.readOnly = true;
-    readOnly.owner = false;
-    readOnly.ownerOrAdmin = false;
-    CommandState selfHosted = withUndo;
+    CommandState collaborator = loggedIn; // a schedule of someone else is open
+    collaborator.scheduleOpen = true;
+    collaborator.loaded = true;
+    collaborator.hasCurrentUser = true;
+    CommandState admin = collaborator;
+    admin.ownerOrAdmin = true;
+    CommandState owner = admin;
+    owner.owner = true;
+    CommandState selfHosted = owner;
     selfHosted.selfHosted = true;
+    CommandState adminSelfHosted = admin;
+    adminSelfHosted.selfHosted = true;
+    CommandState full = collaborator;
+    full.mayCreateEmployees = true;
+    full.mayOpenStaff = true;
+    full.mayCreateReports = true;
+    CommandState reportsOff = full;
+    reportsOff.reportsDisabled = true;
+    CommandState undo = nobody;
+    undo.canUndo = true;
+    CommandState redo = nobody;
+    redo.canRedo = true;
 
-    struct Case
+    // Columns: nobody, logged in, collaborator, admin, owner, self-hosted
+    // owner, self-hosted admin.
+    const CommandState* states[] = {&nobody, &loggedIn,   &collaborator,   &admin,
+                                    &owner,  &selfHosted, &adminSelfHosted};
+    struct Row
     {
         int command;
-        const CommandState* state;
-        bool enabled;
+        const char* enabled; // one letter per state: y or n
     };
-    const Case cases[] = {
-        {CommandLogin, &nobody, true},
-        {CommandLogin, &open, true},
-        {CommandLogout, &nobody, false},
-        {CommandLogout, &loggedIn, true},
-        {CommandChooseSchedule, &nobody, false},
-        {CommandChooseSchedule, &loggedIn, true},
-        {CommandUndo, &open, false},
-        {CommandUndo, &withUndo, true},
-        {CommandUndo, &readOnly, false},
-        {CommandUndo, &selfHosted, true},
-        {CommandRedo, &withUndo, false},
-        {CommandRedo, &withRedo, true},
-        {CommandRedo, &readOnly, false},
-        {CommandExit, &nobody, true},
-        // The dialogs behind these come with their own parts of the program.
-        {CommandNewEmployee, &open, false},
-        {CommandStaff, &open, false},
-        {CommandGroupSelection, &open, false},
-        {CommandFilter, &open, false},
-        {CommandReports, &open, false},
-        {12345, &open, false},
+    const Row rows[] = {
+        {CommandLogin, "yyyyyyy"},
+        {CommandChooseSchedule, "yyyyyyy"},
+        {CommandExit, "yyyyyyy"},
+        {CommandLogout, "nyyyyyy"},
+        {CommandCreateSchedule, "nyyyyyy"},
+        {CommandUserProfile, "nyyyyyy"},
+        {CommandChangePassword, "nyyyyyy"},
+        {CommandDeleteAccount, "nyyyyyy"},
+        {CommandEditSchedule, "nnnnyyn"},
+        {CommandTransferSchedule, "nnnnyyn"},
+        {CommandCloseSchedule, "nnyyyyy"},
+        {CommandRefreshSchedule, "nnyyyyy"},
+        {CommandDeleteSchedule, "nnyyyyy"},
+        {CommandGroupSelection, "nnyyyyy"},
+        {CommandSavedFilters, "nnyyyyy"},
+        {CommandFilter, "nnyyyyy"},
+        {CommandFind, "nnyyyyy"},
+        {CommandBackup, "nnnyyyy"},
+        {CommandRestoreBackup, "nnnyyyy"},
+        {CommandChangeLog, "nnnyyyy"},
+        {CommandUserRights, "nnnyyyy"},
+        {CommandCollaborators, "nnnyyyy"},
+        {CommandPurgeSchedule, "nnnnnyn"},
+        {CommandNewEmployee, "nnnnnnn"},
+        {CommandUndo, "nnnnnnn"},
+        {CommandRedo, "nnnnnnn"},
+        {12345, "nnnnnnn"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsCommandEnabled(c.command, *c.state), c.enabled) << c.command;
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i < std::size(states); ++i)
+            EXPECT_EQ(IsCommandEnabled(row.command, *states[i]), row.enabled[i] == 'y')
+                << "command " << row.command << ", state " << i;
+    }
+
+    // Rights and settings of the data commands, and the undo stacks.
+    EXPECT_TRUE(IsCommandEnabled(CommandNewEmployee, full));
+    EXPECT_TRUE(IsCommandEnabled(CommandStaff, full));
+    EXPECT_TRUE(IsCommandEnabled(CommandReports, full));
+    EXPECT_FALSE(IsCommandEnabled(CommandReports, reportsOff));
+    CommandState noUser = full;
+    noUser.hasCurrentUser = false;
+    EXPECT_FALSE(IsCommandEnabled(CommandNewEmployee, noUser));
+    EXPECT_TRUE(IsCommandEnabled(CommandUndo, undo));
+    EXPECT_FALSE(IsCommandEnabled(CommandRedo, undo));
+    EXPECT_TRUE(IsCommandEnabled(CommandRedo, redo));
 }
 
 TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)
