@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QtText.h>
 #include <RestAPI.h>
+#include <Shortcuts.h>
 #include <SingleInstanceGuard.h>
 #include <UndoList.h>
 #include <UserFormats.h>
@@ -69,8 +70,8 @@ CMainApp::CMainApp(StartupSeams seams)
       m_events(std::make_unique<CAppEvents>()), m_resources(std::make_unique<CResourceLibrary>()),
       m_settings(std::make_unique<CSettings>(m_messageLog.get(), m_events.get())),
       m_undoList(std::make_unique<CUndoList>(nullptr, nullptr, m_settings.get(), m_events.get())),
-      m_registries(std::make_unique<CRegistries>()), m_commandLine(std::make_unique<CCommandLineInfoEx>()),
-      m_plugins(std::make_unique<CPluginList>())
+      m_shortcuts(std::make_unique<CShortcuts>()), m_registries(std::make_unique<CRegistries>()),
+      m_commandLine(std::make_unique<CCommandLineInfoEx>()), m_plugins(std::make_unique<CPluginList>())
 {
     RegisterHostSettingsCallbacks();
     m_messageLog->Log(u"Application started.");
@@ -323,6 +324,11 @@ void CMainApp::OnDataChangedThunk(void* context, std::int32_t mode)
 std::u16string CMainApp::GetProductVersion() const
 {
     return VersionText(u"ProductVersion");
+}
+
+qmt_shortcuts::IShortcuts* CMainApp::GetShortcuts()
+{
+    return m_shortcuts.get();
 }
 
 qmt_app_api::WindowHandle CMainApp::GetActiveViewWnd(bool upper)

@@ -27,6 +27,7 @@
 
 class CSingleInstanceGuard;
 class CUndoList;
+class CShortcuts;
 class QWidget;
 
 namespace qmt_data {
@@ -107,7 +108,7 @@ public:
     qmt_data::IData* GetData() override { return m_data; }
     qmt_rest_api::IRestAPI* GetRestAPI() override { return m_restApi; }
     qmt_settings::ISettings* GetSettings() override { return m_settings.get(); }
-    qmt_shortcuts::IShortcuts* GetShortcuts() override { return nullptr; }
+    qmt_shortcuts::IShortcuts* GetShortcuts() override;
     qmt_app_api::IAppEvents* GetAppEvents() override { return m_events.get(); }
     qmt_filters::IFilters* GetFilters() override { return nullptr; }
     qmt_app_api::WindowHandle GetActiveViewWnd(bool upper) override;
@@ -145,6 +146,7 @@ private:
     qmt_rest_api::IRestAPI* m_restApi = nullptr;
     std::unique_ptr<CSettings> m_settings;
     std::unique_ptr<CUndoList> m_undoList;
+    std::unique_ptr<CShortcuts> m_shortcuts;
     std::unique_ptr<CRegistries> m_registries;
     std::u16string m_programFolder;
     std::unique_ptr<CCommandLineInfoEx> m_commandLine;

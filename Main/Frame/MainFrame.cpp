@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "MainView.h"
+#include "Shortcuts.h"
 #include "UndoList.h"
 
 #include <Configuration.h>
@@ -72,6 +73,8 @@ constexpr int ToolReportsStringId = 824;
 constexpr unsigned kViewOfPaneMessage = 6024;
 constexpr unsigned kShowPaneViewMessage = 6025;
 constexpr unsigned kDialogBarRelayMessage = 6094;
+// A command sent to a shortcut's target window (WM_COMMAND).
+constexpr unsigned kCommandMessage = 0x0111;
 constexpr int kFirstPluginCommand = 61000;
 constexpr int kLastPluginCommand = 61500;
 constexpr int kFirstUpperViewCommand = 61501;
@@ -125,6 +128,10 @@ CMainFrame::CMainFrame(CMainApp& app, CUndoList* undoList)
     setObjectName(QStringLiteral("MainFrame"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    if (Flag(m_settings, "InitShortcuts", true)) {
+        AddDefaultShortcuts();
+        AddConfiguredShortcuts();
+    }
     SubscribeEvents();
     AddSaveCallback(&KeyMarker);
     AddSaveCallback(&MarkLoginSettingsToSave);
@@ -148,6 +155,87 @@ CMainFrame::~CMainFrame()
 CMainFrame* CMainFrame::Get()
 {
     return g_frame;
+}
+
+void CMainFrame::AddDefaultShortcuts()
+{
+    auto* shortcuts = dynamic_cast<CShortcuts*>(m_app.GetShortcuts());
+    if (shortcuts == nullptr)
+        return;
+    static const char16_t* const defaults[] = {
+        u"32794 CTRL \"L\"",       u"32951 CTRL \"O\"",       u"32960 CTRL \"S\"",  u"32961 CTRL SHIFT \"Z\"",
+        u"32979 CTRL \"B\"",       u"32976 CTRL SHIFT \"B\"", u"32925 CTRL \"M\"",  u"32882 \"F3\"",
+        u"32923 CTRL SHIFT \"R\"", u"32889 CTRL \"F\"",       u"32891 CTRL \"F3\"", u"32865 \"insert\"",
+        u"32850 \"F6\"",           u"32849 \"F2\"",           u"32848 \"F7\"",      u"32846 \"F8\"",
+        u"32839 \"F11\"",          u"32840 \"F9\"",           u"32883 \"F5\"",      u"32877 CTRL \"A\"",
+        u"32874 CTRL \"F4\"",      u"32924 \"F4\"",           u"32876 \"F10\"",     u"32817 \"F12\"",
+        u"32885 CTRL \"G\"",       u"32928 CTRL SHIFT \"E\"", u"32775 CTRL \"F9\"",
+    };
+    for (const char16_t* text : defaults)
+        shortcuts->AddText(text);
+}
+
+void CMainFrame::AddConfiguredShortcuts()
+{
+    auto* shortcuts = dynamic_cast<CShortcuts*>(m_app.GetShortcuts());
+    if (shortcuts == nullptr || m_settings == nullptr)
+        return;
+    const auto elements = [this](const char* key) {
+        const QString text = ToQString(Text(m_settings, key));
+        return text.split(QChar(0xE000), Qt::SkipEmptyParts);
+    };
+    for (const QString& element : elements("NoDefaultShortcut")) {
+        bool ok = false;
+        const int command = element.trimmed().toInt(&ok);
+        if (ok) {
+            if (qmt_shortcuts::IShortcut* found = shortcuts->FindByCommand(command, nullptr))
+                shortcuts->Remove(found);
+        }
+    }
+    for (const QString& element : elements("Shortcut"))
+        shortcuts->AddText(FromQString(element));
+}
+
+bool CMainFrame::DispatchShortcut(int virtualKey, bool alt, bool ctrl, bool shift)
+{
+    if (virtualKey >= 16 && virtualKey <= 18)
+        return false;
+    qmt_shortcuts::IShortcuts* shortcuts = m_app.GetShortcuts();
+    if (shortcuts != nullptr) {
+        std::vector<qmt_shortcuts::IShortcut*> found(
+            std::size_t(shortcuts->FindKeyCount(virtualKey, alt, ctrl, shift)));
+        found.resize(std::size_t(shortcuts->FindKey(virtualKey, alt, ctrl, shift, found.data())));
+        for (qmt_shortcuts::IShortcut* shortcut : found) {
+            if (shortcut->GetCallback() != nullptr) {
+                shortcut->GetCallback()(shortcut->GetContext());
+                return true;
+            }
+            const int command = shortcut->GetCommand() & 0xFFFF;
+            auto* target = static_cast<QWidget*>(shortcut->GetTarget());
+            if (target == nullptr) {
+                RunCommand(command);
+                return true;
+            }
+            if (target->isVisible()) {
+                qmt_controls::SendWindowMessage(target, kCommandMessage, std::uintptr_t(command), 0);
+                return true;
+            }
+        }
+    }
+    return m_app.GetPlugins().DispatchKey(unsigned(virtualKey), alt, ctrl, shift);
+}
+
+void CMainFrame::UpdateMenuShortcutTexts()
+{
+    qmt_shortcuts::IShortcuts* shortcuts = m_app.GetShortcuts();
+    if (shortcuts == nullptr)
+        return;
+    for (auto& [command, action] : m_actions) {
+        if (qmt_shortcuts::IShortcut* shortcut = shortcuts->FindByCommand(command, nullptr)) {
+            const std::u16string caption = FromQString(action->text().section('\t', 0, 0));
+            action->setText(ToQString(std::u16string(shortcut->GetMenuText(caption.c_str()))));
+        }
+    }
 }
 
 void CMainFrame::SubscribeEvents()
@@ -231,6 +319,7 @@ bool CMainFrame::Create()
         m_lowerViews.push_back(view);
     BuildMenus();
     plugins.CallOnMenuInit(this);
+    UpdateMenuShortcutTexts();
 
     BuildToolBar();
     plugins.CallOnToolBarInit(m_toolBar);
@@ -400,6 +489,7 @@ void CMainFrame::UpdateCommandStates()
                                             {ToQString(m_undoList->UndoItems().back()->GetDescription())})
                                 .trimmed()
                           : LoadResString(CommandUndoStringId));
+        AppendShortcutText(undo, CommandUndo);
     }
     if (QAction* redo = GetCommandAction(CommandRedo)) {
         redo->setText(state.canRedo
@@ -407,6 +497,7 @@ void CMainFrame::UpdateCommandStates()
                                             {ToQString(m_undoList->RedoItems().back()->GetDescription())})
                                 .trimmed()
                           : LoadResString(CommandRedoStringId));
+        AppendShortcutText(redo, CommandRedo);
     }
 }
 
@@ -455,6 +546,15 @@ bool CMainFrame::RunCommand(int command)
     default:
         return false;
     }
+}
+
+void CMainFrame::AppendShortcutText(QAction* action, int command)
+{
+    qmt_shortcuts::IShortcuts* shortcuts = m_app.GetShortcuts();
+    qmt_shortcuts::IShortcut* shortcut = shortcuts ? shortcuts->FindByCommand(command, nullptr) : nullptr;
+    if (shortcut != nullptr)
+        action->setText(
+            ToQString(std::u16string(shortcut->GetMenuText(FromQString(action->text()).c_str()))));
 }
 
 bool CMainFrame::IsHandled(int command)
@@ -575,16 +675,14 @@ std::intptr_t CMainFrame::OnWindowMessage(unsigned message, std::uintptr_t wPara
 
 void CMainFrame::keyPressEvent(QKeyEvent* event)
 {
-    // Keys that no menu accelerator took go to the plug-ins.
-    const int key = event->key();
-    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt) {
-        const Qt::KeyboardModifiers modifiers = event->modifiers();
-        const unsigned virtualKey = event->nativeVirtualKey() ? event->nativeVirtualKey() : unsigned(key);
-        if (m_app.GetPlugins().DispatchKey(virtualKey, modifiers & Qt::AltModifier,
-                                           modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier)) {
-            event->accept();
-            return;
-        }
+    // Keys that the focused window did not take: the shortcut set first,
+    // then the plug-ins.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int virtualKey = VirtualKeyFromQtKey(event->key());
+    if (virtualKey >= 0 && DispatchShortcut(virtualKey, modifiers & Qt::AltModifier,
+                                            modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier)) {
+        event->accept();
+        return;
     }
     QMainWindow::keyPressEvent(event);
 }

@@ -74,6 +74,10 @@ public:
     QToolBar* GetToolBar() const { return m_toolBar; }
     QAction* GetCommandAction(int command) const;
 
+    // Offers a key to the shortcut set, then to the plug-ins; true when one
+    // of them took it.
+    bool DispatchShortcut(int virtualKey, bool alt, bool ctrl, bool shift);
+
     // Runs a command of the frame or a plug-in by id; false when none has it.
     bool RunCommand(int command);
     qmt_frame::CommandState GetCommandState() const;
@@ -87,6 +91,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void AddDefaultShortcuts();
+    void AddConfiguredShortcuts();
+    void UpdateMenuShortcutTexts();
+    void AppendShortcutText(QAction* action, int command);
     void BuildMenus();
     void BuildToolBar();
     void AddCommand(QMenu* menu, int command, int stringId, const QKeySequence& keys = {});

@@ -412,6 +412,10 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
         EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
+        EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))
+            << frame->GetCommandAction(CommandLogin)->text().toStdString();
+        EXPECT_FALSE(frame->DispatchShortcut(17, false, true, false)) << "Ctrl alone is no shortcut";
+        EXPECT_FALSE(frame->DispatchShortcut('Q', false, true, false)) << "nobody takes Ctrl+Q";
 
         const QImage image = frame->grab().toImage();
         ASSERT_FALSE(image.isNull());
@@ -436,6 +440,9 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
         EXPECT_TRUE(frame->RunCommand(CommandRedo));
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
+        // The refresh shortcut (F12) reaches the frame's command.
+        EXPECT_TRUE(frame->DispatchShortcut(123, false, false, false));
+        EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
 
         // The reactions to request results: a lost login offers the login
         // dialog for the user; a missing schedule brings the list with the
