@@ -128,7 +128,10 @@ bool CMainApp::InitInstance(const QStringList& arguments)
                 return false;
             QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
                 if (m_mainWindow) {
-                    // Restore a minimised window only: a maximised one stays maximised.
+                    // A hidden instance ("-h") shows itself; a minimised window
+                    // is restored, a maximised one stays maximised.
+                    if (m_mainWindow->isHidden())
+                        m_mainWindow->show();
                     if (m_mainWindow->isMinimized())
                         m_mainWindow->showNormal();
                     m_mainWindow->raise();
