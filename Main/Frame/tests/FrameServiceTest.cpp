@@ -2,6 +2,7 @@
 // login's precedence, undo and redo of posted changes, and the whole program
 // started offscreen that logs in, opens a schedule and shows it.
 
+#include <CustomListCtrl.h>
 #include <Data.h>
 #include <Dialog.h>
 #include <FrameRules.h>
@@ -491,6 +492,70 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         app.ExitInstance();
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Without a schedule named, start-up lists the schedules; one that the data
+// module cannot read fails to open with the client's message and brings the
+// list back with it preselected.
+TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
+{
+    std::u16string broken;
+    {
+        auto rig = NewClient();
+        MessageRecorder ignored;
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        broken = CreateSchedule(*rig->client, u"Broken plan");
+        ASSERT_EQ(rig->client->OpenSchedule(broken.c_str(), u"", -1), 0);
+        // The service keeps a shift type, which the data module does not read yet.
+        rig->client->PostScheduleData(
+            u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\"}]}}", u"", nullptr);
+    }
+    QTemporaryDir user;
+    StartupSeams seams;
+    seams.programFolder = Wide(VM_BINARY_FOLDER);
+    seams.userConfigFolder = qmt_platform::FromQString(user.path());
+    seams.claimSingleInstance = [](const QStringList&) { return true; };
+    seams.createMainFrame = &CreateMainFrame;
+    std::u16string preselectedAgain;
+    qmt_platform::CModalScript dialogs(
+        {[&](CDialog& dialog) {
+             auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
+             auto* control = list.Control<CCustomListCtrl>(1019);
+             for (int row = 0; row < control->GetItemCount(); ++row) {
+                 auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
+                 if (data->apiId == broken)
+                     control->setCurrentItem(control->topLevelItem(row));
+             }
+             list.ClickControl(qmt_platform::IDOK);
+             return list.GetEndCode();
+         },
+         [&](CDialog& dialog) {
+             preselectedAgain = dynamic_cast<CSchedulesDlg&>(dialog).SelectedApiId();
+             return int(qmt_platform::IDCANCEL);
+         }});
+    std::vector<int> boxes;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request.stringId);
+        return qmt_platform::IDOK;
+    });
+    {
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
+                                      QString::fromStdString(kPassword), "-s",
+                                      QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                                      QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        for (int i = 0; i < 400 && dialogs.Remaining() > 0; ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(dialogs.Remaining(), 0u);
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
+        EXPECT_EQ(preselectedAgain, broken);
+        EXPECT_FALSE(boxes.empty()) << "the client said why the schedule did not open";
+        app.GetMainWindow()->close();
+        app.ExitInstance();
+    }
 }
 
 } // namespace
