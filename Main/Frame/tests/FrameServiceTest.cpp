@@ -71,6 +71,26 @@ protected:
         return apiId;
     }
 
+    // The whole program from the build folder, with a configuration folder
+    // of its own and no single-instance guard.
+    static StartupSeams ProgramSeams(const QTemporaryDir& user)
+    {
+        StartupSeams seams;
+        seams.programFolder = Wide(VM_BINARY_FOLDER);
+        seams.userConfigFolder = qmt_platform::FromQString(user.path());
+        seams.claimSingleInstance = [](const QStringList&) { return true; };
+        seams.createMainFrame = &CreateMainFrame;
+        return seams;
+    }
+    // Runs the event loop until `done` or about four seconds have passed.
+    static void PumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     static inline std::unique_ptr<CServiceProcess> s_service;
 };
 
@@ -349,11 +369,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
                   0);
     }
     QTemporaryDir user;
-    StartupSeams seams;
-    seams.programFolder = Wide(VM_BINARY_FOLDER);
-    seams.userConfigFolder = qmt_platform::FromQString(user.path());
-    seams.claimSingleInstance = [](const QStringList&) { return true; };
-    seams.createMainFrame = &CreateMainFrame;
+    const StartupSeams seams = ProgramSeams(user);
     // Start-up shows no dialog; the two steps answer the reactions to a lost
     // login and to a missing schedule below.
     std::u16string loginEmail;
@@ -370,11 +386,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
                                             preselected = list ? list->SelectedApiId() : u"";
                                             return int(qmt_platform::IDCANCEL);
                                         }});
-    std::vector<int> boxes;
-    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-        boxes.push_back(request.stringId);
-        return qmt_platform::IDOK;
-    });
+    MessageRecorder boxes;
     {
         CMainApp app(seams);
         const QStringList arguments{"-mu",
@@ -400,10 +412,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         ASSERT_TRUE(started);
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
-        for (int i = 0; i < 400 && !app.GetRestAPI()->IsScheduleOpen(); ++i) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
         ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
         QApplication::processEvents();
         EXPECT_TRUE(frame->windowTitle().contains("Ward seven")) << frame->windowTitle().toStdString();
@@ -491,7 +500,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(QFile::exists(user.path() + "/Velmora6.cfg"));
         app.ExitInstance();
     }
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
 }
 
 // Without a schedule named, start-up lists the schedules; one that the data
@@ -511,11 +520,7 @@ TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
             u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\"}]}}", u"", nullptr);
     }
     QTemporaryDir user;
-    StartupSeams seams;
-    seams.programFolder = Wide(VM_BINARY_FOLDER);
-    seams.userConfigFolder = qmt_platform::FromQString(user.path());
-    seams.claimSingleInstance = [](const QStringList&) { return true; };
-    seams.createMainFrame = &CreateMainFrame;
+    const StartupSeams seams = ProgramSeams(user);
     std::u16string preselectedAgain;
     qmt_platform::CModalScript dialogs(
         {[&](CDialog& dialog) {
@@ -533,26 +538,19 @@ TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
              preselectedAgain = dynamic_cast<CSchedulesDlg&>(dialog).SelectedApiId();
              return int(qmt_platform::IDCANCEL);
          }});
-    std::vector<int> boxes;
-    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-        boxes.push_back(request.stringId);
-        return qmt_platform::IDOK;
-    });
+    MessageRecorder boxes;
     {
         CMainApp app(seams);
         ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
                                       QString::fromStdString(kPassword), "-s",
                                       QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
                                       QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
-        for (int i = 0; i < 400 && dialogs.Remaining() > 0; ++i) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PumpUntil([&] { return dialogs.Remaining() == 0; });
         EXPECT_EQ(dialogs.Remaining(), 0u);
         EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
         EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
         EXPECT_EQ(preselectedAgain, broken);
-        EXPECT_FALSE(boxes.empty()) << "the client said why the schedule did not open";
+        EXPECT_FALSE(boxes.ids.empty()) << "the client said why the schedule did not open";
         app.GetMainWindow()->close();
         app.ExitInstance();
     }
