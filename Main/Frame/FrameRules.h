@@ -110,6 +110,7 @@ enum FrameCommand : int
     CommandReports = 32882,
     CommandUndo = 32822,
     CommandRedo = 32823,
+    CommandEnterSetting = 32775,
     CommandExit = 57665,
 };
 

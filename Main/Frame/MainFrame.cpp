@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "MainView.h"
+#include "SettingDlg.h"
 #include "Shortcuts.h"
 #include "UndoList.h"
 
@@ -60,6 +61,7 @@ constexpr int CommandChooseScheduleStringId = 2022;
 constexpr int CommandExitStringId = 2023;
 constexpr int CommandCloseScheduleStringId = 2028;
 constexpr int CommandRefreshStringId = 2029;
+constexpr int CommandEnterSettingStringId = 2030;
 constexpr int CommandUndoStringId = 2024;
 constexpr int CommandRedoStringId = 2025;
 constexpr int CommandUndoItemStringId = 800;
@@ -136,6 +138,7 @@ CMainFrame::CMainFrame(CMainApp& app, CUndoList* undoList)
     AddSaveCallback(&KeyMarker);
     AddSaveCallback(&MarkLoginSettingsToSave);
     AddSaveCallback(&MarkSchedulesDlgSettingsToSave);
+    AddSaveCallback(&MarkSettingDlgSettingsToSave);
 }
 
 CMainFrame::~CMainFrame()
@@ -348,12 +351,12 @@ bool CMainFrame::Create()
     return true;
 }
 
-void CMainFrame::AddCommand(QMenu* menu, int command, int stringId, const QKeySequence& keys)
+void CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
 {
+    // Keys reach the commands through the shortcut set, not through Qt's
+    // own shortcuts; the menu shows them in the item's text.
     QAction* action = menu->addAction(LoadResString(stringId));
     action->setObjectName(QStringLiteral("id%1").arg(command));
-    if (!keys.isEmpty())
-        action->setShortcut(keys);
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     m_actions[command] = action;
 }
@@ -364,14 +367,17 @@ void CMainFrame::BuildMenus()
     AddCommand(file, CommandLogin, CommandLoginStringId);
     AddCommand(file, CommandLogout, CommandLogoutStringId);
     file->addSeparator();
-    AddCommand(file, CommandChooseSchedule, CommandChooseScheduleStringId,
-               QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddCommand(file, CommandChooseSchedule, CommandChooseScheduleStringId);
+    AddCommand(file, CommandRefreshSchedule, CommandRefreshStringId);
+    AddCommand(file, CommandCloseSchedule, CommandCloseScheduleStringId);
     file->addSeparator();
     AddCommand(file, CommandExit, CommandExitStringId);
 
     QMenu* edit = menuBar()->addMenu(LoadResString(MenuEditStringId));
     AddCommand(edit, CommandUndo, CommandUndoStringId);
     AddCommand(edit, CommandRedo, CommandRedoStringId);
+    edit->addSeparator();
+    AddCommand(edit, CommandEnterSetting, CommandEnterSettingStringId);
 
     // The views of each pane: the lower pane's menu is built first.
     QMenu* viewMenu = menuBar()->addMenu(LoadResString(MenuViewStringId));
@@ -534,6 +540,24 @@ bool CMainFrame::RunCommand(int command)
     case CommandChooseSchedule:
         SelectSchedule({});
         return true;
+    case CommandCloseSchedule:
+        m_rest->CloseSchedule();
+        return true;
+    case CommandRefreshSchedule: {
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = m_rest->RefreshScheduleData();
+        }
+        OnRequestResult(result);
+        return true;
+    }
+    case CommandEnterSetting: {
+        CSettingDlg dialog(&m_app.GetSettingsStore(), this);
+        if (dialog.DoModal() == IDOK)
+            m_settings->NotifyChanged();
+        return true;
+    }
     case CommandUndo:
         RunUndo(true);
         return true;
@@ -569,6 +593,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandRefreshSchedule:
     case CommandUndo:
     case CommandRedo:
+    case CommandEnterSetting:
     case CommandExit:
         return true;
     default:

@@ -97,7 +97,7 @@ private:
     void AppendShortcutText(QAction* action, int command);
     void BuildMenus();
     void BuildToolBar();
-    void AddCommand(QMenu* menu, int command, int stringId, const QKeySequence& keys = {});
+    void AddCommand(QMenu* menu, int command, int stringId);
     void SubscribeEvents();
     std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     const std::vector<qmt_app_api::ViewRegistration*>& ViewSet(bool upper) const;

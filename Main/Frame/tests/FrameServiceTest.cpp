@@ -489,6 +489,16 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
                   1);
         EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, 0), 0);
 
+        // Refresh and close from the menu.
+        EXPECT_TRUE(frame->RunCommand(CommandRefreshSchedule));
+        EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_TRUE(frame->RunCommand(CommandCloseSchedule));
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_FALSE(frame->GetCommandAction(CommandCloseSchedule)->isEnabled());
+        EXPECT_TRUE(frame->windowTitle().contains("No schedule open")) << frame->windowTitle().toStdString();
+        EXPECT_FALSE(frame->RunCommand(CommandCloseSchedule)) << "disabled";
+        EXPECT_EQ(frame->OpenSchedule(apiId), 0);
+
         // Closing writes the configuration and closes the schedule.
         int closingEvents = 0;
         app.GetAppEvents()->Subscribe(
