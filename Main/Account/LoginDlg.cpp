@@ -12,6 +12,7 @@
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
+#include <StringToolkit.h>
 #include <qmt_settings.h>
 
 using namespace qmt_platform;
@@ -24,11 +25,6 @@ constexpr int LoginEmailInvalidStringId = 6034;
 constexpr int ShowPasswordTipStringId = 3000;
 constexpr int LoginDlgShowStringId = 3001;
 constexpr int LoginDlgHideStringId = 3002;
-
-std::u16string Trimmed(const std::u16string& text)
-{
-    return FromQString(ToQString(text).trimmed());
-}
 
 } // namespace
 
@@ -86,7 +82,7 @@ void CLoginDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    m_email = Trimmed(m_email);
+    stk::TrimString(m_email, m_email);
     auto* emailBox = Control<QComboBox>(1011);
     if (m_email.empty() || m_email.find(u'@') == std::u16string::npos) {
         MessageBox(LoginEmailInvalidStringId, MessageIcon::Error);

@@ -7,6 +7,7 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
+#include <StringToolkit.h>
 
 using namespace qmt_platform;
 
@@ -16,11 +17,6 @@ constexpr int SettingTemplateId = 311;
 constexpr int ShowValueTipStringId = 5001;
 constexpr int CopyValueTipStringId = 5002;
 constexpr int InvalidKeyStringId = 5020;
-
-std::u16string Trimmed(const std::u16string& text)
-{
-    return FromQString(ToQString(text).trimmed());
-}
 
 } // namespace
 
@@ -107,7 +103,8 @@ void CSettingDlg::LoadValue(const std::u16string& key)
 void CSettingDlg::OnShow()
 {
     UpdateData(true);
-    const std::u16string key = Trimmed(m_key);
+    std::u16string key;
+    stk::TrimString(key, m_key);
     if (!ValidateKey(key))
         return;
     LoadValue(key);
@@ -126,7 +123,8 @@ void CSettingDlg::OnCopy()
 void CSettingDlg::OnOK()
 {
     UpdateData(true);
-    std::u16string key = Trimmed(m_key);
+    std::u16string key;
+    stk::TrimString(key, m_key);
     if (!key.empty() && (key.front() == u'-' || key.front() == u'+'))
         key.erase(0, 1);
     if (!ValidateKey(key))
