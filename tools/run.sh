@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Velmora 6, starts the local schedule service with its demo schedule
 # on https://127.0.0.1:$VELMORA_PORT/ (default 8443) and then the
-# application. Closing the application stops the service; when the service
-# cannot start, this stops with the service's own message.
+# application, which logs in with the demo account and lists its schedules.
+# Closing the application stops the service; when the service cannot start,
+# this stops with the service's own message.
 #
 # Usage: tools/run.sh [--help] [FOLDER]
 #   FOLDER        where the demo certificates, database and login are kept
@@ -10,9 +11,10 @@
 #   VELMORA_PORT  the port of the service (environment; default 8443)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+demo="${1:-${XDG_DATA_HOME:-$HOME/.local/share}/velmora-demo}"
 
 case "${1:-}" in
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
 
 port="${VELMORA_PORT:-8443}"
@@ -50,9 +52,23 @@ if [ "$listening" -ne 1 ]; then
     exit 1
 fi
 
+# The program trusts the demo's certificate authority and logs in with the
+# demo account. The login goes in a configuration file of the demo folder
+# (readable by the user only, beside the demo's own login file), not on the
+# command line where other users could read it.
+for _ in $(seq 1 50); do [ -f "$demo/demo-login.txt" ] && break; sleep 0.1; done
+email="$(sed -n 's/^Demo e-mail: //p' "$demo/demo-login.txt")"
+password="$(sed -n 's/^Demo password: //p' "$demo/demo-login.txt")"
+config="$demo/velmora6-demo.cfg"
+(
+    umask 077
+    printf 'ServiceCaFile = %s\nAutoLoginEmail = %s\nAutoLoginPassword = %s\n' \
+        "$demo/ca.pem" "$email" "$password" > "$config"
+)
+
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # No desktop session (a server or a container): run under a virtual one.
-    xvfb-run -a build/bin/Velmora6
+    xvfb-run -a build/bin/Velmora6 -cf "$config"
 else
-    build/bin/Velmora6
+    build/bin/Velmora6 -cf "$config"
 fi

@@ -4,6 +4,7 @@
 #include "StartupWindow.h"
 
 #include <Configuration.h>
+#include <ControlHelpers.h>
 #include <Dialog.h>
 #include <DynamicLibrary.h>
 #include <MessageBox.h>
@@ -13,8 +14,11 @@
 #include <QWidget>
 #include <QtText.h>
 #include <RestAPI.h>
+#include <Shortcuts.h>
 #include <SingleInstanceGuard.h>
 #include <Unicode.h>
+#include <UndoList.h>
+#include <UserFormats.h>
 #include <VersionInfo.h>
 #include <algorithm>
 #include <cstdio>
@@ -59,8 +63,9 @@ CMainApp::CMainApp(StartupSeams seams)
     : m_seams(std::move(seams)), m_messageLog(std::make_unique<CMessageLogger>()),
       m_events(std::make_unique<CAppEvents>()), m_resources(std::make_unique<CResourceLibrary>()),
       m_settings(std::make_unique<CSettings>(m_messageLog.get(), m_events.get())),
-      m_registries(std::make_unique<CRegistries>()), m_commandLine(std::make_unique<CCommandLineInfoEx>()),
-      m_plugins(std::make_unique<CPluginList>())
+      m_undoList(std::make_unique<CUndoList>(nullptr, nullptr, m_settings.get(), m_events.get())),
+      m_shortcuts(std::make_unique<CShortcuts>()), m_registries(std::make_unique<CRegistries>()),
+      m_commandLine(std::make_unique<CCommandLineInfoEx>()), m_plugins(std::make_unique<CPluginList>())
 {
     RegisterHostSettingsCallbacks();
     m_messageLog->Log(u"Application started.");
@@ -79,6 +84,7 @@ CMainApp::~CMainApp()
     if (!m_exited)
         ExitInstance();
     delete m_mainWindow;
+    m_undoList->ClearUndoList();
     if (GetPluginHost() == this)
         SetPluginHost(nullptr);
     CDialog::SetLogSink({});
@@ -126,7 +132,10 @@ bool CMainApp::InitInstance(const QStringList& arguments)
             }
             QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
                 if (m_mainWindow) {
-                    // Restore a minimised window only: a maximised one stays maximised.
+                    // A hidden instance ("-h") shows itself; a minimised window
+                    // is restored, a maximised one stays maximised.
+                    if (m_mainWindow->isHidden())
+                        m_mainWindow->show();
                     if (m_mainWindow->isMinimized())
                         m_mainWindow->showNormal();
                     m_mainWindow->raise();
@@ -138,6 +147,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
 
     if (!LoadResourceLibrary())
         return false;
+    qmt_controls::RegisterControlClasses();
     for (StartupCallback callback : GetStartupCallbacks())
         callback();
     SetAppName();
@@ -156,6 +166,8 @@ bool CMainApp::InitInstance(const QStringList& arguments)
         m_restApi = m_seams.createRestClient(*this);
     else
         m_restApi = CreateRestClient();
+    m_undoList->SetRestClient(m_restApi);
+    InstallDisplaySources();
     m_plugins->CallOnStart();
 
     ConfigurationFolders folders{
@@ -189,6 +201,10 @@ int CMainApp::ExitInstance()
     if (m_exited)
         return 0;
     m_exited = true;
+    m_frameHooks = {};
+    m_undoList->ClearUndoList();
+    m_undoList->SetRestClient(nullptr);
+    qmt_toolkit::SetDisplaySources({});
     m_plugins->CallOnExit();
     m_plugins->Free();
     // The REST client goes before the data module that it is registered with.
@@ -330,16 +346,22 @@ std::u16string CMainApp::GetProductVersion() const
     return VersionText(u"ProductVersion");
 }
 
-qmt_app_api::WindowHandle CMainApp::GetActiveViewWnd(bool)
+qmt_shortcuts::IShortcuts* CMainApp::GetShortcuts()
 {
-    // No pane shows a view until the main frame exists.
-    return nullptr;
+    return m_shortcuts.get();
+}
+
+qmt_app_api::WindowHandle CMainApp::GetActiveViewWnd(bool upper)
+{
+    return m_frameHooks.activeView ? m_frameHooks.activeView(upper) : nullptr;
 }
 
 bool CMainApp::OnRequestResult(int result)
 {
-    // The codes that the main frame's request handling acts on; the actions
-    // (login again, schedule list, reopen) come with the main frame.
+    if (m_frameHooks.requestResult)
+        return m_frameHooks.requestResult(result);
+    // Without the main frame nothing acts on the codes; they still tell the
+    // caller whether to stop.
     switch (result) {
     case 1:
     case 2:
@@ -355,6 +377,8 @@ bool CMainApp::OnRequestResult(int result)
 
 bool CMainApp::OnDataDialogResult(int endCode)
 {
+    if (m_frameHooks.dataDialogResult)
+        return m_frameHooks.dataDialogResult(endCode);
     return endCode == 1001 || endCode == 1002 || endCode == 1003;
 }
 
@@ -382,9 +406,37 @@ qmt_rest_api::IRestAPI* CMainApp::CreateRestClient()
     environment.settings = m_settings.get();
     environment.log = [this](std::u16string_view line) { m_messageLog->Log(line); };
     environment.languageCode = m_resources->GetString(LanguageCodeStringId);
+    environment.pushUndo = [this](std::u16string_view description, qmt_data::ITransactionLog* log) {
+        m_undoList->PushUndoItem(new CScheduleDataUndoItem(std::u16string(description), log), true, true);
+    };
+    environment.clearUndo = [this] { m_undoList->ClearUndoList(); };
     auto* rest = new qmt_rest::CRestAPI(std::move(environment));
     rest->secretFolder = m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder;
     return rest;
+}
+
+void CMainApp::InstallDisplaySources()
+{
+    qmt_toolkit::DisplaySources sources;
+    sources.settings = m_settings.get();
+    sources.userProfile = [this]() -> std::optional<qmt_toolkit::UserProfileFormats> {
+        qmt_rest_api::IApiUser* user = m_restApi ? m_restApi->GetUser() : nullptr;
+        if (user == nullptr)
+            return std::nullopt;
+        qmt_toolkit::UserProfileFormats formats;
+        const auto take = [](const char16_t* text, std::u16string& field) {
+            if (text != nullptr && *text != 0)
+                field = text;
+        };
+        take(user->GetDateFormat(), formats.dateFormat);
+        take(user->GetTimeFormat(), formats.timeFormat);
+        take(user->GetWeekNumberingSystem(), formats.weekNumberingSystem);
+        formats.firstDayOfWeek = user->GetFirstDayOfWeek();
+        if (const char16_t separator = user->GetDecimalSeparator(); separator != 0)
+            formats.decimalSeparator = separator;
+        return formats;
+    };
+    qmt_toolkit::SetDisplaySources(std::move(sources));
 }
 
 bool CMainApp::FindUserValue(const char* key, std::u16string& value)

@@ -26,6 +26,8 @@
 #include <vector>
 
 class CSingleInstanceGuard;
+class CUndoList;
+class CShortcuts;
 class QWidget;
 
 namespace qmt_data {
@@ -61,6 +63,15 @@ struct StartupSeams
     std::function<QWidget*(CMainApp& app)> createMainFrame;
 };
 
+// What the main frame answers for the application once it exists: the
+// reactions to request results and dialog end codes, and the pane views.
+struct FrameHooks
+{
+    std::function<bool(int result)> requestResult;
+    std::function<bool(int endCode)> dataDialogResult;
+    std::function<void*(bool upper)> activeView;
+};
+
 class CMainApp final : public IPluginHost, public ISettingsHost
 {
 public:
@@ -92,12 +103,15 @@ public:
     CPluginList& GetPlugins() { return *m_plugins; }
     qmt_platform::CResourceLibrary& GetResources() { return *m_resources; }
     QWidget* GetMainWindow() const { return m_mainWindow; }
+    // The undo list of schedule changes (the REST client pushes to it).
+    CUndoList& GetUndoList() { return *m_undoList; }
+    void SetFrameHooks(FrameHooks hooks) { m_frameHooks = std::move(hooks); }
 
     // IPluginHost
     qmt_data::IData* GetData() override { return m_data; }
     qmt_rest_api::IRestAPI* GetRestAPI() override { return m_restApi; }
     qmt_settings::ISettings* GetSettings() override { return m_settings.get(); }
-    qmt_shortcuts::IShortcuts* GetShortcuts() override { return nullptr; }
+    qmt_shortcuts::IShortcuts* GetShortcuts() override;
     qmt_app_api::IAppEvents* GetAppEvents() override { return m_events.get(); }
     qmt_filters::IFilters* GetFilters() override { return nullptr; }
     qmt_app_api::WindowHandle GetActiveViewWnd(bool upper) override;
@@ -123,6 +137,7 @@ private:
     void ReportStartupFailure(const QString& text, std::u16string_view path);
     PluginLoadContext MakeLoadContext();
     qmt_rest_api::IRestAPI* CreateRestClient();
+    void InstallDisplaySources();
     static void OnDataChangedThunk(void* context, std::int32_t mode);
 
     StartupSeams m_seams;
@@ -134,6 +149,8 @@ private:
     std::unique_ptr<qmt_platform::CResourceLibrary> m_resources;
     qmt_rest_api::IRestAPI* m_restApi = nullptr;
     std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<CUndoList> m_undoList;
+    std::unique_ptr<CShortcuts> m_shortcuts;
     std::unique_ptr<CRegistries> m_registries;
     std::u16string m_programFolder;
     std::unique_ptr<CCommandLineInfoEx> m_commandLine;
@@ -141,6 +158,7 @@ private:
     std::unique_ptr<CSingleInstanceGuard> m_instanceGuard;
     std::u16string m_appName;
     QWidget* m_mainWindow = nullptr;
+    FrameHooks m_frameHooks;
     bool m_exited = false;
     bool m_handedOver = false;
 };

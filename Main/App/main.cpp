@@ -3,6 +3,7 @@
 #include "MainApp.h"
 
 #include <CommandLineInfoEx.h>
+#include <MainFrame.h>
 #include <QApplication>
 #include <Unicode.h>
 #include <VersionInfo.h>
@@ -49,7 +50,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     int exitCode = 1;
     try {
-        CMainApp app;
+        StartupSeams seams;
+        seams.createMainFrame = &CreateMainFrame;
+        CMainApp app(std::move(seams));
         QStringList arguments = QApplication::arguments();
         arguments.removeFirst();
         if (app.InitInstance(arguments))

@@ -18,8 +18,21 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // Static, so that it is destroyed (and Qt's fonts freed) at exit.
-        static QApplication app(argc, argv);
+        // Destroyed when the tests end, before the exit handlers run: the
+        // input devices that shown windows make cannot be destroyed from
+        // there.
+        struct CAppEnd : ::testing::Environment
+        {
+            QApplication* app = nullptr;
+            void TearDown() override
+            {
+                delete app;
+                app = nullptr;
+            }
+        };
+        auto* end = new CAppEnd;
+        end->app = new QApplication(argc, argv);
+        ::testing::AddGlobalTestEnvironment(end);
         static qmt_platform::CResourceLibrary resources;
         const char* folder = std::getenv("VM_BINARY_DIR");
         const std::string path = std::string(folder ? folder : VM_BINARY_FOLDER) + "/VM6Res.rcc";

@@ -1,0 +1,270 @@
+// The login dialog's e-mail history, the schedule list's columns and order,
+// and the list dialog's selection and activation flow.
+
+#include <ApiRecords.h>
+#include <ControlHelpers.h>
+#include <CustomListCtrl.h>
+#include <DayNumber.h>
+#include <JsonRead.h>
+#include <LoginDlg.h>
+#include <LoginHistory.h>
+#include <MessageBox.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QtText.h>
+#include <ResourceLibrary.h>
+#include <RestTestSupport.h>
+#include <SchedulesDlg.h>
+#include <Settings.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace qmt_account;
+using namespace qmt_platform;
+
+namespace {
+
+// The offscreen application with the resource library, and the toolkit's
+// controls that the templates place.
+void EnsureApplication()
+{
+    qmt_rest::test::EnsureApplication();
+    qmt_controls::RegisterControlClasses();
+}
+
+std::vector<std::u16string> History(CSettings& settings)
+{
+    return LoadLoginEmailHistory(settings);
+}
+
+TEST(LoginHistory, AddressesMoveToTheFrontAndTheListIsCut)
+{
+    CSettings settings;
+    AddLoginEmailToHistory(settings, u"a@x.test");
+    AddLoginEmailToHistory(settings, u"b@x.test");
+    AddLoginEmailToHistory(settings, u"A@x.test");
+    EXPECT_EQ(History(settings), (std::vector<std::u16string>{u"A@x.test", u"b@x.test", u"a@x.test"}))
+        << "another letter case is another entry";
+    AddLoginEmailToHistory(settings, u"a@x.test");
+    EXPECT_EQ(History(settings), (std::vector<std::u16string>{u"a@x.test", u"A@x.test", u"b@x.test"}))
+        << "moved, not repeated";
+
+    settings.SetInt("LastLoginEmailMaxCount", 2);
+    AddLoginEmailToHistory(settings, u"c@x.test");
+    EXPECT_EQ(History(settings), (std::vector<std::u16string>{u"c@x.test", u"a@x.test"}));
+    settings.SetInt("LastLoginEmailMaxCount", -1);
+    for (int i = 0; i < 60; ++i)
+        AddLoginEmailToHistory(settings, u"n" + std::u16string(1, char16_t(u'A' + i)) + u"@x.test");
+    EXPECT_EQ(History(settings).size(), 62u) << "a negative maximum never cuts";
+    settings.Remove("LastLoginEmailMaxCount");
+    AddLoginEmailToHistory(settings, u"d@x.test");
+    EXPECT_EQ(History(settings).size(), 50u) << "the default keeps 50";
+    EXPECT_EQ(History(settings).front(), u"d@x.test");
+    settings.SetInt("LastLoginEmailMaxCount", 0);
+    AddLoginEmailToHistory(settings, u"e@x.test");
+    EXPECT_TRUE(History(settings).empty());
+}
+
+TEST(LoginDialog, RefusesAnAddressWithoutAtAndKeepsThePasswordAsTyped)
+{
+    EnsureApplication();
+    CSettings settings;
+    settings.SetString("LastLoginEmail",
+                       (std::u16string(u"one@x.test") + kLoginHistorySeparator + u"two@x.test").c_str());
+    settings.SetBool("LoginDlgRememberMe", true);
+    std::vector<int> boxes;
+    CScopedMessageBoxHook hook(
+        [&](const MessageBoxRequest& request) { return boxes.push_back(request.stringId), IDOK; });
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CLoginDlg&>(base);
+        EXPECT_EQ(dialog.m_remember, 1) << "the box starts from the last dialog login";
+        auto* box = dialog.Control<QComboBox>(1011);
+        EXPECT_EQ(box ? box->count() : 0, 2);
+        dialog.m_email = u"  nobody  ";
+        dialog.m_password = u"  pass  ";
+        dialog.UpdateData(false);
+        dialog.ClickControl(1);
+        EXPECT_EQ(boxes, std::vector<int>{6034});
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "still open";
+        return IDCANCEL;
+    }});
+    CLoginDlg dialog(nullptr, &settings, {}, -1);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_password, u"  pass  ");
+    EXPECT_EQ(dialog.m_email, u"nobody");
+    EXPECT_EQ(History(settings).size(), 2u) << "no login, no change";
+
+    CLoginDlg given(nullptr, &settings, u"me@x.test", 0);
+    EXPECT_EQ(given.m_remember, 0) << "the caller's value wins";
+}
+
+ScheduleRow Row(std::int32_t id, std::u16string name, std::u16string state = u"Active",
+                std::u16string owner = u"", std::optional<LastOpened> opened = std::nullopt)
+{
+    ScheduleRow row;
+    row.id = id;
+    row.apiId = u"api" + std::u16string(1, char16_t(u'0' + id % 10));
+    row.name = std::move(name);
+    row.stateText = std::move(state);
+    row.ownerText = std::move(owner);
+    row.lastOpened = opened;
+    return row;
+}
+
+std::vector<std::int32_t> Order(std::vector<ScheduleRow> rows, int kind, bool up)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const ScheduleRow& a, const ScheduleRow& b) {
+        return ScheduleRowBefore(a, b, kind, up, u"en");
+    });
+    std::vector<std::int32_t> ids;
+    for (const ScheduleRow& row : rows)
+        ids.push_back(row.id);
+    return ids;
+}
+
+TEST(ScheduleList, ColumnsTextsAndOrder)
+{
+    CSettings settings;
+    EXPECT_EQ(VisibleScheduleColumns(settings), (std::vector<int>{0, 4, 5}));
+    settings.SetBool("SchedulesDlgColumnScheduleID", true);
+    settings.SetBool("SchedulesDlgColumnDescription", false);
+    EXPECT_EQ(VisibleScheduleColumns(settings), (std::vector<int>{0, 2, 4}));
+    EXPECT_FALSE(DefaultSortUp(ScheduleColumnScheduleID));
+    EXPECT_TRUE(DefaultSortUp(ScheduleColumnName));
+
+    ScheduleRow described = Row(1, u"x");
+    described.description = u"Line one\r\nline two\nthree";
+    EXPECT_EQ(ScheduleCellText(described, ScheduleColumnDescription, false, {}, {}),
+              u"Line one line two three");
+    ScheduleRow opened =
+        Row(2, u"y", u"Active", u"", LastOpened{ParseDate(u"2024-03-05", u"Y-m-d"), 8 * 60 + 5, 7});
+    EXPECT_EQ(ScheduleCellText(opened, ScheduleColumnLastOpenedAt, true, {}, {}), u"2024-03-05 08:05:07");
+    EXPECT_EQ(ScheduleCellText(Row(3, u"z"), ScheduleColumnLastOpenedAt, true, {}, {}),
+              u"1899-12-31 00:00:00");
+    EXPECT_EQ(ScheduleCellText(Row(3, u"z"), ScheduleColumnLastOpenedAt, false, {}, {}), u"");
+    EXPECT_EQ(ScheduleCellText(opened, ScheduleColumnLastOpenedAt, false, u"d.m.Y", u"g:i A"),
+              u"05.03.2024, 8:05 AM");
+
+    // Same names: state, then owner, then last opened, then id decide; the
+    // whole chain reverses in descending order.
+    const std::vector<ScheduleRow> rows = {
+        Row(5, u"plan"),
+        Row(4, u"Plan", u"Inactive"),
+        Row(3, u"plan", u"Active", u"zed"),
+        Row(2, u"plan", u"Active", u"", LastOpened{ParseDate(u"2024-03-05", u"Y-m-d"), 0, 0}),
+        Row(1, u"Alpha"),
+    };
+    EXPECT_EQ(Order(rows, ScheduleColumnName, true), (std::vector<std::int32_t>{1, 5, 2, 3, 4}));
+    EXPECT_EQ(Order(rows, ScheduleColumnName, false), (std::vector<std::int32_t>{4, 3, 2, 5, 1}));
+    EXPECT_EQ(Order(rows, ScheduleColumnScheduleID, false), (std::vector<std::int32_t>{5, 4, 3, 2, 1}));
+    // A schedule never opened comes before every opened one, ascending.
+    EXPECT_EQ(Order(rows, ScheduleColumnLastOpenedAt, true).back(), 2);
+}
+
+// A schedule as the service sends it; the logged-in user is 7.
+std::unique_ptr<qmt_rest::CApiSchedule> Schedule(std::int32_t id, const std::u16string& name, bool active,
+                                                 std::int32_t ownerId = 7)
+{
+    const std::u16string digit(1, char16_t(u'0' + id));
+    const qmt_rest::JsonPtr json = qmt_rest::ParseJson(
+        u"{\"id\": " + digit + u",\"api_id\": \"api" + digit + u"\",\"name\": \"" + name +
+        u"\",\"active\": " + (active ? u"true" : u"false") + u",\"owner\": {\"id\": " +
+        std::u16string(1, char16_t(u'0' + ownerId)) + u",\"email\": \"o@x.test\",\"name\": \"Olga\"}}");
+    return std::make_unique<qmt_rest::CApiSchedule>(json.get(), 7);
+}
+
+TEST(SchedulesDialog, SelectionSortingAndActivation)
+{
+    EnsureApplication();
+    std::vector<std::unique_ptr<qmt_rest::CApiSchedule>> records;
+    records.push_back(Schedule(1, u"Ward B", true));
+    records.push_back(Schedule(2, u"Ward A", false));
+    records.push_back(Schedule(3, u"Clinic", true));
+    records.push_back(Schedule(4, u"Annex", false, 8));
+    std::vector<qmt_rest_api::IApiSchedule*> list;
+    for (auto& record : records)
+        list.push_back(record.get());
+    CSettings settings;
+    std::vector<int> boxes;
+    int answer = IDNO;
+    CScopedMessageBoxHook hook(
+        [&](const MessageBoxRequest& request) { return boxes.push_back(request.stringId), answer; });
+
+    const auto names = [](CSchedulesDlg& dialog) {
+        std::vector<std::u16string> out;
+        for (const ScheduleRow& row : dialog.Rows())
+            out.push_back(row.name);
+        return out;
+    };
+    CModalScript script(
+        {[&](CDialog& base) {
+             auto& dialog = static_cast<CSchedulesDlg&>(base);
+             EXPECT_EQ(names(dialog),
+                       (std::vector<std::u16string>{u"Annex", u"Clinic", u"Ward A", u"Ward B"}));
+             EXPECT_EQ(dialog.SelectedApiId(), u"api1") << "the preselected schedule";
+             dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                                "/../tests/schedules-dialog.png");
+
+             dialog.OnColumnClick(1); // name again: descending
+             EXPECT_EQ(names(dialog),
+                       (std::vector<std::u16string>{u"Ward B", u"Ward A", u"Clinic", u"Annex"}));
+             EXPECT_EQ(dialog.SelectedApiId(), u"api1") << "the selection survives";
+             EXPECT_FALSE(settings.GetSetting("SchedulesDlgSortSortUp", false)->GetBool(true));
+
+             // Showing the id column and sorting by it: descending first.
+             dialog.ToggleMenuCommand(32952);
+             EXPECT_EQ(dialog.Columns(), (std::vector<int>{0, 2, 4, 5}));
+             dialog.OnColumnClick(2);
+             EXPECT_EQ(names(dialog),
+                       (std::vector<std::u16string>{u"Annex", u"Clinic", u"Ward A", u"Ward B"}));
+             dialog.OnColumnClick(2);
+             EXPECT_EQ(names(dialog),
+                       (std::vector<std::u16string>{u"Ward B", u"Ward A", u"Clinic", u"Annex"}));
+
+             // Hiding the id column again falls back to the name, ascending.
+             dialog.ToggleMenuCommand(32952);
+             EXPECT_EQ(settings.GetSetting("SchedulesDlgSortIndex", false)->GetInt(-1), 0);
+             EXPECT_EQ(names(dialog),
+                       (std::vector<std::u16string>{u"Annex", u"Clinic", u"Ward A", u"Ward B"}));
+
+             // An own inactive schedule asks first; No keeps the dialog open.
+             auto* list = dialog.Control<CCustomListCtrl>(1019);
+             list->setCurrentItem(list->topLevelItem(2));
+             EXPECT_EQ(dialog.SelectedApiId(), u"api2");
+             dialog.ClickControl(1);
+             EXPECT_EQ(boxes, std::vector<int>{6830});
+             EXPECT_EQ(dialog.GetEndCode(), 0);
+
+             // Hiding inactive schedules while it is selected selects the first row.
+             dialog.ToggleMenuCommand(32954);
+             EXPECT_EQ(names(dialog), (std::vector<std::u16string>{u"Clinic", u"Ward B"}));
+             EXPECT_EQ(dialog.SelectedApiId(), u"api3");
+             dialog.ClickControl(1);
+             return dialog.GetEndCode();
+         },
+         [&](CDialog& base) {
+             // An inactive schedule of another owner opens without a question.
+             auto& dialog = static_cast<CSchedulesDlg&>(base);
+             auto* list = dialog.Control<CCustomListCtrl>(1019);
+             list->setCurrentItem(list->topLevelItem(0));
+             EXPECT_EQ(dialog.SelectedApiId(), u"api4");
+             boxes.clear();
+             dialog.ClickControl(1);
+             EXPECT_TRUE(boxes.empty());
+             return dialog.GetEndCode();
+         }});
+    CSchedulesDlg dialog(nullptr, &settings, list);
+    dialog.m_selectedApiId = u"api1";
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_selectedApiId, u"api3");
+    EXPECT_FALSE(std::u16string(settings.GetSetting("SchedulesDlgLastSize", false)->GetString(u"")).empty());
+
+    settings.SetBool("SchedulesDlgHideNotActiveSchedules", false);
+    CSchedulesDlg second(nullptr, &settings, list);
+    EXPECT_EQ(second.DoModal(), IDOK);
+    EXPECT_EQ(second.m_selectedApiId, u"api4");
+}
+
+} // namespace

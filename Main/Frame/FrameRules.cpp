@@ -1,0 +1,185 @@
+#include "FrameRules.h"
+
+#include <qmt_settings.h>
+
+namespace qmt_frame {
+
+namespace {
+
+// Only %1 to %3 are replaced; %% and every other sequence stay literally.
+std::u16string ExpandThree(std::u16string_view text, const std::u16string inserts[3])
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'3' &&
+            (i + 2 >= text.size() || text[i + 2] < u'0' || text[i + 2] > u'9')) {
+            out += inserts[text[i + 1] - u'1'];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::u16string Decimal(std::int32_t value)
+{
+    std::u16string text;
+    for (char c : std::to_string(value))
+        text += static_cast<char16_t>(c);
+    return text;
+}
+
+} // namespace
+
+std::u16string BuildMainWindowTitle(const TitleParts& parts)
+{
+    std::u16string schedule = parts.noScheduleText;
+    if (parts.scheduleOpen) {
+        const std::u16string inserts[3] = {parts.scheduleName, Decimal(parts.scheduleId),
+                                           parts.scheduleApiId};
+        schedule = ExpandThree(parts.scheduleTemplate, inserts);
+    }
+    const std::u16string inserts[3] = {parts.appName, schedule,
+                                       parts.userText ? *parts.userText : parts.noUserText};
+    return ExpandThree(parts.titleTemplate, inserts);
+}
+
+std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
+                                              qmt_settings::ISettings& settings,
+                                              const StartupLoginServices& services)
+{
+    const auto text = [&settings](const char* key) {
+        return std::u16string(settings.GetSetting(key, false)->GetString(u""));
+    };
+    std::u16string email;
+    if (!input.shiftAndCtrlDown && !input.noLoginSwitch &&
+        settings.GetSetting("AutoLogin", false)->GetBool(true)) {
+        email = input.userSwitch;
+        std::u16string password = input.passwordSwitch;
+        std::u16string token;
+        bool protectedToken = false;
+        if (email.empty() && password.empty()) {
+            token = input.tokenSwitch;
+            if (token.empty()) {
+                email = text("AutoLoginEmail");
+                password = text("AutoLoginPassword");
+                if (email.empty() && password.empty()) {
+                    token = text("LToken");
+                    const std::u16string sealed = text("EncLToken");
+                    if (token.empty() && !sealed.empty() && services.decrypt) {
+                        token = services.decrypt(sealed);
+                        protectedToken = !token.empty();
+                    }
+                }
+            }
+        }
+        int remember = input.rememberSwitch;
+        if (remember == -1 && settings.Exists("AutoLoginRememberMe", false))
+            remember = settings.GetSetting("AutoLoginRememberMe", false)->GetBool(false) ? 1 : 0;
+
+        if (!token.empty()) {
+            for (;;) {
+                const int result = services.loginWithToken(token);
+                if (result == 0)
+                    return std::nullopt;
+                if (result == 1)
+                    break;
+                if (services.askRetryToken && services.askRetryToken())
+                    continue;
+                if (protectedToken)
+                    settings.SetBool("ReSaveEncryptedAutoLogin", true);
+                break;
+            }
+        }
+        if (!email.empty() && !password.empty()) {
+            if (services.login(email, password, remember > 0) == 0)
+                return std::nullopt;
+        }
+    }
+    if (services.showDialog)
+        services.showDialog(email, input.rememberSwitch);
+    return email;
+}
+
+RequestResultAnswer ReactToRequest(int result)
+{
+    switch (result) {
+    case 1:
+        return {ResultReaction::Relogin, true};
+    case 2:
+        return {ResultReaction::SelectSchedule, true};
+    case 3:
+        return {ResultReaction::Reopen, true};
+    case 5:
+    case 6:
+    case 7:
+        return {ResultReaction::None, true};
+    default:
+        return {ResultReaction::None, false};
+    }
+}
+
+RequestResultAnswer ReactToDialogEnd(int endCode)
+{
+    switch (endCode) {
+    case 1001:
+        return {ResultReaction::Relogin, true};
+    case 1002:
+        return {ResultReaction::SelectSchedule, true};
+    case 1003:
+        return {ResultReaction::Reopen, true};
+    default:
+        return {ResultReaction::None, false};
+    }
+}
+
+bool IsCommandEnabled(int command, const CommandState& s)
+{
+    const bool ownerOrAdmin = s.scheduleOpen && s.ownerOrAdmin;
+    switch (command) {
+    case CommandLogin:
+    case CommandChooseSchedule:
+    case CommandExit:
+        return true;
+    case CommandLogout:
+    case CommandCreateSchedule:
+    case CommandUserProfile:
+    case CommandChangePassword:
+    case CommandDeleteAccount:
+        return s.loggedIn;
+    case CommandEditSchedule:
+    case CommandTransferSchedule:
+        return s.scheduleOpen && s.owner;
+    case CommandCloseSchedule:
+    case CommandRefreshSchedule:
+    case CommandDeleteSchedule:
+    case CommandGroupSelection:
+    case CommandSavedFilters:
+    case CommandFilter:
+    case CommandFind:
+        return s.scheduleOpen;
+    case CommandBackup:
+    case CommandRestoreBackup:
+    case CommandChangeLog:
+    case CommandUserRights:
+    case CommandCollaborators:
+        return ownerOrAdmin;
+    case CommandPurgeSchedule:
+        return s.scheduleOpen && s.selfHosted && s.owner;
+    case CommandNewEmployee:
+        return s.loaded && s.hasCurrentUser && s.mayCreateEmployees;
+    case CommandStaff:
+        return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
+    case CommandReports:
+        return s.loaded && s.mayCreateReports && !s.reportsDisabled;
+    case CommandUndo:
+        return s.canUndo;
+    case CommandRedo:
+        return s.canRedo;
+    default:
+        return false;
+    }
+}
+
+} // namespace qmt_frame

@@ -1,0 +1,137 @@
+#pragma once
+// The main frame's decisions, apart from its widgets: the window title, the
+// credentials of the start-up login, the reaction to request results and
+// dialog end codes, and which commands are enabled.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qmt_settings {
+class ISettings;
+}
+
+namespace qmt_frame {
+
+// ---- Title
+struct TitleParts
+{
+    std::u16string titleTemplate;    // "ViewCustomMainWindowTitle", else string 2000
+    std::u16string appName;          // %1
+    std::u16string scheduleTemplate; // "ViewMainWindowTitleScheduleNameFormat"
+    std::u16string noScheduleText;   // string 2001
+    std::u16string noUserText;       // string 2002
+    bool scheduleOpen = false;
+    std::u16string scheduleName;
+    std::int32_t scheduleId = 0;
+    std::u16string scheduleApiId;
+    // The user's display text when logged in.
+    std::optional<std::u16string> userText;
+};
+// Both templates are expanded by our own substitution of %1 to %3; every
+// other percent sequence is copied as it stands.
+std::u16string BuildMainWindowTitle(const TitleParts& parts);
+
+// ---- Start-up login
+struct StartupLoginInput
+{
+    bool shiftAndCtrlDown = false;
+    bool noLoginSwitch = false;
+    std::u16string userSwitch;     // "u"
+    std::u16string passwordSwitch; // "p"
+    std::u16string tokenSwitch;    // "ts"
+    int rememberSwitch = -1;       // "reme"
+};
+
+// What the start-up login does, with the service and the questions behind
+// functions so that it can be driven without a desktop.
+struct StartupLoginServices
+{
+    std::function<int(const std::u16string& token)> loginWithToken;
+    std::function<int(const std::u16string& email, const std::u16string& password, bool remember)> login;
+    // Opens a protected token text; empty on failure.
+    std::function<std::u16string(const std::u16string& protectedText)> decrypt;
+    // Question 750: try the token again? true for Yes.
+    std::function<bool()> askRetryToken;
+    // The login dialog with the e-mail and remember value.
+    std::function<void(const std::u16string& email, int remember)> showDialog;
+};
+
+// The start-up login; answers the e-mail handed to the dialog, or nothing
+// when a login succeeded without it.
+std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
+                                              qmt_settings::ISettings& settings,
+                                              const StartupLoginServices& services);
+
+// ---- Request results
+enum class ResultReaction
+{
+    None,
+    Relogin,
+    SelectSchedule,
+    Reopen,
+};
+struct RequestResultAnswer
+{
+    ResultReaction reaction = ResultReaction::None;
+    bool handled = false; // the caller must stop
+};
+RequestResultAnswer ReactToRequest(int result);
+RequestResultAnswer ReactToDialogEnd(int endCode);
+
+// ---- Commands
+enum FrameCommand : int
+{
+    CommandLogin = 32794,
+    CommandLogout = 32963,
+    CommandChooseSchedule = 32951,
+    CommandEditSchedule = 32975,
+    CommandCreateSchedule = 32977,
+    CommandCloseSchedule = 32959,
+    CommandRefreshSchedule = 32817,
+    CommandBackup = 32960,
+    CommandRestoreBackup = 32961,
+    CommandChangeLog = 32962,
+    CommandUserRights = 32976,
+    CommandCollaborators = 32979,
+    CommandDeleteSchedule = 32974,
+    CommandPurgeSchedule = 32984,
+    CommandTransferSchedule = 32978,
+    CommandUserProfile = 32826,
+    CommandChangePassword = 32937,
+    CommandDeleteAccount = 32990,
+    CommandNewEmployee = 32865,
+    CommandStaff = 32850,
+    CommandGroupSelection = 32883,
+    CommandSavedFilters = 32874,
+    CommandFilter = 32924,
+    CommandFind = 32889,
+    CommandReports = 32882,
+    CommandUndo = 32822,
+    CommandRedo = 32823,
+    CommandEnterSetting = 32775,
+    CommandExit = 57665,
+};
+
+struct CommandState
+{
+    bool loggedIn = false;
+    bool scheduleOpen = false;
+    bool owner = false;        // the open schedule is the user's own
+    bool ownerOrAdmin = false; // ... or the user administers it
+    bool selfHosted = false;
+    bool loaded = false;             // the data module holds the schedule
+    bool hasCurrentUser = false;     // the data module knows the user
+    bool mayCreateEmployees = false; // full rights, or restricted with that right
+    bool mayOpenStaff = false;
+    bool mayCreateReports = false;
+    bool reportsDisabled = false; // "DisableReports"
+    bool canUndo = false;
+    bool canRedo = false;
+};
+// Whether a command of the main frame is enabled; a command id the table
+// does not know is disabled.
+bool IsCommandEnabled(int command, const CommandState& state);
+
+} // namespace qmt_frame

@@ -1,0 +1,133 @@
+#pragma once
+// CMainFrame: the single top-level window. It builds the shell (menu bar,
+// tool bar, dialog bar, two panes that each show one view), gives the
+// plug-ins their frame hooks in order, routes its own and the plug-ins'
+// commands, answers the private window messages of the views, keeps its
+// title and placement, and decides which schedule is open: the start-up
+// login, opening, reopening and choosing schedules, and the reactions to
+// request results. Closing it writes the configuration, closes the schedule,
+// resets both panes and tells the plug-ins.
+
+#include "FrameRules.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CMainApp;
+class CMainView;
+class CUndoList;
+class CDialogBarEx;
+class QAction;
+class QToolBar;
+class QSplitter;
+namespace qmt_app_api {
+struct ViewRegistration;
+}
+namespace qmt_rest_api {
+class IRestAPI;
+}
+namespace qmt_settings {
+class ISettings;
+}
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    CMainFrame(CMainApp& app, CUndoList* undoList);
+    ~CMainFrame() override;
+
+    // The running frame, or null.
+    static CMainFrame* Get();
+
+    // Builds the window: client area with both panes and the plug-in hooks,
+    // tool bar, dialog bar; false when a part could not be made.
+    bool Create();
+
+    // ---- schedules and login
+    void StartupLogin();
+    void OpenScheduleOnStartup();
+    int OpenSchedule(const std::u16string& apiId);
+    int ReopenSchedule();
+    void SelectSchedule(const std::u16string& preselect);
+    void Relogin();
+    void OnLogin();
+    void OnLogout();
+    bool OnRequestResult(int result);
+    bool OnDataDialogResult(int endCode);
+
+    // ---- window state
+    void UpdateTitle();
+    void UpdateDialogBar();
+    void UpdateCommandStates();
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement(qmt_settings::ISettings* settings);
+    // Shows the registration's view in its pane (the pane's empty view for
+    // null); false when the registration is not in the pane's set.
+    bool ShowPaneView(bool upper, qmt_app_api::ViewRegistration* view);
+    QWidget* GetActiveView(bool upper) const;
+    CMainView* GetPane(bool upper) const { return upper ? m_upperPane : m_lowerPane; }
+    CDialogBarEx* GetDialogBar() const { return m_dialogBar; }
+    QToolBar* GetToolBar() const { return m_toolBar; }
+    QAction* GetCommandAction(int command) const;
+
+    // Offers a key to the shortcut set, then to the plug-ins; true when one
+    // of them took it.
+    bool DispatchShortcut(int virtualKey, bool alt, bool ctrl, bool shift);
+
+    // Runs a command of the frame or a plug-in by id; false when none has it.
+    bool RunCommand(int command);
+    qmt_frame::CommandState GetCommandState() const;
+
+    // The keyboard state the start-up steps read (tests replace it).
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void AddDefaultShortcuts();
+    void AddConfiguredShortcuts();
+    void UpdateMenuShortcutTexts();
+    void AppendShortcutText(QAction* action, int command);
+    void BuildMenus();
+    void BuildToolBar();
+    void AddCommand(QMenu* menu, int command, int stringId);
+    void SubscribeEvents();
+    std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    const std::vector<qmt_app_api::ViewRegistration*>& ViewSet(bool upper) const;
+    void RunUndo(bool undo);
+    static bool IsHandled(int command);
+    bool React(const qmt_frame::RequestResultAnswer& answer);
+
+    static void OnTitleEvent(void* user);
+    static void OnOpenedEvent(void* user);
+    static void OnCommandEvent(void* user);
+    static void OnSettingsEvent(void* user);
+
+    CMainApp& m_app;
+    CUndoList* m_undoList;
+    qmt_rest_api::IRestAPI* m_rest;
+    qmt_settings::ISettings* m_settings;
+    std::unique_ptr<qmt_app_api::ViewRegistration> m_upperEmpty;
+    std::unique_ptr<qmt_app_api::ViewRegistration> m_lowerEmpty;
+    std::vector<qmt_app_api::ViewRegistration*> m_upperViews;
+    std::vector<qmt_app_api::ViewRegistration*> m_lowerViews;
+    bool m_startedHidden = false;
+    bool m_closed = false;
+    QToolBar* m_toolBar = nullptr;
+    CDialogBarEx* m_dialogBar = nullptr;
+    QSplitter* m_splitter = nullptr;
+    CMainView* m_upperPane = nullptr;
+    CMainView* m_lowerPane = nullptr;
+    std::map<int, QAction*> m_actions;
+};
+
+// The main-frame seam of start-up: makes, shows and returns the frame, and
+// queues the start-up login and schedule for when the event loop runs.
+QWidget* CreateMainFrame(CMainApp& app);

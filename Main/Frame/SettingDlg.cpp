@@ -1,0 +1,149 @@
+#include "SettingDlg.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtText.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <StringToolkit.h>
+
+using namespace qmt_platform;
+
+namespace {
+
+constexpr int SettingTemplateId = 311;
+constexpr int ShowValueTipStringId = 5001;
+constexpr int CopyValueTipStringId = 5002;
+constexpr int InvalidKeyStringId = 5020;
+
+} // namespace
+
+CSettingDlg::CSettingDlg(CSettings* settings, QWidget* parent)
+    : CResizeDialog(SettingTemplateId, parent), m_settings(settings)
+{
+    // Every change of the key, typed or set, decides the buttons.
+    if (auto* key = Control<QLineEdit>(1000))
+        connect(key, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    OnCommand(1002, BN_CLICKED, [this] { OnShow(); });
+    OnCommand(1003, BN_CLICKED, [this] { OnCopy(); });
+}
+
+void CSettingDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, 1000, m_key);
+    DDX_Text(dx, 1001, m_value);
+}
+
+bool CSettingDlg::OnInitDialog()
+{
+    CResizeDialog::OnInitDialog();
+    RestoreSize(m_settings, "SettingDlgLastSize");
+    if (auto* show = Control<QPushButton>(1002))
+        show->setToolTip(LoadResString(ShowValueTipStringId));
+    if (auto* copy = Control<QPushButton>(1003))
+        copy->setToolTip(LoadResString(CopyValueTipStringId));
+    if (m_settings != nullptr)
+        m_key = m_settings->GetSetting("SettingDlgLastKey", true)->GetString(u"");
+    if (!m_key.empty())
+        LoadValue(m_key);
+    UpdateData(false);
+    UpdateButtons();
+    return true;
+}
+
+void CSettingDlg::UpdateButtons()
+{
+    auto* key = Control<QLineEdit>(1000);
+    const bool hasKey = key != nullptr && !key->text().isEmpty();
+    if (auto* show = Control<QPushButton>(1002))
+        show->setEnabled(hasKey);
+    if (auto* ok = Control<QPushButton>(1))
+        ok->setEnabled(hasKey);
+}
+
+bool CSettingDlg::ValidateKey(const std::u16string& key)
+{
+    bool valid = !key.empty();
+    for (char16_t c : key) {
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+              c == u'_'))
+            valid = false;
+    }
+    if (!valid) {
+        MessageBox(InvalidKeyStringId, MessageIcon::Error);
+        if (QWidget* field = GetDlgItem(1000))
+            field->setFocus();
+    }
+    return valid;
+}
+
+void CSettingDlg::LoadValue(const std::u16string& key)
+{
+    std::u16string value;
+    if (m_settings != nullptr) {
+        const std::string narrow = ToQString(key).toStdString();
+        value = m_settings->GetSetting(narrow.c_str(), false)->GetString(u"");
+    }
+    std::u16string shown;
+    for (char16_t c : value) {
+        if (c == u'\r')
+            continue;
+        if (c == u'\n')
+            shown += u"<nl>";
+        else if (c == u'\xE000')
+            shown += u"<|>";
+        else
+            shown += c;
+    }
+    m_value = shown;
+}
+
+void CSettingDlg::OnShow()
+{
+    UpdateData(true);
+    std::u16string key;
+    stk::TrimString(key, m_key);
+    if (!ValidateKey(key))
+        return;
+    LoadValue(key);
+    UpdateData(false);
+    if (m_settings != nullptr)
+        m_settings->SetString("SettingDlgLastKey", key.c_str());
+}
+
+void CSettingDlg::OnCopy()
+{
+    UpdateData(true);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(ToQString(m_value));
+}
+
+void CSettingDlg::OnOK()
+{
+    UpdateData(true);
+    std::u16string key;
+    stk::TrimString(key, m_key);
+    if (!key.empty() && (key.front() == u'-' || key.front() == u'+'))
+        key.erase(0, 1);
+    if (!ValidateKey(key))
+        return;
+    if (m_settings != nullptr) {
+        m_settings->ParseConfigLine(m_key + u"=" + m_value);
+        m_settings->SetString("SettingDlgLastKey", key.c_str());
+    }
+    EndDialog(IDOK);
+}
+
+void CSettingDlg::done(int result)
+{
+    StoreSize(m_settings, "SettingDlgLastSize");
+    CResizeDialog::done(result);
+}
+
+void MarkSettingDlgSettingsToSave(qmt_settings::ISettings* settings)
+{
+    if (settings != nullptr)
+        settings->MarkKeyToSave("SettingDlgLastSize");
+}

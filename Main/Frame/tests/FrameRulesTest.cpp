@@ -1,0 +1,208 @@
+// The main frame's decisions without a window: title, request reactions,
+// command enabling, and the start-up login's retry of a failed token.
+
+#include <FrameRules.h>
+#include <Settings.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_frame;
+
+namespace {
+
+TitleParts DefaultTitle()
+{
+    TitleParts parts;
+    parts.titleTemplate = u"%1 - %2 - %3";
+    parts.appName = u"Velmora 6";
+    parts.scheduleTemplate = u"%1";
+    parts.noScheduleText = u"No schedule open";
+    parts.noUserText = u"Not logged in";
+    return parts;
+}
+
+TEST(FrameRules, TitleCases)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string titleTemplate;
+        std::u16string scheduleTemplate;
+        bool open;
+        bool loggedIn;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"nothing open, nobody logged in", u"%1 - %2 - %3", u"%1", false, false,
+         u"Velmora 6 - No schedule open - Not logged in"},
+        {"schedule and user", u"%1 - %2 - %3", u"%1", true, true, u"Velmora 6 - Ward 3 - Ann (ann@x.test)"},
+        {"schedule template with id and api id", u"%2", u"%1 [%2/%3]", true, true, u"Ward 3 [42/AbC_9]"},
+        {"inserts beyond %3 and printf sequences stay literal", u"%1 %4 %s %% %08x %0", u"%1", false, false,
+         u"Velmora 6 %4 %s %% %08x %0"},
+        {"a number after the insert is not part of it", u"%12", u"%1", false, false, u"%12"},
+        {"an insert's own %1 is not expanded again", u"%2", u"%1", true, false, u"Ward 3"},
+        {"a trailing percent", u"%3 %", u"%1", false, true, u"Ann (ann@x.test) %"},
+    };
+    for (const Case& c : cases) {
+        TitleParts parts = DefaultTitle();
+        parts.titleTemplate = c.titleTemplate;
+        parts.scheduleTemplate = c.scheduleTemplate;
+        parts.scheduleOpen = c.open;
+        parts.scheduleName = u"Ward 3";
+        parts.scheduleId = 42;
+        parts.scheduleApiId = u"AbC_9";
+        if (c.loggedIn)
+            parts.userText = u"Ann (ann@x.test)";
+        EXPECT_EQ(BuildMainWindowTitle(parts), c.expected) << c.name;
+    }
+    // A schedule named with an insert keeps it: the name is not a template.
+    TitleParts parts = DefaultTitle();
+    parts.scheduleOpen = true;
+    parts.scheduleName = u"Plan %3";
+    EXPECT_EQ(BuildMainWindowTitle(parts), u"Velmora 6 - Plan %3 - Not logged in");
+}
+
+TEST(FrameRules, RequestResultsAndDialogEndCodes)
+{
+    struct Case
+    {
+        int code;
+        ResultReaction reaction;
+        bool handled;
+    };
+    const Case requests[] = {{0, ResultReaction::None, false},          {1, ResultReaction::Relogin, true},
+                             {2, ResultReaction::SelectSchedule, true}, {3, ResultReaction::Reopen, true},
+                             {4, ResultReaction::None, false},          {5, ResultReaction::None, true},
+                             {6, ResultReaction::None, true},           {7, ResultReaction::None, true},
+                             {8, ResultReaction::None, false},          {-1, ResultReaction::None, false}};
+    for (const Case& c : requests) {
+        EXPECT_EQ(ReactToRequest(c.code).reaction, c.reaction) << c.code;
+        EXPECT_EQ(ReactToRequest(c.code).handled, c.handled) << c.code;
+    }
+    const Case ends[] = {{1, ResultReaction::None, false},      {2, ResultReaction::None, false},
+                         {1001, ResultReaction::Relogin, true}, {1002, ResultReaction::SelectSchedule, true},
+                         {1003, ResultReaction::Reopen, true},  {1004, ResultReaction::None, false}};
+    for (const Case& c : ends) {
+        EXPECT_EQ(ReactToDialogEnd(c.code).reaction, c.reaction) << c.code;
+        EXPECT_EQ(ReactToDialogEnd(c.code).handled, c.handled) << c.code;
+    }
+}
+
+TEST(FrameRules, CommandEnablingTable)
+{
+    CommandState nobody;
+    CommandState loggedIn;
+    loggedIn.loggedIn = true;
+    CommandState collaborator = loggedIn; // a schedule of someone else is open
+    collaborator.scheduleOpen = true;
+    collaborator.loaded = true;
+    collaborator.hasCurrentUser = true;
+    CommandState admin = collaborator;
+    admin.ownerOrAdmin = true;
+    CommandState owner = admin;
+    owner.owner = true;
+    CommandState selfHosted = owner;
+    selfHosted.selfHosted = true;
+    CommandState adminSelfHosted = admin;
+    adminSelfHosted.selfHosted = true;
+    CommandState full = collaborator;
+    full.mayCreateEmployees = true;
+    full.mayOpenStaff = true;
+    full.mayCreateReports = true;
+    CommandState reportsOff = full;
+    reportsOff.reportsDisabled = true;
+    CommandState undo = nobody;
+    undo.canUndo = true;
+    CommandState redo = nobody;
+    redo.canRedo = true;
+
+    // Columns: nobody, logged in, collaborator, admin, owner, self-hosted
+    // owner, self-hosted admin.
+    const CommandState* states[] = {&nobody, &loggedIn,   &collaborator,   &admin,
+                                    &owner,  &selfHosted, &adminSelfHosted};
+    struct Row
+    {
+        int command;
+        const char* enabled; // one letter per state: y or n
+    };
+    const Row rows[] = {
+        {CommandLogin, "yyyyyyy"},
+        {CommandChooseSchedule, "yyyyyyy"},
+        {CommandExit, "yyyyyyy"},
+        {CommandLogout, "nyyyyyy"},
+        {CommandCreateSchedule, "nyyyyyy"},
+        {CommandUserProfile, "nyyyyyy"},
+        {CommandChangePassword, "nyyyyyy"},
+        {CommandDeleteAccount, "nyyyyyy"},
+        {CommandEditSchedule, "nnnnyyn"},
+        {CommandTransferSchedule, "nnnnyyn"},
+        {CommandCloseSchedule, "nnyyyyy"},
+        {CommandRefreshSchedule, "nnyyyyy"},
+        {CommandDeleteSchedule, "nnyyyyy"},
+        {CommandGroupSelection, "nnyyyyy"},
+        {CommandSavedFilters, "nnyyyyy"},
+        {CommandFilter, "nnyyyyy"},
+        {CommandFind, "nnyyyyy"},
+        {CommandBackup, "nnnyyyy"},
+        {CommandRestoreBackup, "nnnyyyy"},
+        {CommandChangeLog, "nnnyyyy"},
+        {CommandUserRights, "nnnyyyy"},
+        {CommandCollaborators, "nnnyyyy"},
+        {CommandPurgeSchedule, "nnnnnyn"},
+        {CommandNewEmployee, "nnnnnnn"},
+        {CommandUndo, "nnnnnnn"},
+        {CommandRedo, "nnnnnnn"},
+        {12345, "nnnnnnn"},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i < std::size(states); ++i)
+            EXPECT_EQ(IsCommandEnabled(row.command, *states[i]), row.enabled[i] == 'y')
+                << "command " << row.command << ", state " << i;
+    }
+
+    // Rights and settings of the data commands, and the undo stacks.
+    EXPECT_TRUE(IsCommandEnabled(CommandNewEmployee, full));
+    EXPECT_TRUE(IsCommandEnabled(CommandStaff, full));
+    EXPECT_TRUE(IsCommandEnabled(CommandReports, full));
+    EXPECT_FALSE(IsCommandEnabled(CommandReports, reportsOff));
+    CommandState noUser = full;
+    noUser.hasCurrentUser = false;
+    EXPECT_FALSE(IsCommandEnabled(CommandNewEmployee, noUser));
+    EXPECT_TRUE(IsCommandEnabled(CommandUndo, undo));
+    EXPECT_FALSE(IsCommandEnabled(CommandRedo, undo));
+    EXPECT_TRUE(IsCommandEnabled(CommandRedo, redo));
+}
+
+TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)
+{
+    CSettings settings;
+    settings.SetString("LToken", u"token");
+    StartupLoginInput input;
+    std::vector<int> answers{7, 7, 0};
+    int tokenCalls = 0;
+    int questions = 0;
+    StartupLoginServices services;
+    services.loginWithToken = [&](const std::u16string&) { return answers[std::size_t(tokenCalls++)]; };
+    services.login = [](const std::u16string&, const std::u16string&, bool) { return 5; };
+    services.askRetryToken = [&] { return ++questions, true; };
+    int dialogs = 0;
+    services.showDialog = [&](const std::u16string&, int) { ++dialogs; };
+    EXPECT_FALSE(RunStartupLogin(input, settings, services).has_value());
+    EXPECT_EQ(tokenCalls, 3);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(dialogs, 0);
+
+    // No: a token from the protected store is to be written again; the
+    // dialog follows.
+    settings.Remove("LToken");
+    settings.SetString("EncLToken", u"sealed");
+    services.decrypt = [](const std::u16string& text) {
+        return text == u"sealed" ? std::u16string(u"t") : u"";
+    };
+    services.loginWithToken = [](const std::u16string&) { return 7; };
+    services.askRetryToken = [] { return false; };
+    EXPECT_EQ(RunStartupLogin(input, settings, services), std::u16string());
+    EXPECT_TRUE(settings.GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(false));
+    EXPECT_EQ(dialogs, 1);
+}
+
+} // namespace

@@ -1,0 +1,569 @@
+// The main window against a real velmora-server on loopback: the start-up
+// login's precedence, undo and redo of posted changes, and the whole program
+// started offscreen that logs in, opens a schedule and shows it.
+
+#include <CustomListCtrl.h>
+#include <Data.h>
+#include <Dialog.h>
+#include <FrameRules.h>
+#include <LoginDlg.h>
+#include <MainApp.h>
+#include <MainFrame.h>
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtText.h>
+#include <RequestWait.h>
+#include <RestTestSupport.h>
+#include <SchedulesDlg.h>
+#include <ServiceProcess.h>
+#include <UndoList.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+#include <qmt_app_api_host.h>
+#include <qmt_data_workplaces.h>
+#include <qmt_rest_api.h>
+#include <thread>
+
+using namespace qmt_rest;
+using namespace qmt_rest::test;
+using namespace qmt_frame;
+
+namespace {
+
+const std::string kUser = "planner@velmora.test";
+
+StartupLoginInput In(bool shiftAndCtrl, bool noLogin, std::u16string user = {}, std::u16string password = {},
+                     std::u16string token = {}, int remember = -1)
+{
+    StartupLoginInput input;
+    input.shiftAndCtrlDown = shiftAndCtrl;
+    input.noLoginSwitch = noLogin;
+    input.userSwitch = std::move(user);
+    input.passwordSwitch = std::move(password);
+    input.tokenSwitch = std::move(token);
+    input.rememberSwitch = remember;
+    return input;
+}
+const std::string kPassword = " secret with blanks ";
+
+class FrameServiceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        s_service = std::make_unique<CServiceProcess>(FindServer());
+        s_service->AddUser(kUser, kPassword, "Planner");
+    }
+    static void TearDownTestSuite() { s_service.reset(); }
+
+    std::unique_ptr<ClientRig> NewClient()
+    {
+        return std::make_unique<ClientRig>(s_service->Url(), s_service->CaFile());
+    }
+
+    static std::u16string CreateSchedule(CRestAPI& client, const std::u16string& name)
+    {
+        const std::u16string body = u"{\"name\":\"" + name + u"\",\"description\":\"\",\"active\":true}";
+        char16_t apiId[101] = {};
+        EXPECT_EQ(client.CreateSchedule(body.c_str(), apiId), 0);
+        return apiId;
+    }
+
+    // The whole program from the build folder, with a configuration folder
+    // of its own and no single-instance guard.
+    static StartupSeams ProgramSeams(const QTemporaryDir& user)
+    {
+        StartupSeams seams;
+        seams.programFolder = Wide(VM_BINARY_FOLDER);
+        seams.userConfigFolder = qmt_platform::FromQString(user.path());
+        seams.claimSingleInstance = [](const QStringList&) { return true; };
+        seams.createMainFrame = &CreateMainFrame;
+        return seams;
+    }
+    // Runs the event loop until `done` or about four seconds have passed.
+    static void PumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    static inline std::unique_ptr<CServiceProcess> s_service;
+};
+
+// Start-up login: which requests go to the service, whether the user ends
+// logged in, and what the dialog gets.
+TEST_F(FrameServiceTest, StartupLoginPrecedence)
+{
+    const std::u16string user = Wide(kUser);
+    const std::u16string password = Wide(kPassword);
+    std::u16string token;
+    {
+        auto rig = NewClient();
+        ASSERT_EQ(rig->client->Login(user.c_str(), password.c_str(), true), 0);
+        token = rig->client->GetLogin()->GetToken();
+    }
+    MessageRecorder messages; // refused logins show their messages
+
+    struct Case
+    {
+        const char* name;
+        StartupLoginInput input;
+        std::vector<std::pair<const char*, std::u16string>> settings;
+        int tokenRequests;
+        int emailRequests;
+        bool loggedIn;
+        std::optional<std::u16string> dialogEmail; // nothing: no dialog
+    };
+    const std::u16string wrong = u"wrong";
+    const Case cases[] = {
+        {"nothing given", {}, {}, 0, 0, false, u""},
+        {"only -u: no request, dialog with it", In(false, false, user), {}, 0, 0, false, user},
+        {"-u and -p win over LToken", In(false, false, user, password), {{"LToken", token}}, 0, 1, true, {}},
+        {"-ts wins over the stored e-mail and password",
+         In(false, false, {}, {}, token),
+         {{"AutoLoginEmail", user}, {"AutoLoginPassword", password}},
+         1,
+         0,
+         true,
+         {}},
+        {"a refused -ts goes to the dialog with no e-mail",
+         In(false, false, {}, {}, u"a.b.c"),
+         {{"AutoLoginEmail", user}, {"AutoLoginPassword", password}},
+         1,
+         0,
+         false,
+         u""},
+        {"stored e-mail without password: no request",
+         {},
+         {{"AutoLoginEmail", user}, {"LToken", token}},
+         0,
+         0,
+         false,
+         user},
+        {"stored e-mail and password",
+         {},
+         {{"AutoLoginEmail", user}, {"AutoLoginPassword", password}},
+         0,
+         1,
+         true,
+         {}},
+        {"plain stored token", {}, {{"LToken", token}}, 1, 0, true, {}},
+        {"a wrong password opens the dialog with the e-mail",
+         In(false, false, user, wrong),
+         {},
+         0,
+         1,
+         false,
+         user},
+        {"Shift and Ctrl held", In(true, false, user, password), {}, 0, 0, false, u""},
+        {"nologin", In(false, true, user, password), {}, 0, 0, false, u""},
+        {"AutoLogin off", In(false, false, user, password), {{"AutoLogin", u"0"}}, 0, 0, false, u""},
+        {"the password is sent as typed, blanks included",
+         In(false, false, user, password),
+         {},
+         0,
+         1,
+         true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        auto rig = NewClient();
+        for (const auto& [key, value] : c.settings)
+            rig->settings->SetString(key, value.c_str());
+        int tokenRequests = 0;
+        int emailRequests = 0;
+        std::optional<std::u16string> dialogEmail;
+        StartupLoginServices services;
+        services.loginWithToken = [&](const std::u16string& t) {
+            ++tokenRequests;
+            return rig->client->LoginWithToken(t.c_str());
+        };
+        services.login = [&](const std::u16string& e, const std::u16string& p, bool remember) {
+            ++emailRequests;
+            return rig->client->Login(e.c_str(), p.c_str(), remember);
+        };
+        services.askRetryToken = [] { return false; };
+        services.showDialog = [&](const std::u16string& email, int) { dialogEmail = email; };
+        RunStartupLogin(c.input, *rig->settings, services);
+        EXPECT_EQ(tokenRequests, c.tokenRequests) << c.name;
+        EXPECT_EQ(emailRequests, c.emailRequests) << c.name;
+        EXPECT_EQ(rig->client->IsLoggedIn(), c.loggedIn) << c.name;
+        EXPECT_EQ(dialogEmail, c.dialogEmail) << c.name;
+    }
+
+    // The remember flag: "reme" 0 wins over "AutoLoginRememberMe".
+    for (int reme : {0, 1}) {
+        auto rig = NewClient();
+        rig->settings->SetBool("AutoLoginRememberMe", true);
+        StartupLoginInput input = In(false, false, user, password, {}, reme);
+        bool remembered = false;
+        StartupLoginServices services;
+        services.login = [&](const std::u16string& e, const std::u16string& p, bool remember) {
+            remembered = remember;
+            return rig->client->Login(e.c_str(), p.c_str(), remember);
+        };
+        RunStartupLogin(input, *rig->settings, services);
+        EXPECT_EQ(remembered, reme == 1);
+        ASSERT_TRUE(rig->client->IsLoggedIn());
+        EXPECT_EQ(rig->client->GetLogin()->IsPersistent(), reme == 1);
+    }
+}
+
+// A client whose posts with a description go to an undo list.
+struct UndoRig
+{
+    UndoRig(const std::string& url, const std::string& caFile)
+    {
+        settings.SetString("ServiceUrl", Wide(url).c_str());
+        settings.SetString("ServiceCaFile", Wide(caFile).c_str());
+        list = std::make_unique<CUndoList>(nullptr, &data, &settings, &events);
+        RestEnvironment environment;
+        environment.events = &events;
+        environment.data = &data;
+        environment.settings = &settings;
+        environment.languageCode = u"en";
+        environment.pushUndo = [this](std::u16string_view description, qmt_data::ITransactionLog* log) {
+            list->PushUndoItem(new CScheduleDataUndoItem(std::u16string(description), log), true, true);
+        };
+        environment.clearUndo = [this] { list->ClearUndoList(); };
+        client = std::make_unique<CRestAPI>(std::move(environment));
+        list->SetRestClient(client.get());
+        events.Subscribe(
+            qmt_app_api::AppEventUndoListChanged, [](void* user) { ++*static_cast<int*>(user); }, &undoEvents,
+            0);
+    }
+    ~UndoRig() { list->ClearUndoList(); }
+
+    CSettings settings;
+    CAppEvents events;
+    qmt_data::CData data;
+    std::unique_ptr<CUndoList> list;
+    std::unique_ptr<CRestAPI> client;
+    int undoEvents = 0;
+};
+
+std::u16string WorkplaceName(qmt_data::CData& data, std::int32_t id)
+{
+    qmt_data::IWorkplace* item = data.GetWorkplaces()->GetByID(id);
+    return item && item->GetName() ? item->GetName() : u"<none>";
+}
+
+TEST_F(FrameServiceTest, UndoAndRedoOfPostedChanges)
+{
+    UndoRig rig(s_service->Url(), s_service->CaFile());
+    MessageRecorder messages;
+    ASSERT_EQ(rig.client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+    const std::u16string apiId = CreateSchedule(*rig.client, u"Undo plan");
+    ASSERT_EQ(rig.client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    const auto base = rig.data.GetWorkplaces()->GetCount();
+
+    // A change without a description cannot be undone.
+    ASSERT_EQ(rig.client->PostScheduleData(
+                  u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Quiet\",\"short_name\":\"Q\",\"position\":1,"
+                  u"\"hidden\":false}]}}",
+                  u"", nullptr),
+              0);
+    EXPECT_FALSE(rig.list->CanUndo());
+
+    ASSERT_EQ(
+        rig.client->PostScheduleData(
+            u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Night desk\",\"short_name\":\"ND\",\"position\":"
+            u"2,\"hidden\":false}]}}",
+            u"New workplace", nullptr),
+        0);
+    ASSERT_EQ(rig.list->UndoItems().size(), 1u);
+    auto* item = static_cast<CScheduleDataUndoItem*>(rig.list->UndoItems().back().get());
+    const std::int32_t id = item->GetLog()->GetFirstCreatedID(u"workplace");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(BuildReverseChange(*item->GetLog()),
+              u"{\"workplace\":{\"d\":[" + Wide(std::to_string(id)) + u"]}}");
+    EXPECT_EQ(rig.data.GetWorkplaces()->GetCount(), base + 2);
+
+    // Undo deletes it on the service; the item moves to the redo stack.
+    EXPECT_EQ(rig.list->Undo(), 0);
+    EXPECT_EQ(rig.data.GetWorkplaces()->GetCount(), base + 1);
+    EXPECT_FALSE(rig.list->CanUndo());
+    ASSERT_EQ(rig.list->RedoItems().size(), 1u);
+    EXPECT_EQ(rig.list->RedoItems().back()->GetDescription(), u"New workplace");
+
+    // Redo brings it back; one item on the undo stack, the redo stack empty.
+    EXPECT_EQ(rig.list->Redo(), 0);
+    EXPECT_EQ(rig.data.GetWorkplaces()->GetCount(), base + 2);
+    ASSERT_EQ(rig.list->UndoItems().size(), 1u);
+    EXPECT_FALSE(rig.list->CanRedo());
+    EXPECT_EQ(rig.list->UndoItems().back()->GetDescription(), u"New workplace");
+
+    // An update is undone to the earlier state of the item.
+    ASSERT_EQ(rig.data.GetWorkplaces()->GetByID(id) != nullptr, true);
+    ASSERT_EQ(rig.client->PostScheduleData(
+                  (u"{\"workplace\":{\"u\":[{\"id\":" + Wide(std::to_string(id)) +
+                   u",\"name\":\"Day desk\",\"short_name\":\"DD\",\"position\":2,\"hidden\":false}]}}")
+                      .c_str(),
+                  u"Rename", nullptr),
+              0);
+    EXPECT_EQ(WorkplaceName(rig.data, id), u"Day desk");
+    EXPECT_EQ(rig.list->Undo(), 0);
+    EXPECT_EQ(WorkplaceName(rig.data, id), u"Night desk");
+    EXPECT_TRUE(rig.list->CanRedo());
+
+    // A new change after an undo empties the redo stack.
+    ASSERT_EQ(rig.client->PostScheduleData(
+                  u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Extra\",\"short_name\":\"X\",\"position\":3,"
+                  u"\"hidden\":false}]}}",
+                  u"Another", nullptr),
+              0);
+    EXPECT_FALSE(rig.list->CanRedo());
+
+    // The limit drops the oldest item, one per push.
+    rig.settings.SetInt("UndoLimit", 2);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(rig.client->PostScheduleData(
+                      (u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"L" + Wide(std::to_string(i)) +
+                       u"\",\"short_name\":\"L\",\"position\":4,\"hidden\":false}]}}")
+                          .c_str(),
+                      (u"Limit " + Wide(std::to_string(i))).c_str(), nullptr),
+                  0);
+    }
+    ASSERT_EQ(rig.list->UndoItems().size(), 2u);
+    EXPECT_EQ(rig.list->UndoItems().front()->GetDescription(), u"Limit 1");
+
+    // A failed undo keeps the item in place: here the schedule was deleted
+    // meanwhile through another login.
+    {
+        auto other = NewClient();
+        ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        ASSERT_EQ(other->client->DeleteSchedule(apiId.c_str(), Wide(kPassword).c_str()), 0);
+    }
+    const int events = rig.undoEvents;
+    EXPECT_NE(rig.list->Undo(), 0);
+    EXPECT_EQ(rig.list->UndoItems().size(), 2u);
+    EXPECT_EQ(rig.list->UndoItems().back()->GetDescription(), u"Limit 2");
+    EXPECT_EQ(rig.undoEvents, events) << "nothing changed on the list";
+
+    // Closing the schedule clears the list once; clearing it again fires nothing.
+    rig.client->CloseSchedule();
+    EXPECT_FALSE(rig.list->CanUndo());
+    const int afterClose = rig.undoEvents;
+    rig.list->ClearUndoList();
+    EXPECT_EQ(rig.undoEvents, afterClose);
+}
+
+// The whole program, offscreen: log in with the switches, open the schedule
+// named by "-sid", grab the main window.
+TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
+{
+    std::u16string apiId;
+    {
+        auto rig = NewClient();
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        apiId = CreateSchedule(*rig->client, u"Ward seven");
+        ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+        ASSERT_EQ(rig->client->PostScheduleData(
+                      u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Ward desk\",\"short_name\":\"WD\","
+                      u"\"position\":1,\"hidden\":false}]}}",
+                      u"", nullptr),
+                  0);
+    }
+    QTemporaryDir user;
+    const StartupSeams seams = ProgramSeams(user);
+    // Start-up shows no dialog; the two steps answer the reactions to a lost
+    // login and to a missing schedule below.
+    std::u16string loginEmail;
+    std::u16string preselected;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+                                            auto* login = dynamic_cast<CLoginDlg*>(&dialog);
+                                            EXPECT_NE(login, nullptr);
+                                            loginEmail = login ? login->m_email : u"";
+                                            return int(qmt_platform::IDCANCEL);
+                                        },
+                                        [&](CDialog& dialog) {
+                                            auto* list = dynamic_cast<CSchedulesDlg*>(&dialog);
+                                            EXPECT_NE(list, nullptr);
+                                            preselected = list ? list->SelectedApiId() : u"";
+                                            return int(qmt_platform::IDCANCEL);
+                                        }});
+    MessageRecorder boxes;
+    {
+        CMainApp app(seams);
+        const QStringList arguments{"-mu",
+                                    "-u",
+                                    QString::fromStdString(kUser),
+                                    "-p",
+                                    QString::fromStdString(kPassword),
+                                    "-sid",
+                                    qmt_platform::ToQString(apiId),
+                                    "-s",
+                                    QString::fromStdString("ServiceUrl=" + s_service->Url()),
+                                    "-s",
+                                    QString::fromStdString("ServiceCaFile=" + s_service->CaFile()),
+                                    "-s",
+                                    "MainWindowMaximized=0",
+                                    "-s",
+                                    "MainWindowRect=0 0 1000 700"};
+        const bool started = app.InitInstance(arguments);
+        if (!started) {
+            for (const auto& entry : app.GetMessageLog().GetEntries())
+                ADD_FAILURE() << Narrow(entry.text);
+        }
+        ASSERT_TRUE(started);
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+        ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->windowTitle().contains("Ward seven")) << frame->windowTitle().toStdString();
+        EXPECT_TRUE(frame->windowTitle().contains("Planner (planner@velmora.test)"))
+            << frame->windowTitle().toStdString();
+        EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
+        EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
+        EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
+        EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))
+            << frame->GetCommandAction(CommandLogin)->text().toStdString();
+        EXPECT_FALSE(frame->DispatchShortcut(17, false, true, false)) << "Ctrl alone is no shortcut";
+        EXPECT_FALSE(frame->DispatchShortcut('Q', false, true, false)) << "nobody takes Ctrl+Q";
+
+        const QImage image = frame->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/main-window.png"));
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 3u) << "the window is not blank";
+
+        // A change with a description can be undone and redone from the menu.
+        ASSERT_EQ(app.GetRestAPI()->PostScheduleData(
+                      u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Annex\",\"short_name\":\"AX\","
+                      u"\"position\":2,\"hidden\":false}]}}",
+                      u"New workplace", nullptr),
+                  0);
+        EXPECT_TRUE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_TRUE(frame->GetCommandAction(CommandUndo)->text().contains("New workplace"));
+        EXPECT_TRUE(frame->RunCommand(CommandUndo));
+        EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
+        EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
+        EXPECT_TRUE(frame->RunCommand(CommandRedo));
+        EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
+        // The refresh shortcut (F12) reaches the frame's command.
+        EXPECT_TRUE(frame->DispatchShortcut(123, false, false, false));
+        EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+
+        // The reactions to request results: a lost login offers the login
+        // dialog for the user; a missing schedule brings the list with the
+        // open schedule preselected; a schedule to reload is opened again.
+        EXPECT_TRUE(app.OnRequestResult(1));
+        EXPECT_EQ(loginEmail, Wide(kUser));
+        EXPECT_TRUE(app.OnRequestResult(2));
+        EXPECT_EQ(preselected, apiId);
+        EXPECT_EQ(dialogs.Remaining(), 0u);
+        EXPECT_TRUE(app.OnRequestResult(3));
+        EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), apiId);
+        EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled()) << "reopening clears the undo list";
+        EXPECT_FALSE(app.OnRequestResult(0));
+        EXPECT_FALSE(app.OnRequestResult(4));
+        EXPECT_TRUE(app.OnRequestResult(7));
+
+        // The show-view message: by window handle for the empty view; an
+        // identifier that no view has answers 0 and changes nothing.
+        qmt_app_api::ViewRegistration* shown = nullptr;
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6024, 1, reinterpret_cast<std::intptr_t>(&shown)),
+                  1);
+        ASSERT_NE(shown, nullptr);
+        QWidget* before = frame->GetActiveView(true);
+        qmt_app_api::ViewRegistration wanted{};
+        std::u16string missing = u"NoSuchView";
+        std::copy(missing.begin(), missing.end(), wanted.identifier);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, reinterpret_cast<std::intptr_t>(&wanted)),
+                  0);
+        EXPECT_EQ(frame->GetActiveView(true), before);
+        qmt_app_api::ViewRegistration byWindow{};
+        byWindow.window = shown->window;
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, reinterpret_cast<std::intptr_t>(&byWindow)),
+                  1);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, 0), 0);
+
+        // Refresh and close from the menu.
+        EXPECT_TRUE(frame->RunCommand(CommandRefreshSchedule));
+        EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_TRUE(frame->RunCommand(CommandCloseSchedule));
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_FALSE(frame->GetCommandAction(CommandCloseSchedule)->isEnabled());
+        EXPECT_TRUE(frame->windowTitle().contains("No schedule open")) << frame->windowTitle().toStdString();
+        EXPECT_FALSE(frame->RunCommand(CommandCloseSchedule)) << "disabled";
+        EXPECT_EQ(frame->OpenSchedule(apiId), 0);
+
+        // Closing writes the configuration and closes the schedule.
+        int closingEvents = 0;
+        app.GetAppEvents()->Subscribe(
+            qmt_app_api::AppEventMainFrameClosing, [](void* user) { ++*static_cast<int*>(user); },
+            &closingEvents, 0);
+        frame->close();
+        EXPECT_EQ(closingEvents, 1);
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_TRUE(QFile::exists(user.path() + "/Velmora6.cfg"));
+        app.ExitInstance();
+    }
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+}
+
+// Without a schedule named, start-up lists the schedules; one that the data
+// module cannot read fails to open with the client's message and brings the
+// list back with it preselected.
+TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
+{
+    std::u16string broken;
+    {
+        auto rig = NewClient();
+        MessageRecorder ignored;
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        broken = CreateSchedule(*rig->client, u"Broken plan");
+        ASSERT_EQ(rig->client->OpenSchedule(broken.c_str(), u"", -1), 0);
+        // The service keeps a shift type, which the data module does not read yet.
+        rig->client->PostScheduleData(
+            u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\"}]}}", u"", nullptr);
+    }
+    QTemporaryDir user;
+    const StartupSeams seams = ProgramSeams(user);
+    std::u16string preselectedAgain;
+    qmt_platform::CModalScript dialogs(
+        {[&](CDialog& dialog) {
+             auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
+             auto* control = list.Control<CCustomListCtrl>(1019);
+             for (int row = 0; row < control->GetItemCount(); ++row) {
+                 auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
+                 if (data->apiId == broken)
+                     control->setCurrentItem(control->topLevelItem(row));
+             }
+             list.ClickControl(qmt_platform::IDOK);
+             return list.GetEndCode();
+         },
+         [&](CDialog& dialog) {
+             preselectedAgain = dynamic_cast<CSchedulesDlg&>(dialog).SelectedApiId();
+             return int(qmt_platform::IDCANCEL);
+         }});
+    MessageRecorder boxes;
+    {
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
+                                      QString::fromStdString(kPassword), "-s",
+                                      QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                                      QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        PumpUntil([&] { return dialogs.Remaining() == 0; });
+        EXPECT_EQ(dialogs.Remaining(), 0u);
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
+        EXPECT_EQ(preselectedAgain, broken);
+        EXPECT_FALSE(boxes.ids.empty()) << "the client said why the schedule did not open";
+        app.GetMainWindow()->close();
+        app.ExitInstance();
+    }
+}
+
+} // namespace
