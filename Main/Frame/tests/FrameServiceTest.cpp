@@ -525,9 +525,13 @@ TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
         ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
         broken = CreateSchedule(*rig->client, u"Broken plan");
         ASSERT_EQ(rig->client->OpenSchedule(broken.c_str(), u"", -1), 0);
-        // The service keeps a shift type, which the data module does not read yet.
-        rig->client->PostScheduleData(
-            u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\"}]}}", u"", nullptr);
+        // The service keeps a note, which the data module does not read yet
+        // (so this client cannot take the answer in either: result 3).
+        EXPECT_EQ(rig->client->PostScheduleData(
+                      u"{\"employee\":{\"c\":[{\"id\":-1,\"first_name\":\"Ann\",\"last_name\":\"Lee\"}]},"
+                      u"\"note\":{\"c\":[{\"id\":-1,\"employee_id\":-1,\"date\":\"2026-01-05\"}]}}",
+                      u"", nullptr),
+                  3);
     }
     QTemporaryDir user;
     const StartupSeams seams = ProgramSeams(user);
