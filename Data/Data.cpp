@@ -280,19 +280,14 @@ bool CData::IsHoliday(std::uint32_t date)
 
 const char16_t* CData::GetAccessLevelName(std::int32_t level)
 {
-    static std::u16string name;
     switch (level) {
     case AccessReadOnly:
-        name = u"read-only";
-        break;
+        return u"read-only";
     case AccessReadWrite:
-        name = u"read-and-write";
-        break;
+        return u"read-and-write";
     default:
-        name = u"none";
-        break;
+        return u"none";
     }
-    return name.c_str();
 }
 
 void CData::Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys)

@@ -34,9 +34,11 @@ public:
     bool References(IItem* /*other*/) override { return false; }
     const char16_t* ToJSONString() override
     {
-        // One buffer per item class: the text stays valid until the next call
-        // on any item of the class.
-        static std::u16string text;
+        // One buffer per item class and thread: the text stays valid until
+        // the next call on any item of the class in the same thread. Not one
+        // per process: data modules of different threads (clients applying
+        // answers at the same time) would assign the same string at once.
+        thread_local std::u16string text;
         qmt_json::CJSONObject object;
         if (m_id > 0)
             codec::WriteInt(object, u"id", m_id);
@@ -74,10 +76,11 @@ protected:
     virtual void WriteFields(qmt_json::CJSONObject& object) = 0;
 
     // The short form {"id": .., "position": ..} (id always written), in a
-    // second buffer of the class, for entities that have a position.
+    // second buffer of the class and thread, for entities that have a
+    // position.
     const char16_t* ShortFormJSON(std::int32_t position)
     {
-        static std::u16string text;
+        thread_local std::u16string text;
         qmt_json::CJSONObject object;
         codec::WriteInt(object, u"id", m_id);
         codec::WriteInt(object, u"position", position);

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 #include "UserSpecification.h"
 
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace qmt_data;
@@ -13,6 +15,38 @@ namespace {
 const char16_t* kDocument =
     u"{\"user_specification\": {\"cu\": [{\"id\": 1, \"collaborator_id\": 7, \"rights\": "
     u"\"restricted\", \"description\": \"Own\"}]}, \"workplace\": {\"cu\": [{\"id\": 1}]}}";
+
+// Two clients in one process each apply answers to their own data module on
+// their own thread; the item text one of them holds must not be taken over by
+// the other's call on an item of the same class (the transaction log of an
+// update copies the old text this way).
+TEST(Data, ItemTextOfOneThreadSurvivesACallInAnotherThread)
+{
+    std::promise<void> taken;
+    std::promise<void> otherDone;
+    std::u16string seen;
+    std::thread first([&] {
+        CData data;
+        const bool loaded = data.Load(u"{\"employee\": {\"cu\": [{\"id\": 1, \"note\": \"first\"}]}}", true,
+                                      nullptr, nullptr);
+        const char16_t* text = loaded ? data.GetEmployees()->GetAt(0)->ToJSONString() : u"not loaded";
+        taken.set_value();
+        otherDone.get_future().wait();
+        seen = text;
+    });
+    taken.get_future().wait();
+    std::thread second([] {
+        CData data;
+        if (data.Load(u"{\"employee\": {\"cu\": [{\"id\": 2, \"note\": \"second, a longer note than the "
+                      u"first\"}]}}",
+                      true, nullptr, nullptr))
+            data.GetEmployees()->GetAt(0)->ToJSONString();
+    });
+    second.join();
+    otherDone.set_value();
+    first.join();
+    EXPECT_NE(seen.find(u"\"note\": \"first\""), std::u16string::npos) << AsciiFromWide(seen.c_str());
+}
 
 TEST(Data, ClearTellsListenersOnlyWhenSomethingWasLoaded)
 {

@@ -75,8 +75,7 @@ public:
     // member keys of the applied document.
     virtual bool IsDataTypeChanged(const char16_t* typeKey) = 0;
     virtual bool IsHoliday(std::uint32_t date) = 0;
-    // "none", "read-only" or "read-and-write"; a static text overwritten by the
-    // next call.
+    // "none", "read-only" or "read-and-write"; a constant text.
     virtual const char16_t* GetAccessLevelName(std::int32_t level) = 0;
     virtual ~IData() = default;
 };

@@ -64,8 +64,8 @@ public:
     // The data-type key of the item ("workplace", "user_setting", ...).
     virtual const char16_t* GetTypeKey() = 0;
     // The item's JSON object, compact, keys ascending, "id" only above 0. The
-    // text lives in a buffer of the item's class, overwritten by the next call
-    // on any item of that class.
+    // text lives in a buffer of the item's class and the calling thread,
+    // overwritten by the next call on any item of that class in that thread.
     virtual const char16_t* ToJSONString() = 0;
     // Mode 1 gives the short form ("id" and "position") for items that have a
     // position; every other mode, and every item without a position, gives the
