@@ -513,45 +513,30 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
 }
 
-// Without a schedule named, start-up lists the schedules; one that the data
-// module cannot read fails to open with the client's message and brings the
-// list back with it preselected.
-TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
+// Without a schedule named, start-up lists the schedules; one that is gone
+// by the time it is opened (another client deleted it after the list was
+// read) fails to open with the client's message, and the program stays
+// logged in with no schedule open.
+TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
 {
-    std::u16string broken;
-    {
-        auto rig = NewClient();
-        MessageRecorder ignored;
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        broken = CreateSchedule(*rig->client, u"Broken plan");
-        ASSERT_EQ(rig->client->OpenSchedule(broken.c_str(), u"", -1), 0);
-        // The service keeps a note, which the data module does not read yet
-        // (so this client cannot take the answer in either: result 3).
-        EXPECT_EQ(rig->client->PostScheduleData(
-                      u"{\"employee\":{\"c\":[{\"id\":-1,\"first_name\":\"Ann\",\"last_name\":\"Lee\"}]},"
-                      u"\"note\":{\"c\":[{\"id\":-1,\"employee_id\":-1,\"date\":\"2026-01-05\"}]}}",
-                      u"", nullptr),
-                  3);
-    }
+    auto other = NewClient();
+    MessageRecorder ignored;
+    ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+    const std::u16string broken = CreateSchedule(*other->client, u"Vanishing plan");
     QTemporaryDir user;
     const StartupSeams seams = ProgramSeams(user);
-    std::u16string preselectedAgain;
-    qmt_platform::CModalScript dialogs(
-        {[&](CDialog& dialog) {
-             auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-             auto* control = list.Control<CCustomListCtrl>(1019);
-             for (int row = 0; row < control->GetItemCount(); ++row) {
-                 auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
-                 if (data->apiId == broken)
-                     control->setCurrentItem(control->topLevelItem(row));
-             }
-             list.ClickControl(qmt_platform::IDOK);
-             return list.GetEndCode();
-         },
-         [&](CDialog& dialog) {
-             preselectedAgain = dynamic_cast<CSchedulesDlg&>(dialog).SelectedApiId();
-             return int(qmt_platform::IDCANCEL);
-         }});
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+        auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
+        auto* control = list.Control<CCustomListCtrl>(1019);
+        for (int row = 0; row < control->GetItemCount(); ++row) {
+            auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
+            if (data->apiId == broken)
+                control->setCurrentItem(control->topLevelItem(row));
+        }
+        EXPECT_EQ(other->client->DeleteSchedule(broken.c_str(), Wide(kPassword).c_str()), 0);
+        list.ClickControl(qmt_platform::IDOK);
+        return list.GetEndCode();
+    }});
     MessageRecorder boxes;
     {
         CMainApp app(seams);
@@ -563,7 +548,6 @@ TEST_F(FrameServiceTest, ScheduleThatCannotBeOpenedBringsTheListBack)
         EXPECT_EQ(dialogs.Remaining(), 0u);
         EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
         EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
-        EXPECT_EQ(preselectedAgain, broken);
         EXPECT_FALSE(boxes.ids.empty()) << "the client said why the schedule did not open";
         app.GetMainWindow()->close();
         app.ExitInstance();
