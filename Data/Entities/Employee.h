@@ -6,12 +6,17 @@
 // Apply).
 
 #include "Absence.h"
+#include "AccountEntries.h"
+#include "CustomShift.h"
 #include "EmploymentPeriod.h"
 #include "FieldTable.h"
+#include "FixedShift.h"
 #include "IndividualWorkingTime.h"
 #include "Item.h"
 #include "LeaveEntitlement.h"
 #include "Membership.h"
+#include "ModifiedShift.h"
+#include "ShiftTypeRestriction.h"
 #include "VectorItems.h"
 #include "qmt_data_employees.h"
 
@@ -42,15 +47,15 @@ public:
     IMemberships* GetMemberships() override { return &m_memberships; }
     IAbsences* GetAbsences() override { return &m_absences; }
     ILeaveEntitlements* GetLeaveEntitlements() override { return &m_leaveEntitlements; }
-    IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return nullptr; }
-    IFixedShifts* GetFixedShifts() override { return nullptr; }
-    IModifiedShifts* GetModifiedShifts() override { return nullptr; }
+    IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return &m_restrictions; }
+    IFixedShifts* GetFixedShifts() override { return &m_fixedShifts; }
+    IModifiedShifts* GetModifiedShifts() override { return &m_modifiedShifts; }
     IShiftCycleAssignments* GetShiftCycleAssignments() override { return nullptr; }
-    ICustomShifts* GetCustomShifts() override { return nullptr; }
-    INotes* GetNotes() override { return nullptr; }
-    IBookings* GetBookings() override { return nullptr; }
+    ICustomShifts* GetCustomShifts() override { return &m_customShifts; }
+    INotes* GetNotes() override { return &m_notes; }
+    IBookings* GetBookings() override { return &m_bookings; }
     IEmploymentPeriods* GetEmploymentPeriods() override { return &m_employmentPeriods; }
-    IOvertimes* GetOvertimes() override { return nullptr; }
+    IOvertimes* GetOvertimes() override { return &m_overtimes; }
     IIndividualWorkingTimes* GetIndividualWorkingTimes() override { return &m_individualWorkingTimes; }
     std::int32_t GetPosition() override { return m_position; }
     void SetPosition(std::int32_t position) override { m_position = position; }
@@ -148,6 +153,13 @@ public:
     CAbsences& Absences() { return m_absences; }
     CLeaveEntitlements& LeaveEntitlements() { return m_leaveEntitlements; }
     CIndividualWorkingTimes& IndividualWorkingTimes() { return m_individualWorkingTimes; }
+    CFixedShifts& FixedShifts() { return m_fixedShifts; }
+    CModifiedShifts& ModifiedShifts() { return m_modifiedShifts; }
+    CCustomShifts& CustomShifts() { return m_customShifts; }
+    CShiftTypeRestrictions& Restrictions() { return m_restrictions; }
+    CNotes& Notes() { return m_notes; }
+    COvertimes& Overtimes() { return m_overtimes; }
+    CBookings& Bookings() { return m_bookings; }
     // Leave of the type taken on days of employment in [from, to], in hours
     // or in days; every leave type's sum of the range is cached at once.
     double GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -199,6 +211,13 @@ private:
     CAbsences m_absences;
     CLeaveEntitlements m_leaveEntitlements;
     CIndividualWorkingTimes m_individualWorkingTimes;
+    CFixedShifts m_fixedShifts;
+    CModifiedShifts m_modifiedShifts;
+    CCustomShifts m_customShifts;
+    CShiftTypeRestrictions m_restrictions;
+    CNotes m_notes;
+    COvertimes m_overtimes;
+    CBookings m_bookings;
     std::set<CGroup*> m_allGroups;
     using RangeKey = std::pair<std::uint32_t, std::uint32_t>;
     using LeaveKey = std::tuple<ILeaveType*, std::uint32_t, std::uint32_t, std::int32_t>;

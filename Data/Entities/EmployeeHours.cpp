@@ -46,8 +46,9 @@ double CEmployee::GetTargetHours(std::uint32_t from, std::uint32_t to)
         if (model != nullptr)
             sum += model->GetTargetHours(piece.start, piece.end, this);
     }
-    m_targetHours.emplace(key, sum);
-    return sum;
+    const double result = m_bookings.GetTotal(from, to, 1) + sum;
+    m_targetHours.emplace(key, result);
+    return result;
 }
 
 std::int32_t CEmployee::GetWorkingDayType(std::uint32_t date)

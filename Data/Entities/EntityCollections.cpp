@@ -8,6 +8,7 @@
 #include "LeaveType.h"
 #include "ShiftType.h"
 #include "WorkingTimeModel.h"
+#include "Workplace.h"
 
 namespace qmt_data {
 namespace {
@@ -59,6 +60,11 @@ CLeaveTypes* LeaveTypesOf(IEntityContext* data)
 CShiftTypes* ShiftTypesOf(IEntityContext* data)
 {
     return CollectionOf<CShiftTypes>(data, TypeShiftType);
+}
+
+CWorkplaces* WorkplacesOf(IEntityContext* data)
+{
+    return CollectionOf<CWorkplaces>(data, TypeWorkplace);
 }
 
 } // namespace qmt_data

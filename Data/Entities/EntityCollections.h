@@ -15,6 +15,7 @@ class CHolidays;
 class CLeaveTypes;
 class CShiftTypes;
 class CWorkingTimeModels;
+class CWorkplaces;
 
 CGroups* GroupsOf(IEntityContext* data);
 CEmployees* EmployeesOf(IEntityContext* data);
@@ -24,5 +25,6 @@ CHolidays* HolidaysOf(IEntityContext* data);
 CWorkingTimeModels* WorkingTimeModelsOf(IEntityContext* data);
 CLeaveTypes* LeaveTypesOf(IEntityContext* data);
 CShiftTypes* ShiftTypesOf(IEntityContext* data);
+CWorkplaces* WorkplacesOf(IEntityContext* data);
 
 } // namespace qmt_data

@@ -110,8 +110,8 @@ public:
     virtual std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) = 0;
     // (Planned hours join here.)
     // The hours owed in [from, to]: for each piece where an individual working
-    // time and the employment overlap, its model's target hours. (Target-hours
-    // bookings are added once bookings are read.)
+    // time and the employment overlap, its model's target hours, plus the
+    // bookings of account 1 over the whole range.
     virtual double GetTargetHours(std::uint32_t from, std::uint32_t to) = 0;
     // (The shift-day, custom-shift and per-shift-type counts join here.)
     // Hours and days of the leave type's absences of the plan type on days of
