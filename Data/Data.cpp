@@ -9,6 +9,7 @@
 #include "Holiday.h"
 #include "LeaveType.h"
 #include "PendingItems.h"
+#include "ShiftCycle.h"
 #include "ShiftType.h"
 #include "TransactionLog.h"
 #include "UserSetting.h"
@@ -38,7 +39,9 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
     add(TypeEmployee, std::make_unique<CEmployees>(this));
     add(TypeLeaveType, std::make_unique<CLeaveTypes>(this));
     add(TypeShiftType, std::make_unique<CShiftTypes>(this));
-    add(TypeShiftCycle, std::make_unique<CPendingItems>(TypeShiftCycle));
+    auto cycles = std::make_unique<CShiftCycles>(this);
+    m_shiftCycles = cycles.get();
+    add(TypeShiftCycle, std::move(cycles));
     auto workplaces = std::make_unique<CWorkplaces>(this);
     m_workplaces = workplaces.get();
     add(TypeWorkplace, std::move(workplaces));

@@ -24,6 +24,7 @@ namespace qmt_data {
 class CUserSpecification;
 class CUserSpecifications;
 class CUserSettings;
+class CShiftCycles;
 class CWorkplaces;
 
 class CData final : public IData, public IEntityContext, public ILoadTarget
@@ -59,7 +60,7 @@ public:
     IEmployees* GetEmployees() override;
     ILeaveTypes* GetLeaveTypes() override;
     IShiftTypes* GetShiftTypes() override;
-    IShiftCycles* GetShiftCycles() override { return nullptr; }
+    IShiftCycles* GetShiftCycles() override { return m_shiftCycles; }
     IWorkplaces* GetWorkplaces() override;
     ISurchargeTypes* GetSurchargeTypes() override { return nullptr; }
     std::int32_t GetCurrentCollaboratorID() override;
@@ -120,6 +121,7 @@ private:
     CUserSpecifications* m_userSpecifications = nullptr;
     CUserSettings* m_userSettings = nullptr;
     CWorkplaces* m_workplaces = nullptr;
+    IShiftCycles* m_shiftCycles = nullptr;
     CUserSpecification* m_builtInUser = nullptr;
 
     std::u16string m_lastErrorMessage;

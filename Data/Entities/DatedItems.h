@@ -1,7 +1,8 @@
 #pragma once
-// CDatedItems: the employee's child collections of dated entries ordered by a
+// CDatedItems: the child collections of dated entries ordered by a
 // group key (plan type or account), then date: absences, fixed, modified and
-// custom shifts, notes and overtimes (one group) and bookings. The item gives
+// custom shifts, notes and overtimes (one group), bookings (by account) and
+// the exceptions of a shift-cycle assignment. The item gives
 // GroupKey()/SetGroupKey() and GetDate()/SetDate(); the range queries share
 // the one bounded look-up and the restriction to the owner's employment.
 
@@ -23,10 +24,10 @@ class IEmployee;
 void CollectEmploymentIntervals(IEmployee* owner, DateIntervals& intervals, std::uint32_t from,
                                 std::uint32_t to);
 
-template <class TItem, class TItemInterface, class TCollection>
-class CDatedItems : public CChildItems<TItem, TItemInterface, TCollection, IEmployee>
+template <class TItem, class TItemInterface, class TCollection, class TOwner = IEmployee>
+class CDatedItems : public CChildItems<TItem, TItemInterface, TCollection, TOwner>
 {
-    using Base = CChildItems<TItem, TItemInterface, TCollection, IEmployee>;
+    using Base = CChildItems<TItem, TItemInterface, TCollection, TOwner>;
 
 public:
     using Base::Base;
@@ -54,7 +55,8 @@ public:
         list.insert(list.end(), first, last);
         return list.size();
     }
-    // Appends those on days of the employment within [from, to].
+    // Appends those on days of the employment within [from, to] (owned by an
+    // employee).
     std::size_t CollectInEmployment(List& list, std::uint32_t from, std::uint32_t to, std::int32_t group)
     {
         DateIntervals intervals;

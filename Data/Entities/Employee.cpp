@@ -40,7 +40,7 @@ CEmployee::CEmployee(IEntityContext* context, IEmployees* collection, CItemsBase
       m_absences(context, this), m_leaveEntitlements(context, this), m_individualWorkingTimes(context, this),
       m_fixedShifts(context, this), m_modifiedShifts(context, this), m_customShifts(context, this),
       m_restrictions(context, this), m_notes(context, this), m_overtimes(context, this),
-      m_bookings(context, this)
+      m_bookings(context, this), m_cycleAssignments(context, this)
 {
 }
 
@@ -215,6 +215,8 @@ CItemsBase* CEmployee::GetChildCollection(std::int32_t typeNumber)
         return &m_overtimes;
     case TypeBooking:
         return &m_bookings;
+    case TypeShiftCycleAssignment:
+        return &m_cycleAssignments;
     default:
         return nullptr;
     }

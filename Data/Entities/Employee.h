@@ -16,6 +16,7 @@
 #include "LeaveEntitlement.h"
 #include "Membership.h"
 #include "ModifiedShift.h"
+#include "ShiftCycleAssignment.h"
 #include "ShiftTypeRestriction.h"
 #include "VectorItems.h"
 #include "qmt_data_employees.h"
@@ -50,7 +51,7 @@ public:
     IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return &m_restrictions; }
     IFixedShifts* GetFixedShifts() override { return &m_fixedShifts; }
     IModifiedShifts* GetModifiedShifts() override { return &m_modifiedShifts; }
-    IShiftCycleAssignments* GetShiftCycleAssignments() override { return nullptr; }
+    IShiftCycleAssignments* GetShiftCycleAssignments() override { return &m_cycleAssignments; }
     ICustomShifts* GetCustomShifts() override { return &m_customShifts; }
     INotes* GetNotes() override { return &m_notes; }
     IBookings* GetBookings() override { return &m_bookings; }
@@ -160,6 +161,7 @@ public:
     CNotes& Notes() { return m_notes; }
     COvertimes& Overtimes() { return m_overtimes; }
     CBookings& Bookings() { return m_bookings; }
+    CShiftCycleAssignments& CycleAssignments() { return m_cycleAssignments; }
     // Leave of the type taken on days of employment in [from, to], in hours
     // or in days; every leave type's sum of the range is cached at once.
     double GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -218,6 +220,7 @@ private:
     CNotes m_notes;
     COvertimes m_overtimes;
     CBookings m_bookings;
+    CShiftCycleAssignments m_cycleAssignments;
     std::set<CGroup*> m_allGroups;
     using RangeKey = std::pair<std::uint32_t, std::uint32_t>;
     using LeaveKey = std::tuple<ILeaveType*, std::uint32_t, std::uint32_t, std::int32_t>;

@@ -6,6 +6,7 @@
 #include "Group.h"
 #include "Holiday.h"
 #include "LeaveType.h"
+#include "ShiftCycle.h"
 #include "ShiftType.h"
 #include "WorkingTimeModel.h"
 #include "Workplace.h"
@@ -60,6 +61,11 @@ CLeaveTypes* LeaveTypesOf(IEntityContext* data)
 CShiftTypes* ShiftTypesOf(IEntityContext* data)
 {
     return CollectionOf<CShiftTypes>(data, TypeShiftType);
+}
+
+CShiftCycles* ShiftCyclesOf(IEntityContext* data)
+{
+    return CollectionOf<CShiftCycles>(data, TypeShiftCycle);
 }
 
 CWorkplaces* WorkplacesOf(IEntityContext* data)

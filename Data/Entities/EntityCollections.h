@@ -13,6 +13,7 @@ class CGroupAccesses;
 class CGroups;
 class CHolidays;
 class CLeaveTypes;
+class CShiftCycles;
 class CShiftTypes;
 class CWorkingTimeModels;
 class CWorkplaces;
@@ -25,6 +26,7 @@ CHolidays* HolidaysOf(IEntityContext* data);
 CWorkingTimeModels* WorkingTimeModelsOf(IEntityContext* data);
 CLeaveTypes* LeaveTypesOf(IEntityContext* data);
 CShiftTypes* ShiftTypesOf(IEntityContext* data);
+CShiftCycles* ShiftCyclesOf(IEntityContext* data);
 CWorkplaces* WorkplacesOf(IEntityContext* data);
 
 } // namespace qmt_data
