@@ -11,6 +11,7 @@
 #include "PendingItems.h"
 #include "ShiftCycle.h"
 #include "ShiftType.h"
+#include "SurchargeType.h"
 #include "TransactionLog.h"
 #include "UserSetting.h"
 #include "UserSpecification.h"
@@ -45,7 +46,9 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
     auto workplaces = std::make_unique<CWorkplaces>(this);
     m_workplaces = workplaces.get();
     add(TypeWorkplace, std::move(workplaces));
-    add(TypeSurchargeType, std::make_unique<CPendingItems>(TypeSurchargeType));
+    auto surchargeTypes = std::make_unique<CSurchargeTypes>(this);
+    m_surchargeTypes = surchargeTypes.get();
+    add(TypeSurchargeType, std::move(surchargeTypes));
     m_loader->RegisterTypesChanged(m_byType[TypeGroup]);
     m_loader->RegisterTypesChanged(m_byType[TypeEmployee]);
     m_builtInUser = static_cast<CUserSpecification*>(m_userSpecifications->CreateItem());

@@ -62,7 +62,7 @@ public:
     IShiftTypes* GetShiftTypes() override;
     IShiftCycles* GetShiftCycles() override { return m_shiftCycles; }
     IWorkplaces* GetWorkplaces() override;
-    ISurchargeTypes* GetSurchargeTypes() override { return nullptr; }
+    ISurchargeTypes* GetSurchargeTypes() override { return m_surchargeTypes; }
     std::int32_t GetCurrentCollaboratorID() override;
     IUserSpecification* GetCurrentUser() override;
     void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) override;
@@ -122,6 +122,7 @@ private:
     CUserSettings* m_userSettings = nullptr;
     CWorkplaces* m_workplaces = nullptr;
     IShiftCycles* m_shiftCycles = nullptr;
+    ISurchargeTypes* m_surchargeTypes = nullptr;
     CUserSpecification* m_builtInUser = nullptr;
 
     std::u16string m_lastErrorMessage;

@@ -8,6 +8,7 @@
 #include "LeaveType.h"
 #include "ShiftCycle.h"
 #include "ShiftType.h"
+#include "SurchargeType.h"
 #include "WorkingTimeModel.h"
 #include "Workplace.h"
 
@@ -66,6 +67,11 @@ CShiftTypes* ShiftTypesOf(IEntityContext* data)
 CShiftCycles* ShiftCyclesOf(IEntityContext* data)
 {
     return CollectionOf<CShiftCycles>(data, TypeShiftCycle);
+}
+
+CSurchargeTypes* SurchargeTypesOf(IEntityContext* data)
+{
+    return CollectionOf<CSurchargeTypes>(data, TypeSurchargeType);
 }
 
 CWorkplaces* WorkplacesOf(IEntityContext* data)

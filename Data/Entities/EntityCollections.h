@@ -15,6 +15,7 @@ class CHolidays;
 class CLeaveTypes;
 class CShiftCycles;
 class CShiftTypes;
+class CSurchargeTypes;
 class CWorkingTimeModels;
 class CWorkplaces;
 
@@ -28,5 +29,6 @@ CLeaveTypes* LeaveTypesOf(IEntityContext* data);
 CShiftTypes* ShiftTypesOf(IEntityContext* data);
 CShiftCycles* ShiftCyclesOf(IEntityContext* data);
 CWorkplaces* WorkplacesOf(IEntityContext* data);
+CSurchargeTypes* SurchargeTypesOf(IEntityContext* data);
 
 } // namespace qmt_data

@@ -18,6 +18,7 @@
 #include "qmt_data_shift_cycles.h"
 #include "qmt_data_shift_types.h"
 #include "qmt_data_shifts.h"
+#include "qmt_data_surcharges.h"
 #include "qmt_data_transaction_log.h"
 #include "qmt_data_users.h"
 #include "qmt_data_working_times.h"
