@@ -8,7 +8,6 @@
 #include "Group.h"
 #include "Holiday.h"
 #include "LeaveType.h"
-#include "PendingItems.h"
 #include "ShiftCycle.h"
 #include "ShiftType.h"
 #include "SurchargeType.h"

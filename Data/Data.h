@@ -50,8 +50,6 @@ public:
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserSpecifications* GetUserSpecifications() override;
     IUserSettings* GetUserSettings() override;
-    // The collections of entity types this build does not read yet (their
-    // getters answer null) hold a place in the clearing order (CPendingItems).
     IGroupAccesses* GetGroupAccesses() override;
     IEmployeeAccesses* GetEmployeeAccesses() override;
     IHolidays* GetHolidays() override;

@@ -15,6 +15,7 @@
 #include "qmt_data_groups.h"
 #include "qmt_data_item.h"
 #include "qmt_data_leave.h"
+#include "qmt_data_requirements.h"
 #include "qmt_data_shift_cycles.h"
 #include "qmt_data_shift_types.h"
 #include "qmt_data_shifts.h"
