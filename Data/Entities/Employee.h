@@ -16,6 +16,7 @@
 #include "LeaveEntitlement.h"
 #include "Membership.h"
 #include "ModifiedShift.h"
+#include "ScheduleItem.h"
 #include "ShiftCycleAssignment.h"
 #include "ShiftTypeRestriction.h"
 #include "VectorItems.h"
@@ -133,6 +134,13 @@ public:
                                                  std::int32_t planType) override;
     ILeaveEntitlement* ExpireRemainingLeave(ILeaveType* leaveType, std::uint32_t date,
                                             std::int32_t planType) override;
+    std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
+                                   std::int32_t planType, std::uint32_t kindMask) override;
+    std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                       std::uint32_t kindMask) override
+    {
+        return GetScheduleItems(nullptr, from, to, planType, kindMask);
+    }
     std::int32_t GetAccessLevel() override { return m_accessLevel; }
     bool IsEmployed(std::uint32_t from, std::uint32_t to, bool wholeRange) override;
     bool IsEmployedOn(std::uint32_t date) override;
@@ -162,6 +170,13 @@ public:
     COvertimes& Overtimes() { return m_overtimes; }
     CBookings& Bookings() { return m_bookings; }
     CShiftCycleAssignments& CycleAssignments() { return m_cycleAssignments; }
+
+    // The day schedule of one range without an employment check, and of the
+    // employment within [from, to]; both append and return the list's size.
+    void CollectScheduleEntries(ScheduleEntries& entries, std::uint32_t from, std::uint32_t to,
+                                std::int32_t planType, std::uint32_t mask);
+    std::size_t CollectScheduleInEmployment(ScheduleEntries& entries, std::uint32_t from, std::uint32_t to,
+                                            std::int32_t planType, std::uint32_t mask);
     // Leave of the type taken on days of employment in [from, to], in hours
     // or in days; every leave type's sum of the range is cached at once.
     double GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to, std::int32_t planType,

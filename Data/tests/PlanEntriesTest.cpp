@@ -222,4 +222,43 @@ TEST(PlanEntries, NotesOvertimesAndBookings)
     EXPECT_EQ(bookings->GetCountOfAccount(-1), 1u);
 }
 
+TEST(PlanEntries, ScheduleItemsByKindMaskInEmployment)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 0, 0), 0u);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 0, 16), 0u);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 0, 4), 2u);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 1, 31), 1u);
+    // The Thursday fixed shift (Early has no Thursday) is left out.
+    std::vector<IScheduleItem*> items(ash->GetScheduleItemCount(from, to, 0, 31));
+    ASSERT_EQ(ash->GetScheduleItems(items.data(), from, to, 0, 31), 6u);
+    std::vector<std::int32_t> kinds;
+    for (IScheduleItem* item : items)
+        kinds.push_back(item->GetKind());
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{0, 0, 0, 1, 1, 2}));
+    // The fixed Night shift on the holiday counts the holiday's hours.
+    EXPECT_EQ(items[2]->GetFixedShift()->GetID(), 3);
+    EXPECT_DOUBLE_EQ(items[2]->GetActualHours(), 10.0);
+    EXPECT_EQ(Narrow(items[2]->GetShortName()), "N");
+    EXPECT_EQ(items[2]->GetEmployee(), ash);
+    EXPECT_DOUBLE_EQ(items[4]->GetActualHours(), 7.0);
+    EXPECT_EQ(items[4]->GetWorkplace()->GetID(), 1);
+    EXPECT_EQ(Narrow(items[5]->GetName()), "Fair");
+    EXPECT_EQ(items[5]->GetShiftType(), nullptr);
+    EXPECT_TRUE(items[5]->IsCustomShift());
+    IScheduleItem* clone = items[5]->Clone();
+    EXPECT_EQ(clone->GetCustomShift(), items[5]->GetCustomShift());
+    clone->CopyFrom(items[0]);
+    EXPECT_TRUE(clone->IsFixedShift());
+    clone->Release();
+    for (IScheduleItem* item : items)
+        item->Release();
+    // Birch is employed from the 8th to the 21st: the fixed shift of the 1st
+    // is not listed.
+    EXPECT_EQ(test.Employee(2)->GetScheduleItemCount(0, 0, 0, 31), 1u);
+}
+
 } // namespace

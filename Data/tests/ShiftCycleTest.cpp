@@ -160,4 +160,19 @@ TEST(ShiftCycle, RemovalsCascade)
     EXPECT_EQ(test.Assignment(1, 1)->GetExceptions()->GetCount(), 1u);
 }
 
+TEST(ShiftCycle, CycleShiftsInTheDaySchedule)
+{
+    Cycles test;
+    CEmployee* ash = test.Employee(1);
+    EXPECT_EQ(ash->GetScheduleItemCount(0, 0, 0, 2), 9u);
+    std::vector<IScheduleItem*> items(9);
+    ash->GetScheduleItems(items.data(), Day(2024, 1, 1), Day(2024, 1, 3), 0, 31);
+    EXPECT_EQ(items[0]->GetKind(), 3);
+    EXPECT_EQ(items[0]->GetShiftCycleAssignment(), test.Assignment(1, 1));
+    EXPECT_EQ(items[0]->GetEmployee(), ash);
+    EXPECT_EQ(Narrow(items[0]->GetName()), "Late");
+    EXPECT_DOUBLE_EQ(items[0]->GetActualHours(), 6.0);
+    items[0]->Release();
+}
+
 } // namespace

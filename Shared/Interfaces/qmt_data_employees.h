@@ -27,6 +27,7 @@ class IMemberships;
 class IModifiedShifts;
 class INotes;
 class IOvertimes;
+class IScheduleItem;
 class IShiftCycleAssignments;
 class IShiftTypeRestrictions;
 
@@ -120,8 +121,17 @@ public:
                                         std::int32_t planType) = 0;
     virtual double GetLeaveTakenInDays(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
                                        std::int32_t planType) = 0;
-    // (Work days, work intervals, surcharge minutes, the schedule items and
-    // overtime hours join here.)
+    // (Work days, work intervals and surcharge minutes join here.)
+    // The day schedule of [from, to] on days of employment: for each
+    // employment interval, the valid fixed shifts (mask bit 1), cycle shifts
+    // (2), modified shifts (4), custom shifts (8) and absences (16) of the plan
+    // type. With an array the caller owns and releases every item; with null
+    // they are only counted.
+    virtual std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
+                                           std::int32_t planType, std::uint32_t kindMask) = 0;
+    virtual std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                               std::uint32_t kindMask) = 0;
+    // (Overtime hours join here.)
     // Entitlement plus remainder of the year; each out pointer may be null.
     // A null or not-entitled leave type gives 0 in days; without a record the
     // type's default entitlement in days.

@@ -210,4 +210,47 @@ public:
     virtual ~IShiftTypeRestrictions() = default;
 };
 
+class IAbsence;
+class IShiftCycleAssignment;
+class IShiftCycleElement;
+
+// One entry of an employee's day schedule, made fresh by GetScheduleItems and
+// owned by the caller (Release). Kinds: 0 fixed shift, 1 modified shift, 2
+// custom shift, 3 shift-cycle shift, 4 absence; the pointers of other kinds
+// are null. Valid until the next Clear, Load or Apply.
+class IScheduleItem
+{
+public:
+    virtual std::int32_t GetKind() = 0;
+    virtual IFixedShift* GetFixedShift() = 0;
+    virtual IModifiedShift* GetModifiedShift() = 0;
+    virtual ICustomShift* GetCustomShift() = 0;
+    virtual IShiftCycleElement* GetShiftCycleElement() = 0;
+    virtual IAbsence* GetAbsence() = 0;
+    virtual IShiftCycleAssignment* GetShiftCycleAssignment() = 0;
+    virtual std::uint32_t GetDate() = 0;
+    virtual std::int32_t GetPlanType() = 0;
+    virtual IEmployee* GetEmployee() = 0;
+    virtual bool IsFixedShift() = 0;
+    virtual bool IsModifiedShift() = 0;
+    virtual bool IsCustomShift() = 0;
+    virtual bool IsShiftCycleShift() = 0;
+    virtual bool IsAbsence() = 0;
+    // Null for custom shifts and absences.
+    virtual IShiftType* GetShiftType() = 0;
+    // Null for absences.
+    virtual IWorkplace* GetWorkplace() = 0;
+    // The custom shift's, else the absence's leave type's, else the shift
+    // type's; empty without any.
+    virtual const char16_t* GetName() = 0;
+    virtual const char16_t* GetShortName() = 0;
+    // The modified or custom shift's own hours, the absence's charged hours,
+    // else the shift type's hours of the date's day index.
+    virtual double GetActualHours() = 0;
+    virtual IScheduleItem* Clone() = 0;
+    virtual void CopyFrom(IScheduleItem* other) = 0;
+    virtual void Release() = 0;
+    virtual ~IScheduleItem() = default;
+};
+
 } // namespace qmt_data
