@@ -134,6 +134,9 @@ public:
                                                  std::int32_t planType) override;
     ILeaveEntitlement* ExpireRemainingLeave(ILeaveType* leaveType, std::uint32_t date,
                                             std::int32_t planType) override;
+    double GetPlannedHours(std::uint32_t from, std::uint32_t to, std::int32_t planType, double* shiftHours,
+                           double* absenceHours) override;
+    double GetOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
     std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
                                    std::int32_t planType, std::uint32_t kindMask) override;
     std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -239,7 +242,16 @@ private:
     std::set<CGroup*> m_allGroups;
     using RangeKey = std::pair<std::uint32_t, std::uint32_t>;
     using LeaveKey = std::tuple<ILeaveType*, std::uint32_t, std::uint32_t, std::int32_t>;
+    using PlanRangeKey = std::tuple<std::uint32_t, std::uint32_t, std::int32_t>;
+    struct PlannedHours
+    {
+        double total;
+        double shifts;
+        double absences;
+    };
+    std::map<PlanRangeKey, PlannedHours> m_plannedHours;
     std::map<RangeKey, double> m_targetHours;
+    std::map<PlanRangeKey, double> m_overtimeHours;
     std::map<LeaveKey, double> m_leaveTakenHours;
     std::map<LeaveKey, double> m_leaveTakenDays;
 };

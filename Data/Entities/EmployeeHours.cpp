@@ -1,5 +1,5 @@
-// The employee's hour answers that rest on working-time models: target hours
-// and the working-day type; the cache is emptied with the others.
+// The employee's hour answers: planned, target and overtime hours and the
+// working-day type, with their caches, emptied with the others.
 
 #include "DateRange.h"
 #include "Employee.h"
@@ -13,6 +13,8 @@ void CEmployee::InvalidateCache()
 {
     m_allGroups.clear();
     m_targetHours.clear();
+    m_plannedHours.clear();
+    m_overtimeHours.clear();
     m_leaveTakenHours.clear();
     m_leaveTakenDays.clear();
 }
@@ -70,6 +72,50 @@ std::int32_t CEmployee::GetWorkingDayType(std::uint32_t date)
     default:
         return 1;
     }
+}
+
+double CEmployee::GetPlannedHours(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                  double* shiftHours, double* absenceHours)
+{
+    const PlanRangeKey key{from, to, planType};
+    auto cached = m_plannedHours.find(key);
+    if (cached == m_plannedHours.end()) {
+        double shifts = 0.0;
+        double absences = 0.0;
+        DateIntervals employment;
+        m_employmentPeriods.CollectIntervals(employment, from, to);
+        for (const DateInterval& a : employment) {
+            const double fixed = m_fixedShifts.GetHoursInRange(a.start, a.end, planType);
+            const double modified = m_modifiedShifts.SumActualHours(a.start, a.end, planType);
+            const double custom = m_customShifts.SumActualHours(a.start, a.end, planType);
+            const double cycle = m_cycleAssignments.SumCycleHours(a.start, a.end, planType);
+            shifts = shifts + fixed + modified + custom + cycle;
+            const auto [first, last] = m_absences.Range(a.start, a.end, planType);
+            for (auto it = first; it != last; ++it)
+                absences += (*it)->GetChargedHours();
+        }
+        const double booked = m_bookings.GetTotal(from, to, 0);
+        cached =
+            m_plannedHours.emplace(key, PlannedHours{(absences + shifts) + booked, shifts, absences}).first;
+    }
+    if (shiftHours != nullptr)
+        *shiftHours = cached->second.shifts;
+    if (absenceHours != nullptr)
+        *absenceHours = cached->second.absences;
+    return cached->second.total;
+}
+
+double CEmployee::GetOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType)
+{
+    const PlanRangeKey key{from, to, planType};
+    if (const auto cached = m_overtimeHours.find(key); cached != m_overtimeHours.end())
+        return cached->second;
+    const double overtime = m_overtimes.SumInEmployment(from, to);
+    const double booked = m_bookings.GetTotal(from, to, 2);
+    const double deducted = m_absences.GetDeductedOvertimeHours(from, to, planType);
+    const double result = (booked + overtime) - deducted;
+    m_overtimeHours.emplace(key, result);
+    return result;
 }
 
 } // namespace qmt_data

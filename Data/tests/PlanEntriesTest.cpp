@@ -261,4 +261,28 @@ TEST(PlanEntries, ScheduleItemsByKindMaskInEmployment)
     EXPECT_EQ(test.Employee(2)->GetScheduleItemCount(0, 0, 0, 31), 1u);
 }
 
+TEST(PlanEntries, PlannedAndOvertimeHoursAreCachedUntilTheNextUpdate)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    // Fixed 8 + 8 + 10 (the holiday Night), modified 7 + 4, custom 6.5, and
+    // the planned-hours booking of 2.
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, nullptr, nullptr), 45.5);
+    double shifts = -1.0;
+    double absences = -1.0;
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, &shifts, &absences), 45.5);
+    EXPECT_DOUBLE_EQ(shifts, 43.5);
+    EXPECT_DOUBLE_EQ(absences, 0.0);
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(Day(2024, 1, 5), to, 0, nullptr, nullptr), 27.5);
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 1, nullptr, nullptr), 10.0);
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 3.5);
+    EXPECT_DOUBLE_EQ(test.Employee(2)->GetOvertimeHours(0, 0, 0), 2.5);
+    ASSERT_TRUE(test.Apply(u"{\"booking\": {\"cu\": [{\"id\": 3, \"employee_id\": 1, \"value\": 5},"
+                           u"{\"id\": 1, \"employee_id\": 1, \"value\": 1}]}}"));
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, nullptr, nullptr), 48.5);
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 1.0);
+}
+
 } // namespace

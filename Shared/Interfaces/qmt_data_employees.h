@@ -109,7 +109,11 @@ public:
     virtual bool IsLeaveBannedOn(std::uint32_t date, std::int32_t filter) = 0;
     virtual std::uint32_t GetLeaveBanCount(std::uint32_t from, std::uint32_t to) = 0;
     virtual std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) = 0;
-    // (Planned hours join here.)
+    // Shifts and charged absences of the plan type on days of employment in
+    // [from, to], plus the planned-hours bookings over the whole range; each
+    // out pointer may be null.
+    virtual double GetPlannedHours(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                   double* shiftHours, double* absenceHours) = 0;
     // The hours owed in [from, to]: for each piece where an individual working
     // time and the employment overlap, its model's target hours, plus the
     // bookings of account 1 over the whole range.
@@ -131,7 +135,9 @@ public:
                                            std::int32_t planType, std::uint32_t kindMask) = 0;
     virtual std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
                                                std::uint32_t kindMask) = 0;
-    // (Overtime hours join here.)
+    // Overtimes on days of employment plus the overtime bookings of the range,
+    // less the hours of absences whose leave type deducts overtime.
+    virtual double GetOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType) = 0;
     // Entitlement plus remainder of the year; each out pointer may be null.
     // A null or not-entitled leave type gives 0 in days; without a record the
     // type's default entitlement in days.
