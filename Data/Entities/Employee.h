@@ -137,6 +137,11 @@ public:
     double GetPlannedHours(std::uint32_t from, std::uint32_t to, std::int32_t planType, double* shiftHours,
                            double* absenceHours) override;
     double GetOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
+    std::uint32_t GetShiftDayCount(std::int32_t day, std::uint32_t from, std::uint32_t to,
+                                   std::int32_t planType) override;
+    std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
+    std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
+                                      std::int32_t planType) override;
     std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
                                    std::int32_t planType, std::uint32_t kindMask) override;
     std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -252,6 +257,9 @@ private:
     std::map<PlanRangeKey, PlannedHours> m_plannedHours;
     std::map<RangeKey, double> m_targetHours;
     std::map<PlanRangeKey, double> m_overtimeHours;
+    std::map<PlanRangeKey, std::array<std::uint32_t, 8>> m_shiftDays;
+    std::map<PlanRangeKey, std::uint32_t> m_customShiftCounts;
+    std::map<PlanRangeKey, std::map<IShiftType*, std::uint32_t>> m_shiftCounts;
     std::map<LeaveKey, double> m_leaveTakenHours;
     std::map<LeaveKey, double> m_leaveTakenDays;
 };

@@ -285,4 +285,26 @@ TEST(PlanEntries, PlannedAndOvertimeHoursAreCachedUntilTheNextUpdate)
     EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 1.0);
 }
 
+TEST(PlanEntries, ShiftDayAndShiftTypeCounts)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    // Shift days of plan 0: Mon 1st (two fixed), Sat 6th (custom), Wed 10th
+    // (fixed Night and a modified shift, a holiday), Mon 15th (modified).
+    const std::uint32_t expected[8] = {2, 0, 1, 0, 0, 1, 0, 1};
+    for (std::int32_t day = 0; day < 8; ++day)
+        EXPECT_EQ(ash->GetShiftDayCount(day, from, to, 0), expected[day]) << day;
+    EXPECT_EQ(ash->GetShiftDayCount(8, from, to, 0), 0u);
+    EXPECT_EQ(ash->GetCustomShiftCount(from, to, 0), 1u);
+    IShiftType* early = test.data.GetShiftTypes()->GetByID(1);
+    IShiftType* night = test.data.GetShiftTypes()->GetByID(2);
+    // Early: two valid fixed shifts and one modified; Night: one fixed, one
+    // modified.
+    EXPECT_EQ(ash->GetShiftCountOfType(early, from, to, 0), 3u);
+    EXPECT_EQ(ash->GetShiftCountOfType(night, from, to, 0), 2u);
+    EXPECT_EQ(ash->GetShiftCountOfType(nullptr, from, to, 0), 0u);
+}
+
 } // namespace

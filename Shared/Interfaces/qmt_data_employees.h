@@ -28,6 +28,7 @@ class IModifiedShifts;
 class INotes;
 class IOvertimes;
 class IScheduleItem;
+class IShiftType;
 class IShiftCycleAssignments;
 class IShiftTypeRestrictions;
 
@@ -118,7 +119,17 @@ public:
     // time and the employment overlap, its model's target hours, plus the
     // bookings of account 1 over the whole range.
     virtual double GetTargetHours(std::uint32_t from, std::uint32_t to) = 0;
-    // (The shift-day, custom-shift and per-shift-type counts join here.)
+    // The days of employment in [from, to] with a shift of the plan type on
+    // weekday `day` (0 Monday to 6 Sunday), or for 7 the holidays of the range
+    // that fall on such days; 0 for another index.
+    virtual std::uint32_t GetShiftDayCount(std::int32_t day, std::uint32_t from, std::uint32_t to,
+                                           std::int32_t planType) = 0;
+    virtual std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to,
+                                              std::int32_t planType) = 0;
+    // Fixed (valid), modified and cycle shifts of the shift type on days of
+    // employment; 0 for a shift type the data does not hold.
+    virtual std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
+                                              std::int32_t planType) = 0;
     // Hours and days of the leave type's absences of the plan type on days of
     // employment in [from, to]; 0 for null.
     virtual double GetLeaveTakenInHours(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
