@@ -8,8 +8,9 @@
 #include "Group.h"
 #include "Holiday.h"
 #include "LeaveType.h"
-#include "PendingItems.h"
+#include "ShiftCycle.h"
 #include "ShiftType.h"
+#include "SurchargeType.h"
 #include "TransactionLog.h"
 #include "UserSetting.h"
 #include "UserSpecification.h"
@@ -38,11 +39,15 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
     add(TypeEmployee, std::make_unique<CEmployees>(this));
     add(TypeLeaveType, std::make_unique<CLeaveTypes>(this));
     add(TypeShiftType, std::make_unique<CShiftTypes>(this));
-    add(TypeShiftCycle, std::make_unique<CPendingItems>(TypeShiftCycle));
+    auto cycles = std::make_unique<CShiftCycles>(this);
+    m_shiftCycles = cycles.get();
+    add(TypeShiftCycle, std::move(cycles));
     auto workplaces = std::make_unique<CWorkplaces>(this);
     m_workplaces = workplaces.get();
     add(TypeWorkplace, std::move(workplaces));
-    add(TypeSurchargeType, std::make_unique<CPendingItems>(TypeSurchargeType));
+    auto surchargeTypes = std::make_unique<CSurchargeTypes>(this);
+    m_surchargeTypes = surchargeTypes.get();
+    add(TypeSurchargeType, std::move(surchargeTypes));
     m_loader->RegisterTypesChanged(m_byType[TypeGroup]);
     m_loader->RegisterTypesChanged(m_byType[TypeEmployee]);
     m_builtInUser = static_cast<CUserSpecification*>(m_userSpecifications->CreateItem());

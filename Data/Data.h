@@ -24,6 +24,7 @@ namespace qmt_data {
 class CUserSpecification;
 class CUserSpecifications;
 class CUserSettings;
+class CShiftCycles;
 class CWorkplaces;
 
 class CData final : public IData, public IEntityContext, public ILoadTarget
@@ -49,8 +50,6 @@ public:
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserSpecifications* GetUserSpecifications() override;
     IUserSettings* GetUserSettings() override;
-    // The collections of entity types this build does not read yet (their
-    // getters answer null) hold a place in the clearing order (CPendingItems).
     IGroupAccesses* GetGroupAccesses() override;
     IEmployeeAccesses* GetEmployeeAccesses() override;
     IHolidays* GetHolidays() override;
@@ -59,9 +58,9 @@ public:
     IEmployees* GetEmployees() override;
     ILeaveTypes* GetLeaveTypes() override;
     IShiftTypes* GetShiftTypes() override;
-    IShiftCycles* GetShiftCycles() override { return nullptr; }
+    IShiftCycles* GetShiftCycles() override { return m_shiftCycles; }
     IWorkplaces* GetWorkplaces() override;
-    ISurchargeTypes* GetSurchargeTypes() override { return nullptr; }
+    ISurchargeTypes* GetSurchargeTypes() override { return m_surchargeTypes; }
     std::int32_t GetCurrentCollaboratorID() override;
     IUserSpecification* GetCurrentUser() override;
     void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) override;
@@ -120,6 +119,8 @@ private:
     CUserSpecifications* m_userSpecifications = nullptr;
     CUserSettings* m_userSettings = nullptr;
     CWorkplaces* m_workplaces = nullptr;
+    IShiftCycles* m_shiftCycles = nullptr;
+    ISurchargeTypes* m_surchargeTypes = nullptr;
     CUserSpecification* m_builtInUser = nullptr;
 
     std::u16string m_lastErrorMessage;

@@ -180,55 +180,6 @@ void CAbsence::WriteFields(qmt_json::CJSONObject& object)
     codec::WriteInt(object, u"plan_type", m_planType);
 }
 
-std::pair<CAbsences::Iterator, CAbsences::Iterator> CAbsences::Range(std::uint32_t from, std::uint32_t to,
-                                                                     std::int32_t planType)
-{
-    const ItemSet& items = Items();
-    if (items.empty() || (to != 0 && from > to))
-        return {items.end(), items.end()};
-    CAbsence* key = KeyItem();
-    key->SetPlanType(planType);
-    key->SetDate(from);
-    const Iterator first = items.lower_bound(key);
-    // The end of the range: past `to`, or past every date of the plan type.
-    key->SetDate(to != 0 ? to : std::numeric_limits<std::uint32_t>::max());
-    return {first, items.upper_bound(key)};
-}
-
-std::size_t CAbsences::CollectInRange(List& list, std::uint32_t from, std::uint32_t to, std::int32_t planType)
-{
-    const auto [first, last] = Range(from, to, planType);
-    list.insert(list.end(), first, last);
-    return list.size();
-}
-
-std::size_t CAbsences::CollectInEmployment(List& list, std::uint32_t from, std::uint32_t to,
-                                           std::int32_t planType)
-{
-    DateIntervals intervals;
-    static_cast<CEmployee*>(GetOwner())->EmploymentPeriods().CollectIntervals(intervals, from, to);
-    for (const DateInterval& interval : intervals)
-        CollectInRange(list, interval.start, interval.end, planType);
-    return list.size();
-}
-
-std::uint32_t CAbsences::GetItemsInRange(IAbsence** out, std::uint32_t from, std::uint32_t to,
-                                         std::int32_t planType)
-{
-    const auto [first, last] = Range(from, to, planType);
-    return std::uint32_t(CopyRange(first, last, out));
-}
-
-std::uint32_t CAbsences::GetItemsInEmployment(IAbsence** out, std::uint32_t from, std::uint32_t to,
-                                              std::int32_t planType)
-{
-    List list;
-    CollectInEmployment(list, from, to, planType);
-    if (out != nullptr)
-        std::copy(list.begin(), list.end(), out);
-    return std::uint32_t(list.size());
-}
-
 double CAbsences::GetDeductedOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType)
 {
     List list;

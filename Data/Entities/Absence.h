@@ -6,7 +6,7 @@
 // of the employee's individual working times on the date and the holidays;
 // nothing is cached.
 
-#include "ChildItems.h"
+#include "DatedItems.h"
 #include "FieldTable.h"
 #include "Item.h"
 #include "qmt_data_leave.h"
@@ -28,6 +28,8 @@ public:
         bool operator()(const CAbsence* a, const CAbsence* b) const { return a->SortKey() < b->SortKey(); }
     };
     std::tuple<std::int32_t, std::uint32_t> SortKey() const { return {m_planType, m_date}; }
+    std::int32_t GroupKey() const { return m_planType; }
+    void SetGroupKey(std::int32_t planType) { m_planType = planType; }
 
     const char16_t* GetTypeKey() override { return u"absence"; }
     bool References(IItem* other) override;
@@ -76,33 +78,12 @@ private:
     std::int32_t m_planType = 0;
 };
 
-class CAbsences final : public CChildItems<CAbsence, IAbsence, IAbsences, IEmployee>
+class CAbsences final : public CPlanItems<CAbsence, IAbsence, IAbsences>
 {
 public:
-    using CChildItems::CChildItems;
-    using List = std::vector<CAbsence*>;
+    using CPlanItems::CPlanItems;
 
-    std::uint32_t GetCountInRange(std::uint32_t from, std::uint32_t to, std::int32_t planType) override
-    {
-        return GetItemsInRange(nullptr, from, to, planType);
-    }
-    std::uint32_t GetItemsInRange(IAbsence** out, std::uint32_t from, std::uint32_t to,
-                                  std::int32_t planType) override;
-    std::uint32_t GetCountInEmployment(std::uint32_t from, std::uint32_t to, std::int32_t planType) override
-    {
-        return GetItemsInEmployment(nullptr, from, to, planType);
-    }
-    std::uint32_t GetItemsInEmployment(IAbsence** out, std::uint32_t from, std::uint32_t to,
-                                       std::int32_t planType) override;
     double GetDeductedOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
-
-    // The absences of the plan type with from <= date <= to (to 0: no upper
-    // bound) as set positions; a reversed range is empty.
-    std::pair<Iterator, Iterator> Range(std::uint32_t from, std::uint32_t to, std::int32_t planType);
-    // Appends them to the list; returns its size.
-    std::size_t CollectInRange(List& list, std::uint32_t from, std::uint32_t to, std::int32_t planType);
-    // Appends those on days of the employment within [from, to].
-    std::size_t CollectInEmployment(List& list, std::uint32_t from, std::uint32_t to, std::int32_t planType);
 };
 
 } // namespace qmt_data

@@ -37,7 +37,10 @@ template <class TItem, class TOut> std::uint32_t CopySet(const std::set<TItem*>&
 
 CEmployee::CEmployee(IEntityContext* context, IEmployees* collection, CItemsBase* items)
     : CItem(context, collection, items), m_memberships(context, this), m_employmentPeriods(context, this),
-      m_absences(context, this), m_leaveEntitlements(context, this), m_individualWorkingTimes(context, this)
+      m_absences(context, this), m_leaveEntitlements(context, this), m_individualWorkingTimes(context, this),
+      m_fixedShifts(context, this), m_modifiedShifts(context, this), m_customShifts(context, this),
+      m_restrictions(context, this), m_notes(context, this), m_overtimes(context, this),
+      m_bookings(context, this), m_cycleAssignments(context, this)
 {
 }
 
@@ -198,6 +201,22 @@ CItemsBase* CEmployee::GetChildCollection(std::int32_t typeNumber)
         return &m_leaveEntitlements;
     case TypeIndividualWorkingTime:
         return &m_individualWorkingTimes;
+    case TypeFixedShift:
+        return &m_fixedShifts;
+    case TypeModifiedShift:
+        return &m_modifiedShifts;
+    case TypeCustomShift:
+        return &m_customShifts;
+    case TypeShiftTypeRestriction:
+        return &m_restrictions;
+    case TypeNote:
+        return &m_notes;
+    case TypeOvertime:
+        return &m_overtimes;
+    case TypeBooking:
+        return &m_bookings;
+    case TypeShiftCycleAssignment:
+        return &m_cycleAssignments;
     default:
         return nullptr;
     }

@@ -6,12 +6,19 @@
 // Apply).
 
 #include "Absence.h"
+#include "AccountEntries.h"
+#include "CustomShift.h"
 #include "EmploymentPeriod.h"
 #include "FieldTable.h"
+#include "FixedShift.h"
 #include "IndividualWorkingTime.h"
 #include "Item.h"
 #include "LeaveEntitlement.h"
 #include "Membership.h"
+#include "ModifiedShift.h"
+#include "ScheduleItem.h"
+#include "ShiftCycleAssignment.h"
+#include "ShiftTypeRestriction.h"
 #include "VectorItems.h"
 #include "qmt_data_employees.h"
 
@@ -42,15 +49,15 @@ public:
     IMemberships* GetMemberships() override { return &m_memberships; }
     IAbsences* GetAbsences() override { return &m_absences; }
     ILeaveEntitlements* GetLeaveEntitlements() override { return &m_leaveEntitlements; }
-    IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return nullptr; }
-    IFixedShifts* GetFixedShifts() override { return nullptr; }
-    IModifiedShifts* GetModifiedShifts() override { return nullptr; }
-    IShiftCycleAssignments* GetShiftCycleAssignments() override { return nullptr; }
-    ICustomShifts* GetCustomShifts() override { return nullptr; }
-    INotes* GetNotes() override { return nullptr; }
-    IBookings* GetBookings() override { return nullptr; }
+    IShiftTypeRestrictions* GetShiftTypeRestrictions() override { return &m_restrictions; }
+    IFixedShifts* GetFixedShifts() override { return &m_fixedShifts; }
+    IModifiedShifts* GetModifiedShifts() override { return &m_modifiedShifts; }
+    IShiftCycleAssignments* GetShiftCycleAssignments() override { return &m_cycleAssignments; }
+    ICustomShifts* GetCustomShifts() override { return &m_customShifts; }
+    INotes* GetNotes() override { return &m_notes; }
+    IBookings* GetBookings() override { return &m_bookings; }
     IEmploymentPeriods* GetEmploymentPeriods() override { return &m_employmentPeriods; }
-    IOvertimes* GetOvertimes() override { return nullptr; }
+    IOvertimes* GetOvertimes() override { return &m_overtimes; }
     IIndividualWorkingTimes* GetIndividualWorkingTimes() override { return &m_individualWorkingTimes; }
     std::int32_t GetPosition() override { return m_position; }
     void SetPosition(std::int32_t position) override { m_position = position; }
@@ -127,6 +134,21 @@ public:
                                                  std::int32_t planType) override;
     ILeaveEntitlement* ExpireRemainingLeave(ILeaveType* leaveType, std::uint32_t date,
                                             std::int32_t planType) override;
+    double GetPlannedHours(std::uint32_t from, std::uint32_t to, std::int32_t planType, double* shiftHours,
+                           double* absenceHours) override;
+    double GetOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
+    std::uint32_t GetShiftDayCount(std::int32_t day, std::uint32_t from, std::uint32_t to,
+                                   std::int32_t planType) override;
+    std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
+    std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
+                                      std::int32_t planType) override;
+    std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
+                                   std::int32_t planType, std::uint32_t kindMask) override;
+    std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                       std::uint32_t kindMask) override
+    {
+        return GetScheduleItems(nullptr, from, to, planType, kindMask);
+    }
     std::int32_t GetAccessLevel() override { return m_accessLevel; }
     bool IsEmployed(std::uint32_t from, std::uint32_t to, bool wholeRange) override;
     bool IsEmployedOn(std::uint32_t date) override;
@@ -148,6 +170,21 @@ public:
     CAbsences& Absences() { return m_absences; }
     CLeaveEntitlements& LeaveEntitlements() { return m_leaveEntitlements; }
     CIndividualWorkingTimes& IndividualWorkingTimes() { return m_individualWorkingTimes; }
+    CFixedShifts& FixedShifts() { return m_fixedShifts; }
+    CModifiedShifts& ModifiedShifts() { return m_modifiedShifts; }
+    CCustomShifts& CustomShifts() { return m_customShifts; }
+    CShiftTypeRestrictions& Restrictions() { return m_restrictions; }
+    CNotes& Notes() { return m_notes; }
+    COvertimes& Overtimes() { return m_overtimes; }
+    CBookings& Bookings() { return m_bookings; }
+    CShiftCycleAssignments& CycleAssignments() { return m_cycleAssignments; }
+
+    // The day schedule of one range without an employment check, and of the
+    // employment within [from, to]; both append and return the list's size.
+    void CollectScheduleEntries(ScheduleEntries& entries, std::uint32_t from, std::uint32_t to,
+                                std::int32_t planType, std::uint32_t mask);
+    std::size_t CollectScheduleInEmployment(ScheduleEntries& entries, std::uint32_t from, std::uint32_t to,
+                                            std::int32_t planType, std::uint32_t mask);
     // Leave of the type taken on days of employment in [from, to], in hours
     // or in days; every leave type's sum of the range is cached at once.
     double GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -199,10 +236,30 @@ private:
     CAbsences m_absences;
     CLeaveEntitlements m_leaveEntitlements;
     CIndividualWorkingTimes m_individualWorkingTimes;
+    CFixedShifts m_fixedShifts;
+    CModifiedShifts m_modifiedShifts;
+    CCustomShifts m_customShifts;
+    CShiftTypeRestrictions m_restrictions;
+    CNotes m_notes;
+    COvertimes m_overtimes;
+    CBookings m_bookings;
+    CShiftCycleAssignments m_cycleAssignments;
     std::set<CGroup*> m_allGroups;
     using RangeKey = std::pair<std::uint32_t, std::uint32_t>;
     using LeaveKey = std::tuple<ILeaveType*, std::uint32_t, std::uint32_t, std::int32_t>;
+    using PlanRangeKey = std::tuple<std::uint32_t, std::uint32_t, std::int32_t>;
+    struct PlannedHours
+    {
+        double total;
+        double shifts;
+        double absences;
+    };
+    std::map<PlanRangeKey, PlannedHours> m_plannedHours;
     std::map<RangeKey, double> m_targetHours;
+    std::map<PlanRangeKey, double> m_overtimeHours;
+    std::map<PlanRangeKey, std::array<std::uint32_t, 8>> m_shiftDays;
+    std::map<PlanRangeKey, std::uint32_t> m_customShiftCounts;
+    std::map<PlanRangeKey, std::map<IShiftType*, std::uint32_t>> m_shiftCounts;
     std::map<LeaveKey, double> m_leaveTakenHours;
     std::map<LeaveKey, double> m_leaveTakenDays;
 };

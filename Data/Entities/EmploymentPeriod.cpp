@@ -1,6 +1,7 @@
 #include "EmploymentPeriod.h"
 
 #include "DayNumber.h"
+#include "Employee.h"
 
 namespace qmt_data {
 
@@ -114,6 +115,13 @@ std::uint32_t CopyIntervals(const DateIntervals& intervals, std::uint32_t* start
         ++count;
     }
     return count;
+}
+
+void CollectEmploymentIntervals(IEmployee* owner, DateIntervals& intervals, std::uint32_t from,
+                                std::uint32_t to)
+{
+    if (owner != nullptr)
+        static_cast<CEmployee*>(owner)->EmploymentPeriods().CollectIntervals(intervals, from, to);
 }
 
 } // namespace qmt_data

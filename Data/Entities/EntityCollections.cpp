@@ -6,8 +6,11 @@
 #include "Group.h"
 #include "Holiday.h"
 #include "LeaveType.h"
+#include "ShiftCycle.h"
 #include "ShiftType.h"
+#include "SurchargeType.h"
 #include "WorkingTimeModel.h"
+#include "Workplace.h"
 
 namespace qmt_data {
 namespace {
@@ -59,6 +62,21 @@ CLeaveTypes* LeaveTypesOf(IEntityContext* data)
 CShiftTypes* ShiftTypesOf(IEntityContext* data)
 {
     return CollectionOf<CShiftTypes>(data, TypeShiftType);
+}
+
+CShiftCycles* ShiftCyclesOf(IEntityContext* data)
+{
+    return CollectionOf<CShiftCycles>(data, TypeShiftCycle);
+}
+
+CSurchargeTypes* SurchargeTypesOf(IEntityContext* data)
+{
+    return CollectionOf<CSurchargeTypes>(data, TypeSurchargeType);
+}
+
+CWorkplaces* WorkplacesOf(IEntityContext* data)
+{
+    return CollectionOf<CWorkplaces>(data, TypeWorkplace);
 }
 
 } // namespace qmt_data

@@ -13,8 +13,11 @@ class CGroupAccesses;
 class CGroups;
 class CHolidays;
 class CLeaveTypes;
+class CShiftCycles;
 class CShiftTypes;
+class CSurchargeTypes;
 class CWorkingTimeModels;
+class CWorkplaces;
 
 CGroups* GroupsOf(IEntityContext* data);
 CEmployees* EmployeesOf(IEntityContext* data);
@@ -24,5 +27,8 @@ CHolidays* HolidaysOf(IEntityContext* data);
 CWorkingTimeModels* WorkingTimeModelsOf(IEntityContext* data);
 CLeaveTypes* LeaveTypesOf(IEntityContext* data);
 CShiftTypes* ShiftTypesOf(IEntityContext* data);
+CShiftCycles* ShiftCyclesOf(IEntityContext* data);
+CWorkplaces* WorkplacesOf(IEntityContext* data);
+CSurchargeTypes* SurchargeTypesOf(IEntityContext* data);
 
 } // namespace qmt_data

@@ -30,7 +30,9 @@ template <class TItem, class TOut> std::uint32_t CopyOut(const std::vector<TItem
 } // namespace
 
 CGroup::CGroup(IEntityContext* context, IGroups* collection, CItemsBase* items)
-    : CItem(context, collection, items), m_specialPeriods(context, this), m_leaveBans(context, this)
+    : CItem(context, collection, items), m_specialPeriods(context, this), m_leaveBans(context, this),
+      m_shiftRequirements(context, this), m_specialShiftRequirements(context, this),
+      m_specialWeekdayRequirements(context, this)
 {
 }
 
@@ -215,6 +217,12 @@ CItemsBase* CGroup::GetChildCollection(std::int32_t typeNumber)
         return &m_specialPeriods;
     case TypeLeaveBan:
         return &m_leaveBans;
+    case TypeShiftRequirement:
+        return &m_shiftRequirements;
+    case TypeSpecialShiftRequirement:
+        return &m_specialShiftRequirements;
+    case TypeSpecialWeekdayRequirement:
+        return &m_specialWeekdayRequirements;
     default:
         return nullptr;
     }

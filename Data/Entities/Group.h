@@ -11,6 +11,7 @@
 #include "Item.h"
 #include "LeaveBan.h"
 #include "Membership.h"
+#include "Requirement.h"
 #include "SpecialPeriod.h"
 #include "VectorItems.h"
 #include "qmt_data_groups.h"
@@ -41,9 +42,12 @@ public:
     ILeaveBans* GetLeaveBans() override { return &m_leaveBans; }
     // Child collections of types this build does not read answer null, and
     // the loader refuses items of those types (code 3003).
-    ISpecialWeekdayRequirements* GetSpecialWeekdayRequirements() override { return nullptr; }
-    IShiftRequirements* GetShiftRequirements() override { return nullptr; }
-    ISpecialShiftRequirements* GetSpecialShiftRequirements() override { return nullptr; }
+    ISpecialWeekdayRequirements* GetSpecialWeekdayRequirements() override
+    {
+        return &m_specialWeekdayRequirements;
+    }
+    IShiftRequirements* GetShiftRequirements() override { return &m_shiftRequirements; }
+    ISpecialShiftRequirements* GetSpecialShiftRequirements() override { return &m_specialShiftRequirements; }
     std::int32_t GetPosition() override { return m_position; }
     void SetPosition(std::int32_t position) override { m_position = position; }
     IGroup* GetParentGroup() override { return m_parent; }
@@ -145,6 +149,9 @@ private:
     std::array<std::int32_t, 8> m_requirements{};
     CSpecialPeriods m_specialPeriods;
     CLeaveBans m_leaveBans;
+    CShiftRequirements m_shiftRequirements;
+    CSpecialShiftRequirements m_specialShiftRequirements;
+    CSpecialWeekdayRequirements m_specialWeekdayRequirements;
     std::int32_t m_pendingParentId = 0;
     GroupSet m_subTreeGroups;
 };

@@ -29,6 +29,33 @@ TTarget* ReadReference(const qmt_json::CJSONObject& object, std::u16string_view 
     return found;
 }
 
+// A reference that may be cleared ("workplace_id"): a missing member keeps
+// the current reference, null clears it, any other value must name an item.
+template <class TTarget, class TCollection>
+TTarget* ReadClearableReference(const qmt_json::CJSONObject& object, std::u16string_view key,
+                                TCollection* collection, TTarget* current, const char16_t* unknownMessage)
+{
+    const qmt_json::CJSONValue* value = codec::FindValue(object, key);
+    if (value == nullptr)
+        return current;
+    if (codec::IsNull(value))
+        return nullptr;
+    TTarget* found = collection != nullptr ? collection->GetByID(codec::ReadInt(object, key, 0)) : nullptr;
+    if (found == nullptr)
+        throw CDataException(unknownMessage, ErrorInvalidData);
+    return found;
+}
+
+// Writes a clearable reference: null when there is none.
+template <class TTarget>
+void WriteClearableReference(qmt_json::CJSONObject& object, std::u16string_view key, TTarget* target)
+{
+    if (target == nullptr)
+        object.AddNull(key);
+    else
+        codec::WriteInt(object, key, target->GetID());
+}
+
 // The id a writer writes for a reference: 0 when there is none.
 template <class TTarget> std::int32_t ReferenceId(TTarget* target)
 {

@@ -105,8 +105,6 @@ TEST(Loader, FailuresCarryTheirCodeAndMessage)
          "Foreign key ID missing or invalid in JSON string."},
         {u"{\"shift_cycle_exception\": {\"cu\": [{\"id\": 1, \"shift_cycle_assignment_id\": 4}]}}", true,
          false, 3002, "No shift cycle assignment item for foreign key ID 4"},
-        {u"{\"surcharge_type\": {\"cu\": [{\"id\": 1}]}}", true, false, 3003,
-         "Unsupported JSON data type key: surcharge_type"},
         {u"{\"employee\": {\"cu\": [{\"id\": 1}]}, \"fixed_shift\": {\"cu\": [{\"id\": 2, \"employee_id\": "
          u"1, "
          u"\"workplace_id\": 99}]}}",

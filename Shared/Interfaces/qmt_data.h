@@ -10,11 +10,16 @@
 // ids across such calls and look items up again.
 
 #include "qmt_data_accesses.h"
+#include "qmt_data_accounts.h"
 #include "qmt_data_employees.h"
 #include "qmt_data_groups.h"
 #include "qmt_data_item.h"
 #include "qmt_data_leave.h"
+#include "qmt_data_requirements.h"
+#include "qmt_data_shift_cycles.h"
 #include "qmt_data_shift_types.h"
+#include "qmt_data_shifts.h"
+#include "qmt_data_surcharges.h"
 #include "qmt_data_transaction_log.h"
 #include "qmt_data_users.h"
 #include "qmt_data_working_times.h"

@@ -27,6 +27,8 @@ class IMemberships;
 class IModifiedShifts;
 class INotes;
 class IOvertimes;
+class IScheduleItem;
+class IShiftType;
 class IShiftCycleAssignments;
 class IShiftTypeRestrictions;
 
@@ -108,20 +110,45 @@ public:
     virtual bool IsLeaveBannedOn(std::uint32_t date, std::int32_t filter) = 0;
     virtual std::uint32_t GetLeaveBanCount(std::uint32_t from, std::uint32_t to) = 0;
     virtual std::uint32_t GetLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) = 0;
-    // (Planned hours join here.)
+    // Shifts and charged absences of the plan type on days of employment in
+    // [from, to], plus the planned-hours bookings over the whole range; each
+    // out pointer may be null.
+    virtual double GetPlannedHours(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                   double* shiftHours, double* absenceHours) = 0;
     // The hours owed in [from, to]: for each piece where an individual working
-    // time and the employment overlap, its model's target hours. (Target-hours
-    // bookings are added once bookings are read.)
+    // time and the employment overlap, its model's target hours, plus the
+    // bookings of account 1 over the whole range.
     virtual double GetTargetHours(std::uint32_t from, std::uint32_t to) = 0;
-    // (The shift-day, custom-shift and per-shift-type counts join here.)
+    // The days of employment in [from, to] with a shift of the plan type on
+    // weekday `day` (0 Monday to 6 Sunday), or for 7 the holidays of the range
+    // that fall on such days; 0 for another index.
+    virtual std::uint32_t GetShiftDayCount(std::int32_t day, std::uint32_t from, std::uint32_t to,
+                                           std::int32_t planType) = 0;
+    virtual std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to,
+                                              std::int32_t planType) = 0;
+    // Fixed (valid), modified and cycle shifts of the shift type on days of
+    // employment; 0 for a shift type the data does not hold.
+    virtual std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
+                                              std::int32_t planType) = 0;
     // Hours and days of the leave type's absences of the plan type on days of
     // employment in [from, to]; 0 for null.
     virtual double GetLeaveTakenInHours(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
                                         std::int32_t planType) = 0;
     virtual double GetLeaveTakenInDays(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
                                        std::int32_t planType) = 0;
-    // (Work days, work intervals, surcharge minutes, the schedule items and
-    // overtime hours join here.)
+    // (Work days, work intervals and surcharge minutes join here.)
+    // The day schedule of [from, to] on days of employment: for each
+    // employment interval, the valid fixed shifts (mask bit 1), cycle shifts
+    // (2), modified shifts (4), custom shifts (8) and absences (16) of the plan
+    // type. With an array the caller owns and releases every item; with null
+    // they are only counted.
+    virtual std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
+                                           std::int32_t planType, std::uint32_t kindMask) = 0;
+    virtual std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                               std::uint32_t kindMask) = 0;
+    // Overtimes on days of employment plus the overtime bookings of the range,
+    // less the hours of absences whose leave type deducts overtime.
+    virtual double GetOvertimeHours(std::uint32_t from, std::uint32_t to, std::int32_t planType) = 0;
     // Entitlement plus remainder of the year; each out pointer may be null.
     // A null or not-entitled leave type gives 0 in days; without a record the
     // type's default entitlement in days.

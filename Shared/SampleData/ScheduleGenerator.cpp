@@ -93,6 +93,41 @@ nlohmann::json shiftType(int id, const ShiftDefinition& shift)
     return item;
 }
 
+// Notes, bookings and overtimes of every employee: about one note a month,
+// a booking of each account a quarter and an overtime entry every other week,
+// from a random stream of their own so that the other items stay as they were.
+void writeAccountEntries(const GeneratorOptions& options, long firstDay, long lastDay, const ItemSink& sink)
+{
+    std::mt19937 random(options.seed + 1);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    int noteId = 0;
+    int bookingId = 0;
+    int overtimeId = 0;
+    for (int e = 0; e < options.employees; ++e)
+        for (long day = firstDay; day <= lastDay; ++day)
+            if (chance(random) < 1.0 / 30)
+                sink("note", {{"id", ++noteId},
+                              {"employee_id", e + 1},
+                              {"date", civilText(day)},
+                              {"text", "Call back"}});
+    for (int e = 0; e < options.employees; ++e)
+        for (long day = firstDay; day <= lastDay; ++day)
+            if (chance(random) < 3.0 / 91)
+                sink("booking", {{"id", ++bookingId},
+                                 {"employee_id", e + 1},
+                                 {"date", civilText(day)},
+                                 {"value", static_cast<double>(static_cast<int>(random() % 17) - 8) / 2},
+                                 {"account", static_cast<int>(random() % 3)},
+                                 {"description", "Correction"}});
+    for (int e = 0; e < options.employees; ++e)
+        for (long day = firstDay; day <= lastDay; ++day)
+            if (weekday(day) < 5 && chance(random) < 1.0 / 10)
+                sink("overtime", {{"id", ++overtimeId},
+                                  {"employee_id", e + 1},
+                                  {"date", civilText(day)},
+                                  {"value", static_cast<double>(1 + random() % 4) / 2}});
+}
+
 } // namespace
 
 std::string dateText(int year, int dayOffset)
@@ -235,6 +270,7 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
                                      {"date", civilText(day)},
                                      {"plan_type", 0}});
     }
+    writeAccountEntries(options, firstDay, lastDay, sink);
     int assignmentId = 0;
     for (int e = 1; e < options.employees; e += 2)
         sink("shift_cycle_assignment", {{"id", ++assignmentId},

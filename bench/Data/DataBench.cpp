@@ -28,16 +28,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kReadTypes = {
-    "workplace",  "group",      "employee", "membership", "employment_period",
-    "shift_type", "leave_type", "holiday",  "absence",    "leave_entitlement"};
-
+// The module reads every data type the generator writes.
 bool IsReadType(std::string_view typeKey)
 {
-    for (std::string_view key : kReadTypes)
-        if (key == typeKey)
-            return true;
-    return false;
+    return qmt_data_types::IsItemType(qmt_data_types::Find(typeKey));
 }
 
 vm::bench::GeneratorOptions Options()
@@ -236,11 +230,12 @@ void BM_ApplyUpdate(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * changes * 3);
 }
-BENCHMARK(BM_ApplyUpdate)->ArgName("changes")->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyUpdate)->ArgName("changes")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Every employee's target hours of the schedule's second calendar year, the
-// caches dropped before each round as every load and update drops them.
-void BM_TargetHoursOfAYear(benchmark::State& state)
+// Every employee's planned, target and overtime hours of the schedule's
+// second calendar year, the caches dropped before each round as every load
+// and update drops them.
+void BM_HoursOfAYear(benchmark::State& state)
 {
     qmt_data::CData data;
     if (!LoadBody(data, Body(), true))
@@ -252,16 +247,19 @@ void BM_TargetHoursOfAYear(benchmark::State& state)
     double total = 0.0;
     for (auto _ : state) {
         data.InvalidateCaches();
-        for (std::int32_t i = 0; i < employees->GetCount(); ++i)
-            total += employees->GetAt(i)->GetTargetHours(from, to);
+        for (std::int32_t i = 0; i < employees->GetCount(); ++i) {
+            qmt_data::IEmployee* employee = employees->GetAt(i);
+            total += employee->GetPlannedHours(from, to, 0, nullptr, nullptr) +
+                     employee->GetTargetHours(from, to) + employee->GetOvertimeHours(from, to, 0);
+        }
     }
     benchmark::DoNotOptimize(total);
-    // A plausibility figure: the mean target hours of one employee's year.
+    // A plausibility figure: the mean sum of the three of one employee's year.
     state.counters["hours_each"] = total / double(state.iterations() * employees->GetCount());
     // items_per_second: employees answered per second.
     state.SetItemsProcessed(state.iterations() * employees->GetCount());
 }
-BENCHMARK(BM_TargetHoursOfAYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoursOfAYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

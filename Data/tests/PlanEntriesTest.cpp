@@ -1,0 +1,310 @@
+// Fixed, modified and custom shifts, restrictions, notes, overtimes and
+// bookings of tests/data/plan.json (January 2024; the 1st is a Monday, the
+// 10th a holiday).
+#include "EntityTestSupport.h"
+#include "ShiftType.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace qmt_data;
+using entity_test::Day;
+using entity_test::Ids;
+using entity_test::Narrow;
+
+namespace {
+
+struct Plan : entity_test::TestData
+{
+    Plan() { Load(test_support::ReadFixture("plan.json")); }
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+template <class TCollection, class TItem>
+std::vector<std::int32_t> RangeIds(TCollection* items, std::uint32_t from, std::uint32_t to,
+                                   std::int32_t group)
+{
+    std::vector<TItem*> out(items->GetCountInRange(from, to, group) + 1);
+    return Ids(out.data(), items->GetItemsInRange(out.data(), from, to, group));
+}
+
+TEST(PlanEntries, FixedShiftsByPlanTypeAndDateWithValidity)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    IFixedShifts* fixed = ash->GetFixedShifts();
+    ASSERT_EQ(fixed->GetCount(), 5u);
+    // Plan type first, then date; equal keys in load order.
+    std::vector<IFixedShift*> all(5);
+    fixed->GetItems(all.data());
+    EXPECT_EQ(Ids(all.data(), 5), (std::vector<std::int32_t>{1, 5, 2, 3, 4}));
+    EXPECT_EQ((RangeIds<IFixedShifts, IFixedShift>(fixed, Day(2024, 1, 1), Day(2024, 1, 4), 0)),
+              (std::vector<std::int32_t>{1, 5, 2}));
+    EXPECT_EQ((RangeIds<IFixedShifts, IFixedShift>(fixed, Day(2024, 1, 2), 0, 0)),
+              (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(fixed->GetCountInRange(Day(2024, 1, 4), Day(2024, 1, 1), 0), 0u);
+    EXPECT_EQ(fixed->GetCountInRange(0, 0, 1), 1u);
+
+    // Early has no Thursday part and the holiday on the 10th turns Night to its
+    // holiday day (10 hours); two Early shifts on Monday the 1st both count.
+    CFixedShifts& shifts = ash->FixedShifts();
+    EXPECT_DOUBLE_EQ(shifts.GetHoursInRange(Day(2024, 1, 1), Day(2024, 1, 31), 0), 26.0);
+    std::set<std::uint32_t> days;
+    EXPECT_EQ(shifts.CollectValidDatesInRange(days, 0, 0, 0), 2u);
+    CFixedShifts::TypeCounts counts{{ash->GetFixedShifts()->GetByID(1)->GetShiftType(), 5}};
+    shifts.CountValidByShiftTypeInRange(counts, 0, 0, 0);
+    EXPECT_EQ(counts[fixed->GetByID(1)->GetShiftType()], 7u);
+    EXPECT_EQ(counts[fixed->GetByID(3)->GetShiftType()], 1u);
+
+    EXPECT_TRUE(Contains(Narrow(fixed->GetByID(2)->ToJSONString()), "\"workplace_id\": null"));
+    EXPECT_EQ(fixed->GetByID(1)->GetWorkplace()->GetID(), 1);
+    // Employment: Birch is employed from the 8th on.
+    EXPECT_EQ(test.Employee(2)->GetFixedShifts()->GetCountInEmployment(0, 0, 0), 1u);
+}
+
+TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    IModifiedShift* night = ash->GetModifiedShifts()->GetByID(1);
+    ASSERT_NE(night, nullptr);
+    EXPECT_EQ(night->GetPartCount(), 2);
+    EXPECT_EQ(night->GetStartAt(1), 60);
+    EXPECT_EQ(night->GetEndAt(1), 300);
+    EXPECT_EQ(night->GetStartAt(3), 0);
+    night->SetEndAt(5, 10);
+    night->SetPartCount(4);
+    EXPECT_EQ(night->GetPartCount(), 2);
+    // Monday: Night gives 8 hours; the modified shift counts 7.
+    EXPECT_DOUBLE_EQ(night->GetActualHoursDifference(), -1.0);
+    // On the holiday Early has no part: the difference is all of its hours.
+    IModifiedShift* holiday = ash->GetModifiedShifts()->GetByID(2);
+    EXPECT_DOUBLE_EQ(holiday->GetActualHoursDifference(), 4.0);
+    EXPECT_FALSE(holiday->IsShiftTypeValidOnDate());
+    EXPECT_TRUE(night->IsShiftTypeValidOnDate());
+    // A part beyond the count is neither read nor written.
+    EXPECT_EQ(holiday->GetStartAt(1), 0);
+    EXPECT_FALSE(Contains(Narrow(holiday->ToJSONString()), "start_at_1"));
+    EXPECT_DOUBLE_EQ(ash->ModifiedShifts().SumActualHours(0, 0, 0), 11.0);
+
+    ICustomShift* fair = ash->GetCustomShifts()->GetByID(1);
+    ASSERT_NE(fair, nullptr);
+    EXPECT_EQ(Narrow(fair->GetName()), "Fair");
+    EXPECT_TRUE(fair->GetNoSurcharge());
+    EXPECT_EQ(fair->GetWorkplace()->GetID(), 2);
+    ICustomShift* fresh = ash->GetCustomShifts()->CreateItem();
+    const std::string json = Narrow(fresh->ToJSONString());
+    EXPECT_TRUE(Contains(json, "\"color_bar\": \"0000FF\""));
+    EXPECT_TRUE(Contains(json, "\"workplace_id\": null"));
+    EXPECT_TRUE(Contains(json, "\"end_at_0\": \"00:00\""));
+    EXPECT_FALSE(Contains(json, "start_at_1"));
+    fresh->SetStartAt(0, 1500);
+    EXPECT_TRUE(Contains(Narrow(fresh->ToJSONString()), "\"start_at_0\": \"01:00\""));
+    fresh->ReleaseIfDetached();
+}
+
+TEST(PlanEntries, UpdatesMoveEntriesAndRefuseUnknownReferences)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    ASSERT_TRUE(test.Apply(
+        u"{\"fixed_shift\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"plan_type\": 1}]},"
+        u"\"custom_shift\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"workplace_id\": null,"
+        u"\"date\": \"2024-01-20\"}]},"
+        u"\"modified_shift\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"shift_type_id\": 0}]}}"));
+    EXPECT_EQ(ash->GetFixedShifts()->GetCountInRange(0, 0, 1), 2u);
+    EXPECT_EQ(ash->GetFixedShifts()->GetAt(3)->GetID(), 1);
+    EXPECT_EQ(ash->GetCustomShifts()->GetByID(1)->GetWorkplace(), nullptr);
+    EXPECT_EQ(ash->GetCustomShifts()->GetCountInRange(Day(2024, 1, 20), Day(2024, 1, 20), 0), 1u);
+    EXPECT_EQ(ash->GetModifiedShifts()->GetByID(1)->GetShiftType()->GetID(), 2);
+
+    const struct
+    {
+        const char16_t* document;
+        const char* message;
+    } refused[] = {
+        {u"{\"fixed_shift\": {\"cu\": [{\"id\": 9, \"employee_id\": 1, \"shift_type_id\": 7}]}}",
+         "Unknown shift type id for fixed shift."},
+        {u"{\"fixed_shift\": {\"cu\": [{\"id\": 9, \"employee_id\": 1, \"shift_type_id\": 1, "
+         u"\"workplace_id\": 0}]}}",
+         "Unknown workplace id for fixed shift."},
+        {u"{\"modified_shift\": {\"cu\": [{\"id\": 9, \"employee_id\": 1, \"shift_type_id\": 9}]}}",
+         "Unknown shift type id for modified shift."},
+        {u"{\"custom_shift\": {\"cu\": [{\"id\": 9, \"employee_id\": 1, \"workplace_id\": 5}]}}",
+         "Unknown workplace id for custom shift."},
+        {u"{\"shift_type_restriction\": {\"cu\": [{\"id\": 9, \"employee_id\": 1, \"shift_type_id\": 3}]}}",
+         "Unknown shift type id for shift restriction."},
+    };
+    for (const auto& entry : refused) {
+        EXPECT_FALSE(test.Apply(entry.document)) << entry.message;
+        EXPECT_EQ(test.data.GetLastErrorCode(), 3002);
+        EXPECT_EQ(Narrow(test.data.GetLastErrorMessage()), entry.message);
+    }
+}
+
+TEST(PlanEntries, RestrictionsAreFoundByShiftTypeAndDayIndex)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    IShiftTypeRestrictions* restrictions = ash->GetShiftTypeRestrictions();
+    IShiftType* early = test.data.GetShiftTypes()->GetByID(1);
+    IShiftType* night = test.data.GetShiftTypes()->GetByID(2);
+    EXPECT_EQ(restrictions->Find(night, 0), 2); // the first of two for the pair
+    EXPECT_EQ(restrictions->Find(night, 7), 1); // loaded without a code
+    EXPECT_EQ(restrictions->Find(night, 2), 0);
+    EXPECT_EQ(restrictions->Find(early, 0), 0);
+    ASSERT_TRUE(test.Apply(u"{\"shift_type_restriction\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
+                           u"\"weekday\": 3}]}}"));
+    EXPECT_EQ(restrictions->Find(night, 3), 2);
+    EXPECT_EQ(restrictions->Find(night, 0), 1);
+}
+
+TEST(PlanEntries, RemovingAShiftTypeOrWorkplaceRemovesTheEntriesNamingIt)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    ASSERT_TRUE(test.Apply(u"{\"workplace\": {\"d\": [{\"id\": 2}]}}"));
+    EXPECT_EQ(ash->GetFixedShifts()->GetByID(4), nullptr);
+    EXPECT_EQ(ash->GetFixedShifts()->GetByID(5), nullptr);
+    EXPECT_EQ(ash->GetCustomShifts()->GetCount(), 0u);
+    EXPECT_EQ(ash->GetFixedShifts()->GetCount(), 3u);
+    ASSERT_TRUE(test.Apply(u"{\"shift_type\": {\"d\": [{\"id\": 2}]}}"));
+    EXPECT_EQ(ash->GetFixedShifts()->GetCount(), 2u);
+    EXPECT_EQ(ash->GetModifiedShifts()->GetCount(), 1u);
+    EXPECT_EQ(ash->GetShiftTypeRestrictions()->GetCount(), 0u);
+    EXPECT_EQ(test.Employee(2)->GetFixedShifts()->GetCount(), 0u);
+}
+
+TEST(PlanEntries, NotesOvertimesAndBookings)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    INotes* notes = ash->GetNotes();
+    std::vector<INote*> found(3);
+    EXPECT_EQ(notes->GetItemsInRange(found.data(), Day(2024, 1, 9), 0), 2u);
+    EXPECT_EQ(Narrow(found[0]->GetText()), "Second");
+    EXPECT_EQ(Narrow(notes->FindByDate(Day(2024, 1, 9))->GetText()), "Second");
+    EXPECT_EQ(notes->FindByDate(Day(2024, 1, 3)), nullptr);
+    EXPECT_EQ(notes->GetAt(0)->GetID(), 2);
+    ASSERT_TRUE(
+        test.Apply(u"{\"note\": {\"cu\": [{\"id\": 2, \"employee_id\": 1, \"date\": \"2024-01-30\"}]}}"));
+    EXPECT_EQ(notes->GetAt(2)->GetID(), 2);
+
+    // Birch is employed from the 8th to the 21st: the overtime of the 25th is
+    // in the range but not in employment.
+    IOvertimes* overtimes = test.Employee(2)->GetOvertimes();
+    EXPECT_EQ(overtimes->GetCountInRange(0, 0), 2u);
+    EXPECT_EQ(overtimes->GetCountInEmployment(0, 0), 1u);
+    EXPECT_DOUBLE_EQ(test.Employee(2)->Overtimes().SumInEmployment(0, 0), 2.5);
+
+    IBookings* bookings = ash->GetBookings();
+    std::vector<IBooking*> all(5);
+    bookings->GetItems(all.data());
+    EXPECT_EQ(Ids(all.data(), 5), (std::vector<std::int32_t>{3, 2, 4, 5, 1}));
+    EXPECT_EQ(bookings->GetCountOfAccount(1), 3u);
+    EXPECT_EQ(bookings->GetCountInRange(Day(2024, 1, 5), 0, 1), 3u);
+    EXPECT_EQ(bookings->GetCountInRange(Day(2024, 1, 6), Day(2024, 1, 31), 1), 0u);
+    EXPECT_DOUBLE_EQ(bookings->GetTotal(Day(2024, 1, 5), Day(2024, 1, 5), 1), 2.0);
+    EXPECT_DOUBLE_EQ(bookings->GetTotal(Day(2024, 1, 6), Day(2024, 1, 31), 1), 0.0);
+    EXPECT_EQ(bookings->GetCountOfAccount(-1), 0u);
+    // Target hours add the bookings of account 1 (Ash has no working time).
+    EXPECT_DOUBLE_EQ(ash->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31)), 2.0);
+    ASSERT_TRUE(
+        test.Apply(u"{\"booking\": {\"cu\": [{\"id\": 5, \"employee_id\": 1, \"date\": \"2024-01-31\"}]}}"));
+    EXPECT_DOUBLE_EQ(ash->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31)), 3.0);
+    ASSERT_TRUE(test.Apply(u"{\"booking\": {\"cu\": [{\"id\": 5, \"employee_id\": 1, \"account\": -1}]}}"));
+    EXPECT_EQ(bookings->GetAt(0)->GetID(), 5);
+    EXPECT_EQ(bookings->GetCountOfAccount(-1), 1u);
+}
+
+TEST(PlanEntries, ScheduleItemsByKindMaskInEmployment)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 0, 0), 0u);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 0, 16), 0u);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 0, 4), 2u);
+    EXPECT_EQ(ash->GetScheduleItemCount(from, to, 1, 31), 1u);
+    // The Thursday fixed shift (Early has no Thursday) is left out.
+    std::vector<IScheduleItem*> items(ash->GetScheduleItemCount(from, to, 0, 31));
+    ASSERT_EQ(ash->GetScheduleItems(items.data(), from, to, 0, 31), 6u);
+    std::vector<std::int32_t> kinds;
+    for (IScheduleItem* item : items)
+        kinds.push_back(item->GetKind());
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{0, 0, 0, 1, 1, 2}));
+    // The fixed Night shift on the holiday counts the holiday's hours.
+    EXPECT_EQ(items[2]->GetFixedShift()->GetID(), 3);
+    EXPECT_DOUBLE_EQ(items[2]->GetActualHours(), 10.0);
+    EXPECT_EQ(Narrow(items[2]->GetShortName()), "N");
+    EXPECT_EQ(items[2]->GetEmployee(), ash);
+    EXPECT_DOUBLE_EQ(items[4]->GetActualHours(), 7.0);
+    EXPECT_EQ(items[4]->GetWorkplace()->GetID(), 1);
+    EXPECT_EQ(Narrow(items[5]->GetName()), "Fair");
+    EXPECT_EQ(items[5]->GetShiftType(), nullptr);
+    EXPECT_TRUE(items[5]->IsCustomShift());
+    IScheduleItem* clone = items[5]->Clone();
+    EXPECT_EQ(clone->GetCustomShift(), items[5]->GetCustomShift());
+    clone->CopyFrom(items[0]);
+    EXPECT_TRUE(clone->IsFixedShift());
+    clone->Release();
+    for (IScheduleItem* item : items)
+        item->Release();
+    // Birch is employed from the 8th to the 21st: the fixed shift of the 1st
+    // is not listed.
+    EXPECT_EQ(test.Employee(2)->GetScheduleItemCount(0, 0, 0, 31), 1u);
+}
+
+TEST(PlanEntries, PlannedAndOvertimeHoursAreCachedUntilTheNextUpdate)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    // Fixed 8 + 8 + 10 (the holiday Night), modified 7 + 4, custom 6.5, and
+    // the planned-hours booking of 2.
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, nullptr, nullptr), 45.5);
+    double shifts = -1.0;
+    double absences = -1.0;
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, &shifts, &absences), 45.5);
+    EXPECT_DOUBLE_EQ(shifts, 43.5);
+    EXPECT_DOUBLE_EQ(absences, 0.0);
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(Day(2024, 1, 5), to, 0, nullptr, nullptr), 27.5);
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 1, nullptr, nullptr), 10.0);
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 3.5);
+    EXPECT_DOUBLE_EQ(test.Employee(2)->GetOvertimeHours(0, 0, 0), 2.5);
+    ASSERT_TRUE(test.Apply(u"{\"booking\": {\"cu\": [{\"id\": 3, \"employee_id\": 1, \"value\": 5},"
+                           u"{\"id\": 1, \"employee_id\": 1, \"value\": 1}]}}"));
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, nullptr, nullptr), 48.5);
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 1.0);
+}
+
+TEST(PlanEntries, ShiftDayAndShiftTypeCounts)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    // Shift days of plan 0: Mon 1st (two fixed), Sat 6th (custom), Wed 10th
+    // (fixed Night and a modified shift, a holiday), Mon 15th (modified).
+    const std::uint32_t expected[8] = {2, 0, 1, 0, 0, 1, 0, 1};
+    for (std::int32_t day = 0; day < 8; ++day)
+        EXPECT_EQ(ash->GetShiftDayCount(day, from, to, 0), expected[day]) << day;
+    EXPECT_EQ(ash->GetShiftDayCount(8, from, to, 0), 0u);
+    EXPECT_EQ(ash->GetCustomShiftCount(from, to, 0), 1u);
+    IShiftType* early = test.data.GetShiftTypes()->GetByID(1);
+    IShiftType* night = test.data.GetShiftTypes()->GetByID(2);
+    // Early: two valid fixed shifts and one modified; Night: one fixed, one
+    // modified.
+    EXPECT_EQ(ash->GetShiftCountOfType(early, from, to, 0), 3u);
+    EXPECT_EQ(ash->GetShiftCountOfType(night, from, to, 0), 2u);
+    EXPECT_EQ(ash->GetShiftCountOfType(nullptr, from, to, 0), 0u);
+}
+
+} // namespace
