@@ -56,7 +56,7 @@ Rights effectiveRights(Connection& c, std::int64_t scheduleId, std::int64_t coll
 RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::int64_t collaboratorId)
 {
     RestrictedView view;
-    // Defaults of a user specification, for a collaborator that has none.
+    // Defaults for a collaborator without a "user_specification" item.
     view.updateEmployeeMasterData = view.scheduleCustomShifts = view.scheduleOvertimes = true;
     {
         auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "

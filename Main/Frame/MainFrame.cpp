@@ -9,7 +9,7 @@
 #include <GroupDisplay.h>
 #include <LoginDlg.h>
 #include <MainApp.h>
-#include <MainWindowPieces.h>
+#include <MainWindowControls.h>
 #include <MessageBox.h>
 #include <QApplication>
 #include <QCloseEvent>

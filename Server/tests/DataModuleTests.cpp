@@ -328,23 +328,23 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     EXPECT_EQ(
         std::u16string(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator))),
         u"week");
-    auto* specification = m_data->GetUserSpecifications()->FindByCollaboratorID(
+    auto* readerRights = m_data->GetUserSpecifications()->FindByCollaboratorID(
         static_cast<std::int32_t>(seeded.readerCollaborator));
-    ASSERT_NE(specification, nullptr);
-    EXPECT_EQ(specification->GetRights(), qmt_data::RightsReadOnly);
-    EXPECT_EQ(std::u16string(specification->GetDescription()), u"Reader \u00dc");
-    EXPECT_TRUE(specification->GetCreateReports());
-    EXPECT_EQ(specification->GetStatisticsRestriction(), 2);
-    EXPECT_TRUE(specification->HasCategory(2));
-    EXPECT_FALSE(specification->HasCategory(3));
-    EXPECT_TRUE(specification->HasCategory(4));
+    ASSERT_NE(readerRights, nullptr);
+    EXPECT_EQ(readerRights->GetRights(), qmt_data::RightsReadOnly);
+    EXPECT_EQ(std::u16string(readerRights->GetDescription()), u"Reader \u00dc");
+    EXPECT_TRUE(readerRights->GetCreateReports());
+    EXPECT_EQ(readerRights->GetStatisticsRestriction(), 2);
+    EXPECT_TRUE(readerRights->HasCategory(2));
+    EXPECT_FALSE(readerRights->HasCategory(3));
+    EXPECT_TRUE(readerRights->HasCategory(4));
     // The owner is an administrator with full rights, whatever a user
-    // specification says.
+    // readerRights says.
     EXPECT_EQ(m_data->GetCurrentCollaboratorID(), seeded.ownerCollaborator);
     EXPECT_TRUE(m_data->IsCurrentUserFull());
 
     // The read-only collaborator opens the same schedule in a fresh session:
-    // its own user specification becomes the current user.
+    // its own user readerRights becomes the current user.
     m_data->Clear();
     signIn("reader@example.org");
     ASSERT_TRUE(open(seeded.apiId));

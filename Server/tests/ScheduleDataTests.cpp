@@ -345,7 +345,7 @@ TEST_F(ScheduleDataTest, RightsOnDataByRole)
     const Json otherSetting = {
         {"user_setting",
          {{"c", Json::array({{{"collaborator_id", readerId + 1}, {"key", "k"}, {"value", "v"}}})}}}};
-    const Json specification = {
+    const Json readerRights = {
         {"user_specification",
          {{"c", Json::array({{{"collaborator_id", readerId}, {"rights", "read-only"}}})}}}};
     const struct
@@ -358,8 +358,8 @@ TEST_F(ScheduleDataTest, RightsOnDataByRole)
         {reader, readerQuery, otherSetting, "missing_user_rights"},
         {reader, readerQuery, ownSetting, ""},
         {full, fullQuery, workplace, ""},
-        {full, fullQuery, specification, "missing_user_rights"},
-        {admin, adminQuery, specification, ""},
+        {full, fullQuery, readerRights, "missing_user_rights"},
+        {admin, adminQuery, readerRights, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(change(c.token, c.document, c.query).errorCode(), c.code) << c.document.dump();

@@ -239,7 +239,7 @@ TEST(JSONPull, Utf8ReadsAsItsConversion)
 
 namespace {
 
-// A reused name is kept only when the bytes spell it: the byte E9 on its own
+// A reused name is kept only when the bytes spell it: the byte 0xE9 on its own
 // is no "é" in UTF-8 (it is ill-formed and reads as U+FFFD).
 TEST(JSONPull, ReusedNamesInUtf8)
 {

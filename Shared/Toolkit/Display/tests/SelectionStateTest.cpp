@@ -32,13 +32,13 @@ protected:
             ids.push_back(e->GetID());
         return ids;
     }
-    // Rows as "G<id>" for group rows and "E<id>@<row group id>" for employee rows.
+    // Rows as "G<id>" for group rows and "Emp<id>@<row group id>" for employee rows.
     static std::vector<std::string> Rows(const CSelectionState& state)
     {
         std::vector<std::string> rows;
         for (const auto& row : state.m_rows)
             rows.push_back(row->group ? "G" + std::to_string(row->group->GetID())
-                                      : "E" + std::to_string(row->employee->GetID()) + "@" +
+                                      : "Emp" + std::to_string(row->employee->GetID()) + "@" +
                                             (row->rowGroup ? std::to_string(row->rowGroup->GetID()) : "-"));
         return rows;
     }
@@ -110,18 +110,18 @@ TEST_F(SelectionState, GroupViewRows)
     state.m_selectedGroups = {Group(2)};
     state.Update();
     // A's row, its own member, then A1 with the members of A1 (not listed under A).
-    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "E2@2", "G3", "E1@3", "E3@3"}));
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "Emp2@2", "G3", "Emp1@3", "Emp3@3"}));
     EXPECT_EQ(state.m_rows[0]->text, u"A");
 
     state.m_selectedGroups = {Group(1)};
     state.Update();
     // The root lists only the employees without memberships; 3 is under A1 and B.
-    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G1", "E4@1", "G4", "E3@4", "E5@4", "G2", "E2@2", "G3",
-                                                     "E1@3", "E3@3"}));
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G1", "Emp4@1", "G4", "Emp3@4", "Emp5@4", "G2", "Emp2@2", "G3",
+                                                     "Emp1@3", "Emp3@3"}));
 
     settings.SetString("ViewGroupEmployees", u"0");
     state.Update();
-    EXPECT_EQ(Rows(state), (std::vector<std::string>{"E1@-", "E2@-", "E3@-", "E4@-", "E5@-"}));
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"Emp1@-", "Emp2@-", "Emp3@-", "Emp4@-", "Emp5@-"}));
 
     // Without a root group nothing is selected and the old group set stays.
     qmt_data::CData empty;
@@ -222,7 +222,7 @@ TEST_F(SelectionState, ReportsSelectionTakesOutTheStoredEmployees)
     EXPECT_EQ(state.m_employeeTemplateKey, "ReportsEmployeeDisplayNameFormat");
     EXPECT_EQ(EmployeeIds(state.m_employees), (std::vector<std::int32_t>{2}));
     // Group rows stay; the removed employees' rows are gone.
-    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "E2@2", "G3"}));
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "Emp2@2", "G3"}));
 
     SaveNotSelectedEmployees(&data, &settings, {Employee(1), Employee(2)});
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportsNotSelectedEmployeesByID", true)->GetString(u"")),

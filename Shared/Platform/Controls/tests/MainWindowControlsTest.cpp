@@ -1,4 +1,4 @@
-#include "MainWindowPieces.h"
+#include "MainWindowControls.h"
 
 #include "ControlsTestSupport.h"
 #include "FakeSettings.h"
@@ -10,7 +10,7 @@ using qmt_controls::SendWindowMessage;
 
 namespace {
 
-TEST(MainWindowPieces, ComboBoxesByMessage)
+TEST(MainWindowControls, ComboBoxesByMessage)
 {
     ControlsApp();
     CDialogBarEx bar(nullptr);
@@ -32,7 +32,7 @@ TEST(MainWindowPieces, ComboBoxesByMessage)
     EXPECT_EQ(SendWindowMessage(&bar, 1234, 0, 0), 0); // not a message of the bar
 }
 
-TEST(MainWindowPieces, FittingTheHeightOnlyGrows)
+TEST(MainWindowControls, FittingTheHeightOnlyGrows)
 {
     ControlsApp();
     CFakeSettings settings;
@@ -62,7 +62,7 @@ TEST(MainWindowPieces, FittingTheHeightOnlyGrows)
     EXPECT_EQ(bar.sizeHint().height(), 40);
 }
 
-TEST(MainWindowPieces, EmptyView)
+TEST(MainWindowControls, EmptyView)
 {
     ControlsApp();
     QWidget pane;

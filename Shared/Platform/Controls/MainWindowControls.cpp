@@ -1,4 +1,4 @@
-#include "MainWindowPieces.h"
+#include "MainWindowControls.h"
 
 #include "WindowMessage.h"
 #include "qmt_settings.h"
