@@ -227,27 +227,44 @@ private:
             refuse();
     }
 
-    // A restricted collaborator changes an item that names a shift type or
-    // a leave type only when the type's category is 0 or one of the
-    // collaborator's categories.
-    void checkCategories(DataType type, const nlohmann::json& item)
+    // What a restricted collaborator's item may name: a shift type or a
+    // leave type only when its category is 0 or one of the collaborator's
+    // categories; a shift cycle only when that holds for the shift type of
+    // every element; the group of a membership only when the collaborator may
+    // write that group.
+    void checkNamedItems(DataType type, const nlohmann::json& item)
     {
         if (m_caller.rights != Rights::Restricted || !m_caller.view)
             return;
+        const auto& view = *m_caller.view;
         for (const auto& reference : dataType(type).references) {
-            if (reference.target != type::ShiftType && reference.target != type::LeaveType)
-                continue;
             auto found = item.find(reference.member);
             if (found == item.end())
                 continue;
             const auto target = referencedId(reference, *found);
             if (!target)
                 continue;
-            const auto category = categoryOf(reference.target, *target);
-            if (category != 0 && m_caller.view->categories.count(category) == 0)
-                throw missingRights(
-                    "The collaborator may not use the " + std::string(dataType(reference.target).key) + " " +
-                    std::to_string(*target) + " of category " + std::to_string(category) + ".");
+            if (reference.target == type::ShiftType || reference.target == type::LeaveType) {
+                const auto category = categoryOf(reference.target, *target);
+                if (category != 0 && view.categories.count(category) == 0)
+                    throw missingRights(
+                        "The collaborator may not use the " + std::string(dataType(reference.target).key) +
+                        " " + std::to_string(*target) + " of category " + std::to_string(category) + ".");
+            } else if (reference.target == type::ShiftCycle) {
+                for (const auto shiftType : shiftTypesOfCycle(*target)) {
+                    const auto category = categoryOf(type::ShiftType, shiftType);
+                    if (category != 0 && view.categories.count(category) == 0)
+                        throw missingRights("The collaborator may not use the shift_cycle " +
+                                            std::to_string(*target) + ": its shift_type " +
+                                            std::to_string(shiftType) + " is of category " +
+                                            std::to_string(category) + ".");
+                }
+            } else if (type == type::Membership && reference.target == type::Group) {
+                const auto level = view.groupLevels.find(*target);
+                if (level == view.groupLevels.end() || level->second != 2)
+                    throw missingRights("The collaborator may not change memberships in group " +
+                                        std::to_string(*target) + ".");
+            }
         }
     }
 
@@ -260,6 +277,27 @@ private:
         const auto category = stored ? memberInteger(stored->body, "category", 0) : 0;
         m_categories.emplace(key, category);
         return category;
+    }
+
+    // The shift types that the live elements of a shift cycle name.
+    const std::vector<std::int64_t>& shiftTypesOfCycle(std::int64_t cycle)
+    {
+        if (auto known = m_cycleShiftTypes.find(cycle); known != m_cycleShiftTypes.end())
+            return known->second;
+        std::vector<std::int64_t> shiftTypes;
+        auto row =
+            m_c.query("SELECT i.body FROM item_references r JOIN items i ON i.schedule_id = "
+                      "r.schedule_id AND i.type = r.source_type AND i.id = r.source_id WHERE "
+                      "r.schedule_id = ? AND r.source_type = ? AND r.target_type = ? AND r.target_id = ? "
+                      "AND i.deleted = 0");
+        row.bind(1, m_schedule).bind(2, type::ShiftCycleElement).bind(3, type::ShiftCycle).bind(4, cycle);
+        while (row.step()) {
+            const auto shiftType =
+                memberInteger(nlohmann::json::parse(row.getTextView(0)), "shift_type_id", 0);
+            if (shiftType > 0)
+                shiftTypes.push_back(shiftType);
+        }
+        return m_cycleShiftTypes.emplace(cycle, std::move(shiftTypes)).first->second;
     }
 
     void create(DataType type, nlohmann::json item, std::int64_t id)
@@ -276,7 +314,7 @@ private:
         checkDates(type, item);
         checkRights(Operation::Create, type,
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
-        checkCategories(type, item);
+        checkNamedItems(type, item);
         item["id"] = id;
         storeItem(m_c, m_schedule, type, id, item, m_revision);
         logChange(type, id, "create");
@@ -296,7 +334,7 @@ private:
         if (!stored || stored->deleted)
             throw invalidData("Unknown " + describe(type, *id) + " in an update.");
         checkRights(Operation::Update, type, stored->ownerId);
-        checkCategories(type, stored->body);
+        checkNamedItems(type, stored->body);
         nlohmann::json merged = std::move(stored->body);
         for (const auto& [member, value] : incoming.items())
             if (member != "id" && member != "user_request")
@@ -307,7 +345,7 @@ private:
         const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
         if (owner != stored->ownerId)
             checkRights(Operation::Update, type, owner);
-        checkCategories(type, merged);
+        checkNamedItems(type, merged);
         merged["id"] = *id;
         storeItem(m_c, m_schedule, type, *id, merged, m_revision);
         logChange(type, *id, "update");
@@ -321,7 +359,7 @@ private:
         if (!stored || stored->deleted)
             return; // the client ignores deletions of unknown items too
         checkRights(Operation::Delete, type, stored->ownerId);
-        checkCategories(type, stored->body);
+        checkNamedItems(type, stored->body);
         std::int64_t batch = 0;
         {
             auto row = m_c.query("UPDATE schedules SET next_deletion_batch = next_deletion_batch + 1 "
@@ -405,7 +443,7 @@ private:
         if (!stored->deleted)
             return;
         checkRights(Operation::Create, type, stored->ownerId);
-        checkCategories(type, stored->body);
+        checkNamedItems(type, stored->body);
         std::vector<ItemKey> restored;
         if (stored->root) {
             auto row = m_c.query("SELECT type, id FROM items WHERE schedule_id = ? AND deletion_batch = ? "
@@ -455,6 +493,8 @@ private:
     std::unordered_set<std::int64_t> m_createdEmployees;
     std::set<ItemKey> m_requested;
     std::map<ItemKey, std::int64_t> m_categories; // of shift and leave types, as loaded
+    std::map<std::int64_t, std::vector<std::int64_t>>
+        m_cycleShiftTypes; // shift cycle -> its elements' shift types
 };
 
 } // namespace

@@ -38,12 +38,13 @@ struct RestrictedView
 {
     std::map<std::int64_t, int> employeeLevels; // employee id -> 1 read-only, 2 read-and-write
     std::unordered_set<std::int64_t> groups;    // visible groups
+    std::map<std::int64_t, int> groupLevels;    // group id -> 1 or 2, from the group accesses
     bool createEmployees = false;
     bool updateEmployeeMasterData = false;
     bool deleteEmployees = false;
     bool scheduleCustomShifts = false;
     bool scheduleOvertimes = false;
-    std::set<std::int64_t> categories; // the categories 1 to 20 the collaborator holds
+    std::set<std::int64_t> categories; // the categories the collaborator holds
 };
 
 struct CallerRole

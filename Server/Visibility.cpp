@@ -2,15 +2,12 @@
 #include "ApiError.h"
 #include "StoredItems.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <vector>
 
 namespace vm::server {
 
 using namespace items;
-
-namespace {
-constexpr std::size_t kCategoryCount = 20;
-}
 
 std::string_view rightsText(Rights rights)
 {
@@ -69,11 +66,12 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
             view.deleteEmployees = readFlag(spec, "delete_employees", false);
             view.scheduleCustomShifts = readFlag(spec, "schedule_custom_shifts", true);
             view.scheduleOvertimes = readFlag(spec, "schedule_overtimes", true);
-            // Twenty characters "0" or "1", one per category from 1 on.
+            // One character per category from 1 on; as the client reads it,
+            // every character but "0" grants its category.
             if (auto found = spec.find("categories"); found != spec.end() && found->is_string()) {
                 const auto& flags = found->get_ref<const std::string&>();
-                for (std::size_t i = 0; i < flags.size() && i < kCategoryCount; ++i)
-                    if (flags[i] == '1')
+                for (std::size_t i = 0; i < flags.size(); ++i)
+                    if (flags[i] != '0')
                         view.categories.insert(static_cast<std::int64_t>(i) + 1);
             }
         }
@@ -90,13 +88,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
         }
         return levels;
     };
-    for (const auto& [employee, level] : accesses(type::EmployeeAccess, "employee_id"))
-        if (level > 0)
-            view.employeeLevels.emplace(employee, level);
 
     // A group's level is that of its own access, else its parent's, upwards.
-    const auto groupLevels = accesses(type::GroupAccess, "group_id");
-    std::unordered_map<std::int64_t, std::int64_t> parents;
+    const auto groupAccesses = accesses(type::GroupAccess, "group_id");
+    std::map<std::int64_t, std::int64_t> parents; // ordered by id: the first parentless group is the root
     {
         auto row = c.query("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
         row.bind(1, scheduleId).bind(2, type::Group);
@@ -104,12 +99,17 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
             parents.emplace(row.getInt(0),
                             memberInteger(nlohmann::json::parse(row.getTextView(1)), "parent_group_id", 0));
     }
+    std::optional<std::int64_t> root;
     for (const auto& [group, parent] : parents) {
+        if (!root && (parent <= 0 || parents.count(parent) == 0))
+            root = group;
         std::int64_t current = group;
         for (std::size_t depth = 0; depth <= parents.size(); ++depth) {
-            if (auto found = groupLevels.find(current); found != groupLevels.end()) {
-                if (found->second > 0)
+            if (auto found = groupAccesses.find(current); found != groupAccesses.end()) {
+                if (found->second > 0) {
                     view.groups.insert(group);
+                    view.groupLevels.emplace(group, found->second);
+                }
                 break;
             }
             auto up = parents.find(current);
@@ -118,17 +118,50 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
             current = up->second;
         }
     }
+    const auto groupLevel = [&](std::int64_t group) {
+        auto found = view.groupLevels.find(group);
+        return found == view.groupLevels.end() ? 0 : found->second;
+    };
+
+    // An employee is seen through the groups of its memberships, whatever
+    // their dates: the highest level among them counts. An employee without
+    // memberships belongs to the root group only.
+    std::map<std::int64_t, int> throughGroups;
+    std::vector<std::pair<std::int64_t, std::int64_t>> memberships; // employee, group
+    {
+        auto row =
+            c.query("SELECT i.owner_id, r.target_id FROM items i JOIN item_references r ON r.schedule_id = "
+                    "i.schedule_id AND r.source_type = i.type AND r.source_id = i.id WHERE i.schedule_id = ? "
+                    "AND i.type = ? AND i.deleted = 0 AND r.target_type = ?");
+        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group);
+        while (row.step()) {
+            const auto employee = row.getInt(0);
+            const auto group = row.getInt(1);
+            memberships.emplace_back(employee, group);
+            auto& level = throughGroups[employee];
+            level = std::max(level, groupLevel(group));
+        }
+    }
+    if (root && groupLevel(*root) > 0) {
+        auto row = c.query("SELECT id FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
+        row.bind(1, scheduleId).bind(2, type::Employee);
+        while (row.step())
+            throughGroups.emplace(row.getInt(0), groupLevel(*root));
+    }
+    // An access to the employee itself is the closer grant and decides, as a
+    // group's own access decides over its parent's: "none" hides an employee
+    // of an accessible group.
+    auto levels = accesses(type::EmployeeAccess, "employee_id");
+    levels.insert(throughGroups.begin(), throughGroups.end());
+    for (const auto& [employee, level] : levels)
+        if (level > 0)
+            view.employeeLevels.emplace(employee, level);
+
     // The groups that visible employees are members of must be there too, or
     // the memberships would point at nothing.
-    for (const auto& [employee, level] : view.employeeLevels) {
-        auto row =
-            c.query("SELECT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
-                    "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? "
-                    "AND r.source_type = ? AND r.target_type = ? AND i.deleted = 0 AND i.owner_id = ?");
-        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group).bind(4, employee);
-        while (row.step())
-            view.groups.insert(row.getInt(0));
-    }
+    for (const auto& [employee, group] : memberships)
+        if (view.employeeLevels.count(employee) != 0)
+            view.groups.insert(group);
     return view;
 }
 

@@ -469,6 +469,154 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
     EXPECT_EQ(ids(reopened, "group_access"), (std::set<std::int64_t>{1}));
 }
 
+// A restricted collaborator sees an employee through the memberships in
+// groups it may access, whatever the memberships' dates, at the highest level
+// among them; an access to the employee itself decides over its groups, and
+// an employee without memberships belongs to the root group.
+TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesEmployeesThroughMembershipsOfItsGroups)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    // Groups: 1 Root; 2 Ward, 3 Closed, 4 Read below it; 5 Night below Ward.
+    ASSERT_EQ(ownerChange({{"group", {{"c", Json::array({{{"name", "Root"}}})}}},
+                           {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}}})
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(ownerChange({{"group",
+                            {{"c", Json::array({{{"name", "Ward"}, {"parent_group_id", 1}},
+                                                {{"name", "Closed"}, {"parent_group_id", 1}},
+                                                {{"name", "Read"}, {"parent_group_id", 1}}})}}}})
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(ownerChange({{"group", {{"c", Json::array({{{"name", "Night"}, {"parent_group_id", 2}}})}}}})
+                  .qmtStatus,
+              "success");
+    Json employees = Json::array();
+    for (const char* name : {"Past", "Future", "Two", "Night", "Closed", "Loose", "Excluded", "Reader"})
+        employees.push_back({{"firstname", name}});
+    ASSERT_EQ(ownerChange({{"employee", {{"c", employees}}}}).qmtStatus, "success");
+    const auto membership = [](int employee, int group, Json start = nullptr, Json end = nullptr) {
+        return Json{{"employee_id", employee}, {"group_id", group}, {"start", start}, {"end", end}};
+    };
+    const auto access = [&](const char* member, int id, const char* level) {
+        return Json{{"collaborator_id", collaborator}, {member, id}, {"permissions", level}};
+    };
+    auto setup = ownerChange(
+        {{"membership",
+          {{"c", Json::array({membership(1, 2, "2019-01-01", "2020-12-31"), membership(2, 2, "2030-01-01"),
+                              membership(3, 4), membership(3, 2), membership(4, 5), membership(5, 3),
+                              membership(7, 2), membership(8, 4)})}}},
+         {"user_specification",
+          {{"c", Json::array({{{"collaborator_id", collaborator},
+                               {"rights", "restricted"},
+                               {"create_employees", true}}})}}},
+         {"group_access",
+          {{"c", Json::array({access("group_id", 2, "read-and-write"), access("group_id", 3, "none"),
+                              access("group_id", 4, "read-only")})}}},
+         {"employee_access", {{"c", Json::array({access("employee_id", 7, "none")})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+
+    const auto levels = [](const Json& document) {
+        std::map<std::int64_t, std::string> result;
+        for (const auto& entry : document.at("restricted_access"))
+            result[entry.at("id").get<std::int64_t>()] = entry.at("permissions").get<std::string>();
+        return result;
+    };
+    // The update query of a client that holds `document`.
+    const auto queryOf = [&](const Json& document) {
+        Json lists = {{"read-and-write", Json::array()}, {"read-only", Json::array()}};
+        for (const auto& [id, level] : levels(document))
+            lists[level].push_back(id);
+        return updateQuery(document, false, "restricted", lists);
+    };
+    using Levels = std::map<std::int64_t, std::string>;
+    const std::string rw = "read-and-write", ro = "read-only";
+
+    const auto token = login("restricted@example.org");
+    auto document = open(token);
+    // A past and a future membership count; two groups give the higher
+    // level; a subgroup inherits; "none" on a group or on the employee hides.
+    EXPECT_EQ(levels(document), (Levels{{1, rw}, {2, rw}, {3, rw}, {4, rw}, {8, ro}}));
+    EXPECT_EQ(ids(document, "employee"), (std::set<std::int64_t>{1, 2, 3, 4, 8}));
+    EXPECT_EQ(ids(document, "membership"), (std::set<std::int64_t>{1, 2, 3, 4, 5, 8}));
+    EXPECT_EQ(ids(document, "group"), (std::set<std::int64_t>{2, 4, 5}));
+
+    const auto absence = [](int employee) {
+        return Json{
+            {"absence",
+             {{"c",
+               Json::array({{{"employee_id", employee}, {"leave_type_id", 1}, {"date", "2024-02-02"}}})}}}};
+    };
+    const auto newEmployee = [&](int group) {
+        return Json{{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}},
+                    {"membership", {{"c", Json::array({membership(-1, group)})}}}};
+    };
+    const struct
+    {
+        Json document;
+        std::string code;
+    } cases[] = {
+        {absence(4), ""},
+        {absence(8), "missing_user_rights"},
+        {absence(5), "missing_user_rights"},
+        {absence(7), "missing_user_rights"},
+        // memberships change only in groups the collaborator may write
+        {{{"membership", {{"c", Json::array({membership(3, 4)})}}}}, "missing_user_rights"},
+        {{{"membership", {{"d", Json::array({3})}}}}, "missing_user_rights"},
+        {{{"membership", {{"u", Json::array({{{"id", 4}, {"group_id", 3}}})}}}}, "missing_user_rights"},
+        {newEmployee(1), "missing_user_rights"},
+        {newEmployee(4), "missing_user_rights"},
+    };
+    for (const auto& c : cases) {
+        auto answer = change(token, c.document, queryOf(document));
+        EXPECT_EQ(answer.errorCode(), c.code) << c.document.dump();
+        if (answer.qmtStatus == "success")
+            document = answer.json;
+    }
+
+    // A new employee in a writable group appears in the collaborator's own
+    // answer; one without memberships gets no access and stays unseen.
+    auto created = change(token, newEmployee(2), queryOf(document));
+    ASSERT_EQ(created.qmtStatus, "success") << created.body;
+    EXPECT_EQ(ids(created.json, "employee"), (std::set<std::int64_t>{9}));
+    EXPECT_EQ(levels(created.json)[9], rw);
+    document = created.json;
+    auto alone =
+        change(token, {{"employee", {{"c", Json::array({{{"firstname", "Alone"}}})}}}}, queryOf(document));
+    ASSERT_EQ(alone.qmtStatus, "success") << alone.body;
+    EXPECT_FALSE(alone.json.contains("employee"));
+    EXPECT_EQ(levels(alone.json).count(10), 0u);
+    document = alone.json;
+    // Removing the one membership that shows an employee takes it out of sight.
+    auto removed = change(token, {{"membership", {{"d", Json::array({5})}}}}, queryOf(document));
+    ASSERT_EQ(removed.qmtStatus, "success") << removed.body;
+    EXPECT_EQ(levels(removed.json).count(4), 0u);
+    document = removed.json;
+    EXPECT_EQ(change(token, Json(), queryOf(document)).qmtStatus, "success");
+
+    // Memberships the owner adds or removes change what the collaborator
+    // sees: its client's view no longer matches and it reopens.
+    ASSERT_EQ(ownerChange({{"membership", {{"c", Json::array({membership(6, 2)})}}}}).qmtStatus, "success");
+    EXPECT_EQ(change(token, Json(), queryOf(document)).errorCode(), "user_role_changed");
+    document = open(token);
+    EXPECT_EQ(levels(document)[6], rw);
+    ASSERT_EQ(ownerChange({{"membership", {{"d", Json::array({4})}}}}).qmtStatus, "success");
+    EXPECT_EQ(change(token, Json(), queryOf(document)).errorCode(), "user_role_changed");
+    document = open(token);
+    EXPECT_EQ(levels(document)[3], ro); // only the read-only group is left
+    EXPECT_EQ(change(token, Json(), queryOf(document)).qmtStatus, "success");
+
+    // An access to the root group shows the employees without memberships;
+    // a group's or an employee's own "none" still hides.
+    ASSERT_EQ(
+        ownerChange({{"group_access", {{"c", Json::array({access("group_id", 1, "read-only")})}}}}).qmtStatus,
+        "success");
+    document = open(token);
+    EXPECT_EQ(levels(document),
+              (Levels{{1, rw}, {2, rw}, {3, ro}, {4, ro}, {6, rw}, {8, ro}, {9, rw}, {10, ro}}));
+    EXPECT_EQ(ids(open(owner), "employee_access"), (std::set<std::int64_t>{1}));
+}
+
 TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
 {
     ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Off"}}})}}}}).qmtStatus, "success");
@@ -1006,6 +1154,20 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
          {"absence",
           {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 2}, {"date", "2024-01-03"}}})}}}});
     ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+    // Cycle 1 runs Early and Late, cycle 2 Early and Night.
+    ASSERT_EQ(
+        ownerChange({{"shift_cycle", {{"c", Json::array({{{"name", "Usable"}}, {{"name", "Mixed"}}})}}}})
+            .qmtStatus,
+        "success");
+    auto cycles = ownerChange(
+        {{"shift_cycle_element",
+          {{"c", Json::array({{{"shift_cycle_id", 1}, {"shift_type_id", 1}, {"position", 0}},
+                              {{"shift_cycle_id", 1}, {"shift_type_id", 2}, {"position", 1}},
+                              {{"shift_cycle_id", 2}, {"shift_type_id", 1}, {"position", 0}},
+                              {{"shift_cycle_id", 2}, {"shift_type_id", 3}, {"position", 1}}})}}},
+         {"shift_cycle_assignment",
+          {{"c", Json::array({{{"employee_id", 1}, {"shift_cycle_id", 2}, {"start", "2024-01-01"}}})}}}});
+    ASSERT_EQ(cycles.qmtStatus, "success") << cycles.body;
     const auto token = login("restricted@example.org");
     const auto document = open(token);
     const auto query =
@@ -1037,17 +1199,44 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
         {{{"fixed_shift", {{"d", Json::array({2})}}}}, "missing_user_rights"},
         {{{"absence", {{"d", Json::array({1})}}}}, "missing_user_rights"},
         {{{"fixed_shift", {{"u", Json::array({{{"id", 1}, {"shift_type_id", 2}}})}}}}, ""},
+        // a shift cycle only when every element's shift type is allowed
+        {{{"shift_cycle_assignment",
+           {{"c", Json::array({{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2024-05-01"}}})}}}},
+         ""},
+        {{{"shift_cycle_assignment",
+           {{"c", Json::array({{{"employee_id", 1}, {"shift_cycle_id", 2}, {"start", "2024-06-01"}}})}}}},
+         "missing_user_rights"},
+        {{{"shift_cycle_assignment", {{"u", Json::array({{{"id", 1}, {"start", "2024-02-01"}}})}}}},
+         "missing_user_rights"},
+        {{{"shift_cycle_assignment", {{"u", Json::array({{{"id", 2}, {"shift_cycle_id", 2}}})}}}},
+         "missing_user_rights"},
+        {{{"shift_cycle_assignment", {{"d", Json::array({1})}}}}, "missing_user_rights"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(change(token, c.document, query).errorCode(), c.code) << c.document.dump();
 
     // An employee the collaborator creates brings no access with it: no
-    // employee access is made, so it stays out of the collaborator's sight.
+    // employee access is made. Without memberships it belongs to the root
+    // group (Ward, the only group), which the collaborator may only read.
     auto created = change(token, {{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}}}, query);
     ASSERT_EQ(created.qmtStatus, "success") << created.body;
     const auto reopened = open(token);
-    EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{1, 2}));
+    EXPECT_EQ(reopened["restricted_access"],
+              Json::parse(
+                  R"([{"id": 1, "permissions": "read-and-write"}, {"id": 2, "permissions": "read-only"}])"));
     EXPECT_EQ(ids(open(owner), "employee_access"), (std::set<std::int64_t>{1}));
+
+    // Every character but "0" grants its category: "0020" holds category 3
+    // and no longer 2.
+    ASSERT_EQ(
+        ownerChange({{"user_specification", {{"u", Json::array({{{"id", 1}, {"categories", "0020"}}})}}}})
+            .qmtStatus,
+        "success");
+    const auto regranted =
+        updateQuery(open(token), false, "restricted", {{"read-and-write", {1}}, {"read-only", {2}}});
+    EXPECT_EQ(change(token, shift(3, "2024-03-03"), regranted).errorCode(), "");
+    EXPECT_EQ(change(token, shift(2, "2024-03-04"), regranted).errorCode(), "missing_user_rights");
 }
 
 } // namespace
