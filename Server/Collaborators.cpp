@@ -10,6 +10,17 @@ using namespace endpoints;
 
 namespace {
 
+// An admin who is not the owner changes and removes plain collaborators
+// only: not the owner's record, not another admin's, not the own.
+void requireChangeableBy(const Access& access, const CollaboratorRow& target)
+{
+    if (access.isOwner)
+        return;
+    const bool ownerRecord = target.userId && *target.userId == access.schedule.ownerId;
+    if (ownerRecord || target.admin)
+        throw missingRights("Only the owner may change the owner's or an admin's collaborator record.");
+}
+
 // Changes the admin flag and the note of one collaborator as `access`
 // allows; only the owner sets the flag, and the owner's record stays admin.
 CollaboratorRow applyCollaboratorUpdate(Connection& c, const Access& access, std::int64_t collaboratorId,
@@ -18,6 +29,7 @@ CollaboratorRow applyCollaboratorUpdate(Connection& c, const Access& access, std
     auto target = loadCollaborator(c, access.schedule.id, collaboratorId);
     if (!target)
         throw resourceNotFound("There is no such collaborator.");
+    requireChangeableBy(access, *target);
     if (auto admin = optionalFlag(body, "admin")) {
         if (!access.isOwner)
             throw missingRights("Only the owner may change the admin flag.");
@@ -190,6 +202,7 @@ void Service::removeCollaborator(Call& call, const std::string& apiId)
             throw resourceNotFound("There is no such collaborator.");
         if (target->userId && *target->userId == access.schedule.ownerId)
             throw forbiddenRequest("The owner's record cannot be removed.");
+        requireChangeableBy(access, *target);
         call.db().query("DELETE FROM collaborators WHERE id = ?").bind(1, target->id).run();
     }
     bumpRecordRevision(call.db(), access.schedule.id);

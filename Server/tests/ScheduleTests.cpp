@@ -86,9 +86,30 @@ TEST_F(ScheduleTest, CreateRefusals)
     EXPECT_EQ(call("POST", "schedules", tokens["stranger"], Json{{"name", "Plan"}}).qmtStatus, "success");
 }
 
+// Every request the client offers only to the owner, or to the owner and
+// admins, is refused by the service to everybody else. Where an allowed role
+// would change something, its request fails later on purpose (a wrong
+// password, an unknown id), so that the table changes nothing.
 TEST_F(ScheduleTest, EndpointRightsByRole)
 {
     const std::string schedule = "schedules/" + apiId;
+    const std::string missing = "missing_user_rights";
+    // A stranger learns nothing of the schedule; requests made while a
+    // schedule is open tell a stranger it is no collaborator.
+    const std::string notCollaborator = "no_collaborator";
+    const auto ownerOnly = [&](const std::string& ownerCode,
+                               const std::string& stranger = "schedule_not_found") {
+        return std::map<std::string, std::string>{{"owner", ownerCode},    {"admin", missing},
+                                                  {"full", missing},       {"reader", missing},
+                                                  {"restricted", missing}, {"stranger", stranger}};
+    };
+    const auto ownerOrAdmin = [&](const std::string& code,
+                                  const std::string& stranger = "schedule_not_found") {
+        return std::map<std::string, std::string>{{"owner", code},         {"admin", code},
+                                                  {"full", missing},       {"reader", missing},
+                                                  {"restricted", missing}, {"stranger", stranger}};
+    };
+    const Json wrongPassword = {{"authentication", "wrong"}};
     const struct
     {
         std::string method, path;
@@ -132,6 +153,28 @@ TEST_F(ScheduleTest, EndpointRightsByRole)
           {"stranger", "schedule_not_found"}}},
         {"GET", "schedules/no-such-id", Json(), {{"owner", "schedule_not_found"}}},
         {"GET", "schedules/bad%20id", Json(), {{"owner", "schedule_not_found"}}},
+        {"PUT", schedule, Json{{"description", "new"}}, ownerOnly("")},
+        {"DELETE", schedule, wrongPassword, ownerOnly("invalid_password_confirmation")},
+        {"POST", schedule + "/transfer", Json{{"authentication", "wrong"}, {"email", "full@example.org"}},
+         ownerOnly("invalid_password_confirmation")},
+        {"PUT", schedule + "/purge", Json(), ownerOnly("forbidden_request", notCollaborator)},
+        {"POST", schedule + "/collaborators",
+         Json::array({{{"email", "new@example.org"}, {"initial_user_rights", "everything"}}}),
+         ownerOrAdmin("invalid_data")},
+        {"DELETE", schedule + "/collaborators", Json{{"id", Json::array({9999})}},
+         ownerOrAdmin("resource_not_found")},
+        {"PUT", schedule + "/collaborators/9999", Json{{"note", "x"}}, ownerOrAdmin("resource_not_found")},
+        {"PUT", schedule + "/collaborators", Json::array({{{"id", 9999}, {"note", "x"}}}),
+         ownerOrAdmin("resource_not_found")},
+        {"GET", schedule + "/change-log", Json(),
+         ownerOrAdmin("schedule_change_log_not_enabled", notCollaborator)},
+        {"POST", schedule + "/restore/9999/data", Json{{"schedule_data", Json::object()}},
+         ownerOrAdmin("resource_not_found", notCollaborator)},
+        {"POST", schedule + "/restore/9999/finish", Json(),
+         ownerOrAdmin("resource_not_found", notCollaborator)},
+        {"POST", schedule + "/test-connection", Json{{"sh_server_address", "db.example.org"}},
+         ownerOrAdmin("self_hosted_server_error")},
+        {"POST", schedule + "/restore/start", Json::object(), ownerOrAdmin("", notCollaborator)},
     };
     for (const auto& c : cases)
         for (const auto& [role, code] : c.codes) {
@@ -141,6 +184,54 @@ TEST_F(ScheduleTest, EndpointRightsByRole)
                 << c.method << " " << c.path << " as " << role << ": " << answer.body;
             EXPECT_FALSE(answer.qmtStatus.empty());
         }
+    // Nothing the table sent changed the collaborators.
+    EXPECT_EQ(call("GET", schedule + "/collaborators", owner).data().size(), 5u);
+}
+
+// An admin changes and removes plain collaborators only; the owner changes
+// everyone's record and removes everyone but itself.
+TEST_F(ScheduleTest, AdminsChangeOnlyPlainCollaborators)
+{
+    const std::string collaborators = "schedules/" + apiId + "/collaborators";
+    const auto ownerRecord =
+        call("GET", "schedules/" + apiId, owner).data()["collaborator"]["id"].get<std::int64_t>();
+    const auto otherAdmin = invite(owner, apiId, "second-admin@example.org", "full", true);
+    const std::string missing = "missing_user_rights";
+    const struct
+    {
+        std::string role;
+        std::int64_t target;
+        std::string update, bulk, removal; // expected codes
+    } cases[] = {
+        {"admin", ownerRecord, missing, missing, "forbidden_request"},
+        {"admin", otherAdmin, missing, missing, missing},
+        {"admin", adminId, missing, missing, missing}, // the own record is an admin's too
+        {"admin", fullId, "", "", ""},
+        {"owner", otherAdmin, "", "", ""},
+        {"owner", ownerRecord, "", "", "forbidden_request"},
+    };
+    for (const auto& c : cases) {
+        const auto label = c.role + " on collaborator " + std::to_string(c.target);
+        EXPECT_EQ(call("PUT", collaborators + "/" + std::to_string(c.target), tokens[c.role],
+                       Json{{"note", "single"}})
+                      .errorCode(),
+                  c.update)
+            << label;
+        EXPECT_EQ(
+            call("PUT", collaborators, tokens[c.role],
+                 Json::array({{{"id", readerId}, {"note", "first"}}, {{"id", c.target}, {"note", "bulk"}}}))
+                .errorCode(),
+            c.bulk)
+            << label;
+        EXPECT_EQ(
+            call("DELETE", collaborators, tokens[c.role], Json{{"id", Json::array({c.target})}}).errorCode(),
+            c.removal)
+            << label;
+    }
+    // What an admin was refused stayed as it was.
+    for (const auto& record : call("GET", collaborators, owner).data())
+        if (record["id"] == adminId)
+            EXPECT_EQ(record["note"], "");
 }
 
 TEST_F(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
