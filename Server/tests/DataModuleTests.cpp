@@ -151,9 +151,35 @@ protected:
         return log;
     }
 
+    // The client's update query; a restricted client lists the employees it
+    // holds by their access level.
     Json updateQuery() const
     {
-        return {{"admin", m_admin}, {"rights", m_rights}, {"tsadb", m_adb}, {"tssdb", m_sdb}};
+        Json query = {{"admin", m_admin}, {"rights", m_rights}, {"tsadb", m_adb}, {"tssdb", m_sdb}};
+        if (m_rights == "restricted") {
+            Json lists = Json::object();
+            auto* employees = m_data->GetEmployees();
+            for (std::int32_t i = 0; i < employees->GetCount(); ++i) {
+                auto* employee = employees->GetAt(i);
+                const auto level = employee->GetAccessLevel();
+                lists[level == 2   ? "read-and-write"
+                      : level == 1 ? "read-only"
+                                   : "none"]
+                    .push_back(employee->GetID());
+            }
+            query["restricted_access"] = lists;
+        }
+        return query;
+    }
+
+    // The access levels of the employees the module holds, by first name.
+    std::map<std::u16string, std::int32_t> employeeLevels() const
+    {
+        std::map<std::u16string, std::int32_t> levels;
+        auto* employees = m_data->GetEmployees();
+        for (std::int32_t i = 0; i < employees->GetCount(); ++i)
+            levels[employees->GetAt(i)->GetFirstname()] = m_data->GetEmployeeAccessLevel(employees->GetAt(i));
+        return levels;
     }
 
     // What the host keeps of a document that the module accepted.
@@ -512,6 +538,57 @@ TEST_F(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
     EXPECT_EQ(std::u16string(m_data->GetCurrentUser()->GetDescription()), u"Limited");
     EXPECT_EQ(m_rights, "restricted");
     ASSERT_NE(refresh(apiId), nullptr) << "the restricted update query matches the service's view";
+}
+
+// The client's data module takes what a restricted collaborator sees
+// through group memberships: the employees with their levels, their groups,
+// and the employees it creates in its groups or takes out of them.
+TEST_F(DataModuleTest, RestrictedCollaboratorHoldsEmployeesOfItsGroups)
+{
+    const std::string apiId = openNewSchedule();
+    addUser("limited@example.org");
+    const std::int64_t limited = invite(m_token, apiId, "limited@example.org", "restricted");
+    ASSERT_NE(post(apiId, {{"group", {{"c", {{{"name", "Root"}}}}}}}), nullptr);
+    ASSERT_NE(
+        post(apiId,
+             {{"group",
+               {{"c",
+                 {{{"name", "Ward"}, {"parent_group_id", 1}}, {{"name", "Read"}, {"parent_group_id", 1}}}}}},
+              {"employee",
+               {{"c", {{{"firstname", "Ann"}}, {{"firstname", "Ben"}}, {{"firstname", "Cid"}}}}}}}),
+        nullptr);
+    const auto access = [&](int group, const char* level) {
+        return Json{{"collaborator_id", limited}, {"group_id", group}, {"permissions", level}};
+    };
+    ASSERT_NE(
+        post(apiId,
+             {{"membership",
+               {{"c",
+                 {{{"employee_id", 1}, {"group_id", 2}},
+                  {{"employee_id", 2}, {"group_id", 3}, {"start", "2015-01-01"}, {"end", "2016-01-01"}}}}}},
+              {"user_specification",
+               {{"c",
+                 {{{"collaborator_id", limited}, {"rights", "restricted"}, {"create_employees", true}}}}}},
+              {"group_access", {{"c", {access(2, "read-and-write"), access(3, "read-only")}}}}}),
+        nullptr);
+
+    m_data->Clear();
+    signIn("limited@example.org");
+    ASSERT_TRUE(open(apiId));
+    using Levels = std::map<std::u16string, std::int32_t>;
+    EXPECT_EQ(employeeLevels(), (Levels{{u"Ann", 2}, {u"Ben", 1}}));
+    EXPECT_EQ(m_data->GetGroupAccessLevel(m_data->GetGroups()->GetByID(2)), 2);
+    ASSERT_NE(refresh(apiId), nullptr) << "the client's employee lists match the service's view";
+
+    // A new employee in the collaborator's group comes back with its level;
+    // the one whose only accessible membership goes leaves the module.
+    ASSERT_NE(post(apiId, {{"employee", {{"c", {{{"firstname", "Dan"}}}}}},
+                           {"membership", {{"c", {{{"employee_id", -1}, {"group_id", 2}}}}}}}),
+              nullptr);
+    EXPECT_EQ(employeeLevels(), (Levels{{u"Ann", 2}, {u"Ben", 1}, {u"Dan", 2}}));
+    ASSERT_NE(post(apiId, {{"membership", {{"d", {1}}}}}), nullptr);
+    EXPECT_EQ(employeeLevels(), (Levels{{u"Ben", 1}, {u"Dan", 2}}));
+    ASSERT_NE(refresh(apiId), nullptr);
 }
 
 // A document larger than the service's pages and stream pieces arrives whole
