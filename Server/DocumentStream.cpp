@@ -16,6 +16,18 @@ DocumentStream::DocumentStream(Database& database, Params params)
         m_revision = row.getInt(0);
         m_params.epoch = row.getInt(1);
     }
+    // A membership or a group tree that changed may have shown a restricted
+    // collaborator a group it did not see before, with items older than its
+    // marker: it then gets every item of its groups again.
+    if (m_params.sinceRevision && m_params.caller.rights == Rights::Restricted) {
+        auto changed = m_connection->query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?) AND "
+                                           "revision > ? LIMIT 1");
+        changed.bind(1, m_params.caller.scheduleId)
+            .bind(2, type::Group)
+            .bind(3, type::Membership)
+            .bind(4, *m_params.sinceRevision);
+        m_groupItemsInFull = changed.step();
+    }
 }
 
 bool DocumentStream::visible(DataType type, std::int64_t ownerId, std::string_view body) const
@@ -45,8 +57,10 @@ bool DocumentStream::next(std::string& out)
             // A full document passes -1 as the revision: every stored item is newer.
             // A restricted collaborator gets every visible group each time: a
             // membership may have made an unchanged group visible.
-            const bool everyItem = !incremental || (m_type == type::Group && !m_deletedPass &&
-                                                    m_params.caller.rights == Rights::Restricted);
+            const bool everyItem =
+                !incremental ||
+                (!m_deletedPass && m_params.caller.rights == Rights::Restricted &&
+                 (m_type == type::Group || (m_groupItemsInFull && info.scope == Scope::Group)));
             // Changed items are found through the revision index: a refresh
             // after one change reads a few rows, not the whole schedule.
             auto query = m_connection->query(

@@ -134,6 +134,7 @@ private:
     bool m_memberHasList = false;
     bool m_started = false;
     bool m_done = false;
+    bool m_groupItemsInFull = false; // every item of the visible groups, not only the changed ones
 };
 
 } // namespace vm::server

@@ -617,6 +617,46 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesEmployeesThroughMembershipsOf
     EXPECT_EQ(ids(open(owner), "employee_access"), (std::set<std::int64_t>{1}));
 }
 
+// A membership that shows a restricted collaborator a group it did not see
+// brings the group's older items with the next refresh.
+TEST_F(ScheduleDataTest, RestrictedRefreshBringsTheItemsOfAGroupAMembershipShows)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    ASSERT_EQ(ownerChange({{"group", {{"c", Json::array({{{"name", "Ward"}}, {{"name", "Other"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ann"}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto setup = ownerChange(
+        {{"leave_ban",
+          {{"c", Json::array({{{"group_id", 2}, {"start", "2024-01-01"}, {"end", "2024-01-31"}}})}}},
+         {"user_specification",
+          {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}}})}}},
+         {"employee_access",
+          {{"c", Json::array({{{"collaborator_id", collaborator},
+                               {"employee_id", 1},
+                               {"permissions", "read-and-write"}}})}}}});
+    ASSERT_EQ(setup.qmtStatus, "success") << setup.body;
+    const auto token = login("restricted@example.org");
+    const auto document = open(token);
+    EXPECT_FALSE(document.contains("group"));
+    EXPECT_FALSE(document.contains("leave_ban"));
+    const auto query =
+        updateQuery(document, false, "restricted", {{"read-and-write", {1}}, {"read-only", Json::array()}});
+    auto unchanged = change(token, Json(), query);
+    ASSERT_EQ(unchanged.qmtStatus, "success") << unchanged.body;
+    EXPECT_FALSE(unchanged.json.contains("leave_ban"));
+
+    ASSERT_EQ(ownerChange({{"membership", {{"c", Json::array({{{"employee_id", 1}, {"group_id", 2}}})}}}})
+                  .qmtStatus,
+              "success");
+    auto refresh = change(token, Json(), query);
+    ASSERT_EQ(refresh.qmtStatus, "success") << refresh.body;
+    EXPECT_EQ(ids(refresh.json, "group"), (std::set<std::int64_t>{2}));
+    EXPECT_EQ(ids(refresh.json, "leave_ban"), (std::set<std::int64_t>{1}));
+    EXPECT_EQ(ids(refresh.json, "membership"), (std::set<std::int64_t>{1}));
+}
+
 TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
 {
     ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Off"}}})}}}}).qmtStatus, "success");
