@@ -1,0 +1,3 @@
+#include "LegacyTestSupport.h"
+
+#include <gtest/gtest.h>
