@@ -147,7 +147,7 @@ void CRestoreBackup4::ReadShiftCycleAssignments(CLineTextStream& in, qmt_data::I
             TakeId(created.get(), kCounterShiftCycleAssignment);
             created->SetShiftCycle(cycle);
             created->SetStart(start);
-            created->SetEnd(end);
+            created->SetEnd(end < 2 ? kOpenAssignmentEnd : end);
             created->SetStartOffset(static_cast<std::int32_t>(static_cast<std::int64_t>(offset) - 1));
             assignment = AddItem(created);
         }

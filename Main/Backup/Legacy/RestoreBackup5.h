@@ -10,10 +10,10 @@
 // forward search, so they must stand in that order; records read as a child
 // map may list their children in any order.
 //
-// Shift-cycle assignments with an open end (no End date) are kept as open
-// assignments (end 0): they are the assignments still running when the
-// backup was made, and dropping them would lose the current rota. Closed
-// periods that end before they start are still dropped.
+// Shift-cycle assignments with an open end (no End date) are kept, ending on
+// 9999-12-31 (kOpenAssignmentEnd): they are the assignments still running
+// when the backup was made, and dropping them would lose the current rota.
+// Periods without a start, or ending before they start, are still dropped.
 
 #include "RestoreBackupLegacyBase.h"
 

@@ -363,7 +363,7 @@ void CRestoreBackup5::ReadShiftCycleAssignment()
         return;
     assignment->SetShiftCycle(cycle);
     assignment->SetStart(start);
-    assignment->SetEnd(openEnd ? 0 : end);
+    assignment->SetEnd(openEnd ? kOpenAssignmentEnd : end);
     assignment->SetStartOffset(ReadInt(u"Entrance"));
     m_currentAssignment = assignment.get();
     ReadItems(u"CycleExceptions", u"CE", &CRestoreBackup5::ReadShiftCycleException);

@@ -100,6 +100,11 @@ template <class Collection> Collection* Require(Collection* collection)
     return collection;
 }
 
+// The end given to a shift-cycle assignment that the old file leaves open:
+// the data module's assignments always end, and 9999-12-31 is the last day a
+// date can name, so the assignment runs on as it did.
+inline constexpr std::uint32_t kOpenAssignmentEnd = 5'373'484;
+
 class CRestoreBackupLegacyBase : public CRestoreBackupBase
 {
 public:

@@ -74,3 +74,10 @@ TEST(Format3Reader, ReadsTheFixtureToTheExpectedItems)
 {
     ExpectReadsTo("format3.bak", 2, DateToDayNumber(7, 1, 2012), "format3.expected");
 }
+
+// Written with carriage returns and line feeds, which this format reads as
+// line ends.
+TEST(Format4Reader, ReadsTheFixtureToTheExpectedItems)
+{
+    ExpectReadsTo("format4.bak", 4, DateToDayNumber(2, 1, 2013), "format4.expected");
+}
