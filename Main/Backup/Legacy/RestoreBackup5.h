@@ -17,13 +17,13 @@
 
 #include "RestoreBackupLegacyBase.h"
 
-#include <QString>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QByteArray;
 class QXmlStreamReader;
 
 namespace qmt_backup {

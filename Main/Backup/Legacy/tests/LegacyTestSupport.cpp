@@ -1,6 +1,11 @@
 #include "LegacyTestSupport.h"
 
+#include <CentralDirectoryFileHeader.h>
+#include <Compression.h>
+#include <EndOfCentralDirectoryRecord.h>
+#include <LocalFileHeader.h>
 #include <Unicode.h>
+#include <zlib.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +70,48 @@ void KeepActual(const std::string& expected, const std::string& lines)
         std::ofstream out(std::string(folder) + "/" + expected, std::ios::binary | std::ios::trunc);
         out << lines;
     }
+}
+
+std::string MakeZip(const std::vector<ZipEntry>& entries)
+{
+    std::vector<std::uint8_t> archive;
+    std::vector<std::uint8_t> directory;
+    for (const ZipEntry& entry : entries) {
+        std::vector<std::uint8_t> data(entry.bytes.begin(), entry.bytes.end());
+        if (entry.method == 8)
+            data = ztk::CompressData(entry.bytes.data(), entry.bytes.size());
+        const auto crc = static_cast<std::uint32_t>(
+            ::crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.data()), static_cast<uInt>(entry.bytes.size())));
+        ztk::CLocalFileHeader local;
+        local.compressionMethod = entry.method;
+        local.crc32 = crc + entry.crcDelta;
+        local.compressedSize = static_cast<std::uint32_t>(static_cast<std::int64_t>(data.size()) +
+                                                          entry.compressedSizeDelta);
+        local.uncompressedSize = static_cast<std::uint32_t>(static_cast<std::int64_t>(entry.bytes.size()) +
+                                                            entry.uncompressedSizeDelta);
+        local.fileName.assign(entry.name.begin(), entry.name.end());
+        ztk::CCentralDirectoryFileHeader central;
+        central.compressionMethod = local.compressionMethod;
+        central.crc32 = local.crc32;
+        central.compressedSize = local.compressedSize;
+        central.uncompressedSize = local.uncompressedSize;
+        central.fileName = local.fileName;
+        central.localHeaderOffset = static_cast<std::uint32_t>(archive.size());
+        const auto header = local.ToBytes();
+        archive.insert(archive.end(), header.begin(), header.end());
+        archive.insert(archive.end(), data.begin(), data.end());
+        const auto record = central.ToBytes();
+        directory.insert(directory.end(), record.begin(), record.end());
+    }
+    ztk::CEndOfCentralDirectoryRecord end;
+    end.centralDirectoryRecordsOnThisDisk = static_cast<std::uint16_t>(entries.size());
+    end.totalCentralDirectoryRecords = static_cast<std::uint16_t>(entries.size());
+    end.centralDirectorySize = static_cast<std::uint32_t>(directory.size());
+    end.centralDirectoryOffset = static_cast<std::uint32_t>(archive.size());
+    archive.insert(archive.end(), directory.begin(), directory.end());
+    const auto tail = end.ToBytes();
+    archive.insert(archive.end(), tail.begin(), tail.end());
+    return std::string(archive.begin(), archive.end());
 }
 
 } // namespace legacy_test

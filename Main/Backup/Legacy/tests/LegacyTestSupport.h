@@ -72,3 +72,22 @@ std::string Narrow(const std::u16string& text);
 void KeepActual(const std::string& expected, const std::string& lines);
 
 } // namespace legacy_test
+
+namespace legacy_test {
+
+// A zip archive written with the project's zip records, for the zipped form
+// of format 5; each entry stored (method 0) or deflated (8). The faults
+// let tests write a wrong CRC or declared sizes that lie.
+struct ZipEntry
+{
+    std::string name;
+    std::string bytes;
+    std::uint16_t method = 8;
+    std::uint32_t crcDelta = 0;
+    // Added to the declared sizes in the local header.
+    std::int64_t compressedSizeDelta = 0;
+    std::int64_t uncompressedSizeDelta = 0;
+};
+std::string MakeZip(const std::vector<ZipEntry>& entries);
+
+} // namespace legacy_test
