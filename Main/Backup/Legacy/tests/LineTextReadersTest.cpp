@@ -81,3 +81,107 @@ TEST(Format4Reader, ReadsTheFixtureToTheExpectedItems)
 {
     ExpectReadsTo("format4.bak", 4, DateToDayNumber(2, 1, 2013), "format4.expected");
 }
+
+// Damaged copies of the format 2 fixture: one line changed each. Faults in
+// the first two lines say the file is not of this format; every later fault
+// says it is damaged, with the detail that names it.
+TEST(Format2Reader, DamagedLinesGiveTheirErrors)
+{
+    struct Case
+    {
+        std::size_t line;
+        std::string text;
+        std::int32_t code;
+        const char* detail; // null: any detail
+    } cases[] = {
+        {1, "Norvel-Absenta\r", CRestoreBackupException::NotABackup, ""},
+        {2, "", CRestoreBackupException::NotABackup, ""},
+        {2, "3", CRestoreBackupException::NotABackup, ""},
+        {3, "31.02.2010", CRestoreBackupException::DamagedFile, "Invalid date: 31.02.2010"},
+        {3, "31. Februar 2010", CRestoreBackupException::DamagedFile, "Invalid date: 31. Februa..."},
+        {23, "", CRestoreBackupException::DamagedFile, "Invalid empty date."},
+        {22, "17", CRestoreBackupException::DamagedFile, "Unknown holiday name ID: 17"},
+        {262, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
+        {38, "2", CRestoreBackupException::DamagedFile, nullptr},         // a truth value of 2
+        {34, "one", CRestoreBackupException::DamagedFile, nullptr},       // letters for a number
+        {19, "1000000", CRestoreBackupException::DamagedFile, nullptr},   // more holidays than the file holds
+        {240, "02.02.2311", CRestoreBackupException::DamagedFile, "Date range too long in backup file."},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("damaged2.bak", WithLine("format2.bak", c.line, c.text));
+        const auto failure = FailureOf([&] { rig.Reader(path, 1)->Read(); });
+        EXPECT_EQ(failure.code, c.code) << c.line << " " << c.text << " " << Narrow(failure.text);
+        if (c.detail) {
+            EXPECT_EQ(Narrow(failure.text), c.detail) << c.line;
+        }
+    }
+}
+
+TEST(LineTextReaders, TruncatedFilesAreDamaged)
+{
+    for (const auto& [fixture, type] : {std::pair{"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}}) {
+        const std::string text = ReadDataFile(fixture);
+        for (const std::size_t keep : {text.size() / 3, text.size() / 2, text.size() - 20}) {
+            Rig rig;
+            const std::string path = WriteTempFile("truncated.bak", text.substr(0, keep));
+            const auto failure = FailureOf([&] { rig.Reader(path, type)->Read(); });
+            EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << fixture << " " << keep;
+        }
+    }
+}
+
+// Each reader says "not mine" to the others' files, and a missing file is a
+// file error, not a verdict on its format.
+TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
+{
+    const std::pair<const char*, std::int32_t> fixtures[] = {
+        {"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}, {"format5.bak", 6}};
+    for (const auto& [fixture, fixtureType] : fixtures) {
+        for (const std::int32_t type : {6, 4, 2, 1}) {
+            Rig rig;
+            auto reader = rig.Reader(fixture, type);
+            std::uint32_t date = 0;
+            std::int32_t minutes = 0;
+            std::u16string note;
+            const auto failure = FailureOf([&] { reader->GetInfo(date, minutes, note); });
+            const bool mine = type == fixtureType;
+            EXPECT_EQ(failure.code, mine ? -1 : CRestoreBackupException::NotABackup) << fixture << " " << type;
+        }
+    }
+    Rig rig;
+    const auto missing = FailureOf([&] { rig.Reader("no-such-file.bak", 1)->Read(); });
+    EXPECT_EQ(missing.code, -2);
+}
+
+TEST(Format4Reader, HeaderGivesTypeDateAndTime)
+{
+    struct Case
+    {
+        const char* writer;
+        const char* date;
+        const char* time;
+        std::int32_t type;
+        std::uint32_t day;
+        std::int32_t minutes;
+    } cases[] = {
+        {"Velmora 4.2 Professional", "2013-05-20", "1500", 4, DateToDayNumber(5, 20, 2013), 60},
+        {"Norvel-Absenta 4", "2013-05-20", "-30", 3, DateToDayNumber(5, 20, 2013), 1410},
+        {"", "no date", "  12 minutes", 3, 0, 12},
+        {"velmora", "", "x", 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile(
+            "header4.bak", "Velmora Backup\n4\n" + std::string(c.date) + "\n" + c.time + "\nnote\n" + c.writer + "\n");
+        auto reader = rig.Reader(path, 3);
+        std::uint32_t date = 0;
+        std::int32_t minutes = 0;
+        std::u16string note;
+        reader->GetInfo(date, minutes, note);
+        EXPECT_EQ(reader->type, c.type) << c.writer;
+        EXPECT_EQ(date, c.day) << c.date;
+        EXPECT_EQ(minutes, c.minutes) << c.time;
+        EXPECT_EQ(note, u"note");
+    }
+}
