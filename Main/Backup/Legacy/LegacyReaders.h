@@ -24,12 +24,11 @@
 //   RuntimeError for a text that cannot be decoded.
 // A file that cannot be opened raises ftk::CFileTkException.
 
-#include <qmt_backup.h>
-#include <qmt_data.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <qmt_backup.h>
+#include <qmt_data.h>
 #include <string>
 
 namespace qmt_backup {
@@ -59,14 +58,13 @@ struct LegacyReaderContext
     // [2] weekly (%1 weekly, %2 daily hours, %3 days), [4] monthly
     // subtracting holidays and [5] monthly (%1 monthly, %2 daily, %3 days),
     // [6] total (%1 total, %2 daily, %3 days); [3] is not used.
-    std::array<std::u16string, 7> modelNames = {
-        u"%1 h daily (%2)",
-        u"%1 h weekly, %2 h daily, less holidays (%3)",
-        u"%1 h weekly, %2 h daily (%3)",
-        u"",
-        u"%1 h monthly, %2 h daily, less holidays (%3)",
-        u"%1 h monthly, %2 h daily (%3)",
-        u"%1 h in total, %2 h daily (%3)"};
+    std::array<std::u16string, 7> modelNames = {u"%1 h daily (%2)",
+                                                u"%1 h weekly, %2 h daily, less holidays (%3)",
+                                                u"%1 h weekly, %2 h daily (%3)",
+                                                u"",
+                                                u"%1 h monthly, %2 h daily, less holidays (%3)",
+                                                u"%1 h monthly, %2 h daily (%3)",
+                                                u"%1 h in total, %2 h daily (%3)"};
     // String 4060, a group without a name (%1 its id).
     std::u16string defaultGroupName = u"Group %1";
     // String 4061, a custom shift without a name (%1 its id).

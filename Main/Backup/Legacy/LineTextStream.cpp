@@ -20,7 +20,8 @@ bool IsDigit(char c)
 
 } // namespace
 
-CLineTextStream::CLineTextStream(std::string bytes, bool textMode) : m_bytes(std::move(bytes)), m_textMode(textMode)
+CLineTextStream::CLineTextStream(std::string bytes, bool textMode)
+    : m_bytes(std::move(bytes)), m_textMode(textMode)
 {
 }
 
@@ -191,8 +192,8 @@ void CLineTextStream::Fail() const
 {
     const std::string number = std::to_string(LineNumber());
     throw CRestoreBackupException(CRestoreBackupException::DamagedFile,
-                                  u"Unreadable value near line " + std::u16string(number.begin(), number.end()) +
-                                      u".");
+                                  u"Unreadable value near line " +
+                                      std::u16string(number.begin(), number.end()) + u".");
 }
 
 } // namespace qmt_backup

@@ -170,7 +170,8 @@ std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
             return {};
     }
     if (required)
-        Damaged(u"Text node not found for element " + std::u16string(name) + u" in CRestoreBackup5::ReadText.");
+        Damaged(u"Text node not found for element " + std::u16string(name) +
+                u" in CRestoreBackup5::ReadText.");
     return {};
 }
 
@@ -250,7 +251,8 @@ std::int32_t CRestoreBackup5::ToInt(std::u16string_view text, std::int32_t defau
     if (text.empty())
         return defaultValue;
     std::size_t at = 0;
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n'))
+    while (at < text.size() &&
+           (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n'))
         ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
@@ -317,8 +319,8 @@ bool CRestoreBackup5::ReadTimeRanges(std::u16string_view text,
     return true;
 }
 
-std::int32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key, std::int32_t defaultValue,
-                                              bool required)
+std::int32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key,
+                                              std::int32_t defaultValue, bool required)
 {
     const auto found = map.find(key);
     if (found == map.end()) {

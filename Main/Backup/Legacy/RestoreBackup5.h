@@ -86,7 +86,8 @@ public:
 private:
     // Parts of a time-ranges text as (start, end) minutes; false when a part
     // does not split into two times.
-    static bool ReadTimeRanges(std::u16string_view text, std::vector<std::pair<std::int32_t, std::int32_t>>& parts);
+    static bool ReadTimeRanges(std::u16string_view text,
+                               std::vector<std::pair<std::int32_t, std::int32_t>>& parts);
 
     // The start and end minutes of the one to three parts of a shift's Period.
     static std::vector<std::int32_t> ReadShiftPeriod(const ChildMap& map);

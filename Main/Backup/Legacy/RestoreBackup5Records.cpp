@@ -332,7 +332,8 @@ void CRestoreBackup5::ReadCustomShift(const ChildMap& map)
     shift->SetColorBar(colour(u"CBar", shift->GetColorBar()));
     const auto flag = [&](const char16_t* key, bool fallback) {
         const auto found = map.find(key);
-        return found == map.end() || found->second.text.empty() ? fallback : ToInt(found->second.text, 0) != 0;
+        return found == map.end() || found->second.text.empty() ? fallback
+                                                                : ToInt(found->second.text, 0) != 0;
     };
     shift->SetBoldText(flag(u"Bold", shift->GetBoldText()));
     const std::vector<std::int32_t> times = ReadShiftPeriod(map);

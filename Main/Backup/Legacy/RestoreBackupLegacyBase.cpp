@@ -263,7 +263,8 @@ std::u16string CRestoreBackupLegacyBase::MakeWorkingTimeModelName(qmt_data::IWor
                                     {hours.Format(model->GetMonthlyHours()), daily, days});
         break;
     case 5:
-        name = ExpandInsertTemplate(m_context.modelNames[6], {hours.Format(model->GetTotalHours()), daily, days});
+        name = ExpandInsertTemplate(m_context.modelNames[6],
+                                    {hours.Format(model->GetTotalHours()), daily, days});
         break;
     default:
         break;
@@ -275,8 +276,8 @@ std::u16string CRestoreBackupLegacyBase::MakeWorkingTimeModelName(qmt_data::IWor
 
 CRestoreBackupLegacyBase::ModelContent CRestoreBackupLegacyBase::ContentOf(qmt_data::IWorkingTimeModel* model)
 {
-    ModelContent content{model->GetBasicType(),  model->GetDailyHours(), model->GetWeeklyHours(),
-                         model->GetMonthlyHours(), model->GetTotalHours(), {},
+    ModelContent content{model->GetBasicType(),       model->GetDailyHours(), model->GetWeeklyHours(),
+                         model->GetMonthlyHours(),    model->GetTotalHours(), {},
                          model->GetSubtractHolidays()};
     for (int day = 0; day < 8; ++day)
         content.workdays[static_cast<std::size_t>(day)] = model->IsWorkday(day);
@@ -300,7 +301,8 @@ CRestoreBackupLegacyBase::GetOrCreateWorkingTimeModel(qmt_data::IWorkingTimeMode
     return model;
 }
 
-void CRestoreBackupLegacyBase::AssignWorkingTime(qmt_data::IEmployee* employee, qmt_data::IWorkingTimeModel* model)
+void CRestoreBackupLegacyBase::AssignWorkingTime(qmt_data::IEmployee* employee,
+                                                 qmt_data::IWorkingTimeModel* model)
 {
     qmt_data::IWorkingTimeModel* used = GetOrCreateWorkingTimeModel(model);
     CDetachedItem workingTime(Require(employee->GetIndividualWorkingTimes())->CreateItem());

@@ -186,7 +186,8 @@ protected:
 
     // The parts of a modified or custom shift: the count, then start and end
     // minutes of each part from `times` (start, end, start, end, ...).
-    template <class Shift> static void SetShiftParts(Shift* shift, std::int32_t count, const std::int32_t* times)
+    template <class Shift>
+    static void SetShiftParts(Shift* shift, std::int32_t count, const std::int32_t* times)
     {
         shift->SetPartCount(count);
         for (std::int32_t part = 0; part < count; ++part) {

@@ -5,12 +5,12 @@
 #include <EndOfCentralDirectoryRecord.h>
 #include <LocalFileHeader.h>
 #include <Unicode.h>
-#include <zlib.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace legacy_test {
 
@@ -50,8 +50,8 @@ std::string ReadDataFile(const std::string& file)
 
 std::string WriteTempFile(const std::string& name, const std::string& bytes)
 {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("vm_backup_legacy_tests_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vm_backup_legacy_tests_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -80,13 +80,13 @@ std::string MakeZip(const std::vector<ZipEntry>& entries)
         std::vector<std::uint8_t> data(entry.bytes.begin(), entry.bytes.end());
         if (entry.method == 8)
             data = ztk::CompressData(entry.bytes.data(), entry.bytes.size());
-        const auto crc = static_cast<std::uint32_t>(
-            ::crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.data()), static_cast<uInt>(entry.bytes.size())));
+        const auto crc = static_cast<std::uint32_t>(::crc32(
+            0, reinterpret_cast<const Bytef*>(entry.bytes.data()), static_cast<uInt>(entry.bytes.size())));
         ztk::CLocalFileHeader local;
         local.compressionMethod = entry.method;
         local.crc32 = crc + entry.crcDelta;
-        local.compressedSize = static_cast<std::uint32_t>(static_cast<std::int64_t>(data.size()) +
-                                                          entry.compressedSizeDelta);
+        local.compressedSize =
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(data.size()) + entry.compressedSizeDelta);
         local.uncompressedSize = static_cast<std::uint32_t>(static_cast<std::int64_t>(entry.bytes.size()) +
                                                             entry.uncompressedSizeDelta);
         local.fileName.assign(entry.name.begin(), entry.name.end());

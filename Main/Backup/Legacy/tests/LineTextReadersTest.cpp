@@ -5,6 +5,7 @@
 #include "LegacyTestSupport.h"
 
 #include <DayNumber.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using legacy_test::FailureOf;
@@ -102,9 +103,9 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
         {23, "", CRestoreBackupException::DamagedFile, "Invalid empty date."},
         {22, "17", CRestoreBackupException::DamagedFile, "Unknown holiday name ID: 17"},
         {262, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
-        {38, "2", CRestoreBackupException::DamagedFile, nullptr},         // a truth value of 2
-        {34, "one", CRestoreBackupException::DamagedFile, nullptr},       // letters for a number
-        {19, "1000000", CRestoreBackupException::DamagedFile, nullptr},   // more holidays than the file holds
+        {38, "2", CRestoreBackupException::DamagedFile, nullptr},       // a truth value of 2
+        {34, "one", CRestoreBackupException::DamagedFile, nullptr},     // letters for a number
+        {19, "1000000", CRestoreBackupException::DamagedFile, nullptr}, // more holidays than the file holds
         {240, "02.02.2311", CRestoreBackupException::DamagedFile, "Date range too long in backup file."},
     };
     for (const Case& c : cases) {
@@ -120,7 +121,8 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
 
 TEST(LineTextReaders, TruncatedFilesAreDamaged)
 {
-    for (const auto& [fixture, type] : {std::pair{"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}}) {
+    for (const auto& [fixture, type] :
+         {std::pair{"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}}) {
         const std::string text = ReadDataFile(fixture);
         for (const std::size_t keep : {text.size() / 3, text.size() / 2, text.size() - 20}) {
             Rig rig;
@@ -146,7 +148,8 @@ TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
             std::u16string note;
             const auto failure = FailureOf([&] { reader->GetInfo(date, minutes, note); });
             const bool mine = type == fixtureType;
-            EXPECT_EQ(failure.code, mine ? -1 : CRestoreBackupException::NotABackup) << fixture << " " << type;
+            EXPECT_EQ(failure.code, mine ? -1 : CRestoreBackupException::NotABackup)
+                << fixture << " " << type;
         }
     }
     Rig rig;
@@ -172,8 +175,9 @@ TEST(Format4Reader, HeaderGivesTypeDateAndTime)
     };
     for (const Case& c : cases) {
         Rig rig;
-        const std::string path = WriteTempFile(
-            "header4.bak", "Velmora Backup\n4\n" + std::string(c.date) + "\n" + c.time + "\nnote\n" + c.writer + "\n");
+        const std::string path =
+            WriteTempFile("header4.bak", "Velmora Backup\n4\n" + std::string(c.date) + "\n" + c.time +
+                                             "\nnote\n" + c.writer + "\n");
         auto reader = rig.Reader(path, 3);
         std::uint32_t date = 0;
         std::int32_t minutes = 0;
@@ -183,5 +187,40 @@ TEST(Format4Reader, HeaderGivesTypeDateAndTime)
         EXPECT_EQ(date, c.day) << c.date;
         EXPECT_EQ(minutes, c.minutes) << c.time;
         EXPECT_EQ(note, u"note");
+    }
+}
+
+TEST(Format2Reader, TextsAreReadInTheConfiguredCodePage)
+{
+    // Line 107 is the first employee's last name; 0xF9 is u-grave in
+    // windows-1252 (the ANSI code page) and u-ring in windows-1250.
+    const std::string path = WriteTempFile("codepage.bak", WithLine("format2.bak", 107, "M\xF9ller"));
+    for (const auto& [codePage, name] : {std::pair{0u, u"M\u00F9ller"}, {1250u, u"M\u016Fller"}}) {
+        Rig rig;
+        rig.context.codePage = codePage;
+        auto reader = rig.Reader(path, 1);
+        reader->Read();
+        const auto employees = ItemsOf(*reader, "employee");
+        ASSERT_FALSE(employees.empty());
+        EXPECT_NE(employees[0].find("\"lastname\": \"" + Narrow(name) + "\""), std::string::npos) << codePage;
+    }
+}
+
+TEST(LineTextReaders, ReadProgressStaysWithinTheReadShare)
+{
+    for (const auto& [fixture, type] :
+         {std::pair{"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}}) {
+        Rig rig;
+        auto reader = rig.Reader(fixture, type);
+        std::vector<int> progress;
+        reader->progress = [](int percentage, void* context) {
+            static_cast<std::vector<int>*>(context)->push_back(percentage);
+        };
+        reader->progressContext = &progress;
+        reader->Read();
+        ASSERT_FALSE(progress.empty()) << fixture;
+        EXPECT_EQ(progress.back(), 15) << fixture;
+        EXPECT_LE(*std::max_element(progress.begin(), progress.end()), 15) << fixture;
+        EXPECT_GE(*std::min_element(progress.begin(), progress.end()), 0) << fixture;
     }
 }
