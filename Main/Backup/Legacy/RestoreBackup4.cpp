@@ -144,6 +144,16 @@ std::u16string CRestoreBackup4::ReadTextWithLineBreaks(CLineTextStream& in) cons
     return DecodeLegacyText(text);
 }
 
+std::uint32_t CRestoreBackup4::ReadDay(CLineTextStream& in) const
+{
+    const std::uint32_t day = in.ReadUnsigned();
+    if (day < 2 || day > kOpenAssignmentEnd) {
+        const std::string number = std::to_string(day);
+        ThrowBackupFileError(u"Invalid day number: " + std::u16string(number.begin(), number.end()));
+    }
+    return day;
+}
+
 std::uint64_t CRestoreBackup4::ReadSectionCount(CLineTextStream& in)
 {
     in.SkipLine();
@@ -161,7 +171,7 @@ void CRestoreBackup4::ReadHoliday(CLineTextStream& in, qmt_data::IHoliday* holid
 {
     holiday->SetID(in.ReadInt());
     holiday->SetName(ReadText(in).c_str());
-    holiday->SetDate(in.ReadUnsigned());
+    holiday->SetDate(ReadDay(in));
     holiday->SetTimeOfDay(in.ReadInt());
     in.SkipLine();
 }
@@ -175,9 +185,12 @@ void CRestoreBackup4::ReadSurchargeType(CLineTextStream& in, qmt_data::ISurcharg
     surchargeType->SetStartAt(in.ReadInt());
     surchargeType->SetEndAt(in.ReadInt());
     surchargeType->SetHolidayRule(in.ReadInt());
-    const std::uint32_t date = in.ReadUnsigned();
-    if (date >= 2)
-        surchargeType->SetDate(date);
+    // 0 and 1 leave the default (no date); anything else must be a date.
+    const std::size_t dateLine = in.Position();
+    if (in.ReadUnsigned() >= 2) {
+        in.Seek(dateLine);
+        surchargeType->SetDate(ReadDay(in));
+    }
     bool days[7];
     in.ReadBoolRow(days, 7);
     for (std::int32_t day = 0; day < 7; ++day)
@@ -327,7 +340,7 @@ void CRestoreBackup4::ReadGroup(CLineTextStream& in, CDetachedItem<qmt_data::IGr
     for (std::uint64_t i = 0; i < count; ++i) {
         in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
-        const std::uint32_t day = in.ReadUnsigned();
+        const std::uint32_t day = ReadDay(in);
         const std::int32_t kind = in.ReadInt();
         const std::int32_t value = in.ReadInt();
         in.SkipLine();

@@ -2,6 +2,7 @@
 
 #include "RestoreBackup4.h"
 
+#include <Unicode.h>
 #include <algorithm>
 
 namespace qmt_backup {
@@ -134,8 +135,11 @@ void CRestoreBackup4::ReadShiftCycleAssignments(CLineTextStream& in, qmt_data::I
     const std::uint64_t count = ReadSectionCount(in);
     for (std::uint64_t i = 0; i < count; ++i) {
         in.ReadInt();
-        const std::uint32_t start = in.ReadUnsigned();
+        const std::uint32_t start = ReadDay(in);
+        // An end below 2 leaves the assignment open.
         const std::uint32_t end = in.ReadUnsigned();
+        if (end > kOpenAssignmentEnd)
+            ThrowBackupFileError(u"Invalid day number: " + qmt_unicode_lib::Utf8ToWide(std::to_string(end)));
         const std::int32_t offset = in.ReadInt();
         const std::int32_t cycleId = in.ReadInt();
         in.SkipLine();
@@ -166,7 +170,7 @@ void CRestoreBackup4::ReadShiftCycleAssignments(CLineTextStream& in, qmt_data::I
             CDetachedItem exception(Require(assignment->GetExceptions())->CreateItem());
             TakeId(exception.get(), kCounterShiftCycleException);
             in.ReadInt();
-            exception->SetDate(in.ReadUnsigned());
+            exception->SetDate(ReadDay(in));
             exception->SetPlanType(in.ReadInt());
             in.SkipLine();
             if (!IsBeforeMinimumDate(exception->GetDate()))
@@ -183,7 +187,7 @@ void CRestoreBackup4::ReadChangedShifts(CLineTextStream& in, qmt_data::IEmployee
     const std::uint64_t count = ReadSectionCount(in);
     for (std::uint64_t i = 0; i < count; ++i) {
         in.ReadInt();
-        const std::uint32_t day = in.ReadUnsigned();
+        const std::uint32_t day = ReadDay(in);
         const std::u16string name = ReadText(in);
         const std::u16string shortName = ReadText(in);
         const std::int32_t shiftTypeId = in.ReadInt();
@@ -231,7 +235,7 @@ void CRestoreBackup4::ReadFixedShifts(CLineTextStream& in, qmt_data::IEmployee* 
     const std::uint64_t count = ReadSectionCount(in);
     for (std::uint64_t i = 0; i < count; ++i) {
         in.ReadInt();
-        const std::uint32_t day = in.ReadUnsigned();
+        const std::uint32_t day = ReadDay(in);
         const std::int32_t planType = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         in.SkipLine();
@@ -254,7 +258,7 @@ void CRestoreBackup4::ReadAbsences(CLineTextStream& in, qmt_data::IEmployee* emp
     const std::uint64_t count = ReadSectionCount(in);
     for (std::uint64_t i = 0; i < count; ++i) {
         in.ReadInt();
-        const std::uint32_t day = in.ReadUnsigned();
+        const std::uint32_t day = ReadDay(in);
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::int32_t timeOfDay = in.ReadInt();
         const std::int32_t startAt = in.ReadInt();
@@ -284,7 +288,7 @@ void CRestoreBackup4::ReadNotes(CLineTextStream& in, qmt_data::IEmployee* employ
         CDetachedItem note(Require(employee->GetNotes())->CreateItem());
         TakeId(note.get(), kCounterNote);
         in.ReadInt();
-        note->SetDate(in.ReadUnsigned());
+        note->SetDate(ReadDay(in));
         note->SetText(ReadTextWithLineBreaks(in).c_str());
         in.SkipLine();
         if (!IsBeforeMinimumDate(note->GetDate()))
@@ -301,7 +305,7 @@ void CRestoreBackup4::ReadBookings(CLineTextStream& in, qmt_data::IEmployee* emp
         CDetachedItem booking(Require(employee->GetBookings())->CreateItem());
         TakeId(booking.get(), kCounterBooking);
         in.ReadInt();
-        booking->SetDate(in.ReadUnsigned());
+        booking->SetDate(ReadDay(in));
         booking->SetValue(in.ReadDouble());
         booking->SetAccount(in.ReadInt());
         booking->SetDescription(ReadTextWithLineBreaks(in).c_str());
@@ -319,7 +323,7 @@ void CRestoreBackup4::ReadOvertimes(CLineTextStream& in, qmt_data::IEmployee* em
         CDetachedItem overtime(Require(employee->GetOvertimes())->CreateItem());
         TakeId(overtime.get(), kCounterOvertime);
         in.ReadInt();
-        overtime->SetDate(in.ReadUnsigned());
+        overtime->SetDate(ReadDay(in));
         overtime->SetValue(in.ReadDouble());
         in.SkipLine();
         if (!IsBeforeMinimumDate(overtime->GetDate()))

@@ -224,3 +224,34 @@ TEST(LineTextReaders, ReadProgressStaysWithinTheReadShare)
         EXPECT_GE(*std::min_element(progress.begin(), progress.end()), 0) << fixture;
     }
 }
+
+TEST(Format4Reader, DamagedLinesGiveTheirErrors)
+{
+    struct Case
+    {
+        std::size_t line;
+        std::string text;
+        std::int32_t code;
+        const char* detail; // null: any detail
+    } cases[] = {
+        {1, "Velmora Backup ", CRestoreBackupException::NotABackup, ""},
+        {2, "5", CRestoreBackupException::NotABackup, ""},
+        {11, "0", CRestoreBackupException::DamagedFile, "Invalid day number: 0"}, // a holiday
+        {37, "9999999", CRestoreBackupException::DamagedFile,
+         "Invalid day number: 9999999"}, // a surcharge date
+        {232, "99999999", CRestoreBackupException::DamagedFile,
+         "Invalid day number: 99999999"},                                          // an assignment end
+        {289, "1", CRestoreBackupException::DamagedFile, "Invalid day number: 1"}, // a fixed shift
+        {2, "4", -1, nullptr},
+        {355, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("damaged4.bak", WithLine("format4.bak", c.line, c.text));
+        const auto failure = FailureOf([&] { rig.Reader(path, 4)->Read(); });
+        EXPECT_EQ(failure.code, c.code) << c.line << " " << c.text << " " << Narrow(failure.text);
+        if (c.detail) {
+            EXPECT_EQ(Narrow(failure.text), c.detail) << c.line;
+        }
+    }
+}
