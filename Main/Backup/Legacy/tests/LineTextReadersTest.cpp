@@ -50,6 +50,30 @@ std::string WithLine(const std::string& fixture, std::size_t number, const std::
     return out;
 }
 
+// A fixture line replaced, and the error the read then ends with.
+struct LineCase
+{
+    std::size_t line;
+    std::string text;
+    std::int32_t code;  // -1: no error
+    const char* detail; // null: any detail
+};
+
+template <std::size_t N>
+void ExpectLineErrors(const std::string& fixture, std::int32_t type, const LineCase (&cases)[N])
+{
+    for (const LineCase& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("damaged.bak", WithLine(fixture, c.line, c.text));
+        const auto failure = FailureOf([&] { rig.Reader(path, type)->Read(); });
+        EXPECT_EQ(failure.code, c.code)
+            << fixture << ":" << c.line << " " << c.text << " " << Narrow(failure.text);
+        if (c.detail) {
+            EXPECT_EQ(Narrow(failure.text), c.detail) << fixture << ":" << c.line;
+        }
+    }
+}
+
 } // namespace
 
 TEST(Format2Reader, ReadsTheFixtureToTheExpectedItems)
@@ -88,13 +112,7 @@ TEST(Format4Reader, ReadsTheFixtureToTheExpectedItems)
 // says it is damaged, with the detail that names it.
 TEST(Format2Reader, DamagedLinesGiveTheirErrors)
 {
-    struct Case
-    {
-        std::size_t line;
-        std::string text;
-        std::int32_t code;
-        const char* detail; // null: any detail
-    } cases[] = {
+    const LineCase cases[] = {
         {1, "Norvel-Absenta\r", CRestoreBackupException::NotABackup, ""},
         {2, "", CRestoreBackupException::NotABackup, ""},
         {2, "3", CRestoreBackupException::NotABackup, ""},
@@ -108,15 +126,7 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
         {19, "1000000", CRestoreBackupException::DamagedFile, nullptr}, // more holidays than the file holds
         {240, "02.02.2311", CRestoreBackupException::DamagedFile, "Date range too long in backup file."},
     };
-    for (const Case& c : cases) {
-        Rig rig;
-        const std::string path = WriteTempFile("damaged2.bak", WithLine("format2.bak", c.line, c.text));
-        const auto failure = FailureOf([&] { rig.Reader(path, 1)->Read(); });
-        EXPECT_EQ(failure.code, c.code) << c.line << " " << c.text << " " << Narrow(failure.text);
-        if (c.detail) {
-            EXPECT_EQ(Narrow(failure.text), c.detail) << c.line;
-        }
-    }
+    ExpectLineErrors("format2.bak", 1, cases);
 }
 
 TEST(LineTextReaders, TruncatedFilesAreDamaged)
@@ -227,13 +237,7 @@ TEST(LineTextReaders, ReadProgressStaysWithinTheReadShare)
 
 TEST(Format4Reader, DamagedLinesGiveTheirErrors)
 {
-    struct Case
-    {
-        std::size_t line;
-        std::string text;
-        std::int32_t code;
-        const char* detail; // null: any detail
-    } cases[] = {
+    const LineCase cases[] = {
         {1, "Velmora Backup ", CRestoreBackupException::NotABackup, ""},
         {2, "5", CRestoreBackupException::NotABackup, ""},
         {11, "0", CRestoreBackupException::DamagedFile, "Invalid day number: 0"}, // a holiday
@@ -245,13 +249,5 @@ TEST(Format4Reader, DamagedLinesGiveTheirErrors)
         {2, "4", -1, nullptr},
         {355, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
     };
-    for (const Case& c : cases) {
-        Rig rig;
-        const std::string path = WriteTempFile("damaged4.bak", WithLine("format4.bak", c.line, c.text));
-        const auto failure = FailureOf([&] { rig.Reader(path, 4)->Read(); });
-        EXPECT_EQ(failure.code, c.code) << c.line << " " << c.text << " " << Narrow(failure.text);
-        if (c.detail) {
-            EXPECT_EQ(Narrow(failure.text), c.detail) << c.line;
-        }
-    }
+    ExpectLineErrors("format4.bak", 4, cases);
 }
