@@ -40,6 +40,9 @@ private:
     int m_fd;
 };
 
+// What a header read takes of a plain document.
+constexpr std::size_t kHeaderBytes = 1024 * 1024;
+
 [[noreturn]] void Damaged(std::u16string text)
 {
     throw CRestoreBackupException(CRestoreBackupException::DamagedFile, std::move(text));
@@ -59,7 +62,7 @@ CRestoreBackup5::CRestoreBackup5(std::u16string backupPath, const LegacyReaderCo
 
 CRestoreBackup5::~CRestoreBackup5() = default;
 
-QByteArray CRestoreBackup5::LoadDocument()
+QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
 {
     const std::string file = qmt_unicode_lib::WideToUtf8(path, false);
     CDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -74,6 +77,14 @@ QByteArray CRestoreBackup5::LoadDocument()
 
     ztk::CEndOfCentralDirectoryRecord end;
     if (!end.Read(fd.get(), size)) {
+        if (infoOnly) {
+            // The description stands at the start; a file of any size (a
+            // large file of another kind too) is judged by its first bytes.
+            ftk::CFile file(path);
+            QByteArray head(static_cast<qsizetype>(kHeaderBytes), '\0');
+            head.resize(static_cast<qsizetype>(file.Read(head.data(), kHeaderBytes)));
+            return head;
+        }
         const std::string bytes = ftk::ReadFileBytes(path);
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
@@ -99,7 +110,7 @@ QByteArray CRestoreBackup5::LoadDocument()
 
 void CRestoreBackup5::ParseFile(bool infoOnly)
 {
-    const QByteArray document = LoadDocument();
+    const QByteArray document = LoadDocument(infoOnly);
     // Lines for the progress, counted as the products wrote them: 16-bit
     // little-endian units.
     m_lineCount = 0;

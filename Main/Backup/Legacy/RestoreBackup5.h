@@ -49,8 +49,9 @@ private:
     using ChildMap = std::map<std::u16string, ChildValue>;
     using RecordReader = void (CRestoreBackup5::*)();
 
-    // The document's bytes: the zip entry or the plain file.
-    QByteArray LoadDocument();
+    // The document's bytes: the zip entry or the plain file (its first MiB
+    // for a header read).
+    QByteArray LoadDocument(bool infoOnly);
     // The next node; refuses document type declarations and deep nesting.
     // False at the end of the document or on a syntax error.
     bool Next();

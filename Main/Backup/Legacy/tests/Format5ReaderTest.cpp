@@ -255,3 +255,14 @@ TEST(Format5Reader, ValueConversions)
     EXPECT_EQ(R::Split(u"", u' '), std::vector<std::u16string>{});
     EXPECT_EQ(R::Split(u"a  b ", u' '), (std::vector<std::u16string>{u"a", u"", u"b"}));
 }
+
+// A header read looks at the description only: malformed lists after it do
+// not matter, and a large file of another kind is judged by its start.
+TEST(Format5Reader, HeaderReadLooksAtTheDescriptionOnly)
+{
+    EXPECT_EQ(InfoFailure(WriteTempFile("lists.bak", Utf16With("</Workplaces>", "</Wrong>"))).code, -1);
+    EXPECT_EQ(ReadFailure(WriteTempFile("lists.bak", Utf16With("</Workplaces>", "</Wrong>"))).code,
+              CRestoreBackupException::DamagedFile);
+    EXPECT_EQ(InfoFailure(WriteTempFile("large.bin", std::string(3 << 20, 'x'))).code,
+              CRestoreBackupException::NotABackup);
+}
