@@ -28,4 +28,10 @@ std::unique_ptr<CRestoreBackupBase> CreateLegacyRestoreBackup(const std::u16stri
     }
 }
 
+const std::vector<std::u16string>* GetLegacyOmissions(const CRestoreBackupBase& reader)
+{
+    const auto* legacy = dynamic_cast<const CRestoreBackupLegacyBase*>(&reader);
+    return legacy ? &legacy->Omissions() : nullptr;
+}
+
 } // namespace qmt_backup

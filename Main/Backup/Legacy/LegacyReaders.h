@@ -30,6 +30,7 @@
 #include <qmt_backup.h>
 #include <qmt_data.h>
 #include <string>
+#include <vector>
 
 namespace qmt_backup {
 
@@ -75,5 +76,10 @@ struct LegacyReaderContext
 // context without a data object).
 std::unique_ptr<CRestoreBackupBase> CreateLegacyRestoreBackup(const std::u16string& path, std::int32_t type,
                                                               const LegacyReaderContext& context);
+
+// Texts about the items a legacy reader left out after Read() because they
+// belong to groups outside the group tree (for the restore's log); null for
+// a reader of another format.
+const std::vector<std::u16string>* GetLegacyOmissions(const CRestoreBackupBase& reader);
 
 } // namespace qmt_backup

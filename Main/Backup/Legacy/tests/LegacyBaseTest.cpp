@@ -159,6 +159,7 @@ TEST(LegacyBase, ItemsOfGroupsLeftOutAreOmittedAndReported)
     ASSERT_EQ(memberships.size(), 1u);
     EXPECT_NE(memberships[0].find("\"group_id\": 3"), std::string::npos);
     ASSERT_EQ(reader.Omissions().size(), 3u);
+    EXPECT_EQ(qmt_backup::GetLegacyOmissions(reader), &reader.Omissions());
     EXPECT_EQ(Narrow(reader.Omissions()[0]), "Group 1 (G1) is not below the top group and is not restored.");
     EXPECT_EQ(Narrow(reader.Omissions()[1]), "Group 2 (G2) is not below the top group and is not restored.");
     EXPECT_EQ(Narrow(reader.Omissions()[2]), "Left out with it: membership 1.");
