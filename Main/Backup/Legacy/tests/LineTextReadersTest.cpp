@@ -5,7 +5,9 @@
 #include "LegacyTestSupport.h"
 
 #include <DayNumber.h>
+#include <LineTextStream.h>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using legacy_test::FailureOf;
@@ -250,4 +252,62 @@ TEST(Format4Reader, DamagedLinesGiveTheirErrors)
         {355, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
     };
     ExpectLineErrors("format4.bak", 4, cases);
+}
+
+TEST(LineTextStream, NumbersTextsAndLineEnds)
+{
+    using qmt_backup::CLineTextStream;
+    // A number skips white space (blank lines too) and the rest of its line.
+    CLineTextStream numbers("12 and letters\n\n  -7\n3.5e1x\n+4\n1\n0\n", false);
+    EXPECT_EQ(numbers.ReadInt(), 12);
+    EXPECT_EQ(numbers.ReadInt(), -7);
+    EXPECT_DOUBLE_EQ(numbers.ReadDouble(), 35.0);
+    EXPECT_EQ(numbers.ReadUnsigned(), 4u);
+    EXPECT_TRUE(numbers.ReadBool());
+    EXPECT_FALSE(numbers.ReadBool());
+    EXPECT_TRUE(numbers.AtEnd());
+
+    // A blank line where a text is expected is an empty text; a carriage
+    // return stays in the line unless the stream is in text mode.
+    CLineTextStream binary("a\r\n\nb", false);
+    EXPECT_EQ(binary.ReadLine(), "a\r");
+    EXPECT_EQ(binary.ReadLine(), "");
+    EXPECT_EQ(binary.ReadLine(), "b");
+    CLineTextStream text("a\r\nb\rc\n", true);
+    EXPECT_EQ(text.ReadLine(), "a");
+    EXPECT_EQ(text.ReadLine(), "b\rc");
+
+    CLineTextStream rows("1 2 3 rest\n1 0 1\n", true);
+    std::int32_t values[3];
+    rows.ReadIntRow(values, 3);
+    EXPECT_EQ(values[2], 3);
+    bool flags[3];
+    rows.ReadBoolRow(flags, 3);
+    EXPECT_TRUE(flags[0] && !flags[1] && flags[2]);
+}
+
+TEST(LineTextStream, UnreadableValuesStopTheRead)
+{
+    using qmt_backup::CLineTextStream;
+    using Read = void (*)(CLineTextStream&);
+    const Read readInt = [](CLineTextStream& in) { in.ReadInt(); };
+    const Read readBool = [](CLineTextStream& in) { in.ReadBool(); };
+    const Read readCount = [](CLineTextStream& in) { in.ReadCount(); };
+    const Read readUnsigned = [](CLineTextStream& in) { in.ReadUnsigned(); };
+    const Read readLine = [](CLineTextStream& in) { in.ReadLine(); };
+    const struct
+    {
+        const char* input;
+        Read read;
+    } cases[] = {
+        {"letters\n", readInt}, {"", readInt},          {"99999999999\n", readInt},
+        {"2\n", readBool},      {"-1\n", readUnsigned}, {"100\nfewer bytes than records\n", readCount},
+        {"", readLine},
+    };
+    for (const auto& c : cases) {
+        CLineTextStream in(c.input, false);
+        const auto failure = FailureOf([&] { c.read(in); });
+        EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.input;
+        EXPECT_EQ(Narrow(failure.text).rfind("Unreadable value near line ", 0), 0u) << c.input;
+    }
 }
