@@ -35,7 +35,7 @@ std::string ReadWhole(Rig& rig, const std::string& path, std::int32_t type = 6)
     return lines;
 }
 
-// The UTF-16 document with a piece replaced (the document is ASCII).
+// The UTF-16 document with one text replaced (the document is ASCII).
 std::string Utf16With(const std::string& from, const std::string& to)
 {
     std::string text = ReadDataFile("format5.xml");
