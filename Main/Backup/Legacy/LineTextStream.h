@@ -1,0 +1,68 @@
+#pragma once
+// CLineTextStream: the reading of the line-text backup formats over the
+// file's bytes in memory.
+//
+// A line is the bytes up to the next line feed. In text mode (format 4) a
+// carriage return in front of a line feed belongs to the line end; without
+// it (formats 2 and 3) it stays part of the line. Numbers are read in the
+// classic syntax after skipping white space (line feeds included), and the
+// rest of their line is skipped.
+//
+// A value that cannot be read (no digits, a truth value other than 0 or 1,
+// the end of the file) raises CRestoreBackupException DamagedFile naming the
+// line: nothing more is read from a stream that failed once.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qmt_backup {
+
+class CLineTextStream
+{
+public:
+    CLineTextStream(std::string bytes, bool textMode);
+
+    std::size_t Position() const { return m_position; }
+    std::size_t Size() const { return m_bytes.size(); }
+    bool AtEnd() const { return m_position >= m_bytes.size(); }
+    // Moves to a position taken from Position().
+    void Seek(std::size_t position);
+
+    // The next line without its end; false at the end of the file (nothing
+    // is consumed then).
+    bool TryReadLine(std::string& line);
+    // The next line; the end of the file raises.
+    std::string ReadLine();
+    void SkipLine() { ReadLine(); }
+    void SkipLines(std::size_t count);
+    // Skips up to and including the next line feed.
+    void SkipRestOfLine();
+
+    std::int32_t ReadInt();
+    std::uint32_t ReadUnsigned();
+    std::uint64_t ReadCount();
+    double ReadDouble();
+    bool ReadBool();
+    // Several numbers on one line, the rest of the line skipped after the last.
+    void ReadIntRow(std::int32_t* values, std::size_t count);
+    void ReadDoubleRow(double* values, std::size_t count);
+    void ReadBoolRow(bool* values, std::size_t count);
+
+    // The 1-based line number of the current position (for messages).
+    std::size_t LineNumber() const;
+    [[noreturn]] void Fail() const;
+
+private:
+    // The characters of a number at the current position after white space;
+    // raises when there is none.
+    std::string_view NumberToken(bool decimal);
+    std::int64_t ReadInteger(std::int64_t low, std::int64_t high);
+
+    std::string m_bytes;
+    std::size_t m_position = 0;
+    bool m_textMode;
+};
+
+} // namespace qmt_backup

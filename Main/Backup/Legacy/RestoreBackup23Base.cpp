@@ -1,0 +1,252 @@
+#include "RestoreBackup23Base.h"
+
+#include <DayNumber.h>
+#include <FileToolkit.h>
+#include <Time.h>
+#include <Unicode.h>
+#include <map>
+
+namespace qmt_backup {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+
+std::u16string Decimal(std::int64_t value)
+{
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+std::string CRestoreBackup23Base::LoadFile(bool infoOnly)
+{
+    if (!infoOnly) {
+        std::string bytes = ftk::ReadFileBytes(path);
+        m_fileSize = bytes.size();
+        return bytes;
+    }
+    ftk::CFile file(path);
+    std::string bytes(kHeaderBytes, '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+void CRestoreBackup23Base::ReadHeader(CLineTextStream& in, std::string_view firstLine, char version)
+{
+    std::string line;
+    if (!in.TryReadLine(line) || line != firstLine)
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    if (!in.TryReadLine(line) || line.empty() || line.front() != version)
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    m_backupDate = ReadDate(in, true);
+    m_backupTime = ReadTime(in);
+    m_backupNote = ReadText(in);
+}
+
+std::uint32_t CRestoreBackup23Base::ParseLegacyDate(const std::string& line, bool emptyAllowed) const
+{
+    const std::u16string text = DecodeLegacyText(line);
+    const DayNumber date = ParseDate(text, u"d.m.Y");
+    if (date == InvalidDayNumber)
+        ThrowBackupFileError(u"Invalid date: " + (text.size() > 10 ? text.substr(0, 10) + u"..." : text));
+    if (date == EmptyDayNumber && !emptyAllowed)
+        ThrowBackupFileError(u"Invalid empty date.");
+    return date;
+}
+
+std::int32_t CRestoreBackup23Base::ReadTime(CLineTextStream& in) const
+{
+    qmt_date_time::TTime time;
+    time.Parse(DecodeLegacyText(in.ReadLine()));
+    return time.minutes;
+}
+
+std::uint64_t CRestoreBackup23Base::ReadSectionCount(CLineTextStream& in)
+{
+    in.SkipLines(2);
+    return in.ReadCount();
+}
+
+void CRestoreBackup23Base::ExpectLastLine(CLineTextStream& in)
+{
+    std::string line;
+    if (!in.TryReadLine(line) || line != "Backup-Last-Line")
+        ThrowBackupFileError(u"Invalid last line.");
+}
+
+void CRestoreBackup23Base::ReadHolidays(CLineTextStream& in)
+{
+    std::map<std::int32_t, std::u16string> names;
+    const std::uint64_t nameCount = ReadSectionCount(in);
+    for (std::uint64_t i = 0; i < nameCount; ++i) {
+        in.SkipLine();
+        const std::int32_t id = in.ReadInt();
+        // Holiday names were always written in the ANSI code page.
+        names[id] = MultiByteToWide(in.ReadLine(), kCodePageAnsi);
+        in.SkipLine();
+    }
+    const std::uint64_t count = ReadSectionCount(in);
+    qmt_data::IHolidays* holidays = Require(m_data->GetHolidays());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        CDetachedItem holiday(holidays->CreateItem());
+        in.SkipLine();
+        holiday->SetID(in.ReadInt());
+        const std::int32_t nameId = in.ReadInt();
+        const auto name = names.find(nameId);
+        if (name == names.end())
+            ThrowBackupFileError(u"Unknown holiday name ID: " + Decimal(nameId));
+        holiday->SetName(name->second.c_str());
+        holiday->SetDate(ReadDate(in, false));
+        holiday->SetTimeOfDay(in.ReadInt());
+        AddItem(holiday);
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadLeaveTypes(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    qmt_data::ILeaveTypes* leaveTypes = Require(m_data->GetLeaveTypes());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        CDetachedItem leaveType(leaveTypes->CreateItem());
+        ReadLeaveType(in, leaveType.get());
+        AddItem(leaveType);
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadGroups(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    qmt_data::IGroups* groups = Require(m_data->GetGroups());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        CDetachedItem group(groups->CreateItem());
+        ReadGroup(in, group.get());
+        // The group list holds it now; the tree steps add it at the end.
+        group.release();
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadEmployees(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    qmt_data::IEmployees* employees = Require(m_data->GetEmployees());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        CDetachedItem employee(employees->CreateItem());
+        ReadEmployee(in, employee.get());
+        AddItem(employee);
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadMemberships(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        in.SkipLine();
+        in.ReadInt();
+        const std::int32_t groupId = in.ReadInt();
+        const std::int32_t employeeId = in.ReadInt();
+        qmt_data::IGroup* group = Find(m_groups, groupId);
+        qmt_data::IEmployee* employee = Find(m_employees, employeeId);
+        if (!group || !employee)
+            continue;
+        CDetachedItem membership(Require(employee->GetMemberships())->CreateItem());
+        TakeId(membership.get(), kCounterMembership);
+        membership->SetGroup(group);
+        NoteGroupDependant(group, AddItem(membership));
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        in.SkipLine();
+        in.ReadInt();
+        const std::int32_t employeeId = in.ReadInt();
+        const std::int32_t leaveTypeId = in.ReadInt();
+        const std::int32_t year = in.ReadInt();
+        const double entitlementValue = in.ReadDouble();
+        const double remaining = in.ReadDouble();
+        qmt_data::IEmployee* employee = Find(m_employees, employeeId);
+        qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
+        if (!employee || !leaveType)
+            continue;
+        CDetachedItem entitlement(Require(employee->GetLeaveEntitlements())->CreateItem());
+        TakeId(entitlement.get(), kCounterLeaveEntitlement);
+        entitlement->SetLeaveType(leaveType);
+        entitlement->SetYear(year);
+        entitlement->SetEntitlement(entitlementValue);
+        entitlement->SetRemainingFromPreviousYear(remaining);
+        AddItem(entitlement);
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadSpecialPeriods(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        in.SkipLine();
+        in.ReadInt();
+        const std::int32_t groupId = in.ReadInt();
+        const std::uint32_t start = ReadDate(in, false);
+        const std::uint32_t end = ReadDate(in, false);
+        const std::u16string name = ReadText(in);
+        const std::uint32_t colour = in.ReadUnsigned();
+        qmt_data::IGroup* group = Find(m_groups, groupId);
+        if (!group)
+            continue;
+        CDetachedItem period(Require(group->GetSpecialPeriods())->CreateItem());
+        TakeId(period.get(), kCounterSpecialPeriod);
+        period->SetStart(start);
+        period->SetEnd(end);
+        period->SetName(name.c_str());
+        period->SetColor(colour);
+        NoteGroupDependant(group, AddItem(period));
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadNotes(CLineTextStream& in)
+{
+    const std::uint64_t count = ReadSectionCount(in);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        in.SkipLine();
+        in.ReadInt();
+        const std::int32_t employeeId = in.ReadInt();
+        const std::uint32_t first = ReadDate(in, false);
+        const std::uint32_t last = ReadDate(in, false);
+        const std::u16string text = ReadText(in);
+        if (qmt_data::IEmployee* employee = Find(m_employees, employeeId)) {
+            const DayRange days = ClipToMinimumDate(first, last);
+            for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
+                CDetachedItem note(Require(employee->GetNotes())->CreateItem());
+                TakeId(note.get(), kCounterNote);
+                note->SetDate(static_cast<std::uint32_t>(day));
+                note->SetText(text.c_str());
+                AddItem(note);
+            }
+        }
+        ReportRecordProgress(in, i + 1);
+    }
+    ReportReadProgress(in.Position());
+}
+
+void CRestoreBackup23Base::ReadEmploymentPeriod(CLineTextStream& in, qmt_data::IEmployee* employee)
+{
+    const std::uint32_t start = ReadDate(in, true);
+    const std::uint32_t end = ReadDate(in, true);
+    CDetachedItem period(Require(employee->GetEmploymentPeriods())->CreateItem());
+    TakeId(period.get(), kCounterEmploymentPeriod);
+    period->SetStart(start < 2 ? 0 : start);
+    period->SetEnd(end < 2 ? 0 : end);
+    AddItem(period);
+}
+
+} // namespace qmt_backup

@@ -1,0 +1,134 @@
+#pragma once
+// CRestoreBackup5: backup format 5, one XML document (UTF-16 as the products
+// wrote it) stored as a plain file or as the single entry "velmora.bak" of a
+// zip archive; backup type 6 when this product wrote it, 5 for the
+// predecessor product. Read forward-only with QXmlStreamReader: document type
+// declarations are refused (so no entity is ever expanded) and the nesting
+// depth is bounded.
+//
+// Elements of a record that the reader asks for in order are found by a
+// forward search, so they must stand in that order; records read as a child
+// map may list their children in any order.
+//
+// Shift-cycle assignments with an open end (no End date) are kept, ending on
+// 9999-12-31 (kOpenAssignmentEnd): they are the assignments still running
+// when the backup was made, and dropping them would lose the current rota.
+// Periods without a start, or ending before they start, are still dropped.
+
+#include "RestoreBackupLegacyBase.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QByteArray;
+class QXmlStreamReader;
+
+namespace qmt_backup {
+
+class CRestoreBackup5 final : public CRestoreBackupLegacyBase
+{
+public:
+    // The deepest nesting of elements a backup document may have.
+    static constexpr int kMaxDepth = 32;
+
+    CRestoreBackup5(std::u16string backupPath, const LegacyReaderContext& context);
+    ~CRestoreBackup5() override;
+
+protected:
+    void ParseFile(bool infoOnly) override;
+
+private:
+    struct ChildValue
+    {
+        std::u16string text;
+        std::int64_t line = 0;
+    };
+    using ChildMap = std::map<std::u16string, ChildValue>;
+    using RecordReader = void (CRestoreBackup5::*)();
+
+    // The document's bytes: the zip entry or the plain file (its first MiB
+    // for a header read).
+    QByteArray LoadDocument(bool infoOnly);
+    // The next node; refuses document type declarations and deep nesting.
+    // False at the end of the document or on a syntax error.
+    bool Next();
+    void MoveToElement(const char16_t* name);
+    std::u16string ReadText(const char16_t* name, bool required = true);
+    ChildMap ReadChildElements();
+    void ReadItems(const char16_t* listName, const char16_t* itemName, RecordReader reader);
+    void ReportProgress();
+    void ReadFileInfo();
+
+    std::int32_t ReadInt(const char16_t* name) { return ToInt(ReadText(name), 0); }
+    bool ReadFlag(const char16_t* name) { return ToInt(ReadText(name), 0) != 0; }
+    double ReadReal(const char16_t* name) { return ToDouble(ReadText(name), 0); }
+    std::uint32_t ReadDate(const char16_t* name) { return ToDate(ReadText(name)); }
+    std::uint32_t ReadColour(const char16_t* name)
+    {
+        return static_cast<std::uint32_t>(ToInt(ReadText(name), 0));
+    }
+
+    static std::int32_t GetValueFromMap(const ChildMap& map, const char16_t* key, std::int32_t defaultValue,
+                                        bool required);
+    static double GetValueFromMap(const ChildMap& map, const char16_t* key, double defaultValue);
+    static std::uint32_t GetValueFromMap(const ChildMap& map, const char16_t* key);
+    static bool Has(const ChildMap& map, const char16_t* key) { return map.count(key) != 0; }
+
+public:
+    // Value conversions of the document's texts.
+    static std::int32_t ToInt(std::u16string_view text, std::int32_t defaultValue);
+    static double ToDouble(std::u16string_view text, double defaultValue);
+    static std::uint32_t ToDate(std::u16string_view text);
+    static std::vector<std::u16string> Split(std::u16string_view text, char16_t separator);
+
+private:
+    // Parts of a time-ranges text as (start, end) minutes; false when a part
+    // does not split into two times.
+    static bool ReadTimeRanges(std::u16string_view text,
+                               std::vector<std::pair<std::int32_t, std::int32_t>>& parts);
+
+    // The start and end minutes of the one to three parts of a shift's Period.
+    static std::vector<std::int32_t> ReadShiftPeriod(const ChildMap& map);
+
+    void ReadWorkplace();
+    void ReadShiftType();
+    void ReadLeaveType();
+    void ReadSurchargeType();
+    void ReadShiftCycle();
+    void ReadShiftCycleElement();
+    void ReadHoliday();
+    void ReadGroup();
+    void ReadSpecialPeriod();
+    void ReadLeaveBan();
+    void ReadSpecialWeekdayRequirement();
+    void ReadShiftRequirement();
+    void ReadSpecialShiftRequirement();
+    void ReadEmployee();
+    void ReadWorkingTime(qmt_data::IEmployee* employee);
+    void ReadFixedShift();
+    void ReadSpecialShift();
+    void ReadModifiedShift(const ChildMap& map);
+    void ReadCustomShift(const ChildMap& map);
+    void ReadShiftCycleAssignment();
+    void ReadShiftCycleException();
+    void ReadNote();
+    void ReadOvertime();
+    void ReadBooking();
+    void ReadShiftTypeRestriction();
+    void ReadMembership();
+    void ReadLeaveEntitlement();
+    void ReadAbsence();
+
+    std::unique_ptr<QXmlStreamReader> m_xml;
+    int m_depth = 0;
+    std::uint32_t m_lineCount = 0;
+    qmt_data::IGroup* m_currentGroup = nullptr;
+    qmt_data::IEmployee* m_currentEmployee = nullptr;
+    qmt_data::IShiftCycle* m_currentShiftCycle = nullptr;
+    qmt_data::IShiftCycleAssignment* m_currentAssignment = nullptr;
+};
+
+} // namespace qmt_backup

@@ -1,0 +1,314 @@
+#include "RestoreBackupLegacyBase.h"
+
+#include <InsertTemplate.h>
+#include <Unicode.h>
+#include <UserFormats.h>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <set>
+
+namespace qmt_backup {
+
+CRestoreBackupLegacyBase::CRestoreBackupLegacyBase(std::u16string backupPath, std::int32_t backupType,
+                                                   const LegacyReaderContext& context)
+    : CRestoreBackupBase(std::move(backupPath), backupType), m_context(context), m_data(context.data),
+      m_changes(true)
+{
+    m_counters.fill(1);
+}
+
+CRestoreBackupLegacyBase::~CRestoreBackupLegacyBase()
+{
+    // Groups that never reached the change document belong to the reader.
+    std::set<qmt_data::IItem*> added;
+    if (const auto found = m_changes.created.find(u"group"); found != m_changes.created.end())
+        added.insert(found->second.begin(), found->second.end());
+    for (qmt_data::IGroup* group : m_groupList)
+        if (!added.count(group))
+            group->ReleaseIfDetached();
+}
+
+void CRestoreBackupLegacyBase::GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note)
+{
+    ParseFile(true);
+    date = m_backupDate;
+    minutes = ((m_backupTime % 1440) + 1440) % 1440;
+    note = m_backupNote;
+}
+
+void CRestoreBackupLegacyBase::Read()
+{
+    ParseFile(false);
+    // Checked here rather than while uploading: nothing is to be sent to the
+    // service for a file that cannot be restored whole.
+    if (qmt_rest::CScheduleDataChanges::CountItems(m_changes.created) == 0)
+        throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"The backup holds no items.");
+    if (m_context.maxItemsPerRequest < 1)
+        throw CRestoreBackupException(CRestoreBackupException::RuntimeError,
+                                      u"The number of items per request must be at least 1.");
+}
+
+void CRestoreBackupLegacyBase::Upload(std::int32_t restoreId)
+{
+    const std::size_t total = qmt_rest::CScheduleDataChanges::CountItems(m_changes.created);
+    if (total == 0)
+        throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"The backup holds no items.");
+    if (m_context.maxItemsPerRequest < 1)
+        throw CRestoreBackupException(CRestoreBackupException::RuntimeError,
+                                      u"The number of items per request must be at least 1.");
+    const auto perRequest = static_cast<std::size_t>(m_context.maxItemsPerRequest);
+    const std::size_t requests = (total - 1) / perRequest + 1;
+    for (std::size_t i = 0; i < requests; ++i) {
+        std::u16string chunk;
+        m_changes.ToJSONChunk(chunk, i * perRequest, perRequest);
+        const std::string text = qmt_unicode_lib::WideToUtf8(chunk, false);
+        lastResult = rest ? rest->UploadRestoreData(restoreId, text) : -1;
+        if (lastResult != 0)
+            throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
+        ReportProgress(static_cast<int>((i + 1) * 80 / requests + 15));
+    }
+}
+
+std::u16string CRestoreBackupLegacyBase::DecodeLegacyText(std::string_view text) const
+{
+    return MultiByteToWide(text, m_context.codePage);
+}
+
+void CRestoreBackupLegacyBase::ThrowRuntimeError(std::string_view text) const
+{
+    throw CRestoreBackupException(CRestoreBackupException::RuntimeError, DecodeLegacyText(text));
+}
+
+void CRestoreBackupLegacyBase::ThrowBackupFileError(std::u16string_view text, std::uint32_t value)
+{
+    std::u16string detail(text);
+    if (value != 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", value);
+        detail += u" - Error is ";
+        detail.append(hex, hex + 8);
+    }
+    throw CRestoreBackupException(CRestoreBackupException::DamagedFile, std::move(detail));
+}
+
+void CRestoreBackupLegacyBase::ReportReadProgress(std::uint64_t position)
+{
+    if (m_fileSize == 0)
+        return;
+    const std::uint64_t percent = (15 * position + m_fileSize - 1) / m_fileSize;
+    ReportProgress(static_cast<int>(std::min<std::uint64_t>(percent, 15)));
+}
+
+void CRestoreBackupLegacyBase::AddItem(qmt_data::IItem* item)
+{
+    if (m_itemCount >= kMaxLegacyItems) {
+        item->ReleaseIfDetached();
+        ThrowBackupFileError(u"Too many items in backup file.");
+    }
+    qmt_rest::CScheduleDataChanges::AddItem(m_changes.created, item);
+    ++m_itemCount;
+}
+
+void CRestoreBackupLegacyBase::TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter)
+{
+    item->SetID(m_counters[counter]++);
+}
+
+void CRestoreBackupLegacyBase::NoteGroupDependant(qmt_data::IGroup* group, qmt_data::IItem* item)
+{
+    m_groupDependants.emplace(group, item);
+}
+
+void CRestoreBackupLegacyBase::CheckRoomFor(std::uint64_t count) const
+{
+    if (count > kMaxLegacyItems - m_itemCount)
+        ThrowBackupFileError(u"Too many items in backup file.");
+}
+
+CRestoreBackupLegacyBase::DayRange CRestoreBackupLegacyBase::ClipToMinimumDate(std::uint32_t first,
+                                                                               std::uint32_t last)
+{
+    DayRange range;
+    if (last < first)
+        return range;
+    if (last - first >= kMaxLegacyDayRange)
+        ThrowBackupFileError(u"Date range too long in backup file.");
+    if (IsBeforeMinimumDate(first))
+        first = static_cast<std::uint32_t>(minimumDate);
+    if (last < first)
+        return range;
+    CheckRoomFor(last - first + 1);
+    range.first = first;
+    range.last = last;
+    range.empty = false;
+    return range;
+}
+
+void CRestoreBackupLegacyBase::AddGroup(qmt_data::IGroup* group, std::int32_t fileId,
+                                        std::int32_t parentFileId)
+{
+    m_groupList.push_back(group);
+    m_groups[fileId] = group;
+    m_groupParents[group] = parentFileId;
+}
+
+void CRestoreBackupLegacyBase::LinkGroupParents()
+{
+    for (const auto& [fileId, group] : m_groups) {
+        const auto parent = m_groupParents.find(group);
+        if (parent == m_groupParents.end())
+            ThrowBackupFileError(u"Invalid group structure in backup file.");
+        group->SetParentGroup(Find(m_groups, parent->second));
+    }
+}
+
+void CRestoreBackupLegacyBase::AddGroupsInTreeOrder()
+{
+    if (m_groupList.empty())
+        return;
+    // A group read twice under one id is in the list twice but in the map
+    // once: only the map's group takes part in the tree.
+    std::set<qmt_data::IGroup*> mapped;
+    for (const auto& entry : m_groups)
+        mapped.insert(entry.second);
+    qmt_data::IGroup* root = nullptr;
+    for (qmt_data::IGroup* group : m_groupList)
+        if (mapped.count(group) && !group->GetParentGroup())
+            root = group;
+    // Every group's parent chain must end at a group without a parent; one
+    // that returns to itself can never be placed.
+    for (qmt_data::IGroup* group : mapped) {
+        std::size_t steps = 0;
+        for (qmt_data::IGroup* up = group->GetParentGroup(); up; up = up->GetParentGroup())
+            if (++steps > mapped.size())
+                ThrowBackupFileError(u"Invalid group structure in backup file.");
+    }
+    if (!root)
+        ThrowBackupFileError(u"Invalid group structure in backup file.");
+
+    std::set<qmt_data::IGroup*> placed;
+    std::deque<qmt_data::IGroup*> queue{root};
+    placed.insert(root);
+    while (!queue.empty()) {
+        qmt_data::IGroup* group = queue.front();
+        queue.pop_front();
+        AddItem(group);
+        for (qmt_data::IGroup* child : m_groupList)
+            if (mapped.count(child) && child->GetParentGroup() == group && placed.insert(child).second)
+                queue.push_back(child);
+    }
+    std::vector<qmt_data::IGroup*> leftOut;
+    for (qmt_data::IGroup* group : m_groupList)
+        if (!placed.count(group))
+            leftOut.push_back(group);
+    LeaveOutGroups(leftOut);
+}
+
+void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup*>& groups)
+{
+    for (qmt_data::IGroup* group : groups) {
+        std::u16string name = group->GetName();
+        m_omissions.push_back(u"Group " + qmt_unicode_lib::Utf8ToWide(std::to_string(group->GetID())) +
+                              u" (" + name + u") is not below the top group and is not restored.");
+        const auto [first, last] = m_groupDependants.equal_range(group);
+        for (auto it = first; it != last; ++it) {
+            qmt_data::IItem* item = it->second;
+            auto list = m_changes.created.find(item->GetTypeKey());
+            if (list == m_changes.created.end())
+                continue;
+            auto& items = list->second;
+            const auto at = std::find(items.begin(), items.end(), item);
+            if (at == items.end())
+                continue;
+            m_omissions.push_back(u"Left out with it: " + std::u16string(item->GetTypeKey()) + u" " +
+                                  qmt_unicode_lib::Utf8ToWide(std::to_string(item->GetID())) + u".");
+            items.erase(at);
+            item->ReleaseIfDetached();
+        }
+        m_groupDependants.erase(group);
+    }
+}
+
+std::u16string CRestoreBackupLegacyBase::MakeWorkingTimeModelName(qmt_data::IWorkingTimeModel* model) const
+{
+    std::u16string days;
+    for (int i = 0; i < 7; ++i) {
+        const int day = (m_context.firstDayOfWeek + i) % 7;
+        if (!model->IsWorkday(day))
+            continue;
+        if (!days.empty())
+            days += u", ";
+        days += m_context.dayNames[static_cast<std::size_t>(day)];
+    }
+    if (model->IsWorkday(7)) {
+        if (!days.empty())
+            days += u", ";
+        days += m_context.dayNames[7];
+    }
+    const qmt_toolkit::CNumberFormatter hours(m_context.decimalSeparator, m_context.hoursPrecision, false);
+    const std::u16string daily = hours.Format(model->GetDailyHours());
+    std::u16string name;
+    using qmt_toolkit::ExpandInsertTemplate;
+    switch (model->GetBasicType()) {
+    case 1:
+        name = ExpandInsertTemplate(m_context.modelNames[0], {daily, days});
+        break;
+    case 2:
+        name = ExpandInsertTemplate(m_context.modelNames[model->GetSubtractHolidays() ? 1 : 2],
+                                    {hours.Format(model->GetWeeklyHours()), daily, days});
+        break;
+    case 4:
+        name = ExpandInsertTemplate(m_context.modelNames[model->GetSubtractHolidays() ? 4 : 5],
+                                    {hours.Format(model->GetMonthlyHours()), daily, days});
+        break;
+    case 5:
+        name = ExpandInsertTemplate(m_context.modelNames[6],
+                                    {hours.Format(model->GetTotalHours()), daily, days});
+        break;
+    default:
+        break;
+    }
+    if (name.size() > 250)
+        name.resize(250);
+    return name;
+}
+
+CRestoreBackupLegacyBase::ModelContent CRestoreBackupLegacyBase::ContentOf(qmt_data::IWorkingTimeModel* model)
+{
+    ModelContent content{model->GetBasicType(),       model->GetDailyHours(), model->GetWeeklyHours(),
+                         model->GetMonthlyHours(),    model->GetTotalHours(), {},
+                         model->GetSubtractHolidays()};
+    for (int day = 0; day < 8; ++day)
+        content.workdays[static_cast<std::size_t>(day)] = model->IsWorkday(day);
+    return content;
+}
+
+qmt_data::IWorkingTimeModel*
+CRestoreBackupLegacyBase::GetOrCreateWorkingTimeModel(qmt_data::IWorkingTimeModel* model)
+{
+    // Shared by content: two models whose names agree after rounding the
+    // hours (or whose basic type has no name) may still differ.
+    const ModelContent content = ContentOf(model);
+    if (const auto found = m_models.find(content); found != m_models.end()) {
+        model->ReleaseIfDetached();
+        return found->second;
+    }
+    TakeId(model, kCounterWorkingTimeModel);
+    model->SetName(MakeWorkingTimeModelName(model).c_str());
+    m_models.emplace(content, model);
+    AddItem(model);
+    return model;
+}
+
+void CRestoreBackupLegacyBase::AssignWorkingTime(qmt_data::IEmployee* employee,
+                                                 qmt_data::IWorkingTimeModel* model)
+{
+    qmt_data::IWorkingTimeModel* used = GetOrCreateWorkingTimeModel(model);
+    CDetachedItem workingTime(Require(employee->GetIndividualWorkingTimes())->CreateItem());
+    TakeId(workingTime.get(), kCounterIndividualWorkingTime);
+    workingTime->SetWorkingTimeModel(used);
+    AddItem(workingTime);
+}
+
+} // namespace qmt_backup

@@ -1,0 +1,268 @@
+// The XML reader of format 5 against a small hand-written document, plain
+// (UTF-16 with its byte-order mark, as the products wrote it, or UTF-8) and
+// zipped; damaged archives and hostile XML fail with the error that names
+// their fault.
+
+#include "LegacyTestSupport.h"
+
+#include <DayNumber.h>
+#include <RestoreBackup5.h>
+#include <ZipException.h>
+#include <gtest/gtest.h>
+
+using legacy_test::FailureOf;
+using legacy_test::ItemLines;
+using legacy_test::ItemsOf;
+using legacy_test::MakeZip;
+using legacy_test::Narrow;
+using legacy_test::ReadDataFile;
+using legacy_test::Rig;
+using legacy_test::WriteTempFile;
+using legacy_test::ZipEntry;
+using qmt_backup::CRestoreBackupException;
+
+namespace {
+
+const std::uint32_t kMinimumDate = DateToDayNumber(3, 1, 2014);
+
+std::string ReadWhole(Rig& rig, const std::string& path, std::int32_t type = 6)
+{
+    auto reader = rig.Reader(path, type);
+    reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+    reader->Read();
+    const std::string lines = ItemLines(*reader);
+    legacy_test::KeepActual("format5.expected", lines);
+    return lines;
+}
+
+// The UTF-16 document with one text replaced (the document is ASCII).
+std::string Utf16With(const std::string& from, const std::string& to)
+{
+    std::string text = ReadDataFile("format5.xml");
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    text.replace(text.find("UTF-8"), 5, "UTF-16");
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+legacy_test::Failure ReadFailure(const std::string& path, std::int32_t type = 6)
+{
+    Rig rig;
+    return FailureOf([&] {
+        auto reader = rig.Reader(path, type);
+        reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+        reader->Read();
+    });
+}
+
+legacy_test::Failure InfoFailure(const std::string& path)
+{
+    Rig rig;
+    return FailureOf([&] {
+        std::uint32_t date = 0;
+        std::int32_t minutes = 0;
+        std::u16string note;
+        rig.Reader(path, 6)->GetInfo(date, minutes, note);
+    });
+}
+
+} // namespace
+
+TEST(Format5Reader, ReadsThePlainDocumentToTheExpectedItems)
+{
+    Rig rig;
+    EXPECT_EQ(ReadWhole(rig, "format5.bak"), ReadDataFile("format5.expected"));
+}
+
+TEST(Format5Reader, ReadsTheUtf8DocumentAlike)
+{
+    Rig rig;
+    EXPECT_EQ(ReadWhole(rig, "format5.xml"), ReadDataFile("format5.expected"));
+}
+
+TEST(Format5Reader, ReadsTheZippedDocumentStoredOrDeflated)
+{
+    const std::string document = ReadDataFile("format5.bak");
+    for (const std::uint16_t method : {0, 8}) {
+        Rig rig;
+        const std::string path = WriteTempFile("zipped" + std::to_string(method) + ".bak",
+                                               MakeZip({{"velmora.bak", document, method}}));
+        EXPECT_EQ(ReadWhole(rig, path), ReadDataFile("format5.expected")) << method;
+    }
+}
+
+TEST(Format5Reader, HeaderGivesDateTimeNoteAndWriter)
+{
+    struct Case
+    {
+        const char* application;
+        const char* created;
+        std::int32_t type;
+        std::uint32_t date;
+        std::int32_t minutes;
+    } cases[] = {
+        {"Velmora 5.1", "20140302 08:45", 6, DateToDayNumber(3, 2, 2014), 8 * 60 + 45},
+        {"Norvel-Absenta 5 with Velmora inside", "20140302 08:45", 6, DateToDayNumber(3, 2, 2014), 525},
+        {"Norvel-Absenta 5", "2014-03-02 08:45", 5, 1, 0},
+        {"", "20140302 08:45", 5, DateToDayNumber(3, 2, 2014), 525},
+    };
+    for (const Case& c : cases) {
+        std::string text = ReadDataFile("format5.xml");
+        text.replace(text.find("Velmora 5.1"), 11, c.application);
+        text.replace(text.find("20140302 08:45"), 14, c.created);
+        Rig rig;
+        auto reader = rig.Reader(WriteTempFile("info.bak", text), 6);
+        std::uint32_t date = 0;
+        std::int32_t minutes = -1;
+        std::u16string note;
+        reader->GetInfo(date, minutes, note);
+        EXPECT_EQ(reader->type, c.type) << c.application;
+        EXPECT_EQ(date, c.date) << c.created;
+        EXPECT_EQ(minutes, c.minutes) << c.created;
+        EXPECT_EQ(note, u"Before the move");
+    }
+}
+
+// The reader says "not mine" only when it finds no backup description; a
+// recognised archive whose entry is damaged is a damaged backup.
+TEST(Format5Reader, ArchivesThatAreNotThisFormatAndDamagedEntries)
+{
+    const std::string document = ReadDataFile("format5.bak");
+    const std::string good = MakeZip({{"velmora.bak", document}});
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        std::int32_t code;
+    } cases[] = {
+        {"two entries", MakeZip({{"velmora.bak", document}, {"other.txt", "x"}}),
+         CRestoreBackupException::NotABackup},
+        {"name differs in case", MakeZip({{"Velmora.bak", document}}), CRestoreBackupException::NotABackup},
+        {"not XML", "just some text", CRestoreBackupException::NotABackup},
+        {"no description", "<?xml version=\"1.0\"?><Root><Other/></Root>",
+         CRestoreBackupException::NotABackup},
+        {"bad CRC", MakeZip({{"velmora.bak", document, 8, 1}}), CRestoreBackupException::DamagedFile},
+        {"stored size lies", MakeZip({{"velmora.bak", document, 0, 0, 0, 5}}),
+         CRestoreBackupException::DamagedFile},
+        {"compressed size past the end", MakeZip({{"velmora.bak", document, 8, 0, 1 << 20, 0}}),
+         CRestoreBackupException::DamagedFile},
+        {"declared size beyond the limit", MakeZip({{"velmora.bak", document, 8, 0, 0, 1ll << 31}}),
+         CRestoreBackupException::DamagedFile},
+        {"unknown method", MakeZip({{"velmora.bak", document, 12}}), CRestoreBackupException::DamagedFile},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteTempFile("archive.bak", c.bytes);
+        EXPECT_EQ(InfoFailure(path).code, c.code) << c.label;
+    }
+    // A truncated archive loses its end record: without one the file is read
+    // as a plain document, which it is not.
+    const std::string path = WriteTempFile("truncated.bak", good.substr(0, good.size() / 2));
+    EXPECT_EQ(InfoFailure(path).code, CRestoreBackupException::NotABackup);
+    // A document cut off after its description is damaged.
+    const std::string cut = document.substr(0, document.size() / 2);
+    const auto failure = ReadFailure(WriteTempFile("cut.bak", MakeZip({{"velmora.bak", cut}})));
+    EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << Narrow(failure.text);
+}
+
+TEST(Format5Reader, HostileXmlIsRefused)
+{
+    // An entity declared in a document type declaration (the first step of
+    // every expansion attack) is never expanded: the declaration is refused.
+    const std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">"
+                             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
+                             "<r><BackupFileInfo><Note>&b;</Note></BackupFileInfo></r>";
+    EXPECT_EQ(InfoFailure(WriteTempFile("bomb.bak", bomb)).code, CRestoreBackupException::NotABackup);
+    const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"file:///etc/passwd\">\n"
+                                 "<r><BackupFileInfo/></r>";
+    EXPECT_EQ(InfoFailure(WriteTempFile("external.bak", external)).code, CRestoreBackupException::NotABackup);
+
+    // After the description: an entity the document never declared, and
+    // elements nested 40 deep inside a workplace's name.
+    std::string deepOpen, deepClose;
+    for (int i = 0; i < 40; ++i) {
+        deepOpen += "<d>";
+        deepClose += "</d>";
+    }
+    const auto undeclared =
+        ReadFailure(WriteTempFile("entity.bak", Utf16With("<Name>Front desk</Name>", "<Name>&x;</Name>")));
+    EXPECT_EQ(undeclared.code, CRestoreBackupException::DamagedFile) << Narrow(undeclared.text);
+    const auto deep = ReadFailure(WriteTempFile(
+        "deep.bak", Utf16With("<Name>Front desk</Name>", "<Name>" + deepOpen + deepClose + "</Name>")));
+    EXPECT_EQ(deep.code, CRestoreBackupException::DamagedFile);
+    EXPECT_EQ(deep.text, u"Elements nested too deeply in backup file.");
+}
+
+TEST(Format5Reader, RecordRulesGiveTheirMessages)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char16_t* text;
+    } cases[] = {
+        {"<Period3>06:00-14:00;18:00-22:00</Period3>", "<Period3>06:00-14:00;;18:00-22:00</Period3>",
+         u"Invalid time interval for shift type."},
+        {"<Period3>06:00-14:00;18:00-22:00</Period3>", "<Period3>1-2;3-4;5-6;7-8</Period3>",
+         u"Invalid part count for shift type."},
+        {"<ValidDays>1 1 1 1 1 0 0 1</ValidDays>", "<ValidDays>1 1 1 1 1 0 0</ValidDays>",
+         u"Invalid valid days value for leave type."},
+        {"<Weekdays>0 0 0 0 0 1 1</Weekdays>", "<Weekdays>0 0 0 0 0 1</Weekdays>",
+         u"Invalid weekday value for surcharge type."},
+        {"<Entry><Index>0</Index><ShiftID>5</ShiftID></Entry>",
+         "<Entry><Index>0</Index><ShiftID>6</ShiftID></Entry>",
+         u"Invalid shift type ID for shift cycle element."},
+        {"<Entry><Index>0</Index><ShiftID>5</ShiftID></Entry>", "<Entry><ShiftID>5</ShiftID></Entry>",
+         u"Missing key Index in CRestoreBackup5:GetValueFromMap"},
+        {"<ShiftID>5</ShiftID><WorkplaceID>1</WorkplaceID>",
+         "<ShiftID>7</ShiftID><WorkplaceID>1</WorkplaceID>", u"Invalid shift type ID for shift requirement."},
+        {"<WorkingDays>1 1 1 1 1 0 0 0</WorkingDays>", "<WorkingDays>1 1</WorkingDays>",
+         u"Invalid workday count for employee."},
+        {"<Period>07:00-15:00</Period>", "<Period></Period>", u"Invalid part count for custom shift."},
+        {"<GroupID>13</GroupID>", "<GroupID>14</GroupID>", u"Invalid group ID for membership."},
+        {"<LID>9</LID>", "<LID>8</LID>", u"Invalid leave type ID for absence."},
+        {"<CycleID>3</CycleID>", "<CycleID>4</CycleID>",
+         u"Invalid shift cycle ID for shift cycle assignment."},
+        {"<Holidays>", "<Holiday>", u"Element Holidays not found in CRestoreBackup5::MoveToElement."},
+        {"<MS><D>2014-03-03</D><SID>5</SID><WID>1</WID>", "<MS><D>2014-03-03</D><SID>5</SID><WID>2</WID>",
+         u"Invalid workplace ID for fixed shift."},
+    };
+    for (const Case& c : cases) {
+        const auto failure = ReadFailure(WriteTempFile("rule.bak", Utf16With(c.from, c.to)));
+        EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.from;
+        EXPECT_EQ(Narrow(failure.text), Narrow(c.text)) << c.from;
+    }
+}
+
+TEST(Format5Reader, ValueConversions)
+{
+    using R = qmt_backup::CRestoreBackup5;
+    EXPECT_EQ(R::ToInt(u"", 7), 7);
+    EXPECT_EQ(R::ToInt(u"  -12abc", 7), -12);
+    EXPECT_EQ(R::ToInt(u"abc", 7), 0);
+    EXPECT_EQ(R::ToInt(u"99999999999", 0), INT32_MAX);
+    EXPECT_DOUBLE_EQ(R::ToDouble(u"7.5h", 0), 7.5);
+    EXPECT_DOUBLE_EQ(R::ToDouble(u"", 3), 3);
+    EXPECT_EQ(R::ToDate(u""), 1u);
+    EXPECT_EQ(R::ToDate(u"invalid"), 0u);
+    EXPECT_EQ(R::ToDate(u"2014-02-30"), 0u);
+    EXPECT_EQ(R::ToDate(u"20140302"), DateToDayNumber(3, 2, 2014));
+    EXPECT_EQ(R::Split(u"", u' '), std::vector<std::u16string>{});
+    EXPECT_EQ(R::Split(u"a  b ", u' '), (std::vector<std::u16string>{u"a", u"", u"b"}));
+}
+
+// A header read looks at the description only: malformed lists after it do
+// not matter, and a large file of another kind is judged by its start.
+TEST(Format5Reader, HeaderReadLooksAtTheDescriptionOnly)
+{
+    EXPECT_EQ(InfoFailure(WriteTempFile("lists.bak", Utf16With("</Workplaces>", "</Wrong>"))).code, -1);
+    EXPECT_EQ(ReadFailure(WriteTempFile("lists.bak", Utf16With("</Workplaces>", "</Wrong>"))).code,
+              CRestoreBackupException::DamagedFile);
+    EXPECT_EQ(InfoFailure(WriteTempFile("large.bin", std::string(3 << 20, 'x'))).code,
+              CRestoreBackupException::NotABackup);
+}

@@ -1,0 +1,119 @@
+// Each format's fixture restored through the REST client's restore into a
+// real velmora-server: the service takes every item the reader made, and a
+// damaged file sends no request at all.
+
+#include "LegacyTestSupport.h"
+
+#include <ApiRecords.h>
+#include <DayNumber.h>
+#include <RestTestSupport.h>
+#include <ServiceProcess.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_rest;
+using namespace qmt_rest::test;
+
+namespace {
+
+const std::string kOwner = "owner@velmora.test";
+const std::string kPassword = "secret-1";
+
+// The factory the REST client calls has no context of its own.
+qmt_backup::LegacyReaderContext* g_context = nullptr;
+
+std::unique_ptr<qmt_backup::CRestoreBackupBase> MakeLegacyReader(const std::u16string& path,
+                                                                 std::int32_t type)
+{
+    return g_context ? qmt_backup::CreateLegacyRestoreBackup(path, type, *g_context) : nullptr;
+}
+
+class LegacyRestoreServiceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        s_service = std::make_unique<CServiceProcess>(FindServer());
+        s_service->AddUser(kOwner, kPassword, "Owner");
+    }
+    static void TearDownTestSuite() { s_service.reset(); }
+
+    void SetUp() override
+    {
+        m_owner = std::make_unique<ClientRig>(s_service->Url(), s_service->CaFile());
+        ASSERT_EQ(m_owner->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
+        CApiSchedule record(u"en");
+        static int schedules = 0;
+        record.m_name = u"Restored from an old backup " + Wide(std::to_string(++schedules));
+        std::u16string body;
+        record.ToJSON(body);
+        char16_t apiId[101] = {};
+        ASSERT_EQ(m_owner->client->CreateSchedule(body.c_str(), apiId), 0);
+        m_apiId = apiId;
+        ASSERT_EQ(m_owner->client->OpenSchedule(apiId, u"", -1), 0);
+        m_context.data = m_owner->data.get();
+        g_context = &m_context;
+        m_owner->client->restoreReaders = MakeLegacyReader;
+    }
+    void TearDown() override { g_context = nullptr; }
+
+    // Restores a fixture with detection and opens the schedule again.
+    int Restore(const std::string& path, std::uint32_t minimumDate)
+    {
+        auto date = static_cast<std::int32_t>(minimumDate);
+        int restResult = 99;
+        const int outcome = m_owner->client->RestoreBackup(Wide(path), &date, &restResult, 0);
+        if (outcome == 0) {
+            EXPECT_EQ(m_owner->client->OpenSchedule(m_apiId.c_str(), u"", -1), 0);
+        }
+        return outcome;
+    }
+    std::string LastLog() const { return m_owner->log.empty() ? "" : Narrow(m_owner->log.back()); }
+
+    static inline std::unique_ptr<CServiceProcess> s_service;
+    std::unique_ptr<ClientRig> m_owner;
+    std::u16string m_apiId;
+    qmt_backup::LegacyReaderContext m_context;
+};
+
+TEST_F(LegacyRestoreServiceTest, EveryFormatRestoresItsFixture)
+{
+    const struct
+    {
+        const char* fixture;
+        std::uint32_t minimumDate;
+        std::int32_t employees, groups, shiftTypes, leaveTypes, holidays;
+    } cases[] = {
+        // The service itself leaves out what is dated before the minimum
+        // date: one holiday of format 2, the holiday of format 3.
+        {"data/format2.bak", DateToDayNumber(2, 1, 2011), 2, 3, 0, 2, 1},
+        {"data/format3.bak", DateToDayNumber(7, 1, 2012), 1, 2, 2, 1, 0},
+        {"data/format4.bak", DateToDayNumber(2, 1, 2013), 1, 2, 1, 1, 1},
+        {"data/format5.bak", DateToDayNumber(3, 1, 2014), 1, 2, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Restore(c.fixture, c.minimumDate), 0) << c.fixture << " " << LastLog();
+        qmt_data::IData* data = m_owner->data.get();
+        EXPECT_EQ(data->GetEmployees()->GetCount(), c.employees) << c.fixture;
+        EXPECT_EQ(data->GetGroups()->GetCount(), c.groups) << c.fixture;
+        EXPECT_EQ(data->GetShiftTypes()->GetCount(), c.shiftTypes) << c.fixture;
+        EXPECT_EQ(data->GetLeaveTypes()->GetCount(), c.leaveTypes) << c.fixture;
+        EXPECT_EQ(data->GetHolidays()->GetCount(), c.holidays) << c.fixture;
+    }
+}
+
+TEST_F(LegacyRestoreServiceTest, ADamagedBackupSendsNoRequest)
+{
+    // A group tree with a cycle: the restore fails before it starts.
+    std::string text = legacy_test::ReadDataFile("format3.bak");
+    const std::string parentOfClinic = "CL\n0\n-\n0\n";
+    const std::size_t at = text.find(parentOfClinic);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, parentOfClinic.size(), "CL\n0\n-\n2\n");
+    const int outcome = Restore(legacy_test::WriteTempFile("cycle.bak", text), 0);
+    EXPECT_EQ(outcome, 11);
+    EXPECT_NE(LastLog().find("Invalid group structure in backup file."), std::string::npos) << LastLog();
+    EXPECT_EQ(m_owner->data->GetEmployees()->GetCount(), 0) << "the schedule is unchanged";
+}
+
+} // namespace

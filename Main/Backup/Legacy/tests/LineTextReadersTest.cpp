@@ -1,0 +1,313 @@
+// The line-text readers of formats 2, 3 and 4 against small hand-written
+// backups: each reads to the expected items, and damaged copies fail with
+// the error that names their fault.
+
+#include "LegacyTestSupport.h"
+
+#include <DayNumber.h>
+#include <LineTextStream.h>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+using legacy_test::FailureOf;
+using legacy_test::ItemLines;
+using legacy_test::ItemsOf;
+using legacy_test::Narrow;
+using legacy_test::ReadDataFile;
+using legacy_test::Rig;
+using legacy_test::WriteTempFile;
+using qmt_backup::CRestoreBackupException;
+
+namespace {
+
+// Reads a fixture whole with a minimum date and compares its items with the
+// expected listing beside it.
+void ExpectReadsTo(const std::string& fixture, std::int32_t type, std::uint32_t minimumDate,
+                   const std::string& expected)
+{
+    Rig rig;
+    auto reader = rig.Reader(fixture, type);
+    ASSERT_TRUE(reader);
+    reader->minimumDate = static_cast<std::int32_t>(minimumDate);
+    reader->Read();
+    const std::string lines = ItemLines(*reader);
+    legacy_test::KeepActual(expected, lines);
+    EXPECT_EQ(lines, ReadDataFile(expected));
+}
+
+// A copy of a fixture with one line replaced (1-based line number).
+std::string WithLine(const std::string& fixture, std::size_t number, const std::string& replacement)
+{
+    const std::string text = ReadDataFile(fixture);
+    std::string out;
+    std::size_t line = 1, start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string current = text.substr(start, end - start);
+        out += (line == number ? replacement : current) + "\n";
+        start = end == std::string::npos ? text.size() : end + 1;
+        ++line;
+    }
+    return out;
+}
+
+// A fixture line replaced, and the error the read then ends with.
+struct LineCase
+{
+    std::size_t line;
+    std::string text;
+    std::int32_t code;  // -1: no error
+    const char* detail; // null: any detail
+};
+
+template <std::size_t N>
+void ExpectLineErrors(const std::string& fixture, std::int32_t type, const LineCase (&cases)[N])
+{
+    for (const LineCase& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("damaged.bak", WithLine(fixture, c.line, c.text));
+        const auto failure = FailureOf([&] { rig.Reader(path, type)->Read(); });
+        EXPECT_EQ(failure.code, c.code)
+            << fixture << ":" << c.line << " " << c.text << " " << Narrow(failure.text);
+        if (c.detail) {
+            EXPECT_EQ(Narrow(failure.text), c.detail) << fixture << ":" << c.line;
+        }
+    }
+}
+
+} // namespace
+
+TEST(Format2Reader, ReadsTheFixtureToTheExpectedItems)
+{
+    ExpectReadsTo("format2.bak", 1, DateToDayNumber(2, 1, 2011), "format2.expected");
+}
+
+TEST(Format2Reader, HeaderGivesDateTimeAndNote)
+{
+    Rig rig;
+    auto reader = rig.Reader("format2.bak", 1);
+    std::uint32_t date = 0;
+    std::int32_t minutes = 0;
+    std::u16string note;
+    reader->GetInfo(date, minutes, note);
+    EXPECT_EQ(date, DateToDayNumber(3, 15, 2011));
+    EXPECT_EQ(minutes, 14 * 60 + 30);
+    EXPECT_EQ(note, u"Monthly backup");
+    EXPECT_EQ(reader->type, 1);
+}
+
+TEST(Format3Reader, ReadsTheFixtureToTheExpectedItems)
+{
+    ExpectReadsTo("format3.bak", 2, DateToDayNumber(7, 1, 2012), "format3.expected");
+}
+
+// Written with carriage returns and line feeds, which this format reads as
+// line ends.
+TEST(Format4Reader, ReadsTheFixtureToTheExpectedItems)
+{
+    ExpectReadsTo("format4.bak", 4, DateToDayNumber(2, 1, 2013), "format4.expected");
+}
+
+// Damaged copies of the format 2 fixture: one line changed each. Faults in
+// the first two lines say the file is not of this format; every later fault
+// says it is damaged, with the detail that names it.
+TEST(Format2Reader, DamagedLinesGiveTheirErrors)
+{
+    const LineCase cases[] = {
+        {1, "Norvel-Absenta\r", CRestoreBackupException::NotABackup, ""},
+        {2, "", CRestoreBackupException::NotABackup, ""},
+        {2, "3", CRestoreBackupException::NotABackup, ""},
+        {3, "31.02.2010", CRestoreBackupException::DamagedFile, "Invalid date: 31.02.2010"},
+        {3, "31. Februar 2010", CRestoreBackupException::DamagedFile, "Invalid date: 31. Februa..."},
+        {23, "", CRestoreBackupException::DamagedFile, "Invalid empty date."},
+        {22, "17", CRestoreBackupException::DamagedFile, "Unknown holiday name ID: 17"},
+        {262, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
+        {38, "2", CRestoreBackupException::DamagedFile, nullptr},       // a truth value of 2
+        {34, "one", CRestoreBackupException::DamagedFile, nullptr},     // letters for a number
+        {19, "1000000", CRestoreBackupException::DamagedFile, nullptr}, // more holidays than the file holds
+        {240, "02.02.2311", CRestoreBackupException::DamagedFile, "Date range too long in backup file."},
+    };
+    ExpectLineErrors("format2.bak", 1, cases);
+}
+
+TEST(LineTextReaders, TruncatedFilesAreDamaged)
+{
+    for (const auto& [fixture, type] :
+         {std::pair{"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}}) {
+        const std::string text = ReadDataFile(fixture);
+        for (const std::size_t keep : {text.size() / 3, text.size() / 2, text.size() - 20}) {
+            Rig rig;
+            const std::string path = WriteTempFile("truncated.bak", text.substr(0, keep));
+            const auto failure = FailureOf([&] { rig.Reader(path, type)->Read(); });
+            EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << fixture << " " << keep;
+        }
+    }
+}
+
+// Each reader says "not mine" to the others' files, and a missing file is a
+// file error, not a verdict on its format.
+TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
+{
+    const std::pair<const char*, std::int32_t> fixtures[] = {
+        {"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}, {"format5.bak", 6}};
+    for (const auto& [fixture, fixtureType] : fixtures) {
+        for (const std::int32_t type : {6, 4, 2, 1}) {
+            Rig rig;
+            auto reader = rig.Reader(fixture, type);
+            std::uint32_t date = 0;
+            std::int32_t minutes = 0;
+            std::u16string note;
+            const auto failure = FailureOf([&] { reader->GetInfo(date, minutes, note); });
+            const bool mine = type == fixtureType;
+            EXPECT_EQ(failure.code, mine ? -1 : CRestoreBackupException::NotABackup)
+                << fixture << " " << type;
+        }
+    }
+    Rig rig;
+    const auto missing = FailureOf([&] { rig.Reader("no-such-file.bak", 1)->Read(); });
+    EXPECT_EQ(missing.code, -2);
+}
+
+TEST(Format4Reader, HeaderGivesTypeDateAndTime)
+{
+    struct Case
+    {
+        const char* writer;
+        const char* date;
+        const char* time;
+        std::int32_t type;
+        std::uint32_t day;
+        std::int32_t minutes;
+    } cases[] = {
+        {"Velmora 4.2 Professional", "2013-05-20", "1500", 4, DateToDayNumber(5, 20, 2013), 60},
+        {"Norvel-Absenta 4", "2013-05-20", "-30", 3, DateToDayNumber(5, 20, 2013), 1410},
+        {"", "no date", "  12 minutes", 3, 0, 12},
+        {"velmora", "", "x", 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const std::string path =
+            WriteTempFile("header4.bak", "Velmora Backup\n4\n" + std::string(c.date) + "\n" + c.time +
+                                             "\nnote\n" + c.writer + "\n");
+        auto reader = rig.Reader(path, 3);
+        std::uint32_t date = 0;
+        std::int32_t minutes = 0;
+        std::u16string note;
+        reader->GetInfo(date, minutes, note);
+        EXPECT_EQ(reader->type, c.type) << c.writer;
+        EXPECT_EQ(date, c.day) << c.date;
+        EXPECT_EQ(minutes, c.minutes) << c.time;
+        EXPECT_EQ(note, u"note");
+    }
+}
+
+TEST(Format2Reader, TextsAreReadInTheConfiguredCodePage)
+{
+    // Line 107 is the first employee's last name; 0xF9 is u-grave in
+    // windows-1252 (the ANSI code page) and u-ring in windows-1250.
+    const std::string path = WriteTempFile("codepage.bak", WithLine("format2.bak", 107, "M\xF9ller"));
+    for (const auto& [codePage, name] : {std::pair{0u, u"M\u00F9ller"}, {1250u, u"M\u016Fller"}}) {
+        Rig rig;
+        rig.context.codePage = codePage;
+        auto reader = rig.Reader(path, 1);
+        reader->Read();
+        const auto employees = ItemsOf(*reader, "employee");
+        ASSERT_FALSE(employees.empty());
+        EXPECT_NE(employees[0].find("\"lastname\": \"" + Narrow(name) + "\""), std::string::npos) << codePage;
+    }
+}
+
+TEST(LineTextReaders, ReadProgressStaysWithinTheReadShare)
+{
+    for (const auto& [fixture, type] :
+         {std::pair{"format2.bak", 1}, {"format3.bak", 2}, {"format4.bak", 4}}) {
+        Rig rig;
+        auto reader = rig.Reader(fixture, type);
+        std::vector<int> progress;
+        reader->progress = [](int percentage, void* context) {
+            static_cast<std::vector<int>*>(context)->push_back(percentage);
+        };
+        reader->progressContext = &progress;
+        reader->Read();
+        ASSERT_FALSE(progress.empty()) << fixture;
+        EXPECT_EQ(progress.back(), 15) << fixture;
+        EXPECT_LE(*std::max_element(progress.begin(), progress.end()), 15) << fixture;
+        EXPECT_GE(*std::min_element(progress.begin(), progress.end()), 0) << fixture;
+    }
+}
+
+TEST(Format4Reader, DamagedLinesGiveTheirErrors)
+{
+    const LineCase cases[] = {
+        {1, "Velmora Backup ", CRestoreBackupException::NotABackup, ""},
+        {2, "5", CRestoreBackupException::NotABackup, ""},
+        {11, "0", CRestoreBackupException::DamagedFile, "Invalid day number: 0"}, // a holiday
+        {37, "9999999", CRestoreBackupException::DamagedFile,
+         "Invalid day number: 9999999"}, // a surcharge date
+        {232, "99999999", CRestoreBackupException::DamagedFile,
+         "Invalid day number: 99999999"},                                          // an assignment end
+        {289, "1", CRestoreBackupException::DamagedFile, "Invalid day number: 1"}, // a fixed shift
+        {2, "4", -1, nullptr},
+        {355, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
+    };
+    ExpectLineErrors("format4.bak", 4, cases);
+}
+
+TEST(LineTextStream, NumbersTextsAndLineEnds)
+{
+    using qmt_backup::CLineTextStream;
+    // A number skips white space (blank lines too) and the rest of its line.
+    CLineTextStream numbers("12 and letters\n\n  -7\n3.5e1x\n+4\n1\n0\n", false);
+    EXPECT_EQ(numbers.ReadInt(), 12);
+    EXPECT_EQ(numbers.ReadInt(), -7);
+    EXPECT_DOUBLE_EQ(numbers.ReadDouble(), 35.0);
+    EXPECT_EQ(numbers.ReadUnsigned(), 4u);
+    EXPECT_TRUE(numbers.ReadBool());
+    EXPECT_FALSE(numbers.ReadBool());
+    EXPECT_TRUE(numbers.AtEnd());
+
+    // A blank line where a text is expected is an empty text; a carriage
+    // return stays in the line unless the stream is in text mode.
+    CLineTextStream binary("a\r\n\nb", false);
+    EXPECT_EQ(binary.ReadLine(), "a\r");
+    EXPECT_EQ(binary.ReadLine(), "");
+    EXPECT_EQ(binary.ReadLine(), "b");
+    CLineTextStream text("a\r\nb\rc\n", true);
+    EXPECT_EQ(text.ReadLine(), "a");
+    EXPECT_EQ(text.ReadLine(), "b\rc");
+
+    CLineTextStream rows("1 2 3 rest\n1 0 1\n", true);
+    std::int32_t values[3];
+    rows.ReadIntRow(values, 3);
+    EXPECT_EQ(values[2], 3);
+    bool flags[3];
+    rows.ReadBoolRow(flags, 3);
+    EXPECT_TRUE(flags[0] && !flags[1] && flags[2]);
+}
+
+TEST(LineTextStream, UnreadableValuesStopTheRead)
+{
+    using qmt_backup::CLineTextStream;
+    using Read = void (*)(CLineTextStream&);
+    const Read readInt = [](CLineTextStream& in) { in.ReadInt(); };
+    const Read readBool = [](CLineTextStream& in) { in.ReadBool(); };
+    const Read readCount = [](CLineTextStream& in) { in.ReadCount(); };
+    const Read readUnsigned = [](CLineTextStream& in) { in.ReadUnsigned(); };
+    const Read readLine = [](CLineTextStream& in) { in.ReadLine(); };
+    const struct
+    {
+        const char* input;
+        Read read;
+    } cases[] = {
+        {"letters\n", readInt}, {"", readInt},          {"99999999999\n", readInt},
+        {"2\n", readBool},      {"-1\n", readUnsigned}, {"100\nfewer bytes than records\n", readCount},
+        {"", readLine},
+    };
+    for (const auto& c : cases) {
+        CLineTextStream in(c.input, false);
+        const auto failure = FailureOf([&] { c.read(in); });
+        EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.input;
+        EXPECT_EQ(Narrow(failure.text).rfind("Unreadable value near line ", 0), 0u) << c.input;
+    }
+}
