@@ -320,6 +320,8 @@ void CMainFrame::OnSettingsEvent(void* user)
     auto* frame = static_cast<CMainFrame*>(user);
     frame->UpdateTitle();
     frame->UpdateDialogBar();
+    // The filter's mark, the order's radio mark and find next follow settings.
+    frame->UpdateCommandStates();
 }
 
 bool CMainFrame::Create()
@@ -392,7 +394,11 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
     // own shortcuts; the menu shows them in the item's text.
     QAction* action = menu->addAction(LoadResString(stringId));
     action->setObjectName(QStringLiteral("id%1").arg(command));
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+        RunCommand(command);
+        // A check mark that a click toggled shows the state, not the click.
+        UpdateCommandStates();
+    });
     m_actions[command] = action;
     return action;
 }
@@ -470,6 +476,13 @@ void CMainFrame::BuildToolBar()
     for (const auto& button : buttons) {
         if (button.command == 0) {
             m_toolBar->addSeparator();
+            continue;
+        }
+        // A command of the menu keeps one action: the button shows its
+        // state (the filter's check mark) under a shorter text.
+        if (QAction* existing = GetCommandAction(button.command)) {
+            existing->setIconText(LoadResString(button.stringId));
+            m_toolBar->addAction(existing);
             continue;
         }
         QAction* action = m_toolBar->addAction(LoadResString(button.stringId));
