@@ -347,7 +347,10 @@ bool CMainFrame::Create()
     plugins.CallOnMainWindowInit(this, m_upperPane, m_lowerPane);
     for (bool upper : {true, false}) {
         CMainView* pane = GetPane(upper);
-        auto* empty = new CEmptyView(0xFFFFFF, pane);
+        // The empty view shows the workspace colour of the desktop's palette.
+        const QColor workspace = palette().color(QPalette::Dark);
+        auto* empty = new CEmptyView(
+            qmt_draw::COLORREF(workspace.red() | (workspace.green() << 8) | (workspace.blue() << 16)), pane);
         if (!empty->Create(pane))
             return false;
         auto record = std::make_unique<ViewRegistration>();
@@ -548,7 +551,8 @@ void CMainFrame::UpdateCommandStates()
                                    current);
             continue;
         }
-        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state));
+        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state) &&
+                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false)));
     }
     for (auto& [command, button] : m_viewButtons) {
         const bool upper = command < kFirstLowerViewCommand;
@@ -644,7 +648,8 @@ bool CMainFrame::RunCommand(int command)
         return true;
     case CommandFilter:
         // Switching the filter on needs the filter editor of the views'
-        // part of the program; switching it off does not.
+        // part of the program (the command stays disabled while the filter
+        // is off); switching it off does not.
         if (!Flag(m_settings, "ViewFilterActive", false))
             return false;
         m_settings->SetBool("ViewFilterActive", false);

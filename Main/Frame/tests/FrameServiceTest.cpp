@@ -25,6 +25,11 @@
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 #include <qmt_app_api_host.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_groups.h>
+#include <qmt_data_leave.h>
+#include <qmt_data_shift_cycles.h>
+#include <qmt_data_shift_types.h>
 #include <qmt_data_workplaces.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
@@ -867,6 +872,58 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         });
         EXPECT_NE(std::find(boxes.ids.begin(), boxes.ids.end(), 3110), boxes.ids.end());
     }
+}
+
+// What tools/run.sh does: the demo account logs in from the configuration
+// and opens the demo schedule, whose generated data of every type the data
+// module reads; the grab of the window is kept for a look.
+TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
+{
+    const CServiceProcess::DemoLogin demo = s_service->AddDemo();
+    QTemporaryDir user;
+    const QString config = user.path() + "/demo.cfg";
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
+                    "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
+                    "\r\nOpenScheduleApiID = " + demo.scheduleApiId +
+                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700\r\n")
+                       .c_str());
+    }
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-cf", config}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    EXPECT_EQ(
+        std::string(qmt_platform::ToQString(app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
+        demo.scheduleApiId);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->windowTitle().contains("Demo schedule")) << frame->windowTitle().toStdString();
+    qmt_data::IData* data = app.GetData();
+    ASSERT_TRUE(data->IsLoaded());
+    EXPECT_GT(data->GetEmployees()->GetCount(), 0);
+    EXPECT_GT(data->GetGroups()->GetCount(), 0);
+    EXPECT_GT(data->GetShiftTypes()->GetCount(), 0);
+    EXPECT_GT(data->GetLeaveTypes()->GetCount(), 0);
+    EXPECT_GT(data->GetShiftCycles()->GetCount(), 0);
+    EXPECT_GT(data->GetWorkplaces()->GetCount(), 0);
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+
+    const QImage image = frame->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-window.png"));
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << "the window is not blank";
+    frame->close();
+    app.ExitInstance();
 }
 
 } // namespace
