@@ -402,14 +402,15 @@ void CExtendedInfoDlg::FillRows()
     const int index = list->currentRow();
     if (index >= 0 && std::size_t(index) < m_categories.size()) {
         const InfoCategory& category = m_categories[std::size_t(index)];
+        // Column 0 of the list is its hidden one.
         for (std::size_t column = 0; column < category.headers.size(); ++column)
-            rows->InsertColumn(int(column), ToQString(category.headers[column]), Qt::AlignLeft, 100);
+            rows->InsertColumn(int(column) + 1, ToQString(category.headers[column]), Qt::AlignLeft, 100);
         for (std::size_t row = 0; row < category.items.size(); ++row) {
             const InfoItem& item = category.items[row];
-            rows->InsertItem(int(row), item.texts.empty() ? QString() : ToQString(item.texts[0]));
+            rows->InsertItem(int(row));
             rows->SetItemData(int(row), const_cast<InfoItem*>(&item));
-            for (std::size_t column = 1; column < item.texts.size(); ++column)
-                rows->SetItemText(int(row), int(column), ToQString(item.texts[column]));
+            for (std::size_t column = 0; column < item.texts.size(); ++column)
+                rows->SetItemText(int(row), int(column) + 1, ToQString(item.texts[column]));
         }
         rows->AutoSizeColumns();
         if (!category.items.empty())

@@ -167,13 +167,16 @@ TEST_F(ExtendedInfoDlgTest, SecretsAreMaskedOnScreenInTheClipboardAndInTheFile)
         // On screen.
         int commandLine = -1;
         for (int row = 0; row < rows->GetItemCount(); ++row) {
-            if (rows->GetItemText(row, 0) == LoadResString(9403))
+            if (rows->GetItemText(row, 1) == LoadResString(9403))
                 commandLine = row;
         }
         ASSERT_GE(commandLine, 0);
-        const QString shown = rows->GetItemText(commandLine, 1);
+        const QString shown = rows->GetItemText(commandLine, 2);
         EXPECT_TRUE(shown.contains(QStringLiteral("-u ann@x.test -p ********"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("AutoLoginPassword=********"))) << shown.toStdString();
+
+        dialog.resize(900, 420);
+        dialog.grab().save(QStringLiteral(VM_BINARY_FOLDER "/../tests/diagnostics.png"));
 
         // In the clipboard.
         rows->setCurrentItem(rows->topLevelItem(commandLine));

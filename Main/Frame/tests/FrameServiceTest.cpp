@@ -105,6 +105,20 @@ protected:
     static inline std::unique_ptr<CServiceProcess> s_service;
 };
 
+// Saves a grab of the window beside the test programs and checks that it
+// shows more than a few colours.
+void ExpectGrabNotBlank(QWidget& window, const char* fileName)
+{
+    const QImage image = window.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/") + QString::fromLatin1(fileName));
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << fileName << ": the window is not blank";
+}
+
 // Start-up login: which requests go to the service, whether the user ends
 // logged in, and what the dialog gets.
 TEST_F(FrameServiceTest, StartupLoginPrecedence)
@@ -438,14 +452,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_FALSE(frame->DispatchShortcut(17, false, true, false)) << "Ctrl alone is no shortcut";
         EXPECT_FALSE(frame->DispatchShortcut('Q', false, true, false)) << "nobody takes Ctrl+Q";
 
-        const QImage image = frame->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/main-window.png"));
-        std::set<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 7)
-            for (int x = 0; x < image.width(); x += 7)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 3u) << "the window is not blank";
+        ExpectGrabNotBlank(*frame, "main-window.png");
 
         // A change with a description can be undone and redone from the menu.
         ASSERT_EQ(app.GetRestAPI()->PostScheduleData(
@@ -914,14 +921,7 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_GT(data->GetWorkplaces()->GetCount(), 0);
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
 
-    const QImage image = frame->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-window.png"));
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 3u) << "the window is not blank";
+    ExpectGrabNotBlank(*frame, "demo-window.png");
     frame->close();
     app.ExitInstance();
 }
