@@ -20,6 +20,7 @@
 #include <RequestWait.h>
 #include <RestTestSupport.h>
 #include <SchedulesDlg.h>
+#include <SelectionState.h>
 #include <ServiceProcess.h>
 #include <UndoList.h>
 #include <WindowMessage.h>
@@ -895,7 +896,8 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
         file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
                     "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
                     "\r\nOpenScheduleApiID = " + demo.scheduleApiId +
-                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700\r\n")
+                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
+                    "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n")
                        .c_str());
     }
     MessageRecorder boxes;
@@ -922,6 +924,17 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
 
     ExpectGrabNotBlank(*frame, "demo-window.png");
+
+    // The report's employees named in the configuration apply to the first
+    // schedule of the run: every other employee is not selected.
+    qmt_settings::ISettings* settings = app.GetSettings();
+    const std::u16string notSelected =
+        settings->GetSetting("ReportsNotSelectedEmployeesByID", false)->GetString(u"");
+    EXPECT_EQ(qmt_toolkit::SplitStoredList(notSelected).size(),
+              std::size_t(data->GetEmployees()->GetCount() - 2));
+    // A schedule opened later keeps that only until it closes.
+    EXPECT_EQ(frame->ReopenSchedule(), 0);
+    EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
     frame->close();
     app.ExitInstance();
 }
