@@ -5,12 +5,15 @@
 #include <CustomListCtrl.h>
 #include <Dialog.h>
 #include <ExtendedInfoDlg.h>
+#include <PlatformServices.h>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <RestTestSupport.h>
@@ -204,9 +207,26 @@ TEST_F(ExtendedInfoDlgTest, SecretsAreMaskedOnScreenInTheClipboardAndInTheFile)
         EXPECT_EQ(settings.GetSetting("ExtendedInfoDlgSaveLastPath", false)->GetString(u""),
                   FromQString(path));
 
-        // Folder rows can be shown.
+        // Folder rows are shown in the file manager; a path that does not
+        // exist says so.
         dialog.SelectCategory(0);
         EXPECT_TRUE(dialog.Control<QPushButton>(1004)->isEnabled());
+        rows->setCurrentItem(rows->topLevelItem(1)); // the current folder
+        PlatformServices services = Services();
+        std::vector<QUrl> opened;
+        services.openUrl = [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        };
+        CScopedServices scoped(services);
+        qmt_rest::test::MessageRecorder messages;
+        ASSERT_TRUE(dialog.ClickControl(1004));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir::currentPath()));
+        rows->setCurrentItem(rows->topLevelItem(2)); // /etc/velmora
+        ASSERT_TRUE(dialog.ClickControl(1004));
+        EXPECT_EQ(opened.size(), 1u);
+        EXPECT_EQ(messages.ids, (std::vector<int>{9340}));
         list->setCurrentRow(list->count() - 1);
     });
     EXPECT_EQ(settings.GetSetting("ExtendedInfoDlgSelectedCategory", false)->GetString(u""),
