@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmora 6, starts the local schedule service with its demo schedule
 # on https://127.0.0.1:$VELMORA_PORT/ (default 8443) and then the
-# application, which logs in with the demo account and lists its schedules.
+# application, which logs in with the demo account and opens the demo
+# schedule.
 # Closing the application stops the service; when the service cannot start,
 # this stops with the service's own message.
 #
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 demo="${1:-${XDG_DATA_HOME:-$HOME/.local/share}/velmora-demo}"
 
 case "${1:-}" in
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
 
 port="${VELMORA_PORT:-8443}"
@@ -59,11 +60,12 @@ fi
 for _ in $(seq 1 50); do [ -f "$demo/demo-login.txt" ] && break; sleep 0.1; done
 email="$(sed -n 's/^Demo e-mail: //p' "$demo/demo-login.txt")"
 password="$(sed -n 's/^Demo password: //p' "$demo/demo-login.txt")"
+schedule="$(sed -n 's/^Demo schedule: //p' "$demo/demo-login.txt")"
 config="$demo/velmora6-demo.cfg"
 (
     umask 077
-    printf 'ServiceCaFile = %s\nAutoLoginEmail = %s\nAutoLoginPassword = %s\n' \
-        "$demo/ca.pem" "$email" "$password" > "$config"
+    printf 'ServiceUrl = https://127.0.0.1:%s/\nServiceCaFile = %s\nAutoLoginEmail = %s\nAutoLoginPassword = %s\nOpenScheduleApiID = %s\n' \
+        "$port" "$demo/ca.pem" "$email" "$password" "$schedule" > "$config"
 )
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

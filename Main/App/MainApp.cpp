@@ -16,8 +16,8 @@
 #include <RestAPI.h>
 #include <Shortcuts.h>
 #include <SingleInstanceGuard.h>
-#include <Unicode.h>
 #include <UndoList.h>
+#include <Unicode.h>
 #include <UserFormats.h>
 #include <VersionInfo.h>
 #include <algorithm>
@@ -110,6 +110,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     std::vector<std::u16string> parameters;
     for (const QString& argument : arguments)
         parameters.push_back(FromQString(argument));
+    m_arguments = parameters;
     m_commandLine->ParseCommandLine(parameters);
     // An unknown switch changes nothing; start-up goes on, but says so.
     for (const std::u16string& unknown : m_commandLine->m_unknownSwitches) {
@@ -237,9 +238,9 @@ bool CMainApp::LoadResourceLibrary()
     // The library is loaded by absolute path only: a relative name (the
     // default, or a "-res" value) is taken from the program folder, never
     // from a search path.
-    std::u16string name =
+    const std::u16string name =
         m_commandLine->m_resourceLibrary.empty() ? u"VM6Res.rcc" : m_commandLine->m_resourceLibrary;
-    const std::u16string path = IsAbsolutePath(name) ? name : m_programFolder + name;
+    const std::u16string path = ResourceLibraryPath();
     std::u16string error;
     if (!m_resources->Load(path, &error)) {
         // No resource text can be loaded, so the message is built in.
@@ -339,6 +340,29 @@ void CMainApp::OnDataChangedThunk(void* context, std::int32_t mode)
         if (g_app)
             g_app->m_messageLog->Log(u"Data change handling failed");
     }
+}
+
+std::u16string CMainApp::ResourceLibraryPath() const
+{
+    const std::u16string name =
+        m_commandLine->m_resourceLibrary.empty() ? u"VM6Res.rcc" : m_commandLine->m_resourceLibrary;
+    return IsAbsolutePath(name) ? name : m_programFolder + name;
+}
+
+std::vector<std::u16string> CMainApp::GetModulePaths() const
+{
+    std::vector<std::u16string> paths = {FromQString(QCoreApplication::applicationFilePath())};
+    if (m_dataModule != nullptr)
+        paths.push_back(m_programFolder + u"VM6Data.so");
+    if (m_resources != nullptr && m_resources->IsLoaded())
+        paths.push_back(ResourceLibraryPath());
+    if (m_plugins != nullptr) {
+        for (const auto& plugin : m_plugins->GetPlugins()) {
+            if (plugin->module != nullptr)
+                paths.push_back(plugin->path);
+        }
+    }
+    return paths;
 }
 
 std::u16string CMainApp::GetProductVersion() const

@@ -96,6 +96,11 @@ public:
     std::u16string GetProductVersion() const;
 
     const std::u16string& GetProgramFolder() const { return m_programFolder; }
+    // The command line as start-up got it (program name excluded).
+    const std::vector<std::u16string>& GetArguments() const { return m_arguments; }
+    // The files of the program's modules: the program, the data module, the
+    // resource library and every loaded plug-in.
+    std::vector<std::u16string> GetModulePaths() const;
     const std::u16string& GetAppName() const { return m_appName; }
     CCommandLineInfoEx& GetCommandLine() { return *m_commandLine; }
     CMessageLogger& GetMessageLog() { return *m_messageLog; }
@@ -139,6 +144,7 @@ private:
     qmt_rest_api::IRestAPI* CreateRestClient();
     void InstallDisplaySources();
     static void OnDataChangedThunk(void* context, std::int32_t mode);
+    std::u16string ResourceLibraryPath() const;
 
     StartupSeams m_seams;
     // Members in the order in which they are created; destroyed in reverse.
@@ -153,6 +159,7 @@ private:
     std::unique_ptr<CShortcuts> m_shortcuts;
     std::unique_ptr<CRegistries> m_registries;
     std::u16string m_programFolder;
+    std::vector<std::u16string> m_arguments;
     std::unique_ptr<CCommandLineInfoEx> m_commandLine;
     std::unique_ptr<CPluginList> m_plugins;
     std::unique_ptr<CSingleInstanceGuard> m_instanceGuard;

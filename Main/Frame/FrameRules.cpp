@@ -1,5 +1,9 @@
 #include "FrameRules.h"
 
+#include <Collation.h>
+#include <StringToolkit.h>
+#include <VersionInfo.h>
+#include <algorithm>
 #include <qmt_settings.h>
 
 namespace qmt_frame {
@@ -102,6 +106,8 @@ std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
     return email;
 }
 
+bool IsScheduleCommandEnabled(int command, const CommandState& s);
+
 RequestResultAnswer ReactToRequest(int result)
 {
     switch (result) {
@@ -135,6 +141,26 @@ RequestResultAnswer ReactToDialogEnd(int endCode)
 }
 
 bool IsCommandEnabled(int command, const CommandState& s)
+{
+    if (command >= CommandSortFirst && command <= CommandSortLast)
+        return true;
+    switch (command) {
+    case CommandEnterSetting:
+    case CommandEvaluationPeriod:
+    case CommandViewSettings:
+    case CommandDiagnostics:
+    case CommandCheckForUpdate:
+        return true;
+    case CommandFindNext:
+        return s.scheduleOpen && s.findHistory;
+    case CommandGoToDate:
+        return s.topViewGoesToDate;
+    default:
+        return IsScheduleCommandEnabled(command, s);
+    }
+}
+
+bool IsScheduleCommandEnabled(int command, const CommandState& s)
 {
     const bool ownerOrAdmin = s.scheduleOpen && s.ownerOrAdmin;
     switch (command) {
@@ -180,6 +206,81 @@ bool IsCommandEnabled(int command, const CommandState& s)
     default:
         return false;
     }
+}
+
+int CompareViewNames(std::u16string_view a, std::u16string_view b)
+{
+    if (a.empty() || b.empty())
+        return int(a.empty()) - int(b.empty());
+    std::u16string left;
+    std::u16string right;
+    stk::SplitBracketPrefix(left, a, false);
+    stk::SplitBracketPrefix(right, b, false);
+    return qmt_collation::CompareIgnoreCase(nullptr, left, right);
+}
+
+std::u16string ViewMenuText(std::u16string_view name)
+{
+    std::u16string text;
+    return stk::SplitBracketPrefix(text, name, true);
+}
+
+int ChooseStartView(const std::vector<std::u16string>& identifiers, std::u16string_view nameSetting,
+                    int indexSetting)
+{
+    if (identifiers.empty())
+        return -1;
+    if (identifiers.size() == 1)
+        return 0;
+    if (!nameSetting.empty()) {
+        const auto found = std::find(identifiers.begin(), identifiers.end(), nameSetting);
+        if (found != identifiers.end())
+            return int(found - identifiers.begin());
+    }
+    if (indexSetting >= 0 && std::size_t(indexSetting) < identifiers.size())
+        return indexSetting;
+    return 0;
+}
+
+std::vector<std::string> ScheduleSelectionKeys()
+{
+    std::vector<std::string> keys = {"ViewSelectedGroupsByName",
+                                     "ViewSelectedGroupsByID",
+                                     "ReportsSelectedGroupsByName",
+                                     "ReportsSelectedGroupsByID",
+                                     "ReportsNotSelectedEmployeesByID",
+                                     "ReportCalendarFilterSelection",
+                                     "ReportScheduleItemsScheduleItemsFilterSelection"};
+    for (const char* prefix :
+         {"ReportRosterMisc", "ReportRosterSpecial", "ReportScheduleYear", "ReportScheduleHalfYear",
+          "ReportScheduleQuarter", "ReportScheduleMonth", "ReportScheduleSpecial", "ReportScheduleMisc"})
+        keys.push_back(std::string(prefix) + "FilterSelection");
+    for (const char* key :
+         {"ReportStatisticsShiftsShiftTypeSelection", "ReportStatisticsAbsencesLeaveTypeSelection",
+          "ReportStatisticsLeaveEntitlementsLeaveTypeSelection",
+          "ReportStatisticsSurchargeTimesSurchargeTypeSelection",
+          "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection", "ReportEmployeesLeaveRequestLeaveTypeID",
+          "ReportOrganizationShiftCycleSelection", "CustomShiftDlgLastWorkplaceID",
+          "ViewAbsencesDlgLastSelectedLeaveTypeID"})
+        keys.emplace_back(key);
+    return keys;
+}
+
+std::optional<VersionComparison> CompareVersions(std::u16string_view local, std::u16string_view remote)
+{
+    std::vector<std::int32_t> ours;
+    std::vector<std::int32_t> published;
+    // A text without any number is no version (an error page, say).
+    if (ParseVersionNumbers(local, ours) == 0 || ParseVersionNumbers(remote, published) == 0)
+        return std::nullopt;
+    const std::size_t count = std::max(ours.size(), published.size());
+    ours.resize(count, 0);
+    published.resize(count, 0);
+    VersionComparison result;
+    result.newer = ours < published;
+    result.local = FormatVersion(local, int(count));
+    result.remote = FormatVersion(remote, int(count));
+    return result;
 }
 
 } // namespace qmt_frame

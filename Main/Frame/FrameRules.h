@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qmt_settings {
 class ISettings;
@@ -108,6 +110,14 @@ enum FrameCommand : int
     CommandFilter = 32924,
     CommandFind = 32889,
     CommandReports = 32882,
+    CommandSortFirst = 32853, // sort employees by criterion 0 to 3: 32853 to 32856
+    CommandSortLast = 32856,
+    CommandEvaluationPeriod = 32877,
+    CommandViewSettings = 32876,
+    CommandGoToDate = 32885,
+    CommandFindNext = 32891,
+    CommandDiagnostics = 32928,
+    CommandCheckForUpdate = 32991,
     CommandUndo = 32822,
     CommandRedo = 32823,
     CommandEnterSetting = 32775,
@@ -129,9 +139,41 @@ struct CommandState
     bool reportsDisabled = false; // "DisableReports"
     bool canUndo = false;
     bool canRedo = false;
+    bool findHistory = false;       // "FindDlgHistory" holds a search text
+    bool topViewGoesToDate = false; // the top pane's view has the go-to-date flag
 };
 // Whether a command of the main frame is enabled; a command id the table
 // does not know is disabled.
 bool IsCommandEnabled(int command, const CommandState& state);
+
+// ---- Pane views
+// The order of a pane's views by name: a bracketed prefix ("[2]Roster") is
+// read together with the rest of the name, letters compared without regard
+// to case in the user's locale; a view without a name comes after all
+// others. Negative, zero or positive like a comparison.
+int CompareViewNames(std::u16string_view a, std::u16string_view b);
+// The text of a view's name in menus: the name without its bracketed prefix.
+std::u16string ViewMenuText(std::u16string_view name);
+// The position of the start view among a pane's views (given by their
+// identifiers, in order): the view named by the name setting, else the one at
+// the index setting, else the first; -1 for no views.
+int ChooseStartView(const std::vector<std::u16string>& identifiers, std::u16string_view nameSetting,
+                    int indexSetting);
+
+// ---- Schedule selections
+// The settings that belong to one schedule's selections and are removed
+// before it closes, in the order they are removed.
+std::vector<std::string> ScheduleSelectionKeys();
+
+// ---- Version check
+struct VersionComparison
+{
+    bool newer = false;   // the published version is newer than ours
+    std::u16string local; // both written over the same number of groups
+    std::u16string remote;
+};
+// Compares the number groups of both versions over the longer one, a missing
+// group counting as 0; nothing when either version is empty.
+std::optional<VersionComparison> CompareVersions(std::u16string_view local, std::u16string_view remote);
 
 } // namespace qmt_frame

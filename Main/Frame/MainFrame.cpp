@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "ExtendedInfoDlg.h"
 #include "MainView.h"
 #include "SettingDlg.h"
 #include "Shortcuts.h"
@@ -11,6 +12,7 @@
 #include <MainApp.h>
 #include <MainWindowControls.h>
 #include <MessageBox.h>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,7 +28,11 @@
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
 #include <SchedulesDlg.h>
+#include <SelectionState.h>
 #include <StringFormatter.h>
+#include <StringToolkit.h>
+#include <Unicode.h>
+#include <VersionInfo.h>
 #include <WindowMessage.h>
 #include <algorithm>
 #include <qmt_app_api.h>
@@ -71,10 +77,33 @@ constexpr int ToolStaffStringId = 821;
 constexpr int ToolGroupsStringId = 822;
 constexpr int ToolFilterStringId = 823;
 constexpr int ToolReportsStringId = 824;
+constexpr int MenuUpperViewsStringId = 810; // the only pane with views
+constexpr int MenuUpperViewsBothStringId = 811;
+constexpr int MenuLowerViewsStringId = 812;
+constexpr int MenuHelpStringId = 2015;
+constexpr int CommandGroupsStringId = 2040;
+constexpr int CommandPeriodStringId = 2041;
+constexpr int CommandSavedFiltersStringId = 2042;
+constexpr int CommandFilterStringId = 2043;
+constexpr int MenuSortStringId = 2044;
+constexpr int CommandSortFirstStringId = 2045; // to 2048
+constexpr int CommandGoToDateStringId = 2049;
+constexpr int CommandFindStringId = 2050;
+constexpr int CommandFindNextStringId = 2051;
+constexpr int CommandViewSettingsStringId = 2052;
+constexpr int CommandDiagnosticsStringId = 2053;
+constexpr int CommandCheckForUpdateStringId = 2054;
+constexpr int UpToDateStringId = 3100;
+constexpr int NewerVersionStringId = 3101;
+constexpr int NoPublishedVersionStringId = 3105;
+constexpr int PublishedVersionUrlStringId = 154;
+constexpr int NoAutoImportStringId = 3110;
+constexpr int NoAutoReportStringId = 3111;
 
 constexpr unsigned kViewOfPaneMessage = 6024;
 constexpr unsigned kShowPaneViewMessage = 6025;
 constexpr unsigned kDialogBarRelayMessage = 6094;
+constexpr unsigned kFindNextMessage = 6124;
 // A command sent to a shortcut's target window (WM_COMMAND).
 constexpr unsigned kCommandMessage = 0x0111;
 constexpr int kFirstPluginCommand = 61000;
@@ -121,6 +150,11 @@ std::u16string ScheduleApiId(qmt_rest_api::IRestAPI* rest)
     return open && open->GetApiId() ? open->GetApiId() : u"";
 }
 
+template <std::size_t N> std::u16string_view Field(const char16_t (&field)[N])
+{
+    return {field, std::size_t(std::find(field, field + N, u'\0') - field)};
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CMainApp& app, CUndoList* undoList)
@@ -139,6 +173,7 @@ CMainFrame::CMainFrame(CMainApp& app, CUndoList* undoList)
     AddSaveCallback(&MarkLoginSettingsToSave);
     AddSaveCallback(&MarkSchedulesDlgSettingsToSave);
     AddSaveCallback(&MarkSettingDlgSettingsToSave);
+    AddSaveCallback(&MarkExtendedInfoDlgSettingsToSave);
 }
 
 CMainFrame::~CMainFrame()
@@ -150,6 +185,7 @@ CMainFrame::~CMainFrame()
         events->Unsubscribe(8, &CMainFrame::OnCommandEvent);
         events->Unsubscribe(22, &CMainFrame::OnCommandEvent);
         events->Unsubscribe(13, &CMainFrame::OnSettingsEvent);
+        events->Unsubscribe(4, &CMainFrame::OnClosingEvent);
     }
     if (g_frame == this)
         g_frame = nullptr;
@@ -252,6 +288,7 @@ void CMainFrame::SubscribeEvents()
     events->Subscribe(8, &CMainFrame::OnCommandEvent, this, 0);
     events->Subscribe(22, &CMainFrame::OnCommandEvent, this, 0);
     events->Subscribe(13, &CMainFrame::OnSettingsEvent, this, 0);
+    events->Subscribe(4, &CMainFrame::OnClosingEvent, this, 0);
 }
 
 void CMainFrame::OnTitleEvent(void* user)
@@ -263,10 +300,12 @@ void CMainFrame::OnTitleEvent(void* user)
 
 void CMainFrame::OnOpenedEvent(void* user)
 {
-    auto* frame = static_cast<CMainFrame*>(user);
-    frame->UpdateTitle();
-    frame->UpdateDialogBar();
-    frame->UpdateCommandStates();
+    static_cast<CMainFrame*>(user)->OnScheduleOpened();
+}
+
+void CMainFrame::OnClosingEvent(void* user)
+{
+    static_cast<CMainFrame*>(user)->ClearScheduleSelections();
 }
 
 void CMainFrame::OnCommandEvent(void* user)
@@ -281,6 +320,8 @@ void CMainFrame::OnSettingsEvent(void* user)
     auto* frame = static_cast<CMainFrame*>(user);
     frame->UpdateTitle();
     frame->UpdateDialogBar();
+    // The filter's mark, the order's radio mark and find next follow settings.
+    frame->UpdateCommandStates();
 }
 
 bool CMainFrame::Create()
@@ -306,25 +347,26 @@ bool CMainFrame::Create()
     plugins.CallOnMainWindowInit(this, m_upperPane, m_lowerPane);
     for (bool upper : {true, false}) {
         CMainView* pane = GetPane(upper);
-        auto* empty = new CEmptyView(0xFFFFFF, pane);
+        // The empty view shows the workspace colour of the desktop's palette.
+        const QColor workspace = palette().color(QPalette::Dark);
+        auto* empty = new CEmptyView(
+            qmt_draw::COLORREF(workspace.red() | (workspace.green() << 8) | (workspace.blue() << 16)), pane);
         if (!empty->Create(pane))
             return false;
         auto record = std::make_unique<ViewRegistration>();
         std::memset(record.get(), 0, sizeof(ViewRegistration));
         record->upperPane = upper;
         record->window = empty;
-        (upper ? m_upperViews : m_lowerViews).push_back(record.get());
         (upper ? m_upperEmpty : m_lowerEmpty) = std::move(record);
+        InsertViews(upper);
     }
-    for (ViewRegistration* view : m_app.GetRegistries().GetViews(true))
-        m_upperViews.push_back(view);
-    for (ViewRegistration* view : m_app.GetRegistries().GetViews(false))
-        m_lowerViews.push_back(view);
     BuildMenus();
     plugins.CallOnMenuInit(this);
     UpdateMenuShortcutTexts();
 
     BuildToolBar();
+    AddViewButtons(true);
+    AddViewButtons(false);
     plugins.CallOnToolBarInit(m_toolBar);
 
     m_dialogBar = new CDialogBarEx(m_settings, client);
@@ -344,21 +386,24 @@ bool CMainFrame::Create()
     if (Flag(m_settings, "HideToolbar", false))
         m_toolBar->hide();
 
-    ShowPaneView(true, nullptr);
-    ShowPaneView(false, nullptr);
     UpdateDialogBar();
     UpdateCommandStates();
     return true;
 }
 
-void CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
+QAction* CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
 {
     // Keys reach the commands through the shortcut set, not through Qt's
     // own shortcuts; the menu shows them in the item's text.
     QAction* action = menu->addAction(LoadResString(stringId));
     action->setObjectName(QStringLiteral("id%1").arg(command));
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+        RunCommand(command);
+        // A check mark that a click toggled shows the state, not the click.
+        UpdateCommandStates();
+    });
     m_actions[command] = action;
+    return action;
 }
 
 void CMainFrame::BuildMenus()
@@ -379,27 +424,33 @@ void CMainFrame::BuildMenus()
     edit->addSeparator();
     AddCommand(edit, CommandEnterSetting, CommandEnterSettingStringId);
 
-    // The views of each pane: the lower pane's menu is built first.
+    // What the plan views show: groups, period, filter, order, dates and
+    // search. The views of each pane go to the top of this menu.
     QMenu* viewMenu = menuBar()->addMenu(LoadResString(MenuViewStringId));
-    QMenu* upperMenu = viewMenu->addMenu(LoadResString(MenuUpperPaneStringId));
-    QMenu* lowerMenu = viewMenu->addMenu(LoadResString(MenuLowerPaneStringId));
-    for (bool upper : {false, true}) {
-        const auto& views = ViewSet(upper);
-        QMenu* menu = upper ? upperMenu : lowerMenu;
-        int index = 0;
-        for (ViewRegistration* view : views) {
-            if (view->name[0] == 0)
-                continue; // the empty view has no entry
-            if (index >= kViewCommandsPerPane)
-                break;
-            const int command = (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) + index++;
-            QAction* action = menu->addAction(ToQString(std::u16string(view->name)));
-            action->setCheckable(true);
-            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-            m_actions[command] = action;
-        }
-        menu->setEnabled(index > 0);
+    AddCommand(viewMenu, CommandGroupSelection, CommandGroupsStringId);
+    AddCommand(viewMenu, CommandEvaluationPeriod, CommandPeriodStringId);
+    viewMenu->addSeparator();
+    AddCommand(viewMenu, CommandSavedFilters, CommandSavedFiltersStringId);
+    AddCommand(viewMenu, CommandFilter, CommandFilterStringId)->setCheckable(true);
+    QMenu* sort = viewMenu->addMenu(LoadResString(MenuSortStringId));
+    auto* sortGroup = new QActionGroup(sort);
+    for (int command = CommandSortFirst; command <= CommandSortLast; ++command) {
+        QAction* action = AddCommand(sort, command, CommandSortFirstStringId + command - CommandSortFirst);
+        action->setCheckable(true);
+        sortGroup->addAction(action);
     }
+    viewMenu->addSeparator();
+    AddCommand(viewMenu, CommandGoToDate, CommandGoToDateStringId);
+    AddCommand(viewMenu, CommandFind, CommandFindStringId);
+    AddCommand(viewMenu, CommandFindNext, CommandFindNextStringId);
+    viewMenu->addSeparator();
+    AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
+    BuildViewMenu(false);
+    BuildViewMenu(true);
+
+    QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
+    AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
+    AddCommand(help, CommandCheckForUpdate, CommandCheckForUpdateStringId);
 
     // The plug-ins' registered commands.
     const auto& commands = m_app.GetRegistries().GetCommands();
@@ -428,6 +479,13 @@ void CMainFrame::BuildToolBar()
     for (const auto& button : buttons) {
         if (button.command == 0) {
             m_toolBar->addSeparator();
+            continue;
+        }
+        // A command of the menu keeps one action: the button shows its
+        // state (the filter's check mark) under a shorter text.
+        if (QAction* existing = GetCommandAction(button.command)) {
+            existing->setIconText(LoadResString(button.stringId));
+            m_toolBar->addAction(existing);
             continue;
         }
         QAction* action = m_toolBar->addAction(LoadResString(button.stringId));
@@ -461,6 +519,10 @@ CommandState CMainFrame::GetCommandState() const
     state.reportsDisabled = Flag(m_settings, "DisableReports", false);
     state.canUndo = m_undoList && m_undoList->CanUndo();
     state.canRedo = m_undoList && m_undoList->CanRedo();
+    state.findHistory = !Text(m_settings, "FindDlgHistory").empty();
+    const QWidget* top = GetActiveView(true);
+    for (const ViewRegistration* view : ViewSet(true))
+        state.topViewGoesToDate = state.topViewGoesToDate || (view->window == top && view->goToDate);
     return state;
 }
 
@@ -480,15 +542,32 @@ void CMainFrame::UpdateCommandStates()
             continue;
         }
         if (command >= kFirstUpperViewCommand) {
+            // The radio mark on the position of the pane's current view;
+            // nothing changes while the pane shows a window without a record.
             const bool upper = command < kFirstLowerViewCommand;
-            const int index = command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) + 1;
-            const auto& views = ViewSet(upper);
-            action->setChecked(index < int(views.size()) &&
-                               views[std::size_t(index)]->window == GetActiveView(upper));
+            const int current = CurrentViewPosition(upper);
+            if (current >= 0)
+                action->setChecked(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) ==
+                                   current);
             continue;
         }
-        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state));
+        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state) &&
+                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false)));
     }
+    for (auto& [command, button] : m_viewButtons) {
+        const bool upper = command < kFirstLowerViewCommand;
+        const int current = CurrentViewPosition(upper);
+        if (current >= 0)
+            button->setChecked(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) ==
+                               current);
+    }
+    const int criterion = m_settings ? m_settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0) : 0;
+    for (int command = CommandSortFirst; command <= CommandSortLast; ++command) {
+        if (QAction* action = GetCommandAction(command))
+            action->setChecked(command - CommandSortFirst == criterion);
+    }
+    if (QAction* filter = GetCommandAction(CommandFilter))
+        filter->setChecked(state.scheduleOpen && Flag(m_settings, "ViewFilterActive", false));
     if (QAction* undo = GetCommandAction(CommandUndo)) {
         undo->setText(state.canUndo
                           ? FormatResString(CommandUndoItemStringId,
@@ -520,12 +599,12 @@ bool CMainFrame::RunCommand(int command)
     }
     if (command >= kFirstUpperViewCommand && command < kFirstLowerViewCommand + kViewCommandsPerPane) {
         const bool upper = command < kFirstLowerViewCommand;
-        const std::size_t index =
-            std::size_t(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) + 1);
+        const std::size_t position =
+            std::size_t(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand));
         const auto& views = ViewSet(upper);
-        if (index >= views.size())
+        if (position >= views.size())
             return false;
-        ShowPaneView(upper, views[index]);
+        ShowPaneView(upper, views[position]);
         return true;
     }
     if (!IsCommandEnabled(command, GetCommandState()))
@@ -567,7 +646,43 @@ bool CMainFrame::RunCommand(int command)
     case CommandExit:
         close();
         return true;
+    case CommandFilter:
+        // Switching the filter on needs the filter editor of the views'
+        // part of the program (the command stays disabled while the filter
+        // is off); switching it off does not.
+        if (!Flag(m_settings, "ViewFilterActive", false))
+            return false;
+        m_settings->SetBool("ViewFilterActive", false);
+        m_settings->NotifyChanged();
+        return true;
+    case CommandFindNext:
+        FindNext();
+        return true;
+    case CommandDiagnostics: {
+        InfoSources sources;
+        sources.programFolder = m_app.GetProgramFolder();
+        sources.arguments = m_app.GetArguments();
+        sources.modulePaths = m_app.GetModulePaths();
+        for (const auto& entry : m_app.GetMessageLog().GetEntries())
+            sources.log.push_back({entry.time, entry.text});
+        sources.data = m_app.GetData();
+        CExtendedInfoDlg dialog(m_settings, m_rest, std::move(sources), this);
+        dialog.DoModal();
+        return true;
+    }
+    case CommandCheckForUpdate:
+        CheckForUpdate();
+        return true;
     default:
+        if (command >= CommandSortFirst && command <= CommandSortLast) {
+            const int criterion = command - CommandSortFirst;
+            if (m_settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0) != criterion) {
+                m_settings->SetInt("SortEmployeesCriteria", criterion);
+                m_settings->NotifyChanged();
+            }
+            UpdateCommandStates();
+            return true;
+        }
         return false;
     }
 }
@@ -595,9 +710,13 @@ bool CMainFrame::IsHandled(int command)
     case CommandRedo:
     case CommandEnterSetting:
     case CommandExit:
+    case CommandFilter:
+    case CommandFindNext:
+    case CommandDiagnostics:
+    case CommandCheckForUpdate:
         return true;
     default:
-        return false;
+        return command >= CommandSortFirst && command <= CommandSortLast;
     }
 }
 
@@ -625,12 +744,161 @@ bool CMainFrame::ShowPaneView(bool upper, ViewRegistration* view)
     const auto& views = ViewSet(upper);
     if (view == nullptr || std::find(views.begin(), views.end(), view) == views.end())
         return false;
-    pane->ShowView(static_cast<QWidget*>(view->window));
+    // A view whose window is gone is never shown; the pane keeps its view.
+    const auto window = m_viewWindows.find(view);
+    if (window == m_viewWindows.end() || window->second.isNull() || window->second != view->window)
+        return false;
+    if (window->second == pane->GetCurrentView())
+        return true;
+    pane->ShowView(window->second);
     if (qmt_app_api::IAppEvents* events = m_app.GetAppEvents())
         events->Fire(upper ? qmt_app_api::AppEventTopViewChanged : qmt_app_api::AppEventBottomViewChanged,
                      false);
     UpdateCommandStates();
     return true;
+}
+
+int CMainFrame::CurrentViewPosition(bool upper) const
+{
+    const auto& views = ViewSet(upper);
+    const QWidget* current = GetActiveView(upper);
+    const auto found = std::find_if(views.begin(), views.end(),
+                                    [&](ViewRegistration* view) { return view->window == current; });
+    return found == views.end() ? -1 : int(found - views.begin());
+}
+
+void CMainFrame::InsertViews(bool upper)
+{
+    auto& views = upper ? m_upperViews : m_lowerViews;
+    views.clear();
+    for (ViewRegistration* view : m_app.GetRegistries().GetViews(upper)) {
+        const auto equivalent = std::find_if(views.begin(), views.end(), [&](ViewRegistration* other) {
+            return CompareViewNames(Field(view->name), Field(other->name)) == 0;
+        });
+        if (equivalent != views.end() || view->window == nullptr)
+            continue; // the first view keeps the name
+        views.push_back(view);
+    }
+    std::stable_sort(views.begin(), views.end(), [](ViewRegistration* a, ViewRegistration* b) {
+        return CompareViewNames(Field(a->name), Field(b->name)) < 0;
+    });
+    views.push_back(upper ? m_upperEmpty.get() : m_lowerEmpty.get());
+    for (ViewRegistration* view : views) {
+        auto* window = static_cast<QWidget*>(view->window);
+        m_viewWindows[view] = window;
+        // Views are shown one at a time, by the pane.
+        window->hide();
+    }
+}
+
+void CMainFrame::RestoreStartView(bool upper)
+{
+    const auto& views = ViewSet(upper);
+    std::vector<std::u16string> identifiers;
+    for (ViewRegistration* view : views)
+        identifiers.emplace_back(Field(view->identifier));
+    const std::u16string name = Text(m_settings, upper ? "TopStartViewName" : "BottomStartViewName");
+    const int index =
+        m_settings
+            ? m_settings->GetSetting(upper ? "TopStartViewIndex" : "BottomStartViewIndex", false)->GetInt(-1)
+            : -1;
+    const int position = ChooseStartView(identifiers, name, index);
+    if (position >= 0)
+        ShowPaneView(upper, views[std::size_t(position)]);
+}
+
+namespace {
+
+// The sub-menu holding the command, searched depth first.
+QMenu* FindMenuOf(QMenu* menu, const QString& commandName)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == commandName)
+            return menu;
+        if (action->menu() != nullptr) {
+            if (QMenu* found = FindMenuOf(action->menu(), commandName))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CMainFrame::BuildViewMenu(bool upper)
+{
+    const auto named = [this](bool pane) {
+        const auto& views = ViewSet(pane);
+        return std::count_if(views.begin(), views.end(),
+                             [](ViewRegistration* view) { return view->name[0] != 0; });
+    };
+    if (named(upper) < 2)
+        return;
+    // The menu of the evaluation period; else the last but one of the bar.
+    const QString periodName = QStringLiteral("id%1").arg(int(CommandEvaluationPeriod));
+    QMenu* viewMenu = nullptr;
+    const QList<QAction*> topLevel = menuBar()->actions();
+    for (QAction* action : topLevel) {
+        if (viewMenu == nullptr && action->menu() != nullptr)
+            viewMenu = FindMenuOf(action->menu(), periodName);
+    }
+    if (viewMenu == nullptr && !topLevel.isEmpty())
+        viewMenu = topLevel[topLevel.size() < 2 ? 0 : topLevel.size() - 2]->menu();
+    if (viewMenu == nullptr)
+        return;
+    const int caption = !upper ? MenuLowerViewsStringId
+                               : (named(false) >= 2 ? MenuUpperViewsBothStringId : MenuUpperViewsStringId);
+    auto* popup = new QMenu(LoadResString(caption), viewMenu);
+    popup->setObjectName(upper ? QStringLiteral("UpperViews") : QStringLiteral("LowerViews"));
+    QAction* first = viewMenu->actions().isEmpty() ? nullptr : viewMenu->actions().front();
+    viewMenu->insertMenu(first, popup);
+    auto* shortcuts = dynamic_cast<CShortcuts*>(m_app.GetShortcuts());
+    auto* group = new QActionGroup(popup);
+    const auto& views = ViewSet(upper);
+    for (std::size_t position = 0; position < views.size() && position < std::size_t(kViewCommandsPerPane);
+         ++position) {
+        ViewRegistration* view = views[position];
+        if (view->name[0] == 0)
+            continue; // the empty view has no entry
+        const int command = (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) + int(position);
+        QAction* action = popup->addAction(ToQString(ViewMenuText(Field(view->name))));
+        action->setObjectName(QStringLiteral("id%1").arg(command));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        m_actions[command] = action;
+        if (position < 9 && shortcuts != nullptr) {
+            qmt_shortcuts::IShortcut* shortcut = shortcuts->CreateShortcut();
+            shortcut->SetCommand(command);
+            shortcut->SetKey('1' + int(position));
+            shortcut->SetCtrl(true);
+            shortcut->SetShift(!upper);
+            shortcuts->Add(shortcut);
+        }
+    }
+}
+
+void CMainFrame::AddViewButtons(bool upper)
+{
+    const auto& views = ViewSet(upper);
+    if (std::count_if(views.begin(), views.end(),
+                      [](ViewRegistration* view) { return view->description[0] != 0; }) < 2)
+        return;
+    m_toolBar->addSeparator();
+    auto* group = new QActionGroup(m_toolBar);
+    for (std::size_t position = 0; position < views.size() && position < std::size_t(kViewCommandsPerPane);
+         ++position) {
+        ViewRegistration* view = views[position];
+        if (view->description[0] == 0)
+            continue;
+        const int command = (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) + int(position);
+        QAction* button = m_toolBar->addAction(ToQString(std::u16string(Field(view->description))));
+        button->setObjectName(QStringLiteral("button%1").arg(command));
+        button->setCheckable(true);
+        group->addAction(button);
+        connect(button, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        m_viewButtons.emplace_back(command, button);
+    }
 }
 
 QWidget* CMainFrame::GetActiveView(bool upper) const
@@ -909,11 +1177,12 @@ void CMainFrame::OpenScheduleOnStartup()
     std::u16string apiId = m_app.GetCommandLine().m_scheduleId;
     if (apiId.empty())
         apiId = Text(m_settings, "OpenScheduleApiID");
+    m_startupScheduleId = apiId;
     if (apiId.empty() && Flag(m_settings, "AutoOpenLastScheduleOnStartup", true) && m_settings &&
         m_settings->GetSetting("LastUserID", false)->GetInt(-1) == m_rest->GetUser()->GetID())
         apiId = Text(m_settings, "LastOpenScheduleApiID");
-    if (!apiId.empty())
-        OpenSchedule(apiId);
+    if (!apiId.empty() && OpenSchedule(apiId) != 0 && apiId == m_startupScheduleId)
+        m_startupScheduleFailed = true;
     if (!m_rest->IsScheduleOpen())
         SelectSchedule({});
 }
@@ -1053,6 +1322,128 @@ bool CMainFrame::React(const RequestResultAnswer& answer)
     return answer.handled;
 }
 
+// ---- plan selection
+
+bool CMainFrame::FindNext()
+{
+    const QStringList history =
+        ToQString(Text(m_settings, "FindDlgHistory")).split(QChar(0xE000), Qt::SkipEmptyParts);
+    if (history.isEmpty())
+        return false;
+    const std::u16string text = FromQString(history.front());
+    const std::intptr_t beginning = Flag(m_settings, "FindDlgCompareBeginning", false) ? 1 : 0;
+    for (bool upper : {false, true}) {
+        QWidget* view = GetActiveView(upper);
+        if (view != nullptr &&
+            qmt_controls::SendWindowMessage(view, kFindNextMessage,
+                                            reinterpret_cast<std::uintptr_t>(text.c_str()), beginning) != 0)
+            return true;
+    }
+    return false;
+}
+
+void CMainFrame::ClearScheduleSelections()
+{
+    if (m_settings == nullptr)
+        return;
+    // No change is announced: the closing events make the views reload.
+    m_settings->SetBool("ViewFilterActive", false);
+    for (const std::string& key : ScheduleSelectionKeys())
+        m_settings->Remove(key.c_str());
+}
+
+void CMainFrame::OnScheduleOpened()
+{
+    UpdateTitle();
+    UpdateDialogBar();
+    UpdateCommandStates();
+    if (!m_firstScheduleOpening)
+        return;
+    m_firstScheduleOpening = false;
+    qmt_data::IData* data = m_app.GetData();
+    qmt_toolkit::EmployeeSet selected;
+    if (qmt_toolkit::ParseEmployeeSelection(data, m_settings, selected,
+                                            "ReportsSelectedEmployeesByPersonnelNumber",
+                                            "ReportsSelectedEmployeesByID") > 0)
+        qmt_toolkit::SaveNotSelectedEmployees(data, m_settings, {selected.begin(), selected.end()});
+    const CCommandLineInfoEx& line = m_app.GetCommandLine();
+    if (!line.m_importConfig.empty()) {
+        // An unattended import changes data without anybody looking: it goes
+        // only into the schedule that start-up was told to open, never into
+        // one picked from the list after that schedule failed to open.
+        if (!m_startupScheduleFailed && !m_startupScheduleId.empty() &&
+            ScheduleApiId(m_rest) == m_startupScheduleId) {
+            RunAutoImport();
+        } else {
+            m_app.GetMessageLog().Log(m_startupScheduleId.empty()
+                                          ? u"Automatic import not run: no schedule was named to import into."
+                                          : u"Automatic import not run: the schedule \"" +
+                                                m_startupScheduleId + u"\" could not be opened.");
+            MessageBoxById(NoAutoImportStringId, MessageIcon::Error, MessageButtons::Ok, this,
+                           {ToQString(m_startupScheduleId)});
+        }
+    }
+    if (!line.m_reportConfig.empty())
+        RunAutoReport();
+}
+
+void CMainFrame::RunAutoImport()
+{
+    const std::u16string name = Text(m_settings, "ImportAutoName");
+    qmt_app_api::DataImportRegistration* found = nullptr;
+    for (qmt_app_api::DataImportRegistration* registration : m_app.GetRegistries().GetDataImports()) {
+        if (found == nullptr && registration != nullptr && Field(registration->name) == name)
+            found = registration;
+    }
+    if (found != nullptr && found->run != nullptr) {
+        int requestResult = 0;
+        const int code = found->run(&requestResult, true);
+        if (code == 0 || code == 6)
+            OnRequestResult(requestResult);
+    } else {
+        const std::u16string text = u"Unknown auto import name \"" + name + u"\".";
+        m_app.GetMessageLog().Log(text);
+        MessageBoxText(ToQString(text), MessageIcon::Error, MessageButtons::Ok, this);
+    }
+    if (Flag(m_settings, "ImportAutomaticQuit", false))
+        QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void CMainFrame::RunAutoReport()
+{
+    // The reports part of the program makes reports; until it is there an
+    // automatic report cannot run, and says so.
+    m_app.GetMessageLog().Log(u"Automatic report not run: reports are not available.");
+    MessageBoxById(NoAutoReportStringId, MessageIcon::Error, MessageButtons::Ok, this);
+}
+
+void CMainFrame::CheckForUpdate()
+{
+    const std::u16string local = m_app.GetProductVersion();
+    std::u16string remote;
+    if (auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_rest)) {
+        try {
+            qmt_rest::CWaitCursor wait;
+            const qmt_http::CUrl url =
+                qmt_http::CHTTPClient::ParseUrl(FromQString(LoadResString(PublishedVersionUrlStringId)));
+            if (url.scheme == u"https" && !url.host.empty())
+                remote =
+                    qmt_unicode_lib::Utf8ToWide(rest->HttpClient().Get(url.host, url.path, url.query, u""));
+        } catch (const std::exception&) {
+            remote.clear(); // said below, like every other failure to read it
+        }
+    }
+    const std::optional<VersionComparison> comparison =
+        local.empty() || remote.empty() ? std::nullopt : CompareVersions(local, remote);
+    if (!comparison)
+        MessageBoxById(NoPublishedVersionStringId, MessageIcon::Error, MessageButtons::Ok, this);
+    else if (comparison->newer)
+        MessageBoxById(NewerVersionStringId, MessageIcon::Information, MessageButtons::Ok, this,
+                       {ToQString(comparison->local), ToQString(comparison->remote)});
+    else
+        MessageBoxById(UpToDateStringId, MessageIcon::Information, MessageButtons::Ok, this);
+}
+
 QWidget* CreateMainFrame(CMainApp& app)
 {
     auto* frame = new CMainFrame(app, &app.GetUndoList());
@@ -1066,6 +1457,8 @@ QWidget* CreateMainFrame(CMainApp& app)
     hooks.activeView = [frame](bool upper) -> void* { return frame->GetActiveView(upper); };
     app.SetFrameHooks(std::move(hooks));
     frame->RestoreWindowPlacement();
+    frame->RestoreStartView(true);
+    frame->RestoreStartView(false);
     frame->UpdateTitle();
     // The start-up login and schedule run once the event loop runs, after
     // start-up has sent the settings' change notification.

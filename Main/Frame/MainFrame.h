@@ -11,6 +11,7 @@
 #include "FrameRules.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
@@ -68,6 +69,12 @@ public:
     // Shows the registration's view in its pane (the pane's empty view for
     // null); false when the registration is not in the pane's set.
     bool ShowPaneView(bool upper, qmt_app_api::ViewRegistration* view);
+    // Shows the pane's start view: the one the configuration names, else
+    // the first of its set.
+    void RestoreStartView(bool upper);
+    // The pane's views in their order (the empty view last); a view command
+    // addresses a view by its position here.
+    const std::vector<qmt_app_api::ViewRegistration*>& ViewSet(bool upper) const;
     QWidget* GetActiveView(bool upper) const;
     CMainView* GetPane(bool upper) const { return upper ? m_upperPane : m_lowerPane; }
     CDialogBarEx* GetDialogBar() const { return m_dialogBar; }
@@ -81,6 +88,23 @@ public:
     // Runs a command of the frame or a plug-in by id; false when none has it.
     bool RunCommand(int command);
     qmt_frame::CommandState GetCommandState() const;
+
+    // ---- plan selection
+    // Sends the latest search text to the lower pane's view, then to the
+    // upper one; true when a view found it.
+    bool FindNext();
+    // Removes the selections that belong to the schedule about to close.
+    void ClearScheduleSelections();
+    // After a schedule opened: title and dialog bar; on the first opening of
+    // the run also the report's employee selection and the automatic runs.
+    void OnScheduleOpened();
+    // The data import named by "ImportAutoName", unattended.
+    void RunAutoImport();
+    // The report that the configuration names, unattended (needs the
+    // reports part of the program).
+    void RunAutoReport();
+    // Fetches the published version and says whether a newer one exists.
+    void CheckForUpdate();
 
     // The keyboard state the start-up steps read (tests replace it).
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
@@ -97,10 +121,15 @@ private:
     void AppendShortcutText(QAction* action, int command);
     void BuildMenus();
     void BuildToolBar();
-    void AddCommand(QMenu* menu, int command, int stringId);
+    QAction* AddCommand(QMenu* menu, int command, int stringId);
+    void BuildViewMenu(bool upper);
+    void AddViewButtons(bool upper);
+    void InsertViews(bool upper);
+    // The position of the pane's current view in its set; -1 when the pane
+    // shows a window without a record.
+    int CurrentViewPosition(bool upper) const;
     void SubscribeEvents();
     std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
-    const std::vector<qmt_app_api::ViewRegistration*>& ViewSet(bool upper) const;
     void RunUndo(bool undo);
     static bool IsHandled(int command);
     bool React(const qmt_frame::RequestResultAnswer& answer);
@@ -109,6 +138,7 @@ private:
     static void OnOpenedEvent(void* user);
     static void OnCommandEvent(void* user);
     static void OnSettingsEvent(void* user);
+    static void OnClosingEvent(void* user);
 
     CMainApp& m_app;
     CUndoList* m_undoList;
@@ -126,6 +156,15 @@ private:
     CMainView* m_upperPane = nullptr;
     CMainView* m_lowerPane = nullptr;
     std::map<int, QAction*> m_actions;
+    std::vector<std::pair<int, QAction*>> m_viewButtons; // command, tool bar button
+    // The view windows as they were registered: a view whose window has been
+    // destroyed is never shown again.
+    std::map<const qmt_app_api::ViewRegistration*, QPointer<QWidget>> m_viewWindows;
+    bool m_firstScheduleOpening = true;
+    // The schedule that the start-up was asked for by the command line or
+    // the configuration; an automatic import goes only into it.
+    std::u16string m_startupScheduleId;
+    bool m_startupScheduleFailed = false;
 };
 
 // The main-frame seam of start-up: makes, shows and returns the frame, and

@@ -17,18 +17,18 @@ void CMainView::ShowView(QWidget* view)
         return;
     QWidget* previous = m_current;
     m_current = view;
+    if (previous != nullptr)
+        previous->hide();
     if (view != nullptr) {
         if (view->parentWidget() != this)
             view->setParent(this);
         view->setGeometry(rect());
         view->show();
     }
-    if (previous != nullptr) {
-        previous->hide();
-        qmt_controls::SendWindowMessage(previous, kViewActivationMessage, 0, 0);
-    }
     if (view != nullptr)
         qmt_controls::SendWindowMessage(view, kViewActivationMessage, 1, 0);
+    if (previous != nullptr)
+        qmt_controls::SendWindowMessage(previous, kViewActivationMessage, 0, 0);
 }
 
 void CMainView::resizeEvent(QResizeEvent* event)

@@ -13,8 +13,8 @@ public:
 
     bool IsUpper() const { return m_upper; }
     QWidget* GetCurrentView() const { return m_current; }
-    // Shows the view in place of the current one; the old view gets the
-    // view-activation message with 0, the new one with 1.
+    // Shows the view in place of the current one; the new view gets the
+    // view-activation message with 1, then the old one with 0.
     void ShowView(QWidget* view);
 
 protected:

@@ -4,6 +4,7 @@
 #include <Qt>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <StringToolkit.h>
 #include <cstdint>
 #include <tuple>
 
@@ -26,16 +27,6 @@ constexpr KeyName kKeyNames[] = {
     {u"prior", 33}, {u"next", 34},  {u"end", 35},    {u"home", 36},   {u"left", 37},
     {u"up", 38},    {u"right", 39}, {u"down", 40},   {u"insert", 45}, {u"delete", 46},
 };
-
-std::u16string Lower(std::u16string_view text)
-{
-    std::u16string out(text);
-    for (char16_t& c : out) {
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
-    }
-    return out;
-}
 
 bool IsWordCharacter(char16_t c)
 {
@@ -104,7 +95,7 @@ bool CShortcut::Parse(const char16_t* text)
     int command = 0;
     for (std::size_t i = 0; i < digits; ++i)
         command = command * 10 + (view[i] - u'0');
-    const std::u16string lower = Lower(view);
+    const std::u16string lower = stk::ToLowerAscii(view);
     int modifiers = 0;
     if (lower.find(u"alt") != std::u16string::npos)
         modifiers |= ModifierAlt;
@@ -119,7 +110,7 @@ bool CShortcut::Parse(const char16_t* text)
     if (keyText.size() == 1) {
         key = keyText[0];
     } else {
-        const std::u16string name = Lower(keyText);
+        const std::u16string name = stk::ToLowerAscii(keyText);
         if (name[0] == u'f') {
             int number = 0;
             for (std::size_t i = 1; i < name.size(); ++i) {

@@ -98,6 +98,13 @@ void CCommandLineInfoEx::ParseParam(std::u16string_view param, bool isSwitch, bo
         ParseValue(param);
 }
 
+bool CCommandLineInfoEx::IsValueSwitch(std::u16string_view name)
+{
+    static constexpr std::u16string_view valueSwitches[] = {
+        u"cf", u"co", u"cd", u"pd", u"pf", u"ts", u"u", u"p", u"reme", u"sid", u"i", u"r", u"s", u"res"};
+    return std::find(std::begin(valueSwitches), std::end(valueSwitches), name) != std::end(valueSwitches);
+}
+
 void CCommandLineInfoEx::ParseSwitch(std::u16string_view param)
 {
     const std::u16string name = ToLowerAscii(param);
@@ -120,9 +127,7 @@ void CCommandLineInfoEx::ParseSwitch(std::u16string_view param)
             return;
         }
     }
-    static constexpr std::u16string_view valueSwitches[] = {
-        u"cf", u"co", u"cd", u"pd", u"pf", u"ts", u"u", u"p", u"reme", u"sid", u"i", u"r", u"s", u"res"};
-    if (std::find(std::begin(valueSwitches), std::end(valueSwitches), name) != std::end(valueSwitches)) {
+    if (IsValueSwitch(name)) {
         m_pendingSwitch = name;
         return;
     }

@@ -59,6 +59,9 @@ public:
     bool m_showVersion = false;                    // "-version"
     std::vector<std::u16string> m_unknownSwitches; // as given, with their "-"
 
+    // Whether the switch (lower case, without its "-") takes a value.
+    static bool IsValueSwitch(std::u16string_view name);
+
     // The help text: a usage line and one line per switch.
     static std::string HelpText();
 

@@ -2,6 +2,7 @@
 // command enabling, and the start-up login's retry of a failed token.
 
 #include <FrameRules.h>
+#include <QtText.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,15 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandNewEmployee, "nnnnnnn"},
         {CommandUndo, "nnnnnnn"},
         {CommandRedo, "nnnnnnn"},
+        {CommandEvaluationPeriod, "yyyyyyy"},
+        {CommandViewSettings, "yyyyyyy"},
+        {CommandSortFirst, "yyyyyyy"},
+        {CommandSortLast, "yyyyyyy"},
+        {CommandEnterSetting, "yyyyyyy"},
+        {CommandDiagnostics, "yyyyyyy"},
+        {CommandCheckForUpdate, "yyyyyyy"},
+        {CommandFindNext, "nnnnnnn"},
+        {CommandGoToDate, "nnnnnnn"},
         {12345, "nnnnnnn"},
     };
     for (const Row& row : rows) {
@@ -170,6 +180,116 @@ TEST(FrameRules, CommandEnablingTable)
     EXPECT_TRUE(IsCommandEnabled(CommandUndo, undo));
     EXPECT_FALSE(IsCommandEnabled(CommandRedo, undo));
     EXPECT_TRUE(IsCommandEnabled(CommandRedo, redo));
+
+    // Find next needs an open schedule and a search text; go to date a top
+    // view that takes dates.
+    CommandState searched = collaborator;
+    searched.findHistory = true;
+    EXPECT_TRUE(IsCommandEnabled(CommandFindNext, searched));
+    searched.scheduleOpen = false;
+    EXPECT_FALSE(IsCommandEnabled(CommandFindNext, searched));
+    CommandState dated = nobody;
+    dated.topViewGoesToDate = true;
+    EXPECT_TRUE(IsCommandEnabled(CommandGoToDate, dated));
+}
+
+TEST(FrameRules, ViewOrderAndMenuTexts)
+{
+    struct Case
+    {
+        std::u16string a;
+        std::u16string b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"[1]Zebra", u"[2]Apple", -1}, // the prefix decides, whatever the titles
+        {u"[3]Apple", u"[2]Zebra", 1},  //
+        {u"roster", u"Schedule", -1},   // letters without regard to case
+        {u"Roster", u"roster", 0},      // equivalent: one key
+        {u"[1]Roster", u"1Roster", 0},  // prefix and rest read together
+        {u"", u"Anything", 1},          // no name: last
+        {u"Anything", u"", -1},         //
+        {u"", u"", 0},                  //
+    };
+    for (const Case& c : cases) {
+        const int result = CompareViewNames(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << qmt_platform::ToQString(c.a).toStdString() << " / "
+                                                       << qmt_platform::ToQString(c.b).toStdString();
+    }
+    EXPECT_EQ(ViewMenuText(u"[2]Roster"), u"Roster");
+    EXPECT_EQ(ViewMenuText(u"Roster"), u"Roster");
+    EXPECT_EQ(ViewMenuText(u"[2 Roster"), u"[2 Roster");
+}
+
+TEST(FrameRules, StartViewChoice)
+{
+    const std::vector<std::u16string> four = {u"schedule", u"roster", u"calendar", u"staff"};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::u16string> views;
+        std::u16string nameSetting;
+        int index;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no views", {}, u"roster", 2, -1},
+        {"one view, whatever the settings say", {u"only"}, u"other", 5, 0},
+        {"by identifier", four, u"calendar", 0, 2},
+        {"the identifier wins over the index", four, u"staff", 1, 3},
+        {"identifiers are exact", four, u"Roster", -1, 0},
+        {"an unknown identifier falls back to the index", four, u"missing", 1, 1},
+        {"an index past the end gives the first", four, u"", 7, 0},
+        {"no settings give the first", four, u"", -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseStartView(c.views, c.nameSetting, c.index), c.expected) << c.name;
+}
+
+TEST(FrameRules, VersionComparisonOverTheLongerVersion)
+{
+    struct Case
+    {
+        std::u16string local;
+        std::u16string remote;
+        bool comparable;
+        bool newer;
+        std::u16string localText;
+        std::u16string remoteText;
+    };
+    const Case cases[] = {
+        // The published version has a group more: it is newer, not equal.
+        {u"6.2", u"6.2.1", true, true, u"6.2", u"6.2.1"},
+        {u"6.1.9", u"6.2", true, true, u"6.1.9", u"6.2"},
+        {u"6.2.1", u"6.2", true, false, u"6.2.1", u"6.2"},
+        {u"6.2", u"6.2.0", true, false, u"6.2", u"6.2.0"},
+        {u"6.2.0.0", u"6.2", true, false, u"6.2.0.0", u"6.2"},
+        {u"6.10", u"6.9", true, false, u"6.10", u"6.9"},
+        {u"6.0.0", u"7", true, true, u"6.0.0", u"7"},
+        {u"6.2.0", u"Velmora 6.2.0.1\n", true, true, u"6.2.0", u"6.2.0.1"},
+        {u"6.2", u"", false, false, u"", u""},
+        {u"6.2", u"<html>not found</html>", false, false, u"", u""},
+        {u"", u"6.2", false, false, u"", u""},
+    };
+    for (const Case& c : cases) {
+        const auto result = CompareVersions(c.local, c.remote);
+        const std::string label = qmt_platform::ToQString(c.local + u" / " + c.remote).toStdString();
+        ASSERT_EQ(result.has_value(), c.comparable) << label;
+        if (!result)
+            continue;
+        EXPECT_EQ(result->newer, c.newer) << label;
+        EXPECT_EQ(result->local, c.localText) << label;
+        EXPECT_EQ(result->remote, c.remoteText) << label;
+    }
+}
+
+TEST(FrameRules, ScheduleSelectionKeys)
+{
+    const std::vector<std::string> keys = ScheduleSelectionKeys();
+    ASSERT_EQ(keys.size(), 24u);
+    EXPECT_EQ(keys.front(), "ViewSelectedGroupsByName");
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "ReportScheduleMonthFilterSelection"), keys.end());
+    EXPECT_EQ(keys.back(), "ViewAbsencesDlgLastSelectedLeaveTypeID");
 }
 
 TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)

@@ -10,19 +10,31 @@
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtText.h>
 #include <RequestWait.h>
 #include <RestTestSupport.h>
 #include <SchedulesDlg.h>
+#include <SelectionState.h>
 #include <ServiceProcess.h>
 #include <UndoList.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 #include <qmt_app_api_host.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_groups.h>
+#include <qmt_data_leave.h>
+#include <qmt_data_shift_cycles.h>
+#include <qmt_data_shift_types.h>
 #include <qmt_data_workplaces.h>
 #include <qmt_rest_api.h>
+#include <qmt_settings.h>
+#include <qmt_shortcuts.h>
 #include <thread>
 
 using namespace qmt_rest;
@@ -93,6 +105,20 @@ protected:
 
     static inline std::unique_ptr<CServiceProcess> s_service;
 };
+
+// Saves a grab of the window beside the test programs and checks that it
+// shows more than a few colours.
+void ExpectGrabNotBlank(QWidget& window, const char* fileName)
+{
+    const QImage image = window.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/") + QString::fromLatin1(fileName));
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << fileName << ": the window is not blank";
+}
 
 // Start-up login: which requests go to the service, whether the user ends
 // logged in, and what the dialog gets.
@@ -427,14 +453,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_FALSE(frame->DispatchShortcut(17, false, true, false)) << "Ctrl alone is no shortcut";
         EXPECT_FALSE(frame->DispatchShortcut('Q', false, true, false)) << "nobody takes Ctrl+Q";
 
-        const QImage image = frame->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        image.save(QStringLiteral(VM_BINARY_FOLDER "/../tests/main-window.png"));
-        std::set<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 7)
-            for (int x = 0; x < image.width(); x += 7)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 3u) << "the window is not blank";
+        ExpectGrabNotBlank(*frame, "main-window.png");
 
         // A change with a description can be undone and redone from the menu.
         ASSERT_EQ(app.GetRestAPI()->PostScheduleData(
@@ -489,11 +508,34 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
                   1);
         EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, 0), 0);
 
-        // Refresh and close from the menu.
+        // The filter command switches an active filter off; switching it on
+        // needs the filter editor, which is not there.
+        qmt_settings::ISettings* settings = app.GetSettings();
+        settings->SetBool("ViewFilterActive", true);
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->GetCommandAction(CommandFilter)->isChecked());
+        EXPECT_TRUE(frame->RunCommand(CommandFilter));
+        EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
+        EXPECT_FALSE(frame->GetCommandAction(CommandFilter)->isChecked());
+        EXPECT_FALSE(frame->RunCommand(CommandFilter));
+        EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
+
+        // Refresh and close from the menu; closing removes the selections of
+        // the schedule.
+        settings->SetBool("ViewFilterActive", true);
+        settings->SetString("ViewSelectedGroupsByID", u"3");
+        settings->SetString("ReportScheduleMonthFilterSelection", u"1,2");
+        settings->SetString("ViewAbsencesDlgLastSelectedLeaveTypeID", u"4");
+        settings->SetInt("SortEmployeesCriteria", 1);
         EXPECT_TRUE(frame->RunCommand(CommandRefreshSchedule));
         EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
         EXPECT_TRUE(frame->RunCommand(CommandCloseSchedule));
         EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        for (const char* key : {"ViewSelectedGroupsByID", "ReportScheduleMonthFilterSelection",
+                                "ViewAbsencesDlgLastSelectedLeaveTypeID"})
+            EXPECT_FALSE(settings->Exists(key, false)) << key;
+        EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
+        EXPECT_EQ(settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0), 1) << "not a selection";
         EXPECT_FALSE(frame->GetCommandAction(CommandCloseSchedule)->isEnabled());
         EXPECT_TRUE(frame->windowTitle().contains("No schedule open")) << frame->windowTitle().toStdString();
         EXPECT_FALSE(frame->RunCommand(CommandCloseSchedule)) << "disabled";
@@ -552,6 +594,349 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
         app.GetMainWindow()->close();
         app.ExitInstance();
     }
+}
+
+// A plug-in's view: records the messages it gets and answers the search
+// message as told.
+class RecordingView : public QWidget
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        message->accept();
+        messages.emplace_back(message->message, message->wParam);
+        if (message->message == 6124) {
+            searched = reinterpret_cast<const char16_t*>(message->wParam);
+            beginning = message->lParam;
+            message->result = finds ? 1 : 0;
+        }
+        return true;
+    }
+    std::vector<std::pair<unsigned, std::uintptr_t>> messages;
+    std::u16string searched;
+    std::intptr_t beginning = -1;
+    bool finds = false;
+};
+
+struct TestView
+{
+    TestView(const std::u16string& identifier, const std::u16string& name, bool upper, bool goToDate = false)
+    {
+        std::memset(&record, 0, sizeof(record));
+        std::copy(identifier.begin(), identifier.end(), record.identifier);
+        std::copy(name.begin(), name.end(), record.name);
+        const std::u16string description = u"Show " + name;
+        std::copy(description.begin(), description.end(), record.description);
+        record.upperPane = upper;
+        record.goToDate = goToDate;
+        window = new RecordingView;
+        record.window = window.data();
+    }
+    // The pane that shows a view owns its window from then on.
+    ~TestView() { delete window.data(); }
+    qmt_app_api::ViewRegistration record;
+    QPointer<RecordingView> window;
+};
+
+// Views of plug-ins in both panes: their order, menus, digit shortcuts,
+// tool bar buttons, start views and switching; the search goes from the
+// lower pane's view to the upper one's.
+TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
+{
+    std::vector<std::unique_ptr<TestView>> views;
+    for (int i = 0; i < 10; ++i) {
+        const std::u16string digit(1, char16_t(u'0' + i));
+        views.push_back(std::make_unique<TestView>(u"u" + digit, u"Upper " + digit, true, i == 1));
+    }
+    // Bracketed prefixes order the lower pane's views, whatever the titles.
+    views.push_back(std::make_unique<TestView>(u"roster", u"[2]Roster", false));
+    views.push_back(std::make_unique<TestView>(u"schedule", u"[1]Schedule", false));
+    views.push_back(std::make_unique<TestView>(u"calendar", u"[3]Calendar", false));
+    TestView& roster = *views[10];
+    TestView& calendar = *views[12];
+
+    QTemporaryDir user;
+    StartupSeams seams = ProgramSeams(user);
+    seams.createMainFrame = [&](CMainApp& app) {
+        for (auto& view : views)
+            EXPECT_EQ(app.GetRegistries().RegisterView(&view->record), 1);
+        return CreateMainFrame(app);
+    };
+    MessageRecorder boxes;
+    CMainApp app(seams);
+    ASSERT_TRUE(
+        app.InitInstance({"-mu", "-nologin", "-s", "TopStartViewName=missing", "-s", "TopStartViewIndex=2",
+                          "-s", "BottomStartViewName=calendar", "-s", "BottomStartViewIndex=0"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    int lowerEvents = 0;
+    app.GetAppEvents()->Subscribe(
+        qmt_app_api::AppEventBottomViewChanged, [](void* user) { ++*static_cast<int*>(user); }, &lowerEvents,
+        0);
+
+    // Start views: an unknown identifier falls back to the index; the
+    // identifier wins over the index.
+    EXPECT_EQ(frame->GetActiveView(true), views[2]->window.data());
+    EXPECT_EQ(frame->GetActiveView(false), calendar.window.data());
+
+    // Order and menu: the titles without their prefixes, the empty view last
+    // and without an item.
+    const auto& lower = frame->ViewSet(false);
+    ASSERT_EQ(lower.size(), 4u);
+    EXPECT_EQ(lower[0], &views[11]->record);
+    EXPECT_EQ(lower[1], &roster.record);
+    EXPECT_EQ(lower[2], &calendar.record);
+    EXPECT_EQ(lower[3]->name[0], 0);
+    ASSERT_NE(frame->GetCommandAction(61551), nullptr);
+    EXPECT_TRUE(frame->GetCommandAction(61551)->text().startsWith("Schedule\t"))
+        << frame->GetCommandAction(61551)->text().toStdString();
+    EXPECT_EQ(frame->GetCommandAction(61554), nullptr) << "the empty view has no item";
+    EXPECT_TRUE(frame->GetCommandAction(61553)->isChecked());
+
+    // Ctrl+Shift+2 shows the second lower view: the new view is told first.
+    calendar.window->messages.clear();
+    ASSERT_TRUE(frame->DispatchShortcut('2', false, true, true));
+    EXPECT_EQ(frame->GetActiveView(false), roster.window.data());
+    EXPECT_EQ(lowerEvents, 1);
+    EXPECT_EQ(roster.window->messages.back(), (std::pair<unsigned, std::uintptr_t>{6044, 1}));
+    EXPECT_EQ(calendar.window->messages.back(), (std::pair<unsigned, std::uintptr_t>{6044, 0}));
+    EXPECT_TRUE(roster.window->isVisible());
+    EXPECT_FALSE(calendar.window->isVisible());
+    EXPECT_TRUE(frame->GetCommandAction(61552)->isChecked());
+    QAction* button = frame->GetToolBar()->findChild<QAction*>("button61552");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(button->text(), "Show [2]Roster");
+
+    // Selecting the view that is shown sends nothing and fires nothing.
+    const std::size_t told = roster.window->messages.size();
+    EXPECT_TRUE(frame->RunCommand(61552));
+    EXPECT_EQ(roster.window->messages.size(), told);
+    EXPECT_EQ(lowerEvents, 1);
+    // A position without a view does nothing.
+    EXPECT_FALSE(frame->RunCommand(61560));
+    EXPECT_EQ(frame->GetActiveView(false), roster.window.data());
+
+    // Ctrl+9 reaches the ninth upper view; the tenth has an item but no
+    // digit shortcut.
+    ASSERT_TRUE(frame->DispatchShortcut('9', false, true, false));
+    EXPECT_EQ(frame->GetActiveView(true), views[8]->window.data());
+    ASSERT_NE(frame->GetCommandAction(61510), nullptr);
+    EXPECT_EQ(app.GetShortcuts()->FindByCommand(61510, nullptr), nullptr);
+    EXPECT_NE(app.GetShortcuts()->FindByCommand(61509, nullptr), nullptr);
+    EXPECT_TRUE(frame->GetCommandAction(61510)->text().startsWith("Upper 9"));
+
+    // Go to date follows the upper view's flag.
+    EXPECT_FALSE(frame->GetCommandAction(CommandGoToDate)->isEnabled());
+    EXPECT_TRUE(frame->RunCommand(61502));
+    EXPECT_TRUE(IsCommandEnabled(CommandGoToDate, frame->GetCommandState()));
+
+    // Find next: the lower view first; when it finds nothing the upper one.
+    app.GetSettings()->SetString("FindDlgHistory", u"Miller\xE000Smith");
+    app.GetSettings()->SetBool("FindDlgCompareBeginning", true);
+    RecordingView& upperView = *views[1]->window;
+    upperView.finds = true;
+    EXPECT_TRUE(frame->FindNext());
+    EXPECT_EQ(roster.window->searched, u"Miller");
+    EXPECT_EQ(roster.window->beginning, 1);
+    EXPECT_EQ(upperView.searched, u"Miller");
+    upperView.searched.clear();
+    roster.window->finds = true;
+    EXPECT_TRUE(frame->FindNext());
+    EXPECT_TRUE(upperView.searched.empty()) << "the lower view found it";
+    app.GetSettings()->SetString("FindDlgHistory", u"");
+    roster.window->searched.clear();
+    EXPECT_FALSE(frame->FindNext());
+    EXPECT_TRUE(roster.window->searched.empty());
+
+    // A view whose window is gone is never shown; the pane keeps its view.
+    delete views[11]->window.data();
+    EXPECT_TRUE(frame->RunCommand(61551));
+    EXPECT_EQ(frame->GetActiveView(false), roster.window.data());
+
+    // Sorting by the criterion in use again announces nothing.
+    int changes = 0;
+    app.GetAppEvents()->Subscribe(
+        qmt_app_api::AppEventSettingsChanged, [](void* user) { ++*static_cast<int*>(user); }, &changes, 0);
+    EXPECT_TRUE(frame->RunCommand(CommandSortFirst + 2));
+    EXPECT_EQ(app.GetSettings()->GetSetting("SortEmployeesCriteria", false)->GetInt(0), 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(frame->GetCommandAction(CommandSortFirst + 2)->isChecked());
+    EXPECT_FALSE(frame->GetCommandAction(CommandSortFirst)->isChecked());
+    EXPECT_TRUE(frame->RunCommand(CommandSortFirst + 2));
+    EXPECT_EQ(changes, 1);
+
+    // Closing shows the empty views: every plug-in view is told it is hidden.
+    frame->close();
+    EXPECT_EQ(roster.window->messages.back(), (std::pair<unsigned, std::uintptr_t>{6044, 0}));
+    EXPECT_EQ(upperView.messages.back(), (std::pair<unsigned, std::uintptr_t>{6044, 0}));
+    app.ExitInstance();
+}
+
+int g_importRuns = 0;
+std::u16string g_importedInto;
+
+int RunTestImport(int* requestResult, bool automatic)
+{
+    ++g_importRuns;
+    EXPECT_TRUE(automatic);
+    if (auto* app = CMainApp::Get(); app && app->GetRestAPI()->GetOpenSchedule())
+        g_importedInto = app->GetRestAPI()->GetOpenSchedule()->GetApiId();
+    *requestResult = 0;
+    return 0;
+}
+
+// The unattended import of a run goes into the schedule that start-up was
+// told to open, once; when that schedule cannot be opened, it does not run,
+// not even into the schedule picked from the list instead.
+TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
+{
+    std::u16string target;
+    std::u16string other;
+    std::u16string gone;
+    {
+        auto rig = NewClient();
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        target = CreateSchedule(*rig->client, u"Import target");
+        other = CreateSchedule(*rig->client, u"Not for imports");
+        gone = CreateSchedule(*rig->client, u"Deleted before the run");
+        ASSERT_EQ(rig->client->DeleteSchedule(gone.c_str(), Wide(kPassword).c_str()), 0);
+    }
+    QTemporaryDir user;
+    const QString config = user.path() + "/import.cfg";
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ImportAutoName=Test import\r\n");
+    }
+    qmt_app_api::DataImportRegistration registration{};
+    const std::u16string name = u"Test import";
+    std::copy(name.begin(), name.end(), registration.name);
+    registration.run = &RunTestImport;
+
+    const auto start = [&](const std::u16string& scheduleId, qmt_platform::CModalScript& dialogs,
+                           MessageRecorder& boxes, const std::function<void(CMainApp&, CMainFrame&)>& check) {
+        StartupSeams seams = ProgramSeams(user);
+        seams.createMainFrame = [&](CMainApp& app) {
+            app.GetRegistries().RegisterDataImport(&registration);
+            return CreateMainFrame(app);
+        };
+        CMainApp app(seams);
+        ASSERT_TRUE(
+            app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
+                              QString::fromStdString(kPassword), "-sid", qmt_platform::ToQString(scheduleId),
+                              "-i", config, "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
+                              "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen() && dialogs.Remaining() == 0; });
+        check(app, *frame);
+        frame->close();
+        app.ExitInstance();
+        (void)boxes;
+    };
+
+    // The named schedule opens: the import runs in it, once per run.
+    {
+        g_importRuns = 0;
+        qmt_platform::CModalScript none({});
+        MessageRecorder boxes;
+        start(target, none, boxes, [&](CMainApp&, CMainFrame& frame) {
+            EXPECT_EQ(g_importRuns, 1);
+            EXPECT_EQ(g_importedInto, target);
+            EXPECT_EQ(frame.OpenSchedule(other), 0);
+            EXPECT_EQ(g_importRuns, 1) << "a later schedule gets no import";
+        });
+        EXPECT_TRUE(boxes.ids.empty());
+    }
+
+    // The named schedule is gone: the list comes, the user opens another
+    // one, and the import does not run there; the message says why.
+    {
+        g_importRuns = 0;
+        MessageRecorder boxes;
+        qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+            auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
+            auto* control = list.Control<CCustomListCtrl>(1019);
+            for (int row = 0; row < control->GetItemCount(); ++row) {
+                auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
+                if (data->apiId == other)
+                    control->setCurrentItem(control->topLevelItem(row));
+            }
+            list.ClickControl(qmt_platform::IDOK);
+            return list.GetEndCode();
+        }});
+        start(gone, dialogs, boxes, [&](CMainApp& app, CMainFrame&) {
+            ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+            EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), other);
+            EXPECT_EQ(g_importRuns, 0);
+            bool logged = false;
+            for (const auto& entry : app.GetMessageLog().GetEntries())
+                logged = logged || entry.text.find(u"Automatic import not run") != std::u16string::npos;
+            EXPECT_TRUE(logged);
+        });
+        EXPECT_NE(std::find(boxes.ids.begin(), boxes.ids.end(), 3110), boxes.ids.end());
+    }
+}
+
+// What tools/run.sh does: the demo account logs in from the configuration
+// and opens the demo schedule, whose generated data of every type the data
+// module reads; the grab of the window is kept for a look.
+TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
+{
+    const CServiceProcess::DemoLogin demo = s_service->AddDemo();
+    QTemporaryDir user;
+    const QString config = user.path() + "/demo.cfg";
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
+                    "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
+                    "\r\nOpenScheduleApiID = " + demo.scheduleApiId +
+                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
+                    "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n")
+                       .c_str());
+    }
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-cf", config}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    EXPECT_EQ(
+        std::string(qmt_platform::ToQString(app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
+        demo.scheduleApiId);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->windowTitle().contains("Demo schedule")) << frame->windowTitle().toStdString();
+    qmt_data::IData* data = app.GetData();
+    ASSERT_TRUE(data->IsLoaded());
+    EXPECT_GT(data->GetEmployees()->GetCount(), 0);
+    EXPECT_GT(data->GetGroups()->GetCount(), 0);
+    EXPECT_GT(data->GetShiftTypes()->GetCount(), 0);
+    EXPECT_GT(data->GetLeaveTypes()->GetCount(), 0);
+    EXPECT_GT(data->GetShiftCycles()->GetCount(), 0);
+    EXPECT_GT(data->GetWorkplaces()->GetCount(), 0);
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+
+    ExpectGrabNotBlank(*frame, "demo-window.png");
+
+    // The report's employees named in the configuration apply to the first
+    // schedule of the run: every other employee is not selected.
+    qmt_settings::ISettings* settings = app.GetSettings();
+    const std::u16string notSelected =
+        settings->GetSetting("ReportsNotSelectedEmployeesByID", false)->GetString(u"");
+    EXPECT_EQ(qmt_toolkit::SplitStoredList(notSelected).size(),
+              std::size_t(data->GetEmployees()->GetCount() - 2));
+    // A schedule opened later keeps that only until it closes.
+    EXPECT_EQ(frame->ReopenSchedule(), 0);
+    EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
+    frame->close();
+    app.ExitInstance();
 }
 
 } // namespace

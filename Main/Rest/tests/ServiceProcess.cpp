@@ -119,4 +119,29 @@ void CServiceProcess::AddUser(const std::string& email, const std::string& passw
         throw std::runtime_error("user add failed for " + email);
 }
 
+CServiceProcess::DemoLogin CServiceProcess::AddDemo()
+{
+    const std::string command = "'" + m_server + "' demo --db '" + m_database + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("demo cannot be started");
+    // "Demo e-mail: ...", "Demo password: ...", "Demo schedule: ..."
+    DemoLogin login;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        for (auto [prefix, field] :
+             {std::pair{"Demo e-mail: ", &login.email}, std::pair{"Demo password: ", &login.password},
+              std::pair{"Demo schedule: ", &login.scheduleApiId}}) {
+            if (line.rfind(prefix, 0) == 0)
+                *field = line.substr(std::string(prefix).size());
+        }
+    }
+    if (::pclose(pipe) != 0 || login.email.empty() || login.scheduleApiId.empty())
+        throw std::runtime_error("demo failed");
+    return login;
+}
+
 } // namespace qmt_rest::test

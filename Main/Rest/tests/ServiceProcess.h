@@ -22,6 +22,16 @@ public:
     // Creates an account with "velmora-server user add".
     void AddUser(const std::string& email, const std::string& password, const std::string& name = "Tester");
 
+    // The demo account and its generated schedule ("velmora-server demo"),
+    // once per service.
+    struct DemoLogin
+    {
+        std::string email;
+        std::string password;
+        std::string scheduleApiId;
+    };
+    DemoLogin AddDemo();
+
     const std::string& Url() const { return m_url; }       // https://127.0.0.1:<port>/
     const std::string& CaFile() const { return m_caFile; } // PEM of the CA
     const std::string& Folder() const { return m_folder; }

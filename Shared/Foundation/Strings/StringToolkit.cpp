@@ -250,6 +250,16 @@ std::u16string& ReplaceLineBreaks(std::u16string& out, std::u16string_view text,
     return out;
 }
 
+std::u16string ToLowerAscii(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    }
+    return out;
+}
+
 std::u16string& SplitBracketPrefix(std::u16string& out, std::u16string_view text, bool restOnly)
 {
     const std::size_t close = text.find(u']');

@@ -32,6 +32,9 @@ std::string& TrimStringA(std::string& out, std::string& source);
 // A copy with every character passed through the C library's lower-casing
 // (towlower of the current locale; surrogates are left alone).
 std::u16string ToLower(std::u16string_view text);
+// A copy with the ASCII letters A to Z lower-cased and everything else as it
+// is, whatever the locale (for keys, switches and names of the program).
+std::u16string ToLowerAscii(std::u16string_view text);
 
 // Appends the pieces of the text between separators, read like successive
 // line reads: "a;;b" gives "a", "", "b"; "a;" gives "a"; "" gives nothing.
