@@ -51,32 +51,6 @@ std::unique_ptr<qmt_data::CData> Workplaces(int count, const std::string& name =
     return data;
 }
 
-// Entry names and texts in archive order, read through the central
-// directory with the zip toolkit.
-std::vector<std::pair<std::string, std::string>> Entries(const std::string& path,
-                                                         int* endRecordCount = nullptr)
-{
-    std::vector<std::pair<std::string, std::string>> entries;
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    EXPECT_GE(fd, 0);
-    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(path));
-    ztk::CEndOfCentralDirectoryRecord end;
-    EXPECT_TRUE(end.Read(fd, size));
-    if (endRecordCount)
-        *endRecordCount = end.totalCentralDirectoryRecords;
-    std::uint64_t offset = end.centralDirectoryOffset;
-    for (int i = 0; i < end.centralDirectoryRecordsOnThisDisk; ++i) {
-        ztk::CCentralDirectoryFileHeader header;
-        header.Read(fd, offset);
-        offset += 46 + header.fileNameLength + header.extraFieldLength + header.fileCommentLength;
-        const auto bytes = ztk::ReadEntryData(fd, size, header.localHeaderOffset);
-        entries.emplace_back(std::string(header.fileName.begin(), header.fileName.end()),
-                             std::string(bytes.begin(), bytes.end()));
-    }
-    ::close(fd);
-    return entries;
-}
-
 // Python's zipfile reads every entry and checks its CRC; unzip -t the same.
 void ExpectIndependentReadersAccept(const std::string& path, std::size_t entryCount)
 {

@@ -1,12 +1,16 @@
 #include "ZipFixture.h"
 
+#include <CentralDirectoryFileHeader.h>
 #include <Compression.h>
+#include <EndOfCentralDirectoryRecord.h>
 #include <Unicode.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace backup_test {
@@ -120,6 +124,33 @@ std::string ReadBytes(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::vector<std::pair<std::string, std::string>> Entries(const std::string& path, int* endRecordCount)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return entries;
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(path));
+    ztk::CEndOfCentralDirectoryRecord end;
+    if (!end.Read(fd, size)) {
+        ::close(fd);
+        return entries;
+    }
+    if (endRecordCount)
+        *endRecordCount = end.totalCentralDirectoryRecords;
+    std::uint64_t offset = end.centralDirectoryOffset;
+    for (int i = 0; i < end.centralDirectoryRecordsOnThisDisk; ++i) {
+        ztk::CCentralDirectoryFileHeader header;
+        header.Read(fd, offset);
+        offset += 46 + header.fileNameLength + header.extraFieldLength + header.fileCommentLength;
+        const auto bytes = ztk::ReadEntryData(fd, size, header.localHeaderOffset);
+        entries.emplace_back(std::string(header.fileName.begin(), header.fileName.end()),
+                             std::string(bytes.begin(), bytes.end()));
+    }
+    ::close(fd);
+    return entries;
 }
 
 int Run(const std::string& command)

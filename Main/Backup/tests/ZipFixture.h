@@ -55,6 +55,12 @@ private:
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
+// Entry names and texts in archive order, read through the central
+// directory with the zip toolkit; `endRecordCount` receives the end
+// record's total.
+std::vector<std::pair<std::string, std::string>> Entries(const std::string& path,
+                                                         int* endRecordCount = nullptr);
+
 // Exit status of a shell command (its output is dropped).
 int Run(const std::string& command);
 
