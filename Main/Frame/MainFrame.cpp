@@ -25,6 +25,7 @@
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
+#include <RestoreBackupDlg.h>
 #include <SchedulesDlg.h>
 #include <StringFormatter.h>
 #include <WindowMessage.h>
@@ -552,6 +553,9 @@ bool CMainFrame::RunCommand(int command)
         OnRequestResult(result);
         return true;
     }
+    case CommandRestoreBackup:
+        OnRestoreBackup();
+        return true;
     case CommandEnterSetting: {
         CSettingDlg dialog(&m_app.GetSettingsStore(), this);
         if (dialog.DoModal() == IDOK)
@@ -594,6 +598,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandUndo:
     case CommandRedo:
     case CommandEnterSetting:
+    case CommandRestoreBackup:
     case CommandExit:
         return true;
     default:
@@ -955,6 +960,18 @@ int CMainFrame::OpenSchedule(const std::u16string& apiId)
         return rest->OpenScheduleData(apiId, name, count);
     }
     return rest->OpenScheduleData(apiId, u"", -1);
+}
+
+void CMainFrame::OnRestoreBackup()
+{
+    auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_rest);
+    if (rest == nullptr)
+        return;
+    CRestoreBackupDlg dialog(m_settings, rest, this);
+    const int endCode = dialog.DoModal();
+    // The views show the restored data only once the schedule is read again.
+    if (!OnDataDialogResult(endCode) && endCode == IDOK)
+        ReopenSchedule();
 }
 
 int CMainFrame::ReopenSchedule()

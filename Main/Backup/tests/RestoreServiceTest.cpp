@@ -2,6 +2,7 @@
 // trip from the writer through the restore, a cancel in the middle of the
 // upload, and damaged backups that never reach the service.
 
+#include "ServiceSchedules.h"
 #include "ZipFixture.h"
 
 #include <ApiRecords.h>
@@ -96,19 +97,9 @@ protected:
         ASSERT_EQ(rig->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
     }
 
-    // Creates a schedule (with the service's sample data when asked), opens
-    // it and returns its api id.
     std::u16string CreateAndOpen(const std::u16string& name, bool sampleData)
     {
-        qmt_rest::CApiSchedule record(u"en");
-        record.m_name = name;
-        record.m_sampleData = sampleData;
-        std::u16string body;
-        record.ToJSON(body);
-        char16_t apiId[101] = {};
-        EXPECT_EQ(rig->client->CreateSchedule(body.c_str(), apiId), 0);
-        EXPECT_EQ(rig->client->OpenSchedule(apiId, u"", -1), 0);
-        return apiId;
+        return CreateAndOpenSchedule(*rig, name, sampleData);
     }
 
     // The open schedule as the data entries of a backup: every item's full
