@@ -12,6 +12,7 @@
 #include <Unicode.h>
 #include <ZipException.h>
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <qmt_data.h>
 #include <stdexcept>
@@ -42,7 +43,8 @@ void Report(BackupProgressCallback progress, void* context, int percentage)
         progress(percentage, context);
 }
 
-// One collection's items in its own order.
+// One collection's items in its own order. All of them share one type key,
+// so the list of that key is looked up once, not once per item.
 template <class Item, class Collection> void AddItems(ItemMap& map, Collection* collection)
 {
     if (!collection)
@@ -53,9 +55,14 @@ template <class Item, class Collection> void AddItems(ItemMap& map, Collection* 
     std::vector<Item*> items(static_cast<std::size_t>(count));
     const auto filled = collection->GetItems(items.data());
     items.resize(std::min(items.size(), static_cast<std::size_t>(std::max<decltype(filled)>(filled, 0))));
-    for (Item* item : items)
-        if (item)
-            CScheduleDataChanges::AddItem(map, item);
+    std::vector<qmt_data::IItem*>* list = nullptr;
+    for (Item* item : items) {
+        if (!item)
+            continue;
+        if (!list)
+            list = &map[item->GetTypeKey()];
+        list->push_back(item);
+    }
 }
 
 // MS-DOS date and time of a UTC moment (two-second steps, years from 1980).
@@ -78,29 +85,51 @@ class CArchiveWriter
 public:
     explicit CArchiveWriter(const std::u16string& path) : m_file(path) {}
 
-    void WriteEntry(const std::string& name, const std::string& bytes)
+    // An entry's bytes packed for the archive: CRC-32 and raw deflate. Touches
+    // nothing but its input, so it may run on another thread.
+    struct PackedEntry
+    {
+        std::string name;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        std::vector<std::uint8_t> compressed;
+    };
+
+    static PackedEntry Pack(std::string name, const std::string& bytes)
+    {
+        if (bytes.size() > kMaxZipSize)
+            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
+        PackedEntry packed;
+        packed.name = std::move(name);
+        packed.size = bytes.size();
+        packed.crc = static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0),
+                                                        reinterpret_cast<const Bytef*>(bytes.data()),
+                                                        static_cast<uInt>(bytes.size())));
+        packed.compressed = ztk::CompressData(bytes.data(), bytes.size());
+        if (packed.compressed.empty())
+            throw ztk::CZipException(ztk::kZipCompressionFailed);
+        if (packed.compressed.size() > kMaxZipSize)
+            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
+        return packed;
+    }
+
+    void WriteEntry(const std::string& name, const std::string& bytes) { Append(Pack(name, bytes)); }
+
+    // Writes the local header and the data at the end of the archive.
+    void Append(const PackedEntry& packed)
     {
         if (m_headers.size() >= kMaxZipEntries)
             throw CBackupTooLarge(
                 "The backup would hold more than 65535 entries, more than a zip archive takes.");
-        if (bytes.size() > kMaxZipSize)
-            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
-        uLong crc = ::crc32(0L, Z_NULL, 0);
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
-        const std::vector<std::uint8_t> compressed = ztk::CompressData(bytes.data(), bytes.size());
-        if (compressed.empty())
-            throw ztk::CZipException(ztk::kZipCompressionFailed);
-        if (compressed.size() > kMaxZipSize)
-            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
         ztk::CLocalFileHeader local;
         local.compressionMethod = 8;
         DosDateTime(qmt_clock::Now(), local.lastModificationDate, local.lastModificationTime);
-        local.crc32 = static_cast<std::uint32_t>(crc);
-        local.compressedSize = static_cast<std::uint32_t>(compressed.size());
-        local.uncompressedSize = static_cast<std::uint32_t>(bytes.size());
-        local.fileName.assign(name.begin(), name.end());
+        local.crc32 = packed.crc;
+        local.compressedSize = static_cast<std::uint32_t>(packed.compressed.size());
+        local.uncompressedSize = static_cast<std::uint32_t>(packed.size);
+        local.fileName.assign(packed.name.begin(), packed.name.end());
         const std::vector<std::uint8_t> header = local.ToBytes();
-        const std::uint64_t end = m_offset + header.size() + compressed.size();
+        const std::uint64_t end = m_offset + header.size() + packed.compressed.size();
         // The local header offset of every entry, and the central directory
         // offset after the last, must fit 32 bits.
         if (end > kMaxZipSize)
@@ -117,7 +146,7 @@ public:
         central.localHeaderOffset = static_cast<std::uint32_t>(m_offset);
 
         m_file.Write(header.data(), header.size());
-        m_file.Write(compressed.data(), compressed.size());
+        m_file.Write(packed.compressed.data(), packed.compressed.size());
         m_offset = end;
         m_headers.push_back(std::move(central));
     }
@@ -214,6 +243,53 @@ std::u16string FromAnsi(const char* text)
 }
 
 } // namespace
+
+void BackupChunkText(const ItemMap& created, std::size_t start, std::size_t count, std::u16string& out)
+{
+    // The same text as CScheduleDataChanges::ToJSONChunk in its compact form,
+    // written straight into one buffer instead of through a value tree (a
+    // backup writes every item of the schedule this way). Type keys are the
+    // data module's plain keys and need no escaping.
+    struct Slice
+    {
+        const std::u16string* key;
+        const std::vector<qmt_data::IItem*>* items;
+        std::size_t first;
+        std::size_t last;
+    };
+    std::vector<Slice> slices;
+    for (auto entry = created.begin(); entry != created.end() && count > 0; ++entry) {
+        const auto& items = entry->second;
+        if (start >= items.size()) {
+            start -= items.size();
+            continue;
+        }
+        const std::size_t taken = std::min(count, items.size() - start);
+        slices.push_back({&entry->first, &items, start, start + taken});
+        count -= taken;
+        start = 0;
+    }
+    out.clear();
+    if (slices.empty())
+        return;
+    // Object members stand in ascending order of their keys.
+    std::sort(slices.begin(), slices.end(), [](const Slice& a, const Slice& b) { return *a.key < *b.key; });
+    out += u'{';
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        out += u'"';
+        out += *slices[i].key;
+        out += u"\": {\"c\": [";
+        for (std::size_t j = slices[i].first; j < slices[i].last; ++j) {
+            if (j > slices[i].first)
+                out += u", ";
+            out += (*slices[i].items)[j]->ToJSONString(0);
+        }
+        out += u"]}";
+    }
+    out += u'}';
+}
 
 std::int32_t DataEntryCount(std::size_t total, std::int32_t perEntry)
 {
@@ -350,14 +426,30 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
         const std::int32_t count = DataEntryCount(total, parameters.itemsPerDataFile);
         const auto perEntry = static_cast<std::size_t>(parameters.itemsPerDataFile);
         std::u16string text;
+        // Each chunk is packed on a worker thread while the next one is
+        // written out of the data module here, so that the two halves of the
+        // work overlap; at most two chunks are in memory at a time. The data
+        // module is only ever read on this thread.
+        std::future<CArchiveWriter::PackedEntry> packing;
         for (std::int32_t k = 1; k <= count; ++k) {
-            changes.ToJSONChunk(text, static_cast<std::size_t>(k - 1) * perEntry, perEntry);
+            BackupChunkText(changes.created, static_cast<std::size_t>(k - 1) * perEntry, perEntry, text);
             // An entry without items is an empty set, never a zero-length
             // entry that a reader would take for damage.
             if (text.empty())
                 text = u"{}";
-            archive.WriteEntry(std::to_string(k) + ".json", qmt_unicode_lib::WideToUtf8(text, true));
-            Report(progress, context, 20 + static_cast<int>(75LL * (k - 1) / (count + 1)));
+            std::string bytes = qmt_unicode_lib::WideToUtf8(text, true);
+            if (packing.valid()) {
+                archive.Append(packing.get());
+                Report(progress, context, 20 + static_cast<int>(75LL * (k - 2) / (count + 1)));
+            }
+            packing = std::async(std::launch::async,
+                                 [name = std::to_string(k) + ".json", bytes = std::move(bytes)] {
+                                     return CArchiveWriter::Pack(name, bytes);
+                                 });
+        }
+        if (packing.valid()) {
+            archive.Append(packing.get());
+            Report(progress, context, 20 + static_cast<int>(75LL * (count - 1) / (count + 1)));
         }
         archive.WriteEntry(
             kDescriptionEntryName,

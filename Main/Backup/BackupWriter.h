@@ -12,6 +12,7 @@
 // failure keeps the old file and leaves no partial one. Nothing is shown;
 // the caller reports the error text.
 
+#include <ScheduleDataChanges.h>
 #include <cstdint>
 #include <ctime>
 #include <qmt_rest_api.h>
@@ -20,9 +21,6 @@
 
 namespace qmt_data {
 class IData;
-}
-namespace qmt_rest {
-class CScheduleDataChanges;
 }
 
 namespace qmt_backup_io {
@@ -69,6 +67,13 @@ void CollectScheduleItems(const ScheduleBackupParameters& parameters, qmt_rest::
 // backup of `fileCount` data entries made at `moment` (UTC).
 std::u16string BuildBackupDescription(const ScheduleBackupParameters& parameters, std::int32_t fileCount,
                                       std::time_t moment);
+
+// The text of the data entry that holds `count` created items from
+// position `start` (counted over the type keys in table order): the
+// compact text of CScheduleDataChanges::ToJSONChunk; empty when no item
+// falls in the range.
+void BackupChunkText(const qmt_rest::CScheduleDataChanges::ItemMap& created, std::size_t start,
+                     std::size_t count, std::u16string& out);
 
 // The number of data entries for `total` items at `perEntry` items each; an
 // empty schedule still gets one entry (holding an empty set of items), so

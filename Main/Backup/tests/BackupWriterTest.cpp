@@ -294,3 +294,30 @@ TEST(BackupWriter, ProgressRisesToOneHundred)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BackupWriter, ChunkTextIsTheChangeDocumentsChunk)
+{
+    auto data = Workplaces(7);
+    ASSERT_NE(data->Apply(u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-25\", \"name\": "
+                          u"\"Christmas \\\"Day\\\"\"},"
+                          u"{\"id\": 2, \"date\": \"2024-12-26\", \"name\": \"Boxing Day\"}]}}",
+                          false, nullptr, nullptr),
+              nullptr);
+    ScheduleBackupParameters parameters;
+    parameters.data = data.get();
+    qmt_rest::CScheduleDataChanges changes(false);
+    qmt_backup_io::CollectScheduleItems(parameters, changes, nullptr, nullptr);
+    ASSERT_EQ(qmt_rest::CScheduleDataChanges::CountItems(changes.created), 9u);
+    const std::pair<std::size_t, std::size_t> ranges[] = {{0, 9}, {0, 2}, {1, 3},    {2, 5},
+                                                          {8, 4}, {9, 3}, {0, 25000}};
+    for (auto [start, count] : ranges) {
+        std::u16string expected, actual;
+        changes.ToJSONChunk(expected, start, count);
+        qmt_backup_io::BackupChunkText(changes.created, start, count, actual);
+        EXPECT_EQ(actual, expected) << start << " + " << count;
+    }
+}
+
+} // namespace
