@@ -30,6 +30,8 @@ using ItemMap = CScheduleDataChanges::ItemMap;
 // with fields that wrapped around.
 constexpr std::uint64_t kMaxZipSize = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxZipEntries = std::numeric_limits<std::uint16_t>::max();
+// Chunks below this size are packed without a worker thread.
+constexpr std::size_t kSmallChunk = 256 * 1024;
 
 class CBackupTooLarge : public std::runtime_error
 {
@@ -424,6 +426,11 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
 
         const std::size_t total = CScheduleDataChanges::CountItems(changes.created);
         const std::int32_t count = DataEntryCount(total, parameters.itemsPerDataFile);
+        // The description needs an entry of its own.
+        if (static_cast<std::size_t>(count) + 1 > kMaxZipEntries)
+            throw CBackupTooLarge(
+                "The backup would hold more than 65535 entries, more than a zip archive takes. "
+                "Choose more items per data entry.");
         const auto perEntry = static_cast<std::size_t>(parameters.itemsPerDataFile);
         std::u16string text;
         // Each chunk is packed on a worker thread while the next one is
@@ -442,7 +449,9 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
                 archive.Append(packing.get());
                 Report(progress, context, 20 + static_cast<int>(75LL * (k - 2) / (count + 1)));
             }
-            packing = std::async(std::launch::async,
+            // A small chunk is packed right here: a thread of its own would
+            // cost more than it saves.
+            packing = std::async(bytes.size() < kSmallChunk ? std::launch::deferred : std::launch::async,
                                  [name = std::to_string(k) + ".json", bytes = std::move(bytes)] {
                                      return CArchiveWriter::Pack(name, bytes);
                                  });

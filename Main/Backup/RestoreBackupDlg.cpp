@@ -81,6 +81,8 @@ bool CRestoreBackupDlg::OnInitDialog()
         calendar->setIcon(QIcon(ResourceEntryPath("icons", kCalendarIconId, "png")));
     m_dateFormat = qmt_toolkit::GetUserDateFormat();
     m_timeFormat = qmt_toolkit::GetUserTimeFormat();
+    if (auto* edit = Control<QDateEdit>(kMinimumDateEdit))
+        edit->setDisplayFormat(ToQString(DateEditFormat(m_dateFormat)));
     setAcceptDrops(true);
     m_skipData = SettingBool(m_settings, kSkipDataKey, false);
     m_minimumDate =

@@ -321,3 +321,32 @@ TEST(BackupWriter, ChunkTextIsTheChangeDocumentsChunk)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BackupWriter, MoreEntriesThanAZipHoldsAreRefused)
+{
+    // 65535 data entries and the description would need 65536 entries: the
+    // 16-bit counts of the end record cannot say so, and the readers know
+    // no Zip64.
+    CTempFolder folder;
+    WriteBytes(folder.File("backup.zip"), "the old backup");
+    auto data = Workplaces(65535);
+    ScheduleBackupParameters parameters;
+    parameters.data = data.get();
+    parameters.path = folder.WideFile("backup.zip");
+    parameters.itemsPerDataFile = 1;
+    EXPECT_FALSE(qmt_backup_io::WriteScheduleBackup(parameters));
+    EXPECT_NE(parameters.errorText.find(u"more than 65535 entries"), std::u16string::npos)
+        << qmt_unicode_lib::WideToUtf8(parameters.errorText, false);
+    EXPECT_EQ(ReadBytes(folder.File("backup.zip")), "the old backup");
+
+    // One entry fewer fits.
+    parameters.itemsPerDataFile = 2;
+    EXPECT_TRUE(qmt_backup_io::WriteScheduleBackup(parameters));
+    int total = 0;
+    EXPECT_EQ(Entries(folder.File("backup.zip"), &total).size(), 32769u);
+    EXPECT_EQ(total, 32769);
+}
+
+} // namespace

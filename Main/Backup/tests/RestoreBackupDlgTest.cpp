@@ -276,6 +276,13 @@ TEST(RestoreBackupRules, MessagesAndEndCodes)
     EXPECT_EQ(FolderOfPath(u"/home/ann/backups/"), u"/home/ann/backups/");
     EXPECT_EQ(FolderOfPath(u"/home/ann/b.zip"), u"/home/ann/");
     EXPECT_EQ(FolderOfPath(u"b.zip"), u"");
+    const std::pair<std::u16string, std::u16string> formats[] = {{u"Y-m-d", u"yyyy-MM-dd"},
+                                                                 {u"d.m.Y", u"dd.MM.yyyy"},
+                                                                 {u"n/j/y", u"M/d/yy"},
+                                                                 {u"", u"yyyy-MM-dd"},
+                                                                 {u"d. F Y", u"dd. 'F' yyyy"}};
+    for (const auto& [letters, qt] : formats)
+        EXPECT_EQ(DateEditFormat(letters), qt);
 }
 
 } // namespace
