@@ -451,10 +451,10 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
             }
             // A small chunk is packed right here: a thread of its own would
             // cost more than it saves.
-            packing = std::async(bytes.size() < kSmallChunk ? std::launch::deferred : std::launch::async,
-                                 [name = std::to_string(k) + ".json", bytes = std::move(bytes)] {
-                                     return CArchiveWriter::Pack(name, bytes);
-                                 });
+            const auto policy = bytes.size() < kSmallChunk ? std::launch::deferred : std::launch::async;
+            packing = std::async(policy, [name = std::to_string(k) + ".json", bytes = std::move(bytes)] {
+                return CArchiveWriter::Pack(name, bytes);
+            });
         }
         if (packing.valid()) {
             archive.Append(packing.get());
