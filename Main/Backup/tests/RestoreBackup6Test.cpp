@@ -285,3 +285,61 @@ TEST(RestoreReaders, TableHoldsTheCurrentFormatAndTakesMore)
 }
 
 } // namespace
+
+namespace {
+
+// A reader of an older format that takes every file it is shown.
+int g_olderFormatAsked = 0;
+class CAcceptingReader final : public qmt_backup::CRestoreBackupBase
+{
+public:
+    explicit CAcceptingReader(std::u16string path) : CRestoreBackupBase(std::move(path), 4) {}
+    void GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note) override
+    {
+        ++g_olderFormatAsked;
+        date = 1;
+        minutes = 0;
+        note.clear();
+    }
+    void Open() override {}
+    void Upload(std::int32_t) override {}
+    std::int32_t GetScheduleId() override { return -1; }
+};
+
+TEST(RestoreReaders, DamagedCurrentBackupIsNeverHandedToAnOlderFormat)
+{
+    ASSERT_TRUE(qmt_backup_io::RegisterRestoreReader(
+        4,
+        [](const std::u16string& path, std::int32_t,
+           const qmt_backup_io::RestoreReaderContext&) -> std::unique_ptr<qmt_backup::CRestoreBackupBase> {
+            return std::make_unique<CAcceptingReader>(path);
+        }));
+    CTempFolder folder;
+    Detector detector;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int result;
+        int type;
+        int olderFormatAsked;
+    };
+    const Case cases[] = {
+        {"damaged description", BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1), 8, 3u}}),
+         11, 0, 0},
+        {"sound backup", BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1)}}), 0, 8, 0},
+        {"another file", "some text", 0, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_olderFormatAsked = 0;
+        WriteBytes(folder.File("b.bin"), c.bytes);
+        std::int32_t type = 0;
+        EXPECT_EQ(detector.Detect(folder.WideFile("b.bin"), type), c.result);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(g_olderFormatAsked, c.olderFormatAsked);
+    }
+    qmt_backup_io::UnregisterRestoreReader(4);
+}
+
+} // namespace
