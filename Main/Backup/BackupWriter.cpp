@@ -5,7 +5,6 @@
 #include <Compression.h>
 #include <EndOfCentralDirectoryRecord.h>
 #include <FileToolkit.h>
-#include <JSONArray.h>
 #include <JSONObject.h>
 #include <LocalFileHeader.h>
 #include <ScheduleDataChanges.h>

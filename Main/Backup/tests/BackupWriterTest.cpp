@@ -51,6 +51,16 @@ std::unique_ptr<qmt_data::CData> Workplaces(int count, const std::string& name =
     return data;
 }
 
+// Applies an update to the data module; false when it was refused.
+bool Apply(qmt_data::CData& data, const char16_t* document)
+{
+    qmt_data::ITransactionLog* log = data.Apply(document, false, nullptr, nullptr);
+    if (!log)
+        return false;
+    log->Release();
+    return true;
+}
+
 // Python's zipfile reads every entry and checks its CRC; unzip -t the same.
 void ExpectIndependentReadersAccept(const std::string& path, std::size_t entryCount)
 {
@@ -139,11 +149,8 @@ TEST(BackupWriter, EntryCountsFollowTheChunkSize)
 TEST(BackupWriter, ItemsOfOneTypeSplitOverEntriesKeepOnlyTheirKeys)
 {
     auto data = Workplaces(3);
-    ASSERT_TRUE(
-        data->Apply(
-            u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-25\", \"name\": \"Christmas\"}]}}",
-            false, nullptr, nullptr) != nullptr ||
-        data->GetHolidays()->GetCount() == 1);
+    ASSERT_TRUE(Apply(
+        *data, u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-25\", \"name\": \"Christmas\"}]}}"));
     CTempFolder folder;
     ScheduleBackupParameters parameters;
     parameters.data = data.get();
@@ -300,11 +307,9 @@ namespace {
 TEST(BackupWriter, ChunkTextIsTheChangeDocumentsChunk)
 {
     auto data = Workplaces(7);
-    ASSERT_NE(data->Apply(u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-25\", \"name\": "
-                          u"\"Christmas \\\"Day\\\"\"},"
-                          u"{\"id\": 2, \"date\": \"2024-12-26\", \"name\": \"Boxing Day\"}]}}",
-                          false, nullptr, nullptr),
-              nullptr);
+    ASSERT_TRUE(Apply(*data, u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-25\", \"name\": "
+                             u"\"Christmas \\\"Day\\\"\"},"
+                             u"{\"id\": 2, \"date\": \"2024-12-26\", \"name\": \"Boxing Day\"}]}}"));
     ScheduleBackupParameters parameters;
     parameters.data = data.get();
     qmt_rest::CScheduleDataChanges changes(false);
