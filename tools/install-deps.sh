@@ -16,7 +16,7 @@ packages=(
     # the reference parser the benchmarks measure beside (benchmarks only)
     rapidjson-dev
     # tools the tests call: certificates, zip checks, PDF checks, a display
-    openssl zip unzip poppler-utils xvfb xauth
+    openssl zip unzip python3 poppler-utils xvfb xauth
     # running: the system's CA store that HTTPS trusts by default, and a font
     # for the windows (a bare system has neither)
     ca-certificates fonts-dejavu-core

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QtText.h>
 #include <RestAPI.h>
+#include <RestoreReaders.h>
 #include <Shortcuts.h>
 #include <SingleInstanceGuard.h>
 #include <UndoList.h>
@@ -436,6 +437,14 @@ qmt_rest_api::IRestAPI* CMainApp::CreateRestClient()
     environment.clearUndo = [this] { m_undoList->ClearUndoList(); };
     auto* rest = new qmt_rest::CRestAPI(std::move(environment));
     rest->secretFolder = m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder;
+    // The backup readers: the current format is in the table already; the
+    // readers of the older formats register themselves for their types.
+    char16_t dataModuleVersion[64] = {};
+    if (m_dataModule != nullptr)
+        GetVersionInfoString(u"ProductVersion", dataModuleVersion, std::size(dataModuleVersion),
+                             m_dataModule);
+    qmt_backup_io::SetRestoreReaderContext({m_data, m_settings.get(), dataModuleVersion});
+    rest->restoreReaders = qmt_backup_io::CreateRestoreBackup;
     return rest;
 }
 

@@ -27,6 +27,7 @@
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
+#include <RestoreBackupDlg.h>
 #include <SchedulesDlg.h>
 #include <SelectionState.h>
 #include <StringFormatter.h>
@@ -631,6 +632,9 @@ bool CMainFrame::RunCommand(int command)
         OnRequestResult(result);
         return true;
     }
+    case CommandRestoreBackup:
+        OnRestoreBackup();
+        return true;
     case CommandEnterSetting: {
         CSettingDlg dialog(&m_app.GetSettingsStore(), this);
         if (dialog.DoModal() == IDOK)
@@ -709,6 +713,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandUndo:
     case CommandRedo:
     case CommandEnterSetting:
+    case CommandRestoreBackup:
     case CommandExit:
     case CommandFilter:
     case CommandFindNext:
@@ -1224,6 +1229,18 @@ int CMainFrame::OpenSchedule(const std::u16string& apiId)
         return rest->OpenScheduleData(apiId, name, count);
     }
     return rest->OpenScheduleData(apiId, u"", -1);
+}
+
+void CMainFrame::OnRestoreBackup()
+{
+    auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_rest);
+    if (rest == nullptr)
+        return;
+    CRestoreBackupDlg dialog(m_settings, rest, this);
+    const int endCode = dialog.DoModal();
+    // The views show the restored data only once the schedule is read again.
+    if (!OnDataDialogResult(endCode) && endCode == IDOK)
+        ReopenSchedule();
 }
 
 int CMainFrame::ReopenSchedule()

@@ -52,6 +52,8 @@ public:
     void StartupLogin();
     void OpenScheduleOnStartup();
     int OpenSchedule(const std::u16string& apiId);
+    // Runs the restore dialog; reopens the schedule after a restore.
+    void OnRestoreBackup();
     int ReopenSchedule();
     void SelectSchedule(const std::u16string& preselect);
     void Relogin();

@@ -2,6 +2,7 @@
 // login's precedence, undo and redo of posted changes, and the whole program
 // started offscreen that logs in, opens a schedule and shows it.
 
+#include <BackupWriter.h>
 #include <CustomListCtrl.h>
 #include <Data.h>
 #include <Dialog.h>
@@ -19,6 +20,7 @@
 #include <QtText.h>
 #include <RequestWait.h>
 #include <RestTestSupport.h>
+#include <RestoreBackupDlg.h>
 #include <SchedulesDlg.h>
 #include <SelectionState.h>
 #include <ServiceProcess.h>
@@ -937,6 +939,67 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
     frame->close();
     app.ExitInstance();
+// The restore command: the dialog restores a backup into the open schedule,
+// and the main window opens the schedule again so that it shows the
+// restored data.
+TEST_F(FrameServiceTest, RestoreCommandRestoresAndReopensTheSchedule)
+{
+    QTemporaryDir user;
+    const std::u16string backup = qmt_platform::FromQString(user.path()) + u"/plan.zip";
+    std::u16string target;
+    {
+        auto rig = NewClient();
+        MessageRecorder ignored;
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        char16_t source[101] = {};
+        ASSERT_EQ(
+            rig->client->CreateSchedule(
+                u"{\"name\":\"Backed up plan\",\"description\":\"\",\"active\":true,\"sample_data\":true}",
+                source),
+            0);
+        ASSERT_EQ(rig->client->OpenSchedule(source, u"", -1), 0);
+        qmt_backup_io::ScheduleBackupParameters parameters;
+        parameters.data = rig->data.get();
+        parameters.path = backup;
+        parameters.schedule = rig->client->GetOpenSchedule();
+        ASSERT_TRUE(qmt_backup_io::WriteScheduleBackup(parameters)) << Narrow(parameters.errorText);
+        target = CreateSchedule(*rig->client, u"Plan to restore");
+    }
+    const StartupSeams seams = ProgramSeams(user);
+    int restoreDialogs = 0;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+        EXPECT_NE(dynamic_cast<CRestoreBackupDlg*>(&dialog), nullptr);
+        ++restoreDialogs;
+        EXPECT_TRUE(dialog.ClickControl(qmt_platform::IDOK));
+        return dialog.GetEndCode();
+    }});
+    std::vector<int> boxes;
+    qmt_platform::CScopedMessageBoxHook answers([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request.stringId);
+        return request.buttons == qmt_platform::MessageButtons::YesNo ? int(qmt_platform::IDYES)
+                                                                      : int(qmt_platform::IDOK);
+    });
+    {
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance(
+            {"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword), "-sid",
+             qmt_platform::ToQString(target), "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
+             "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile()), "-s",
+             "RestoreBackupDlgInitBackupFilePath=" + qmt_platform::ToQString(backup)}));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+        ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_EQ(app.GetData()->GetEmployees()->GetCount(), 0);
+
+        EXPECT_TRUE(frame->RunCommand(CommandRestoreBackup));
+        EXPECT_EQ(restoreDialogs, 1);
+        EXPECT_EQ(boxes, (std::vector<int>{6455, 6470}));
+        ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_EQ(app.GetData()->GetEmployees()->GetCount(), 20) << "the schedule was opened again";
+        app.GetMainWindow()->close();
+        app.ExitInstance();
+    }
 }
 
 } // namespace

@@ -1,0 +1,481 @@
+#include "BackupWriter.h"
+
+#include <CentralDirectoryFileHeader.h>
+#include <Clock.h>
+#include <Compression.h>
+#include <EndOfCentralDirectoryRecord.h>
+#include <FileToolkit.h>
+#include <JSONObject.h>
+#include <LocalFileHeader.h>
+#include <ScheduleDataChanges.h>
+#include <Unicode.h>
+#include <ZipException.h>
+#include <algorithm>
+#include <future>
+#include <limits>
+#include <qmt_data.h>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace qmt_backup_io {
+
+namespace {
+
+using qmt_rest::CScheduleDataChanges;
+using ItemMap = CScheduleDataChanges::ItemMap;
+
+// Sizes and counts the plain zip records can hold. The readers of this
+// format know no Zip64, so a backup beyond them is refused, never written
+// with fields that wrapped around.
+constexpr std::uint64_t kMaxZipSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxZipEntries = std::numeric_limits<std::uint16_t>::max();
+// Chunks below this size are packed without a worker thread.
+constexpr std::size_t kSmallChunk = 256 * 1024;
+
+class CBackupTooLarge : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void Report(BackupProgressCallback progress, void* context, int percentage)
+{
+    if (progress)
+        progress(percentage, context);
+}
+
+// One collection's items in its own order. All of them share one type key,
+// so the list of that key is looked up once, not once per item.
+template <class Item, class Collection> void AddItems(ItemMap& map, Collection* collection)
+{
+    if (!collection)
+        return;
+    const auto count = collection->GetCount();
+    if (count <= 0)
+        return;
+    std::vector<Item*> items(static_cast<std::size_t>(count));
+    const auto filled = collection->GetItems(items.data());
+    items.resize(std::min(items.size(), static_cast<std::size_t>(std::max<decltype(filled)>(filled, 0))));
+    std::vector<qmt_data::IItem*>* list = nullptr;
+    for (Item* item : items) {
+        if (!item)
+            continue;
+        if (!list)
+            list = &map[item->GetTypeKey()];
+        list->push_back(item);
+    }
+}
+
+// MS-DOS date and time of a UTC moment (two-second steps, years from 1980).
+void DosDateTime(std::time_t moment, std::uint16_t& date, std::uint16_t& time)
+{
+    std::tm utc{};
+    if (!gmtime_r(&moment, &utc) || utc.tm_year < 80) {
+        date = (0 << 9) | (1 << 5) | 1; // 1980-01-01
+        time = 0;
+        return;
+    }
+    date = static_cast<std::uint16_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
+    time = static_cast<std::uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2));
+}
+
+// The entries of one archive written one after the other, then the central
+// directory and the end record.
+class CArchiveWriter
+{
+public:
+    explicit CArchiveWriter(const std::u16string& path) : m_file(path) {}
+
+    // An entry's bytes packed for the archive: CRC-32 and raw deflate. Touches
+    // nothing but its input, so it may run on another thread.
+    struct PackedEntry
+    {
+        std::string name;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        std::vector<std::uint8_t> compressed;
+    };
+
+    static PackedEntry Pack(std::string name, const std::string& bytes)
+    {
+        if (bytes.size() > kMaxZipSize)
+            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
+        PackedEntry packed;
+        packed.name = std::move(name);
+        packed.size = bytes.size();
+        packed.crc = static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0),
+                                                        reinterpret_cast<const Bytef*>(bytes.data()),
+                                                        static_cast<uInt>(bytes.size())));
+        packed.compressed = ztk::CompressData(bytes.data(), bytes.size());
+        if (packed.compressed.empty())
+            throw ztk::CZipException(ztk::kZipCompressionFailed);
+        if (packed.compressed.size() > kMaxZipSize)
+            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
+        return packed;
+    }
+
+    void WriteEntry(const std::string& name, const std::string& bytes) { Append(Pack(name, bytes)); }
+
+    // Writes the local header and the data at the end of the archive.
+    void Append(const PackedEntry& packed)
+    {
+        if (m_headers.size() >= kMaxZipEntries)
+            throw CBackupTooLarge(
+                "The backup would hold more than 65535 entries, more than a zip archive takes.");
+        ztk::CLocalFileHeader local;
+        local.compressionMethod = 8;
+        DosDateTime(qmt_clock::Now(), local.lastModificationDate, local.lastModificationTime);
+        local.crc32 = packed.crc;
+        local.compressedSize = static_cast<std::uint32_t>(packed.compressed.size());
+        local.uncompressedSize = static_cast<std::uint32_t>(packed.size);
+        local.fileName.assign(packed.name.begin(), packed.name.end());
+        const std::vector<std::uint8_t> header = local.ToBytes();
+        const std::uint64_t end = m_offset + header.size() + packed.compressed.size();
+        // The local header offset of every entry, and the central directory
+        // offset after the last, must fit 32 bits.
+        if (end > kMaxZipSize)
+            throw CBackupTooLarge("The backup would exceed the 4 GiB a zip archive takes.");
+
+        ztk::CCentralDirectoryFileHeader central;
+        central.compressionMethod = local.compressionMethod;
+        central.lastModificationTime = local.lastModificationTime;
+        central.lastModificationDate = local.lastModificationDate;
+        central.crc32 = local.crc32;
+        central.compressedSize = local.compressedSize;
+        central.uncompressedSize = local.uncompressedSize;
+        central.fileName = local.fileName;
+        central.localHeaderOffset = static_cast<std::uint32_t>(m_offset);
+
+        m_file.Write(header.data(), header.size());
+        m_file.Write(packed.compressed.data(), packed.compressed.size());
+        m_offset = end;
+        m_headers.push_back(std::move(central));
+    }
+
+    void Finish()
+    {
+        std::vector<std::uint8_t> directory;
+        for (const auto& header : m_headers) {
+            const std::vector<std::uint8_t> bytes = header.ToBytes();
+            directory.insert(directory.end(), bytes.begin(), bytes.end());
+        }
+        if (m_offset + directory.size() > kMaxZipSize)
+            throw CBackupTooLarge("The backup would exceed the 4 GiB a zip archive takes.");
+        ztk::CEndOfCentralDirectoryRecord end;
+        end.centralDirectoryRecordsOnThisDisk = static_cast<std::uint16_t>(m_headers.size());
+        end.totalCentralDirectoryRecords = static_cast<std::uint16_t>(m_headers.size());
+        end.centralDirectorySize = static_cast<std::uint32_t>(directory.size());
+        end.centralDirectoryOffset = static_cast<std::uint32_t>(m_offset);
+        const std::vector<std::uint8_t> record = end.ToBytes();
+        directory.insert(directory.end(), record.begin(), record.end());
+        m_file.Write(directory.data(), directory.size());
+        m_file.Commit();
+    }
+
+private:
+    ftk::CAtomicFileWriter m_file;
+    std::uint64_t m_offset = 0;
+    std::vector<ztk::CCentralDirectoryFileHeader> m_headers;
+};
+
+std::u16string Text(const char16_t* text)
+{
+    return text ? std::u16string(text) : std::u16string();
+}
+
+std::u16string CollaboratorText(qmt_rest_api::IApiScheduleCollaborator& collaborator)
+{
+    qmt_json::CJSONObject object;
+    object.AddString(u"email", collaborator.GetEmail());
+    object.AddNumber(u"id", collaborator.GetID());
+    object.AddString(u"initial_user_rights", collaborator.GetInitialUserRights());
+    if (collaborator.HasUser())
+        object.AddNumber(u"user_id", collaborator.GetUserID());
+    return object.ToString(false);
+}
+
+std::u16string ScheduleText(const ScheduleBackupParameters& parameters)
+{
+    qmt_rest_api::IApiSchedule* schedule = parameters.schedule;
+    qmt_json::CJSONObject object;
+    object.AddString(u"api_id", schedule ? Text(schedule->GetApiId()) : std::u16string());
+    std::u16string collaborators = u"[";
+    for (std::size_t i = 0; i < parameters.collaborators.size(); ++i) {
+        if (!parameters.collaborators[i])
+            continue;
+        if (collaborators.size() > 1)
+            collaborators += u", ";
+        collaborators += CollaboratorText(*parameters.collaborators[i]);
+    }
+    collaborators += u"]";
+    object.AddLiteral(u"collaborators", collaborators);
+    object.AddNumber(u"employee_count", parameters.data && parameters.data->GetEmployees()
+                                            ? parameters.data->GetEmployees()->GetCount()
+                                            : 0);
+    object.AddNumber(u"id", schedule ? schedule->GetID() : -1);
+    object.AddString(u"name", schedule ? Text(schedule->GetName()) : std::u16string());
+    qmt_json::CJSONObject owner;
+    qmt_rest_api::IApiScheduleOwner* ownerRecord = schedule ? schedule->GetOwner() : nullptr;
+    owner.AddString(u"email", ownerRecord ? Text(ownerRecord->GetEmail()) : std::u16string());
+    owner.AddNumber(u"user_id", ownerRecord ? ownerRecord->GetID() : -1);
+    object.AddLiteral(u"owner", owner.ToString(false));
+    return object.ToString(false);
+}
+
+std::int32_t BackupUserId(const ScheduleBackupParameters& parameters)
+{
+    qmt_rest_api::IApiSchedule* schedule = parameters.schedule;
+    if (!schedule)
+        return -1;
+    if (schedule->IsOwnedByCurrentUser())
+        return schedule->GetOwner() ? schedule->GetOwner()->GetID() : -1;
+    qmt_rest_api::IApiScheduleCollaborator* own = schedule->GetCollaborator();
+    return own ? own->GetUserID() : -1;
+}
+
+std::u16string ErrorText(const std::u16string& path)
+{
+    return u"SaveBackup failed. File: \"" + path + u"\"";
+}
+
+std::u16string FromAnsi(const char* text)
+{
+    return MultiByteToWide(text ? text : "", kCodePageAnsi);
+}
+
+} // namespace
+
+void BackupChunkText(const ItemMap& created, std::size_t start, std::size_t count, std::u16string& out)
+{
+    // The same text as CScheduleDataChanges::ToJSONChunk in its compact form,
+    // written straight into one buffer instead of through a value tree (a
+    // backup writes every item of the schedule this way). Type keys are the
+    // data module's plain keys and need no escaping.
+    struct Slice
+    {
+        const std::u16string* key;
+        const std::vector<qmt_data::IItem*>* items;
+        std::size_t first;
+        std::size_t last;
+    };
+    std::vector<Slice> slices;
+    for (auto entry = created.begin(); entry != created.end() && count > 0; ++entry) {
+        const auto& items = entry->second;
+        if (start >= items.size()) {
+            start -= items.size();
+            continue;
+        }
+        const std::size_t taken = std::min(count, items.size() - start);
+        slices.push_back({&entry->first, &items, start, start + taken});
+        count -= taken;
+        start = 0;
+    }
+    out.clear();
+    if (slices.empty())
+        return;
+    // Object members stand in ascending order of their keys.
+    std::sort(slices.begin(), slices.end(), [](const Slice& a, const Slice& b) { return *a.key < *b.key; });
+    out += u'{';
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        out += u'"';
+        out += *slices[i].key;
+        out += u"\": {\"c\": [";
+        for (std::size_t j = slices[i].first; j < slices[i].last; ++j) {
+            if (j > slices[i].first)
+                out += u", ";
+            out += (*slices[i].items)[j]->ToJSONString(0);
+        }
+        out += u"]}";
+    }
+    out += u'}';
+}
+
+std::int32_t DataEntryCount(std::size_t total, std::int32_t perEntry)
+{
+    if (perEntry < 1)
+        return 0;
+    if (total == 0)
+        return 1;
+    return static_cast<std::int32_t>((total - 1) / static_cast<std::size_t>(perEntry) + 1);
+}
+
+void CollectScheduleItems(const ScheduleBackupParameters& parameters, CScheduleDataChanges& changes,
+                          BackupProgressCallback progress, void* context)
+{
+    qmt_data::IData* data = parameters.data;
+    ItemMap& map = changes.created;
+    AddItems<qmt_data::IUserSetting>(map, data->GetUserSettings());
+    AddItems<qmt_data::IUserSpecification>(map, data->GetUserSpecifications());
+    AddItems<qmt_data::IGroupAccess>(map, data->GetGroupAccesses());
+    AddItems<qmt_data::IEmployeeAccess>(map, data->GetEmployeeAccesses());
+    AddItems<qmt_data::IHoliday>(map, data->GetHolidays());
+    AddItems<qmt_data::IShiftType>(map, data->GetShiftTypes());
+    AddItems<qmt_data::ILeaveType>(map, data->GetLeaveTypes());
+    AddItems<qmt_data::IWorkplace>(map, data->GetWorkplaces());
+    AddItems<qmt_data::IShiftCycle>(map, data->GetShiftCycles());
+    AddItems<qmt_data::ISurchargeType>(map, data->GetSurchargeTypes());
+    AddItems<qmt_data::IWorkingTimeModel>(map, data->GetWorkingTimeModels());
+
+    std::vector<qmt_data::IGroup*> groups;
+    if (qmt_data::IGroups* collection = data->GetGroups(); collection && collection->GetCount() > 0) {
+        groups.resize(static_cast<std::size_t>(collection->GetCount()));
+        groups.resize(static_cast<std::size_t>(std::max(0, collection->GetItems(groups.data()))));
+    }
+    // Parents before children on the service: ascending ids are the order in
+    // which the service created them.
+    std::vector<qmt_data::IGroup*> byId = groups;
+    std::stable_sort(byId.begin(), byId.end(),
+                     [](qmt_data::IGroup* a, qmt_data::IGroup* b) { return a->GetID() < b->GetID(); });
+    for (qmt_data::IGroup* group : byId)
+        CScheduleDataChanges::AddItem(map, group);
+
+    std::vector<qmt_data::IEmployee*> employees;
+    if (qmt_data::IEmployees* collection = data->GetEmployees(); collection && collection->GetCount() > 0) {
+        employees.resize(static_cast<std::size_t>(collection->GetCount()));
+        employees.resize(static_cast<std::size_t>(std::max(0, collection->GetItems(employees.data()))));
+    }
+    for (qmt_data::IEmployee* employee : employees)
+        CScheduleDataChanges::AddItem(map, employee);
+    Report(progress, context, 1);
+
+    for (qmt_data::IGroup* group : groups) {
+        AddItems<qmt_data::ISpecialPeriod>(map, group->GetSpecialPeriods());
+        AddItems<qmt_data::ILeaveBan>(map, group->GetLeaveBans());
+        AddItems<qmt_data::ISpecialWeekdayRequirement>(map, group->GetSpecialWeekdayRequirements());
+        AddItems<qmt_data::IShiftRequirement>(map, group->GetShiftRequirements());
+        AddItems<qmt_data::ISpecialShiftRequirement>(map, group->GetSpecialShiftRequirements());
+    }
+    Report(progress, context, 3);
+
+    const std::size_t count = employees.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        qmt_data::IEmployee* employee = employees[i];
+        AddItems<qmt_data::IMembership>(map, employee->GetMemberships());
+        AddItems<qmt_data::IAbsence>(map, employee->GetAbsences());
+        AddItems<qmt_data::ILeaveEntitlement>(map, employee->GetLeaveEntitlements());
+        AddItems<qmt_data::IShiftTypeRestriction>(map, employee->GetShiftTypeRestrictions());
+        AddItems<qmt_data::IFixedShift>(map, employee->GetFixedShifts());
+        AddItems<qmt_data::IModifiedShift>(map, employee->GetModifiedShifts());
+        AddItems<qmt_data::IShiftCycleAssignment>(map, employee->GetShiftCycleAssignments());
+        AddItems<qmt_data::ICustomShift>(map, employee->GetCustomShifts());
+        AddItems<qmt_data::INote>(map, employee->GetNotes());
+        AddItems<qmt_data::IBooking>(map, employee->GetBookings());
+        AddItems<qmt_data::IEmploymentPeriod>(map, employee->GetEmploymentPeriods());
+        AddItems<qmt_data::IOvertime>(map, employee->GetOvertimes());
+        AddItems<qmt_data::IIndividualWorkingTime>(map, employee->GetIndividualWorkingTimes());
+        if (qmt_data::IShiftCycleAssignments* assignments = employee->GetShiftCycleAssignments();
+            assignments && assignments->GetCount() > 0) {
+            std::vector<qmt_data::IShiftCycleAssignment*> items(assignments->GetCount());
+            items.resize(assignments->GetItems(items.data()));
+            for (qmt_data::IShiftCycleAssignment* assignment : items)
+                AddItems<qmt_data::IShiftCycleException>(map, assignment->GetExceptions());
+        }
+        Report(progress, context, 3 + static_cast<int>(17 * (i + 1) / count));
+    }
+
+    if (qmt_data::IShiftCycles* cycles = data->GetShiftCycles(); cycles && cycles->GetCount() > 0) {
+        std::vector<qmt_data::IShiftCycle*> items(static_cast<std::size_t>(cycles->GetCount()));
+        items.resize(static_cast<std::size_t>(std::max(0, cycles->GetItems(items.data()))));
+        for (qmt_data::IShiftCycle* cycle : items)
+            AddItems<qmt_data::IShiftCycleElement>(map, cycle->GetElements());
+    }
+}
+
+std::u16string BuildBackupDescription(const ScheduleBackupParameters& parameters, std::int32_t fileCount,
+                                      std::time_t moment)
+{
+    std::tm utc{};
+    gmtime_r(&moment, &utc);
+    char time[32] = {};
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &utc);
+
+    qmt_json::CJSONObject description;
+    description.AddString(u"app", parameters.app);
+    description.AddString(u"backup_note", parameters.backupNote);
+    description.AddString(u"backup_time",
+                          qmt_unicode_lib::Utf8ToWide(time, std::char_traits<char>::length(time), false));
+    description.AddString(u"creator", parameters.creator);
+    description.AddString(u"creator_version", parameters.creatorVersion);
+    description.AddString(u"data_module_version", parameters.dataModuleVersion);
+    description.AddString(u"data_module_version_required", parameters.dataModuleVersionRequired);
+    description.AddString(u"data_module_version_required_full", parameters.dataModuleVersionRequiredFull);
+    description.AddString(u"description", u"Velmora 6 Database Backup");
+    description.AddNumber(u"file_count", fileCount);
+    description.AddLiteral(u"schedule", ScheduleText(parameters));
+    description.AddNumber(u"user_id", BackupUserId(parameters));
+    return description.ToString(false);
+}
+
+bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCallback progress, void* context)
+{
+    parameters.errorText.clear();
+    Report(progress, context, 0);
+    try {
+        if (!parameters.data)
+            throw std::invalid_argument("No schedule is loaded.");
+        if (parameters.itemsPerDataFile < 1)
+            throw std::invalid_argument("The number of items per data entry must be at least 1.");
+        CArchiveWriter archive(parameters.path);
+        CScheduleDataChanges changes(false);
+        changes.mode = 0;
+        changes.pretty = false;
+        CollectScheduleItems(parameters, changes, progress, context);
+
+        const std::size_t total = CScheduleDataChanges::CountItems(changes.created);
+        const std::int32_t count = DataEntryCount(total, parameters.itemsPerDataFile);
+        // The description needs an entry of its own.
+        if (static_cast<std::size_t>(count) + 1 > kMaxZipEntries)
+            throw CBackupTooLarge(
+                "The backup would hold more than 65535 entries, more than a zip archive takes. "
+                "Choose more items per data entry.");
+        const auto perEntry = static_cast<std::size_t>(parameters.itemsPerDataFile);
+        std::u16string text;
+        // Each chunk is packed on a worker thread while the next one is
+        // written out of the data module here, so that the two halves of the
+        // work overlap; at most two chunks are in memory at a time. The data
+        // module is only ever read on this thread.
+        std::future<CArchiveWriter::PackedEntry> packing;
+        for (std::int32_t k = 1; k <= count; ++k) {
+            BackupChunkText(changes.created, static_cast<std::size_t>(k - 1) * perEntry, perEntry, text);
+            // An entry without items is an empty set, never a zero-length
+            // entry that a reader would take for damage.
+            if (text.empty())
+                text = u"{}";
+            std::string bytes = qmt_unicode_lib::WideToUtf8(text, true);
+            if (packing.valid()) {
+                archive.Append(packing.get());
+                Report(progress, context, 20 + static_cast<int>(75LL * (k - 2) / (count + 1)));
+            }
+            // A small chunk is packed right here: a thread of its own would
+            // cost more than it saves.
+            const auto policy = bytes.size() < kSmallChunk ? std::launch::deferred : std::launch::async;
+            packing = std::async(policy, [name = std::to_string(k) + ".json", bytes = std::move(bytes)] {
+                return CArchiveWriter::Pack(name, bytes);
+            });
+        }
+        if (packing.valid()) {
+            archive.Append(packing.get());
+            Report(progress, context, 20 + static_cast<int>(75LL * (count - 1) / (count + 1)));
+        }
+        archive.WriteEntry(
+            kDescriptionEntryName,
+            qmt_unicode_lib::WideToUtf8(BuildBackupDescription(parameters, count, qmt_clock::Now()), true));
+        Report(progress, context, static_cast<int>(100LL * count / (count + 1)));
+        archive.Finish();
+        Report(progress, context, 100);
+        return true;
+    } catch (const ftk::CFileTkException& e) {
+        parameters.errorText = ErrorText(parameters.path) + u" - Error code: " +
+                               qmt_unicode_lib::Utf8ToWide(std::to_string(e.lastError)) + u" - Error: " +
+                               e.GetErrorDescription();
+    } catch (const std::exception& e) {
+        parameters.errorText = ErrorText(parameters.path) + u" - Error: " + FromAnsi(e.what());
+    } catch (...) {
+        parameters.errorText = ErrorText(parameters.path);
+    }
+    return false;
+}
+
+} // namespace qmt_backup_io

@@ -1,0 +1,331 @@
+#include "RestoreBackup6.h"
+
+#include <Compression.h>
+#include <DayNumber.h>
+#include <EndOfCentralDirectoryRecord.h>
+#include <FileToolkit.h>
+#include <JSONParser.h>
+#include <Time.h>
+#include <Unicode.h>
+#include <VersionInfo.h>
+#include <ZipException.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <qmt_data_types.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using qmt_backup::CRestoreBackupException;
+using namespace qmt_json;
+
+namespace qmt_backup_io {
+
+namespace {
+
+[[noreturn]] void ThrowDamaged(std::u16string detail)
+{
+    throw CRestoreBackupException(CRestoreBackupException::DamagedFile, std::move(detail));
+}
+
+// Integers as the description may hold them: a number truncated, a boolean
+// 0 or 1, a decimal text; anything else the default.
+std::int32_t ReadInteger(const CJSONObject& object, std::u16string_view name, std::int32_t fallback)
+{
+    const CJSONValue* value = object.Find(name);
+    if (!value)
+        return fallback;
+    if (value->type == CJSONValue::String) {
+        const std::u16string& text = static_cast<const CJSONString*>(value)->text;
+        std::size_t at = 0;
+        bool negative = false;
+        if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+            negative = text[at++] == u'-';
+        if (at == text.size())
+            return fallback;
+        long long number = 0;
+        for (; at < text.size(); ++at) {
+            if (text[at] < u'0' || text[at] > u'9')
+                return fallback;
+            number = std::min<long long>(number * 10 + (text[at] - u'0'), 1LL << 32);
+        }
+        number = negative ? -number : number;
+        return static_cast<std::int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+    }
+    if (value->type == CJSONValue::Number || value->type == CJSONValue::Boolean)
+        return object.GetInt(name, fallback);
+    return fallback;
+}
+
+std::u16string ReadString(const CJSONObject& object, std::u16string_view name)
+{
+    const CJSONValue* value = object.Find(name);
+    return value && value->type == CJSONValue::String ? static_cast<const CJSONString*>(value)->text
+                                                      : std::u16string();
+}
+
+bool IsBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// A smaller data module version than the backup requires: the first number
+// that differs decides; equal common parts pass.
+bool IsOlderThan(std::u16string_view have, std::u16string_view required)
+{
+    std::vector<std::int32_t> a, b;
+    ParseVersionNumbers(have, a);
+    ParseVersionNumbers(required, b);
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return false;
+}
+
+std::u16string FromAnsi(const char* text)
+{
+    return MultiByteToWide(text ? text : "", kCodePageAnsi);
+}
+
+} // namespace
+
+bool IsDataEntryText(std::string_view text, std::u16string& problem)
+{
+    if (IsBlank(text))
+        return true;
+    try {
+        CJSONParser parser(text.data(), text.size());
+        const CJSONValue* root = parser.Parse();
+        if (!root || root->type != CJSONValue::Object) {
+            problem = u"The entry is not a JSON object.";
+            return false;
+        }
+        for (const auto& [key, member] : static_cast<const CJSONObject*>(root)->members) {
+            if (!qmt_data_types::IsItemType(qmt_data_types::Find(std::u16string_view(key)))) {
+                problem = u"The entry holds the unknown data type \"" + key + u"\".";
+                return false;
+            }
+            const auto* type = member && member->type == CJSONValue::Object
+                                   ? static_cast<const CJSONObject*>(member)
+                                   : nullptr;
+            const CJSONValue* created = type && type->members.size() == 1 ? type->Find(u"c") : nullptr;
+            if (!created || created->type != CJSONValue::Array) {
+                problem = u"The items of \"" + key + u"\" are not a list of created items.";
+                return false;
+            }
+            for (const CJSONValue* item : static_cast<const CJSONArray*>(created)->elements)
+                if (!item || item->type != CJSONValue::Object) {
+                    problem = u"An item of \"" + key + u"\" is not a JSON object.";
+                    return false;
+                }
+        }
+        return true;
+    } catch (const CJSONException& e) {
+        problem = u"The entry is not valid JSON: " + FromAnsi(e.what());
+        return false;
+    }
+}
+
+CRestoreBackup6::CRestoreBackup6(std::u16string backupPath, std::u16string dataModuleVersion)
+    : CRestoreBackupBase(std::move(backupPath), 0), m_dataModuleVersion(std::move(dataModuleVersion))
+{
+}
+
+CRestoreBackup6::~CRestoreBackup6()
+{
+    CloseArchive();
+}
+
+void CRestoreBackup6::CloseArchive()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+}
+
+void CRestoreBackup6::OpenArchive()
+{
+    CloseArchive();
+    m_headers.clear();
+    m_names.clear();
+    const std::string file = qmt_unicode_lib::WideToUtf8(path, false);
+    m_file = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_file < 0)
+        throw ftk::CFileTkException(ftk::CFileTkException::OpenFailed);
+    struct stat info
+    {
+    };
+    if (::fstat(m_file, &info) != 0)
+        throw ftk::CFileTkException(ftk::CFileTkException::SizeFailed);
+    if (!S_ISREG(info.st_mode))
+        throw ftk::CFileTkException(ftk::CFileTkException::OpenFailed, EISDIR);
+    m_fileSize = static_cast<std::uint64_t>(info.st_size);
+
+    ztk::CEndOfCentralDirectoryRecord end;
+    if (!end.Read(m_file, m_fileSize) || end.numberOfThisDisk != 0 || end.centralDirectoryStartDisk != 0 ||
+        end.centralDirectoryRecordsOnThisDisk < 2)
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    // The directory must lie in front of the end record; its headers are read
+    // within it, never past it.
+    const std::uint64_t endRecordOffset =
+        m_fileSize - ztk::CEndOfCentralDirectoryRecord::kFixedSize - end.commentLength;
+    m_centralDirectoryOffset = end.centralDirectoryOffset;
+    if (m_centralDirectoryOffset > endRecordOffset)
+        throw ztk::CZipException(ztk::kZipTruncated);
+    std::uint64_t offset = m_centralDirectoryOffset;
+    m_headers.reserve(end.centralDirectoryRecordsOnThisDisk);
+    for (std::uint32_t i = 0; i < end.centralDirectoryRecordsOnThisDisk; ++i) {
+        if (offset + ztk::CCentralDirectoryFileHeader::kFixedSize > endRecordOffset)
+            throw ztk::CZipException(ztk::kZipTruncated);
+        ztk::CCentralDirectoryFileHeader header;
+        header.Read(m_file, offset);
+        offset += ztk::CCentralDirectoryFileHeader::kFixedSize + header.fileNameLength +
+                  header.extraFieldLength + header.fileCommentLength;
+        if (offset > endRecordOffset || header.localHeaderOffset >= m_centralDirectoryOffset)
+            throw ztk::CZipException(ztk::kZipTruncated);
+        m_names[std::string(header.fileName.begin(), header.fileName.end())] = m_headers.size();
+        m_headers.push_back(std::move(header));
+    }
+}
+
+std::string CRestoreBackup6::ReadEntry(const ztk::CCentralDirectoryFileHeader& header,
+                                       std::uint32_t maxSize) const
+{
+    ztk::CLocalFileHeader local;
+    // Entry data ends where the central directory begins.
+    const std::vector<std::uint8_t> bytes =
+        ztk::ReadEntryData(m_file, m_centralDirectoryOffset, header.localHeaderOffset, maxSize, &local);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string CRestoreBackup6::ReadDataEntry(std::int32_t k) const
+{
+    return ReadEntry(m_headers[m_names.at(std::to_string(k) + ".json")], kMaxDataEntrySize);
+}
+
+void CRestoreBackup6::ParseDescription()
+{
+    const auto found = m_names.find("velmora.json");
+    if (found == m_names.end())
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    const std::string bytes = ReadEntry(m_headers[found->second], kMaxDescriptionSize);
+    if (IsBlank(bytes))
+        ThrowDamaged(u"The backup description is empty.");
+    CJSONParser parser(bytes.data(), bytes.size());
+    const CJSONValue* root = nullptr;
+    try {
+        root = parser.Parse();
+    } catch (const CJSONException& e) {
+        ThrowDamaged(u"The backup description is not valid JSON: " + FromAnsi(e.what()));
+    }
+    if (!root || root->type != CJSONValue::Object)
+        ThrowDamaged(u"The backup description is not a JSON object.");
+    const auto& description = *static_cast<const CJSONObject*>(root);
+    for (const char16_t* key : {u"description", u"app", u"backup_time", u"file_count", u"schedule"})
+        if (!description.Find(key))
+            ThrowDamaged(u"The backup description lacks \"" + std::u16string(key) + u"\".");
+
+    const std::u16string app = ReadString(description, u"app");
+    if (app == u"vm")
+        type = 8;
+    else if (app == u"qv")
+        type = 7;
+    else
+        ThrowDamaged(u"The backup was made by an unknown application.");
+
+    const std::u16string time = ReadString(description, u"backup_time");
+    m_date = 1;
+    m_minutes = 0;
+    if (time.size() == 19) {
+        DayNumber date = ParseDate(std::u16string_view(time).substr(0, 10), u"Y-m-d");
+        qmt_date_time::TTime clock;
+        clock.Parse(std::u16string_view(time).substr(11, 5));
+        if (date > 1) {
+            qmt_date_time::UtcToLocalDateTime(date, clock);
+            m_date = date;
+            m_minutes = clock.minutes;
+        }
+    }
+    m_note = ReadString(description, u"backup_note");
+
+    const CJSONValue* scheduleValue = description.Find(u"schedule");
+    if (scheduleValue->type != CJSONValue::Object)
+        ThrowDamaged(u"The backup description's schedule is not an object.");
+    const auto& schedule = *static_cast<const CJSONObject*>(scheduleValue);
+    m_scheduleId = ReadInteger(schedule, u"id", -1);
+    m_scheduleApiId = ReadString(schedule, u"api_id");
+    m_scheduleName = ReadString(schedule, u"name");
+    if (m_scheduleId < 0 || m_scheduleApiId.empty())
+        ThrowDamaged(u"The backup description names no schedule.");
+
+    m_backupDataModuleVersion = ReadString(description, u"data_module_version");
+    m_dataModuleVersionRequired = ReadString(description, u"data_module_version_required");
+    m_dataModuleVersionRequiredFull = ReadString(description, u"data_module_version_required_full");
+    if (!m_dataModuleVersionRequired.empty() && IsOlderThan(m_dataModuleVersion, m_dataModuleVersionRequired))
+        throw CRestoreBackupException(CRestoreBackupException::NewerDataModule,
+                                      u"The backup needs data module version " + m_dataModuleVersionRequired +
+                                          u".");
+
+    m_fileCount = ReadInteger(description, u"file_count", 0);
+    if (m_fileCount < 1)
+        ThrowDamaged(u"The backup description counts no data entry.");
+    for (std::int32_t k = 1; k <= m_fileCount; ++k)
+        if (!m_names.count(std::to_string(k) + ".json"))
+            ThrowDamaged(u"The data entry " + qmt_unicode_lib::Utf8ToWide(std::to_string(k)) +
+                         u".json is missing.");
+}
+
+void CRestoreBackup6::GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note)
+{
+    OpenArchive();
+    const bool recognised = m_names.count("velmora.json") != 0;
+    try {
+        ParseDescription();
+    } catch (const ztk::CZipException& e) {
+        CloseArchive();
+        // A backup of this format whose description cannot be unpacked is
+        // damaged, not some other kind of file.
+        if (recognised)
+            ThrowDamaged(FromAnsi(e.what()));
+        throw;
+    } catch (...) {
+        CloseArchive();
+        throw;
+    }
+    CloseArchive();
+    date = m_date;
+    minutes = ((m_minutes % 1440) + 1440) % 1440;
+    note = m_note;
+}
+
+void CRestoreBackup6::Open()
+{
+    OpenArchive();
+    ParseDescription();
+    ReportProgress(1);
+}
+
+void CRestoreBackup6::Read()
+{
+    std::u16string problem;
+    for (std::int32_t k = 1; k <= m_fileCount; ++k) {
+        const std::string text = ReadDataEntry(k);
+        if (!IsDataEntryText(text, problem))
+            ThrowDamaged(u"Data entry " + qmt_unicode_lib::Utf8ToWide(std::to_string(k)) + u".json: " +
+                         problem);
+    }
+}
+
+void CRestoreBackup6::Upload(std::int32_t restoreId)
+{
+    for (std::int32_t k = 1; k <= m_fileCount; ++k) {
+        const std::string text = ReadDataEntry(k);
+        lastResult = rest ? rest->UploadRestoreData(restoreId, text) : 5;
+        if (lastResult != 0)
+            throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
+        ReportProgress(static_cast<int>(94.05 * k / m_fileCount));
+    }
+}
+
+} // namespace qmt_backup_io

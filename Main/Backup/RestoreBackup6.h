@@ -1,0 +1,85 @@
+#pragma once
+// CRestoreBackup6: the reader of the current backup format, the zip archive
+// that WriteScheduleBackup writes (backup types 7 "qv" and 8 "vm"). It checks
+// the archive and its description entry "velmora.json", reports date, time
+// and note, and uploads the numbered data entries one request each.
+//
+// Nothing in the file is trusted: every offset and size is checked against
+// the file before it is used, entries are capped in size, a stored entry
+// must hold exactly its declared bytes, and Read() unpacks, CRC-checks and
+// parses every data entry before the restore sends its first request, so a
+// damaged backup never leaves a half-uploaded restore behind.
+//
+// Once the archive lists the description entry the file counts as a backup
+// of this format: GetInfo then reports damage as DamagedFile instead of a
+// zip error, so that format detection does not go on to other formats.
+
+#include <CentralDirectoryFileHeader.h>
+#include <cstdint>
+#include <map>
+#include <qmt_backup.h>
+#include <string>
+#include <vector>
+
+namespace qmt_backup_io {
+
+class CRestoreBackup6 final : public qmt_backup::CRestoreBackupBase
+{
+public:
+    // The largest description entry read; it holds a few texts and the
+    // collaborator list.
+    static constexpr std::uint32_t kMaxDescriptionSize = 16u << 20;
+    // The largest data entry read (uncompressed).
+    static constexpr std::uint32_t kMaxDataEntrySize = 256u << 20;
+
+    // `dataModuleVersion`: the loaded data module's "ProductVersion", against
+    // which "data_module_version_required" is checked.
+    CRestoreBackup6(std::u16string backupPath, std::u16string dataModuleVersion);
+    ~CRestoreBackup6() override;
+
+    void GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note) override;
+    void Open() override;
+    // Unpacks and checks every data entry (see above); nothing is kept.
+    void Read() override;
+    void Upload(std::int32_t restoreId) override;
+    std::int32_t GetScheduleId() override { return m_scheduleId; }
+
+    std::int32_t FileCount() const { return m_fileCount; }
+    const std::u16string& ScheduleApiId() const { return m_scheduleApiId; }
+    const std::u16string& ScheduleName() const { return m_scheduleName; }
+    const std::u16string& DataModuleVersion() const { return m_backupDataModuleVersion; }
+
+private:
+    void OpenArchive();
+    void CloseArchive();
+    void ParseDescription();
+    // The uncompressed bytes of the entry.
+    std::string ReadEntry(const ztk::CCentralDirectoryFileHeader& header, std::uint32_t maxSize) const;
+    std::string ReadDataEntry(std::int32_t k) const;
+
+    std::u16string m_dataModuleVersion;
+    int m_file = -1;
+    std::uint64_t m_fileSize = 0;
+    std::uint64_t m_centralDirectoryOffset = 0;
+    std::int32_t m_fileCount = 0;
+    std::u16string m_backupDataModuleVersion;
+    std::u16string m_dataModuleVersionRequired;
+    std::u16string m_dataModuleVersionRequiredFull;
+    std::int32_t m_scheduleId = -1;
+    std::u16string m_scheduleApiId;
+    std::u16string m_scheduleName;
+    std::uint32_t m_date = 1;
+    std::int32_t m_minutes = 0;
+    std::u16string m_note;
+    std::vector<ztk::CCentralDirectoryFileHeader> m_headers;
+    // Entry name (bytes) to its header; the last header of a name wins.
+    std::map<std::string, std::size_t> m_names;
+};
+
+// Whether the text is a set of items by data type, as a data entry must be:
+// empty (or only blanks), or an object whose members are item type keys,
+// each an object holding only "c" with an array of objects. `problem`
+// receives the reason when not.
+bool IsDataEntryText(std::string_view text, std::u16string& problem);
+
+} // namespace qmt_backup_io

@@ -1,0 +1,102 @@
+#include "RestoreBackupRules.h"
+
+namespace qmt_backup_io {
+
+int LoadFailureMessage(int result)
+{
+    switch (result) {
+    case 7:
+        return kCannotReadStringId;
+    case 11:
+        return kDamagedBackupStringId;
+    case 12:
+        return kNewerProgramStringId;
+    default:
+        return kNotABackupStringId;
+    }
+}
+
+int RestoreFailureMessage(int result)
+{
+    switch (result) {
+    case 7:
+        return kCannotReadStringId;
+    case 8:
+    case 11:
+        return kDamagedBackupStringId;
+    case 12:
+        return kNewerProgramStringId;
+    default:
+        return kRestoreFailedStringId;
+    }
+}
+
+int EndCodeForRequestResult(int requestResult)
+{
+    switch (requestResult) {
+    case 1:
+        return 1001;
+    case 2:
+        return 1002;
+    case 3:
+        return 1003;
+    default:
+        return 0;
+    }
+}
+
+std::u16string FolderOfPath(std::u16string_view path)
+{
+    const std::size_t last = path.find_last_of(u"/\\");
+    return last == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, last + 1));
+}
+
+std::u16string DateEditFormat(std::u16string_view letters)
+{
+    if (letters.empty())
+        return u"yyyy-MM-dd";
+    std::u16string out;
+    for (const char16_t letter : letters) {
+        switch (letter) {
+        case u'Y':
+            out += u"yyyy";
+            break;
+        case u'y':
+            out += u"yy";
+            break;
+        case u'm':
+            out += u"MM";
+            break;
+        case u'n':
+            out += u"M";
+            break;
+        case u'd':
+            out += u"dd";
+            break;
+        case u'j':
+            out += u"d";
+            break;
+        case u'\'':
+            out += u"''";
+            break;
+        default:
+            if ((letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z')) {
+                out += u'\'';
+                out += letter;
+                out += u'\'';
+            } else {
+                out += letter;
+            }
+        }
+    }
+    return out;
+}
+
+DayNumber FirstDayOfThisYear()
+{
+    std::uint32_t month = 0, day = 0, year = 0;
+    DayNumberToDate(GetToday(), month, day, year);
+    return DateToDayNumber(1, 1, year);
+}
+
+} // namespace qmt_backup_io

@@ -1,0 +1,46 @@
+#pragma once
+// The rules of the restore dialog that need no window: which message a
+// result shows, which end code a request result gives, where the file
+// chooser starts next time, and the default minimum date.
+
+#include <DayNumber.h>
+#include <string>
+#include <string_view>
+
+namespace qmt_backup_io {
+
+// String ids of the restore dialog's messages.
+enum RestoreMessage : int
+{
+    kOpenBackupFilterStringId = 6451,
+    kOpenBackupTitleStringId = 6452,
+    kConfirmRestoreStringId = 6455,
+    kConfirmRestoreFromStringId = 6456,
+    kRestoredStringId = 6470,
+    kRestoreCancelledStringId = 6471,
+    kCannotReadStringId = 6480,
+    kNotABackupStringId = 6481,
+    kDamagedBackupStringId = 6482,
+    kRestoreFailedStringId = 6483,
+    kNewerProgramStringId = 6484,
+};
+
+// The message for a file that could not be loaded (format detection's result).
+int LoadFailureMessage(int result);
+// The message for a restore that failed with `result` (not 0 and not 2).
+int RestoreFailureMessage(int result);
+// The dialog's end code for the last request result of a failed restore: a
+// lost login, a missing schedule or one to reopen; 0 keeps the dialog open.
+int EndCodeForRequestResult(int requestResult);
+// The path up to and including its last slash (or backslash); empty when it
+// has none.
+std::u16string FolderOfPath(std::u16string_view path);
+// The display format of a Qt date edit for the user's letter date format
+// ("d.m.Y" gives "dd.MM.yyyy"): Y, y, m, n, d and j become their Qt
+// patterns, other letters are quoted, everything else stays. An empty format
+// gives "yyyy-MM-dd".
+std::u16string DateEditFormat(std::u16string_view letters);
+// 1 January of the current year.
+DayNumber FirstDayOfThisYear();
+
+} // namespace qmt_backup_io

@@ -1,0 +1,288 @@
+// The restore dialog: what a loaded file shows, the messages of files that
+// cannot be restored, the confirmation, and a restore into a real service.
+
+#include "ServiceSchedules.h"
+#include "ZipFixture.h"
+
+#include <ApiRecords.h>
+#include <BackupWriter.h>
+#include <Clock.h>
+#include <DayNumber.h>
+#include <Dialog.h>
+#include <PlatformServices.h>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <RestTestSupport.h>
+#include <RestoreBackupDlg.h>
+#include <RestoreBackupRules.h>
+#include <RestoreReaders.h>
+#include <ServiceProcess.h>
+#include <Time.h>
+#include <Unicode.h>
+#include <UserFormats.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace backup_test;
+using namespace qmt_rest::test;
+using namespace qmt_platform;
+
+const std::string kOwner = "dialog@velmora.test";
+const std::string kPassword = "secret-1";
+constexpr char kChunk[] = R"({"workplace": {"c": [{"id": 1,"name": "Ward 1","position": 1}]}})";
+
+QString Text(CDialog& dialog, int id)
+{
+    auto* edit = dialog.Control<QLineEdit>(id);
+    return edit ? edit->text() : QString();
+}
+
+bool Enabled(CDialog& dialog, int id)
+{
+    QWidget* control = dialog.GetDlgItem(id);
+    return control && control->isEnabled();
+}
+
+// Answers message boxes: yes or no to questions, OK to the rest; records
+// the string ids.
+struct Answers
+{
+    explicit Answers(int answerToQuestions = IDYES)
+        : hook([this, answerToQuestions](const MessageBoxRequest& request) {
+              ids.push_back(request.stringId);
+              texts.push_back(request.text);
+              return request.buttons == MessageButtons::YesNo ? answerToQuestions : IDOK;
+          })
+    {
+    }
+    std::vector<int> ids;
+    QStringList texts;
+    CScopedMessageBoxHook hook;
+};
+
+// Runs the dialog with one scripted step; the end code.
+int RunScripted(CRestoreBackupDlg& dialog, const std::function<void(CRestoreBackupDlg&)>& step)
+{
+    CModalScript script({[&](CDialog& shown) {
+        step(static_cast<CRestoreBackupDlg&>(shown));
+        return shown.GetEndCode() != 0 ? shown.GetEndCode() : IDCANCEL;
+    }});
+    return dialog.DoModal();
+}
+
+class RestoreBackupDlgTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        s_service = std::make_unique<CServiceProcess>(FindServer());
+        s_service->AddUser(kOwner, kPassword, "Planner");
+    }
+    static void TearDownTestSuite() { s_service.reset(); }
+    void TearDown() override { qmt_backup_io::SetRestoreReaderContext({}); }
+
+    void SetUp() override
+    {
+        rig = std::make_unique<ClientRig>(s_service->Url(), s_service->CaFile());
+        rig->settings->SetBool("ShowRequestErrorMessage", false);
+        rig->settings->SetBool("RestoreBackupShowProgressWindow", false);
+        rig->client->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+        qmt_backup_io::SetRestoreReaderContext({rig->data.get(), rig->settings.get(), u"6.0.0"});
+        WriteBytes(folder.File("good.zip"),
+                   BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1)}}));
+    }
+
+    std::u16string CreateAndOpen(const std::u16string& name, bool sampleData)
+    {
+        return CreateAndOpenSchedule(*rig, name, sampleData);
+    }
+
+    static inline std::unique_ptr<CServiceProcess> s_service;
+    std::unique_ptr<ClientRig> rig;
+    CTempFolder folder;
+};
+
+TEST_F(RestoreBackupDlgTest, LoadedFileShowsDateTimeAndNote)
+{
+    qmt_clock::CScopedTimeZone zone("UTC");
+    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
+    CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_EQ(Text(shown, CRestoreBackupDlg::kPathText), QString::fromStdString(folder.File("good.zip")));
+        EXPECT_EQ(Text(shown, CRestoreBackupDlg::kDateText),
+                  QString::fromStdU16String(
+                      FormatDate(DateToDayNumber(5, 1, 2024), qmt_toolkit::GetUserDateFormat().c_str())));
+        qmt_date_time::TTime time;
+        time.minutes = 22 * 60 + 30;
+        EXPECT_EQ(Text(shown, CRestoreBackupDlg::kTimeText),
+                  QString::fromStdU16String(time.Format(qmt_toolkit::GetUserTimeFormat().c_str())));
+        EXPECT_EQ(Text(shown, CRestoreBackupDlg::kNoteText), "Before the summer plan");
+        EXPECT_TRUE(Enabled(shown, IDOK));
+        EXPECT_EQ(shown.BackupType(), 8);
+    });
+}
+
+TEST_F(RestoreBackupDlgTest, FilesThatCannotBeRestoredSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: no file at all
+        int message;
+    };
+    const Case cases[] = {
+        {"missing file", "", 6480},
+        {"not a backup", "plain text", 6481},
+        {"damaged description", BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1), 8, 7u}}),
+         6482},
+        {"needs a newer program",
+         BuildArchive({{"1.json", kChunk},
+                       {"velmora.json", Description(1, R"(,"data_module_version_required": "99")")}}),
+         6484},
+    };
+    CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string file = folder.File(std::string("bad-") + std::to_string(&c - cases) + ".zip");
+            if (!c.bytes.empty())
+                WriteBytes(file, c.bytes);
+            Answers answers;
+            EXPECT_FALSE(shown.LoadBackupFile(qmt_unicode_lib::Utf8ToWide(file)));
+            EXPECT_EQ(answers.ids, std::vector<int>{c.message});
+            ASSERT_EQ(answers.texts.size(), 1);
+            EXPECT_TRUE(answers.texts.front().contains(QString::fromStdString(file)))
+                << "the message names the file";
+            EXPECT_FALSE(Enabled(shown, IDOK)) << "nothing was loaded";
+        }
+        // A good file, then a bad one: the good one stays.
+        EXPECT_TRUE(shown.LoadBackupFile(folder.WideFile("good.zip")));
+        Answers answers;
+        shown.OnDropFiles({QString::fromStdString(folder.File("bad-1.zip"))});
+        EXPECT_EQ(answers.ids, std::vector<int>{6481});
+        EXPECT_EQ(Text(shown, CRestoreBackupDlg::kPathText), QString::fromStdString(folder.File("good.zip")));
+        EXPECT_TRUE(Enabled(shown, IDOK));
+    });
+}
+
+TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
+{
+    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
+    CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        for (int id : {CRestoreBackupDlg::kMinimumDateEdit, CRestoreBackupDlg::kMinimumDateLabel,
+                       CRestoreBackupDlg::kCalendarButton})
+            EXPECT_FALSE(Enabled(shown, id)) << id;
+        shown.Control<QAbstractButton>(CRestoreBackupDlg::kSkipDataCheck)->setChecked(true);
+        shown.RouteCommand(CRestoreBackupDlg::kSkipDataCheck, BN_CLICKED);
+        EXPECT_TRUE(Enabled(shown, CRestoreBackupDlg::kMinimumDateEdit));
+        EXPECT_TRUE(Enabled(shown, CRestoreBackupDlg::kCalendarButton));
+        shown.Control<QDateEdit>(CRestoreBackupDlg::kMinimumDateEdit)->setDate(QDate(2024, 3, 1));
+
+        Answers no(IDNO);
+        EXPECT_TRUE(shown.ClickControl(IDOK));
+        EXPECT_EQ(no.ids, std::vector<int>{6456});
+        EXPECT_TRUE(no.texts.front().contains(QString::fromStdU16String(
+            FormatDate(DateToDayNumber(3, 1, 2024), qmt_toolkit::GetUserDateFormat().c_str()))));
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+    });
+    EXPECT_EQ(end, IDCANCEL);
+    EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgSkipData", false)) << "no is no change at all";
+    EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgMinDate", false));
+}
+
+TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
+{
+    CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    PlatformServices services = Services();
+    services.chooseFile = [&](const FileChooserRequest& request) {
+        EXPECT_EQ(request.title, "Open backup");
+        return QString::fromStdString(folder.File("good.zip"));
+    };
+    CScopedServices scoped(services);
+    RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
+    });
+    EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")),
+              qmt_unicode_lib::Utf8ToWide(folder.Path() + "/"));
+}
+
+TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
+{
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kPassword).c_str(), false),
+              0);
+    CreateAndOpen(u"Dialog source", true);
+    qmt_backup_io::ScheduleBackupParameters parameters;
+    parameters.data = rig->data.get();
+    parameters.path = folder.WideFile("source.zip");
+    parameters.schedule = rig->client->GetOpenSchedule();
+    parameters.backupNote = u"Made by the test";
+    ASSERT_TRUE(qmt_backup_io::WriteScheduleBackup(parameters));
+    const std::u16string target = CreateAndOpen(u"Dialog target", false);
+
+    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("source.zip").c_str());
+    CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    Answers answers;
+    const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_EQ(Text(shown, CRestoreBackupDlg::kNoteText), "Made by the test");
+        EXPECT_TRUE(shown.ClickControl(IDOK));
+    });
+    EXPECT_EQ(end, IDOK);
+    EXPECT_EQ(answers.ids, (std::vector<int>{6455, 6470}));
+    EXPECT_TRUE(rig->settings->Exists("RestoreBackupDlgSkipData", false));
+    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    EXPECT_EQ(rig->data->GetEmployees()->GetCount(), 20);
+}
+
+TEST_F(RestoreBackupDlgTest, FailedRestoreShowsTheErrorAndStaysOpen)
+{
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kPassword).c_str(), false),
+              0);
+    CreateAndOpen(u"Damaged target", false);
+    WriteBytes(folder.File("damaged.zip"),
+               BuildArchive({{"1.json", kChunk, 8, 99u}, {"velmora.json", Description(1)}}));
+    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("damaged.zip").c_str());
+    CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    std::vector<int> errors;
+    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
+    Answers answers;
+    RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_TRUE(shown.ClickControl(IDOK));
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+    });
+    EXPECT_EQ(errors, std::vector<int>{6482});
+    EXPECT_EQ(answers.ids, std::vector<int>{6455});
+    EXPECT_TRUE(rig->LogContains(u"RestoreBackup failed for file"));
+}
+
+TEST(RestoreBackupRules, MessagesAndEndCodes)
+{
+    using namespace qmt_backup_io;
+    const std::pair<int, int> loads[] = {{7, 6480}, {9, 6481}, {11, 6482}, {12, 6484}, {1, 6481}};
+    for (auto [result, message] : loads)
+        EXPECT_EQ(LoadFailureMessage(result), message) << result;
+    const std::pair<int, int> restores[] = {{7, 6480},  {8, 6482}, {11, 6482},
+                                            {12, 6484}, {5, 6483}, {9, 6483}};
+    for (auto [result, message] : restores)
+        EXPECT_EQ(RestoreFailureMessage(result), message) << result;
+    const std::pair<int, int> ends[] = {{1, 1001}, {2, 1002}, {3, 1003}, {5, 0}, {0, 0}};
+    for (auto [result, code] : ends)
+        EXPECT_EQ(EndCodeForRequestResult(result), code) << result;
+    EXPECT_EQ(FolderOfPath(u"/home/ann/backups/"), u"/home/ann/backups/");
+    EXPECT_EQ(FolderOfPath(u"/home/ann/b.zip"), u"/home/ann/");
+    EXPECT_EQ(FolderOfPath(u"b.zip"), u"");
+    const std::pair<std::u16string, std::u16string> formats[] = {{u"Y-m-d", u"yyyy-MM-dd"},
+                                                                 {u"d.m.Y", u"dd.MM.yyyy"},
+                                                                 {u"n/j/y", u"M/d/yy"},
+                                                                 {u"", u"yyyy-MM-dd"},
+                                                                 {u"d. F Y", u"dd. 'F' yyyy"}};
+    for (const auto& [letters, qt] : formats)
+        EXPECT_EQ(DateEditFormat(letters), qt);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// Backup and restore against a real velmora-server on loopback: the round
+// trip from the writer through the restore, a cancel in the middle of the
+// upload, and damaged backups that never reach the service.
+
+#include "ServiceSchedules.h"
+#include "ZipFixture.h"
+
+#include <ApiRecords.h>
+#include <BackupWriter.h>
+#include <RestTestSupport.h>
+#include <RestoreReaders.h>
+#include <ServiceProcess.h>
+#include <Transport.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using namespace backup_test;
+using namespace qmt_rest::test;
+using qmt_backup::CRestoreBackupException;
+
+const std::string kOwner = "owner@velmora.test";
+const std::string kPassword = "secret-1";
+
+// The real transport, with every request's target written down.
+class CRecordingTransport final : public qmt_http::ITransport
+{
+public:
+    struct Record
+    {
+        std::mutex lock;
+        std::vector<std::string> targets;
+    };
+
+    explicit CRecordingTransport(std::shared_ptr<Record> record)
+        : m_inner(qmt_http::MakeCurlTransport()), m_record(std::move(record))
+    {
+    }
+    qmt_http::TransportError Open() override { return m_inner->Open(); }
+    std::unique_ptr<qmt_http::ITransportConnection> OpenConnection(const std::string& host,
+                                                                   std::uint16_t port, bool secure,
+                                                                   qmt_http::TransportError& error) override
+    {
+        auto inner = m_inner->OpenConnection(host, port, secure, error);
+        if (!inner)
+            return nullptr;
+        return std::make_unique<Connection>(std::move(inner), m_record);
+    }
+
+private:
+    class Connection final : public qmt_http::ITransportConnection
+    {
+    public:
+        Connection(std::unique_ptr<qmt_http::ITransportConnection> inner, std::shared_ptr<Record> record)
+            : m_inner(std::move(inner)), m_record(std::move(record))
+        {
+        }
+        qmt_http::TransportError Perform(const qmt_http::TransportRequest& request,
+                                         qmt_http::ITransportReceiver& receiver) override
+        {
+            {
+                std::lock_guard<std::mutex> guard(m_record->lock);
+                m_record->targets.push_back(request.target);
+            }
+            return m_inner->Perform(request, receiver);
+        }
+
+    private:
+        std::unique_ptr<qmt_http::ITransportConnection> m_inner;
+        std::shared_ptr<Record> m_record;
+    };
+
+    std::unique_ptr<qmt_http::ITransport> m_inner;
+    std::shared_ptr<Record> m_record;
+};
+
+class RestoreServiceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        s_service = std::make_unique<CServiceProcess>(FindServer());
+        s_service->AddUser(kOwner, kPassword, "Owner");
+    }
+    static void TearDownTestSuite() { s_service.reset(); }
+
+    void SetUp() override
+    {
+        m_record = std::make_shared<CRecordingTransport::Record>();
+        rig = std::make_unique<ClientRig>(s_service->Url(), s_service->CaFile(),
+                                          std::make_unique<CRecordingTransport>(m_record));
+        rig->settings->SetBool("ShowRequestErrorMessage", false);
+        rig->client->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+        ASSERT_EQ(rig->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
+    }
+
+    std::u16string CreateAndOpen(const std::u16string& name, bool sampleData)
+    {
+        return CreateAndOpenSchedule(*rig, name, sampleData);
+    }
+
+    // The open schedule as the data entries of a backup: every item's full
+    // text, in the writer's order.
+    std::vector<std::string> Snapshot(const std::string& file, int perEntry = 25000)
+    {
+        qmt_backup_io::ScheduleBackupParameters parameters;
+        parameters.data = rig->data.get();
+        parameters.path = Wide(file);
+        parameters.itemsPerDataFile = perEntry;
+        parameters.schedule = rig->client->GetOpenSchedule();
+        EXPECT_TRUE(qmt_backup_io::WriteScheduleBackup(parameters)) << Narrow(parameters.errorText);
+        std::vector<std::string> texts;
+        for (const auto& [name, text] : Entries(file))
+            if (name != "velmora.json")
+                texts.push_back(text);
+        return texts;
+    }
+
+    std::size_t RestoreRequests()
+    {
+        std::lock_guard<std::mutex> guard(m_record->lock);
+        std::size_t count = 0;
+        for (const auto& target : m_record->targets)
+            count += target.find("/restore/") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    static inline std::unique_ptr<CServiceProcess> s_service;
+    std::unique_ptr<ClientRig> rig;
+    CTempFolder folder;
+
+private:
+    std::shared_ptr<CRecordingTransport::Record> m_record;
+};
+
+TEST_F(RestoreServiceTest, RoundTripReproducesTheSchedule)
+{
+    CreateAndOpen(u"Source plan", true);
+    const auto source = Snapshot(folder.File("source.zip"), 2000);
+    ASSERT_GT(source.size(), 1u) << "the sample schedule spans several entries";
+    EXPECT_EQ(backup_test::Run("unzip -t -q '" + folder.File("source.zip") + "'"), 0);
+
+    const std::u16string target = CreateAndOpen(u"Target plan", false);
+    ASSERT_EQ(
+        rig->client->PostScheduleData(
+            u"{\"workplace\": {\"c\": [{\"name\": \"Replaced\", \"position\": 1, \"short_name\": \"R\"}]}}",
+            u"", nullptr),
+        0);
+    int restResult = 99;
+    ASSERT_EQ(rig->client->RestoreBackup(folder.WideFile("source.zip"), nullptr, &restResult, 0), 0)
+        << Narrow(rig->log.empty() ? u"" : rig->log.back());
+    EXPECT_EQ(restResult, 0);
+
+    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    const auto restored = Snapshot(folder.File("restored.zip"), 2000);
+    ASSERT_EQ(restored.size(), source.size());
+    for (std::size_t k = 0; k < source.size(); ++k)
+        EXPECT_EQ(restored[k], source[k]) << "data entry " << k + 1;
+}
+
+TEST_F(RestoreServiceTest, EmptyScheduleBackupRestores)
+{
+    const std::u16string empty = CreateAndOpen(u"Empty plan", false);
+    const auto nothing = Snapshot(folder.File("empty.zip"));
+    const std::u16string target = CreateAndOpen(u"Plan to empty", true);
+    int restResult = 99;
+    EXPECT_EQ(rig->client->RestoreBackup(folder.WideFile("empty.zip"), nullptr, &restResult, 0), 0)
+        << Narrow(rig->log.empty() ? u"" : rig->log.back());
+    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    EXPECT_EQ(Snapshot(folder.File("after.zip")), nothing);
+}
+
+TEST_F(RestoreServiceTest, CancelMidUploadLeavesTheScheduleUnchanged)
+{
+    CreateAndOpen(u"Cancel source", true);
+    Snapshot(folder.File("source.zip"), 1000);
+    const std::u16string target = CreateAndOpen(u"Cancel target", true);
+    ASSERT_EQ(rig->client->PostScheduleData(
+                  u"{\"workplace\": {\"c\": [{\"name\": \"Kept\", \"position\": 9, \"short_name\": \"K\"}]}}",
+                  u"", nullptr),
+              0);
+    const auto before = Snapshot(folder.File("before.zip"));
+
+    auto reader = qmt_backup_io::CreateRestoreBackup(folder.WideFile("source.zip"), 8);
+    ASSERT_NE(reader, nullptr);
+    struct Cancel
+    {
+        std::vector<int> seen;
+    } cancel;
+    const int outcome = rig->client->RunRestore(
+        *reader, nullptr,
+        [](int percentage, void* context) {
+            auto* state = static_cast<Cancel*>(context);
+            state->seen.push_back(percentage);
+            // After the second upload, as if the user pressed cancel.
+            if (state->seen.size() == 3)
+                throw CRestoreBackupException(CRestoreBackupException::CancelledByUser, u"");
+        },
+        &cancel);
+    EXPECT_EQ(outcome, 2);
+    EXPECT_GE(RestoreRequests(), 3u) << "the restore was started and two slices sent";
+    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+
+    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    EXPECT_EQ(Snapshot(folder.File("after.zip")), before);
+}
+
+TEST_F(RestoreServiceTest, DamagedBackupsNeverReachTheService)
+{
+    const std::string chunk = R"({"workplace": {"c": [{"id": 1,"name": "Ward 1","position": 1}]}})";
+    const std::string description = Description(2);
+    const std::string sound =
+        BuildArchive({{"1.json", chunk}, {"2.json", chunk}, {"velmora.json", description}});
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int outcome;
+    };
+    const Case cases[] = {
+        {"data entry with a bad CRC",
+         BuildArchive({{"1.json", chunk}, {"2.json", chunk, 8, 0xDEADBEEFu}, {"velmora.json", description}}),
+         8},
+        {"data entry larger than declared",
+         BuildArchive({{"1.json", chunk}, {"2.json", chunk, 8, {}, {}, 10u}, {"velmora.json", description}}),
+         8},
+        {"data entry said to reach past the file",
+         BuildArchive({{"1.json", chunk},
+                       {"2.json", chunk, 0, {}, 0x10000u, 0x10000u},
+                       {"velmora.json", description}}),
+         8},
+        {"data entry that is not a set of items",
+         BuildArchive({{"1.json", chunk},
+                       {"2.json", R"({"workplace": {"c": [1, 2]}})"},
+                       {"velmora.json", description}}),
+         11},
+        {"description with a bad CRC",
+         BuildArchive({{"1.json", chunk}, {"2.json", chunk}, {"velmora.json", description, 8, 1u}}), 11},
+        {"cut short", sound.substr(0, sound.size() / 2), 9},
+    };
+    const std::u16string target = CreateAndOpen(u"Untouched plan", true);
+    const auto before = Snapshot(folder.File("before.zip"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder.File("damaged.zip"), c.bytes);
+        int restResult = 99;
+        EXPECT_EQ(rig->client->RestoreBackup(folder.WideFile("damaged.zip"), nullptr, &restResult, 0),
+                  c.outcome);
+        EXPECT_EQ(RestoreRequests(), 0u) << "no request of a restore was sent";
+    }
+    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    EXPECT_EQ(Snapshot(folder.File("after.zip")), before);
+}
+
+} // namespace
