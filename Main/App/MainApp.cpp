@@ -7,6 +7,7 @@
 #include <ControlHelpers.h>
 #include <Dialog.h>
 #include <DynamicLibrary.h>
+#include <LegacyRegistration.h>
 #include <MessageBox.h>
 #include <QApplication>
 #include <QDir>
@@ -444,6 +445,9 @@ qmt_rest_api::IRestAPI* CMainApp::CreateRestClient()
         GetVersionInfoString(u"ProductVersion", dataModuleVersion, std::size(dataModuleVersion),
                              m_dataModule);
     qmt_backup_io::SetRestoreReaderContext({m_data, m_settings.get(), dataModuleVersion});
+    qmt_backup::RegisterLegacyRestoreReaders([this](int id) {
+        return m_resources->HasString(id) ? std::u16string(m_resources->GetString(id)) : std::u16string();
+    });
     rest->restoreReaders = qmt_backup_io::CreateRestoreBackup;
     return rest;
 }

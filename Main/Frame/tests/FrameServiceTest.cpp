@@ -939,6 +939,8 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
     frame->close();
     app.ExitInstance();
+}
+
 // The restore command: the dialog restores a backup into the open schedule,
 // and the main window opens the schedule again so that it shows the
 // restored data.
