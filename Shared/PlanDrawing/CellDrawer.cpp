@@ -3,6 +3,8 @@
 #include "PlanServices.h"
 #include "PlanSettings.h"
 
+#include <ControlHelpers.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -47,26 +49,6 @@ struct CellFrame
 };
 
 } // namespace
-
-void DrawAlignedText(IDeviceContext& dc, std::u16string_view text, const RECT& rect, const RECT& clip,
-                     int alignment)
-{
-    if (text.empty())
-        return;
-    const qmt_draw::SIZE extent = dc.GetTextExtent(text);
-    int x = rect.left;
-    if (alignment == AlignCentre)
-        x = rect.left + (rect.right - rect.left) / 2 - extent.cx / 2;
-    else if (alignment == AlignRight)
-        x = rect.right - extent.cx;
-    x = std::max(x, rect.left);
-    const int h = dc.GetMapMode() == qmt_draw::MM_TEXT ? extent.cy : -extent.cy;
-    const int y = rect.top + (rect.bottom - rect.top) / 2 - h / 2;
-    const int saved = dc.SaveDC();
-    dc.IntersectClipRect(clip);
-    dc.TextOut(x, y, text);
-    dc.RestoreDC(saved);
-}
 
 CCellDrawer::CCellDrawer(bool fixedFontMode)
     : fixedFontMode(fixedFontMode), settings(GetPlanServices().settings)
@@ -257,7 +239,7 @@ void CCellDrawer::DrawContent(IDeviceContext& dc, const CCellContent& content, c
                     box.right -= indent;
                 const LOGFONT previous = dc.SelectFont(font);
                 dc.SetTextColor(foreground(entry.textColor));
-                DrawAlignedText(dc, entry.text, box, rect, entry.alignment);
+                qmt_controls::DrawTextAligned(dc, entry.text, box, rect, entry.alignment);
                 dc.SelectFont(previous);
             };
 

@@ -23,12 +23,6 @@ class ISettings;
 
 namespace qmt_plan {
 
-// Writes the text vertically centred in the rectangle: left-aligned (0),
-// centred (1) or right-aligned (2), never starting left of the rectangle,
-// clipped to `clip`. Nothing for an empty text.
-void DrawAlignedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect,
-                     const qmt_draw::RECT& clip, int alignment);
-
 class CCellDrawer
 {
 public:

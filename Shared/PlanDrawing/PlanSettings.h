@@ -5,9 +5,8 @@
 // Index-like values are clamped here, where they are read, so that a stored
 // value out of range never reaches an array.
 
-#include "CellContent.h"
-
 #include <algorithm>
+#include <qmt_drawing.h>
 #include <qmt_settings.h>
 #include <string>
 
@@ -22,6 +21,12 @@ inline int ReadClampedInt(qmt_settings::ISettings* settings, const char* key, in
                           int high, bool user = true)
 {
     return std::clamp(ReadInt(settings, key, defaultValue, user), low, high);
+}
+
+inline double ReadDouble(qmt_settings::ISettings* settings, const char* key, double defaultValue,
+                         bool user = true)
+{
+    return settings != nullptr ? settings->GetSetting(key, user)->GetDouble(defaultValue) : defaultValue;
 }
 
 inline bool ReadBool(qmt_settings::ISettings* settings, const char* key, bool defaultValue, bool user = true)
