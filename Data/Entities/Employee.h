@@ -142,6 +142,23 @@ public:
     std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
     std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
                                       std::int32_t planType) override;
+    // Placeholders until work days and surcharge minutes are computed: they
+    // answer nothing.
+    std::uint32_t GetWorkDayCount(std::uint32_t, std::uint32_t, std::int32_t, bool) override { return 0; }
+    std::uint32_t GetWorkDays(std::uint32_t*, std::uint32_t, std::uint32_t, std::int32_t, bool) override
+    {
+        return 0;
+    }
+    std::uint32_t GetWorkIntervalCount(std::uint32_t, std::int32_t, bool) override { return 0; }
+    std::uint32_t GetWorkIntervals(std::int32_t*, std::int32_t*, std::uint32_t, std::int32_t, bool) override
+    {
+        return 0;
+    }
+    std::uint32_t GetSurchargeMinutes(ISurchargeType*, std::uint32_t, std::uint32_t, std::int32_t,
+                                      bool) override
+    {
+        return 0;
+    }
     std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
                                    std::int32_t planType, std::uint32_t kindMask) override;
     std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -268,6 +285,13 @@ class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees>
 {
 public:
     using CTopLevelItems::CTopLevelItems;
+
+    // Placeholder until staffing counts are computed: nobody is available.
+    std::uint32_t CountAvailableStaffOf(IEmployee* const*, std::uint32_t, std::uint32_t,
+                                        std::int32_t) override
+    {
+        return 0;
+    }
 
     // CItemsBase
     void InvalidateCaches() override;

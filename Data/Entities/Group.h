@@ -98,6 +98,43 @@ public:
     {
         return GetEffectiveLeaveBans(nullptr, from, to);
     }
+    // Placeholders until staffing counts are computed: they fill nothing and
+    // count nothing.
+    void GetAvailableStaffCounts(std::uint32_t*, std::uint32_t, std::uint32_t, std::int32_t, IAbsence* const*,
+                                 std::uint32_t, IAbsence* const*, std::uint32_t) override
+    {
+    }
+    std::uint32_t GetAvailableStaffCount(std::uint32_t, std::int32_t, std::uint32_t) override { return 0; }
+    std::uint32_t GetDailyRequirements(std::uint32_t*, std::uint32_t, std::uint32_t) override { return 0; }
+    std::uint32_t GetRequirementOn(std::uint32_t) override { return 0; }
+    void GetShiftCountsAtWorkplace(std::uint32_t*, IShiftType*, IWorkplace*, std::uint32_t, std::uint32_t,
+                                   std::int32_t) override
+    {
+    }
+    void GetShiftCounts(std::uint32_t*, IShiftType*, std::uint32_t, std::uint32_t, std::int32_t) override {}
+    std::uint32_t GetShiftCountAtWorkplace(std::uint32_t, IShiftType*, IWorkplace*, std::int32_t) override
+    {
+        return 0;
+    }
+    std::uint32_t GetShiftCount(std::uint32_t, IShiftType*, std::int32_t, std::uint32_t) override
+    {
+        return 0;
+    }
+    std::int32_t GetShiftRequirementOn(std::uint32_t, IShiftType*, std::int32_t* maximum) override
+    {
+        if (maximum)
+            *maximum = -1;
+        return 0;
+    }
+    std::uint32_t GetAbsentCount(ILeaveType* const*, std::uint32_t, std::uint32_t, std::int32_t) override
+    {
+        return 0;
+    }
+    void GetLeaveCounts(std::uint32_t*, ILeaveType*, std::uint32_t, std::uint32_t, std::int32_t) override {}
+    std::uint32_t GetLeaveCount(std::uint32_t, ILeaveType*, std::int32_t, std::uint32_t) override
+    {
+        return 0;
+    }
     void CopyFrom(IGroup* other) override;
 
     // CItemBase
