@@ -286,12 +286,8 @@ class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees>
 public:
     using CTopLevelItems::CTopLevelItems;
 
-    // Placeholder until staffing counts are computed: nobody is available.
-    std::uint32_t CountAvailableStaffOf(IEmployee* const*, std::uint32_t, std::uint32_t,
-                                        std::int32_t) override
-    {
-        return 0;
-    }
+    std::uint32_t CountAvailableStaffOf(IEmployee* const* employees, std::uint32_t count, std::uint32_t date,
+                                        std::int32_t planType) override;
 
     // CItemsBase
     void InvalidateCaches() override;
