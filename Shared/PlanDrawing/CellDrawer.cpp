@@ -4,7 +4,6 @@
 #include "PlanSettings.h"
 
 #include <ControlHelpers.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <exception>

@@ -2,6 +2,7 @@
 
 #include "PlanItemHelpers.h"
 #include "PlanServices.h"
+#include "ScheduleItemHelpers.h"
 
 #include <DayNumber.h>
 #include <algorithm>
