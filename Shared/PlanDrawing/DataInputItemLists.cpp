@@ -8,7 +8,6 @@
 #include <Collation.h>
 #include <DataItems.h>
 #include <InsertTemplate.h>
-#include <StringToolkit.h>
 #include <UserFormats.h>
 #include <algorithm>
 #include <qmt_data.h>
@@ -152,15 +151,8 @@ template <class Item> void SortDisplayList(DisplayList<Item>& list)
 
 template <class Item> std::size_t FilterListByIDs(DisplayList<Item>& list, std::u16string_view ids)
 {
-    std::set<std::int32_t> wanted;
-    std::size_t start = 0;
-    while (start <= ids.size()) {
-        std::size_t end = ids.find(u',', start);
-        if (end == std::u16string_view::npos)
-            end = ids.size();
-        wanted.insert(stk::LeadingInt32(std::u16string(ids.substr(start, end - start))));
-        start = end + 1;
-    }
+    const std::vector<std::int32_t> numbers = ParseNumberList(ids);
+    const std::set<std::int32_t> wanted(numbers.begin(), numbers.end());
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const auto& pair) { return wanted.count(pair.first->GetID()) == 0; }),
                list.end());

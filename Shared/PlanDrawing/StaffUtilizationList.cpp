@@ -7,7 +7,6 @@
 
 #include <Collation.h>
 #include <DataItems.h>
-#include <StringToolkit.h>
 #include <UserFormats.h>
 #include <algorithm>
 #include <qmt_data.h>
@@ -23,21 +22,11 @@ std::u16string Text(const char16_t* text)
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
-// The ids of a comma-separated list (leading decimal numbers); empty keeps none.
+// The ids of a comma-separated list; empty keeps none.
 std::set<std::int32_t> IdSet(const std::u16string& text)
 {
-    std::set<std::int32_t> ids;
-    if (text.empty())
-        return ids;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(u',', start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        ids.insert(stk::LeadingInt32(std::u16string_view(text).substr(start, end - start)));
-        start = end + 1;
-    }
-    return ids;
+    const std::vector<std::int32_t> ids = ParseNumberList(text);
+    return std::set<std::int32_t>(ids.begin(), ids.end());
 }
 
 // The visible types of a collection sorted by name in the locale, reduced to
