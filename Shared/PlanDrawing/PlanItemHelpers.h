@@ -38,6 +38,10 @@ constexpr int GetWeekdayOf(std::uint32_t date)
     return int(((date + 1) % 7 + 6) % 7);
 }
 
+// The time of day (minutes taken modulo a day) in a time format ("H:i"
+// when empty).
+std::u16string FormatTimeOfDay(std::int32_t minutes, std::u16string_view format);
+
 // The numbers of a comma-separated list, empty pieces included: each piece
 // read as a leading decimal number (blanks before it allowed), 0 when it
 // holds none. An empty text gives an empty list.
