@@ -5,6 +5,7 @@
 
 #include <GroupDisplay.h>
 #include <InsertTemplate.h>
+#include <MessageBox.h>
 #include <StringToolkit.h>
 #include <Time.h>
 #include <algorithm>
@@ -214,6 +215,12 @@ std::size_t GetRowEmployees(std::vector<qmt_data::IEmployee*>& list, const RowRe
         list.push_back(row.employee);
     }
     return list.size();
+}
+
+bool AskQuestion(int stringId)
+{
+    return qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Question,
+                                        qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
 }
 
 std::size_t SortGroupsByHierarchy(std::vector<qmt_data::IGroup*>& groups)

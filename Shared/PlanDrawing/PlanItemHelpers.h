@@ -72,6 +72,11 @@ std::size_t GetEmployeeLeaveBansInRange(std::vector<qmt_data::ILeaveBan*>& list,
 // Every member of a group row (any dates), or the employee of an employee row.
 std::size_t GetRowEmployees(std::vector<qmt_data::IEmployee*>& list, const RowReference& row);
 
+// Asks the resource text as a yes/no question (the question icon); true
+// when the user chose Yes. Closing the box, or a box nobody can answer,
+// counts as No.
+bool AskQuestion(int stringId);
+
 // Reorders the groups into group-tree order; groups outside the tree follow
 // in their previous order. Answers the count.
 std::size_t SortGroupsByHierarchy(std::vector<qmt_data::IGroup*>& groups);

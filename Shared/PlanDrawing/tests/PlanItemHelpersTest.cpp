@@ -3,6 +3,7 @@
 #include "PlanFixture.h"
 #include "ScheduleDateData.h"
 
+#include <MessageBox.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
@@ -64,6 +65,26 @@ TEST(PlanItemHelpers, GroupDisplayNamesAreBracketedIntersections)
     env.settings.SetString("GroupsUnionBrackets", u"any of %s");
     env.settings.SetString("GroupsUnionSeparator", u" or ");
     EXPECT_EQ(GetGroupsDisplayName({office, ward}, true), u"any of Ward or Office");
+}
+
+TEST(PlanItemHelpers, QuestionsAreYesOnlyWhenTheUserSaysSo)
+{
+    int asked = 0;
+    const struct
+    {
+        int answer;
+        bool yes;
+    } cases[] = {{qmt_platform::IDYES, true}, {qmt_platform::IDNO, false}, {qmt_platform::IDCANCEL, false}};
+    for (const auto& c : cases) {
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            asked = request.stringId;
+            EXPECT_EQ(request.icon, qmt_platform::MessageIcon::Question);
+            EXPECT_EQ(request.buttons, qmt_platform::MessageButtons::YesNo);
+            return c.answer;
+        });
+        EXPECT_EQ(AskQuestion(7420), c.yes);
+        EXPECT_EQ(asked, 7420);
+    }
 }
 
 TEST(PlanItemHelpers, RowEmployeesAndItemsWithinTheEmployment)
