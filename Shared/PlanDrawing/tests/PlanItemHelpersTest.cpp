@@ -110,7 +110,7 @@ TEST(PlanItemHelpers, RowEmployeesAndItemsWithinTheEmployment)
 
 TEST(ScheduleDateData, RangesBansAndPeriods)
 {
-    CFixtureSchedule schedule = PlanFixture();
+    CFixtureSchedule schedule = PlanFixture("\"monday_requirement\": 2, \"thursday_requirement\": 1");
     schedule.LeaveBan(1, 2, Day(2024, 1, 20), 0, "Inventory")
         .LeaveBan(2, 2, Day(2023, 12, 1), Day(2023, 12, 31))
         .SpecialPeriod(1, 1, Day(2023, 12, 30), Day(2024, 1, 2), "New year", 0x00FFFF);
