@@ -14,7 +14,7 @@ Service::Service(Database& database, ServiceOptions options)
 {
     initialiseCrypto();
     auto c = m_database.acquire();
-    auto row = c->query("SELECT value FROM meta WHERE key = 'token_secret'");
+    auto row = c->query("SELECT value FROM meta WHERE `key` = 'token_secret'");
     if (!row.step())
         throw StoreError("the token secret is missing");
     m_secret = row.getText(0);

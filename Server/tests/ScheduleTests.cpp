@@ -6,12 +6,14 @@ namespace vm::server::test {
 namespace {
 
 // Owner, admin, full, read-only and restricted collaborators and a stranger.
-class ScheduleTest : public ServiceFixture
+class ScheduleTest : public BothStoresFixture
 {
 protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* name : {"owner", "admin", "full", "reader", "restricted", "stranger"})
             addUser(std::string(name) + "@example.org");
         owner = login("owner@example.org");
@@ -30,7 +32,7 @@ protected:
     std::map<std::string, std::string> tokens;
 };
 
-TEST_F(ScheduleTest, CreatedScheduleRecord)
+TEST_P(ScheduleTest, CreatedScheduleRecord)
 {
     auto answer = call("GET", "schedules/" + apiId + "?rscc=1&rsrc=1&rshd=1", owner);
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
@@ -53,7 +55,7 @@ TEST_F(ScheduleTest, CreatedScheduleRecord)
     EXPECT_FALSE(plain.data().contains("sh_server_address"));
 }
 
-TEST_F(ScheduleTest, ScheduleListsByRole)
+TEST_P(ScheduleTest, ScheduleListsByRole)
 {
     const auto second = createSchedule(tokens["full"], "Own plan");
     auto all = call("GET", "schedules?rscc=1", tokens["full"]);
@@ -67,7 +69,7 @@ TEST_F(ScheduleTest, ScheduleListsByRole)
     EXPECT_EQ(call("GET", "schedules", tokens["stranger"]).data().size(), 0u);
 }
 
-TEST_F(ScheduleTest, CreateRefusals)
+TEST_P(ScheduleTest, CreateRefusals)
 {
     const struct
     {
@@ -86,7 +88,7 @@ TEST_F(ScheduleTest, CreateRefusals)
     EXPECT_EQ(call("POST", "schedules", tokens["stranger"], Json{{"name", "Plan"}}).qmtStatus, "success");
 }
 
-TEST_F(ScheduleTest, EndpointRightsByRole)
+TEST_P(ScheduleTest, EndpointRightsByRole)
 {
     const std::string schedule = "schedules/" + apiId;
     const struct
@@ -143,7 +145,7 @@ TEST_F(ScheduleTest, EndpointRightsByRole)
         }
 }
 
-TEST_F(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
+TEST_P(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
 {
     const std::string schedule = "schedules/" + apiId;
     ASSERT_EQ(call("PUT", schedule, owner, Json{{"active", false}}).qmtStatus, "success");
@@ -158,7 +160,7 @@ TEST_F(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
     EXPECT_EQ(call("GET", schedule, tokens["full"]).qmtStatus, "success");
 }
 
-TEST_F(ScheduleTest, InvitationRefusals)
+TEST_P(ScheduleTest, InvitationRefusals)
 {
     addUser("closed@example.org");
     const auto closed = login("closed@example.org");
@@ -195,7 +197,7 @@ TEST_F(ScheduleTest, InvitationRefusals)
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/collaborators", owner).data().size(), 5u);
 }
 
-TEST_F(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
+TEST_P(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
 {
     auto answer = call("POST", "schedules/" + apiId + "/collaborators", tokens["admin"],
                        Json::array({{{"email", "later@example.org"},
@@ -215,7 +217,7 @@ TEST_F(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
     EXPECT_EQ(wrapped.data()["user"]["email"], "owner@example.org");
 }
 
-TEST_F(ScheduleTest, CollaboratorUpdateRules)
+TEST_P(ScheduleTest, CollaboratorUpdateRules)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators/";
     auto ownerRecord =
@@ -237,7 +239,7 @@ TEST_F(ScheduleTest, CollaboratorUpdateRules)
     EXPECT_EQ(answer.data()["user"]["email"], "reader@example.org");
 }
 
-TEST_F(ScheduleTest, LeavingAndRemovingCollaborators)
+TEST_P(ScheduleTest, LeavingAndRemovingCollaborators)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators";
     auto ownerRecord =
@@ -275,7 +277,7 @@ TEST_F(ScheduleTest, LeavingAndRemovingCollaborators)
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["restricted"]).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, TransferOwnership)
+TEST_P(ScheduleTest, TransferOwnership)
 {
     const std::string transfer = "schedules/" + apiId + "/transfer";
     createSchedule(tokens["full"], "Plan"); // name clash at the new owner
@@ -303,7 +305,7 @@ TEST_F(ScheduleTest, TransferOwnership)
     EXPECT_EQ(call("GET", "schedules/" + apiId, owner).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
+TEST_P(ScheduleTest, DeleteScheduleNeedsThePassword)
 {
     EXPECT_EQ(call("DELETE", "schedules/" + apiId, owner, Json{{"authentication", ""}}).errorCode(),
               "invalid_password_confirmation");
@@ -313,7 +315,7 @@ TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["full"]).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, UnknownPathsAnswerResourceNotFound)
+TEST_P(ScheduleTest, UnknownPathsAnswerResourceNotFound)
 {
     const std::string schedule = "schedules/" + apiId;
     const struct
@@ -332,7 +334,7 @@ TEST_F(ScheduleTest, UnknownPathsAnswerResourceNotFound)
 
 // Without self-hosted storage the connection tests are refused as such, after
 // the login and, for an existing schedule, the owner-or-admin check.
-TEST_F(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
+TEST_P(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
 {
     const Json settings = {{"sh_server_address", "db.example.org"},
                            {"sh_server_password", "x"},
@@ -354,6 +356,8 @@ TEST_F(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
     for (const auto& c : cases)
         EXPECT_EQ(call("POST", c.path, c.token, settings).errorCode(), c.code) << c.path;
 }
+
+VM_ON_BOTH_STORES(ScheduleTest);
 
 } // namespace
 } // namespace vm::server::test
