@@ -166,9 +166,13 @@ private:
     ServiceOptions m_options;
     std::string m_secret;
     std::string m_dummyHash; // verified against when an address is unknown, so timing tells nothing
+    // Failed logins: in the process on SQLite (one process holds the file),
+    // in the store on MariaDB (instances share it).
     LoginLimiter m_limiter;
-    std::mutex m_notificationMutex;
-    std::set<std::string> m_notificationsInFlight; // token ids
+    std::optional<SharedLoginLimiter> m_sharedLimiter;
+    bool loginBlocked(const std::string& key, int limit);
+    void loginFailed(const std::string& key, int limit);
+    void loginSucceeded(const std::string& key);
     std::vector<Route> m_routes;
 };
 

@@ -135,6 +135,17 @@ const char* const kSqliteMigrations[] = {
         PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID;
     CREATE INDEX change_log_pages ON change_log(schedule_id, created_at, id);
     )sql",
+    // 4: what several instances on one store share: failed logins (by the
+    // hash of their key) and the claim of an answer that carries a token's
+    // notification.
+    R"sql(
+    CREATE TABLE login_failures (
+        key_hash TEXT PRIMARY KEY,
+        failures INTEGER NOT NULL,
+        window_start INTEGER NOT NULL) WITHOUT ROWID;
+    CREATE INDEX login_failures_window ON login_failures(window_start);
+    ALTER TABLE tokens ADD COLUMN notification_claim INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 // The same schema on MariaDB, version for version: InnoDB tables in
@@ -269,6 +280,15 @@ const char* const kMariaDbMigrations[] = {
         PRIMARY KEY (restore_id, type, id),
         FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB;
     CREATE INDEX change_log_pages ON change_log(schedule_id, created_at, id)
+    )sql",
+    // 4
+    R"sql(
+    CREATE TABLE login_failures (
+        key_hash VARCHAR(64) PRIMARY KEY,
+        failures BIGINT NOT NULL,
+        window_start BIGINT NOT NULL,
+        INDEX login_failures_window (window_start)) ENGINE=InnoDB;
+    ALTER TABLE tokens ADD COLUMN notification_claim BIGINT NOT NULL DEFAULT 0
     )sql",
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
