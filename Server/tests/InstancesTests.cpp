@@ -18,16 +18,8 @@ protected:
             return;
         m_firstPort = m_port;
         m_otherDatabase = std::make_unique<Database>(m_store->location());
-        ServiceOptions options;
-        options.passwordCost = PasswordCost::minimal();
-        options.maxFailedLogins = 3;
-        options.clock = [this] { return m_now; };
-        m_otherService = std::make_unique<Service>(*m_otherDatabase, options);
-        ListenOptions listen;
-        listen.host = "127.0.0.1";
-        listen.port = 0;
-        listen.logRequests = false;
-        m_otherServer = std::make_unique<HttpServer>(*m_otherService, listen);
+        m_otherService = makeService(*m_otherDatabase);
+        m_otherServer = makeServer(*m_otherService);
         m_secondPort = m_otherServer->bind();
         ASSERT_GT(m_secondPort, 0);
         m_otherThread = std::thread([this] { m_otherServer->run(); });

@@ -80,19 +80,29 @@ void ServiceFixture::SetUp()
         GTEST_SKIP() << m_store->skipReason();
     m_folder = m_store->folder();
     m_database = std::make_unique<Database>(m_store->location());
+    m_service = makeService(*m_database);
+    m_server = makeServer(*m_service);
+    m_port = m_server->bind();
+    ASSERT_GT(m_port, 0);
+    m_thread = std::thread([this] { m_server->run(); });
+}
+
+std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
+{
     ServiceOptions options;
     options.passwordCost = PasswordCost::minimal();
     options.maxFailedLogins = 3;
     options.clock = [this] { return m_now; };
-    m_service = std::make_unique<Service>(*m_database, options);
+    return std::make_unique<Service>(database, options);
+}
+
+std::unique_ptr<HttpServer> ServiceFixture::makeServer(Service& service)
+{
     ListenOptions listen;
     listen.host = "127.0.0.1";
     listen.port = 0;
     listen.logRequests = false;
-    m_server = std::make_unique<HttpServer>(*m_service, listen);
-    m_port = m_server->bind();
-    ASSERT_GT(m_port, 0);
-    m_thread = std::thread([this] { m_server->run(); });
+    return std::make_unique<HttpServer>(service, listen);
 }
 
 void ServiceFixture::TearDown()

@@ -86,6 +86,11 @@ protected:
         return call(method, path, token, body.dump());
     }
 
+    // A service with the tests' options (cheap password hashes, three failed
+    // logins, the test clock), and a front for it on a free loopback port.
+    std::unique_ptr<Service> makeService(Database& database);
+    static std::unique_ptr<HttpServer> makeServer(Service& service);
+
     std::int64_t addUser(const std::string& email, const std::string& password = "secret-1");
     std::string login(const std::string& email, const std::string& password = "secret-1",
                       bool remember = false);
