@@ -132,6 +132,8 @@ private:
     void updateSchedule(Call& call, const std::string& apiId);
     void deleteSchedule(Call& call, const std::string& apiId);
     void transferSchedule(Call& call, const std::string& apiId);
+    // The grants of an account on a MariaDB/MySQL server, or why it cannot connect.
+    void testConnection(Call& call);
     // collaborators
     void listCollaborators(Call& call, const std::string& apiId);
     void addCollaborators(Call& call, const std::string& apiId);

@@ -332,29 +332,55 @@ TEST_P(ScheduleTest, UnknownPathsAnswerResourceNotFound)
             << c.method << " " << c.path;
 }
 
-// Without self-hosted storage the connection tests are refused as such, after
-// the login and, for an existing schedule, the owner-or-admin check.
-TEST_P(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
+// The connection tests: after the login and, for an existing schedule, the
+// owner-or-admin check, a server that cannot be reached is a successful
+// request that says why.
+TEST_P(ScheduleTest, ConnectionTestsCheckRightsAndSettings)
 {
-    const Json settings = {{"sh_server_address", "db.example.org"},
+    const Json settings = {{"sh_server_address", "127.0.0.1"},
                            {"sh_server_password", "x"},
-                           {"sh_server_port", 3306},
+                           {"sh_server_port", 1},
                            {"sh_server_username", "planner"}};
     const std::string existing = "schedules/" + apiId + "/test-connection";
     const struct
     {
         std::string path, token, code;
     } cases[] = {
-        {"schedules/test-connection", tokens["stranger"], "self_hosted_server_error"},
+        {"schedules/test-connection", tokens["stranger"], ""},
         {"schedules/test-connection", "", "missing_token"},
-        {existing, owner, "self_hosted_server_error"},
-        {existing, tokens["admin"], "self_hosted_server_error"},
+        {existing, owner, ""},
+        {existing, tokens["admin"], ""},
         {existing, tokens["full"], "missing_user_rights"},
         {existing, tokens["stranger"], "schedule_not_found"},
         {"schedules/unknown/test-connection", owner, "schedule_not_found"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(call("POST", c.path, c.token, settings).errorCode(), c.code) << c.path;
+    for (const auto& c : cases) {
+        const auto answer = call("POST", c.path, c.token, settings);
+        EXPECT_EQ(answer.errorCode(), c.code) << c.path << answer.body;
+        if (c.code.empty()) {
+            EXPECT_NE(answer.data().at("connection_error").get<std::string>().find("Can't connect"),
+                      std::string::npos)
+                << answer.body;
+        }
+    }
+    const struct
+    {
+        Json change;
+        std::string code;
+    } refused[] = {
+        {{{"sh_server_address", ""}}, "missing_data"},
+        {{{"sh_server_username", ""}}, "missing_data"},
+        {{{"sh_server_address", "db host"}}, "invalid_data"},
+        {{{"sh_server_address", "db/x"}}, "invalid_data"},
+        {{{"sh_server_port", 0}}, "invalid_data"},
+        {{{"sh_server_port", 65536}}, "invalid_data"},
+        {{{"sh_server_port", "3306"}}, "invalid_data"},
+    };
+    for (const auto& c : refused) {
+        Json body = settings;
+        body.update(c.change);
+        EXPECT_EQ(call("POST", "schedules/test-connection", owner, body).errorCode(), c.code) << c.change;
+    }
 }
 
 VM_ON_BOTH_STORES(ScheduleTest);
