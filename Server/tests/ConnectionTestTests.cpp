@@ -8,11 +8,9 @@
 namespace vm::server::test {
 namespace {
 
-class ServerConnectionTest : public ServiceFixture
+class ServerConnectionTest : public MariaDbFixture
 {
 protected:
-    StoreKind storeKind() const override { return StoreKind::MariaDb; }
-
     void SetUp() override
     {
         ServiceFixture::SetUp();

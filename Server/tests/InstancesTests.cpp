@@ -6,11 +6,9 @@
 namespace vm::server::test {
 namespace {
 
-class TwoInstancesTest : public ServiceFixture
+class TwoInstancesTest : public MariaDbFixture
 {
 protected:
-    StoreKind storeKind() const override { return StoreKind::MariaDb; }
-
     void SetUp() override
     {
         ServiceFixture::SetUp();

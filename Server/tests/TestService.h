@@ -113,6 +113,13 @@ protected:
     std::int64_t m_now = 1'800'000'000;
 };
 
+// A service on a MariaDB store of its own (skipped when there is no server).
+class MariaDbFixture : public ServiceFixture
+{
+protected:
+    StoreKind storeKind() const override { return StoreKind::MariaDb; }
+};
+
 // A service fixture that runs on each store in turn: derive from it, write
 // TEST_P and instantiate with `VM_ON_BOTH_STORES(Fixture)`.
 class BothStoresFixture : public ServiceFixture, public ::testing::WithParamInterface<StoreKind>
