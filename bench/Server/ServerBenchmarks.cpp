@@ -238,33 +238,30 @@ template <class Work> double runClients(int clients, std::vector<double>& latenc
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Change round trips: `clients` clients (range 1), each on its own kept-alive
-// connection, post kChangesPerClient new absences each to the schedule of
-// range(0) employees and read the incremental answers.
-void BM_ChangeRoundTrip(benchmark::State& state)
+// The round trips of `clients` clients, client i on ports[i % ports.size()]:
+// each logs in, opens the schedule and posts kChangesPerClient new absences
+// on its kept-alive connection, reading the incremental answers.
+void runChangeRoundTrips(benchmark::State& state, const std::vector<int>& ports, const std::string& apiId,
+                         int employees, int clients, std::atomic<int>& generation, int firstRound)
 {
-    auto& env = environment(static_cast<int>(state.range(0)));
-    const int clients = static_cast<int>(state.range(1));
-    const int port = state.range(2) != 0 ? env.port : env.normalPort;
-    static std::atomic<int> generation{0};
     std::vector<double> latencies;
     double seconds = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<Client>> connections;
         for (int i = 0; i < clients; ++i) {
-            connections.push_back(std::make_unique<Client>(port));
-            if (!connections.back()->login() || !connections.back()->open(env.apiId)) {
+            connections.push_back(std::make_unique<Client>(ports[i % ports.size()]));
+            if (!connections.back()->login() || !connections.back()->open(apiId)) {
                 state.SkipWithError("cannot open the schedule");
                 return;
             }
         }
-        const int base = generation.fetch_add(1) * clients * kChangesPerClient;
+        const int base = firstRound + generation.fetch_add(1) * clients * kChangesPerClient;
         std::atomic<bool> failed{false};
         seconds += runClients(clients, latencies, [&](int i) {
             std::vector<double> own;
             for (int round = 0; round < kChangesPerClient && !failed; ++round) {
                 const auto before = Clock::now();
-                if (!connections[i]->post(env.apiId, absenceChange(env.employees, i, base + round))) {
+                if (!connections[i]->post(apiId, absenceChange(employees, i, base + round))) {
                     failed = true;
                     break;
                 }
@@ -276,6 +273,17 @@ void BM_ChangeRoundTrip(benchmark::State& state)
             state.SkipWithError("a change was refused");
     }
     reportLatencies(state, latencies, seconds);
+}
+
+// Change round trips: `clients` clients (range 1) on the schedule of range(0)
+// employees.
+void BM_ChangeRoundTrip(benchmark::State& state)
+{
+    auto& env = environment(static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(state.range(1));
+    const int port = state.range(2) != 0 ? env.port : env.normalPort;
+    static std::atomic<int> generation{0};
+    runChangeRoundTrips(state, {port}, env.apiId, env.employees, clients, generation, 0);
 }
 BENCHMARK(BM_ChangeRoundTrip)
     ->ArgNames({"employees", "clients", "sync_full"})
@@ -526,35 +534,8 @@ void BM_MariaDbChangeRoundTrip(benchmark::State& state)
     const int instances = static_cast<int>(state.range(0));
     const int clients = static_cast<int>(state.range(1));
     static std::atomic<int> generation{0};
-    std::vector<double> latencies;
-    double seconds = 0;
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<Client>> connections;
-        for (int i = 0; i < clients; ++i) {
-            connections.push_back(std::make_unique<Client>(env->ports[i % instances]));
-            if (!connections.back()->login() || !connections.back()->open(env->apiId)) {
-                state.SkipWithError("cannot open the schedule");
-                return;
-            }
-        }
-        const int base = 100000 + generation.fetch_add(1) * clients * kChangesPerClient;
-        std::atomic<bool> failed{false};
-        seconds += runClients(clients, latencies, [&](int i) {
-            std::vector<double> own;
-            for (int round = 0; round < kChangesPerClient && !failed; ++round) {
-                const auto before = Clock::now();
-                if (!connections[i]->post(env->apiId, absenceChange(env->employees, i, base + round))) {
-                    failed = true;
-                    break;
-                }
-                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-            }
-            return own;
-        });
-        if (failed)
-            state.SkipWithError("a change was refused");
-    }
-    reportLatencies(state, latencies, seconds);
+    std::vector<int> ports(env->ports, env->ports + instances);
+    runChangeRoundTrips(state, ports, env->apiId, env->employees, clients, generation, 100000);
 }
 BENCHMARK(BM_MariaDbChangeRoundTrip)
     ->ArgNames({"instances", "clients"})
@@ -619,9 +600,11 @@ void BM_MariaDbDirectInserts(benchmark::State& state)
                 params[2].buffer = body.data();
                 params[2].buffer_length = body.size();
                 mysql_stmt_bind_param(insert, params);
+                // The schedule's row first, as the service's writers lock first:
+                // concurrent writers queue instead of deadlocking.
                 bool ok = mysql_query(db, "START TRANSACTION") == 0;
-                ok = ok && mysql_stmt_execute(insert) == 0;
                 ok = ok && mysql_stmt_execute(bump) == 0;
+                ok = ok && mysql_stmt_execute(insert) == 0;
                 ok = ok && mysql_query(db, "COMMIT") == 0;
                 if (!ok) {
                     mysql_query(db, "ROLLBACK");
