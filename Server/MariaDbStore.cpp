@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
 #include <regex>
@@ -14,13 +15,24 @@ namespace vm::server {
 
 namespace {
 
-[[noreturn]] void failSession(MYSQL* db, std::string_view what)
+// Errors after which the session is of no further use.
+bool sessionLost(unsigned code)
 {
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == ER_CONNECTION_KILLED ||
+           code == ER_SERVER_SHUTDOWN;
+}
+
+[[noreturn]] void failSession(MYSQL* db, std::string_view what, bool* lost = nullptr)
+{
+    if (lost && db && sessionLost(mysql_errno(db)))
+        *lost = true;
     throw StoreError(std::string(what) + ": " + (db ? mysql_error(db) : "no connection"));
 }
 
-[[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what)
+[[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what, bool* lost)
 {
+    if (sessionLost(mysql_stmt_errno(stmt)))
+        *lost = true;
     throw StoreError(std::string(what) + ": " + mysql_stmt_error(stmt));
 }
 
@@ -56,15 +68,17 @@ namespace {
 class MariaDbStatement final : public StatementBackend
 {
 public:
-    MariaDbStatement(MYSQL* db, std::string_view sql, std::int64_t* changes, std::int64_t* insertId)
-        : m_changes(changes), m_insertId(insertId)
+    MariaDbStatement(MYSQL* db, std::string_view sql, std::int64_t* changes, std::int64_t* insertId,
+                     bool* lost)
+        : m_changes(changes), m_insertId(insertId), m_lost(lost)
     {
         m_stmt = mysql_stmt_init(db);
         if (!m_stmt)
-            failSession(db, "prepare");
+            failSession(db, "prepare", lost);
         const auto text = toMariaDbSql(sql);
         if (mysql_stmt_prepare(m_stmt, text.data(), text.size()) != 0) {
             const std::string message = mysql_stmt_error(m_stmt);
+            *lost = *lost || sessionLost(mysql_stmt_errno(m_stmt));
             mysql_stmt_close(m_stmt);
             throw StoreError("prepare: " + message);
         }
@@ -119,7 +133,7 @@ public:
             return false;
         }
         if (rc == 1)
-            failStatement(m_stmt, "step");
+            failStatement(m_stmt, "step", m_lost);
         if (rc == MYSQL_DATA_TRUNCATED)
             fetchLongColumns();
         return true;
@@ -179,9 +193,9 @@ private:
     void execute()
     {
         if (!m_params.empty() && mysql_stmt_bind_param(m_stmt, m_params.data()) != 0)
-            failStatement(m_stmt, "bind");
+            failStatement(m_stmt, "bind", m_lost);
         if (mysql_stmt_execute(m_stmt) != 0)
-            failStatement(m_stmt, "step");
+            failStatement(m_stmt, "step", m_lost);
         m_resultColumns = mysql_stmt_field_count(m_stmt);
         if (m_resultColumns == 0) {
             *m_changes = static_cast<std::int64_t>(mysql_stmt_affected_rows(m_stmt));
@@ -190,7 +204,7 @@ private:
             return;
         }
         if (mysql_stmt_store_result(m_stmt) != 0)
-            failStatement(m_stmt, "step");
+            failStatement(m_stmt, "step", m_lost);
         if (m_columns.size() != m_resultColumns) {
             m_columns.assign(m_resultColumns, Column{});
             m_results.assign(m_resultColumns, MYSQL_BIND{});
@@ -212,7 +226,7 @@ private:
             bind.error = &column.error;
         }
         if (mysql_stmt_bind_result(m_stmt, m_results.data()) != 0)
-            failStatement(m_stmt, "step");
+            failStatement(m_stmt, "step", m_lost);
     }
 
     // A text longer than its column's buffer: the buffer grows and the
@@ -229,7 +243,7 @@ private:
             bind.buffer = column.buffer.data();
             bind.buffer_length = column.buffer.size();
             if (mysql_stmt_fetch_column(m_stmt, &bind, static_cast<unsigned>(i), 0) != 0)
-                failStatement(m_stmt, "step");
+                failStatement(m_stmt, "step", m_lost);
             grown = true;
         }
         if (grown)
@@ -239,6 +253,7 @@ private:
     MYSQL_STMT* m_stmt = nullptr;
     std::int64_t* m_changes;
     std::int64_t* m_insertId;
+    bool* m_lost;
     std::vector<MYSQL_BIND> m_params;
     std::vector<std::string> m_texts;
     std::vector<long long> m_ints;
@@ -299,11 +314,11 @@ public:
             if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
                 continue;
             if (mysql_real_query(m_db, one.data(), one.size()) != 0)
-                failSession(m_db, "exec");
+                failSession(m_db, "exec", &m_lost);
             if (MYSQL_RES* result = mysql_store_result(m_db))
                 mysql_free_result(result);
             else if (mysql_field_count(m_db) != 0)
-                failSession(m_db, "exec");
+                failSession(m_db, "exec", &m_lost);
             m_changes = static_cast<std::int64_t>(mysql_affected_rows(m_db));
         }
     }
@@ -328,14 +343,25 @@ public:
     void commit() override { exec("COMMIT"); }
     void rollback() override { exec("ROLLBACK"); }
 
+    // A session that rested a while is asked whether it is still there: the
+    // server ends idle sessions (wait_timeout) and forgets them on a restart.
+    bool usable(std::chrono::steady_clock::duration idle) override
+    {
+        if (!m_lost && idle > kPingAfter && mysql_ping(m_db) != 0)
+            m_lost = true;
+        return !m_lost;
+    }
+
 protected:
     std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
     {
-        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId);
+        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId, &m_lost);
     }
 
 private:
+    static constexpr auto kPingAfter = std::chrono::seconds(2);
     MYSQL* m_db = nullptr;
+    bool m_lost = false;
     std::int64_t m_changes = 0;
     std::int64_t m_insertId = 0;
 };

@@ -538,19 +538,28 @@ int Database::schemaVersion()
 
 PooledConnection Database::acquire()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            auto connection = std::move(m_idle.back());
+    while (true) {
+        std::unique_ptr<Connection> connection;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_idle.empty())
+                break;
+            connection = std::move(m_idle.back());
             m_idle.pop_back();
-            return PooledConnection(this, std::move(connection));
         }
+        // A session that the server closed meanwhile is dropped here, not
+        // handed to a request that would fail on it.
+        if (connection->usable(std::chrono::steady_clock::now() - connection->releasedAt()))
+            return PooledConnection(this, std::move(connection));
     }
     return PooledConnection(this, open());
 }
 
 void Database::release(std::unique_ptr<Connection> connection)
 {
+    if (!connection->usable(std::chrono::steady_clock::duration::zero()))
+        return;
+    connection->markReleased();
     std::lock_guard lock(m_mutex);
     if (m_idle.size() < 32)
         m_idle.push_back(std::move(connection));

@@ -4,6 +4,7 @@
 // migrations. Every statement binds its parameters; no SQL text is ever built
 // from input.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -156,6 +157,12 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
+    // Whether the pool may hand this connection out again after it rested
+    // `idle`: false once the server went away or closed the session.
+    virtual bool usable(std::chrono::steady_clock::duration /*idle*/) { return true; }
+    std::chrono::steady_clock::time_point releasedAt() const { return m_releasedAt; }
+    void markReleased() { m_releasedAt = std::chrono::steady_clock::now(); }
+
 protected:
     explicit Connection(std::mutex* writers) : m_writers(writers) {}
     virtual std::unique_ptr<StatementBackend> prepare(std::string_view sql) = 0;
@@ -170,6 +177,7 @@ private:
     };
     std::mutex* m_writers = nullptr;
     std::unordered_map<std::string, Cached> m_cache;
+    std::chrono::steady_clock::time_point m_releasedAt = std::chrono::steady_clock::now();
 };
 
 // SQLite: one file, WAL, foreign keys, `synchronous` by durability.

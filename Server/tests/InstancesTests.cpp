@@ -124,5 +124,31 @@ TEST_F(TwoInstancesTest, OneClientServedAlternately)
     EXPECT_EQ(next("GET", "user", token).errorCode(), "invalid_token");
 }
 
+using StoreSessionsTest = MariaDbFixture;
+
+// Sessions that the server ended while they rested in the pool (wait_timeout,
+// a restart, an administrator's KILL) are replaced, not handed to requests.
+TEST_F(StoreSessionsTest, SessionsEndedByTheServerAreReplaced)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    ASSERT_EQ(call("GET", "user", token).qmtStatus, "success");
+    const auto schema = parseMariaDbAddress(m_store->location()).schema;
+    auto root = openMariaDbServer(parseMariaDbAddress(m_store->location()));
+    std::vector<std::int64_t> sessions;
+    {
+        auto row = root->query("SELECT id FROM information_schema.processlist WHERE db = ?");
+        row.bind(1, schema);
+        while (row.step())
+            sessions.push_back(row.getInt(0));
+    }
+    ASSERT_FALSE(sessions.empty());
+    for (const auto id : sessions)
+        root->exec(("KILL " + std::to_string(id)).c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(call("GET", "user", token).qmtStatus, "success") << i;
+}
+
 } // namespace
 } // namespace vm::server::test
