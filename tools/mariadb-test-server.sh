@@ -80,8 +80,10 @@ start)
         --socket="$folder/mariadbd.sock" --pid-file="$folder/mariadbd.pid" \
         --bind-address=127.0.0.1 --port="$port" --skip-name-resolve \
         --innodb-flush-log-at-trx-commit=1 --innodb-buffer-pool-size=128M \
+        --innodb-log-file-size=16M \
         --max-connections=400 --log-error="$folder/error.log" >/dev/null 2>&1 &
-    for _ in $(seq 1 300); do
+    # A busy machine (parallel builds) may take a while to create the files.
+    for _ in $(seq 1 1200); do
         if [ -S "$folder/mariadbd.sock" ] &&
             mariadb --no-defaults --socket="$folder/mariadbd.sock" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
             echo "mysql://root@127.0.0.1:$port"
@@ -90,7 +92,7 @@ start)
         if ! kill -0 $! 2>/dev/null; then break; fi
         sleep 0.1
     done
-    echo "the MariaDB server did not start:" >&2
+    echo "the MariaDB server did not answer within two minutes:" >&2
     tail -n 20 "$folder/error.log" >&2 2>/dev/null
     [ -f "$folder/mariadbd.pid" ] || echo $! >"$folder/mariadbd.pid"
     stop
