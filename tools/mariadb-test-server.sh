@@ -18,10 +18,22 @@ if [ -z "$command" ] || [ -z "$folder" ]; then
     exit 2
 fi
 
+# The servers of this folder: the one in the pid file, and any whose
+# command line names exactly this folder's data (one whose start was given
+# up before it wrote its pid file).
+servers() {
+    local pid
+    if [ -f "$folder/mariadbd.pid" ]; then cat "$folder/mariadbd.pid"; fi
+    for pid in /proc/[0-9]*; do
+        if { tr '\0' '\n' <"$pid/cmdline"; } 2>/dev/null | grep -qxF -- "--datadir=$folder/data"; then
+            echo "${pid#/proc/}"
+        fi
+    done
+}
+
 stop() {
-    if [ -f "$folder/mariadbd.pid" ]; then
-        local pid
-        pid="$(cat "$folder/mariadbd.pid")"
+    local pid
+    for pid in $(servers | sort -u); do
         if kill "$pid" 2>/dev/null; then
             for _ in $(seq 1 100); do
                 kill -0 "$pid" 2>/dev/null || break
@@ -29,7 +41,7 @@ stop() {
             done
             kill -KILL "$pid" 2>/dev/null
         fi
-    fi
+    done
     rm -rf "$folder"
 }
 
@@ -63,7 +75,8 @@ start)
             exit 1
         fi
     fi
-    rm -rf "$folder"
+    # A server left behind by an earlier run of this folder goes first.
+    stop
     mkdir -p "$folder/data"
     user_option=()
     if [ "$(id -u)" -eq 0 ]; then user_option=(--user=root); fi
@@ -94,7 +107,7 @@ start)
     done
     echo "the MariaDB server did not answer within two minutes:" >&2
     tail -n 20 "$folder/error.log" >&2 2>/dev/null
-    [ -f "$folder/mariadbd.pid" ] || echo $! >"$folder/mariadbd.pid"
+    kill -KILL $! 2>/dev/null
     stop
     exit 1
     ;;
