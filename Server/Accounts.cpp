@@ -64,6 +64,28 @@ void Service::loginWithToken(Call& call)
     sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
 }
 
+bool Service::loginBlocked(const std::string& key, int limit)
+{
+    return m_sharedLimiter ? m_sharedLimiter->blocked(key, limit, now())
+                           : m_limiter.blocked(key, limit, now());
+}
+
+void Service::loginFailed(const std::string& key, int limit)
+{
+    if (m_sharedLimiter)
+        m_sharedLimiter->recordFailure(key, limit, now());
+    else
+        m_limiter.recordFailure(key, limit, now());
+}
+
+void Service::loginSucceeded(const std::string& key)
+{
+    if (m_sharedLimiter)
+        m_sharedLimiter->clear(key);
+    else
+        m_limiter.clear(key);
+}
+
 void Service::login(Call& call)
 {
     const Json body = call.objectBody();
@@ -76,8 +98,8 @@ void Service::login(Call& call)
     const std::string addressKey = "address:" + call.request.remoteAddress;
     const int emailLimit = m_options.maxFailedLogins;
     const int addressLimit = m_options.maxFailedLoginsPerAddress;
-    const bool emailBlocked = m_limiter.blocked(emailKey, emailLimit, now());
-    if (emailBlocked || m_limiter.blocked(addressKey, addressLimit, now())) {
+    const bool emailBlocked = loginBlocked(emailKey, emailLimit);
+    if (emailBlocked || loginBlocked(addressKey, addressLimit)) {
         std::fprintf(stderr, "login refused: too many failed logins for the %s\n",
                      emailBlocked ? "e-mail address"
                                   : ("client address " + call.request.remoteAddress).c_str());
@@ -86,11 +108,11 @@ void Service::login(Call& call)
     auto user = loadUserByEmail(call.db(), *email);
     const bool valid = verifyPassword(*password, user ? user->passwordHash : m_dummyHash) && user;
     if (!valid) {
-        m_limiter.recordFailure(emailKey, emailLimit, now());
-        m_limiter.recordFailure(addressKey, addressLimit, now());
+        loginFailed(emailKey, emailLimit);
+        loginFailed(addressKey, addressLimit);
         throw ApiError(401, "invalid_credentials", "Wrong e-mail address or password.");
     }
-    m_limiter.clear(emailKey);
+    loginSucceeded(emailKey);
     if (user->blocked)
         throw ApiError(403, "email_address_blocked", "The account is blocked.");
     if (!user->activated)

@@ -117,9 +117,11 @@ private:
             .bind(1, m_schedule)
             .bind(2, type)
             .run();
-        auto row =
-            m_c.query("UPDATE id_counters SET last_id = last_id + 1 WHERE schedule_id = ? AND type = ? "
-                      "RETURNING last_id");
+        m_c.query("UPDATE id_counters SET last_id = last_id + 1 WHERE schedule_id = ? AND type = ?")
+            .bind(1, m_schedule)
+            .bind(2, type)
+            .run();
+        auto row = m_c.query("SELECT last_id FROM id_counters WHERE schedule_id = ? AND type = ?");
         row.bind(1, m_schedule).bind(2, type);
         row.step();
         const auto id = row.getInt(0);
@@ -362,8 +364,10 @@ private:
         checkNamedItems(type, stored->body);
         std::int64_t batch = 0;
         {
-            auto row = m_c.query("UPDATE schedules SET next_deletion_batch = next_deletion_batch + 1 "
-                                 "WHERE id = ? RETURNING next_deletion_batch - 1");
+            m_c.query("UPDATE schedules SET next_deletion_batch = next_deletion_batch + 1 WHERE id = ?")
+                .bind(1, m_schedule)
+                .run();
+            auto row = m_c.query("SELECT next_deletion_batch - 1 FROM schedules WHERE id = ?");
             row.bind(1, m_schedule);
             row.step();
             batch = row.getInt(0);
@@ -527,9 +531,10 @@ void dropExpiredDeletions(Connection& connection, std::int64_t olderThan)
     connection
         .query("UPDATE schedules SET kept_deletions_from = MAX(kept_deletions_from, "
                "(SELECT MAX(revision) FROM items i WHERE i.schedule_id = schedules.id AND i.deleted = 1 "
-               "AND i.deleted_at < ?1)) WHERE id IN (SELECT schedule_id FROM items WHERE deleted = 1 "
-               "AND deleted_at < ?1)")
+               "AND i.deleted_at < ?)) WHERE id IN (SELECT schedule_id FROM items WHERE deleted = 1 "
+               "AND deleted_at < ?)")
         .bind(1, olderThan)
+        .bind(2, olderThan)
         .run();
     connection
         .query("DELETE FROM item_references WHERE (schedule_id, source_type, source_id) IN "

@@ -7,8 +7,10 @@
 #include "Store.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -34,7 +36,10 @@ constexpr const char* kUsage =
     "  velmora-server notification show --db FILE\n"
     "  velmora-server --version\n"
     "  velmora-server COMMAND --help\n"
-    "Options take their value as --option VALUE or --option=VALUE.\n";
+    "Options take their value as --option VALUE or --option=VALUE.\n"
+    "--db takes a SQLite file or a MariaDB/MySQL address mysql://user@host:port/schema; the\n"
+    "password of that account comes from --db-password-file FILE or from the environment\n"
+    "variable VELMORA_DB_PASSWORD, never from the command line.\n";
 
 constexpr const char* kDemoEmail = "demo@velmora.invalid";
 
@@ -72,7 +77,11 @@ const std::vector<Command>& commands()
          "  --login-attempts-per-address N  failed logins per client address in the window (100)\n"
          "  --login-window SECONDS          the window of failed logins (900)\n"
          "SIGTERM or SIGINT stop the service: idle connections close at once, requests in\n"
-         "flight finish.\n"},
+         "flight finish.\n"
+         "--db mysql://user@host:port/schema keeps the store on a MariaDB or MySQL server\n"
+         "(the schema is created when missing); several services may share it. The\n"
+         "password: --db-password-file FILE (its first line) or VELMORA_DB_PASSWORD.\n"
+         "--sync applies to SQLite; a MariaDB server's durability is its own setting.\n"},
         {"user add",
          {{"db", true}, {"email", true}, {"name", false}},
          "Usage: velmora-server user add --db FILE --email ADDRESS [--name NAME]\n"
@@ -153,7 +162,8 @@ Options parseOptions(const Command& command, const std::vector<std::string>& arg
         }
         bool known = false;
         for (const auto& spec : command.options)
-            known = known || name == spec.name;
+            known =
+                known || name == spec.name || (name == "db-password-file" && std::string(spec.name) == "db");
         if (!known)
             throw UsageError("unknown option --" + name + " for " + command.name);
         if (!value) {
@@ -241,10 +251,51 @@ std::string readNewPassword(std::istream& in, std::ostream& out)
     return first;
 }
 
-// Every administration command works on an existing database only.
-Database openExisting(const std::string& path)
+// The password of a MariaDB store: the first line of --db-password-file, or
+// VELMORA_DB_PASSWORD. Never an argument: others see the command line.
+std::string storePassword(const Options& options)
 {
-    return Database(path, Durability::Full, Database::Missing::Refuse);
+    const auto db = *options.get("db");
+    const auto file = options.get("db-password-file");
+    if (!isMariaDbAddress(db)) {
+        if (file)
+            throw UsageError("--db-password-file is for a mysql:// database, not a file");
+        return {};
+    }
+    if (file) {
+        std::ifstream in(*file);
+        if (!in)
+            throw UsageError("cannot read the password file " + *file);
+        return readLine(in);
+    }
+    if (const char* password = std::getenv("VELMORA_DB_PASSWORD"))
+        return password;
+    return {};
+}
+
+// A wrong mysql:// address is a wrong command line.
+void checkStoreAddress(const std::string& db)
+{
+    if (!isMariaDbAddress(db))
+        return;
+    try {
+        parseMariaDbAddress(db);
+    } catch (const StoreError& error) {
+        throw UsageError(error.what());
+    }
+}
+
+Database openDatabase(const Options& options, Durability durability, Database::Missing missing)
+{
+    const auto db = *options.get("db");
+    checkStoreAddress(db);
+    return Database(db, durability, missing, storePassword(options));
+}
+
+// Every administration command works on an existing database only.
+Database openExisting(const Options& options)
+{
+    return openDatabase(options, Durability::Full, Database::Missing::Refuse);
 }
 
 int serve(const Options& options, std::ostream& out, std::ostream& err)
@@ -283,13 +334,16 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::error_code ignored;
-    const bool existed = std::filesystem::exists(db, ignored);
+    checkStoreAddress(db);
+    const bool existed = isMariaDbAddress(db) || std::filesystem::exists(db, ignored);
+    const auto password = storePassword(options);
     std::optional<Database> database;
     std::optional<Service> service;
     std::optional<HttpServer> server;
     int bound = 0;
     try {
-        database.emplace(db, sync == "full" ? Durability::Full : Durability::Normal);
+        database.emplace(db, sync == "full" ? Durability::Full : Durability::Normal,
+                         Database::Missing::Create, password);
         service.emplace(*database, serviceOptions);
         server.emplace(*service, listenOptions);
         bound = server->bind();
@@ -324,7 +378,7 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
 
 int addUser(const Options& options, std::istream& in, std::ostream& out)
 {
-    Database database = openExisting(*options.get("db"));
+    Database database = openExisting(options);
     Service service(database);
     const std::string password = readNewPassword(in, out);
     const auto id = service.addUser(*options.get("email"), options.get("name").value_or(""), password);
@@ -334,7 +388,7 @@ int addUser(const Options& options, std::istream& in, std::ostream& out)
 
 int listUsers(const Options& options, std::ostream& out)
 {
-    Database database = openExisting(*options.get("db"));
+    Database database = openExisting(options);
     Service service(database);
     for (const auto& user : service.listUsers())
         out << user.id << "\t" << user.email << "\t" << user.name << "\n";
@@ -343,7 +397,7 @@ int listUsers(const Options& options, std::ostream& out)
 
 int changePassword(const Options& options, std::istream& in, std::ostream& out)
 {
-    Database database = openExisting(*options.get("db"));
+    Database database = openExisting(options);
     Service service(database);
     const auto email = *options.get("email");
     if (!service.userExists(email))
@@ -358,7 +412,7 @@ int demo(const Options& options, std::ostream& out)
 {
     const int employees = integerOption(options, "employees", 40, 1, 100000);
     const int years = integerOption(options, "years", 1, 1, 20);
-    Database database(*options.get("db"));
+    Database database = openDatabase(options, Durability::Full, Database::Missing::Create);
     Service service(database);
     initialiseCrypto();
     const std::string password = randomToken(16);
@@ -390,14 +444,14 @@ int notification(const std::string& action, const Options& options, std::ostream
         const auto messages = nlohmann::json::parse(*options.get("message"), nullptr, false);
         if (messages.is_discarded())
             throw UsageError("--message must be a JSON object of texts per language code");
-        Database database = openExisting(*options.get("db"));
+        Database database = openExisting(options);
         Service service(database);
         const auto id = service.setNotification(messages, options.get("type").value_or("information"),
                                                 successfulOnly, skipErrorMessage);
         out << "Notification " << id << " set\n";
         return 0;
     }
-    Database database = openExisting(*options.get("db"));
+    Database database = openExisting(options);
     Service service(database);
     if (action == "clear") {
         service.clearNotification();

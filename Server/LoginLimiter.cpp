@@ -1,5 +1,7 @@
 #include "LoginLimiter.h"
 
+#include "Crypto.h"
+
 namespace vm::server {
 
 bool LoginLimiter::blocked(const std::string& key, int limit, std::int64_t now)
@@ -79,6 +81,37 @@ void LoginLimiter::compactOrder()
         }
         m_order.swap(live);
     }
+}
+
+bool SharedLoginLimiter::blocked(const std::string& key, int limit, std::int64_t now)
+{
+    auto c = m_database.acquire();
+    auto row = c->query("SELECT failures FROM login_failures WHERE key_hash = ? AND window_start > ?");
+    row.bind(1, tokenIdHash(key)).bind(2, now - m_window);
+    const bool isBlocked = row.step() && row.getInt(0) >= limit;
+    row.run();
+    return isBlocked;
+}
+
+void SharedLoginLimiter::recordFailure(const std::string& key, int, std::int64_t now)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    c->query("DELETE FROM login_failures WHERE window_start <= ?").bind(1, now - m_window).run();
+    c->query("INSERT INTO login_failures (key_hash, failures, window_start) VALUES (?, 1, ?) "
+             "ON CONFLICT (key_hash) DO UPDATE SET failures = failures + 1")
+        .bind(1, tokenIdHash(key))
+        .bind(2, now)
+        .run();
+    transaction.commit();
+}
+
+void SharedLoginLimiter::clear(const std::string& key)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    c->query("DELETE FROM login_failures WHERE key_hash = ?").bind(1, tokenIdHash(key)).run();
+    transaction.commit();
 }
 
 } // namespace vm::server

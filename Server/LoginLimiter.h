@@ -5,6 +5,8 @@
 // key is never forgotten to make room, so that a flood of new client
 // addresses cannot unblock an e-mail address.
 
+#include "Store.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -44,6 +46,24 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries;
     std::deque<std::pair<std::int64_t, std::string>> m_order; // window starts, oldest first
+};
+
+// The same counting in the store, for services that share one store: every
+// instance counts and sees the same failures. Keys are kept as their hash;
+// a key's row goes once its window has passed (at the next failure of any
+// key), so a blocked key stays blocked for its whole window.
+class SharedLoginLimiter
+{
+public:
+    SharedLoginLimiter(Database& database, std::int64_t window) : m_database(database), m_window(window) {}
+
+    bool blocked(const std::string& key, int limit, std::int64_t now);
+    void recordFailure(const std::string& key, int limit, std::int64_t now);
+    void clear(const std::string& key);
+
+private:
+    Database& m_database;
+    std::int64_t m_window;
 };
 
 } // namespace vm::server

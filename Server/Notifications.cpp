@@ -6,6 +6,14 @@ using namespace endpoints;
 
 // ---- notifications ---------------------------------------------------------------
 
+namespace {
+
+// Seconds for which an answer's claim of a notification holds: longer than
+// any answer takes to be written.
+constexpr std::int64_t kNotificationClaim = 600;
+
+} // namespace
+
 std::optional<Service::PendingNotification> Service::pendingNotification(const std::string& tokenId)
 {
     auto c = m_database.acquire();
@@ -24,27 +32,38 @@ std::optional<Service::PendingNotification> Service::pendingNotification(const s
         if (!row.step())
             return std::nullopt;
     }
-    // An answer carrying it is on its way: no second answer of the token
-    // carries it meanwhile.
-    std::lock_guard lock(m_notificationMutex);
-    if (!m_notificationsInFlight.insert(tokenId).second)
+    // The answer that claims it carries it; no second answer of the token,
+    // on this instance or another one on the store, carries it meanwhile. A
+    // claim of an instance that went away lapses after kNotificationClaim.
+    Transaction transaction(*c, Transaction::Kind::Write);
+    c->query("UPDATE tokens SET notification_claim = ? WHERE id_hash = ? AND notified_id <> ? AND "
+             "notification_claim <= ?")
+        .bind(1, now() + kNotificationClaim)
+        .bind(2, tokenIdHash(tokenId))
+        .bind(3, pending.id)
+        .bind(4, now())
+        .run();
+    const bool claimed = c->changes() == 1;
+    transaction.commit();
+    if (!claimed)
         return std::nullopt;
     return pending;
 }
 
 void Service::notificationSent(const PendingNotification& pending, bool sent)
 {
-    if (sent) {
-        auto c = m_database.acquire();
-        Transaction transaction(*c, Transaction::Kind::Write);
-        c->query("UPDATE tokens SET notified_id = ? WHERE id_hash = ?")
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    if (sent)
+        c->query("UPDATE tokens SET notified_id = ?, notification_claim = 0 WHERE id_hash = ?")
             .bind(1, pending.id)
             .bind(2, tokenIdHash(pending.tokenId))
             .run();
-        transaction.commit();
-    }
-    std::lock_guard lock(m_notificationMutex);
-    m_notificationsInFlight.erase(pending.tokenId);
+    else
+        c->query("UPDATE tokens SET notification_claim = 0 WHERE id_hash = ?")
+            .bind(1, tokenIdHash(pending.tokenId))
+            .run();
+    transaction.commit();
 }
 
 void Service::deliverWith(HttpResponse& response, PendingNotification pending)

@@ -136,7 +136,7 @@ void Service::startRestore(Call& call, const std::string& apiId)
     dropExpiredRestores(call.db(), now());
     auto insert =
         call.db().query("INSERT INTO restores (schedule_id, backed_up_schedule_id, creator, min_date, "
-                        "started_at) VALUES (?, ?, ?, ?, ?) RETURNING id");
+                        "started_at) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, access.schedule.id);
     if (backedUp)
         insert.bind(2, *backedUp);
@@ -148,9 +148,8 @@ void Service::startRestore(Call& call, const std::string& apiId)
     else
         insert.bindNull(4);
     insert.bind(5, now());
-    insert.step();
-    const auto id = insert.getInt(0);
     insert.run();
+    const auto id = call.db().lastInsertId();
     transaction.commit();
     sendData(call.response, {{"id", id}});
 }

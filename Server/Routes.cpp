@@ -77,14 +77,7 @@ std::vector<Service::Route> Service::buildRoutes()
                  "with the service's command line.</p></body></html>",
                  "text/html; charset=utf-8");
     };
-    // Connection tests of self-hosted database servers: this build has no
-    // self-hosted storage, so after the usual checks they are refused as such.
-    const auto testConnection = [](Service& s, Call& call) {
-        if (!call.request.pathParameters.empty())
-            requireOwnerOrAdmin(openSchedule(call.db(), call.parameter(0), call.userId, Inactive::NobodyMay));
-        (void)s;
-        throw selfHostedUnavailable();
-    };
+    const auto testConnection = [](Service& s, Call& call) { s.testConnection(call); };
     return {
         {"GET", "/version", None, kAccountBody, Kind::Page,
          [](Service& s, Call& call) {

@@ -17,9 +17,9 @@ void Service::listSchedules(Call& call)
     std::vector<std::string> apiIds;
     {
         auto row = call.db().query(
-            "SELECT s.api_id FROM schedules s WHERE s.owner_id = ?1 OR (?2 = 0 AND EXISTS "
-            "(SELECT 1 FROM collaborators c WHERE c.schedule_id = s.id AND c.user_id = ?1)) ORDER BY s.id");
-        row.bind(1, call.userId).bind(2, ownedOnly ? 1 : 0);
+            "SELECT s.api_id FROM schedules s WHERE s.owner_id = ? OR (? = 0 AND EXISTS "
+            "(SELECT 1 FROM collaborators c WHERE c.schedule_id = s.id AND c.user_id = ?)) ORDER BY s.id");
+        row.bind(1, call.userId).bind(2, ownedOnly ? 1 : 0).bind(3, call.userId);
         while (row.step())
             apiIds.push_back(row.getText(0));
     }

@@ -13,8 +13,10 @@ Service::Service(Database& database, ServiceOptions options)
       m_routes(buildRoutes())
 {
     initialiseCrypto();
+    if (m_database.kind() == Connection::Kind::MariaDb)
+        m_sharedLimiter.emplace(m_database, m_options.failedLoginWindow);
     auto c = m_database.acquire();
-    auto row = c->query("SELECT value FROM meta WHERE key = 'token_secret'");
+    auto row = c->query("SELECT value FROM meta WHERE `key` = 'token_secret'");
     if (!row.step())
         throw StoreError("the token secret is missing");
     m_secret = row.getText(0);

@@ -132,6 +132,8 @@ private:
     void updateSchedule(Call& call, const std::string& apiId);
     void deleteSchedule(Call& call, const std::string& apiId);
     void transferSchedule(Call& call, const std::string& apiId);
+    // The grants of an account on a MariaDB/MySQL server, or why it cannot connect.
+    void testConnection(Call& call);
     // collaborators
     void listCollaborators(Call& call, const std::string& apiId);
     void addCollaborators(Call& call, const std::string& apiId);
@@ -166,9 +168,13 @@ private:
     ServiceOptions m_options;
     std::string m_secret;
     std::string m_dummyHash; // verified against when an address is unknown, so timing tells nothing
+    // Failed logins: in the process on SQLite (one process holds the file),
+    // in the store on MariaDB (instances share it).
     LoginLimiter m_limiter;
-    std::mutex m_notificationMutex;
-    std::set<std::string> m_notificationsInFlight; // token ids
+    std::optional<SharedLoginLimiter> m_sharedLimiter;
+    bool loginBlocked(const std::string& key, int limit);
+    void loginFailed(const std::string& key, int limit);
+    void loginSucceeded(const std::string& key);
     std::vector<Route> m_routes;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 // Each entry moves the schema one version up. Never edit an entry that has
 // shipped: add a new one.
-const char* const kMigrations[] = {
+const char* const kSqliteMigrations[] = {
     // 1: accounts, tokens, schedules, collaborators and schedule data.
     R"sql(
     CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);
@@ -135,53 +135,292 @@ const char* const kMigrations[] = {
         PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID;
     CREATE INDEX change_log_pages ON change_log(schedule_id, created_at, id);
     )sql",
+    // 4: what several instances on one store share: failed logins (by the
+    // hash of their key) and the claim of an answer that carries a token's
+    // notification.
+    R"sql(
+    CREATE TABLE login_failures (
+        key_hash TEXT PRIMARY KEY,
+        failures INTEGER NOT NULL,
+        window_start INTEGER NOT NULL) WITHOUT ROWID;
+    CREATE INDEX login_failures_window ON login_failures(window_start);
+    ALTER TABLE tokens ADD COLUMN notification_claim INTEGER NOT NULL DEFAULT 0;
+    )sql",
+};
+
+// The same schema on MariaDB, version for version: InnoDB tables in
+// utf8mb4 compared byte for byte, e-mail addresses compared without case (as
+// NOCASE does in SQLite), and the meta row "writer" that write transactions
+// lock so that writers queue across every instance on the store.
+const char* const kMariaDbMigrations[] = {
+    // 1
+    R"sql(
+    CREATE TABLE meta (`key` VARCHAR(64) PRIMARY KEY, value TEXT NOT NULL) ENGINE=InnoDB;
+    INSERT INTO meta (`key`, value) VALUES ('writer', '');
+    CREATE TABLE users (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        email VARCHAR(255) NOT NULL COLLATE utf8mb4_general_ci UNIQUE,
+        name TEXT NOT NULL DEFAULT '',
+        note TEXT NOT NULL DEFAULT '',
+        language_code VARCHAR(32) NOT NULL DEFAULT 'en',
+        timezone VARCHAR(64) NOT NULL DEFAULT 'UTC',
+        date_format VARCHAR(32) NOT NULL DEFAULT 'Y-m-d',
+        time_format VARCHAR(32) NOT NULL DEFAULT 'H:i',
+        week_numbering_system VARCHAR(32) NOT NULL DEFAULT 'iso8601',
+        first_day_of_week BIGINT NOT NULL DEFAULT 0,
+        decimal_separator VARCHAR(8) NOT NULL DEFAULT '.',
+        allow_collaboration BIGINT NOT NULL DEFAULT 1,
+        activated BIGINT NOT NULL DEFAULT 1,
+        blocked BIGINT NOT NULL DEFAULT 0,
+        password_hash TEXT NOT NULL,
+        revision BIGINT NOT NULL DEFAULT 0) ENGINE=InnoDB;
+    CREATE TABLE tokens (
+        id_hash VARCHAR(128) PRIMARY KEY,
+        user_id BIGINT NOT NULL,
+        expires_at BIGINT NOT NULL,
+        INDEX tokens_user (user_id),
+        FOREIGN KEY (user_id) REFERENCES users(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE schedules (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        api_id VARCHAR(64) NOT NULL UNIQUE,
+        owner_id BIGINT NOT NULL,
+        name TEXT NOT NULL,
+        description TEXT NOT NULL DEFAULT '',
+        link TEXT NOT NULL DEFAULT '',
+        language_code VARCHAR(32) NOT NULL DEFAULT '',
+        active BIGINT NOT NULL DEFAULT 1,
+        suspended BIGINT NOT NULL DEFAULT 0,
+        change_log BIGINT NOT NULL DEFAULT 0,
+        epoch BIGINT NOT NULL DEFAULT 1,
+        epoch_started_by_purge BIGINT NOT NULL DEFAULT 0,
+        data_revision BIGINT NOT NULL DEFAULT 0,
+        record_revision BIGINT NOT NULL DEFAULT 0,
+        kept_deletions_from BIGINT NOT NULL DEFAULT 0,
+        next_deletion_batch BIGINT NOT NULL DEFAULT 1,
+        INDEX schedules_owner (owner_id),
+        FOREIGN KEY (owner_id) REFERENCES users(id)) ENGINE=InnoDB;
+    CREATE TABLE collaborators (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        schedule_id BIGINT NOT NULL,
+        email VARCHAR(255) NOT NULL COLLATE utf8mb4_general_ci,
+        user_id BIGINT NULL,
+        note TEXT NOT NULL DEFAULT '',
+        admin BIGINT NOT NULL DEFAULT 0,
+        rights VARCHAR(32) NOT NULL DEFAULT 'full',
+        UNIQUE (schedule_id, email),
+        INDEX collaborators_user (user_id),
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE,
+        FOREIGN KEY (user_id) REFERENCES users(id) ON DELETE SET NULL) ENGINE=InnoDB;
+    CREATE TABLE items (
+        schedule_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        id BIGINT NOT NULL,
+        owner_id BIGINT NOT NULL,
+        revision BIGINT NOT NULL,
+        deleted BIGINT NOT NULL DEFAULT 0,
+        deleted_at BIGINT NOT NULL DEFAULT 0,
+        deletion_batch BIGINT NOT NULL DEFAULT 0,
+        deletion_root BIGINT NOT NULL DEFAULT 0,
+        body LONGTEXT NOT NULL,
+        PRIMARY KEY (schedule_id, type, id),
+        INDEX items_changes (schedule_id, type, revision),
+        INDEX items_batch (schedule_id, deletion_batch),
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE item_references (
+        schedule_id BIGINT NOT NULL,
+        source_type BIGINT NOT NULL,
+        source_id BIGINT NOT NULL,
+        target_type BIGINT NOT NULL,
+        target_id BIGINT NOT NULL,
+        PRIMARY KEY (schedule_id, source_type, source_id, target_type, target_id),
+        INDEX item_references_target (schedule_id, target_type, target_id),
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE change_log (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        schedule_id BIGINT NOT NULL,
+        table_name VARCHAR(64) NOT NULL,
+        record_id BIGINT NOT NULL,
+        collaborator_id BIGINT NOT NULL,
+        operation VARCHAR(16) NOT NULL,
+        details LONGTEXT NOT NULL,
+        created_at VARCHAR(32) NOT NULL,
+        INDEX change_log_schedule (schedule_id, id),
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE id_counters (
+        schedule_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        last_id BIGINT NOT NULL,
+        PRIMARY KEY (schedule_id, type),
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE) ENGINE=InnoDB
+    )sql",
+    // 2
+    R"sql(
+    CREATE TABLE notification (
+        singleton BIGINT PRIMARY KEY CHECK (singleton = 1),
+        id VARCHAR(64) NOT NULL,
+        body TEXT NOT NULL) ENGINE=InnoDB;
+    ALTER TABLE tokens ADD COLUMN notified_id VARCHAR(64) NOT NULL DEFAULT ''
+    )sql",
+    // 3
+    R"sql(
+    CREATE TABLE restores (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        schedule_id BIGINT NOT NULL,
+        backed_up_schedule_id BIGINT NULL,
+        creator TEXT NOT NULL DEFAULT '',
+        min_date VARCHAR(32) NULL,
+        started_at BIGINT NOT NULL,
+        INDEX restores_schedule (schedule_id),
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE restore_items (
+        restore_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        id BIGINT NOT NULL,
+        body LONGTEXT NOT NULL,
+        PRIMARY KEY (restore_id, type, id),
+        FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE INDEX change_log_pages ON change_log(schedule_id, created_at, id)
+    )sql",
+    // 4
+    R"sql(
+    CREATE TABLE login_failures (
+        key_hash VARCHAR(64) PRIMARY KEY,
+        failures BIGINT NOT NULL,
+        window_start BIGINT NOT NULL,
+        INDEX login_failures_window (window_start)) ENGINE=InnoDB;
+    ALTER TABLE tokens ADD COLUMN notification_claim BIGINT NOT NULL DEFAULT 0
+    )sql",
+};
+static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
+              "both stores have every schema version");
+
+// ---- SQLite ------------------------------------------------------------------
+
+class SqliteStatement final : public StatementBackend
+{
+public:
+    explicit SqliteStatement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    void bind(int index, std::int64_t value) override
+    {
+        if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+            fail(sqlite3_db_handle(m_stmt), "bind");
+    }
+    void bind(int index, std::string_view text) override
+    {
+        if (sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+            SQLITE_OK)
+            fail(sqlite3_db_handle(m_stmt), "bind");
+    }
+    void bindNull(int index) override
+    {
+        if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+            fail(sqlite3_db_handle(m_stmt), "bind");
+    }
+    bool step() override
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(sqlite3_db_handle(m_stmt), "step");
+    }
+    std::int64_t getInt(int column) const override { return sqlite3_column_int64(m_stmt, column); }
+    std::string_view getTextView(int column) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        if (!text)
+            return {};
+        return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
+    }
+    bool isNull(int column) const override { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    void reset() override
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    bool busy() const override { return sqlite3_stmt_busy(m_stmt); }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+class SqliteConnection final : public Connection
+{
+public:
+    SqliteConnection(const std::string& path, Durability durability, std::mutex* writers)
+        : Connection(writers)
+    {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+            std::string message = "cannot open database " + path + ": " + sqlite3_errmsg(m_db);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw StoreError(message);
+        }
+        sqlite3_busy_timeout(m_db, 30000);
+        exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+        exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+    }
+    ~SqliteConnection() override
+    {
+        clearCache();
+        sqlite3_close(m_db);
+    }
+
+    void exec(const char* sql) override
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw StoreError("exec: " + message);
+        }
+    }
+    std::int64_t lastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
+    std::int64_t changes() const override { return sqlite3_changes64(m_db); }
+    Kind kind() const override { return Kind::Sqlite; }
+    // Writers start with IMMEDIATE so that two writers never deadlock on lock
+    // upgrades.
+    void begin(bool write) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() override { exec("ROLLBACK"); }
+
+protected:
+    std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr) != SQLITE_OK)
+            fail(m_db, "prepare");
+        return std::make_unique<SqliteStatement>(stmt);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
 };
 
 } // namespace
+
+std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, std::mutex* writers)
+{
+    return std::make_unique<SqliteConnection>(path, durability, writers);
+}
+
+// ---- what both stores share ---------------------------------------------------
 
 Statement::~Statement()
 {
     if (!m_stmt)
         return;
     if (!m_inUse) {
-        sqlite3_finalize(m_stmt);
+        delete m_stmt;
         return;
     }
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    m_stmt->reset();
     *m_inUse = false;
-}
-
-Statement& Statement::bind(int index, std::int64_t value)
-{
-    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
-        fail(sqlite3_db_handle(m_stmt), "bind");
-    return *this;
-}
-
-Statement& Statement::bind(int index, std::string_view text)
-{
-    if (sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
-        SQLITE_OK)
-        fail(sqlite3_db_handle(m_stmt), "bind");
-    return *this;
-}
-
-Statement& Statement::bindNull(int index)
-{
-    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
-        fail(sqlite3_db_handle(m_stmt), "bind");
-    return *this;
-}
-
-bool Statement::step()
-{
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    fail(sqlite3_db_handle(m_stmt), "step");
 }
 
 void Statement::run()
@@ -190,112 +429,45 @@ void Statement::run()
     }
 }
 
-std::int64_t Statement::getInt(int column) const
-{
-    return sqlite3_column_int64(m_stmt, column);
-}
-
-std::string Statement::getText(int column) const
-{
-    return std::string(getTextView(column));
-}
-
-std::string_view Statement::getTextView(int column) const
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    if (!text)
-        return {};
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
-}
-
-bool Statement::isNull(int column) const
-{
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
-
-Connection::Connection(const std::string& path, Durability durability, std::mutex* writers)
-    : m_writers(writers)
-{
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
-        std::string message = "cannot open database " + path + ": " + sqlite3_errmsg(m_db);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw StoreError(message);
-    }
-    sqlite3_busy_timeout(m_db, 30000);
-    exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-    exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
-}
-
-Connection::~Connection()
-{
-    for (auto& [sql, cached] : m_cache)
-        sqlite3_finalize(cached.stmt);
-    sqlite3_close(m_db);
-}
+Connection::~Connection() = default;
 
 Statement Connection::query(std::string_view sql)
 {
     auto found = m_cache.find(std::string(sql));
-    if (found != m_cache.end() && !found->second.inUse && !sqlite3_stmt_busy(found->second.stmt)) {
+    if (found != m_cache.end() && !found->second.inUse && !found->second.stmt->busy()) {
         found->second.inUse = true;
-        return Statement(found->second.stmt, &found->second.inUse);
+        return Statement(found->second.stmt.get(), &found->second.inUse);
     }
-    sqlite3_stmt* stmt = nullptr;
-    const unsigned flags = found == m_cache.end() ? SQLITE_PREPARE_PERSISTENT : 0;
-    if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr) !=
-        SQLITE_OK)
-        fail(m_db, "prepare");
+    auto stmt = prepare(sql);
     if (found != m_cache.end())
-        return Statement(stmt, nullptr); // the cached one is in use
+        return Statement(stmt.release(), nullptr); // the cached one is in use
     auto& cached = m_cache[std::string(sql)];
-    cached.stmt = stmt;
+    cached.stmt = std::move(stmt);
     cached.inUse = true;
-    return Statement(stmt, &cached.inUse);
-}
-
-void Connection::exec(const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw StoreError("exec: " + message);
-    }
-}
-
-std::int64_t Connection::lastInsertId() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
-
-std::int64_t Connection::changes() const
-{
-    return sqlite3_changes64(m_db);
+    return Statement(cached.stmt.get(), &cached.inUse);
 }
 
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
     if (kind == Kind::Write && connection.writers())
         m_writer = std::unique_lock(*connection.writers());
-    m_connection.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    m_connection.begin(kind == Kind::Write);
 }
 
 Transaction::~Transaction()
 {
     if (m_open) {
         try {
-            m_connection.exec("ROLLBACK");
+            m_connection.rollback();
         } catch (const StoreError&) {
-            // Nothing more can be done: SQLite rolls back on close anyway.
+            // Nothing more can be done: the store rolls back on close anyway.
         }
     }
 }
 
 void Transaction::commit()
 {
-    m_connection.exec("COMMIT");
+    m_connection.commit();
     m_open = false;
     if (m_writer.owns_lock())
         m_writer.unlock();
@@ -307,15 +479,34 @@ PooledConnection::~PooledConnection()
         m_owner->release(std::move(m_connection));
 }
 
-Database::Database(std::string path, Durability durability, Missing missing)
-    : m_path(std::move(path)), m_durability(durability)
+Database::Database(std::string location, Durability durability, Missing missing, std::string password)
+    : m_path(std::move(location)), m_durability(durability)
 {
+    if (isMariaDbAddress(m_path)) {
+        m_mariaDb = parseMariaDbAddress(m_path);
+        m_mariaDb->password = std::move(password);
+        std::unique_ptr<Connection> connection;
+        try {
+            connection = open();
+        } catch (const MissingSchema&) {
+            if (missing == Missing::Refuse)
+                throw StoreError("the database " + m_path + " does not exist");
+            openMariaDbServer(*m_mariaDb)
+                ->exec(("CREATE DATABASE IF NOT EXISTS `" + m_mariaDb->schema +
+                        "` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
+                           .c_str());
+            connection = open();
+        }
+        migrate(*connection);
+        m_idle.push_back(std::move(connection));
+        return;
+    }
     std::error_code error;
     const bool existed = std::filesystem::exists(m_path, error);
     if (!existed && missing == Missing::Refuse)
         throw StoreError("the database " + m_path + " does not exist");
     try {
-        auto connection = std::make_unique<Connection>(m_path, m_durability, &m_writers);
+        auto connection = open();
         migrate(*connection);
         m_idle.push_back(std::move(connection));
     } catch (const StoreError& failure) {
@@ -333,54 +524,111 @@ Database::Database(std::string path, Durability durability, Missing missing)
     }
 }
 
+std::unique_ptr<Connection> Database::open()
+{
+    if (m_mariaDb)
+        return openMariaDb(*m_mariaDb, &m_writers);
+    return openSqlite(m_path, m_durability, &m_writers);
+}
+
 int Database::schemaVersion()
 {
-    return static_cast<int>(std::size(kMigrations));
+    return static_cast<int>(std::size(kSqliteMigrations));
 }
 
 PooledConnection Database::acquire()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            auto connection = std::move(m_idle.back());
+    while (true) {
+        std::unique_ptr<Connection> connection;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_idle.empty())
+                break;
+            connection = std::move(m_idle.back());
             m_idle.pop_back();
-            return PooledConnection(this, std::move(connection));
         }
+        // A session that the server closed meanwhile is dropped here, not
+        // handed to a request that would fail on it.
+        if (connection->usable(std::chrono::steady_clock::now() - connection->releasedAt()))
+            return PooledConnection(this, std::move(connection));
     }
-    return PooledConnection(this, std::make_unique<Connection>(m_path, m_durability, &m_writers));
+    return PooledConnection(this, open());
 }
 
 void Database::release(std::unique_ptr<Connection> connection)
 {
+    if (!connection->usable(std::chrono::steady_clock::duration::zero()))
+        return;
+    connection->markReleased();
     std::lock_guard lock(m_mutex);
     if (m_idle.size() < 32)
         m_idle.push_back(std::move(connection));
 }
 
-void Database::migrate(Connection& connection)
+namespace {
+
+std::int64_t readSchemaVersion(Connection& connection)
 {
-    Transaction transaction(connection, Transaction::Kind::Write);
-    connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-    std::int64_t version = 0;
-    {
-        auto row = connection.query("SELECT version FROM schema_version");
-        if (row.step())
-            version = row.getInt(0);
-        else
-            connection.query("INSERT INTO schema_version (version) VALUES (0)").run();
-    }
-    if (version > schemaVersion())
+    auto row = connection.query("SELECT version FROM schema_version");
+    if (row.step())
+        return row.getInt(0);
+    row.run();
+    connection.query("INSERT INTO schema_version (version) VALUES (0)").run();
+    return 0;
+}
+
+void checkNotNewer(std::int64_t version)
+{
+    if (version > Database::schemaVersion())
         throw StoreError("the database was written by a newer service (schema version " +
                          std::to_string(version) + ")");
-    for (auto next = version; next < schemaVersion(); ++next)
-        connection.exec(kMigrations[next]);
-    connection.query("UPDATE schema_version SET version = ?").bind(1, schemaVersion()).run();
+}
+
+} // namespace
+
+void Database::migrate(Connection& connection)
+{
+    if (m_mariaDb) {
+        // DDL commits by itself on MariaDB: each version is recorded as soon
+        // as it is in, under a lock that keeps other instances starting at the
+        // same moment out.
+        connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL) ENGINE=InnoDB");
+        const std::string lockName = "velmora_schema_" + m_mariaDb->schema;
+        {
+            auto lock = connection.query("SELECT GET_LOCK(?, 60)");
+            lock.bind(1, lockName);
+            if (!lock.step() || lock.getInt(0) != 1)
+                throw StoreError("another service has been migrating the database for a minute");
+            lock.run();
+        }
+        try {
+            auto version = readSchemaVersion(connection);
+            checkNotNewer(version);
+            for (auto next = version; next < schemaVersion(); ++next) {
+                connection.exec(kMariaDbMigrations[next]);
+                connection.query("UPDATE schema_version SET version = ?").bind(1, next + 1).run();
+            }
+        } catch (...) {
+            connection.query("SELECT RELEASE_LOCK(?)").bind(1, lockName).run();
+            throw;
+        }
+        connection.query("SELECT RELEASE_LOCK(?)").bind(1, lockName).run();
+    }
+
+    Transaction transaction(connection, Transaction::Kind::Write);
+    if (!m_mariaDb) {
+        connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const auto version = readSchemaVersion(connection);
+        checkNotNewer(version);
+        for (auto next = version; next < schemaVersion(); ++next)
+            connection.exec(kSqliteMigrations[next]);
+        connection.query("UPDATE schema_version SET version = ?").bind(1, schemaVersion()).run();
+    }
 
     // The token secret is made once, at the first start, and kept here.
     bool hasSecret = false;
     {
-        auto row = connection.query("SELECT 1 FROM meta WHERE key = 'token_secret'");
+        auto row = connection.query("SELECT 1 FROM meta WHERE `key` = 'token_secret'");
         hasSecret = row.step();
     }
     if (!hasSecret) {
@@ -390,7 +638,7 @@ void Database::migrate(Connection& connection)
         randombytes_buf(secret, sizeof secret);
         char hex[sizeof secret * 2 + 1];
         sodium_bin2hex(hex, sizeof hex, secret, sizeof secret);
-        connection.query("INSERT INTO meta (key, value) VALUES ('token_secret', ?)").bind(1, hex).run();
+        connection.query("INSERT INTO meta (`key`, value) VALUES ('token_secret', ?)").bind(1, hex).run();
         sodium_memzero(secret, sizeof secret);
     }
     transaction.commit();

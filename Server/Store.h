@@ -1,36 +1,55 @@
 #pragma once
-// SQLite store of the service: connections with cached statements, a
-// transaction guard, a small connection pool and the schema migrations.
-// Every statement binds its parameters; no SQL text is ever built from input.
+// The store of the service, SQLite or MariaDB: connections with cached
+// statements, a transaction guard, a small connection pool and the schema
+// migrations. Every statement binds its parameters; no SQL text is ever built
+// from input.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace vm::server {
 
-// Raised for every SQLite failure; the text names the failing call.
+// Raised for every store failure; the text names the failing call.
 class StoreError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// One prepared statement of a store. Statements of both stores take
+// parameters as ?, numbered from 1, and give columns numbered from 0.
+class StatementBackend
+{
+public:
+    virtual ~StatementBackend() = default;
+    virtual void bind(int index, std::int64_t value) = 0;
+    virtual void bind(int index, std::string_view text) = 0;
+    virtual void bindNull(int index) = 0;
+    virtual bool step() = 0;
+    virtual std::int64_t getInt(int column) const = 0;
+    virtual std::string_view getTextView(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+    // Ready for its next use, its parameters cleared.
+    virtual void reset() = 0;
+    // Still in the middle of its rows.
+    virtual bool busy() const = 0;
+};
+
 // A prepared statement in use. A cached one goes back to its connection's
 // cache when this ends; one prepared for a second live use of the same SQL
-// text is finalised.
+// text is dropped.
 class Statement
 {
 public:
-    Statement(sqlite3_stmt* stmt, bool* inUse) : m_stmt(stmt), m_inUse(inUse) {}
+    Statement(StatementBackend* stmt, bool* inUse) : m_stmt(stmt), m_inUse(inUse) {}
     Statement(Statement&& other) noexcept : m_stmt(other.m_stmt), m_inUse(other.m_inUse)
     {
         other.m_stmt = nullptr;
@@ -40,25 +59,47 @@ public:
     Statement& operator=(const Statement&) = delete;
     ~Statement();
 
-    Statement& bind(int index, std::int64_t value);
-    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, std::int64_t value)
+    {
+        m_stmt->bind(index, value);
+        return *this;
+    }
+    Statement& bind(int index, std::string_view text)
+    {
+        m_stmt->bind(index, text);
+        return *this;
+    }
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
-    Statement& bindNull(int index);
+    Statement& bindNull(int index)
+    {
+        m_stmt->bindNull(index);
+        return *this;
+    }
 
     // Advances to the next row; false when the statement is done.
-    bool step();
+    bool step() { return m_stmt->step(); }
     // Runs the statement to its end.
     void run();
 
-    std::int64_t getInt(int column) const;
-    std::string getText(int column) const;
-    std::string_view getTextView(int column) const; // valid until the next step
-    bool isNull(int column) const;
+    std::int64_t getInt(int column) const { return m_stmt->getInt(column); }
+    std::string getText(int column) const { return std::string(getTextView(column)); }
+    std::string_view getTextView(int column) const
+    {
+        return m_stmt->getTextView(column);
+    } // until the next step
+    bool isNull(int column) const { return m_stmt->isNull(column); }
 
 private:
-    sqlite3_stmt* m_stmt;
+    StatementBackend* m_stmt;
     bool* m_inUse; // the cache's flag; null for a statement of its own
+};
+
+// The schema that a MariaDB address names does not exist.
+class MissingSchema : public StoreError
+{
+public:
+    using StoreError::StoreError;
 };
 
 enum class Durability
@@ -67,40 +108,93 @@ enum class Durability
     Normal // a power loss may take back the last commits (never corrupts)
 };
 
+// Where a MariaDB or MySQL store lives: `mysql://user@host:port/schema`
+// (the port defaults to 3306; `mysql://user@/schema?socket=/path` for a
+// socket). The password never comes from the address.
+struct MariaDbAddress
+{
+    std::string user, host, schema, socket, password;
+    unsigned port = 3306;
+};
+bool isMariaDbAddress(std::string_view location);
+// Throws StoreError naming what is wrong with the address.
+MariaDbAddress parseMariaDbAddress(std::string_view location);
+// True for a schema or user name that we put into SQL text ourselves:
+// 1 to 64 of [A-Za-z0-9_].
+bool isPlainIdentifier(std::string_view name);
+// The service's SQL (SQLite's) as MariaDB spells it: upserts, INSERT OR
+// IGNORE, the two-argument MAX, index hints, NOCASE comparisons.
+std::string toMariaDbSql(std::string_view sql);
+
+// One connection to a store. The SQL that the service writes is SQLite's;
+// a MariaDB connection turns the few forms that differ (upserts, index
+// hints, the two-argument MAX, NOCASE) into its own once per text.
 class Connection
 {
 public:
-    // `writers`: held by every write transaction of this connection, so that
-    // the service's writers queue in the process instead of backing off in
-    // SQLite's busy handler.
-    Connection(const std::string& path, Durability durability = Durability::Full,
-               std::mutex* writers = nullptr);
-    ~Connection();
+    enum class Kind
+    {
+        Sqlite,
+        MariaDb
+    };
+    virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     // A statement prepared once per connection and reused; a second live use
     // of the same text gets a statement of its own.
     Statement query(std::string_view sql);
-    void exec(const char* sql);
-    std::int64_t lastInsertId() const;
-    std::int64_t changes() const;
-    sqlite3* handle() const { return m_db; }
+    virtual void exec(const char* sql) = 0;
+    virtual std::int64_t lastInsertId() const = 0;
+    virtual std::int64_t changes() const = 0;
+    virtual Kind kind() const = 0;
     std::mutex* writers() const { return m_writers; }
+
+    // Transactions; see Transaction. A write transaction holds the store's
+    // writer lock from its start (in the process and, on MariaDB, across
+    // every instance on the store).
+    virtual void begin(bool write) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // Whether the pool may hand this connection out again after it rested
+    // `idle`: false once the server went away or closed the session.
+    virtual bool usable(std::chrono::steady_clock::duration /*idle*/) { return true; }
+    std::chrono::steady_clock::time_point releasedAt() const { return m_releasedAt; }
+    void markReleased() { m_releasedAt = std::chrono::steady_clock::now(); }
+
+protected:
+    explicit Connection(std::mutex* writers) : m_writers(writers) {}
+    virtual std::unique_ptr<StatementBackend> prepare(std::string_view sql) = 0;
+    // Drops the cached statements (before the handle goes).
+    void clearCache() { m_cache.clear(); }
 
 private:
     struct Cached
     {
-        sqlite3_stmt* stmt = nullptr;
+        std::unique_ptr<StatementBackend> stmt;
         bool inUse = false;
     };
-    sqlite3* m_db = nullptr;
     std::mutex* m_writers = nullptr;
     std::unordered_map<std::string, Cached> m_cache;
+    std::chrono::steady_clock::time_point m_releasedAt = std::chrono::steady_clock::now();
 };
 
-// Commits on commit(), rolls back when left without it. Writers start with
-// IMMEDIATE so that two writers never deadlock on lock upgrades.
+// SQLite: one file, WAL, foreign keys, `synchronous` by durability.
+// `writers`: held by every write transaction of this connection, so that
+// the service's writers queue in the process instead of backing off in
+// SQLite's busy handler.
+std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability = Durability::Full,
+                                       std::mutex* writers = nullptr);
+// MariaDB or MySQL: one session in the address's schema (utf8mb4, strict
+// mode). Throws StoreError with the server's message when it cannot connect.
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers = nullptr);
+// The same for a server without a schema chosen (administration: creating
+// schemas, asking for grants).
+std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address);
+
+// Commits on commit(), rolls back when left without it. Writers are
+// serialised from their start so that two writers never deadlock.
 class Transaction
 {
 public:
@@ -147,22 +241,27 @@ public:
         Create,
         Refuse
     };
-    // Opens the database file (creating it when missing, unless refused) and
-    // brings its schema to the current version. A file created here that
-    // cannot be set up is removed again.
-    explicit Database(std::string path, Durability durability = Durability::Full,
-                      Missing missing = Missing::Create);
+    // Opens the store at `location` (creating it when missing, unless
+    // refused) and brings its schema to the current version: a file name for
+    // SQLite, or a `mysql://` address (see MariaDbAddress) with `password`.
+    // A SQLite file created here that cannot be set up is removed again.
+    explicit Database(std::string location, Durability durability = Durability::Full,
+                      Missing missing = Missing::Create, std::string password = {});
     PooledConnection acquire();
+    // The file name, or the MariaDB address without its password.
     const std::string& path() const { return m_path; }
+    Connection::Kind kind() const { return m_mariaDb ? Connection::Kind::MariaDb : Connection::Kind::Sqlite; }
     static int schemaVersion();
 
 private:
     friend class PooledConnection;
+    std::unique_ptr<Connection> open();
     void release(std::unique_ptr<Connection> connection);
     void migrate(Connection& connection);
 
     std::string m_path;
     Durability m_durability;
+    std::optional<MariaDbAddress> m_mariaDb;
     std::mutex m_mutex;
     std::mutex m_writers;
     std::vector<std::unique_ptr<Connection>> m_idle;

@@ -11,12 +11,15 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev zlib1g-dev libicu-dev libsodium-dev uuid-dev
     libsqlite3-dev libcpp-httplib-dev nlohmann-json3-dev libboost1.81-dev
+    # the service's MariaDB/MySQL store and self-hosted schedules (client library)
+    libmariadb-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # the reference parser the benchmarks measure beside (benchmarks only)
     rapidjson-dev
-    # tools the tests call: certificates, zip checks, PDF checks, a display
-    openssl zip unzip python3 poppler-utils xvfb xauth
+    # tools the tests call: certificates, zip checks, PDF checks, a display,
+    # the throw-away MariaDB server of the service's tests and benchmarks
+    openssl zip unzip python3 poppler-utils xvfb xauth mariadb-server
     # running: the system's CA store that HTTPS trusts by default, and a font
     # for the windows (a bare system has neither)
     ca-certificates fonts-dejavu-core
@@ -30,6 +33,16 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+    # Without systemd (a CI root, a container) nothing that is installed
+    # starts as a service (mariadb-server would otherwise try to): the tests
+    # start their own server.
+    policy=""
+    if [ ! -d /run/systemd/system ] && [ ! -e /usr/sbin/policy-rc.d ]; then
+        policy=/usr/sbin/policy-rc.d
+        printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+        $sudo chmod 755 "$policy"
+        trap '$sudo rm -f "$policy"' EXIT
+    fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

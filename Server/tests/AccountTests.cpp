@@ -8,7 +8,7 @@
 namespace vm::server::test {
 namespace {
 
-using AccountTest = ServiceFixture;
+using AccountTest = BothStoresFixture;
 
 Json tokenPayload(const std::string& token)
 {
@@ -18,7 +18,7 @@ Json tokenPayload(const std::string& token)
     return text ? Json::parse(*text) : Json();
 }
 
-TEST_F(AccountTest, LoginIssuesSignedTokenWithLifetimeByPersistence)
+TEST_P(AccountTest, LoginIssuesSignedTokenWithLifetimeByPersistence)
 {
     const auto id = addUser("anna@example.org");
     for (const bool remember : {true, false}) {
@@ -39,7 +39,7 @@ TEST_F(AccountTest, LoginIssuesSignedTokenWithLifetimeByPersistence)
     }
 }
 
-TEST_F(AccountTest, LoginErrors)
+TEST_P(AccountTest, LoginErrors)
 {
     addUser("anna@example.org");
     const struct
@@ -67,7 +67,7 @@ TEST_F(AccountTest, LoginErrors)
     EXPECT_EQ(deep.json["error"]["message"], "The request body is nested too deeply.");
 }
 
-TEST_F(AccountTest, FailedLoginsAreLimitedUntilTheWindowEnds)
+TEST_P(AccountTest, FailedLoginsAreLimitedUntilTheWindowEnds)
 {
     addUser("anna@example.org");
     for (int i = 0; i < 3; ++i)
@@ -84,7 +84,7 @@ TEST_F(AccountTest, FailedLoginsAreLimitedUntilTheWindowEnds)
         "success");
 }
 
-TEST_F(AccountTest, TokenErrors)
+TEST_P(AccountTest, TokenErrors)
 {
     addUser("anna@example.org");
     const auto token = login("anna@example.org");
@@ -109,7 +109,7 @@ TEST_F(AccountTest, TokenErrors)
     EXPECT_EQ(call("GET", "login", token).errorCode(), "outdated_token");
 }
 
-TEST_F(AccountTest, TokenLoginAnswersFreshTokenAndKeepsThePresentedOne)
+TEST_P(AccountTest, TokenLoginAnswersFreshTokenAndKeepsThePresentedOne)
 {
     addUser("anna@example.org");
     const auto token = login("anna@example.org", "secret-1", true);
@@ -123,7 +123,7 @@ TEST_F(AccountTest, TokenLoginAnswersFreshTokenAndKeepsThePresentedOne)
     EXPECT_EQ(call("GET", "login", "").errorCode(), "missing_token");
 }
 
-TEST_F(AccountTest, PasswordChangeRevokesEveryOtherToken)
+TEST_P(AccountTest, PasswordChangeRevokesEveryOtherToken)
 {
     addUser("anna@example.org");
     const auto first = login("anna@example.org");
@@ -144,7 +144,7 @@ TEST_F(AccountTest, PasswordChangeRevokesEveryOtherToken)
     EXPECT_FALSE(login("anna@example.org", "new-secret").empty());
 }
 
-TEST_F(AccountTest, ProfileUpdate)
+TEST_P(AccountTest, ProfileUpdate)
 {
     addUser("anna@example.org");
     addUser("ben@example.org");
@@ -185,7 +185,7 @@ TEST_F(AccountTest, ProfileUpdate)
     EXPECT_FALSE(login("anna.new@example.org").empty());
 }
 
-TEST_F(AccountTest, DeletingAnAccountThatOwnsSchedulesIsRefused)
+TEST_P(AccountTest, DeletingAnAccountThatOwnsSchedulesIsRefused)
 {
     addUser("anna@example.org");
     addUser("ben@example.org");
@@ -208,7 +208,7 @@ TEST_F(AccountTest, DeletingAnAccountThatOwnsSchedulesIsRefused)
 // The administrator's notification reaches every login token once: with the
 // token's first answer of any kind (success, error, data document), and again
 // only after a new notification was set.
-TEST_F(AccountTest, NotificationReachesEveryTokenOnce)
+TEST_P(AccountTest, NotificationReachesEveryTokenOnce)
 {
     addUser("anna@example.org");
     const std::string first = login("anna@example.org");
@@ -262,7 +262,7 @@ TEST_F(AccountTest, NotificationReachesEveryTokenOnce)
             << c.texts << c.type;
 }
 
-TEST_F(AccountTest, VersionTextAndAccountPages)
+TEST_P(AccountTest, VersionTextAndAccountPages)
 {
     httplib::Client client("127.0.0.1", m_port);
     auto version = client.Get("/version");
@@ -276,7 +276,7 @@ TEST_F(AccountTest, VersionTextAndAccountPages)
     EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
 }
 
-TEST_F(AccountTest, OversizedBodyGetsStatus413)
+TEST_P(AccountTest, OversizedBodyGetsStatus413)
 {
     m_server->stop();
     m_thread.join();
@@ -300,6 +300,8 @@ TEST(ListenTest, PlainHttpOnlyOnLoopback)
     EXPECT_FALSE(isLoopbackHost("0.0.0.0"));
     EXPECT_FALSE(isLoopbackHost("192.168.1.2"));
 }
+
+VM_ON_BOTH_STORES(AccountTest);
 
 } // namespace
 } // namespace vm::server::test
@@ -413,7 +415,7 @@ TEST(LoginLimiterTest, FloodOfAddressesDoesNotUnblockAnEmailAddress)
     EXPECT_FALSE(limiter.blocked("email:anna@example.org", 10, now));
 }
 
-TEST_F(AccountTest, AddressLimitIsFarAboveTheEmailLimit)
+TEST_P(AccountTest, AddressLimitIsFarAboveTheEmailLimit)
 {
     // Users behind one proxy: failures of one do not lock out the others.
     addUser("anna@example.org");

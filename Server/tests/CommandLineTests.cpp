@@ -49,6 +49,31 @@ TEST_F(CommandLineTest, HelpAndUsageErrors)
     EXPECT_EQ(run({"serve", "--db", m_db, "--listen", "nohost"}), 2);
 }
 
+// A MariaDB store's address and password are checked before anything
+// connects; a password is never taken from the command line nor repeated.
+TEST_F(CommandLineTest, MariaDbStoreOptionsAreChecked)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"user", "list", "--db", m_db, "--db-password-file", m_db}, "is for a mysql:// database"},
+        {{"user", "list", "--db", "mysql://planner:Sesame-91@db:3306/store"}, "holds a password"},
+        {{"user", "list", "--db", "mysql://planner@db:3306/store;drop"}, "names a schema"},
+        {{"user", "list", "--db", "mysql://planner@db:99999/store"}, "invalid port"},
+        {{"user", "list", "--db", "mysql://planner@db/store", "--db-password-file",
+          (std::filesystem::temp_directory_path() / "vm-no-such-file").string()},
+         "cannot read the password file"},
+        {{"serve", "--db", "mysql://db/store", "--listen", "127.0.0.1:0"}, "names no user"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments), 2) << c.arguments[3];
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_err.str().find("Sesame-91"), std::string::npos) << m_err.str();
+    }
+}
+
 TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
 {
     Database{m_db}; // administration commands work on an existing database

@@ -63,12 +63,14 @@ Json updatedBefore(qmt_data::ITransactionLog& log, const char16_t* key, std::int
     return Json::parse(utf8(text.c_str()), nullptr, false);
 }
 
-class DataModuleTest : public ServiceFixture
+class DataModuleTest : public BothStoresFixture
 {
 protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const char* folder = std::getenv("VM_BINARY_DIR");
         ASSERT_NE(folder, nullptr) << "VM_BINARY_DIR is not set";
         m_library = dlopen((std::string(folder) + "/VM6Data.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -283,7 +285,7 @@ struct Seeded
 constexpr const char* kCafe =
     "Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9D\x84\x9E"; // "Café ☕ 𝄞": two- to four-byte forms
 
-TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
+TEST_P(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
 {
     Seeded seeded;
     seeded.apiId = openNewSchedule(); // an empty schedule: information members only
@@ -387,7 +389,7 @@ TEST_F(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
               u"Caf\u00e9 \u2615 \U0001D11E");
 }
 
-TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
+TEST_P(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
 {
     const std::string apiId = openNewSchedule();
     const std::int64_t ownerCollaborator = m_ownerCollaborator;
@@ -504,7 +506,7 @@ TEST_F(DataModuleTest, ChangesAndRefreshesApplyWithTheUsersOwnTransactionLog)
     EXPECT_EQ(held, loaded);
 }
 
-TEST_F(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
+TEST_P(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
 {
     const std::string apiId = openNewSchedule();
     const std::int64_t ownerCollaborator = m_ownerCollaborator;
@@ -543,7 +545,7 @@ TEST_F(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
 // The client's data module takes what a restricted collaborator sees
 // through group memberships: the employees with their levels, their groups,
 // and the employees it creates in its groups or takes out of them.
-TEST_F(DataModuleTest, RestrictedCollaboratorHoldsEmployeesOfItsGroups)
+TEST_P(DataModuleTest, RestrictedCollaboratorHoldsEmployeesOfItsGroups)
 {
     const std::string apiId = openNewSchedule();
     addUser("limited@example.org");
@@ -593,7 +595,7 @@ TEST_F(DataModuleTest, RestrictedCollaboratorHoldsEmployeesOfItsGroups)
 
 // A document larger than the service's pages and stream pieces arrives whole
 // and in order; the module reports its progress every 1000 records.
-TEST_F(DataModuleTest, LargeDocumentStreamsAcrossPages)
+TEST_P(DataModuleTest, LargeDocumentStreamsAcrossPages)
 {
     const std::string apiId = openNewSchedule();
     Json created = Json::array();
@@ -628,7 +630,7 @@ TEST_F(DataModuleTest, LargeDocumentStreamsAcrossPages)
 
 // Groups, employees and their child items created in one change with -1
 // references, as the staff dialog sends them.
-TEST_F(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
+TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
 {
     bool readsMemberships = false;
     bool readsPeriods = false;
@@ -683,6 +685,8 @@ TEST_F(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     ASSERT_TRUE(open(apiId));
     EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
 }
+
+VM_ON_BOTH_STORES(DataModuleTest);
 
 } // namespace
 } // namespace vm::server::test

@@ -7,12 +7,14 @@
 namespace vm::server::test {
 namespace {
 
-class ScheduleDataTest : public ServiceFixture
+class ScheduleDataTest : public BothStoresFixture
 {
 protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addUser("owner@example.org");
         owner = login("owner@example.org");
         apiId = createSchedule(owner);
@@ -66,7 +68,7 @@ protected:
     Json ownerDocument;
 };
 
-TEST_F(ScheduleDataTest, FullDocumentComesInProcessingOrder)
+TEST_P(ScheduleDataTest, FullDocumentComesInProcessingOrder)
 {
     m_service->fillWithSampleData(apiId, 30, 120, 2024);
     auto answer = call("GET", "schedules/" + apiId + "/data", owner);
@@ -97,7 +99,7 @@ TEST_F(ScheduleDataTest, FullDocumentComesInProcessingOrder)
     EXPECT_GT(ordered["fixed_shift"]["cu"].size(), 1000u); // more than one page of the store
 }
 
-TEST_F(ScheduleDataTest, NewEmployeeWithMembershipsResolvesMinusOneReferences)
+TEST_P(ScheduleDataTest, NewEmployeeWithMembershipsResolvesMinusOneReferences)
 {
     const Json change = {
         {"employee",
@@ -126,7 +128,7 @@ TEST_F(ScheduleDataTest, NewEmployeeWithMembershipsResolvesMinusOneReferences)
     EXPECT_NE(document["timestamps"]["sdb"], "1:0");
 }
 
-TEST_F(ScheduleDataTest, RefusedDocumentsChangeNothing)
+TEST_P(ScheduleDataTest, RefusedDocumentsChangeNothing)
 {
     ASSERT_EQ(ownerChange({{"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
                            {"shift_type", {{"c", Json::array({{{"name", "Early"}}})}}},
@@ -196,7 +198,7 @@ TEST_F(ScheduleDataTest, RefusedDocumentsChangeNothing)
     EXPECT_FALSE(refreshed.json.contains("workplace"));
 }
 
-TEST_F(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
+TEST_P(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
 {
     auto created = ownerChange(
         {{"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}, {"position", 1}}})}}}});
@@ -211,7 +213,7 @@ TEST_F(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
     EXPECT_EQ(item["user_request"], 1);
 }
 
-TEST_F(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
+TEST_P(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
 {
     auto setup = ownerChange({{"shift_type", {{"c", Json::array({{{"name", "Early"}}, {{"name", "Late"}}})}}},
                               {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
@@ -270,7 +272,7 @@ TEST_F(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
     EXPECT_EQ(createdId(again.json, "employee"), 2);
 }
 
-TEST_F(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
+TEST_P(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
 {
     addUser("full@example.org");
     invite(owner, apiId, "full@example.org", "full");
@@ -322,7 +324,7 @@ TEST_F(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
               "user_role_changed");
 }
 
-TEST_F(ScheduleDataTest, RightsOnDataByRole)
+TEST_P(ScheduleDataTest, RightsOnDataByRole)
 {
     addUser("reader@example.org");
     addUser("full@example.org");
@@ -365,7 +367,7 @@ TEST_F(ScheduleDataTest, RightsOnDataByRole)
         EXPECT_EQ(change(c.token, c.document, c.query).errorCode(), c.code) << c.document.dump();
 }
 
-TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
+TEST_P(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
 {
     addUser("restricted@example.org");
     const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
@@ -473,7 +475,7 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesOnlyItsEmployees)
 // groups it may access, whatever the memberships' dates, at the highest level
 // among them; an access to the employee itself decides over its groups, and
 // an employee without memberships belongs to the root group.
-TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesEmployeesThroughMembershipsOfItsGroups)
+TEST_P(ScheduleDataTest, RestrictedCollaboratorSeesEmployeesThroughMembershipsOfItsGroups)
 {
     addUser("restricted@example.org");
     const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
@@ -619,7 +621,7 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorSeesEmployeesThroughMembershipsOf
 
 // A membership that shows a restricted collaborator a group it did not see
 // brings the group's older items with the next refresh.
-TEST_F(ScheduleDataTest, RestrictedRefreshBringsTheItemsOfAGroupAMembershipShows)
+TEST_P(ScheduleDataTest, RestrictedRefreshBringsTheItemsOfAGroupAMembershipShows)
 {
     addUser("restricted@example.org");
     const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
@@ -657,7 +659,7 @@ TEST_F(ScheduleDataTest, RestrictedRefreshBringsTheItemsOfAGroupAMembershipShows
     EXPECT_EQ(ids(refresh.json, "membership"), (std::set<std::int64_t>{1}));
 }
 
-TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
+TEST_P(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
 {
     ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Off"}}})}}}}).qmtStatus, "success");
     ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
@@ -692,7 +694,7 @@ TEST_F(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
     EXPECT_EQ(Json::parse(details.getText(0))["name"], "Counter");
 }
 
-TEST_F(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
+TEST_P(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
 {
     ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus,
               "success");
@@ -729,7 +731,7 @@ TEST_F(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
     EXPECT_EQ(document["timestamps"]["sdb"], "1:" + std::to_string(1 + kClients * kChanges));
 }
 
-TEST_F(ScheduleDataTest, RemovedCollaboratorGetsNoCollaborator)
+TEST_P(ScheduleDataTest, RemovedCollaboratorGetsNoCollaborator)
 {
     addUser("full@example.org");
     const auto id = invite(owner, apiId, "full@example.org", "full");
@@ -751,7 +753,7 @@ class ScheduleValueTest : public ScheduleDataTest
 {
 };
 
-TEST_F(ScheduleValueTest, IdsAndDatesAreCheckedAgainstTheirTypes)
+TEST_P(ScheduleValueTest, IdsAndDatesAreCheckedAgainstTheirTypes)
 {
     ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
                            {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}},
@@ -796,7 +798,7 @@ TEST_F(ScheduleValueTest, IdsAndDatesAreCheckedAgainstTheirTypes)
     EXPECT_EQ(ids(document, "absence").size(), 1u);
 }
 
-TEST_F(ScheduleValueTest, DeletingAShiftCycleDeletesItsAssignmentsExceptions)
+TEST_P(ScheduleValueTest, DeletingAShiftCycleDeletesItsAssignmentsExceptions)
 {
     ASSERT_EQ(ownerChange({{"shift_cycle", {{"c", Json::array({{{"name", "Cycle"}}})}}},
                            {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}})
@@ -818,7 +820,7 @@ TEST_F(ScheduleValueTest, DeletingAShiftCycleDeletesItsAssignmentsExceptions)
     EXPECT_FALSE(open(owner).contains("shift_cycle_exception"));
 }
 
-TEST_F(ScheduleValueTest, RestrictedRightsOnCustomShiftsAndGroupsWithoutAccess)
+TEST_P(ScheduleValueTest, RestrictedRightsOnCustomShiftsAndGroupsWithoutAccess)
 {
     addUser("restricted@example.org");
     const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
@@ -859,7 +861,7 @@ TEST_F(ScheduleValueTest, RestrictedRightsOnCustomShiftsAndGroupsWithoutAccess)
               "");
 }
 
-TEST_F(ScheduleDataTest, ChangeLogPagesNewestFirstWithTotals)
+TEST_P(ScheduleDataTest, ChangeLogPagesNewestFirstWithTotals)
 {
     ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
     ownerDocument = open(owner);
@@ -977,7 +979,7 @@ protected:
     }
 };
 
-TEST_F(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
+TEST_P(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
 {
     fill();
     const auto before = open(owner);
@@ -1044,7 +1046,7 @@ TEST_F(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
     EXPECT_EQ(finish(restore).errorCode(), "resource_not_found");
 }
 
-TEST_F(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
+TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
 {
     fill();
     addUser("full@example.org");
@@ -1095,7 +1097,7 @@ TEST_F(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{7, 8}));
 }
 
-TEST_F(ScheduleDataTest, PurgeIsRefusedForSchedulesInTheServicesStore)
+TEST_P(ScheduleDataTest, PurgeIsRefusedForSchedulesInTheServicesStore)
 {
     addUser("admin@example.org");
     invite(owner, apiId, "admin@example.org", "full", true);
@@ -1105,7 +1107,7 @@ TEST_F(ScheduleDataTest, PurgeIsRefusedForSchedulesInTheServicesStore)
     EXPECT_EQ(call("PUT", "schedules/unknown/purge", owner).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleDataTest, CollaboratorsAreUpdatedInBulkWholeOrNotAtAll)
+TEST_P(ScheduleDataTest, CollaboratorsAreUpdatedInBulkWholeOrNotAtAll)
 {
     addUser("admin@example.org");
     addUser("full@example.org");
@@ -1160,7 +1162,7 @@ TEST_F(ScheduleDataTest, CollaboratorsAreUpdatedInBulkWholeOrNotAtAll)
     EXPECT_EQ(after[adminId].first, false);
 }
 
-TEST_F(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
+TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
 {
     addUser("restricted@example.org");
     const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
@@ -1278,6 +1280,10 @@ TEST_F(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
     EXPECT_EQ(change(token, shift(3, "2024-03-03"), regranted).errorCode(), "");
     EXPECT_EQ(change(token, shift(2, "2024-03-04"), regranted).errorCode(), "missing_user_rights");
 }
+
+VM_ON_BOTH_STORES(ScheduleDataTest);
+VM_ON_BOTH_STORES(ScheduleValueTest);
+VM_ON_BOTH_STORES(RestoreTest);
 
 } // namespace
 } // namespace vm::server::test

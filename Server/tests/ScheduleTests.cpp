@@ -6,12 +6,14 @@ namespace vm::server::test {
 namespace {
 
 // Owner, admin, full, read-only and restricted collaborators and a stranger.
-class ScheduleTest : public ServiceFixture
+class ScheduleTest : public BothStoresFixture
 {
 protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* name : {"owner", "admin", "full", "reader", "restricted", "stranger"})
             addUser(std::string(name) + "@example.org");
         owner = login("owner@example.org");
@@ -30,7 +32,7 @@ protected:
     std::map<std::string, std::string> tokens;
 };
 
-TEST_F(ScheduleTest, CreatedScheduleRecord)
+TEST_P(ScheduleTest, CreatedScheduleRecord)
 {
     auto answer = call("GET", "schedules/" + apiId + "?rscc=1&rsrc=1&rshd=1", owner);
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
@@ -53,7 +55,7 @@ TEST_F(ScheduleTest, CreatedScheduleRecord)
     EXPECT_FALSE(plain.data().contains("sh_server_address"));
 }
 
-TEST_F(ScheduleTest, ScheduleListsByRole)
+TEST_P(ScheduleTest, ScheduleListsByRole)
 {
     const auto second = createSchedule(tokens["full"], "Own plan");
     auto all = call("GET", "schedules?rscc=1", tokens["full"]);
@@ -67,7 +69,7 @@ TEST_F(ScheduleTest, ScheduleListsByRole)
     EXPECT_EQ(call("GET", "schedules", tokens["stranger"]).data().size(), 0u);
 }
 
-TEST_F(ScheduleTest, CreateRefusals)
+TEST_P(ScheduleTest, CreateRefusals)
 {
     const struct
     {
@@ -90,7 +92,7 @@ TEST_F(ScheduleTest, CreateRefusals)
 // admins, is refused by the service to everybody else. Where an allowed role
 // would change something, its request fails later on purpose (a wrong
 // password, an unknown id), so that the table changes nothing.
-TEST_F(ScheduleTest, EndpointRightsByRole)
+TEST_P(ScheduleTest, EndpointRightsByRole)
 {
     const std::string schedule = "schedules/" + apiId;
     const std::string missing = "missing_user_rights";
@@ -172,8 +174,10 @@ TEST_F(ScheduleTest, EndpointRightsByRole)
          ownerOrAdmin("resource_not_found", notCollaborator)},
         {"POST", schedule + "/restore/9999/finish", Json(),
          ownerOrAdmin("resource_not_found", notCollaborator)},
+        // Without a user name the settings fail their check before any
+        // connection is tried.
         {"POST", schedule + "/test-connection", Json{{"sh_server_address", "db.example.org"}},
-         ownerOrAdmin("self_hosted_server_error")},
+         ownerOrAdmin("missing_data")},
         {"POST", schedule + "/restore/start", Json::object(), ownerOrAdmin("", notCollaborator)},
     };
     for (const auto& c : cases)
@@ -190,7 +194,7 @@ TEST_F(ScheduleTest, EndpointRightsByRole)
 
 // An admin changes and removes plain collaborators only; the owner changes
 // everyone's record and removes everyone but itself.
-TEST_F(ScheduleTest, AdminsChangeOnlyPlainCollaborators)
+TEST_P(ScheduleTest, AdminsChangeOnlyPlainCollaborators)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators";
     const auto ownerRecord =
@@ -229,12 +233,14 @@ TEST_F(ScheduleTest, AdminsChangeOnlyPlainCollaborators)
             << label;
     }
     // What an admin was refused stayed as it was.
-    for (const auto& record : call("GET", collaborators, owner).data())
-        if (record["id"] == adminId)
+    for (const auto& record : call("GET", collaborators, owner).data()) {
+        if (record["id"] == adminId) {
             EXPECT_EQ(record["note"], "");
+        }
+    }
 }
 
-TEST_F(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
+TEST_P(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
 {
     const std::string schedule = "schedules/" + apiId;
     ASSERT_EQ(call("PUT", schedule, owner, Json{{"active", false}}).qmtStatus, "success");
@@ -249,7 +255,7 @@ TEST_F(ScheduleTest, InactiveScheduleAnswersOnlyItsOwner)
     EXPECT_EQ(call("GET", schedule, tokens["full"]).qmtStatus, "success");
 }
 
-TEST_F(ScheduleTest, InvitationRefusals)
+TEST_P(ScheduleTest, InvitationRefusals)
 {
     addUser("closed@example.org");
     const auto closed = login("closed@example.org");
@@ -286,7 +292,7 @@ TEST_F(ScheduleTest, InvitationRefusals)
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/collaborators", owner).data().size(), 5u);
 }
 
-TEST_F(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
+TEST_P(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
 {
     auto answer = call("POST", "schedules/" + apiId + "/collaborators", tokens["admin"],
                        Json::array({{{"email", "later@example.org"},
@@ -306,7 +312,7 @@ TEST_F(ScheduleTest, InvitationWithoutAccountIsAttachedWhenTheAccountIsCreated)
     EXPECT_EQ(wrapped.data()["user"]["email"], "owner@example.org");
 }
 
-TEST_F(ScheduleTest, CollaboratorUpdateRules)
+TEST_P(ScheduleTest, CollaboratorUpdateRules)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators/";
     auto ownerRecord =
@@ -328,7 +334,7 @@ TEST_F(ScheduleTest, CollaboratorUpdateRules)
     EXPECT_EQ(answer.data()["user"]["email"], "reader@example.org");
 }
 
-TEST_F(ScheduleTest, LeavingAndRemovingCollaborators)
+TEST_P(ScheduleTest, LeavingAndRemovingCollaborators)
 {
     const std::string collaborators = "schedules/" + apiId + "/collaborators";
     auto ownerRecord =
@@ -366,7 +372,7 @@ TEST_F(ScheduleTest, LeavingAndRemovingCollaborators)
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["restricted"]).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, TransferOwnership)
+TEST_P(ScheduleTest, TransferOwnership)
 {
     const std::string transfer = "schedules/" + apiId + "/transfer";
     createSchedule(tokens["full"], "Plan"); // name clash at the new owner
@@ -394,7 +400,7 @@ TEST_F(ScheduleTest, TransferOwnership)
     EXPECT_EQ(call("GET", "schedules/" + apiId, owner).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
+TEST_P(ScheduleTest, DeleteScheduleNeedsThePassword)
 {
     EXPECT_EQ(call("DELETE", "schedules/" + apiId, owner, Json{{"authentication", ""}}).errorCode(),
               "invalid_password_confirmation");
@@ -404,7 +410,7 @@ TEST_F(ScheduleTest, DeleteScheduleNeedsThePassword)
     EXPECT_EQ(call("GET", "schedules/" + apiId, tokens["full"]).errorCode(), "schedule_not_found");
 }
 
-TEST_F(ScheduleTest, UnknownPathsAnswerResourceNotFound)
+TEST_P(ScheduleTest, UnknownPathsAnswerResourceNotFound)
 {
     const std::string schedule = "schedules/" + apiId;
     const struct
@@ -421,30 +427,58 @@ TEST_F(ScheduleTest, UnknownPathsAnswerResourceNotFound)
             << c.method << " " << c.path;
 }
 
-// Without self-hosted storage the connection tests are refused as such, after
-// the login and, for an existing schedule, the owner-or-admin check.
-TEST_F(ScheduleTest, ConnectionTestsAreRefusedWithoutSelfHostedStorage)
+// The connection tests: after the login and, for an existing schedule, the
+// owner-or-admin check, a server that cannot be reached is a successful
+// request that says why.
+TEST_P(ScheduleTest, ConnectionTestsCheckRightsAndSettings)
 {
-    const Json settings = {{"sh_server_address", "db.example.org"},
+    const Json settings = {{"sh_server_address", "127.0.0.1"},
                            {"sh_server_password", "x"},
-                           {"sh_server_port", 3306},
+                           {"sh_server_port", 1},
                            {"sh_server_username", "planner"}};
     const std::string existing = "schedules/" + apiId + "/test-connection";
     const struct
     {
         std::string path, token, code;
     } cases[] = {
-        {"schedules/test-connection", tokens["stranger"], "self_hosted_server_error"},
+        {"schedules/test-connection", tokens["stranger"], ""},
         {"schedules/test-connection", "", "missing_token"},
-        {existing, owner, "self_hosted_server_error"},
-        {existing, tokens["admin"], "self_hosted_server_error"},
+        {existing, owner, ""},
+        {existing, tokens["admin"], ""},
         {existing, tokens["full"], "missing_user_rights"},
         {existing, tokens["stranger"], "schedule_not_found"},
         {"schedules/unknown/test-connection", owner, "schedule_not_found"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(call("POST", c.path, c.token, settings).errorCode(), c.code) << c.path;
+    for (const auto& c : cases) {
+        const auto answer = call("POST", c.path, c.token, settings);
+        EXPECT_EQ(answer.errorCode(), c.code) << c.path << answer.body;
+        if (c.code.empty()) {
+            EXPECT_NE(answer.data().at("connection_error").get<std::string>().find("Can't connect"),
+                      std::string::npos)
+                << answer.body;
+        }
+    }
+    const struct
+    {
+        Json change;
+        std::string code;
+    } refused[] = {
+        {{{"sh_server_address", ""}}, "missing_data"},
+        {{{"sh_server_username", ""}}, "missing_data"},
+        {{{"sh_server_address", "db host"}}, "invalid_data"},
+        {{{"sh_server_address", "db/x"}}, "invalid_data"},
+        {{{"sh_server_port", 0}}, "invalid_data"},
+        {{{"sh_server_port", 65536}}, "invalid_data"},
+        {{{"sh_server_port", "3306"}}, "invalid_data"},
+    };
+    for (const auto& c : refused) {
+        Json body = settings;
+        body.update(c.change);
+        EXPECT_EQ(call("POST", "schedules/test-connection", owner, body).errorCode(), c.code) << c.change;
+    }
 }
+
+VM_ON_BOTH_STORES(ScheduleTest);
 
 } // namespace
 } // namespace vm::server::test

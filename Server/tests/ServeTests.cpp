@@ -229,4 +229,45 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     EXPECT_EQ(row.getInt(0), acknowledged);
 }
 
+// A database password sent for a connection test appears in no answer and
+// in no log line.
+TEST_F(ServeTest, DatabasePasswordIsNeitherAnsweredNorLogged)
+{
+    using Json = nlohmann::json;
+    const auto db = (m_folder / "service.db").string();
+    {
+        vm::server::Database database(db);
+        vm::server::ServiceOptions options;
+        options.passwordCost = vm::server::PasswordCost::minimal();
+        vm::server::Service(database, options).addUser("anna@example.org", "Anna", "secret-1");
+    }
+    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+    const int port = listeningPort("serve");
+    ASSERT_GT(port, 0) << read("serve.err");
+    httplib::Client client("127.0.0.1", port);
+    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
+                             "application/json");
+    ASSERT_TRUE(login);
+    const auto token = Json::parse(login->body)["data"]["token"].get<std::string>();
+    const std::string password = "Db-Pw-41c7-never-shown";
+    std::string answers;
+    for (const int serverPort : {1, 0}) {
+        const Json body = {{"sh_server_address", "127.0.0.1"},
+                           {"sh_server_port", serverPort},
+                           {"sh_server_username", "planner"},
+                           {"sh_server_password", password}};
+        auto answer = client.Post("/v1/schedules/test-connection", {{"Authorization", "Bearer " + token}},
+                                  body.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        answers += answer->body;
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid, 5), 0);
+    const auto log = read("serve.err") + read("serve.out");
+    EXPECT_NE(log.find("/v1/schedules/test-connection 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find(password), std::string::npos) << log;
+    EXPECT_EQ(answers.find(password), std::string::npos) << answers;
+    EXPECT_NE(answers.find("connection_error"), std::string::npos) << answers;
+}
+
 } // namespace

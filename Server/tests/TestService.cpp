@@ -1,5 +1,7 @@
 #include "TestService.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
 
 namespace vm::server::test {
@@ -11,25 +13,96 @@ std::string Answer::errorCode() const
     return json.at("error").at("code").get<std::string>();
 }
 
-void ServiceFixture::SetUp()
+std::string storeName(const ::testing::TestParamInfo<StoreKind>& info)
+{
+    return info.param == StoreKind::Sqlite ? "SQLite" : "MariaDB";
+}
+
+std::string testMariaDbServer(std::string& why)
+{
+    if (const char* address = std::getenv("VM_TEST_MARIADB"); address && *address)
+        return address;
+    const char* file = std::getenv("VM_TEST_MARIADB_FILE");
+    if (!file || !*file) {
+        why = "no MariaDB test server: set VM_TEST_MARIADB=mysql://user@host:port or run the tests "
+              "through ctest, which starts one";
+        return "";
+    }
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (text.starts_with("mysql://") && text.find('\n') == std::string::npos)
+        return text;
+    why = "the MariaDB test server could not start: " +
+          (text.empty() ? std::string("(no reason given)") : text);
+    return "";
+}
+
+TestStore::TestStore(StoreKind kind) : m_kind(kind)
 {
     std::random_device random;
-    m_folder = std::filesystem::temp_directory_path() / ("vm-server-test-" + std::to_string(random()));
+    const auto tag = std::to_string(random()) + std::to_string(random());
+    m_folder = std::filesystem::temp_directory_path() / ("vm-server-test-" + tag);
     std::filesystem::create_directories(m_folder);
-    m_database = std::make_unique<Database>((m_folder / "service.db").string());
+    if (kind == StoreKind::Sqlite) {
+        m_location = (m_folder / "service.db").string();
+        return;
+    }
+    std::string why;
+    m_server = testMariaDbServer(why);
+    if (m_server.empty()) {
+        m_skipReason = why;
+        return;
+    }
+    m_schema = "vm_test_" + tag;
+    m_location = m_server + "/" + m_schema;
+}
+
+TestStore::~TestStore()
+{
+    if (m_kind == StoreKind::MariaDb && !m_server.empty()) {
+        try {
+            auto server = openMariaDbServer(parseMariaDbAddress(m_location));
+            server->exec(("DROP DATABASE IF EXISTS `" + m_schema + "`").c_str());
+        } catch (const StoreError& failure) {
+            ADD_FAILURE() << "the test schema stays: " << failure.what();
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+void ServiceFixture::SetUp()
+{
+    m_store = std::make_unique<TestStore>(storeKind());
+    if (!m_store->ready())
+        GTEST_SKIP() << m_store->skipReason();
+    m_folder = m_store->folder();
+    m_database = std::make_unique<Database>(m_store->location());
+    m_service = makeService(*m_database);
+    m_server = makeServer(*m_service);
+    m_port = m_server->bind();
+    ASSERT_GT(m_port, 0);
+    m_thread = std::thread([this] { m_server->run(); });
+}
+
+std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
+{
     ServiceOptions options;
     options.passwordCost = PasswordCost::minimal();
     options.maxFailedLogins = 3;
     options.clock = [this] { return m_now; };
-    m_service = std::make_unique<Service>(*m_database, options);
+    return std::make_unique<Service>(database, options);
+}
+
+std::unique_ptr<HttpServer> ServiceFixture::makeServer(Service& service)
+{
     ListenOptions listen;
     listen.host = "127.0.0.1";
     listen.port = 0;
     listen.logRequests = false;
-    m_server = std::make_unique<HttpServer>(*m_service, listen);
-    m_port = m_server->bind();
-    ASSERT_GT(m_port, 0);
-    m_thread = std::thread([this] { m_server->run(); });
+    return std::make_unique<HttpServer>(service, listen);
 }
 
 void ServiceFixture::TearDown()
@@ -41,8 +114,7 @@ void ServiceFixture::TearDown()
     m_server.reset();
     m_service.reset();
     m_database.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+    m_store.reset();
 }
 
 Answer ServiceFixture::call(const std::string& method, const std::string& path, const std::string& token,

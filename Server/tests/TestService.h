@@ -31,9 +31,48 @@ struct Answer
     const Json& data() const { return json.at("data"); }
 };
 
+enum class StoreKind
+{
+    Sqlite,
+    MariaDb
+};
+std::string storeName(const ::testing::TestParamInfo<StoreKind>& info);
+
+// The MariaDB server of the tests: the address (without a schema) from
+// VM_TEST_MARIADB, or from the file that VM_TEST_MARIADB_FILE names (written
+// by the CTest fixture that starts a throw-away server). Empty with `why`
+// set when there is none.
+std::string testMariaDbServer(std::string& why);
+
+// A store of its own for one test: a temporary SQLite file, or a fresh schema
+// on the test MariaDB server that goes again at the end.
+class TestStore
+{
+public:
+    // Not ready, with the reason, when MariaDB is asked for and no server is
+    // there: the test is then skipped with that reason.
+    explicit TestStore(StoreKind kind);
+    ~TestStore();
+    TestStore(const TestStore&) = delete;
+    TestStore& operator=(const TestStore&) = delete;
+    bool ready() const { return !m_location.empty(); }
+    // A file name or a mysql:// address for Database.
+    const std::string& location() const { return m_location; }
+    const std::filesystem::path& folder() const { return m_folder; }
+    const std::string& skipReason() const { return m_skipReason; }
+
+private:
+    StoreKind m_kind;
+    std::filesystem::path m_folder;
+    std::string m_server, m_schema, m_location, m_skipReason;
+};
+
 class ServiceFixture : public ::testing::Test
 {
 protected:
+    // The store the service runs on; parameterised fixtures answer theirs.
+    virtual StoreKind storeKind() const { return StoreKind::Sqlite; }
+
     void SetUp() override;
     void TearDown() override;
 
@@ -47,6 +86,11 @@ protected:
         return call(method, path, token, body.dump());
     }
 
+    // A service with the tests' options (cheap password hashes, three failed
+    // logins, the test clock), and a front for it on a free loopback port.
+    std::unique_ptr<Service> makeService(Database& database);
+    static std::unique_ptr<HttpServer> makeServer(Service& service);
+
     std::int64_t addUser(const std::string& email, const std::string& password = "secret-1");
     std::string login(const std::string& email, const std::string& password = "secret-1",
                       bool remember = false);
@@ -59,6 +103,7 @@ protected:
     static Json updateQuery(const Json& document, bool admin, const std::string& rights,
                             const Json& restricted = Json());
 
+    std::unique_ptr<TestStore> m_store;
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Service> m_service;
@@ -67,5 +112,26 @@ protected:
     int m_port = 0;
     std::int64_t m_now = 1'800'000'000;
 };
+
+// A service on a MariaDB store of its own (skipped when there is no server).
+class MariaDbFixture : public ServiceFixture
+{
+protected:
+    StoreKind storeKind() const override { return StoreKind::MariaDb; }
+};
+
+// A service fixture that runs on each store in turn: derive from it, write
+// TEST_P and instantiate with `VM_ON_BOTH_STORES(Fixture)`.
+class BothStoresFixture : public ServiceFixture, public ::testing::WithParamInterface<StoreKind>
+{
+protected:
+    StoreKind storeKind() const override { return GetParam(); }
+};
+
+#define VM_ON_BOTH_STORES(fixture)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Stores, fixture,                                                                                     \
+        ::testing::Values(::vm::server::test::StoreKind::Sqlite, ::vm::server::test::StoreKind::MariaDb),    \
+        ::vm::server::test::storeName)
 
 } // namespace vm::server::test

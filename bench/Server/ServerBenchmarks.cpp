@@ -1,8 +1,8 @@
 // Benchmarks of velmora-server over loopback HTTP with a temporary database,
 // measured as desktop clients work: each client keeps one connection open for
 // its whole run and follows the markers of the answers it receives. Beside
-// the service, SQLite runs the same inserts directly, so that the service's
-// own share of a change is visible.
+// the service, SQLite (and MariaDB, for the MariaDB store) run the same
+// inserts directly, so that the service's own share of a change is visible.
 #include "Server.h"
 #include "Service.h"
 #include "Store.h"
@@ -13,11 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <httplib.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <mysql.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -236,33 +238,30 @@ template <class Work> double runClients(int clients, std::vector<double>& latenc
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Change round trips: `clients` clients (range 1), each on its own kept-alive
-// connection, post kChangesPerClient new absences each to the schedule of
-// range(0) employees and read the incremental answers.
-void BM_ChangeRoundTrip(benchmark::State& state)
+// The round trips of `clients` clients, client i on ports[i % ports.size()]:
+// each logs in, opens the schedule and posts kChangesPerClient new absences
+// on its kept-alive connection, reading the incremental answers.
+void runChangeRoundTrips(benchmark::State& state, const std::vector<int>& ports, const std::string& apiId,
+                         int employees, int clients, std::atomic<int>& generation, int firstRound)
 {
-    auto& env = environment(static_cast<int>(state.range(0)));
-    const int clients = static_cast<int>(state.range(1));
-    const int port = state.range(2) != 0 ? env.port : env.normalPort;
-    static std::atomic<int> generation{0};
     std::vector<double> latencies;
     double seconds = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<Client>> connections;
         for (int i = 0; i < clients; ++i) {
-            connections.push_back(std::make_unique<Client>(port));
-            if (!connections.back()->login() || !connections.back()->open(env.apiId)) {
+            connections.push_back(std::make_unique<Client>(ports[i % ports.size()]));
+            if (!connections.back()->login() || !connections.back()->open(apiId)) {
                 state.SkipWithError("cannot open the schedule");
                 return;
             }
         }
-        const int base = generation.fetch_add(1) * clients * kChangesPerClient;
+        const int base = firstRound + generation.fetch_add(1) * clients * kChangesPerClient;
         std::atomic<bool> failed{false};
         seconds += runClients(clients, latencies, [&](int i) {
             std::vector<double> own;
             for (int round = 0; round < kChangesPerClient && !failed; ++round) {
                 const auto before = Clock::now();
-                if (!connections[i]->post(env.apiId, absenceChange(env.employees, i, base + round))) {
+                if (!connections[i]->post(apiId, absenceChange(employees, i, base + round))) {
                     failed = true;
                     break;
                 }
@@ -274,6 +273,17 @@ void BM_ChangeRoundTrip(benchmark::State& state)
             state.SkipWithError("a change was refused");
     }
     reportLatencies(state, latencies, seconds);
+}
+
+// Change round trips: `clients` clients (range 1) on the schedule of range(0)
+// employees.
+void BM_ChangeRoundTrip(benchmark::State& state)
+{
+    auto& env = environment(static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(state.range(1));
+    const int port = state.range(2) != 0 ? env.port : env.normalPort;
+    static std::atomic<int> generation{0};
+    runChangeRoundTrips(state, {port}, env.apiId, env.employees, clients, generation, 0);
 }
 BENCHMARK(BM_ChangeRoundTrip)
     ->ArgNames({"employees", "clients", "sync_full"})
@@ -406,6 +416,219 @@ void BM_SqliteDirectInserts(benchmark::State& state)
 BENCHMARK(BM_SqliteDirectInserts)
     ->ArgNames({"employees", "clients", "sync_full"})
     ->ArgsProduct({{100, 500, 2000}, {1, 8}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- MariaDB as the service's store ---------------------------------------------
+//
+// The server comes from VM_BENCH_MARIADB (or VM_TEST_MARIADB),
+// mysql://user@host:port, the password from VELMORA_DB_PASSWORD; without one
+// these benchmarks are skipped. tools/mariadb-test-server.sh starts a server
+// that commits durably (innodb_flush_log_at_trx_commit=1), as the reference
+// below does on the same server.
+
+std::string benchMariaDbServer()
+{
+    for (const char* name : {"VM_BENCH_MARIADB", "VM_TEST_MARIADB"})
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    return "";
+}
+
+// Two service instances on one MariaDB store holding the generated schedule.
+class MariaDbEnvironment
+{
+public:
+    MariaDbEnvironment(const std::string& server, int employees) : employees(employees)
+    {
+        const char* password = std::getenv("VELMORA_DB_PASSWORD");
+        m_password = password ? password : "";
+        schema = "vm_bench_" + std::to_string(std::random_device{}());
+        location = server + "/" + schema;
+        ServiceOptions options;
+        options.passwordCost = PasswordCost::minimal();
+        ListenOptions listen;
+        listen.port = 0;
+        listen.logRequests = false;
+        listen.maxConnectionsPerAddress = 5000;
+        for (int i = 0; i < 2; ++i) {
+            auto& instance = m_instances[i];
+            instance.database =
+                std::make_unique<Database>(location, Durability::Full, Database::Missing::Create, m_password);
+            instance.service = std::make_unique<Service>(*instance.database, options);
+            instance.server = std::make_unique<HttpServer>(*instance.service, listen);
+            ports[i] = instance.server->bind();
+            instance.thread = std::thread([&instance] { instance.server->run(); });
+        }
+        auto& service = *m_instances[0].service;
+        const auto owner = service.addUser("bench@example.org", "Bench", "bench-password");
+        apiId = service.createSchedule(owner, "Bench", "");
+        service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        auto connection = m_instances[0].database->acquire();
+        auto row = connection->query("SELECT id FROM schedules WHERE api_id = ?");
+        row.bind(1, apiId);
+        row.step();
+        scheduleId = row.getInt(0);
+    }
+    ~MariaDbEnvironment()
+    {
+        for (auto& instance : m_instances) {
+            instance.server->stop();
+            instance.thread.join();
+            instance.server.reset();
+            instance.service.reset();
+            instance.database.reset();
+        }
+        auto address = parseMariaDbAddress(location);
+        address.password = m_password;
+        openMariaDbServer(address)->exec(("DROP DATABASE IF EXISTS `" + schema + "`").c_str());
+    }
+
+    MariaDbAddress address() const
+    {
+        auto result = parseMariaDbAddress(location);
+        result.password = m_password;
+        return result;
+    }
+
+    int employees;
+    int ports[2] = {0, 0};
+    std::string schema, location, apiId;
+    std::int64_t scheduleId = 0;
+
+private:
+    struct Instance
+    {
+        std::unique_ptr<Database> database;
+        std::unique_ptr<Service> service;
+        std::unique_ptr<HttpServer> server;
+        std::thread thread;
+    };
+    std::string m_password;
+    Instance m_instances[2];
+};
+
+MariaDbEnvironment* mariaDbEnvironment(benchmark::State& state)
+{
+    static std::unique_ptr<MariaDbEnvironment> environment;
+    const auto server = benchMariaDbServer();
+    if (server.empty()) {
+        state.SkipWithError("no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port");
+        return nullptr;
+    }
+    if (!environment)
+        environment = std::make_unique<MariaDbEnvironment>(server, 500);
+    return environment.get();
+}
+
+// Change round trips of 8 clients on the 500-employee schedule in a MariaDB
+// store, served by one instance or by two (range 0): each client keeps its
+// connection, and the clients are spread over the instances as a load
+// balancer spreads connections.
+void BM_MariaDbChangeRoundTrip(benchmark::State& state)
+{
+    auto* env = mariaDbEnvironment(state);
+    if (!env)
+        return;
+    const int instances = static_cast<int>(state.range(0));
+    const int clients = static_cast<int>(state.range(1));
+    static std::atomic<int> generation{0};
+    std::vector<int> ports(env->ports, env->ports + instances);
+    runChangeRoundTrips(state, ports, env->apiId, env->employees, clients, generation, 100000);
+}
+BENCHMARK(BM_MariaDbChangeRoundTrip)
+    ->ArgNames({"instances", "clients"})
+    ->ArgsProduct({{1, 2}, {1, 8}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The reference: the same new rows written by MariaDB's own prepared
+// statements through the C client, one transaction per change (the item, the
+// schedule's data revision), `clients` sessions at once, on the same server
+// and schema with the same durability.
+void BM_MariaDbDirectInserts(benchmark::State& state)
+{
+    auto* env = mariaDbEnvironment(state);
+    if (!env)
+        return;
+    const int clients = static_cast<int>(state.range(0));
+    static std::atomic<std::int64_t> nextId{50'000'000};
+    std::vector<double> latencies;
+    double seconds = 0;
+    const auto address = env->address();
+    for (auto _ : state) {
+        std::atomic<bool> failed{false};
+        seconds += runClients(clients, latencies, [&](int i) {
+            std::vector<double> own;
+            MYSQL* db = mysql_init(nullptr);
+            if (!mysql_real_connect(db, address.host.c_str(), address.user.c_str(), address.password.c_str(),
+                                    address.schema.c_str(), address.port, nullptr, 0)) {
+                failed = true;
+                mysql_close(db);
+                return own;
+            }
+            const std::string insertSql =
+                "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
+                "VALUES (?, 0, ?, 1, 1, ?)";
+            const std::string bumpSql = "UPDATE schedules SET data_revision = data_revision WHERE id = ?";
+            MYSQL_STMT* insert = mysql_stmt_init(db);
+            MYSQL_STMT* bump = mysql_stmt_init(db);
+            mysql_stmt_prepare(insert, insertSql.data(), insertSql.size());
+            mysql_stmt_prepare(bump, bumpSql.data(), bumpSql.size());
+            long long scheduleId = env->scheduleId;
+            long long id = 0;
+            std::string body;
+            unsigned long bodyLength = 0;
+            MYSQL_BIND params[3]{};
+            params[0].buffer_type = MYSQL_TYPE_LONGLONG;
+            params[0].buffer = &scheduleId;
+            params[1].buffer_type = MYSQL_TYPE_LONGLONG;
+            params[1].buffer = &id;
+            params[2].buffer_type = MYSQL_TYPE_STRING;
+            params[2].length = &bodyLength;
+            MYSQL_BIND bumpParam[1]{};
+            bumpParam[0].buffer_type = MYSQL_TYPE_LONGLONG;
+            bumpParam[0].buffer = &scheduleId;
+            mysql_stmt_bind_param(bump, bumpParam);
+            for (int round = 0; round < kChangesPerClient && !failed; ++round) {
+                const auto before = Clock::now();
+                id = nextId.fetch_add(1);
+                body = absenceChange(env->employees, i, round)["absence"]["c"][0].dump();
+                bodyLength = body.size();
+                params[2].buffer = body.data();
+                params[2].buffer_length = body.size();
+                mysql_stmt_bind_param(insert, params);
+                // The schedule's row first, as the service's writers lock first:
+                // concurrent writers queue instead of deadlocking.
+                bool ok = mysql_query(db, "START TRANSACTION") == 0;
+                ok = ok && mysql_stmt_execute(bump) == 0;
+                ok = ok && mysql_stmt_execute(insert) == 0;
+                ok = ok && mysql_query(db, "COMMIT") == 0;
+                if (!ok) {
+                    mysql_query(db, "ROLLBACK");
+                    failed = true;
+                    break;
+                }
+                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+            mysql_stmt_close(insert);
+            mysql_stmt_close(bump);
+            // The reference rows must not show up in the service's documents.
+            mysql_query(db, "DELETE FROM items WHERE type = 0 AND id >= 50000000");
+            mysql_close(db);
+            return own;
+        });
+        if (failed)
+            state.SkipWithError("MariaDB refused an insert");
+    }
+    reportLatencies(state, latencies, seconds);
+}
+BENCHMARK(BM_MariaDbDirectInserts)
+    ->ArgNames({"clients"})
+    ->Arg(1)
+    ->Arg(8)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

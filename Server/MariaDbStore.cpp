@@ -1,0 +1,456 @@
+// The MariaDB (and MySQL) side of the store: sessions over the client
+// library's prepared statements, the service's SQL turned into MariaDB's, and
+// the parsing of `mysql://` addresses.
+
+#include "Store.h"
+
+#include <charconv>
+#include <cstring>
+#include <errmsg.h>
+#include <mysql.h>
+#include <mysqld_error.h>
+#include <regex>
+
+namespace vm::server {
+
+namespace {
+
+// Errors after which the session is of no further use.
+bool sessionLost(unsigned code)
+{
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == ER_CONNECTION_KILLED ||
+           code == ER_SERVER_SHUTDOWN;
+}
+
+[[noreturn]] void failSession(MYSQL* db, std::string_view what, bool* lost = nullptr)
+{
+    if (lost && db && sessionLost(mysql_errno(db)))
+        *lost = true;
+    throw StoreError(std::string(what) + ": " + (db ? mysql_error(db) : "no connection"));
+}
+
+[[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what, bool* lost)
+{
+    if (sessionLost(mysql_stmt_errno(stmt)))
+        *lost = true;
+    throw StoreError(std::string(what) + ": " + mysql_stmt_error(stmt));
+}
+
+} // namespace
+
+// The forms of the service's SQL that MariaDB spells differently. Only the
+// service's own statement texts come here, never input.
+std::string toMariaDbSql(std::string_view sql)
+{
+    static const std::regex insertOrIgnore(R"(\bINSERT OR IGNORE\b)");
+    static const std::regex doNothing(R"(\s*ON CONFLICT\s*(\([^)]*\))?\s*DO NOTHING)");
+    static const std::regex doUpdate(R"(ON CONFLICT\s*\([^)]*\)\s*DO UPDATE SET)");
+    static const std::regex excluded(R"(\bexcluded\.([a-z_]+))");
+    static const std::regex scalarMax(R"(\bMAX\(([a-z_]+),)");
+    static const std::regex indexedBy(R"(\bINDEXED BY ([a-z_]+))");
+    static const std::regex nocase(R"(\s+COLLATE NOCASE\b)");
+    std::string out(sql);
+    if (std::regex_search(out, doNothing)) {
+        out = std::regex_replace(out, doNothing, "");
+        out = std::regex_replace(out, std::regex(R"(^\s*INSERT\b)"), "INSERT IGNORE");
+    }
+    out = std::regex_replace(out, insertOrIgnore, "INSERT IGNORE");
+    out = std::regex_replace(out, doUpdate, "ON DUPLICATE KEY UPDATE");
+    out = std::regex_replace(out, excluded, "VALUES($1)");
+    out = std::regex_replace(out, scalarMax, "GREATEST($1,");
+    out = std::regex_replace(out, indexedBy, "FORCE INDEX ($1)");
+    out = std::regex_replace(out, nocase, "");
+    return out;
+}
+
+namespace {
+
+class MariaDbStatement final : public StatementBackend
+{
+public:
+    MariaDbStatement(MYSQL* db, std::string_view sql, std::int64_t* changes, std::int64_t* insertId,
+                     bool* lost)
+        : m_changes(changes), m_insertId(insertId), m_lost(lost)
+    {
+        m_stmt = mysql_stmt_init(db);
+        if (!m_stmt)
+            failSession(db, "prepare", lost);
+        const auto text = toMariaDbSql(sql);
+        if (mysql_stmt_prepare(m_stmt, text.data(), text.size()) != 0) {
+            const std::string message = mysql_stmt_error(m_stmt);
+            *lost = *lost || sessionLost(mysql_stmt_errno(m_stmt));
+            mysql_stmt_close(m_stmt);
+            throw StoreError("prepare: " + message);
+        }
+        const auto count = mysql_stmt_param_count(m_stmt);
+        m_params.assign(count, MYSQL_BIND{});
+        m_texts.resize(count);
+        m_ints.resize(count);
+        m_lengths.resize(count);
+        for (auto& param : m_params)
+            param.buffer_type = MYSQL_TYPE_NULL;
+    }
+    ~MariaDbStatement() override { mysql_stmt_close(m_stmt); }
+
+    void bind(int index, std::int64_t value) override
+    {
+        auto& param = slot(index);
+        m_ints[index - 1] = value;
+        param = MYSQL_BIND{};
+        param.buffer_type = MYSQL_TYPE_LONGLONG;
+        param.buffer = &m_ints[index - 1];
+    }
+    void bind(int index, std::string_view text) override
+    {
+        auto& param = slot(index);
+        auto& stored = m_texts[index - 1];
+        stored.assign(text);
+        m_lengths[index - 1] = stored.size();
+        param = MYSQL_BIND{};
+        param.buffer_type = MYSQL_TYPE_STRING;
+        param.buffer = stored.data();
+        param.buffer_length = stored.size();
+        param.length = &m_lengths[index - 1];
+    }
+    void bindNull(int index) override
+    {
+        auto& param = slot(index);
+        param = MYSQL_BIND{};
+        param.buffer_type = MYSQL_TYPE_NULL;
+    }
+
+    bool step() override
+    {
+        if (!m_executed) {
+            execute();
+            m_executed = true;
+        }
+        if (m_done)
+            return false;
+        const int rc = mysql_stmt_fetch(m_stmt);
+        if (rc == MYSQL_NO_DATA) {
+            m_done = true;
+            return false;
+        }
+        if (rc == 1)
+            failStatement(m_stmt, "step", m_lost);
+        if (rc == MYSQL_DATA_TRUNCATED)
+            fetchLongColumns();
+        return true;
+    }
+
+    std::int64_t getInt(int column) const override
+    {
+        const auto text = getTextView(column);
+        std::int64_t value = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
+            // A decimal (an aggregate of integers) reads as its integer part.
+            double real = 0;
+            std::from_chars(text.data(), text.data() + text.size(), real);
+            value = static_cast<std::int64_t>(real);
+        }
+        return value;
+    }
+    std::string_view getTextView(int column) const override
+    {
+        const auto& result = m_columns.at(column);
+        if (result.null)
+            return {};
+        return {result.buffer.data(), result.length};
+    }
+    bool isNull(int column) const override { return m_columns.at(column).null; }
+    void reset() override
+    {
+        if (m_executed && m_resultColumns > 0)
+            mysql_stmt_free_result(m_stmt);
+        m_executed = false;
+        m_done = false;
+        for (auto& param : m_params) {
+            param = MYSQL_BIND{};
+            param.buffer_type = MYSQL_TYPE_NULL;
+        }
+    }
+    bool busy() const override { return m_executed && !m_done; }
+
+private:
+    struct Column
+    {
+        std::vector<char> buffer = std::vector<char>(64);
+        unsigned long length = 0;
+        my_bool null = 0;
+        my_bool error = 0;
+    };
+
+    MYSQL_BIND& slot(int index)
+    {
+        if (index < 1 || static_cast<std::size_t>(index) > m_params.size())
+            throw StoreError("bind: no parameter " + std::to_string(index));
+        return m_params[index - 1];
+    }
+
+    // Runs the statement and takes all its rows to the client, so that other
+    // statements of the session can run while these rows are read.
+    void execute()
+    {
+        if (!m_params.empty() && mysql_stmt_bind_param(m_stmt, m_params.data()) != 0)
+            failStatement(m_stmt, "bind", m_lost);
+        if (mysql_stmt_execute(m_stmt) != 0)
+            failStatement(m_stmt, "step", m_lost);
+        m_resultColumns = mysql_stmt_field_count(m_stmt);
+        if (m_resultColumns == 0) {
+            *m_changes = static_cast<std::int64_t>(mysql_stmt_affected_rows(m_stmt));
+            *m_insertId = static_cast<std::int64_t>(mysql_stmt_insert_id(m_stmt));
+            m_done = true;
+            return;
+        }
+        if (mysql_stmt_store_result(m_stmt) != 0)
+            failStatement(m_stmt, "step", m_lost);
+        if (m_columns.size() != m_resultColumns) {
+            m_columns.assign(m_resultColumns, Column{});
+            m_results.assign(m_resultColumns, MYSQL_BIND{});
+        }
+        bindResults();
+    }
+
+    void bindResults()
+    {
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            auto& bind = m_results[i];
+            auto& column = m_columns[i];
+            bind = MYSQL_BIND{};
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            bind.buffer = column.buffer.data();
+            bind.buffer_length = column.buffer.size();
+            bind.length = &column.length;
+            bind.is_null = &column.null;
+            bind.error = &column.error;
+        }
+        if (mysql_stmt_bind_result(m_stmt, m_results.data()) != 0)
+            failStatement(m_stmt, "step", m_lost);
+    }
+
+    // A text longer than its column's buffer: the buffer grows and the
+    // column is read again; it keeps its size for the next rows.
+    void fetchLongColumns()
+    {
+        bool grown = false;
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            auto& column = m_columns[i];
+            if (column.null || column.length < column.buffer.size())
+                continue;
+            column.buffer.resize(std::max<std::size_t>(column.length + 1, column.buffer.size() * 2));
+            auto& bind = m_results[i];
+            bind.buffer = column.buffer.data();
+            bind.buffer_length = column.buffer.size();
+            if (mysql_stmt_fetch_column(m_stmt, &bind, static_cast<unsigned>(i), 0) != 0)
+                failStatement(m_stmt, "step", m_lost);
+            grown = true;
+        }
+        if (grown)
+            bindResults();
+    }
+
+    MYSQL_STMT* m_stmt = nullptr;
+    std::int64_t* m_changes;
+    std::int64_t* m_insertId;
+    bool* m_lost;
+    std::vector<MYSQL_BIND> m_params;
+    std::vector<std::string> m_texts;
+    std::vector<long long> m_ints;
+    std::vector<unsigned long> m_lengths;
+    std::vector<MYSQL_BIND> m_results;
+    std::vector<Column> m_columns;
+    unsigned m_resultColumns = 0;
+    bool m_executed = false;
+    bool m_done = false;
+};
+
+class MariaDbConnection final : public Connection
+{
+public:
+    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers)
+        : Connection(writers)
+    {
+        m_db = mysql_init(nullptr);
+        if (!m_db)
+            throw StoreError("the MariaDB client cannot start a session");
+        const unsigned timeout = 10;
+        mysql_options(m_db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_options(m_db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const char* socket = address.socket.empty() ? nullptr : address.socket.c_str();
+        const char* host = address.host.empty() ? nullptr : address.host.c_str();
+        // CLIENT_FOUND_ROWS: an UPDATE counts the rows it matched, as in SQLite.
+        if (!mysql_real_connect(m_db, host, address.user.c_str(), address.password.c_str(),
+                                withSchema ? address.schema.c_str() : nullptr, address.port, socket,
+                                CLIENT_FOUND_ROWS)) {
+            const auto code = mysql_errno(m_db);
+            const std::string message = mysql_error(m_db);
+            mysql_close(m_db);
+            m_db = nullptr;
+            if (code == ER_BAD_DB_ERROR)
+                throw MissingSchema(message);
+            throw StoreError("cannot connect to " + address.user + "@" +
+                             (socket ? address.socket : address.host + ":" + std::to_string(address.port)) +
+                             ": " + message);
+        }
+        exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
+             "time_zone = '+00:00'");
+    }
+    ~MariaDbConnection() override
+    {
+        clearCache();
+        if (m_db)
+            mysql_close(m_db);
+    }
+
+    void exec(const char* sql) override
+    {
+        // Our own scripts: statements end at a semicolon (none is in a text).
+        std::string_view rest(sql);
+        while (!rest.empty()) {
+            const auto end = rest.find(';');
+            const auto one = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                continue;
+            if (mysql_real_query(m_db, one.data(), one.size()) != 0)
+                failSession(m_db, "exec", &m_lost);
+            if (MYSQL_RES* result = mysql_store_result(m_db))
+                mysql_free_result(result);
+            else if (mysql_field_count(m_db) != 0)
+                failSession(m_db, "exec", &m_lost);
+            m_changes = static_cast<std::int64_t>(mysql_affected_rows(m_db));
+        }
+    }
+    std::int64_t lastInsertId() const override { return m_insertId; }
+    std::int64_t changes() const override { return m_changes; }
+    Kind kind() const override { return Kind::MariaDb; }
+
+    // A writer locks the "writer" row first: writers of every instance on the
+    // store queue there, and a writer reads what the one before committed.
+    // Readers read one consistent snapshot and lock nothing.
+    void begin(bool write) override
+    {
+        if (write) {
+            exec("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+            exec("START TRANSACTION");
+            query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
+        } else {
+            exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+            exec("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+        }
+    }
+    void commit() override { exec("COMMIT"); }
+    void rollback() override { exec("ROLLBACK"); }
+
+    // A session that rested a while is asked whether it is still there: the
+    // server ends idle sessions (wait_timeout) and forgets them on a restart.
+    bool usable(std::chrono::steady_clock::duration idle) override
+    {
+        if (!m_lost && idle > kPingAfter && mysql_ping(m_db) != 0)
+            m_lost = true;
+        return !m_lost;
+    }
+
+protected:
+    std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
+    {
+        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId, &m_lost);
+    }
+
+private:
+    static constexpr auto kPingAfter = std::chrono::seconds(2);
+    MYSQL* m_db = nullptr;
+    bool m_lost = false;
+    std::int64_t m_changes = 0;
+    std::int64_t m_insertId = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers)
+{
+    return std::make_unique<MariaDbConnection>(address, true, writers);
+}
+
+std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address)
+{
+    return std::make_unique<MariaDbConnection>(address, false, nullptr);
+}
+
+bool isPlainIdentifier(std::string_view name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+bool isMariaDbAddress(std::string_view location)
+{
+    return location.starts_with("mysql://") || location.starts_with("mariadb://");
+}
+
+MariaDbAddress parseMariaDbAddress(std::string_view location)
+{
+    const auto bad = [&](const std::string& why) {
+        return StoreError("the database address '" + std::string(location) + "' " + why +
+                          " (mysql://user@host:port/schema)");
+    };
+    if (!isMariaDbAddress(location))
+        throw bad("is not a mysql:// address");
+    auto rest = location.substr(location.find("://") + 3);
+    MariaDbAddress address;
+    const auto query = rest.find('?');
+    if (query != std::string_view::npos) {
+        const auto option = rest.substr(query + 1);
+        if (!option.starts_with("socket=") || option.size() == 7)
+            throw bad("has an option other than socket=PATH");
+        address.socket = std::string(option.substr(7));
+        rest = rest.substr(0, query);
+    }
+    const auto at = rest.find('@');
+    if (at == std::string_view::npos || at == 0)
+        throw bad("names no user");
+    address.user = std::string(rest.substr(0, at));
+    if (address.user.find(':') != std::string::npos)
+        // Not repeated: the text after the colon is a password.
+        throw StoreError("the database address holds a password; give it with --db-password-file or "
+                         "VELMORA_DB_PASSWORD");
+    rest = rest.substr(at + 1);
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos)
+        throw bad("names no schema");
+    address.schema = std::string(rest.substr(slash + 1));
+    if (!isPlainIdentifier(address.schema))
+        throw bad("names a schema that is not 1 to 64 letters, digits or _");
+    auto hostPort = rest.substr(0, slash);
+    if (hostPort.starts_with('[')) {
+        const auto close = hostPort.find(']');
+        if (close == std::string_view::npos)
+            throw bad("has an unclosed [");
+        address.host = std::string(hostPort.substr(1, close - 1));
+        hostPort = hostPort.substr(close + 1);
+        if (!hostPort.empty() && !hostPort.starts_with(':'))
+            throw bad("has text after ]");
+        hostPort = hostPort.empty() ? hostPort : hostPort.substr(1);
+    } else {
+        const auto colon = hostPort.rfind(':');
+        address.host = std::string(hostPort.substr(0, colon));
+        hostPort = colon == std::string_view::npos ? std::string_view() : hostPort.substr(colon + 1);
+    }
+    if (!hostPort.empty()) {
+        unsigned port = 0;
+        const auto [end, error] = std::from_chars(hostPort.data(), hostPort.data() + hostPort.size(), port);
+        if (error != std::errc() || end != hostPort.data() + hostPort.size() || port == 0 || port > 65535)
+            throw bad("has an invalid port");
+        address.port = port;
+    }
+    if (address.host.empty() && address.socket.empty())
+        throw bad("names neither a host nor a socket");
+    return address;
+}
+
+} // namespace vm::server
