@@ -22,8 +22,10 @@
 #include "Unicode.h"
 #include "qmt_data_types.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -145,48 +147,65 @@ BENCHMARK(BM_FullLoad)
     ->Unit(benchmark::kMillisecond);
 
 // An update of `changes` changes as a colleague's session sends them, in
-// equal shares: employees renamed at the user's request, memberships moved to
-// the next team, fixed shifts turned into another shift type and absences
-// turned into half days.
+// about equal shares: employees renamed at the user's request, memberships
+// moved to the next team, fixed shifts turned into another shift type and
+// absences turned into half days (more of the last two where a small
+// schedule has fewer employees than its share).
 std::string UpdateDocument(std::int64_t employees, int changes)
 {
     const vm::bench::GeneratorOptions options = Options(employees);
     const int teams = (options.employees + options.employeesPerGroup - 1) / options.employeesPerGroup;
-    std::map<std::string, std::string> lists;
-    std::map<std::string, int> counts;
-    const int share = changes / 4;
+    const char* const kinds[] = {"employee", "membership", "fixed_shift", "absence"};
+    std::map<std::string, std::vector<std::string>> candidates;
     vm::bench::generateSchedule(options, [&](std::string_view typeKey, const nlohmann::json& item) {
-        const std::string key(typeKey);
-        if (key != "employee" && key != "membership" && key != "fixed_shift" && key != "absence")
-            return;
-        int& count = counts[key];
-        const int limit = key == "absence" ? changes - 3 * share : share;
-        if (count >= limit)
+        const auto found = candidates.find(std::string(typeKey));
+        std::vector<std::string>& list =
+            found != candidates.end() ? found->second : candidates[std::string(typeKey)];
+        if (std::find(std::begin(kinds), std::end(kinds), typeKey) == std::end(kinds) ||
+            int(list.size()) >= changes)
             return;
         nlohmann::json changed = item;
-        if (key == "employee") {
+        if (typeKey == "employee") {
             changed["lastname"] = "Renamed " + std::to_string(item.value("id", 0));
             changed["user_request"] = 1;
-        } else if (key == "membership") {
+        } else if (typeKey == "membership") {
             changed["group_id"] = 2 + (item.value("group_id", 2) - 1) % teams;
-        } else if (key == "fixed_shift") {
+        } else if (typeKey == "fixed_shift") {
             changed["shift_type_id"] = 1 + item.value("shift_type_id", 1) % 5;
         } else {
             changed["time_of_day"] = 1;
         }
-        std::string& list = lists[key];
-        if (!list.empty())
-            list += ',';
-        list += changed.dump();
-        ++count;
+        list.push_back(changed.dump());
     });
+    std::map<std::string, int> taken;
+    int left = changes;
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const int share = k + 1 < std::size(kinds) ? changes / 4 : left;
+        const int take = std::min<int>(share, int(candidates[kinds[k]].size()));
+        taken[kinds[k]] = take;
+        left -= take;
+    }
+    taken["fixed_shift"] += std::min<int>(left, int(candidates["fixed_shift"].size()) - taken["fixed_shift"]);
     std::string document = "{";
     for (const char* key : {"employee", "membership", "absence", "fixed_shift"}) {
+        std::string items;
+        for (int i = 0; i < taken[key]; ++i)
+            items += (i != 0 ? "," : "") + candidates[key][std::size_t(i)];
         if (document.size() > 1)
             document += ',';
-        document += "\"" + std::string(key) + "\":{\"cu\":[" + lists[key] + "]}";
+        document += "\"" + std::string(key) + "\":{\"cu\":[" + items + "]}";
     }
     return document + "}";
+}
+
+// The number of items of an update document.
+std::int64_t ChangeCount(const std::string& update)
+{
+    const nlohmann::json document = nlohmann::json::parse(update);
+    std::int64_t count = 0;
+    for (const auto& type : document)
+        count += std::int64_t(type.at("cu").size());
+    return count;
 }
 
 void BM_ApplyUpdate(benchmark::State& state)
@@ -207,9 +226,11 @@ void BM_ApplyUpdate(benchmark::State& state)
         else
             log->Release();
     }
-    state.SetItemsProcessed(state.iterations() * kChanges);
+    state.counters["changes"] = double(ChangeCount(update));
+    state.SetItemsProcessed(state.iterations() * ChangeCount(update));
 }
-BENCHMARK(BM_ApplyUpdate)->Apply(Sizes);
+// Every round loads the schedule afresh (untimed): a few rounds suffice.
+BENCHMARK(BM_ApplyUpdate)->Apply(Sizes)->Iterations(5);
 
 // Every employee's planned, target and overtime hours of the schedule's
 // second calendar year.
