@@ -30,10 +30,12 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace qmt_data {
 
 class CGroup;
+struct WorkInterval;
 
 class CEmployee final : public CItem<IEmployee, IEmployees>
 {
@@ -142,23 +144,22 @@ public:
     std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
     std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
                                       std::int32_t planType) override;
-    // Placeholders until work days and surcharge minutes are computed: they
-    // answer nothing.
-    std::uint32_t GetWorkDayCount(std::uint32_t, std::uint32_t, std::int32_t, bool) override { return 0; }
-    std::uint32_t GetWorkDays(std::uint32_t*, std::uint32_t, std::uint32_t, std::int32_t, bool) override
+    std::uint32_t GetWorkDayCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                  bool surchargeableOnly) override
     {
-        return 0;
+        return GetWorkDays(nullptr, from, to, planType, surchargeableOnly);
     }
-    std::uint32_t GetWorkIntervalCount(std::uint32_t, std::int32_t, bool) override { return 0; }
-    std::uint32_t GetWorkIntervals(std::int32_t*, std::int32_t*, std::uint32_t, std::int32_t, bool) override
+    std::uint32_t GetWorkDays(std::uint32_t* out, std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                              bool surchargeableOnly) override;
+    std::uint32_t GetWorkIntervalCount(std::uint32_t date, std::int32_t planType,
+                                       bool surchargeableOnly) override
     {
-        return 0;
+        return GetWorkIntervals(nullptr, nullptr, date, planType, surchargeableOnly);
     }
-    std::uint32_t GetSurchargeMinutes(ISurchargeType*, std::uint32_t, std::uint32_t, std::int32_t,
-                                      bool) override
-    {
-        return 0;
-    }
+    std::uint32_t GetWorkIntervals(std::int32_t* starts, std::int32_t* ends, std::uint32_t date,
+                                   std::int32_t planType, bool surchargeableOnly) override;
+    std::uint32_t GetSurchargeMinutes(ISurchargeType* surchargeType, std::uint32_t from, std::uint32_t to,
+                                      std::int32_t planType, bool ignoreHolidayTimeOfDay) override;
     std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
                                    std::int32_t planType, std::uint32_t kindMask) override;
     std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -202,6 +203,12 @@ public:
                                 std::int32_t planType, std::uint32_t mask);
     std::size_t CollectScheduleInEmployment(ScheduleEntries& entries, std::uint32_t from, std::uint32_t to,
                                             std::int32_t planType, std::uint32_t mask);
+    // The work days of [from, to] (GetWorkDays) and the merged working minutes
+    // of one date (GetWorkIntervals), appended to the caller's set or list.
+    void CollectWorkDays(std::set<std::uint32_t>& days, std::uint32_t from, std::uint32_t to,
+                         std::int32_t planType, bool surchargeableOnly);
+    void CollectWorkIntervals(std::vector<WorkInterval>& intervals, std::uint32_t date, std::int32_t planType,
+                              bool surchargeableOnly);
     // Leave of the type taken on days of employment in [from, to], in hours
     // or in days; every leave type's sum of the range is cached at once.
     double GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -277,6 +284,8 @@ private:
     std::map<PlanRangeKey, std::array<std::uint32_t, 8>> m_shiftDays;
     std::map<PlanRangeKey, std::uint32_t> m_customShiftCounts;
     std::map<PlanRangeKey, std::map<IShiftType*, std::uint32_t>> m_shiftCounts;
+    using SurchargeKey = std::tuple<std::uint32_t, std::uint32_t, std::int32_t, bool>;
+    std::map<SurchargeKey, std::map<ISurchargeType*, std::uint32_t>> m_surchargeMinutes;
     std::map<LeaveKey, double> m_leaveTakenHours;
     std::map<LeaveKey, double> m_leaveTakenDays;
 };

@@ -24,6 +24,7 @@ void CEmployee::InvalidateCache()
     m_shiftDays.clear();
     m_customShiftCounts.clear();
     m_shiftCounts.clear();
+    m_surchargeMinutes.clear();
     m_leaveTakenHours.clear();
     m_leaveTakenDays.clear();
 }

@@ -186,6 +186,28 @@ std::size_t CGroup::BuildMemberIntervals(MemberIntervals& intervals, std::uint32
     return intervals.size();
 }
 
+std::size_t CGroup::CollectMemberDays(MemberDayList& members, std::uint32_t from, std::uint32_t to)
+{
+    std::vector<CEmployee*> candidates;
+    if (m_isRoot) {
+        if (CEmployees* employees = EmployeesOf(m_context))
+            candidates.assign(employees->Items().begin(), employees->Items().end());
+    } else {
+        CMemberships::List memberships;
+        GetSubTreeMemberships(memberships);
+        for (CMembership* membership : memberships)
+            if (candidates.empty() || candidates.back() != membership->GetEmployee())
+                candidates.push_back(static_cast<CEmployee*>(membership->GetEmployee()));
+    }
+    for (CEmployee* employee : candidates) {
+        DateIntervals days;
+        employee->Memberships().CollectIntervals(days, this, from, to, true);
+        if (!days.empty())
+            members.emplace_back(employee, std::move(days));
+    }
+    return members.size();
+}
+
 IGroupIterator* CGroup::CreateIterator(const char16_t* localeName)
 {
     return new CGroupIterator(this, localeName);

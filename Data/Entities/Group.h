@@ -28,6 +28,8 @@
 
 namespace qmt_data {
 
+class CEmployee;
+
 class CGroup final : public CItem<IGroup, IGroups>
 {
 public:
@@ -145,6 +147,10 @@ public:
     // For every employee, the days on which it is a member of this group (or
     // below it) and employed, within [from, to]. Returns the number of entries.
     std::size_t BuildMemberIntervals(MemberIntervals& intervals, std::uint32_t from, std::uint32_t to);
+    // The same, only for the employees with at least one such day: those
+    // with a membership in the sub-tree (every employee for the root).
+    using MemberDayList = std::vector<std::pair<CEmployee*, DateIntervals>>;
+    std::size_t CollectMemberDays(MemberDayList& members, std::uint32_t from, std::uint32_t to);
     // The parent id as last read; the tree build resolves it.
     std::int32_t PendingParentID() const { return m_pendingParentId; }
     void SetTreeFlags(bool isRoot, bool isInTree)

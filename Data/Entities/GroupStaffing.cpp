@@ -163,14 +163,10 @@ std::uint32_t CachedTypedDay(TCache& cache, TType* type, std::uint32_t date, std
 
 // Every member's days of membership and employment within the range; those
 // without any are left out.
-std::vector<std::pair<CEmployee*, DateIntervals>> MemberDays(CGroup& group, const days::DayRange& range)
+CGroup::MemberDayList MemberDays(CGroup& group, const days::DayRange& range)
 {
-    CGroup::MemberIntervals intervals;
-    group.BuildMemberIntervals(intervals, range.start, range.end);
-    std::vector<std::pair<CEmployee*, DateIntervals>> members;
-    for (auto& [employee, days] : intervals)
-        if (!days.empty())
-            members.emplace_back(static_cast<CEmployee*>(employee), std::move(days));
+    CGroup::MemberDayList members;
+    group.CollectMemberDays(members, range.start, range.end);
     return members;
 }
 

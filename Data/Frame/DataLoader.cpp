@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 
 namespace qmt_data {
 
@@ -72,6 +73,12 @@ struct CDataLoader::ParseRun
     // Every item is read into this one object in turn: items of a type share
     // their shape, so after the first one reading allocates next to nothing.
     CJSONObject element{nullptr, true};
+    // The owners of the items of a type whose owners are child items (the
+    // shift-cycle assignments of exceptions) by id, made on first need. Only
+    // valid while the entries of that one type are processed: they never
+    // change their owners' collections.
+    std::int32_t indexedOwnerType = 0;
+    std::unordered_map<std::int32_t, CItemBase*> ownersById;
 };
 
 CDataLoader::CDataLoader(ILoadTarget& data) : m_data(data) {}
@@ -229,6 +236,8 @@ void CDataLoader::ProcessMember(const std::u16string& name, CJSONParser& parser,
 void CDataLoader::ProcessItems(std::int32_t type, const std::u16string& name, CJSONParser& parser,
                                ParseRun& run)
 {
+    run.indexedOwnerType = 0;
+    run.ownersById.clear();
     Enter(parser, u'{');
     std::u16string operation;
     while (parser.NextMember(operation)) {
@@ -259,7 +268,7 @@ void CDataLoader::CountRecord(ParseRun& run)
 void CDataLoader::CreateOrUpdate(std::int32_t type, const std::u16string& name, const CJSONObject& element,
                                  ParseRun& run)
 {
-    CItemsBase& target = TargetCollection(type, element);
+    CItemsBase& target = TargetCollection(type, element, run);
     if (run.fullLoad) {
         target.LoadItem(element);
         return;
@@ -316,7 +325,7 @@ void CDataLoader::Delete(std::int32_t type, const std::u16string& name, const CJ
     }
 }
 
-CItemsBase& CDataLoader::TargetCollection(std::int32_t type, const CJSONObject& element)
+CItemsBase& CDataLoader::TargetCollection(std::int32_t type, const CJSONObject& element, ParseRun& run)
 {
     if (type <= LastTopLevelType)
         return m_data.TopLevel(type);
@@ -332,9 +341,17 @@ CItemsBase& CDataLoader::TargetCollection(std::int32_t type, const CJSONObject& 
                                      u" - Foreign Key ID: " + Decimal(parentId),
                                  ErrorInvalidData);
     } else {
-        for (CItemsBase* collection : CollectionsOfType(info.parentType))
-            if ((parent = collection->FindByID(parentId)) != nullptr)
-                break;
+        // Looking the owner up collection by collection for every item would
+        // walk every employee's assignments once per exception.
+        if (run.indexedOwnerType != info.parentType) {
+            run.ownersById.clear();
+            for (CItemsBase* collection : CollectionsOfType(info.parentType))
+                collection->ForEach(
+                    [&run](CItemBase* owner) { run.ownersById.emplace(owner->GetID(), owner); });
+            run.indexedOwnerType = info.parentType;
+        }
+        if (const auto found = run.ownersById.find(parentId); found != run.ownersById.end())
+            parent = found->second;
         if (parent == nullptr)
             throw CDataException(u"No shift cycle assignment item for foreign key ID " + Decimal(parentId),
                                  ErrorInvalidData);

@@ -91,7 +91,7 @@ private:
     void Delete(std::int32_t type, const std::u16string& name, const qmt_json::CJSONObject& element,
                 ParseRun& run);
     void ApplyRestrictedAccess(qmt_json::CJSONParser& parser, ParseRun& run);
-    CItemsBase& TargetCollection(std::int32_t type, const qmt_json::CJSONObject& element);
+    CItemsBase& TargetCollection(std::int32_t type, const qmt_json::CJSONObject& element, ParseRun& run);
     // Every collection that holds items of the type, in their owners' order.
     std::vector<CItemsBase*> CollectionsOfType(std::int32_t type);
     // Drops caches, tells the registered collections and the listeners; marks

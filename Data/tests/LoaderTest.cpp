@@ -326,7 +326,7 @@ std::u16string EmployeeTexts(CData& data)
 {
     std::u16string texts;
     IEmployees* employees = data.GetEmployees();
-    for (std::uint32_t i = 0; i < employees->GetCount(); ++i) {
+    for (std::int32_t i = 0; i < employees->GetCount(); ++i) {
         IEmployee* employee = employees->GetAt(i);
         texts += std::u16string(employee->ToJSONString()) + u"\n";
         IMemberships* memberships = employee->GetMemberships();

@@ -128,6 +128,136 @@ void writeAccountEntries(const GeneratorOptions& options, long firstDay, long la
                                   {"value", static_cast<double>(1 + random() % 4) / 2}});
 }
 
+// Four working-time models: per weekday, daily hours, weekly and monthly
+// hours.
+void writeWorkingTimeModels(const ItemSink& sink)
+{
+    sink("working_time_model", {{"id", 1},
+                                {"name", "Weekdays"},
+                                {"basic_type", 3},
+                                {"monday_hours", 8.0},
+                                {"tuesday_hours", 8.0},
+                                {"wednesday_hours", 8.0},
+                                {"thursday_hours", 8.0},
+                                {"friday_hours", 6.0}});
+    sink("working_time_model",
+         {{"id", 2}, {"name", "Daily"}, {"basic_type", 1}, {"daily_hours", 7.8}, {"workdays", "11111000"}});
+    sink(
+        "working_time_model",
+        {{"id", 3}, {"name", "Weekly"}, {"basic_type", 2}, {"weekly_hours", 38.5}, {"workdays", "11111000"}});
+    sink("working_time_model", {{"id", 4},
+                                {"name", "Monthly"},
+                                {"basic_type", 4},
+                                {"monthly_hours", 160.0},
+                                {"workdays", "11111000"}});
+}
+
+// The staffing every team asks for: a minimum and a maximum of each of the
+// first three shift types on every weekday and on holidays, a busy season
+// and a quiet week a year with requirements of their own, and a few dates a
+// year with special shift requirements.
+void writeRequirements(const GeneratorOptions& options, int teams, long firstDay, long lastDay, int years,
+                       const ItemSink& sink)
+{
+    const int size = options.employeesPerGroup;
+    int requirementId = 0;
+    for (int team = 0; team < teams; ++team)
+        for (int shift = 1; shift <= 3; ++shift)
+            for (int day = 0; day < 8; ++day) {
+                const int minimum = std::max(1, (day < 5 ? size / 9 : size / 15) - (shift == 3 ? 1 : 0));
+                sink("shift_requirement", {{"id", ++requirementId},
+                                           {"group_id", team + 2},
+                                           {"shift_type_id", shift},
+                                           {"weekday", day},
+                                           {"minimum", minimum},
+                                           {"maximum", minimum + 2}});
+            }
+    int specialId = 0;
+    for (int team = 0; team < teams; ++team)
+        for (int year = 0; year < years; ++year) {
+            const long start = daysFromCivil(options.firstYear + year, 3, 1) + 7 * (team % 4);
+            for (int day : {0, 91, 182, 273}) {
+                if (start + day > lastDay)
+                    continue;
+                sink("special_shift_requirement", {{"id", ++specialId},
+                                                   {"group_id", team + 2},
+                                                   {"shift_type_id", 1 + (day / 91) % 3},
+                                                   {"date", civilText(start + day)},
+                                                   {"minimum", std::max(2, size / 6)},
+                                                   {"maximum", nullptr}});
+            }
+        }
+    int weekdayId = 0;
+    for (int team = 0; team < teams; ++team)
+        for (int year = 0; year < years; ++year) {
+            const int y = options.firstYear + year;
+            struct Season
+            {
+                const char* name;
+                long start;
+                long end;
+                int scale; // percent of the team's own requirement
+            };
+            const Season seasons[] = {
+                {"Summer season", daysFromCivil(y, 7, 1), daysFromCivil(y, 8, 31), 150},
+                {"Quiet week", daysFromCivil(y, 12, 27), daysFromCivil(y, 12, 31), 50},
+            };
+            for (const Season& season : seasons) {
+                if (season.start > lastDay || season.end < firstDay)
+                    continue;
+                nlohmann::json item = {{"id", ++weekdayId},
+                                       {"group_id", team + 2},
+                                       {"description", season.name},
+                                       {"start", civilText(season.start)},
+                                       {"end", civilText(season.end)}};
+                for (int day = 0; day < 8; ++day) {
+                    const int own = day < 5 ? std::max(1, size / 3) : std::max(1, size / 5);
+                    item[std::string(kDays[static_cast<std::size_t>(day)]) + "_requirement"] =
+                        own * season.scale / 100;
+                }
+                sink("special_weekday_requirement", item);
+            }
+        }
+}
+
+// Every employee starts under one of the four models; every third changes
+// model half-way through the schedule.
+void writeIndividualWorkingTimes(const GeneratorOptions& options, long firstDay, long lastDay,
+                                 const ItemSink& sink)
+{
+    int id = 0;
+    for (int e = 0; e < options.employees; ++e) {
+        sink("individual_working_time", {{"id", ++id},
+                                         {"employee_id", e + 1},
+                                         {"date", civilText(firstDay)},
+                                         {"working_time_model_id", 1 + e % 4}});
+        if (e % 3 == 0)
+            sink("individual_working_time", {{"id", ++id},
+                                             {"employee_id", e + 1},
+                                             {"date", civilText(firstDay + (lastDay - firstDay + 1) / 2)},
+                                             {"working_time_model_id", 1 + (e + 1) % 4}});
+    }
+}
+
+// Cycle shifts the planner called off: about two days a month of every
+// employee on the cycle, from a random stream of their own.
+void writeCycleExceptions(const GeneratorOptions& options, long firstDay, long lastDay, const ItemSink& sink)
+{
+    std::mt19937 random(options.seed + 2);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    int id = 0;
+    int assignmentId = 0;
+    for (int e = 1; e < options.employees; e += 2) {
+        ++assignmentId;
+        for (long day = firstDay; day <= lastDay; ++day)
+            if (chance(random) < 2.0 / 30)
+                sink("shift_cycle_exception", {{"id", ++id},
+                                               {"shift_cycle_assignment_id", assignmentId},
+                                               {"date", civilText(day)},
+                                               {"plan_type", 0}});
+    }
+}
+
 } // namespace
 
 std::string dateText(int year, int dayOffset)
@@ -207,9 +337,19 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
             item[std::string(kDays[static_cast<std::size_t>(day)]) + "_requirement"] = 0;
         return item;
     };
+    // A team needs about a third of its members on a weekday, fewer at the
+    // weekend and on holidays.
+    auto teamGroup = [&](int id, const std::string& name) {
+        nlohmann::json item = group(id, name, 1);
+        const int size = options.employeesPerGroup;
+        for (int day = 0; day < 8; ++day)
+            item[std::string(kDays[static_cast<std::size_t>(day)]) + "_requirement"] =
+                day < 5 ? std::max(1, size / 3) : std::max(1, size / 5);
+        return item;
+    };
     sink("group", group(1, "Company", nullptr));
     for (int team = 0; team < teams; ++team)
-        sink("group", group(team + 2, "Team " + std::to_string(team + 1), 1));
+        sink("group", teamGroup(team + 2, "Team " + std::to_string(team + 1)));
 
     for (int e = 0; e < options.employees; ++e) {
         nlohmann::json employee = {
@@ -235,6 +375,9 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
             employee[color] = "FFFFFF";
         sink("employee", employee);
     }
+
+    writeWorkingTimeModels(sink);
+    writeRequirements(options, teams, firstDay, lastDay, years, sink);
 
     // Children of employees, type by type in processing order.
     for (int e = 0; e < options.employees; ++e)
@@ -295,6 +438,7 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
                                    {"start", civilText(firstDay)},
                                    {"end", nullptr},
                                    {"description", ""}});
+    writeIndividualWorkingTimes(options, firstDay, lastDay, sink);
     constexpr int kCycle[] = {1, 1, 2, 2, 3, 3};
     for (int i = 0; i < 6; ++i)
         sink("shift_cycle_element", {{"id", i + 1},
@@ -302,6 +446,7 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
                                      {"position", i},
                                      {"shift_type_id", kCycle[i]},
                                      {"workplace_id", nullptr}});
+    writeCycleExceptions(options, firstDay, lastDay, sink);
 }
 
 } // namespace vm::bench

@@ -1,8 +1,11 @@
 #pragma once
-// A synthetic duty roster: groups, shift types, leave types, a shift cycle,
-// workplaces, holidays, employees with employment periods, memberships, leave
-// entitlements, either a shift-cycle assignment or fixed shifts on work days,
-// and absences. The same options and seed always give the same items.
+// A synthetic duty roster: groups with their staffing requirements (per
+// weekday and shift type, special dates and seasons), shift types, leave
+// types, a shift cycle, workplaces, holidays, working-time models, employees
+// with employment periods, memberships, individual working times, leave
+// entitlements, either a shift-cycle assignment with exceptions or fixed
+// shifts on work days, absences, notes, bookings and overtimes. The same
+// options and seed always give the same items.
 
 #include <functional>
 #include <nlohmann/json.hpp>

@@ -1,16 +1,18 @@
-// The data module on the generated 500-employee x 3-year schedule: a full
-// load from the service's UTF-8 body to loaded items and an incremental
-// update, beside RapidJSON's DOM parse of the same UTF-8 text.
+// The data module on the generated schedule of 3 years at 100, 500 and 2,000
+// employees (the benchmark argument "employees"; 500 is the size users plan
+// with, the others show the growth):
 //
-// The module does not read every item type yet and refuses the others (code
-// 3003), so the document is the generated schedule restricted to the types it
-// reads: workplaces, groups, employees, memberships, employment periods, shift
-// types, leave types, holidays, absences and leave entitlements, plus the
-// working-time models and individual working times added below (the
-// generator writes none yet). The JSON benchmark parses the complete document.
+// - full load from the service's UTF-8 body to loaded items, beside
+//   RapidJSON's DOM parse of the same text (time and peak heap, both as
+//   multiples of the reference and of the document size);
+// - one incremental update of 1,000 changes;
+// - every employee's planned, target and overtime hours of one calendar year;
+// - every group's staffing counts of one month, day by day, as the staffing
+//   list of the plan view asks for them, beside one plain pass over the same
+//   members' schedule items of that month.
 //
-// Target hours: every employee's target hours of one calendar year, from a
-// loaded schedule whose caches were just dropped (as after every update).
+// The answers are computed from a schedule whose caches were just dropped, as
+// after every load and update.
 
 #include "Data.h"
 #include "DataDocument.h"
@@ -20,111 +22,46 @@
 #include "Unicode.h"
 #include "qmt_data_types.h"
 
-#include <array>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <time.h>
+#include <vector>
 
 namespace {
 
-// The module reads every data type the generator writes.
-bool IsReadType(std::string_view typeKey)
-{
-    return qmt_data_types::IsItemType(qmt_data_types::Find(typeKey));
-}
+constexpr int kYears = 3;
 
-vm::bench::GeneratorOptions Options()
+vm::bench::GeneratorOptions Options(std::int64_t employees)
 {
     vm::bench::GeneratorOptions options;
-    options.employees = 500;
-    options.days = 3 * 365;
+    options.employees = int(employees);
+    options.days = kYears * 365;
     return options;
 }
 
-// Four working-time models (per weekday, daily, fixed weekly, monthly); every
-// employee starts under one of them and every third one changes model half-way.
-struct ModelItems
+// The generated document of a size, made once.
+const std::string& Body(std::int64_t employees)
 {
-    std::string models;
-    std::string assignments;
-    std::int64_t count = 0;
-};
+    static std::map<std::int64_t, std::string> bodies;
+    auto found = bodies.find(employees);
+    if (found == bodies.end())
+        found = bodies.emplace(employees, vm::bench::generateDataDocument(Options(employees))).first;
+    return found->second;
+}
 
-const ModelItems& Models()
+std::int64_t ItemCount(std::int64_t employees)
 {
-    static const ModelItems items = [] {
-        ModelItems made;
-        const nlohmann::json models[] = {
-            {{"id", 1}, {"name", "Weekdays"}, {"basic_type", 3}},
-            {{"id", 2}, {"name", "Daily"}, {"basic_type", 1}, {"daily_hours", 7.8}, {"workdays", "11111000"}},
-            {{"id", 3}, {"name", "Weekly"}, {"basic_type", 2}, {"workdays", "11111000"}},
-            {{"id", 4}, {"name", "Monthly"}, {"basic_type", 4}, {"workdays", "11111000"}},
-        };
-        for (const nlohmann::json& model : models) {
-            made.models += (made.models.empty() ? "" : ",") + model.dump();
-            ++made.count;
-        }
-        const vm::bench::GeneratorOptions options = Options();
-        int id = 0;
-        for (int e = 0; e < options.employees; ++e) {
-            nlohmann::json item = {{"id", ++id},
-                                   {"employee_id", e + 1},
-                                   {"date", vm::bench::dateText(options.firstYear, 0)},
-                                   {"working_time_model_id", 1 + e % 4}};
-            made.assignments += (made.assignments.empty() ? "" : ",") + item.dump();
-            if (e % 3 == 0) {
-                item = {{"id", ++id},
-                        {"employee_id", e + 1},
-                        {"date", vm::bench::dateText(options.firstYear, options.days / 2)},
-                        {"working_time_model_id", 1 + (e + 1) % 4}};
-                made.assignments += "," + item.dump();
-            }
-        }
-        made.count += id;
-        return made;
-    }();
+    std::int64_t items = 0;
+    vm::bench::generateSchedule(Options(employees),
+                                [&](std::string_view, const nlohmann::json&) { ++items; });
     return items;
-}
-
-// Puts the items of a type into a sorted document before the first type that
-// comes after it in processing order.
-void InsertType(std::string& document, std::string_view key, const std::string& items)
-{
-    const std::string member = "\"" + std::string(key) + "\":{\"cu\":[" + items + "]}";
-    const std::int32_t type = qmt_data_types::Find(key);
-    for (std::int32_t later = type + 1; later <= qmt_data_types::LastType; ++later) {
-        const std::string next = "\"" + std::string(qmt_data_types::Info(later).key) + "\":{";
-        const std::size_t at = document.find(next);
-        if (at != std::string::npos) {
-            document.insert(at, member + ",");
-            return;
-        }
-    }
-    document.insert(document.size() - 1, "," + member);
-}
-
-const std::string& Body()
-{
-    static const std::string body = [] {
-        std::string document = vm::bench::generateDataDocument(Options(), IsReadType);
-        InsertType(document, "working_time_model", Models().models);
-        InsertType(document, "individual_working_time", Models().assignments);
-        return document;
-    }();
-    return body;
-}
-
-std::int64_t ItemCount()
-{
-    static const std::int64_t count = [] {
-        std::int64_t items = Models().count;
-        vm::bench::generateSchedule(Options(), [&](std::string_view typeKey, const nlohmann::json&) {
-            items += IsReadType(typeKey) ? 1 : 0;
-        });
-        return items;
-    }();
-    return count;
 }
 
 // The full load from the UTF-8 body: read as it is, or converted to UTF-16
@@ -137,21 +74,49 @@ bool LoadBody(qmt_data::CData& data, const std::string& body, bool sorted, bool 
     return data.Load(text.c_str(), sorted, nullptr, nullptr);
 }
 
+// A loaded schedule of a size, shared by the benchmarks that only ask it.
+qmt_data::CData& Loaded(benchmark::State& state, std::int64_t employees)
+{
+    static std::map<std::int64_t, std::unique_ptr<qmt_data::CData>> loaded;
+    std::unique_ptr<qmt_data::CData>& data = loaded[employees];
+    if (!data) {
+        data = std::make_unique<qmt_data::CData>();
+        if (!LoadBody(*data, Body(employees), true))
+            state.SkipWithError("load failed");
+    }
+    return *data;
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("employees")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+}
+
 void BM_RapidJsonDom(benchmark::State& state)
 {
+    const std::string& body = Body(state.range(0));
     vm::bench::ReferenceFigures reference;
     for (auto _ : state)
-        reference = vm::bench::rapidJsonParse(Body());
+        reference = vm::bench::rapidJsonParse(body);
     state.counters["ms"] = reference.seconds * 1e3;
-    state.counters["rj_peak_x_doc"] = double(reference.peakBytes + Body().size()) / double(Body().size());
+    state.counters["rj_peak_x_doc"] = double(reference.peakBytes + body.size()) / double(body.size());
+    state.counters["doc_MB"] = double(body.size()) / 1e6;
 }
-BENCHMARK(BM_RapidJsonDom)->Iterations(1);
+BENCHMARK(BM_RapidJsonDom)->Apply(Sizes)->Iterations(1);
 
 void BM_FullLoad(benchmark::State& state)
 {
-    const bool sorted = state.range(0) != 0;
-    const bool viaUtf16 = state.range(1) != 0;
-    const std::string& body = Body();
+    const std::int64_t employees = state.range(0);
+    const bool sorted = state.range(1) != 0;
+    const bool viaUtf16 = state.range(2) != 0;
+    const std::string& body = Body(employees);
     qmt_data::CData data;
     // One untimed load first, so that every timed one finds the heap grown.
     if (!LoadBody(data, body, sorted, viaUtf16))
@@ -169,56 +134,89 @@ void BM_FullLoad(benchmark::State& state)
     }
     // The loaded schedule itself, which the peak cannot be below.
     state.counters["loaded_x_doc"] = double(loaded) / double(body.size());
-    state.SetItemsProcessed(state.iterations() * ItemCount());
+    state.SetItemsProcessed(state.iterations() * ItemCount(employees));
     vm::bench::reportAgainst(state, vm::bench::rapidJsonParse(body), loop, body.size());
 }
 BENCHMARK(BM_FullLoad)
-    ->ArgNames({"sorted", "via_utf16"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
+    ->ArgNames({"employees", "sorted", "via_utf16"})
+    ->Args({100, 1, 0})
+    ->Args({500, 1, 0})
+    ->Args({500, 0, 0})
+    ->Args({500, 1, 1})
+    ->Args({2000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
-// An update of `changes` employees: each renamed at the user's request, its
-// membership moved to the next team and its employment period deleted.
-std::string UpdateDocument(int changes)
+// An update of `changes` changes as a colleague's session sends them, in
+// about equal shares: employees renamed at the user's request, memberships
+// moved to the next team, fixed shifts turned into another shift type and
+// absences turned into half days (more of the last two where a small
+// schedule has fewer employees than its share).
+std::string UpdateDocument(std::int64_t employees, int changes)
 {
-    std::string employees, memberships, periods;
-    vm::bench::generateSchedule(Options(), [&](std::string_view typeKey, const nlohmann::json& item) {
-        const int id = item.value("id", 0);
-        if (id > changes)
+    const vm::bench::GeneratorOptions options = Options(employees);
+    const int teams = (options.employees + options.employeesPerGroup - 1) / options.employeesPerGroup;
+    const char* const kinds[] = {"employee", "membership", "fixed_shift", "absence"};
+    std::map<std::string, std::vector<std::string>> candidates;
+    vm::bench::generateSchedule(options, [&](std::string_view typeKey, const nlohmann::json& item) {
+        const auto found = candidates.find(std::string(typeKey));
+        std::vector<std::string>& list =
+            found != candidates.end() ? found->second : candidates[std::string(typeKey)];
+        if (std::find(std::begin(kinds), std::end(kinds), typeKey) == std::end(kinds) ||
+            int(list.size()) >= changes)
             return;
         nlohmann::json changed = item;
-        std::string* list = nullptr;
         if (typeKey == "employee") {
-            changed["lastname"] = "Renamed " + std::to_string(id);
+            changed["lastname"] = "Renamed " + std::to_string(item.value("id", 0));
             changed["user_request"] = 1;
-            list = &employees;
         } else if (typeKey == "membership") {
-            changed["group_id"] = 2 + (id + Options().employeesPerGroup) % 20;
-            list = &memberships;
-        } else if (typeKey == "employment_period") {
-            changed = {{"id", id}};
-            list = &periods;
+            changed["group_id"] = 2 + (item.value("group_id", 2) - 1) % teams;
+        } else if (typeKey == "fixed_shift") {
+            changed["shift_type_id"] = 1 + item.value("shift_type_id", 1) % 5;
         } else {
-            return;
+            changed["time_of_day"] = 1;
         }
-        if (!list->empty())
-            *list += ',';
-        *list += changed.dump();
+        list.push_back(changed.dump());
     });
-    return "{\"employee\":{\"cu\":[" + employees + "]},\"membership\":{\"cu\":[" + memberships +
-           "]},\"employment_period\":{\"d\":[" + periods + "]}}";
+    std::map<std::string, int> taken;
+    int left = changes;
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const int share = k + 1 < std::size(kinds) ? changes / 4 : left;
+        const int take = std::min<int>(share, int(candidates[kinds[k]].size()));
+        taken[kinds[k]] = take;
+        left -= take;
+    }
+    taken["fixed_shift"] += std::min<int>(left, int(candidates["fixed_shift"].size()) - taken["fixed_shift"]);
+    std::string document = "{";
+    for (const char* key : {"employee", "membership", "absence", "fixed_shift"}) {
+        std::string items;
+        for (int i = 0; i < taken[key]; ++i)
+            items += (i != 0 ? "," : "") + candidates[key][std::size_t(i)];
+        if (document.size() > 1)
+            document += ',';
+        document += "\"" + std::string(key) + "\":{\"cu\":[" + items + "]}";
+    }
+    return document + "}";
+}
+
+// The number of items of an update document.
+std::int64_t ChangeCount(const std::string& update)
+{
+    const nlohmann::json document = nlohmann::json::parse(update);
+    std::int64_t count = 0;
+    for (const auto& type : document)
+        count += std::int64_t(type.at("cu").size());
+    return count;
 }
 
 void BM_ApplyUpdate(benchmark::State& state)
 {
-    const auto changes = int(state.range(0));
-    const std::string update = UpdateDocument(changes);
+    const std::int64_t employees = state.range(0);
+    constexpr int kChanges = 1000;
+    const std::string update = UpdateDocument(employees, kChanges);
     qmt_data::CData data;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!LoadBody(data, Body(), true))
+        if (!LoadBody(data, Body(employees), true))
             state.SkipWithError("load failed");
         state.ResumeTiming();
         qmt_data::ITransactionLog* log =
@@ -228,21 +226,20 @@ void BM_ApplyUpdate(benchmark::State& state)
         else
             log->Release();
     }
-    state.SetItemsProcessed(state.iterations() * changes * 3);
+    state.counters["changes"] = double(ChangeCount(update));
+    state.SetItemsProcessed(state.iterations() * ChangeCount(update));
 }
-BENCHMARK(BM_ApplyUpdate)->ArgName("changes")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Every round loads the schedule afresh (untimed): a few rounds suffice.
+BENCHMARK(BM_ApplyUpdate)->Apply(Sizes)->Iterations(5);
 
 // Every employee's planned, target and overtime hours of the schedule's
-// second calendar year, the caches dropped before each round as every load
-// and update drops them.
+// second calendar year.
 void BM_HoursOfAYear(benchmark::State& state)
 {
-    qmt_data::CData data;
-    if (!LoadBody(data, Body(), true))
-        state.SkipWithError("load failed");
-    const vm::bench::GeneratorOptions options = Options();
-    const std::uint32_t from = DateToDayNumber(1, 1, std::uint32_t(options.firstYear + 1));
-    const std::uint32_t to = DateToDayNumber(12, 31, std::uint32_t(options.firstYear + 1));
+    qmt_data::CData& data = Loaded(state, state.range(0));
+    const std::uint32_t year = std::uint32_t(Options(0).firstYear + 1);
+    const std::uint32_t from = DateToDayNumber(1, 1, year);
+    const std::uint32_t to = DateToDayNumber(12, 31, year);
     qmt_data::IEmployees* employees = data.GetEmployees();
     double total = 0.0;
     for (auto _ : state) {
@@ -259,7 +256,63 @@ void BM_HoursOfAYear(benchmark::State& state)
     // items_per_second: employees answered per second.
     state.SetItemsProcessed(state.iterations() * employees->GetCount());
 }
-BENCHMARK(BM_HoursOfAYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoursOfAYear)->Apply(Sizes);
+
+// Every group's staffing list of one month (March of the second year), day
+// by day: staff required and available, and for every shift type the shifts
+// worked and the requirement, asked one day at a time with a window of a
+// month as the plan view asks. Beside it, one pass over the month's schedule
+// items of every employee of every group, the least such a list has to read.
+void BM_StaffingOfAMonth(benchmark::State& state)
+{
+    qmt_data::CData& data = Loaded(state, state.range(0));
+    const std::uint32_t year = std::uint32_t(Options(0).firstYear + 1);
+    const std::uint32_t from = DateToDayNumber(3, 1, year);
+    const std::uint32_t to = DateToDayNumber(3, 31, year);
+    constexpr std::uint32_t kWindow = 31;
+    qmt_data::IGroups* groups = data.GetGroups();
+    qmt_data::IShiftTypes* shiftTypes = data.GetShiftTypes();
+    std::uint64_t total = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        data.InvalidateCaches();
+        const double started = ThreadSeconds();
+        for (std::int32_t g = 0; g < groups->GetCount(); ++g) {
+            qmt_data::IGroup* group = groups->GetAt(g);
+            for (std::uint32_t date = from; date <= to; ++date) {
+                total += group->GetRequirementOn(date) + group->GetAvailableStaffCount(date, 0, kWindow);
+                for (std::int32_t s = 0; s < shiftTypes->GetCount(); ++s) {
+                    qmt_data::IShiftType* shiftType = shiftTypes->GetAt(s);
+                    std::int32_t maximum = 0;
+                    total += group->GetShiftCount(date, shiftType, 0, kWindow) +
+                             std::uint64_t(group->GetShiftRequirementOn(date, shiftType, &maximum));
+                }
+            }
+        }
+        seconds += ThreadSeconds() - started;
+    }
+    benchmark::DoNotOptimize(total);
+
+    // The reference: every group's members' schedule items of the month, once.
+    const double start = ThreadSeconds();
+    std::uint64_t items = 0;
+    for (std::int32_t g = 0; g < groups->GetCount(); ++g) {
+        qmt_data::IGroup* group = groups->GetAt(g);
+        std::vector<qmt_data::IEmployee*> members(group->GetMemberCount(from, to, true));
+        group->GetMembers(members.data(), from, to, true);
+        for (qmt_data::IEmployee* member : members)
+            items += member->GetScheduleItemCount(from, to, 0, 31);
+    }
+    const double reference = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(items);
+    state.counters["ms"] = seconds / double(state.iterations()) * 1e3;
+    state.counters["walk_ms"] = reference * 1e3;
+    state.counters["x_walk"] = seconds / double(state.iterations()) / reference;
+    state.counters["groups"] = double(groups->GetCount());
+    // items_per_second: group days answered per second.
+    state.SetItemsProcessed(state.iterations() * groups->GetCount() * (to - from + 1));
+}
+BENCHMARK(BM_StaffingOfAMonth)->Apply(Sizes);
 
 } // namespace
 
