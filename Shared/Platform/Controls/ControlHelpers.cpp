@@ -58,12 +58,23 @@ void DrawTextFit(qmt_draw::IDeviceContext& dc, std::u16string_view text, const q
 void DrawTextClipped(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& placement,
                      const qmt_draw::RECT& clip)
 {
+    DrawTextAligned(dc, text, placement, clip, 1);
+}
+
+void DrawTextAligned(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& placement,
+                     const qmt_draw::RECT& clip, int alignment)
+{
     if (text.empty())
         return;
     const qmt_draw::SIZE extent = dc.GetTextExtent(text);
     const int height = dc.GetMapMode() == qmt_draw::MM_TEXT ? extent.cy : -extent.cy;
     const int width = placement.right - placement.left;
-    const int x = std::max(placement.left, placement.left + width / 2 - extent.cx / 2);
+    int x = placement.left;
+    if (alignment == 1)
+        x = placement.left + width / 2 - extent.cx / 2;
+    else if (alignment == 2)
+        x = placement.right - extent.cx;
+    x = std::max(placement.left, x);
     const int y = placement.top + (placement.bottom - placement.top) / 2 - height / 2;
     mxt::CSaveDC saved(dc);
     dc.IntersectClipRect(clip);

@@ -42,6 +42,11 @@ void DrawTextFit(qmt_draw::IDeviceContext& dc, std::u16string_view text, const q
 // cut at the clipping rectangle; nothing for an empty text.
 void DrawTextClipped(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& placement,
                      const qmt_draw::RECT& clip);
+// One line placed by the alignment (0 left, 1 centre, 2 right; never
+// starting left of the placement rectangle), centred vertically in either
+// mapping mode, cut at the clipping rectangle; nothing for an empty text.
+void DrawTextAligned(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& placement,
+                     const qmt_draw::RECT& clip, int alignment);
 
 // Five 16 x 16 images side by side on the background RGB(0, 128, 128):
 // 0 empty, 1 an unticked box, 2 a ticked box, 3 a greyed ticked box on a

@@ -1,0 +1,200 @@
+#include "DrawBase.h"
+
+#include "ControlHelpers.h"
+#include "PlanDrawingHost.h"
+#include "PlanSettings.h"
+
+#include <algorithm>
+
+using qmt_plan_drawing::ReadColorSetting;
+using qmt_plan_drawing::ReadSetting;
+
+CDrawBase::CDrawBase() : m_settings(qmt_plan_drawing::GetHostSettings()) {}
+
+void CDrawBase::SetDrawBaseDefaults()
+{
+    m_rowBorderWidth = 1;
+    m_rowBorderLometricWidth = 2;
+    m_thickRowBorderWidth = 2;
+    m_thickRowBorderLometricWidth = 4;
+    m_rowBorderColor = qmt_draw::RGB(192, 192, 192);
+    m_thickRowBorderColor = qmt_draw::RGB(0, 0, 0);
+    m_thickHighlightedItemBorder = true;
+    m_highlightedItemBorderColor = qmt_draw::RGB(128, 128, 0);
+    m_cellSelectionColumnBorderColor = qmt_draw::RGB(255, 255, 255);
+    m_cellSelectionRowBorderColor = qmt_draw::RGB(255, 255, 255);
+}
+
+void CDrawBase::LoadSettings()
+{
+    SetDrawBaseDefaults();
+    ReadSetting(m_settings, "GridRowBorderWidth", m_rowBorderWidth);
+    ReadSetting(m_settings, "GridRowBorderLometricWidth", m_rowBorderLometricWidth);
+    ReadSetting(m_settings, "GridThickRowBorderWidth", m_thickRowBorderWidth);
+    ReadSetting(m_settings, "GridThickRowBorderLometricWidth", m_thickRowBorderLometricWidth);
+    ReadColorSetting(m_settings, "GridRowBorderColor", m_rowBorderColor);
+    ReadColorSetting(m_settings, "GridThickRowBorderColor", m_thickRowBorderColor);
+    ReadSetting(m_settings, "ThickHighlightedItemBorder", m_thickHighlightedItemBorder);
+    ReadColorSetting(m_settings, "HighlightedItemBorderColor", m_highlightedItemBorderColor);
+    ReadColorSetting(m_settings, "CellSelectionColumnBorderColor", m_cellSelectionColumnBorderColor);
+    ReadColorSetting(m_settings, "CellSelectionRowBorderColor", m_cellSelectionRowBorderColor);
+}
+
+int CDrawBase::GetRowBorderWidth(const qmt_draw::IDeviceContext& dc, int type) const
+{
+    const bool screen = IsTextMapMode(dc);
+    if (type == kRowBorderNormal)
+        return screen ? m_rowBorderWidth : m_rowBorderLometricWidth;
+    return screen ? m_thickRowBorderWidth : m_thickRowBorderLometricWidth;
+}
+
+COLORREF CDrawBase::GetRowBorderColor(int type) const
+{
+    return type == kRowBorderThick ? m_thickRowBorderColor : m_rowBorderColor;
+}
+
+bool CDrawBase::ChooseRowBorder(int type, bool highlighted, bool nextHighlighted, int& outType,
+                                COLORREF& outColour) const
+{
+    if (type == kRowBorderNone)
+        return false;
+    outType = type;
+    outColour = GetRowBorderColor(type);
+    if (highlighted != nextHighlighted) {
+        outColour = m_highlightedItemBorderColor;
+        outType = m_thickHighlightedItemBorder ? kRowBorderThick : kRowBorderNormal;
+    }
+    return true;
+}
+
+void CDrawBase::DrawRowBorders(qmt_draw::IDeviceContext& dc, const RowBorderLines& lines, int left, int right,
+                               const SelectedCellRects& selected)
+{
+    // One unit inside the row: the row below starts right at y.
+    const int offset = IsTextMapMode(dc) ? 1 : -1;
+    for (const auto& [key, ys] : lines) {
+        const int width = GetRowBorderWidth(dc, key.first);
+        const qmt_draw::LOGPEN previous = dc.SelectPen({qmt_draw::PS_SOLID, width, key.second});
+        for (const int y : ys) {
+            dc.MoveTo(left, y - offset);
+            dc.LineTo(right, y - offset);
+            bool selectionPen = false;
+            for (const qmt_draw::RECT& cell : selected) {
+                if (cell.bottom != y)
+                    continue;
+                if (!selectionPen) {
+                    dc.SelectPen({qmt_draw::PS_SOLID, width, m_cellSelectionRowBorderColor});
+                    selectionPen = true;
+                }
+                dc.MoveTo(cell.left, y - offset);
+                dc.LineTo(cell.right, y - offset);
+            }
+            if (selectionPen)
+                dc.SelectPen({qmt_draw::PS_SOLID, width, key.second});
+        }
+        dc.SelectPen(previous);
+    }
+}
+
+void CDrawBase::DrawColumnBorders(qmt_draw::IDeviceContext& dc, const std::vector<int>& xs, int top, int bottom,
+                                  int width, COLORREF colour, const SelectedCellRects& selected)
+{
+    const qmt_draw::LOGPEN normal{qmt_draw::PS_SOLID, width, colour};
+    const qmt_draw::LOGPEN selection{qmt_draw::PS_SOLID, width, m_cellSelectionColumnBorderColor};
+    const qmt_draw::LOGPEN previous = dc.SelectPen(normal);
+    for (const int x : xs) {
+        dc.MoveTo(x, top);
+        dc.LineTo(x, bottom);
+        bool selectionPen = false;
+        for (const qmt_draw::RECT& cell : selected) {
+            if (cell.right != x)
+                continue;
+            if (!selectionPen) {
+                dc.SelectPen(selection);
+                selectionPen = true;
+            }
+            dc.MoveTo(x, cell.top);
+            dc.LineTo(x, cell.bottom);
+        }
+        if (selectionPen)
+            dc.SelectPen(normal);
+    }
+    dc.SelectPen(previous);
+}
+
+qmt_draw::RECT PlanRowRect(bool screen, int left, int top, int right, int e, int rowHeight)
+{
+    if (screen) {
+        const int rowTop = top + e * rowHeight;
+        return {left, rowTop, right, rowTop + rowHeight};
+    }
+    const int rowTop = top - e * rowHeight;
+    return {left, rowTop, right, rowTop - rowHeight};
+}
+
+bool IsRowPastClip(bool screen, const qmt_draw::RECT& row, const qmt_draw::RECT& clip)
+{
+    return screen ? row.top >= clip.bottom : row.top <= clip.bottom;
+}
+
+bool IsRowBeforeClip(bool screen, const qmt_draw::RECT& row, const qmt_draw::RECT& clip)
+{
+    return screen ? row.bottom <= clip.top : row.bottom >= clip.top;
+}
+
+qmt_draw::RECT NormalizedRect(const qmt_draw::RECT& rect)
+{
+    return {std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+            std::max(rect.top, rect.bottom)};
+}
+
+bool IsNormalizedRectEmpty(const qmt_draw::RECT& rect)
+{
+    const qmt_draw::RECT r = NormalizedRect(rect);
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+bool NormalizedRectsIntersect(const qmt_draw::RECT& a, const qmt_draw::RECT& b)
+{
+    const qmt_draw::RECT r = NormalizedRect(a);
+    const qmt_draw::RECT s = NormalizedRect(b);
+    const qmt_draw::RECT both{std::max(r.left, s.left), std::max(r.top, s.top), std::min(r.right, s.right),
+                              std::min(r.bottom, s.bottom)};
+    return both.right > both.left && both.bottom > both.top;
+}
+
+void DrawFittedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect)
+{
+    qmt_controls::DrawTextFit(dc, text, rect);
+}
+
+void DrawAlignedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect,
+                     const qmt_draw::RECT& clip, int alignment)
+{
+    qmt_controls::DrawTextAligned(dc, text, rect, clip, alignment);
+}
+
+void RemoveOutermostRowBorder(RowBorderLines& lines, int direction)
+{
+    bool found = false;
+    int outermost = 0;
+    for (const auto& entry : lines) {
+        for (const int y : entry.second) {
+            if (!found || (direction <= 0 ? y < outermost : y > outermost))
+                outermost = y;
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        auto& ys = it->second;
+        const auto at = std::find(ys.begin(), ys.end(), outermost);
+        if (at == ys.end())
+            continue;
+        ys.erase(at);
+        if (ys.empty())
+            lines.erase(it);
+        return;
+    }
+}
