@@ -1,15 +1,17 @@
 #include "DrawBase.h"
 
 #include "ControlHelpers.h"
-#include "PlanDrawingHost.h"
+#include "PlanServices.h"
 #include "PlanSettings.h"
 
+#include <Unicode.h>
 #include <algorithm>
 
-using qmt_plan_drawing::ReadColorSetting;
-using qmt_plan_drawing::ReadSetting;
+namespace qmt_plan {
 
-CDrawBase::CDrawBase() : m_settings(qmt_plan_drawing::GetHostSettings()) {}
+using namespace qmt_plan::settings_detail;
+
+CDrawBase::CDrawBase() : m_settings(qmt_plan::GetPlanServices().settings) {}
 
 void CDrawBase::SetDrawBaseDefaults()
 {
@@ -28,16 +30,21 @@ void CDrawBase::SetDrawBaseDefaults()
 void CDrawBase::LoadSettings()
 {
     SetDrawBaseDefaults();
-    ReadSetting(m_settings, "GridRowBorderWidth", m_rowBorderWidth);
-    ReadSetting(m_settings, "GridRowBorderLometricWidth", m_rowBorderLometricWidth);
-    ReadSetting(m_settings, "GridThickRowBorderWidth", m_thickRowBorderWidth);
-    ReadSetting(m_settings, "GridThickRowBorderLometricWidth", m_thickRowBorderLometricWidth);
-    ReadColorSetting(m_settings, "GridRowBorderColor", m_rowBorderColor);
-    ReadColorSetting(m_settings, "GridThickRowBorderColor", m_thickRowBorderColor);
-    ReadSetting(m_settings, "ThickHighlightedItemBorder", m_thickHighlightedItemBorder);
-    ReadColorSetting(m_settings, "HighlightedItemBorderColor", m_highlightedItemBorderColor);
-    ReadColorSetting(m_settings, "CellSelectionColumnBorderColor", m_cellSelectionColumnBorderColor);
-    ReadColorSetting(m_settings, "CellSelectionRowBorderColor", m_cellSelectionRowBorderColor);
+    m_rowBorderWidth = ReadInt(m_settings, "GridRowBorderWidth", m_rowBorderWidth);
+    m_rowBorderLometricWidth = ReadInt(m_settings, "GridRowBorderLometricWidth", m_rowBorderLometricWidth);
+    m_thickRowBorderWidth = ReadInt(m_settings, "GridThickRowBorderWidth", m_thickRowBorderWidth);
+    m_thickRowBorderLometricWidth =
+        ReadInt(m_settings, "GridThickRowBorderLometricWidth", m_thickRowBorderLometricWidth);
+    m_rowBorderColor = ReadColor(m_settings, "GridRowBorderColor", m_rowBorderColor);
+    m_thickRowBorderColor = ReadColor(m_settings, "GridThickRowBorderColor", m_thickRowBorderColor);
+    m_thickHighlightedItemBorder =
+        ReadBool(m_settings, "ThickHighlightedItemBorder", m_thickHighlightedItemBorder);
+    m_highlightedItemBorderColor =
+        ReadColor(m_settings, "HighlightedItemBorderColor", m_highlightedItemBorderColor);
+    m_cellSelectionColumnBorderColor =
+        ReadColor(m_settings, "CellSelectionColumnBorderColor", m_cellSelectionColumnBorderColor);
+    m_cellSelectionRowBorderColor =
+        ReadColor(m_settings, "CellSelectionRowBorderColor", m_cellSelectionRowBorderColor);
 }
 
 int CDrawBase::GetRowBorderWidth(const qmt_draw::IDeviceContext& dc, int type) const
@@ -96,8 +103,8 @@ void CDrawBase::DrawRowBorders(qmt_draw::IDeviceContext& dc, const RowBorderLine
     }
 }
 
-void CDrawBase::DrawColumnBorders(qmt_draw::IDeviceContext& dc, const std::vector<int>& xs, int top, int bottom,
-                                  int width, COLORREF colour, const SelectedCellRects& selected)
+void CDrawBase::DrawColumnBorders(qmt_draw::IDeviceContext& dc, const std::vector<int>& xs, int top,
+                                  int bottom, int width, COLORREF colour, const SelectedCellRects& selected)
 {
     const qmt_draw::LOGPEN normal{qmt_draw::PS_SOLID, width, colour};
     const qmt_draw::LOGPEN selection{qmt_draw::PS_SOLID, width, m_cellSelectionColumnBorderColor};
@@ -174,6 +181,17 @@ void DrawAlignedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, con
     qmt_controls::DrawTextAligned(dc, text, rect, clip, alignment);
 }
 
+void LogDrawingFailure(std::u16string_view what, const std::exception& error) noexcept
+{
+    try {
+        std::u16string text(what);
+        text += u" failed: ";
+        text += qmt_unicode_lib::Utf8ToWide(error.what());
+        LogPlanMessage(text);
+    } catch (...) {
+    }
+}
+
 void RemoveOutermostRowBorder(RowBorderLines& lines, int direction)
 {
     bool found = false;
@@ -198,3 +216,5 @@ void RemoveOutermostRowBorder(RowBorderLines& lines, int direction)
         return;
     }
 }
+
+} // namespace qmt_plan

@@ -15,10 +15,13 @@
 #include "qmt_drawing.h"
 #include "qmt_settings.h"
 
+#include <exception>
 #include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace qmt_plan {
 
 // Row border types.
 inline constexpr int kRowBorderNone = 0;
@@ -56,12 +59,12 @@ public:
     // Each border line one unit inside its row: y - 1 on screen, y + 1 in
     // print; the selected cells whose bottom lies on a line get their
     // segment again in the cell selection row border colour.
-    virtual void DrawRowBorders(qmt_draw::IDeviceContext& dc, const RowBorderLines& lines, int left, int right,
-                                const SelectedCellRects& selected);
+    virtual void DrawRowBorders(qmt_draw::IDeviceContext& dc, const RowBorderLines& lines, int left,
+                                int right, const SelectedCellRects& selected);
     // Each line exactly at its x; the selected cells whose right edge lies on
     // a line get their segment again in the cell selection column colour.
-    virtual void DrawColumnBorders(qmt_draw::IDeviceContext& dc, const std::vector<int>& xs, int top, int bottom,
-                                   int width, COLORREF colour, const SelectedCellRects& selected);
+    virtual void DrawColumnBorders(qmt_draw::IDeviceContext& dc, const std::vector<int>& xs, int top,
+                                   int bottom, int width, COLORREF colour, const SelectedCellRects& selected);
 
     // The pen width of a row border type in the context's mapping mode.
     int GetRowBorderWidth(const qmt_draw::IDeviceContext& dc, int type) const;
@@ -117,7 +120,13 @@ inline constexpr int kAlignRight = 2;
 void DrawAlignedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect,
                      const qmt_draw::RECT& clip, int alignment);
 
+// Logs "<what> failed: <the exception's description>" in the host's log: a
+// paint catches everything, logs it and leaves the rest undrawn.
+void LogDrawingFailure(std::u16string_view what, const std::exception& error) noexcept;
+
 // Drops one occurrence of the outermost border: the smallest y for a
 // direction of 0 or less, else the largest; from the first list (in map
 // order) that holds it. An entry whose list empties goes too.
 void RemoveOutermostRowBorder(RowBorderLines& lines, int direction);
+
+} // namespace qmt_plan

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace qmt_plan_drawing {
+namespace qmt_plan {
 
 namespace {
 
@@ -54,4 +54,4 @@ int MeasureLineHeight(qmt_draw::IDeviceContext& dc, const qmt_draw::LOGFONT& fon
     return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
-} // namespace qmt_plan_drawing
+} // namespace qmt_plan

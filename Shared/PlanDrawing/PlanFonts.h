@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace qmt_plan_drawing {
+namespace qmt_plan {
 
 // The face (at most 31 characters) at a size in tenths of a point for the
 // device context's resolution and mapping mode, as a character height;
@@ -24,4 +24,4 @@ qmt_draw::LOGFONT CreateHeightFont(std::u16string_view face, int height, bool bo
 // context's font is left as it was).
 int MeasureLineHeight(qmt_draw::IDeviceContext& dc, const qmt_draw::LOGFONT& font);
 
-} // namespace qmt_plan_drawing
+} // namespace qmt_plan

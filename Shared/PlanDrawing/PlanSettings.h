@@ -1,54 +1,53 @@
 #pragma once
-// PlanSettings.h: reading a setting into a field of a drawing class. Every
-// read allows the user-specific override and passes the field's current
-// value as the default, so a missing key (or a missing store) leaves the
-// field as it is.
+// PlanSettings.h: typed reads of one key of the configuration store for the
+// plan drawing classes. Each read allows the schedule user's override unless
+// told otherwise, and gives the default without a store or without the key.
+// Index-like values are clamped here, where they are read, so that a stored
+// value out of range never reaches an array.
 
-#include "qmt_settings.h"
-
+#include <algorithm>
+#include <qmt_drawing.h>
+#include <qmt_settings.h>
 #include <string>
 
-namespace qmt_plan_drawing {
+namespace qmt_plan::settings_detail {
 
-inline void ReadSetting(qmt_settings::ISettings* settings, const char* key, int& value)
+inline int ReadInt(qmt_settings::ISettings* settings, const char* key, int defaultValue, bool user = true)
 {
-    if (settings)
-        value = settings->GetSetting(key, true)->GetInt(value);
+    return settings != nullptr ? settings->GetSetting(key, user)->GetInt(defaultValue) : defaultValue;
 }
 
-inline void ReadSetting(qmt_settings::ISettings* settings, const char* key, bool& value)
+inline int ReadClampedInt(qmt_settings::ISettings* settings, const char* key, int defaultValue, int low,
+                          int high, bool user = true)
 {
-    if (settings)
-        value = settings->GetSetting(key, true)->GetBool(value);
+    return std::clamp(ReadInt(settings, key, defaultValue, user), low, high);
 }
 
-inline void ReadSetting(qmt_settings::ISettings* settings, const char* key, double& value)
+inline double ReadDouble(qmt_settings::ISettings* settings, const char* key, double defaultValue,
+                         bool user = true)
 {
-    if (settings)
-        value = settings->GetSetting(key, true)->GetDouble(value);
+    return settings != nullptr ? settings->GetSetting(key, user)->GetDouble(defaultValue) : defaultValue;
 }
 
-inline void ReadSetting(qmt_settings::ISettings* settings, const char* key, std::u16string& value)
+inline bool ReadBool(qmt_settings::ISettings* settings, const char* key, bool defaultValue, bool user = true)
 {
-    if (settings)
-        value = settings->GetSetting(key, true)->GetString(value.c_str());
+    return settings != nullptr ? settings->GetSetting(key, user)->GetBool(defaultValue) : defaultValue;
 }
 
-inline void ReadColorSetting(qmt_settings::ISettings* settings, const char* key, COLORREF& value)
+inline COLORREF ReadColor(qmt_settings::ISettings* settings, const char* key, COLORREF defaultValue,
+                          bool user = true)
 {
-    if (settings)
-        value = settings->GetSetting(key, true)->GetColor(value);
+    return settings != nullptr ? settings->GetSetting(key, user)->GetColor(defaultValue) & 0xFFFFFF
+                               : defaultValue;
 }
 
-// An index-like setting kept within [low, high]: a value outside falls back
-// to the nearest end, so a hand-edited configuration cannot index past a table.
-inline void ReadClampedSetting(qmt_settings::ISettings* settings, const char* key, int& value, int low, int high)
+inline std::u16string ReadString(qmt_settings::ISettings* settings, const char* key,
+                                 const std::u16string& defaultValue, bool user = true)
 {
-    ReadSetting(settings, key, value);
-    if (value < low)
-        value = low;
-    if (value > high)
-        value = high;
+    if (settings == nullptr)
+        return defaultValue;
+    const char16_t* text = settings->GetSetting(key, user)->GetString(defaultValue.c_str());
+    return text != nullptr ? std::u16string(text) : defaultValue;
 }
 
-} // namespace qmt_plan_drawing
+} // namespace qmt_plan::settings_detail

@@ -1,15 +1,17 @@
 #include "RowHeaderBase.h"
 
 #include "InsertTemplate.h"
-#include "PlanDrawingHost.h"
 #include "PlanFonts.h"
+#include "PlanServices.h"
 #include "PlanSettings.h"
 
-using qmt_plan_drawing::ReadColorSetting;
-using qmt_plan_drawing::ReadSetting;
+namespace qmt_plan {
+
+using namespace qmt_plan::settings_detail;
 
 CRowHeaderBase::CRowHeaderBase(int continuationCaptionId)
-    : m_continuationCaption(qmt_plan_drawing::LoadHostString(continuationCaptionId))
+    : m_continuationCaption(continuationCaptionId > 0 ? qmt_plan::LoadPlanString(continuationCaptionId)
+                                                      : std::u16string())
 {
 }
 
@@ -32,24 +34,26 @@ void CRowHeaderBase::LoadSettings(bool restoreDefaults)
         SetRowHeaderDefaults();
     // The border keys always restore their own defaults first.
     CDrawBase::LoadSettings();
-    ReadSetting(m_settings, "RowHeaderFontSizeRatio", m_fontSizeRatio);
-    ReadSetting(m_settings, "RowHeaderFontMinRowHeightRatio", m_minRowHeightRatio);
-    ReadColorSetting(m_settings, "RowHeaderTextColor", m_textColor);
-    ReadColorSetting(m_settings, "RowHeaderBackgroundColor", m_backgroundColor);
-    ReadSetting(m_settings, "RowHeaderBoldText", m_boldText);
-    ReadColorSetting(m_settings, "HighlightedItemTextColor", m_highlightedItemTextColor);
-    ReadColorSetting(m_settings, "HighlightedItemHeaderBackgroundColor", m_highlightedItemBackgroundColor);
-    ReadSetting(m_settings, "RowHeaderItemIndentRatio", m_itemIndentRatio);
-    ReadSetting(m_settings, "RowHeaderSubItemIndentRatio", m_subItemIndentRatio);
+    m_fontSizeRatio = ReadInt(m_settings, "RowHeaderFontSizeRatio", m_fontSizeRatio);
+    m_minRowHeightRatio = ReadInt(m_settings, "RowHeaderFontMinRowHeightRatio", m_minRowHeightRatio);
+    m_textColor = ReadColor(m_settings, "RowHeaderTextColor", m_textColor);
+    m_backgroundColor = ReadColor(m_settings, "RowHeaderBackgroundColor", m_backgroundColor);
+    m_boldText = ReadBool(m_settings, "RowHeaderBoldText", m_boldText);
+    m_highlightedItemTextColor =
+        ReadColor(m_settings, "HighlightedItemTextColor", m_highlightedItemTextColor);
+    m_highlightedItemBackgroundColor =
+        ReadColor(m_settings, "HighlightedItemHeaderBackgroundColor", m_highlightedItemBackgroundColor);
+    m_itemIndentRatio = ReadInt(m_settings, "RowHeaderItemIndentRatio", m_itemIndentRatio);
+    m_subItemIndentRatio = ReadInt(m_settings, "RowHeaderSubItemIndentRatio", m_subItemIndentRatio);
 }
 
 void CRowHeaderBase::UpdateFonts(qmt_draw::IDeviceContext& dc)
 {
     const int size = static_cast<int>(m_fontSize * 10 * m_fontSizeRatio / 100);
-    m_normalFont = qmt_plan_drawing::CreatePointSizeFont(dc, m_fontName, size, false);
-    m_boldFont = qmt_plan_drawing::CreatePointSizeFont(dc, m_fontName, size, true);
+    m_normalFont = qmt_plan::CreatePointSizeFont(dc, m_fontName, size, false);
+    m_boldFont = qmt_plan::CreatePointSizeFont(dc, m_fontName, size, true);
     m_hasFonts = true;
-    m_fontRowHeight = qmt_plan_drawing::MeasureLineHeight(dc, m_boldFont) * m_minRowHeightRatio / 100;
+    m_fontRowHeight = qmt_plan::MeasureLineHeight(dc, m_boldFont) * m_minRowHeightRatio / 100;
 }
 
 std::u16string CRowHeaderBase::FormatContinuationText(const std::u16string& text) const
@@ -58,7 +62,8 @@ std::u16string CRowHeaderBase::FormatContinuationText(const std::u16string& text
 }
 
 void CRowHeaderBase::Draw(qmt_draw::IDeviceContext& dc, int firstRow, const qmt_draw::RECT& header,
-                          const qmt_draw::RECT& clip, bool firstLine, const void* context, bool dropLastBorder)
+                          const qmt_draw::RECT& clip, bool firstLine, const void* context,
+                          bool dropLastBorder)
 {
     if (m_rowHeight <= 0)
         return;
@@ -118,3 +123,5 @@ int CRowHeaderBase::GetRowBorderType(int, const void*)
 {
     return kRowBorderNone;
 }
+
+} // namespace qmt_plan

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace qmt_plan {
+
 // What a derived row header tells about one line.
 struct RowHeaderRowInfo
 {
@@ -66,3 +68,5 @@ public:
     int m_subItemIndentRatio = 50;
     int m_fontRowHeight = 0;
 };
+
+} // namespace qmt_plan

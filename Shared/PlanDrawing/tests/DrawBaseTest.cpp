@@ -3,11 +3,13 @@
 // rectangle tests and the removal of the outermost border.
 
 #include "DrawBase.h"
+
 #include "PlanBaseTestHost.h"
 #include "RecordingDC.h"
 
 #include <gtest/gtest.h>
 
+using namespace qmt_plan;
 using qmt_draw::CRecordingDC;
 using qmt_draw::RecordedCall;
 

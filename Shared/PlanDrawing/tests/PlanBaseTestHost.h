@@ -3,7 +3,7 @@
 // "text <id>" unless a test names its own, a log kept in memory, and one
 // QApplication for fonts, images and widgets.
 
-#include "PlanDrawingHost.h"
+#include "PlanServices.h"
 #include "Settings.h"
 
 #include <QApplication>
@@ -17,25 +17,30 @@ struct PlanBaseTestHost
     std::unique_ptr<CSettings> settings = std::make_unique<CSettings>();
     std::map<int, std::u16string> strings;
     std::vector<std::u16string> log;
-    qmt_data::IData* data = nullptr;
 
     PlanBaseTestHost()
     {
         EnsureApplication();
-        qmt_plan_drawing::PlanDrawingHost host;
-        host.settings = [this] { return static_cast<qmt_settings::ISettings*>(settings.get()); };
-        host.data = [this] { return data; };
-        host.string = [this](int id) {
+        qmt_plan::PlanServices services;
+        services.settings = settings.get();
+        services.loadString = [this](int id) {
             const auto it = strings.find(id);
             if (it != strings.end())
                 return it->second;
             const std::string digits = std::to_string(id);
             return u"text " + std::u16string(digits.begin(), digits.end());
         };
-        host.log = [this](std::u16string_view text) { log.emplace_back(text); };
-        qmt_plan_drawing::SetPlanDrawingHost(std::move(host));
+        services.log = [this](std::u16string_view text) { log.emplace_back(text); };
+        qmt_plan::SetPlanServices(std::move(services));
     }
-    ~PlanBaseTestHost() { qmt_plan_drawing::SetPlanDrawingHost({}); }
+    ~PlanBaseTestHost() { qmt_plan::SetPlanServices({}); }
+    // Installs a data object (the settings and texts stay).
+    void SetData(qmt_data::IData* data)
+    {
+        qmt_plan::PlanServices services = qmt_plan::GetPlanServices();
+        services.data = data;
+        qmt_plan::SetPlanServices(std::move(services));
+    }
 
     static void EnsureApplication()
     {

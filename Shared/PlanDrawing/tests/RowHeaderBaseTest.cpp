@@ -2,13 +2,15 @@
 // indented aligned captions, highlight colours, borders under highlighted
 // blocks, the dropped last border and the continuation caption.
 
+#include "RowHeaderBase.h"
+
 #include "PlanBaseTestHost.h"
 #include "RecordingDC.h"
-#include "RowHeaderBase.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
+using namespace qmt_plan;
 using qmt_draw::CRecordingDC;
 using qmt_draw::RecordedCall;
 
@@ -63,7 +65,11 @@ TEST_F(RowHeaderBaseTest, LinesFillTheClipWithIndentedCaptionsInBothMappingModes
         std::vector<int> borders;
     };
     const Case cases[] = {
-        {qmt_draw::MM_TEXT, {0, 0, 100, 200}, {0, 25, 100, 60}, {{0, 20, 100, 40}, {0, 40, 100, 60}}, {39, 59}},
+        {qmt_draw::MM_TEXT,
+         {0, 0, 100, 200},
+         {0, 25, 100, 60},
+         {{0, 20, 100, 40}, {0, 40, 100, 60}},
+         {39, 59}},
         {qmt_draw::MM_LOMETRIC,
          {0, -10, 100, -210},
          {0, -35, 100, -70},
