@@ -90,6 +90,24 @@ public:
     COLORREF m_cellSelectionRowBorderColor = qmt_draw::RGB(255, 255, 255);
 };
 
+// The day columns of a plan: an integer width, or a fractional one whose
+// edges are truncated one by one so that neighbouring cells share them and
+// rounding never drifts.
+struct ColumnLayout
+{
+    int width = 0;
+    bool fractional = false;
+    double fractionalWidth = 0.0;
+
+    // The width that decides whether anything is drawn.
+    int IntegerWidth() const { return fractional ? static_cast<int>(fractionalWidth) : width; }
+    // The x of the left edge of column `index` (0 the first date).
+    int Edge(int left, int index) const
+    {
+        return fractional ? left + static_cast<int>(index * fractionalWidth) : left + index * width;
+    }
+};
+
 // Row e of a plan stacked from `top`: e row heights further down (on
 // screen downwards, in print to smaller y), spanning left to right.
 qmt_draw::RECT PlanRowRect(bool screen, int left, int top, int right, int e, int rowHeight);
