@@ -278,6 +278,14 @@ public:
     // (the whole device when there is none); both return false for an empty region.
     virtual bool IntersectClipRect(const RECT& rect) = 0;
     virtual bool GetClipBox(RECT* rect) const = 0;
+
+    // A closed polygon through the points, framed with the pen and filled
+    // with the brush (the small triangles of cell indicators and arrows).
+    // False for fewer than two points.
+    virtual bool Polygon(const POINT* points, int count) = 0;
+    // The ellipse inside the bounding rectangle, framed with the pen and
+    // filled with the brush (select NullBrush() for an outline).
+    virtual bool Ellipse(int left, int top, int right, int bottom) = 0;
 };
 
 } // namespace qmt_draw

@@ -12,6 +12,7 @@
 // of a grid after its cells. A cell drawn as selected is framed on its right
 // and bottom edges in the selection colours, over the normal borders.
 
+#include "CellContent.h"
 #include "qmt_drawing.h"
 #include "qmt_settings.h"
 
@@ -127,10 +128,6 @@ bool NormalizedRectsIntersect(const qmt_draw::RECT& a, const qmt_draw::RECT& b);
 // One line, vertically centred, ampersands literal; centred horizontally
 // when it fits, else from the left edge. Nothing for an empty text.
 void DrawFittedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect);
-
-inline constexpr int kAlignLeft = 0;
-inline constexpr int kAlignCenter = 1;
-inline constexpr int kAlignRight = 2;
 
 // One line placed in the rectangle by the alignment (never starting left of
 // it), vertically centred in either mapping mode, cut at the clipping

@@ -99,9 +99,9 @@ void CRowHeaderBase::DrawRow(qmt_draw::IDeviceContext& dc, int row, const qmt_dr
         const qmt_draw::LOGFONT previous = dc.SelectFont(info.bold ? m_boldFont : m_normalFont);
         dc.SetTextColor(info.textColor);
         qmt_draw::RECT textRect = rowRect;
-        if (info.alignment == kAlignLeft)
+        if (info.alignment == AlignLeft)
             textRect.left += info.indent;
-        else if (info.alignment == kAlignRight)
+        else if (info.alignment == AlignRight)
             textRect.right -= info.indent;
         DrawAlignedText(dc, info.text, textRect, textRect, info.alignment);
         dc.SelectFont(previous);

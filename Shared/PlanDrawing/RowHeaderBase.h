@@ -17,7 +17,7 @@ struct RowHeaderRowInfo
     bool bold = false;
     COLORREF backgroundColor = qmt_draw::RGB(255, 255, 255);
     COLORREF textColor = qmt_draw::RGB(0, 0, 0);
-    int alignment = kAlignLeft;
+    int alignment = AlignLeft;
     int indent = 0; // device units, from the left (left alignment) or the right (right alignment)
 };
 

@@ -104,9 +104,9 @@ void CTextWnd::DrawContent(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& c
     dc.SetTextColor(m_textColor);
     dc.SetBkMode(qmt_draw::TRANSPARENT);
     qmt_draw::RECT textRect = client;
-    if (m_alignment == kAlignLeft)
+    if (m_alignment == AlignLeft)
         textRect.left += m_indent;
-    else if (m_alignment == kAlignRight)
+    else if (m_alignment == AlignRight)
         textRect.right -= m_indent;
     DrawAlignedText(dc, m_text, textRect, client, m_alignment);
 }

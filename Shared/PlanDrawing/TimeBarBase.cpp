@@ -311,14 +311,14 @@ void CTimeBarBase::DrawRow(qmt_draw::IDeviceContext& dc, int kind, DayNumber fir
             FillDayBackground(dc, a, visible);
             if (kind == kTimeBarDayOverWeekday) {
                 const int middle = row.top + (row.bottom - row.top) / 2;
-                DrawAlignedText(dc, Decimal(day), {left, row.top, right, middle}, visible, kAlignCenter);
-                DrawAlignedText(dc, weekday, {left, middle, right, row.bottom}, visible, kAlignCenter);
+                DrawAlignedText(dc, Decimal(day), {left, row.top, right, middle}, visible, AlignCentre);
+                DrawAlignedText(dc, weekday, {left, middle, right, row.bottom}, visible, AlignCentre);
             } else {
-                DrawAlignedText(dc, text, cell, visible, kAlignCenter);
+                DrawAlignedText(dc, text, cell, visible, AlignCentre);
             }
         } else {
             const qmt_draw::RECT inside{left, row.top, std::min(right, bar.right), row.bottom};
-            DrawAlignedText(dc, text, inside, {bar.left, row.top, bar.right, row.bottom}, kAlignCenter);
+            DrawAlignedText(dc, text, inside, {bar.left, row.top, bar.right, row.bottom}, AlignCentre);
         }
         if (right <= bar.right)
             edges.push_back(right);

@@ -163,5 +163,13 @@ bool CDC::GetClipBox(RECT* rect) const
 {
     return m_drawing.GetClipBox(rect);
 }
+bool CDC::Polygon(const POINT* points, int count)
+{
+    return m_drawing.Polygon(points, count);
+}
+bool CDC::Ellipse(int left, int top, int right, int bottom)
+{
+    return m_drawing.Ellipse(left, top, right, bottom);
+}
 
 } // namespace qmt_print_lib

@@ -48,6 +48,8 @@ public:
                        int srcY, int srcWidth, int srcHeight) override;
     bool IntersectClipRect(const qmt_draw::RECT& rect) override;
     bool GetClipBox(qmt_draw::RECT* rect) const override;
+    bool Polygon(const qmt_draw::POINT* points, int count) override;
+    bool Ellipse(int left, int top, int right, int bottom) override;
 
 private:
     bool Separate() const { return &m_drawing != &m_attribute; }

@@ -160,14 +160,14 @@ TEST_F(DrawBaseTest, AlignedTextPlacement)
         qmt_draw::POINT at;
     };
     const Case cases[] = {
-        {u"abc", qmt_draw::MM_TEXT, {0, 0, 100, 60}, kAlignLeft, {0, 10}},
-        {u"abc", qmt_draw::MM_TEXT, {0, 0, 100, 60}, kAlignCenter, {35, 10}},
-        {u"abc", qmt_draw::MM_TEXT, {0, 0, 100, 60}, kAlignRight, {70, 10}},
+        {u"abc", qmt_draw::MM_TEXT, {0, 0, 100, 60}, AlignLeft, {0, 10}},
+        {u"abc", qmt_draw::MM_TEXT, {0, 0, 100, 60}, AlignCentre, {35, 10}},
+        {u"abc", qmt_draw::MM_TEXT, {0, 0, 100, 60}, AlignRight, {70, 10}},
         // Wider than the rectangle: starts at its left edge, cut on the right.
-        {u"abcdefghijkl", qmt_draw::MM_TEXT, {5, 0, 100, 60}, kAlignCenter, {5, 10}},
-        {u"abcdefghijkl", qmt_draw::MM_TEXT, {5, 0, 100, 60}, kAlignRight, {5, 10}},
+        {u"abcdefghijkl", qmt_draw::MM_TEXT, {5, 0, 100, 60}, AlignCentre, {5, 10}},
+        {u"abcdefghijkl", qmt_draw::MM_TEXT, {5, 0, 100, 60}, AlignRight, {5, 10}},
         // In print y grows upwards: the text's top lies half its height above the middle.
-        {u"abc", qmt_draw::MM_LOMETRIC, {0, -100, 100, -160}, kAlignCenter, {35, -110}},
+        {u"abc", qmt_draw::MM_LOMETRIC, {0, -100, 100, -160}, AlignCentre, {35, -110}},
     };
     for (const Case& c : cases) {
         CRecordingDC dc;
@@ -182,7 +182,7 @@ TEST_F(DrawBaseTest, AlignedTextPlacement)
         EXPECT_DOUBLE_EQ(lines[0].deviceY, at.y);
     }
     CRecordingDC dc;
-    DrawAlignedText(dc, u"", {0, 0, 10, 10}, {0, 0, 10, 10}, kAlignLeft);
+    DrawAlignedText(dc, u"", {0, 0, 10, 10}, {0, 0, 10, 10}, AlignLeft);
     EXPECT_TRUE(dc.Calls().empty());
 }
 

@@ -34,7 +34,7 @@ public:
     int GetRowBorderType(int, const void*) override { return kRowBorderNormal; }
 
     int rows = 10;
-    int alignment = kAlignLeft;
+    int alignment = AlignLeft;
     std::set<int> highlighted;
 };
 
@@ -106,7 +106,7 @@ TEST_F(RowHeaderBaseTest, RightAlignedCaptionEndsTheIndentLeftOfTheEdge)
     CTestRowHeader header;
     header.LoadSettings(true);
     header.m_rowHeight = 40;
-    header.alignment = kAlignRight;
+    header.alignment = AlignRight;
     CRecordingDC dc;
     header.Draw(dc, 0, {0, 0, 200, 40}, {0, 0, 200, 40}, false, nullptr, false);
     const auto texts = dc.CallsOfKind(RecordedCall::Kind::TextLine);

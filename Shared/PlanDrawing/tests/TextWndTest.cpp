@@ -53,7 +53,7 @@ TEST_F(TextWndTest, SettingsComeFromThePrefixAndTheFontNameFallsBackToTheScreenF
 TEST_F(TextWndTest, RightAlignedTextEndsTheIndentLeftOfTheEdge)
 {
     CTextWnd bar("CalendarWndInfoBar");
-    bar.m_alignment = kAlignRight;
+    bar.m_alignment = AlignRight;
     bar.m_textHeight = 16;
     bar.m_indent = 16 * 25 / 100;
     bar.SetText(u"abc");

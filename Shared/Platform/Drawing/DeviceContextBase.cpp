@@ -318,6 +318,26 @@ bool CDeviceContextBase::IntersectClipRect(const RECT& rect)
     return !clip.IsEmpty();
 }
 
+bool CDeviceContextBase::Polygon(const POINT* points, int count)
+{
+    if (points == nullptr || count < 2)
+        return false;
+    std::vector<double> xy;
+    xy.reserve(static_cast<size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        xy.push_back(ToDeviceX(points[i].x));
+        xy.push_back(ToDeviceY(points[i].y));
+    }
+    DevicePolygon(xy);
+    return true;
+}
+
+bool CDeviceContextBase::Ellipse(int left, int top, int right, int bottom)
+{
+    DeviceEllipse(ToDeviceRect(RECT{left, top, right, bottom}));
+    return true;
+}
+
 bool CDeviceContextBase::GetClipBox(RECT* rect) const
 {
     const DeviceRect box = m_state.clip.value_or(DeviceRect{

@@ -74,6 +74,8 @@ public:
 
     bool IntersectClipRect(const RECT& rect) override;
     bool GetClipBox(RECT* rect) const override;
+    bool Polygon(const POINT* points, int count) override;
+    bool Ellipse(int left, int top, int right, int bottom) override;
 
     const DeviceMetrics& Metrics() const { return m_metrics; }
 
@@ -88,6 +90,10 @@ protected:
     virtual void DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip) = 0;
     virtual void DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY,
                               int srcWidth, int srcHeight) = 0;
+    // A closed polygon (device points as x, y pairs) and an ellipse in its
+    // box, with the pen and brush of the moment.
+    virtual void DevicePolygon(const std::vector<double>& xy) = 0;
+    virtual void DeviceEllipse(const DeviceRect& box) = 0;
     // Called after the selected font changed (selection or restored state).
     virtual void FontChanged() {}
 

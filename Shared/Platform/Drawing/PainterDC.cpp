@@ -196,6 +196,14 @@ void CPainterDC::DeviceRectangle(const DeviceRect& rect)
     ApplyClip();
     if (state.brush.lbStyle == BS_HATCHED && state.bkMode == OPAQUE)
         m_painter.fillRect(ToQRect(rect), ToQColor(state.bkColour));
+    ApplyPenAndBrush();
+    m_painter.drawRect(ToQRect(rect));
+    m_painter.restore();
+}
+
+void CPainterDC::ApplyPenAndBrush()
+{
+    const State& state = CurrentState();
     if (state.pen.lopnStyle == PS_NULL) {
         m_painter.setPen(Qt::NoPen);
     } else {
@@ -206,7 +214,26 @@ void CPainterDC::DeviceRectangle(const DeviceRect& rect)
         m_painter.setPen(qpen);
     }
     m_painter.setBrush(ToQBrush(state.brush));
-    m_painter.drawRect(ToQRect(rect));
+}
+
+void CPainterDC::DevicePolygon(const std::vector<double>& xy)
+{
+    QPolygonF polygon;
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+        polygon << QPointF(xy[i], xy[i + 1]);
+    m_painter.save();
+    ApplyClip();
+    ApplyPenAndBrush();
+    m_painter.drawPolygon(polygon);
+    m_painter.restore();
+}
+
+void CPainterDC::DeviceEllipse(const DeviceRect& box)
+{
+    m_painter.save();
+    ApplyClip();
+    ApplyPenAndBrush();
+    m_painter.drawEllipse(ToQRect(box));
     m_painter.restore();
 }
 

@@ -38,11 +38,15 @@ protected:
     void DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip) override;
     void DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY, int srcWidth,
                       int srcHeight) override;
+    void DevicePolygon(const std::vector<double>& xy) override;
+    void DeviceEllipse(const DeviceRect& box) override;
     void FontChanged() override;
 
 private:
     // Sets the clipping of the current state on the painter (after a save).
     void ApplyClip();
+    // The pen and brush of the current state on the painter (after a save).
+    void ApplyPenAndBrush();
 
     QPainter& m_painter;
     QFont m_font;

@@ -91,6 +91,19 @@ bool CRecordingDC::Rectangle(int left, int top, int right, int bottom)
     return CDeviceContextBase::Rectangle(left, top, right, bottom);
 }
 
+bool CRecordingDC::Polygon(const POINT* points, int count)
+{
+    if (points != nullptr && count > 0)
+        Record(RecordedCall::Kind::Polygon).points.assign(points, points + count);
+    return CDeviceContextBase::Polygon(points, count);
+}
+
+bool CRecordingDC::Ellipse(int left, int top, int right, int bottom)
+{
+    Record(RecordedCall::Kind::Ellipse).rect = RECT{left, top, right, bottom};
+    return CDeviceContextBase::Ellipse(left, top, right, bottom);
+}
+
 void CRecordingDC::FillRect(const RECT& rect, const LOGBRUSH& brush)
 {
     RecordedCall& call = Record(RecordedCall::Kind::Fill);

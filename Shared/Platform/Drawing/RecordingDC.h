@@ -34,7 +34,9 @@ struct RecordedCall
         Line,
         Rectangle,
         Fill,
-        Bitmap
+        Bitmap,
+        Polygon,
+        Ellipse
     };
     Kind kind = Kind::DrawText;
     std::u16string text;
@@ -42,6 +44,7 @@ struct RecordedCall
     unsigned format = 0;
     POINT from;
     POINT to;
+    std::vector<POINT> points; // Polygon
     double deviceX = 0;
     double deviceY = 0;
     bool clipped = false;
@@ -64,6 +67,8 @@ public:
     int DrawText(std::u16string_view text, RECT* rect, unsigned format) override;
     bool LineTo(int x, int y) override;
     bool Rectangle(int left, int top, int right, int bottom) override;
+    bool Polygon(const POINT* points, int count) override;
+    bool Ellipse(int left, int top, int right, int bottom) override;
     void FillRect(const RECT& rect, const LOGBRUSH& brush) override;
     bool StretchBitmap(const Bitmap& bitmap, int x, int y, int width, int height, int srcX, int srcY,
                        int srcWidth, int srcHeight) override;
@@ -80,6 +85,8 @@ protected:
     void DeviceFill(const DeviceRect&, const LOGBRUSH&) override {}
     void DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip) override;
     void DeviceBitmap(const Bitmap&, const DeviceRect&, int, int, int, int) override {}
+    void DevicePolygon(const std::vector<double>&) override {}
+    void DeviceEllipse(const DeviceRect&) override {}
 
 private:
     RecordedCall& Record(RecordedCall::Kind kind);

@@ -64,6 +64,24 @@ TEST_F(PainterDCTest, FillsInTenthsOfAMillimetreWithYUpwards)
     EXPECT_TRUE(IsWhite(image.pixel(250, 250)));
 }
 
+TEST_F(PainterDCTest, PolygonsAndEllipsesTakeThePenAndTheBrush)
+{
+    // A triangle pointing down and a framed circle without a fill.
+    Dc().SelectPen(LOGPEN{PS_SOLID, 1, RGB(0, 0, 255)});
+    Dc().SelectBrush(LOGBRUSH{BS_SOLID, RGB(0, 0, 255), 0});
+    const POINT triangle[3] = {{100, -100}, {300, -100}, {200, -200}};
+    EXPECT_TRUE(Dc().Polygon(triangle, 3));
+    EXPECT_FALSE(Dc().Polygon(triangle, 1));
+    Dc().SelectPen(LOGPEN{PS_SOLID, 4, RGB(255, 0, 0)});
+    Dc().SelectBrush(NullBrush());
+    EXPECT_TRUE(Dc().Ellipse(100, -250, 300, -390));
+    const QImage& image = Finish();
+    EXPECT_EQ(image.pixel(200, 120), qRgb(0, 0, 255));
+    EXPECT_TRUE(IsWhite(image.pixel(120, 180))); // outside the triangle's slope
+    EXPECT_EQ(image.pixel(200, 251), qRgb(255, 0, 0));
+    EXPECT_TRUE(IsWhite(image.pixel(200, 320))); // not filled
+}
+
 TEST_F(PainterDCTest, ClippingLimitsDrawingUntilRestored)
 {
     const int saved = Dc().SaveDC();

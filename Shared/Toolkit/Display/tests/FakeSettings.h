@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,9 +46,17 @@ public:
     double GetDouble(double defaultValue) const override { return m_exists ? GetInt(0) : defaultValue; }
     // Dates are stored as day numbers in these tests.
     int GetDate(int defaultDay) const override { return m_exists ? GetInt(defaultDay) : defaultDay; }
+    // A decimal COLORREF, or "#RRGGBB" as the real store reads it.
     COLORREF GetColor(COLORREF defaultColor) const override
     {
-        return m_exists ? COLORREF(GetInt(0)) : defaultColor;
+        if (!m_exists)
+            return defaultColor;
+        if (m_value.size() == 7 && m_value[0] == u'#') {
+            const std::string hex(m_value.begin() + 1, m_value.end());
+            const unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
+            return COLORREF(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        }
+        return COLORREF(GetInt(0));
     }
     void Remove() override {}
 

@@ -44,3 +44,37 @@ TEST(InsertTemplate, DialogTitles)
 }
 
 } // namespace
+
+TEST(InsertTemplate, CheckedTemplatesRefuseConversionsTheyCannotFill)
+{
+    const std::vector<TemplateInsert> textAndNumber{std::u16string(u"Ward"), 7};
+    const struct
+    {
+        const char16_t* text;
+        std::optional<std::u16string> expected;
+    } printfCases[] = {
+        {u"%s (%d)", u"Ward (7)"},   {u"%ls: %i%%", u"Ward: 7%"}, {u"%d %s", std::nullopt}, // wrong types
+        {u"%s", std::nullopt},       // an insert left over
+        {u"%s %d %s", std::nullopt}, // reads past the inserts
+        {u"%5s %d", std::nullopt},   // widths are not ours
+        {u"%s %n", std::nullopt},    // never a write
+        {u"%s %d %", std::nullopt},  // a lone percent at the end
+    };
+    for (const auto& c : printfCases)
+        EXPECT_EQ(ExpandPrintfTemplate(c.text, textAndNumber), c.expected) << "case " << (&c - printfCases);
+
+    const struct
+    {
+        const char16_t* text;
+        std::optional<std::u16string> expected;
+    } messageCases[] = {
+        {u"%2!d!: %1", u"7: Ward"}, {u"%1", u"Ward"}, // an unused insert is fine
+        {u"%3", std::nullopt},      {u"%1!d!", std::nullopt}, {u"%1!s", std::nullopt}, {u"%s", std::nullopt},
+    };
+    for (const auto& c : messageCases)
+        EXPECT_EQ(ExpandMessageTemplate(c.text, textAndNumber), c.expected) << "case " << (&c - messageCases);
+
+    EXPECT_EQ(ExpandPrintfTemplateOr(u"%d", u"<%s>", {std::u16string(u"x")}), u"<x>");
+    EXPECT_EQ(ExpandMessageTemplateOr(u"%9", u"%1/%2", textAndNumber), u"Ward/7");
+    EXPECT_EQ(ExpandPrintfTemplateOr(u"%d", u"%d", {std::u16string(u"x")}), u""); // neither fits
+}

@@ -1,0 +1,391 @@
+#include "CellContentCreator.h"
+
+#include "PlanFixture.h"
+#include "RosterCellData.h"
+#include "ScheduleDateData.h"
+
+#include <Clock.h>
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+
+using namespace qmt_plan;
+using namespace plan_test;
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kWeekend = 0x00FF80;
+constexpr COLORREF kHoliday = 0x80FFFF;
+constexpr COLORREF kToday = 0x80CCFF;
+constexpr COLORREF kTarget = 0xFFE8FF;
+
+class CellContentCreation : public ::testing::Test
+{
+protected:
+    CellContentCreation() : env(PlanFixture()) {}
+
+    // The record of employee `id` on the date, from a range of the whole month.
+    const CEmployeeScheduleDateData& Record(int id, std::uint32_t date, bool withDifference = false)
+    {
+        records.clear();
+        CEmployeeScheduleDateData::CreateRange(records, env.Employee(id), kJan1, Day(2024, 1, 31), nullptr, 0,
+                                               {env.Group(2)}, true, kKindEverything, true, withDifference);
+        return *records.at(date - kJan1);
+    }
+    std::unique_ptr<CCellContent> Cell(int id, std::uint32_t date, bool showNoteText = false)
+    {
+        return creator().CreateForEmployee(Record(id, date), date, 0, showNoteText);
+    }
+    CCellContentCreator& creator()
+    {
+        if (!m_creator) {
+            m_creator = std::make_unique<CCellContentCreator>();
+            m_creator->LoadSettings();
+        }
+        return *m_creator;
+    }
+    static std::vector<std::u16string> Texts(const CCellContent& content)
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& entry : content.entries)
+            texts.push_back(entry->text);
+        return texts;
+    }
+
+    CPlanTestEnvironment env;
+    CEmployeeScheduleDateData::Records records;
+
+private:
+    std::unique_ptr<CCellContentCreator> m_creator;
+};
+
+TEST_F(CellContentCreation, DateBackgroundsOfHalfHolidaysTodayAndTheTargetPlan)
+{
+    qmt_clock::CFixedClock clock(2024, 1, 6);
+    const std::uint32_t saturday = Day(2024, 1, 6), wednesday = Day(2024, 1, 3), monday = kJan1;
+    struct Case
+    {
+        std::uint32_t date;
+        int planType;
+        bool formatToday;
+        COLORREF first, second;
+    } cases[] = {
+        {monday, 0, false, kWhite, kWhite},
+        {saturday, 0, false, kWeekend, kHoliday},        // the second half is off
+        {wednesday, 0, false, kHoliday, kWhite},         // the first half is off
+        {saturday, 0, true, kToday, kToday},             // today wins over the holiday
+        {monday, 1, false, kTarget, kTarget},            // (255, 232, 255)
+        {Day(2024, 1, 7), 1, false, 0x00E880, 0x00E880}, // a target-plan Sunday: (128, 232, 0)
+        {saturday, 1, false, DarkenColor(kWeekend, kTarget), DarkenColor(kHoliday, kTarget)},
+    };
+    for (const Case& c : cases) {
+        creator().formatTodayCell = c.formatToday;
+        const auto content = creator().CreateEmpty(c.date, env.HolidayOn(c.date), c.planType);
+        EXPECT_EQ(content->firstHalfColor, c.first) << "case " << (&c - cases);
+        EXPECT_EQ(content->secondHalfColor, c.second) << "case " << (&c - cases);
+        EXPECT_TRUE(content->entries.empty());
+    }
+}
+
+TEST_F(CellContentCreation, AbsencesAreShownAnonymisedOrHiddenByTheUsersRightsOnTheEmployee)
+{
+    env.settings.SetBool("HideDifferenceActualTargetPlanWithZeroHours", true);
+    const std::uint32_t absent = Day(2024, 1, 4);
+    struct Case
+    {
+        int collaborator; // 0: nobody logged in
+        int rights;
+        std::vector<std::u16string> texts;
+        bool anonymised, differenceProtected;
+    } cases[] = {
+        {7, 2, {u"V", u""}, false, false},  // read-only employee, absences shown
+        {8, 2, {u"X", u""}, true, false},   // anonymised
+        {9, 2, {u"---"}, false, true},      // hidden, and so is the difference
+        {40, 0, {u"V", u""}, false, false}, // a full user writes every employee
+        {0, 0, {u"---"}, false, true},      // without a user nothing is shown
+    };
+    for (const Case& c : cases) {
+        if (c.collaborator != 0)
+            env.LogIn(c.collaborator, c.rights);
+        else
+            env.LogOut();
+        const auto& record = Record(1, absent, true);
+        EXPECT_EQ(record.anonymizedAbsences, c.anonymised) << "user " << c.collaborator;
+        EXPECT_EQ(record.differenceProtected, c.differenceProtected) << "user " << c.collaborator;
+        EXPECT_TRUE(record.differenceComputed);
+        const auto content = creator().CreateForEmployee(record, absent, 0, false);
+        EXPECT_EQ(Texts(*content), c.texts) << "user " << c.collaborator;
+    }
+}
+
+TEST_F(CellContentCreation, BirthdaysShowOnlyWhereTheUserMaySeeMasterData)
+{
+    const std::uint32_t birthday = Day(2024, 1, 3);
+    struct Case
+    {
+        int collaborator, rights;
+        bool visible;
+    } cases[] = {
+        {7, 2, true},   // no restriction
+        {20, 2, false}, // hidden for employees the user may only read
+        {21, 2, true},  // ... but this user writes Ash
+        {22, 2, false}, // hidden for everybody
+        {40, 0, true},  // a full user
+    };
+    for (const Case& c : cases) {
+        env.LogIn(c.collaborator, c.rights);
+        EXPECT_EQ(Record(1, birthday).birthday, c.visible) << "user " << c.collaborator;
+        EXPECT_FALSE(Record(1, birthday + 1).birthday);
+        const auto content = Cell(1, birthday);
+        EXPECT_EQ(content->indicators.size(), c.visible ? 1u : 0u) << "user " << c.collaborator;
+    }
+    // A birthday on 29 February shows in leap years only.
+    EXPECT_TRUE(IsBirthdayOn(Day(2000, 2, 29), Day(2024, 2, 29)));
+    EXPECT_FALSE(IsBirthdayOn(Day(2000, 2, 29), Day(2023, 3, 1)));
+    EXPECT_FALSE(IsBirthdayOn(Day(2000, 2, 29), Day(2023, 2, 28)));
+    EXPECT_FALSE(IsBirthdayOn(1, Day(2024, 1, 1)));
+}
+
+TEST_F(CellContentCreation, NotesOfReadOnlyEmployeesNeedTheUsersPermission)
+{
+    const std::uint32_t noted = Day(2024, 1, 5);
+    struct Case
+    {
+        int collaborator, rights;
+        bool note;
+    } cases[] = {
+        {0, 0, false}, // nobody logged in: nothing says read-only notes may show
+        {7, 2, false},
+        {30, 2, true},
+        {40, 0, true},
+    };
+    for (const Case& c : cases) {
+        if (c.collaborator != 0)
+            env.LogIn(c.collaborator, c.rights);
+        else
+            env.LogOut();
+        EXPECT_EQ(Record(1, noted).note != nullptr, c.note) << "user " << c.collaborator;
+    }
+    env.LogIn(40, 0);
+    const auto content = Cell(1, noted, true);
+    ASSERT_EQ(Texts(*content), std::vector<std::u16string>{u"Dentist"});
+    EXPECT_EQ(content->entries[0]->alignment, AlignLeft);
+    EXPECT_EQ(content->indicators, (std::vector<std::pair<int, COLORREF>>{{CornerTopRight, 0x0000FF}}));
+    EXPECT_EQ(content->firstHalfColor, 0xD0FFF0u); // a row of note texts
+}
+
+TEST_F(CellContentCreation, DatesOutsideTheEmploymentAreGreyAndNotSelectable)
+{
+    env.LogIn(40, 0);
+    const auto content = Cell(2, Day(2024, 1, 11), true);
+    EXPECT_EQ(content->firstHalfColor, 0x808080u);
+    EXPECT_EQ(content->secondHalfColor, 0x808080u);
+    EXPECT_FALSE(content->selectable);
+    EXPECT_TRUE(content->entries.empty());
+    EXPECT_TRUE(content->indicators.empty());
+    EXPECT_FALSE(Record(2, Day(2024, 1, 11)).employed);
+    EXPECT_TRUE(Record(2, Day(2024, 1, 11)).leaveBans.empty());
+}
+
+TEST_F(CellContentCreation, NonWorkingDaysByTheWeekdayList)
+{
+    env.LogIn(40, 0);
+    env.settings.SetBool("CellFormatNonWorkingDays", true);
+    const COLORREF free = 0x8080FF;
+    const std::uint32_t sunday = Day(2024, 1, 7), feast = Day(2024, 1, 10), monday = Day(2024, 1, 8);
+    struct Case
+    {
+        const char16_t* weekdays;
+        std::uint32_t date;
+        bool coloured;
+    } cases[] =
+        {
+            {u"", sunday, true},       {u"", feast, true},      {u"5,6", sunday, true},
+            {u"5,6", feast, false},    {u"5,6,7", feast, true}, {u"5,6,7", monday, false},
+            {u" 6,x,9", sunday, true}, // blanks allowed, other values ignored
+        };
+    for (const Case& c : cases) {
+        env.settings.SetString("CellFormatNonWorkingDaysWeekdays", c.weekdays);
+        creator().LoadSettings();
+        const auto content = Cell(1, c.date);
+        EXPECT_EQ(content->firstHalfColor == free, c.coloured)
+            << std::string(c.weekdays, c.weekdays + std::char_traits<char16_t>::length(c.weekdays)) << " on "
+            << c.date - kJan1 + 1;
+    }
+}
+
+TEST_F(CellContentCreation, AbsenceEntriesCoverThePartOfTheDayTheyTake)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    const std::uint32_t first = Day(2024, 1, 15);
+    schedule.Absence(10, 1, 1, first, 3, 12 * 60, 16 * 60)
+        .Absence(11, 1, 1, first + 1, 3, 8 * 60, 12 * 60)
+        .Absence(12, 1, 1, first + 2, 3, 11 * 60, 13 * 60)
+        .Absence(13, 1, 1, first + 3, 2)
+        .Absence(14, 1, 1, first + 4, 1)
+        .Absence(15, 1, 1, first + 5, 0);
+    CPlanTestEnvironment local(schedule);
+    local.LogIn(40, 0);
+    CCellContentCreator creator;
+    creator.LoadSettings();
+    CEmployeeScheduleDateData::Records range;
+    CEmployeeScheduleDateData::CreateRange(range, local.Employee(1), first, first + 5, nullptr, 0, {}, true,
+                                           kKindEverything, false, false);
+    const int parts[] = {PartSecondHalf, PartFirstHalf, PartWholeDay,
+                         PartSecondHalf, PartFirstHalf, PartWholeDay};
+    for (int i = 0; i < 6; ++i) {
+        const auto content =
+            creator.CreateForEmployee(*range[std::size_t(i)], first + std::uint32_t(i), 0, false);
+        ASSERT_EQ(content->entries.size(), 1u) << "day " << i;
+        EXPECT_EQ(content->entries[0]->part, parts[i]) << "day " << i;
+        EXPECT_EQ(content->entries[0]->fullKind, EntryBarWithText);
+        EXPECT_EQ(content->entries[0]->barColor, 0xFF00FFu);
+    }
+}
+
+TEST_F(CellContentCreation, OvertimeAndDifferenceTexts)
+{
+    env.LogIn(40, 0);
+    env.settings.SetString("DecimalSeparatorAlways", u",");
+    creator().LoadSettings();
+    EXPECT_EQ(Texts(*Cell(1, Day(2024, 1, 8))), std::vector<std::u16string>{u"+1,5"});
+    EXPECT_EQ(Texts(*Cell(1, Day(2024, 1, 9))), std::vector<std::u16string>{u"+2"});
+    EXPECT_EQ(Cell(1, Day(2024, 1, 9))->entries[0]->textColor, 0xFF0000u);
+
+    // A template that does not fit its value falls back to the built-in one.
+    const struct
+    {
+        const char16_t* format;
+        const char16_t* text;
+    } formats[] = {
+        {u"%s h", u"+2 h"}, {u"%d", u"+2"}, {u"%s %s", u"+2"}, {u"%n%s", u"+2"}, {u"100%%: %s", u"100%: +2"}};
+    for (const auto& f : formats) {
+        env.settings.SetString("CellOvertimeFormat", f.format);
+        creator().LoadSettings();
+        EXPECT_EQ(Texts(*Cell(1, Day(2024, 1, 9))), std::vector<std::u16string>{f.text});
+    }
+
+    // The difference entry: the actual plan holds Early (8 h) on the 2nd.
+    const std::uint32_t early = Day(2024, 1, 2);
+    auto content = creator().CreateForEmployee(Record(1, early, true), early, 0, false);
+    EXPECT_EQ(Texts(*content), (std::vector<std::u16string>{u"E", u"8,00"}));
+    // Equal plans and a zero difference hidden still give an entry, with no text.
+    env.settings.SetBool("HideDifferenceActualTargetPlanWithZeroHours", true);
+    creator().LoadSettings();
+    const std::uint32_t empty = Day(2024, 1, 12);
+    const auto& record = Record(1, empty, true);
+    EXPECT_TRUE(record.plansEqual);
+    content = creator().CreateForEmployee(record, empty, 0, false);
+    EXPECT_EQ(Texts(*content), std::vector<std::u16string>{u""});
+}
+
+TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColourIsTheCreatorsOwnSwitch)
+{
+    env.LogIn(40, 0);
+    const auto content = Cell(1, Day(2024, 1, 2));
+    ASSERT_EQ(content->entries.size(), 1u);
+    const CCellContentEntry& entry = *content->entries[0];
+    EXPECT_EQ(entry.text, u"E");
+    EXPECT_EQ(entry.textColor, 0xFF0000u); // "0000FF" is blue
+    EXPECT_EQ(entry.backgroundColor, 0x00FFFFu);
+    EXPECT_EQ(entry.barColor, 0x00FF00u);
+    EXPECT_EQ(entry.fullKind, EntryText);
+    EXPECT_EQ(entry.compactKind, EntryBar);
+    EXPECT_TRUE(creator().useRowItemColors); // "ScheduleViewUseRowItemColors" defaults to true
+    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
+    creator().LoadSettings();
+    EXPECT_FALSE(creator().useRowItemColors);
+}
+
+TEST_F(CellContentCreation, UtilisationCellsColourUnderAndOverstaffing)
+{
+    creator().LoadSettings();
+    const std::uint32_t monday = Day(2024, 1, 8);
+    struct Case
+    {
+        int planned, minimum, maximum;
+        bool requirementRow;
+        std::u16string text;
+        COLORREF textColor, background;
+    } cases[] = {
+        {6, 3, 5, false, u"6", 0xFFFFFF, 0xFF0000}, // overstaffed
+        {2, 3, 5, false, u"2", 0x000000, 0xFF00FF}, // understaffed
+        {4, 3, 5, false, u"4", 0x000000, kNoColor},
+        {2, -1, 5, false, u"2", 0x000000, kNoColor}, // no minimum: neither
+        {2, 3, 1, false, u"2", 0x000000, 0xFF00FF},  // both hold: understaffing wins
+        {6, 3, 5, true, u"3 / 5", 0xFFFFFF, 0xFF0000},
+        {6, 3, -1, true, u"3 / -", 0x000000, kNoColor},
+        {6, -1, -1, true, u"-", 0x000000, kNoColor},
+    };
+    for (const Case& c : cases) {
+        const auto content = creator().CreateForUtilization(monday, c.planned, c.minimum, c.maximum,
+                                                            c.requirementRow, nullptr, 0);
+        ASSERT_EQ(content->entries.size(), 1u);
+        EXPECT_EQ(content->entries[0]->text, c.text) << "case " << (&c - cases);
+        EXPECT_EQ(content->entries[0]->textColor, c.textColor) << "case " << (&c - cases);
+        EXPECT_EQ(content->entries[0]->backgroundColor, c.background) << "case " << (&c - cases);
+    }
+    env.settings.SetBool("StaffUtilizationListShowUnderOverStaffing", false);
+    env.settings.SetBool("StaffUtilizationListShowMaxShiftRequirement", false);
+    creator().LoadSettings();
+    auto content = creator().CreateForUtilization(monday, 6, 3, 5, true, nullptr, 0);
+    EXPECT_EQ(content->entries[0]->text, u"3");
+    EXPECT_EQ(content->entries[0]->backgroundColor, kNoColor);
+
+    content = creator().CreateForAbsentCount(monday, -1, nullptr, 0);
+    EXPECT_EQ(content->entries[0]->text, u"-");
+    EXPECT_EQ(content->firstHalfColor, 0xFFFFD0u); // darkened with the absent-count style
+    EXPECT_EQ(creator().CreateForAbsentCount(monday, 4, nullptr, 0)->entries[0]->text, u"4");
+}
+
+TEST_F(CellContentCreation, GroupCellsShowStaffingOnlyWithKnownFigures)
+{
+    env.settings.SetInt("ViewGroupCellInfo", 3);
+    env.settings.SetString("ViewGroupCellInfoTextColor", u"#0000FF");
+    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
+    creator().LoadSettings();
+    EXPECT_EQ(creator().groupCellInfoTextColor, 0xFF0000u); // read as a colour
+    const std::uint32_t monday = Day(2024, 1, 8);
+    struct Case
+    {
+        int info, attendance, requirement;
+        std::vector<std::u16string> texts;
+        COLORREF background;
+    } cases[] = {
+        {3, 4, -1, {}, 0xE0E0E0},        // no requirement: no entry, no colour
+        {3, 2, 3, {u"2 / 3"}, 0xFF00FF}, // understaffed: set, not darkened
+        {3, 3, 3, {u"3 / 3"}, 0xE0E0E0}, {1, 5, -1, {u"5"}, 0xE0E0E0},
+        {2, 5, 4, {u"(4)"}, 0xE0E0E0},   {0, 1, 4, {}, 0xFF00FF},
+    };
+    for (const Case& c : cases) {
+        creator().groupCellInfo = c.info;
+        CGroupScheduleDateData record(env.Group(2));
+        record.staffingKnown = true;
+        record.attendanceCount = c.attendance;
+        record.requirement = c.requirement;
+        const auto content = creator().CreateForGroup(record, monday, 0);
+        EXPECT_EQ(Texts(*content), c.texts) << "case " << (&c - cases);
+        EXPECT_EQ(content->firstHalfColor, c.background) << "case " << (&c - cases);
+        if (!c.texts.empty()) {
+            EXPECT_EQ(content->entries[0]->textColor, c.background == 0xFF00FF ? 0u : 0xFF0000u);
+        }
+    }
+}
+
+TEST_F(CellContentCreation, RosterNamesAlignLeftOrCentred)
+{
+    CRosterCellData cell;
+    cell.employee = env.Employee(1);
+    const std::uint32_t monday = Day(2024, 1, 8);
+    const int alignments[][2] = {{0, AlignLeft}, {1, AlignCentre}, {2, AlignCentre}};
+    for (const auto& a : alignments) {
+        env.settings.SetInt("RosterGridDisplayNameAlignment", a[0]);
+        creator().LoadSettings();
+        const auto content = creator().CreateForRosterCell(cell, monday, nullptr, 0, u"Ash, Alex");
+        ASSERT_EQ(content->entries.size(), 1u);
+        EXPECT_EQ(content->entries[0]->alignment, a[1]) << "setting " << a[0];
+        EXPECT_EQ(content->entries[0]->text, u"Ash, Alex");
+    }
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "PlanItemHelpers.h"
+
+#include "PlanFixture.h"
+#include "ScheduleDateData.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+
+using namespace qmt_plan;
+using namespace plan_test;
+
+namespace {
+
+// The short names of the employee's items of the date in the held order.
+std::vector<std::u16string> DayOrder(CPlanTestEnvironment& env, std::uint32_t date)
+{
+    CEmployeeScheduleDateData::Records records;
+    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), date, date, nullptr, 0, {}, true,
+                                           kKindEverything, false, false);
+    std::vector<std::u16string> names;
+    for (qmt_data::IScheduleItem* item : records.at(0)->scheduleItems) {
+        std::u16string name = item->GetShortName();
+        if (item->IsAbsence())
+            name += item->GetAbsence()->GetTimeOfDay() == 0 ? u"(day)" : u"(half)";
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(PlanItemHelpers, ShiftsComeFirstByStartThenAbsencesByTheirTimeWindow)
+{
+    const std::uint32_t monday = Day(2024, 1, 15), tuesday = Day(2024, 1, 16);
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8)
+        .ShiftType(3, "Also early", "A", 6 * 60, 12 * 60, 6)
+        .FixedShift(10, 1, 2, monday)
+        .FixedShift(11, 1, 1, monday)
+        .Absence(10, 1, 1, monday, 1)
+        .Absence(11, 1, 1, monday, 0)
+        // Four shifts starting at 06:00.
+        .FixedShift(12, 1, 3, tuesday)
+        .FixedShift(13, 1, 1, tuesday)
+        .ModifiedShift(10, 1, 3, tuesday, 6 * 60, 10 * 60, 4)
+        .CustomShift(10, 1, tuesday, "Fair", "Z", 6 * 60, 9 * 60, 3);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    EXPECT_EQ(DayOrder(env, monday), (std::vector<std::u16string>{u"E", u"L", u"V(day)", u"V(half)"}));
+    // Custom first, then modified, then by shift-type position (E 1 before A 3).
+    EXPECT_EQ(DayOrder(env, tuesday), (std::vector<std::u16string>{u"Z", u"A", u"E", u"A"}));
+}
+
+TEST(PlanItemHelpers, GroupDisplayNamesAreBracketedIntersections)
+{
+    CPlanTestEnvironment env(PlanFixture());
+    qmt_data::IGroup* ward = env.Group(2);
+    qmt_data::IGroup* office = env.Group(3);
+    EXPECT_EQ(GetGroupsDisplayName({}, true), u"");
+    EXPECT_EQ(GetGroupsDisplayName({ward}, false), u"Ward");
+    EXPECT_EQ(GetGroupsDisplayName({office, ward}, false), u"[Ward, Office]"); // tree order
+    EXPECT_EQ(GetGroupsDisplayName({office, ward}, true), u"Ward, Office");
+    env.settings.SetString("GroupsIntersectionBrackets", u"<%d>"); // does not fit: the default
+    EXPECT_EQ(GetGroupsDisplayName({office, ward}, false), u"[Ward, Office]");
+    env.settings.SetString("GroupsUnionBrackets", u"any of %s");
+    env.settings.SetString("GroupsUnionSeparator", u" or ");
+    EXPECT_EQ(GetGroupsDisplayName({office, ward}, true), u"any of Ward or Office");
+}
+
+TEST(PlanItemHelpers, RowEmployeesAndItemsWithinTheEmployment)
+{
+    CPlanTestEnvironment env(PlanFixture());
+    env.LogIn(40, 0);
+    std::vector<qmt_data::IEmployee*> employees;
+    EXPECT_EQ(GetRowEmployees(employees, RowReference{env.Group(2), nullptr}), 1u);
+    EXPECT_EQ(GetRowEmployees(employees, RowReference{nullptr, env.Employee(2)}), 2u);
+    EXPECT_EQ(GetRowEmployees(employees, RowReference{}), 2u);
+
+    // Birch's note of the 11th lies after his employment.
+    std::vector<qmt_data::INote*> notes;
+    EXPECT_EQ(AppendEmployeeItemsInRange(notes, env.Employee(2), kJan1, Day(2024, 1, 31), false), 0u);
+    EXPECT_EQ(AppendEmployeeItemsInRange(notes, env.Employee(1), kJan1, Day(2024, 1, 31), false), 1u);
+    env.LogIn(7, 2); // reads Ash only
+    EXPECT_EQ(AppendEmployeeItemsInRange(notes, env.Employee(1), kJan1, Day(2024, 1, 31), true), 1u);
+    std::vector<qmt_data::IOvertime*> overtimes;
+    EXPECT_EQ(AppendEmployeeOvertimesInRange(overtimes, env.Employee(1), Day(2024, 1, 9), Day(2024, 1, 31)),
+              1u);
+}
+
+TEST(ScheduleDateData, RangesBansAndPeriods)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.LeaveBan(1, 2, Day(2024, 1, 20), 0, "Inventory")
+        .LeaveBan(2, 2, Day(2023, 12, 1), Day(2023, 12, 31))
+        .SpecialPeriod(1, 1, Day(2023, 12, 30), Day(2024, 1, 2), "New year", 0x00FFFF);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    CEmployeeScheduleDateData::Records records;
+    EXPECT_EQ(CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), kJan1 + 1, kJan1, nullptr, 0,
+                                                     {}, true, kKindEverything, false, false),
+              0u);
+    EXPECT_EQ(CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), kJan1, kJan1, nullptr, 0, {},
+                                                     true, kKindEverything, false, false),
+              1u);
+    records.clear();
+    const std::uint32_t last = Day(2024, 1, 31);
+    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), kJan1, last, nullptr, 0, {env.Group(3)},
+                                           true, kKindEverything, false, false);
+    ASSERT_EQ(records.size(), 31u);
+    for (std::uint32_t date = kJan1; date <= last; ++date) {
+        const auto& record = *records[date - kJan1];
+        EXPECT_EQ(record.leaveBans.size(), date >= Day(2024, 1, 20) ? 1u : 0u) << date - kJan1 + 1;
+        EXPECT_EQ(record.specialPeriods.size(), date <= Day(2024, 1, 2) ? 1u : 0u) << date - kJan1 + 1;
+        EXPECT_FALSE(record.member); // Ash is not in Office
+        EXPECT_EQ(record.holiday != nullptr,
+                  date == Day(2024, 1, 3) || date == Day(2024, 1, 6) || date == Day(2024, 1, 10));
+    }
+    EXPECT_EQ(records[Day(2024, 1, 6) - kJan1]->workingDayType, -1);
+    EXPECT_EQ(records[Day(2024, 1, 3) - kJan1]->workingDayType, 2); // the morning is off
+
+    // A group record without staffing rights keeps its figures unknown.
+    CGroupScheduleDateData::Records groups;
+    env.LogIn(9, 2);
+    CGroupScheduleDateData::CreateRange(groups, env.Group(2), kJan1, last, 0, true);
+    ASSERT_EQ(groups.size(), 31u);
+    EXPECT_FALSE(groups[0]->staffingKnown);
+    EXPECT_EQ(groups[0]->requirement, -1);
+    EXPECT_EQ(groups[0]->attendanceCount, -1);
+    EXPECT_EQ(groups[Day(2024, 1, 25) - kJan1]->leaveBans.size(), 1u);
+}
+
+} // namespace
