@@ -114,9 +114,32 @@ CPainterDC::CPainterDC(QPainter& painter)
     FontChanged();
 }
 
+namespace {
+
+bool SameFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::equal(std::begin(a.lfFaceName), std::end(a.lfFaceName), std::begin(b.lfFaceName));
+}
+
+constexpr std::size_t kFontCacheSize = 16;
+
+} // namespace
+
 void CPainterDC::FontChanged()
 {
     const LOGFONT& description = CurrentState().font;
+    const double height = FontDeviceHeight();
+    for (const CachedFont& cached : m_fontCache) {
+        if (cached.deviceHeight == height && SameFont(cached.description, description)) {
+            m_font = cached.font;
+            return;
+        }
+    }
     const QPaintDevice* device = m_painter.device();
     const double dpiY = Metrics().dpiY;
     QFont font;
@@ -129,7 +152,6 @@ void CPainterDC::FontChanged()
     font.setItalic(description.lfItalic != 0);
     font.setUnderline(description.lfUnderline != 0);
     font.setStrikeOut(description.lfStrikeOut != 0);
-    const double height = FontDeviceHeight();
     if (height == 0) {
         font.setPointSizeF(kDefaultPoints);
     } else {
@@ -144,6 +166,9 @@ void CPainterDC::FontChanged()
         }
     }
     m_font = font;
+    if (m_fontCache.size() >= kFontCacheSize)
+        m_fontCache.erase(m_fontCache.begin());
+    m_fontCache.push_back({description, height, font});
 }
 
 TEXTMETRIC CPainterDC::GetTextMetrics() const
