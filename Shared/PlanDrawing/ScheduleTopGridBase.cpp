@@ -97,27 +97,40 @@ void CScheduleTopGridBase::SetDefaults()
     m_noItemBorder = true;
 }
 
-bool CScheduleTopGridBase::GetRowInfo(int line, ScheduleRowKey& key, int& kind, std::u16string& name) const
+const qmt_toolkit::SelectionRow* FindScheduleRow(const qmt_toolkit::CSelectionState* rows, int line,
+                                                 int linesPerGroupRow, int linesPerEmployee, int& lineInRow,
+                                                 int& lineCount)
 {
-    key = {};
-    if (line < 0 || m_rows == nullptr)
-        return false;
-    const int groupLines = std::max(1, m_linesPerGroupRow);
-    const int employeeLines = static_cast<int>(std::max<std::size_t>(1, m_employeeRowKinds.size()));
+    if (line < 0 || rows == nullptr)
+        return nullptr;
+    const int groupLines = std::max(1, linesPerGroupRow);
+    const int employeeLines = std::max(1, linesPerEmployee);
     int first = 0;
-    for (const auto& row : m_rows->m_rows) {
-        const bool groupRow = row->employee == nullptr;
-        const int lines = groupRow ? groupLines : employeeLines;
+    for (const auto& row : rows->m_rows) {
+        const int lines = row->employee == nullptr ? groupLines : employeeLines;
         if (line < first + lines) {
-            key = {row->group, row->employee, row->rowGroup};
-            if (!groupRow)
-                kind = m_employeeRowKinds[static_cast<std::size_t>(line - first)];
-            name = row->text;
-            return true;
+            lineInRow = line - first;
+            lineCount = lines;
+            return row.get();
         }
         first += lines;
     }
-    return false;
+    return nullptr;
+}
+
+bool CScheduleTopGridBase::GetRowInfo(int line, ScheduleRowKey& key, int& kind, std::u16string& name) const
+{
+    key = {};
+    int lineInRow = 0, lineCount = 0;
+    const qmt_toolkit::SelectionRow* row = FindScheduleRow(
+        m_rows, line, m_linesPerGroupRow, static_cast<int>(m_employeeRowKinds.size()), lineInRow, lineCount);
+    if (row == nullptr)
+        return false;
+    key = {row->group, row->employee, row->rowGroup};
+    if (row->employee != nullptr && static_cast<std::size_t>(lineInRow) < m_employeeRowKinds.size())
+        kind = m_employeeRowKinds[static_cast<std::size_t>(lineInRow)];
+    name = row->text;
+    return true;
 }
 
 std::pair<DayNumber, DayNumber> CScheduleTopGridBase::GetCellDateRange(DayNumber date, int, bool)
@@ -198,21 +211,13 @@ CCellContent* CScheduleTopGridBase::GetCellContent(DayNumber date, int line, con
 
 int CScheduleTopGridBase::GetRowBorderType(int line, const void*)
 {
-    if (line < 0 || m_rows == nullptr)
+    const int employeeLines = static_cast<int>(m_employeeRowKinds.size());
+    int lineInRow = 0, lineCount = 0;
+    if (FindScheduleRow(m_rows, line, m_linesPerGroupRow, employeeLines, lineInRow, lineCount) == nullptr)
         return m_noItemBorder ? kRowBorderNormal : kRowBorderNone;
-    const int groupLines = std::max(1, m_linesPerGroupRow);
-    const int employeeLines = static_cast<int>(std::max<std::size_t>(1, m_employeeRowKinds.size()));
-    int first = 0;
-    for (const auto& row : m_rows->m_rows) {
-        const int lines = row->employee == nullptr ? groupLines : employeeLines;
-        if (line < first + lines) {
-            if (line < first + lines - 1)
-                return kRowBorderNormal;
-            return groupLines > 1 || employeeLines > 1 ? kRowBorderThick : kRowBorderNormal;
-        }
-        first += lines;
-    }
-    return m_noItemBorder ? kRowBorderNormal : kRowBorderNone;
+    if (lineInRow < lineCount - 1)
+        return kRowBorderNormal;
+    return m_linesPerGroupRow > 1 || employeeLines > 1 ? kRowBorderThick : kRowBorderNormal;
 }
 
 void CScheduleTopGridBase::ClearCellCache()

@@ -33,6 +33,14 @@ inline constexpr int kRowKindEmpty = 4;
 // [0]). Answers the number of kinds.
 std::size_t LoadScheduleEmployeeRowKinds(std::vector<int>& kinds);
 
+// The row of a schedule that owns a line, where a group row takes
+// `linesPerGroupRow` lines and an employee row `linesPerEmployee` (each at
+// least 1), with the line's index within the row and the row's line count;
+// null for a line outside the rows.
+const qmt_toolkit::SelectionRow* FindScheduleRow(const qmt_toolkit::CSelectionState* rows, int line,
+                                                 int linesPerGroupRow, int linesPerEmployee, int& lineInRow,
+                                                 int& lineCount);
+
 // The key of a schedule row: group, employee and the group the employee is
 // listed under.
 struct ScheduleRowKey

@@ -49,6 +49,9 @@ struct PlanBaseTestHost
         static int argc = 1;
         static char name[] = "vm_plan_drawing_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        // Never destroyed, as in the test kit: with an application font
+        // registered, destroying the application among the static
+        // destructors reaches Qt's font cache after its thread storage is gone.
+        new QApplication(argc, argv);
     }
 };
