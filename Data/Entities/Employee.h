@@ -142,6 +142,23 @@ public:
     std::uint32_t GetCustomShiftCount(std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
     std::uint32_t GetShiftCountOfType(IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
                                       std::int32_t planType) override;
+    // Placeholders until work days and surcharge minutes are computed: they
+    // answer nothing.
+    std::uint32_t GetWorkDayCount(std::uint32_t, std::uint32_t, std::int32_t, bool) override { return 0; }
+    std::uint32_t GetWorkDays(std::uint32_t*, std::uint32_t, std::uint32_t, std::int32_t, bool) override
+    {
+        return 0;
+    }
+    std::uint32_t GetWorkIntervalCount(std::uint32_t, std::int32_t, bool) override { return 0; }
+    std::uint32_t GetWorkIntervals(std::int32_t*, std::int32_t*, std::uint32_t, std::int32_t, bool) override
+    {
+        return 0;
+    }
+    std::uint32_t GetSurchargeMinutes(ISurchargeType*, std::uint32_t, std::uint32_t, std::int32_t,
+                                      bool) override
+    {
+        return 0;
+    }
     std::uint32_t GetScheduleItems(IScheduleItem** out, std::uint32_t from, std::uint32_t to,
                                    std::int32_t planType, std::uint32_t kindMask) override;
     std::uint32_t GetScheduleItemCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
@@ -268,6 +285,9 @@ class CEmployees final : public CTopLevelItems<CEmployee, IEmployee, IEmployees>
 {
 public:
     using CTopLevelItems::CTopLevelItems;
+
+    std::uint32_t CountAvailableStaffOf(IEmployee* const* employees, std::uint32_t count, std::uint32_t date,
+                                        std::int32_t planType) override;
 
     // CItemsBase
     void InvalidateCaches() override;

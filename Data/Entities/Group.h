@@ -22,6 +22,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qmt_data {
@@ -98,10 +100,38 @@ public:
     {
         return GetEffectiveLeaveBans(nullptr, from, to);
     }
+    void GetAvailableStaffCounts(std::uint32_t* out, std::uint32_t from, std::uint32_t to,
+                                 std::int32_t planType, IAbsence* const* ignored, std::uint32_t ignoredCount,
+                                 IAbsence* const* extra, std::uint32_t extraCount) override;
+    std::uint32_t GetAvailableStaffCount(std::uint32_t date, std::int32_t planType,
+                                         std::uint32_t prefetchDays) override;
+    std::uint32_t GetDailyRequirements(std::uint32_t* out, std::uint32_t from, std::uint32_t to) override;
+    std::uint32_t GetRequirementOn(std::uint32_t date) override;
+    void GetShiftCountsAtWorkplace(std::uint32_t* out, IShiftType* shiftType, IWorkplace* workplace,
+                                   std::uint32_t from, std::uint32_t to, std::int32_t planType) override;
+    void GetShiftCounts(std::uint32_t* out, IShiftType* shiftType, std::uint32_t from, std::uint32_t to,
+                        std::int32_t planType) override;
+    std::uint32_t GetShiftCountAtWorkplace(std::uint32_t date, IShiftType* shiftType, IWorkplace* workplace,
+                                           std::int32_t planType) override
+    {
+        std::uint32_t count = 0;
+        GetShiftCountsAtWorkplace(&count, shiftType, workplace, date, date, planType);
+        return count;
+    }
+    std::uint32_t GetShiftCount(std::uint32_t date, IShiftType* shiftType, std::int32_t planType,
+                                std::uint32_t prefetchDays) override;
+    std::int32_t GetShiftRequirementOn(std::uint32_t date, IShiftType* shiftType,
+                                       std::int32_t* maximum) override;
+    std::uint32_t GetAbsentCount(ILeaveType* const* leaveTypes, std::uint32_t count, std::uint32_t date,
+                                 std::int32_t planType) override;
+    void GetLeaveCounts(std::uint32_t* out, ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
+                        std::int32_t planType) override;
+    std::uint32_t GetLeaveCount(std::uint32_t date, ILeaveType* leaveType, std::int32_t planType,
+                                std::uint32_t prefetchDays) override;
     void CopyFrom(IGroup* other) override;
 
     // CItemBase
-    void InvalidateCache() override { m_subTreeGroups.clear(); }
+    void InvalidateCache() override;
     CItemsBase* GetChildCollection(std::int32_t typeNumber) override;
 
     // Inside the module.
@@ -154,7 +184,27 @@ private:
     CSpecialWeekdayRequirements m_specialWeekdayRequirements;
     std::int32_t m_pendingParentId = 0;
     GroupSet m_subTreeGroups;
+    // Staffing counts of single days, filled by the range queries. Only counts
+    // of the data as it stands are kept, never those asked with adjustments.
+    using StaffKey = std::pair<std::uint32_t, std::int32_t>; // date, plan type
+    template <class TType> using TypedKey = std::tuple<TType*, std::uint32_t, std::int32_t>;
+    std::map<StaffKey, std::uint32_t> m_availableStaff;
+    std::map<TypedKey<IShiftType>, std::uint32_t> m_shiftCounts;
+    std::map<TypedKey<ILeaveType>, std::uint32_t> m_leaveCounts;
 };
+
+// The employees of the list who are available on the date for the plan type:
+// the smallest number of them present at any minute of the day. Absences in
+// `ignored` are left out, those in `extra` count as if they were in the data.
+struct AbsenceAdjustments
+{
+    std::span<IAbsence* const> ignored;
+    std::span<IAbsence* const> extra;
+    bool Empty() const { return ignored.empty() && extra.empty(); }
+};
+std::uint32_t CountAvailableStaff(IEntityContext* context, const AbsenceAdjustments& adjustments,
+                                  std::span<IEmployee* const> employees, std::uint32_t date,
+                                  std::int32_t planType);
 
 class CGroups final : public CTopLevelItems<CGroup, IGroup, IGroups>
 {

@@ -22,34 +22,44 @@ IEmployee* CScheduleItem::GetEmployee()
     }
 }
 
-IShiftType* CScheduleItem::GetShiftType()
+IShiftType* ShiftTypeOf(const ScheduleEntry& entry)
 {
-    switch (m_entry.kind) {
+    switch (entry.kind) {
     case KindFixedShift:
-        return m_entry.fixedShift != nullptr ? m_entry.fixedShift->GetShiftType() : nullptr;
+        return entry.fixedShift != nullptr ? entry.fixedShift->GetShiftType() : nullptr;
     case KindModifiedShift:
-        return m_entry.modifiedShift != nullptr ? m_entry.modifiedShift->GetShiftType() : nullptr;
+        return entry.modifiedShift != nullptr ? entry.modifiedShift->GetShiftType() : nullptr;
     case KindCycleShift:
-        return m_entry.element != nullptr ? m_entry.element->GetShiftType() : nullptr;
+        return entry.element != nullptr ? entry.element->GetShiftType() : nullptr;
     default:
         return nullptr;
     }
 }
 
-IWorkplace* CScheduleItem::GetWorkplace()
+IWorkplace* WorkplaceOf(const ScheduleEntry& entry)
 {
-    switch (m_entry.kind) {
+    switch (entry.kind) {
     case KindFixedShift:
-        return m_entry.fixedShift != nullptr ? m_entry.fixedShift->GetWorkplace() : nullptr;
+        return entry.fixedShift != nullptr ? entry.fixedShift->GetWorkplace() : nullptr;
     case KindModifiedShift:
-        return m_entry.modifiedShift != nullptr ? m_entry.modifiedShift->GetWorkplace() : nullptr;
+        return entry.modifiedShift != nullptr ? entry.modifiedShift->GetWorkplace() : nullptr;
     case KindCustomShift:
-        return m_entry.customShift != nullptr ? m_entry.customShift->GetWorkplace() : nullptr;
+        return entry.customShift != nullptr ? entry.customShift->GetWorkplace() : nullptr;
     case KindCycleShift:
-        return m_entry.element != nullptr ? m_entry.element->GetWorkplace() : nullptr;
+        return entry.element != nullptr ? entry.element->GetWorkplace() : nullptr;
     default:
         return nullptr;
     }
+}
+
+IShiftType* CScheduleItem::GetShiftType()
+{
+    return ShiftTypeOf(m_entry);
+}
+
+IWorkplace* CScheduleItem::GetWorkplace()
+{
+    return WorkplaceOf(m_entry);
 }
 
 // An entry without a shift type, custom shift or leave type has no name.

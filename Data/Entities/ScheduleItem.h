@@ -45,6 +45,11 @@ struct ScheduleEntry
 };
 using ScheduleEntries = std::vector<ScheduleEntry>;
 
+// The shift type (of a fixed, modified or cycle shift) and the workplace of an
+// entry; null where it has none.
+IShiftType* ShiftTypeOf(const ScheduleEntry& entry);
+IWorkplace* WorkplaceOf(const ScheduleEntry& entry);
+
 class CScheduleItem final : public IScheduleItem
 {
 public:

@@ -31,6 +31,7 @@ class IScheduleItem;
 class IShiftType;
 class IShiftCycleAssignments;
 class IShiftTypeRestrictions;
+class ISurchargeType;
 
 class IEmployee : public IItem
 {
@@ -136,7 +137,27 @@ public:
                                         std::int32_t planType) = 0;
     virtual double GetLeaveTakenInDays(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
                                        std::int32_t planType) = 0;
-    // (Work days, work intervals and surcharge minutes join here.)
+    // The days of employment in [from, to] on which the employee works a shift
+    // of the plan type (a night shift also on the day it reaches into),
+    // ascending; with `surchargeableOnly`, only shifts that earn surcharges.
+    virtual std::uint32_t GetWorkDayCount(std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                          bool surchargeableOnly) = 0;
+    virtual std::uint32_t GetWorkDays(std::uint32_t* out, std::uint32_t from, std::uint32_t to,
+                                      std::int32_t planType, bool surchargeableOnly) = 0;
+    // The merged working minutes of the date, as disjoint ascending ranges
+    // (start and end minutes, an end of 0 for 24:00), with the part of the
+    // previous day's night shifts after midnight; 0 on a day outside
+    // employment. Arrays of 1440 entries always suffice; either may be null.
+    virtual std::uint32_t GetWorkIntervalCount(std::uint32_t date, std::int32_t planType,
+                                               bool surchargeableOnly) = 0;
+    virtual std::uint32_t GetWorkIntervals(std::int32_t* starts, std::int32_t* ends, std::uint32_t date,
+                                           std::int32_t planType, bool surchargeableOnly) = 0;
+    // The surchargeable minutes worked in [from, to] inside the surcharge
+    // type's windows; 0 for a surcharge type the data does not hold and for a
+    // range without both ends.
+    virtual std::uint32_t GetSurchargeMinutes(ISurchargeType* surchargeType, std::uint32_t from,
+                                              std::uint32_t to, std::int32_t planType,
+                                              bool ignoreHolidayTimeOfDay) = 0;
     // The day schedule of [from, to] on days of employment: for each
     // employment interval, the valid fixed shifts (mask bit 1), cycle shifts
     // (2), modified shifts (4), custom shifts (8) and absences (16) of the plan
@@ -200,7 +221,10 @@ public:
     virtual std::int32_t GetItems(IEmployee** items) = 0;
     virtual IEmployee* GetAt(std::int32_t index) = 0;
     virtual IEmployee* GetByID(std::int32_t id) = 0;
-    // (The staff count of a list of employees joins here.)
+    // The members of the list available on the date for the plan type, by the
+    // rule of IGroup::GetAvailableStaffCounts; no membership is consulted.
+    virtual std::uint32_t CountAvailableStaffOf(IEmployee* const* employees, std::uint32_t count,
+                                                std::uint32_t date, std::int32_t planType) = 0;
     virtual ~IEmployees() = default;
 };
 

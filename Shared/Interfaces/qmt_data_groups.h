@@ -12,8 +12,10 @@
 
 namespace qmt_data {
 
+class IAbsence;
 class IGroupIterator;
 class ILeaveBan;
+class ILeaveType;
 class ILeaveBans;
 class IMembership;
 class ISpecialPeriod;
@@ -21,6 +23,7 @@ class ISpecialPeriods;
 class IShiftRequirements;
 class ISpecialShiftRequirements;
 class ISpecialWeekdayRequirements;
+class IShiftType;
 
 class IGroup : public IItem
 {
@@ -99,7 +102,70 @@ public:
     // and bans every leave (filter 0) or the given filter. False outside the tree.
     virtual bool IsLeaveBanned(std::uint32_t date, std::int32_t filter) = 0;
     virtual std::uint32_t GetEffectiveLeaveBanCount(std::uint32_t from, std::uint32_t to) = 0;
-    // (The staffing count queries join here, before CopyFrom.)
+    // Staffing counts. A range (from, to) is inclusive and needs both ends with
+    // from <= to; an array receives one value per day, index 0 for `from`, and
+    // needs room for to - from + 1 values. A range without both ends, or a
+    // reversed one, fills nothing. Counts cover the members of this group and
+    // of the groups below it on the days of their membership and employment.
+    //
+    // The members available on each day: the smallest number, over the
+    // minutes of the day, of members employed on the day, whose working-time
+    // model works on the weekday (and on a whole holiday, on holidays) and who
+    // are not absent at that minute (half-day holidays and absences of the
+    // plan type count; leave types marked "no absence" do not). The absences
+    // in `ignored` are left out and those in `extra` are counted as if they
+    // were in the data; counts asked without either are kept for the
+    // single-day question below, counts with them are hypothetical and never
+    // kept. `out` may be null.
+    virtual void GetAvailableStaffCounts(std::uint32_t* out, std::uint32_t from, std::uint32_t to,
+                                         std::int32_t planType, IAbsence* const* ignored,
+                                         std::uint32_t ignoredCount, IAbsence* const* extra,
+                                         std::uint32_t extraCount) = 0;
+    // One day's available members, from the kept counts; a miss computes a
+    // window of about `prefetchDays` days around the date, growing away from
+    // days already known (0: the date alone).
+    virtual std::uint32_t GetAvailableStaffCount(std::uint32_t date, std::int32_t planType,
+                                                 std::uint32_t prefetchDays) = 0;
+    // The staff required on each day; returns the largest.
+    virtual std::uint32_t GetDailyRequirements(std::uint32_t* out, std::uint32_t from, std::uint32_t to) = 0;
+    // The staff required on the date: the largest value of the special weekday
+    // requirements whose period holds the date, else the group's own value,
+    // for the date's weekday (7 on a holiday). Parent groups are not asked.
+    virtual std::uint32_t GetRequirementOn(std::uint32_t date) = 0;
+    // Fixed, cycle and modified shifts of the shift type worked by members at
+    // the workplace (null: shifts without a workplace) on each day. Not kept.
+    virtual void GetShiftCountsAtWorkplace(std::uint32_t* out, IShiftType* shiftType, IWorkplace* workplace,
+                                           std::uint32_t from, std::uint32_t to, std::int32_t planType) = 0;
+    // Fixed, cycle and modified shifts of the shift type worked by members on
+    // each day (custom shifts and absences do not count); the counts of every
+    // shift type of the range are kept. `out` may be null.
+    virtual void GetShiftCounts(std::uint32_t* out, IShiftType* shiftType, std::uint32_t from,
+                                std::uint32_t to, std::int32_t planType) = 0;
+    virtual std::uint32_t GetShiftCountAtWorkplace(std::uint32_t date, IShiftType* shiftType,
+                                                   IWorkplace* workplace, std::int32_t planType) = 0;
+    // One day's count of GetShiftCounts, windowed as GetAvailableStaffCount;
+    // 0 for a shift type the data does not hold.
+    virtual std::uint32_t GetShiftCount(std::uint32_t date, IShiftType* shiftType, std::int32_t planType,
+                                        std::uint32_t prefetchDays) = 0;
+    // The minimum of the shift type's requirement on the date (a special shift
+    // requirement of the date first, else the one of its weekday, 7 on a
+    // holiday); `maximum` (may be null) receives its maximum. Without a
+    // requirement 0, and -1 for no maximum.
+    virtual std::int32_t GetShiftRequirementOn(std::uint32_t date, IShiftType* shiftType,
+                                               std::int32_t* maximum) = 0;
+    // The members employed on the date with an absence of the plan type of one
+    // of the leave types on it.
+    virtual std::uint32_t GetAbsentCount(ILeaveType* const* leaveTypes, std::uint32_t count,
+                                         std::uint32_t date, std::int32_t planType) = 0;
+    // Members absent with the leave type on each day, each member once per
+    // day; the counts of every leave type of the range are kept. `out` may be
+    // null.
+    virtual void GetLeaveCounts(std::uint32_t* out, ILeaveType* leaveType, std::uint32_t from,
+                                std::uint32_t to, std::int32_t planType) = 0;
+    // One day's count of GetLeaveCounts, windowed as GetAvailableStaffCount;
+    // 0 for a leave type the data does not hold.
+    virtual std::uint32_t GetLeaveCount(std::uint32_t date, ILeaveType* leaveType, std::int32_t planType,
+                                        std::uint32_t prefetchDays) = 0;
     // Copies id, position, parent, the texts, colours, bold flag and the eight
     // requirements; not the child collections or the tree flags.
     virtual void CopyFrom(IGroup* other) = 0;

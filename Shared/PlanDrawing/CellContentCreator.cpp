@@ -1,5 +1,6 @@
 #include "CellContentCreator.h"
 
+#include "PlanItemHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "RosterCellData.h"
@@ -367,27 +368,9 @@ void CCellContentCreator::ParseNonWorkingDays()
         return;
     }
     nonWorkingDays.fill(false);
-    std::size_t start = 0;
-    while (start <= nonWorkingDaysWeekdays.size()) {
-        std::size_t end = nonWorkingDaysWeekdays.find(u',', start);
-        if (end == std::u16string::npos)
-            end = nonWorkingDaysWeekdays.size();
-        std::size_t i = start;
-        while (i < end && (nonWorkingDaysWeekdays[i] == u' ' || nonWorkingDaysWeekdays[i] == u'\t'))
-            ++i;
-        bool negative = false;
-        if (i < end && (nonWorkingDaysWeekdays[i] == u'-' || nonWorkingDaysWeekdays[i] == u'+'))
-            negative = nonWorkingDaysWeekdays[i++] == u'-';
-        long value = 0;
-        while (i < end && nonWorkingDaysWeekdays[i] >= u'0' && nonWorkingDaysWeekdays[i] <= u'9' &&
-               value < 100)
-            value = value * 10 + (nonWorkingDaysWeekdays[i++] - u'0');
-        if (negative)
-            value = -value;
-        if (value >= 0 && value <= 7)
-            nonWorkingDays[std::size_t(value)] = true;
-        start = end + 1;
-    }
+    for (const std::int32_t day : ParseNumberList(nonWorkingDaysWeekdays))
+        if (day >= 0 && day <= 7)
+            nonWorkingDays[std::size_t(day)] = true;
 }
 
 void CCellContentCreator::ApplyDateBackground(CCellContent& content, std::uint32_t date,

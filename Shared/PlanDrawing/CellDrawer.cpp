@@ -4,6 +4,7 @@
 #include "PlanServices.h"
 #include "PlanSettings.h"
 
+#include <ControlHelpers.h>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -238,7 +239,7 @@ void CCellDrawer::DrawContent(IDeviceContext& dc, const CCellContent& content, c
                     box.right -= indent;
                 const LOGFONT previous = dc.SelectFont(font);
                 dc.SetTextColor(foreground(entry.textColor));
-                DrawAlignedText(dc, entry.text, box, rect, entry.alignment);
+                qmt_controls::DrawTextAligned(dc, entry.text, box, rect, entry.alignment);
                 dc.SelectFont(previous);
             };
 

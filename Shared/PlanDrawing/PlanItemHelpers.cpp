@@ -5,6 +5,7 @@
 
 #include <GroupDisplay.h>
 #include <InsertTemplate.h>
+#include <StringToolkit.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <set>
@@ -99,6 +100,22 @@ bool CompareAbsenceItems(qmt_data::IScheduleItem* a, qmt_data::IScheduleItem* b)
 }
 
 } // namespace
+
+std::vector<std::int32_t> ParseNumberList(std::u16string_view text)
+{
+    std::vector<std::int32_t> numbers;
+    if (text.empty())
+        return numbers;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(u',', start);
+        if (end == std::u16string_view::npos)
+            end = text.size();
+        numbers.push_back(stk::LeadingInt32(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return numbers;
+}
 
 int GetDayClass(std::uint32_t date)
 {

@@ -38,6 +38,11 @@ constexpr int GetWeekdayOf(std::uint32_t date)
     return int(((date + 1) % 7 + 6) % 7);
 }
 
+// The numbers of a comma-separated list, empty pieces included: each piece
+// read as a leading decimal number (blanks before it allowed), 0 when it
+// holds none. An empty text gives an empty list.
+std::vector<std::int32_t> ParseNumberList(std::u16string_view text);
+
 // Strict weak order of schedule items: by date; on one date shifts before
 // absences; shifts by start time, then custom, then modified, then shift-type
 // position, short name, kind and id; absences by their time window, then

@@ -5,9 +5,8 @@
 // Index-like values are clamped here, where they are read, so that a stored
 // value out of range never reaches an array.
 
-#include "CellContent.h"
-
 #include <algorithm>
+#include <qmt_drawing.h>
 #include <qmt_settings.h>
 #include <string>
 

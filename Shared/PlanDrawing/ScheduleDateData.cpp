@@ -2,10 +2,12 @@
 
 #include "PlanItemHelpers.h"
 #include "PlanServices.h"
+#include "ScheduleItemHelpers.h"
 
 #include <DayNumber.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <qmt_data.h>
 #include <qmt_filters.h>
 #include <string>
@@ -152,14 +154,16 @@ void FillStaffing(CGroupScheduleDateData::Records& records, std::size_t base, qm
 {
     if (!MaySeeStaffing())
         return;
-    // The data interfaces offer no attendance counts yet: the figures stay
-    // unknown rather than made up.
-    (void)records;
-    (void)base;
-    (void)group;
-    (void)first;
-    (void)last;
-    (void)planType;
+    std::vector<std::uint32_t> attendance(std::size_t(last - first) + 1, 0);
+    group->GetAvailableStaffCounts(attendance.data(), first, last, planType, nullptr, 0, nullptr, 0);
+    for (std::uint32_t date = first;; ++date) {
+        CGroupScheduleDateData& record = *records[base + (date - first)];
+        record.attendanceCount = std::int32_t(std::min<std::uint32_t>(attendance[date - first], INT32_MAX));
+        record.requirement = std::int32_t(std::min<std::uint32_t>(group->GetRequirementOn(date), INT32_MAX));
+        record.staffingKnown = true;
+        if (date == last)
+            break;
+    }
 }
 
 } // namespace

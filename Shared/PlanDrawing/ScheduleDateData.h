@@ -121,8 +121,5 @@ int GetAbsenceMode(qmt_data::IEmployee* employee);
 bool IsBirthdayVisible(qmt_data::IEmployee* employee);
 // Same month and day, both valid day numbers (above 1).
 bool IsBirthdayOn(std::uint32_t birthday, std::uint32_t date);
-// Whether two schedule items hold the same entry (kind, shift type,
-// workplace, leave type, part of the day, hours, parts, custom-shift look).
-bool IsSameScheduleItem(qmt_data::IScheduleItem* a, qmt_data::IScheduleItem* b);
 
 } // namespace qmt_plan

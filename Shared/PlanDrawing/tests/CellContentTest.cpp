@@ -16,7 +16,7 @@ TEST(CellContent, ALaterIndicatorAtACornerReplacesTheEarlierOneAndIsDrawnLast)
 
     content.firstHalfColor = 0x123456;
     content.selectable = false;
-    content.AddEntry().text = u"E";
+    content.AddEntry().text = std::u16string(u"E");
     content.Clear();
     EXPECT_TRUE(content.entries.empty());
     EXPECT_TRUE(content.indicators.empty());

@@ -117,8 +117,20 @@ TEST(ScheduleDateData, RangesBansAndPeriods)
     EXPECT_EQ(records[Day(2024, 1, 6) - kJan1]->workingDayType, -1);
     EXPECT_EQ(records[Day(2024, 1, 3) - kJan1]->workingDayType, 2); // the morning is off
 
-    // A group record without staffing rights keeps its figures unknown.
+    // Staffing for a full user: Ash is available on Monday the 8th, away on
+    // Thursday the 4th.
     CGroupScheduleDateData::Records groups;
+    CGroupScheduleDateData::CreateRange(groups, env.Group(2), kJan1, last, 0, true);
+    ASSERT_EQ(groups.size(), 31u);
+    const auto& monday = *groups[Day(2024, 1, 8) - kJan1];
+    EXPECT_TRUE(monday.staffingKnown);
+    EXPECT_EQ(monday.attendanceCount, 1);
+    EXPECT_EQ(monday.requirement, 2);
+    EXPECT_EQ(groups[Day(2024, 1, 4) - kJan1]->attendanceCount, 0);
+    EXPECT_EQ(groups[Day(2024, 1, 4) - kJan1]->requirement, 1);
+
+    // A group record without staffing rights keeps its figures unknown.
+    groups.clear();
     env.LogIn(9, 2);
     CGroupScheduleDateData::CreateRange(groups, env.Group(2), kJan1, last, 0, true);
     ASSERT_EQ(groups.size(), 31u);

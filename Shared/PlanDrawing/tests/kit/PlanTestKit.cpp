@@ -85,11 +85,13 @@ CFixtureSchedule& CFixtureSchedule::Add(const std::string& typeKey, const std::s
     return *this;
 }
 
-CFixtureSchedule& CFixtureSchedule::Group(int id, const std::string& name, int parent, int position)
+CFixtureSchedule& CFixtureSchedule::Group(int id, const std::string& name, int parent, int position,
+                                          const std::string& extra)
 {
-    return Add("group", "\"id\": " + std::to_string(id) + ", \"name\": " + Text(name) +
-                            (parent != 0 ? ", \"parent_group_id\": " + std::to_string(parent) : "") +
-                            ", \"position\": " + std::to_string(position));
+    return Add("group", Join("\"id\": " + std::to_string(id) + ", \"name\": " + Text(name) +
+                                 (parent != 0 ? ", \"parent_group_id\": " + std::to_string(parent) : "") +
+                                 ", \"position\": " + std::to_string(position),
+                             extra));
 }
 
 CFixtureSchedule& CFixtureSchedule::Employee(int id, const std::string& lastname,

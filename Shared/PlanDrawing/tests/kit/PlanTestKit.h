@@ -39,7 +39,8 @@ public:
     // Any item: the type key and the members inside the braces.
     CFixtureSchedule& Add(const std::string& typeKey, const std::string& members);
 
-    CFixtureSchedule& Group(int id, const std::string& name, int parent = 0, int position = 0);
+    CFixtureSchedule& Group(int id, const std::string& name, int parent = 0, int position = 0,
+                            const std::string& extra = "");
     CFixtureSchedule& Employee(int id, const std::string& lastname, const std::string& firstname = "",
                                std::uint32_t birthday = 0, const std::string& extra = "");
     // Employment from start to end (0: open).

@@ -1,0 +1,170 @@
+// The data-input item lists and the schedule-item helpers of the dialogs.
+#include "DataInputItemLists.h"
+#include "PlanFixture.h"
+#include "ScheduleDateData.h"
+#include "ScheduleItemHelpers.h"
+
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+
+using namespace qmt_plan;
+using namespace plan_test;
+
+namespace {
+
+template <class Item> std::vector<std::int32_t> Ids(const DisplayList<Item>& list)
+{
+    std::vector<std::int32_t> ids;
+    for (const auto& pair : list)
+        ids.push_back(pair.first->GetID());
+    return ids;
+}
+
+CFixtureSchedule ListsFixture()
+{
+    CFixtureSchedule s = PlanFixture();
+    // Leave types 2 to 5: two at position 1 told apart by text ignoring case,
+    // two with equal texts told apart by id; 5 hidden.
+    s.Add("leave_type", R"("id": 4, "name": "beta", "short_name": "B", "position": 1)")
+        .Add("leave_type", R"("id": 2, "name": "Alpha", "short_name": "A", "position": 1)")
+        .Add("leave_type", R"("id": 6, "name": "Same", "short_name": "S", "position": 7, "category": 3)")
+        .Add("leave_type", R"("id": 3, "name": "Same", "short_name": "S", "position": 7)")
+        .Add("leave_type", R"("id": 5, "name": "Gone", "short_name": "G", "position": 0, "hidden": true)");
+    s.Group(20, "Lost", 99);
+    return s;
+}
+
+TEST(DataInputItemLists, DisplayListsFollowPositionTextAndId)
+{
+    CPlanTestEnvironment env(ListsFixture());
+    DisplayList<qmt_data::ILeaveType> list;
+    EXPECT_EQ(GetLeaveTypeList(env.data.GetLeaveTypes(), list, u"%1 (%2)", false), 6u);
+    // Vacation (1) shares position 1 with Alpha and beta.
+    EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{5, 2, 4, 1, 3, 6}));
+    EXPECT_EQ(list[1].second, u"Alpha (2)");
+    list.clear();
+    GetLeaveTypeList(env.data.GetLeaveTypes(), list, u"%3 %s", true); // does not fit: the bare name
+    EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{2, 4, 1, 3, 6}));
+    EXPECT_EQ(list[0].second, u"Alpha");
+
+    // "3,7,x" keeps 3 and 7, and an id 0 (the letter reads as 0).
+    EXPECT_EQ(FilterListByIDs(list, u"3, 6,x"), 2u);
+    EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{3, 6}));
+    EXPECT_EQ(FilterListByIDs(list, u""), 0u);
+
+    // A restricted user without category 3 loses leave type 6.
+    env.LogIn(7, 2);
+    list.clear();
+    GetLeaveTypeList(env.data.GetLeaveTypes(), list, u"%1", true);
+    EXPECT_EQ(RemoveRestrictedLeaveTypes(list), 4u);
+    env.LogIn(40, 0);
+    list.clear();
+    GetLeaveTypeList(env.data.GetLeaveTypes(), list, u"%1", true);
+    EXPECT_EQ(RemoveRestrictedLeaveTypes(list), 5u);
+
+    std::u16string joined;
+    JoinStrings(joined, {u"a", u"b", u"c"}, u", ");
+    EXPECT_EQ(joined, u"a, b, c");
+    JoinStrings(joined, {}, u", ");
+    EXPECT_EQ(joined, u"");
+}
+
+TEST(DataInputItemLists, CollectedItemsAreOrderedByDateWhateverTheEmployeeOrder)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule
+        .Employment(3, 2, Day(2024, 1, 12)) // Birch back from the 12th
+        .FixedShift(20, 2, 1, Day(2024, 1, 2))
+        .Absence(20, 2, 1, Day(2024, 1, 3))
+        .FixedShift(21, 1, 1, Day(2024, 1, 3));
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    const auto collect = [&](std::vector<qmt_data::IEmployee*> employees, bool leaveOut) {
+        ScheduleItemList list;
+        list.Collect(employees, kJan1, Day(2024, 1, 5), 0, nullptr, leaveOut, false, kKindEverything);
+        std::vector<std::u16string> names;
+        for (auto* item : list.items)
+            names.push_back(std::u16string(item->GetShortName()) +
+                            (item->GetEmployee() == env.Employee(1) ? u"1" : u"2"));
+        return names;
+    };
+    const std::vector<std::u16string> expected{u"E1", u"E2", u"E1", u"V2", u"V1"};
+    EXPECT_EQ(collect({env.Employee(1), env.Employee(2)}, false), expected);
+    EXPECT_EQ(collect({env.Employee(2), env.Employee(1)}, false), expected);
+    EXPECT_TRUE(collect({}, false).empty());
+
+    env.LogIn(7, 2); // reads Ash, nothing of Birch
+    EXPECT_EQ(collect({env.Employee(1)}, true), (std::vector<std::u16string>{u"E1", u"E1"}));
+}
+
+TEST(ScheduleItemHelpers, SelectedGroupsByNameOrId)
+{
+    CPlanTestEnvironment env(ListsFixture());
+    const auto load = [&] {
+        std::set<qmt_data::IGroup*> groups;
+        LoadSelectedGroups(groups, "ViewSelectedGroupsByName", "ViewSelectedGroupsByID");
+        std::vector<std::int32_t> ids;
+        for (auto* group : groups)
+            ids.push_back(group->GetID());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    env.settings.SetString("ViewSelectedGroupsByID", u"3,20");
+    EXPECT_EQ(load(), std::vector<std::int32_t>{3}); // 20 is outside the tree
+    env.settings.SetString("ViewSelectedGroupsByName", u"Ward,Office,Lost");
+    EXPECT_EQ(load(), (std::vector<std::int32_t>{2, 3}));
+    env.settings.SetString("ViewSelectedGroupsByName", u"");
+    EXPECT_EQ(load(), std::vector<std::int32_t>{1}); // present but empty: the root
+}
+
+TEST(ScheduleItemHelpers, TimeRangesSameItemsAndTheRememberedCustomShift)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    const std::uint32_t day = Day(2024, 1, 15);
+    schedule.Absence(30, 1, 1, day, 2)
+        .CustomShift(30, 1, day + 1, "Fair", "F", 9 * 60, 12 * 60, 3)
+        .CustomShift(31, 1, day + 1, "Fair", "G", 9 * 60, 12 * 60, 3)
+        .Add("custom_shift",
+             R"("id": 32, "employee_id": 1, "date": "2024-01-17", "name": "Split", "short_name": "P",
+             "part_count": 2, "start_at_0": "08:00", "end_at_0": "12:00", "start_at_1": "13:00", "end_at_1": "17:30",
+             "actual_hours": 8.5, "plan_type": 0)");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    ScheduleItemList list;
+    list.Collect({env.Employee(1)}, day, day + 2, 0, nullptr, false, false, kKindEverything);
+    ASSERT_EQ(list.items.size(), 4u);
+
+    std::vector<TimeRange> ranges;
+    EXPECT_EQ(GetScheduleItemTimeRanges(ranges, list.items[0]), 1u);
+    EXPECT_EQ(ranges[0], (TimeRange{720, 0})); // the second half
+    ranges.clear();
+    GetScheduleItemTimeRanges(ranges, list.items[3]);
+    EXPECT_EQ(ranges, (std::vector<TimeRange>{{480, 720}, {780, 1050}}));
+
+    // Two custom shifts that differ only in their short name are not the same.
+    EXPECT_FALSE(IsSameScheduleItem(list.items[1], list.items[2]));
+    EXPECT_TRUE(IsSameScheduleItem(list.items[1], list.items[1]));
+
+    std::vector<std::int32_t> categories;
+    EXPECT_EQ(GetScheduleItemCategories(categories, list.items), 0u);
+    std::vector<qmt_data::IEmployee*> employees;
+    EXPECT_EQ(GetScheduleItemEmployees(employees, list.items), 1u);
+
+    RememberCustomShiftInput(list.items[3]->GetCustomShift());
+    const auto text = [&](const char* key) {
+        return std::u16string(env.settings.GetSetting(key, false)->GetValue());
+    };
+    EXPECT_EQ(text("CustomShiftDlgLastPartCount"), u"2");
+    EXPECT_EQ(text("CustomShiftDlgLastStartTime0"), u"08:00");
+    EXPECT_EQ(text("CustomShiftDlgLastEndTime1"), u"17:30");
+    EXPECT_EQ(text("CustomShiftDlgLastShortName"), u"P");
+    EXPECT_EQ(text("CustomShiftDlgLastWorkplaceID"), u"0");
+    EXPECT_FALSE(env.settings.Exists("CustomShiftDlgLastStartTime2", false));
+
+    RememberAbsenceInput(list.items[0]->GetAbsence());
+    EXPECT_EQ(text("ViewAbsencesDlgLastSelectedTimeOfDay"), u"2");
+    EXPECT_EQ(text("ViewAbsencesDlgLastSelectedLeaveTypeID"), u"1");
+    EXPECT_FALSE(env.settings.Exists("ViewAbsencesDlgLastSelectedStartTime", false));
+}
+
+} // namespace

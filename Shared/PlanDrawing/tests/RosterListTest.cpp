@@ -1,0 +1,202 @@
+#include "RosterList.h"
+
+#include "PlanFixture.h"
+
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+#include <qmt_filters.h>
+
+using namespace qmt_plan;
+using namespace plan_test;
+
+namespace {
+
+// A filter with the given rules that hides nothing by itself.
+class CRuleFilter final : public qmt_filters::IFilter
+{
+public:
+    CRuleFilter(int shiftRule, int leaveRule) : m_shiftRule(shiftRule), m_leaveRule(leaveRule) {}
+    bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return m_shiftRule == 1; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return m_leaveRule == 1; }
+    std::int32_t GetShiftTypeRule() override { return m_shiftRule; }
+    std::int32_t GetLeaveTypeRule() override { return m_leaveRule; }
+    std::int32_t GetOvertimeRule() override { return 0; }
+    const char16_t* GetDisplayName() override { return u"rules"; }
+
+private:
+    int m_shiftRule;
+    int m_leaveRule;
+};
+
+CFixtureSchedule RosterFixture()
+{
+    CFixtureSchedule s = PlanFixture();
+    s.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8)
+        .FixedShift(10, 1, 1, Day(2024, 1, 3))
+        .FixedShift(11, 1, 1, Day(2024, 1, 5))
+        .FixedShift(12, 1, 1, Day(2024, 1, 5))
+        .FixedShift(13, 2, 2, Day(2024, 1, 5))
+        .CustomShift(10, 2, Day(2024, 1, 8), "Fair", "F", 9 * 60, 12 * 60, 3);
+    // 50 writes Ash, reads Birch, and sees other absences anonymised.
+    s.User(50, 50, "restricted", "\"read_only_absences_display\": 1");
+    s.EmployeeAccess(50, 50, 1, "read-and-write").EmployeeAccess(51, 50, 2, "read-only");
+    s.User(51, 51, "read-only", "\"read_only_absences_display\": 1");
+    return s;
+}
+
+class Roster : public ::testing::Test
+{
+protected:
+    Roster() : env(RosterFixture()) { env.LogIn(40, 0); }
+
+    std::unique_ptr<CRosterList> Load(qmt_filters::IFilter* filter = nullptr)
+    {
+        auto list = std::make_unique<CRosterList>(u"Custom", u"Absences", u"Free");
+        list->employees->m_selectedGroups = {env.Group(1)};
+        list->employees->Update();
+        list->Load(filter);
+        return list;
+    }
+    static std::vector<std::u16string> Rows(const CRosterList& list)
+    {
+        std::vector<std::u16string> rows;
+        for (const auto& row : list.items)
+            rows.push_back(row->text);
+        return rows;
+    }
+    static std::vector<std::u16string> Cells(const CRosterListItem& row, std::uint32_t date)
+    {
+        std::vector<std::u16string> names;
+        if (const auto* cells = row.CellsOn(date))
+            for (const auto& cell : *cells)
+                names.push_back(cell->employee->GetLastname());
+        return names;
+    }
+
+    CPlanTestEnvironment env;
+};
+
+TEST_F(Roster, RowsFollowTheSettingsTheFilterAndTheUser)
+{
+    EXPECT_EQ(Rows(*Load()), (std::vector<std::u16string>{u"Early", u"Late", u"Custom", u"Vacation"}));
+    struct Case
+    {
+        int shiftRule, leaveRule;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {2, 0, {u"Custom", u"Vacation"}},
+        {3, 0, {u"Early", u"Late", u"Vacation"}},
+        {1, 0, {u"Vacation"}},
+        {0, 1, {u"Early", u"Late", u"Custom"}},
+    };
+    for (const Case& c : cases) {
+        CRuleFilter filter(c.shiftRule, c.leaveRule);
+        EXPECT_EQ(Rows(*Load(&filter)), c.rows) << c.shiftRule << "/" << c.leaveRule;
+    }
+    env.settings.SetString("RosterViewItemDisplayNameFormat", u"%1 #%2");
+    env.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
+    env.settings.SetBool("RosterViewShowCustomShifts", false);
+    EXPECT_EQ(Rows(*Load()), (std::vector<std::u16string>{u"Early #1", u"Late #2", u"Vacation #1", u"Free"}));
+
+    env.LogIn(51, 1); // read-only everywhere, anonymised: no leave-type rows
+    env.settings.Remove("RosterViewShowNonWorkingEmployees");
+    EXPECT_EQ(Rows(*Load()), (std::vector<std::u16string>{u"Early #1", u"Late #2", u"Absences"}));
+    env.LogIn(50, 2); // writes some employees: both
+    EXPECT_EQ(Rows(*Load()),
+              (std::vector<std::u16string>{u"Early #1", u"Late #2", u"Vacation #1", u"Absences"}));
+}
+
+TEST_F(Roster, CellsRowCountsAndLines)
+{
+    auto list = Load();
+    const std::uint32_t jan5 = Day(2024, 1, 5);
+    CRosterListItem& early = *list->items[0];
+    CRosterListItem& late = *list->items[1];
+    // Two Early shifts of Ash on the 5th are two cells, two lines.
+    EXPECT_EQ(list->GetItemRowCount(&early, kJan1, Day(2024, 1, 7)), 2u);
+    EXPECT_EQ(Cells(early, jan5), (std::vector<std::u16string>{u"Ash", u"Ash"}));
+    EXPECT_EQ(Cells(late, jan5), std::vector<std::u16string>{u"Birch"});
+    EXPECT_EQ(Cells(*list->items[2], Day(2024, 1, 8)), std::vector<std::u16string>{u"Birch"});
+    EXPECT_EQ(Cells(*list->items[3], Day(2024, 1, 4)), std::vector<std::u16string>{u"Ash"});
+    // Notes and birthdays of a full user.
+    EXPECT_NE(early.CellsOn(jan5)->at(0)->note, nullptr);
+    EXPECT_TRUE(early.CellsOn(Day(2024, 1, 3))->at(0)->birthday);
+
+    // Lines over the week: Early 2, Late 1, Custom 1 (empty), Vacation 1.
+    const int rows[] = {0, 0, 1, 2, 3, -1};
+    for (int line = 0; line < 6; ++line)
+        EXPECT_EQ(list->GetItemIndexAtRow(line, kJan1, Day(2024, 1, 7)), rows[line]) << "line " << line;
+    EXPECT_EQ(list->GetItemIndexAtRow(-1, kJan1, Day(2024, 1, 7)), -1);
+    list->hideEmptyItems = true;
+    list->rowCounts.clear();
+    EXPECT_EQ(list->GetItemRowCount(list->items[2].get(), kJan1, Day(2024, 1, 7)), 0u);
+    EXPECT_EQ(list->GetItemAtRow(3, kJan1, Day(2024, 1, 7)), list->items[3].get());
+    EXPECT_EQ(list->FindItemIndex(RosterShiftType, 2), 1);
+    EXPECT_EQ(list->FindItemIndex(RosterLeaveType, 1), 3);
+    EXPECT_EQ(list->FindItemIndex(RosterAbsences, 0), -1);
+}
+
+TEST_F(Roster, AnonymisedAbsencesAndPermissionsOfARestrictedUser)
+{
+    CFixtureSchedule schedule = RosterFixture();
+    schedule.Absence(40, 2, 1, Day(2024, 1, 4));
+    CPlanTestEnvironment local(schedule);
+    local.LogIn(50, 2);
+    auto list = std::make_unique<CRosterList>(u"Custom", u"Absences", u"Free");
+    list->employees->m_selectedGroups = {local.Group(1)};
+    list->employees->Update();
+    list->Load(nullptr);
+    ASSERT_EQ(Rows(*list),
+              (std::vector<std::u16string>{u"Early", u"Late", u"Custom", u"Vacation", u"Absences"}));
+    const std::uint32_t jan4 = Day(2024, 1, 4);
+    list->EnsureDateLoaded(jan4);
+    EXPECT_EQ(Cells(*list->items[3], jan4), std::vector<std::u16string>{u"Ash"});   // written: in detail
+    EXPECT_EQ(Cells(*list->items[4], jan4), std::vector<std::u16string>{u"Birch"}); // read only: anonymised
+    EXPECT_TRUE(list->items[4]->CellsOn(jan4)->at(0)->anonymised);
+}
+
+TEST_F(Roster, NonWorkingEmployeesByDayClass)
+{
+    env.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
+    const std::uint32_t saturday = Day(2024, 1, 6), feast = Day(2024, 1, 10), monday = Day(2024, 1, 8);
+    struct Case
+    {
+        const char16_t* weekdays;
+        std::uint32_t date;
+        bool listed;
+    } cases[] = {
+        {u"", saturday, false},     {u"", feast, false},
+        {u"5,6,7", saturday, true}, // a half holiday: the weekday
+        {u"5,6,7", feast, true},    {u"5,6,7", monday, false},
+        {u"5,6", feast, false},
+    };
+    for (const Case& c : cases) {
+        env.settings.SetString("RosterViewNonWorkingEmployeesWeekday", c.weekdays);
+        auto list = Load();
+        list->EnsureDateLoaded(c.date);
+        EXPECT_EQ(Cells(*list->items.back(), c.date).size(), c.listed ? 1u : 0u)
+            << "day " << c.date - kJan1 + 1;
+    }
+}
+
+TEST_F(Roster, DatesLoadInBlocksUpToTheLoadedOnes)
+{
+    auto list = Load();
+    const std::uint32_t jan15 = Day(2024, 1, 15);
+    list->EnsureDateLoaded(jan15);
+    EXPECT_EQ(*list->loadedDates.begin(), jan15 - 20);
+    EXPECT_EQ(*list->loadedDates.rbegin(), jan15 + 30);
+    list->EnsureDateLoaded(jan15 + 36); // five days after the block
+    EXPECT_EQ(list->loadedDates.size(), 51u + 36u);
+    EXPECT_EQ(*list->loadedDates.rbegin(), jan15 + 66);
+    list->lookBackDays = 0;
+    list->EnsureDateLoaded(jan15 - 30);
+    EXPECT_EQ(*list->loadedDates.begin(), jan15 - 30);
+    EXPECT_EQ(list->loadedDates.count(jan15 - 21), 1u); // the block ends before the loaded dates
+    list->ClearCellData();
+    EXPECT_TRUE(list->loadedDates.empty());
+    EXPECT_EQ(list->items.size(), 4u);
+}
+
+} // namespace
