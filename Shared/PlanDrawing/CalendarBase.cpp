@@ -269,11 +269,7 @@ CCellContent* CCalendarBase::GetCellContent(DayNumber date, const ScheduleRowKey
         if (const CEmployeeScheduleDateData* data = GetEmployeeData(key, date))
             content = m_creator->CreateForEmployee(*data, date, m_planType, false);
     } else {
-        qmt_data::IData* data = GetPlanServices().data;
-        qmt_data::IHoliday* holiday = nullptr;
-        if (data != nullptr && data->IsLoaded() && data->GetHolidays() != nullptr)
-            holiday = data->GetHolidays()->FindByDate(date);
-        content = m_creator->CreateEmpty(date, holiday, m_planType);
+        content = m_creator->CreateEmpty(date, FindLoadedHoliday(date), m_planType);
     }
     if (!content)
         return nullptr;

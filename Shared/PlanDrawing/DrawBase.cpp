@@ -3,6 +3,8 @@
 #include "ControlHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
+#include "qmt_data.h"
+#include "qmt_data_shift_types.h"
 
 #include <Unicode.h>
 #include <algorithm>
@@ -179,6 +181,14 @@ void DrawAlignedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, con
                      const qmt_draw::RECT& clip, int alignment)
 {
     qmt_controls::DrawTextAligned(dc, text, rect, clip, alignment);
+}
+
+qmt_data::IHoliday* FindLoadedHoliday(std::uint32_t date)
+{
+    qmt_data::IData* data = GetPlanServices().data;
+    if (data == nullptr || !data->IsLoaded() || data->GetHolidays() == nullptr)
+        return nullptr;
+    return data->GetHolidays()->FindByDate(date);
 }
 
 void LogDrawingFailure(std::u16string_view what, const std::exception& error) noexcept

@@ -16,11 +16,16 @@
 #include "qmt_drawing.h"
 #include "qmt_settings.h"
 
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace qmt_data {
+class IHoliday;
+}
 
 namespace qmt_plan {
 
@@ -134,6 +139,33 @@ void DrawFittedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, cons
 // rectangle. Nothing for an empty text.
 void DrawAlignedText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& rect,
                      const qmt_draw::RECT& clip, int alignment);
+
+// The row that holds a line when row r takes linesOf(r) lines (0 for a row
+// that takes none) and the line's index within it; false (row -1) for a
+// negative line or one past the rows.
+template <typename LinesOf>
+bool FindLineInRows(std::size_t rowCount, LinesOf linesOf, int line, int& row, int& lineInRow)
+{
+    row = -1;
+    lineInRow = 0;
+    if (line < 0)
+        return false;
+    int first = 0;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const int lines = linesOf(r);
+        if (line < first + lines) {
+            row = static_cast<int>(r);
+            lineInRow = line - first;
+            return true;
+        }
+        first += lines;
+    }
+    return false;
+}
+
+// The data module's holiday on the date while it reports itself loaded
+// (the plan services' data object), else null.
+qmt_data::IHoliday* FindLoadedHoliday(std::uint32_t date);
 
 // Logs "<what> failed: <the exception's description>" in the host's log: a
 // paint catches everything, logs it and leaves the rest undrawn.

@@ -21,18 +21,11 @@ bool CRosterGridBase::MapLine(int line, const RosterPeriod& period, int& item, i
     lineInItem = 0;
     if (line < 0 || m_rosterList == nullptr)
         return false;
-    int first = 0;
-    for (std::size_t i = 0; i < m_rosterList->items.size(); ++i) {
-        const int lines = static_cast<int>(
-            m_rosterList->GetItemRowCount(m_rosterList->items[i].get(), period.first, period.last));
-        if (line < first + lines) {
-            item = static_cast<int>(i);
-            lineInItem = line - first;
-            return true;
-        }
-        first += lines;
-    }
-    return false;
+    const auto linesOf = [this, &period](std::size_t r) {
+        return static_cast<int>(
+            m_rosterList->GetItemRowCount(m_rosterList->items[r].get(), period.first, period.last));
+    };
+    return FindLineInRows(m_rosterList->items.size(), linesOf, line, item, lineInItem);
 }
 
 CRosterCellData* CRosterGridBase::FindRosterCell(DayNumber date, int line, const RosterPeriod& period)

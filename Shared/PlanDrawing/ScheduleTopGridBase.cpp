@@ -13,14 +13,6 @@ using namespace settings_detail;
 
 namespace {
 
-qmt_data::IHoliday* HolidayOf(DayNumber date)
-{
-    qmt_data::IData* data = GetPlanServices().data;
-    if (data == nullptr || !data->IsLoaded() || data->GetHolidays() == nullptr)
-        return nullptr;
-    return data->GetHolidays()->FindByDate(date);
-}
-
 // A piece of the custom rows read as a decimal integer: leading blanks and a
 // sign allowed, no digits reads as 0.
 int ReadKind(std::u16string_view piece)
@@ -101,21 +93,18 @@ const qmt_toolkit::SelectionRow* FindScheduleRow(const qmt_toolkit::CSelectionSt
                                                  int linesPerGroupRow, int linesPerEmployee, int& lineInRow,
                                                  int& lineCount)
 {
-    if (line < 0 || rows == nullptr)
+    if (rows == nullptr)
         return nullptr;
     const int groupLines = std::max(1, linesPerGroupRow);
     const int employeeLines = std::max(1, linesPerEmployee);
-    int first = 0;
-    for (const auto& row : rows->m_rows) {
-        const int lines = row->employee == nullptr ? groupLines : employeeLines;
-        if (line < first + lines) {
-            lineInRow = line - first;
-            lineCount = lines;
-            return row.get();
-        }
-        first += lines;
-    }
-    return nullptr;
+    const auto linesOf = [&](std::size_t r) {
+        return rows->m_rows[r]->employee == nullptr ? groupLines : employeeLines;
+    };
+    int row = -1;
+    if (!FindLineInRows(rows->m_rows.size(), linesOf, line, row, lineInRow))
+        return nullptr;
+    lineCount = linesOf(static_cast<std::size_t>(row));
+    return rows->m_rows[static_cast<std::size_t>(row)].get();
 }
 
 bool CScheduleTopGridBase::GetRowInfo(int line, ScheduleRowKey& key, int& kind, std::u16string& name) const
@@ -202,7 +191,7 @@ CCellContent* CScheduleTopGridBase::GetCellContent(DayNumber date, int line, con
                                                    effective == kRowKindNotes);
         }
     } else {
-        content = m_creator->CreateEmpty(date, HolidayOf(date), 0);
+        content = m_creator->CreateEmpty(date, FindLoadedHoliday(date), 0);
     }
     if (!content)
         return nullptr;

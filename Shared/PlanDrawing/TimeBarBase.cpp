@@ -341,10 +341,7 @@ void CTimeBarBase::FillDayBackground(qmt_draw::IDeviceContext& dc, DayNumber day
         return;
     }
     const COLORREF weekday = m_weekdayBackgroundColors[GetWeekday(day)];
-    qmt_data::IData* data = GetPlanServices().data;
-    qmt_data::IHoliday* holiday = nullptr;
-    if (data != nullptr && data->IsLoaded() && data->GetHolidays() != nullptr)
-        holiday = data->GetHolidays()->FindByDate(day);
+    qmt_data::IHoliday* holiday = FindLoadedHoliday(day);
     if (holiday == nullptr) {
         dc.FillSolidRect(cell, weekday);
         return;

@@ -13,14 +13,6 @@ namespace qmt_plan {
 
 namespace {
 
-qmt_data::IHoliday* HolidayOf(DayNumber date)
-{
-    qmt_data::IData* data = GetPlanServices().data;
-    if (data == nullptr || !data->IsLoaded() || data->GetHolidays() == nullptr)
-        return nullptr;
-    return data->GetHolidays()->FindByDate(date);
-}
-
 // Absent counts are for users who may see absences as they are.
 bool MaySeeAbsentCounts()
 {
@@ -45,17 +37,9 @@ bool CScheduleBottomUtilizationGridBase::MapLine(int line, int& item, int& lineI
         item = line;
         return true;
     }
-    int first = 0;
-    for (std::size_t i = 0; i < m_list->items.size(); ++i) {
-        const int lines = m_list->items[i]->isShiftTypeItem ? 2 : 1;
-        if (line < first + lines) {
-            item = static_cast<int>(i);
-            lineInItem = line - first;
-            return true;
-        }
-        first += lines;
-    }
-    return false;
+    return FindLineInRows(
+        m_list->items.size(), [this](std::size_t r) { return m_list->items[r]->isShiftTypeItem ? 2 : 1; },
+        line, item, lineInItem);
 }
 
 std::pair<DayNumber, DayNumber> CScheduleBottomUtilizationGridBase::GetCellDateRange(DayNumber date, int)
@@ -121,7 +105,7 @@ CCellContent* CScheduleBottomUtilizationGridBase::GetCellContent(DayNumber date,
     const CellKey key{line, 0, date};
     if (CCellContent* cached = FindCachedContent(key))
         return cached;
-    qmt_data::IHoliday* holiday = HolidayOf(date);
+    qmt_data::IHoliday* holiday = FindLoadedHoliday(date);
     std::unique_ptr<CCellContent> content;
     int item = -1, lineInItem = 0;
     UtilizationValues values;
