@@ -3,6 +3,7 @@
 // day lists fewer employees, and the utilisation counts of shift-type and
 // leave-type rows.
 
+#include "ListRowHeaderBases.h"
 #include "PlanBaseTestHost.h"
 #include "PlanFixture.h"
 #include "RosterGridBase.h"
@@ -118,4 +119,63 @@ TEST_F(PlanGridsTest, UtilizationCountsOfShiftAndLeaveRows)
     list.items[2]->leaveTypes = {env.data.GetLeaveTypes()->GetByID(1)};
     ASSERT_TRUE(grid.GetValues(Day(2024, 1, 4), 4, values));
     EXPECT_EQ(values.count, -1);
+}
+
+TEST_F(PlanGridsTest, RosterRowHeaderContinuesARowScrolledIntoView)
+{
+    CRosterList list(u"Custom", u"Absences", u"Free");
+    list.employees->m_selectedGroups = {env.Group(1)};
+    list.employees->Update();
+    list.Load(nullptr);
+    CRosterRowHeaderBase header;
+    header.m_continuationCaption = u"%1 (more)";
+    header.m_rosterList = &list;
+    header.LoadSettings();
+    header.m_rowHeight = 20;
+    const RosterPeriod period{Day(2024, 1, 3), Day(2024, 1, 5)};
+    ASSERT_EQ(list.GetItemRowCount(list.items[0].get(), period.first, period.last), 2u);
+    RowHeaderRowInfo first, second, continued;
+    header.GetRowText(0, first, false, &period);
+    header.GetRowText(1, second, false, &period);
+    header.GetRowText(1, continued, true, &period);
+    EXPECT_EQ(first.text, list.items[0]->text);
+    EXPECT_EQ(second.text, u"");
+    EXPECT_EQ(continued.text, list.items[0]->text + u" (more)");
+    EXPECT_EQ(first.indent, 5);
+    // No line between the lines of a row, a thick one under it.
+    EXPECT_EQ(header.GetRowBorderType(0, &period), kRowBorderNone);
+    EXPECT_EQ(header.GetRowBorderType(1, &period), kRowBorderThick);
+    EXPECT_EQ(header.GetRowBorderType(-1, &period), kRowBorderNormal);
+}
+
+TEST_F(PlanGridsTest, UtilizationRowHeaderShowsTheCaptionBesideThePlannedCounts)
+{
+    CStaffUtilizationList list;
+    auto early = std::make_unique<CStaffUtilizationListItem>(true, env.Group(2));
+    early->shiftTypes = {env.data.GetShiftTypes()->GetByID(1)};
+    early->name = u"Early";
+    auto leave = std::make_unique<CStaffUtilizationListItem>(false, env.Group(2));
+    leave->leaveTypes = {env.data.GetLeaveTypes()->GetByID(1)};
+    list.items.push_back(std::move(early));
+    list.items.push_back(std::move(leave));
+    list.showShiftRequirement = true;
+    CScheduleBottomUtilizationRowHeaderBase header;
+    header.m_list = &list;
+    header.m_secondLineCaption = u"planned";
+    header.LoadSettings();
+    const char16_t* texts[] = {u"Early", u"planned", u"Vacation - Ward"};
+    const int alignments[] = {AlignLeft, AlignRight, AlignLeft};
+    const int borders[] = {kRowBorderNone, kRowBorderThick, kRowBorderThick, kRowBorderNormal};
+    for (int line = 0; line < 3; ++line) {
+        RowHeaderRowInfo info;
+        header.GetRowText(line, info, false, nullptr);
+        EXPECT_EQ(info.text, texts[line]) << line;
+        EXPECT_EQ(info.alignment, alignments[line]) << line;
+        EXPECT_EQ(info.backgroundColor,
+                  line < 2 ? qmt_draw::RGB(255, 255, 255) : qmt_draw::RGB(208, 255, 255));
+    }
+    for (int line = 0; line < 4; ++line)
+        EXPECT_EQ(header.GetRowBorderType(line, nullptr), borders[line]) << line;
+    list.showShiftRequirement = false;
+    EXPECT_EQ(header.GetRowBorderType(0, nullptr), kRowBorderNormal);
 }
