@@ -5,6 +5,8 @@
 #include "PlanServices.h"
 #include "PlanSettings.h"
 
+#include <exception>
+
 namespace qmt_plan {
 
 using namespace qmt_plan::settings_detail;
@@ -70,13 +72,21 @@ void CRowHeaderBase::Draw(qmt_draw::IDeviceContext& dc, int firstRow, const qmt_
     const bool screen = IsTextMapMode(dc);
     dc.SetBkMode(qmt_draw::TRANSPARENT);
     RowBorderLines borders;
+    int failed = 0;
     for (int e = 0;; ++e) {
         const qmt_draw::RECT row = PlanRowRect(screen, header.left, header.top, header.right, e, m_rowHeight);
         if (IsRowPastClip(screen, row, clip))
             break;
         if (IsRowBeforeClip(screen, row, clip))
             continue;
-        DrawRow(dc, firstRow + e, row, clip, firstLine && e == 0, context, borders);
+        try {
+            DrawRow(dc, firstRow + e, row, clip, firstLine && e == 0, context, borders);
+        } catch (const std::exception& error) {
+            // The line stays as far as it got; the others are drawn.
+            ++failed;
+            if (failed == 1)
+                LogDrawingFailure(u"Drawing a row header line", error);
+        }
     }
     if (dropLastBorder)
         RemoveOutermostRowBorder(borders, screen ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "qmt_data_shift_types.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 namespace qmt_plan {
@@ -243,7 +244,12 @@ void CTimeBarBase::Draw(qmt_draw::IDeviceContext& dc, DayNumber firstDate, const
         dc.FillSolidRect(row, m_rows[kind].backgroundColor);
         if (kind == kTimeBarEnd)
             break;
-        DrawRow(dc, kind, firstDate, bar, row, weekSystem);
+        try {
+            DrawRow(dc, kind, firstDate, bar, row, weekSystem);
+        } catch (const std::exception& error) {
+            // The row keeps its background; the rows below are drawn.
+            LogDrawingFailure(u"Drawing a time bar row", error);
+        }
         y = bottom;
     }
 

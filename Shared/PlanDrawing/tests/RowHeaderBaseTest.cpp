@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <stdexcept>
 
 using namespace qmt_plan;
 using qmt_draw::CRecordingDC;
@@ -26,6 +27,8 @@ public:
     {
         if (row < 0 || row >= rows)
             return;
+        if (row == failing)
+            throw std::runtime_error("no caption");
         info.text = firstVisible ? FormatContinuationText(u"row") : u"line";
         info.alignment = alignment;
         info.indent = m_rowHeight * m_itemIndentRatio / 100;
@@ -35,6 +38,7 @@ public:
 
     int rows = 10;
     int alignment = AlignLeft;
+    int failing = -1;
     std::set<int> highlighted;
 };
 
@@ -186,4 +190,17 @@ TEST_F(RowHeaderBaseTest, FontRowHeightIsTheBoldLineHeightTimesTheRatio)
     // 9 points at 254 dpi: 31.75 pixels, 32 units high in the recording context.
     EXPECT_EQ(header.m_boldFont.lfWeight, qmt_draw::FW_BOLD);
     EXPECT_EQ(header.m_fontRowHeight, 32 * 150 / 100);
+}
+
+TEST_F(RowHeaderBaseTest, ALineWhoseCaptionFailsIsSkippedAndLogged)
+{
+    CTestRowHeader header;
+    header.LoadSettings(true);
+    header.m_rowHeight = 10;
+    header.failing = 1;
+    CRecordingDC dc;
+    EXPECT_NO_THROW(header.Draw(dc, 0, {0, 0, 50, 30}, {0, 0, 50, 30}, false, nullptr, false));
+    EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::TextLine).size(), 2u);
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0], u"Drawing a row header line failed: no caption");
 }
