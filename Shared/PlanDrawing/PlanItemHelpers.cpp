@@ -5,7 +5,9 @@
 
 #include <GroupDisplay.h>
 #include <InsertTemplate.h>
+#include <MessageBox.h>
 #include <StringToolkit.h>
+#include <Time.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <set>
@@ -100,6 +102,15 @@ bool CompareAbsenceItems(qmt_data::IScheduleItem* a, qmt_data::IScheduleItem* b)
 }
 
 } // namespace
+
+std::u16string FormatTimeOfDay(std::int32_t minutes, std::u16string_view format)
+{
+    qmt_date_time::TTime time;
+    time.minutes = ((minutes % 1440) + 1440) % 1440;
+    time.empty = false;
+    const std::u16string letters(format);
+    return time.Format(letters.empty() ? nullptr : letters.c_str());
+}
 
 std::vector<std::int32_t> ParseNumberList(std::u16string_view text)
 {
@@ -204,6 +215,12 @@ std::size_t GetRowEmployees(std::vector<qmt_data::IEmployee*>& list, const RowRe
         list.push_back(row.employee);
     }
     return list.size();
+}
+
+bool AskQuestion(int stringId)
+{
+    return qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Question,
+                                        qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
 }
 
 std::size_t SortGroupsByHierarchy(std::vector<qmt_data::IGroup*>& groups)

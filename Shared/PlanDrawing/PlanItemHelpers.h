@@ -38,6 +38,10 @@ constexpr int GetWeekdayOf(std::uint32_t date)
     return int(((date + 1) % 7 + 6) % 7);
 }
 
+// The time of day (minutes taken modulo a day) in a time format ("H:i"
+// when empty).
+std::u16string FormatTimeOfDay(std::int32_t minutes, std::u16string_view format);
+
 // The numbers of a comma-separated list, empty pieces included: each piece
 // read as a leading decimal number (blanks before it allowed), 0 when it
 // holds none. An empty text gives an empty list.
@@ -67,6 +71,11 @@ std::size_t GetEmployeeLeaveBansInRange(std::vector<qmt_data::ILeaveBan*>& list,
                                         std::uint32_t last);
 // Every member of a group row (any dates), or the employee of an employee row.
 std::size_t GetRowEmployees(std::vector<qmt_data::IEmployee*>& list, const RowReference& row);
+
+// Asks the resource text as a yes/no question (the question icon); true
+// when the user chose Yes. Closing the box, or a box nobody can answer,
+// counts as No.
+bool AskQuestion(int stringId);
 
 // Reorders the groups into group-tree order; groups outside the tree follow
 // in their previous order. Answers the count.

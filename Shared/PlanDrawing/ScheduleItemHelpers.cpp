@@ -4,7 +4,6 @@
 #include "PlanServices.h"
 
 #include <SelectionState.h>
-#include <Time.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <qmt_settings.h>
@@ -18,13 +17,10 @@ std::string Numbered(const char* key, std::int32_t number)
     return key + std::to_string(number);
 }
 
-// The time of day in its default form ("H:i"), minutes taken modulo a day.
+// The time of day in its default form ("H:i").
 std::u16string TimeText(std::int32_t minutes)
 {
-    qmt_date_time::TTime time;
-    time.minutes = ((minutes % 1440) + 1440) % 1440;
-    time.empty = false;
-    return time.Format();
+    return FormatTimeOfDay(minutes, u"");
 }
 
 } // namespace

@@ -7,17 +7,10 @@
 // object and the settings come from the plan services.
 
 #include <cstdint>
+#include <qmt_data.h>
 #include <set>
 #include <utility>
 #include <vector>
-
-namespace qmt_data {
-class IAbsence;
-class ICustomShift;
-class IEmployee;
-class IGroup;
-class IScheduleItem;
-} // namespace qmt_data
 
 namespace qmt_plan {
 
@@ -52,5 +45,34 @@ std::size_t GetScheduleItemTimeRanges(std::vector<TimeRange>& ranges, qmt_data::
 // workplace, leave type, part of the day, hours and parts, and for custom
 // shifts also their names, colours and flags.
 bool IsSameScheduleItem(qmt_data::IScheduleItem* a, qmt_data::IScheduleItem* b);
+
+// Files the data items behind a schedule item into a change document so that
+// sending it removes the item: the absence or the fixed shift, the modified
+// shift and the custom shift as deleted items; for a shift-cycle shift a new
+// exception of the cycle on the item's date and plan type as created item.
+// `Changes` is a change document with the item maps `created` and `deleted`
+// and a static `AddItem(map, item)` that files by data-type key (the REST
+// client's CScheduleDataChanges); a template, so that the drawing model needs
+// no link to the REST client.
+template <class Changes> void AddScheduleItemDeletion(Changes& changes, qmt_data::IScheduleItem* item)
+{
+    if (item == nullptr)
+        return;
+    if (qmt_data::IAbsence* absence = item->GetAbsence())
+        Changes::AddItem(changes.deleted, absence);
+    else if (qmt_data::IFixedShift* fixed = item->GetFixedShift())
+        Changes::AddItem(changes.deleted, fixed);
+    if (qmt_data::IModifiedShift* modified = item->GetModifiedShift())
+        Changes::AddItem(changes.deleted, modified);
+    if (qmt_data::ICustomShift* custom = item->GetCustomShift()) {
+        Changes::AddItem(changes.deleted, custom);
+    } else if (item->IsShiftCycleShift()) {
+        qmt_data::IShiftCycleAssignment* assignment = item->GetShiftCycleAssignment();
+        if (assignment != nullptr)
+            if (qmt_data::IShiftCycleException* exception =
+                    assignment->CreateException(item->GetDate(), item->GetPlanType()))
+                Changes::AddItem(changes.created, exception);
+    }
+}
 
 } // namespace qmt_plan

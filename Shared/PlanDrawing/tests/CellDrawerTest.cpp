@@ -3,6 +3,7 @@
 #include "PlanTestKit.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace qmt_plan;
 using namespace plan_test;
@@ -241,6 +242,48 @@ TEST_F(CellDrawing, TextsIndentAtTheCellEdgeAndCentreVertically)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].deviceX, 110); // indent 10
     EXPECT_EQ(lines[0].deviceY, 217); // y = -250 + 67 / 2 = -217
+}
+
+} // namespace
+
+namespace {
+
+// A device whose fills fail, as a lost printer or a broken paint engine might.
+class CFailingDC final : public qmt_draw::CDeviceContextBase
+{
+public:
+    CFailingDC() : CDeviceContextBase(qmt_draw::DeviceMetrics{}) {}
+    qmt_draw::TEXTMETRIC GetTextMetrics() const override { return {}; }
+    int saves = 0;
+
+protected:
+    double MeasureDeviceText(std::u16string_view) const override { return 0; }
+    void DeviceLine(double, double, double, double) override {}
+    void DeviceRectangle(const qmt_draw::DeviceRect&) override {}
+    void DeviceFill(const qmt_draw::DeviceRect&, const qmt_draw::LOGBRUSH&) override
+    {
+        throw std::runtime_error("the device is gone");
+    }
+    void DeviceText(double, double, std::u16string_view, const qmt_draw::DeviceRect*) override {}
+    void DeviceBitmap(const qmt_draw::Bitmap&, const qmt_draw::DeviceRect&, int, int, int, int) override {}
+    void DevicePolygon(const std::vector<double>&) override {}
+    void DeviceEllipse(const qmt_draw::DeviceRect&) override {}
+};
+
+TEST(CellDrawingFailure, AFailingCellIsLoggedAndLeavesTheContextAsItWas)
+{
+    CPlanTestEnvironment env(CFixtureSchedule().Group(1, "Root"));
+    CCellDrawer drawer(false);
+    drawer.LoadSettings();
+    CCellContent content;
+    content.AddEntry().fullKind = EntryBar;
+    CFailingDC dc;
+    dc.SetTextColor(0x123456);
+    EXPECT_NO_THROW(drawer.Draw(dc, content, RECT{0, 0, 50, 20}, false, false, true));
+    ASSERT_EQ(env.logLines.size(), 1u);
+    EXPECT_NE(env.logLines[0].find(u"the device is gone"), std::u16string::npos);
+    EXPECT_EQ(dc.GetTextColor(), 0x123456u);
+    EXPECT_FALSE(dc.RestoreDC(-1)); // nothing left saved
 }
 
 } // namespace

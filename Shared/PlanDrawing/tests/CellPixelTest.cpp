@@ -1,10 +1,14 @@
 // Pixels of cells drawn into images through the painter context, on a 96 dpi
 // screen image in pixels and on a 254 dpi page in tenths of a millimetre
 // (where one unit is one pixel), with the bundled font.
+#include "CellContentCreator.h"
 #include "CellDrawer.h"
+#include "PlanFixture.h"
 #include "PlanTestKit.h"
+#include "ScheduleDateData.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace qmt_plan;
@@ -106,6 +110,58 @@ TEST_F(CellPixels, TextIsClippedAtTheCellsEdge)
         EXPECT_EQ(DarkPixels(pixels, 90, 0, 200, 40), 0) << dpi << " dpi";
         EXPECT_EQ(DarkPixels(pixels, 0, 0, 10, 40), 0) << dpi << " dpi";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A week of Ash's row as the schedule grid draws it: contents from the
+// creator, cells by the drawer, on a 96 dpi image with the bundled font,
+// compared with the stored picture within a tolerance (anti-aliasing of the
+// text may differ between builds of the font engine).
+TEST(CellScene, AWeekOfAnEmployeeRowMatchesTheStoredPicture)
+{
+    CPlanTestEnvironment env(PlanFixture());
+    env.LogIn(40, 0);
+    env.settings.SetString("DecimalSeparatorAlways", u",");
+    CCellContentCreator creator;
+    creator.LoadSettings();
+    creator.formatTodayCell = false;
+    CCellDrawer drawer(false);
+    drawer.LoadSettings();
+    drawer.fontName = RegisterTestFont();
+    drawer.maxEntries = 2;
+    const int width = 60, height = 24;
+    drawer.UpdateFonts(height);
+    CEmployeeScheduleDateData::Records records;
+    const std::uint32_t first = Day(2024, 1, 2);
+    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), first, first + 7, nullptr, 0,
+                                           {env.Group(2)}, true, kKindEverything, true, false);
+    qmt_draw::CImageDC image(8 * width, height, 96.0);
+    for (int day = 0; day < 8; ++day) {
+        const auto content =
+            creator.CreateForEmployee(*records[std::size_t(day)], first + std::uint32_t(day), 0, false);
+        drawer.Draw(image.DC(), *content, qmt_draw::RECT{day * width, 0, (day + 1) * width, height}, day == 5,
+                    false, true);
+    }
+    const QImage drawn = image.Finish().convertToFormat(QImage::Format_RGB32);
+    KeepTestImage(drawn, "scene-week");
+    const QImage stored =
+        QImage(QStringLiteral(VM_PLAN_TEST_DATA "/scene-week.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stored.size(), drawn.size()) << "tests/data/scene-week.png is missing or of another size";
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = stored.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                std::abs(qBlue(a) - qBlue(b)) > 64)
+                ++differing;
+        }
+    EXPECT_LE(differing, drawn.width() * drawn.height() / 50); // at most 2 % of the pixels
+    // The selected Sunday is black; Monday the 8th carries the blue overtime text on white.
+    EXPECT_EQ(PixelAt(drawn, 5 * width + 2, height - 2), 0x000000u);
+    EXPECT_EQ(PixelAt(drawn, 6 * width + 2, 2), 0xFFFFFFu);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ScheduleItemHelpers.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <qmt_data.h>
 
 using namespace qmt_plan;
@@ -165,6 +166,51 @@ TEST(ScheduleItemHelpers, TimeRangesSameItemsAndTheRememberedCustomShift)
     EXPECT_EQ(text("ViewAbsencesDlgLastSelectedTimeOfDay"), u"2");
     EXPECT_EQ(text("ViewAbsencesDlgLastSelectedLeaveTypeID"), u"1");
     EXPECT_FALSE(env.settings.Exists("ViewAbsencesDlgLastSelectedStartTime", false));
+}
+
+// A change document as far as the deletion helper needs one.
+struct CTestChanges
+{
+    using ItemMap = std::map<std::u16string, std::vector<qmt_data::IItem*>>;
+    static void AddItem(ItemMap& map, qmt_data::IItem* item) { map[item->GetTypeKey()].push_back(item); }
+    ItemMap created;
+    ItemMap deleted;
+};
+
+TEST(ScheduleItemHelpers, DeletionsFileTheItemsBehindScheduleItems)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    const std::uint32_t day = Day(2024, 1, 15);
+    schedule.ModifiedShift(40, 1, 1, day, 6 * 60, 12 * 60, 6)
+        .CustomShift(40, 1, day + 1, "Fair", "F", 600, 700, 1);
+    // A one-day cycle of Early on the 22nd.
+    schedule.Add("shift_cycle", R"("id": 1, "name": "Daily", "length": 1, "unit": 0)")
+        .Add("shift_cycle_element", R"("id": 1, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1)")
+        .Add("shift_cycle_assignment",
+             R"("id": 1, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-01-22",
+             "end": "2024-01-22", "start_offset": 0)");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    ScheduleItemList list;
+    list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
+                 kKindEverything);
+    CTestChanges changes;
+    for (qmt_data::IScheduleItem* item : list.items)
+        AddScheduleItemDeletion(changes, item);
+    AddScheduleItemDeletion(changes, nullptr);
+    // The cycle shift is not deleted: an exception suppresses it on its date.
+    ASSERT_EQ(changes.created.size(), 1u);
+    ASSERT_EQ(changes.created.begin()->second.size(), 1u);
+    qmt_data::IItem* exception = changes.created.begin()->second[0];
+    EXPECT_EQ(changes.created.begin()->first, u"shift_cycle_exception");
+    EXPECT_EQ(static_cast<qmt_data::IShiftCycleException*>(exception)->GetDate(), Day(2024, 1, 22));
+    exception->ReleaseIfDetached();
+    std::map<std::u16string, std::size_t> counts;
+    for (const auto& [key, items] : changes.deleted)
+        counts[key] = items.size();
+    EXPECT_EQ(counts,
+              (std::map<std::u16string, std::size_t>{
+                  {u"absence", 1}, {u"custom_shift", 1}, {u"fixed_shift", 1}, {u"modified_shift", 1}}));
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 // The schedule most tests of this folder draw from: January 2024 (the 1st is
 // a Monday, the 6th a Saturday).
 //
-// Groups: 1 Root with 2 Ward (2 staff on Mondays, 1 on Thursdays) and 3
-// Office below it.
+// Groups: 1 Root with 2 Ward and 3 Office below it.
 // Employees:
 //   1 Ash, born 3 January, employed from 2024, member of Ward, works Monday
 //     to Friday; Early on the 2nd, absences from the 4th on, a note on the
@@ -22,12 +21,11 @@ namespace plan_test {
 
 inline const std::uint32_t kJan1 = Day(2024, 1, 1);
 
-inline CFixtureSchedule PlanFixture()
+// `wardMembers` adds members to Ward's object (its staff requirements, say).
+inline CFixtureSchedule PlanFixture(const std::string& wardMembers = "")
 {
     CFixtureSchedule s;
-    s.Group(1, "Root")
-        .Group(2, "Ward", 1, 1, "\"monday_requirement\": 2, \"thursday_requirement\": 1")
-        .Group(3, "Office", 1, 2);
+    s.Group(1, "Root").Group(2, "Ward", 1, 1, wardMembers).Group(3, "Office", 1, 2);
     s.Employee(1, "Ash", "Alex", Day(1990, 1, 3)).Employee(2, "Birch", "Bo");
     s.Employment(1, 1, kJan1).Employment(2, 2, kJan1, Day(2024, 1, 10));
     s.Membership(1, 1, 2, kJan1);

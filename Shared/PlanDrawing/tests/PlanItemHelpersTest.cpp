@@ -3,9 +3,11 @@
 #include "PlanFixture.h"
 #include "ScheduleDateData.h"
 
+#include <MessageBox.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
+#include <qmt_filters.h>
 
 using namespace qmt_plan;
 using namespace plan_test;
@@ -66,6 +68,26 @@ TEST(PlanItemHelpers, GroupDisplayNamesAreBracketedIntersections)
     EXPECT_EQ(GetGroupsDisplayName({office, ward}, true), u"any of Ward or Office");
 }
 
+TEST(PlanItemHelpers, QuestionsAreYesOnlyWhenTheUserSaysSo)
+{
+    int asked = 0;
+    const struct
+    {
+        int answer;
+        bool yes;
+    } cases[] = {{qmt_platform::IDYES, true}, {qmt_platform::IDNO, false}, {qmt_platform::IDCANCEL, false}};
+    for (const auto& c : cases) {
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            asked = request.stringId;
+            EXPECT_EQ(request.icon, qmt_platform::MessageIcon::Question);
+            EXPECT_EQ(request.buttons, qmt_platform::MessageButtons::YesNo);
+            return c.answer;
+        });
+        EXPECT_EQ(AskQuestion(7420), c.yes);
+        EXPECT_EQ(asked, 7420);
+    }
+}
+
 TEST(PlanItemHelpers, RowEmployeesAndItemsWithinTheEmployment)
 {
     CPlanTestEnvironment env(PlanFixture());
@@ -88,7 +110,7 @@ TEST(PlanItemHelpers, RowEmployeesAndItemsWithinTheEmployment)
 
 TEST(ScheduleDateData, RangesBansAndPeriods)
 {
-    CFixtureSchedule schedule = PlanFixture();
+    CFixtureSchedule schedule = PlanFixture("\"monday_requirement\": 2, \"thursday_requirement\": 1");
     schedule.LeaveBan(1, 2, Day(2024, 1, 20), 0, "Inventory")
         .LeaveBan(2, 2, Day(2023, 12, 1), Day(2023, 12, 31))
         .SpecialPeriod(1, 1, Day(2023, 12, 30), Day(2024, 1, 2), "New year", 0x00FFFF);
@@ -138,6 +160,49 @@ TEST(ScheduleDateData, RangesBansAndPeriods)
     EXPECT_EQ(groups[0]->requirement, -1);
     EXPECT_EQ(groups[0]->attendanceCount, -1);
     EXPECT_EQ(groups[Day(2024, 1, 25) - kJan1]->leaveBans.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Hides shifts, and overtimes when asked; remembers the hints it was given.
+class CShiftFilter final : public qmt_filters::IFilter
+{
+public:
+    explicit CShiftFilter(int overtimeRule) : m_overtimeRule(overtimeRule) {}
+    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
+    {
+        hints.push_back(anonymised);
+        return !item->IsAbsence();
+    }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    std::int32_t GetShiftTypeRule() override { return 0; }
+    std::int32_t GetLeaveTypeRule() override { return 0; }
+    std::int32_t GetOvertimeRule() override { return m_overtimeRule; }
+    const char16_t* GetDisplayName() override { return u"shifts"; }
+    std::vector<bool> hints;
+
+private:
+    int m_overtimeRule;
+};
+
+TEST(ScheduleDateData, TheFilterHidesItemsAndOvertimes)
+{
+    CPlanTestEnvironment env(PlanFixture());
+    env.LogIn(8, 2); // reads Ash, absences anonymised
+    for (int overtimeRule : {0, 1}) {
+        CShiftFilter filter(overtimeRule);
+        CEmployeeScheduleDateData::Records records;
+        CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), kJan1, Day(2024, 1, 9), &filter, 0,
+                                               {}, true, kKindEverything, true, false);
+        EXPECT_TRUE(records[1]->scheduleItems.empty());  // Early on the 2nd is hidden
+        EXPECT_EQ(records[3]->scheduleItems.size(), 1u); // the absence of the 4th stays
+        EXPECT_TRUE(records[3]->anonymizedAbsences);
+        EXPECT_EQ(records[7]->overtime != nullptr, overtimeRule == 0);
+        EXPECT_EQ(filter.hints, (std::vector<bool>{true, true}));
+    }
 }
 
 } // namespace
