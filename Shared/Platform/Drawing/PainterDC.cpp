@@ -264,13 +264,22 @@ void CPainterDC::DeviceEllipse(const DeviceRect& box)
 
 void CPainterDC::DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush)
 {
+    // The clip of the state is a rectangle: filling the part of the
+    // rectangle inside it is the same as filling under it, and leaves the
+    // painter's state alone (plans fill thousands of cells a paint).
     const State& state = CurrentState();
-    m_painter.save();
-    ApplyClip();
+    DeviceRect target = rect;
+    if (const auto& clip = state.clip) {
+        target.left = std::max(target.left, clip->left);
+        target.top = std::max(target.top, clip->top);
+        target.right = std::min(target.right, clip->right);
+        target.bottom = std::min(target.bottom, clip->bottom);
+        if (target.IsEmpty())
+            return;
+    }
     if (brush.lbStyle == BS_HATCHED && state.bkMode == OPAQUE)
-        m_painter.fillRect(ToQRect(rect), ToQColor(state.bkColour));
-    m_painter.fillRect(ToQRect(rect), ToQBrush(brush));
-    m_painter.restore();
+        m_painter.fillRect(ToQRect(target), ToQColor(state.bkColour));
+    m_painter.fillRect(ToQRect(target), ToQBrush(brush));
 }
 
 void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip)
