@@ -1,5 +1,6 @@
 #include "CellDrawer.h"
 
+#include "DrawBase.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 

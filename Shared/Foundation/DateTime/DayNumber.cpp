@@ -229,6 +229,35 @@ std::uint32_t GetIsoWeekNumber(DayNumber date)
     return static_cast<std::uint32_t>(d1 / 7 + 1);
 }
 
+std::uint32_t GetFirstWeekday(int system)
+{
+    switch (system) {
+    case 1:
+        return 6;
+    case 2:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t GetWeekNumber(DayNumber date, int system)
+{
+    if (date <= EmptyDayNumber)
+        return 0;
+    if (system < 1 || system > 3)
+        return GetIsoWeekNumber(date);
+    const std::uint32_t first = GetFirstWeekday(system);
+    const auto weekStart = [first](DayNumber day) { return day - (GetWeekday(day) + 7 - first) % 7; };
+    const DayNumber start = weekStart(date);
+    std::uint32_t month = 0, day = 0, year = 0, endYear = 0;
+    DayNumberToDate(date, month, day, year);
+    DayNumberToDate(start + 6, month, day, endYear);
+    if (endYear > year)
+        return 1;
+    return (start - weekStart(DateToDayNumber(1, 1, year))) / 7 + 1;
+}
+
 void AddMonths(DayNumber& date, std::int32_t count)
 {
     ShiftMonths(date, count);

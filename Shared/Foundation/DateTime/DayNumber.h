@@ -49,6 +49,15 @@ std::uint32_t GetWeekday(DayNumber date);
 // The ISO 8601 week number (1 to 53) of the date.
 std::uint32_t GetIsoWeekNumber(DayNumber date);
 
+// The week number of the date under a week numbering system: 0 ISO 8601;
+// 1, 2 and 3 weeks that begin on Sunday, Saturday and Monday, where the week
+// holding 1 January is week 1 and a week that runs into the next year is
+// week 1 of that year. 0 for the dates 0 and 1; any other system counts as ISO.
+std::uint32_t GetWeekNumber(DayNumber date, int system);
+// The weekday (0 Monday ... 6 Sunday) on which the system's weeks begin:
+// Sunday for 1, Saturday for 2, Monday otherwise.
+std::uint32_t GetFirstWeekday(int system);
+
 // Month and year arithmetic. The date changes in place; the day is clamped to
 // the target month's length (31 January plus one month is 28 or 29 February).
 // A negative count moves the other way. Dates 0 and 1 stay as they are.

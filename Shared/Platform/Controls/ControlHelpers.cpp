@@ -129,13 +129,19 @@ QImage CreateCheckStateBitmap()
     return image;
 }
 
-bool SetScrollPosition(QWidget* window, int position)
+bool SetScrollPosition(QWidget* window, int position, Qt::Orientation orientation)
 {
     QScrollBar* bar = nullptr;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(window))
-        bar = area->verticalScrollBar();
-    else if (window != nullptr)
-        bar = window->findChild<QScrollBar*>();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(window)) {
+        bar = orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+    } else if (window != nullptr) {
+        for (QScrollBar* child : window->findChildren<QScrollBar*>()) {
+            if (child->orientation() == orientation) {
+                bar = child;
+                break;
+            }
+        }
+    }
     if (bar == nullptr)
         return false;
     bar->setValue(position);

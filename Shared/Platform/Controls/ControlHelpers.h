@@ -54,9 +54,10 @@ void DrawTextAligned(qmt_draw::IDeviceContext& dc, std::u16string_view text, con
 QImage CreateCheckStateBitmap();
 inline constexpr QRgb kCheckStateBackground = 0xFF008080;
 
-// Moves the vertical scroll bar of a scroll area (or of a widget with a
-// vertical scroll bar); false when the widget has none.
-bool SetScrollPosition(QWidget* window, int position);
+// Moves the vertical (or horizontal) scroll bar of a scroll area, or of a
+// widget with such a scroll bar among its children, leaving its range and
+// page as they are; false when the widget has none.
+bool SetScrollPosition(QWidget* window, int position, Qt::Orientation orientation = Qt::Vertical);
 // The menu, or the sub-menu at any depth, that holds the command's action
 // (actions named "id<command>"); null when none does.
 QMenu* FindViewMenu(QMenu* menu, int commandId);

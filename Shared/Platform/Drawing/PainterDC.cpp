@@ -114,9 +114,32 @@ CPainterDC::CPainterDC(QPainter& painter)
     FontChanged();
 }
 
+namespace {
+
+bool SameFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::equal(std::begin(a.lfFaceName), std::end(a.lfFaceName), std::begin(b.lfFaceName));
+}
+
+constexpr std::size_t kFontCacheSize = 16;
+
+} // namespace
+
 void CPainterDC::FontChanged()
 {
     const LOGFONT& description = CurrentState().font;
+    const double height = FontDeviceHeight();
+    for (const CachedFont& cached : m_fontCache) {
+        if (cached.deviceHeight == height && SameFont(cached.description, description)) {
+            m_font = cached.font;
+            return;
+        }
+    }
     const QPaintDevice* device = m_painter.device();
     const double dpiY = Metrics().dpiY;
     QFont font;
@@ -129,7 +152,6 @@ void CPainterDC::FontChanged()
     font.setItalic(description.lfItalic != 0);
     font.setUnderline(description.lfUnderline != 0);
     font.setStrikeOut(description.lfStrikeOut != 0);
-    const double height = FontDeviceHeight();
     if (height == 0) {
         font.setPointSizeF(kDefaultPoints);
     } else {
@@ -144,6 +166,9 @@ void CPainterDC::FontChanged()
         }
     }
     m_font = font;
+    if (m_fontCache.size() >= kFontCacheSize)
+        m_fontCache.erase(m_fontCache.begin());
+    m_fontCache.push_back({description, height, font});
 }
 
 TEXTMETRIC CPainterDC::GetTextMetrics() const
@@ -239,13 +264,22 @@ void CPainterDC::DeviceEllipse(const DeviceRect& box)
 
 void CPainterDC::DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush)
 {
+    // The clip of the state is a rectangle: filling the part of the
+    // rectangle inside it is the same as filling under it, and leaves the
+    // painter's state alone (plans fill thousands of cells a paint).
     const State& state = CurrentState();
-    m_painter.save();
-    ApplyClip();
+    DeviceRect target = rect;
+    if (const auto& clip = state.clip) {
+        target.left = std::max(target.left, clip->left);
+        target.top = std::max(target.top, clip->top);
+        target.right = std::min(target.right, clip->right);
+        target.bottom = std::min(target.bottom, clip->bottom);
+        if (target.IsEmpty())
+            return;
+    }
     if (brush.lbStyle == BS_HATCHED && state.bkMode == OPAQUE)
-        m_painter.fillRect(ToQRect(rect), ToQColor(state.bkColour));
-    m_painter.fillRect(ToQRect(rect), ToQBrush(brush));
-    m_painter.restore();
+        m_painter.fillRect(ToQRect(target), ToQColor(state.bkColour));
+    m_painter.fillRect(ToQRect(target), ToQBrush(brush));
 }
 
 void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip)

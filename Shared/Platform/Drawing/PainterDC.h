@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QImage>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -50,6 +51,16 @@ private:
 
     QPainter& m_painter;
     QFont m_font;
+    // The fonts made lately: drawing code selects the same few descriptions
+    // again and again (each cell saves and restores the context), and making
+    // a QFont is costly.
+    struct CachedFont
+    {
+        LOGFONT description;
+        double deviceHeight;
+        QFont font;
+    };
+    std::vector<CachedFont> m_fontCache;
 };
 
 // A memory device context: an image of the given size in pixels, white,

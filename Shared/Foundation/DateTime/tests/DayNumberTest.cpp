@@ -124,6 +124,29 @@ TEST(DayNumber, IsoWeekNumbers)
         EXPECT_EQ(GetIsoWeekNumber(Make(date)), week) << date.year << "-" << date.month << "-" << date.day;
 }
 
+TEST(DayNumber, WeekNumbersOfTheOtherSystems)
+{
+    struct Case
+    {
+        Ymd date;
+        int system;
+        std::uint32_t week;
+    };
+    // 1 January 2026 is a Thursday.
+    const Case cases[] = {
+        {{2026, 1, 1}, 1, 1},   {{2026, 1, 3}, 1, 1},    {{2026, 1, 4}, 1, 2},   // Sunday starts week 2
+        {{2026, 1, 2}, 2, 1},   {{2026, 1, 3}, 2, 2},                            // Saturday starts week 2
+        {{2026, 1, 4}, 3, 1},   {{2026, 1, 5}, 3, 2},                            // Monday starts week 2
+        {{2025, 12, 29}, 3, 1}, {{2025, 12, 27}, 1, 52}, {{2025, 12, 28}, 1, 1}, // runs into 2026
+        {{2026, 1, 1}, 0, 1},   {{2021, 1, 3}, 0, 53},   {{2021, 1, 3}, 7, 53},  // ISO, and unknown as ISO
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetWeekNumber(Make(c.date), c.system), c.week)
+            << c.date.year << "-" << c.date.month << "-" << c.date.day << " system " << c.system;
+    EXPECT_EQ(GetWeekNumber(0, 1), 0u);
+    EXPECT_EQ(GetWeekNumber(1, 0), 0u);
+}
+
 // The week number agrees with the ISO rule (the week belongs to the year of
 // its Thursday) for every date of four centuries.
 TEST(DayNumber, IsoWeekNumberMatchesThursdayRule)

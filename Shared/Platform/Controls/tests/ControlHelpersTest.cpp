@@ -123,6 +123,18 @@ TEST(ControlHelpers, ScrollPosition)
     QWidget plain;
     EXPECT_FALSE(SetScrollPosition(&plain, 3));
     EXPECT_FALSE(SetScrollPosition(nullptr, 3));
+    // A plan window keeps its own scroll bars: the one of the orientation moves.
+    QWidget window;
+    auto* horizontal = new QScrollBar(Qt::Horizontal, &window);
+    auto* vertical = new QScrollBar(Qt::Vertical, &window);
+    horizontal->setRange(0, 50);
+    vertical->setRange(0, 50);
+    EXPECT_TRUE(SetScrollPosition(&window, 7, Qt::Horizontal));
+    EXPECT_EQ(horizontal->value(), 7);
+    EXPECT_EQ(vertical->value(), 0);
+    EXPECT_TRUE(SetScrollPosition(&window, 9));
+    EXPECT_EQ(vertical->value(), 9);
+    EXPECT_EQ(horizontal->maximum(), 50);
 }
 
 TEST(ControlHelpers, NotifyParentRoutesTheCommandToTheDialog)

@@ -1,0 +1,233 @@
+// The time bar: spans of months and weeks aligned to the day columns, day
+// colours for weekends, holidays and today, the row layout with its end
+// kind, row heights, the layout setting kept within the kinds, and its
+// pixels at screen and print resolution.
+
+#include "TimeBarBase.h"
+
+#include "Clock.h"
+#include "Data.h"
+#include "DayNumber.h"
+#include "PainterDC.h"
+#include "PlanBaseTestHost.h"
+#include "PlanFonts.h"
+#include "RecordingDC.h"
+#include "UserFormats.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace qmt_plan;
+using qmt_draw::CRecordingDC;
+using qmt_draw::RecordedCall;
+
+namespace {
+
+// A holiday for the second half of Sunday 17 March 2024 and a whole one on
+// Monday 1 April 2024.
+const char16_t* kHolidays = uR"({"holiday": {"cu": [
+    {"id": 1, "date": "2024-03-17", "name": "Half", "time_of_day": 2},
+    {"id": 2, "date": "2024-04-01", "name": "Whole", "time_of_day": 0}
+]}})";
+
+constexpr COLORREF kGreen = qmt_draw::RGB(128, 255, 0);
+constexpr COLORREF kYellow = qmt_draw::RGB(255, 255, 128);
+
+class TimeBarBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { qmt_toolkit::SetDisplaySources({host.settings.get(), nullptr}); }
+    void TearDown() override { qmt_toolkit::SetDisplaySources({}); }
+
+    // A bar of one row kind, 10 units per day, fonts for the context.
+    void Prepare(CTimeBarBase& bar, qmt_draw::IDeviceContext& dc, std::vector<int> layout)
+    {
+        bar.LoadSettings();
+        bar.m_rowLayout = std::move(layout);
+        bar.m_columns.width = 10;
+        bar.UpdateFonts(dc);
+    }
+
+    std::vector<RecordedCall> Texts(const CRecordingDC& dc)
+    {
+        return dc.CallsOfKind(RecordedCall::Kind::TextLine);
+    }
+
+    PlanBaseTestHost host;
+};
+
+} // namespace
+
+TEST_F(TimeBarBaseTest, MonthCellStartsAtTheFirstDateAndTheNextAtTheFirstOfTheMonth)
+{
+    host.strings[922] = u"March";
+    host.strings[923] = u"April";
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {kTimeBarMonth});
+    bar.Draw(dc, DateToDayNumber(3, 15, 2024), {0, 0, 400, 50});
+    const auto texts = Texts(dc);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, u"March");
+    // 15 to 31 March: 170 units; "March" is 50 wide, centred at 85.
+    qmt_draw::POINT at{60, 0};
+    dc.LPtoDP(&at, 1);
+    EXPECT_DOUBLE_EQ(texts[0].deviceX, at.x);
+    EXPECT_EQ(texts[1].text, u"April");
+    // April runs past the bar: centred in its visible part 170 to 400.
+    at = {260, 0};
+    dc.LPtoDP(&at, 1);
+    EXPECT_DOUBLE_EQ(texts[1].deviceX, at.x);
+    // Only the right edge inside the bar gets its vertical line.
+    const auto lines = dc.CallsOfKind(RecordedCall::Kind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from.x, 170);
+}
+
+TEST_F(TimeBarBaseTest, WeekCellsFollowTheWeekNumberingSystem)
+{
+    struct Case
+    {
+        int system;
+        int firstEdge;
+        const char16_t* firstText;
+    };
+    // Wednesday 6 March 2024: American weeks end on Saturday, ISO weeks on Sunday.
+    const Case cases[] = {{1, 40, u"Week 10"}, {0, 50, u"Week 10"}, {2, 30, u"Week 10"}};
+    for (const Case& c : cases) {
+        host.settings->SetInt("WeekNumberingSystemAlways", c.system);
+        host.strings[1040] = u"Week %1";
+        CTimeBarBase bar;
+        CRecordingDC dc;
+        Prepare(bar, dc, {kTimeBarWeek});
+        bar.Draw(dc, DateToDayNumber(3, 6, 2024), {0, 0, 200, 50});
+        const auto lines = dc.CallsOfKind(RecordedCall::Kind::Line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].from.x, c.firstEdge) << c.system;
+        EXPECT_EQ(lines[1].from.x, c.firstEdge + 70) << c.system;
+        EXPECT_EQ(Texts(dc)[0].text, c.firstText) << c.system;
+    }
+    // A caption with a printf conversion is shown as it stands, never formatted.
+    host.strings[1040] = u"%s%d";
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {kTimeBarWeek});
+    bar.Draw(dc, DateToDayNumber(3, 6, 2024), {0, 0, 200, 50});
+    EXPECT_EQ(Texts(dc)[0].text, u"%s%d");
+}
+
+TEST_F(TimeBarBaseTest, DayCellsTakeWeekendHolidayAndTodayColours)
+{
+    qmt_data::CData data;
+    ASSERT_TRUE(data.Load(kHolidays, false, nullptr, nullptr));
+    host.SetData(&data);
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {kTimeBarDay});
+    // Saturday 16 to Monday 18 March 2024, then 1 April.
+    bar.Draw(dc, DateToDayNumber(3, 16, 2024), {0, 0, 30, 40});
+    auto fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
+    ASSERT_EQ(fills.size(), 5u); // the row, Saturday, Sunday and its right half, Monday
+    EXPECT_EQ(fills[1].rect, (qmt_draw::RECT{0, 0, 10, 40}));
+    EXPECT_EQ(fills[1].brush.lbColor, kGreen);
+    EXPECT_EQ(fills[2].rect, (qmt_draw::RECT{10, 0, 20, 40}));
+    EXPECT_EQ(fills[2].brush.lbColor, kGreen);
+    EXPECT_EQ(fills[3].rect, (qmt_draw::RECT{15, 0, 20, 40}));
+    EXPECT_EQ(fills[3].brush.lbColor, kYellow);
+    EXPECT_EQ(fills[4].brush.lbColor, qmt_draw::RGB(255, 255, 255));
+
+    dc.ClearCalls();
+    bar.Draw(dc, DateToDayNumber(4, 1, 2024), {0, 0, 10, 40});
+    EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::Fill)[1].brush.lbColor, kYellow);
+
+    // Today wins over the holiday when the window asks for it.
+    {
+        const qmt_clock::CFixedClock today(1711972800); // 1 April 2024, noon
+        bar.m_formatTodayCell = true;
+        dc.ClearCalls();
+        bar.Draw(dc, DateToDayNumber(4, 1, 2024), {0, 0, 10, 40});
+        fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
+        ASSERT_EQ(fills.size(), 2u);
+        EXPECT_EQ(fills[1].brush.lbColor, qmt_draw::RGB(255, 204, 128));
+    }
+
+    // A data module that is not loaded shows no holidays.
+    data.Clear();
+    dc.ClearCalls();
+    bar.m_formatTodayCell = false;
+    bar.Draw(dc, DateToDayNumber(4, 1, 2024), {0, 0, 10, 40});
+    EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::Fill)[1].brush.lbColor, qmt_draw::RGB(255, 255, 255));
+}
+
+TEST_F(TimeBarBaseTest, EndKindFillsItsRowAndStopsTheRest)
+{
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {kTimeBarEnd, kTimeBarDay});
+    bar.Draw(dc, DateToDayNumber(3, 16, 2024), {0, 0, 100, 200});
+    EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::Fill).size(), 1u);
+    EXPECT_TRUE(Texts(dc).empty());
+    const auto lines = dc.CallsOfKind(RecordedCall::Kind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from.y, bar.m_rowHeights[kTimeBarEnd]);
+}
+
+TEST_F(TimeBarBaseTest, RowHeightsAndTheDayOverWeekdayRowIsTwiceAsHigh)
+{
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {kTimeBarMonthYear, kTimeBarWeek, kTimeBarDayOverWeekday});
+    // The recording context's line height is the font's character height.
+    const int line7 = qmt_plan::MeasureLineHeight(dc, bar.m_fonts[kTimeBarDayOverWeekday]);
+    EXPECT_EQ(bar.m_rowHeights[kTimeBarDayOverWeekday], line7 * 105 / 100 * 2);
+    EXPECT_EQ(bar.GetHeight(), bar.m_rowHeights[2] + bar.m_rowHeights[4] + bar.m_rowHeights[7]);
+    // In print the rows stack downwards to smaller y.
+    CRecordingDC print;
+    print.SetMapMode(qmt_draw::MM_LOMETRIC);
+    Prepare(bar, print, {kTimeBarMonthYear, kTimeBarDay});
+    bar.Draw(print, DateToDayNumber(3, 16, 2024), {0, -100, 300, -400});
+    const auto fills = print.CallsOfKind(RecordedCall::Kind::Fill);
+    EXPECT_EQ(fills[0].rect, (qmt_draw::RECT{0, -100, 300, -100 - bar.m_rowHeights[2]}));
+    const auto lines = print.CallsOfKind(RecordedCall::Kind::Line);
+    EXPECT_EQ(lines.back().from.y, -100 - bar.m_rowHeights[2]);
+}
+
+TEST_F(TimeBarBaseTest, RowLayoutSettingKeepsEveryKindWithinTheTable)
+{
+    EXPECT_EQ(ParseTimeBarRowLayout(u"2,4,7"), (std::vector<int>{2, 4, 7}));
+    EXPECT_EQ(ParseTimeBarRowLayout(u"5, 9,-1,x"), (std::vector<int>{5, 7, 0, 0}));
+    EXPECT_TRUE(ParseTimeBarRowLayout(u"").empty());
+    // A kind set by hand outside the table takes no room and is skipped.
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {12, kTimeBarDay});
+    EXPECT_EQ(bar.GetHeight(), bar.m_rowHeights[kTimeBarDay]);
+    bar.Draw(dc, DateToDayNumber(3, 16, 2024), {0, 0, 20, 100});
+    EXPECT_EQ(Texts(dc).size(), 2u);
+    EXPECT_FALSE(host.log.empty());
+}
+
+TEST_F(TimeBarBaseTest, PixelsAtScreenAndPrintResolution)
+{
+    for (const double dpi : {96.0, 254.0}) {
+        CTimeBarBase bar;
+        qmt_draw::CImageDC image(200, 120, dpi);
+        bar.LoadSettings();
+        bar.m_rowLayout = {kTimeBarDay};
+        bar.m_columns.width = 20;
+        bar.UpdateFonts(image.DC());
+        // Friday 15 and Saturday 16 March 2024.
+        bar.Draw(image.DC(), DateToDayNumber(3, 15, 2024), {0, 0, 40, bar.GetHeight()});
+        const QImage& pixels = image.Finish();
+        EXPECT_EQ(QColor(pixels.pixel(21, 1)), QColor(128, 255, 0)) << dpi;
+        EXPECT_EQ(QColor(pixels.pixel(1, 1)), QColor(255, 255, 255)) << dpi;
+        // The border between the two days.
+        EXPECT_EQ(QColor(pixels.pixel(20, 1)), QColor(192, 192, 192)) << dpi;
+        // Something of the day numbers is written in black-ish.
+        bool inked = false;
+        for (int y = 0; y < bar.GetHeight(); ++y)
+            for (int x = 22; x < 39; ++x)
+                inked = inked || qGray(pixels.pixel(x, y)) < 100;
+        EXPECT_TRUE(inked) << dpi;
+    }
+}
