@@ -78,7 +78,7 @@ struct CDataLoader::ParseRun
     // valid while the entries of that one type are processed: they never
     // change their owners' collections.
     std::int32_t indexedOwnerType = 0;
-    std::unordered_map<std::int32_t, CItemBase*> ownersById;
+    std::unordered_map<std::int32_t, CItemBase*> ownersById{};
 };
 
 CDataLoader::CDataLoader(ILoadTarget& data) : m_data(data) {}
