@@ -1,0 +1,190 @@
+// The dialog-bar combos over the real data module: the current entry per
+// view, the remembered selections by id across updates, the highlighted
+// groups and the enabled time of day.
+#include "DataEntryTestSupport.h"
+
+#include <DialogBarCombos.h>
+
+using namespace views_test;
+using C = CDialogBarCombos;
+
+namespace {
+
+// The display texts of a combo's schedule items.
+std::vector<std::u16string> Texts(const DialogBarCombo& combo)
+{
+    std::vector<std::u16string> texts;
+    for (const DialogBarComboItem& item : combo.items)
+        texts.push_back(item.textId != 0 ? u"#" + std::u16string(1, char16_t(u'0' + item.code)) : item.text);
+    return texts;
+}
+
+void ApplyUpdate(CScheduleRig& rig, const char16_t* document)
+{
+    qmt_data::ITransactionLog* log = rig.data.Apply(document, false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << qmt_rest::test::Narrow(rig.data.GetLastErrorMessage());
+    log->Release();
+}
+
+} // namespace
+
+TEST(DialogBarCombos, CurrentEntryPerView)
+{
+    CScheduleRig rig;
+    ApplyUpdate(rig, uR"({"workplace": {"cu": [{"id": 5, "name": "Ward"}]}})");
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    // Shift types: 0 delete, 1 custom, then Any, Early, Secret by name.
+    EXPECT_EQ(Texts(combos.Combo(C::kShiftTypes)),
+              (std::vector<std::u16string>{u"#0", u"#1", u"Any", u"Early", u"Secret"}));
+
+    const struct
+    {
+        int view;
+        int clicked; // the combo clicked into, 0 none
+        int combo;   // the combo whose item is chosen
+        int index;
+        DialogBarEntry entry;
+        std::int32_t itemId;
+    } cases[] = {
+        {ViewSchedule, 0, C::kGeneral, 0, DialogBarEntry::NewNote, 0},
+        {ViewSchedule, 0, C::kGeneral, 1, DialogBarEntry::DeleteNotes, 0},
+        {ViewSchedule, C::kShiftTypes, C::kShiftTypes, 0, DialogBarEntry::DeleteShifts, 0},
+        {ViewSchedule, C::kShiftTypes, C::kShiftTypes, 1, DialogBarEntry::CustomShift, 0},
+        {ViewCalendar, C::kShiftTypes, C::kShiftTypes, 3, DialogBarEntry::ShiftType, 1},
+        {ViewSchedule, C::kWorkplaces, C::kWorkplaces, 0, DialogBarEntry::RemoveWorkplace, 0},
+        {ViewSchedule, C::kWorkplaces, C::kWorkplaces, 1, DialogBarEntry::Workplace, 5},
+        {ViewSchedule, C::kLeaveTypes, C::kLeaveTypes, 0, DialogBarEntry::DeleteAbsences, 0},
+        {ViewSchedule, C::kTimeOfDay, C::kLeaveTypes, 1, DialogBarEntry::LeaveType, 1},
+        {ViewRoster, C::kRosterGeneral, C::kRosterGeneral, 2, DialogBarEntry::AddEmployees, 0},
+        {ViewRoster, C::kRosterGeneral, C::kRosterGeneral, 3, DialogBarEntry::DeleteItems, 0},
+        {ViewRoster, C::kWorkplaces, C::kWorkplaces, 1, DialogBarEntry::Workplace, 5},
+        {ViewOther, 0, C::kGeneral, 0, DialogBarEntry::None, 0},
+    };
+    for (const auto& c : cases) {
+        const int row = int(&c - cases);
+        combos.Reload(c.view);
+        if (c.clicked != 0)
+            combos.OnComboSelected(c.view, c.clicked);
+        else
+            combos.OnComboSelected(c.view, c.view == ViewRoster ? C::kRosterGeneral : C::kGeneral);
+        combos.Select(c.view, c.combo, c.index);
+        const DialogBarSelection selection = combos.GetCurrentEntry(c.view);
+        EXPECT_EQ(selection.entry, c.entry) << row;
+        EXPECT_EQ(selection.itemId, c.itemId) << row;
+    }
+    // The staff view shows no combo at all.
+    for (int id = C::kGeneral; id <= C::kLeaveTypes; ++id)
+        EXPECT_FALSE(combos.Combo(id).visible) << id;
+}
+
+TEST(DialogBarCombos, RemembersTheShiftTypeByIdAcrossDeletionAndReload)
+{
+    CScheduleRig rig;
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kShiftTypes);
+    combos.Select(ViewSchedule, C::kShiftTypes, 3); // Early
+    EXPECT_EQ(combos.GetRemembered().shiftTypeId, 1);
+
+    // A new shift type sorts in front: the id is found again at its new place.
+    ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).itemId, 1);
+    EXPECT_EQ(combos.Combo(C::kShiftTypes).selection, 4);
+
+    // Deleted by someone else: the index of code 2, the first shift type.
+    ApplyUpdate(rig, uR"({"shift_type": {"d": [{"id": 1}]}})");
+    combos.Reload(ViewSchedule);
+    const DialogBarSelection selection = combos.GetCurrentEntry(ViewSchedule);
+    EXPECT_EQ(selection.entry, DialogBarEntry::ShiftType);
+    EXPECT_EQ(selection.itemId, 9);
+
+    // A full reload of the schedule keeps the remembered id as well.
+    combos.Select(ViewSchedule, C::kShiftTypes, 3); // Any
+    ASSERT_TRUE(rig.data.Load(kSchedule, false, nullptr, nullptr));
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).itemId, 2);
+}
+
+TEST(DialogBarCombos, RestrictedUserSeesNeitherCustomShiftsNorForeignCategories)
+{
+    CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(Texts(combos.Combo(C::kShiftTypes)), (std::vector<std::u16string>{u"#0", u"Any", u"Early"}));
+    // Without the custom-shift item, code 2 of a deleted shift type is the
+    // index of the second shift type.
+    ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kShiftTypes);
+    combos.Select(ViewSchedule, C::kShiftTypes, 3); // Early
+    ApplyUpdate(rig, uR"({"shift_type": {"d": [{"id": 1}]}})");
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).itemId, 2);
+}
+
+TEST(DialogBarCombos, DefaultsFromSettingsFallBackForUnknownIds)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("DialogBarComboBoxShiftTypeDefaultItem", 2);
+    rig.settings.SetInt("DialogBarComboBoxDefaultShiftTypeID", 2);
+    rig.settings.SetInt("DialogBarComboBoxLeaveTypeDefaultItem", 1);
+    rig.settings.SetInt("DialogBarComboBoxDefaultLeaveTypeID", 77);
+    rig.settings.SetInt("DialogBarComboBoxScheduleSelectedGroup", 2);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    EXPECT_EQ(combos.GetRemembered().shiftTypeId, 2);
+    EXPECT_EQ(combos.GetRemembered().leaveTypeCode, 0);
+    EXPECT_EQ(combos.GetRemembered().leaveTypeId, 0);
+    combos.Reload(ViewSchedule);
+    const DialogBarSelection selection = combos.GetCurrentEntry(ViewSchedule);
+    EXPECT_EQ(selection.entry, DialogBarEntry::ShiftType);
+    EXPECT_EQ(selection.itemId, 2);
+}
+
+TEST(DialogBarCombos, WorkplaceGroupWithoutWorkplacesFallsBackToGeneral)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("DialogBarComboBoxScheduleSelectedGroup", 3);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    EXPECT_FALSE(combos.Combo(C::kWorkplaces).visible);
+    EXPECT_TRUE(combos.Combo(C::kGeneral).highlighted);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::NewNote);
+}
+
+TEST(DialogBarCombos, DeleteAbsencesResetsAndDisablesTheTimeOfDay)
+{
+    CScheduleRig rig;
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kLeaveTypes);
+    EXPECT_TRUE(combos.Combo(C::kLeaveTypes).highlighted);
+    EXPECT_TRUE(combos.Combo(C::kTimeOfDay).highlighted) << "leave types and time of day together";
+    combos.Select(ViewSchedule, C::kLeaveTypes, 1);
+    combos.Select(ViewSchedule, C::kTimeOfDay, 2);
+    EXPECT_TRUE(combos.Combo(C::kTimeOfDay).enabled);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).timeOfDay, 2);
+    combos.Select(ViewSchedule, C::kLeaveTypes, 0);
+    EXPECT_FALSE(combos.Combo(C::kTimeOfDay).enabled);
+    EXPECT_EQ(combos.Combo(C::kTimeOfDay).selection, 0);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::DeleteAbsences);
+}
+
+TEST(DialogBarCombos, ClearedCombosGiveNoEntry)
+{
+    CScheduleRig rig;
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kShiftTypes);
+    combos.Select(ViewSchedule, C::kShiftTypes, 2);
+    combos.ClearItems();
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::None);
+}
