@@ -177,3 +177,15 @@ int CViewsApp::OnDialogBarInit(qmt_app_api::WindowHandle dialogBar)
     m_dialogBar = dialogBar;
     return 1;
 }
+
+int CViewsApp::OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::WindowHandle upperPane,
+                                qmt_app_api::WindowHandle lowerPane)
+{
+    CPluginApp::OnMainWindowInit(frame, upperPane, lowerPane);
+    return m_views.RegisterViews(GetApi(), upperPane, lowerPane) ? 1 : 0;
+}
+
+int CViewsApp::GetActiveViewKind() const
+{
+    return ::GetActiveViewKind(m_views, GetMainWindow());
+}
