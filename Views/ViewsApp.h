@@ -7,7 +7,10 @@
 #include "ViewRegistration.h"
 
 #include <PluginApp.h>
+#include <memory>
 #include <vector>
+
+class DialogBarComboController;
 
 class CViewsApp;
 
@@ -18,7 +21,8 @@ std::vector<PluginInitCallback>& GetPluginInitCallbacks();
 class CViewsApp final : public qmt_app_api::CPluginApp
 {
 public:
-    CViewsApp() : CPluginApp(u"VM6V") {}
+    CViewsApp();
+    ~CViewsApp() override;
 
     // The one application object of the plug-in.
     static CViewsApp& Get();
@@ -38,6 +42,8 @@ public:
     const CViewRegistry& GetViewRegistry() const { return m_views; }
 
     qmt_app_api::WindowHandle GetDialogBar() const { return m_dialogBar; }
+    // The controller of the dialog bar's combos; null before the bar exists.
+    DialogBarComboController* GetDialogBarController() const { return m_dialogBarController.get(); }
 
 protected:
     int DescriptionStringId() const override { return 20000; }
@@ -48,4 +54,5 @@ protected:
 private:
     qmt_app_api::WindowHandle m_dialogBar = nullptr;
     CViewRegistry m_views;
+    std::unique_ptr<DialogBarComboController> m_dialogBarController;
 };

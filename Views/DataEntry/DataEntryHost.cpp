@@ -41,8 +41,12 @@ QString ListText(const DataInputMessage& message)
 
 DataEntryHost DataEntryHost::FromViewsApp()
 {
+    return FromApi(CViewsApp::Get().GetApi());
+}
+
+DataEntryHost DataEntryHost::FromApi(qmt_app_api::CVM6AppAPI* api)
+{
     DataEntryHost host;
-    qmt_app_api::CVM6AppAPI* api = CViewsApp::Get().GetApi();
     if (api == nullptr)
         return host;
     host.data = api->GetData ? api->GetData() : nullptr;

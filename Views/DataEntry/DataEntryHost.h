@@ -22,6 +22,9 @@ class ISettings;
 namespace qmt_rest_api {
 class IRestAPI;
 }
+namespace qmt_app_api {
+class CVM6AppAPI;
+}
 
 struct DataEntryHost
 {
@@ -32,7 +35,9 @@ struct DataEntryHost
     // reaction); may be empty.
     std::function<void(int result)> onRequestResult;
 
-    // The host binding's services of the views plug-in.
+    // The services of the host binding (none without one).
+    static DataEntryHost FromApi(qmt_app_api::CVM6AppAPI* api);
+    // Those of the views plug-in's application object.
     static DataEntryHost FromViewsApp();
 };
 

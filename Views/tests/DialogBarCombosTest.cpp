@@ -3,7 +3,11 @@
 // groups and the enabled time of day.
 #include "DataEntryTestSupport.h"
 
+#include <AppEvents.h>
+#include <DialogBarComboController.h>
 #include <DialogBarCombos.h>
+#include <MainWindowControls.h>
+#include <QComboBox>
 
 using namespace views_test;
 using C = CDialogBarCombos;
@@ -187,4 +191,45 @@ TEST(DialogBarCombos, ClearedCombosGiveNoEntry)
     combos.Select(ViewSchedule, C::kShiftTypes, 2);
     combos.ClearItems();
     EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::None);
+}
+
+TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
+{
+    CScheduleRig rig;
+    CDialogBarEx bar(&rig.settings);
+    CAppEvents events;
+    int view = ViewSchedule;
+    DialogBarComboController controller(&bar, rig.host, &events, [&] { return view; });
+    QComboBox* shiftTypes = bar.GetComboBox(C::kShiftTypes);
+    ASSERT_EQ(controller.GetComboBox(C::kShiftTypes), shiftTypes);
+    ASSERT_EQ(shiftTypes->count(), 5);
+    EXPECT_EQ(shiftTypes->itemText(3), QStringLiteral("Early"));
+    EXPECT_TRUE(bar.GetComboBox(C::kWorkplaces)->isHidden()) << "the schedule has no workplace";
+    EXPECT_TRUE(bar.GetComboBox(606)->isHidden());
+
+    // The planner chooses Early.
+    shiftTypes->setCurrentIndex(3);
+    emit shiftTypes->activated(3);
+    DialogBarSelection selection = controller.GetCurrentEntry();
+    EXPECT_EQ(selection.entry, DialogBarEntry::ShiftType);
+    EXPECT_EQ(selection.itemId, 1);
+
+    // An update that adds a shift type in front: Early stays chosen.
+    ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
+    events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_EQ(shiftTypes->count(), 6);
+    EXPECT_EQ(shiftTypes->currentText(), QStringLiteral("Early"));
+    EXPECT_EQ(controller.GetCurrentEntry().itemId, 1);
+
+    // Another view: its combos only.
+    view = ViewRoster;
+    events.Fire(qmt_app_api::AppEventTopViewChanged, false);
+    EXPECT_TRUE(shiftTypes->isHidden());
+    EXPECT_FALSE(bar.GetComboBox(C::kRosterGeneral)->isHidden());
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::AddEmployees);
+
+    // The frame closes: no item is left.
+    events.Fire(qmt_app_api::AppEventMainFrameClosing, false);
+    EXPECT_EQ(shiftTypes->count(), 0);
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
 }
