@@ -1,10 +1,9 @@
 #include "DataEntryHost.h"
 
+#include "DataInputMessageDlg.h"
 #include "ViewsApp.h"
 
-#include <MessageBox.h>
-#include <QtText.h>
-#include <ResourceLibrary.h>
+#include <QApplication>
 #include <qmt_settings.h>
 
 namespace {
@@ -19,22 +18,6 @@ ExistingItemHook& ExistingHook()
 {
     static ExistingItemHook hook;
     return hook;
-}
-
-// The list as plain text under the message: one line per row, the cells
-// separated by tabs.
-QString ListText(const DataInputMessage& message)
-{
-    QString text = qmt_platform::LoadResString(message.textId);
-    for (const std::vector<std::u16string>& row : message.rows) {
-        QStringList cells;
-        for (const std::u16string& cell : row)
-            cells << qmt_platform::ToQString(cell);
-        text += QStringLiteral("\n") + cells.join(QStringLiteral("\t"));
-    }
-    if (!message.error && message.questionId != 0)
-        text += QStringLiteral("\n\n") + qmt_platform::LoadResString(message.questionId);
-    return text;
 }
 
 } // namespace
@@ -59,31 +42,20 @@ DataEntryHost DataEntryHost::FromApi(qmt_app_api::CVM6AppAPI* api)
     return host;
 }
 
-int RunDataInputMessage(const DataInputMessage& message)
+int RunDataInputMessage(const DataEntryHost& host, const DataInputMessage& message)
 {
     if (MessageHook())
         return MessageHook()(message);
-    // The list is shown inside a message box: a question goes on only with
-    // OK, so closing the box stops the input.
-    using namespace qmt_platform;
-    if (message.error)
-        return MessageBoxText(ListText(message), MessageIcon::Error, MessageButtons::Ok);
-    return MessageBoxText(ListText(message), MessageIcon::Question, MessageButtons::OkCancel);
+    CDataInputMessageDlg dialog(message, host.settings, QApplication::activeWindow());
+    return dialog.Run();
 }
 
 int RunExistingItemQuestion()
 {
     if (ExistingHook())
         return ExistingHook()();
-    using namespace qmt_platform;
-    switch (MessageBoxById(27060, MessageIcon::Question, MessageButtons::YesNoCancel)) {
-    case IDYES:
-        return kExistingItemsKeep;
-    case IDNO:
-        return kExistingItemsReplace;
-    default:
-        return kExistingItemsCancel;
-    }
+    CDataInputExistingItemHandlingDlg dialog(QApplication::activeWindow());
+    return dialog.DoModal();
 }
 
 CScopedDataInputHooks::CScopedDataInputHooks(DataInputMessageHook message, ExistingItemHook existing)

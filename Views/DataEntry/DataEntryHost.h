@@ -5,7 +5,7 @@
 //
 // The two list dialogs of the input (the data-input message dialog and the
 // existing-item question) are reached through hooks, so that tests answer
-// them like message boxes. Without a hook the real dialog runs.
+// them like message boxes. Without a hook the real dialogs run.
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +60,7 @@ using DataInputMessageHook = std::function<int(const DataInputMessage&)>;
 using ExistingItemHook = std::function<int()>;
 
 // Runs the data-input message dialog (its end code; 1 is OK).
-int RunDataInputMessage(const DataInputMessage& message);
+int RunDataInputMessage(const DataEntryHost& host, const DataInputMessage& message);
 // Runs the existing-item question (3 keep, 4 replace, anything else cancels).
 int RunExistingItemQuestion();
 

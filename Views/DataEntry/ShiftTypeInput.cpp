@@ -90,14 +90,14 @@ bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector&
     if (!anyValid) {
         message.error = true;
         message.textId = 28720;
-        RunDataInputMessage(message);
+        RunDataInputMessage(host, message);
         return false;
     }
     if (!ReadBoolSetting(host, "ViewDataInputCheckValidShiftTypeWeekday", true))
         return true;
     message.textId = 28730;
     message.questionId = 28731;
-    return RunDataInputMessage(message) == 1;
+    return RunDataInputMessage(host, message) == 1;
 }
 
 bool CheckShiftTypeRestrictions(const DataEntryHost& host, const EmployeeVector& employees,
@@ -154,11 +154,11 @@ bool CheckShiftTypeRestrictions(const DataEntryHost& host, const EmployeeVector&
     }
     if (message.error) {
         message.textId = 28840;
-        RunDataInputMessage(message);
+        RunDataInputMessage(host, message);
         return false;
     }
     message.textId = 28820;
-    return RunDataInputMessage(message) == 1;
+    return RunDataInputMessage(host, message) == 1;
 }
 
 std::size_t CreateFixedShifts(const DataEntryHost& host, std::vector<qmt_data::IItem*>& out,
