@@ -25,7 +25,7 @@ DialogBarComboController::DialogBarComboController(QWidget* dialogBar, DataEntry
                                                    qmt_app_api::IAppEvents* events,
                                                    std::function<int()> activeView)
     : m_dialogBar(dialogBar), m_host(host), m_events(events), m_activeView(std::move(activeView)),
-      m_combos(host)
+      m_combos(host), m_connections(std::make_unique<QObject>())
 {
     for (int id = CDialogBarCombos::kGeneral; id <= CDialogBarCombos::kLeaveTypes; ++id) {
         QComboBox* box = nullptr;
@@ -35,7 +35,7 @@ DialogBarComboController::DialogBarComboController(QWidget* dialogBar, DataEntry
         if (box == nullptr)
             break;
         m_boxes[std::size_t(id - CDialogBarCombos::kGeneral)] = box;
-        QObject::connect(box, &QComboBox::activated, box, [this, id](int) {
+        QObject::connect(box, &QComboBox::activated, m_connections.get(), [this, id](int) {
             // A plain combo box has no separate activation click: choosing an
             // item makes its group the selected one, too.
             OnComboNotification(id, kSelectionChanged);
@@ -58,6 +58,11 @@ DialogBarComboController::DialogBarComboController(QWidget* dialogBar, DataEntry
 
 DialogBarComboController::~DialogBarComboController()
 {
+    Unsubscribe();
+}
+
+void DialogBarComboController::Unsubscribe()
+{
     if (m_events == nullptr)
         return;
     using namespace qmt_app_api;
@@ -67,6 +72,7 @@ DialogBarComboController::~DialogBarComboController()
     for (int event : kEventsWithReload)
         m_events->Unsubscribe(event, &OnViewOrSettingsChanged);
     m_events->Unsubscribe(AppEventMainFrameClosing, &OnFrameClosing);
+    m_events = nullptr;
 }
 
 QComboBox* DialogBarComboController::GetComboBox(int comboId) const
@@ -131,7 +137,8 @@ void DialogBarComboController::Mirror()
         box->setVisible(combo.visible);
     }
     m_mirroring = false;
-    qmt_controls::SendWindowMessage(m_dialogBar, kFitHeightMessage, 0, 0);
+    if (m_dialogBar != nullptr)
+        qmt_controls::SendWindowMessage(m_dialogBar, kFitHeightMessage, 0, 0);
 }
 
 void DialogBarComboController::OnScheduleOpenedOrCleared(void* self)
@@ -165,4 +172,9 @@ void DialogBarComboController::OnFrameClosing(void* self)
     auto* controller = static_cast<DialogBarComboController*>(self);
     controller->m_combos.ClearItems();
     controller->Mirror();
+    // The bar and the host's event bus go with the frame; the controller
+    // itself lives until the plug-in is unloaded and must not reach them.
+    controller->Unsubscribe();
+    controller->m_boxes.fill(nullptr);
+    controller->m_dialogBar = nullptr;
 }

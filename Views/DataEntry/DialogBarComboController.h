@@ -12,8 +12,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class QObject;
 class QWidget;
 namespace qmt_app_api {
 class IAppEvents;
@@ -47,6 +49,7 @@ private:
 
     // Copies the state of the combos into the host's combo boxes.
     void Mirror();
+    void Unsubscribe();
 
     QWidget* m_dialogBar;
     DataEntryHost m_host;
@@ -55,4 +58,7 @@ private:
     CDialogBarCombos m_combos;
     std::array<QComboBox*, 6> m_boxes{};
     bool m_mirroring = false;
+    // The context of the combo boxes' connections: they end with the
+    // controller, whatever the boxes' lifetime.
+    std::unique_ptr<QObject> m_connections;
 };
