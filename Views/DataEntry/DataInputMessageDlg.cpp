@@ -97,8 +97,13 @@ int CDataInputMessageDlg::Run()
     return result;
 }
 
+namespace {
+constexpr int ExistingItemsTemplateId = 373;
+static_assert(ExistingItemsTemplateId == CDataInputExistingItemHandlingDlg::kTemplate);
+} // namespace
+
 CDataInputExistingItemHandlingDlg::CDataInputExistingItemHandlingDlg(QWidget* parent)
-    : CDialog(kTemplate, parent)
+    : CDialog(ExistingItemsTemplateId, parent)
 {
     OnCommand(1032, 0, [this] { EndDialog(kExistingItemsKeep); });
     OnCommand(1021, 0, [this] { EndDialog(kExistingItemsReplace); });
