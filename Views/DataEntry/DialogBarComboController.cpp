@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <WindowMessage.h>
@@ -100,6 +101,15 @@ void DialogBarComboController::OnComboNotification(int comboId, int notification
     } else {
         return;
     }
+    Mirror();
+}
+
+void DialogBarComboController::SelectDialogBarEntryFromScheduleItem(qmt_data::IScheduleItem* item)
+{
+    if (item == nullptr || m_dialogBar == nullptr || !m_dialogBar->isVisible())
+        return;
+    m_combos.SelectEntryFromItem(m_activeView ? m_activeView() : ViewNone,
+                                 CDialogBarCombos::PickedItemOf(item));
     Mirror();
 }
 

@@ -37,6 +37,10 @@ public:
     // 1 selection changed, 1274 activation click, 8 list closed.
     void OnComboNotification(int comboId, int notification);
     void Reload(bool withSettings);
+    // Makes a schedule item the current entry (a Ctrl-selection picks up a
+    // cell's content); nothing for null or while the bar is hidden. The item
+    // is read at once and not kept.
+    void SelectDialogBarEntryFromScheduleItem(qmt_data::IScheduleItem* item);
 
     const CDialogBarCombos& GetCombos() const { return m_combos; }
     QComboBox* GetComboBox(int comboId) const;

@@ -479,3 +479,75 @@ DialogBarSelection CDialogBarCombos::GetCurrentEntry(int view) const
     }
     return selection;
 }
+
+CDialogBarCombos::PickedItem CDialogBarCombos::PickedItemOf(qmt_data::IScheduleItem* item)
+{
+    PickedItem picked;
+    if (item == nullptr)
+        return picked;
+    picked.absence = item->IsAbsence();
+    picked.customShift = item->IsCustomShift();
+    if (picked.absence) {
+        qmt_data::IAbsence* absence = item->GetAbsence();
+        qmt_data::ILeaveType* leaveType = absence == nullptr ? nullptr : absence->GetLeaveType();
+        picked.leaveTypeId = leaveType == nullptr ? 0 : leaveType->GetID();
+        picked.timeOfDay = absence == nullptr ? 0 : absence->GetTimeOfDay();
+        return picked;
+    }
+    qmt_data::IShiftType* shiftType = item->GetShiftType();
+    picked.shiftTypeId = shiftType == nullptr ? 0 : shiftType->GetID();
+    qmt_data::IWorkplace* workplace = item->GetWorkplace();
+    picked.workplaceId = workplace == nullptr ? 0 : workplace->GetID();
+    return picked;
+}
+
+void CDialogBarCombos::SelectEntryFromItem(int view, const PickedItem& item)
+{
+    if (!IsScheduleOrCalendar(view) && view != ViewRoster)
+        return;
+    // In the roster every shift or absence picks "add employees".
+    const auto rosterAddEmployees = [&] {
+        SelectItemByCode(kRosterGeneral, 2);
+        m_remembered.rosterGroup = 1;
+    };
+    // The item's type when the combo lists it, else a new note.
+    const auto selectType = [&](int comboId, std::int32_t id, int group) {
+        const int index = LastIndexOf(Combo(comboId), id);
+        if (index >= 0) {
+            ComboRef(comboId).selection = index;
+            m_remembered.scheduleGroup = group;
+        } else {
+            SelectItemByCode(kGeneral, 0);
+            m_remembered.scheduleGroup = 1;
+        }
+    };
+    if (item.absence) {
+        if (view == ViewRoster) {
+            rosterAddEmployees();
+        } else {
+            selectType(kLeaveTypes, item.leaveTypeId, 4);
+            const int timeOfDay = item.timeOfDay;
+            if (timeOfDay >= 0 && timeOfDay < int(Combo(kTimeOfDay).items.size()))
+                ComboRef(kTimeOfDay).selection = timeOfDay;
+        }
+    } else if (item.customShift) {
+        if (view == ViewRoster) {
+            rosterAddEmployees();
+        } else if (SelectItemByCode(kShiftTypes, 1)) {
+            m_remembered.scheduleGroup = 2;
+        }
+    } else if (item.shiftTypeId != 0) {
+        if (view == ViewRoster)
+            rosterAddEmployees();
+        else
+            selectType(kShiftTypes, item.shiftTypeId, 2);
+    }
+    if (!item.absence && item.workplaceId != 0 && Combo(kWorkplaces).visible) {
+        DialogBarCombo& workplaces = ComboRef(kWorkplaces);
+        workplaces.selection =
+            Clamp(std::max(LastIndexOf(workplaces, item.workplaceId), 0), workplaces.items.size());
+    }
+    HighlightSelectedGroup(view);
+    UpdateEnabled(view);
+    RememberSelections(view);
+}

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace qmt_data {
+class IScheduleItem;
+}
+
 // The view that the upper pane shows.
 enum ActiveViewKind : int
 {
@@ -85,6 +89,22 @@ public:
     void RememberSelections(int view);
     // Empties every combo (the frame closes; no item may outlive the data).
     void ClearItems();
+
+    // What a picked schedule item makes the current entry (by id).
+    struct PickedItem
+    {
+        bool absence = false;
+        bool customShift = false;
+        std::int32_t shiftTypeId = 0;
+        std::int32_t leaveTypeId = 0;
+        std::int32_t timeOfDay = 0;
+        std::int32_t workplaceId = 0;
+    };
+    static PickedItem PickedItemOf(qmt_data::IScheduleItem* item);
+    // Makes the item's kind, type, time of day and workplace the current
+    // entry; a type the combos do not list selects the general combo's
+    // first item (a new note).
+    void SelectEntryFromItem(int view, const PickedItem& item);
 
     const DialogBarCombo& Combo(int id) const { return m_combos[std::size_t(id - kGeneral)]; }
 

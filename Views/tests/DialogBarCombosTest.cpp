@@ -8,6 +8,7 @@
 #include <DialogBarCombos.h>
 #include <MainWindowControls.h>
 #include <QComboBox>
+#include <ScheduleItemList.h>
 
 using namespace views_test;
 using C = CDialogBarCombos;
@@ -228,8 +229,77 @@ TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
     EXPECT_FALSE(bar.GetComboBox(C::kRosterGeneral)->isHidden());
     EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::AddEmployees);
 
+    // A picked item while the bar is hidden changes nothing; once shown it
+    // does.
+    view = ViewSchedule;
+    events.Fire(qmt_app_api::AppEventTopViewChanged, false);
+    ScheduleItemList absence;
+    absence.Collect({rig.Employee(1)}, Jan(3), Jan(3), 0, 16);
+    ASSERT_EQ(absence.Items().size(), 1u);
+    controller.SelectDialogBarEntryFromScheduleItem(absence.Items()[0]);
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::ShiftType);
+    bar.show();
+    controller.SelectDialogBarEntryFromScheduleItem(absence.Items()[0]);
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::LeaveType);
+    EXPECT_EQ(bar.GetComboBox(C::kLeaveTypes)->currentText(), QStringLiteral("Vacation"));
+
     // The frame closes: no item is left.
     events.Fire(qmt_app_api::AppEventMainFrameClosing, false);
     EXPECT_EQ(shiftTypes->count(), 0);
     EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
+}
+
+TEST(DialogBarCombos, PickedItemBecomesTheCurrentEntry)
+{
+    CScheduleRig rig;
+    using Picked = C::PickedItem;
+    const struct
+    {
+        int view;
+        Picked item;
+        DialogBarEntry entry;
+        std::int32_t itemId;
+        int timeOfDay;
+    } cases[] = {
+        {ViewSchedule, {true, false, 0, 1, 2, 0}, DialogBarEntry::LeaveType, 1, 2},
+        {ViewCalendar, {false, false, 1, 0, 0, 0}, DialogBarEntry::ShiftType, 1, 0},
+        {ViewSchedule, {false, false, 99, 0, 0, 0}, DialogBarEntry::NewNote, 0, 0}, // not listed
+        {ViewSchedule, {true, false, 0, 99, 1, 0}, DialogBarEntry::NewNote, 0, 0},  // not listed either
+        {ViewSchedule, {false, true, 0, 0, 0, 0}, DialogBarEntry::CustomShift, 0, 0},
+        {ViewRoster, {true, false, 0, 1, 0, 0}, DialogBarEntry::AddEmployees, 0, 0},
+        {ViewRoster, {false, false, 2, 0, 0, 0}, DialogBarEntry::AddEmployees, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const int row = int(&c - cases);
+        C combos(rig.host);
+        combos.LoadDefaults();
+        combos.Reload(c.view);
+        combos.SelectEntryFromItem(c.view, c.item);
+        const DialogBarSelection selection = combos.GetCurrentEntry(c.view);
+        EXPECT_EQ(selection.entry, c.entry) << row;
+        EXPECT_EQ(selection.itemId, c.itemId) << row;
+        if (c.view != ViewRoster) {
+            EXPECT_EQ(selection.timeOfDay, c.timeOfDay) << row;
+        }
+    }
+
+    // The picked item read from the schedule: Ash's absence on Jan 3.
+    ScheduleItemList items;
+    items.Collect({rig.Employee(1)}, Jan(3), Jan(3), 0, 16);
+    ASSERT_EQ(items.Items().size(), 1u);
+    const Picked picked = C::PickedItemOf(items.Items()[0]);
+    EXPECT_TRUE(picked.absence);
+    EXPECT_EQ(picked.leaveTypeId, 1);
+}
+
+TEST(DialogBarCombos, PickedCustomShiftWithoutTheRightChangesNothing)
+{
+    CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    C::PickedItem custom;
+    custom.customShift = true;
+    combos.SelectEntryFromItem(ViewSchedule, custom);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::NewNote);
 }
