@@ -1,5 +1,7 @@
 #include "ViewsApp.h"
 
+#include "DialogBarComboController.h"
+
 #include <ResourceLibrary.h>
 #include <initializer_list>
 #include <qmt_settings.h>
@@ -143,6 +145,10 @@ std::vector<PluginInitCallback>& GetPluginInitCallbacks()
     return callbacks;
 }
 
+CViewsApp::CViewsApp() : CPluginApp(u"VM6V") {}
+
+CViewsApp::~CViewsApp() = default;
+
 CViewsApp& CViewsApp::Get()
 {
     static CViewsApp app;
@@ -175,5 +181,25 @@ int CViewsApp::OnInitialized()
 int CViewsApp::OnDialogBarInit(qmt_app_api::WindowHandle dialogBar)
 {
     m_dialogBar = dialogBar;
+    m_dialogBarController.reset();
+    if (dialogBar == nullptr)
+        return 1;
+    qmt_app_api::IAppEvents* events =
+        GetApi() != nullptr && GetApi()->GetAppEvents != nullptr ? GetApi()->GetAppEvents() : nullptr;
+    m_dialogBarController = std::make_unique<DialogBarComboController>(
+        static_cast<QWidget*>(dialogBar), DataEntryHost::FromApi(GetApi()), events,
+        [this] { return GetActiveViewKind(); });
     return 1;
+}
+
+int CViewsApp::OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::WindowHandle upperPane,
+                                qmt_app_api::WindowHandle lowerPane)
+{
+    CPluginApp::OnMainWindowInit(frame, upperPane, lowerPane);
+    return m_views.RegisterViews(GetApi(), upperPane, lowerPane) ? 1 : 0;
+}
+
+int CViewsApp::GetActiveViewKind() const
+{
+    return ::GetActiveViewKind(m_views, GetMainWindow());
 }

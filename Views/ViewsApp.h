@@ -4,8 +4,13 @@
 // windows and dialogs register: each appends the save-settings callback that
 // marks its keys (and the views settings pages register their setting sets).
 
+#include "ViewRegistration.h"
+
 #include <PluginApp.h>
+#include <memory>
 #include <vector>
+
+class DialogBarComboController;
 
 class CViewsApp;
 
@@ -16,7 +21,8 @@ std::vector<PluginInitCallback>& GetPluginInitCallbacks();
 class CViewsApp final : public qmt_app_api::CPluginApp
 {
 public:
-    CViewsApp() : CPluginApp(u"VM6V") {}
+    CViewsApp();
+    ~CViewsApp() override;
 
     // The one application object of the plug-in.
     static CViewsApp& Get();
@@ -26,8 +32,18 @@ public:
     // Keeps the host's dialog bar; its combo boxes are driven by the dialog
     // bar controller.
     int OnDialogBarInit(qmt_app_api::WindowHandle dialogBar);
+    // Registers the views whose windows can be made in the two panes.
+    int OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::WindowHandle upperPane,
+                         qmt_app_api::WindowHandle lowerPane) override;
+
+    // The kind of view the upper pane shows (0 none known, 1 not one of the
+    // plug-in's plan views, 2 schedule, 3 roster, 4 calendar).
+    int GetActiveViewKind() const;
+    const CViewRegistry& GetViewRegistry() const { return m_views; }
 
     qmt_app_api::WindowHandle GetDialogBar() const { return m_dialogBar; }
+    // The controller of the dialog bar's combos; null before the bar exists.
+    DialogBarComboController* GetDialogBarController() const { return m_dialogBarController.get(); }
 
 protected:
     int DescriptionStringId() const override { return 20000; }
@@ -37,4 +53,6 @@ protected:
 
 private:
     qmt_app_api::WindowHandle m_dialogBar = nullptr;
+    CViewRegistry m_views;
+    std::unique_ptr<DialogBarComboController> m_dialogBarController;
 };

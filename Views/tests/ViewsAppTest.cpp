@@ -1,7 +1,11 @@
 #include "ViewsApp.h"
 
+#include <DialogBarComboController.h>
 #include <FakeHost.h>
+#include <MainWindowControls.h>
+#include <QComboBox>
 #include <ResourceLibrary.h>
+#include <RestTestSupport.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -16,10 +20,13 @@ class ViewsAppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        qmt_rest::test::EnsureApplication();
         fake_host::Reset();
         fake_host::Host().settings = &m_settings;
+        m_previousResources = qmt_platform::CurrentResources();
     }
-    void TearDown() override { qmt_platform::SetCurrentResources(nullptr); }
+    // The program's resources of the other tests come back.
+    void TearDown() override { qmt_platform::SetCurrentResources(m_previousResources); }
 
     std::set<std::string> SavedKeys(CViewsApp& app)
     {
@@ -30,6 +37,7 @@ protected:
 
     CSettings m_settings;
     fake_host::CResources m_resources;
+    qmt_app_api::IResourceModule* m_previousResources = nullptr;
 };
 
 } // namespace
@@ -79,11 +87,17 @@ TEST_F(ViewsAppTest, FrameAndDialogBarAreKept)
 {
     CViewsApp app;
     ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
-    int frame = 0, bar = 0;
+    QWidget frame;
+    CDialogBarEx bar(nullptr);
     EXPECT_EQ(app.OnMainWindowInit(&frame, nullptr, nullptr), 1);
+    EXPECT_TRUE(fake_host::Host().views.empty()) << "no view window exists yet";
     EXPECT_EQ(app.OnDialogBarInit(&bar), 1);
     EXPECT_EQ(app.GetMainWindow(), &frame);
     EXPECT_EQ(app.GetDialogBar(), &bar);
+    ASSERT_NE(app.GetDialogBarController(), nullptr);
+    EXPECT_EQ(app.GetDialogBarController()->GetComboBox(605), bar.GetComboBox(605));
+    EXPECT_EQ(app.GetDialogBarController()->GetCurrentEntry().entry, DialogBarEntry::None)
+        << "no view of the plug-in is shown";
     EXPECT_EQ(app.OnKeyDispatch(0x41, false, false, false), 0) << "no key handler yet";
     EXPECT_EQ(app.OnInitialized(), 1);
     EXPECT_EQ(app.GetCalendarTextIds().monthNames[0], 900);

@@ -1,0 +1,48 @@
+#pragma once
+// Sending a change document of the views plug-in to the schedule service,
+// and what a data dialog does with the result code.
+//
+// A request succeeded only with result 0. 1, 2 and 3 end a data dialog with
+// the host's end codes (log in again, choose a schedule, reopen it); every
+// other code, 4 and codes nobody knows included, is a failure: the dialog
+// stays open, so the planner's input is not lost.
+
+#include <ScheduleDataChanges.h>
+#include <string>
+
+class QWidget;
+class CDialog;
+namespace qmt_rest_api {
+class IRestAPI;
+}
+
+// True when any of the three lists holds an item.
+bool HasScheduleDataChanges(const qmt_rest::CScheduleDataChanges& changes);
+
+// Posts the document with the description (a string id of the resource
+// library) under the wait cursor and returns the REST client's result code.
+// The answer is applied to the data module inside the call, so no pointer
+// into it may be used afterwards. Without a REST client the result is 5 (not
+// sent; nothing to report). The document is left as it is.
+int SendScheduleDataChanges(qmt_rest_api::IRestAPI* rest, const qmt_rest::CScheduleDataChanges& changes,
+                            int descriptionId);
+
+// What a data dialog does after a send.
+struct RequestResultHandling
+{
+    bool notDone = false;     // the caller must not treat the change as done
+    int endCode = 0;          // not 0: end the dialog with this code
+    bool showFailure = false; // the plug-in shows the failure itself (4, unknown codes)
+};
+RequestResultHandling HandleRequestResult(int result);
+
+// Applies HandleRequestResult to a dialog: ends it for 1 to 3, shows the
+// failure message for 4 and unknown codes. True when the caller must not
+// treat the change as done (the dialog then ends or stays open).
+bool EndDialogForRequestResult(CDialog* dialog, int result);
+
+// An error message box with the text of textId, formatted with the
+// non-empty arguments; then the focus goes to the dialog's control when it
+// exists and is enabled.
+void ShowInputErrorMessage(CDialog* dialog, int textId, int controlId, const std::u16string& first = {},
+                           const std::u16string& second = {});

@@ -1,0 +1,134 @@
+#include "AccessChecks.h"
+
+#include <MessageBox.h>
+#include <algorithm>
+#include <qmt_data.h>
+
+namespace {
+
+constexpr int kNotWritableMessage = 500;
+constexpr int kNoEmployeeMessage = 501;
+constexpr int kCategoryMessage = 502;
+constexpr int kCustomShiftMessage = 503;
+
+void ShowError(int stringId)
+{
+    qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Error);
+}
+
+bool IsReadOnlyUser(const DataEntryHost& host)
+{
+    return host.data == nullptr || host.data->IsCurrentUserReadOnly();
+}
+
+} // namespace
+
+bool RequireEmployees(const EmployeeVector& employees)
+{
+    if (!employees.empty())
+        return true;
+    ShowError(kNoEmployeeMessage);
+    return false;
+}
+
+bool CheckEmployeesWritable(const DataEntryHost& host, const EmployeeVector& employees, bool showMessages)
+{
+    if (IsReadOnlyUser(host))
+        return false;
+    for (qmt_data::IEmployee* employee : employees) {
+        if (host.data->GetEmployeeAccessLevel(employee) != qmt_data::AccessReadWrite) {
+            if (showMessages)
+                ShowError(kNotWritableMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckGroupWritable(const DataEntryHost& host, qmt_data::IGroup* group, bool showMessages)
+{
+    if (IsReadOnlyUser(host))
+        return false;
+    if (host.data->GetGroupAccessLevel(group) == qmt_data::AccessReadWrite)
+        return true;
+    if (showMessages)
+        ShowError(kNotWritableMessage);
+    return false;
+}
+
+bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>& categories,
+                     bool showMessages)
+{
+    if (categories.empty() || host.data == nullptr || !host.data->IsCurrentUserRestricted())
+        return true;
+    qmt_data::IUserSpecification* user = host.data->GetCurrentUser();
+    for (std::int32_t category : categories) {
+        if (category == 0)
+            continue;
+        if (user == nullptr || !user->HasCategory(category)) {
+            if (showMessages)
+                ShowError(kCategoryMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CanScheduleCustomShifts(const DataEntryHost& host, bool showMessages)
+{
+    qmt_data::IUserSpecification* user = host.data == nullptr ? nullptr : host.data->GetCurrentUser();
+    bool allowed = false;
+    if (user != nullptr)
+        allowed = user->IsRestricted() ? user->GetScheduleCustomShifts() : !user->IsReadOnlyEverywhere();
+    if (allowed)
+        return true;
+    if (showMessages)
+        ShowError(kCustomShiftMessage);
+    return false;
+}
+
+std::int32_t GetScheduleItemCategory(qmt_data::IScheduleItem* item)
+{
+    if (item == nullptr)
+        return 0;
+    if (item->IsAbsence()) {
+        qmt_data::IAbsence* absence = item->GetAbsence();
+        qmt_data::ILeaveType* leaveType = absence == nullptr ? nullptr : absence->GetLeaveType();
+        return leaveType == nullptr ? 0 : leaveType->GetCategory();
+    }
+    qmt_data::IShiftType* shiftType = item->GetShiftType();
+    return shiftType == nullptr ? 0 : shiftType->GetCategory();
+}
+
+bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& items, bool forDeletion,
+                         bool forReplacement, bool showMessages)
+{
+    if (items.empty())
+        return true;
+    EmployeeVector employees;
+    std::vector<std::int32_t> categories;
+    bool anyCustomShift = false;
+    std::size_t absences = 0;
+    for (qmt_data::IScheduleItem* item : items) {
+        qmt_data::IEmployee* employee = item->GetEmployee();
+        if (std::find(employees.begin(), employees.end(), employee) == employees.end())
+            employees.push_back(employee);
+        const std::int32_t category = GetScheduleItemCategory(item);
+        if (category != 0 && std::find(categories.begin(), categories.end(), category) == categories.end())
+            categories.push_back(category);
+        anyCustomShift = anyCustomShift || item->IsCustomShift();
+        absences += item->IsAbsence() ? 1 : 0;
+    }
+    if (!CheckEmployeesWritable(host, employees, showMessages) ||
+        !CheckCategories(host, categories, showMessages))
+        return false;
+    if (anyCustomShift && !CanScheduleCustomShifts(host, showMessages))
+        return false;
+    if (!forDeletion || forReplacement || !ReadBoolSetting(host, "ViewDataInputConfirmDeleteItem", false))
+        return true;
+    int question = absences == items.size() ? 27050 : absences == 0 ? 27090 : 27150;
+    if (items.size() > 1)
+        ++question;
+    return qmt_platform::MessageBoxById(question, qmt_platform::MessageIcon::Question,
+                                        qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The access checks that every data input runs before it changes anything.
+// Each returns true to go on; with showMessages a refusal shows its message
+// (menus ask silently). A user who is read-only for the whole schedule is
+// refused without any message: the inputs simply do nothing.
+
+#include "DataEntryHost.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qmt_data {
+class IEmployee;
+class IGroup;
+class IScheduleItem;
+} // namespace qmt_data
+
+using EmployeeVector = std::vector<qmt_data::IEmployee*>;
+using ScheduleItemVector = std::vector<qmt_data::IScheduleItem*>;
+
+// False with message 501 for an empty list.
+bool RequireEmployees(const EmployeeVector& employees);
+bool CheckEmployeesWritable(const DataEntryHost& host, const EmployeeVector& employees, bool showMessages);
+bool CheckGroupWritable(const DataEntryHost& host, qmt_data::IGroup* group, bool showMessages);
+bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>& categories,
+                     bool showMessages);
+bool CanScheduleCustomShifts(const DataEntryHost& host, bool showMessages);
+// The items' employees writable, their categories held, the custom-shift
+// right for custom shifts; for a deletion that is no replacement, the
+// confirmation question when "ViewDataInputConfirmDeleteItem" is on.
+bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& items, bool forDeletion,
+                         bool forReplacement, bool showMessages);
+
+// The category of a schedule item: its leave type's for an absence, else
+// its shift type's; 0 without one.
+std::int32_t GetScheduleItemCategory(qmt_data::IScheduleItem* item);

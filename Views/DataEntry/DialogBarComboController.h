@@ -1,0 +1,68 @@
+#pragma once
+// DialogBarComboController: the host's dialog-bar combo boxes 600 to 605
+// driven by CDialogBarCombos. It fills the combos from the schedule for the
+// active view, follows the application events (schedule opened, data
+// cleared or updated, settings and upper view changed, frame closing) and
+// the planner's choices, and answers which entry is current.
+//
+// The combo boxes belong to the host's bar; the controller holds no item of
+// the schedule, only the ids in CDialogBarCombos.
+
+#include "DialogBarCombos.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QObject;
+class QWidget;
+namespace qmt_app_api {
+class IAppEvents;
+}
+
+class DialogBarComboController
+{
+public:
+    // Takes the six combos from the bar (message 6096), loads the defaults
+    // and fills them; `activeView` answers the upper pane's view kind.
+    DialogBarComboController(QWidget* dialogBar, DataEntryHost host, qmt_app_api::IAppEvents* events,
+                             std::function<int()> activeView);
+    ~DialogBarComboController();
+    DialogBarComboController(const DialogBarComboController&) = delete;
+    DialogBarComboController& operator=(const DialogBarComboController&) = delete;
+
+    DialogBarSelection GetCurrentEntry() const;
+    // The bar's notification of a combo, relayed by the active view:
+    // 1 selection changed, 1274 activation click, 8 list closed.
+    void OnComboNotification(int comboId, int notification);
+    void Reload(bool withSettings);
+    // Makes a schedule item the current entry (a Ctrl-selection picks up a
+    // cell's content); nothing for null or while the bar is hidden. The item
+    // is read at once and not kept.
+    void SelectDialogBarEntryFromScheduleItem(qmt_data::IScheduleItem* item);
+
+    const CDialogBarCombos& GetCombos() const { return m_combos; }
+    QComboBox* GetComboBox(int comboId) const;
+
+private:
+    static void OnScheduleOpenedOrCleared(void* self);
+    static void OnDataUpdated(void* self);
+    static void OnViewOrSettingsChanged(void* self);
+    static void OnFrameClosing(void* self);
+
+    // Copies the state of the combos into the host's combo boxes.
+    void Mirror();
+    void Unsubscribe();
+
+    QWidget* m_dialogBar;
+    DataEntryHost m_host;
+    qmt_app_api::IAppEvents* m_events;
+    std::function<int()> m_activeView;
+    CDialogBarCombos m_combos;
+    std::array<QComboBox*, 6> m_boxes{};
+    bool m_mirroring = false;
+    // The context of the combo boxes' connections: they end with the
+    // controller, whatever the boxes' lifetime.
+    std::unique_ptr<QObject> m_connections;
+};

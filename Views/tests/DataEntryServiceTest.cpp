@@ -1,0 +1,90 @@
+// One shift-type entry end to end against a real velmora-server: the demo
+// account opens the demo schedule, the input posts its document through the
+// real REST client, and the service's answer puts the new shift into the
+// data module.
+#include "DataEntryTestSupport.h"
+
+#include <ServiceProcess.h>
+#include <ShiftTypeInput.h>
+#include <algorithm>
+#include <memory>
+
+using namespace views_test;
+using qmt_rest::test::ClientRig;
+using qmt_rest::test::CServiceProcess;
+using qmt_rest::test::Wide;
+
+namespace {
+
+// A writable employee, a date of employment and a shift type valid on that
+// date; false when the schedule has none.
+bool FindFreeCell(ClientRig& rig, const DataEntryHost& host, qmt_data::IEmployee*& employee,
+                  std::uint32_t& date, qmt_data::IShiftType*& shiftType)
+{
+    qmt_data::IEmployees* employees = rig.data->GetEmployees();
+    qmt_data::IShiftTypes* shiftTypes = rig.data->GetShiftTypes();
+    for (std::int32_t e = 0; e < employees->GetCount(); ++e) {
+        employee = employees->GetAt(e);
+        if (rig.data->GetEmployeeAccessLevel(employee) != qmt_data::AccessReadWrite)
+            continue;
+        qmt_data::IEmploymentPeriods* periods = employee->GetEmploymentPeriods();
+        const std::uint32_t start = periods == nullptr ? 0 : periods->GetFirstStart();
+        for (date = std::max<std::uint32_t>(start, 2460311u); date < 2460311u + 2000; ++date) {
+            if (!employee->IsEmployedOn(date))
+                continue;
+            for (std::int32_t s = 0; s < shiftTypes->GetCount(); ++s) {
+                shiftType = shiftTypes->GetAt(s);
+                if (!shiftType->IsHidden() && shiftType->GetCategory() == 0 &&
+                    shiftType->IsValidOnDay(GetDayIndex(host, date)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
+{
+    qmt_rest::test::EnsureApplication();
+    CServiceProcess service(qmt_rest::test::FindServer());
+    const CServiceProcess::DemoLogin demo = service.AddDemo();
+    ClientRig rig(service.Url(), service.CaFile());
+    ASSERT_EQ(rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false), 0);
+    ASSERT_EQ(rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0), 0);
+
+    DataEntryHost host;
+    host.data = rig.data.get();
+    host.settings = rig.settings.get();
+    host.rest = rig.client.get();
+    std::vector<int> results;
+    host.onRequestResult = [&](int result) { results.push_back(result); };
+    rig.settings->SetBool("ViewDataInputIgnoreShiftTypeRestrictions", true);
+    rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
+
+    qmt_data::IEmployee* employee = nullptr;
+    qmt_data::IShiftType* shiftType = nullptr;
+    std::uint32_t date = 0;
+    ASSERT_TRUE(FindFreeCell(rig, host, employee, date, shiftType));
+    const std::int32_t employeeId = employee->GetID();
+    const std::int32_t shiftTypeId = shiftType->GetID();
+    const std::uint32_t before = employee->GetFixedShifts()->GetCountInRange(date, date, 0);
+
+    CPromptRecorder prompts;
+    EXPECT_EQ(EnterShiftTypeAndSend(host, {employee}, date, date, 0, shiftType), 0);
+    EXPECT_EQ(results, std::vector<int>{0});
+    EXPECT_TRUE(prompts.boxIds.empty());
+
+    // Looked up again: the answer was applied inside the post.
+    qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetFixedShifts()->GetCountInRange(date, date, 0), before + 1);
+    std::vector<qmt_data::IFixedShift*> shifts(before + 1);
+    ASSERT_EQ(again->GetFixedShifts()->GetItemsInRange(shifts.data(), date, date, 0), before + 1);
+    qmt_data::IFixedShift* shift = *std::max_element(
+        shifts.begin(), shifts.end(), [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
+    EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
+    ASSERT_NE(shift->GetShiftType(), nullptr);
+    EXPECT_EQ(shift->GetShiftType()->GetID(), shiftTypeId);
+}

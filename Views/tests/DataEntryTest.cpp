@@ -1,0 +1,438 @@
+// The data input against the real data module: sending and its result
+// codes, the access checks, the existing-item decision, the shift-type
+// checks and the dialog-bar input over a row and a date range.
+#include "DataEntryTestSupport.h"
+
+#include <Dialog.h>
+#include <DialogBarInput.h>
+#include <ExistingItemHandling.h>
+#include <ScheduleItemList.h>
+#include <SendChanges.h>
+#include <ShiftTypeInput.h>
+
+using namespace views_test;
+using qmt_platform::IDCANCEL;
+using qmt_platform::IDNO;
+using qmt_platform::IDOK;
+using qmt_platform::IDYES;
+
+namespace {
+
+DialogBarSelection ShiftTypeEntry(std::int32_t id)
+{
+    return {DialogBarEntry::ShiftType, id, 0};
+}
+
+// The posted document's created fixed shifts, by date text.
+std::size_t CreatedOn(const Post& post, const char16_t* date)
+{
+    return CountOf(post.changes, std::u16string(u"\"date\": \"") + date + u"\"");
+}
+
+} // namespace
+
+TEST(SendChanges, ResultCodeTable)
+{
+    const struct
+    {
+        int result;
+        bool notDone;
+        int endCode;
+        bool showFailure;
+    } cases[] = {
+        {0, false, 0, false}, {1, true, 1001, false}, {2, true, 1002, false}, {3, true, 1003, false},
+        {4, true, 0, true},   {5, true, 0, false},    {7, true, 0, false},    {9, true, 0, false},
+        {10, true, 0, true},  {42, true, 0, true},    {-1, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        const RequestResultHandling handling = HandleRequestResult(c.result);
+        EXPECT_EQ(handling.notDone, c.notDone) << c.result;
+        EXPECT_EQ(handling.endCode, c.endCode) << c.result;
+        EXPECT_EQ(handling.showFailure, c.showFailure) << c.result;
+    }
+}
+
+TEST(SendChanges, DialogEndsOnlyForLostLoginScheduleOrReopenAndShowsDuplicateAndUnknownFailures)
+{
+    qmt_rest::test::EnsureApplication();
+    const struct
+    {
+        int result;
+        bool notDone;
+        int endCode; // 0: the dialog is not ended
+        int message; // 0: no message box
+    } cases[] = {
+        {0, false, 0, 0},    {1, true, 1001, 0}, {3, true, 1003, 0},
+        {4, true, 0, 27045}, {6, true, 0, 0},    {11, true, 0, 27046},
+    };
+    for (const auto& c : cases) {
+        CPromptRecorder prompts;
+        CDialog dialog(0);
+        EXPECT_EQ(EndDialogForRequestResult(&dialog, c.result), c.notDone) << c.result;
+        EXPECT_EQ(dialog.GetEndCode(), c.endCode) << c.result;
+        EXPECT_EQ(prompts.boxIds, c.message == 0 ? std::vector<int>{} : std::vector<int>{c.message})
+            << c.result;
+    }
+}
+
+TEST(SendChanges, EveryResultCodeReachesTheHostUnchanged)
+{
+    for (int result : {0, 1, 2, 3, 4, 5, 9, 17}) {
+        CScheduleRig rig;
+        CPromptRecorder prompts;
+        rig.rest.result = result;
+        EXPECT_EQ(EnterShiftTypeAndSend(rig.host, {rig.Employee(3)}, Jan(4), Jan(4), 0, rig.ShiftType(2)),
+                  result);
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(rig.results, std::vector<int>{result});
+    }
+}
+
+TEST(SendChanges, NothingToSendPostsNothing)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    // Birch is employed from Jan 8 only: the checks pass, nothing is created.
+    qmt_rest::CScheduleDataChanges changes;
+    EXPECT_TRUE(EnterShiftType(rig.host, changes, {rig.Employee(2)}, Jan(1), Jan(5), 0, rig.ShiftType(2)));
+    EXPECT_FALSE(HasScheduleDataChanges(changes));
+    EXPECT_EQ(EnterShiftTypeAndSend(rig.host, {rig.Employee(2)}, Jan(1), Jan(5), 0, rig.ShiftType(2)), -1);
+    EXPECT_EQ(SendShiftDeletion(rig.host, changes), -1);
+    EXPECT_TRUE(rig.rest.posts.empty()) << "no request, so no undo entry either";
+    EXPECT_TRUE(rig.results.empty());
+}
+
+TEST(SendChanges, WithoutRestClientNothingIsSentAndFailureIsReported)
+{
+    qmt_rest::CScheduleDataChanges changes;
+    EXPECT_NE(SendScheduleDataChanges(nullptr, changes, 27080), 0);
+}
+
+TEST(AccessChecks, ReadOnlyUserIsRefusedSilently)
+{
+    CScheduleRig rig(8, false, qmt_data::RightsReadOnly);
+    CPromptRecorder prompts;
+    for (DialogBarEntry entry :
+         {DialogBarEntry::ShiftType, DialogBarEntry::DeleteShifts, DialogBarEntry::DeleteAbsences})
+        EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(3), Jan(3), 0, {entry, 2, 0}),
+                  DataInputOutcome::Nothing);
+    EXPECT_FALSE(CheckEmployeesWritable(rig.host, {rig.Employee(1)}, true));
+    EXPECT_FALSE(CheckGroupWritable(rig.host, rig.data.GetGroups()->GetByID(2), true));
+    EXPECT_TRUE(prompts.boxIds.empty());
+    EXPECT_TRUE(prompts.lists.empty());
+    EXPECT_EQ(prompts.existingQuestions, 0);
+    EXPECT_TRUE(rig.rest.posts.empty());
+}
+
+TEST(AccessChecks, ReadOnlyGroupMemberShowsOneMessageAndChangesNobody)
+{
+    CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+    rig.settings.SetBool("ViewGroupCellEnableDataInput", true);
+    rig.settings.SetInt("ViewDataInputExistingItemHandling", 1);
+    CPromptRecorder prompts;
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {2, 0}, Jan(8), Jan(9), 0, ShiftTypeEntry(2)),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{500});
+    EXPECT_TRUE(rig.rest.posts.empty()) << "Ash is writable but gets nothing either";
+}
+
+TEST(AccessChecks, CategoriesAndCustomShiftRight)
+{
+    CScheduleRig restricted(7, false, qmt_data::RightsRestricted);
+    CScheduleRig full;
+    CPromptRecorder prompts;
+    const struct
+    {
+        CScheduleRig* rig;
+        std::vector<std::int32_t> categories;
+        bool passes;
+    } cases[] = {
+        {&restricted, {}, true},      {&restricted, {0}, true},     {&restricted, {2}, true},
+        {&restricted, {0, 3}, false}, {&restricted, {2, 3}, false}, {&full, {3, 7}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckCategories(c.rig->host, c.categories, true), c.passes) << (&c - cases);
+    EXPECT_EQ(prompts.boxIds, (std::vector<int>{502, 502}));
+    prompts.boxIds.clear();
+    EXPECT_FALSE(CheckCategories(restricted.host, {3}, false)) << "silent for menus";
+    EXPECT_TRUE(prompts.boxIds.empty());
+
+    EXPECT_FALSE(CanScheduleCustomShifts(restricted.host, true));
+    EXPECT_TRUE(CanScheduleCustomShifts(full.host, true));
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{503});
+}
+
+TEST(AccessChecks, DeleteQuestionByKindAndCount)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    prompts.boxAnswer = IDYES;
+    ScheduleItemList absence, shifts, both;
+    absence.Collect({rig.Employee(1)}, Jan(3), Jan(3), 0, 16);
+    shifts.Collect({rig.Employee(4)}, Jan(1), Jan(5), 0, 15);
+    both.Collect({rig.Employee(1), rig.Employee(4)}, Jan(1), Jan(5), 0, 31);
+    ASSERT_EQ(absence.Items().size(), 1u);
+    ASSERT_EQ(shifts.Items().size(), 2u);
+    ASSERT_EQ(both.Items().size(), 3u);
+
+    EXPECT_TRUE(CheckItemsDeletable(rig.host, absence.Items(), true, false, true));
+    EXPECT_TRUE(prompts.boxIds.empty()) << "no question while the setting is off";
+
+    rig.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
+    EXPECT_TRUE(CheckItemsDeletable(rig.host, absence.Items(), true, false, true));
+    EXPECT_TRUE(CheckItemsDeletable(rig.host, shifts.Items(), true, false, true));
+    EXPECT_TRUE(CheckItemsDeletable(rig.host, both.Items(), true, false, true));
+    EXPECT_TRUE(CheckItemsDeletable(rig.host, both.Items(), true, true, true)) << "replacing never asks";
+    EXPECT_EQ(prompts.boxIds, (std::vector<int>{27050, 27091, 27151}));
+    prompts.boxAnswer = IDNO;
+    EXPECT_FALSE(CheckItemsDeletable(rig.host, shifts.Items(), true, false, true));
+}
+
+TEST(ExistingItems, KeepReplaceCancelTable)
+{
+    const struct
+    {
+        int setting;
+        int answer; // of the existing-item question
+        bool asked;
+        bool sent;
+        bool deletesAbsence;
+    } cases[] = {
+        {1, kExistingItemsCancel, false, true, false}, {2, kExistingItemsCancel, false, true, true},
+        {0, kExistingItemsKeep, true, true, false},    {0, kExistingItemsReplace, true, true, true},
+        {0, kExistingItemsCancel, true, false, false}, {0, IDCANCEL, true, false, false},
+        {9, kExistingItemsReplace, true, true, true},
+    };
+    for (const auto& c : cases) {
+        CScheduleRig rig;
+        rig.settings.SetInt("ViewDataInputExistingItemHandling", c.setting);
+        CPromptRecorder prompts;
+        prompts.existingAnswer = c.answer;
+        // Ash has an absence on Jan 3.
+        ApplyDialogBarEntry(rig.host, {0, 1}, Jan(3), Jan(3), 0, ShiftTypeEntry(2));
+        const int row = int(&c - cases);
+        EXPECT_EQ(prompts.existingQuestions, c.asked ? 1 : 0) << row;
+        EXPECT_TRUE(prompts.boxIds.empty()) << row;
+        ASSERT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u) << row;
+        if (!c.sent)
+            continue;
+        const std::u16string& doc = rig.rest.posts[0].changes;
+        EXPECT_EQ(CreatedOn(rig.rest.posts[0], u"2024-01-03"), 1u) << row;
+        EXPECT_EQ(doc.find(u"\"absence\": {\"d\": [1]}") != std::u16string::npos, c.deletesAbsence)
+            << row << " " << qmt_rest::test::Narrow(doc);
+    }
+}
+
+TEST(ExistingItems, ReplaceRefusedByCategoryOrCustomShiftRight)
+{
+    // Dale holds a Secret shift (category 3) on Jan 2 and a custom shift on
+    // Jan 3; the restricted user lacks both rights.
+    const struct
+    {
+        int day;
+        int message;
+    } cases[] = {{2, 502}, {3, 503}};
+    for (const auto& c : cases) {
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+        rig.settings.SetInt("ViewDataInputExistingItemHandling", 2);
+        CPromptRecorder prompts;
+        EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 4}, Jan(c.day), Jan(c.day + 1), 0, ShiftTypeEntry(2)),
+                  DataInputOutcome::Nothing);
+        EXPECT_EQ(prompts.boxIds, std::vector<int>{c.message});
+        EXPECT_TRUE(rig.rest.posts.empty()) << "not even the other days";
+    }
+}
+
+TEST(ExistingItems, NoExistingItemsNeverAsk)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    EXPECT_EQ(DecideExistingItems(rig.host, {}), ExistingItemDecision::Keep);
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(4), Jan(5), 0, ShiftTypeEntry(2)),
+              DataInputOutcome::Sent);
+    EXPECT_EQ(prompts.existingQuestions, 0);
+}
+
+TEST(ShiftTypeInput, WeekdayListTable)
+{
+    // Early is valid Monday to Friday, not at the weekend nor on holidays.
+    const struct
+    {
+        int shiftType;
+        int from, to;
+        bool checkSetting;
+        int answer;
+        int listText; // 0: no list shown
+        std::size_t rows;
+        std::size_t created; // 0 and no post when refused
+    } cases[] = {
+        {1, 1, 5, true, IDOK, 0, 0, 5},         // all valid
+        {1, 5, 7, true, IDOK, 28730, 2, 1},     // Saturday and Sunday listed, Friday filled
+        {1, 5, 7, true, IDCANCEL, 28730, 2, 0}, // the planner stops
+        {1, 5, 7, false, IDCANCEL, 0, 0, 1},    // not asked
+        {1, 6, 7, true, IDOK, 28720, 2, 0},     // valid on none: error
+        {1, 6, 7, false, IDOK, 28720, 2, 0},    // whatever the setting says
+        {1, 10, 10, true, IDOK, 28720, 1, 0},   // a Wednesday holiday
+        {2, 6, 10, true, IDOK, 0, 0, 5},        // valid everywhere, holidays too
+    };
+    for (const auto& c : cases) {
+        CScheduleRig rig;
+        rig.settings.SetInt("ViewDataInputExistingItemHandling", 1);
+        rig.settings.SetBool("ViewDataInputCheckValidShiftTypeWeekday", c.checkSetting);
+        CPromptRecorder prompts;
+        prompts.listAnswer = c.answer;
+        ApplyDialogBarEntry(rig.host, {0, 4}, Jan(c.from), Jan(c.to), 0, ShiftTypeEntry(c.shiftType));
+        const int row = int(&c - cases);
+        if (c.listText == 0) {
+            EXPECT_TRUE(prompts.lists.empty()) << row;
+        } else {
+            ASSERT_EQ(prompts.lists.size(), 1u) << row;
+            EXPECT_EQ(prompts.lists[0].textId, c.listText) << row;
+            EXPECT_EQ(prompts.lists[0].error, c.listText == 28720) << row;
+            EXPECT_EQ(prompts.lists[0].rows.size(), c.rows) << row;
+            EXPECT_EQ(prompts.lists[0].columns.size(), 4u) << row;
+        }
+        if (c.created == 0) {
+            EXPECT_TRUE(rig.rest.posts.empty()) << row;
+        } else {
+            ASSERT_EQ(rig.rest.posts.size(), 1u) << row;
+            EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"shift_type_id\""), c.created) << row;
+        }
+    }
+}
+
+TEST(ShiftTypeInput, WeekdayRowsNameTheDayAndSkipDatesNobodyWorks)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    prompts.listAnswer = IDCANCEL;
+    // Birch starts on Monday Jan 8: the weekend before is nobody's.
+    EXPECT_FALSE(CheckValidShiftTypeWeekday(rig.host, {rig.Employee(2)}, Jan(6), Jan(14), rig.ShiftType(1)));
+    ASSERT_EQ(prompts.lists.size(), 1u);
+    const DataInputMessage& list = prompts.lists[0];
+    ASSERT_EQ(list.rows.size(), 3u) << "the holiday and the weekend of Jan 13";
+    EXPECT_EQ(list.rows[0][0], u"Early");
+    EXPECT_EQ(list.rows[0][2], u"Holiday");
+    EXPECT_EQ(list.rows[1][2], u"Saturday");
+    EXPECT_EQ(list.rows[2][2], u"Sunday");
+    EXPECT_EQ(list.questionId, 28731);
+}
+
+TEST(ShiftTypeInput, RestrictionOutcomes)
+{
+    // Cedar: Any restricted at level 1 on Mondays, level 2 on Tuesdays.
+    const struct
+    {
+        int from, to;
+        bool ignore;
+        int answer;
+        int question; // 0: error form or nothing
+        bool error;
+        std::size_t rows;
+        std::vector<const char16_t*> filled;
+    } cases[] = {
+        {1, 1, false, IDOK, 28830, false, 1, {u"2024-01-01"}},
+        {1, 1, false, IDCANCEL, 28830, false, 1, {}},
+        {2, 2, false, IDOK, 0, true, 1, {}},
+        {2, 3, false, IDOK, 28831, false, 1, {u"2024-01-03"}},
+        {1, 2, true, IDOK, 0, false, 0, {u"2024-01-01"}},
+        {3, 4, false, IDOK, 0, false, 0, {u"2024-01-03", u"2024-01-04"}},
+    };
+    for (const auto& c : cases) {
+        CScheduleRig rig;
+        rig.settings.SetBool("ViewDataInputIgnoreShiftTypeRestrictions", c.ignore);
+        CPromptRecorder prompts;
+        prompts.listAnswer = c.answer;
+        ApplyDialogBarEntry(rig.host, {0, 3}, Jan(c.from), Jan(c.to), 0, ShiftTypeEntry(2));
+        const int row = int(&c - cases);
+        if (c.question == 0 && !c.error) {
+            EXPECT_TRUE(prompts.lists.empty()) << row;
+        } else {
+            ASSERT_EQ(prompts.lists.size(), 1u) << row;
+            const DataInputMessage& list = prompts.lists[0];
+            EXPECT_EQ(list.error, c.error) << row;
+            EXPECT_EQ(list.textId, c.error ? 28840 : 28820) << row;
+            EXPECT_EQ(list.questionId, c.question) << row;
+            EXPECT_EQ(list.rows.size(), c.rows) << row;
+            ASSERT_EQ(list.columns.size(), 5u) << row;
+            EXPECT_EQ(list.columns[4].first, c.error ? 28810 : 28811) << row;
+            EXPECT_EQ(list.rows[0][0], u"Cedar, Cy") << row;
+        }
+        if (c.filled.empty()) {
+            EXPECT_TRUE(rig.rest.posts.empty()) << row;
+            continue;
+        }
+        ASSERT_EQ(rig.rest.posts.size(), 1u) << row;
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"shift_type_id\""), c.filled.size()) << row;
+        for (const char16_t* date : c.filled)
+            EXPECT_EQ(CreatedOn(rig.rest.posts[0], date), 1u) << row;
+    }
+}
+
+TEST(DialogBarInput, SelectionRules)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("ViewDataInputExistingItemHandling", 1);
+    CPromptRecorder prompts;
+    // A group row takes no input unless switched on.
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {2, 0}, Jan(8), Jan(9), 0, ShiftTypeEntry(2)),
+              DataInputOutcome::Nothing);
+    EXPECT_TRUE(rig.rest.posts.empty());
+
+    // Birch is employed from Jan 8: only the employed days are filled; the
+    // ends may come in either order.
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 2}, Jan(12), Jan(5), 1, ShiftTypeEntry(2)),
+              DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"shift_type_id\""), 5u);
+    EXPECT_EQ(CreatedOn(rig.rest.posts[0], u"2024-01-07"), 0u);
+    EXPECT_EQ(CreatedOn(rig.rest.posts[0], u"2024-01-08"), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 1"), 5u) << "the row's plan type";
+    EXPECT_EQ(rig.rest.posts[0].description, u"Enter shift type");
+
+    // Switched on, a group row stands for its members.
+    rig.settings.SetBool("ViewGroupCellEnableDataInput", true);
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {2, 0}, Jan(8), Jan(8), 0, ShiftTypeEntry(2)),
+              DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 2u);
+    EXPECT_EQ(CountOf(rig.rest.posts[1].changes, u"\"employee_id\": 1,"), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[1].changes, u"\"employee_id\": 2,"), 1u);
+
+    // Unknown ids and entries that need a dialog of their own.
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 99}, Jan(8), Jan(8), 0, ShiftTypeEntry(2)),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{501});
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(8), Jan(8), 0, ShiftTypeEntry(99)),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(8), Jan(8), 0, {DialogBarEntry::NewNote, 0, 0}),
+              DataInputOutcome::NotAvailable);
+    EXPECT_EQ(rig.rest.posts.size(), 2u);
+}
+
+TEST(DialogBarInput, DeletionsSendOnlyWhatExists)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    EXPECT_EQ(
+        ApplyDialogBarEntry(rig.host, {0, 1}, Jan(1), Jan(2), 0, {DialogBarEntry::DeleteAbsences, 0, 0}),
+        DataInputOutcome::Nothing);
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(1), Jan(5), 0, {DialogBarEntry::DeleteShifts, 0, 0}),
+              DataInputOutcome::Nothing);
+    EXPECT_TRUE(rig.rest.posts.empty());
+
+    // The answer removes the absence inside the post; nothing touches it after.
+    rig.rest.answer = uR"({"absence": {"d": [{"id": 1}]}})";
+    EXPECT_EQ(
+        ApplyDialogBarEntry(rig.host, {0, 1}, Jan(1), Jan(5), 0, {DialogBarEntry::DeleteAbsences, 0, 0}),
+        DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_NE(rig.rest.posts[0].changes.find(u"\"absence\": {\"d\": [1]}"), std::u16string::npos);
+    EXPECT_EQ(rig.Employee(1)->GetScheduleItemCount(Jan(1), Jan(5), 0, 16), 0u);
+
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 4}, Jan(1), Jan(5), 0, {DialogBarEntry::DeleteShifts, 0, 0}),
+              DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 2u);
+    EXPECT_NE(rig.rest.posts[1].changes.find(u"\"custom_shift\": {\"d\": [1]}"), std::u16string::npos);
+    EXPECT_NE(rig.rest.posts[1].changes.find(u"\"fixed_shift\": {\"d\": [1]}"), std::u16string::npos);
+    EXPECT_EQ(rig.results, (std::vector<int>{0, 0}));
+}

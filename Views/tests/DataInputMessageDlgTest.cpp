@@ -1,0 +1,106 @@
+// The data-input message dialog and the existing-item question, run through
+// scripts in place of the planner.
+#include "DataEntryTestSupport.h"
+
+#include <CustomListCtrl.h>
+#include <DataInputMessageDlg.h>
+#include <Dialog.h>
+#include <QLabel>
+
+using qmt_platform::CModalScript;
+
+namespace {
+
+DataInputMessage ShiftTypeList(bool error)
+{
+    DataInputMessage message;
+    message.error = error;
+    message.textId = error ? 28720 : 28730;
+    message.questionId = error ? 0 : 28731;
+    message.columns = {{28700, 0}, {28701, 2}, {28702, 0}, {28703, 0}};
+    message.rows = {{u"Early", u"2024-01-06", u"Saturday", u"Not valid"}, {u"Early", u"2024-01-07"}};
+    return message;
+}
+
+} // namespace
+
+TEST(DataInputMessageDlg, ListWithHiddenFirstColumnAndShortRows)
+{
+    qmt_rest::test::EnsureApplication();
+    CSettings settings;
+    const DataInputMessage message = ShiftTypeList(false);
+    CModalScript script({[](CDialog& dialog) {
+        auto* list = dialog.Control<CCustomListCtrl>(1019);
+        EXPECT_NE(list, nullptr);
+        if (list == nullptr)
+            return 2;
+        EXPECT_EQ(list->GetColumnCount(), 5);
+        EXPECT_EQ(list->columnWidth(0), 0) << "the texts start at the left edge";
+        EXPECT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("Early"));
+        EXPECT_EQ(list->GetItemText(0, 3), QStringLiteral("Saturday"));
+        EXPECT_EQ(list->GetItemText(1, 3), QString()) << "a short row leaves the rest empty";
+        EXPECT_GT(list->columnWidth(1), 0);
+        auto* question = dialog.Control<QLabel>(1246);
+        EXPECT_TRUE(question != nullptr && !question->text().isEmpty());
+        return 1;
+    }});
+    CDataInputMessageDlg dialog(message, &settings);
+    EXPECT_EQ(dialog.Run(), 1);
+    EXPECT_EQ(script.Remaining(), 0u);
+}
+
+TEST(DataInputMessageDlg, ErrorAndQuestionKeepTheirOwnSizes)
+{
+    qmt_rest::test::EnsureApplication();
+    CSettings settings;
+    const DataInputMessage error = ShiftTypeList(true);
+    CModalScript script({[](CDialog& dialog) {
+                             EXPECT_EQ(dialog.GetTemplateId(), 1485);
+                             EXPECT_EQ(dialog.GetDlgItem(1246), nullptr) << "no question in the error form";
+                             dialog.resize(dialog.width() + 120, dialog.height() + 60);
+                             return 1;
+                         },
+                         [](CDialog& dialog) {
+                             EXPECT_EQ(dialog.GetTemplateId(), 377);
+                             return 2;
+                         }});
+    CDataInputMessageDlg errorDialog(error, &settings);
+    errorDialog.Run();
+    const std::u16string errorSize =
+        settings.GetSetting("DataInputMessageDlgErrorLastSize", true)->GetString(u"");
+    EXPECT_FALSE(errorSize.empty());
+    EXPECT_FALSE(settings.Exists("DataInputMessageDlgQuestionLastSize", true));
+
+    const DataInputMessage question = ShiftTypeList(false);
+    CDataInputMessageDlg questionDialog(question, &settings);
+    EXPECT_EQ(questionDialog.Run(), 2);
+    EXPECT_NE(settings.GetSetting("DataInputMessageDlgQuestionLastSize", true)->GetString(u""), errorSize);
+    EXPECT_EQ(settings.GetSetting("DataInputMessageDlgErrorLastSize", true)->GetString(u""), errorSize);
+}
+
+TEST(DataInputMessageDlg, ExistingItemQuestionEndCodes)
+{
+    qmt_rest::test::EnsureApplication();
+    const struct
+    {
+        int button;
+        int endCode;
+    } cases[] = {{1032, kExistingItemsKeep}, {1021, kExistingItemsReplace}, {1243, kExistingItemsCancel}};
+    for (const auto& c : cases) {
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_TRUE(dialog.ClickControl(c.button)) << c.button;
+            return dialog.GetEndCode();
+        }});
+        CDataInputExistingItemHandlingDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), c.endCode) << c.button;
+    }
+    // Esc is cancel as well.
+    CModalScript script({[](CDialog& dialog) {
+        QDialog& window = dialog;
+        window.reject();
+        return dialog.GetEndCode();
+    }});
+    CDataInputExistingItemHandlingDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), kExistingItemsCancel);
+}

@@ -1,0 +1,305 @@
+// The dialog-bar combos over the real data module: the current entry per
+// view, the remembered selections by id across updates, the highlighted
+// groups and the enabled time of day.
+#include "DataEntryTestSupport.h"
+
+#include <AppEvents.h>
+#include <DialogBarComboController.h>
+#include <DialogBarCombos.h>
+#include <MainWindowControls.h>
+#include <QComboBox>
+#include <ScheduleItemList.h>
+
+using namespace views_test;
+using C = CDialogBarCombos;
+
+namespace {
+
+// The display texts of a combo's schedule items.
+std::vector<std::u16string> Texts(const DialogBarCombo& combo)
+{
+    std::vector<std::u16string> texts;
+    for (const DialogBarComboItem& item : combo.items)
+        texts.push_back(item.textId != 0 ? u"#" + std::u16string(1, char16_t(u'0' + item.code)) : item.text);
+    return texts;
+}
+
+void ApplyUpdate(CScheduleRig& rig, const char16_t* document)
+{
+    qmt_data::ITransactionLog* log = rig.data.Apply(document, false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << qmt_rest::test::Narrow(rig.data.GetLastErrorMessage());
+    log->Release();
+}
+
+} // namespace
+
+TEST(DialogBarCombos, CurrentEntryPerView)
+{
+    CScheduleRig rig;
+    ApplyUpdate(rig, uR"({"workplace": {"cu": [{"id": 5, "name": "Ward"}]}})");
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    // Shift types: 0 delete, 1 custom, then Any, Early, Secret by name.
+    EXPECT_EQ(Texts(combos.Combo(C::kShiftTypes)),
+              (std::vector<std::u16string>{u"#0", u"#1", u"Any", u"Early", u"Secret"}));
+
+    const struct
+    {
+        int view;
+        int clicked; // the combo clicked into, 0 none
+        int combo;   // the combo whose item is chosen
+        int index;
+        DialogBarEntry entry;
+        std::int32_t itemId;
+    } cases[] = {
+        {ViewSchedule, 0, C::kGeneral, 0, DialogBarEntry::NewNote, 0},
+        {ViewSchedule, 0, C::kGeneral, 1, DialogBarEntry::DeleteNotes, 0},
+        {ViewSchedule, C::kShiftTypes, C::kShiftTypes, 0, DialogBarEntry::DeleteShifts, 0},
+        {ViewSchedule, C::kShiftTypes, C::kShiftTypes, 1, DialogBarEntry::CustomShift, 0},
+        {ViewCalendar, C::kShiftTypes, C::kShiftTypes, 3, DialogBarEntry::ShiftType, 1},
+        {ViewSchedule, C::kWorkplaces, C::kWorkplaces, 0, DialogBarEntry::RemoveWorkplace, 0},
+        {ViewSchedule, C::kWorkplaces, C::kWorkplaces, 1, DialogBarEntry::Workplace, 5},
+        {ViewSchedule, C::kLeaveTypes, C::kLeaveTypes, 0, DialogBarEntry::DeleteAbsences, 0},
+        {ViewSchedule, C::kTimeOfDay, C::kLeaveTypes, 1, DialogBarEntry::LeaveType, 1},
+        {ViewRoster, C::kRosterGeneral, C::kRosterGeneral, 2, DialogBarEntry::AddEmployees, 0},
+        {ViewRoster, C::kRosterGeneral, C::kRosterGeneral, 3, DialogBarEntry::DeleteItems, 0},
+        {ViewRoster, C::kWorkplaces, C::kWorkplaces, 1, DialogBarEntry::Workplace, 5},
+        {ViewOther, 0, C::kGeneral, 0, DialogBarEntry::None, 0},
+    };
+    for (const auto& c : cases) {
+        const int row = int(&c - cases);
+        combos.Reload(c.view);
+        if (c.clicked != 0)
+            combos.OnComboSelected(c.view, c.clicked);
+        else
+            combos.OnComboSelected(c.view, c.view == ViewRoster ? C::kRosterGeneral : C::kGeneral);
+        combos.Select(c.view, c.combo, c.index);
+        const DialogBarSelection selection = combos.GetCurrentEntry(c.view);
+        EXPECT_EQ(selection.entry, c.entry) << row;
+        EXPECT_EQ(selection.itemId, c.itemId) << row;
+    }
+    // The staff view shows no combo at all.
+    for (int id = C::kGeneral; id <= C::kLeaveTypes; ++id)
+        EXPECT_FALSE(combos.Combo(id).visible) << id;
+}
+
+TEST(DialogBarCombos, RemembersTheShiftTypeByIdAcrossDeletionAndReload)
+{
+    CScheduleRig rig;
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kShiftTypes);
+    combos.Select(ViewSchedule, C::kShiftTypes, 3); // Early
+    EXPECT_EQ(combos.GetRemembered().shiftTypeId, 1);
+
+    // A new shift type sorts in front: the id is found again at its new place.
+    ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).itemId, 1);
+    EXPECT_EQ(combos.Combo(C::kShiftTypes).selection, 4);
+
+    // Deleted by someone else: the index of code 2, the first shift type.
+    ApplyUpdate(rig, uR"({"shift_type": {"d": [{"id": 1}]}})");
+    combos.Reload(ViewSchedule);
+    const DialogBarSelection selection = combos.GetCurrentEntry(ViewSchedule);
+    EXPECT_EQ(selection.entry, DialogBarEntry::ShiftType);
+    EXPECT_EQ(selection.itemId, 9);
+
+    // A full reload of the schedule keeps the remembered id as well.
+    combos.Select(ViewSchedule, C::kShiftTypes, 3); // Any
+    ASSERT_TRUE(rig.data.Load(kSchedule, false, nullptr, nullptr));
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).itemId, 2);
+}
+
+TEST(DialogBarCombos, RestrictedUserSeesNeitherCustomShiftsNorForeignCategories)
+{
+    CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(Texts(combos.Combo(C::kShiftTypes)), (std::vector<std::u16string>{u"#0", u"Any", u"Early"}));
+    // Without the custom-shift item, code 2 of a deleted shift type is the
+    // index of the second shift type.
+    ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kShiftTypes);
+    combos.Select(ViewSchedule, C::kShiftTypes, 3); // Early
+    ApplyUpdate(rig, uR"({"shift_type": {"d": [{"id": 1}]}})");
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).itemId, 2);
+}
+
+TEST(DialogBarCombos, DefaultsFromSettingsFallBackForUnknownIds)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("DialogBarComboBoxShiftTypeDefaultItem", 2);
+    rig.settings.SetInt("DialogBarComboBoxDefaultShiftTypeID", 2);
+    rig.settings.SetInt("DialogBarComboBoxLeaveTypeDefaultItem", 1);
+    rig.settings.SetInt("DialogBarComboBoxDefaultLeaveTypeID", 77);
+    rig.settings.SetInt("DialogBarComboBoxScheduleSelectedGroup", 2);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    EXPECT_EQ(combos.GetRemembered().shiftTypeId, 2);
+    EXPECT_EQ(combos.GetRemembered().leaveTypeCode, 0);
+    EXPECT_EQ(combos.GetRemembered().leaveTypeId, 0);
+    combos.Reload(ViewSchedule);
+    const DialogBarSelection selection = combos.GetCurrentEntry(ViewSchedule);
+    EXPECT_EQ(selection.entry, DialogBarEntry::ShiftType);
+    EXPECT_EQ(selection.itemId, 2);
+}
+
+TEST(DialogBarCombos, WorkplaceGroupWithoutWorkplacesFallsBackToGeneral)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("DialogBarComboBoxScheduleSelectedGroup", 3);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    EXPECT_FALSE(combos.Combo(C::kWorkplaces).visible);
+    EXPECT_TRUE(combos.Combo(C::kGeneral).highlighted);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::NewNote);
+}
+
+TEST(DialogBarCombos, DeleteAbsencesResetsAndDisablesTheTimeOfDay)
+{
+    CScheduleRig rig;
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kLeaveTypes);
+    EXPECT_TRUE(combos.Combo(C::kLeaveTypes).highlighted);
+    EXPECT_TRUE(combos.Combo(C::kTimeOfDay).highlighted) << "leave types and time of day together";
+    combos.Select(ViewSchedule, C::kLeaveTypes, 1);
+    combos.Select(ViewSchedule, C::kTimeOfDay, 2);
+    EXPECT_TRUE(combos.Combo(C::kTimeOfDay).enabled);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).timeOfDay, 2);
+    combos.Select(ViewSchedule, C::kLeaveTypes, 0);
+    EXPECT_FALSE(combos.Combo(C::kTimeOfDay).enabled);
+    EXPECT_EQ(combos.Combo(C::kTimeOfDay).selection, 0);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::DeleteAbsences);
+}
+
+TEST(DialogBarCombos, ClearedCombosGiveNoEntry)
+{
+    CScheduleRig rig;
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.OnComboSelected(ViewSchedule, C::kShiftTypes);
+    combos.Select(ViewSchedule, C::kShiftTypes, 2);
+    combos.ClearItems();
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::None);
+}
+
+TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
+{
+    CScheduleRig rig;
+    CDialogBarEx bar(&rig.settings);
+    CAppEvents events;
+    int view = ViewSchedule;
+    DialogBarComboController controller(&bar, rig.host, &events, [&] { return view; });
+    QComboBox* shiftTypes = bar.GetComboBox(C::kShiftTypes);
+    ASSERT_EQ(controller.GetComboBox(C::kShiftTypes), shiftTypes);
+    ASSERT_EQ(shiftTypes->count(), 5);
+    EXPECT_EQ(shiftTypes->itemText(3), QStringLiteral("Early"));
+    EXPECT_TRUE(bar.GetComboBox(C::kWorkplaces)->isHidden()) << "the schedule has no workplace";
+    EXPECT_TRUE(bar.GetComboBox(606)->isHidden());
+
+    // The planner chooses Early.
+    shiftTypes->setCurrentIndex(3);
+    emit shiftTypes->activated(3);
+    DialogBarSelection selection = controller.GetCurrentEntry();
+    EXPECT_EQ(selection.entry, DialogBarEntry::ShiftType);
+    EXPECT_EQ(selection.itemId, 1);
+
+    // An update that adds a shift type in front: Early stays chosen.
+    ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
+    events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_EQ(shiftTypes->count(), 6);
+    EXPECT_EQ(shiftTypes->currentText(), QStringLiteral("Early"));
+    EXPECT_EQ(controller.GetCurrentEntry().itemId, 1);
+
+    // Another view: its combos only.
+    view = ViewRoster;
+    events.Fire(qmt_app_api::AppEventTopViewChanged, false);
+    EXPECT_TRUE(shiftTypes->isHidden());
+    EXPECT_FALSE(bar.GetComboBox(C::kRosterGeneral)->isHidden());
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::AddEmployees);
+
+    // A picked item while the bar is hidden changes nothing; once shown it
+    // does.
+    view = ViewSchedule;
+    events.Fire(qmt_app_api::AppEventTopViewChanged, false);
+    ScheduleItemList absence;
+    absence.Collect({rig.Employee(1)}, Jan(3), Jan(3), 0, 16);
+    ASSERT_EQ(absence.Items().size(), 1u);
+    controller.SelectDialogBarEntryFromScheduleItem(absence.Items()[0]);
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::ShiftType);
+    bar.show();
+    controller.SelectDialogBarEntryFromScheduleItem(absence.Items()[0]);
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::LeaveType);
+    EXPECT_EQ(bar.GetComboBox(C::kLeaveTypes)->currentText(), QStringLiteral("Vacation"));
+
+    // The frame closes: no item is left.
+    events.Fire(qmt_app_api::AppEventMainFrameClosing, false);
+    EXPECT_EQ(shiftTypes->count(), 0);
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
+}
+
+TEST(DialogBarCombos, PickedItemBecomesTheCurrentEntry)
+{
+    CScheduleRig rig;
+    using Picked = C::PickedItem;
+    const struct
+    {
+        int view;
+        Picked item;
+        DialogBarEntry entry;
+        std::int32_t itemId;
+        int timeOfDay;
+    } cases[] = {
+        {ViewSchedule, {true, false, 0, 1, 2, 0}, DialogBarEntry::LeaveType, 1, 2},
+        {ViewCalendar, {false, false, 1, 0, 0, 0}, DialogBarEntry::ShiftType, 1, 0},
+        {ViewSchedule, {false, false, 99, 0, 0, 0}, DialogBarEntry::NewNote, 0, 0}, // not listed
+        {ViewSchedule, {true, false, 0, 99, 1, 0}, DialogBarEntry::NewNote, 0, 0},  // not listed either
+        {ViewSchedule, {false, true, 0, 0, 0, 0}, DialogBarEntry::CustomShift, 0, 0},
+        {ViewRoster, {true, false, 0, 1, 0, 0}, DialogBarEntry::AddEmployees, 0, 0},
+        {ViewRoster, {false, false, 2, 0, 0, 0}, DialogBarEntry::AddEmployees, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const int row = int(&c - cases);
+        C combos(rig.host);
+        combos.LoadDefaults();
+        combos.Reload(c.view);
+        combos.SelectEntryFromItem(c.view, c.item);
+        const DialogBarSelection selection = combos.GetCurrentEntry(c.view);
+        EXPECT_EQ(selection.entry, c.entry) << row;
+        EXPECT_EQ(selection.itemId, c.itemId) << row;
+        if (c.view != ViewRoster) {
+            EXPECT_EQ(selection.timeOfDay, c.timeOfDay) << row;
+        }
+    }
+
+    // The picked item read from the schedule: Ash's absence on Jan 3.
+    ScheduleItemList items;
+    items.Collect({rig.Employee(1)}, Jan(3), Jan(3), 0, 16);
+    ASSERT_EQ(items.Items().size(), 1u);
+    const Picked picked = C::PickedItemOf(items.Items()[0]);
+    EXPECT_TRUE(picked.absence);
+    EXPECT_EQ(picked.leaveTypeId, 1);
+}
+
+TEST(DialogBarCombos, PickedCustomShiftWithoutTheRightChangesNothing)
+{
+    CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    C::PickedItem custom;
+    custom.customShift = true;
+    combos.SelectEntryFromItem(ViewSchedule, custom);
+    EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::NewNote);
+}
