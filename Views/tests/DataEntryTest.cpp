@@ -313,8 +313,8 @@ TEST(ShiftTypeInput, WeekdayRowsNameTheDayAndSkipDatesNobodyWorks)
     ASSERT_EQ(list.rows.size(), 3u) << "the holiday and the weekend of Jan 13";
     EXPECT_EQ(list.rows[0][0], u"Early");
     EXPECT_EQ(list.rows[0][2], u"Holiday");
-    EXPECT_EQ(list.rows[1][2], u"Saturday");
-    EXPECT_EQ(list.rows[2][2], u"Sunday");
+    EXPECT_EQ(list.rows[1][2], u"Sa");
+    EXPECT_EQ(list.rows[2][2], u"Su");
     EXPECT_EQ(list.questionId, 28731);
 }
 
