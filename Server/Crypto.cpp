@@ -1,8 +1,13 @@
 #include "Crypto.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vm::server {
@@ -154,6 +159,141 @@ TokenCheck verifyToken(std::string_view token, std::string_view secretHex, std::
     if (claims.expiresAt <= now)
         return TokenCheck::Expired;
     return TokenCheck::Valid;
+}
+
+// ---- the key of the secrets kept in the store ----------------------------------------
+
+static_assert(SecretKey::kSize == crypto_secretbox_KEYBYTES);
+
+namespace {
+
+// The key file holds the key as one line of hexadecimal digits.
+constexpr std::size_t kKeyTextSize = SecretKey::kSize * 2;
+
+class FileHandle
+{
+public:
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void refuseKeyFile(const std::filesystem::path& file, const std::string& why)
+{
+    throw std::runtime_error("secret key file " + file.string() + ": " + why);
+}
+
+// A new key file: created only when no file of that name exists (never
+// following a link), written and flushed before anyone reads it. False when
+// another process created it first.
+bool createKeyFile(const std::filesystem::path& file, std::array<unsigned char, SecretKey::kSize>& key)
+{
+    FileHandle fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        if (errno == EEXIST)
+            return false;
+        refuseKeyFile(file, std::string("cannot be created: ") + std::strerror(errno));
+    }
+    // The mode given to open() is narrowed by the umask only, never widened;
+    // set it all the same in case the file system ignores it.
+    if (::fchmod(fd.get(), 0600) != 0)
+        refuseKeyFile(file, std::string("cannot be made private: ") + std::strerror(errno));
+    randombytes_buf(key.data(), key.size());
+    char text[kKeyTextSize + 1];
+    sodium_bin2hex(text, sizeof text, key.data(), key.size());
+    text[kKeyTextSize] = '\n';
+    const bool written =
+        ::write(fd.get(), text, sizeof text) == static_cast<ssize_t>(sizeof text) && ::fsync(fd.get()) == 0;
+    sodium_memzero(text, sizeof text);
+    if (!written) {
+        const std::string why = std::strerror(errno);
+        ::unlink(file.c_str());
+        refuseKeyFile(file, "cannot be written: " + why);
+    }
+    return true;
+}
+
+void readKeyFile(const std::filesystem::path& file, std::array<unsigned char, SecretKey::kSize>& key)
+{
+    FileHandle fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0)
+        refuseKeyFile(file, std::string("cannot be opened: ") + std::strerror(errno));
+    struct stat status = {};
+    if (::fstat(fd.get(), &status) != 0)
+        refuseKeyFile(file, std::string("cannot be examined: ") + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        refuseKeyFile(file, "is not a regular file");
+    if (status.st_uid != ::geteuid())
+        refuseKeyFile(file, "belongs to another user");
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        refuseKeyFile(file, "may be read or written by others; allow only its owner (chmod 600)");
+    char text[kKeyTextSize + 2] = {};
+    const auto length = ::read(fd.get(), text, sizeof text);
+    std::size_t keyLength = 0;
+    const bool valid =
+        length >= static_cast<ssize_t>(kKeyTextSize) &&
+        (length == static_cast<ssize_t>(kKeyTextSize) ||
+         (length == static_cast<ssize_t>(kKeyTextSize) + 1 && text[kKeyTextSize] == '\n')) &&
+        sodium_hex2bin(key.data(), key.size(), text, kKeyTextSize, nullptr, &keyLength, nullptr) == 0 &&
+        keyLength == key.size();
+    sodium_memzero(text, sizeof text);
+    if (!valid)
+        refuseKeyFile(file, "holds no key");
+}
+
+} // namespace
+
+SecretKey SecretKey::loadOrCreate(const std::filesystem::path& file)
+{
+    SecretKey secret;
+    if (!createKeyFile(file, secret.m_key))
+        readKeyFile(file, secret.m_key);
+    return secret;
+}
+
+SecretKey::SecretKey(SecretKey&& other) noexcept : m_key(other.m_key)
+{
+    sodium_memzero(other.m_key.data(), other.m_key.size());
+}
+
+SecretKey::~SecretKey()
+{
+    sodium_memzero(m_key.data(), m_key.size());
+}
+
+std::string SecretKey::seal(std::string_view plain) const
+{
+    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                          m_key.data());
+    return base64Encode(box);
+}
+
+std::optional<std::string> SecretKey::open(std::string_view sealed) const
+{
+    const auto box = base64Decode(sealed);
+    if (!box || box->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return std::nullopt;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(box->data());
+    const auto* cipher = nonce + crypto_secretbox_NONCEBYTES;
+    const auto cipherSize = box->size() - crypto_secretbox_NONCEBYTES;
+    std::string plain(cipherSize - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherSize, nonce,
+                                   m_key.data()) != 0)
+        return std::nullopt;
+    return plain;
 }
 
 } // namespace vm::server
