@@ -205,8 +205,11 @@ bool createKeyFile(const std::filesystem::path& file, std::array<unsigned char, 
     }
     // The mode given to open() is narrowed by the umask only, never widened;
     // set it all the same in case the file system ignores it.
-    if (::fchmod(fd.get(), 0600) != 0)
-        refuseKeyFile(file, std::string("cannot be made private: ") + std::strerror(errno));
+    if (::fchmod(fd.get(), 0600) != 0) {
+        const std::string why = std::strerror(errno);
+        ::unlink(file.c_str()); // still empty: nothing sealed under it
+        refuseKeyFile(file, "cannot be made private: " + why);
+    }
     randombytes_buf(key.data(), key.size());
     char text[kKeyTextSize + 1];
     sodium_bin2hex(text, sizeof text, key.data(), key.size());
