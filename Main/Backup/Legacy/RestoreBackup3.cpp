@@ -21,7 +21,7 @@ void CRestoreBackup3::ParseFile(bool infoOnly)
     m_shiftTimes.clear();
     m_cycleEntries.clear();
     ReadHolidays(in);
-    ReadLeaveTypes(in);
+    ReadLeaveTypes(in, true);
     ReadShiftTypes(in);
     ReadShiftCycles(in);
     ReadShiftCycleElements(in);
@@ -30,7 +30,7 @@ void CRestoreBackup3::ParseFile(bool infoOnly)
     SkipFixedSection(in, 6);
     SkipFixedSection(in, 12);
     SkipFixedSection(in, 7);
-    ReadGroups(in);
+    ReadGroups(in, false);
     ReadEmployees(in);
     const std::size_t afterEmployees = in.Position();
     in.Seek(beforeRequirements);
@@ -70,54 +70,9 @@ void CRestoreBackup3::SkipFixedSection(CLineTextStream& in, std::size_t linesPer
         in.SkipLines(linesPerRecord);
 }
 
-void CRestoreBackup3::ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType)
-{
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    leaveType->SetID(id);
-    leaveType->SetName(ReadText(in).c_str());
-    leaveType->SetShortName(ReadText(in).c_str());
-    leaveType->SetColorBar(in.ReadUnsigned());
-    leaveType->SetChargeType(in.ReadInt());
-    leaveType->SetChargeHours(in.ReadDouble());
-    leaveType->SetEntitled(in.ReadBool());
-    leaveType->SetEntitlementCarryOver(in.ReadBool());
-    leaveType->SetDefaultEntitlementInDays(in.ReadDouble());
-    leaveType->SetCountAll(in.ReadBool());
-    leaveType->SetPosition(in.ReadInt());
-    m_leaveTypes[id] = leaveType;
-}
-
-void CRestoreBackup3::ReadGroup(CLineTextStream& in, qmt_data::IGroup* group)
-{
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    group->SetID(id);
-    group->SetName(ReadText(in).c_str());
-    group->SetShortName(ReadText(in).c_str());
-    group->SetPosition(in.ReadInt());
-    in.SkipLine();
-    AddGroup(group, id, in.ReadInt());
-}
-
 void CRestoreBackup3::ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* employee)
 {
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    employee->SetID(id);
-    employee->SetPersonnelNumber(ReadText(in).c_str());
-    employee->SetLastname(ReadText(in).c_str());
-    employee->SetFirstname(ReadText(in).c_str());
-    employee->SetStreet(ReadText(in).c_str());
-    employee->SetZip(ReadText(in).c_str());
-    employee->SetTown(ReadText(in).c_str());
-    employee->SetPhone0(ReadText(in).c_str());
-    employee->SetFunction(ReadText(in).c_str());
-    employee->SetCustomFieldValue(0, ReadText(in).c_str());
-    employee->SetCustomFieldValue(1, ReadText(in).c_str());
-    employee->SetBirthday(ReadDate(in, true));
-    ReadEmploymentPeriod(in, employee);
-    employee->SetSex(in.ReadInt());
+    const std::int32_t id = ReadPersonalData(in, employee, 2);
     const double dailyHours = in.ReadDouble();
     const bool monthly = in.ReadBool();
     const double monthlyHours = in.ReadDouble();
