@@ -111,16 +111,8 @@ void CRestoreBackup2::ReadAbsences(CLineTextStream& in)
         const bool emptyTimeRange = timeOfDay == 3 && endAt != 0 && startAt >= endAt;
         if (!emptyTimeRange && employee && leaveType) {
             const DayRange days = ClipToMinimumDate(first, last);
-            for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
-                CDetachedItem absence(Require(employee->GetAbsences())->CreateItem());
-                TakeId(absence.get(), kCounterAbsence);
-                absence->SetDate(static_cast<std::uint32_t>(day));
-                absence->SetLeaveType(leaveType);
-                absence->SetTimeOfDay(timeOfDay);
-                absence->SetStartAt(startAt);
-                absence->SetEndAt(endAt);
-                AddItem(absence);
-            }
+            for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day)
+                AddAbsence(employee, leaveType, static_cast<std::uint32_t>(day), timeOfDay, startAt, endAt);
         }
         ReportRecordProgress(in, i + 1);
     }

@@ -192,10 +192,7 @@ void CRestoreBackup23Base::ReadMemberships(CLineTextStream& in)
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         if (!group || !employee)
             continue;
-        CDetachedItem membership(Require(employee->GetMemberships())->CreateItem());
-        TakeId(membership.get(), kCounterMembership);
-        membership->SetGroup(group);
-        NoteGroupDependant(group, AddItem(membership));
+        AddMembership(employee, group);
     }
     ReportReadProgress(in.Position());
 }
@@ -215,13 +212,7 @@ void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
         if (!employee || !leaveType)
             continue;
-        CDetachedItem entitlement(Require(employee->GetLeaveEntitlements())->CreateItem());
-        TakeId(entitlement.get(), kCounterLeaveEntitlement);
-        entitlement->SetLeaveType(leaveType);
-        entitlement->SetYear(year);
-        entitlement->SetEntitlement(entitlementValue);
-        entitlement->SetRemainingFromPreviousYear(remaining);
-        AddItem(entitlement);
+        AddLeaveEntitlement(employee, leaveType, year, entitlementValue, remaining);
     }
     ReportReadProgress(in.Position());
 }

@@ -316,12 +316,7 @@ void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
                 shift->SetActualHours(times->second.actualHours);
                 AddItem(shift);
             } else {
-                CDetachedItem shift(Require(employee->GetFixedShifts())->CreateItem());
-                TakeId(shift.get(), kCounterFixedShift);
-                shift->SetShiftType(shiftType);
-                shift->SetDate(day);
-                shift->SetPlanType(planValue);
-                AddItem(shift);
+                AddFixedShift(employee, shiftType, day, planValue);
             }
         }
         ReportRecordProgress(in, i + 1);
