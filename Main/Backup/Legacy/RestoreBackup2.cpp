@@ -52,15 +52,14 @@ void CRestoreBackup2::ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* emp
 
 void CRestoreBackup2::ReadSpecialWeekdayRequirements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
+    ReadRecords(in, [&](std::uint64_t) {
         const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         std::uint32_t values[8];
         for (std::uint32_t& value : values)
             value = in.ReadUnsigned();
         qmt_data::IGroup* group = Find(m_groups, record.groupId);
         if (!group)
-            continue;
+            return;
         CDetachedItem requirement(Require(group->GetSpecialWeekdayRequirements())->CreateItem());
         TakeId(requirement.get(), kCounterSpecialWeekdayRequirement);
         requirement->SetStart(record.start);
@@ -69,19 +68,17 @@ void CRestoreBackup2::ReadSpecialWeekdayRequirements(CLineTextStream& in)
         for (std::uint32_t day = 0; day < 8; ++day)
             requirement->SetRequirement(day, static_cast<std::int32_t>(values[day]));
         NoteGroupDependant(group, AddItem(requirement));
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup2::ReadLeaveBans(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
+    ReadRecords(in, [&](std::uint64_t) {
         const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         const std::int32_t filter = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, record.groupId);
         if (!group)
-            continue;
+            return;
         CDetachedItem ban(Require(group->GetLeaveBans())->CreateItem());
         TakeId(ban.get(), kCounterLeaveBan);
         ban->SetStart(record.start);
@@ -89,16 +86,12 @@ void CRestoreBackup2::ReadLeaveBans(CLineTextStream& in)
         ban->SetDescription(record.text.c_str());
         ban->SetFilter(filter);
         NoteGroupDependant(group, AddItem(ban));
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup2::ReadAbsences(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::uint32_t first = ReadDate(in, false);
@@ -114,9 +107,8 @@ void CRestoreBackup2::ReadAbsences(CLineTextStream& in)
             for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day)
                 AddAbsence(employee, leaveType, static_cast<std::uint32_t>(day), timeOfDay, startAt, endAt);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 } // namespace qmt_backup

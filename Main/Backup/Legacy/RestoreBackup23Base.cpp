@@ -182,27 +182,20 @@ void CRestoreBackup23Base::ReadEmployees(CLineTextStream& in)
 
 void CRestoreBackup23Base::ReadMemberships(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t groupId = in.ReadInt();
         const std::int32_t employeeId = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         if (!group || !employee)
-            continue;
+            return;
         AddMembership(employee, group);
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::int32_t year = in.ReadInt();
@@ -211,21 +204,19 @@ void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
         if (!employee || !leaveType)
-            continue;
+            return;
         AddLeaveEntitlement(employee, leaveType, year, entitlementValue, remaining);
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup23Base::ReadSpecialPeriods(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
+    ReadRecords(in, [&](std::uint64_t) {
         const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         const std::uint32_t colour = in.ReadUnsigned();
         qmt_data::IGroup* group = Find(m_groups, record.groupId);
         if (!group)
-            continue;
+            return;
         CDetachedItem period(Require(group->GetSpecialPeriods())->CreateItem());
         TakeId(period.get(), kCounterSpecialPeriod);
         period->SetStart(record.start);
@@ -233,16 +224,12 @@ void CRestoreBackup23Base::ReadSpecialPeriods(CLineTextStream& in)
         period->SetName(record.text.c_str());
         period->SetColor(colour);
         NoteGroupDependant(group, AddItem(period));
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup23Base::ReadNotes(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::uint32_t first = ReadDate(in, false);
         const std::uint32_t last = ReadDate(in, false);
@@ -257,15 +244,12 @@ void CRestoreBackup23Base::ReadNotes(CLineTextStream& in)
                 AddItem(note);
             }
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 CRestoreBackup23Base::GroupPeriodRecord CRestoreBackup23Base::ReadGroupPeriodRecord(CLineTextStream& in)
 {
-    in.SkipLine();
-    in.ReadInt();
     GroupPeriodRecord record;
     record.groupId = in.ReadInt();
     record.start = ReadDate(in, false);

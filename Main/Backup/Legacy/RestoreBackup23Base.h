@@ -40,6 +40,19 @@ protected:
     std::u16string ReadText(CLineTextStream& in) const { return DecodeLegacyText(in.ReadLine()); }
     // Two ignored lines and the count of a section.
     std::uint64_t ReadSectionCount(CLineTextStream& in);
+    // The records of a section whose own ids are not kept: after the ignored
+    // line and the id of record `number` (from 1), `readRecord(number)` reads
+    // the rest. Progress after the section.
+    template <class ReadRecord> void ReadRecords(CLineTextStream& in, ReadRecord&& readRecord)
+    {
+        const std::uint64_t count = ReadSectionCount(in);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            in.SkipLine();
+            in.ReadInt();
+            readRecord(i + 1);
+        }
+        ReportReadProgress(in.Position());
+    }
     void ExpectLastLine(CLineTextStream& in);
 
     void ReadHolidays(CLineTextStream& in);
@@ -65,7 +78,7 @@ protected:
         std::uint32_t end;
         std::u16string text;
     };
-    // Reads the common start of such a record, its own id ignored.
+    // Reads the common start of such a record after its own id.
     GroupPeriodRecord ReadGroupPeriodRecord(CLineTextStream& in);
 
     // Progress after record `number` (from 1) of a section that reports per record.

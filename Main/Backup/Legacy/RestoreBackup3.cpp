@@ -142,10 +142,7 @@ void CRestoreBackup3::ReadShiftCycles(CLineTextStream& in)
 
 void CRestoreBackup3::ReadShiftCycleElements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t cycleId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         const std::int32_t week = in.ReadInt();
@@ -159,17 +156,13 @@ void CRestoreBackup3::ReadShiftCycleElements(CLineTextStream& in)
             element->SetPosition(static_cast<std::int32_t>(static_cast<std::int64_t>(week) * 7 + day));
             AddItem(element);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadShiftTypeRestrictions(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         const std::int32_t weekday = in.ReadInt();
@@ -179,23 +172,19 @@ void CRestoreBackup3::ReadShiftTypeRestrictions(CLineTextStream& in)
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!employee || !shiftType)
-            continue;
+            return;
         CDetachedItem restriction(Require(employee->GetShiftTypeRestrictions())->CreateItem());
         TakeId(restriction.get(), kCounterShiftTypeRestriction);
         restriction->SetShiftType(shiftType);
         restriction->SetWeekday(weekday);
         restriction->SetRestriction(value);
         AddItem(restriction);
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t groupId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         std::int32_t minimum[8];
@@ -204,7 +193,7 @@ void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!group || !shiftType)
-            continue;
+            return;
         for (std::int32_t day = 0; day < 8; ++day) {
             if (minimum[day] == 0)
                 continue;
@@ -215,16 +204,12 @@ void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
             requirement->SetMinimum(minimum[day]);
             NoteGroupDependant(group, AddItem(requirement));
         }
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t groupId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         const std::uint32_t first = ReadDate(in, false);
@@ -233,7 +218,7 @@ void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!group || !shiftType)
-            continue;
+            return;
         const DayRange days = ClipToMinimumDate(first, last);
         for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
             CDetachedItem requirement(Require(group->GetSpecialShiftRequirements())->CreateItem());
@@ -243,16 +228,12 @@ void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
             requirement->SetMinimum(minimum);
             NoteGroupDependant(group, AddItem(requirement));
         }
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadAbsences(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::uint32_t day = ReadDate(in, false);
@@ -265,25 +246,20 @@ void CRestoreBackup3::ReadAbsences(CLineTextStream& in)
             absence->SetDate(day);
             AddItem(absence);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadShiftTimes(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t employeeId = in.ReadInt();
         const std::uint32_t day = ReadDate(in, false);
         const std::int32_t start = ReadTime(in);
         const std::int32_t end = ReadTime(in);
         const double hours = in.ReadDouble();
         m_shiftTimes.try_emplace({employeeId, day}, ShiftTime{start, end, hours});
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
@@ -326,10 +302,7 @@ void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
 
 void CRestoreBackup3::ReadCustomShifts(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::u16string name = ReadText(in);
         const std::u16string shortName = ReadText(in);
         const std::uint32_t colour = in.ReadUnsigned();
@@ -353,17 +326,13 @@ void CRestoreBackup3::ReadCustomShifts(CLineTextStream& in)
             shift->SetPlanType(planValue);
             AddItem(shift);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadBookings(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::uint32_t day = ReadDate(in, false);
         const double value = in.ReadDouble();
@@ -377,9 +346,8 @@ void CRestoreBackup3::ReadBookings(CLineTextStream& in)
             booking->SetDescription(description.c_str());
             AddItem(booking);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadSurchargeTypes(CLineTextStream& in)
