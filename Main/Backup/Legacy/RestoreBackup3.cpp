@@ -173,12 +173,7 @@ void CRestoreBackup3::ReadShiftTypeRestrictions(CLineTextStream& in)
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!employee || !shiftType)
             return;
-        CDetachedItem restriction(Require(employee->GetShiftTypeRestrictions())->CreateItem());
-        TakeId(restriction.get(), kCounterShiftTypeRestriction);
-        restriction->SetShiftType(shiftType);
-        restriction->SetWeekday(weekday);
-        restriction->SetRestriction(value);
-        AddItem(restriction);
+        AddShiftTypeRestriction(employee, shiftType, weekday, value);
     });
 }
 

@@ -111,12 +111,7 @@ void CRestoreBackup4::ReadShiftTypeRestrictions(CLineTextStream& in, qmt_data::I
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!shiftType || value == 0)
             continue;
-        CDetachedItem restriction(Require(employee->GetShiftTypeRestrictions())->CreateItem());
-        TakeId(restriction.get(), kCounterShiftTypeRestriction);
-        restriction->SetShiftType(shiftType);
-        restriction->SetWeekday(weekday);
-        restriction->SetRestriction(value);
-        AddItem(restriction);
+        AddShiftTypeRestriction(employee, shiftType, weekday, value);
     }
     ReportReadProgress(in.Position());
 }

@@ -141,6 +141,18 @@ void CRestoreBackupLegacyBase::AddLeaveEntitlement(qmt_data::IEmployee* employee
     AddItem(item);
 }
 
+void CRestoreBackupLegacyBase::AddShiftTypeRestriction(qmt_data::IEmployee* employee,
+                                                       qmt_data::IShiftType* shiftType, std::int32_t weekday,
+                                                       std::int32_t restriction)
+{
+    CDetachedItem item(Require(employee->GetShiftTypeRestrictions())->CreateItem());
+    TakeId(item.get(), kCounterShiftTypeRestriction);
+    item->SetShiftType(shiftType);
+    item->SetWeekday(weekday);
+    item->SetRestriction(restriction);
+    AddItem(item);
+}
+
 void CRestoreBackupLegacyBase::AddFixedShift(qmt_data::IEmployee* employee, qmt_data::IShiftType* shiftType,
                                              std::uint32_t day, std::int32_t planType)
 {

@@ -158,6 +158,8 @@ protected:
     void AddMembership(qmt_data::IEmployee* employee, qmt_data::IGroup* group);
     void AddLeaveEntitlement(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
                              std::int32_t year, double entitlement, double remainingFromPreviousYear);
+    void AddShiftTypeRestriction(qmt_data::IEmployee* employee, qmt_data::IShiftType* shiftType,
+                                 std::int32_t weekday, std::int32_t restriction);
     void AddFixedShift(qmt_data::IEmployee* employee, qmt_data::IShiftType* shiftType, std::uint32_t day,
                        std::int32_t planType);
     void AddAbsence(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType, std::uint32_t day,
