@@ -251,25 +251,8 @@ void BackupChunkText(const ItemMap& created, std::size_t start, std::size_t coun
     // written straight into one buffer instead of through a value tree (a
     // backup writes every item of the schedule this way). Type keys are the
     // data module's plain keys and need no escaping.
-    struct Slice
-    {
-        const std::u16string* key;
-        const std::vector<qmt_data::IItem*>* items;
-        std::size_t first;
-        std::size_t last;
-    };
-    std::vector<Slice> slices;
-    for (auto entry = created.begin(); entry != created.end() && count > 0; ++entry) {
-        const auto& items = entry->second;
-        if (start >= items.size()) {
-            start -= items.size();
-            continue;
-        }
-        const std::size_t taken = std::min(count, items.size() - start);
-        slices.push_back({&entry->first, &items, start, start + taken});
-        count -= taken;
-        start = 0;
-    }
+    using Slice = qmt_rest::CScheduleDataChanges::ItemSlice;
+    std::vector<Slice> slices = qmt_rest::CScheduleDataChanges::SliceItems(created, start, count);
     out.clear();
     if (slices.empty())
         return;

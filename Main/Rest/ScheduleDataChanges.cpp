@@ -41,6 +41,24 @@ std::size_t CScheduleDataChanges::CountItems(const ItemMap& map)
     return count;
 }
 
+std::vector<CScheduleDataChanges::ItemSlice>
+CScheduleDataChanges::SliceItems(const ItemMap& map, std::size_t start, std::size_t count)
+{
+    std::vector<ItemSlice> slices;
+    for (auto entry = map.begin(); entry != map.end() && count > 0; ++entry) {
+        const auto& items = entry->second;
+        if (start >= items.size()) {
+            start -= items.size();
+            continue;
+        }
+        const std::size_t taken = std::min(count, items.size() - start);
+        slices.push_back({&entry->first, &items, start, start + taken});
+        count -= taken;
+        start = 0;
+    }
+    return slices;
+}
+
 void CScheduleDataChanges::ReleaseItems(ItemMap& map)
 {
     for (auto& [key, items] : map)
@@ -91,23 +109,15 @@ std::u16string& CScheduleDataChanges::ToJSONChunk(std::u16string& out, std::size
 {
     CJSONObject document;
     std::u16string text;
-    bool any = false;
-    for (auto entry = created.begin(); entry != created.end() && count > 0; ++entry) {
-        const auto& items = entry->second;
-        if (start >= items.size()) {
-            start -= items.size();
-            continue;
-        }
-        const std::size_t taken = std::min(count, items.size() - start);
-        const auto first = items.begin() + static_cast<std::ptrdiff_t>(start);
+    const std::vector<ItemSlice> slices = SliceItems(created, start, count);
+    for (const ItemSlice& slice : slices) {
+        const auto first = slice.items->begin();
         CJSONObject type;
-        type.AddLiteral(u"c", ItemsToJSON(first, first + static_cast<std::ptrdiff_t>(taken), text));
-        document.AddLiteral(entry->first, type.ToString(pretty));
-        any = true;
-        count -= taken;
-        start = 0;
+        type.AddLiteral(u"c", ItemsToJSON(first + static_cast<std::ptrdiff_t>(slice.first),
+                                          first + static_cast<std::ptrdiff_t>(slice.last), text));
+        document.AddLiteral(*slice.key, type.ToString(pretty));
     }
-    out = any ? document.ToString(pretty) : std::u16string();
+    out = slices.empty() ? std::u16string() : document.ToString(pretty);
     return out;
 }
 

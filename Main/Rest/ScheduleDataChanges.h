@@ -84,6 +84,17 @@ public:
     // Appends the item to the list of its type key.
     static void AddItem(ItemMap& map, qmt_data::IItem* item);
     static std::size_t CountItems(const ItemMap& map);
+    // The run of one key's list that lies in a slice of the map.
+    struct ItemSlice
+    {
+        const std::u16string* key;
+        const std::vector<qmt_data::IItem*>* items;
+        std::size_t first;
+        std::size_t last;
+    };
+    // The slice of `count` items from position `start`, counted over all keys
+    // in table order: one run for every key it touches, none empty.
+    static std::vector<ItemSlice> SliceItems(const ItemMap& map, std::size_t start, std::size_t count);
     // ReleaseIfDetached on every item, then the map is emptied.
     static void ReleaseItems(ItemMap& map);
 

@@ -9,8 +9,8 @@ void CRestoreBackup2::ParseFile(bool infoOnly)
     if (infoOnly)
         return;
     ReadHolidays(in);
-    ReadLeaveTypes(in);
-    ReadGroups(in);
+    ReadLeaveTypes(in, false);
+    ReadGroups(in, true);
     ReadEmployees(in);
     ReadMemberships(in);
     ReadLeaveEntitlements(in);
@@ -25,54 +25,9 @@ void CRestoreBackup2::ParseFile(bool infoOnly)
     ReportReadProgress(in.Position());
 }
 
-void CRestoreBackup2::ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType)
-{
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    leaveType->SetID(id);
-    leaveType->SetName(ReadText(in).c_str());
-    leaveType->SetShortName(ReadText(in).c_str());
-    leaveType->SetColorBar(in.ReadUnsigned());
-    leaveType->SetEntitled(in.ReadBool());
-    leaveType->SetEntitlementCarryOver(in.ReadBool());
-    leaveType->SetDefaultEntitlementInDays(in.ReadDouble());
-    leaveType->SetCountAll(in.ReadBool());
-    leaveType->SetPosition(in.ReadInt());
-    m_leaveTypes[id] = leaveType;
-}
-
-void CRestoreBackup2::ReadGroup(CLineTextStream& in, qmt_data::IGroup* group)
-{
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    group->SetID(id);
-    group->SetName(ReadText(in).c_str());
-    group->SetShortName(ReadText(in).c_str());
-    group->SetPosition(in.ReadInt());
-    in.SkipLine();
-    const std::int32_t parentId = in.ReadInt();
-    for (std::uint32_t day = 0; day < 8; ++day)
-        group->SetRequirement(day, static_cast<std::int32_t>(in.ReadUnsigned()));
-    AddGroup(group, id, parentId);
-}
-
 void CRestoreBackup2::ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* employee)
 {
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    employee->SetID(id);
-    employee->SetPersonnelNumber(ReadText(in).c_str());
-    employee->SetLastname(ReadText(in).c_str());
-    employee->SetFirstname(ReadText(in).c_str());
-    employee->SetStreet(ReadText(in).c_str());
-    employee->SetZip(ReadText(in).c_str());
-    employee->SetTown(ReadText(in).c_str());
-    employee->SetPhone0(ReadText(in).c_str());
-    employee->SetFunction(ReadText(in).c_str());
-    employee->SetCustomFieldValue(0, ReadText(in).c_str());
-    employee->SetBirthday(ReadDate(in, true));
-    ReadEmploymentPeriod(in, employee);
-    employee->SetSex(in.ReadInt());
+    const std::int32_t id = ReadPersonalData(in, employee, 1);
     const double weeklyHours = in.ReadDouble();
     employee->SetPosition(in.ReadInt());
     bool workdays[8];
@@ -97,63 +52,46 @@ void CRestoreBackup2::ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* emp
 
 void CRestoreBackup2::ReadSpecialWeekdayRequirements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
-        const std::int32_t groupId = in.ReadInt();
-        const std::uint32_t start = ReadDate(in, false);
-        const std::uint32_t end = ReadDate(in, false);
-        const std::u16string description = ReadText(in);
+    ReadRecords(in, [&](std::uint64_t) {
+        const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         std::uint32_t values[8];
         for (std::uint32_t& value : values)
             value = in.ReadUnsigned();
-        qmt_data::IGroup* group = Find(m_groups, groupId);
+        qmt_data::IGroup* group = Find(m_groups, record.groupId);
         if (!group)
-            continue;
+            return;
         CDetachedItem requirement(Require(group->GetSpecialWeekdayRequirements())->CreateItem());
         TakeId(requirement.get(), kCounterSpecialWeekdayRequirement);
-        requirement->SetStart(start);
-        requirement->SetEnd(end);
-        requirement->SetDescription(description.c_str());
+        requirement->SetStart(record.start);
+        requirement->SetEnd(record.end);
+        requirement->SetDescription(record.text.c_str());
         for (std::uint32_t day = 0; day < 8; ++day)
             requirement->SetRequirement(day, static_cast<std::int32_t>(values[day]));
         NoteGroupDependant(group, AddItem(requirement));
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup2::ReadLeaveBans(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
-        const std::int32_t groupId = in.ReadInt();
-        const std::uint32_t start = ReadDate(in, false);
-        const std::uint32_t end = ReadDate(in, false);
-        const std::u16string description = ReadText(in);
+    ReadRecords(in, [&](std::uint64_t) {
+        const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         const std::int32_t filter = in.ReadInt();
-        qmt_data::IGroup* group = Find(m_groups, groupId);
+        qmt_data::IGroup* group = Find(m_groups, record.groupId);
         if (!group)
-            continue;
+            return;
         CDetachedItem ban(Require(group->GetLeaveBans())->CreateItem());
         TakeId(ban.get(), kCounterLeaveBan);
-        ban->SetStart(start);
-        ban->SetEnd(end);
-        ban->SetDescription(description.c_str());
+        ban->SetStart(record.start);
+        ban->SetEnd(record.end);
+        ban->SetDescription(record.text.c_str());
         ban->SetFilter(filter);
         NoteGroupDependant(group, AddItem(ban));
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup2::ReadAbsences(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::uint32_t first = ReadDate(in, false);
@@ -166,20 +104,11 @@ void CRestoreBackup2::ReadAbsences(CLineTextStream& in)
         const bool emptyTimeRange = timeOfDay == 3 && endAt != 0 && startAt >= endAt;
         if (!emptyTimeRange && employee && leaveType) {
             const DayRange days = ClipToMinimumDate(first, last);
-            for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
-                CDetachedItem absence(Require(employee->GetAbsences())->CreateItem());
-                TakeId(absence.get(), kCounterAbsence);
-                absence->SetDate(static_cast<std::uint32_t>(day));
-                absence->SetLeaveType(leaveType);
-                absence->SetTimeOfDay(timeOfDay);
-                absence->SetStartAt(startAt);
-                absence->SetEndAt(endAt);
-                AddItem(absence);
-            }
+            for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day)
+                AddAbsence(employee, leaveType, static_cast<std::uint32_t>(day), timeOfDay, startAt, endAt);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 } // namespace qmt_backup

@@ -19,8 +19,6 @@ public:
 
 protected:
     void ParseFile(bool infoOnly) override;
-    void ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType) override;
-    void ReadGroup(CLineTextStream& in, qmt_data::IGroup* group) override;
     void ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* employee) override;
 
 private:

@@ -105,25 +105,63 @@ void CRestoreBackup23Base::ReadHolidays(CLineTextStream& in)
     ReportReadProgress(in.Position());
 }
 
-void CRestoreBackup23Base::ReadLeaveTypes(CLineTextStream& in)
+void CRestoreBackup23Base::ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType,
+                                         bool withCharge)
+{
+    in.SkipLine();
+    const std::int32_t id = in.ReadInt();
+    leaveType->SetID(id);
+    leaveType->SetName(ReadText(in).c_str());
+    leaveType->SetShortName(ReadText(in).c_str());
+    leaveType->SetColorBar(in.ReadUnsigned());
+    if (withCharge) {
+        leaveType->SetChargeType(in.ReadInt());
+        leaveType->SetChargeHours(in.ReadDouble());
+    }
+    leaveType->SetEntitled(in.ReadBool());
+    leaveType->SetEntitlementCarryOver(in.ReadBool());
+    leaveType->SetDefaultEntitlementInDays(in.ReadDouble());
+    leaveType->SetCountAll(in.ReadBool());
+    leaveType->SetPosition(in.ReadInt());
+    m_leaveTypes[id] = leaveType;
+}
+
+void CRestoreBackup23Base::ReadLeaveTypes(CLineTextStream& in, bool withCharge)
 {
     const std::uint64_t count = ReadSectionCount(in);
     qmt_data::ILeaveTypes* leaveTypes = Require(m_data->GetLeaveTypes());
     for (std::uint64_t i = 0; i < count; ++i) {
         CDetachedItem leaveType(leaveTypes->CreateItem());
-        ReadLeaveType(in, leaveType.get());
+        ReadLeaveType(in, leaveType.get(), withCharge);
         AddItem(leaveType);
     }
     ReportReadProgress(in.Position());
 }
 
-void CRestoreBackup23Base::ReadGroups(CLineTextStream& in)
+void CRestoreBackup23Base::ReadGroup(CLineTextStream& in, qmt_data::IGroup* group, bool withRequirements)
+{
+    in.SkipLine();
+    const std::int32_t id = in.ReadInt();
+    group->SetID(id);
+    group->SetName(ReadText(in).c_str());
+    group->SetShortName(ReadText(in).c_str());
+    group->SetPosition(in.ReadInt());
+    in.SkipLine();
+    const std::int32_t parentId = in.ReadInt();
+    if (withRequirements) {
+        for (std::uint32_t day = 0; day < 8; ++day)
+            group->SetRequirement(day, static_cast<std::int32_t>(in.ReadUnsigned()));
+    }
+    AddGroup(group, id, parentId);
+}
+
+void CRestoreBackup23Base::ReadGroups(CLineTextStream& in, bool withRequirements)
 {
     const std::uint64_t count = ReadSectionCount(in);
     qmt_data::IGroups* groups = Require(m_data->GetGroups());
     for (std::uint64_t i = 0; i < count; ++i) {
         CDetachedItem group(groups->CreateItem());
-        ReadGroup(in, group.get());
+        ReadGroup(in, group.get(), withRequirements);
         // The group list holds it now; the tree steps add it at the end.
         group.release();
     }
@@ -144,30 +182,20 @@ void CRestoreBackup23Base::ReadEmployees(CLineTextStream& in)
 
 void CRestoreBackup23Base::ReadMemberships(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t groupId = in.ReadInt();
         const std::int32_t employeeId = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         if (!group || !employee)
-            continue;
-        CDetachedItem membership(Require(employee->GetMemberships())->CreateItem());
-        TakeId(membership.get(), kCounterMembership);
-        membership->SetGroup(group);
-        NoteGroupDependant(group, AddItem(membership));
-    }
-    ReportReadProgress(in.Position());
+            return;
+        AddMembership(employee, group);
+    });
 }
 
 void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::int32_t year = in.ReadInt();
@@ -176,49 +204,32 @@ void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
         if (!employee || !leaveType)
-            continue;
-        CDetachedItem entitlement(Require(employee->GetLeaveEntitlements())->CreateItem());
-        TakeId(entitlement.get(), kCounterLeaveEntitlement);
-        entitlement->SetLeaveType(leaveType);
-        entitlement->SetYear(year);
-        entitlement->SetEntitlement(entitlementValue);
-        entitlement->SetRemainingFromPreviousYear(remaining);
-        AddItem(entitlement);
-    }
-    ReportReadProgress(in.Position());
+            return;
+        AddLeaveEntitlement(employee, leaveType, year, entitlementValue, remaining);
+    });
 }
 
 void CRestoreBackup23Base::ReadSpecialPeriods(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
-        const std::int32_t groupId = in.ReadInt();
-        const std::uint32_t start = ReadDate(in, false);
-        const std::uint32_t end = ReadDate(in, false);
-        const std::u16string name = ReadText(in);
+    ReadRecords(in, [&](std::uint64_t) {
+        const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         const std::uint32_t colour = in.ReadUnsigned();
-        qmt_data::IGroup* group = Find(m_groups, groupId);
+        qmt_data::IGroup* group = Find(m_groups, record.groupId);
         if (!group)
-            continue;
+            return;
         CDetachedItem period(Require(group->GetSpecialPeriods())->CreateItem());
         TakeId(period.get(), kCounterSpecialPeriod);
-        period->SetStart(start);
-        period->SetEnd(end);
-        period->SetName(name.c_str());
+        period->SetStart(record.start);
+        period->SetEnd(record.end);
+        period->SetName(record.text.c_str());
         period->SetColor(colour);
         NoteGroupDependant(group, AddItem(period));
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup23Base::ReadNotes(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::uint32_t first = ReadDate(in, false);
         const std::uint32_t last = ReadDate(in, false);
@@ -233,9 +244,40 @@ void CRestoreBackup23Base::ReadNotes(CLineTextStream& in)
                 AddItem(note);
             }
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
+}
+
+CRestoreBackup23Base::GroupPeriodRecord CRestoreBackup23Base::ReadGroupPeriodRecord(CLineTextStream& in)
+{
+    GroupPeriodRecord record;
+    record.groupId = in.ReadInt();
+    record.start = ReadDate(in, false);
+    record.end = ReadDate(in, false);
+    record.text = ReadText(in);
+    return record;
+}
+
+std::int32_t CRestoreBackup23Base::ReadPersonalData(CLineTextStream& in, qmt_data::IEmployee* employee,
+                                                    int customFields)
+{
+    in.SkipLine();
+    const std::int32_t id = in.ReadInt();
+    employee->SetID(id);
+    employee->SetPersonnelNumber(ReadText(in).c_str());
+    employee->SetLastname(ReadText(in).c_str());
+    employee->SetFirstname(ReadText(in).c_str());
+    employee->SetStreet(ReadText(in).c_str());
+    employee->SetZip(ReadText(in).c_str());
+    employee->SetTown(ReadText(in).c_str());
+    employee->SetPhone0(ReadText(in).c_str());
+    employee->SetFunction(ReadText(in).c_str());
+    for (int field = 0; field < customFields; ++field)
+        employee->SetCustomFieldValue(field, ReadText(in).c_str());
+    employee->SetBirthday(ReadDate(in, true));
+    ReadEmploymentPeriod(in, employee);
+    employee->SetSex(in.ReadInt());
+    return id;
 }
 
 void CRestoreBackup23Base::ReadEmploymentPeriod(CLineTextStream& in, qmt_data::IEmployee* employee)

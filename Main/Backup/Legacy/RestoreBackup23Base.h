@@ -3,8 +3,9 @@
 // are framed by two ignored lines and a count line; every record begins with
 // an ignored line; dates are "d.m.Y" texts. The holidays (with their name
 // table), leave types, groups, employees, memberships, leave entitlements,
-// special periods and notes are stored alike; the formats read their own
-// leave type, group and employee records.
+// special periods and notes are stored alike. The leave type and group
+// records differ only by a few fields; the formats read the rest of their
+// own employee records.
 
 #include "LineTextStream.h"
 #include "RestoreBackupLegacyBase.h"
@@ -21,9 +22,6 @@ public:
     using CRestoreBackupLegacyBase::CRestoreBackupLegacyBase;
 
 protected:
-    virtual void ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType) = 0;
-    // Registers the group with AddGroup.
-    virtual void ReadGroup(CLineTextStream& in, qmt_data::IGroup* group) = 0;
     virtual void ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* employee) = 0;
 
     // The file's bytes: the first 64 KiB for the header, else the whole file.
@@ -42,23 +40,59 @@ protected:
     std::u16string ReadText(CLineTextStream& in) const { return DecodeLegacyText(in.ReadLine()); }
     // Two ignored lines and the count of a section.
     std::uint64_t ReadSectionCount(CLineTextStream& in);
+    // The records of a section whose own ids are not kept: after the ignored
+    // line and the id of record `number` (from 1), `readRecord(number)` reads
+    // the rest. Progress after the section.
+    template <class ReadRecord> void ReadRecords(CLineTextStream& in, ReadRecord&& readRecord)
+    {
+        const std::uint64_t count = ReadSectionCount(in);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            in.SkipLine();
+            in.ReadInt();
+            readRecord(i + 1);
+        }
+        ReportReadProgress(in.Position());
+    }
     void ExpectLastLine(CLineTextStream& in);
 
     void ReadHolidays(CLineTextStream& in);
-    void ReadLeaveTypes(CLineTextStream& in);
-    void ReadGroups(CLineTextStream& in);
+    // `withCharge`: the records carry the charge type and hours after the colour.
+    void ReadLeaveTypes(CLineTextStream& in, bool withCharge);
+    // `withRequirements`: the records end with the eight weekday requirements.
+    void ReadGroups(CLineTextStream& in, bool withRequirements);
     void ReadEmployees(CLineTextStream& in);
     void ReadMemberships(CLineTextStream& in);
     void ReadLeaveEntitlements(CLineTextStream& in);
     void ReadSpecialPeriods(CLineTextStream& in);
     void ReadNotes(CLineTextStream& in);
-    void ReadEmploymentPeriod(CLineTextStream& in, qmt_data::IEmployee* employee);
+    // The start of an employee record: id, the texts of the person with
+    // `customFields` custom field values, birthday, employment period and
+    // sex. Returns the id.
+    std::int32_t ReadPersonalData(CLineTextStream& in, qmt_data::IEmployee* employee, int customFields);
+
+    // A group's dated record: group id, first and last day and a text.
+    struct GroupPeriodRecord
+    {
+        std::int32_t groupId;
+        std::uint32_t start;
+        std::uint32_t end;
+        std::u16string text;
+    };
+    // Reads the common start of such a record after its own id.
+    GroupPeriodRecord ReadGroupPeriodRecord(CLineTextStream& in);
+
     // Progress after record `number` (from 1) of a section that reports per record.
     void ReportRecordProgress(CLineTextStream& in, std::uint64_t number)
     {
         if (number % 500 != 0)
             ReportReadProgress(in.Position());
     }
+
+private:
+    void ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType, bool withCharge);
+    // Registers the group with AddGroup.
+    void ReadGroup(CLineTextStream& in, qmt_data::IGroup* group, bool withRequirements);
+    void ReadEmploymentPeriod(CLineTextStream& in, qmt_data::IEmployee* employee);
 };
 
 } // namespace qmt_backup

@@ -21,7 +21,7 @@ void CRestoreBackup3::ParseFile(bool infoOnly)
     m_shiftTimes.clear();
     m_cycleEntries.clear();
     ReadHolidays(in);
-    ReadLeaveTypes(in);
+    ReadLeaveTypes(in, true);
     ReadShiftTypes(in);
     ReadShiftCycles(in);
     ReadShiftCycleElements(in);
@@ -30,7 +30,7 @@ void CRestoreBackup3::ParseFile(bool infoOnly)
     SkipFixedSection(in, 6);
     SkipFixedSection(in, 12);
     SkipFixedSection(in, 7);
-    ReadGroups(in);
+    ReadGroups(in, false);
     ReadEmployees(in);
     const std::size_t afterEmployees = in.Position();
     in.Seek(beforeRequirements);
@@ -70,54 +70,9 @@ void CRestoreBackup3::SkipFixedSection(CLineTextStream& in, std::size_t linesPer
         in.SkipLines(linesPerRecord);
 }
 
-void CRestoreBackup3::ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType)
-{
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    leaveType->SetID(id);
-    leaveType->SetName(ReadText(in).c_str());
-    leaveType->SetShortName(ReadText(in).c_str());
-    leaveType->SetColorBar(in.ReadUnsigned());
-    leaveType->SetChargeType(in.ReadInt());
-    leaveType->SetChargeHours(in.ReadDouble());
-    leaveType->SetEntitled(in.ReadBool());
-    leaveType->SetEntitlementCarryOver(in.ReadBool());
-    leaveType->SetDefaultEntitlementInDays(in.ReadDouble());
-    leaveType->SetCountAll(in.ReadBool());
-    leaveType->SetPosition(in.ReadInt());
-    m_leaveTypes[id] = leaveType;
-}
-
-void CRestoreBackup3::ReadGroup(CLineTextStream& in, qmt_data::IGroup* group)
-{
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    group->SetID(id);
-    group->SetName(ReadText(in).c_str());
-    group->SetShortName(ReadText(in).c_str());
-    group->SetPosition(in.ReadInt());
-    in.SkipLine();
-    AddGroup(group, id, in.ReadInt());
-}
-
 void CRestoreBackup3::ReadEmployee(CLineTextStream& in, qmt_data::IEmployee* employee)
 {
-    in.SkipLine();
-    const std::int32_t id = in.ReadInt();
-    employee->SetID(id);
-    employee->SetPersonnelNumber(ReadText(in).c_str());
-    employee->SetLastname(ReadText(in).c_str());
-    employee->SetFirstname(ReadText(in).c_str());
-    employee->SetStreet(ReadText(in).c_str());
-    employee->SetZip(ReadText(in).c_str());
-    employee->SetTown(ReadText(in).c_str());
-    employee->SetPhone0(ReadText(in).c_str());
-    employee->SetFunction(ReadText(in).c_str());
-    employee->SetCustomFieldValue(0, ReadText(in).c_str());
-    employee->SetCustomFieldValue(1, ReadText(in).c_str());
-    employee->SetBirthday(ReadDate(in, true));
-    ReadEmploymentPeriod(in, employee);
-    employee->SetSex(in.ReadInt());
+    const std::int32_t id = ReadPersonalData(in, employee, 2);
     const double dailyHours = in.ReadDouble();
     const bool monthly = in.ReadBool();
     const double monthlyHours = in.ReadDouble();
@@ -187,10 +142,7 @@ void CRestoreBackup3::ReadShiftCycles(CLineTextStream& in)
 
 void CRestoreBackup3::ReadShiftCycleElements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t cycleId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         const std::int32_t week = in.ReadInt();
@@ -204,17 +156,13 @@ void CRestoreBackup3::ReadShiftCycleElements(CLineTextStream& in)
             element->SetPosition(static_cast<std::int32_t>(static_cast<std::int64_t>(week) * 7 + day));
             AddItem(element);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadShiftTypeRestrictions(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         const std::int32_t weekday = in.ReadInt();
@@ -224,23 +172,14 @@ void CRestoreBackup3::ReadShiftTypeRestrictions(CLineTextStream& in)
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!employee || !shiftType)
-            continue;
-        CDetachedItem restriction(Require(employee->GetShiftTypeRestrictions())->CreateItem());
-        TakeId(restriction.get(), kCounterShiftTypeRestriction);
-        restriction->SetShiftType(shiftType);
-        restriction->SetWeekday(weekday);
-        restriction->SetRestriction(value);
-        AddItem(restriction);
-    }
-    ReportReadProgress(in.Position());
+            return;
+        AddShiftTypeRestriction(employee, shiftType, weekday, value);
+    });
 }
 
 void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t groupId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         std::int32_t minimum[8];
@@ -249,7 +188,7 @@ void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!group || !shiftType)
-            continue;
+            return;
         for (std::int32_t day = 0; day < 8; ++day) {
             if (minimum[day] == 0)
                 continue;
@@ -260,16 +199,12 @@ void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
             requirement->SetMinimum(minimum[day]);
             NoteGroupDependant(group, AddItem(requirement));
         }
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t groupId = in.ReadInt();
         const std::int32_t shiftTypeId = in.ReadInt();
         const std::uint32_t first = ReadDate(in, false);
@@ -278,7 +213,7 @@ void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!group || !shiftType)
-            continue;
+            return;
         const DayRange days = ClipToMinimumDate(first, last);
         for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
             CDetachedItem requirement(Require(group->GetSpecialShiftRequirements())->CreateItem());
@@ -288,16 +223,12 @@ void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
             requirement->SetMinimum(minimum);
             NoteGroupDependant(group, AddItem(requirement));
         }
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadAbsences(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::int32_t leaveTypeId = in.ReadInt();
         const std::uint32_t day = ReadDate(in, false);
@@ -310,25 +241,20 @@ void CRestoreBackup3::ReadAbsences(CLineTextStream& in)
             absence->SetDate(day);
             AddItem(absence);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadShiftTimes(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t) {
         const std::int32_t employeeId = in.ReadInt();
         const std::uint32_t day = ReadDate(in, false);
         const std::int32_t start = ReadTime(in);
         const std::int32_t end = ReadTime(in);
         const double hours = in.ReadDouble();
         m_shiftTimes.try_emplace({employeeId, day}, ShiftTime{start, end, hours});
-    }
-    ReportReadProgress(in.Position());
+    });
 }
 
 void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
@@ -361,12 +287,7 @@ void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
                 shift->SetActualHours(times->second.actualHours);
                 AddItem(shift);
             } else {
-                CDetachedItem shift(Require(employee->GetFixedShifts())->CreateItem());
-                TakeId(shift.get(), kCounterFixedShift);
-                shift->SetShiftType(shiftType);
-                shift->SetDate(day);
-                shift->SetPlanType(planValue);
-                AddItem(shift);
+                AddFixedShift(employee, shiftType, day, planValue);
             }
         }
         ReportRecordProgress(in, i + 1);
@@ -376,10 +297,7 @@ void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
 
 void CRestoreBackup3::ReadCustomShifts(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::u16string name = ReadText(in);
         const std::u16string shortName = ReadText(in);
         const std::uint32_t colour = in.ReadUnsigned();
@@ -403,17 +321,13 @@ void CRestoreBackup3::ReadCustomShifts(CLineTextStream& in)
             shift->SetPlanType(planValue);
             AddItem(shift);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadBookings(CLineTextStream& in)
 {
-    const std::uint64_t count = ReadSectionCount(in);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        in.SkipLine();
-        in.ReadInt();
+    ReadRecords(in, [&](std::uint64_t number) {
         const std::int32_t employeeId = in.ReadInt();
         const std::uint32_t day = ReadDate(in, false);
         const double value = in.ReadDouble();
@@ -427,9 +341,8 @@ void CRestoreBackup3::ReadBookings(CLineTextStream& in)
             booking->SetDescription(description.c_str());
             AddItem(booking);
         }
-        ReportRecordProgress(in, i + 1);
-    }
-    ReportReadProgress(in.Position());
+        ReportRecordProgress(in, number);
+    });
 }
 
 void CRestoreBackup3::ReadSurchargeTypes(CLineTextStream& in)

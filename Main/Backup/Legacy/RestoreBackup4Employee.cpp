@@ -79,13 +79,7 @@ void CRestoreBackup4::ReadLeaveEntitlements(CLineTextStream& in, qmt_data::IEmpl
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
         if (!leaveType)
             continue;
-        CDetachedItem entitlement(Require(employee->GetLeaveEntitlements())->CreateItem());
-        TakeId(entitlement.get(), kCounterLeaveEntitlement);
-        entitlement->SetLeaveType(leaveType);
-        entitlement->SetYear(year);
-        entitlement->SetEntitlement(value);
-        entitlement->SetRemainingFromPreviousYear(remaining);
-        AddItem(entitlement);
+        AddLeaveEntitlement(employee, leaveType, year, value, remaining);
     }
     ReportReadProgress(in.Position());
 }
@@ -100,10 +94,7 @@ void CRestoreBackup4::ReadMemberships(CLineTextStream& in, qmt_data::IEmployee* 
         qmt_data::IGroup* group = Find(m_groups, groupId);
         if (!group)
             continue;
-        CDetachedItem membership(Require(employee->GetMemberships())->CreateItem());
-        TakeId(membership.get(), kCounterMembership);
-        membership->SetGroup(group);
-        NoteGroupDependant(group, AddItem(membership));
+        AddMembership(employee, group);
     }
     ReportReadProgress(in.Position());
 }
@@ -120,12 +111,7 @@ void CRestoreBackup4::ReadShiftTypeRestrictions(CLineTextStream& in, qmt_data::I
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
         if (!shiftType || value == 0)
             continue;
-        CDetachedItem restriction(Require(employee->GetShiftTypeRestrictions())->CreateItem());
-        TakeId(restriction.get(), kCounterShiftTypeRestriction);
-        restriction->SetShiftType(shiftType);
-        restriction->SetWeekday(weekday);
-        restriction->SetRestriction(value);
-        AddItem(restriction);
+        AddShiftTypeRestriction(employee, shiftType, weekday, value);
     }
     ReportReadProgress(in.Position());
 }
@@ -240,14 +226,8 @@ void CRestoreBackup4::ReadFixedShifts(CLineTextStream& in, qmt_data::IEmployee* 
         const std::int32_t shiftTypeId = in.ReadInt();
         in.SkipLine();
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (shiftType && !IsBeforeMinimumDate(day)) {
-            CDetachedItem shift(Require(employee->GetFixedShifts())->CreateItem());
-            TakeId(shift.get(), kCounterFixedShift);
-            shift->SetShiftType(shiftType);
-            shift->SetDate(day);
-            shift->SetPlanType(planType);
-            AddItem(shift);
-        }
+        if (shiftType && !IsBeforeMinimumDate(day))
+            AddFixedShift(employee, shiftType, day, planType);
         ReportRecordProgress(in, i + 1);
     }
     ReportReadProgress(in.Position());
@@ -265,16 +245,8 @@ void CRestoreBackup4::ReadAbsences(CLineTextStream& in, qmt_data::IEmployee* emp
         const std::int32_t endAt = in.ReadInt();
         in.SkipLine();
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
-        if (leaveType && !IsBeforeMinimumDate(day)) {
-            CDetachedItem absence(Require(employee->GetAbsences())->CreateItem());
-            TakeId(absence.get(), kCounterAbsence);
-            absence->SetDate(day);
-            absence->SetLeaveType(leaveType);
-            absence->SetTimeOfDay(timeOfDay);
-            absence->SetStartAt(startAt);
-            absence->SetEndAt(endAt);
-            AddItem(absence);
-        }
+        if (leaveType && !IsBeforeMinimumDate(day))
+            AddAbsence(employee, leaveType, day, timeOfDay, startAt, endAt);
         ReportRecordProgress(in, i + 1);
     }
     ReportReadProgress(in.Position());

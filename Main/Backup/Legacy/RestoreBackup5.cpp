@@ -43,17 +43,17 @@ private:
 // What a header read takes of a plain document.
 constexpr std::size_t kHeaderBytes = 1024 * 1024;
 
-[[noreturn]] void Damaged(std::u16string text)
-{
-    throw CRestoreBackupException(CRestoreBackupException::DamagedFile, std::move(text));
-}
-
 std::u16string Text(const QStringView& view)
 {
     return qmt_platform::FromQString(view.toString());
 }
 
 } // namespace
+
+void CRestoreBackup5::Damaged(std::u16string text)
+{
+    throw CRestoreBackupException(CRestoreBackupException::DamagedFile, std::move(text));
+}
 
 CRestoreBackup5::CRestoreBackup5(std::u16string backupPath, const LegacyReaderContext& context)
     : CRestoreBackupLegacyBase(std::move(backupPath), 0, context)
@@ -489,15 +489,13 @@ void CRestoreBackup5::ReadShiftCycleElement()
     TakeId(element.get(), kCounterShiftCycleElement);
     const ChildMap map = ReadChildElements();
     element->SetPosition(GetValueFromMap(map, u"Index", 0, true));
-    qmt_data::IShiftType* shiftType = Find(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true));
-    if (!shiftType)
-        Damaged(u"Invalid shift type ID for shift cycle element.");
+    qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true),
+                                                    u"Invalid shift type ID for shift cycle element.");
     element->SetShiftType(shiftType);
     const std::int32_t workplaceId = GetValueFromMap(map, u"WorkplaceID", 0, false);
     if (workplaceId > 0) {
-        qmt_data::IWorkplace* workplace = Find(m_workplaces, workplaceId);
-        if (!workplace)
-            Damaged(u"Invalid workplace ID for shift cycle element.");
+        qmt_data::IWorkplace* workplace =
+            FindOrDamaged(m_workplaces, workplaceId, u"Invalid workplace ID for shift cycle element.");
         element->SetWorkplace(workplace);
     }
     AddItem(element);

@@ -85,6 +85,18 @@ public:
     static std::vector<std::u16string> Split(std::u16string_view text, char16_t separator);
 
 private:
+    [[noreturn]] static void Damaged(std::u16string text);
+    // The item of a file id; DamagedFile with `message` when there is none.
+    template <class Item>
+    static Item* FindOrDamaged(const std::map<std::int32_t, Item*>& map, std::int32_t id,
+                               const char16_t* message)
+    {
+        Item* item = Find(map, id);
+        if (!item)
+            Damaged(message);
+        return item;
+    }
+
     // Parts of a time-ranges text as (start, end) minutes; false when a part
     // does not split into two times.
     static bool ReadTimeRanges(std::u16string_view text,

@@ -8,11 +8,6 @@ namespace qmt_backup {
 
 namespace {
 
-[[noreturn]] void Damaged(std::u16string text)
-{
-    throw CRestoreBackupException(CRestoreBackupException::DamagedFile, std::move(text));
-}
-
 // A period of special periods, leave bans, special weekday requirements and
 // closed shift-cycle assignments: both dates real, the end not before the start.
 bool IsValidPeriod(std::uint32_t start, std::uint32_t end)
@@ -106,9 +101,8 @@ void CRestoreBackup5::ReadShiftRequirement()
     CDetachedItem requirement(Require(m_currentGroup->GetShiftRequirements())->CreateItem());
     TakeId(requirement.get(), kCounterShiftRequirement);
     const ChildMap map = ReadChildElements();
-    qmt_data::IShiftType* shiftType = Find(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true));
-    if (!shiftType)
-        Damaged(u"Invalid shift type ID for shift requirement.");
+    qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true),
+                                                    u"Invalid shift type ID for shift requirement.");
     // Requirements per workplace are not restored.
     if (GetValueFromMap(map, u"WorkplaceID", 0, false) != 0)
         return;
@@ -124,9 +118,8 @@ void CRestoreBackup5::ReadSpecialShiftRequirement()
     CDetachedItem requirement(Require(m_currentGroup->GetSpecialShiftRequirements())->CreateItem());
     TakeId(requirement.get(), kCounterSpecialShiftRequirement);
     const ChildMap map = ReadChildElements();
-    qmt_data::IShiftType* shiftType = Find(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true));
-    if (!shiftType)
-        Damaged(u"Invalid shift type ID for special shift requirement.");
+    qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true),
+                                                    u"Invalid shift type ID for special shift requirement.");
     if (GetValueFromMap(map, u"WID", 0, false) != 0)
         return;
     const std::uint32_t date = GetValueFromMap(map, u"D");
@@ -226,14 +219,12 @@ void CRestoreBackup5::ReadFixedShift()
     const std::uint32_t date = GetValueFromMap(map, u"D");
     if (date < 2)
         return;
-    qmt_data::IShiftType* shiftType = Find(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true));
-    if (!shiftType)
-        Damaged(u"Invalid shift type ID for fixed shift.");
+    qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true),
+                                                    u"Invalid shift type ID for fixed shift.");
     const std::int32_t workplaceId = GetValueFromMap(map, u"WID", 0, false);
     if (workplaceId > 0) {
-        qmt_data::IWorkplace* workplace = Find(m_workplaces, workplaceId);
-        if (!workplace)
-            Damaged(u"Invalid workplace ID for fixed shift.");
+        qmt_data::IWorkplace* workplace =
+            FindOrDamaged(m_workplaces, workplaceId, u"Invalid workplace ID for fixed shift.");
         shift->SetWorkplace(workplace);
     }
     if (IsBeforeMinimumDate(date))
@@ -278,14 +269,12 @@ void CRestoreBackup5::ReadModifiedShift(const ChildMap& map)
     const std::uint32_t date = GetValueFromMap(map, u"D");
     if (date < 2)
         return;
-    qmt_data::IShiftType* shiftType = Find(m_shiftTypes, GetValueFromMap(map, u"SID", 0, false));
-    if (!shiftType)
-        Damaged(u"Invalid shift type ID for modified (custom) shift.");
+    qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, false),
+                                                    u"Invalid shift type ID for modified (custom) shift.");
     const std::int32_t workplaceId = GetValueFromMap(map, u"WID", 0, false);
     if (workplaceId > 0) {
-        qmt_data::IWorkplace* workplace = Find(m_workplaces, workplaceId);
-        if (!workplace)
-            Damaged(u"Invalid workplace ID for custom shift.");
+        qmt_data::IWorkplace* workplace =
+            FindOrDamaged(m_workplaces, workplaceId, u"Invalid workplace ID for custom shift.");
         shift->SetWorkplace(workplace);
     }
     const std::vector<std::int32_t> times = ReadShiftPeriod(map);
@@ -309,9 +298,8 @@ void CRestoreBackup5::ReadCustomShift(const ChildMap& map)
         return;
     const std::int32_t workplaceId = GetValueFromMap(map, u"WID", 0, false);
     if (workplaceId > 0) {
-        qmt_data::IWorkplace* workplace = Find(m_workplaces, workplaceId);
-        if (!workplace)
-            Damaged(u"Invalid workplace ID for custom shift.");
+        qmt_data::IWorkplace* workplace =
+            FindOrDamaged(m_workplaces, workplaceId, u"Invalid workplace ID for custom shift.");
         shift->SetWorkplace(workplace);
     }
     const std::u16string defaultName =
@@ -349,9 +337,8 @@ void CRestoreBackup5::ReadCustomShift(const ChildMap& map)
 
 void CRestoreBackup5::ReadShiftCycleAssignment()
 {
-    qmt_data::IShiftCycle* cycle = Find(m_shiftCycles, ReadInt(u"CycleID"));
-    if (!cycle)
-        Damaged(u"Invalid shift cycle ID for shift cycle assignment.");
+    qmt_data::IShiftCycle* cycle = FindOrDamaged(m_shiftCycles, ReadInt(u"CycleID"),
+                                                 u"Invalid shift cycle ID for shift cycle assignment.");
     CDetachedItem assignment(Require(m_currentEmployee->GetShiftCycleAssignments())->CreateItem());
     TakeId(assignment.get(), kCounterShiftCycleAssignment);
     const std::uint32_t start = ReadDate(u"Start");
@@ -436,9 +423,8 @@ void CRestoreBackup5::ReadShiftTypeRestriction()
     TakeId(restriction.get(), kCounterShiftTypeRestriction);
     const ChildMap map = ReadChildElements();
     const std::int32_t weekday = GetValueFromMap(map, u"Weekday", 0, true);
-    qmt_data::IShiftType* shiftType = Find(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true));
-    if (!shiftType)
-        Damaged(u"Invalid shift type ID for shift restriction.");
+    qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true),
+                                                    u"Invalid shift type ID for shift restriction.");
     const std::int32_t value = GetValueFromMap(map, u"Restriction", 0, true);
     if (value == 0)
         return;
@@ -452,9 +438,8 @@ void CRestoreBackup5::ReadMembership()
 {
     CDetachedItem membership(Require(m_currentEmployee->GetMemberships())->CreateItem());
     TakeId(membership.get(), kCounterMembership);
-    qmt_data::IGroup* group = Find(m_groups, ReadInt(u"GroupID"));
-    if (!group)
-        Damaged(u"Invalid group ID for membership.");
+    qmt_data::IGroup* group =
+        FindOrDamaged(m_groups, ReadInt(u"GroupID"), u"Invalid group ID for membership.");
     membership->SetGroup(group);
     NoteGroupDependant(group, AddItem(membership));
 }
@@ -465,9 +450,9 @@ void CRestoreBackup5::ReadLeaveEntitlement()
     TakeId(entitlement.get(), kCounterLeaveEntitlement);
     const ChildMap map = ReadChildElements();
     entitlement->SetYear(GetValueFromMap(map, u"Year", 0, true));
-    qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, GetValueFromMap(map, u"LeavetypeID", 0, true));
-    if (!leaveType)
-        Damaged(u"Invalid leave type ID for leave entitlement.");
+    qmt_data::ILeaveType* leaveType =
+        FindOrDamaged(m_leaveTypes, GetValueFromMap(map, u"LeavetypeID", 0, true),
+                      u"Invalid leave type ID for leave entitlement.");
     entitlement->SetLeaveType(leaveType);
     entitlement->SetEntitlement(GetValueFromMap(map, u"Entitlement", 0.0));
     entitlement->SetRemainingFromPreviousYear(GetValueFromMap(map, u"Rest", 0.0));
@@ -483,9 +468,8 @@ void CRestoreBackup5::ReadAbsence()
     const std::uint32_t date = GetValueFromMap(map, u"D");
     if (date < 2)
         return;
-    qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, GetValueFromMap(map, u"LID", 0, true));
-    if (!leaveType)
-        Damaged(u"Invalid leave type ID for absence.");
+    qmt_data::ILeaveType* leaveType = FindOrDamaged(m_leaveTypes, GetValueFromMap(map, u"LID", 0, true),
+                                                    u"Invalid leave type ID for absence.");
     if (IsBeforeMinimumDate(date))
         return;
     absence->SetDate(date);

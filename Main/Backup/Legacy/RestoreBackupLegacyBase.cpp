@@ -120,6 +120,64 @@ void CRestoreBackupLegacyBase::NoteGroupDependant(qmt_data::IGroup* group, qmt_d
     m_groupDependants.emplace(group, item);
 }
 
+void CRestoreBackupLegacyBase::AddMembership(qmt_data::IEmployee* employee, qmt_data::IGroup* group)
+{
+    CDetachedItem membership(Require(employee->GetMemberships())->CreateItem());
+    TakeId(membership.get(), kCounterMembership);
+    membership->SetGroup(group);
+    NoteGroupDependant(group, AddItem(membership));
+}
+
+void CRestoreBackupLegacyBase::AddLeaveEntitlement(qmt_data::IEmployee* employee,
+                                                   qmt_data::ILeaveType* leaveType, std::int32_t year,
+                                                   double entitlement, double remainingFromPreviousYear)
+{
+    CDetachedItem item(Require(employee->GetLeaveEntitlements())->CreateItem());
+    TakeId(item.get(), kCounterLeaveEntitlement);
+    item->SetLeaveType(leaveType);
+    item->SetYear(year);
+    item->SetEntitlement(entitlement);
+    item->SetRemainingFromPreviousYear(remainingFromPreviousYear);
+    AddItem(item);
+}
+
+void CRestoreBackupLegacyBase::AddShiftTypeRestriction(qmt_data::IEmployee* employee,
+                                                       qmt_data::IShiftType* shiftType, std::int32_t weekday,
+                                                       std::int32_t restriction)
+{
+    CDetachedItem item(Require(employee->GetShiftTypeRestrictions())->CreateItem());
+    TakeId(item.get(), kCounterShiftTypeRestriction);
+    item->SetShiftType(shiftType);
+    item->SetWeekday(weekday);
+    item->SetRestriction(restriction);
+    AddItem(item);
+}
+
+void CRestoreBackupLegacyBase::AddFixedShift(qmt_data::IEmployee* employee, qmt_data::IShiftType* shiftType,
+                                             std::uint32_t day, std::int32_t planType)
+{
+    CDetachedItem shift(Require(employee->GetFixedShifts())->CreateItem());
+    TakeId(shift.get(), kCounterFixedShift);
+    shift->SetShiftType(shiftType);
+    shift->SetDate(day);
+    shift->SetPlanType(planType);
+    AddItem(shift);
+}
+
+void CRestoreBackupLegacyBase::AddAbsence(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
+                                          std::uint32_t day, std::int32_t timeOfDay, std::int32_t startAt,
+                                          std::int32_t endAt)
+{
+    CDetachedItem absence(Require(employee->GetAbsences())->CreateItem());
+    TakeId(absence.get(), kCounterAbsence);
+    absence->SetDate(day);
+    absence->SetLeaveType(leaveType);
+    absence->SetTimeOfDay(timeOfDay);
+    absence->SetStartAt(startAt);
+    absence->SetEndAt(endAt);
+    AddItem(absence);
+}
+
 void CRestoreBackupLegacyBase::CheckRoomFor(std::uint64_t count) const
 {
     if (count > kMaxLegacyItems - m_itemCount)

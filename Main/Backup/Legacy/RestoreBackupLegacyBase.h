@@ -153,6 +153,17 @@ protected:
     // Remembers an item that belongs to or refers to a group, so that it can
     // be left out when the group is not placed in the tree.
     void NoteGroupDependant(qmt_data::IGroup* group, qmt_data::IItem* item);
+    // The employee records the line-text formats share, each with the next id
+    // of its kind, handed to the change document.
+    void AddMembership(qmt_data::IEmployee* employee, qmt_data::IGroup* group);
+    void AddLeaveEntitlement(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
+                             std::int32_t year, double entitlement, double remainingFromPreviousYear);
+    void AddShiftTypeRestriction(qmt_data::IEmployee* employee, qmt_data::IShiftType* shiftType,
+                                 std::int32_t weekday, std::int32_t restriction);
+    void AddFixedShift(qmt_data::IEmployee* employee, qmt_data::IShiftType* shiftType, std::uint32_t day,
+                       std::int32_t planType);
+    void AddAbsence(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType, std::uint32_t day,
+                    std::int32_t timeOfDay, std::int32_t startAt, std::int32_t endAt);
     // Raises DamagedFile when `count` more items would pass the limit.
     void CheckRoomFor(std::uint64_t count) const;
     // The days of a range that are not before the minimum date, checked
