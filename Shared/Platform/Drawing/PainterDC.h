@@ -13,8 +13,14 @@
 #include "DeviceContextBase.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRectF>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -48,6 +54,22 @@ private:
     void ApplyClip();
     // The pen and brush of the current state on the painter (after a save).
     void ApplyPenAndBrush();
+    // Whether a drawing whose pixels all lie in box needs no clipping: the
+    // box is inside the clip of the state and the extra clip, if any.
+    bool InsideClip(const QRectF& box, const DeviceRect* extra = nullptr) const;
+
+    // A line of text shaped once in one font: plans draw the same few short
+    // texts thousands of times a paint.
+    struct ShapedText
+    {
+        double advance = 0;
+        // Glyphs with the baseline at y = 0 and the text starting at x = 0;
+        // none when the text is drawn by QPainter::drawText itself.
+        QList<QGlyphRun> runs;
+        // Where the glyphs' pixels can lie, relative to the same origin.
+        QRectF ink;
+    };
+    const ShapedText& Shape(std::u16string_view text) const;
 
     QPainter& m_painter;
     QFont m_font;
@@ -59,8 +81,28 @@ private:
         LOGFONT description;
         double deviceHeight;
         QFont font;
+        QFontMetricsF metrics;
+        std::uint64_t id;
+        // The metrics in logical units of the mapping mode they were made for.
+        mutable int textMetricsMode = -1;
+        mutable TEXTMETRIC textMetrics{};
     };
     std::vector<CachedFont> m_fontCache;
+    std::size_t m_currentFont = 0; // index in m_fontCache
+    std::uint64_t m_nextFontId = 0;
+
+    struct TextKey
+    {
+        std::uint64_t font;
+        std::u16string text;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash
+    {
+        std::size_t operator()(const TextKey& key) const;
+    };
+    mutable std::unordered_map<TextKey, ShapedText, TextKeyHash> m_shapedTexts;
+    mutable TextKey m_lookupKey; // reused so that a hit allocates nothing
 };
 
 // A memory device context: an image of the given size in pixels, white,
