@@ -268,6 +268,30 @@ double CPainterDC::MeasureDeviceText(std::u16string_view text) const
     return Shape(text).advance;
 }
 
+bool CPainterDC::FillAsRect(double x1, double y1, double x2, double y2, double width, const LOGPEN& pen)
+{
+    // A solid one-pixel line along a pixel row or column covers the pixels
+    // from one end to the other, the last one included, the same as filling
+    // them; filling skips the stroker's work per pixel (a grid's borders run
+    // thousands of pixels).
+    if (pen.lopnStyle != PS_SOLID || width != 1.0 || m_painter.testRenderHint(QPainter::Antialiasing) ||
+        m_painter.transform().type() > QTransform::TxTranslate)
+        return false;
+    const QTransform& transform = m_painter.transform();
+    const double values[] = {x1, y1, x2, y2, transform.dx(), transform.dy()};
+    for (const double value : values)
+        if (value != std::floor(value) || std::abs(value) > 1e7)
+            return false;
+    if (x1 != x2 && y1 != y2)
+        return false;
+    const int left = static_cast<int>(std::min(x1, x2));
+    const int top = static_cast<int>(std::min(y1, y2));
+    const int right = static_cast<int>(std::max(x1, x2));
+    const int bottom = static_cast<int>(std::max(y1, y2));
+    m_painter.fillRect(QRect(left, top, right - left + 1, bottom - top + 1), ToQColor(pen.lopnColor));
+    return true;
+}
+
 bool CPainterDC::InsideClip(const QRectF& box, const DeviceRect* extra) const
 {
     const auto inside = [&box](const DeviceRect& clip) {
@@ -301,6 +325,8 @@ void CPainterDC::DeviceLine(double x1, double y1, double x2, double y2)
     const QRectF box(QPointF(std::min(x1, x2) - reach, std::min(y1, y2) - reach),
                      QPointF(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
     if (InsideClip(box)) {
+        if (FillAsRect(x1, y1, x2, y2, width, pen))
+            return;
         const QPen previous = m_painter.pen();
         m_painter.setPen(qpen);
         m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));

@@ -57,6 +57,9 @@ private:
     // Whether a drawing whose pixels all lie in box needs no clipping: the
     // box is inside the clip of the state and the extra clip, if any.
     bool InsideClip(const QRectF& box, const DeviceRect* extra = nullptr) const;
+    // Draws a line of the pen as a filled rectangle where that sets the
+    // same pixels; false when it does not.
+    bool FillAsRect(double x1, double y1, double x2, double y2, double width, const LOGPEN& pen);
 
     // A line of text shaped once in one font: plans draw the same few short
     // texts thousands of times a paint.
