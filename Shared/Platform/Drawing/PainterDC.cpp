@@ -405,7 +405,11 @@ void CPainterDC::DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush)
     }
     if (brush.lbStyle == BS_HATCHED && state.bkMode == OPAQUE)
         m_painter.fillRect(ToQRect(target), ToQColor(state.bkColour));
-    m_painter.fillRect(ToQRect(target), ToQBrush(brush));
+    // A solid colour takes the painter's fast fill, without making a brush.
+    if (brush.lbStyle == BS_SOLID)
+        m_painter.fillRect(ToQRect(target), ToQColor(brush.lbColor));
+    else
+        m_painter.fillRect(ToQRect(target), ToQBrush(brush));
 }
 
 void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip)
