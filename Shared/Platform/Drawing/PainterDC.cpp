@@ -419,11 +419,29 @@ void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const 
     const ShapedText& shaped = Shape(text);
     const QPointF baseline(x, y + metrics.ascent());
     const bool transparent = state.bkMode != OPAQUE;
+    if (transparent && !shaped.runs.isEmpty()) {
+        // The cell texts: the part inside their clip copied from a picture
+        // of the text on the cell's colour.
+        std::optional<DeviceRect> limit = state.clip;
+        if (clip) {
+            if (limit) {
+                limit->left = std::max(limit->left, clip->left);
+                limit->top = std::max(limit->top, clip->top);
+                limit->right = std::min(limit->right, clip->right);
+                limit->bottom = std::min(limit->bottom, clip->bottom);
+            } else {
+                limit = *clip;
+            }
+        }
+        if (DrawAsPicture(shaped, baseline, ToQColor(state.textColour), limit ? &*limit : nullptr))
+            return;
+    }
     if (transparent && !shaped.runs.isEmpty() && InsideClip(shaped.ink.translated(baseline), clip)) {
-        // The usual cell text: all of it inside its clip, drawn from the
-        // shaped glyphs with only the pen to put back.
+        // All of the text inside its clip: drawn from the shaped glyphs with
+        // only the pen to put back.
+        const QColor colour = ToQColor(state.textColour);
         const QPen previous = m_painter.pen();
-        m_painter.setPen(ToQColor(state.textColour));
+        m_painter.setPen(colour);
         for (const QGlyphRun& run : shaped.runs)
             m_painter.drawGlyphRun(baseline, run);
         m_painter.setPen(previous);
@@ -444,6 +462,81 @@ void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const 
             m_painter.drawGlyphRun(baseline, run);
     }
     m_painter.restore();
+}
+
+bool CPainterDC::DrawAsPicture(const ShapedText& shaped, const QPointF& baseline, const QColor& colour,
+                               const DeviceRect* clip)
+{
+    // Only on an image without the owner's clipping, moved by whole pixels:
+    // there a picture of the same pixels can be copied in.
+    QPaintDevice* device = m_painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || m_painter.hasClipping() ||
+        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
+        return false;
+    const QTransform& transform = m_painter.transform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QImage& target = *static_cast<const QImage*>(device);
+    const QImage::Format format = target.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRectF ink = shaped.ink.translated(baseline);
+    const QRect box(
+        QPoint(static_cast<int>(std::floor(ink.left())), static_cast<int>(std::floor(ink.top()))),
+        QPoint(static_cast<int>(std::ceil(ink.right())) - 1, static_cast<int>(std::ceil(ink.bottom())) - 1));
+    // Clipping by whole pixels keeps exactly the pixels inside.
+    QRect shown = box;
+    if (clip) {
+        const double edges[] = {clip->left, clip->top, clip->right, clip->bottom};
+        for (const double edge : edges)
+            if (edge != std::floor(edge) || std::abs(edge) > 1e7)
+                return false;
+        shown &= QRect(QPoint(static_cast<int>(clip->left), static_cast<int>(clip->top)),
+                       QPoint(static_cast<int>(clip->right) - 1, static_cast<int>(clip->bottom) - 1));
+        if (shown.isEmpty())
+            return true;
+    }
+    const QRect onImage =
+        shown.translated(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (box.isEmpty() || !target.rect().contains(onImage))
+        return false;
+    const QRgb background =
+        reinterpret_cast<const QRgb*>(target.constScanLine(onImage.top()))[onImage.left()];
+    if (qAlpha(background) != 255)
+        return false;
+    for (int y = onImage.top(); y <= onImage.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        for (int x = onImage.left(); x <= onImage.right(); ++x)
+            if (line[x] != background)
+                return false;
+    }
+    const QPointF inPicture = baseline - QPointF(box.topLeft());
+    const ShapedText::Picture* picture = nullptr;
+    for (const ShapedText::Picture& made : shaped.pictures)
+        if (made.background == background && made.colour == colour && made.baseline == inPicture &&
+            made.hints == m_painter.renderHints() && made.image.format() == format &&
+            made.image.size() == box.size()) {
+            picture = &made;
+            break;
+        }
+    if (picture == nullptr) {
+        constexpr std::size_t kPicturesPerText = 8;
+        if (shaped.pictures.size() >= kPicturesPerText)
+            return false;
+        QImage image(box.size(), format);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setRenderHints(m_painter.renderHints());
+        painter.setPen(colour);
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(inPicture, run);
+        painter.end();
+        shaped.pictures.push_back({background, colour, inPicture, m_painter.renderHints(), std::move(image)});
+        picture = &shaped.pictures.back();
+    }
+    m_painter.drawImage(shown.topLeft(), picture->image, shown.translated(-box.topLeft()));
+    return true;
 }
 
 void CPainterDC::DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY,

@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QPainter;
 class QPaintDevice;
 
 namespace qmt_draw {
@@ -71,8 +71,24 @@ private:
         QList<QGlyphRun> runs;
         // Where the glyphs' pixels can lie, relative to the same origin.
         QRectF ink;
+        // The text drawn on a plain background: the pixels of its ink box.
+        struct Picture
+        {
+            QRgb background;
+            QColor colour;
+            QPointF baseline; // in the picture
+            QPainter::RenderHints hints;
+            QImage image;
+        };
+        mutable std::vector<Picture> pictures; // made as they are needed
     };
     const ShapedText& Shape(std::u16string_view text) const;
+    // Draws the shaped text in the colour, clipped to clip when given, as a
+    // picture of the text on the background it lands on when that is one
+    // colour everywhere under the shown part of its ink box (as in a plan's
+    // cells); false when it does not.
+    bool DrawAsPicture(const ShapedText& shaped, const QPointF& baseline, const QColor& colour,
+                       const DeviceRect* clip);
 
     QPainter& m_painter;
     QFont m_font;
