@@ -4,7 +4,8 @@
 // context. With warm caches a repaint only draws (scrolling back, a
 // selection change); with cold caches every per-day record and cell content
 // is built again first (after a data update or a settings change). The goal
-// for a full repaint is one frame, 16 ms.
+// for a full repaint is one frame, 16 ms. The screen cases draw the rows a
+// window of usual size shows, what one frame of scrolling costs.
 
 #include "Data.h"
 #include "DataDocument.h"
@@ -80,7 +81,7 @@ Scene MakeScene(qmt_data::CData& data)
     return scene;
 }
 
-void Repaint(benchmark::State& state, bool cold)
+void Repaint(benchmark::State& state, bool cold, int rows = kRows)
 {
     qmt_data::CData& data = Schedule();
     if (data.GetEmployees()->GetCount() != kEmployees) {
@@ -88,7 +89,7 @@ void Repaint(benchmark::State& state, bool cold)
         return;
     }
     Scene scene = MakeScene(data);
-    const qmt_draw::RECT rect{0, 0, kColumnWidth * kDays, kRowHeight * kRows};
+    const qmt_draw::RECT rect{0, 0, kColumnWidth * kDays, kRowHeight * rows};
     qmt_draw::CImageDC image(rect.right, rect.bottom);
     scene.grid->UpdateFonts(image.DC());
     scene.grid->Draw(image.DC(), scene.grid->first, 0, rect, rect, true, nullptr);
@@ -114,6 +115,22 @@ void BM_ScheduleGridRepaintColdCaches(benchmark::State& state)
     Repaint(state, true);
 }
 BENCHMARK(BM_ScheduleGridRepaintColdCaches)->Unit(benchmark::kMillisecond);
+
+// What one frame of a screen-sized view draws: the first 40 rows of the
+// same month.
+constexpr int kScreenRows = 40;
+
+void BM_ScheduleGridScreenRepaint(benchmark::State& state)
+{
+    Repaint(state, false, kScreenRows);
+}
+BENCHMARK(BM_ScheduleGridScreenRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_ScheduleGridScreenRepaintColdCaches(benchmark::State& state)
+{
+    Repaint(state, true, kScreenRows);
+}
+BENCHMARK(BM_ScheduleGridScreenRepaintColdCaches)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

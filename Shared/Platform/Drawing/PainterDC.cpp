@@ -6,8 +6,11 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace qmt_draw {
 namespace {
@@ -109,7 +112,7 @@ DeviceMetrics CPainterDC::MetricsOf(const QPaintDevice& device)
 }
 
 CPainterDC::CPainterDC(QPainter& painter)
-    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter)
+    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter), m_lookupKey{0, {}}
 {
     FontChanged();
 }
@@ -127,6 +130,10 @@ bool SameFont(const LOGFONT& a, const LOGFONT& b)
 }
 
 constexpr std::size_t kFontCacheSize = 16;
+// Shaped texts kept at most; past that the cache starts again.
+constexpr std::size_t kShapedTextCacheSize = 4096;
+// Room around a text's glyph outlines for anti-aliased edge pixels.
+constexpr double kInkMargin = 2.0;
 
 } // namespace
 
@@ -134,9 +141,16 @@ void CPainterDC::FontChanged()
 {
     const LOGFONT& description = CurrentState().font;
     const double height = FontDeviceHeight();
-    for (const CachedFont& cached : m_fontCache) {
+    if (m_currentFont < m_fontCache.size()) {
+        const CachedFont& current = m_fontCache[m_currentFont];
+        if (current.deviceHeight == height && SameFont(current.description, description))
+            return;
+    }
+    for (std::size_t i = 0; i < m_fontCache.size(); ++i) {
+        const CachedFont& cached = m_fontCache[i];
         if (cached.deviceHeight == height && SameFont(cached.description, description)) {
             m_font = cached.font;
+            m_currentFont = i;
             return;
         }
     }
@@ -168,12 +182,17 @@ void CPainterDC::FontChanged()
     m_font = font;
     if (m_fontCache.size() >= kFontCacheSize)
         m_fontCache.erase(m_fontCache.begin());
-    m_fontCache.push_back({description, height, font});
+    m_fontCache.push_back({description, height, font, QFontMetricsF(font, device), m_nextFontId++});
+    m_currentFont = m_fontCache.size() - 1;
 }
 
 TEXTMETRIC CPainterDC::GetTextMetrics() const
 {
-    const QFontMetricsF metrics(m_font, m_painter.device());
+    const CachedFont& cached = m_fontCache[m_currentFont];
+    const int mode = GetMapMode();
+    if (cached.textMetricsMode == mode)
+        return cached.textMetrics;
+    const QFontMetricsF& metrics = cached.metrics;
     TEXTMETRIC result;
     result.tmAscent = ToLogicalLengthY(metrics.ascent());
     result.tmDescent = ToLogicalLengthY(metrics.descent());
@@ -183,13 +202,105 @@ TEXTMETRIC CPainterDC::GetTextMetrics() const
     result.tmExternalLeading = ToLogicalLengthY(std::max(0.0, metrics.leading()));
     result.tmAveCharWidth = ToLogicalLengthX(metrics.averageCharWidth());
     result.tmMaxCharWidth = ToLogicalLengthX(metrics.maxWidth());
+    cached.textMetrics = result;
+    cached.textMetricsMode = mode;
     return result;
+}
+
+std::size_t CPainterDC::TextKeyHash::operator()(const TextKey& key) const
+{
+    return std::hash<std::u16string>()(key.text) ^ (std::hash<std::uint64_t>()(key.font) * 31);
+}
+
+const CPainterDC::ShapedText& CPainterDC::Shape(std::u16string_view text) const
+{
+    const CachedFont& cached = m_fontCache[m_currentFont];
+    m_lookupKey.font = cached.id;
+    m_lookupKey.text.assign(text);
+    if (const auto it = m_shapedTexts.find(m_lookupKey); it != m_shapedTexts.end())
+        return it->second;
+    if (m_shapedTexts.size() >= kShapedTextCacheSize)
+        m_shapedTexts.clear();
+
+    ShapedText shaped;
+    const QString qtext = qmt_platform::ToQString(text);
+    shaped.advance = cached.metrics.horizontalAdvance(qtext);
+    // Tabs and decorations are left to drawText, which places them its own way.
+    const bool plain = !m_font.underline() && !m_font.strikeOut() && !m_font.overline() &&
+                       !qtext.contains(QLatin1Char('\t'));
+    if (plain) {
+        QTextLayout layout(qtext, m_font, m_painter.device());
+        QTextOption option;
+        option.setTextDirection(m_painter.layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e9);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        if (line.isValid()) {
+            const double baseline = line.ascent();
+            QRectF ink;
+            for (QGlyphRun run : layout.glyphRuns()) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                QList<QPointF> positions = run.positions();
+                const QRawFont rawFont = run.rawFont();
+                for (qsizetype i = 0; i < positions.size(); ++i) {
+                    positions[i].ry() -= baseline;
+                    if (i < glyphs.size())
+                        ink |= rawFont.boundingRect(glyphs[i]).translated(positions[i]);
+                }
+                run.setPositions(positions);
+                run.setBoundingRect(QRectF());
+                shaped.runs.push_back(run);
+            }
+            shaped.ink = ink.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+        }
+    }
+    return m_shapedTexts.emplace(m_lookupKey, std::move(shaped)).first->second;
 }
 
 double CPainterDC::MeasureDeviceText(std::u16string_view text) const
 {
-    const QFontMetricsF metrics(m_font, m_painter.device());
-    return metrics.horizontalAdvance(qmt_platform::ToQString(text));
+    return Shape(text).advance;
+}
+
+bool CPainterDC::FillAsRect(double x1, double y1, double x2, double y2, double width, const LOGPEN& pen)
+{
+    // A solid one-pixel line along a pixel row or column covers the pixels
+    // from one end to the other, the last one included, the same as filling
+    // them; filling skips the stroker's work per pixel (a grid's borders run
+    // thousands of pixels).
+    if (pen.lopnStyle != PS_SOLID || width != 1.0 || m_painter.testRenderHint(QPainter::Antialiasing) ||
+        m_painter.transform().type() > QTransform::TxTranslate)
+        return false;
+    const QTransform& transform = m_painter.transform();
+    const double values[] = {x1, y1, x2, y2, transform.dx(), transform.dy()};
+    for (const double value : values)
+        if (value != std::floor(value) || std::abs(value) > 1e7)
+            return false;
+    if (x1 != x2 && y1 != y2)
+        return false;
+    const int left = static_cast<int>(std::min(x1, x2));
+    const int top = static_cast<int>(std::min(y1, y2));
+    const int right = static_cast<int>(std::max(x1, x2));
+    const int bottom = static_cast<int>(std::max(y1, y2));
+    m_painter.fillRect(QRect(left, top, right - left + 1, bottom - top + 1), ToQColor(pen.lopnColor));
+    return true;
+}
+
+bool CPainterDC::InsideClip(const QRectF& box, const DeviceRect* extra) const
+{
+    const auto inside = [&box](const DeviceRect& clip) {
+        return box.left() >= clip.left && box.top() >= clip.top && box.right() <= clip.right &&
+               box.bottom() <= clip.bottom;
+    };
+    if (const auto& clip = CurrentState().clip; clip && !inside(*clip))
+        return false;
+    return !extra || inside(*extra);
 }
 
 void CPainterDC::ApplyClip()
@@ -203,12 +314,27 @@ void CPainterDC::DeviceLine(double x1, double y1, double x2, double y2)
     const LOGPEN& pen = CurrentState().pen;
     if (pen.lopnStyle == PS_NULL)
         return;
-    m_painter.save();
-    ApplyClip();
     QPen qpen(ToQColor(pen.lopnColor));
-    qpen.setWidthF(pen.lopnWidth <= 0 ? 0.0 : ToDeviceLengthX(pen.lopnWidth));
+    const double width = pen.lopnWidth <= 0 ? 0.0 : ToDeviceLengthX(pen.lopnWidth);
+    qpen.setWidthF(width);
     qpen.setStyle(ToQPenStyle(pen.lopnStyle));
     qpen.setCapStyle(Qt::RoundCap);
+    // Grid lines lie inside their clip: no clipping then, and only the pen to
+    // put back (saving the whole painter state costs more than the line).
+    const double reach = width / 2 + 1;
+    const QRectF box(QPointF(std::min(x1, x2) - reach, std::min(y1, y2) - reach),
+                     QPointF(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
+    if (InsideClip(box)) {
+        if (FillAsRect(x1, y1, x2, y2, width, pen))
+            return;
+        const QPen previous = m_painter.pen();
+        m_painter.setPen(qpen);
+        m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        m_painter.setPen(previous);
+        return;
+    }
+    m_painter.save();
+    ApplyClip();
     m_painter.setPen(qpen);
     m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     m_painter.restore();
@@ -279,25 +405,138 @@ void CPainterDC::DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush)
     }
     if (brush.lbStyle == BS_HATCHED && state.bkMode == OPAQUE)
         m_painter.fillRect(ToQRect(target), ToQColor(state.bkColour));
-    m_painter.fillRect(ToQRect(target), ToQBrush(brush));
+    // A solid colour takes the painter's fast fill, without making a brush.
+    if (brush.lbStyle == BS_SOLID)
+        m_painter.fillRect(ToQRect(target), ToQColor(brush.lbColor));
+    else
+        m_painter.fillRect(ToQRect(target), ToQBrush(brush));
 }
 
 void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip)
 {
     const State& state = CurrentState();
-    const QString qtext = qmt_platform::ToQString(text);
-    const QFontMetricsF metrics(m_font, m_painter.device());
+    const QFontMetricsF& metrics = m_fontCache[m_currentFont].metrics;
+    const ShapedText& shaped = Shape(text);
+    const QPointF baseline(x, y + metrics.ascent());
+    const bool transparent = state.bkMode != OPAQUE;
+    if (transparent && !shaped.runs.isEmpty()) {
+        // The cell texts: the part inside their clip copied from a picture
+        // of the text on the cell's colour.
+        std::optional<DeviceRect> limit = state.clip;
+        if (clip) {
+            if (limit) {
+                limit->left = std::max(limit->left, clip->left);
+                limit->top = std::max(limit->top, clip->top);
+                limit->right = std::min(limit->right, clip->right);
+                limit->bottom = std::min(limit->bottom, clip->bottom);
+            } else {
+                limit = *clip;
+            }
+        }
+        if (DrawAsPicture(shaped, baseline, ToQColor(state.textColour), limit ? &*limit : nullptr))
+            return;
+    }
+    if (transparent && !shaped.runs.isEmpty() && InsideClip(shaped.ink.translated(baseline), clip)) {
+        // All of the text inside its clip: drawn from the shaped glyphs with
+        // only the pen to put back.
+        const QColor colour = ToQColor(state.textColour);
+        const QPen previous = m_painter.pen();
+        m_painter.setPen(colour);
+        for (const QGlyphRun& run : shaped.runs)
+            m_painter.drawGlyphRun(baseline, run);
+        m_painter.setPen(previous);
+        return;
+    }
     m_painter.save();
     ApplyClip();
     if (clip)
         m_painter.setClipRect(ToQRect(*clip), Qt::IntersectClip);
-    if (state.bkMode == OPAQUE)
-        m_painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
-                           ToQColor(state.bkColour));
-    m_painter.setFont(m_font);
+    if (!transparent)
+        m_painter.fillRect(QRectF(x, y, shaped.advance, metrics.height()), ToQColor(state.bkColour));
     m_painter.setPen(ToQColor(state.textColour));
-    m_painter.drawText(QPointF(x, y + metrics.ascent()), qtext);
+    if (shaped.runs.isEmpty()) {
+        m_painter.setFont(m_font);
+        m_painter.drawText(baseline, qmt_platform::ToQString(text));
+    } else {
+        for (const QGlyphRun& run : shaped.runs)
+            m_painter.drawGlyphRun(baseline, run);
+    }
     m_painter.restore();
+}
+
+bool CPainterDC::DrawAsPicture(const ShapedText& shaped, const QPointF& baseline, const QColor& colour,
+                               const DeviceRect* clip)
+{
+    // Only on an image without the owner's clipping, moved by whole pixels:
+    // there a picture of the same pixels can be copied in.
+    QPaintDevice* device = m_painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || m_painter.hasClipping() ||
+        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
+        return false;
+    const QTransform& transform = m_painter.transform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QImage& target = *static_cast<const QImage*>(device);
+    const QImage::Format format = target.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRectF ink = shaped.ink.translated(baseline);
+    const QRect box(
+        QPoint(static_cast<int>(std::floor(ink.left())), static_cast<int>(std::floor(ink.top()))),
+        QPoint(static_cast<int>(std::ceil(ink.right())) - 1, static_cast<int>(std::ceil(ink.bottom())) - 1));
+    // Clipping by whole pixels keeps exactly the pixels inside.
+    QRect shown = box;
+    if (clip) {
+        const double edges[] = {clip->left, clip->top, clip->right, clip->bottom};
+        for (const double edge : edges)
+            if (edge != std::floor(edge) || std::abs(edge) > 1e7)
+                return false;
+        shown &= QRect(QPoint(static_cast<int>(clip->left), static_cast<int>(clip->top)),
+                       QPoint(static_cast<int>(clip->right) - 1, static_cast<int>(clip->bottom) - 1));
+        if (shown.isEmpty())
+            return true;
+    }
+    const QRect onImage =
+        shown.translated(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (box.isEmpty() || !target.rect().contains(onImage))
+        return false;
+    const QRgb background =
+        reinterpret_cast<const QRgb*>(target.constScanLine(onImage.top()))[onImage.left()];
+    if (qAlpha(background) != 255)
+        return false;
+    for (int y = onImage.top(); y <= onImage.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        for (int x = onImage.left(); x <= onImage.right(); ++x)
+            if (line[x] != background)
+                return false;
+    }
+    const QPointF inPicture = baseline - QPointF(box.topLeft());
+    const ShapedText::Picture* picture = nullptr;
+    for (const ShapedText::Picture& made : shaped.pictures)
+        if (made.background == background && made.colour == colour && made.baseline == inPicture &&
+            made.hints == m_painter.renderHints() && made.image.format() == format &&
+            made.image.size() == box.size()) {
+            picture = &made;
+            break;
+        }
+    if (picture == nullptr) {
+        constexpr std::size_t kPicturesPerText = 8;
+        if (shaped.pictures.size() >= kPicturesPerText)
+            return false;
+        QImage image(box.size(), format);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setRenderHints(m_painter.renderHints());
+        painter.setPen(colour);
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(inPicture, run);
+        painter.end();
+        shaped.pictures.push_back({background, colour, inPicture, m_painter.renderHints(), std::move(image)});
+        picture = &shaped.pictures.back();
+    }
+    m_painter.drawImage(shown.topLeft(), picture->image, shown.translated(-box.topLeft()));
+    return true;
 }
 
 void CPainterDC::DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY,

@@ -13,11 +13,17 @@
 #include "DeviceContextBase.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
-class QPainter;
 class QPaintDevice;
 
 namespace qmt_draw {
@@ -48,6 +54,41 @@ private:
     void ApplyClip();
     // The pen and brush of the current state on the painter (after a save).
     void ApplyPenAndBrush();
+    // Whether a drawing whose pixels all lie in box needs no clipping: the
+    // box is inside the clip of the state and the extra clip, if any.
+    bool InsideClip(const QRectF& box, const DeviceRect* extra = nullptr) const;
+    // Draws a line of the pen as a filled rectangle where that sets the
+    // same pixels; false when it does not.
+    bool FillAsRect(double x1, double y1, double x2, double y2, double width, const LOGPEN& pen);
+
+    // A line of text shaped once in one font: plans draw the same few short
+    // texts thousands of times a paint.
+    struct ShapedText
+    {
+        double advance = 0;
+        // Glyphs with the baseline at y = 0 and the text starting at x = 0;
+        // none when the text is drawn by QPainter::drawText itself.
+        QList<QGlyphRun> runs;
+        // Where the glyphs' pixels can lie, relative to the same origin.
+        QRectF ink;
+        // The text drawn on a plain background: the pixels of its ink box.
+        struct Picture
+        {
+            QRgb background;
+            QColor colour;
+            QPointF baseline; // in the picture
+            QPainter::RenderHints hints;
+            QImage image;
+        };
+        mutable std::vector<Picture> pictures; // made as they are needed
+    };
+    const ShapedText& Shape(std::u16string_view text) const;
+    // Draws the shaped text in the colour, clipped to clip when given, as a
+    // picture of the text on the background it lands on when that is one
+    // colour everywhere under the shown part of its ink box (as in a plan's
+    // cells); false when it does not.
+    bool DrawAsPicture(const ShapedText& shaped, const QPointF& baseline, const QColor& colour,
+                       const DeviceRect* clip);
 
     QPainter& m_painter;
     QFont m_font;
@@ -59,8 +100,28 @@ private:
         LOGFONT description;
         double deviceHeight;
         QFont font;
+        QFontMetricsF metrics;
+        std::uint64_t id;
+        // The metrics in logical units of the mapping mode they were made for.
+        mutable int textMetricsMode = -1;
+        mutable TEXTMETRIC textMetrics{};
     };
     std::vector<CachedFont> m_fontCache;
+    std::size_t m_currentFont = 0; // index in m_fontCache
+    std::uint64_t m_nextFontId = 0;
+
+    struct TextKey
+    {
+        std::uint64_t font;
+        std::u16string text;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash
+    {
+        std::size_t operator()(const TextKey& key) const;
+    };
+    mutable std::unordered_map<TextKey, ShapedText, TextKeyHash> m_shapedTexts;
+    mutable TextKey m_lookupKey; // reused so that a hit allocates nothing
 };
 
 // A memory device context: an image of the given size in pixels, white,
