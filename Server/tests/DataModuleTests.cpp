@@ -101,7 +101,7 @@ protected:
         m_userId = call("GET", "user", m_token).data().at("id").get<std::int64_t>();
     }
 
-    // E21: opens the schedule as the client does. False when the module
+    // Opens the schedule as the client does. False when the module
     // refused the document (the reason is in the test's failure output).
     bool open(const std::string& apiId)
     {
@@ -121,14 +121,14 @@ protected:
         return loaded;
     }
 
-    // E22 from the markers the client holds.
+    // Asks for the changes since the markers the client holds.
     LogPtr refresh(const std::string& apiId)
     {
         return apply(
             call("GET", "schedules/" + apiId + "/data", m_token, Json{{"update_query", updateQuery()}}));
     }
 
-    // E23 with a change document, as the client posts it.
+    // Posts a change document as the client does.
     LogPtr post(const std::string& apiId, const Json& changes)
     {
         return apply(call("POST", "schedules/" + apiId + "/data", m_token,

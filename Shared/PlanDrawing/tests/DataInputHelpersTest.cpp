@@ -86,16 +86,16 @@ TEST(DataInputItemLists, CollectedItemsAreOrderedByDateWhateverTheEmployeeOrder)
         std::vector<std::u16string> names;
         for (auto* item : list.items)
             names.push_back(std::u16string(item->GetShortName()) +
-                            (item->GetEmployee() == env.Employee(1) ? u"1" : u"2"));
+                            (item->GetEmployee() == env.Employee(1) ? u"@Ash" : u"@Birch"));
         return names;
     };
-    const std::vector<std::u16string> expected{u"E1", u"E2", u"E1", u"V2", u"V1"};
+    const std::vector<std::u16string> expected{u"E@Ash", u"E@Birch", u"E@Ash", u"V@Birch", u"V@Ash"};
     EXPECT_EQ(collect({env.Employee(1), env.Employee(2)}, false), expected);
     EXPECT_EQ(collect({env.Employee(2), env.Employee(1)}, false), expected);
     EXPECT_TRUE(collect({}, false).empty());
 
     env.LogIn(7, 2); // reads Ash, nothing of Birch
-    EXPECT_EQ(collect({env.Employee(1)}, true), (std::vector<std::u16string>{u"E1", u"E1"}));
+    EXPECT_EQ(collect({env.Employee(1)}, true), (std::vector<std::u16string>{u"E@Ash", u"E@Ash"}));
 }
 
 TEST(ScheduleItemHelpers, SelectedGroupsByNameOrId)
