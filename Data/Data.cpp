@@ -12,8 +12,8 @@
 #include "ShiftType.h"
 #include "SurchargeType.h"
 #include "TransactionLog.h"
+#include "UserPermit.h"
 #include "UserSetting.h"
-#include "UserSpecification.h"
 #include "WorkingTimeModel.h"
 #include "Workplace.h"
 
@@ -25,9 +25,9 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
         m_byType[std::size_t(type)] = collection.get();
         m_collections.push_back(std::move(collection));
     };
-    auto specifications = std::make_unique<CUserSpecifications>(this);
-    m_userSpecifications = specifications.get();
-    add(TypeUserSpecification, std::move(specifications));
+    auto permits = std::make_unique<CUserPermits>(this);
+    m_userPermits = permits.get();
+    add(TypeUserPermit, std::move(permits));
     auto settings = std::make_unique<CUserSettings>(this);
     m_userSettings = settings.get();
     add(TypeUserSetting, std::move(settings));
@@ -50,7 +50,7 @@ CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
     add(TypeSurchargeType, std::move(surchargeTypes));
     m_loader->RegisterTypesChanged(m_byType[TypeGroup]);
     m_loader->RegisterTypesChanged(m_byType[TypeEmployee]);
-    m_builtInUser = static_cast<CUserSpecification*>(m_userSpecifications->CreateItem());
+    m_builtInUser = static_cast<CUserPermit*>(m_userPermits->CreateItem());
 }
 
 CData::~CData()
@@ -148,9 +148,9 @@ void CData::SetLoadedHandler(LoadedHandler handler, void* context)
     m_loadedContext = context;
 }
 
-IUserSpecifications* CData::GetUserSpecifications()
+IUserPermits* CData::GetUserPermits()
 {
-    return m_userSpecifications;
+    return m_userPermits;
 }
 
 IUserSettings* CData::GetUserSettings()
@@ -212,7 +212,7 @@ std::int32_t CData::GetCurrentCollaboratorID()
     return m_currentUser->GetCollaboratorID();
 }
 
-IUserSpecification* CData::GetCurrentUser()
+IUserPermit* CData::GetCurrentUser()
 {
     return m_currentUser;
 }
@@ -220,7 +220,7 @@ IUserSpecification* CData::GetCurrentUser()
 void CData::SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights)
 {
     if (!isAdmin) {
-        if (IUserSpecification* own = m_userSpecifications->FindByCollaboratorID(collaboratorId)) {
+        if (IUserPermit* own = m_userPermits->FindByCollaboratorID(collaboratorId)) {
             m_currentUser = own;
             return;
         }
@@ -355,9 +355,9 @@ void CData::InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> col
     }
 }
 
-void CData::UserSpecificationRemoved(const IUserSpecification* specification)
+void CData::UserPermitRemoved(const IUserPermit* permit)
 {
-    if (m_currentUser == specification)
+    if (m_currentUser == permit)
         m_currentUser = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // CData: the data object of the module. It owns the loader, the thirteen
-// top-level collections and the built-in user specification, keeps the
+// top-level collections and the built-in user permit, keeps the
 // handlers, listeners and last error, and answers the current user's rights.
 // It is the entities' context (IEntityContext) and the loader's target
 // (ILoadTarget); neither of them sees this class.
@@ -21,8 +21,8 @@
 
 namespace qmt_data {
 
-class CUserSpecification;
-class CUserSpecifications;
+class CUserPermit;
+class CUserPermits;
 class CUserSettings;
 class CShiftCycles;
 class CWorkplaces;
@@ -48,7 +48,7 @@ public:
     ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
                                ProgressCallback progress, void* context);
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
-    IUserSpecifications* GetUserSpecifications() override;
+    IUserPermits* GetUserPermits() override;
     IUserSettings* GetUserSettings() override;
     IGroupAccesses* GetGroupAccesses() override;
     IEmployeeAccesses* GetEmployeeAccesses() override;
@@ -62,7 +62,7 @@ public:
     IWorkplaces* GetWorkplaces() override;
     ISurchargeTypes* GetSurchargeTypes() override { return m_surchargeTypes; }
     std::int32_t GetCurrentCollaboratorID() override;
-    IUserSpecification* GetCurrentUser() override;
+    IUserPermit* GetCurrentUser() override;
     void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) override;
     std::int32_t GetEmployeeAccessLevel(IEmployee* employee) override;
     std::int32_t GetGroupAccessLevel(IGroup* group) override;
@@ -98,10 +98,10 @@ public:
     std::int32_t UnrestrictedEmployeeAccessLevel() override;
     // True when any group or employee access entry grants read-and-write.
     bool AnyAccessGrantsReadWrite() override;
-    // A user specification leaves the data: when it is the current user, there
+    // A user permit leaves the data: when it is the current user, there
     // is no current user until the host sets one again (nothing may point into
-    // the freed specification).
-    void UserSpecificationRemoved(const IUserSpecification* specification) override;
+    // the freed permit).
+    void UserPermitRemoved(const IUserPermit* permit) override;
     // Puts a collection in the place of a top-level type whose entity this
     // build does not read yet (keeping the order of clearing). The module's
     // own tests use it to drive the loader through parents and children.
@@ -116,12 +116,12 @@ private:
     std::vector<std::unique_ptr<CItemsBase>> m_collections;
     // By data-type number 1 to 13.
     std::array<CItemsBase*, 14> m_byType{};
-    CUserSpecifications* m_userSpecifications = nullptr;
+    CUserPermits* m_userPermits = nullptr;
     CUserSettings* m_userSettings = nullptr;
     CWorkplaces* m_workplaces = nullptr;
     IShiftCycles* m_shiftCycles = nullptr;
     ISurchargeTypes* m_surchargeTypes = nullptr;
-    CUserSpecification* m_builtInUser = nullptr;
+    CUserPermit* m_builtInUser = nullptr;
 
     std::u16string m_lastErrorMessage;
     std::int32_t m_lastErrorCode = 0;
@@ -134,7 +134,7 @@ private:
     std::vector<std::pair<DataListener, void*>> m_listeners;
     bool m_allTypesChanged = false;
     std::set<std::u16string> m_changedKeys;
-    IUserSpecification* m_currentUser = nullptr;
+    IUserPermit* m_currentUser = nullptr;
 };
 
 } // namespace qmt_data

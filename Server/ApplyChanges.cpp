@@ -197,7 +197,7 @@ private:
             throw missingRights("The collaborator may not change " + std::string(dataType(type).key) +
                                 " items.");
         };
-        if (type == type::UserSpecification || type == type::EmployeeAccess || type == type::GroupAccess) {
+        if (type == type::UserPermit || type == type::EmployeeAccess || type == type::GroupAccess) {
             if (!m_caller.ownerOrAdmin)
                 refuse();
             return;

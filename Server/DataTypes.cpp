@@ -40,7 +40,7 @@ struct Extra
 };
 
 constexpr Extra kExtras[kLastDataType] = {
-    /* UserSpecification */ {{}, {}, Scope::Collaborator},
+    /* UserPermit */ {{}, {}, Scope::Collaborator},
     /* UserSetting */ {{}, {}, Scope::Collaborator},
     /* LeaveType */ {{}, {}, Scope::Schedule},
     /* ShiftType */ {{}, {}, Scope::Schedule},

@@ -50,7 +50,7 @@ struct Reference
 enum class Scope
 {
     Schedule,     // master data and settings: visible to every collaborator
-    Collaborator, // user specifications, user settings and accesses: member "collaborator_id"
+    Collaborator, // user permits, user settings and accesses: member "collaborator_id"
     Group,        // a group and its child items
     Employee,     // an employee and its child items
 };

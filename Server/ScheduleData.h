@@ -57,7 +57,7 @@ struct CallerRole
 };
 
 // Effective rights: full for the owner and admins; otherwise the rights of the
-// collaborator's user specification; otherwise the rights of the invitation.
+// collaborator's user permit; otherwise the rights of the invitation.
 Rights effectiveRights(Connection& connection, std::int64_t scheduleId, std::int64_t collaboratorId,
                        bool ownerOrAdmin, std::string_view invitationRights);
 RestrictedView loadRestrictedView(Connection& connection, std::int64_t scheduleId,
@@ -83,7 +83,7 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, con
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,
                 std::int64_t revision);
 
-// Whether the user specification or the accesses of the caller changed after
+// Whether the user permit or the accesses of the caller changed after
 // `revision`: what a restricted collaborator sees may then differ from what
 // its client holds.
 bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision);

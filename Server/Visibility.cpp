@@ -40,7 +40,7 @@ Rights effectiveRights(Connection& c, std::int64_t scheduleId, std::int64_t coll
         return Rights::Full;
     auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
                        "AND owner_id = ? ORDER BY id LIMIT 1");
-    row.bind(1, scheduleId).bind(2, type::UserSpecification).bind(3, collaboratorId);
+    row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId);
     if (row.step()) {
         const auto body = nlohmann::json::parse(row.getTextView(0));
         if (auto found = body.find("rights"); found != body.end() && found->is_string())
@@ -58,7 +58,7 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     {
         auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
                            "AND owner_id = ? ORDER BY id LIMIT 1");
-        row.bind(1, scheduleId).bind(2, type::UserSpecification).bind(3, collaboratorId);
+        row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId);
         if (row.step()) {
             const auto spec = nlohmann::json::parse(row.getTextView(0));
             view.createEmployees = readFlag(spec, "create_employees", false);
@@ -171,7 +171,7 @@ bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, 
         connection.query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND owner_id = ? "
                          "AND revision > ? LIMIT 1");
     row.bind(1, caller.scheduleId)
-        .bind(2, type::UserSpecification)
+        .bind(2, type::UserPermit)
         .bind(3, type::GroupAccess)
         .bind(4, type::EmployeeAccess)
         .bind(5, caller.collaboratorId)

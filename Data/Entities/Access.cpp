@@ -71,7 +71,7 @@ template class CAccess<GroupAccessTraits>;
 
 std::int32_t ResolveGroupAccessLevel(IEntityContext* data, IGroup* group)
 {
-    IUserSpecification* user = data->Data()->GetCurrentUser();
+    IUserPermit* user = data->Data()->GetCurrentUser();
     if (user == nullptr)
         return AccessReadOnly;
     if (user->IsFull())

@@ -8,11 +8,11 @@
 
 #include "DateInterval.h"
 #include "FieldTable.h"
+#include "GroupPeriod.h"
 #include "Item.h"
 #include "LeaveBan.h"
 #include "Membership.h"
 #include "Requirement.h"
-#include "SpecialPeriod.h"
 #include "VectorItems.h"
 #include "qmt_data_groups.h"
 

@@ -26,8 +26,8 @@ public:
     virtual std::int32_t UnrestrictedEmployeeAccessLevel() = 0;
     // True when any group or employee access entry grants read-and-write.
     virtual bool AnyAccessGrantsReadWrite() = 0;
-    // A user specification leaves the data (the current user may be it).
-    virtual void UserSpecificationRemoved(const IUserSpecification* specification) = 0;
+    // A user permit leaves the data (the current user may be it).
+    virtual void UserPermitRemoved(const IUserPermit* permit) = 0;
 
 protected:
     ~IEntityContext() = default;

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "UserSpecification.h"
+#include "UserPermit.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST(Data, EmptyDocumentSucceedsWithoutTellingAnyone)
     EXPECT_FALSE(data.IsLoaded());
 }
 
-TEST(Data, SetCurrentUserPicksTheOwnSpecificationOrTheBuiltInOne)
+TEST(Data, SetCurrentUserPicksTheOwnPermitOrTheBuiltInOne)
 {
     CData data;
     data.SetCurrentUser(7, true, RightsReadOnly);
@@ -140,12 +140,12 @@ TEST(Data, SetCurrentUserPicksTheOwnSpecificationOrTheBuiltInOne)
     ASSERT_TRUE(data.Load(kDocument, true, nullptr, nullptr));
     EXPECT_EQ(data.GetCurrentUser(), nullptr); // Clear forgets the current user
     data.SetCurrentUser(7, false, RightsFull);
-    IUserSpecification* own = data.GetUserSpecifications()->GetByID(1);
+    IUserPermit* own = data.GetUserPermits()->GetByID(1);
     EXPECT_EQ(data.GetCurrentUser(), own);
     EXPECT_TRUE(data.IsCurrentUserRestricted());
     EXPECT_EQ(data.GetCurrentCollaboratorID(), 7);
 
-    // The built-in specification is reset to the defaults each time.
+    // The built-in permit is reset to the defaults each time.
     data.SetCurrentUser(8, false, RightsReadOnly);
     data.GetCurrentUser()->SetDescription(u"changed");
     data.GetCurrentUser()->SetCategory(3, true);
@@ -155,26 +155,26 @@ TEST(Data, SetCurrentUserPicksTheOwnSpecificationOrTheBuiltInOne)
     EXPECT_EQ(data.GetCurrentCollaboratorID(), 9);
 }
 
-TEST(Data, DeletingTheCurrentUsersSpecificationLeavesNoCurrentUser)
+TEST(Data, DeletingTheCurrentUsersPermitLeavesNoCurrentUser)
 {
     CData data;
     ASSERT_TRUE(data.Load(kDocument, true, nullptr, nullptr));
     data.SetCurrentUser(7, false, RightsFull);
-    ASSERT_EQ(data.GetCurrentUser(), data.GetUserSpecifications()->GetByID(1));
+    ASSERT_EQ(data.GetCurrentUser(), data.GetUserPermits()->GetByID(1));
     // A failed update after the deletion still asks about the current user
     // while it tells the views; nothing may point into the freed item.
     ITransactionLog* log = data.Apply(u"{\"user_specification\": {\"d\": [{\"id\": 1}]}, \"bogus\": {}}",
                                       true, nullptr, nullptr);
     EXPECT_EQ(log, nullptr);
-    EXPECT_EQ(data.GetUserSpecifications()->GetCount(), 0);
+    EXPECT_EQ(data.GetUserPermits()->GetCount(), 0);
     EXPECT_EQ(data.GetCurrentUser(), nullptr);
     EXPECT_EQ(data.GetCurrentCollaboratorID(), -1);
     EXPECT_FALSE(data.IsCurrentUserRestricted());
 
-    // Deleting another specification keeps the current user.
+    // Deleting another permit keeps the current user.
     ASSERT_TRUE(data.Load(kDocument, true, nullptr, nullptr));
     data.SetCurrentUser(8, false, RightsReadOnly);
-    IUserSpecification* builtIn = data.GetCurrentUser();
+    IUserPermit* builtIn = data.GetCurrentUser();
     ASSERT_TRUE(test_support::ApplyDocument(data, u"{\"user_specification\": {\"d\": [{\"id\": 1}]}}", true));
     EXPECT_EQ(data.GetCurrentUser(), builtIn);
 }

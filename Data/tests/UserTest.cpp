@@ -1,6 +1,6 @@
 #include "TestSupport.h"
+#include "UserPermit.h"
 #include "UserSetting.h"
-#include "UserSpecification.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,7 +11,7 @@ using namespace qmt_data;
 
 namespace {
 
-const char16_t* kNewSpecification =
+const char16_t* kNewPermit =
     u"{\"categories\": \"00000000000000000000\",\"collaborator_id\": -1,\"create_employees\": false,"
     u"\"create_reports\": true,\"delete_employees\": false,\"description\": \"\","
     u"\"employee_master_data_visibility_restriction\": 0,\"open_group_window_restriction\": 0,"
@@ -21,22 +21,22 @@ const char16_t* kNewSpecification =
     u"\"show_read_only_notes\": true,\"staff_table_minimized\": false,\"statistics_restriction\": 0,"
     u"\"update_employee_master_data\": true}";
 
-TEST(UserSpecification, NewSpecificationIsWrittenWithItsDefaults)
+TEST(UserPermit, NewPermitIsWrittenWithItsDefaults)
 {
     CData data;
-    IUserSpecification* specification = data.GetUserSpecifications()->CreateItem();
-    EXPECT_EQ(std::u16string(specification->ToJSONString()), kNewSpecification);
-    EXPECT_EQ(std::u16string(specification->ToJSONString(1)), kNewSpecification); // no short form
-    specification->ReleaseIfDetached();
+    IUserPermit* permit = data.GetUserPermits()->CreateItem();
+    EXPECT_EQ(std::u16string(permit->ToJSONString()), kNewPermit);
+    EXPECT_EQ(std::u16string(permit->ToJSONString(1)), kNewPermit); // no short form
+    permit->ReleaseIfDetached();
 }
 
-TEST(UserSpecification, ReadsRightsAndCategories)
+TEST(UserPermit, ReadsRightsAndCategories)
 {
     CData data;
     ASSERT_TRUE(data.Load(test_support::ReadFixture("users.json").c_str(), false, nullptr, nullptr))
         << AsciiFromWide(data.GetLastErrorMessage());
-    IUserSpecifications* specifications = data.GetUserSpecifications();
-    IUserSpecification* reader = specifications->GetByID(2);
+    IUserPermits* permits = data.GetUserPermits();
+    IUserPermit* reader = permits->GetByID(2);
     ASSERT_NE(reader, nullptr);
     EXPECT_TRUE(reader->IsReadOnly());
     EXPECT_FALSE(reader->HasCategory(1));
@@ -53,35 +53,35 @@ TEST(UserSpecification, ReadsRightsAndCategories)
                                     u"{\"user_specification\": {\"cu\": [{\"id\": 3, \"rights\": \"Full\","
                                     u" \"categories\": \"0000000000000000000001\"}]}}",
                                     true));
-    IUserSpecification* odd = specifications->GetByID(3);
+    IUserPermit* odd = permits->GetByID(3);
     EXPECT_TRUE(odd->IsRestricted());
     // Twenty-one zeros and a one: only category 22, which the writer and
     // CopyFrom do not carry.
     EXPECT_TRUE(odd->HasCategory(22));
     EXPECT_EQ(std::u16string(odd->ToJSONString()).find(u"\"categories\": \"00000000000000000000\""), 1u);
-    IUserSpecification* copy = specifications->CreateItem();
+    IUserPermit* copy = permits->CreateItem();
     copy->CopyFrom(odd);
     EXPECT_FALSE(copy->HasCategory(22));
     EXPECT_EQ(copy->GetID(), 3);
     EXPECT_TRUE(copy->IsRestricted());
     copy->ReleaseIfDetached();
 
-    // Two specifications share collaborator 11: the first loaded is found.
-    EXPECT_EQ(specifications->FindByCollaboratorID(11), specifications->GetByID(2));
-    EXPECT_EQ(specifications->FindByCollaboratorID(99), nullptr);
+    // Two permits share collaborator 11: the first loaded is found.
+    EXPECT_EQ(permits->FindByCollaboratorID(11), permits->GetByID(2));
+    EXPECT_EQ(permits->FindByCollaboratorID(99), nullptr);
 }
 
-TEST(UserSpecification, RestrictedUserIsReadOnlyEverywhereWithoutAccessEntries)
+TEST(UserPermit, RestrictedUserIsReadOnlyEverywhereWithoutAccessEntries)
 {
     CData data;
-    IUserSpecification* specification = data.GetUserSpecifications()->CreateItem();
+    IUserPermit* permit = data.GetUserPermits()->CreateItem();
     const std::pair<std::int32_t, bool> cases[] = {
         {RightsFull, false}, {RightsReadOnly, true}, {RightsRestricted, true}, {7, true}, {-1, true}};
     for (const auto& [rights, readOnly] : cases) {
-        specification->SetRights(rights);
-        EXPECT_EQ(specification->IsReadOnlyEverywhere(), readOnly) << "rights " << rights;
+        permit->SetRights(rights);
+        EXPECT_EQ(permit->IsReadOnlyEverywhere(), readOnly) << "rights " << rights;
     }
-    specification->ReleaseIfDetached();
+    permit->ReleaseIfDetached();
 }
 
 std::vector<std::pair<std::int32_t, std::string>> Settings(IUserSetting** items, std::int32_t count)

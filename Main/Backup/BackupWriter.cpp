@@ -290,7 +290,7 @@ void CollectScheduleItems(const ScheduleBackupParameters& parameters, CScheduleD
     qmt_data::IData* data = parameters.data;
     ItemMap& map = changes.created;
     AddItems<qmt_data::IUserSetting>(map, data->GetUserSettings());
-    AddItems<qmt_data::IUserSpecification>(map, data->GetUserSpecifications());
+    AddItems<qmt_data::IUserPermit>(map, data->GetUserPermits());
     AddItems<qmt_data::IGroupAccess>(map, data->GetGroupAccesses());
     AddItems<qmt_data::IEmployeeAccess>(map, data->GetEmployeeAccesses());
     AddItems<qmt_data::IHoliday>(map, data->GetHolidays());

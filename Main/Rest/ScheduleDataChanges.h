@@ -24,7 +24,7 @@ namespace qmt_rest {
 // The data types in the order of the data-type table of change documents
 // and backups (not the processing order of the type numbers).
 inline constexpr std::array<qmt_data_types::Type, 33> kDataTypeTableOrder = {
-    qmt_data_types::UserSpecification,
+    qmt_data_types::UserPermit,
     qmt_data_types::UserSetting,
     qmt_data_types::Holiday,
     qmt_data_types::WorkingTimeModel,

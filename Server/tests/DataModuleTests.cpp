@@ -356,8 +356,8 @@ TEST_P(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     EXPECT_EQ(
         std::u16string(settings->GetValue("startview", static_cast<std::int32_t>(seeded.ownerCollaborator))),
         u"week");
-    auto* readerRights = m_data->GetUserSpecifications()->FindByCollaboratorID(
-        static_cast<std::int32_t>(seeded.readerCollaborator));
+    auto* readerRights =
+        m_data->GetUserPermits()->FindByCollaboratorID(static_cast<std::int32_t>(seeded.readerCollaborator));
     ASSERT_NE(readerRights, nullptr);
     EXPECT_EQ(readerRights->GetRights(), qmt_data::RightsReadOnly);
     EXPECT_EQ(std::u16string(readerRights->GetDescription()), u"Reader \u00dc");
@@ -378,7 +378,7 @@ TEST_P(DataModuleTest, FullDocumentLoadsWithEveryItemAndTheCurrentUser)
     ASSERT_TRUE(open(seeded.apiId));
     EXPECT_EQ(m_data->GetWorkplaces()->GetCount(), 3);
     EXPECT_EQ(m_data->GetCurrentCollaboratorID(), seeded.readerCollaborator);
-    EXPECT_EQ(m_data->GetCurrentUser(), m_data->GetUserSpecifications()->FindByCollaboratorID(
+    EXPECT_EQ(m_data->GetCurrentUser(), m_data->GetUserPermits()->FindByCollaboratorID(
                                             static_cast<std::int32_t>(seeded.readerCollaborator)));
     EXPECT_TRUE(m_data->IsCurrentUserReadOnlyRights());
     ASSERT_NE(
@@ -534,7 +534,7 @@ TEST_P(DataModuleTest, RestrictedCollaboratorLoadsOnlyOwnUserData)
     EXPECT_EQ(m_pending["notification"]["message"]["en"], "Maintenance tonight");
     EXPECT_EQ(m_data->GetWorkplaces()->GetCount(), 1);
     EXPECT_EQ(m_data->GetUserSettings()->GetCount(), 1);
-    EXPECT_EQ(m_data->GetUserSpecifications()->GetCount(), 1);
+    EXPECT_EQ(m_data->GetUserPermits()->GetCount(), 1);
     EXPECT_EQ(m_data->GetCurrentCollaboratorID(), limited);
     EXPECT_TRUE(m_data->IsCurrentUserRestricted());
     EXPECT_EQ(std::u16string(m_data->GetCurrentUser()->GetDescription()), u"Limited");

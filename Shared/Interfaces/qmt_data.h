@@ -43,7 +43,7 @@ public:
                                    void* context) = 0;
     virtual void SetMetaDataHandler(MetaDataHandler handler, void* context) = 0;
     virtual void SetLoadedHandler(LoadedHandler handler, void* context) = 0;
-    virtual IUserSpecifications* GetUserSpecifications() = 0;
+    virtual IUserPermits* GetUserPermits() = 0;
     virtual IUserSettings* GetUserSettings() = 0;
     virtual IGroupAccesses* GetGroupAccesses() = 0;
     virtual IEmployeeAccesses* GetEmployeeAccesses() = 0;
@@ -58,7 +58,7 @@ public:
     virtual ISurchargeTypes* GetSurchargeTypes() = 0;
     // -1 when nothing is loaded or no current user is set.
     virtual std::int32_t GetCurrentCollaboratorID() = 0;
-    virtual IUserSpecification* GetCurrentUser() = 0;
+    virtual IUserPermit* GetCurrentUser() = 0;
     virtual void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) = 0;
     // AccessLevel of an employee for the current user (0, 1 or 2).
     virtual std::int32_t GetEmployeeAccessLevel(IEmployee* employee) = 0;

@@ -22,7 +22,7 @@ enum AccessLevel : std::int32_t
     AccessReadWrite = 2,
 };
 
-// Rights of a user specification.
+// Rights of a user permit.
 enum UserRights : std::int32_t
 {
     RightsFull = 0,
@@ -80,8 +80,8 @@ public:
 // Interfaces of entity types and collections that are declared in their own
 // headers.
 class ITransactionLog;
-class IUserSpecification;
-class IUserSpecifications;
+class IUserPermit;
+class IUserPermits;
 class IUserSetting;
 class IUserSettings;
 class IWorkplace;

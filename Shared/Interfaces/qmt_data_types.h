@@ -15,7 +15,7 @@
 // X(number, Name, "key", ParentName, "parent id member")
 // ParentName is None for top-level types and information members.
 #define QMT_DATA_TYPE_LIST(X)                                                                                \
-    X(1, UserSpecification, "user_specification", None, "")                                                  \
+    X(1, UserPermit, "user_specification", None, "")                                                         \
     X(2, UserSetting, "user_setting", None, "")                                                              \
     X(3, LeaveType, "leave_type", None, "")                                                                  \
     X(4, ShiftType, "shift_type", None, "")                                                                  \
@@ -65,7 +65,7 @@ enum Type : std::int32_t
 #undef QMT_DATA_TYPE_ENUM
 };
 
-inline constexpr std::int32_t FirstItemType = UserSpecification;
+inline constexpr std::int32_t FirstItemType = UserPermit;
 inline constexpr std::int32_t LastTopLevelType = EmployeeAccess;
 inline constexpr std::int32_t LastItemType = ShiftCycleException;
 inline constexpr std::int32_t LastType = DebugInfo;

@@ -1,5 +1,5 @@
 #pragma once
-// User specifications (what a collaborator may do in the schedule; key
+// User permits (what a collaborator may do in the schedule; key
 // "user_specification") and user settings (named values of a collaborator;
 // key "user_setting").
 
@@ -9,10 +9,10 @@
 
 namespace qmt_data {
 
-class IUserSpecification : public IItem
+class IUserPermit : public IItem
 {
 public:
-    virtual IUserSpecifications* GetCollection() = 0;
+    virtual IUserPermits* GetCollection() = 0;
     virtual std::int32_t GetCollaboratorID() = 0;
     virtual void SetCollaboratorID(std::int32_t collaboratorId) = 0;
     virtual const char16_t* GetDescription() = 0;
@@ -58,21 +58,21 @@ public:
     virtual bool IsReadOnlyEverywhere() = 0;
     // Copies id, collaborator id, rights, description, the fourteen settings
     // and categories 1 to 20.
-    virtual void CopyFrom(IUserSpecification* other) = 0;
+    virtual void CopyFrom(IUserPermit* other) = 0;
 };
 
-class IUserSpecifications
+class IUserPermits
 {
 public:
     virtual IData* GetData() = 0;
-    virtual IUserSpecification* CreateItem() = 0;
+    virtual IUserPermit* CreateItem() = 0;
     virtual std::int32_t GetCount() = 0;
-    virtual std::int32_t GetItems(IUserSpecification** items) = 0;
-    virtual IUserSpecification* GetAt(std::int32_t index) = 0;
-    virtual IUserSpecification* GetByID(std::int32_t id) = 0;
-    // The first specification in collection order with that collaborator id.
-    virtual IUserSpecification* FindByCollaboratorID(std::int32_t collaboratorId) = 0;
-    virtual ~IUserSpecifications() = default;
+    virtual std::int32_t GetItems(IUserPermit** items) = 0;
+    virtual IUserPermit* GetAt(std::int32_t index) = 0;
+    virtual IUserPermit* GetByID(std::int32_t id) = 0;
+    // The first permit in collection order with that collaborator id.
+    virtual IUserPermit* FindByCollaboratorID(std::int32_t collaboratorId) = 0;
+    virtual ~IUserPermits() = default;
 };
 
 class IUserSetting : public IItem

@@ -176,8 +176,8 @@ std::size_t RemoveRestrictedLeaveTypes(DisplayList<qmt_data::ILeaveType>& list)
     qmt_data::IData* data = GetPlanServices().data;
     if (data == nullptr || !data->IsCurrentUserRestricted())
         return list.size();
-    // Without a specification nothing grants a category: category checks deny.
-    qmt_data::IUserSpecification* user = data->GetCurrentUser();
+    // Without a permit nothing grants a category: category checks deny.
+    qmt_data::IUserPermit* user = data->GetCurrentUser();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const auto& pair) {
                                   const std::int32_t category = pair.first->GetCategory();

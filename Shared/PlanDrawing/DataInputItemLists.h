@@ -84,7 +84,7 @@ template <class Item> void SortDisplayList(DisplayList<Item>& list);
 // read as a leading decimal number, so a piece without digits is 0).
 template <class Item> std::size_t FilterListByIDs(DisplayList<Item>& list, std::u16string_view ids);
 // For a restricted user, drops leave types of a category the user does not
-// hold (all categorised ones when the user has no specification).
+// hold (all categorised ones when the user has no permit).
 std::size_t RemoveRestrictedLeaveTypes(DisplayList<qmt_data::ILeaveType>& list);
 std::size_t RemoveHiddenLeaveTypes(std::vector<qmt_data::ILeaveType*>& leaveTypes);
 // The strings with the separator between neighbours.

@@ -125,7 +125,7 @@ void CRosterList::Load(qmt_filters::IFilter* activeFilter)
         items.back()->text = customShiftsName;
     }
     if (leaveRule != 1 && ReadBool(settings, "RosterViewShowAbsences", true)) {
-        qmt_data::IUserSpecification* user = data->GetCurrentUser();
+        qmt_data::IUserPermit* user = data->GetCurrentUser();
         const int display = user != nullptr ? user->GetReadOnlyAbsencesDisplay() : 0;
         if (!(user != nullptr && user->IsReadOnlyEverywhere() && display != 0)) {
             for (const auto& [type, caption] :
@@ -216,7 +216,7 @@ CRosterListItem* CRosterList::GetItemAtRow(int line, std::uint32_t first, std::u
 
 void CRosterList::FillPermissions()
 {
-    qmt_data::IUserSpecification* user = data != nullptr ? data->GetCurrentUser() : nullptr;
+    qmt_data::IUserPermit* user = data != nullptr ? data->GetCurrentUser() : nullptr;
     for (qmt_data::IEmployee* employee : employees->m_employees) {
         const std::int32_t access = employee->GetAccessLevel();
         notesAllowed[employee] =

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kHoursEpsilon = 1e-6;
 
-qmt_data::IUserSpecification* CurrentUser()
+qmt_data::IUserPermit* CurrentUser()
 {
     qmt_data::IData* data = GetPlanServices().data;
     return data != nullptr ? data->GetCurrentUser() : nullptr;
@@ -145,7 +145,7 @@ bool SameText(const char16_t* a, const char16_t* b)
 // employees they cannot edit.
 bool MaySeeStaffing()
 {
-    qmt_data::IUserSpecification* user = CurrentUser();
+    qmt_data::IUserPermit* user = CurrentUser();
     return user != nullptr && (user->IsFull() || user->GetReadOnlyAbsencesDisplay() != 2);
 }
 
@@ -175,7 +175,7 @@ bool ScheduleItemLess::operator()(qmt_data::IScheduleItem* a, qmt_data::ISchedul
 
 int GetAbsenceMode(qmt_data::IEmployee* employee)
 {
-    qmt_data::IUserSpecification* user = CurrentUser();
+    qmt_data::IUserPermit* user = CurrentUser();
     if (employee == nullptr || user == nullptr)
         return 2;
     if (employee->GetAccessLevel() == qmt_data::AccessReadWrite)
@@ -186,7 +186,7 @@ int GetAbsenceMode(qmt_data::IEmployee* employee)
 
 bool IsBirthdayVisible(qmt_data::IEmployee* employee)
 {
-    qmt_data::IUserSpecification* user = CurrentUser();
+    qmt_data::IUserPermit* user = CurrentUser();
     if (employee == nullptr || user == nullptr)
         return false;
     const int restriction = user->GetEmployeeMasterDataVisibilityRestriction();
@@ -256,7 +256,7 @@ std::size_t CEmployeeScheduleDateData::CreateRange(Records& records, qmt_data::I
 {
     if (employee == nullptr || first > last)
         return records.size();
-    qmt_data::IUserSpecification* user = CurrentUser();
+    qmt_data::IUserPermit* user = CurrentUser();
     const bool birthdayVisible = IsBirthdayVisible(employee);
     const int absenceMode = GetAbsenceMode(employee);
 
@@ -291,7 +291,7 @@ std::size_t CEmployeeScheduleDateData::CreateRange(Records& records, qmt_data::I
             break;
     }
 
-    // Without a user specification nothing tells that read-only notes may be
+    // Without a user permit nothing tells that read-only notes may be
     // shown, so they are not: only the notes of employees the user may write.
     std::vector<qmt_data::INote*> notes;
     AppendEmployeeItemsInRange(notes, employee, first, last,

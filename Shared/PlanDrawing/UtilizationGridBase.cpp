@@ -17,7 +17,7 @@ namespace {
 bool MaySeeAbsentCounts()
 {
     qmt_data::IData* data = GetPlanServices().data;
-    qmt_data::IUserSpecification* user = data != nullptr ? data->GetCurrentUser() : nullptr;
+    qmt_data::IUserPermit* user = data != nullptr ? data->GetCurrentUser() : nullptr;
     if (user == nullptr)
         return false;
     return user->GetRights() == 0 || user->GetReadOnlyAbsencesDisplay() == 0;

@@ -61,7 +61,7 @@ bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>&
 {
     if (categories.empty() || host.data == nullptr || !host.data->IsCurrentUserRestricted())
         return true;
-    qmt_data::IUserSpecification* user = host.data->GetCurrentUser();
+    qmt_data::IUserPermit* user = host.data->GetCurrentUser();
     for (std::int32_t category : categories) {
         if (category == 0)
             continue;
@@ -76,7 +76,7 @@ bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>&
 
 bool CanScheduleCustomShifts(const DataEntryHost& host, bool showMessages)
 {
-    qmt_data::IUserSpecification* user = host.data == nullptr ? nullptr : host.data->GetCurrentUser();
+    qmt_data::IUserPermit* user = host.data == nullptr ? nullptr : host.data->GetCurrentUser();
     bool allowed = false;
     if (user != nullptr)
         allowed = user->IsRestricted() ? user->GetScheduleCustomShifts() : !user->IsReadOnlyEverywhere();

@@ -127,7 +127,7 @@ void RemoveRestricted(const DataEntryHost& host, std::vector<TypeEntry>& entries
 {
     if (host.data == nullptr || !host.data->IsCurrentUserRestricted())
         return;
-    qmt_data::IUserSpecification* user = host.data->GetCurrentUser();
+    qmt_data::IUserPermit* user = host.data->GetCurrentUser();
     std::erase_if(entries, [&](const TypeEntry& entry) {
         return entry.category > 0 && (user == nullptr || !user->HasCategory(entry.category));
     });
@@ -167,7 +167,7 @@ void CDialogBarCombos::FillShiftTypes()
     DialogBarCombo& combo = ComboRef(kShiftTypes);
     combo.items = {{22020, 0, 0, {}}};
     qmt_data::IData* data = m_host.data;
-    qmt_data::IUserSpecification* user = data == nullptr ? nullptr : data->GetCurrentUser();
+    qmt_data::IUserPermit* user = data == nullptr ? nullptr : data->GetCurrentUser();
     if (user == nullptr || !user->IsRestricted() || user->GetScheduleCustomShifts())
         combo.items.push_back({22021, 1, 0, {}});
     std::vector<TypeEntry> entries;

@@ -25,7 +25,7 @@ DataInputOutcome DeleteItemsInRange(const DataEntryHost& host, const EmployeeVec
     if (kindMask == kAbsenceKind && host.data != nullptr) {
         // Absences of employees the user may not change are left out when
         // the user does not see them at all.
-        qmt_data::IUserSpecification* user = host.data->GetCurrentUser();
+        qmt_data::IUserPermit* user = host.data->GetCurrentUser();
         const std::int32_t display = user == nullptr ? 2 : user->GetReadOnlyAbsencesDisplay();
         if (display == 2)
             std::erase_if(collected, [&](qmt_data::IEmployee* employee) {

@@ -28,7 +28,7 @@ public:
     ITransactionLog* Apply(const char16_t*, bool, ProgressCallback, void*) override { return nullptr; }
     void SetMetaDataHandler(MetaDataHandler, void*) override {}
     void SetLoadedHandler(LoadedHandler, void*) override {}
-    IUserSpecifications* GetUserSpecifications() override { return nullptr; }
+    IUserPermits* GetUserPermits() override { return nullptr; }
     IUserSettings* GetUserSettings() override { return nullptr; }
     IGroupAccesses* GetGroupAccesses() override { return nullptr; }
     IEmployeeAccesses* GetEmployeeAccesses() override { return nullptr; }
@@ -42,7 +42,7 @@ public:
     IWorkplaces* GetWorkplaces() override { return nullptr; }
     ISurchargeTypes* GetSurchargeTypes() override { return nullptr; }
     std::int32_t GetCurrentCollaboratorID() override { return -1; }
-    IUserSpecification* GetCurrentUser() override { return nullptr; }
+    IUserPermit* GetCurrentUser() override { return nullptr; }
     void SetCurrentUser(std::int32_t, bool, std::int32_t) override {}
     std::int32_t GetEmployeeAccessLevel(IEmployee*) override { return 0; }
     std::int32_t GetGroupAccessLevel(IGroup*) override { return -1; }

@@ -146,7 +146,7 @@ bool CurrentUserMayUseShiftCycle(qmt_data::IData* data, qmt_data::IShiftCycle* c
 {
     if (cycle == nullptr || data == nullptr)
         return false;
-    qmt_data::IUserSpecification* user = data->GetCurrentUser();
+    qmt_data::IUserPermit* user = data->GetCurrentUser();
     if (user == nullptr)
         return false;
     if (user->IsFull())

@@ -75,7 +75,7 @@ public:
                                const std::string& description = "");
     CFixtureSchedule& SpecialPeriod(int id, int group, std::uint32_t start, std::uint32_t end,
                                     const std::string& name, qmt_plan::COLORREF colour);
-    // A user specification; `extra` holds further members
+    // A user permit; `extra` holds further members
     // ("\"read_only_absences_display\": 1").
     CFixtureSchedule& User(int id, int collaborator, const std::string& rights,
                            const std::string& extra = "");
@@ -118,7 +118,7 @@ public:
     // Loads the schedule again with the collaborator as the current user, as
     // the host does when it opens a schedule: the access levels follow. The
     // rights (0 full, 1 read-only, 2 restricted) count when the schedule
-    // holds no specification of its own for the collaborator. Item pointers
+    // holds no permit of its own for the collaborator. Item pointers
     // taken before are invalid afterwards.
     void LogIn(int collaborator, int rights = 0);
     // Loads the schedule again without a current user.

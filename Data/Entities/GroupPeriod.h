@@ -1,7 +1,8 @@
 #pragma once
 // Special periods (key "special_period"): named, coloured spans of days of a
 // group. A child collection of the group, ordered by start, then end (both
-// unsigned, so an open end 0 comes first).
+// unsigned, so an open end 0 comes first). The file is named for what the
+// periods belong to: `CSpecialPeriod` and its collection live here.
 
 #include "ChildItems.h"
 #include "FieldTable.h"

@@ -1,5 +1,5 @@
 #pragma once
-// User specifications (key "user_specification"): the rights of one
+// User permits (key "user_specification"): the rights of one
 // collaborator of the schedule, fourteen permission and view settings that
 // dialogs and views read, and the categories (numbers) the user belongs to.
 
@@ -13,7 +13,7 @@
 
 namespace qmt_data {
 
-class CUserSpecification final : public CItem<IUserSpecification, IUserSpecifications>
+class CUserPermit final : public CItem<IUserPermit, IUserPermits>
 {
 public:
     using CItem::CItem;
@@ -66,9 +66,9 @@ public:
     bool IsReadOnly() override { return m_rights == RightsReadOnly; }
     bool IsRestricted() override { return m_rights == RightsRestricted; }
     bool IsReadOnlyEverywhere() override;
-    void CopyFrom(IUserSpecification* other) override;
+    void CopyFrom(IUserPermit* other) override;
 
-    // Back to the defaults of a new specification; the id stays.
+    // Back to the defaults of a new permit; the id stays.
     void ResetFields();
 
 protected:
@@ -76,7 +76,7 @@ protected:
     void WriteFields(qmt_json::CJSONObject& object) override;
 
 private:
-    static std::span<const codec::Field<CUserSpecification>> Fields();
+    static std::span<const codec::Field<CUserPermit>> Fields();
 
     std::int32_t m_collaboratorId = -1;
     std::int32_t m_rights = RightsFull;
@@ -98,16 +98,15 @@ private:
     std::set<std::int32_t> m_categories;
 };
 
-class CUserSpecifications final
-    : public CTopLevelItems<CUserSpecification, IUserSpecification, IUserSpecifications>
+class CUserPermits final : public CTopLevelItems<CUserPermit, IUserPermit, IUserPermits>
 {
 public:
     using CTopLevelItems::CTopLevelItems;
 
-    IUserSpecification* FindByCollaboratorID(std::int32_t collaboratorId) override;
+    IUserPermit* FindByCollaboratorID(std::int32_t collaboratorId) override;
 
 protected:
-    void RemoveDependants(CUserSpecification* specification) override;
+    void RemoveDependants(CUserPermit* permit) override;
 };
 
 } // namespace qmt_data

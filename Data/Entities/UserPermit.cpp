@@ -1,4 +1,4 @@
-#include "UserSpecification.h"
+#include "UserPermit.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ constexpr std::array<std::u16string_view, 3> kRightsTexts = {u"full", u"read-onl
 
 } // namespace
 
-void CUserSpecification::SetCategory(std::int32_t category, bool on)
+void CUserPermit::SetCategory(std::int32_t category, bool on)
 {
     if (on)
         m_categories.insert(category);
@@ -20,7 +20,7 @@ void CUserSpecification::SetCategory(std::int32_t category, bool on)
         m_categories.erase(category);
 }
 
-bool CUserSpecification::IsReadOnlyEverywhere()
+bool CUserPermit::IsReadOnlyEverywhere()
 {
     if (m_rights == RightsFull)
         return false;
@@ -30,7 +30,7 @@ bool CUserSpecification::IsReadOnlyEverywhere()
     return !m_context->AnyAccessGrantsReadWrite();
 }
 
-void CUserSpecification::CopyFrom(IUserSpecification* other)
+void CUserPermit::CopyFrom(IUserPermit* other)
 {
     if (other == nullptr)
         return;
@@ -56,18 +56,18 @@ void CUserSpecification::CopyFrom(IUserSpecification* other)
         SetCategory(category, other->HasCategory(category));
 }
 
-void CUserSpecification::ResetFields()
+void CUserPermit::ResetFields()
 {
     const std::int32_t id = m_id;
-    CUserSpecification fresh(m_context, m_collection, m_items);
+    CUserPermit fresh(m_context, m_collection, m_items);
     CopyFrom(&fresh);
     m_categories.clear();
     m_id = id;
 }
 
-std::span<const codec::Field<CUserSpecification>> CUserSpecification::Fields()
+std::span<const codec::Field<CUserPermit>> CUserPermit::Fields()
 {
-    using Self = CUserSpecification;
+    using Self = CUserPermit;
     static constexpr codec::Field<Self> fields[] = {
         codec::IntField(u"collaborator_id", &Self::m_collaboratorId),
         codec::BoolField(u"create_employees", &Self::m_createEmployees),
@@ -89,7 +89,7 @@ std::span<const codec::Field<CUserSpecification>> CUserSpecification::Fields()
     return fields;
 }
 
-void CUserSpecification::ReadFields(const qmt_json::CJSONObject& object)
+void CUserPermit::ReadFields(const qmt_json::CJSONObject& object)
 {
     // A non-empty category text replaces the set: every character other than
     // "0" sets the category of its position (1-based), also beyond 20.
@@ -106,7 +106,7 @@ void CUserSpecification::ReadFields(const qmt_json::CJSONObject& object)
             m_rights = std::int32_t(value);
 }
 
-void CUserSpecification::WriteFields(qmt_json::CJSONObject& object)
+void CUserPermit::WriteFields(qmt_json::CJSONObject& object)
 {
     std::u16string categories(kShownCategories, u'0');
     for (std::int32_t category = 1; category <= kShownCategories; ++category)
@@ -118,17 +118,17 @@ void CUserSpecification::WriteFields(qmt_json::CJSONObject& object)
     codec::WriteText(object, u"rights", known ? kRightsTexts[std::size_t(m_rights)] : u"");
 }
 
-IUserSpecification* CUserSpecifications::FindByCollaboratorID(std::int32_t collaboratorId)
+IUserPermit* CUserPermits::FindByCollaboratorID(std::int32_t collaboratorId)
 {
-    for (CUserSpecification* specification : Items())
-        if (specification->GetCollaboratorID() == collaboratorId)
-            return specification;
+    for (CUserPermit* permit : Items())
+        if (permit->GetCollaboratorID() == collaboratorId)
+            return permit;
     return nullptr;
 }
 
-void CUserSpecifications::RemoveDependants(CUserSpecification* specification)
+void CUserPermits::RemoveDependants(CUserPermit* permit)
 {
-    m_context->UserSpecificationRemoved(specification);
+    m_context->UserPermitRemoved(permit);
 }
 
 } // namespace qmt_data

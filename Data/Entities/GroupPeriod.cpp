@@ -1,4 +1,4 @@
-#include "SpecialPeriod.h"
+#include "GroupPeriod.h"
 
 namespace qmt_data {
 
