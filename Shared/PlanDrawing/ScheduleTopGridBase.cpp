@@ -127,6 +127,11 @@ std::pair<DayNumber, DayNumber> CScheduleTopGridBase::GetCellDateRange(DayNumber
     return {date, date};
 }
 
+bool CScheduleTopGridBase::IsDayDataCached(int line, DayNumber date, bool groupRow) const
+{
+    return groupRow ? m_groupData.contains({line, date}) : m_employeeData.contains({line, date});
+}
+
 CGroupScheduleDateData* CScheduleTopGridBase::GetGroupData(const ScheduleRowKey& key, DayNumber date,
                                                            int line)
 {

@@ -73,6 +73,9 @@ public:
     // The days whose data is built on a miss of the date; the window widens
     // it to the days around the date that are not cached yet.
     virtual std::pair<DayNumber, DayNumber> GetCellDateRange(DayNumber date, int line, bool groupRow);
+    // Whether the per-day data of the line and date is built already (group
+    // lines and employee lines are cached apart).
+    bool IsDayDataCached(int line, DayNumber date, bool groupRow) const;
 
     qmt_toolkit::CSelectionState* m_rows = nullptr; // not owned
     int m_linesPerGroupRow = 1;

@@ -12,6 +12,14 @@
 
 #include <cstdint>
 
+class DialogBarComboController;
+namespace qmt_data {
+class INote;
+}
+namespace qmt_filters {
+class IFilter;
+}
+
 // The entry that the dialog bar's combo boxes make current.
 enum class DialogBarEntry : std::int32_t
 {
@@ -57,7 +65,35 @@ EmployeeVector GetRowEmployees(const DataEntryHost& host, const SelectionRow& ro
                                std::uint32_t to);
 
 // Applies the entry to the row from `from` to `to` (either order). A group
-// row takes input only when "ViewGroupCellEnableDataInput" is on.
+// row takes input only when "ViewGroupCellEnableDataInput" is on. The view's
+// filter is handed on for the deletions; there is no view filter in this
+// version yet, so it is null and every item counts.
 DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,
                                      std::uint32_t to, std::int32_t planType,
-                                     const DialogBarSelection& selection);
+                                     const DialogBarSelection& selection,
+                                     qmt_filters::IFilter* filter = nullptr);
+
+// A selection in the notes line of an employee: the bar set to delete notes
+// deletes the employee's notes of the range; any other entry (none included)
+// writes a note through the note dialog, and withMenu opens the notes-line
+// menu instead. Neither the note dialog nor the cell menus are in this
+// version: those answer NotAvailable without a change.
+DataInputOutcome ApplyDialogBarEntryToNotesRow(const DataEntryHost& host, std::int32_t employeeId,
+                                               std::uint32_t from, std::uint32_t to, bool withMenu,
+                                               const DialogBarSelection& selection);
+
+// Ctrl held at the end of a selection: the first item of the employee row's
+// cells from `from` to `to` (in the schedule-item order, dates first)
+// becomes the dialog bar's current entry. Absences of employees the user may
+// not write are left out when the user does not see them; items the filter
+// hides do not count. A group row, an empty range or a missing controller
+// change nothing. True when an item was handed to the controller.
+bool PickDialogBarEntryFromCells(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,
+                                 std::uint32_t to, std::int32_t planType, qmt_filters::IFilter* filter,
+                                 DialogBarComboController* dialogBar);
+
+// Deletes the notes after the write check of their employees and, when
+// "ViewDataInputConfirmDeleteItem" is on, the question (27010 for one note,
+// 27011 for several); sends one document. The send's result, or -1 when
+// nothing was sent.
+int ConfirmAndDeleteNotes(const DataEntryHost& host, const std::vector<qmt_data::INote*>& notes);

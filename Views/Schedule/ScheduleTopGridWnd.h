@@ -7,15 +7,34 @@
 //
 // The window's object name is its window class name,
 // "VM6ViewsScheduleTopGridWnd".
+//
+// A selection begins with a button press on a group line, or on an actual
+// plan, target plan or notes line of an employee on a day of employment. A
+// left-button drag follows the mouse along that row only (outside the window
+// the schedule window scrolls one day per tick); when it ends, the selected
+// days go to the data input: the notes line's input, the pick of the cells'
+// entry with Ctrl held, else the dialog bar's current entry. A right button
+// (or "ShowContextMenuAlwaysAfterSelection") asks for the cell menus, which
+// this version does not have yet.
 
+#include "DataEntryHost.h"
 #include "ScheduleGridHost.h"
 #include "ScheduleTopGridBase.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
+class DialogBarComboController;
 namespace qmt_plan {
+class CInfoBarTextFormatter;
 class CTextWnd;
-}
+class SelectionTracker;
+} // namespace qmt_plan
 
 class CScheduleTopGridWnd : public QWidget, public qmt_plan::CScheduleTopGridBase
 {
@@ -44,11 +63,84 @@ public:
 
     qmt_filters::IFilter* GetActiveFilter() override;
 
+    // The day and the grid line under a client point: x is clamped into the
+    // client; the line is -1 while there is no row height.
+    std::pair<DayNumber, int> CellFromPoint(const QPoint& point) const;
+    // Starts a selection on the cell under the point when it may be
+    // selected (see above); false leaves everything as it was.
+    bool BeginSelection(const QPoint& point);
+    // Ends the selection: with `accepted` the selected days go to the data
+    // input (or, with `contextMenu`, to the cell menus); the selection is
+    // dropped afterwards in any case.
+    void EndSelection(bool accepted, bool contextMenu);
+    // The info and notes bar texts for a client point (mouse moves).
+    void UpdateHoverText(const QPoint& point);
+    // The info text of the selection: the kept text once the drag ended,
+    // while dragging the row's name and days (for an employee narrowed to
+    // the employment within them); empty without a selection.
+    std::u16string GetSelectionText() const;
+    // The client rectangle the selection covers, with its borders.
+    QRect GetSelectionRect() const;
+    bool HasSelection() const { return m_selectionPresent; }
+    bool IsSelecting() const { return m_selecting; }
+    DayNumber GetSelectionStartDay() const { return m_selectionStartDay; }
+    DayNumber GetSelectionEndDay() const { return m_selectionEndDay; }
+    int GetSelectionRow() const { return m_selectionStartRow; }
+    qmt_plan::SelectionTracker* GetTracker() const { return m_tracker.get(); }
+
+    // The data input's services and the dialog bar that the grid uses instead
+    // of the views application's (tests); without them the application's.
+    void SetDataEntryServices(DataEntryHost host, DialogBarComboController* dialogBar);
+
+    // Drawing-base answers.
+    bool IsCellSelected(DayNumber date, int row) override;
+    bool IsRowHighlighted(int row) override;
+    std::pair<DayNumber, DayNumber> GetCellDateRange(DayNumber date, int line, bool groupRow) override;
+
+    // The settings this window read besides the base's.
+    bool m_filterActive = false;
+    int m_lookBackDays = 20;
+    int m_lookAheadDays = 30;
+    int m_selectionScrollDelay = 150;
+    bool m_contextMenuAfterSelection = false;
+
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
     IScheduleGridHost& m_host;
     qmt_plan::CTextWnd* m_infoBar = nullptr;
     qmt_plan::CTextWnd* m_notesBar = nullptr;
     DayNumber m_firstVisibleDate = 0;
+
+private:
+    void SetSelectionDefaults();
+    // The tracker's move to a client point: the day under it ends the
+    // selection; its scroll request moves the first visible date a day.
+    void TrackerMove(QPoint point);
+    void TrackerScroll(unsigned flags, const QPoint& point);
+    void StartDrag();
+    // Hands the ended selection to the data input.
+    void RouteSelection(bool contextMenu);
+    void SetBarTexts(const std::u16string& info, const std::u16string& notes);
+    double DayWidth() const;
+
+    std::unique_ptr<qmt_plan::CInfoBarTextFormatter> m_formatter;
+    std::unique_ptr<qmt_plan::SelectionTracker> m_tracker;
+    std::optional<DataEntryHost> m_entryHost;
+    DialogBarComboController* m_dialogBar = nullptr;
+    bool m_mouseTracked = false;
+    bool m_selectionPresent = false;
+    bool m_selecting = false;
+    DayNumber m_selectionStartDay = 0;
+    DayNumber m_selectionEndDay = 0;
+    int m_selectionStartRow = -1;
+    int m_selectionEndRow = -1;
+    std::u16string m_keptSelectionText;
+    // The keyboard state of the last mouse event of a drag.
+    Qt::KeyboardModifiers m_dragModifiers;
 };

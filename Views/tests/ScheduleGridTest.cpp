@@ -1,0 +1,522 @@
+// The schedule grid window over a small schedule in the real data module:
+// which cells take a selection, the drag along one row with its scrolling,
+// where an ended selection goes (data input, pick, notes line, nothing), the
+// hover and selection texts, the date ranges built at once, and the
+// settings.
+#include "DataEntryTestSupport.h"
+
+#include <AppEvents.h>
+#include <DialogBarComboController.h>
+#include <InfoBarTextFormatter.h>
+#include <MainWindowControls.h>
+#include <PlanTestKit.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <ScheduleTopGridWnd.h>
+#include <SelectionState.h>
+#include <TextWnd.h>
+#include <Trackers.h>
+#include <memory>
+
+using namespace views_test;
+using plan_test::CFixtureSchedule;
+using C = CDialogBarCombos;
+
+namespace {
+
+constexpr int kDayWidth = 24;
+constexpr int kRowHeight = 20;
+
+std::uint32_t D(int day)
+{
+    return plan_test::Day(2024, 1, 1) + static_cast<std::uint32_t>(day - 1);
+}
+
+// January 2024 (the 1st a Monday). The group Ward (under All) holds Ash (employed from
+// the 1st, an Early shift on the 3rd, a shift of the hidden type Retired on
+// the 4th, a note on the 5th) and Birch (employed from the 8th to the 21st).
+CFixtureSchedule Fixture()
+{
+    CFixtureSchedule s;
+    s.Group(1, "All")
+        .Group(2, "Ward", 1)
+        .Employee(1, "Ash", "Ann")
+        .Employee(2, "Birch")
+        .Employment(1, 1, D(1))
+        .Employment(2, 2, D(8), D(21))
+        .Membership(1, 1, 2)
+        .Membership(2, 2, 2)
+        .ShiftType(1, "Early", "E", 360, 840, 8, "\"color_bk\": \"20C040\", \"color_bar\": \"20C040\"")
+        .ShiftType(2, "Retired", "R", 360, 840, 8, "\"hidden\": true")
+        .FixedShift(1, 1, 1, D(3))
+        .FixedShift(2, 1, 2, D(4))
+        .Note(1, 1, D(5), "Bring keys");
+    return s;
+}
+
+// The top pane's side: the first visible line, the current row and the
+// schedule window's first visible date, which it passes back to the grid.
+class CFakeGridHost final : public IScheduleGridHost
+{
+public:
+    int FirstVisibleLine() const override { return firstLine; }
+    int CurrentRow() const override { return currentRow; }
+    DayNumber GetFirstVisibleDate() const override { return firstDate; }
+    void SetFirstVisibleDate(DayNumber date, bool repaint) override
+    {
+        requests.emplace_back(date, repaint);
+        firstDate = date;
+        if (grid != nullptr)
+            grid->SetFirstVisibleDate(date);
+    }
+
+    int firstLine = 0;
+    int currentRow = -1;
+    DayNumber firstDate = D(1);
+    std::vector<std::pair<DayNumber, bool>> requests;
+    CScheduleTopGridWnd* grid = nullptr;
+};
+
+// Lines with the employee rows "0,1,2,3,4": 0 the group Ward; 1 to 5 Ash
+// (actual, target, difference, notes, empty); 6 to 10 Birch.
+constexpr int kGroupLine = 0;
+constexpr int kAshActual = 1;
+constexpr int kAshTarget = 2;
+constexpr int kAshDifference = 3;
+constexpr int kAshNotes = 4;
+constexpr int kAshEmpty = 5;
+constexpr int kBirchActual = 6;
+
+enum class Choice
+{
+    Early,
+    DeleteShifts,
+    DeleteNotes,
+};
+
+class ScheduleGridTest : public ::testing::Test
+{
+protected:
+    ScheduleGridTest() : env((qmt_rest::test::EnsureApplication(), Fixture()))
+    {
+        env.LogIn(1, 0);
+        env.settings.SetString("ScheduleViewCustomEmployeeRows", u"0,1,2,3,4");
+        env.settings.SetInt("ViewDataInputExistingItemHandling", 1);
+        rows = std::make_unique<qmt_toolkit::CSelectionState>(&env.data, nullptr);
+        rows->m_groupTemplate = u"%1";
+        rows->m_groupView = true;
+        rows->m_selectedGroups = {env.Group(2)};
+        rows->Update();
+
+        rest.data = &env.data;
+        entryHost.data = &env.data;
+        entryHost.settings = &env.settings;
+        entryHost.rest = &rest;
+        entryHost.onRequestResult = [this](int result) {
+            results.push_back(result);
+            if (onResult)
+                onResult();
+        };
+        bar = std::make_unique<CDialogBarEx>(&env.settings);
+        controller = std::make_unique<DialogBarComboController>(bar.get(), entryHost, &events,
+                                                                [] { return int(ViewSchedule); });
+        bar->show();
+
+        grid = std::make_unique<CScheduleTopGridWnd>(host, rows.get(), &infoBar, &notesBar);
+        host.grid = grid.get();
+        grid->SetDataEntryServices(entryHost, controller.get());
+        grid->LoadSettings();
+        grid->SetRowHeight(kRowHeight);
+        grid->SetDayWidth(kDayWidth);
+        grid->SetFirstVisibleDate(host.firstDate);
+        grid->resize(31 * kDayWidth, 12 * kRowHeight);
+        grid->show();
+    }
+
+    QPoint At(std::uint32_t day, int line) const
+    {
+        return {int(day - grid->GetFirstVisibleDate()) * kDayWidth + kDayWidth / 2,
+                (line - host.firstLine) * kRowHeight + kRowHeight / 2};
+    }
+
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
+    {
+        QMouseEvent event(type, QPointF(at), grid->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, modifiers);
+        QApplication::sendEvent(grid.get(), &event);
+    }
+
+    void Drag(std::uint32_t from, std::uint32_t to, int line, Qt::KeyboardModifiers atRelease = {})
+    {
+        Mouse(QEvent::MouseButtonPress, At(from, line), Qt::LeftButton);
+        Mouse(QEvent::MouseMove, At(to, line), Qt::NoButton);
+        Mouse(QEvent::MouseButtonRelease, At(to, line), Qt::LeftButton, atRelease);
+    }
+
+    void Choose(Choice choice)
+    {
+        const auto activate = [this](int comboId, int index) {
+            QComboBox* box = bar->GetComboBox(comboId);
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+        };
+        switch (choice) {
+        case Choice::Early: {
+            const auto& items = controller->GetCombos().Combo(C::kShiftTypes).items;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (items[i].itemId == 1)
+                    activate(C::kShiftTypes, int(i));
+            break;
+        }
+        case Choice::DeleteShifts:
+            activate(C::kShiftTypes, 0);
+            break;
+        case Choice::DeleteNotes:
+            activate(C::kGeneral, 1);
+            break;
+        }
+    }
+
+    plan_test::CPlanTestEnvironment env;
+    std::unique_ptr<qmt_toolkit::CSelectionState> rows;
+    CFakeGridHost host;
+    qmt_plan::CTextWnd infoBar{"ScheduleInfoBar"};
+    qmt_plan::CTextWnd notesBar{"ScheduleNotesBar"};
+    CRecordingRest rest;
+    DataEntryHost entryHost;
+    std::vector<int> results;
+    std::function<void()> onResult;
+    CAppEvents events;
+    std::unique_ptr<CDialogBarEx> bar;
+    std::unique_ptr<DialogBarComboController> controller;
+    std::unique_ptr<CScheduleTopGridWnd> grid;
+};
+
+} // namespace
+
+TEST_F(ScheduleGridTest, SelectionBeginsOnGroupLinesAndOnEmployedSelectableLines)
+{
+    // The layout the cases rely on.
+    qmt_plan::ScheduleRowKey key;
+    int kind = -1;
+    std::u16string name;
+    ASSERT_TRUE(grid->GetRowInfo(kGroupLine, key, kind, name));
+    ASSERT_EQ(key.employee, nullptr);
+    ASSERT_TRUE(grid->GetRowInfo(kAshNotes, key, kind, name));
+    ASSERT_EQ(key.employee, env.Employee(1));
+    ASSERT_EQ(kind, qmt_plan::kRowKindNotes);
+    ASSERT_TRUE(grid->GetRowInfo(kBirchActual, key, kind, name));
+    ASSERT_EQ(key.employee, env.Employee(2));
+
+    const struct
+    {
+        const char* what;
+        int line;
+        int day;
+        bool begins;
+    } cases[] = {
+        {"group line", kGroupLine, 2, true},
+        {"actual plan", kAshActual, 2, true},
+        {"target plan", kAshTarget, 2, true},
+        {"difference", kAshDifference, 2, false},
+        {"notes", kAshNotes, 2, true},
+        {"empty line", kAshEmpty, 2, false},
+        {"before the employment", kBirchActual, 5, false},
+        {"first day of the employment", kBirchActual, 8, true},
+        {"after the employment", kBirchActual, 22, false},
+        {"below the rows", 11, 8, false},
+    };
+    for (const auto& c : cases) {
+        grid->ClearSelection();
+        EXPECT_EQ(grid->BeginSelection(At(D(c.day), c.line)), c.begins) << c.what;
+        EXPECT_EQ(grid->HasSelection(), c.begins) << c.what;
+        if (c.begins) {
+            EXPECT_TRUE(grid->IsCellSelected(D(c.day), c.line)) << c.what;
+            EXPECT_FALSE(grid->IsCellSelected(D(c.day + 1), c.line)) << c.what;
+            EXPECT_FALSE(grid->IsCellSelected(D(c.day), c.line + 1)) << c.what;
+        }
+    }
+    grid->ClearSelection();
+
+    // A press on a line that takes no selection starts no drag.
+    Mouse(QEvent::MouseButtonPress, At(D(2), kAshDifference), Qt::LeftButton);
+    EXPECT_FALSE(grid->GetTracker()->IsTracking());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Position to cell: a point on a row's lower border belongs to that row;
+    // the first visible line counts.
+    host.firstLine = 3;
+    EXPECT_EQ(grid->CellFromPoint({0, 0}), std::make_pair(D(1), 3));
+    EXPECT_EQ(grid->CellFromPoint({kDayWidth, kRowHeight}), std::make_pair(D(2), 3));
+    EXPECT_EQ(grid->CellFromPoint({kDayWidth - 1, kRowHeight + 1}), std::make_pair(D(1), 4));
+    EXPECT_EQ(grid->CellFromPoint({-50, -50}), std::make_pair(D(1), 3));
+
+    // The current row highlights every line of its row.
+    host.firstLine = 0;
+    host.currentRow = 1; // Ash
+    for (int line = 0; line <= kBirchActual; ++line)
+        EXPECT_EQ(grid->IsRowHighlighted(line), line >= kAshActual && line <= kAshEmpty) << line;
+}
+
+TEST_F(ScheduleGridTest, DragBeyondTheLeftEdgeScrollsOneDayPerTickAndKeepsTheRow)
+{
+    host.firstDate = D(10);
+    grid->SetFirstVisibleDate(D(10));
+    Choose(Choice::Early);
+    Mouse(QEvent::MouseButtonPress, At(D(12), kAshActual), Qt::LeftButton);
+    qmt_plan::SelectionTracker* tracker = grid->GetTracker();
+    ASSERT_TRUE(tracker->IsTracking());
+    EXPECT_EQ(tracker->scrollDelay, 150u);
+
+    // Up and down out of the grid: same row, no scrolling.
+    const int x = At(D(13), kAshActual).x();
+    Mouse(QEvent::MouseMove, {x, -40}, Qt::NoButton);
+    EXPECT_EQ(tracker->TimerTick(), 0u);
+    Mouse(QEvent::MouseMove, {x, 2000}, Qt::NoButton);
+    EXPECT_EQ(tracker->TimerTick(), 0u);
+    EXPECT_EQ(grid->GetSelectionRow(), kAshActual);
+    EXPECT_EQ(grid->GetSelectionEndDay(), D(13));
+    EXPECT_TRUE(host.requests.empty());
+
+    // Left of the client: the selection reaches the first visible day, and
+    // every tick moves the schedule back one day and follows it.
+    Mouse(QEvent::MouseMove, {-30, At(D(12), kAshActual).y()}, Qt::NoButton);
+    EXPECT_EQ(grid->GetSelectionEndDay(), D(10));
+    EXPECT_EQ(tracker->TimerTick(), qmt_plan::kTrackerScrollLeft);
+    EXPECT_EQ(tracker->TimerTick(), qmt_plan::kTrackerScrollLeft);
+    const std::vector<std::pair<DayNumber, bool>> expected{{D(9), true}, {D(8), true}};
+    EXPECT_EQ(host.requests, expected);
+    EXPECT_EQ(grid->GetFirstVisibleDate(), D(8));
+    EXPECT_EQ(grid->GetSelectionEndDay(), D(8));
+    EXPECT_EQ(grid->GetSelectionRow(), kAshActual);
+    EXPECT_TRUE(grid->IsCellSelected(D(8), kAshActual));
+    EXPECT_TRUE(grid->IsCellSelected(D(12), kAshActual));
+    EXPECT_FALSE(grid->IsCellSelected(D(13), kAshActual));
+    // The rectangle covers the days from the left edge, borders included.
+    EXPECT_EQ(grid->GetSelectionRect(),
+              QRect(QPoint(0, kRowHeight - 2), QPoint(5 * kDayWidth, 2 * kRowHeight + 1)));
+
+    // Released outside: the shift goes to Ash from the 8th to the 12th.
+    Mouse(QEvent::MouseButtonRelease, {-30, 2000}, Qt::LeftButton);
+    EXPECT_FALSE(tracker->IsTracking());
+    EXPECT_FALSE(grid->HasSelection());
+    ASSERT_EQ(rest.posts.size(), 1u);
+    for (int day = 8; day <= 12; ++day)
+        EXPECT_EQ(CountOf(rest.posts[0].changes,
+                          u"\"date\": " + qmt_rest::test::Wide(CFixtureSchedule::Date(D(day)))),
+                  1u)
+            << day;
+}
+
+TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
+{
+    const auto plain = Qt::KeyboardModifiers();
+    const struct
+    {
+        const char* what;
+        int line;
+        int from, to;
+        Choice choice;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers atRelease;
+        bool escape;
+        bool groupInput;
+        bool menuAlways;
+        std::size_t posts;
+        const char16_t* posted; // a part of the document
+        DialogBarEntry entryAfter;
+        std::int32_t itemAfter;
+    } cases[] = {
+        {"left drag enters the shift", kAshActual, 8, 9, Choice::Early, Qt::LeftButton, plain, false, false,
+         false, 1, u"\"fixed_shift\"", DialogBarEntry::ShiftType, 1},
+        {"target plan line", kAshTarget, 8, 8, Choice::Early, Qt::LeftButton, plain, false, false, false, 1,
+         u"\"plan_type\": 1", DialogBarEntry::ShiftType, 1},
+        {"ctrl picks the cell's shift type", kAshActual, 3, 3, Choice::DeleteShifts, Qt::LeftButton,
+         Qt::ControlModifier, false, false, false, 0, nullptr, DialogBarEntry::ShiftType, 1},
+        {"ctrl on a type the combo lacks", kAshActual, 4, 4, Choice::DeleteShifts, Qt::LeftButton,
+         Qt::ControlModifier, false, false, false, 0, nullptr, DialogBarEntry::NewNote, 0},
+        {"ctrl on a group line", kGroupLine, 3, 3, Choice::DeleteShifts, Qt::LeftButton, Qt::ControlModifier,
+         false, true, false, 0, nullptr, DialogBarEntry::DeleteShifts, 0},
+        {"notes line with a shift type", kAshNotes, 8, 8, Choice::Early, Qt::LeftButton, plain, false, false,
+         false, 0, nullptr, DialogBarEntry::ShiftType, 1},
+        {"notes line deletes the notes", kAshNotes, 4, 6, Choice::DeleteNotes, Qt::LeftButton, plain, false,
+         false, false, 1, u"\"note\": {\"d\": [1]}", DialogBarEntry::DeleteNotes, 0},
+        {"group line without the setting", kGroupLine, 8, 8, Choice::Early, Qt::LeftButton, plain, false,
+         false, false, 0, nullptr, DialogBarEntry::ShiftType, 1},
+        {"group line with the setting", kGroupLine, 8, 8, Choice::Early, Qt::LeftButton, plain, false, true,
+         false, 1, u"\"employee_id\": 2", DialogBarEntry::ShiftType, 1},
+        {"escape", kAshActual, 8, 9, Choice::Early, Qt::LeftButton, plain, true, false, false, 0, nullptr,
+         DialogBarEntry::ShiftType, 1},
+        {"right button", kAshActual, 8, 8, Choice::Early, Qt::RightButton, plain, false, false, false, 0,
+         nullptr, DialogBarEntry::ShiftType, 1},
+        {"menu after every selection", kAshActual, 8, 9, Choice::Early, Qt::LeftButton, plain, false, false,
+         true, 0, nullptr, DialogBarEntry::ShiftType, 1},
+    };
+    CPromptRecorder prompts;
+    for (const auto& c : cases) {
+        env.settings.SetBool("ViewGroupCellEnableDataInput", c.groupInput);
+        env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", c.menuAlways);
+        grid->LoadSettings();
+        Choose(c.choice);
+        const std::size_t before = rest.posts.size();
+        if (c.button == Qt::RightButton) {
+            Mouse(QEvent::MouseButtonPress, At(D(c.from), c.line), Qt::RightButton);
+        } else if (c.escape) {
+            Mouse(QEvent::MouseButtonPress, At(D(c.from), c.line), Qt::LeftButton);
+            Mouse(QEvent::MouseMove, At(D(c.to), c.line), Qt::NoButton);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(grid.get(), &escape);
+        } else {
+            Drag(D(c.from), D(c.to), c.line, c.atRelease);
+        }
+        EXPECT_EQ(rest.posts.size() - before, c.posts) << c.what;
+        if (c.posted != nullptr && rest.posts.size() > before) {
+            EXPECT_NE(rest.posts.back().changes.find(c.posted), std::u16string::npos)
+                << c.what << ": " << qmt_rest::test::Narrow(rest.posts.back().changes);
+        }
+        const DialogBarSelection entry = controller->GetCurrentEntry();
+        EXPECT_EQ(entry.entry, c.entryAfter) << c.what;
+        EXPECT_EQ(entry.itemId, c.itemAfter) << c.what;
+        EXPECT_FALSE(grid->HasSelection()) << c.what;
+        EXPECT_FALSE(grid->GetTracker()->IsTracking()) << c.what;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.what;
+    }
+    EXPECT_TRUE(prompts.boxIds.empty());
+}
+
+TEST_F(ScheduleGridTest, HoverShowsTheCellAndTheSelectionNarrowedToEmployment)
+{
+    qmt_plan::CInfoBarTextFormatter formatter;
+    formatter.LoadSettings();
+
+    // An employee line: its day and name, the day's note in the notes bar.
+    Mouse(QEvent::MouseMove, At(D(5), kAshActual), Qt::NoButton);
+    EXPECT_NE(infoBar.GetText().find(u"Ash"), std::u16string::npos)
+        << qmt_rest::test::Narrow(infoBar.GetText());
+    EXPECT_EQ(notesBar.GetText(), u"Bring keys");
+    Mouse(QEvent::MouseMove, At(D(6), kAshActual), Qt::NoButton);
+    EXPECT_FALSE(infoBar.GetText().empty());
+    EXPECT_TRUE(notesBar.GetText().empty());
+    // The group line names the group; below the rows only the date.
+    Mouse(QEvent::MouseMove, At(D(6), kGroupLine), Qt::NoButton);
+    EXPECT_NE(infoBar.GetText().find(u"Ward"), std::u16string::npos);
+    Mouse(QEvent::MouseMove, At(D(6), 11), Qt::NoButton);
+    EXPECT_EQ(infoBar.GetText(), formatter.GetDateText(D(6), 0, true));
+    // Leaving the window empties both bars.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid.get(), &leave);
+    EXPECT_TRUE(infoBar.GetText().empty());
+    EXPECT_TRUE(notesBar.GetText().empty());
+
+    // Dragging over Birch beyond the employment: the employed days only.
+    qmt_plan::ScheduleRowKey key;
+    int kind = 0;
+    std::u16string birch;
+    ASSERT_TRUE(grid->GetRowInfo(kBirchActual, key, kind, birch));
+    Choose(Choice::Early);
+    Mouse(QEvent::MouseButtonPress, At(D(20), kBirchActual), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, At(D(26), kBirchActual), Qt::NoButton);
+    const std::u16string narrowed = formatter.GetSelectionText(birch, D(20), D(21), 0);
+    EXPECT_EQ(infoBar.GetText(), narrowed);
+    EXPECT_NE(narrowed, formatter.GetSelectionText(birch, D(20), D(26), 0));
+    EXPECT_EQ(grid->GetSelectionText(), narrowed);
+    EXPECT_TRUE(notesBar.GetText().empty());
+    // While the input runs the drag's text stays, though the selection is
+    // no longer being dragged.
+    std::u16string during;
+    bool selectedDuring = false, selectingDuring = true;
+    onResult = [&] {
+        during = infoBar.GetText();
+        selectedDuring = grid->HasSelection();
+        selectingDuring = grid->IsSelecting();
+        grid->RefreshHover();
+        EXPECT_EQ(grid->GetSelectionText(), narrowed);
+    };
+    Mouse(QEvent::MouseButtonRelease, At(D(26), kBirchActual), Qt::LeftButton);
+    ASSERT_EQ(rest.posts.size(), 1u);
+    EXPECT_EQ(during, narrowed);
+    EXPECT_TRUE(selectedDuring);
+    EXPECT_FALSE(selectingDuring);
+    EXPECT_FALSE(grid->HasSelection());
+    EXPECT_TRUE(grid->GetSelectionText().empty());
+}
+
+TEST_F(ScheduleGridTest, DayDataIsBuiltForTheDaysAroundThatAreNotBuiltYet)
+{
+    using Range = std::pair<DayNumber, DayNumber>;
+    EXPECT_EQ(grid->GetCellDateRange(D(60), kAshActual, false), Range(D(40), D(90)));
+    qmt_plan::ScheduleRowKey key;
+    int kind = 0;
+    std::u16string name;
+    ASSERT_TRUE(grid->GetRowInfo(kAshActual, key, kind, name));
+    ASSERT_NE(grid->GetEmployeeData(key, D(60), kAshActual, kind), nullptr);
+    // Stops short of the built days on either side; group lines are apart.
+    EXPECT_EQ(grid->GetCellDateRange(D(95), kAshActual, false), Range(D(91), D(125)));
+    EXPECT_EQ(grid->GetCellDateRange(D(30), kAshActual, false), Range(D(10), D(39)));
+    EXPECT_EQ(grid->GetCellDateRange(D(60), kAshActual, true), Range(D(40), D(90)));
+    grid->ClearCellCache();
+    EXPECT_EQ(grid->GetCellDateRange(D(95), kAshActual, false), Range(D(75), D(125)));
+
+    env.settings.SetInt("ScheduleTopGridWndPreEvaluationPreviousDayCount", 3);
+    grid->LoadSettings();
+    EXPECT_EQ(grid->GetCellDateRange(D(60), kAshActual, false), Range(D(57), D(90)));
+}
+
+TEST_F(ScheduleGridTest, LoadSettingsReadsTheWindowKeysAndFallsBackToDefaults)
+{
+    const bool rowColours = grid->m_creator->useRowItemColors;
+    env.settings.SetInt("ScheduleViewGroupRowPlanType", 1);
+    env.settings.SetBool("GridDrawNoItemRowBorder", false);
+    env.settings.SetInt("ScheduleViewFieldEntryCount", 3);
+    env.settings.SetBool("ScheduleViewShowNoteIndicator", false);
+    env.settings.SetBool("ViewFilterActive", true);
+    env.settings.SetInt("ScheduleWndSelectionScrollTimerDelay", 300);
+    env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", true);
+    env.settings.SetString("ScreenFontName", u"Screen Sans");
+    env.settings.SetDouble("ScreenFontSize", 11);
+    env.settings.SetInt("ScheduleTopGridWndFontSizeRatio", 120);
+    env.settings.SetInt("ScheduleTopGridWndMinRowHeightRatio", 150);
+    env.settings.SetBool("FormatTodayCell", false);
+    grid->LoadSettings();
+    EXPECT_EQ(grid->m_planType, 1);
+    EXPECT_FALSE(grid->m_noItemBorder);
+    EXPECT_EQ(grid->m_drawer->maxEntries, 3);
+    EXPECT_FALSE(grid->m_creator->showNoteIndicator);
+    EXPECT_EQ(grid->m_creator->useRowItemColors, rowColours) << "has a key of its own";
+    EXPECT_TRUE(grid->m_filterActive);
+    EXPECT_EQ(grid->GetActiveFilter(), nullptr) << "the host has no plan filters";
+    EXPECT_EQ(grid->m_selectionScrollDelay, 300);
+    EXPECT_TRUE(grid->m_contextMenuAfterSelection);
+    EXPECT_EQ(grid->m_fontName, u"Screen Sans");
+    EXPECT_DOUBLE_EQ(grid->m_fontSize, 11.0);
+    EXPECT_EQ(grid->m_fontSizeRatio, 120);
+    EXPECT_EQ(grid->m_minRowHeightRatio, 150);
+    EXPECT_EQ(grid->m_drawer->fontName, u"Screen Sans");
+    EXPECT_EQ(grid->m_drawer->fontPointSize, 132);
+    EXPECT_FALSE(grid->m_creator->formatTodayCell);
+    EXPECT_EQ(grid->m_employeeRowKinds, (std::vector<int>{0, 1, 2, 3, 4}));
+    env.settings.SetString("ScheduleTopGridWndCellFontName", u"Cell Serif");
+    grid->LoadSettings();
+    EXPECT_EQ(grid->m_fontName, u"Cell Serif");
+
+    // Keys removed: the defaults again.
+    for (const char* key :
+         {"ScheduleViewGroupRowPlanType", "GridDrawNoItemRowBorder", "ScheduleViewFieldEntryCount",
+          "ScheduleViewShowNoteIndicator", "ViewFilterActive", "ScheduleWndSelectionScrollTimerDelay",
+          "ShowContextMenuAlwaysAfterSelection", "ScreenFontName", "ScreenFontSize",
+          "ScheduleTopGridWndFontSizeRatio", "ScheduleTopGridWndMinRowHeightRatio", "FormatTodayCell",
+          "ScheduleTopGridWndCellFontName", "ScheduleViewCustomEmployeeRows"})
+        env.settings.Remove(key);
+    grid->LoadSettings();
+    EXPECT_EQ(grid->m_planType, 0);
+    EXPECT_TRUE(grid->m_noItemBorder);
+    EXPECT_FALSE(grid->m_filterActive);
+    EXPECT_EQ(grid->m_selectionScrollDelay, 150);
+    EXPECT_FALSE(grid->m_contextMenuAfterSelection);
+    EXPECT_EQ(grid->m_fontName, u"Arial");
+    EXPECT_DOUBLE_EQ(grid->m_fontSize, 9.0);
+    EXPECT_TRUE(grid->m_creator->formatTodayCell);
+    EXPECT_EQ(grid->m_employeeRowKinds, std::vector<int>{0});
+}
