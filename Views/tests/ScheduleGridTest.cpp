@@ -9,13 +9,17 @@
 #include <DialogBarComboController.h>
 #include <InfoBarTextFormatter.h>
 #include <MainWindowControls.h>
+#include <PlanServices.h>
 #include <PlanTestKit.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <ScheduleTopGridWnd.h>
 #include <SelectionState.h>
+#include <ServiceProcess.h>
+#include <ShiftTypeInput.h>
 #include <TextWnd.h>
 #include <Trackers.h>
 #include <memory>
@@ -519,4 +523,133 @@ TEST_F(ScheduleGridTest, LoadSettingsReadsTheWindowKeysAndFallsBackToDefaults)
     EXPECT_DOUBLE_EQ(grid->m_fontSize, 9.0);
     EXPECT_TRUE(grid->m_creator->formatTodayCell);
     EXPECT_EQ(grid->m_employeeRowKinds, std::vector<int>{0});
+}
+
+namespace {
+
+// The pixels of the image's rectangle that have the colour.
+int CountPixels(const QImage& image, const QRect& area, qmt_plan::COLORREF colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += plan_test::PixelAt(image, x, y) == colour ? 1 : 0;
+    return count;
+}
+
+// The view frame's answer to a change of the data module, for as long as
+// the grid lives.
+void ClearGridCache(void* window, std::int32_t)
+{
+    if (auto* grid = static_cast<QPointer<CScheduleTopGridWnd>*>(window); *grid)
+        (*grid)->ClearCellCache();
+}
+
+} // namespace
+
+// The main road against a real velmora-server: a selection in the grid
+// enters the dialog bar's shift type, the service answers, the client applies
+// the answer to the data module, its change drops the caches (as the view
+// frame does) and the repainted cell shows the shift's colour.
+TEST(ScheduleGridService, SelectionEntersAShiftThatTheRepaintShows)
+{
+    using qmt_rest::test::Wide;
+    qmt_rest::test::EnsureApplication();
+    QPointer<CScheduleTopGridWnd> changedGrid; // outlives the data module's listener list
+    qmt_rest::test::CServiceProcess service(qmt_rest::test::FindServer());
+    const qmt_rest::test::CServiceProcess::DemoLogin demo = service.AddDemo();
+    qmt_rest::test::ClientRig rig(service.Url(), service.CaFile());
+    ASSERT_EQ(rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false), 0);
+    ASSERT_EQ(rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0), 0);
+    rig.settings->SetBool("ViewDataInputIgnoreShiftTypeRestrictions", true);
+    rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
+    qmt_plan::SetPlanServices({rig.data.get(), rig.settings.get(), {}, {}});
+    struct Restore
+    {
+        ~Restore() { qmt_plan::SetPlanServices({}); }
+    } restore;
+
+    DataEntryHost entryHost;
+    entryHost.data = rig.data.get();
+    entryHost.settings = rig.settings.get();
+    entryHost.rest = rig.client.get();
+    std::vector<int> results;
+    entryHost.onRequestResult = [&](int result) { results.push_back(result); };
+
+    // A writable employee's free working day and a shift type valid on it
+    // with a colour of its own.
+    qmt_toolkit::CSelectionState rows(rig.data.get(), nullptr);
+    rows.m_groupTemplate = u"%1";
+    rows.m_selectedGroups = {rig.data->GetGroups()->GetRootGroup()};
+    rows.Update();
+    int line = -1;
+    std::uint32_t date = 0;
+    qmt_data::IShiftType* shiftType = nullptr;
+    for (std::size_t r = 0; r < rows.m_rows.size() && line < 0; ++r) {
+        qmt_data::IEmployee* employee = rows.m_rows[r]->employee;
+        if (employee == nullptr || employee->GetAccessLevel() != qmt_data::AccessReadWrite)
+            continue;
+        for (date = 2460311u; date < 2460311u + 2000 && line < 0; ++date) {
+            if (!employee->IsEmployedOn(date) || employee->GetScheduleItemCount(date, date, 0, 31) != 0)
+                continue;
+            qmt_data::IShiftTypes* types = rig.data->GetShiftTypes();
+            for (std::int32_t s = 0; s < types->GetCount() && line < 0; ++s) {
+                qmt_data::IShiftType* type = types->GetAt(s);
+                if (!type->IsHidden() && type->GetCategory() == 0 && type->GetColorBk() != 0xFFFFFFu &&
+                    type->IsValidOnDay(GetDayIndex(entryHost, date))) {
+                    shiftType = type;
+                    line = int(r);
+                }
+            }
+        }
+    }
+    ASSERT_GE(line, 0) << "the demo schedule has no free cell";
+    --date; // the loop stepped past it
+    const std::int32_t shiftTypeId = shiftType->GetID();
+    const qmt_plan::COLORREF colour = shiftType->GetColorBk();
+
+    CDialogBarEx bar(rig.settings.get());
+    CAppEvents barEvents;
+    DialogBarComboController controller(&bar, entryHost, &barEvents, [] { return int(ViewSchedule); });
+    bar.show();
+    const auto& items = controller.GetCombos().Combo(C::kShiftTypes).items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].itemId == shiftTypeId) {
+            bar.GetComboBox(C::kShiftTypes)->setCurrentIndex(int(i));
+            emit bar.GetComboBox(C::kShiftTypes)->activated(int(i));
+        }
+    ASSERT_EQ(controller.GetCurrentEntry().itemId, shiftTypeId);
+
+    CFakeGridHost host;
+    host.firstLine = line;
+    host.firstDate = date;
+    qmt_plan::CTextWnd infoBar("ScheduleInfoBar");
+    CScheduleTopGridWnd grid(host, &rows, &infoBar, nullptr);
+    host.grid = &grid;
+    grid.SetDataEntryServices(entryHost, &controller);
+    grid.LoadSettings();
+    grid.SetRowHeight(kRowHeight);
+    grid.SetDayWidth(40);
+    grid.resize(400, 5 * kRowHeight);
+    grid.show();
+    changedGrid = &grid;
+    rig.data->AddListener(&ClearGridCache, &changedGrid);
+
+    const QRect cell(0, 0, 40, kRowHeight);
+    ASSERT_EQ(CountPixels(grid.grab().toImage(), cell, colour), 0) << "the colour is there before the entry";
+    const QPoint at(20, kRowHeight / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), grid.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), grid.mapToGlobal(QPointF(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &release);
+    EXPECT_EQ(results, std::vector<int>{0});
+
+    qmt_data::IEmployee* employee = rows.m_rows[std::size_t(line)]->employee;
+    ASSERT_EQ(employee->GetFixedShifts()->GetCountInRange(date, date, 0), 1u);
+    const QImage after = grid.grab().toImage();
+    plan_test::KeepTestImage(after, "schedule-grid-entered-shift");
+    EXPECT_GT(CountPixels(after, cell, colour), 40 * kRowHeight / 4) << "the cell shows the shift's colour";
+    EXPECT_EQ(CountPixels(after, cell.translated(40, 0), colour), 0) << "the next day stays as it was";
 }
