@@ -119,9 +119,13 @@ void CServiceProcess::AddUser(const std::string& email, const std::string& passw
         throw std::runtime_error("user add failed for " + email);
 }
 
-CServiceProcess::DemoLogin CServiceProcess::AddDemo()
+CServiceProcess::DemoLogin CServiceProcess::AddDemo(int employees, int years)
 {
-    const std::string command = "'" + m_server + "' demo --db '" + m_database + "'";
+    std::string command = "'" + m_server + "' demo --db '" + m_database + "'";
+    if (employees > 0)
+        command += " --employees " + std::to_string(employees);
+    if (years > 0)
+        command += " --years " + std::to_string(years);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("demo cannot be started");

@@ -23,14 +23,15 @@ public:
     void AddUser(const std::string& email, const std::string& password, const std::string& name = "Tester");
 
     // The demo account and its generated schedule ("velmora-server demo"),
-    // once per service.
+    // once per service; employees and years above 0 size the schedule (else
+    // the service's own demo size).
     struct DemoLogin
     {
         std::string email;
         std::string password;
         std::string scheduleApiId;
     };
-    DemoLogin AddDemo();
+    DemoLogin AddDemo(int employees = 0, int years = 0);
 
     const std::string& Url() const { return m_url; }       // https://127.0.0.1:<port>/
     const std::string& CaFile() const { return m_caFile; } // PEM of the CA
