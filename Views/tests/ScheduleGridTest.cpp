@@ -302,6 +302,8 @@ TEST_F(ScheduleGridTest, DragBeyondTheLeftEdgeScrollsOneDayPerTickAndKeepsTheRow
     EXPECT_EQ(grid->GetSelectionRect(),
               QRect(QPoint(0, kRowHeight - 2), QPoint(5 * kDayWidth, 2 * kRowHeight + 1)));
 
+    plan_test::KeepTestImage(grid->grab().toImage(), "schedule-grid-selection");
+
     // Released outside: the shift goes to Ash from the 8th to the 12th.
     Mouse(QEvent::MouseButtonRelease, {-30, 2000}, Qt::LeftButton);
     EXPECT_FALSE(tracker->IsTracking());
