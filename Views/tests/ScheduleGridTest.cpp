@@ -655,3 +655,153 @@ TEST(ScheduleGridService, SelectionEntersAShiftThatTheRepaintShows)
     EXPECT_GT(CountPixels(after, cell, colour), 40 * kRowHeight / 4) << "the cell shows the shift's colour";
     EXPECT_EQ(CountPixels(after, cell.translated(40, 0), colour), 0) << "the next day stays as it was";
 }
+
+namespace {
+
+// Birch may only be read by collaborator 7, who sees the absences of such
+// employees as the display value says; Birch is absent on the 9th and works
+// Early on the 10th.
+CFixtureSchedule RestrictedFixture(int absencesDisplay)
+{
+    CFixtureSchedule s = Fixture();
+    s.LeaveType(1, "Vacation", "V")
+        .Absence(1, 2, 1, D(9))
+        .FixedShift(3, 2, 1, D(10))
+        .User(1, 7, "restricted",
+              "\"categories\": \"01\", \"read_only_absences_display\": " + std::to_string(absencesDisplay))
+        .EmployeeAccess(1, 7, 1, "read-and-write")
+        .EmployeeAccess(2, 7, 2, "read-only");
+    return s;
+}
+
+struct CPickRig
+{
+    explicit CPickRig(const CFixtureSchedule& schedule, int collaborator, int rights)
+        : env((qmt_rest::test::EnsureApplication(), schedule))
+    {
+        env.LogIn(collaborator, rights);
+        rest.data = &env.data;
+        host.data = &env.data;
+        host.settings = &env.settings;
+        host.rest = &rest;
+        bar = std::make_unique<CDialogBarEx>(&env.settings);
+        controller = std::make_unique<DialogBarComboController>(bar.get(), host, &events,
+                                                                [] { return int(ViewSchedule); });
+        bar->show();
+        QComboBox* general = bar->GetComboBox(C::kGeneral);
+        general->setCurrentIndex(1); // delete notes: neither a shift nor a leave type
+        emit general->activated(1);
+    }
+
+    plan_test::CPlanTestEnvironment env;
+    CRecordingRest rest;
+    DataEntryHost host;
+    CAppEvents events;
+    std::unique_ptr<CDialogBarEx> bar;
+    std::unique_ptr<DialogBarComboController> controller;
+};
+
+} // namespace
+
+TEST(DialogBarPick, FirstItemOfTheCellsInScheduleOrderUnlessTheUserDoesNotSeeIt)
+{
+    const struct
+    {
+        const char* what;
+        int display;
+        int collaborator;
+        SelectionRow row;
+        int from, to;
+        bool picked;
+        DialogBarEntry entry;
+        std::int32_t itemId;
+    } cases[] = {
+        {"the earlier day first", 0, 7, {0, 2}, 9, 10, true, DialogBarEntry::LeaveType, 1},
+        {"absences shown anonymised still count", 1, 7, {0, 2}, 9, 10, true, DialogBarEntry::LeaveType, 1},
+        {"absences of read-only employees hidden", 2, 7, {0, 2}, 9, 10, true, DialogBarEntry::ShiftType, 1},
+        {"only a hidden absence", 2, 7, {0, 2}, 9, 9, false, DialogBarEntry::DeleteNotes, 0},
+        {"a writable employee keeps its absences", 2, 1, {0, 2}, 9, 10, true, DialogBarEntry::LeaveType, 1},
+        {"either order of the days", 0, 1, {0, 1}, 4, 3, true, DialogBarEntry::ShiftType, 1},
+        {"an empty range", 0, 1, {0, 1}, 6, 7, false, DialogBarEntry::DeleteNotes, 0},
+        {"a group row", 0, 1, {2, 0}, 3, 10, false, DialogBarEntry::DeleteNotes, 0},
+        {"an unknown employee", 0, 1, {0, 99}, 3, 10, false, DialogBarEntry::DeleteNotes, 0},
+    };
+    for (const auto& c : cases) {
+        CPickRig rig(RestrictedFixture(c.display), c.collaborator, c.collaborator == 7 ? 2 : 0);
+        EXPECT_EQ(PickDialogBarEntryFromCells(rig.host, c.row, D(c.from), D(c.to), 0, nullptr,
+                                              rig.controller.get()),
+                  c.picked)
+            << c.what;
+        EXPECT_EQ(rig.controller->GetCurrentEntry().entry, c.entry) << c.what;
+        EXPECT_EQ(rig.controller->GetCurrentEntry().itemId, c.itemId) << c.what;
+        EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+    }
+    CPickRig rig(RestrictedFixture(0), 1, 0);
+    EXPECT_FALSE(PickDialogBarEntryFromCells(rig.host, {0, 1}, D(3), D(3), 0, nullptr, nullptr));
+}
+
+TEST(DialogBarNotesRow, DeletesTheNotesOnlyAndAsksOnceWhenConfirming)
+{
+    CFixtureSchedule schedule = RestrictedFixture(0);
+    schedule.Note(2, 1, D(6), "Late bus").Note(3, 2, D(12), "Birch's note");
+    CPickRig rig(schedule, 1, 0);
+    CPromptRecorder prompts;
+    const DialogBarSelection deleteNotes{DialogBarEntry::DeleteNotes, 0, 0};
+    const DialogBarSelection early{DialogBarEntry::ShiftType, 1, 0};
+
+    // Anything but deleting needs the note dialog or the notes-line menu.
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, early),
+              DataInputOutcome::NotAvailable);
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, {}),
+              DataInputOutcome::NotAvailable);
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), true, deleteNotes),
+              DataInputOutcome::NotAvailable);
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 99, D(5), D(6), false, deleteNotes),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(7), D(8), false, deleteNotes),
+              DataInputOutcome::Nothing);
+    EXPECT_TRUE(rig.rest.posts.empty());
+
+    // With confirmation: one question for both notes; No changes nothing.
+    rig.env.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
+    prompts.boxAnswer = qmt_platform::IDNO;
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(6), D(5), false, deleteNotes),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{27011});
+    EXPECT_TRUE(rig.rest.posts.empty());
+    prompts.boxAnswer = qmt_platform::IDYES;
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, deleteNotes),
+              DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_NE(rig.rest.posts[0].changes.find(u"\"note\": {\"d\": [1, 2]}"), std::u16string::npos)
+        << qmt_rest::test::Narrow(rig.rest.posts[0].changes);
+    EXPECT_EQ(rig.rest.posts[0].changes.find(u"\"c\""), std::u16string::npos);
+    // One note: the question for one.
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 2, D(12), D(12), false, deleteNotes),
+              DataInputOutcome::Sent);
+    EXPECT_EQ(prompts.boxIds, (std::vector<int>{27011, 27011, 27010}));
+
+    // The same entry over a group row deletes the notes of its members.
+    rig.env.settings.SetBool("ViewDataInputConfirmDeleteItem", false);
+    rig.env.settings.SetBool("ViewGroupCellEnableDataInput", true);
+    EXPECT_EQ(ApplyDialogBarEntry(rig.host, {2, 0}, D(1), D(20), 0, deleteNotes), DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 3u);
+    EXPECT_NE(rig.rest.posts[2].changes.find(u"\"note\": {\"d\": [1, 2, 3]}"), std::u16string::npos);
+}
+
+TEST(DialogBarNotesRow, NotesOfEmployeesTheUserMayOnlyReadStay)
+{
+    CFixtureSchedule schedule = RestrictedFixture(0);
+    schedule.Note(2, 2, D(12), "Birch's note");
+    CPickRig rig(schedule, 7, 2);
+    CPromptRecorder prompts;
+    EXPECT_EQ(
+        ApplyDialogBarEntryToNotesRow(rig.host, 2, D(12), D(12), false, {DialogBarEntry::DeleteNotes, 0, 0}),
+        DataInputOutcome::Nothing);
+    EXPECT_TRUE(rig.rest.posts.empty());
+    // Ash's own note goes.
+    EXPECT_EQ(
+        ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(5), false, {DialogBarEntry::DeleteNotes, 0, 0}),
+        DataInputOutcome::Sent);
+    EXPECT_EQ(rig.rest.posts.size(), 1u);
+}
