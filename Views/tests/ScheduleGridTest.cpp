@@ -2,7 +2,9 @@
 // which cells take a selection, the drag along one row with its scrolling,
 // where an ended selection goes (data input, pick, notes line, nothing), the
 // hover and selection texts, the date ranges built at once, and the
-// settings.
+// settings; one entry against a real service; and the two inputs the grid
+// hands selections to besides the dialog-bar entry: picking the cells' entry
+// and the notes line.
 #include "DataEntryTestSupport.h"
 
 #include <AppEvents.h>
