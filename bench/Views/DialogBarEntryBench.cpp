@@ -19,6 +19,9 @@
 // by the same REST client without the view (answer applied, transaction log
 // taken), so that the view's own share shows.
 //
+// BM_GridRepaintAfterChange: the part of the view's share that is the
+// repaint: caches dropped and the full grid drawn again, nothing posted.
+//
 // Reported: p50_ms and p90_ms of one entry (manual time, the mean is the
 // benchmark's own time). Goal: a median of 50 ms or less.
 
@@ -390,6 +393,23 @@ BENCHMARK(BM_DialogBarEntry)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(5.0);
+
+void BM_GridRepaintAfterChange(benchmark::State& state)
+{
+    Planner& planner = GetPlanner();
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        planner.grid->ClearCellCache();
+        planner.grid->repaint();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        latencies.push_back(seconds * 1000.0);
+    }
+    ReportPercentiles(state, std::move(latencies));
+}
+BENCHMARK(BM_GridRepaintAfterChange)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 // The same change without the view: the fixed shift created, then deleted
 // by its id, each posted, applied from the answer, transaction log taken.
