@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -79,7 +78,8 @@ CScheduleTopGridWnd::CScheduleTopGridWnd(IScheduleGridHost& host, qmt_toolkit::C
 
 CScheduleTopGridWnd::~CScheduleTopGridWnd()
 {
-    qApp->removeEventFilter(this);
+    if (qApp != nullptr)
+        qApp->removeEventFilter(this);
     // A drag still running ends without input.
     if (m_tracker)
         m_tracker->onEnd = nullptr;
@@ -354,7 +354,6 @@ void CScheduleTopGridWnd::UpdateHoverText(const QPoint& point)
 
 void CScheduleTopGridWnd::StartDrag()
 {
-    m_dragModifiers = QGuiApplication::keyboardModifiers();
     m_tracker->window = this;
     m_tracker->scrollDelay = static_cast<unsigned>(m_selectionScrollDelay);
     m_tracker->horizontalScrolling = true;
