@@ -1,7 +1,11 @@
 #include "ViewsApp.h"
 
 #include "DialogBarComboController.h"
+#include "PlanServices.h"
+#include "ViewHost.h"
 
+#include <QWidget>
+#include <QtText.h>
 #include <ResourceLibrary.h>
 #include <initializer_list>
 #include <qmt_settings.h>
@@ -195,8 +199,33 @@ int CViewsApp::OnDialogBarInit(qmt_app_api::WindowHandle dialogBar)
 int CViewsApp::OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::WindowHandle upperPane,
                                 qmt_app_api::WindowHandle lowerPane)
 {
+    // The frames are child windows of the panes and go with them: a new main
+    // window gets new frames.
+    if (frame != GetMainWindow())
+        m_views = CViewRegistry();
     CPluginApp::OnMainWindowInit(frame, upperPane, lowerPane);
+    InstallViewServices();
     return m_views.RegisterViews(GetApi(), upperPane, lowerPane) ? 1 : 0;
+}
+
+void CViewsApp::InstallViewServices()
+{
+    qmt_app_api::CVM6AppAPI* api = GetApi();
+    if (api == nullptr)
+        return;
+    qmt_plan::PlanServices services;
+    services.data = api->GetData != nullptr ? api->GetData() : nullptr;
+    services.settings = GetSettings();
+    services.loadString = [](int id) { return qmt_platform::FromQString(qmt_platform::LoadResString(id)); };
+    services.log = [this](std::u16string_view text) { Log(std::u16string(text)); };
+    qmt_plan::SetPlanServices(std::move(services));
+
+    ViewHost host;
+    host.events = api->GetAppEvents != nullptr ? api->GetAppEvents() : nullptr;
+    host.shortcuts = api->GetShortcuts != nullptr ? api->GetShortcuts() : nullptr;
+    host.mainWindow = static_cast<QWidget*>(GetMainWindow());
+    host.dialogBarController = [this] { return GetDialogBarController(); };
+    SetViewHost(std::move(host));
 }
 
 int CViewsApp::GetActiveViewKind() const

@@ -52,6 +52,10 @@ protected:
     const void* ModuleAddress() const override;
 
 private:
+    // The host's data, settings, texts, log, events and shortcuts for the
+    // plan drawing classes and the view windows.
+    void InstallViewServices();
+
     qmt_app_api::WindowHandle m_dialogBar = nullptr;
     CViewRegistry m_views;
     std::unique_ptr<DialogBarComboController> m_dialogBarController;

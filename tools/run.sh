@@ -64,7 +64,7 @@ schedule="$(sed -n 's/^Demo schedule: //p' "$demo/demo-login.txt")"
 config="$demo/velmora6-demo.cfg"
 (
     umask 077
-    printf 'ServiceUrl = https://127.0.0.1:%s/\nServiceCaFile = %s\nAutoLoginEmail = %s\nAutoLoginPassword = %s\nOpenScheduleApiID = %s\n' \
+    printf 'ServiceUrl = https://127.0.0.1:%s/\nServiceCaFile = %s\nAutoLoginEmail = %s\nAutoLoginPassword = %s\nOpenScheduleApiID = %s\nTopStartViewName = VM6ScheduleView\n' \
         "$port" "$demo/ca.pem" "$email" "$password" "$schedule" > "$config"
 )
 

@@ -1,11 +1,14 @@
 #include "ViewRegistration.h"
 
+#include "ScheduleView.h"
+
 #include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <VM6AppAPI.h>
 #include <WindowMessage.h>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -27,9 +30,15 @@ std::u16string ResString(int id)
 
 } // namespace
 
-qmt_app_api::WindowHandle CreateViewFrame(int /*viewIndex*/, qmt_app_api::WindowHandle /*pane*/)
+qmt_app_api::WindowHandle CreateViewFrame(int viewIndex, qmt_app_api::WindowHandle pane)
 {
-    return nullptr;
+    if (viewIndex != ScheduleViewIndex || pane == nullptr)
+        return nullptr;
+    // The pane owns the frame from here on, as it owns every child window.
+    auto frame = std::make_unique<CScheduleView>();
+    if (!frame->Create(static_cast<QWidget*>(pane)))
+        return nullptr;
+    return frame.release();
 }
 
 void FillViewRegistration(qmt_app_api::ViewRegistration& record, const ViewDescription& view,

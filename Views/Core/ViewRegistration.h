@@ -42,8 +42,9 @@ inline constexpr std::array<ViewDescription, 4> kViewDescriptions = {{
 // when they cannot be made.
 using ViewFrameFactory = qmt_app_api::WindowHandle (*)(int viewIndex, qmt_app_api::WindowHandle pane);
 
-// The frames of the plan views are not part of this build: no view window
-// can be made yet, so the factory answers null for every view.
+// Makes the schedule view's frame in the pane; the roster, calendar and
+// staff views are not part of this build, so the factory answers null for
+// them (a view that shows nothing is not offered).
 qmt_app_api::WindowHandle CreateViewFrame(int viewIndex, qmt_app_api::WindowHandle pane);
 
 // Fills a zeroed record: identifier, name and description cut to 255

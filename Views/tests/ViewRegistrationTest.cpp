@@ -48,7 +48,7 @@ TEST(ViewRegistration, OnlyViewsWithWindowsAreRegistered)
     int upper = 0, lower = 0;
 
     CViewRegistry none;
-    EXPECT_TRUE(none.RegisterViews(&api, &upper, &lower));
+    EXPECT_TRUE(none.RegisterViews(&api, &upper, &lower, &FramesOf<0>));
     EXPECT_TRUE(fake_host::Host().views.empty()) << "no window, no registration";
 
     CViewRegistry some;

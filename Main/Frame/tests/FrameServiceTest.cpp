@@ -651,7 +651,9 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
     std::vector<std::unique_ptr<TestView>> views;
     for (int i = 0; i < 10; ++i) {
         const std::u16string digit(1, char16_t(u'0' + i));
-        views.push_back(std::make_unique<TestView>(u"u" + digit, u"Upper " + digit, true, i == 1));
+        // The "[0]" prefix orders them before the views of the real plug-ins
+        // that the program loads as well (the schedule view).
+        views.push_back(std::make_unique<TestView>(u"u" + digit, u"[0]Upper " + digit, true, i == 1));
     }
     // Bracketed prefixes order the lower pane's views, whatever the titles.
     views.push_back(std::make_unique<TestView>(u"roster", u"[2]Roster", false));

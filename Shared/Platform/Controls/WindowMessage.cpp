@@ -12,8 +12,11 @@ CWindowMessageEvent::CWindowMessageEvent(unsigned message_, std::uintptr_t wPara
 
 QEvent::Type CWindowMessageEvent::EventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    // A fixed number, not one registered at run time: the program and each
+    // plug-in hold their own copy of this code, and the messages cross
+    // between them. Qt hands out registered numbers from the top of the user
+    // range downwards, so this one stays clear of them.
+    return QEvent::Type(QEvent::User + 6000);
 }
 
 std::intptr_t SendWindowMessage(QWidget* window, unsigned message, std::uintptr_t wParam,

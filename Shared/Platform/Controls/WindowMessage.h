@@ -15,6 +15,7 @@ class CWindowMessageEvent : public QEvent
 {
 public:
     CWindowMessageEvent(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The same number in the program and in every plug-in.
     static QEvent::Type EventType();
 
     unsigned message;

@@ -5,7 +5,9 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -435,3 +437,16 @@ qmt_plan::COLORREF PixelAt(const QImage& image, int x, int y)
 }
 
 } // namespace plan_test
+
+int plan_test::CountDifferingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    int differing = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++differing;
+        }
+    return differing;
+}

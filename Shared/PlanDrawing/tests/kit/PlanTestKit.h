@@ -155,6 +155,11 @@ std::unique_ptr<qmt_draw::CRecordingDC> MakeRecordingDC(int mapMode);
 // so that a developer can look at what a test drew; nothing without it.
 void KeepTestImage(const QImage& image, const std::string& name);
 
+// The number of pixels in which two images of one size differ by more than
+// the tolerance in red, green or blue (anti-aliasing may differ between
+// builds of the font engine).
+int CountDifferingPixels(const QImage& a, const QImage& b, int tolerance = 64);
+
 // The pixel of an image as a COLORREF.
 qmt_plan::COLORREF PixelAt(const QImage& image, int x, int y);
 

@@ -1,0 +1,38 @@
+#pragma once
+// ViewWindows.h: what the view windows share as Qt widgets: answering the
+// private window messages, becoming a hidden child of their owner, the
+// cursor position inside a window, and colours between the drawing layer
+// and Qt.
+
+#include "qmt_drawing.h"
+
+#include <QColor>
+#include <QPoint>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+class QEvent;
+class QWidget;
+
+// A window's answer to a private message, or nothing for a message it does
+// not take.
+using WindowMessageHandler = std::function<std::optional<std::intptr_t>(
+    unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>;
+
+// True when the event is a private window message: the handler's answer is
+// set (an exception is logged under `what` and answers 0). False for every
+// other event, which the caller passes on.
+bool DispatchWindowMessage(QEvent* event, std::u16string_view what, const WindowMessageHandler& handler);
+
+// The window becomes a hidden child of the parent, of no size, named by its
+// window class: the owner places and shows it.
+void MakeHiddenChild(QWidget& window, QWidget* parent, const char* windowClass);
+
+// The cursor position in the window's coordinates when the window is shown
+// and the cursor lies inside it.
+std::optional<QPoint> CursorInside(const QWidget& window);
+
+qmt_draw::COLORREF ColorOf(const QColor& colour);
+QColor QtColor(qmt_draw::COLORREF colour);

@@ -1,0 +1,556 @@
+#include "ScheduleTopWnd.h"
+
+#include "ControlHelpers.h"
+#include "MonthSelectorCtrl.h"
+#include "NavigationBarWnd.h"
+#include "PlanServices.h"
+#include "PlanSettings.h"
+#include "QtText.h"
+#include "ResourceLibrary.h"
+#include "ScheduleItemHelpers.h"
+#include "ScheduleTopGridBase.h"
+#include "ScheduleTopGridWnd.h"
+#include "ScheduleTopRowHeaderWnd.h"
+#include "ScheduleWnd.h"
+#include "TimeBarWnd.h"
+#include "ViewHost.h"
+#include "ViewWindows.h"
+#include "WindowMessage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <exception>
+#include <qmt_data.h>
+
+using namespace qmt_plan::settings_detail;
+
+namespace {
+
+constexpr int kFirstMonthNameId = 920;
+
+qmt_draw::RECT ToRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// Places a child and shows it, or hides it when its rectangle is empty.
+void Place(QWidget* child, const QRect& rect, bool shown = true)
+{
+    if (child == nullptr)
+        return;
+    if (!shown || rect.isEmpty()) {
+        child->hide();
+        return;
+    }
+    child->setGeometry(rect);
+    child->show();
+}
+
+// The id of the group or employee of a row, -1 for none.
+template <typename Item> int IdOf(Item* item)
+{
+    return item != nullptr ? item->GetID() : -1;
+}
+
+} // namespace
+
+CScheduleTopWnd::CScheduleTopWnd(CScheduleWnd& scheduleWnd)
+    : m_scheduleWnd(scheduleWnd), m_rowList(std::make_unique<qmt_toolkit::CSelectionState>(
+                                      qmt_plan::GetPlanServices().data, qmt_plan::GetPlanServices().settings))
+{
+    m_rowList->m_employeeTemplateKey = "ScheduleTopWndEmployeeDisplayNameFormat";
+    SetDefaults();
+}
+
+CScheduleTopWnd::~CScheduleTopWnd()
+{
+    // The children read the row list and this pane while they go.
+    delete m_grid;
+    delete m_rowHeader;
+    delete m_timeBar;
+    delete m_monthSelector;
+}
+
+bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWnd* infoBar,
+                             qmt_plan::CTextWnd* notesBar)
+{
+    MakeHiddenChild(*this, &m_scheduleWnd, "VM6ViewsScheduleTopWnd");
+    setMouseTracking(true);
+    m_navigationBar = navigationBar;
+
+    m_monthSelector = new qmt_plan::CMonthSelectorCtrl(this, 100);
+    m_monthSelector->setObjectName(QStringLiteral("MonthSelectorCtrl"));
+    for (int month = 0; month < 12; ++month)
+        m_monthSelector->m_monthTexts[std::size_t(month)] =
+            qmt_plan::LoadPlanString(kFirstMonthNameId + month);
+    m_monthSelector->hide();
+
+    m_timeBar = new CTimeBarWnd(infoBar);
+    m_timeBar->Create(this);
+    m_rowHeader = new CScheduleTopRowHeaderWnd(*this, infoBar);
+    m_rowHeader->Create();
+    m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar);
+    m_grid->Create(this);
+
+    m_verticalScrollBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalScrollBar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    m_verticalScrollBar->setRange(0, 0);
+    m_verticalScrollBar->hide();
+    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scrollPosition)
+            OnVScroll(ScrollThumbTrack, value);
+    });
+
+    if (!ReadBool(qmt_plan::GetPlanServices().settings, "ScheduleTopWndIgnoreShortcuts", false)) {
+        const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
+        for (int i = 0; i < 6; ++i)
+            AddCtrlShortcut(keys[i], 1024 + i, this);
+    }
+    return true;
+}
+
+void CScheduleTopWnd::SetDefaults()
+{
+    std::vector<int> kinds;
+    m_linesPerGroupRow = 1;
+    m_linesPerEmployeeRow = int(qmt_plan::LoadScheduleEmployeeRowKinds(kinds));
+    m_showMonthSelector = true;
+    m_showStatisticsColumn = false;
+    m_statisticsWidth = 150;
+    m_minStatisticsWidth = 20;
+    m_timeBarSeparatorWidth = 2;
+    m_backgroundColor = ColorOf(QApplication::palette().color(QPalette::Dark));
+    m_timeBarBackgroundColor = qmt_draw::RGB(0, 0, 0);
+    m_reverseWheel = false;
+}
+
+void CScheduleTopWnd::LoadSettings()
+{
+    qmt_settings::ISettings* s = qmt_plan::GetPlanServices().settings;
+    SetDefaults();
+    m_showMonthSelector = ReadBool(s, "ScheduleTopWndShowMonthSelector", m_showMonthSelector);
+    m_showStatisticsColumn = ReadBool(s, "ScheduleTopWndShowStatisticsWindow", m_showStatisticsColumn);
+    m_statisticsWidth = ReadInt(s, "ScheduleTopWndStatisticsWindowWidth", m_statisticsWidth);
+    m_minStatisticsWidth = ReadInt(s, "ScheduleTopWndMinStatisticsWindowWidth", m_minStatisticsWidth);
+    m_timeBarSeparatorWidth = ReadInt(s, "TimeBarWndSeparatorWidth", m_timeBarSeparatorWidth);
+    m_backgroundColor = ReadColor(s, "ViewWndBackgroundColor", m_backgroundColor);
+    m_timeBarBackgroundColor = ReadColor(s, "ViewWndTimeBarBackgroundColor", m_timeBarBackgroundColor);
+    m_reverseWheel = ReadBool(s, "MouseWheelReverseHorizontalScrollDirection", m_reverseWheel);
+
+    if (m_monthSelector != nullptr) {
+        qmt_plan::CMonthSelectorCtrl& selector = *m_monthSelector;
+        selector.m_fontName = ReadString(s, "MonthSelectorCtrlFontName", selector.m_fontName);
+        selector.m_bold = ReadBool(s, "MonthSelectorCtrlBoldText", selector.m_bold);
+        selector.m_textHeightRatio =
+            ReadInt(s, "MonthSelectorCtrlTextHeightRatio", selector.m_textHeightRatio);
+        selector.m_textColor = ReadColor(s, "MonthSelectorCtrlTextColor", selector.m_textColor);
+        selector.m_backgroundColor =
+            ReadColor(s, "MonthSelectorCtrlBackgroundColor", selector.m_backgroundColor);
+        selector.m_selectedTextColor =
+            ReadColor(s, "MonthSelectorCtrlSelectedTextColor", selector.m_selectedTextColor);
+        selector.m_selectedBackgroundColor =
+            ReadColor(s, "MonthSelectorCtrlSelectedBackgroundColor", selector.m_selectedBackgroundColor);
+        selector.RecalcLayout();
+    }
+    m_statisticsWidth = std::max(m_statisticsWidth, m_minStatisticsWidth);
+
+    m_rowList->m_groupTemplate = ReadString(s, "ScheduleTopWndGroupDisplayNameFormat", u"%1");
+    m_rowList->m_usePeriod = ReadBool(s, "ViewListActiveGroupMembersOnly", false);
+    m_rowList->m_periodStart = m_scheduleWnd.m_evaluationPeriodStart;
+    m_rowList->m_periodEnd = m_scheduleWnd.m_evaluationPeriodEnd;
+}
+
+void CScheduleTopWnd::RebuildRows(bool keepCurrent)
+{
+    std::set<qmt_data::IGroup*>& groups = m_scheduleWnd.SelectedGroups();
+    if (groups.empty())
+        qmt_plan::LoadSelectedGroups(groups, "ViewSelectedGroupsByName", "ViewSelectedGroupsByID");
+    m_rowList->m_data = qmt_plan::GetPlanServices().data;
+    m_rowList->m_union = ReadBool(qmt_plan::GetPlanServices().settings, "ViewSelectedGroupsUnion", true);
+    m_rowList->m_selectedGroups.assign(groups.begin(), groups.end());
+    m_rowList->Update();
+    if (!keepCurrent)
+        return;
+
+    // The row of the remembered identity: a group row by its group; an
+    // employee row by employee and listing group, failing that the
+    // employee's first row.
+    int found = -1;
+    int firstOfEmployee = -1;
+    for (std::size_t i = 0; i < m_rowList->m_rows.size() && found < 0; ++i) {
+        const qmt_toolkit::SelectionRow& row = *m_rowList->m_rows[i];
+        if (m_currentIsGroup) {
+            if (row.group != nullptr && row.employee == nullptr && row.group->GetID() == m_currentId)
+                found = int(i);
+        } else if (m_currentId >= 0 && row.employee != nullptr && row.employee->GetID() == m_currentId) {
+            if (firstOfEmployee < 0)
+                firstOfEmployee = int(i);
+            if (m_currentGroupId < 0 || IdOf(row.rowGroup) == m_currentGroupId)
+                found = int(i);
+        }
+    }
+    SelectRow(found >= 0 ? found : firstOfEmployee, false);
+}
+
+void CScheduleTopWnd::ForgetCurrentRow()
+{
+    m_currentRow = -1;
+    m_currentIsGroup = false;
+    m_currentId = -1;
+    m_currentGroupId = -1;
+}
+
+void CScheduleTopWnd::SelectRow(int index, bool scrollIntoView)
+{
+    const int count = int(m_rowList->m_rows.size());
+    if (index < 0 || index >= count) {
+        ForgetCurrentRow();
+    } else {
+        const qmt_toolkit::SelectionRow& row = *m_rowList->m_rows[std::size_t(index)];
+        m_currentRow = index;
+        m_currentIsGroup = row.employee == nullptr;
+        m_currentId = m_currentIsGroup ? IdOf(row.group) : IdOf(row.employee);
+        m_currentGroupId = m_currentIsGroup ? -1 : IdOf(row.rowGroup);
+        const int h = RowHeight();
+        if (scrollIntoView && h > 0) {
+            const int lineOf = LineOfRow(index);
+            const int lines = LinesOfRow(index);
+            const int first = FirstVisibleLine();
+            const int windowHeight = m_rowHeader != nullptr ? m_rowHeader->height() : 0;
+            if (lineOf != first) {
+                if (lineOf < first) {
+                    ScrollTo(lineOf * h, false);
+                } else {
+                    const int below = h * (lines + lineOf - first);
+                    if (below > windowHeight)
+                        ScrollTo(h * std::min(lineOf, first + (below - windowHeight + h - 1) / h), false);
+                }
+            }
+        }
+    }
+    update();
+    if (m_rowHeader != nullptr)
+        m_rowHeader->update();
+    if (m_grid != nullptr)
+        m_grid->update();
+    RefreshHover();
+}
+
+void CScheduleTopWnd::ClearCurrentRow()
+{
+    SelectRow(-1, false);
+}
+
+int CScheduleTopWnd::RowHeight() const
+{
+    return m_rowHeader != nullptr ? m_rowHeader->m_rowHeight : 0;
+}
+
+int CScheduleTopWnd::LinesOfRow(int row) const
+{
+    if (row < 0 || row >= int(m_rowList->m_rows.size()))
+        return 0;
+    const bool groupRow = m_rowList->m_rows[std::size_t(row)]->employee == nullptr;
+    return std::max(1, groupRow ? m_linesPerGroupRow : m_linesPerEmployeeRow);
+}
+
+int CScheduleTopWnd::LineOfRow(int row) const
+{
+    int line = 0;
+    for (int i = 0; i < row && i < int(m_rowList->m_rows.size()); ++i)
+        line += LinesOfRow(i);
+    return line;
+}
+
+int CScheduleTopWnd::RowOfLine(int line) const
+{
+    if (line < 0)
+        return -1;
+    int first = 0;
+    for (int i = 0; i < int(m_rowList->m_rows.size()); ++i) {
+        first += LinesOfRow(i);
+        if (line < first)
+            return i;
+    }
+    return -1;
+}
+
+int CScheduleTopWnd::FirstVisibleLine() const
+{
+    const int h = RowHeight();
+    if (m_scrollPosition <= 0 || h <= 0)
+        return 0;
+    return (m_scrollPosition + h - 1) / h;
+}
+
+DayNumber CScheduleTopWnd::GetFirstVisibleDate() const
+{
+    return m_scheduleWnd.GetFirstVisibleDate();
+}
+
+void CScheduleTopWnd::SetFirstVisibleDate(DayNumber date, bool repaint)
+{
+    m_scheduleWnd.SetFirstVisibleDate(date, repaint);
+}
+
+int CScheduleTopWnd::TimeBarHeight() const
+{
+    return m_timeBar != nullptr ? m_timeBar->GetHeight() : 0;
+}
+
+QRect CScheduleTopWnd::ClientRect() const
+{
+    QRect client = rect();
+    if (m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
+        client.setWidth(std::max(0, client.width() - m_verticalScrollBar->width()));
+    return client;
+}
+
+int CScheduleTopWnd::MaximumPosition() const
+{
+    // The bar stops where the page ends with the last line.
+    return std::max(0, m_verticalScrollMaximum - m_scrollPage + 1);
+}
+
+void CScheduleTopWnd::UpdateScrollRange()
+{
+    const int page = height() - m_timeBarSeparatorWidth - TimeBarHeight();
+    int groupRows = 0, employeeRows = 0;
+    for (const auto& row : m_rowList->m_rows)
+        ++(row->employee == nullptr ? groupRows : employeeRows);
+    const int rowHeight = m_grid != nullptr ? m_grid->m_rowHeight : RowHeight();
+    const int total = rowHeight * (groupRows * m_linesPerGroupRow + employeeRows * m_linesPerEmployeeRow);
+    m_verticalScrollMaximum = page < total ? total - 1 : 0;
+    m_scrollPage = std::max(0, page);
+    if (m_verticalScrollBar == nullptr)
+        return;
+    const QSignalBlocker quiet(m_verticalScrollBar);
+    m_verticalScrollBar->setRange(0, MaximumPosition());
+    m_verticalScrollBar->setPageStep(std::max(1, m_scrollPage));
+    m_verticalScrollBar->setSingleStep(std::max(1, RowHeight()));
+    m_scrollPosition = std::min(m_scrollPosition, MaximumPosition());
+    m_verticalScrollBar->setValue(m_scrollPosition);
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (m_verticalScrollMaximum > 0 && width() > barWidth) {
+        m_verticalScrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
+        m_verticalScrollBar->show();
+    } else {
+        m_verticalScrollBar->hide();
+    }
+}
+
+bool CScheduleTopWnd::ScrollTo(int position, bool repaint)
+{
+    position = std::clamp(position, 0, MaximumPosition());
+    if (position == m_scrollPosition)
+        return false;
+    m_scrollPosition = position;
+    if (m_verticalScrollBar != nullptr) {
+        const QSignalBlocker quiet(m_verticalScrollBar);
+        m_verticalScrollBar->setValue(position);
+    }
+    if (repaint) {
+        if (m_rowHeader != nullptr)
+            m_rowHeader->repaint();
+        if (m_grid != nullptr)
+            m_grid->repaint();
+        RefreshHover();
+    }
+    return true;
+}
+
+void CScheduleTopWnd::ResetScroll()
+{
+    m_scrollPosition = 0;
+    if (m_verticalScrollBar != nullptr) {
+        const QSignalBlocker quiet(m_verticalScrollBar);
+        m_verticalScrollBar->setValue(0);
+    }
+}
+
+bool CScheduleTopWnd::OnVScroll(int code, int trackPosition)
+{
+    const int p = m_scrollPosition;
+    const int h = RowHeight();
+    const int area = ClientRect().bottom() + 1 - (TimeBarHeight() + m_timeBarSeparatorWidth);
+    int next = p;
+    switch (code) {
+    case ScrollLineUp:
+        if (p > 0 && FirstVisibleLine() > 0)
+            next = std::max(0, p - h);
+        break;
+    case ScrollLineDown:
+        if (p < m_verticalScrollMaximum)
+            next = p + h;
+        break;
+    case ScrollPageUp:
+        if (p > 0)
+            next = std::max(0, p - area);
+        break;
+    case ScrollPageDown:
+        if (p < m_verticalScrollMaximum)
+            next = std::min(m_verticalScrollMaximum, p + area);
+        break;
+    case ScrollTop:
+        if (p > 0)
+            next = 0;
+        break;
+    case ScrollBottom:
+        if (p < m_verticalScrollMaximum)
+            next = m_verticalScrollMaximum;
+        break;
+    case ScrollThumbPosition:
+    case ScrollThumbTrack:
+        next = trackPosition;
+        break;
+    default:
+        return false;
+    }
+    return next != p && ScrollTo(next, true);
+}
+
+void CScheduleTopWnd::RecalcLayout()
+{
+    UpdateScrollRange();
+    const QRect client = ClientRect();
+    const int L = client.left(), R = client.left() + client.width(), B = client.top() + client.height();
+    const int Tp = client.top();
+    const int T = Tp + TimeBarHeight();
+    const int W = m_scheduleWnd.GetRowHeaderWidth();
+    const int S = m_scheduleWnd.m_splitterBarWidth;
+    const int G = m_timeBarSeparatorWidth;
+    // The statistics column is not part of this build: the time bar and the
+    // grid reach the right edge.
+    const int rightOfGrid = R;
+
+    Place(m_monthSelector, QRect(QPoint(L, Tp), QPoint(W - 1, T - 1)), m_showMonthSelector);
+    Place(m_timeBar, QRect(QPoint(W + S, Tp), QPoint(rightOfGrid - 1, T - 1)));
+    Place(m_rowHeader, QRect(QPoint(L, T + G), QPoint(W - 1, B - 1)));
+    const QRect gridRect(QPoint(W + S, T + G), QPoint(rightOfGrid - 1, B - 1));
+    Place(m_grid, gridRect);
+
+    if (m_navigationBar != nullptr) {
+        m_navigationBar->SetCenter(gridRect.isEmpty() ? client.width() / 2 : gridRect.center().x());
+        m_navigationBar->RecalcLayout();
+    }
+    m_separatorBand = QRect(QPoint(L, T), QPoint(R - 1, T + G - 1));
+    m_rowHeaderSplitter = QRect(QPoint(W, Tp), QPoint(W + S - 1, B - 1));
+    update();
+}
+
+void CScheduleTopWnd::RefreshHover()
+{
+    if (m_timeBar != nullptr)
+        m_timeBar->RefreshHover();
+    if (m_rowHeader != nullptr)
+        m_rowHeader->RefreshHover();
+    if (m_grid != nullptr)
+        m_grid->RefreshHover();
+}
+
+bool CScheduleTopWnd::event(QEvent* event)
+{
+    const bool message = DispatchWindowMessage(
+        event, u"A message to the schedule's top pane",
+        [this](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
+            if (id == qmt_plan::kMonthSelectedMessage) {
+                OnMonthSelected(int(lParam));
+                return 1;
+            }
+            if (id == kCommandMessage && wParam >= 1024 && wParam <= 1029) {
+                const int codes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
+                                      ScrollPageDown, ScrollTop,      ScrollBottom};
+                OnVScroll(codes[wParam - 1024]);
+                return 1;
+            }
+            return std::nullopt;
+        });
+    return message || QWidget::event(event);
+}
+
+void CScheduleTopWnd::OnMonthSelected(int month)
+{
+    if (month < 0 || month >= 12)
+        return;
+    std::uint32_t m = 0, d = 0, y = 0;
+    DayNumberToDate(GetFirstVisibleDate(), m, d, y);
+    const DayNumber first = DateToDayNumber(std::uint32_t(month + 1), 1, y);
+    if (first != InvalidDayNumber)
+        m_scheduleWnd.SetFirstVisibleDate(first, true);
+}
+
+void CScheduleTopWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CScheduleTopWnd::wheelEvent(QWheelEvent* event)
+{
+    const int steps = -event->angleDelta().y() / 120;
+    if (steps == 0) {
+        event->accept();
+        return;
+    }
+    const QPoint at = mapFromGlobal(event->globalPosition().toPoint());
+    const bool overDates =
+        (m_monthSelector != nullptr && m_monthSelector->isVisible() &&
+         m_monthSelector->geometry().contains(at)) ||
+        (m_timeBar != nullptr && m_timeBar->isVisible() && m_timeBar->geometry().contains(at));
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (overDates) {
+            const bool forward = (steps > 0) != m_reverseWheel;
+            const DayNumber first = GetFirstVisibleDate();
+            m_scheduleWnd.SetFirstVisibleDate(forward ? first + 1 : first - 1, true);
+        } else {
+            OnVScroll(steps > 0 ? ScrollLineDown : ScrollLineUp);
+        }
+    }
+    event->accept();
+}
+
+void CScheduleTopWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (QWidget::mouseGrabber() == nullptr)
+        setCursor(m_rowHeaderSplitter.contains(event->position().toPoint()) ? Qt::SizeHorCursor
+                                                                            : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void CScheduleTopWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_rowHeaderSplitter.contains(event->position().toPoint())) {
+        m_scheduleWnd.TrackRowHeaderSplitter(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CScheduleTopWnd::paintEvent(QPaintEvent* event)
+{
+    const QRect client = ClientRect();
+    if (client.isEmpty() || event->region().isEmpty())
+        return;
+    QPainter painter(this);
+    mxt::CMemoryDC memory(painter, event->rect());
+    qmt_draw::IDeviceContext& dc = memory.DC();
+    const QPalette colours = palette();
+    const int T = TimeBarHeight();
+    if (m_monthSelector == nullptr || m_monthSelector->isHidden())
+        dc.FillSolidRect({client.left(), client.top(), m_scheduleWnd.GetRowHeaderWidth(), T},
+                         m_backgroundColor);
+    dc.FillSolidRect(ToRect(m_separatorBand), m_timeBarBackgroundColor);
+    if (!m_rowHeaderSplitter.isEmpty()) {
+        const qmt_draw::RECT r = ToRect(m_rowHeaderSplitter);
+        dc.FillSolidRect(r, ColorOf(colours.color(QPalette::Light)));
+        dc.FillSolidRect({r.left + 1, r.top + 1, r.right, r.bottom}, ColorOf(colours.color(QPalette::Mid)));
+        dc.FillSolidRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
+                         ColorOf(colours.color(QPalette::Button)));
+    }
+}

@@ -1,0 +1,146 @@
+#pragma once
+// ScheduleTopWnd.h: CScheduleTopWnd, the upper pane of the schedule window:
+// the month selector in the top-left corner, the time bar along the top, the
+// row header on the left and the schedule grid. It owns the rows (groups and
+// employees as chosen for the views) and the current row, which it keeps by
+// identity (group or employee id and the group an employee is listed under)
+// so that the row survives rebuilds after data changes. It carries the
+// vertical scroll bar that the row header and the grid follow, the splitter
+// bar between them, and the Ctrl shortcuts for vertical scrolling.
+//
+// The statistics column is not part of this build: the pane lays out as if it
+// were switched off.
+//
+// The window's object name is its window class name, "VM6ViewsScheduleTopWnd".
+
+#include "DayNumber.h"
+#include "ScheduleGridHost.h"
+#include "SelectionState.h"
+#include "qmt_drawing.h"
+
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+class CNavigationBarWnd;
+class CScheduleTopGridWnd;
+class CScheduleTopRowHeaderWnd;
+class CScheduleWnd;
+class CTimeBarWnd;
+class QScrollBar;
+namespace qmt_plan {
+class CMonthSelectorCtrl;
+class CTextWnd;
+} // namespace qmt_plan
+
+// Codes of a vertical scroll request, as the scroll bar sends them.
+enum ScrollCode : int
+{
+    ScrollLineUp = 0,
+    ScrollLineDown = 1,
+    ScrollPageUp = 2,
+    ScrollPageDown = 3,
+    ScrollThumbPosition = 4,
+    ScrollThumbTrack = 5,
+    ScrollTop = 6,
+    ScrollBottom = 7,
+};
+
+class CScheduleTopWnd : public QWidget, public IScheduleGridHost
+{
+public:
+    explicit CScheduleTopWnd(CScheduleWnd& scheduleWnd);
+    ~CScheduleTopWnd() override;
+
+    // Becomes a hidden child of the schedule window (id 100) with its
+    // children, and adds the scrolling shortcuts unless
+    // "ScheduleTopWndIgnoreShortcuts" is on. The bars may be null.
+    bool Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar);
+    void LoadSettings();
+    // Rebuilds the rows from the selected groups; with keepCurrent the row of
+    // the remembered identity becomes current again (none when it is gone).
+    void RebuildRows(bool keepCurrent);
+    // Makes the row current (none for an index outside the list) and, when
+    // asked, scrolls it into view; repaints and refreshes the hover texts.
+    void SelectRow(int index, bool scrollIntoView);
+    void ClearCurrentRow();
+    void RecalcLayout();
+    void RefreshHover();
+    // Vertical position 0, without repainting.
+    void ResetScroll();
+    // A vertical scroll request; true when the position changed.
+    bool OnVScroll(int code, int trackPosition = 0);
+
+    // IScheduleGridHost
+    int FirstVisibleLine() const override;
+    int CurrentRow() const override { return m_currentRow; }
+    DayNumber GetFirstVisibleDate() const override;
+    void SetFirstVisibleDate(DayNumber date, bool repaint) override;
+
+    // The row that owns a grid line, -1 past the last row; and the first
+    // grid line of a row.
+    int RowOfLine(int line) const;
+    int LineOfRow(int row) const;
+    int LinesOfRow(int row) const;
+    int RowHeight() const;
+
+    qmt_toolkit::CSelectionState* GetRowList() const { return m_rowList.get(); }
+    qmt_plan::CMonthSelectorCtrl* GetMonthSelector() const { return m_monthSelector; }
+    CTimeBarWnd* GetTimeBar() const { return m_timeBar; }
+    CScheduleTopRowHeaderWnd* GetRowHeader() const { return m_rowHeader; }
+    CScheduleTopGridWnd* GetGrid() const { return m_grid; }
+    QScrollBar* GetVerticalScrollBar() const { return m_verticalScrollBar; }
+    int GetScrollPosition() const { return m_scrollPosition; }
+    int GetScrollMaximum() const { return m_verticalScrollMaximum; }
+    // The client area: the window less the vertical scroll bar while shown.
+    QRect ClientRect() const;
+    QRect RowHeaderSplitterRect() const { return m_rowHeaderSplitter; }
+
+    int m_linesPerGroupRow = 1;
+    int m_linesPerEmployeeRow = 1;
+    bool m_showMonthSelector = true;
+    bool m_showStatisticsColumn = false;
+    int m_statisticsWidth = 150;
+    int m_minStatisticsWidth = 20;
+    int m_timeBarSeparatorWidth = 2;
+    qmt_draw::COLORREF m_backgroundColor = 0;
+    qmt_draw::COLORREF m_timeBarBackgroundColor = 0;
+    bool m_reverseWheel = false;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetDefaults();
+    // The month selector's choice: the first of that month in the year shown.
+    void OnMonthSelected(int month);
+    void UpdateScrollRange();
+    // Moves to the position (kept within the range); true when it changed.
+    bool ScrollTo(int position, bool repaint);
+    int MaximumPosition() const;
+    int TimeBarHeight() const;
+    void ForgetCurrentRow();
+
+    CScheduleWnd& m_scheduleWnd;
+    CNavigationBarWnd* m_navigationBar = nullptr;
+    qmt_plan::CMonthSelectorCtrl* m_monthSelector = nullptr;
+    CTimeBarWnd* m_timeBar = nullptr;
+    CScheduleTopRowHeaderWnd* m_rowHeader = nullptr;
+    CScheduleTopGridWnd* m_grid = nullptr;
+    QScrollBar* m_verticalScrollBar = nullptr;
+    std::unique_ptr<qmt_toolkit::CSelectionState> m_rowList;
+    QRect m_separatorBand;
+    QRect m_rowHeaderSplitter;
+    int m_currentRow = -1;
+    bool m_currentIsGroup = false;
+    int m_currentId = -1;
+    int m_currentGroupId = -1;
+    int m_scrollPosition = 0;
+    int m_verticalScrollMaximum = 0;
+    int m_scrollPage = 0;
+};

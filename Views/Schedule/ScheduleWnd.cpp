@@ -1,0 +1,365 @@
+#include "ScheduleWnd.h"
+
+#include "ControlHelpers.h"
+#include "MonthSelectorCtrl.h"
+#include "NavigationBarWnd.h"
+#include "PlanServices.h"
+#include "PlanSettings.h"
+#include "ScheduleTopGridWnd.h"
+#include "ScheduleTopRowHeaderWnd.h"
+#include "ScheduleTopWnd.h"
+#include "TimeBarWnd.h"
+#include "ViewWindows.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+#include <exception>
+
+using namespace qmt_plan::settings_detail;
+
+namespace {
+
+int ScrollBarExtent(const QWidget* window)
+{
+    return window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber defaultDay)
+{
+    if (settings == nullptr)
+        return defaultDay;
+    const int day = settings->GetSetting(key, true)->GetDate(int(defaultDay));
+    return day > int(EmptyDayNumber) ? DayNumber(day) : defaultDay;
+}
+
+} // namespace
+
+// Paints the splitter line of a drag over the whole window, children
+// included; shown only while the drag runs.
+class CScheduleWnd::CTrackerOverlay : public QWidget
+{
+public:
+    CTrackerOverlay(CScheduleWnd& owner) : QWidget(&owner), m_owner(owner)
+    {
+        setObjectName(QStringLiteral("SplitterLine"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        qmt_draw::CPainterDC dc(painter);
+        m_owner.m_tracker.DrawLine(dc);
+    }
+
+private:
+    CScheduleWnd& m_owner;
+};
+
+CScheduleWnd::CScheduleWnd() : m_settings(qmt_plan::GetPlanServices().settings)
+{
+    SetDefaults();
+    m_firstVisibleDate = GetToday();
+}
+
+CScheduleWnd::~CScheduleWnd()
+{
+    delete m_topWnd;
+}
+
+void CScheduleWnd::SetDefaults()
+{
+    std::uint32_t month = 0, day = 0, year = 0;
+    DayNumberToDate(GetToday(), month, day, year);
+    m_lowestFirstVisibleDate = DateToDayNumber(1, 1, 1601);
+    m_highestFirstVisibleDate = DateToDayNumber(12, 31, 9999);
+    m_synchronizeWithRoster = false;
+    m_evaluationPeriodStart = DateToDayNumber(1, 1, year);
+    m_evaluationPeriodEnd = DateToDayNumber(12, 31, year);
+    m_showNavigationBar = true;
+    m_showUtilizationPane = true;
+    m_topHeight = -1;
+    m_topHeightRatio = 75;
+    m_rowHeaderWidth = 200;
+    m_minRowHeaderWidth = 50;
+    m_splitterBarWidth = 5;
+    m_dayColumnWidth = 45;
+}
+
+bool CScheduleWnd::Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar)
+{
+    if (parent == nullptr)
+        return false;
+    MakeHiddenChild(*this, parent, "VM6ViewsScheduleWnd");
+    m_navigationBar = new CNavigationBarWnd();
+    m_navigationBar->Create(this);
+    m_topWnd = new CScheduleTopWnd(*this);
+    if (!m_topWnd->Create(m_navigationBar, infoBar, notesBar))
+        return false;
+    m_overlay = new CTrackerOverlay(*this);
+    return true;
+}
+
+void CScheduleWnd::LoadSettings()
+{
+    qmt_settings::ISettings* s = m_settings;
+    SetDefaults();
+    const DayNumber first = ReadDate(s, "ScheduleWndFirstVisibleDate", GetToday());
+    m_lowestFirstVisibleDate = ReadDate(s, "ViewWndMinFirstVisibleDate", m_lowestFirstVisibleDate);
+    m_synchronizeWithRoster =
+        ReadBool(s, "ScheduleRosterWndSynchronizeFirstVisibleDate", m_synchronizeWithRoster);
+    m_evaluationPeriodStart = ReadDate(s, "ViewEvaluationPeriodStart", m_evaluationPeriodStart);
+    m_evaluationPeriodEnd = ReadDate(s, "ViewEvaluationPeriodEnd", m_evaluationPeriodEnd);
+    m_showNavigationBar = ReadBool(s, "ScheduleWndShowNavigationBar", m_showNavigationBar);
+    m_showUtilizationPane = ReadBool(s, "ScheduleWndShowScheduleBottomWindow", m_showUtilizationPane);
+    m_topHeight = ReadInt(s, "ScheduleWndTopHeight", m_topHeight);
+    m_topHeightRatio = ReadInt(s, "ScheduleWndTopHeightRatio", m_topHeightRatio);
+    m_rowHeaderWidth = ReadInt(s, "ScheduleWndRowHeaderWidth", m_rowHeaderWidth);
+    m_minRowHeaderWidth = ReadInt(s, "ScheduleWndMinRowHeaderWidth", m_minRowHeaderWidth);
+    m_splitterBarWidth = ReadInt(s, "ScheduleWndSplitterBarWidth", m_splitterBarWidth);
+    switch (ReadInt(s, "ScheduleWndDayColumnWidthSelection", 1)) {
+    case 0:
+        m_dayColumnWidth = 25;
+        break;
+    case 1:
+        m_dayColumnWidth = 45;
+        break;
+    case 2:
+        m_dayColumnWidth = 70;
+        break;
+    default:
+        m_dayColumnWidth = std::max(1, ReadInt(s, "ScheduleWndCustomDayColumnWidth", 45));
+        break;
+    }
+    m_rowHeaderWidth = std::max(m_rowHeaderWidth, m_minRowHeaderWidth);
+    SetFirstVisibleDate(first, false);
+    if (m_topWnd != nullptr) {
+        if (CTimeBarWnd* timeBar = m_topWnd->GetTimeBar())
+            timeBar->SetDayWidth(m_dayColumnWidth);
+        if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid())
+            grid->SetDayWidth(m_dayColumnWidth);
+    }
+}
+
+void CScheduleWnd::SetFirstVisibleDate(DayNumber date, bool repaint)
+{
+    const DayNumber first = std::min(m_highestFirstVisibleDate, std::max(date, m_lowestFirstVisibleDate));
+    m_firstVisibleDate = first;
+    if (m_settings != nullptr) {
+        m_settings->SetDate("ScheduleWndFirstVisibleDate", int(first));
+        // The roster reads its date when it loads, so it follows even while
+        // it is not open.
+        if (m_synchronizeWithRoster)
+            m_settings->SetDate("RosterWndFirstVisibleDate", int(first));
+    }
+    if (m_topWnd != nullptr) {
+        if (qmt_plan::CMonthSelectorCtrl* selector = m_topWnd->GetMonthSelector()) {
+            std::uint32_t month = 1, day = 1, year = 1;
+            DayNumberToDate(first, month, day, year);
+            selector->m_currentMonth = int(month) - 1;
+            selector->update();
+        }
+        if (CTimeBarWnd* timeBar = m_topWnd->GetTimeBar())
+            timeBar->SetFirstVisibleDate(first);
+        if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid())
+            grid->SetFirstVisibleDate(first);
+    }
+    if (repaint) {
+        RepaintAll();
+        if (m_topWnd != nullptr)
+            m_topWnd->RefreshHover();
+    }
+}
+
+void CScheduleWnd::RepaintAll()
+{
+    update();
+    if (m_topWnd == nullptr)
+        return;
+    for (QWidget* child : m_topWnd->findChildren<QWidget*>())
+        child->update();
+    m_topWnd->update();
+}
+
+DayNumber CScheduleWnd::NavigatedDate(int step) const
+{
+    DayNumber date = m_firstVisibleDate;
+    switch (step) {
+    case NavigateToday:
+        return GetToday();
+    case NavigateDayBack:
+        return date > 1 ? date - 1 : date;
+    case NavigateDayForward:
+        return date + 1;
+    case NavigateWeekBack:
+        return date > 7 ? date - 7 : date;
+    case NavigateWeekForward:
+        return date + 7;
+    case NavigateMonthBack:
+        SubtractMonths(date, 1);
+        return date;
+    case NavigateMonthForward:
+        AddMonths(date, 1);
+        return date;
+    default:
+        return date;
+    }
+}
+
+int CScheduleWnd::GetRowHeaderWidth() const
+{
+    return std::min(m_rowHeaderWidth, width() - m_splitterBarWidth - ScrollBarExtent(this));
+}
+
+void CScheduleWnd::RecalcLayout()
+{
+    const QRect client = rect();
+    const int H = client.height();
+    const int N = m_navigationBar != nullptr ? m_navigationBar->GetBarHeight() : 0;
+    // Without the utilisation pane the top pane takes everything above the
+    // navigation bar, which is then no splitter.
+    const int topHeight = std::max(0, H - N);
+    if (m_navigationBar != nullptr)
+        m_navigationBar->SetSplitter(false);
+    auto place = [](QWidget* child, const QRect& rect, bool shown) {
+        if (child == nullptr)
+            return;
+        if (!shown || rect.isEmpty()) {
+            child->hide();
+            return;
+        }
+        child->setGeometry(rect);
+        child->show();
+    };
+    place(m_topWnd, QRect(0, 0, client.width(), topHeight), true);
+    place(m_navigationBar, QRect(0, topHeight, client.width(), N), m_showNavigationBar);
+    if (m_overlay != nullptr)
+        m_overlay->setGeometry(client);
+}
+
+void CScheduleWnd::UpdateRowHeightsAndLayout()
+{
+    if (m_topWnd != nullptr) {
+        CScheduleTopRowHeaderWnd* header = m_topWnd->GetRowHeader();
+        CScheduleTopGridWnd* grid = m_topWnd->GetGrid();
+        int height = 0;
+        if (header != nullptr)
+            height = std::max(height, header->m_fontRowHeight);
+        if (grid != nullptr)
+            height = std::max(height, grid->m_fontRowHeight);
+        if (header != nullptr)
+            header->m_rowHeight = height;
+        if (grid != nullptr)
+            grid->SetRowHeight(height);
+    }
+    RecalcLayout();
+    if (m_topWnd != nullptr)
+        m_topWnd->RecalcLayout();
+    if (m_navigationBar != nullptr)
+        m_navigationBar->RecalcLayout();
+}
+
+void CScheduleWnd::Activate(bool active)
+{
+    ClearGroupSelection();
+    if (!active) {
+        if (m_topWnd != nullptr && m_topWnd->GetGrid() != nullptr)
+            m_topWnd->GetGrid()->ClearCellCache();
+        return;
+    }
+    LoadSettings();
+    if (m_topWnd == nullptr)
+        return;
+    m_topWnd->LoadSettings();
+    m_topWnd->RebuildRows(false);
+    m_topWnd->SelectRow(-1, false);
+    RepaintAll();
+    LoadChildSettings();
+}
+
+void CScheduleWnd::LoadChildSettings()
+{
+    if (m_topWnd != nullptr) {
+        if (CTimeBarWnd* timeBar = m_topWnd->GetTimeBar()) {
+            timeBar->LoadSettings();
+            timeBar->UpdateFonts();
+        }
+        if (CScheduleTopRowHeaderWnd* header = m_topWnd->GetRowHeader()) {
+            header->LoadSettings();
+            header->UpdateFonts();
+        }
+        if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid()) {
+            grid->ClearCellCache();
+            grid->LoadSettings();
+            grid->UpdateFonts();
+        }
+    }
+    if (m_navigationBar != nullptr)
+        m_navigationBar->LoadSettings();
+}
+
+void CScheduleWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
+{
+    const int half = m_splitterBarWidth / 2;
+    m_tracker.m_vertical = true;
+    m_tracker.m_minimum = m_minRowHeaderWidth + half;
+    m_tracker.m_maximum = width() - half - ScrollBarExtent(this);
+    m_tracker.onEnd = [this, half](bool moved) {
+        m_overlay->hide();
+        if (!moved)
+            return;
+        m_rowHeaderWidth = std::max(m_minRowHeaderWidth, m_tracker.m_position - half);
+        if (m_settings != nullptr)
+            m_settings->SetInt("ScheduleWndRowHeaderWidth", m_rowHeaderWidth);
+        UpdateRowHeightsAndLayout();
+        RepaintAll();
+        if (m_topWnd != nullptr)
+            m_topWnd->RefreshHover();
+    };
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+    m_overlay->show();
+    const QPoint start = m_overlay->mapFromGlobal(screenPoint);
+    if (!m_tracker.Track(m_overlay, start.x(), 0, height(), QCursor(Qt::SizeHorCursor), m_splitterBarWidth))
+        m_overlay->hide();
+}
+
+bool CScheduleWnd::event(QEvent* event)
+{
+    const bool message = DispatchWindowMessage(
+        event, u"A message to the schedule window",
+        [this](unsigned id, std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
+            if (id == kNavigationStepMessage) {
+                SetFirstVisibleDate(NavigatedDate(int(wParam)), true);
+                return 1;
+            }
+            // The navigation bar splits the top pane from the utilisation
+            // pane; without that pane there is no height to change.
+            if (id == kNavigationSplitterMessage)
+                return 0;
+            return std::nullopt;
+        });
+    return message || QWidget::event(event);
+}
+
+void CScheduleWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CScheduleWnd::paintEvent(QPaintEvent* event)
+{
+    // Only what the children leave free: the band below the top pane when
+    // the navigation bar is switched off.
+    if (event->region().isEmpty())
+        return;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().color(QPalette::Button));
+}

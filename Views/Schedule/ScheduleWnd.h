@@ -1,0 +1,124 @@
+#pragma once
+// ScheduleWnd.h: CScheduleWnd, the body of the schedule view: the top pane
+// (month selector, time bar, row header and grid) over the navigation bar.
+// It owns what its children share: the first visible date with its limits,
+// the evaluation period, the day column width, the row header width, the
+// splitter bar width, the height of the top pane and the cached selection of
+// groups; and it runs the splitter drag right of the row header.
+//
+// The utilisation pane below the navigation bar is not part of this build:
+// the window lays out as if it were switched off (the top pane fills the
+// window above the navigation bar, which is then no splitter).
+//
+// The window's object name is its window class name, "VM6ViewsScheduleWnd".
+
+#include "DayNumber.h"
+#include "Trackers.h"
+
+#include <QWidget>
+#include <memory>
+#include <set>
+
+class CNavigationBarWnd;
+class CScheduleTopWnd;
+namespace qmt_data {
+class IGroup;
+}
+namespace qmt_plan {
+class CTextWnd;
+}
+namespace qmt_settings {
+class ISettings;
+}
+
+// Navigation steps of message 1145.
+enum NavigationStep : int
+{
+    NavigateToday = 0,
+    NavigateDayBack = 1,
+    NavigateDayForward = 2,
+    NavigateWeekBack = 3,
+    NavigateWeekForward = 4,
+    NavigateMonthBack = 5,
+    NavigateMonthForward = 6,
+};
+
+class CScheduleWnd : public QWidget
+{
+public:
+    CScheduleWnd();
+    ~CScheduleWnd() override;
+
+    // Becomes a hidden child of the parent (id 103) and creates the
+    // navigation bar and the top pane, which gets both bars (either may be
+    // null). False without a parent.
+    bool Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar);
+    // The defaults, then the settings; the first visible date is applied
+    // (clamped and stored) and the day width handed on.
+    void LoadSettings();
+    // Clamps the date to the allowed range, stores it (also as the roster's
+    // date when the two are synchronised), moves the month selector, the time
+    // bar and the grid there and, with repaint, draws at once.
+    void SetFirstVisibleDate(DayNumber date, bool repaint);
+    DayNumber GetFirstVisibleDate() const { return m_firstVisibleDate; }
+    // The first visible date after a navigation step (0 to 6); the date
+    // itself for other steps.
+    DayNumber NavigatedDate(int step) const;
+    // The row header width in effect: the stored width, at most what leaves
+    // room for the splitter and a vertical scroll bar.
+    int GetRowHeaderWidth() const;
+    void RecalcLayout();
+    // Gives the row header and the grid one row height, then lays out the
+    // window, the top pane and the navigation bar.
+    void UpdateRowHeightsAndLayout();
+    void ClearGroupSelection() { m_selectedGroups.clear(); }
+    // Shown: loads everything and rebuilds the rows without a current row.
+    // Hidden: drops the cached groups and the grid's cell cache.
+    void Activate(bool active);
+    // The settings and fonts of the time bar, the row header, the grid (its
+    // cell cache cleared first) and the navigation bar.
+    void LoadChildSettings();
+    // Invalidates the window and every child.
+    void RepaintAll();
+    // The splitter right of the row header, from a press at a screen point.
+    void TrackRowHeaderSplitter(const QPoint& screenPoint);
+
+    // The groups chosen for the view, parsed on first use and kept until
+    // cleared.
+    std::set<qmt_data::IGroup*>& SelectedGroups() { return m_selectedGroups; }
+    CScheduleTopWnd* GetTopWnd() const { return m_topWnd; }
+    CNavigationBarWnd* GetNavigationBar() const { return m_navigationBar; }
+    const mxt::CLineTracker& GetTracker() const { return m_tracker; }
+
+    DayNumber m_lowestFirstVisibleDate;
+    DayNumber m_highestFirstVisibleDate;
+    bool m_synchronizeWithRoster = false;
+    DayNumber m_evaluationPeriodStart;
+    DayNumber m_evaluationPeriodEnd;
+    bool m_showNavigationBar = true;
+    bool m_showUtilizationPane = true;
+    int m_topHeight = -1;
+    int m_topHeightRatio = 75;
+    int m_rowHeaderWidth = 200;
+    int m_minRowHeaderWidth = 50;
+    int m_splitterBarWidth = 5;
+    int m_dayColumnWidth = 45;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetDefaults();
+
+    class CTrackerOverlay;
+
+    CScheduleTopWnd* m_topWnd = nullptr;
+    CNavigationBarWnd* m_navigationBar = nullptr;
+    CTrackerOverlay* m_overlay = nullptr;
+    qmt_settings::ISettings* m_settings = nullptr;
+    DayNumber m_firstVisibleDate;
+    std::set<qmt_data::IGroup*> m_selectedGroups;
+    mxt::CLineTracker m_tracker;
+};

@@ -1,0 +1,635 @@
+// The schedule view on the real data module: its frame (bars, layout,
+// activation, the row messages, go to date, the application events), the
+// schedule window (first visible date, navigation, widths, layout), the top
+// pane (rows, current row, scrolling, wheel, month selector, shortcuts), the
+// time bar window, the registration of the view, and one picture of the
+// whole view.
+
+#include "ScheduleView.h"
+
+#include "MonthSelectorCtrl.h"
+#include "NavigationBarWnd.h"
+#include "PlanTestKit.h"
+#include "ScheduleTopGridWnd.h"
+#include "ScheduleTopRowHeaderWnd.h"
+#include "ScheduleTopWnd.h"
+#include "ScheduleWnd.h"
+#include "TextWnd.h"
+#include "TimeBarWnd.h"
+#include "ViewHost.h"
+#include "ViewRegistration.h"
+
+#include <AppEvents.h>
+#include <Clock.h>
+#include <FakeHost.h>
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <Shortcuts.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using namespace plan_test;
+
+namespace {
+
+using qmt_controls::SendWindowMessage;
+
+// Widgets need a QApplication, made before anything else.
+void EnsureApplication()
+{
+    if (QApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "vm_schedule_view_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: with an application font registered, destroying the
+    // application among the static destructors reaches Qt's font cache after
+    // its thread storage is gone.
+    new QApplication(argc, argv);
+}
+
+// Groups: 1 Root with 2 Ward and 3 Office (4 Empty has nobody). Ward holds
+// the employees 1 to `wardCount` (Ash, Birch, Cedar, Dogwood, ...), Office
+// holds Elm; shifts in January 2025.
+CFixtureSchedule Schedule(int wardCount = 3)
+{
+    static const char* const names[] = {"Ash",    "Birch",   "Cedar", "Dogwood", "Fir",   "Gum",      "Hazel",
+                                        "Ivy",    "Juniper", "Kauri", "Larch",   "Maple", "Nutmeg",   "Oak",
+                                        "Pine",   "Quince",  "Rowan", "Spruce",  "Teak",  "Umbrella", "Vine",
+                                        "Willow", "Xylosma", "Yew",   "Zelkova"};
+    const std::uint32_t jan1 = Day(2025, 1, 1);
+    CFixtureSchedule s;
+    s.Group(1, "Root").Group(2, "Ward", 1, 1).Group(3, "Office", 1, 2).Group(4, "Empty", 1, 3);
+    int id = 1;
+    for (; id <= wardCount; ++id) {
+        std::string name = names[(id - 1) % 25];
+        if (id > 25)
+            name += std::to_string(id);
+        s.Employee(id, name).Employment(id, id, jan1).Membership(id, id, 2, jan1);
+    }
+    s.Employee(100, "Elm").Employment(100, 100, jan1).Membership(100, 100, 3, jan1);
+    s.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8,
+                "\"color_text\": \"000000\", \"color_bk\": \"FFFF00\", \"color_bar\": \"00A000\"");
+    s.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8,
+                "\"color_text\": \"FFFFFF\", \"color_bk\": \"0000C0\", \"color_bar\": \"0000C0\"");
+    s.Holiday(1, Day(2025, 1, 6), "Epiphany", 0);
+    int shift = 1;
+    for (int day = 1; day <= 20; ++day) {
+        if (wardCount >= 1 && day % 7 != 4 && day % 7 != 5)
+            s.FixedShift(shift++, 1, 1, Day(2025, 1, day));
+        if (wardCount >= 2 && day % 3 != 0)
+            s.FixedShift(shift++, 2, 2, Day(2025, 1, day));
+    }
+    s.FixedShift(shift++, 100, 2, Day(2025, 1, 3));
+    return s;
+}
+
+class ScheduleViewTest : public ::testing::Test
+{
+protected:
+    explicit ScheduleViewTest(int wardCount = 3)
+        : env((EnsureApplication(), Schedule(wardCount))), font(RegisterTestFont())
+    {
+        ViewHost host;
+        host.events = &events;
+        host.shortcuts = &shortcuts;
+        SetViewHost(host);
+        env.settings.SetString("ScreenFontName", font.c_str());
+        env.settings.SetString("ScreenFontSize", u"9");
+        env.settings.SetInt("ViewGroupEmployees", 1);
+        env.settings.SetDate("ScheduleWndFirstVisibleDate", int(Day(2025, 1, 1)));
+        pane.resize(900, 420);
+    }
+    ~ScheduleViewTest() override
+    {
+        delete frame;
+        SetViewHost({});
+    }
+
+    // The view made as the plug-in makes it, shown the way the host's pane
+    // shows a view.
+    CScheduleView& Show()
+    {
+        if (frame == nullptr) {
+            frame = static_cast<CScheduleView*>(CreateViewFrame(ScheduleViewIndex, &pane));
+            EXPECT_NE(frame, nullptr);
+        }
+        pane.show();
+        frame->setGeometry(pane.rect());
+        frame->show();
+        EXPECT_EQ(SendWindowMessage(frame, kViewActivationMessage, 1, 0), 1);
+        return *frame;
+    }
+    void Hide() { SendWindowMessage(frame, kViewActivationMessage, 0, 0); }
+
+    CScheduleWnd& Wnd() { return *frame->GetScheduleWnd(); }
+    CScheduleTopWnd& Top() { return *Wnd().GetTopWnd(); }
+    int RowCount() { return int(Top().GetRowList()->m_rows.size()); }
+    int RowNamed(const std::u16string& name)
+    {
+        const auto& rows = Top().GetRowList()->m_rows;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->text == name)
+                return int(i);
+        return -1;
+    }
+    std::u16string CurrentName()
+    {
+        const int current = Top().CurrentRow();
+        return current < 0 ? u"" : Top().GetRowList()->m_rows[std::size_t(current)]->text;
+    }
+    // Applies an update to the data module and fires the event the host
+    // fires after it.
+    void ApplyUpdate(const std::u16string& document)
+    {
+        qmt_data::ITransactionLog* log = env.data.Apply(document.c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    }
+
+    CPlanTestEnvironment env;
+    std::u16string font;
+    CAppEvents events;
+    CShortcuts shortcuts;
+    QWidget pane;
+    CScheduleView* frame = nullptr;
+};
+
+const std::u16string kNewEmployee =
+    u"{\"employee\": {\"cu\": [{\"id\": 50, \"lastname\": \"Aaron\", \"firstname\": \"\"}]},"
+    u" \"membership\": {\"cu\": [{\"id\": 50, \"employee_id\": 50, \"group_id\": 2, \"start\": "
+    u"\"2025-01-01\"}]},"
+    u" \"timestamps\": {}}";
+
+// ---- the frame
+
+TEST_F(ScheduleViewTest, BarsFollowTheirOwnKeyElseTheGeneralKey)
+{
+    env.settings.SetBool("ViewShowInfoBar", false);
+    Show();
+    EXPECT_FALSE(frame->IsInfoBarShown());
+    EXPECT_TRUE(frame->IsNotesBarShown());
+    EXPECT_TRUE(frame->GetInfoBar()->isHidden());
+    EXPECT_EQ(frame->GetNotesBar()->y(), 0);
+    EXPECT_EQ(Wnd().y(), frame->GetNotesBar()->height());
+
+    // The view's own key wins over the general key.
+    env.settings.SetBool("ScheduleViewShowInfoBar", true);
+    env.settings.SetBool("ViewShowNotesBar", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_TRUE(frame->IsInfoBarShown());
+    EXPECT_FALSE(frame->IsNotesBarShown());
+    EXPECT_EQ(Wnd().y(), frame->GetInfoBar()->height());
+    EXPECT_GT(Wnd().y(), 0);
+}
+
+TEST_F(ScheduleViewTest, AFrameShorterThanItsBarsHidesTheViewWindow)
+{
+    Show();
+    EXPECT_TRUE(Wnd().isVisible());
+    const int bars = frame->GetInfoBar()->height() + frame->GetNotesBar()->height();
+    frame->resize(pane.width(), bars - 1);
+    EXPECT_TRUE(Wnd().isHidden());
+    frame->resize(pane.width(), bars + 100);
+    EXPECT_TRUE(Wnd().isVisible());
+    EXPECT_EQ(Wnd().height(), 100);
+}
+
+TEST_F(ScheduleViewTest, RowMessagesReportAndSelectRowsByKey)
+{
+    Show();
+    qmt_plan::ScheduleRowKey key{};
+    SendWindowMessage(frame, kCurrentRowMessage, 0, reinterpret_cast<std::intptr_t>(&key));
+    EXPECT_EQ(key.group, nullptr);
+    EXPECT_EQ(key.employee, nullptr);
+
+    // The employee under the group it is listed in.
+    qmt_plan::ScheduleRowKey birch{nullptr, env.Employee(2), env.Group(2)};
+    EXPECT_EQ(SendWindowMessage(frame, kSelectRowMessage, 0, reinterpret_cast<std::intptr_t>(&birch)), 1);
+    EXPECT_EQ(CurrentName(), u"Birch");
+    SendWindowMessage(frame, kCurrentRowMessage, 0, reinterpret_cast<std::intptr_t>(&key));
+    EXPECT_EQ(key.employee, env.Employee(2));
+    EXPECT_EQ(key.rowGroup, env.Group(2));
+
+    // A key that matches no row changes nothing.
+    qmt_plan::ScheduleRowKey nobody{nullptr, env.Employee(100), env.Group(2)};
+    // (the key's address stands for an employee of no row; it is only compared)
+    qmt_plan::ScheduleRowKey stranger{nullptr, reinterpret_cast<qmt_data::IEmployee*>(&birch), nullptr};
+    SendWindowMessage(frame, kSelectRowMessage, 0, reinterpret_cast<std::intptr_t>(&stranger));
+    EXPECT_EQ(CurrentName(), u"Birch");
+    // ... but an employee listed elsewhere is found by the employee alone.
+    SendWindowMessage(frame, kSelectRowMessage, 0, reinterpret_cast<std::intptr_t>(&nobody));
+    EXPECT_EQ(CurrentName(), u"Elm");
+
+    // A group key selects the group's row; toggling the current row deselects it.
+    qmt_plan::ScheduleRowKey ward{env.Group(2), nullptr, nullptr};
+    SendWindowMessage(frame, kSelectRowMessage, 0, reinterpret_cast<std::intptr_t>(&ward));
+    EXPECT_EQ(CurrentName(), u"Ward");
+    SendWindowMessage(frame, kSelectRowMessage, 1, reinterpret_cast<std::intptr_t>(&ward));
+    EXPECT_EQ(Top().CurrentRow(), -1);
+    // Without a key the row is deselected, toggle or not.
+    SendWindowMessage(frame, kSelectRowMessage, 0, reinterpret_cast<std::intptr_t>(&ward));
+    SendWindowMessage(frame, kSelectRowMessage, 0, 0);
+    EXPECT_EQ(Top().CurrentRow(), -1);
+}
+
+TEST_F(ScheduleViewTest, GoToDateAnswersAndMovesTheView)
+{
+    Show();
+    int date = 1;
+    EXPECT_EQ(SendWindowMessage(frame, kGoToDateAskMessage, 0, reinterpret_cast<std::intptr_t>(&date)), 1);
+    EXPECT_EQ(DayNumber(date), Day(2025, 1, 1));
+    EXPECT_EQ(SendWindowMessage(frame, kGoToDateMessage, Day(2025, 7, 14), 0), 1);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2025, 7, 14));
+    EXPECT_EQ(Top().GetGrid()->GetFirstVisibleDate(), Day(2025, 7, 14));
+    EXPECT_EQ(Top().GetTimeBar()->GetFirstVisibleDate(), Day(2025, 7, 14));
+    EXPECT_EQ(Top().GetMonthSelector()->m_currentMonth, 6);
+    EXPECT_EQ(DayNumber(env.settings.GetSetting("ScheduleWndFirstVisibleDate", true)->GetDate(0)),
+              Day(2025, 7, 14));
+}
+
+TEST_F(ScheduleViewTest, ADataUpdateWhileHiddenWaitsForTheNextShow)
+{
+    Show();
+    const int before = RowCount();
+    Hide();
+    ApplyUpdate(kNewEmployee);
+    EXPECT_EQ(RowCount(), before);
+    EXPECT_EQ(RowNamed(u"Aaron"), -1);
+    Show();
+    EXPECT_EQ(RowCount(), before + 1);
+    EXPECT_GE(RowNamed(u"Aaron"), 0);
+}
+
+TEST_F(ScheduleViewTest, TheCurrentRowIsKeptByIdentityAcrossADataUpdate)
+{
+    Show();
+    Top().SelectRow(RowNamed(u"Cedar"), false);
+    const int index = Top().CurrentRow();
+    ApplyUpdate(kNewEmployee);
+    ASSERT_GE(RowNamed(u"Aaron"), 0);
+    EXPECT_EQ(CurrentName(), u"Cedar");
+    EXPECT_EQ(Top().CurrentRow(), index + 1) << "Aaron comes first in Ward";
+
+    // An update of another type keeps the rows as they are.
+    ApplyUpdate(u"{\"workplace\": {\"cu\": []}, \"timestamps\": {}}");
+    EXPECT_EQ(CurrentName(), u"Cedar");
+}
+
+TEST_F(ScheduleViewTest, ClosingTheScheduleResetsTheScrolling)
+{
+    ScheduleViewTest::pane.resize(900, 140);
+    Show();
+    Top().OnVScroll(ScrollBottom);
+    ASSERT_GT(Top().GetScrollPosition(), 0);
+    events.Fire(qmt_app_api::AppEventScheduleClosing, false);
+    EXPECT_EQ(Top().GetScrollPosition(), 0);
+}
+
+// ---- the schedule window
+
+TEST_F(ScheduleViewTest, TheFirstVisibleDateKeepsToTheLowestDate)
+{
+    env.settings.SetDate("ViewWndMinFirstVisibleDate", int(Day(2024, 6, 1)));
+    env.settings.SetDate("ScheduleWndFirstVisibleDate", int(Day(2023, 5, 5)));
+    Show();
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2024, 6, 1));
+    EXPECT_EQ(SendWindowMessage(&Wnd(), kNavigationStepMessage, NavigateWeekBack, 0), 1);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2024, 6, 1));
+    SendWindowMessage(&Wnd(), kNavigationStepMessage, NavigateDayForward, 0);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2024, 6, 2));
+}
+
+TEST_F(ScheduleViewTest, NavigationSteps)
+{
+    Show();
+    struct Case
+    {
+        std::uint32_t from;
+        int step;
+        std::uint32_t to;
+    };
+    const Case cases[] = {
+        {Day(2025, 3, 31), NavigateMonthBack, Day(2025, 2, 28)},
+        {Day(2025, 1, 31), NavigateMonthForward, Day(2025, 2, 28)},
+        {Day(2024, 1, 31), NavigateMonthForward, Day(2024, 2, 29)},
+        {Day(2025, 3, 1), NavigateDayBack, Day(2025, 2, 28)},
+        {Day(2025, 12, 31), NavigateDayForward, Day(2026, 1, 1)},
+        {Day(2025, 1, 3), NavigateWeekBack, Day(2024, 12, 27)},
+        {Day(2025, 1, 3), NavigateWeekForward, Day(2025, 1, 10)},
+        {Day(2025, 1, 3), NavigateToday, GetToday()},
+    };
+    for (const Case& c : cases) {
+        Wnd().SetFirstVisibleDate(c.from, false);
+        SendWindowMessage(&Wnd(), kNavigationStepMessage, std::uintptr_t(c.step), 0);
+        EXPECT_EQ(Wnd().GetFirstVisibleDate(), c.to) << "step " << c.step;
+    }
+    // The navigation bar's buttons send the steps.
+    Wnd().SetFirstVisibleDate(Day(2025, 1, 31), false);
+    Wnd().GetNavigationBar()->GetButton(NavigateMonthForward)->pressed();
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2025, 2, 28));
+}
+
+TEST_F(ScheduleViewTest, SynchronisedDatesAlsoMoveTheRoster)
+{
+    env.settings.SetBool("ScheduleRosterWndSynchronizeFirstVisibleDate", true);
+    Show();
+    Wnd().SetFirstVisibleDate(Day(2025, 4, 9), true);
+    EXPECT_EQ(DayNumber(env.settings.GetSetting("RosterWndFirstVisibleDate", true)->GetDate(0)),
+              Day(2025, 4, 9));
+}
+
+TEST_F(ScheduleViewTest, DayColumnWidthSelection)
+{
+    struct Case
+    {
+        int selection;
+        const char16_t* custom; // null: no key
+        int width;
+    };
+    const Case cases[] = {{0, nullptr, 25}, {1, nullptr, 45}, {2, nullptr, 70}, {3, u"0", 1},
+                          {3, u"60", 60},   {9, nullptr, 45}, {-1, u"-5", 1}};
+    Show();
+    for (const Case& c : cases) {
+        env.settings.SetInt("ScheduleWndDayColumnWidthSelection", c.selection);
+        env.settings.Remove("ScheduleWndCustomDayColumnWidth");
+        if (c.custom)
+            env.settings.SetString("ScheduleWndCustomDayColumnWidth", c.custom);
+        events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+        EXPECT_EQ(Wnd().m_dayColumnWidth, c.width) << c.selection;
+        EXPECT_EQ(Top().GetTimeBar()->m_columns.width, c.width);
+        EXPECT_EQ(Top().GetGrid()->m_columns.width, c.width);
+    }
+}
+
+TEST_F(ScheduleViewTest, RowHeaderWidthKeepsItsMinimumAndLeavesRoomForTheScrollBar)
+{
+    env.settings.SetInt("ScheduleWndRowHeaderWidth", 30);
+    Show();
+    EXPECT_EQ(Wnd().m_rowHeaderWidth, 50);
+    EXPECT_EQ(Wnd().GetRowHeaderWidth(), 50);
+    EXPECT_EQ(Top().GetRowHeader()->width(), 50);
+    EXPECT_EQ(Top().GetGrid()->x(), 50 + Wnd().m_splitterBarWidth);
+
+    env.settings.SetInt("ScheduleWndRowHeaderWidth", 5000);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_LT(Wnd().GetRowHeaderWidth(), Wnd().width() - Wnd().m_splitterBarWidth);
+}
+
+TEST_F(ScheduleViewTest, WithoutTheUtilisationPaneTheTopPaneFillsTheWindowAboveTheNavigationBar)
+{
+    env.settings.SetBool("ScheduleWndShowScheduleBottomWindow", true);
+    Show();
+    CNavigationBarWnd& bar = *Wnd().GetNavigationBar();
+    EXPECT_EQ(Top().geometry(), QRect(0, 0, Wnd().width(), Wnd().height() - bar.GetBarHeight()));
+    EXPECT_EQ(bar.geometry(), QRect(0, Top().height(), Wnd().width(), bar.GetBarHeight()));
+    EXPECT_FALSE(bar.IsSplitter());
+    EXPECT_EQ(SendWindowMessage(&Wnd(), kNavigationSplitterMessage, 0, 0), 0);
+
+    // The time bar and the grid reach the right edge (no statistics column).
+    EXPECT_EQ(Top().GetTimeBar()->geometry().right(), Top().ClientRect().right());
+    EXPECT_EQ(Top().GetGrid()->geometry().right(), Top().ClientRect().right());
+    EXPECT_EQ(Top().GetGrid()->y(), Top().GetTimeBar()->height() + Top().m_timeBarSeparatorWidth);
+    // The buttons sit centred under the grid.
+    const QRect today = bar.GetButton(NavigateToday)->geometry();
+    EXPECT_NEAR(today.center().x(), Top().GetGrid()->geometry().center().x(), today.width());
+}
+
+// ---- the top pane
+
+TEST_F(ScheduleViewTest, AnEmptyRowListHasNoScrollRange)
+{
+    env.settings.SetString("ViewSelectedGroupsByID", u"4");
+    Show();
+    EXPECT_EQ(RowCount(), 1) << "the group row of Empty";
+    env.settings.SetInt("ViewGroupEmployees", 0);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    ASSERT_EQ(RowCount(), 0);
+    EXPECT_EQ(Top().GetScrollMaximum(), 0);
+    EXPECT_FALSE(Top().OnVScroll(ScrollLineDown));
+    EXPECT_FALSE(Top().OnVScroll(ScrollBottom));
+    EXPECT_EQ(Top().GetScrollPosition(), 0);
+    EXPECT_TRUE(Top().GetVerticalScrollBar()->isHidden());
+}
+
+class LongScheduleViewTest : public ScheduleViewTest
+{
+protected:
+    LongScheduleViewTest() : ScheduleViewTest(40)
+    {
+        // Three row kinds: actual plan, target plan and an empty line.
+        env.settings.SetInt("ScheduleViewPredefinedEmployeeRowsSelection", 3);
+        env.settings.SetInt("ScheduleViewAdditionalEmptyRowCount", 1);
+    }
+};
+
+TEST_F(LongScheduleViewTest, SelectingTheLastRowScrollsJustFarEnoughToShowItsLastLine)
+{
+    Show();
+    ASSERT_EQ(Top().m_linesPerEmployeeRow, 3);
+    const int last = RowNamed(u"Elm"); // the last employee row; the group Empty follows
+    const int h = Top().RowHeight();
+    const int visible = Top().GetRowHeader()->height();
+    ASSERT_GT(h, 0);
+    Top().SelectRow(last, true);
+    EXPECT_EQ(Top().CurrentRow(), last);
+    ASSERT_EQ(Top().LinesOfRow(last), 3);
+    const int rowEnd = (Top().LineOfRow(last) + 3) * h;
+    const int shownEnd = Top().FirstVisibleLine() * h + visible;
+    EXPECT_GE(shownEnd, rowEnd) << "the third line shows";
+    EXPECT_LT(shownEnd - h, rowEnd) << "no further than needed";
+
+    // Back to the first row: it becomes the top line.
+    Top().SelectRow(0, true);
+    EXPECT_EQ(Top().GetScrollPosition(), 0);
+}
+
+TEST_F(LongScheduleViewTest, ScrollingFromTheShortcutTable)
+{
+    Show();
+    // Ctrl+End is one of the six shortcuts of the pane.
+    std::vector<qmt_shortcuts::IShortcut*> found(std::size_t(shortcuts.FindKeyCount(35, false, true, false)));
+    shortcuts.FindKey(35, false, true, false, found.data());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetTarget(), &Top());
+    EXPECT_EQ(found[0]->GetCommand(), 1029);
+
+    SendWindowMessage(&Top(), kCommandMessage, 1029, 0);
+    const int total = Top().GetScrollMaximum() + 1;
+    const int page = Top().height() - Top().m_timeBarSeparatorWidth - Top().GetTimeBar()->height();
+    EXPECT_EQ(Top().GetScrollPosition() + page, total) << "the page ends with the last grid line";
+    EXPECT_EQ(Top().GetVerticalScrollBar()->value(), Top().GetScrollPosition());
+    EXPECT_FALSE(Top().OnVScroll(ScrollLineDown)) << "nothing below the end";
+
+    SendWindowMessage(&Top(), kCommandMessage, 1028, 0); // Ctrl+Home
+
+    EXPECT_EQ(Top().GetScrollPosition(), 0);
+    SendWindowMessage(&Top(), kCommandMessage, 1025, 0); // Ctrl+Down
+    EXPECT_EQ(Top().GetScrollPosition(), Top().RowHeight());
+    EXPECT_EQ(Top().FirstVisibleLine(), 1);
+    SendWindowMessage(&Top(), kCommandMessage, 1027, 0); // Ctrl+Page Down
+    EXPECT_EQ(Top().GetScrollPosition(), Top().RowHeight() + Top().GetRowHeader()->height());
+    SendWindowMessage(&Top(), kCommandMessage, 1026, 0); // Ctrl+Page Up: a rows area up
+    EXPECT_EQ(Top().GetScrollPosition(), Top().RowHeight());
+    SendWindowMessage(&Top(), kCommandMessage, 1024, 0); // Ctrl+Up
+    EXPECT_EQ(Top().GetScrollPosition(), 0);
+    EXPECT_FALSE(Top().OnVScroll(ScrollLineUp)) << "nothing above the top";
+}
+
+TEST_F(LongScheduleViewTest, TheWheelMovesTheDateOverTheTimeBarAndScrollsElsewhere)
+{
+    Show();
+    auto wheel = [&](QWidget* over, int delta) {
+        const QPoint local(over->width() / 2, over->height() / 2);
+        QWheelEvent event(QPointF(over->mapTo(&Top(), local)), QPointF(over->mapToGlobal(local)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Top(), &event);
+    };
+    // Toward the user: forward.
+    wheel(Top().GetTimeBar(), -120);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2025, 1, 2));
+    wheel(Top().GetTimeBar(), 240);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2024, 12, 31));
+    env.settings.SetBool("MouseWheelReverseHorizontalScrollDirection", true);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    wheel(Top().GetTimeBar(), -120);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2024, 12, 30));
+
+    wheel(Top().GetGrid(), -240);
+    EXPECT_EQ(Top().GetScrollPosition(), 2 * Top().RowHeight());
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2024, 12, 30));
+}
+
+TEST_F(ScheduleViewTest, TheMonthSelectorMovesToTheFirstOfTheMonth)
+{
+    Show();
+    Wnd().SetFirstVisibleDate(Day(2025, 11, 20), false);
+    EXPECT_EQ(Top().GetMonthSelector()->m_currentMonth, 10);
+    EXPECT_EQ(SendWindowMessage(&Top(), qmt_plan::kMonthSelectedMessage, 100, 2), 1);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), Day(2025, 3, 1));
+    EXPECT_EQ(Top().GetMonthSelector()->m_currentMonth, 2);
+    EXPECT_EQ(Top().GetMonthSelector()->m_monthTexts[0], u"S920");
+}
+
+TEST_F(ScheduleViewTest, RowHeaderClicksSelectAndClearRows)
+{
+    Show();
+    CScheduleTopRowHeaderWnd& header = *Top().GetRowHeader();
+    const int h = header.m_rowHeight;
+    ASSERT_GT(h, 0);
+    // A point on a row's lower border belongs to that row.
+    EXPECT_EQ(header.RowAt(0), 0);
+    EXPECT_EQ(header.RowAt(h), 0);
+    EXPECT_EQ(header.RowAt(h + 1), 1);
+    EXPECT_EQ(header.RowAt(1000), -1);
+    EXPECT_TRUE(header.IsRowHighlighted(1) == false);
+    Top().SelectRow(1, false);
+    EXPECT_TRUE(header.IsRowHighlighted(1));
+    EXPECT_FALSE(header.IsRowHighlighted(0));
+}
+
+TEST_F(ScheduleViewTest, ViewWindowsCarryTheirClassNames)
+{
+    Show();
+    for (const char* name : {"VM6ViewsScheduleView", "VM6ViewsScheduleWnd", "VM6ViewsScheduleTopWnd",
+                             "VM6ViewsScheduleTopRowHeaderWnd", "VM6ViewsScheduleTopGridWnd",
+                             "VM6ViewsTimeBarWnd", "VM6ViewsNavigationBarWnd", "MonthSelectorCtrl"}) {
+        QWidget* found = QString::fromLatin1(name) == frame->objectName()
+                             ? frame
+                             : frame->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+    }
+}
+
+// ---- the time bar window
+
+TEST_F(ScheduleViewTest, TimeBarRowLayoutAndHoverTexts)
+{
+    Show();
+    CTimeBarWnd& bar = *Top().GetTimeBar();
+    env.settings.SetString("ScheduleWndTimeBarRowLayout", u"1,2,5");
+    bar.LoadSettings();
+    EXPECT_EQ(bar.m_rowLayout, (std::vector<int>{1, 2, 5}));
+    env.settings.SetString("ScheduleWndTimeBarRowLayout", u"");
+    bar.LoadSettings();
+    EXPECT_EQ(bar.m_rowLayout, (std::vector<int>{2, 4, 7})) << "empty: the default layout";
+
+    env.settings.SetString("ScheduleWndTimeBarRowLayout", u"4");
+    env.settings.SetBool("ViewTimeBarCalendarWeek", false);
+    bar.LoadSettings();
+    bar.UpdateFonts();
+    EXPECT_TRUE(bar.m_rowLayout.empty());
+    EXPECT_EQ(bar.GetHeight(), 0);
+
+    env.settings.SetString("ScheduleWndTimeBarRowLayout", u"2,5");
+    bar.LoadSettings();
+    bar.UpdateFonts();
+    const int monthRow = bar.m_rowHeights[2];
+    EXPECT_EQ(bar.HoverText(QPoint(10, monthRow / 2)), u"") << "the month row";
+    EXPECT_EQ(bar.HoverText(QPoint(10, monthRow)), u"") << "the month row's lower edge";
+    const std::u16string day = bar.HoverText(QPoint(bar.m_columns.width * 2 + 1, monthRow + 2));
+    EXPECT_FALSE(day.empty());
+    qmt_plan::CInfoBarTextFormatter formatter;
+    formatter.LoadSettings();
+    EXPECT_EQ(day, formatter.GetDateText(Day(2025, 1, 3), 0, true));
+}
+
+// ---- registration
+
+TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleViewOnly)
+{
+    EnsureApplication();
+    fake_host::Reset();
+    qmt_app_api::CVM6AppAPI api;
+    ASSERT_TRUE(api.Bind(fake_host::Resolver()));
+    QWidget upper, lower;
+    CViewRegistry registry;
+    EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower));
+    ASSERT_EQ(fake_host::Host().views.size(), 1u);
+    const qmt_app_api::ViewRegistration& record = *fake_host::Host().views[0];
+    EXPECT_EQ(std::u16string(record.identifier), u"VM6ScheduleView");
+    EXPECT_TRUE(record.upperPane);
+    EXPECT_TRUE(record.goToDate);
+    auto* frame = static_cast<QWidget*>(record.window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->objectName(), QStringLiteral("VM6ViewsScheduleView"));
+    EXPECT_EQ(frame->parentWidget(), &upper);
+    EXPECT_TRUE(frame->isHidden()) << "the host shows it";
+    EXPECT_EQ(registry.ViewKindOfFrame(frame), 2);
+    for (int view : {RosterViewIndex, CalendarViewIndex, StaffViewIndex})
+        EXPECT_EQ(CreateViewFrame(view, &upper), nullptr) << view;
+}
+
+// ---- the picture
+
+// The whole view of the fixture schedule at 96 dpi with the bundled font,
+// compared with the stored picture within a tolerance (anti-aliasing may
+// differ between builds of the font engine). Looked at by eye when stored:
+// bars on top, the month selector and the time bar with January 2025, the
+// rows Ward (Ash, Birch, Cedar) and Office (Elm), Early and Late shifts, the
+// navigation bar at the bottom.
+TEST_F(ScheduleViewTest, TheScheduleViewMatchesTheStoredPicture)
+{
+    qmt_clock::SetClock([]() -> std::time_t { return 1736899200; }); // 15 January 2025
+    env.settings.SetInt("ScheduleWndDayColumnWidthSelection", 1);
+    Show();
+    QCoreApplication::processEvents();
+    Top().SelectRow(RowNamed(u"Birch"), false);
+    frame->GetInfoBar()->SetText(u"Info bar");
+    const QImage drawn = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qmt_clock::SetClock(nullptr);
+    KeepTestImage(drawn, "schedule-view");
+    const QImage stored =
+        QImage(QStringLiteral(VM_VIEWS_TEST_DATA "/schedule-view.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stored.size(), drawn.size()) << "tests/data/schedule-view.png is missing or of another size";
+    const int differing = CountDifferingPixels(drawn, stored);
+    EXPECT_LE(differing, drawn.width() * drawn.height() / 50); // at most 2 % of the pixels
+}
+
+} // namespace
