@@ -5,6 +5,7 @@
 #include "DialogBarInput.h"
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
+#include "MessageBox.h"
 #include "PainterDC.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
@@ -44,11 +45,17 @@ std::int32_t IdOf(qmt_data::IGroup* group)
     return group == nullptr ? 0 : group->GetID();
 }
 
-void LogUnavailable(DataInputOutcome outcome)
+// An entry whose dialog this version lacks says so to the user, who would
+// otherwise see a click that does nothing.
+constexpr int kEntryNotAvailableMessage = 20090;
+
+void ReportUnavailable(DataInputOutcome outcome)
 {
-    if (outcome == DataInputOutcome::NotAvailable)
-        qmt_plan::LogPlanMessage(u"Schedule view: the chosen entry needs a dialog that this version does not "
-                                 u"have yet; nothing was changed.");
+    if (outcome != DataInputOutcome::NotAvailable)
+        return;
+    qmt_plan::LogPlanMessage(u"Schedule view: the chosen entry needs a dialog that this version does not "
+                             u"have yet; nothing was changed.");
+    qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
 }
 
 // The cell context menus of a group or an employee selection are not in
@@ -443,7 +450,7 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
     // Nothing the row key points to is used after the input: its send
     // applies the service's answer to the data module.
     if (key.employee != nullptr && EffectiveKind(kind) == qmt_plan::kRowKindNotes) {
-        LogUnavailable(
+        ReportUnavailable(
             ApplyDialogBarEntryToNotesRow(host, key.employee->GetID(), from, to, contextMenu, entry));
         return;
     }
@@ -466,7 +473,7 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
         PickDialogBarEntryFromCells(host, row, from, to, planType, filter, dialogBar);
         return;
     }
-    LogUnavailable(ApplyDialogBarEntry(host, row, from, to, planType, entry, filter));
+    ReportUnavailable(ApplyDialogBarEntry(host, row, from, to, planType, entry, filter));
 }
 
 bool CScheduleTopGridWnd::event(QEvent* event)

@@ -391,7 +391,9 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
         EXPECT_FALSE(grid->GetTracker()->IsTracking()) << c.what;
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.what;
     }
-    EXPECT_TRUE(prompts.boxIds.empty());
+    // The notes line with a shift type needs the note dialog, which is not
+    // there: the user is told so once; every other case asks nothing.
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{20090});
 }
 
 TEST_F(ScheduleGridTest, HoverShowsTheCellAndTheSelectionNarrowedToEmployment)
