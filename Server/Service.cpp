@@ -21,6 +21,15 @@ Service::Service(Database& database, ServiceOptions options)
         throw StoreError("the token secret is missing");
     m_secret = row.getText(0);
     m_dummyHash = hashPassword(randomHex(16), m_options.passwordCost);
+    if (m_options.secretKeyFile.empty()) {
+        m_secretKeyProblem = "no key file for database passwords is set";
+    } else {
+        try {
+            m_secretKey.emplace(SecretKey::loadOrCreate(m_options.secretKeyFile));
+        } catch (const std::runtime_error& failure) {
+            m_secretKeyProblem = failure.what();
+        }
+    }
     dropExpiredDeletions(*c, now() - m_options.deletionKeepTime);
     Transaction transaction(*c, Transaction::Kind::Write);
     dropExpiredRestores(*c, now());

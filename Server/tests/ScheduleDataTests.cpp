@@ -680,7 +680,7 @@ TEST_P(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
     ASSERT_EQ(ownerChange({{"workplace", {{"d", Json::array({2})}}}}).qmtStatus, "success");
     ASSERT_EQ(ownerChange({{"workplace", {{"ud", Json::array({2})}}}}).qmtStatus, "success");
 
-    auto c = m_database->acquire();
+    auto c = dataOf(apiId);
     auto row = c->query("SELECT table_name, record_id, operation, details FROM change_log ORDER BY id");
     std::vector<std::string> records;
     while (row.step())
@@ -1099,6 +1099,8 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
 
 TEST_P(ScheduleDataTest, PurgeIsRefusedForSchedulesInTheServicesStore)
 {
+    if (GetParam() == StoreKind::SelfHosted)
+        GTEST_SKIP() << "a self-hosted schedule can be purged (SelfHostedTests)";
     addUser("admin@example.org");
     invite(owner, apiId, "admin@example.org", "full", true);
     const auto admin = login("admin@example.org");
@@ -1281,9 +1283,9 @@ TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
     EXPECT_EQ(change(token, shift(2, "2024-03-04"), regranted).errorCode(), "missing_user_rights");
 }
 
-VM_ON_BOTH_STORES(ScheduleDataTest);
-VM_ON_BOTH_STORES(ScheduleValueTest);
-VM_ON_BOTH_STORES(RestoreTest);
+VM_ON_EVERY_STORE(ScheduleDataTest);
+VM_ON_EVERY_STORE(ScheduleValueTest);
+VM_ON_EVERY_STORE(RestoreTest);
 
 } // namespace
 } // namespace vm::server::test
