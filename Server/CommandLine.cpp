@@ -388,9 +388,6 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
                 std::filesystem::remove(db + suffix, ignored);
         throw;
     }
-    if (!service->selfHostedProblem().empty())
-        err << "velmora-server: self-hosted schedules are refused: " << service->selfHostedProblem() << "\n"
-            << std::flush;
     out << "velmora-server listening on " << (server->tls() ? "https://" : "http://") << listenOptions.host
         << ":" << bound << "/" << std::endl;
     std::thread waiter([&server, &err, signals] {

@@ -4,6 +4,7 @@
 // service's secret key.
 #include "Endpoints.h"
 
+#include <cstdio>
 #include <sodium.h>
 #include <tuple>
 
@@ -28,9 +29,28 @@ std::string storeKey(const MariaDbAddress& address)
 
 } // namespace
 
+std::string Service::selfHostedProblem() const
+{
+    std::lock_guard lock(m_secretKeyMutex);
+    if (m_secretKey || !m_secretKeyProblem.empty())
+        return m_secretKeyProblem;
+    if (m_options.secretKeyFile.empty()) {
+        m_secretKeyProblem = "no key file for database passwords is set";
+    } else {
+        try {
+            m_secretKey.emplace(SecretKey::loadOrCreate(m_options.secretKeyFile));
+        } catch (const std::runtime_error& failure) {
+            m_secretKeyProblem = failure.what();
+        }
+    }
+    if (!m_secretKeyProblem.empty())
+        std::fprintf(stderr, "self-hosted schedules are refused: %s\n", m_secretKeyProblem.c_str());
+    return m_secretKeyProblem;
+}
+
 const SecretKey& Service::secretKey() const
 {
-    if (!m_secretKey)
+    if (!selfHostedProblem().empty())
         throw ApiError(503, "self_hosted_server_error",
                        "This service cannot keep database passwords safely, so it serves no self-hosted "
                        "schedules; its administrator has to set up its key file.");

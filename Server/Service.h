@@ -114,8 +114,9 @@ public:
     std::int64_t now() const;
     Database& database() { return m_database; }
     // Why self-hosted schedules are refused (the key file's problem); empty
-    // when they are served.
-    const std::string& selfHostedProblem() const { return m_secretKeyProblem; }
+    // when they are served. Reads the key file, or makes it, when that has
+    // not happened yet.
+    std::string selfHostedProblem() const;
 
 private:
     struct NewSchedule
@@ -221,8 +222,9 @@ private:
     void loginSucceeded(const std::string& key);
     std::vector<Route> m_routes;
 
-    std::optional<SecretKey> m_secretKey;
-    std::string m_secretKeyProblem;
+    mutable std::mutex m_secretKeyMutex;
+    mutable std::optional<SecretKey> m_secretKey;
+    mutable std::string m_secretKeyProblem;
     std::mutex m_selfHostedMutex;
     std::map<std::string, std::shared_ptr<Database>> m_selfHostedStores;
 };
