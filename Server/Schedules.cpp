@@ -190,11 +190,37 @@ void Service::createScheduleEndpoint(Call& call)
 void Service::updateSchedule(Call& call, const std::string& apiId)
 {
     const Json body = call.objectBody();
+    // New connection settings must reach the schedule's data before they
+    // replace the ones that do; they are tried before the write, which must
+    // not wait on a server.
+    std::optional<SelfHostedServer> nextServer;
+    {
+        auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
+        requireOwner(access);
+        const auto& current = access.schedule.server;
+        if (auto server = changedServer(access.schedule, body)) {
+            SelfHostedServer next = server->settings;
+            next.schema = current.schema;
+            next.sealedPassword =
+                server->password ? secretKey().seal(*server->password) : current.sealedPassword;
+            if (server->password)
+                sodium_memzero(server->password->data(), server->password->size());
+            if (next.address != current.address || next.port != current.port ||
+                next.username != current.username || server->password) {
+                auto store = selfHostedStore(next, Database::Missing::Refuse);
+                auto data = store->acquire();
+                ScheduleRow probe = access.schedule;
+                probe.server = next;
+                loadDataState(*data, probe);
+                forgetSelfHostedStore(current);
+            }
+            nextServer = std::move(next);
+        }
+    }
     Transaction transaction(call.db(), Transaction::Kind::Write);
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
     requireOwner(access);
     auto& s = access.schedule;
-    auto server = changedServer(s, body);
     if (auto name = optionalText(body, "name")) {
         if (name->empty())
             throw missingData("The schedule needs a name.");
@@ -208,27 +234,8 @@ void Service::updateSchedule(Call& call, const std::string& apiId)
         s.active = *active;
     if (auto changeLog = optionalFlag(body, "change_log"))
         s.changeLog = *changeLog;
-    if (server) {
-        // New connection settings must reach the schedule's data before they
-        // replace the ones that do.
-        SelfHostedServer next = server->settings;
-        next.schema = s.server.schema;
-        next.sealedPassword =
-            server->password ? secretKey().seal(*server->password) : s.server.sealedPassword;
-        if (server->password)
-            sodium_memzero(server->password->data(), server->password->size());
-        const bool reconnect = next.address != s.server.address || next.port != s.server.port ||
-                               next.username != s.server.username || server->password.has_value();
-        if (reconnect) {
-            auto store = selfHostedStore(next, Database::Missing::Refuse);
-            auto data = store->acquire();
-            ScheduleRow probe = s;
-            probe.server = next;
-            loadDataState(*data, probe);
-            forgetSelfHostedStore(s.server);
-        }
-        s.server = next;
-    }
+    if (nextServer)
+        s.server = std::move(*nextServer);
     call.db()
         .query(
             "UPDATE schedules SET name = ?, description = ?, active = ?, change_log = ?, sh_server_name = ?, "
