@@ -292,6 +292,13 @@ public:
             raise(&m_state, "the MariaDB client cannot start a session");
         const unsigned timeout = 10;
         mysql_options(m_db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        if (selfHosted) {
+            // A customer's server that stops answering ends the request
+            // instead of holding a worker for good.
+            const unsigned waitForAnswer = 120;
+            mysql_options(m_db, MYSQL_OPT_READ_TIMEOUT, &waitForAnswer);
+            mysql_options(m_db, MYSQL_OPT_WRITE_TIMEOUT, &waitForAnswer);
+        }
         mysql_options(m_db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const char* socket = address.socket.empty() ? nullptr : address.socket.c_str();
         const char* host = address.host.empty() ? nullptr : address.host.c_str();

@@ -5,6 +5,7 @@
 #include "TestService.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <fstream>
 #include <netinet/in.h>
 #include <random>
@@ -203,6 +204,29 @@ TEST_F(SelfHostedTest, ConnectionTestUsesTheStoredPasswordOnlyForItsOwnServer)
     EXPECT_EQ(call("POST", path, login("full@example.org"), settings("")).errorCode(), "missing_user_rights");
     for (const auto* answer : {&denied, &refused})
         EXPECT_EQ(answer->body.find(kPassword), std::string::npos);
+}
+
+// A "server" that accepts the connection and never says a word: the test
+// ends with the connect time-out and says why.
+TEST_F(SelfHostedTest, ConnectionTestOfAServerThatNeverAnswersEndsWithItsTimeOut)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    auto silent = settings();
+    silent["sh_server_port"] = ntohs(address.sin_port);
+    const auto before = std::chrono::steady_clock::now();
+    auto answer = call("POST", "schedules/test-connection", owner, silent);
+    const auto took = std::chrono::steady_clock::now() - before;
+    close(listener);
+    ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+    EXPECT_TRUE(answer.data().contains("connection_error")) << answer.body;
+    EXPECT_LT(took, std::chrono::seconds(25));
 }
 
 TEST_F(SelfHostedTest, PurgeDropsChangeLogAndDeletedItemsAndStartsANewEpoch)
