@@ -295,6 +295,20 @@ TEST_F(SelfHostedTest, AServerThatGoesAwayIsAnErrorAndTheNextRequestAfterItIsBac
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", owner).qmtStatus, "success");
 }
 
+TEST_F(SelfHostedTest, DeletingTheScheduleRemovesItsDataFromItsSchema)
+{
+    auto document = open(owner);
+    ASSERT_EQ(
+        change(owner, document, {{"employee", {{"c", Json::array({{{"firstname", "Ada"}}})}}}}).qmtStatus,
+        "success");
+    auto data = dataOf(apiId);
+    ASSERT_EQ(call("DELETE", "schedules/" + apiId, owner, Json{{"authentication", "secret-1"}}).qmtStatus,
+              "success");
+    auto row = data->query("SELECT (SELECT COUNT(*) FROM schedule_data) + (SELECT COUNT(*) FROM items)");
+    ASSERT_TRUE(row.step());
+    EXPECT_EQ(row.getInt(0), 0);
+}
+
 TEST_F(SelfHostedTest, AServerThatCannotBeReachedCreatesNothing)
 {
     auto closed = settings();

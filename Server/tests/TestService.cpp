@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace vm::server::test {
 
@@ -126,15 +127,17 @@ void ServiceFixture::TearDown()
         m_thread.join();
     m_server.reset();
     m_service.reset();
-    m_dataStores.clear();
     // The schemas that self-hosted schedules got on the test server go again.
+    std::set<std::string> schemas = m_selfHostedSchemas;
+    for (const auto& [schema, store] : m_dataStores)
+        schemas.insert(schema);
+    m_dataStores.clear();
     if (m_database && storeKind() == StoreKind::SelfHosted) {
-        std::vector<std::string> schemas;
         {
             auto c = m_database->acquire();
             auto row = c->query("SELECT schema_name FROM schedules WHERE schema_name <> ''");
             while (row.step())
-                schemas.push_back(row.getText(0));
+                schemas.insert(row.getText(0));
         }
         try {
             auto server = openMariaDbServer(parseMariaDbAddress(m_store->server() + "/x"));
@@ -232,6 +235,14 @@ std::string ServiceFixture::createSchedule(const std::string& token, const std::
         body.update(selfHostedSettings());
     auto answer = call("POST", "schedules", token, body);
     EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+    // Remembered for the end of the test, also when the test deletes the schedule.
+    if (answer.qmtStatus == "success" && storeKind() == StoreKind::SelfHosted) {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT schema_name FROM schedules WHERE api_id = ?");
+        row.bind(1, answer.data().at("api_id").get<std::string>());
+        if (row.step())
+            m_selfHostedSchemas.insert(row.getText(0));
+    }
     return answer.qmtStatus == "success" ? answer.data().at("api_id").get<std::string>() : "";
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -116,6 +117,7 @@ protected:
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
     std::map<std::string, std::unique_ptr<Database>> m_dataStores; // self-hosted schemas by name
+    std::set<std::string> m_selfHostedSchemas; // made by createSchedule, dropped at the end
     std::unique_ptr<Service> m_service;
     std::unique_ptr<HttpServer> m_server;
     std::thread m_thread;
