@@ -129,7 +129,8 @@ TEST_F(SelfHostedTest, DataLiveInTheAssignedSchemaAndThePasswordIsSealed)
         EXPECT_EQ(sealed.getText(0).find(kPassword), std::string::npos);
     }
     // No answer carries the password.
-    for (const auto& path : {"schedules?rscc=1", ("schedules/" + apiId + "?rshd=1&rsrc=1&rscc=1").c_str()})
+    for (const std::string& path :
+         {std::string("schedules?rscc=1"), "schedules/" + apiId + "?rshd=1&rsrc=1&rscc=1"})
         EXPECT_EQ(call("GET", path, owner).body.find(kPassword), std::string::npos) << path;
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", owner).body.find(kPassword), std::string::npos);
 }
