@@ -256,7 +256,8 @@ TEST_P(ScheduleTest, AdminsChangeOnlyPlainCollaborators)
             << label;
     }
     // What an admin was refused stayed as it was.
-    for (const auto& record : call("GET", collaborators, owner).data()) {
+    const auto records = call("GET", collaborators, owner);
+    for (const auto& record : records.data()) {
         if (record["id"] == adminId) {
             EXPECT_EQ(record["note"], "");
         }
