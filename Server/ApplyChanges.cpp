@@ -18,8 +18,8 @@ namespace {
 class ChangeApplier
 {
 public:
-    ChangeApplier(Connection& c, const CallerRole& caller, std::int64_t now)
-        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now)
+    ChangeApplier(Connection& c, const CallerRole& caller, bool changeLog, std::int64_t now)
+        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now), m_changeLog(changeLog)
     {
     }
 
@@ -27,11 +27,11 @@ public:
     {
         parse(document);
         {
-            auto row = m_c.query("SELECT data_revision, change_log FROM schedules WHERE id = ?");
+            auto row = m_c.query("SELECT data_revision FROM schedule_data WHERE schedule_id = ?");
             row.bind(1, m_schedule);
             row.step();
             m_revision = row.getInt(0) + 1;
-            m_changeLog = row.getInt(1) != 0;
+            row.run();
         }
         for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
             for (auto id : m_changes[t].undeleted)
@@ -53,7 +53,7 @@ public:
         ChangeOutcome outcome;
         outcome.requested = std::move(m_requested);
         if (m_changed) {
-            m_c.query("UPDATE schedules SET data_revision = ? WHERE id = ?")
+            m_c.query("UPDATE schedule_data SET data_revision = ? WHERE schedule_id = ?")
                 .bind(1, m_revision)
                 .bind(2, m_schedule)
                 .run();
@@ -364,10 +364,11 @@ private:
         checkNamedItems(type, stored->body);
         std::int64_t batch = 0;
         {
-            m_c.query("UPDATE schedules SET next_deletion_batch = next_deletion_batch + 1 WHERE id = ?")
+            m_c.query("UPDATE schedule_data SET next_deletion_batch = next_deletion_batch + 1 "
+                      "WHERE schedule_id = ?")
                 .bind(1, m_schedule)
                 .run();
-            auto row = m_c.query("SELECT next_deletion_batch - 1 FROM schedules WHERE id = ?");
+            auto row = m_c.query("SELECT next_deletion_batch - 1 FROM schedule_data WHERE schedule_id = ?");
             row.bind(1, m_schedule);
             row.step();
             batch = row.getInt(0);
@@ -503,10 +504,10 @@ private:
 
 } // namespace
 
-ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, const nlohmann::json& document,
-                           std::int64_t now)
+ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
+                           const nlohmann::json& document, std::int64_t now)
 {
-    return ChangeApplier(connection, caller, now).run(document);
+    return ChangeApplier(connection, caller, changeLog, now).run(document);
 }
 
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,
@@ -529,10 +530,10 @@ void dropExpiredDeletions(Connection& connection, std::int64_t olderThan)
 {
     Transaction transaction(connection, Transaction::Kind::Write);
     connection
-        .query("UPDATE schedules SET kept_deletions_from = MAX(kept_deletions_from, "
-               "(SELECT MAX(revision) FROM items i WHERE i.schedule_id = schedules.id AND i.deleted = 1 "
-               "AND i.deleted_at < ?)) WHERE id IN (SELECT schedule_id FROM items WHERE deleted = 1 "
-               "AND deleted_at < ?)")
+        .query("UPDATE schedule_data SET kept_deletions_from = MAX(kept_deletions_from, "
+               "(SELECT MAX(revision) FROM items i WHERE i.schedule_id = schedule_data.schedule_id "
+               "AND i.deleted = 1 AND i.deleted_at < ?)) WHERE schedule_id IN (SELECT schedule_id FROM items "
+               "WHERE deleted = 1 AND deleted_at < ?)")
         .bind(1, olderThan)
         .bind(2, olderThan)
         .run();

@@ -30,17 +30,17 @@ void Service::readChangeLog(Call& call, const std::string& apiId)
 {
     const auto offset = pagingParameter(call.request, "offset", 0);
     const auto limit = pagingParameter(call.request, "limit", kDefaultPageSize);
-    Transaction transaction(call.db(), Transaction::Kind::Read);
-    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
-    requireOwnerOrAdmin(access);
+    DataSession session(*this, call, apiId, Transaction::Kind::Read, Inactive::NobodyMay, true,
+                        DataSession::Require::OwnerOrAdmin);
+    const auto& access = session.access;
+    auto& data = *session.data;
     if (!access.schedule.changeLog)
         throw ApiError(409, "schedule_change_log_not_enabled", "The schedule keeps no change log.");
     Json records = Json::array();
     {
-        auto row =
-            call.db().query("SELECT id, table_name, record_id, collaborator_id, operation, details, "
-                            "created_at FROM change_log "
-                            "WHERE schedule_id = ? ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
+        auto row = data.query("SELECT id, table_name, record_id, collaborator_id, operation, details, "
+                              "created_at FROM change_log "
+                              "WHERE schedule_id = ? ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
         row.bind(1, access.schedule.id).bind(2, limit).bind(3, offset);
         while (row.step())
             records.push_back({{"change_log_id", row.getInt(0)},
@@ -53,12 +53,12 @@ void Service::readChangeLog(Call& call, const std::string& apiId)
     }
     std::int64_t total = 0;
     {
-        auto row = call.db().query("SELECT COUNT(*) FROM change_log WHERE schedule_id = ?");
+        auto row = data.query("SELECT COUNT(*) FROM change_log WHERE schedule_id = ?");
         row.bind(1, access.schedule.id);
         row.step();
         total = row.getInt(0);
     }
-    transaction.commit();
+    session.commit();
     sendData(call.response, {{"records", std::move(records)}, {"total_record_count", total}});
 }
 

@@ -56,13 +56,14 @@ void Service::listCollaborators(Call& call, const std::string& apiId)
     requireOwnerOrAdmin(access);
     const bool registered = call.flag("reg");
     const bool unregistered = call.flag("ureg");
+    Connection* data = dataIfReachable(call, access.schedule);
     auto row = call.db().query(std::string(kCollaboratorColumns) + "WHERE schedule_id = ? ORDER BY id");
     row.bind(1, access.schedule.id);
     Json list = Json::array();
     for (const auto& collaborator : readCollaborators(row)) {
         if ((registered && !collaborator.userId) || (unregistered && collaborator.userId))
             continue;
-        list.push_back(collaboratorJson(call.db(), collaborator, access.schedule));
+        list.push_back(collaboratorJson(call.db(), data, collaborator, access.schedule));
     }
     if (call.flag("rcu"))
         sendData(call.response,
@@ -126,8 +127,9 @@ void Service::addCollaborators(Call& call, const std::string& apiId)
     bumpRecordRevision(call.db(), access.schedule.id);
     transaction.commit();
     Json list = Json::array();
+    Connection* data = dataIfReachable(call, access.schedule);
     for (auto id : added)
-        list.push_back(collaboratorJson(call.db(), *loadCollaborator(call.db(), access.schedule.id, id),
+        list.push_back(collaboratorJson(call.db(), data, *loadCollaborator(call.db(), access.schedule.id, id),
                                         access.schedule));
     sendData(call.response, list);
 }
@@ -141,7 +143,8 @@ void Service::updateCollaborator(Call& call, const std::string& apiId, std::int6
     auto target = applyCollaboratorUpdate(call.db(), access, collaboratorId, body);
     bumpRecordRevision(call.db(), access.schedule.id);
     transaction.commit();
-    sendData(call.response, collaboratorJson(call.db(), target, access.schedule));
+    sendData(call.response,
+             collaboratorJson(call.db(), dataIfReachable(call, access.schedule), target, access.schedule));
 }
 
 void Service::updateCollaborators(Call& call, const std::string& apiId)

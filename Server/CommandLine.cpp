@@ -67,7 +67,8 @@ const std::vector<Command>& commands()
           {"sync", false},
           {"login-attempts", false},
           {"login-attempts-per-address", false},
-          {"login-window", false}},
+          {"login-window", false},
+          {"secret-key-file", false}},
          "Usage: velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE] [options]\n"
          "Serves the schedule service. The database is created when missing.\n"
          "Without --cert/--key plain HTTP is served, and only on a loopback address.\n"
@@ -76,6 +77,12 @@ const std::vector<Command>& commands()
          "  --login-attempts N              failed logins per e-mail address in the window (10)\n"
          "  --login-attempts-per-address N  failed logins per client address in the window (100)\n"
          "  --login-window SECONDS          the window of failed logins (900)\n"
+         "  --secret-key-file FILE          the key that seals the database passwords of self-hosted\n"
+         "                                  schedules, kept apart from the database (default:\n"
+         "                                  $XDG_CONFIG_HOME/velmora-server/secret.key, else\n"
+         "                                  ~/.config/velmora-server/secret.key); created with mode 0600\n"
+         "                                  when missing. A key file that others may read or write is\n"
+         "                                  refused, and so are self-hosted schedules.\n"
          "SIGTERM or SIGINT stop the service: idle connections close at once, requests in\n"
          "flight finish.\n"
          "--db mysql://user@host:port/schema keeps the store on a MariaDB or MySQL server\n"
@@ -298,6 +305,29 @@ Database openExisting(const Options& options)
     return openDatabase(options, Durability::Full, Database::Missing::Refuse);
 }
 
+// --secret-key-file, or the default under the user's configuration folder,
+// which is made (private) when missing. Empty when there is no home.
+std::filesystem::path secretKeyFile(const Options& options)
+{
+    if (auto file = options.get("secret-key-file")) {
+        if (file->empty())
+            throw UsageError("--secret-key-file needs a file name");
+        return *file;
+    }
+    std::filesystem::path folder;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        folder = config;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    folder /= "velmora-server";
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error) && std::filesystem::create_directories(folder, error))
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    return folder / "secret.key";
+}
+
 int serve(const Options& options, std::ostream& out, std::ostream& err)
 {
     const auto db = *options.get("db");
@@ -324,6 +354,7 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
     serviceOptions.maxFailedLoginsPerAddress =
         integerOption(options, "login-attempts-per-address", 100, 1, 1000000);
     serviceOptions.failedLoginWindow = integerOption(options, "login-window", 15 * 60, 1, 7 * 24 * 3600);
+    serviceOptions.secretKeyFile = secretKeyFile(options);
 
     // SIGINT and SIGTERM end the service through a thread that waits for them.
     sigset_t signals;

@@ -8,11 +8,10 @@ using namespace endpoints;
 
 // ---- connection test of a self-hosted database server -----------------------------
 
-namespace {
-
-// The settings of the test, checked before anything connects: a host name or
-// address without blanks or control characters, a port, an account name.
-MariaDbAddress testedServer(const Json& body)
+// The settings of a self-hosted server, checked before anything connects: a
+// host name or address without blanks or control characters, a port, an
+// account name.
+MariaDbAddress endpoints::checkedServer(const Json& body)
 {
     MariaDbAddress server;
     server.host = optionalText(body, "sh_server_address").value_or("");
@@ -35,19 +34,27 @@ MariaDbAddress testedServer(const Json& body)
     return server;
 }
 
-} // namespace
-
 void Service::testConnection(Call& call)
 {
     const Json body = call.objectBody();
-    if (!call.request.pathParameters.empty())
-        requireOwnerOrAdmin(openSchedule(call.db(), call.parameter(0), call.userId, Inactive::NobodyMay));
-    auto server = testedServer(body);
-    // Schedules here keep no stored password yet: an empty one is tested as given.
+    std::optional<ScheduleRow> schedule;
+    if (!call.request.pathParameters.empty()) {
+        auto access = openSchedule(call.db(), call.parameter(0), call.userId, Inactive::NobodyMay);
+        requireOwnerOrAdmin(access);
+        schedule = std::move(access.schedule);
+    }
+    auto server = checkedServer(body);
     server.password = optionalText(body, "sh_server_password").value_or("");
+    // Without a new password the schedule's stored one is tested, but only
+    // against the server and account it was given for: it never goes to a
+    // host that the caller names.
+    if (server.password.empty() && schedule && schedule->selfHosted() &&
+        server.host == schedule->server.address && server.port == schedule->server.port &&
+        server.user == schedule->server.username)
+        server.password = openPassword(schedule->server);
     Json answer;
     try {
-        auto connection = openMariaDbServer(server);
+        auto connection = openMariaDbServer(server, true);
         Json grants = Json::array();
         auto row = connection->query("SHOW GRANTS");
         while (row.step())

@@ -6,11 +6,11 @@ namespace vm::server {
 
 using namespace items;
 
-DocumentStream::DocumentStream(Database& database, Params params)
-    : m_connection(database.acquire()), m_params(std::move(params))
+DocumentStream::DocumentStream(PooledConnection connection, Params params, std::shared_ptr<Database> store)
+    : m_store(std::move(store)), m_connection(std::move(connection)), m_params(std::move(params))
 {
     m_snapshot.emplace(*m_connection, Transaction::Kind::Read);
-    auto row = m_connection->query("SELECT data_revision, epoch FROM schedules WHERE id = ?");
+    auto row = m_connection->query("SELECT data_revision, epoch FROM schedule_data WHERE schedule_id = ?");
     row.bind(1, m_params.caller.scheduleId);
     if (row.step()) {
         m_revision = row.getInt(0);

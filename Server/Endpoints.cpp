@@ -132,11 +132,14 @@ std::optional<ScheduleRow> readScheduleRow(Statement& row)
     s.active = row.getInt(6) != 0;
     s.suspended = row.getInt(7) != 0;
     s.changeLog = row.getInt(8) != 0;
-    s.epoch = row.getInt(9);
-    s.epochByPurge = row.getInt(10) != 0;
-    s.dataRevision = row.getInt(11);
-    s.recordRevision = row.getInt(12);
-    s.keptDeletionsFrom = row.getInt(13);
+    s.recordRevision = row.getInt(9);
+    s.server.schema = row.getText(10);
+    s.server.name = row.getText(11);
+    s.server.description = row.getText(12);
+    s.server.address = row.getText(13);
+    s.server.port = row.getInt(14);
+    s.server.username = row.getText(15);
+    s.server.sealedPassword = row.getText(16);
     return s;
 }
 
@@ -145,6 +148,23 @@ std::optional<ScheduleRow> loadSchedule(Connection& c, const std::string& apiId)
     auto row = c.query(std::string(kScheduleColumns) + "WHERE api_id = ?");
     row.bind(1, apiId);
     return readScheduleRow(row);
+}
+
+void loadDataState(Connection& data, ScheduleRow& schedule)
+{
+    auto row = data.query("SELECT epoch, epoch_started_by_purge, data_revision, kept_deletions_from "
+                          "FROM schedule_data WHERE schedule_id = ?");
+    row.bind(1, schedule.id);
+    if (!row.step()) {
+        if (schedule.selfHosted())
+            throw SelfHostedError("the schema " + schedule.server.schema + " holds no data of this schedule");
+        throw StoreError("the schedule " + schedule.apiId + " has no data state");
+    }
+    schedule.epoch = row.getInt(0);
+    schedule.epochByPurge = row.getInt(1) != 0;
+    schedule.dataRevision = row.getInt(2);
+    schedule.keptDeletionsFrom = row.getInt(3);
+    row.run();
 }
 
 std::vector<CollaboratorRow> readCollaborators(Statement& row)
@@ -190,11 +210,14 @@ Json accountSummary(const UserRow& user)
     return {{"id", user.id}, {"email", user.email}, {"name", user.name}};
 }
 
-Json collaboratorJson(Connection& c, const CollaboratorRow& row, const ScheduleRow& schedule)
+Json collaboratorJson(Connection& c, Connection* data, const CollaboratorRow& row,
+                      const ScheduleRow& schedule)
 {
     const bool ownerRecord = row.userId && *row.userId == schedule.ownerId;
     const bool admin = ownerRecord || row.admin;
-    const Rights rights = effectiveRights(c, schedule.id, row.id, admin, row.rights);
+    const Rights rights = data    ? effectiveRights(*data, schedule.id, row.id, admin, row.rights)
+                          : admin ? Rights::Full
+                                  : rightsFromText(row.rights).value_or(Rights::ReadOnly);
     Json json = {{"id", row.id},       {"schedule_id", schedule.id},
                  {"email", row.email}, {"note", row.note},
                  {"admin", admin},     {"initial_user_rights", rightsText(rights)}};
@@ -294,15 +317,16 @@ Access openSchedule(Connection& c, const std::string& apiId, std::int64_t userId
     return {std::move(*schedule), std::move(*own), isOwner};
 }
 
-CallerRole roleOf(Connection& c, const Access& access)
+CallerRole roleOf(Connection& data, const Access& access)
 {
     CallerRole role;
     role.scheduleId = access.schedule.id;
     role.collaboratorId = access.own.id;
     role.ownerOrAdmin = access.isOwner || access.own.admin;
-    role.rights = effectiveRights(c, access.schedule.id, access.own.id, role.ownerOrAdmin, access.own.rights);
+    role.rights =
+        effectiveRights(data, access.schedule.id, access.own.id, role.ownerOrAdmin, access.own.rights);
     if (role.rights == Rights::Restricted)
-        role.view = loadRestrictedView(c, access.schedule.id, access.own.id);
+        role.view = loadRestrictedView(data, access.schedule.id, access.own.id);
     return role;
 }
 
@@ -318,8 +342,8 @@ void requireOwner(const Access& access)
         throw missingRights("Only the owner may do this.");
 }
 
-Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* own, RecordOptions options,
-                  const CallerRole* role)
+Json scheduleJson(Connection& c, Connection* data, const ScheduleRow& s, const CollaboratorRow* own,
+                  RecordOptions options, const CallerRole* role)
 {
     auto owner = loadUser(c, s.ownerId);
     Json json = {
@@ -331,40 +355,33 @@ Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* ow
         {"active", s.active},
         {"suspended", s.suspended},
         {"change_log", s.changeLog},
-        {"self_hosted", false},
+        {"self_hosted", s.selfHosted()},
         {"owner", owner ? accountSummary(*owner) : Json{{"id", s.ownerId}, {"email", ""}, {"name", ""}}}};
     if (own)
-        json["collaborator"] = collaboratorJson(c, *own, s);
+        json["collaborator"] = collaboratorJson(c, data, *own, s);
     if (options.collaboratorCount) {
         auto row = c.query("SELECT COUNT(*) FROM collaborators WHERE schedule_id = ?");
         row.bind(1, s.id);
         row.step();
         json["collaborator_count"] = row.getInt(0);
     }
-    if (options.recordCount && role)
-        json["record_count"] = countVisibleItems(c, *role);
+    if (options.recordCount && role && data)
+        json["record_count"] = countVisibleItems(*data, *role);
     if (options.selfHosted) {
-        json["schema_name"] = "";
-        json["sh_server_name"] = "";
-        json["sh_server_description"] = "";
-        json["sh_server_address"] = "";
-        json["sh_server_port"] = 3306;
-        json["sh_server_username"] = "";
-        json["sh_server_password"] = "";
+        json["schema_name"] = s.server.schema;
+        json["sh_server_name"] = s.server.name;
+        json["sh_server_description"] = s.server.description;
+        json["sh_server_address"] = s.server.address;
+        json["sh_server_port"] = s.server.port;
+        json["sh_server_username"] = s.server.username;
+        json["sh_server_password"] = ""; // write-only: the stored one never leaves the service
     }
     return json;
 }
 
-ApiError selfHostedUnavailable()
+ApiError selfHostedFailure(const std::string& why)
 {
-    return ApiError(501, "self_hosted_server_error",
-                    "This service does not store schedules on self-hosted database servers.");
-}
-
-void refuseSelfHosted(const Json& body)
-{
-    if (auto address = optionalText(body, "sh_server_address"); address && !address->empty())
-        throw selfHostedUnavailable();
+    return ApiError(502, "self_hosted_server_error", "The schedule's database server failed: " + why);
 }
 
 bool nameTaken(Connection& c, std::int64_t ownerId, const std::string& name, std::int64_t exceptSchedule)

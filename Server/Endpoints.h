@@ -68,6 +68,14 @@ std::optional<UserRow> loadUserByEmail(Connection& c, const std::string& email);
 
 Json userJson(const UserRow& user);
 
+// The settings of a self-hosted schedule's database server; `schema` is
+// assigned by the service, the password is kept sealed under its secret key.
+struct SelfHostedServer
+{
+    std::string schema, name, description, address, username, sealedPassword;
+    std::int64_t port = 3306;
+};
+
 struct ScheduleRow
 {
     std::int64_t id = -1;
@@ -75,18 +83,28 @@ struct ScheduleRow
     std::int64_t ownerId = -1;
     std::string name, description, link;
     bool active = true, suspended = false, changeLog = false;
+    std::int64_t recordRevision = 0;
+    SelfHostedServer server;
+    bool selfHosted() const { return !server.address.empty(); }
+    // The state of the data, kept with the data (see loadDataState).
     std::int64_t epoch = 1;
     bool epochByPurge = false;
-    std::int64_t dataRevision = 0, recordRevision = 0, keptDeletionsFrom = 0;
+    std::int64_t dataRevision = 0, keptDeletionsFrom = 0;
 };
 
 inline constexpr const char* kScheduleColumns =
-    "SELECT id, api_id, owner_id, name, description, link, active, suspended, change_log, epoch, "
-    "epoch_started_by_purge, data_revision, record_revision, kept_deletions_from FROM schedules ";
+    "SELECT id, api_id, owner_id, name, description, link, active, suspended, change_log, record_revision, "
+    "schema_name, sh_server_name, sh_server_description, sh_server_address, sh_server_port, "
+    "sh_server_username, sh_server_password FROM schedules ";
 
 std::optional<ScheduleRow> readScheduleRow(Statement& row);
 
 std::optional<ScheduleRow> loadSchedule(Connection& c, const std::string& apiId);
+
+// Reads the epoch and revisions of the schedule's data from the store that
+// holds the data (inside the caller's transaction there). A self-hosted
+// schema without the schedule's data is a SelfHostedError.
+void loadDataState(Connection& data, ScheduleRow& schedule);
 
 struct CollaboratorRow
 {
@@ -111,7 +129,11 @@ std::optional<CollaboratorRow> loadCollaborator(Connection& c, std::int64_t sche
 
 Json accountSummary(const UserRow& user);
 
-Json collaboratorJson(Connection& c, const CollaboratorRow& row, const ScheduleRow& schedule);
+// `data`: the connection to the schedule's data, where a collaborator's user
+// permit decides its rights; without it (a self-hosted schedule in a list)
+// the rights of the invitation are given.
+Json collaboratorJson(Connection& c, Connection* data, const CollaboratorRow& row,
+                      const ScheduleRow& schedule);
 
 void bumpRecordRevision(Connection& c, std::int64_t scheduleId);
 
@@ -150,7 +172,8 @@ enum class Inactive
 Access openSchedule(Connection& c, const std::string& apiId, std::int64_t userId, Inactive inactive,
                     bool scheduleIsOpen = false);
 
-CallerRole roleOf(Connection& c, const Access& access);
+// The caller's role, from the schedule's data (`data`).
+CallerRole roleOf(Connection& data, const Access& access);
 
 void requireOwnerOrAdmin(const Access& access);
 
@@ -163,12 +186,28 @@ struct RecordOptions
     bool selfHosted = false;
 };
 
-Json scheduleJson(Connection& c, const ScheduleRow& s, const CollaboratorRow* own, RecordOptions options = {},
-                  const CallerRole* role = nullptr);
+Json scheduleJson(Connection& c, Connection* data, const ScheduleRow& s, const CollaboratorRow* own,
+                  RecordOptions options = {}, const CallerRole* role = nullptr);
 
-ApiError selfHostedUnavailable();
+// A failure of a self-hosted schedule's database server, saying why.
+ApiError selfHostedFailure(const std::string& why);
 
-void refuseSelfHosted(const Json& body);
+// The address, port and account of a self-hosted server in a request body,
+// checked (missing_data, invalid_data); the password is left to the caller.
+MariaDbAddress checkedServer(const Json& body);
+// The same with the server's name and description, as stored settings.
+SelfHostedServer serverSettings(const Json& body);
+
+// New settings of a self-hosted schedule's server in an update body: null
+// when the body changes none. An absent or empty password keeps the stored
+// one. A schedule does not move between the service's store and a server
+// (self_hosted_server_error).
+struct ServerChange
+{
+    SelfHostedServer settings; // without schema and password
+    std::optional<std::string> password;
+};
+std::optional<ServerChange> changedServer(const ScheduleRow& schedule, const Json& body);
 
 bool nameTaken(Connection& c, std::int64_t ownerId, const std::string& name, std::int64_t exceptSchedule);
 
@@ -198,6 +237,10 @@ struct Service::Call
     std::int64_t userId = -1;
     TokenClaims claims;
     std::string* authenticatedToken = nullptr; // receives the id of the checked token
+    // The self-hosted schema of the schedule this request works on, and a
+    // session of it; see Service::dataOf.
+    std::shared_ptr<Database> selfHostedStore;
+    std::optional<PooledConnection> selfHostedConnection;
 
     Connection& db() { return *connection; }
 
@@ -233,6 +276,31 @@ struct Service::Call
     }
     bool flag(const char* name) const { return request.parameter(name) == "1"; }
     const std::string& parameter(std::size_t index) const { return request.pathParameters.at(index); }
+};
+
+// A schedule opened for work on its data: the caller's access checked in the
+// service's store, then a transaction of `kind` on the store of the data with
+// the data's state read. For a schedule of the service's store both are one
+// transaction; for a self-hosted one the service's store is only read, and
+// every data write goes to the self-hosted schema alone.
+struct Service::DataSession
+{
+    enum class Require
+    {
+        Collaborator,
+        OwnerOrAdmin,
+        Owner
+    };
+    DataSession(Service& service, Call& call, const std::string& apiId, Transaction::Kind kind,
+                endpoints::Inactive inactive, bool scheduleIsOpen, Require require = Require::Collaborator);
+    // Commits the data, then the service's side.
+    void commit();
+
+    endpoints::Access access;
+    Connection* data = nullptr;
+
+private:
+    std::optional<Transaction> m_service, m_data;
 };
 
 } // namespace vm::server

@@ -22,18 +22,33 @@ bool sessionLost(unsigned code)
            code == ER_SERVER_SHUTDOWN;
 }
 
-[[noreturn]] void failSession(MYSQL* db, std::string_view what, bool* lost = nullptr)
+// What the statements of a session share with it: whether the session is
+// lost, and whether its failures are those of a self-hosted schedule's server.
+struct SessionState
 {
-    if (lost && db && sessionLost(mysql_errno(db)))
-        *lost = true;
-    throw StoreError(std::string(what) + ": " + (db ? mysql_error(db) : "no connection"));
+    bool lost = false;
+    bool selfHosted = false;
+};
+
+[[noreturn]] void raise(const SessionState* state, std::string message)
+{
+    if (state && state->selfHosted)
+        throw SelfHostedError(message);
+    throw StoreError(message);
 }
 
-[[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what, bool* lost)
+[[noreturn]] void failSession(MYSQL* db, std::string_view what, SessionState* state)
+{
+    if (state && db && sessionLost(mysql_errno(db)))
+        state->lost = true;
+    raise(state, std::string(what) + ": " + (db ? mysql_error(db) : "no connection"));
+}
+
+[[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what, SessionState* state)
 {
     if (sessionLost(mysql_stmt_errno(stmt)))
-        *lost = true;
-    throw StoreError(std::string(what) + ": " + mysql_stmt_error(stmt));
+        state->lost = true;
+    raise(state, std::string(what) + ": " + mysql_stmt_error(stmt));
 }
 
 } // namespace
@@ -69,18 +84,18 @@ class MariaDbStatement final : public StatementBackend
 {
 public:
     MariaDbStatement(MYSQL* db, std::string_view sql, std::int64_t* changes, std::int64_t* insertId,
-                     bool* lost)
-        : m_changes(changes), m_insertId(insertId), m_lost(lost)
+                     SessionState* state)
+        : m_changes(changes), m_insertId(insertId), m_state(state)
     {
         m_stmt = mysql_stmt_init(db);
         if (!m_stmt)
-            failSession(db, "prepare", lost);
+            failSession(db, "prepare", state);
         const auto text = toMariaDbSql(sql);
         if (mysql_stmt_prepare(m_stmt, text.data(), text.size()) != 0) {
             const std::string message = mysql_stmt_error(m_stmt);
-            *lost = *lost || sessionLost(mysql_stmt_errno(m_stmt));
+            state->lost = state->lost || sessionLost(mysql_stmt_errno(m_stmt));
             mysql_stmt_close(m_stmt);
-            throw StoreError("prepare: " + message);
+            raise(state, "prepare: " + message);
         }
         const auto count = mysql_stmt_param_count(m_stmt);
         m_params.assign(count, MYSQL_BIND{});
@@ -133,7 +148,7 @@ public:
             return false;
         }
         if (rc == 1)
-            failStatement(m_stmt, "step", m_lost);
+            failStatement(m_stmt, "step", m_state);
         if (rc == MYSQL_DATA_TRUNCATED)
             fetchLongColumns();
         return true;
@@ -184,7 +199,7 @@ private:
     MYSQL_BIND& slot(int index)
     {
         if (index < 1 || static_cast<std::size_t>(index) > m_params.size())
-            throw StoreError("bind: no parameter " + std::to_string(index));
+            raise(m_state, "bind: no parameter " + std::to_string(index));
         return m_params[index - 1];
     }
 
@@ -193,9 +208,9 @@ private:
     void execute()
     {
         if (!m_params.empty() && mysql_stmt_bind_param(m_stmt, m_params.data()) != 0)
-            failStatement(m_stmt, "bind", m_lost);
+            failStatement(m_stmt, "bind", m_state);
         if (mysql_stmt_execute(m_stmt) != 0)
-            failStatement(m_stmt, "step", m_lost);
+            failStatement(m_stmt, "step", m_state);
         m_resultColumns = mysql_stmt_field_count(m_stmt);
         if (m_resultColumns == 0) {
             *m_changes = static_cast<std::int64_t>(mysql_stmt_affected_rows(m_stmt));
@@ -204,7 +219,7 @@ private:
             return;
         }
         if (mysql_stmt_store_result(m_stmt) != 0)
-            failStatement(m_stmt, "step", m_lost);
+            failStatement(m_stmt, "step", m_state);
         if (m_columns.size() != m_resultColumns) {
             m_columns.assign(m_resultColumns, Column{});
             m_results.assign(m_resultColumns, MYSQL_BIND{});
@@ -226,7 +241,7 @@ private:
             bind.error = &column.error;
         }
         if (mysql_stmt_bind_result(m_stmt, m_results.data()) != 0)
-            failStatement(m_stmt, "step", m_lost);
+            failStatement(m_stmt, "step", m_state);
     }
 
     // A text longer than its column's buffer: the buffer grows and the
@@ -243,7 +258,7 @@ private:
             bind.buffer = column.buffer.data();
             bind.buffer_length = column.buffer.size();
             if (mysql_stmt_fetch_column(m_stmt, &bind, static_cast<unsigned>(i), 0) != 0)
-                failStatement(m_stmt, "step", m_lost);
+                failStatement(m_stmt, "step", m_state);
             grown = true;
         }
         if (grown)
@@ -253,7 +268,7 @@ private:
     MYSQL_STMT* m_stmt = nullptr;
     std::int64_t* m_changes;
     std::int64_t* m_insertId;
-    bool* m_lost;
+    SessionState* m_state;
     std::vector<MYSQL_BIND> m_params;
     std::vector<std::string> m_texts;
     std::vector<long long> m_ints;
@@ -268,14 +283,22 @@ private:
 class MariaDbConnection final : public Connection
 {
 public:
-    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers)
+    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers, bool selfHosted)
         : Connection(writers)
     {
+        m_state.selfHosted = selfHosted;
         m_db = mysql_init(nullptr);
         if (!m_db)
-            throw StoreError("the MariaDB client cannot start a session");
+            raise(&m_state, "the MariaDB client cannot start a session");
         const unsigned timeout = 10;
         mysql_options(m_db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        if (selfHosted) {
+            // A customer's server that stops answering ends the request
+            // instead of holding a worker for good.
+            const unsigned waitForAnswer = 120;
+            mysql_options(m_db, MYSQL_OPT_READ_TIMEOUT, &waitForAnswer);
+            mysql_options(m_db, MYSQL_OPT_WRITE_TIMEOUT, &waitForAnswer);
+        }
         mysql_options(m_db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const char* socket = address.socket.empty() ? nullptr : address.socket.c_str();
         const char* host = address.host.empty() ? nullptr : address.host.c_str();
@@ -289,9 +312,10 @@ public:
             m_db = nullptr;
             if (code == ER_BAD_DB_ERROR)
                 throw MissingSchema(message);
-            throw StoreError("cannot connect to " + address.user + "@" +
-                             (socket ? address.socket : address.host + ":" + std::to_string(address.port)) +
-                             ": " + message);
+            raise(&m_state,
+                  "cannot connect to " + address.user + "@" +
+                      (socket ? address.socket : address.host + ":" + std::to_string(address.port)) + ": " +
+                      message);
         }
         exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
              "time_zone = '+00:00'");
@@ -314,11 +338,11 @@ public:
             if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
                 continue;
             if (mysql_real_query(m_db, one.data(), one.size()) != 0)
-                failSession(m_db, "exec", &m_lost);
+                failSession(m_db, "exec", &m_state);
             if (MYSQL_RES* result = mysql_store_result(m_db))
                 mysql_free_result(result);
             else if (mysql_field_count(m_db) != 0)
-                failSession(m_db, "exec", &m_lost);
+                failSession(m_db, "exec", &m_state);
             m_changes = static_cast<std::int64_t>(mysql_affected_rows(m_db));
         }
     }
@@ -347,35 +371,35 @@ public:
     // server ends idle sessions (wait_timeout) and forgets them on a restart.
     bool usable(std::chrono::steady_clock::duration idle) override
     {
-        if (!m_lost && idle > kPingAfter && mysql_ping(m_db) != 0)
-            m_lost = true;
-        return !m_lost;
+        if (!m_state.lost && idle > kPingAfter && mysql_ping(m_db) != 0)
+            m_state.lost = true;
+        return !m_state.lost;
     }
 
 protected:
     std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
     {
-        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId, &m_lost);
+        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId, &m_state);
     }
 
 private:
     static constexpr auto kPingAfter = std::chrono::seconds(2);
     MYSQL* m_db = nullptr;
-    bool m_lost = false;
+    SessionState m_state;
     std::int64_t m_changes = 0;
     std::int64_t m_insertId = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers)
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers, bool selfHosted)
 {
-    return std::make_unique<MariaDbConnection>(address, true, writers);
+    return std::make_unique<MariaDbConnection>(address, true, writers, selfHosted);
 }
 
-std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address)
+std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address, bool selfHosted)
 {
-    return std::make_unique<MariaDbConnection>(address, false, nullptr);
+    return std::make_unique<MariaDbConnection>(address, false, nullptr, selfHosted);
 }
 
 bool isPlainIdentifier(std::string_view name)

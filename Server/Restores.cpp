@@ -130,13 +130,13 @@ void Service::startRestore(Call& call, const std::string& apiId)
     const auto minDate = optionalText(body, "min_date");
     if (minDate && !isCalendarDate(*minDate))
         throw invalidData("min_date must be a date (YYYY-MM-DD).");
-    Transaction transaction(call.db(), Transaction::Kind::Write);
-    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
-    requireOwnerOrAdmin(access);
-    dropExpiredRestores(call.db(), now());
-    auto insert =
-        call.db().query("INSERT INTO restores (schedule_id, backed_up_schedule_id, creator, min_date, "
-                        "started_at) VALUES (?, ?, ?, ?, ?)");
+    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
+                        DataSession::Require::OwnerOrAdmin);
+    auto& data = *session.data;
+    const auto& access = session.access;
+    dropExpiredRestores(data, now());
+    auto insert = data.query("INSERT INTO restores (schedule_id, backed_up_schedule_id, creator, min_date, "
+                             "started_at) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, access.schedule.id);
     if (backedUp)
         insert.bind(2, *backedUp);
@@ -149,8 +149,8 @@ void Service::startRestore(Call& call, const std::string& apiId)
         insert.bindNull(4);
     insert.bind(5, now());
     insert.run();
-    const auto id = call.db().lastInsertId();
-    transaction.commit();
+    const auto id = data.lastInsertId();
+    session.commit();
     sendData(call.response, {{"id", id}});
 }
 
@@ -160,12 +160,12 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     const Json slice = sliceOfBody(call.request.body);
     if (!slice.is_null() && !slice.is_object())
         throw invalidData("A restore slice must be an object of data types.");
-    Transaction transaction(call.db(), Transaction::Kind::Write);
-    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
-    requireOwnerOrAdmin(access);
-    const auto staged = findRestore(call.db(), access.schedule.id, id, now());
+    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
+                        DataSession::Require::OwnerOrAdmin);
+    auto& data = *session.data;
+    const auto staged = findRestore(data, session.access.schedule.id, id, now());
     if (slice.is_null()) {
-        transaction.commit();
+        session.commit();
         sendData(call.response, Json::object());
         return;
     }
@@ -181,8 +181,7 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
             const auto itemId = item.contains("id") ? readId(item["id"]) : std::nullopt;
             if (!itemId || *itemId <= 0)
                 throw invalidData("An item of " + key + " in a restore slice has no valid id.");
-            call.db()
-                .query("INSERT INTO restore_items (restore_id, type, id, body) VALUES (?, ?, ?, ?) "
+            data.query("INSERT INTO restore_items (restore_id, type, id, body) VALUES (?, ?, ?, ?) "
                        "ON CONFLICT (restore_id, type, id) DO UPDATE SET body = excluded.body")
                 .bind(1, staged.id)
                 .bind(2, *type)
@@ -191,26 +190,26 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
                 .run();
         }
     }
-    transaction.commit();
+    session.commit();
     sendData(call.response, Json::object());
 }
 
 void Service::finishRestore(Call& call, const std::string& apiId, const std::string& restore)
 {
     const auto id = restoreId(restore);
-    Transaction transaction(call.db(), Transaction::Kind::Write);
-    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
-    requireOwnerOrAdmin(access);
-    const auto staged = findRestore(call.db(), access.schedule.id, id, now());
+    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
+                        DataSession::Require::OwnerOrAdmin);
+    auto& data = *session.data;
+    const auto& access = session.access;
+    const auto staged = findRestore(data, access.schedule.id, id, now());
     const auto scheduleId = access.schedule.id;
     // Everything the schedule held goes, kept deletions included; the id
     // counters stay, so that no id is handed out twice.
-    call.db().query("DELETE FROM item_references WHERE schedule_id = ?").bind(1, scheduleId).run();
-    call.db().query("DELETE FROM items WHERE schedule_id = ?").bind(1, scheduleId).run();
+    data.query("DELETE FROM item_references WHERE schedule_id = ?").bind(1, scheduleId).run();
+    data.query("DELETE FROM items WHERE schedule_id = ?").bind(1, scheduleId).run();
     const auto revision = access.schedule.dataRevision + 1;
     {
-        auto row =
-            call.db().query("SELECT type, body FROM restore_items WHERE restore_id = ? ORDER BY type, id");
+        auto row = data.query("SELECT type, body FROM restore_items WHERE restore_id = ? ORDER BY type, id");
         row.bind(1, staged.id);
         while (row.step()) {
             const auto type = static_cast<DataType>(row.getInt(0));
@@ -220,16 +219,16 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
                 if (end && end->is_string() && end->get_ref<const std::string&>() < staged.minDate)
                     continue;
             }
-            importItem(call.db(), scheduleId, type, std::move(item), revision);
+            importItem(data, scheduleId, type, std::move(item), revision);
         }
     }
     // A backup that points at items it does not hold would leave dangling
     // references behind; it is refused and the schedule stays as it was.
     {
-        auto row = call.db().query(
-            "SELECT r.source_type, r.source_id, r.target_type, r.target_id FROM item_references r "
-            "LEFT JOIN items i ON i.schedule_id = r.schedule_id AND i.type = r.target_type "
-            "AND i.id = r.target_id WHERE r.schedule_id = ? AND i.id IS NULL LIMIT 1");
+        auto row =
+            data.query("SELECT r.source_type, r.source_id, r.target_type, r.target_id FROM item_references r "
+                       "LEFT JOIN items i ON i.schedule_id = r.schedule_id AND i.type = r.target_type "
+                       "AND i.id = r.target_id WHERE r.schedule_id = ? AND i.id IS NULL LIMIT 1");
         row.bind(1, scheduleId);
         if (row.step())
             throw invalidData("The restored " +
@@ -239,15 +238,14 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
                               std::to_string(row.getInt(3)) + ".");
     }
     // A new epoch: every other session's markers are outdated.
-    call.db()
-        .query("UPDATE schedules SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
-               "kept_deletions_from = ? WHERE id = ?")
+    data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
+               "kept_deletions_from = ? WHERE schedule_id = ?")
         .bind(1, revision)
         .bind(2, revision)
         .bind(3, scheduleId)
         .run();
-    call.db().query("DELETE FROM restores WHERE id = ?").bind(1, staged.id).run();
-    transaction.commit();
+    data.query("DELETE FROM restores WHERE id = ?").bind(1, staged.id).run();
+    session.commit();
     sendData(call.response, Json::object());
 }
 

@@ -190,14 +190,14 @@ HttpResponse Service::handle(HttpRequest& request)
         return response;
     }
     if (route && route->kind == Kind::Page) {
-        Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr};
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr, {}, {}};
         route->handler(*this, call);
         return response;
     }
     response.setHeader("QMT-Server-Version", m_options.version);
     std::string tokenId;
     try {
-        Call call{request, response, request.method, m_database.acquire(), -1, {}, &tokenId};
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, &tokenId, {}, {}};
         // An unknown resource below the API also needs a login first.
         const bool loginRoute = segments.size() == 2 && segments[1] == "login";
         if ((route && route->login == Login::Required) || (!route && !loginRoute))
@@ -207,6 +207,11 @@ HttpResponse Service::handle(HttpRequest& request)
         route->handler(*this, call);
     } catch (const ApiError& error) {
         sendError(response, error);
+    } catch (const SelfHostedError& error) {
+        // The customer's server failed, not this service: the caller learns why.
+        std::fprintf(stderr, "self-hosted server failed on %s %s: %s\n", request.method.c_str(),
+                     request.path.c_str(), error.what());
+        sendError(response, selfHostedFailure(error.what()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "internal error on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
                      error.what());

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -71,12 +72,13 @@ struct ChangeOutcome
     std::int64_t revision = 0;   // data revision after the change
 };
 
-// Applies a change document inside the caller's write transaction: undeletes,
-// then creations and updates in processing order, then deletions with their
-// cascades. Throws ApiError (invalid_data, missing_user_rights); the caller
+// Applies a change document inside the caller's write transaction on the
+// schedule's data: undeletes, then creations and updates in processing order,
+// then deletions with their cascades; with `changeLog` every changed item is
+// logged. Throws ApiError (invalid_data, missing_user_rights); the caller
 // rolls back.
-ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, const nlohmann::json& document,
-                           std::int64_t now);
+ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
+                           const nlohmann::json& document, std::int64_t now);
 
 // Stores an item with the id it carries (demo data, later restores); keeps
 // the id counter above it. The caller validates the order of items.
@@ -112,7 +114,9 @@ public:
         std::string adbMarker;
         std::string notificationJson; // empty: no "notification" member
     };
-    DocumentStream(Database& database, Params params);
+    // Reads through `connection`; `store` (a self-hosted schema's pool) is
+    // kept as long as the stream needs the connection.
+    DocumentStream(PooledConnection connection, Params params, std::shared_ptr<Database> store = {});
     // Appends the next piece to `out`; false once the document is complete.
     bool next(std::string& out);
 
@@ -120,6 +124,7 @@ private:
     bool visible(DataType type, std::int64_t ownerId, std::string_view body) const;
     void writeTail(std::string& out);
 
+    std::shared_ptr<Database> m_store;
     PooledConnection m_connection;
     std::optional<Transaction> m_snapshot;
     Params m_params;

@@ -80,37 +80,46 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     std::optional<std::int64_t> since;
     ChangeOutcome outcome;
     {
-        Transaction transaction(call.db(), post ? Transaction::Kind::Write : Transaction::Kind::Read);
-        auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
+        DataSession session(*this, call, apiId, post ? Transaction::Kind::Write : Transaction::Kind::Read,
+                            Inactive::NobodyMay, incremental);
+        auto& data = *session.data;
         if (incremental) {
             auto query = body.find("update_query");
             if (query == body.end() || !query->is_object())
                 throw missingData("The update query is missing.");
-            since = checkMarkers(*query, access.schedule, *loadUser(call.db(), call.userId));
-            const auto role = roleOf(call.db(), access);
+            since = checkMarkers(*query, session.access.schedule, *loadUser(call.db(), call.userId));
+            const auto role = roleOf(data, session.access);
             checkRole(*query, role);
-            if (role.rights == Rights::Restricted && restrictionsChangedSince(call.db(), role, *since))
+            if (role.rights == Rights::Restricted && restrictionsChangedSince(data, role, *since))
                 throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
-            if (auto data = body.find("schedule_data"); post && data != body.end() && !data->is_null())
-                outcome = applyChanges(call.db(), role, *data, now());
+            if (auto changes = body.find("schedule_data");
+                post && changes != body.end() && !changes->is_null())
+                outcome = applyChanges(data, role, session.access.schedule.changeLog, *changes, now());
         }
-        transaction.commit();
+        session.commit();
     }
     // The answer is built after the change, from one consistent snapshot.
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
+    auto& data = dataOf(call, access.schedule);
+    loadDataState(data, access.schedule);
     DocumentStream::Params params;
-    params.caller = roleOf(call.db(), access);
+    params.caller = roleOf(data, access);
     params.sinceRevision = since;
     params.requested = std::move(outcome.requested);
     const auto user = *loadUser(call.db(), call.userId);
     params.userJson = dumpJson(userJson(user));
-    params.scheduleJson = dumpJson(scheduleJson(call.db(), access.schedule, &access.own));
+    params.scheduleJson = dumpJson(scheduleJson(call.db(), &data, access.schedule, &access.own));
     params.epoch = access.schedule.epoch;
     params.adbMarker = adbMarker(access.schedule, user);
     auto pending = pendingNotification(call.claims.tokenId);
     if (pending)
         params.notificationJson = dumpJson(pending->body);
-    auto stream = std::make_shared<DocumentStream>(m_database, std::move(params));
+    // A self-hosted schedule's document is read through the session this
+    // request already holds.
+    auto stream = call.selfHostedConnection
+                      ? std::make_shared<DocumentStream>(std::move(*call.selfHostedConnection),
+                                                         std::move(params), call.selfHostedStore)
+                      : std::make_shared<DocumentStream>(m_database.acquire(), std::move(params));
     call.response.status = 200;
     call.response.setHeader("QMT-Status", "success");
     call.response.setHeader("QMT-JSON-Sorted", "1");

@@ -2,6 +2,7 @@
 #include "ScheduleGenerator.h"
 
 #include <ctime>
+#include <sodium.h>
 
 namespace vm::server {
 
@@ -27,7 +28,10 @@ void Service::listSchedules(Call& call)
     for (const auto& apiId : apiIds) {
         auto schedule = loadSchedule(call.db(), apiId);
         auto own = collaboratorOfUser(call.db(), schedule->id, call.userId);
-        list.push_back(scheduleJson(call.db(), *schedule, own ? &*own : nullptr, options));
+        // A list does not reach out to self-hosted servers: their records
+        // show the invitation's rights.
+        list.push_back(scheduleJson(call.db(), schedule->selfHosted() ? nullptr : &call.db(), *schedule,
+                                    own ? &*own : nullptr, options));
     }
     sendData(call.response, list);
 }
@@ -36,11 +40,20 @@ void Service::readSchedule(Call& call, const std::string& apiId)
 {
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
     RecordOptions options{call.flag("rscc"), call.flag("rsrc"), call.flag("rshd")};
-    const auto role = roleOf(call.db(), access);
-    sendData(call.response, scheduleJson(call.db(), access.schedule, &access.own, options, &role));
+    // Opening a schedule (with its record count) needs its data; its
+    // settings can be read and mended also while its server is away.
+    Connection* data =
+        options.recordCount ? &dataOf(call, access.schedule) : dataIfReachable(call, access.schedule);
+    std::optional<CallerRole> role;
+    if (data)
+        role = roleOf(*data, access);
+    sendData(call.response,
+             scheduleJson(call.db(), data, access.schedule, &access.own, options, role ? &*role : nullptr));
 }
 
-std::string Service::insertSchedule(Connection& c, std::int64_t ownerId, const NewSchedule& schedule)
+std::pair<std::string, std::int64_t> Service::insertSchedule(Connection& c, std::int64_t ownerId,
+                                                             const NewSchedule& schedule,
+                                                             const SelfHostedServer* server)
 {
     auto owner = loadUser(c, ownerId);
     if (!owner)
@@ -50,8 +63,11 @@ std::string Service::insertSchedule(Connection& c, std::int64_t ownerId, const N
     if (nameTaken(c, ownerId, schedule.name, -1))
         throw ApiError(409, "forbidden_duplicate", "The owner already has a schedule with this name.");
     const std::string apiId = randomToken(16);
-    c.query("INSERT INTO schedules (api_id, owner_id, name, description, active, change_log, language_code) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)")
+    const SelfHostedServer local;
+    const auto& settings = server ? *server : local;
+    c.query("INSERT INTO schedules (api_id, owner_id, name, description, active, change_log, language_code, "
+            "schema_name, sh_server_name, sh_server_description, sh_server_address, sh_server_port, "
+            "sh_server_username, sh_server_password) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .bind(1, apiId)
         .bind(2, ownerId)
         .bind(3, schedule.name)
@@ -59,6 +75,13 @@ std::string Service::insertSchedule(Connection& c, std::int64_t ownerId, const N
         .bind(5, schedule.active ? 1 : 0)
         .bind(6, schedule.changeLog ? 1 : 0)
         .bind(7, schedule.languageCode)
+        .bind(8, settings.schema)
+        .bind(9, settings.name)
+        .bind(10, settings.description)
+        .bind(11, settings.address)
+        .bind(12, settings.port)
+        .bind(13, settings.username)
+        .bind(14, settings.sealedPassword)
         .run();
     const auto scheduleId = c.lastInsertId();
     c.query(
@@ -67,20 +90,28 @@ std::string Service::insertSchedule(Connection& c, std::int64_t ownerId, const N
         .bind(2, owner->email)
         .bind(3, ownerId)
         .run();
+    if (!server)
+        startScheduleData(c, scheduleId, schedule);
+    return {apiId, scheduleId};
+}
+
+void Service::startScheduleData(Connection& data, std::int64_t scheduleId, const NewSchedule& schedule)
+{
+    data.query("INSERT INTO schedule_data (schedule_id) VALUES (?)").bind(1, scheduleId).run();
     if (schedule.sample)
-        importSampleData(c, scheduleId, *schedule.sample);
-    return apiId;
+        importSampleData(data, scheduleId, *schedule.sample);
 }
 
 void Service::importSampleData(Connection& c, std::int64_t scheduleId, const SampleData& sample)
 {
     std::int64_t revision = 0;
     {
-        auto row = c.query("SELECT data_revision FROM schedules WHERE id = ?");
+        auto row = c.query("SELECT data_revision FROM schedule_data WHERE schedule_id = ?");
         row.bind(1, scheduleId);
         if (!row.step())
             throw scheduleNotFound();
         revision = row.getInt(0) + 1;
+        row.run();
     }
     vm::bench::GeneratorOptions options;
     options.employees = sample.employees;
@@ -89,7 +120,7 @@ void Service::importSampleData(Connection& c, std::int64_t scheduleId, const Sam
     vm::bench::generateSchedule(options, [&](std::string_view key, const Json& item) {
         importItem(c, scheduleId, *dataTypeByKey(key), item, revision);
     });
-    c.query("UPDATE schedules SET data_revision = ? WHERE id = ?")
+    c.query("UPDATE schedule_data SET data_revision = ? WHERE schedule_id = ?")
         .bind(1, revision)
         .bind(2, scheduleId)
         .run();
@@ -104,7 +135,7 @@ std::string Service::createSchedule(std::int64_t ownerId, const std::string& nam
     schedule.name = name;
     schedule.description = description;
     schedule.sample = sample;
-    const auto apiId = insertSchedule(*c, ownerId, schedule);
+    const auto apiId = insertSchedule(*c, ownerId, schedule).first;
     transaction.commit();
     return apiId;
 }
@@ -112,18 +143,24 @@ std::string Service::createSchedule(std::int64_t ownerId, const std::string& nam
 void Service::fillWithSampleData(const std::string& apiId, int employees, int days, int firstYear)
 {
     auto c = m_database.acquire();
-    Transaction transaction(*c, Transaction::Kind::Write);
     auto schedule = loadSchedule(*c, apiId);
     if (!schedule)
         throw scheduleNotFound();
-    importSampleData(*c, schedule->id, SampleData{employees, days, firstYear});
+    std::shared_ptr<Database> store;
+    std::optional<PooledConnection> selfHosted;
+    if (schedule->selfHosted()) {
+        store = selfHostedStore(schedule->server, Database::Missing::Refuse);
+        selfHosted.emplace(store->acquire());
+    }
+    Connection& data = selfHosted ? **selfHosted : *c;
+    Transaction transaction(data, Transaction::Kind::Write);
+    importSampleData(data, schedule->id, SampleData{employees, days, firstYear});
     transaction.commit();
 }
 
 void Service::createScheduleEndpoint(Call& call)
 {
     const Json body = call.objectBody();
-    refuseSelfHosted(body);
     NewSchedule schedule;
     schedule.name = optionalText(body, "name").value_or("");
     schedule.description = optionalText(body, "description").value_or("");
@@ -136,23 +173,53 @@ void Service::createScheduleEndpoint(Call& call)
         gmtime_r(&t, &parts);
         schedule.sample = SampleData{20, 365, parts.tm_year + 1900};
     }
+    if (auto address = optionalText(body, "sh_server_address"); address && !address->empty()) {
+        createSelfHostedSchedule(call, schedule, body);
+        return;
+    }
     // The record, its flags and its sample data are one transaction: a
     // failure leaves nothing behind, and a retry works.
     Transaction transaction(call.db(), Transaction::Kind::Write);
-    const auto apiId = insertSchedule(call.db(), call.userId, schedule);
+    const auto apiId = insertSchedule(call.db(), call.userId, schedule).first;
     transaction.commit();
     auto created = loadSchedule(call.db(), apiId);
     auto own = collaboratorOfUser(call.db(), created->id, call.userId);
-    sendData(call.response, scheduleJson(call.db(), *created, &*own));
+    sendData(call.response, scheduleJson(call.db(), &call.db(), *created, &*own));
 }
 
 void Service::updateSchedule(Call& call, const std::string& apiId)
 {
     const Json body = call.objectBody();
+    // New connection settings must reach the schedule's data before they
+    // replace the ones that do; they are tried before the write, which must
+    // not wait on a server.
+    std::optional<SelfHostedServer> nextServer;
+    {
+        auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
+        requireOwner(access);
+        const auto& current = access.schedule.server;
+        if (auto server = changedServer(access.schedule, body)) {
+            SelfHostedServer next = server->settings;
+            next.schema = current.schema;
+            next.sealedPassword =
+                server->password ? secretKey().seal(*server->password) : current.sealedPassword;
+            if (server->password)
+                sodium_memzero(server->password->data(), server->password->size());
+            if (next.address != current.address || next.port != current.port ||
+                next.username != current.username || server->password) {
+                auto store = selfHostedStore(next, Database::Missing::Refuse);
+                auto data = store->acquire();
+                ScheduleRow probe = access.schedule;
+                probe.server = next;
+                loadDataState(*data, probe);
+                forgetSelfHostedStore(current);
+            }
+            nextServer = std::move(next);
+        }
+    }
     Transaction transaction(call.db(), Transaction::Kind::Write);
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::OwnerMay);
     requireOwner(access);
-    refuseSelfHosted(body);
     auto& s = access.schedule;
     if (auto name = optionalText(body, "name")) {
         if (name->empty())
@@ -167,18 +234,29 @@ void Service::updateSchedule(Call& call, const std::string& apiId)
         s.active = *active;
     if (auto changeLog = optionalFlag(body, "change_log"))
         s.changeLog = *changeLog;
+    if (nextServer)
+        s.server = std::move(*nextServer);
     call.db()
-        .query("UPDATE schedules SET name = ?, description = ?, active = ?, change_log = ?, "
-               "record_revision = record_revision + 1 WHERE id = ?")
+        .query(
+            "UPDATE schedules SET name = ?, description = ?, active = ?, change_log = ?, sh_server_name = ?, "
+            "sh_server_description = ?, sh_server_address = ?, sh_server_port = ?, sh_server_username = ?, "
+            "sh_server_password = ?, record_revision = record_revision + 1 WHERE id = ?")
         .bind(1, s.name)
         .bind(2, s.description)
         .bind(3, s.active ? 1 : 0)
         .bind(4, s.changeLog ? 1 : 0)
-        .bind(5, s.id)
+        .bind(5, s.server.name)
+        .bind(6, s.server.description)
+        .bind(7, s.server.address)
+        .bind(8, s.server.port)
+        .bind(9, s.server.username)
+        .bind(10, s.server.sealedPassword)
+        .bind(11, s.id)
         .run();
     transaction.commit();
     auto schedule = loadSchedule(call.db(), apiId);
-    sendData(call.response, scheduleJson(call.db(), *schedule, &access.own));
+    sendData(call.response,
+             scheduleJson(call.db(), dataIfReachable(call, *schedule), *schedule, &access.own));
 }
 
 void Service::deleteSchedule(Call& call, const std::string& apiId)
@@ -190,6 +268,22 @@ void Service::deleteSchedule(Call& call, const std::string& apiId)
     Transaction transaction(call.db(), Transaction::Kind::Write);
     call.db().query("DELETE FROM schedules WHERE id = ?").bind(1, access.schedule.id).run();
     transaction.commit();
+    // The data of a self-hosted schedule go from its schema when its server
+    // can be reached; otherwise they stay there, and the schedule is gone
+    // all the same.
+    if (access.schedule.selfHosted()) {
+        try {
+            auto& data = dataOf(call, access.schedule);
+            Transaction dataTransaction(data, Transaction::Kind::Write);
+            data.query("DELETE FROM schedule_data WHERE schedule_id = ?").bind(1, access.schedule.id).run();
+            dataTransaction.commit();
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "the data of the deleted schedule %s stay in %s: %s\n",
+                         access.schedule.apiId.c_str(), access.schedule.server.schema.c_str(),
+                         failure.what());
+        }
+        forgetSelfHostedStore(access.schedule.server);
+    }
     sendData(call.response, Json::object());
 }
 
@@ -251,13 +345,34 @@ void Service::transferSchedule(Call& call, const std::string& apiId)
 }
 
 // Purging drops the change log and the kept deletions of a self-hosted
-// schedule. This service keeps every schedule in its own store, so there is
-// no schedule it applies to.
+// schedule and starts a new epoch: other clients get schedule_purged and
+// reopen it.
 void Service::purgeSchedule(Call& call, const std::string& apiId)
 {
-    auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
-    requireOwner(access);
-    throw forbiddenRequest("Only self-hosted schedules can be purged.");
+    {
+        auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
+        requireOwner(access);
+        if (!access.schedule.selfHosted())
+            throw forbiddenRequest("Only self-hosted schedules can be purged.");
+    }
+    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
+                        DataSession::Require::Owner);
+    if (!session.access.schedule.selfHosted())
+        throw forbiddenRequest("Only self-hosted schedules can be purged.");
+    auto& data = *session.data;
+    const auto scheduleId = session.access.schedule.id;
+    data.query("DELETE FROM change_log WHERE schedule_id = ?").bind(1, scheduleId).run();
+    data.query("DELETE FROM item_references WHERE (schedule_id, source_type, source_id) IN "
+               "(SELECT schedule_id, type, id FROM items WHERE schedule_id = ? AND deleted = 1)")
+        .bind(1, scheduleId)
+        .run();
+    data.query("DELETE FROM items WHERE schedule_id = ? AND deleted = 1").bind(1, scheduleId).run();
+    data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 1, "
+               "kept_deletions_from = data_revision WHERE schedule_id = ?")
+        .bind(1, scheduleId)
+        .run();
+    session.commit();
+    sendData(call.response, Json::object());
 }
 
 } // namespace vm::server

@@ -1,6 +1,7 @@
 #include "Endpoints.h"
 
 #include <ctime>
+#include <filesystem>
 
 namespace vm::server {
 
@@ -21,6 +22,12 @@ Service::Service(Database& database, ServiceOptions options)
         throw StoreError("the token secret is missing");
     m_secret = row.getText(0);
     m_dummyHash = hashPassword(randomHex(16), m_options.passwordCost);
+    // A key file that is there is checked now, so that the operator learns
+    // of a problem at the start; a missing one is made when the first
+    // self-hosted schedule needs it.
+    std::error_code error;
+    if (!m_options.secretKeyFile.empty() && std::filesystem::exists(m_options.secretKeyFile, error))
+        selfHostedProblem();
     dropExpiredDeletions(*c, now() - m_options.deletionKeepTime);
     Transaction transaction(*c, Transaction::Kind::Write);
     dropExpiredRestores(*c, now());

@@ -11,8 +11,10 @@
 #include "Store.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +23,11 @@
 #include <vector>
 
 namespace vm::server {
+
+namespace endpoints {
+struct ScheduleRow;
+struct SelfHostedServer;
+} // namespace endpoints
 
 struct ServiceOptions
 {
@@ -31,6 +38,10 @@ struct ServiceOptions
     std::int64_t failedLoginWindow = 15 * 60; // seconds
     std::int64_t deletionKeepTime = 30 * 24 * 3600;
     std::function<std::int64_t()> clock; // Unix seconds; the system clock when empty
+    // The key file that seals the database passwords of self-hosted
+    // schedules (see SecretKey); without one, or with one that is refused,
+    // self-hosted schedules are refused.
+    std::filesystem::path secretKeyFile;
 };
 
 // The size of a generated schedule: `days` days from 1 January of `firstYear`.
@@ -44,6 +55,7 @@ struct SampleData
 class Service : public RequestHandler
 {
     struct Call;
+    struct DataSession;
 
 public:
     explicit Service(Database& database, ServiceOptions options = {});
@@ -101,6 +113,10 @@ public:
 
     std::int64_t now() const;
     Database& database() { return m_database; }
+    // Why self-hosted schedules are refused (the key file's problem); empty
+    // when they are served. Reads the key file, or makes it, when that has
+    // not happened yet.
+    std::string selfHostedProblem() const;
 
 private:
     struct NewSchedule
@@ -109,9 +125,38 @@ private:
         bool active = true, changeLog = false;
         std::optional<SampleData> sample;
     };
-    // Inside the caller's write transaction.
-    std::string insertSchedule(Connection& c, std::int64_t ownerId, const NewSchedule& schedule);
-    void importSampleData(Connection& c, std::int64_t scheduleId, const SampleData& sample);
+    // The schedule's record inside the caller's write transaction on the
+    // service's store, `server` given for a self-hosted one (its data state
+    // is then not made here); returns the new api id and the record's id.
+    std::pair<std::string, std::int64_t> insertSchedule(Connection& c, std::int64_t ownerId,
+                                                        const NewSchedule& schedule,
+                                                        const endpoints::SelfHostedServer* server = nullptr);
+    // The data state of a new schedule and its sample data, inside the
+    // caller's write transaction on the store of its data.
+    void startScheduleData(Connection& data, std::int64_t scheduleId, const NewSchedule& schedule);
+    void importSampleData(Connection& data, std::int64_t scheduleId, const SampleData& sample);
+
+    // ---- self-hosted schedules (SelfHosted.cpp)
+    // The connection to a schedule's data: the request's own for a schedule
+    // of the service's store, a session of its self-hosted schema otherwise
+    // (kept in the call). Failures there are SelfHostedError.
+    Connection& dataOf(Call& call, const endpoints::ScheduleRow& schedule);
+    // The same, or null when the self-hosted server cannot be reached (for
+    // answers that can do without the data).
+    Connection* dataIfReachable(Call& call, const endpoints::ScheduleRow& schedule);
+    // The pool of a self-hosted schema, opened (and made, unless refused)
+    // once per server, account, password and schema.
+    std::shared_ptr<Database> selfHostedStore(const endpoints::SelfHostedServer& server,
+                                              Database::Missing missing);
+    void forgetSelfHostedStore(const endpoints::SelfHostedServer& server);
+    const SecretKey& secretKey() const;
+    // The stored password of a self-hosted schedule; the caller wipes it.
+    std::string openPassword(const endpoints::SelfHostedServer& server) const;
+    // Where the schema is and the account with its stored password; the
+    // caller wipes the password.
+    MariaDbAddress addressOf(const endpoints::SelfHostedServer& server) const;
+    // Creates the schema on the server the body names, then the record.
+    void createSelfHostedSchedule(Call& call, const NewSchedule& schedule, const nlohmann::json& body);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
     static std::int64_t collaboratorId(const std::string& segment);
@@ -176,6 +221,12 @@ private:
     void loginFailed(const std::string& key, int limit);
     void loginSucceeded(const std::string& key);
     std::vector<Route> m_routes;
+
+    mutable std::mutex m_secretKeyMutex;
+    mutable std::optional<SecretKey> m_secretKey;
+    mutable std::string m_secretKeyProblem;
+    std::mutex m_selfHostedMutex;
+    std::map<std::string, std::shared_ptr<Database>> m_selfHostedStores;
 };
 
 } // namespace vm::server

@@ -146,6 +146,36 @@ const char* const kSqliteMigrations[] = {
     CREATE INDEX login_failures_window ON login_failures(window_start);
     ALTER TABLE tokens ADD COLUMN notification_claim INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // 5: the state of a schedule's data (epoch, revisions, deletion batches)
+    // moves to a table of its own, which lives with the data: here for the
+    // schedules of this store, in its own schema for a self-hosted one. The
+    // schedule keeps the settings of its self-hosted server (the password
+    // sealed under the service's secret key).
+    R"sql(
+    CREATE TABLE schedule_data (
+        schedule_id INTEGER PRIMARY KEY REFERENCES schedules(id) ON DELETE CASCADE,
+        epoch INTEGER NOT NULL DEFAULT 1,
+        epoch_started_by_purge INTEGER NOT NULL DEFAULT 0,
+        data_revision INTEGER NOT NULL DEFAULT 0,
+        kept_deletions_from INTEGER NOT NULL DEFAULT 0,
+        next_deletion_batch INTEGER NOT NULL DEFAULT 1);
+    INSERT INTO schedule_data (schedule_id, epoch, epoch_started_by_purge, data_revision, kept_deletions_from,
+        next_deletion_batch)
+        SELECT id, epoch, epoch_started_by_purge, data_revision, kept_deletions_from, next_deletion_batch
+        FROM schedules;
+    ALTER TABLE schedules DROP COLUMN epoch;
+    ALTER TABLE schedules DROP COLUMN epoch_started_by_purge;
+    ALTER TABLE schedules DROP COLUMN data_revision;
+    ALTER TABLE schedules DROP COLUMN kept_deletions_from;
+    ALTER TABLE schedules DROP COLUMN next_deletion_batch;
+    ALTER TABLE schedules ADD COLUMN schema_name TEXT NOT NULL DEFAULT '';
+    ALTER TABLE schedules ADD COLUMN sh_server_name TEXT NOT NULL DEFAULT '';
+    ALTER TABLE schedules ADD COLUMN sh_server_description TEXT NOT NULL DEFAULT '';
+    ALTER TABLE schedules ADD COLUMN sh_server_address TEXT NOT NULL DEFAULT '';
+    ALTER TABLE schedules ADD COLUMN sh_server_port INTEGER NOT NULL DEFAULT 3306;
+    ALTER TABLE schedules ADD COLUMN sh_server_username TEXT NOT NULL DEFAULT '';
+    ALTER TABLE schedules ADD COLUMN sh_server_password TEXT NOT NULL DEFAULT '';
+    )sql",
 };
 
 // The same schema on MariaDB, version for version: InnoDB tables in
@@ -289,6 +319,108 @@ const char* const kMariaDbMigrations[] = {
         window_start BIGINT NOT NULL,
         INDEX login_failures_window (window_start)) ENGINE=InnoDB;
     ALTER TABLE tokens ADD COLUMN notification_claim BIGINT NOT NULL DEFAULT 0
+    )sql",
+    // 5
+    R"sql(
+    CREATE TABLE schedule_data (
+        schedule_id BIGINT NOT NULL PRIMARY KEY,
+        epoch BIGINT NOT NULL DEFAULT 1,
+        epoch_started_by_purge BIGINT NOT NULL DEFAULT 0,
+        data_revision BIGINT NOT NULL DEFAULT 0,
+        kept_deletions_from BIGINT NOT NULL DEFAULT 0,
+        next_deletion_batch BIGINT NOT NULL DEFAULT 1,
+        FOREIGN KEY (schedule_id) REFERENCES schedules(id) ON DELETE CASCADE) ENGINE=InnoDB;
+    INSERT INTO schedule_data (schedule_id, epoch, epoch_started_by_purge, data_revision, kept_deletions_from,
+        next_deletion_batch)
+        SELECT id, epoch, epoch_started_by_purge, data_revision, kept_deletions_from, next_deletion_batch
+        FROM schedules;
+    ALTER TABLE schedules DROP COLUMN epoch, DROP COLUMN epoch_started_by_purge, DROP COLUMN data_revision,
+        DROP COLUMN kept_deletions_from, DROP COLUMN next_deletion_batch,
+        ADD COLUMN schema_name VARCHAR(64) NOT NULL DEFAULT '',
+        ADD COLUMN sh_server_name TEXT NOT NULL DEFAULT '',
+        ADD COLUMN sh_server_description TEXT NOT NULL DEFAULT '',
+        ADD COLUMN sh_server_address VARCHAR(255) NOT NULL DEFAULT '',
+        ADD COLUMN sh_server_port BIGINT NOT NULL DEFAULT 3306,
+        ADD COLUMN sh_server_username VARCHAR(128) NOT NULL DEFAULT '',
+        ADD COLUMN sh_server_password TEXT NOT NULL DEFAULT ''
+    )sql",
+};
+
+// The schema of a self-hosted schedule on the customer's MariaDB/MySQL
+// server: only the data tables, with the same columns and indexes as in the
+// service's MariaDB store (a test compares them), the data state keyed by
+// schedule in place of the schedules table, and the meta row "writer" that
+// write transactions lock.
+const char* const kSelfHostedMigrations[] = {
+    // 1
+    R"sql(
+    CREATE TABLE meta (`key` VARCHAR(64) PRIMARY KEY, value TEXT NOT NULL) ENGINE=InnoDB;
+    INSERT INTO meta (`key`, value) VALUES ('writer', '');
+    CREATE TABLE schedule_data (
+        schedule_id BIGINT NOT NULL PRIMARY KEY,
+        epoch BIGINT NOT NULL DEFAULT 1,
+        epoch_started_by_purge BIGINT NOT NULL DEFAULT 0,
+        data_revision BIGINT NOT NULL DEFAULT 0,
+        kept_deletions_from BIGINT NOT NULL DEFAULT 0,
+        next_deletion_batch BIGINT NOT NULL DEFAULT 1) ENGINE=InnoDB;
+    CREATE TABLE items (
+        schedule_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        id BIGINT NOT NULL,
+        owner_id BIGINT NOT NULL,
+        revision BIGINT NOT NULL,
+        deleted BIGINT NOT NULL DEFAULT 0,
+        deleted_at BIGINT NOT NULL DEFAULT 0,
+        deletion_batch BIGINT NOT NULL DEFAULT 0,
+        deletion_root BIGINT NOT NULL DEFAULT 0,
+        body LONGTEXT NOT NULL,
+        PRIMARY KEY (schedule_id, type, id),
+        INDEX items_changes (schedule_id, type, revision),
+        INDEX items_batch (schedule_id, deletion_batch),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE item_references (
+        schedule_id BIGINT NOT NULL,
+        source_type BIGINT NOT NULL,
+        source_id BIGINT NOT NULL,
+        target_type BIGINT NOT NULL,
+        target_id BIGINT NOT NULL,
+        PRIMARY KEY (schedule_id, source_type, source_id, target_type, target_id),
+        INDEX item_references_target (schedule_id, target_type, target_id),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE change_log (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        schedule_id BIGINT NOT NULL,
+        table_name VARCHAR(64) NOT NULL,
+        record_id BIGINT NOT NULL,
+        collaborator_id BIGINT NOT NULL,
+        operation VARCHAR(16) NOT NULL,
+        details LONGTEXT NOT NULL,
+        created_at VARCHAR(32) NOT NULL,
+        INDEX change_log_schedule (schedule_id, id),
+        INDEX change_log_pages (schedule_id, created_at, id),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE id_counters (
+        schedule_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        last_id BIGINT NOT NULL,
+        PRIMARY KEY (schedule_id, type),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE restores (
+        id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+        schedule_id BIGINT NOT NULL,
+        backed_up_schedule_id BIGINT NULL,
+        creator TEXT NOT NULL DEFAULT '',
+        min_date VARCHAR(32) NULL,
+        started_at BIGINT NOT NULL,
+        INDEX restores_schedule (schedule_id),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB;
+    CREATE TABLE restore_items (
+        restore_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        id BIGINT NOT NULL,
+        body LONGTEXT NOT NULL,
+        PRIMARY KEY (restore_id, type, id),
+        FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
     )sql",
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
@@ -485,20 +617,7 @@ Database::Database(std::string location, Durability durability, Missing missing,
     if (isMariaDbAddress(m_path)) {
         m_mariaDb = parseMariaDbAddress(m_path);
         m_mariaDb->password = std::move(password);
-        std::unique_ptr<Connection> connection;
-        try {
-            connection = open();
-        } catch (const MissingSchema&) {
-            if (missing == Missing::Refuse)
-                throw StoreError("the database " + m_path + " does not exist");
-            openMariaDbServer(*m_mariaDb)
-                ->exec(("CREATE DATABASE IF NOT EXISTS `" + m_mariaDb->schema +
-                        "` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
-                           .c_str());
-            connection = open();
-        }
-        migrate(*connection);
-        m_idle.push_back(std::move(connection));
+        openMariaDbStore(missing);
         return;
     }
     std::error_code error;
@@ -524,10 +643,49 @@ Database::Database(std::string location, Durability durability, Missing missing,
     }
 }
 
+Database::Database(const MariaDbAddress& selfHosted, Missing missing)
+    : m_durability(Durability::Full), m_mariaDb(selfHosted), m_selfHosted(true)
+{
+    if (!isPlainIdentifier(selfHosted.schema))
+        throw SelfHostedError("the schema name '" + selfHosted.schema +
+                              "' is not 1 to 64 letters, digits or _");
+    m_path = "mysql://" + selfHosted.user + "@" + selfHosted.host + ":" + std::to_string(selfHosted.port) +
+             "/" + selfHosted.schema;
+    openMariaDbStore(missing);
+}
+
+Database::~Database()
+{
+    if (m_mariaDb)
+        sodium_memzero(m_mariaDb->password.data(), m_mariaDb->password.size());
+}
+
+void Database::openMariaDbStore(Missing missing)
+{
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = open();
+    } catch (const MissingSchema&) {
+        if (missing == Missing::Refuse) {
+            const std::string message = "the database " + m_path + " does not exist";
+            if (m_selfHosted)
+                throw SelfHostedError(message);
+            throw StoreError(message);
+        }
+        openMariaDbServer(*m_mariaDb, m_selfHosted)
+            ->exec(("CREATE DATABASE IF NOT EXISTS `" + m_mariaDb->schema +
+                    "` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
+                       .c_str());
+        connection = open();
+    }
+    migrate(*connection);
+    m_idle.push_back(std::move(connection));
+}
+
 std::unique_ptr<Connection> Database::open()
 {
     if (m_mariaDb)
-        return openMariaDb(*m_mariaDb, &m_writers);
+        return openMariaDb(*m_mariaDb, &m_writers, m_selfHosted);
     return openSqlite(m_path, m_durability, &m_writers);
 }
 
@@ -586,34 +744,44 @@ void checkNotNewer(std::int64_t version)
 
 } // namespace
 
+void Database::migrateMariaDb(Connection& connection, const char* const* migrations, std::size_t count)
+{
+    // DDL commits by itself on MariaDB: each version is recorded as soon as
+    // it is in, under a lock that keeps other instances starting at the same
+    // moment out.
+    connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL) ENGINE=InnoDB");
+    const std::string lockName = "velmora_schema_" + m_mariaDb->schema;
+    {
+        auto lock = connection.query("SELECT GET_LOCK(?, 60)");
+        lock.bind(1, lockName);
+        if (!lock.step() || lock.getInt(0) != 1)
+            throw StoreError("another service has been migrating the database for a minute");
+        lock.run();
+    }
+    try {
+        auto version = readSchemaVersion(connection);
+        if (version > static_cast<std::int64_t>(count))
+            throw StoreError("the database was written by a newer service (schema version " +
+                             std::to_string(version) + ")");
+        for (auto next = version; next < static_cast<std::int64_t>(count); ++next) {
+            connection.exec(migrations[next]);
+            connection.query("UPDATE schema_version SET version = ?").bind(1, next + 1).run();
+        }
+    } catch (...) {
+        connection.query("SELECT RELEASE_LOCK(?)").bind(1, lockName).run();
+        throw;
+    }
+    connection.query("SELECT RELEASE_LOCK(?)").bind(1, lockName).run();
+}
+
 void Database::migrate(Connection& connection)
 {
-    if (m_mariaDb) {
-        // DDL commits by itself on MariaDB: each version is recorded as soon
-        // as it is in, under a lock that keeps other instances starting at the
-        // same moment out.
-        connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL) ENGINE=InnoDB");
-        const std::string lockName = "velmora_schema_" + m_mariaDb->schema;
-        {
-            auto lock = connection.query("SELECT GET_LOCK(?, 60)");
-            lock.bind(1, lockName);
-            if (!lock.step() || lock.getInt(0) != 1)
-                throw StoreError("another service has been migrating the database for a minute");
-            lock.run();
-        }
-        try {
-            auto version = readSchemaVersion(connection);
-            checkNotNewer(version);
-            for (auto next = version; next < schemaVersion(); ++next) {
-                connection.exec(kMariaDbMigrations[next]);
-                connection.query("UPDATE schema_version SET version = ?").bind(1, next + 1).run();
-            }
-        } catch (...) {
-            connection.query("SELECT RELEASE_LOCK(?)").bind(1, lockName).run();
-            throw;
-        }
-        connection.query("SELECT RELEASE_LOCK(?)").bind(1, lockName).run();
+    if (m_selfHosted) {
+        migrateMariaDb(connection, kSelfHostedMigrations, std::size(kSelfHostedMigrations));
+        return;
     }
+    if (m_mariaDb)
+        migrateMariaDb(connection, kMariaDbMigrations, std::size(kMariaDbMigrations));
 
     Transaction transaction(connection, Transaction::Kind::Write);
     if (!m_mariaDb) {

@@ -95,6 +95,14 @@ private:
     bool* m_inUse; // the cache's flag; null for a statement of its own
 };
 
+// A failure of a self-hosted schedule's database server (connecting, a
+// statement, a lost session), as opposed to one of the service's own store.
+class SelfHostedError : public StoreError
+{
+public:
+    using StoreError::StoreError;
+};
+
 // The schema that a MariaDB address names does not exist.
 class MissingSchema : public StoreError
 {
@@ -188,10 +196,13 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durab
                                        std::mutex* writers = nullptr);
 // MariaDB or MySQL: one session in the address's schema (utf8mb4, strict
 // mode). Throws StoreError with the server's message when it cannot connect.
-std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers = nullptr);
+// `selfHosted`: the server of a self-hosted schedule, whose failures are
+// raised as SelfHostedError.
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers = nullptr,
+                                        bool selfHosted = false);
 // The same for a server without a schema chosen (administration: creating
 // schemas, asking for grants).
-std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address);
+std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address, bool selfHosted = false);
 
 // Commits on commit(), rolls back when left without it. Writers are
 // serialised from their start so that two writers never deadlock.
@@ -247,21 +258,31 @@ public:
     // A SQLite file created here that cannot be set up is removed again.
     explicit Database(std::string location, Durability durability = Durability::Full,
                       Missing missing = Missing::Create, std::string password = {});
+    // The schema of a self-hosted schedule's data on a MariaDB/MySQL server:
+    // only the data tables (their own migrations), created when missing
+    // unless refused. Every failure is a SelfHostedError.
+    Database(const MariaDbAddress& selfHosted, Missing missing);
+    ~Database();
     PooledConnection acquire();
     // The file name, or the MariaDB address without its password.
     const std::string& path() const { return m_path; }
     Connection::Kind kind() const { return m_mariaDb ? Connection::Kind::MariaDb : Connection::Kind::Sqlite; }
     static int schemaVersion();
+    // Whether this is the schema of a self-hosted schedule.
+    bool selfHosted() const { return m_selfHosted; }
 
 private:
     friend class PooledConnection;
     std::unique_ptr<Connection> open();
     void release(std::unique_ptr<Connection> connection);
     void migrate(Connection& connection);
+    void openMariaDbStore(Missing missing);
+    void migrateMariaDb(Connection& connection, const char* const* migrations, std::size_t count);
 
     std::string m_path;
     Durability m_durability;
     std::optional<MariaDbAddress> m_mariaDb;
+    bool m_selfHosted = false;
     std::mutex m_mutex;
     std::mutex m_writers;
     std::vector<std::unique_ptr<Connection>> m_idle;

@@ -686,7 +686,7 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
 }
 
-VM_ON_BOTH_STORES(DataModuleTest);
+VM_ON_EVERY_STORE(DataModuleTest);
 
 } // namespace
 } // namespace vm::server::test

@@ -680,7 +680,7 @@ TEST_P(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
     ASSERT_EQ(ownerChange({{"workplace", {{"d", Json::array({2})}}}}).qmtStatus, "success");
     ASSERT_EQ(ownerChange({{"workplace", {{"ud", Json::array({2})}}}}).qmtStatus, "success");
 
-    auto c = m_database->acquire();
+    auto c = dataOf(apiId);
     auto row = c->query("SELECT table_name, record_id, operation, details FROM change_log ORDER BY id");
     std::vector<std::string> records;
     while (row.step())
@@ -1097,8 +1097,78 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{7, 8}));
 }
 
+// A store of the version before the data state had a table of its own: the
+// epoch, revisions and deletion batches of its schedules move there, and
+// their clients' markers stay valid.
+TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
+{
+    if (GetParam() == StoreKind::SelfHosted)
+        GTEST_SKIP() << "a self-hosted schema was never of the older version";
+    ASSERT_EQ(
+        ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ada"}}, {{"firstname", "Bo"}}})}}}})
+            .qmtStatus,
+        "success");
+    const auto deleted = createdId(ownerDocument, "employee");
+    ASSERT_EQ(ownerChange({{"employee", {{"d", Json::array({deleted})}}}}).qmtStatus, "success");
+    std::int64_t revision = 0, batch = 0;
+    {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT data_revision, next_deletion_batch FROM schedule_data");
+        ASSERT_TRUE(row.step());
+        revision = row.getInt(0);
+        batch = row.getInt(1);
+        row.run();
+        // Back to the older version's layout, with an epoch of 4.
+        c->exec("DROP TABLE schedule_data");
+        for (const char* column :
+             {"schema_name", "sh_server_name", "sh_server_description", "sh_server_address", "sh_server_port",
+              "sh_server_username", "sh_server_password"})
+            c->exec(("ALTER TABLE schedules DROP COLUMN " + std::string(column)).c_str());
+        for (const char* column :
+             {"epoch INTEGER NOT NULL DEFAULT 1", "epoch_started_by_purge INTEGER NOT NULL DEFAULT 0",
+              "data_revision INTEGER NOT NULL DEFAULT 0", "kept_deletions_from INTEGER NOT NULL DEFAULT 0",
+              "next_deletion_batch INTEGER NOT NULL DEFAULT 1"})
+            c->exec(("ALTER TABLE schedules ADD COLUMN " + std::string(column)).c_str());
+        c->query("UPDATE schedules SET epoch = 4, data_revision = ?, next_deletion_batch = ?")
+            .bind(1, revision)
+            .bind(2, batch)
+            .run();
+        c->exec("UPDATE schema_version SET version = 4");
+    }
+    m_server->stop();
+    m_thread.join();
+    m_server.reset();
+    m_service.reset();
+    m_database = std::make_unique<Database>(m_store->location());
+    m_service = makeService(*m_database);
+    m_server = makeServer(*m_service);
+    m_port = m_server->bind();
+    m_thread = std::thread([this] { m_server->run(); });
+    {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT epoch, data_revision, next_deletion_batch FROM schedule_data");
+        ASSERT_TRUE(row.step());
+        EXPECT_EQ(row.getInt(0), 4);
+        EXPECT_EQ(row.getInt(1), revision);
+        EXPECT_EQ(row.getInt(2), batch);
+    }
+    // A client of the old epoch reopens; a reopened one works on.
+    EXPECT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Cy"}}})}}}}).errorCode(),
+              "schedule_restored");
+    ownerDocument = open(owner);
+    EXPECT_EQ(ownerDocument["timestamps"]["sdb"], "4:" + std::to_string(revision));
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Cy"}}})}}}}).qmtStatus,
+              "success");
+    EXPECT_EQ(ids(ownerDocument, "employee").size(), 1u);
+    // The kept deletion comes back with its batch.
+    ASSERT_EQ(ownerChange({{"employee", {{"ud", Json::array({deleted})}}}}).qmtStatus, "success");
+    EXPECT_EQ(ids(open(owner), "employee").size(), 3u);
+}
+
 TEST_P(ScheduleDataTest, PurgeIsRefusedForSchedulesInTheServicesStore)
 {
+    if (GetParam() == StoreKind::SelfHosted)
+        GTEST_SKIP() << "a self-hosted schedule can be purged (SelfHostedTests)";
     addUser("admin@example.org");
     invite(owner, apiId, "admin@example.org", "full", true);
     const auto admin = login("admin@example.org");
@@ -1281,9 +1351,9 @@ TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
     EXPECT_EQ(change(token, shift(2, "2024-03-04"), regranted).errorCode(), "missing_user_rights");
 }
 
-VM_ON_BOTH_STORES(ScheduleDataTest);
-VM_ON_BOTH_STORES(ScheduleValueTest);
-VM_ON_BOTH_STORES(RestoreTest);
+VM_ON_EVERY_STORE(ScheduleDataTest);
+VM_ON_EVERY_STORE(ScheduleValueTest);
+VM_ON_EVERY_STORE(RestoreTest);
 
 } // namespace
 } // namespace vm::server::test

@@ -40,7 +40,8 @@ TEST_P(ScheduleTest, CreatedScheduleRecord)
     EXPECT_TRUE(std::regex_match(record["api_id"].get<std::string>(), std::regex("[A-Za-z0-9_-]{1,100}")));
     EXPECT_EQ(record["name"], "Plan");
     EXPECT_EQ(record["active"], true);
-    EXPECT_EQ(record["self_hosted"], false);
+    const bool selfHosted = GetParam() == StoreKind::SelfHosted;
+    EXPECT_EQ(record["self_hosted"], selfHosted);
     EXPECT_EQ(record["owner"]["email"], "owner@example.org");
     EXPECT_EQ(record["collaborator"]["admin"], true);
     EXPECT_EQ(record["collaborator"]["initial_user_rights"], "full");
@@ -48,7 +49,19 @@ TEST_P(ScheduleTest, CreatedScheduleRecord)
     EXPECT_EQ(record["collaborator_count"], 5);
     EXPECT_EQ(record["record_count"], 0);
     EXPECT_EQ(record["sh_server_password"], "");
-    EXPECT_EQ(record["sh_server_port"], 3306);
+    if (selfHosted) {
+        const auto settings = selfHostedSettings();
+        EXPECT_TRUE(
+            std::regex_match(record["schema_name"].get<std::string>(), std::regex("velmora_[0-9a-f]{24}")))
+            << record;
+        for (const char* member : {"sh_server_address", "sh_server_port", "sh_server_username",
+                                   "sh_server_name", "sh_server_description"})
+            EXPECT_EQ(record[member], settings[member]) << member;
+    } else {
+        EXPECT_EQ(record["schema_name"], "");
+        EXPECT_EQ(record["sh_server_address"], "");
+        EXPECT_EQ(record["sh_server_port"], 3306);
+    }
 
     auto plain = call("GET", "schedules/" + apiId, owner);
     EXPECT_FALSE(plain.data().contains("collaborator_count"));
@@ -79,8 +92,16 @@ TEST_P(ScheduleTest, CreateRefusals)
         {{{"name", "Plan"}}, "forbidden_duplicate"},
         {{{"name", ""}}, "missing_data"},
         {{{"description", "x"}}, "missing_data"},
+        // The settings of a self-hosted server are checked before anything connects.
         {{{"name", "Remote"}, {"sh_server_address", "db.example.org"}, {"sh_server_port", 3306}},
-         "self_hosted_server_error"},
+         "missing_data"},
+        {{{"name", "Remote"}, {"sh_server_address", "db example"}, {"sh_server_username", "planner"}},
+         "invalid_data"},
+        {{{"name", "Remote"},
+          {"sh_server_address", "db.example.org"},
+          {"sh_server_username", "planner"},
+          {"sh_server_port", 70000}},
+         "invalid_data"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(call("POST", "schedules", owner, c.body).errorCode(), c.code) << c.body.dump();
@@ -159,7 +180,9 @@ TEST_P(ScheduleTest, EndpointRightsByRole)
         {"DELETE", schedule, wrongPassword, ownerOnly("invalid_password_confirmation")},
         {"POST", schedule + "/transfer", Json{{"authentication", "wrong"}, {"email", "full@example.org"}},
          ownerOnly("invalid_password_confirmation")},
-        {"PUT", schedule + "/purge", Json(), ownerOnly("forbidden_request", notCollaborator)},
+        // Only a self-hosted schedule can be purged.
+        {"PUT", schedule + "/purge", Json(),
+         ownerOnly(GetParam() == StoreKind::SelfHosted ? "" : "forbidden_request", notCollaborator)},
         {"POST", schedule + "/collaborators",
          Json::array({{{"email", "new@example.org"}, {"initial_user_rights", "everything"}}}),
          ownerOrAdmin("invalid_data")},
@@ -233,7 +256,8 @@ TEST_P(ScheduleTest, AdminsChangeOnlyPlainCollaborators)
             << label;
     }
     // What an admin was refused stayed as it was.
-    for (const auto& record : call("GET", collaborators, owner).data()) {
+    const auto records = call("GET", collaborators, owner);
+    for (const auto& record : records.data()) {
         if (record["id"] == adminId) {
             EXPECT_EQ(record["note"], "");
         }
@@ -478,7 +502,7 @@ TEST_P(ScheduleTest, ConnectionTestsCheckRightsAndSettings)
     }
 }
 
-VM_ON_BOTH_STORES(ScheduleTest);
+VM_ON_EVERY_STORE(ScheduleTest);
 
 } // namespace
 } // namespace vm::server::test

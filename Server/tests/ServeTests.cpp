@@ -4,6 +4,7 @@
 #include "DataTypes.h"
 #include "Service.h"
 #include "Store.h"
+#include "TestService.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -268,6 +269,99 @@ TEST_F(ServeTest, DatabasePasswordIsNeitherAnsweredNorLogged)
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(answers.find(password), std::string::npos) << answers;
     EXPECT_NE(answers.find("connection_error"), std::string::npos) << answers;
+}
+
+// The database password of a self-hosted schedule: sealed in the service's
+// store, and neither answered nor logged while the schedule is created,
+// read, loaded, tested and its settings changed (a wrong new one included).
+TEST_F(ServeTest, SelfHostedPasswordIsSealedAndNeitherAnsweredNorLogged)
+{
+    using Json = nlohmann::json;
+    std::string why;
+    const auto serverAddress = vm::server::test::testMariaDbServer(why);
+    if (serverAddress.empty())
+        GTEST_SKIP() << why;
+    const auto root = vm::server::parseMariaDbAddress(serverAddress + "/x");
+    const std::string account = "vm_log_" + std::to_string(std::random_device{}());
+    const std::string password = "Sh-Pw-5b2e-never-logged";
+    const std::string wrong = "Sh-Pw-wrong-7d1a-never-logged";
+    auto server = vm::server::openMariaDbServer(root);
+    server->exec(("CREATE USER `" + account + "`@'%' IDENTIFIED BY '" + password + "'").c_str());
+    server->exec(("GRANT ALL ON `velmora\\_%`.* TO `" + account + "`@'%'").c_str());
+    const auto db = (m_folder / "service.db").string();
+    {
+        vm::server::Database database(db);
+        vm::server::ServiceOptions options;
+        options.passwordCost = vm::server::PasswordCost::minimal();
+        vm::server::Service(database, options).addUser("anna@example.org", "Anna", "secret-1");
+    }
+    const auto keyFile = (m_folder / "keys" / "secret.key").string();
+    std::filesystem::create_directories(m_folder / "keys");
+    const auto pid =
+        start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--secret-key-file", keyFile}, "serve");
+    const int port = listeningPort("serve");
+    ASSERT_GT(port, 0) << read("serve.err");
+    httplib::Client client("127.0.0.1", port);
+    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
+                             "application/json");
+    ASSERT_TRUE(login);
+    const httplib::Headers headers = {
+        {"Authorization", "Bearer " + Json::parse(login->body)["data"]["token"].get<std::string>()}};
+    const Json settings = {{"sh_server_address", root.host},
+                           {"sh_server_port", root.port},
+                           {"sh_server_username", account},
+                           {"sh_server_password", password}};
+    Json create = {{"name", "Remote"}, {"active", true}, {"sample_data", true}};
+    create.update(settings);
+    auto created = client.Post("/v1/schedules", headers, create.dump(), "application/json");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->get_header_value("QMT-Status"), "success") << created->body;
+    const auto apiId = Json::parse(created->body)["data"]["api_id"].get<std::string>();
+    std::string answers = created->body;
+    const auto post = [&](const std::string& path, const Json& body, const char* method = nullptr) {
+        auto withMethod = headers;
+        if (method)
+            withMethod.emplace("X-HTTP-Method-Override", method);
+        auto answer = client.Post(path, withMethod, body.is_null() ? "" : body.dump(), "application/json");
+        EXPECT_TRUE(answer);
+        answers += answer ? answer->body : "";
+        return answer ? answer->get_header_value("QMT-Status") : "";
+    };
+    EXPECT_EQ(post("/v1/schedules/" + apiId + "?rshd=1&rsrc=1", Json(), "GET"), "success");
+    EXPECT_EQ(post("/v1/schedules/" + apiId + "/data", Json(), "GET"), "success");
+    auto stored = settings;
+    stored["sh_server_password"] = "";
+    EXPECT_EQ(post("/v1/schedules/" + apiId + "/test-connection", stored), "success");
+    EXPECT_EQ(post("/v1/schedules/" + apiId, Json{{"sh_server_password", wrong}}, "PUT"), "error");
+    EXPECT_EQ(post("/v1/schedules/" + apiId, Json{{"name", "Renamed"}}, "PUT"), "success");
+    EXPECT_NE(answers.find("grants"), std::string::npos) << answers;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid, 5), 0);
+    server->exec(("DROP USER IF EXISTS `" + account + "`@'%'").c_str());
+    std::string schema;
+    {
+        vm::server::Database database(db);
+        auto c = database.acquire();
+        auto row = c->query("SELECT schema_name, sh_server_password FROM schedules");
+        ASSERT_TRUE(row.step());
+        schema = row.getText(0);
+        EXPECT_EQ(row.getText(1).find(password), std::string::npos);
+    }
+    if (vm::server::isPlainIdentifier(schema))
+        server->exec(("DROP DATABASE IF EXISTS `" + schema + "`").c_str());
+    const auto log = read("serve.err") + read("serve.out");
+    EXPECT_NE(log.find("self_hosted_server_error"), std::string::npos) << log;
+    for (const auto& secret : {password, wrong}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << log;
+        EXPECT_EQ(answers.find(secret), std::string::npos) << answers;
+    }
+    // The file holds the key, readable by its owner only; the database
+    // file holds the password only sealed.
+    EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ifstream file(db, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(password), std::string::npos);
 }
 
 } // namespace

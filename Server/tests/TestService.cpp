@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace vm::server::test {
 
@@ -15,7 +16,15 @@ std::string Answer::errorCode() const
 
 std::string storeName(const ::testing::TestParamInfo<StoreKind>& info)
 {
-    return info.param == StoreKind::Sqlite ? "SQLite" : "MariaDB";
+    switch (info.param) {
+    case StoreKind::Sqlite:
+        return "SQLite";
+    case StoreKind::MariaDb:
+        return "MariaDB";
+    case StoreKind::SelfHosted:
+        break;
+    }
+    return "SelfHosted";
 }
 
 std::string testMariaDbServer(std::string& why)
@@ -53,6 +62,10 @@ TestStore::TestStore(StoreKind kind) : m_kind(kind)
     m_server = testMariaDbServer(why);
     if (m_server.empty()) {
         m_skipReason = why;
+        return;
+    }
+    if (kind == StoreKind::SelfHosted) {
+        m_location = (m_folder / "service.db").string();
         return;
     }
     m_schema = "vm_test_" + tag;
@@ -93,6 +106,7 @@ std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
     options.passwordCost = PasswordCost::minimal();
     options.maxFailedLogins = 3;
     options.clock = [this] { return m_now; };
+    options.secretKeyFile = m_folder / "secret.key";
     return std::make_unique<Service>(database, options);
 }
 
@@ -113,8 +127,58 @@ void ServiceFixture::TearDown()
         m_thread.join();
     m_server.reset();
     m_service.reset();
+    // The schemas that self-hosted schedules got on the test server go again.
+    std::set<std::string> schemas = m_selfHostedSchemas;
+    for (const auto& [schema, store] : m_dataStores)
+        schemas.insert(schema);
+    m_dataStores.clear();
+    if (m_database && storeKind() == StoreKind::SelfHosted) {
+        {
+            auto c = m_database->acquire();
+            auto row = c->query("SELECT schema_name FROM schedules WHERE schema_name <> ''");
+            while (row.step())
+                schemas.insert(row.getText(0));
+        }
+        try {
+            auto server = openMariaDbServer(parseMariaDbAddress(m_store->server() + "/x"));
+            for (const auto& schema : schemas)
+                if (isPlainIdentifier(schema))
+                    server->exec(("DROP DATABASE IF EXISTS `" + schema + "`").c_str());
+        } catch (const StoreError& failure) {
+            ADD_FAILURE() << "the self-hosted schemas stay: " << failure.what();
+        }
+    }
     m_database.reset();
     m_store.reset();
+}
+
+Json ServiceFixture::selfHostedSettings() const
+{
+    const auto server = parseMariaDbAddress(m_store->server() + "/x");
+    return {
+        {"sh_server_address", server.host},  {"sh_server_port", server.port},
+        {"sh_server_username", server.user}, {"sh_server_password", ""},
+        {"sh_server_name", "Test server"},   {"sh_server_description", "the throw-away server of the tests"}};
+}
+
+PooledConnection ServiceFixture::dataOf(const std::string& apiId)
+{
+    std::string schema;
+    {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT schema_name FROM schedules WHERE api_id = ?");
+        row.bind(1, apiId);
+        if (row.step())
+            schema = row.getText(0);
+    }
+    if (schema.empty())
+        return m_database->acquire();
+    auto& store = m_dataStores[schema];
+    if (!store) {
+        auto address = parseMariaDbAddress(m_store->server() + "/" + schema);
+        store = std::make_unique<Database>(address, Database::Missing::Refuse);
+    }
+    return store->acquire();
 }
 
 Answer ServiceFixture::call(const std::string& method, const std::string& path, const std::string& token,
@@ -165,15 +229,20 @@ std::string ServiceFixture::login(const std::string& email, const std::string& p
 
 std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name)
 {
-    auto answer = call("POST", "schedules", token,
-                       Json{{"active", true},
-                            {"change_log", false},
-                            {"description", ""},
-                            {"language_code", "en"},
-                            {"link", ""},
-                            {"name", name},
-                            {"sample_data", false}});
+    Json body = {{"active", true}, {"change_log", false}, {"description", ""},   {"language_code", "en"},
+                 {"link", ""},     {"name", name},        {"sample_data", false}};
+    if (storeKind() == StoreKind::SelfHosted)
+        body.update(selfHostedSettings());
+    auto answer = call("POST", "schedules", token, body);
     EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+    // Remembered for the end of the test, also when the test deletes the schedule.
+    if (answer.qmtStatus == "success" && storeKind() == StoreKind::SelfHosted) {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT schema_name FROM schedules WHERE api_id = ?");
+        row.bind(1, answer.data().at("api_id").get<std::string>());
+        if (row.step())
+            m_selfHostedSchemas.insert(row.getText(0));
+    }
     return answer.qmtStatus == "success" ? answer.data().at("api_id").get<std::string>() : "";
 }
 

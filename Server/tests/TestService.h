@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -34,7 +36,8 @@ struct Answer
 enum class StoreKind
 {
     Sqlite,
-    MariaDb
+    MariaDb,
+    SelfHosted // the service on SQLite, the schedules' data in schemas on the test MariaDB server
 };
 std::string storeName(const ::testing::TestParamInfo<StoreKind>& info);
 
@@ -58,6 +61,8 @@ public:
     bool ready() const { return !m_location.empty(); }
     // A file name or a mysql:// address for Database.
     const std::string& location() const { return m_location; }
+    // The test MariaDB server (mysql://user@host:port) for self-hosted schedules.
+    const std::string& server() const { return m_server; }
     const std::filesystem::path& folder() const { return m_folder; }
     const std::string& skipReason() const { return m_skipReason; }
 
@@ -95,7 +100,12 @@ protected:
     std::string login(const std::string& email, const std::string& password = "secret-1",
                       bool remember = false);
     // Creates a schedule owned by the holder of `token`; returns its api id.
+    // On StoreKind::SelfHosted it keeps its data on the test MariaDB server.
     std::string createSchedule(const std::string& token, const std::string& name = "Plan");
+    // The settings members of a self-hosted schedule on the test MariaDB server.
+    Json selfHostedSettings() const;
+    // A session of the store that holds the data of the schedule `apiId`.
+    PooledConnection dataOf(const std::string& apiId);
     // Invites `email` with `rights` and returns the collaborator id.
     std::int64_t invite(const std::string& ownerToken, const std::string& apiId, const std::string& email,
                         const std::string& rights, bool admin = false);
@@ -106,6 +116,8 @@ protected:
     std::unique_ptr<TestStore> m_store;
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
+    std::map<std::string, std::unique_ptr<Database>> m_dataStores; // self-hosted schemas by name
+    std::set<std::string> m_selfHostedSchemas; // made by createSchedule, dropped at the end
     std::unique_ptr<Service> m_service;
     std::unique_ptr<HttpServer> m_server;
     std::thread m_thread;
@@ -127,6 +139,14 @@ class BothStoresFixture : public ServiceFixture, public ::testing::WithParamInte
 protected:
     StoreKind storeKind() const override { return GetParam(); }
 };
+
+// The suites of schedule data run on a self-hosted schedule as well.
+#define VM_ON_EVERY_STORE(fixture)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Stores, fixture,                                                                \
+                             ::testing::Values(::vm::server::test::StoreKind::Sqlite,                        \
+                                               ::vm::server::test::StoreKind::MariaDb,                       \
+                                               ::vm::server::test::StoreKind::SelfHosted),                   \
+                             ::vm::server::test::storeName)
 
 #define VM_ON_BOTH_STORES(fixture)                                                                           \
     INSTANTIATE_TEST_SUITE_P(                                                                                \

@@ -1,8 +1,9 @@
 // Benchmarks of velmora-server over loopback HTTP with a temporary database,
 // measured as desktop clients work: each client keeps one connection open for
 // its whole run and follows the markers of the answers it receives. Beside
-// the service, SQLite (and MariaDB, for the MariaDB store) run the same
-// inserts directly, so that the service's own share of a change is visible.
+// the service, SQLite (and MariaDB, for the MariaDB store and for a
+// self-hosted schedule's schema) run the same inserts directly, so that the
+// service's own share of a change is visible.
 #include "Server.h"
 #include "Service.h"
 #include "Store.h"
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -376,8 +378,9 @@ void BM_SqliteDirectInserts(benchmark::State& state)
                                "VALUES (?, 0, ?, ?, 1, ?)",
                                -1, &insert, nullptr);
             sqlite3_stmt* bump = nullptr;
-            sqlite3_prepare_v2(db, "UPDATE schedules SET data_revision = data_revision WHERE id = ?", -1,
-                               &bump, nullptr);
+            sqlite3_prepare_v2(db,
+                               "UPDATE schedule_data SET data_revision = data_revision WHERE schedule_id = ?",
+                               -1, &bump, nullptr);
             for (int round = 0; round < kChangesPerClient && !failed; ++round) {
                 const auto before = Clock::now();
                 const auto id = nextId.fetch_add(1);
@@ -548,16 +551,12 @@ BENCHMARK(BM_MariaDbChangeRoundTrip)
 // statements through the C client, one transaction per change (the item, the
 // schedule's data revision), `clients` sessions at once, on the same server
 // and schema with the same durability.
-void BM_MariaDbDirectInserts(benchmark::State& state)
+void runMariaDbDirectInserts(benchmark::State& state, const MariaDbAddress& address,
+                             std::int64_t scheduleIdOf, int employees, int clients)
 {
-    auto* env = mariaDbEnvironment(state);
-    if (!env)
-        return;
-    const int clients = static_cast<int>(state.range(0));
     static std::atomic<std::int64_t> nextId{50'000'000};
     std::vector<double> latencies;
     double seconds = 0;
-    const auto address = env->address();
     for (auto _ : state) {
         std::atomic<bool> failed{false};
         seconds += runClients(clients, latencies, [&](int i) {
@@ -572,12 +571,13 @@ void BM_MariaDbDirectInserts(benchmark::State& state)
             const std::string insertSql =
                 "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
                 "VALUES (?, 0, ?, 1, 1, ?)";
-            const std::string bumpSql = "UPDATE schedules SET data_revision = data_revision WHERE id = ?";
+            const std::string bumpSql =
+                "UPDATE schedule_data SET data_revision = data_revision WHERE schedule_id = ?";
             MYSQL_STMT* insert = mysql_stmt_init(db);
             MYSQL_STMT* bump = mysql_stmt_init(db);
             mysql_stmt_prepare(insert, insertSql.data(), insertSql.size());
             mysql_stmt_prepare(bump, bumpSql.data(), bumpSql.size());
-            long long scheduleId = env->scheduleId;
+            long long scheduleId = scheduleIdOf;
             long long id = 0;
             std::string body;
             unsigned long bodyLength = 0;
@@ -595,7 +595,7 @@ void BM_MariaDbDirectInserts(benchmark::State& state)
             for (int round = 0; round < kChangesPerClient && !failed; ++round) {
                 const auto before = Clock::now();
                 id = nextId.fetch_add(1);
-                body = absenceChange(env->employees, i, round)["absence"]["c"][0].dump();
+                body = absenceChange(employees, i, round)["absence"]["c"][0].dump();
                 bodyLength = body.size();
                 params[2].buffer = body.data();
                 params[2].buffer_length = body.size();
@@ -625,7 +625,146 @@ void BM_MariaDbDirectInserts(benchmark::State& state)
     }
     reportLatencies(state, latencies, seconds);
 }
+
+void BM_MariaDbDirectInserts(benchmark::State& state)
+{
+    auto* env = mariaDbEnvironment(state);
+    if (!env)
+        return;
+    runMariaDbDirectInserts(state, env->address(), env->scheduleId, env->employees,
+                            static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_MariaDbDirectInserts)
+    ->ArgNames({"clients"})
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- a self-hosted schedule ------------------------------------------------------
+//
+// The service on its own SQLite store, the 500-employee schedule's data in a
+// schema that the service made on the MariaDB server above (as a customer's
+// server would hold it), with its account and password as settings.
+class SelfHostedEnvironment
+{
+public:
+    SelfHostedEnvironment(const std::string& server, int employees) : employees(employees)
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm-server-bench-sh-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(m_folder);
+        m_database = std::make_unique<Database>((m_folder / "service.db").string());
+        ServiceOptions options;
+        options.passwordCost = PasswordCost::minimal();
+        options.secretKeyFile = m_folder / "secret.key";
+        m_service = std::make_unique<Service>(*m_database, options);
+        ListenOptions listen;
+        listen.port = 0;
+        listen.logRequests = false;
+        listen.maxConnectionsPerAddress = 5000;
+        m_server = std::make_unique<HttpServer>(*m_service, listen);
+        port = m_server->bind();
+        m_thread = std::thread([this] { m_server->run(); });
+        m_service->addUser("bench@example.org", "Bench", "bench-password");
+        m_address = parseMariaDbAddress(server + "/x");
+        const char* password = std::getenv("VELMORA_DB_PASSWORD");
+        m_address.password = password ? password : "";
+        Client client(port);
+        if (!client.login())
+            throw std::runtime_error("cannot log in");
+        auto created = client.request("POST", "schedules",
+                                      Json{{"name", "Bench"},
+                                           {"active", true},
+                                           {"sh_server_address", m_address.host},
+                                           {"sh_server_port", m_address.port},
+                                           {"sh_server_username", m_address.user},
+                                           {"sh_server_password", m_address.password}}
+                                          .dump());
+        if (!created.contains("data"))
+            throw std::runtime_error("cannot create the self-hosted schedule: " + created.dump());
+        apiId = created["data"]["api_id"].get<std::string>();
+        scheduleId = created["data"]["id"].get<std::int64_t>();
+        m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        auto connection = m_database->acquire();
+        auto row = connection->query("SELECT schema_name FROM schedules WHERE api_id = ?");
+        row.bind(1, apiId);
+        row.step();
+        m_address.schema = row.getText(0);
+    }
+    ~SelfHostedEnvironment()
+    {
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+        m_service.reset();
+        m_database.reset();
+        if (isPlainIdentifier(m_address.schema))
+            openMariaDbServer(m_address)->exec(
+                ("DROP DATABASE IF EXISTS `" + m_address.schema + "`").c_str());
+        std::filesystem::remove_all(m_folder);
+    }
+
+    const MariaDbAddress& address() const { return m_address; }
+
+    int employees;
+    int port = 0;
+    std::string apiId;
+    std::int64_t scheduleId = 0;
+
+private:
+    std::filesystem::path m_folder;
+    MariaDbAddress m_address;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<HttpServer> m_server;
+    std::thread m_thread;
+};
+
+SelfHostedEnvironment* selfHostedEnvironment(benchmark::State& state)
+{
+    static std::unique_ptr<SelfHostedEnvironment> environment;
+    const auto server = benchMariaDbServer();
+    if (server.empty()) {
+        state.SkipWithError("no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port");
+        return nullptr;
+    }
+    if (!environment)
+        environment = std::make_unique<SelfHostedEnvironment>(server, 500);
+    return environment.get();
+}
+
+// Change round trips of `clients` clients on the self-hosted 500-employee
+// schedule, each on its kept-alive connection.
+void BM_SelfHostedChangeRoundTrip(benchmark::State& state)
+{
+    auto* env = selfHostedEnvironment(state);
+    if (!env)
+        return;
+    static std::atomic<int> generation{0};
+    runChangeRoundTrips(state, {env->port}, env->apiId, env->employees, static_cast<int>(state.range(0)),
+                        generation, 200000);
+}
+BENCHMARK(BM_SelfHostedChangeRoundTrip)
+    ->ArgNames({"clients"})
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The reference: MariaDB's own statements writing the same rows into the
+// self-hosted schema, one transaction per change.
+void BM_SelfHostedDirectInserts(benchmark::State& state)
+{
+    auto* env = selfHostedEnvironment(state);
+    if (!env)
+        return;
+    runMariaDbDirectInserts(state, env->address(), env->scheduleId, env->employees,
+                            static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_SelfHostedDirectInserts)
     ->ArgNames({"clients"})
     ->Arg(1)
     ->Arg(8)
