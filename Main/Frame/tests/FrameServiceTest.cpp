@@ -5,12 +5,15 @@
 #include <BackupWriter.h>
 #include <CustomListCtrl.h>
 #include <Data.h>
+#include <DayNumber.h>
 #include <Dialog.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -939,6 +942,157 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     // A schedule opened later keeps that only until it closes.
     EXPECT_EQ(frame->ReopenSchedule(), 0);
     EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
+    frame->close();
+    app.ExitInstance();
+}
+
+// The main road end to end: the demo account opens the demo schedule in the
+// schedule view, a shift type is chosen in the dialog bar, a click into an
+// employee's cell enters it on the service, the answer comes back and the
+// grid draws it; undo takes it away again and the cell looks as before.
+TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
+{
+    const CServiceProcess::DemoLogin demo = s_service->AddDemo();
+    QTemporaryDir user;
+    const QString config = user.path() + "/demo.cfg";
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Questions the input could ask are settled by the configuration.
+        file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
+                    "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
+                    "\r\nOpenScheduleApiID = " + demo.scheduleApiId +
+                    "\r\nTopStartViewName = VM6ScheduleView"
+                    "\r\nViewDataInputExistingItemHandling = 1"
+                    "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
+                    "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
+                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n")
+                       .c_str());
+    }
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-cf", config}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    QApplication::processEvents();
+
+    auto* grid = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsScheduleTopGridWnd"));
+    ASSERT_NE(grid, nullptr) << "the schedule view shows no grid";
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_GT(grid->width(), 400);
+
+    // The first shift type of the dialog bar's shift-type combo.
+    auto* shiftTypes = frame->findChild<QComboBox*>(QStringLiteral("id603"));
+    ASSERT_NE(shiftTypes, nullptr);
+    ASSERT_GT(shiftTypes->count(), 2);
+    const int chosen = shiftTypes->count() - 1;
+    shiftTypes->setCurrentIndex(chosen);
+    emit shiftTypes->activated(chosen);
+    const QString chosenName = shiftTypes->itemText(chosen);
+
+    // Every employee's shifts of the fortnight the view starts with.
+    qmt_data::IData* data = app.GetData();
+    const std::uint32_t today = GetToday();
+    const auto shiftCounts = [&] {
+        std::map<std::pair<std::int32_t, std::uint32_t>, std::uint32_t> counts;
+        qmt_data::IEmployees* employees = data->GetEmployees();
+        for (std::int32_t i = 0; i < employees->GetCount(); ++i)
+            for (std::uint32_t day = today; day < today + 14; ++day)
+                counts[{employees->GetAt(i)->GetID(), day}] =
+                    employees->GetAt(i)->GetFixedShifts()->GetCountInRange(day, day, 0);
+        return counts;
+    };
+    const auto before = shiftCounts();
+
+    // A click into the first line, day after day, until one enters the shift
+    // (a day the employee is not employed takes no selection).
+    constexpr int kDayWidth = 45;
+    const auto click = [&](QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grid, &release);
+        QApplication::processEvents();
+    };
+    const auto cellImage = [&](int day) {
+        return grid->grab(QRect(day * kDayWidth + 1, 1, kDayWidth - 2, 16)).toImage();
+    };
+    int day = 0;
+    QImage cellBefore;
+    for (; day < 14; ++day) {
+        cellBefore = cellImage(day);
+        click(QPoint(day * kDayWidth + kDayWidth / 2, 5));
+        if (shiftCounts() != before)
+            break;
+    }
+    ASSERT_LT(day, 14) << "no click entered a shift";
+    auto after = shiftCounts();
+    std::int32_t employeeId = 0;
+    for (const auto& [key, count] : after)
+        if (count != before.at(key)) {
+            EXPECT_EQ(employeeId, 0) << "one click changed two cells";
+            employeeId = key.first;
+            EXPECT_EQ(key.second, today + std::uint32_t(day));
+            EXPECT_EQ(count, before.at(key) + 1);
+        }
+    qmt_data::IEmployee* employee = data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(employee, nullptr);
+    std::vector<qmt_data::IFixedShift*> shifts(8);
+    const std::uint32_t n = employee->GetFixedShifts()->GetItemsInRange(
+        shifts.data(), today + std::uint32_t(day), today + std::uint32_t(day), 0);
+    ASSERT_GE(n, 1u);
+    bool found = false;
+    for (std::uint32_t i = 0; i < n; ++i)
+        found = found || qmt_platform::ToQString(shifts[i]->GetShiftType()->GetName()) == chosenName ||
+                chosenName.contains(qmt_platform::ToQString(shifts[i]->GetShiftType()->GetName()));
+    EXPECT_TRUE(found) << "the entered shift is not of the chosen type " << chosenName.toStdString();
+
+    // The repainted grid shows it, and undo takes it back on the service.
+    QApplication::processEvents();
+    const QImage cellWithShift = cellImage(day);
+    EXPECT_NE(cellWithShift, cellBefore) << "the cell looks the same after the shift was entered";
+    ASSERT_TRUE(frame->RunCommand(CommandUndo));
+    QApplication::processEvents();
+    EXPECT_EQ(shiftCounts(), before);
+    EXPECT_EQ(cellImage(day), cellBefore) << "the cell does not look as before after undo";
+
+    // On a day that employee has nothing planned, the entered shift fills
+    // the cell with its shift type's colour.
+    employee = data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(employee, nullptr);
+    qmt_data::IShiftType* shiftType = nullptr;
+    for (std::int32_t i = 0; i < data->GetShiftTypes()->GetCount(); ++i)
+        if (qmt_platform::ToQString(data->GetShiftTypes()->GetAt(i)->GetName()) == chosenName)
+            shiftType = data->GetShiftTypes()->GetAt(i);
+    int freeDay = -1;
+    for (int d = 0; d < 14 && freeDay < 0; ++d) {
+        const std::uint32_t date = today + std::uint32_t(d);
+        if (employee->IsEmployedOn(date) && employee->GetScheduleItemCount(date, date, 0, 31) == 0)
+            freeDay = d;
+    }
+    ASSERT_NE(shiftType, nullptr) << chosenName.toStdString();
+    if (freeDay >= 0) {
+        const std::uint32_t colour = shiftType->GetColorBk();
+        const QColor expected(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        const QPoint corner(freeDay * kDayWidth + 4, 4);
+        EXPECT_NE(grid->grab().toImage().pixelColor(corner), expected);
+        click(QPoint(freeDay * kDayWidth + kDayWidth / 2, 5));
+        EXPECT_EQ(employee->GetFixedShifts()->GetCountInRange(today + std::uint32_t(freeDay),
+                                                              today + std::uint32_t(freeDay), 0),
+                  1u);
+        EXPECT_EQ(grid->grab().toImage().pixelColor(corner), expected) << "the cell shows no shift colour";
+        grid->grab().save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-shift-entered.png"));
+        ASSERT_TRUE(frame->RunCommand(CommandUndo));
+        QApplication::processEvents();
+        EXPECT_EQ(shiftCounts(), before);
+        EXPECT_NE(grid->grab().toImage().pixelColor(corner), expected);
+    }
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
     frame->close();
     app.ExitInstance();
 }
