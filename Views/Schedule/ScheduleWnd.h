@@ -88,7 +88,7 @@ public:
     std::set<qmt_data::IGroup*>& SelectedGroups() { return m_selectedGroups; }
     CScheduleTopWnd* GetTopWnd() const { return m_topWnd; }
     CNavigationBarWnd* GetNavigationBar() const { return m_navigationBar; }
-    const mxt::CLineTracker& GetTracker() const { return m_tracker; }
+    mxt::CLineTracker& GetTracker() { return m_tracker; }
 
     DayNumber m_lowestFirstVisibleDate;
     DayNumber m_highestFirstVisibleDate;

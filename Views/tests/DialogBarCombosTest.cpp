@@ -9,6 +9,9 @@
 #include <MainWindowControls.h>
 #include <QComboBox>
 #include <ScheduleItemList.h>
+#include <ScheduleView.h>
+#include <ViewHost.h>
+#include <WindowMessage.h>
 
 using namespace views_test;
 using C = CDialogBarCombos;
@@ -247,6 +250,33 @@ TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
     events.Fire(qmt_app_api::AppEventMainFrameClosing, false);
     EXPECT_EQ(shiftTypes->count(), 0);
     EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
+}
+
+// The host relays the bar's notifications to the view shown in the upper
+// pane, which hands a changed selection and an activation click to the
+// controller and ignores the rest.
+TEST(DialogBarComboController, TheScheduleViewRelaysTheBarsNotifications)
+{
+    CScheduleRig rig;
+    CDialogBarEx bar(&rig.settings);
+    DialogBarComboController controller(&bar, rig.host, nullptr, [] { return int(ViewSchedule); });
+    ViewHost host;
+    host.dialogBarController = [&controller] { return &controller; };
+    SetViewHost(host);
+    {
+        CScheduleView view;
+        QComboBox* shiftTypes = bar.GetComboBox(C::kShiftTypes);
+        ASSERT_EQ(shiftTypes->itemText(3), QStringLiteral("Early"));
+        shiftTypes->setCurrentIndex(3);
+        // Closing the list up is not a choice.
+        EXPECT_EQ(qmt_controls::SendWindowMessage(&view, kDialogBarComboMessage, C::kShiftTypes, 8), 1);
+        EXPECT_NE(controller.GetCurrentEntry().entry, DialogBarEntry::ShiftType);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(&view, kDialogBarComboMessage, C::kShiftTypes, 1), 1);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(&view, kDialogBarComboMessage, C::kShiftTypes, 1274), 1);
+        EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::ShiftType);
+        EXPECT_EQ(controller.GetCurrentEntry().itemId, 1);
+    }
+    SetViewHost({});
 }
 
 TEST(DialogBarCombos, PickedItemBecomesTheCurrentEntry)

@@ -24,6 +24,7 @@
 #include <FakeHost.h>
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -401,6 +402,35 @@ TEST_F(ScheduleViewTest, WithoutTheUtilisationPaneTheTopPaneFillsTheWindowAboveT
     EXPECT_NEAR(today.center().x(), Top().GetGrid()->geometry().center().x(), today.width());
 }
 
+TEST_F(ScheduleViewTest, TheRowHeaderSplitterSetsAndStoresTheWidth)
+{
+    Show();
+    const int half = Wnd().m_splitterBarWidth / 2;
+    const QRect splitter = Top().RowHeaderSplitterRect();
+    ASSERT_FALSE(splitter.isEmpty());
+    mxt::CLineTracker& tracker = Wnd().GetTracker();
+
+    // Escape leaves every width as it was.
+    Wnd().TrackRowHeaderSplitter(Top().mapToGlobal(splitter.center()));
+    ASSERT_TRUE(tracker.IsTracking());
+    tracker.MouseMove(QPoint(320, 10));
+    tracker.KeyPress(Qt::Key_Escape);
+    EXPECT_FALSE(tracker.IsTracking());
+    EXPECT_EQ(Wnd().m_rowHeaderWidth, 200);
+    EXPECT_FALSE(env.settings.Exists("ScheduleWndRowHeaderWidth", false));
+
+    Wnd().TrackRowHeaderSplitter(Top().mapToGlobal(splitter.center()));
+    tracker.LeftButtonUp(QPoint(320, 10));
+    EXPECT_EQ(Wnd().m_rowHeaderWidth, 320 - half);
+    EXPECT_EQ(env.settings.GetSetting("ScheduleWndRowHeaderWidth", false)->GetInt(0), 320 - half);
+    EXPECT_EQ(Top().GetRowHeader()->width(), 320 - half);
+
+    // Not narrower than the minimum.
+    Wnd().TrackRowHeaderSplitter(Top().mapToGlobal(splitter.center()));
+    tracker.LeftButtonUp(QPoint(3, 10));
+    EXPECT_EQ(Wnd().m_rowHeaderWidth, 50);
+}
+
 // ---- the top pane
 
 TEST_F(ScheduleViewTest, AnEmptyRowListHasNoScrollRange)
@@ -532,6 +562,101 @@ TEST_F(ScheduleViewTest, RowHeaderClicksSelectAndClearRows)
     Top().SelectRow(1, false);
     EXPECT_TRUE(header.IsRowHighlighted(1));
     EXPECT_FALSE(header.IsRowHighlighted(0));
+}
+
+// The host's main window as the row header sees it: records the messages.
+class CRecordingMainWindow : public QWidget
+{
+public:
+    struct Message
+    {
+        unsigned id;
+        std::uintptr_t wParam;
+        qmt_plan::ScheduleRowKey key;
+    };
+    std::vector<Message> messages;
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        Message record{message->message, message->wParam, {}};
+        if (message->message == 6126)
+            record.key = *reinterpret_cast<const qmt_plan::ScheduleRowKey*>(message->lParam);
+        messages.push_back(record);
+        message->result = 1;
+        message->accept();
+        return true;
+    }
+};
+
+TEST_F(ScheduleViewTest, RowHeaderClicksTellTheOtherPaneAndOpenDialogs)
+{
+    CRecordingMainWindow mainWindow;
+    ViewHost host = GetViewHost();
+    host.mainWindow = &mainWindow;
+    SetViewHost(host);
+    Show();
+    CScheduleTopRowHeaderWnd& header = *Top().GetRowHeader();
+    const int h = header.m_rowHeight;
+    auto click = [&](int row, QEvent::Type type) {
+        const QPointF at(10, row * h + h / 2);
+        QMouseEvent event(type, at, header.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&header, &event);
+    };
+    const int birch = RowNamed(u"Birch");
+    click(birch, QEvent::MouseButtonPress);
+    EXPECT_EQ(CurrentName(), u"Birch");
+    ASSERT_EQ(mainWindow.messages.size(), 1u);
+    EXPECT_EQ(mainWindow.messages[0].id, 6126u);
+    EXPECT_EQ(mainWindow.messages[0].key.employee, env.Employee(2));
+    EXPECT_EQ(mainWindow.messages[0].key.rowGroup, env.Group(2));
+
+    // A second click clears the row and still tells the other pane.
+    click(birch, QEvent::MouseButtonPress);
+    EXPECT_EQ(Top().CurrentRow(), -1);
+    ASSERT_EQ(mainWindow.messages.size(), 2u);
+    EXPECT_EQ(mainWindow.messages[1].key.employee, env.Employee(2));
+
+    // Below the rows with no current row: nothing, and nothing sent.
+    click(RowCount() + 5, QEvent::MouseButtonPress);
+    EXPECT_EQ(mainWindow.messages.size(), 2u);
+
+    // A double click opens the employee's or the group's dialog.
+    Top().SelectRow(birch, false);
+    click(birch, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(CurrentName(), u"Birch");
+    ASSERT_EQ(mainWindow.messages.size(), 3u);
+    EXPECT_EQ(mainWindow.messages[2].id, 6227u);
+    EXPECT_EQ(mainWindow.messages[2].wParam, reinterpret_cast<std::uintptr_t>(env.Employee(2)));
+    click(RowNamed(u"Ward"), QEvent::MouseButtonDblClick);
+    ASSERT_EQ(mainWindow.messages.size(), 4u);
+    EXPECT_EQ(mainWindow.messages[3].id, 6226u);
+    EXPECT_EQ(mainWindow.messages[3].wParam, reinterpret_cast<std::uintptr_t>(env.Group(2)));
+}
+
+TEST_F(ScheduleViewTest, NavigationShortcutsFollowTheSettings)
+{
+    env.settings.SetInt("NavigationBarWndKeyCodeToday", 84);
+    Show();
+    EXPECT_EQ(shortcuts.FindKeyCount(48, false, true, false), 0);
+    std::vector<qmt_shortcuts::IShortcut*> found(std::size_t(shortcuts.FindKeyCount(84, false, true, false)));
+    shortcuts.FindKey(84, false, true, false, found.data());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetTarget(), Wnd().GetNavigationBar());
+    Wnd().SetFirstVisibleDate(Day(2020, 2, 2), false);
+    SendWindowMessage(Wnd().GetNavigationBar(), kCommandMessage, std::uintptr_t(found[0]->GetCommand()), 0);
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), GetToday()) << "Ctrl+T jumps to today";
+    SendWindowMessage(Wnd().GetNavigationBar(), kCommandMessage, 1025, 0); // Ctrl+Left
+    EXPECT_EQ(Wnd().GetFirstVisibleDate(), GetToday() - 1);
+}
+
+TEST_F(ScheduleViewTest, ShortcutsCanBeSwitchedOff)
+{
+    env.settings.SetBool("ScheduleTopWndIgnoreShortcuts", true);
+    env.settings.SetBool("NavigationBarWndIgnoreShortcuts", true);
+    Show();
+    EXPECT_EQ(shortcuts.GetCount(), 0);
 }
 
 TEST_F(ScheduleViewTest, ViewWindowsCarryTheirClassNames)
