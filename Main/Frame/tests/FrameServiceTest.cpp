@@ -40,6 +40,7 @@
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 #include <qmt_shortcuts.h>
+#include <optional>
 #include <thread>
 
 using namespace qmt_rest;
@@ -73,7 +74,20 @@ protected:
         s_service = std::make_unique<CServiceProcess>(FindServer());
         s_service->AddUser(kUser, kPassword, "Planner");
     }
-    static void TearDownTestSuite() { s_service.reset(); }
+    static void TearDownTestSuite()
+    {
+        s_demo.reset();
+        s_service.reset();
+    }
+
+    // The service's demo account and schedule, made once for the tests that
+    // use them (each leaves the schedule as it found it).
+    static const CServiceProcess::DemoLogin& Demo()
+    {
+        if (!s_demo)
+            s_demo = s_service->AddDemo();
+        return *s_demo;
+    }
 
     std::unique_ptr<ClientRig> NewClient()
     {
@@ -109,6 +123,7 @@ protected:
     }
 
     static inline std::unique_ptr<CServiceProcess> s_service;
+    static inline std::optional<CServiceProcess::DemoLogin> s_demo;
 };
 
 // Saves a grab of the window beside the test programs and checks that it
@@ -894,7 +909,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
 // module reads; the grab of the window is kept for a look.
 TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 {
-    const CServiceProcess::DemoLogin demo = s_service->AddDemo();
+    const CServiceProcess::DemoLogin demo = Demo();
     QTemporaryDir user;
     const QString config = user.path() + "/demo.cfg";
     {
@@ -952,7 +967,7 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 // grid draws it; undo takes it away again and the cell looks as before.
 TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
 {
-    const CServiceProcess::DemoLogin demo = s_service->AddDemo();
+    const CServiceProcess::DemoLogin demo = Demo();
     QTemporaryDir user;
     const QString config = user.path() + "/demo.cfg";
     {
