@@ -2,13 +2,16 @@
 
 #include <QComboBox>
 #include <QPalette>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <WindowMessage.h>
+#include <algorithm>
 #include <qmt_app_api.h>
 #include <qmt_data.h>
+#include <vector>
 
 namespace {
 
@@ -147,8 +150,55 @@ void DialogBarComboController::Mirror()
         box->setVisible(combo.visible);
     }
     m_mirroring = false;
+    Arrange();
     if (m_dialogBar != nullptr)
         qmt_controls::SendWindowMessage(m_dialogBar, kFitHeightMessage, 0, 0);
+}
+
+void DialogBarComboController::Arrange()
+{
+    // The shown combos in their order along the bar; the roster's general
+    // combo and the schedule's are never shown together.
+    constexpr int kOrder[] = {CDialogBarCombos::kGeneral,    CDialogBarCombos::kRosterGeneral,
+                              CDialogBarCombos::kShiftTypes, CDialogBarCombos::kWorkplaces,
+                              CDialogBarCombos::kLeaveTypes, CDialogBarCombos::kTimeOfDay};
+    std::vector<QComboBox*> shown;
+    std::vector<bool> withImages;
+    for (const int id : kOrder) {
+        QComboBox* box = GetComboBox(id);
+        if (box != nullptr && m_combos.Combo(id).visible) {
+            shown.push_back(box);
+            withImages.push_back(id != CDialogBarCombos::kTimeOfDay);
+        }
+    }
+    if (shown.empty())
+        return;
+    const int listLines = ReadIntSetting(m_host, "DialogBarComboHeight", 30);
+    const int h = shown.front()->fontMetrics().height();
+    const int indent = h * ReadIntSetting(m_host, "DialogBarComboLeftIndentRatio", 100) / 100;
+    const int gap = h * ReadIntSetting(m_host, "DialogBarComboSpacingRatio", 100) / 100;
+    double imageWidth = double(h) * ReadIntSetting(m_host, "DialogBarImageTextComboWidthRatio", 1500) / 100;
+    double textWidth = double(h) * ReadIntSetting(m_host, "DialogBarTextOnlyComboWidthRatio", 1000) / 100;
+    double sum = 0;
+    for (const bool images : withImages)
+        sum += images ? imageWidth : textWidth;
+    const QScreen* screen = shown.front()->screen();
+    const int screenWidth = screen != nullptr ? screen->geometry().width() : 1920;
+    const double available = double(screenWidth - indent - gap * int(shown.size() - 1));
+    if (sum > available && sum > 0) {
+        imageWidth *= std::max(available, 0.0) / sum;
+        textWidth *= std::max(available, 0.0) / sum;
+    }
+    const int barHeight = m_dialogBar != nullptr ? m_dialogBar->height() : 0;
+    int x = indent;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        QComboBox* box = shown[i];
+        box->setMaxVisibleItems(std::max(listLines, 0) + 1);
+        const int width = int(withImages[i] ? imageWidth : textWidth);
+        const int height = box->sizeHint().height();
+        box->setGeometry(x, std::max(0, (barHeight - height) / 2), std::max(width, 1), height);
+        x += width + gap;
+    }
 }
 
 void DialogBarComboController::OnScheduleOpenedOrCleared(void* self)

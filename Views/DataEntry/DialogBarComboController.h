@@ -53,6 +53,10 @@ private:
 
     // Copies the state of the combos into the host's combo boxes.
     void Mirror();
+    // Places the shown combos along the bar: from the left indent, in their
+    // fixed order, widths and gaps in proportion to the text height, shrunk
+    // together when they would not fit on the screen.
+    void Arrange();
     void Unsubscribe();
 
     QWidget* m_dialogBar;

@@ -8,6 +8,7 @@
 #include <DialogBarCombos.h>
 #include <MainWindowControls.h>
 #include <QComboBox>
+#include <QScreen>
 #include <ScheduleItemList.h>
 #include <ScheduleView.h>
 #include <ViewHost.h>
@@ -250,6 +251,39 @@ TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
     events.Fire(qmt_app_api::AppEventMainFrameClosing, false);
     EXPECT_EQ(shiftTypes->count(), 0);
     EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
+}
+
+// The shown combos sit side by side along the bar in their fixed order,
+// sized from the text height, and shrink together on a narrow screen.
+TEST(DialogBarComboController, ShownCombosLineUpInTheirOrder)
+{
+    CScheduleRig rig;
+    ApplyUpdate(rig, uR"({"workplace": {"cu": [{"id": 5, "name": "Desk", "short_name": "D"}]}})");
+    CDialogBarEx bar(&rig.settings);
+    bar.resize(1000, 40);
+    DialogBarComboController controller(&bar, rig.host, nullptr, [] { return int(ViewSchedule); });
+    const int order[] = {C::kGeneral, C::kShiftTypes, C::kWorkplaces, C::kLeaveTypes, C::kTimeOfDay};
+    const int h = bar.GetComboBox(C::kGeneral)->fontMetrics().height();
+    const int screen = bar.GetComboBox(C::kGeneral)->screen()->geometry().width();
+    // 15 text heights per combo with images, 10 for the time of day, a text
+    // height before each; shrunk together when the screen is narrower.
+    const double scale = std::min(1.0, double(screen - 5 * h) / (70.0 * h));
+    int right = 0;
+    for (const int id : order) {
+        const QRect box = bar.GetComboBox(id)->geometry();
+        EXPECT_FALSE(bar.GetComboBox(id)->isHidden()) << id;
+        EXPECT_EQ(box.left(), right + h) << id << ": one text height after the one before";
+        EXPECT_NEAR(box.width(), (id == C::kTimeOfDay ? 10 : 15) * h * scale, 1.0) << id;
+        right = box.left() + box.width();
+    }
+    EXPECT_LE(right, screen);
+
+    // Much wider combos: they still end on the screen, in the same order.
+    rig.settings.SetInt("DialogBarImageTextComboWidthRatio", 100000);
+    controller.Reload(true);
+    EXPECT_LE(bar.GetComboBox(C::kTimeOfDay)->geometry().right(), screen);
+    EXPECT_LT(bar.GetComboBox(C::kTimeOfDay)->width(), bar.GetComboBox(C::kLeaveTypes)->width());
+    EXPECT_GT(bar.GetComboBox(C::kTimeOfDay)->x(), bar.GetComboBox(C::kLeaveTypes)->x());
 }
 
 // The host relays the bar's notifications to the view shown in the upper

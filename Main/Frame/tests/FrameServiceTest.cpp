@@ -13,10 +13,10 @@
 #include <MainFrame.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -30,6 +30,7 @@
 #include <UndoList.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <qmt_app_api_host.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
@@ -40,7 +41,6 @@
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 #include <qmt_shortcuts.h>
-#include <optional>
 #include <thread>
 
 using namespace qmt_rest;
