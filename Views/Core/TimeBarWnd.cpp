@@ -115,15 +115,8 @@ void CTimeBarWnd::leaveEvent(QEvent* event)
 
 void CTimeBarWnd::paintEvent(QPaintEvent* event)
 {
-    const QRect area = rect();
-    if (area.isEmpty() || event->region().isEmpty())
-        return;
-    try {
-        QPainter painter(this);
-        mxt::CMemoryDC memory(painter, area);
-        mxt::CSaveDC saved(memory.DC());
-        Draw(memory.DC(), m_firstVisibleDate, {0, 0, area.width(), area.height()});
-    } catch (const std::exception& e) {
-        qmt_plan::LogDrawingFailure(u"Painting the time bar", e);
-    }
+    PaintBuffered(*this, event, u"Painting the time bar",
+                  [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT&) {
+                      Draw(dc, m_firstVisibleDate, client);
+                  });
 }

@@ -1,9 +1,12 @@
 #include "ViewWindows.h"
 
+#include "ControlHelpers.h"
 #include "DrawBase.h"
 #include "WindowMessage.h"
 
 #include <QCursor>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 #include <exception>
 
@@ -24,6 +27,37 @@ bool DispatchWindowMessage(QEvent* event, std::u16string_view what, const Window
         message->accept();
     }
     return true;
+}
+
+void PlaceChild(QWidget* child, const QRect& rect, bool shown)
+{
+    if (child == nullptr)
+        return;
+    if (!shown || rect.isEmpty()) {
+        child->hide();
+        return;
+    }
+    child->setGeometry(rect);
+    child->show();
+}
+
+void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what,
+                   const std::function<void(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
+                                            const qmt_draw::RECT& clip)>& draw)
+{
+    const QRect area = window.rect();
+    if (area.isEmpty() || event->region().isEmpty())
+        return;
+    try {
+        QPainter painter(&window);
+        mxt::CMemoryDC memory(painter, area);
+        mxt::CSaveDC saved(memory.DC());
+        const QRect clip = event->rect();
+        draw(memory.DC(), {0, 0, area.width(), area.height()},
+             {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
+    } catch (const std::exception& e) {
+        qmt_plan::LogDrawingFailure(what, e);
+    }
 }
 
 void MakeHiddenChild(QWidget& window, QWidget* parent, const char* windowClass)

@@ -14,6 +14,8 @@
 #include <string_view>
 
 class QEvent;
+class QPaintEvent;
+class QRect;
 class QWidget;
 
 // A window's answer to a private message, or nothing for a message it does
@@ -29,6 +31,18 @@ bool DispatchWindowMessage(QEvent* event, std::u16string_view what, const Window
 // The window becomes a hidden child of the parent, of no size, named by its
 // window class: the owner places and shows it.
 void MakeHiddenChild(QWidget& window, QWidget* parent, const char* windowClass);
+
+// Places a child and shows it, or hides it when it is switched off or its
+// rectangle is empty.
+void PlaceChild(QWidget* child, const QRect& rect, bool shown = true);
+
+// Paints the window through a memory image with the context's state saved
+// and restored: `draw` gets the client rectangle and the rectangle to
+// repaint. Nothing for an empty window or region; a failure is logged under
+// `what` and leaves the rest undrawn.
+void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what,
+                   const std::function<void(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
+                                            const qmt_draw::RECT& clip)>& draw);
 
 // The cursor position in the window's coordinates when the window is shown
 // and the cursor lies inside it.

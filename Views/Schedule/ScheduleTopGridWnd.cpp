@@ -11,6 +11,7 @@
 #include "PlanSettings.h"
 #include "TextWnd.h"
 #include "Trackers.h"
+#include "ViewWindows.h"
 #include "ViewsApp.h"
 #include "WindowMessage.h"
 
@@ -528,17 +529,9 @@ void CScheduleTopGridWnd::leaveEvent(QEvent* event)
 
 void CScheduleTopGridWnd::paintEvent(QPaintEvent* event)
 {
-    const QRect area = rect();
-    if (area.isEmpty() || event->region().isEmpty())
-        return;
-    try {
-        QPainter painter(this);
-        mxt::CMemoryDC memory(painter, area);
-        const QRect clip = event->rect();
-        Draw(memory.DC(), m_firstVisibleDate, m_host.FirstVisibleLine(), {0, 0, area.width(), area.height()},
-             {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()}, true,
-             nullptr);
-    } catch (const std::exception& e) {
-        qmt_plan::LogDrawingFailure(u"Painting the schedule grid", e);
-    }
+    PaintBuffered(
+        *this, event, u"Painting the schedule grid",
+        [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
+            Draw(dc, m_firstVisibleDate, m_host.FirstVisibleLine(), client, clip, true, nullptr);
+        });
 }

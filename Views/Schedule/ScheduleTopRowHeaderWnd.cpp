@@ -159,18 +159,9 @@ void CScheduleTopRowHeaderWnd::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CScheduleTopRowHeaderWnd::paintEvent(QPaintEvent* event)
 {
-    const QRect area = rect();
-    if (area.isEmpty() || event->region().isEmpty())
-        return;
-    try {
-        QPainter painter(this);
-        mxt::CMemoryDC memory(painter, area);
-        mxt::CSaveDC saved(memory.DC());
-        const QRect clip = event->rect();
-        Draw(memory.DC(), m_pane.FirstVisibleLine(), {0, 0, area.width(), area.height()},
-             {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()}, true, nullptr,
-             false);
-    } catch (const std::exception& e) {
-        qmt_plan::LogDrawingFailure(u"Painting the schedule row header", e);
-    }
+    PaintBuffered(
+        *this, event, u"Painting the schedule row header",
+        [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
+            Draw(dc, m_pane.FirstVisibleLine(), client, clip, true, nullptr, false);
+        });
 }

@@ -39,19 +39,6 @@ qmt_draw::RECT ToRect(const QRect& r)
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// Places a child and shows it, or hides it when its rectangle is empty.
-void Place(QWidget* child, const QRect& rect, bool shown = true)
-{
-    if (child == nullptr)
-        return;
-    if (!shown || rect.isEmpty()) {
-        child->hide();
-        return;
-    }
-    child->setGeometry(rect);
-    child->show();
-}
-
 // The id of the group or employee of a row, -1 for none.
 template <typename Item> int IdOf(Item* item)
 {
@@ -429,11 +416,11 @@ void CScheduleTopWnd::RecalcLayout()
     // grid reach the right edge.
     const int rightOfGrid = R;
 
-    Place(m_monthSelector, QRect(QPoint(L, Tp), QPoint(W - 1, T - 1)), m_showMonthSelector);
-    Place(m_timeBar, QRect(QPoint(W + S, Tp), QPoint(rightOfGrid - 1, T - 1)));
-    Place(m_rowHeader, QRect(QPoint(L, T + G), QPoint(W - 1, B - 1)));
+    PlaceChild(m_monthSelector, QRect(QPoint(L, Tp), QPoint(W - 1, T - 1)), m_showMonthSelector);
+    PlaceChild(m_timeBar, QRect(QPoint(W + S, Tp), QPoint(rightOfGrid - 1, T - 1)));
+    PlaceChild(m_rowHeader, QRect(QPoint(L, T + G), QPoint(W - 1, B - 1)));
     const QRect gridRect(QPoint(W + S, T + G), QPoint(rightOfGrid - 1, B - 1));
-    Place(m_grid, gridRect);
+    PlaceChild(m_grid, gridRect);
 
     if (m_navigationBar != nullptr) {
         m_navigationBar->SetCenter(gridRect.isEmpty() ? client.width() / 2 : gridRect.center().x());

@@ -227,18 +227,8 @@ void CScheduleWnd::RecalcLayout()
     const int topHeight = std::max(0, H - N);
     if (m_navigationBar != nullptr)
         m_navigationBar->SetSplitter(false);
-    auto place = [](QWidget* child, const QRect& rect, bool shown) {
-        if (child == nullptr)
-            return;
-        if (!shown || rect.isEmpty()) {
-            child->hide();
-            return;
-        }
-        child->setGeometry(rect);
-        child->show();
-    };
-    place(m_topWnd, QRect(0, 0, client.width(), topHeight), true);
-    place(m_navigationBar, QRect(0, topHeight, client.width(), N), m_showNavigationBar);
+    PlaceChild(m_topWnd, QRect(0, 0, client.width(), topHeight), true);
+    PlaceChild(m_navigationBar, QRect(0, topHeight, client.width(), N), m_showNavigationBar);
     if (m_overlay != nullptr)
         m_overlay->setGeometry(client);
 }

@@ -33,6 +33,12 @@
 
 namespace {
 
+// One and eight clients, one run each, timed by the wall clock.
+void oneAndEightClients(benchmark::internal::Benchmark* run)
+{
+    run->ArgNames({"clients"})->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using namespace vm::server;
@@ -512,17 +518,25 @@ private:
     Instance m_instances[2];
 };
 
-MariaDbEnvironment* mariaDbEnvironment(benchmark::State& state)
+// The one environment of its kind on the MariaDB server of the benchmark,
+// made on first use for the 500-employee schedule; null (the benchmark
+// skipped with the reason) when no server is named.
+template <class Environment> Environment* sharedMariaDbEnvironment(benchmark::State& state)
 {
-    static std::unique_ptr<MariaDbEnvironment> environment;
+    static std::unique_ptr<Environment> environment;
     const auto server = benchMariaDbServer();
     if (server.empty()) {
         state.SkipWithError("no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port");
         return nullptr;
     }
     if (!environment)
-        environment = std::make_unique<MariaDbEnvironment>(server, 500);
+        environment = std::make_unique<Environment>(server, 500);
     return environment.get();
+}
+
+MariaDbEnvironment* mariaDbEnvironment(benchmark::State& state)
+{
+    return sharedMariaDbEnvironment<MariaDbEnvironment>(state);
 }
 
 // Change round trips of 8 clients on the 500-employee schedule in a MariaDB
@@ -634,13 +648,7 @@ void BM_MariaDbDirectInserts(benchmark::State& state)
     runMariaDbDirectInserts(state, env->address(), env->scheduleId, env->employees,
                             static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_MariaDbDirectInserts)
-    ->ArgNames({"clients"})
-    ->Arg(1)
-    ->Arg(8)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_MariaDbDirectInserts)->Apply(oneAndEightClients);
 
 // ---- a self-hosted schedule ------------------------------------------------------
 //
@@ -724,15 +732,7 @@ private:
 
 SelfHostedEnvironment* selfHostedEnvironment(benchmark::State& state)
 {
-    static std::unique_ptr<SelfHostedEnvironment> environment;
-    const auto server = benchMariaDbServer();
-    if (server.empty()) {
-        state.SkipWithError("no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port");
-        return nullptr;
-    }
-    if (!environment)
-        environment = std::make_unique<SelfHostedEnvironment>(server, 500);
-    return environment.get();
+    return sharedMariaDbEnvironment<SelfHostedEnvironment>(state);
 }
 
 // Change round trips of `clients` clients on the self-hosted 500-employee
@@ -746,13 +746,7 @@ void BM_SelfHostedChangeRoundTrip(benchmark::State& state)
     runChangeRoundTrips(state, {env->port}, env->apiId, env->employees, static_cast<int>(state.range(0)),
                         generation, 200000);
 }
-BENCHMARK(BM_SelfHostedChangeRoundTrip)
-    ->ArgNames({"clients"})
-    ->Arg(1)
-    ->Arg(8)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SelfHostedChangeRoundTrip)->Apply(oneAndEightClients);
 
 // The reference: MariaDB's own statements writing the same rows into the
 // self-hosted schema, one transaction per change.
@@ -764,13 +758,7 @@ void BM_SelfHostedDirectInserts(benchmark::State& state)
     runMariaDbDirectInserts(state, env->address(), env->scheduleId, env->employees,
                             static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_SelfHostedDirectInserts)
-    ->ArgNames({"clients"})
-    ->Arg(1)
-    ->Arg(8)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SelfHostedDirectInserts)->Apply(oneAndEightClients);
 
 // The full load of the 500-employee schedule, read as the client reads it:
 // block by block on its kept-alive connection, without keeping the document.

@@ -113,6 +113,33 @@ protected:
         seams.createMainFrame = &CreateMainFrame;
         return seams;
     }
+    // A configuration in the user folder that logs the demo account in and
+    // opens the demo schedule, followed by more lines; empty when it cannot
+    // be written.
+    static QString WriteDemoConfig(const QTemporaryDir& user, const std::string& moreLines)
+    {
+        const CServiceProcess::DemoLogin& demo = Demo();
+        const QString path = user.path() + "/demo.cfg";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
+                    "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
+                    "\r\nOpenScheduleApiID = " + demo.scheduleApiId + "\r\n" + moreLines)
+                       .c_str());
+        return path;
+    }
+    // Starts the program with the configuration and waits until it has
+    // opened its schedule: the main window, or null when it did not.
+    static CMainFrame* StartAndOpen(CMainApp& app, const QString& config)
+    {
+        if (config.isEmpty() || !app.InitInstance({"-mu", "-cf", config}))
+            return nullptr;
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        for (int i = 0; frame != nullptr && i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
+            PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+        return frame != nullptr && app.GetRestAPI()->IsScheduleOpen() ? frame : nullptr;
+    }
     // Runs the event loop until `done` or about four seconds have passed.
     static void PumpUntil(const std::function<bool()>& done)
     {
@@ -911,25 +938,13 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 {
     const CServiceProcess::DemoLogin demo = Demo();
     QTemporaryDir user;
-    const QString config = user.path() + "/demo.cfg";
-    {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
-                    "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
-                    "\r\nOpenScheduleApiID = " + demo.scheduleApiId +
-                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
-                    "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n")
-                       .c_str());
-    }
+    const QString config =
+        WriteDemoConfig(user, "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
+                              "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n");
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-cf", config}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    for (int i = 0; i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
-        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
-    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    CMainFrame* frame = StartAndOpen(app, config);
+    ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     EXPECT_EQ(
         std::string(qmt_platform::ToQString(app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
         demo.scheduleApiId);
@@ -967,31 +982,18 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 // grid draws it; undo takes it away again and the cell looks as before.
 TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
 {
-    const CServiceProcess::DemoLogin demo = Demo();
     QTemporaryDir user;
-    const QString config = user.path() + "/demo.cfg";
-    {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // Questions the input could ask are settled by the configuration.
-        file.write(("ServiceUrl = " + s_service->Url() + "\r\nServiceCaFile = " + s_service->CaFile() +
-                    "\r\nAutoLoginEmail = " + demo.email + "\r\nAutoLoginPassword = " + demo.password +
-                    "\r\nOpenScheduleApiID = " + demo.scheduleApiId +
-                    "\r\nTopStartViewName = VM6ScheduleView"
-                    "\r\nViewDataInputExistingItemHandling = 1"
-                    "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
-                    "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
-                    "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n")
-                       .c_str());
-    }
+    // Questions the input could ask are settled by the configuration.
+    const QString config =
+        WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
+                              "\r\nViewDataInputExistingItemHandling = 1"
+                              "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
+                              "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
+                              "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-cf", config}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    for (int i = 0; i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
-        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
-    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    CMainFrame* frame = StartAndOpen(app, config);
+    ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
 
     auto* grid = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsScheduleTopGridWnd"));
