@@ -13,6 +13,7 @@
 #include "DataTypes.h"
 #include "Store.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -122,6 +123,7 @@ public:
 
 private:
     bool visible(DataType type, std::int64_t ownerId, std::string_view body) const;
+    void findChangedTypes();
     void writeTail(std::string& out);
 
     std::shared_ptr<Database> m_store;
@@ -140,6 +142,9 @@ private:
     bool m_started = false;
     bool m_done = false;
     bool m_groupItemsInFull = false; // every item of the visible groups, not only the changed ones
+    // Of an incremental document: per type, whether items changed ([0]) or
+    // were deleted ([1]) after the client's revision.
+    std::array<std::array<bool, 2>, kLastDataType + 1> m_changedTypes{};
 };
 
 } // namespace vm::server

@@ -1351,6 +1351,37 @@ TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
     EXPECT_EQ(change(token, shift(2, "2024-03-04"), regranted).errorCode(), "missing_user_rights");
 }
 
+// One typical change (a new absence, posted against the last markers) and
+// its incremental answer must not cost a statement per data type: the bound
+// fails long before that, whatever the store.
+TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
+{
+    ASSERT_EQ(
+        ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Eva"}, {"lastname", "Engel"}}})}}},
+                     {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}}})
+            .qmtStatus,
+        "success");
+    // Warm: every statement of the change is prepared once on each session.
+    for (int day = 1; day <= 3; ++day)
+        ASSERT_EQ(ownerChange({{"absence",
+                                {{"c", Json::array({{{"employee_id", 1},
+                                                     {"leave_type_id", 1},
+                                                     {"date", "2024-03-0" + std::to_string(day)}}})}}}})
+                      .qmtStatus,
+                  "success");
+    const auto before = Connection::statementsSentByAll();
+    const auto answer = ownerChange(
+        {{"absence",
+          {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-03-09"}}})}}}});
+    const auto sent = Connection::statementsSentByAll() - before;
+    ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+    ASSERT_EQ(answer.json["absence"]["cu"].size(), 1u);
+    EXPECT_EQ(answer.json["absence"]["cu"][0]["user_request"], 1);
+    // The change, its answer and the request's own reads: a statement per
+    // data type (33 of them, twice) would go far beyond.
+    EXPECT_LE(sent, 45u) << "statements sent for one change";
+}
+
 VM_ON_EVERY_STORE(ScheduleDataTest);
 VM_ON_EVERY_STORE(ScheduleValueTest);
 VM_ON_EVERY_STORE(RestoreTest);
