@@ -18,21 +18,16 @@ namespace {
 class ChangeApplier
 {
 public:
-    ChangeApplier(Connection& c, const CallerRole& caller, bool changeLog, std::int64_t now)
-        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now), m_changeLog(changeLog)
+    ChangeApplier(Connection& c, const CallerRole& caller, bool changeLog, std::int64_t dataRevision,
+                  std::int64_t now)
+        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now), m_revision(dataRevision + 1),
+          m_changeLog(changeLog)
     {
     }
 
     ChangeOutcome run(const nlohmann::json& document)
     {
         parse(document);
-        {
-            auto row = m_c.query("SELECT data_revision FROM schedule_data WHERE schedule_id = ?");
-            row.bind(1, m_schedule);
-            row.step();
-            m_revision = row.getInt(0) + 1;
-            row.run();
-        }
         for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
             for (auto id : m_changes[t].undeleted)
                 undelete(t, id);
@@ -112,12 +107,8 @@ private:
 
     std::int64_t nextId(DataType type)
     {
-        m_c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, 0) "
-                  "ON CONFLICT DO NOTHING")
-            .bind(1, m_schedule)
-            .bind(2, type)
-            .run();
-        m_c.query("UPDATE id_counters SET last_id = last_id + 1 WHERE schedule_id = ? AND type = ?")
+        m_c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, 1) "
+                  "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = last_id + 1")
             .bind(1, m_schedule)
             .bind(2, type)
             .run();
@@ -505,9 +496,9 @@ private:
 } // namespace
 
 ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
-                           const nlohmann::json& document, std::int64_t now)
+                           std::int64_t dataRevision, const nlohmann::json& document, std::int64_t now)
 {
-    return ChangeApplier(connection, caller, changeLog, now).run(document);
+    return ChangeApplier(connection, caller, changeLog, dataRevision, now).run(document);
 }
 
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,

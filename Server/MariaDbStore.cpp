@@ -322,6 +322,9 @@ public:
         }
         exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
              "time_zone = '+00:00'");
+        // Readers' level, whatever the server's default: a writer asks for its
+        // own for the one transaction it starts.
+        exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     }
     ~MariaDbConnection() override
     {
@@ -341,6 +344,7 @@ public:
             if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
                 continue;
             sentCounter().add();
+                fprintf(stderr, "EXEC %s\n", std::string(one).c_str());
             if (mysql_real_query(m_db, one.data(), one.size()) != 0)
                 failSession(m_db, "exec", &m_state);
             if (MYSQL_RES* result = mysql_store_result(m_db))
@@ -356,7 +360,8 @@ public:
 
     // A writer locks the "writer" row first: writers of every instance on the
     // store queue there, and a writer reads what the one before committed.
-    // Readers read one consistent snapshot and lock nothing.
+    // Readers read one consistent snapshot (the session's REPEATABLE READ)
+    // and lock nothing.
     void begin(bool write) override
     {
         if (write) {
@@ -364,7 +369,6 @@ public:
             exec("START TRANSACTION");
             query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
         } else {
-            exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
             exec("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
         }
     }

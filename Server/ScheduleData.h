@@ -76,10 +76,11 @@ struct ChangeOutcome
 // Applies a change document inside the caller's write transaction on the
 // schedule's data: undeletes, then creations and updates in processing order,
 // then deletions with their cascades; with `changeLog` every changed item is
-// logged. Throws ApiError (invalid_data, missing_user_rights); the caller
+// logged. `dataRevision` is the schedule's data revision as this transaction
+// read it. Throws ApiError (invalid_data, missing_user_rights); the caller
 // rolls back.
 ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
-                           const nlohmann::json& document, std::int64_t now);
+                           std::int64_t dataRevision, const nlohmann::json& document, std::int64_t now);
 
 // Stores an item with the id it carries (demo data, later restores); keeps
 // the id counter above it. The caller validates the order of items.
