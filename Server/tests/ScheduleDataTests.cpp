@@ -272,6 +272,79 @@ TEST_P(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
     EXPECT_EQ(createdId(again.json, "employee"), 2);
 }
 
+// Another client's refresh after a change that writes, deletes and cascades
+// across several types lists exactly those items, each type once in
+// processing order with its changed items before its deleted ones, and each
+// item as a full document shows it.
+TEST_P(ScheduleDataTest, RefreshListsExactlyTheChangedTypesInProcessingOrder)
+{
+    addUser("full@example.org");
+    invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    ASSERT_EQ(ownerChange({{"shift_type", {{"c", Json::array({{{"name", "Early"}}, {{"name", "Late"}}})}}},
+                           {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}},
+                           {"group", {{"c", Json::array({{{"name", "Ward"}}})}}}})
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(ownerChange(
+                  {{"fixed_shift",
+                    {{"c", Json::array({{{"employee_id", 1},
+                                         {"shift_type_id", 1},
+                                         {"workplace_id", 1},
+                                         {"date", "2024-01-02"}}})}}},
+                   {"shift_requirement",
+                    {{"c", Json::array(
+                               {{{"group_id", 1}, {"shift_type_id", 1}, {"weekday", 0}, {"minimum", 1}}})}}}})
+                  .qmtStatus,
+              "success");
+    const auto before = open(full);
+    auto change = ownerChange(
+        {{"shift_type", {{"d", Json::array({1})}, {"u", Json::array({{{"id", 2}, {"name", "Night"}}})}}},
+         {"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Counter"}}})}}},
+         {"employee", {{"c", Json::array({{{"firstname", "Eva"}}})}}}});
+    ASSERT_EQ(change.qmtStatus, "success") << change.body;
+
+    auto refresh = call("GET", "schedules/" + apiId + "/data", full,
+                        Json{{"update_query", updateQuery(before, false, "full")}});
+    ASSERT_EQ(refresh.qmtStatus, "success") << refresh.body;
+    const std::map<std::string, std::pair<std::set<std::int64_t>, std::set<std::int64_t>>> expected = {
+        {"shift_type", {{2}, {1}}}, {"workplace", {{1}, {}}},         {"employee", {{2}, {}}},
+        {"fixed_shift", {{}, {1}}}, {"shift_requirement", {{}, {1}}},
+    };
+    std::vector<DataType> order;
+    for (const auto& [key, lists] : refresh.json.items()) {
+        const auto type = dataTypeByKey(key);
+        if (!type)
+            continue;
+        ASSERT_TRUE(expected.count(key)) << key << " did not change: " << refresh.body;
+        EXPECT_EQ(ids(refresh.json, key, "cu"), expected.at(key).first) << key;
+        EXPECT_EQ(ids(refresh.json, key, "d"), expected.at(key).second) << key;
+        order.push_back(*type);
+    }
+    EXPECT_EQ(order.size(), expected.size()) << refresh.body;
+    // The members as they stand in the text: processing order, "cu" before "d".
+    EXPECT_NE(refresh.body.find("\"shift_type\":{\"cu\":[{"), std::string::npos) << refresh.body;
+    std::size_t last = 0;
+    for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
+        const auto at = refresh.body.find("\"" + std::string(dataType(type).key) + "\":{");
+        if (at == std::string::npos)
+            continue;
+        EXPECT_GT(at, last) << dataType(type).key;
+        last = at;
+    }
+    const auto document = open(full);
+    for (const char* key : {"shift_type", "workplace", "employee"})
+        for (const auto& item : refresh.json[key]["cu"]) {
+            Json stored;
+            for (const auto& candidate : document[key]["cu"])
+                if (candidate["id"] == item["id"])
+                    stored = candidate;
+            EXPECT_EQ(item, stored) << key;
+        }
+    EXPECT_EQ(refresh.json["timestamps"]["sdb"], change.json["timestamps"]["sdb"]);
+}
+
 TEST_P(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
 {
     addUser("full@example.org");
