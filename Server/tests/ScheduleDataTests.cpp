@@ -1452,7 +1452,7 @@ TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
     EXPECT_EQ(answer.json["absence"]["cu"][0]["user_request"], 1);
     // The change, its answer and the request's own reads: a statement per
     // data type (33 of them, twice) would go far beyond.
-    EXPECT_LE(sent, 40u) << "statements sent for one change";
+    EXPECT_LE(sent, 34u) << "statements sent for one change";
 }
 
 VM_ON_EVERY_STORE(ScheduleDataTest);
