@@ -18,21 +18,16 @@ namespace {
 class ChangeApplier
 {
 public:
-    ChangeApplier(Connection& c, const CallerRole& caller, bool changeLog, std::int64_t now)
-        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now), m_changeLog(changeLog)
+    ChangeApplier(Connection& c, const CallerRole& caller, bool changeLog, std::int64_t dataRevision,
+                  std::int64_t now)
+        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now), m_revision(dataRevision + 1),
+          m_changeLog(changeLog)
     {
     }
 
     ChangeOutcome run(const nlohmann::json& document)
     {
         parse(document);
-        {
-            auto row = m_c.query("SELECT data_revision FROM schedule_data WHERE schedule_id = ?");
-            row.bind(1, m_schedule);
-            row.step();
-            m_revision = row.getInt(0) + 1;
-            row.run();
-        }
         for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
             for (auto id : m_changes[t].undeleted)
                 undelete(t, id);
@@ -112,12 +107,8 @@ private:
 
     std::int64_t nextId(DataType type)
     {
-        m_c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, 0) "
-                  "ON CONFLICT DO NOTHING")
-            .bind(1, m_schedule)
-            .bind(2, type)
-            .run();
-        m_c.query("UPDATE id_counters SET last_id = last_id + 1 WHERE schedule_id = ? AND type = ?")
+        m_c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, 1) "
+                  "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = last_id + 1")
             .bind(1, m_schedule)
             .bind(2, type)
             .run();
@@ -170,7 +161,7 @@ private:
             parent = readId(*found);
         if (!parent || *parent < 0)
             throw invalidData("Foreign key ID missing or invalid for " + std::string(info.key) + ".");
-        if (!isLive(m_c, m_schedule, info.parent, *parent))
+        if (!live(info.parent, *parent))
             throw invalidData("No item for foreign key ID: " + describe(info.parent, *parent) + " (in " +
                               std::string(info.key) + ").");
         *found = *parent;
@@ -185,10 +176,57 @@ private:
             if (found == item.end())
                 continue;
             auto target = referencedId(reference, *found);
-            if (target && !isLive(m_c, m_schedule, reference.target, *target))
+            if (target && !live(reference.target, *target))
                 throw invalidData("Unknown " + std::string(dataType(reference.target).key) + " id " +
                                   std::to_string(*target) + " for " + std::string(dataType(type).key) + ".");
         }
+    }
+
+    // Asks in one statement which of the items that `withParent` names as its
+    // parent and `withReferences` names in its references are live; the
+    // checks that follow take the answers until forgetLive().
+    void findLive(DataType type, const nlohmann::json& withParent, const nlohmann::json& withReferences)
+    {
+        m_live.clear();
+        std::vector<ItemKey> keys;
+        const auto& info = dataType(type);
+        if (info.parent) {
+            auto found = withParent.find(info.parentMember);
+            if (found != withParent.end())
+                if (auto parent = readId(*found); parent && *parent >= 0)
+                    keys.emplace_back(info.parent, *parent);
+        }
+        for (const auto& reference : info.references) {
+            auto found = withReferences.find(reference.member);
+            if (found == withReferences.end())
+                continue;
+            if (auto target = referencedId(reference, *found))
+                keys.emplace_back(reference.target, *target);
+        }
+        if (keys.size() < 2)
+            return; // one check is one statement anyway
+        // One key lookup per item, so that both stores read by the key.
+        std::string sql;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            sql += std::string(i == 0 ? "" : " UNION ALL ") +
+                   "SELECT type, id FROM items WHERE schedule_id = ? AND type = ? AND id = ? AND deleted = 0";
+        auto row = m_c.query(sql);
+        int first = 1;
+        for (const auto& [keyType, keyId] : keys) {
+            row.bind(first, m_schedule).bind(first + 1, keyType).bind(first + 2, keyId);
+            first += 3;
+            m_live[{keyType, keyId}] = false;
+        }
+        while (row.step())
+            m_live[{static_cast<DataType>(row.getInt(0)), row.getInt(1)}] = true;
+    }
+    void forgetLive() { m_live.clear(); }
+
+    bool live(DataType type, std::int64_t id)
+    {
+        if (auto known = m_live.find({type, id}); known != m_live.end())
+            return known->second;
+        return isLive(m_c, m_schedule, type, id);
     }
 
     void checkRights(Operation operation, DataType type, std::int64_t owner)
@@ -311,8 +349,10 @@ private:
             resolveNewReference(type, item, info.parentMember, info.parent);
         for (const auto& reference : info.references)
             resolveNewReference(type, item, reference.member, reference.target);
+        findLive(type, item, item);
         checkParent(type, item);
         checkReferences(type, item);
+        forgetLive();
         checkDates(type, item);
         checkRights(Operation::Create, type,
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
@@ -341,8 +381,10 @@ private:
         for (const auto& [member, value] : incoming.items())
             if (member != "id" && member != "user_request")
                 merged[member] = value;
+        findLive(type, merged, incoming);
         checkParent(type, merged);
         checkReferences(type, incoming);
+        forgetLive();
         checkDates(type, incoming);
         const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
         if (owner != stored->ownerId)
@@ -497,6 +539,7 @@ private:
     std::array<std::vector<std::int64_t>, kLastDataType + 1> m_createdIds;
     std::unordered_set<std::int64_t> m_createdEmployees;
     std::set<ItemKey> m_requested;
+    std::map<ItemKey, bool> m_live;               // whether items are live, found for one item's checks
     std::map<ItemKey, std::int64_t> m_categories; // of shift and leave types, as loaded
     std::map<std::int64_t, std::vector<std::int64_t>>
         m_cycleShiftTypes; // shift cycle -> its elements' shift types
@@ -505,9 +548,9 @@ private:
 } // namespace
 
 ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
-                           const nlohmann::json& document, std::int64_t now)
+                           std::int64_t dataRevision, const nlohmann::json& document, std::int64_t now)
 {
-    return ChangeApplier(connection, caller, changeLog, now).run(document);
+    return ChangeApplier(connection, caller, changeLog, dataRevision, now).run(document);
 }
 
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,

@@ -16,18 +16,34 @@ DocumentStream::DocumentStream(PooledConnection connection, Params params, std::
         m_revision = row.getInt(0);
         m_params.epoch = row.getInt(1);
     }
+    if (m_params.sinceRevision)
+        findChangedTypes();
+}
+
+// Which data types hold items written or deleted after the client's revision,
+// in one statement: the answer then asks only for those, not for every type.
+void DocumentStream::findChangedTypes()
+{
+    static const std::string sql = [] {
+        std::string text = "SELECT DISTINCT type, deleted FROM items INDEXED BY items_changes WHERE "
+                           "schedule_id = ? AND type IN (";
+        for (DataType type = kFirstDataType; type <= kLastDataType; ++type)
+            text.append(type == kFirstDataType ? "" : ", ").append(std::to_string(type));
+        return text + ") AND revision > ?";
+    }();
+    auto changed = m_connection->query(sql);
+    changed.bind(1, m_params.caller.scheduleId).bind(2, *m_params.sinceRevision);
+    while (changed.step()) {
+        const auto type = static_cast<DataType>(changed.getInt(0));
+        if (isDataType(type))
+            m_changedTypes[type][changed.getInt(1) != 0 ? 1 : 0] = true;
+    }
     // A membership or a group tree that changed may have shown a restricted
     // collaborator a group it did not see before, with items older than its
     // marker: it then gets every item of its groups again.
-    if (m_params.sinceRevision && m_params.caller.rights == Rights::Restricted) {
-        auto changed = m_connection->query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?) AND "
-                                           "revision > ? LIMIT 1");
-        changed.bind(1, m_params.caller.scheduleId)
-            .bind(2, type::Group)
-            .bind(3, type::Membership)
-            .bind(4, *m_params.sinceRevision);
-        m_groupItemsInFull = changed.step();
-    }
+    if (m_params.caller.rights == Rights::Restricted)
+        for (const DataType type : {type::Group, type::Membership})
+            m_groupItemsInFull = m_groupItemsInFull || m_changedTypes[type][0] || m_changedTypes[type][1];
 }
 
 bool DocumentStream::visible(DataType type, std::int64_t ownerId, std::string_view body) const
@@ -53,14 +69,13 @@ bool DocumentStream::next(std::string& out)
         }
         const auto& info = dataType(m_type);
         int rows = 0;
-        {
-            // A full document passes -1 as the revision: every stored item is newer.
-            // A restricted collaborator gets every visible group each time: a
-            // membership may have made an unchanged group visible.
-            const bool everyItem =
-                !incremental ||
-                (!m_deletedPass && m_params.caller.rights == Rights::Restricted &&
-                 (m_type == type::Group || (m_groupItemsInFull && info.scope == Scope::Group)));
+        // A full document passes -1 as the revision: every stored item is newer.
+        // A restricted collaborator gets every visible group each time: a
+        // membership may have made an unchanged group visible.
+        const bool everyItem =
+            !incremental || (!m_deletedPass && m_params.caller.rights == Rights::Restricted &&
+                             (m_type == type::Group || (m_groupItemsInFull && info.scope == Scope::Group)));
+        if (everyItem || m_changedTypes[m_type][m_deletedPass ? 1 : 0]) {
             // Changed items are found through the revision index: a refresh
             // after one change reads a few rows, not the whole schedule.
             auto query = m_connection->query(

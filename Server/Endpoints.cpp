@@ -211,7 +211,7 @@ Json accountSummary(const UserRow& user)
 }
 
 Json collaboratorJson(Connection& c, Connection* data, const CollaboratorRow& row,
-                      const ScheduleRow& schedule)
+                      const ScheduleRow& schedule, const UserRow* known)
 {
     const bool ownerRecord = row.userId && *row.userId == schedule.ownerId;
     const bool admin = ownerRecord || row.admin;
@@ -222,7 +222,8 @@ Json collaboratorJson(Connection& c, Connection* data, const CollaboratorRow& ro
                  {"email", row.email}, {"note", row.note},
                  {"admin", admin},     {"initial_user_rights", rightsText(rights)}};
     if (row.userId) {
-        if (auto user = loadUser(c, *row.userId)) {
+        if (auto user =
+                known && known->id == *row.userId ? std::optional(*known) : loadUser(c, *row.userId)) {
             json["user"] = accountSummary(*user);
             json["email"] = user->email;
         }
@@ -345,7 +346,8 @@ void requireOwner(const Access& access)
 Json scheduleJson(Connection& c, Connection* data, const ScheduleRow& s, const CollaboratorRow* own,
                   RecordOptions options, const CallerRole* role)
 {
-    auto owner = loadUser(c, s.ownerId);
+    auto owner = options.caller && options.caller->id == s.ownerId ? std::optional(*options.caller)
+                                                                   : loadUser(c, s.ownerId);
     Json json = {
         {"id", s.id},
         {"api_id", s.apiId},
@@ -358,7 +360,7 @@ Json scheduleJson(Connection& c, Connection* data, const ScheduleRow& s, const C
         {"self_hosted", s.selfHosted()},
         {"owner", owner ? accountSummary(*owner) : Json{{"id", s.ownerId}, {"email", ""}, {"name", ""}}}};
     if (own)
-        json["collaborator"] = collaboratorJson(c, data, *own, s);
+        json["collaborator"] = collaboratorJson(c, data, *own, s, options.caller);
     if (options.collaboratorCount) {
         auto row = c.query("SELECT COUNT(*) FROM collaborators WHERE schedule_id = ?");
         row.bind(1, s.id);

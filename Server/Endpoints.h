@@ -131,9 +131,11 @@ Json accountSummary(const UserRow& user);
 
 // `data`: the connection to the schedule's data, where a collaborator's user
 // permit decides its rights; without it (a self-hosted schedule in a list)
-// the rights of the invitation are given.
+// the rights of the invitation are given. `known`: an account already read
+// for this request, used instead of reading it again when it is the
+// collaborator's.
 Json collaboratorJson(Connection& c, Connection* data, const CollaboratorRow& row,
-                      const ScheduleRow& schedule);
+                      const ScheduleRow& schedule, const UserRow* known = nullptr);
 
 void bumpRecordRevision(Connection& c, std::int64_t scheduleId);
 
@@ -184,6 +186,9 @@ struct RecordOptions
     bool collaboratorCount = false;
     bool recordCount = false;
     bool selfHosted = false;
+    // The caller's account when the request already read it: the owner's or
+    // the collaborator's account is then not read again when it is this one.
+    const UserRow* caller = nullptr;
 };
 
 Json scheduleJson(Connection& c, Connection* data, const ScheduleRow& s, const CollaboratorRow* own,

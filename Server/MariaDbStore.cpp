@@ -84,13 +84,14 @@ class MariaDbStatement final : public StatementBackend
 {
 public:
     MariaDbStatement(MYSQL* db, std::string_view sql, std::int64_t* changes, std::int64_t* insertId,
-                     SessionState* state)
-        : m_changes(changes), m_insertId(insertId), m_state(state)
+                     SessionState* state, Connection::SentCounter* sent)
+        : m_changes(changes), m_insertId(insertId), m_state(state), m_sent(sent)
     {
         m_stmt = mysql_stmt_init(db);
         if (!m_stmt)
             failSession(db, "prepare", state);
         const auto text = toMariaDbSql(sql);
+        m_sent->add();
         if (mysql_stmt_prepare(m_stmt, text.data(), text.size()) != 0) {
             const std::string message = mysql_stmt_error(m_stmt);
             state->lost = state->lost || sessionLost(mysql_stmt_errno(m_stmt));
@@ -209,6 +210,7 @@ private:
     {
         if (!m_params.empty() && mysql_stmt_bind_param(m_stmt, m_params.data()) != 0)
             failStatement(m_stmt, "bind", m_state);
+        m_sent->add();
         if (mysql_stmt_execute(m_stmt) != 0)
             failStatement(m_stmt, "step", m_state);
         m_resultColumns = mysql_stmt_field_count(m_stmt);
@@ -269,6 +271,7 @@ private:
     std::int64_t* m_changes;
     std::int64_t* m_insertId;
     SessionState* m_state;
+    Connection::SentCounter* m_sent;
     std::vector<MYSQL_BIND> m_params;
     std::vector<std::string> m_texts;
     std::vector<long long> m_ints;
@@ -319,6 +322,9 @@ public:
         }
         exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
              "time_zone = '+00:00'");
+        // Readers' level, whatever the server's default: a writer asks for its
+        // own for the one transaction it starts.
+        exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     }
     ~MariaDbConnection() override
     {
@@ -337,6 +343,8 @@ public:
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
                 continue;
+            sentCounter().add();
+                fprintf(stderr, "EXEC %s\n", std::string(one).c_str());
             if (mysql_real_query(m_db, one.data(), one.size()) != 0)
                 failSession(m_db, "exec", &m_state);
             if (MYSQL_RES* result = mysql_store_result(m_db))
@@ -352,7 +360,8 @@ public:
 
     // A writer locks the "writer" row first: writers of every instance on the
     // store queue there, and a writer reads what the one before committed.
-    // Readers read one consistent snapshot and lock nothing.
+    // Readers read one consistent snapshot (the session's REPEATABLE READ)
+    // and lock nothing.
     void begin(bool write) override
     {
         if (write) {
@@ -360,7 +369,6 @@ public:
             exec("START TRANSACTION");
             query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
         } else {
-            exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
             exec("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
         }
     }
@@ -371,15 +379,19 @@ public:
     // server ends idle sessions (wait_timeout) and forgets them on a restart.
     bool usable(std::chrono::steady_clock::duration idle) override
     {
-        if (!m_state.lost && idle > kPingAfter && mysql_ping(m_db) != 0)
-            m_state.lost = true;
+        if (!m_state.lost && idle > kPingAfter) {
+            sentCounter().add();
+            if (mysql_ping(m_db) != 0)
+                m_state.lost = true;
+        }
         return !m_state.lost;
     }
 
 protected:
     std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
     {
-        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId, &m_state);
+        return std::make_unique<MariaDbStatement>(m_db, sql, &m_changes, &m_insertId, &m_state,
+                                                  &sentCounter());
     }
 
 private:

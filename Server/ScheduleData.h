@@ -13,6 +13,7 @@
 #include "DataTypes.h"
 #include "Store.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,10 +76,11 @@ struct ChangeOutcome
 // Applies a change document inside the caller's write transaction on the
 // schedule's data: undeletes, then creations and updates in processing order,
 // then deletions with their cascades; with `changeLog` every changed item is
-// logged. Throws ApiError (invalid_data, missing_user_rights); the caller
+// logged. `dataRevision` is the schedule's data revision as this transaction
+// read it. Throws ApiError (invalid_data, missing_user_rights); the caller
 // rolls back.
 ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
-                           const nlohmann::json& document, std::int64_t now);
+                           std::int64_t dataRevision, const nlohmann::json& document, std::int64_t now);
 
 // Stores an item with the id it carries (demo data, later restores); keeps
 // the id counter above it. The caller validates the order of items.
@@ -122,6 +124,7 @@ public:
 
 private:
     bool visible(DataType type, std::int64_t ownerId, std::string_view body) const;
+    void findChangedTypes();
     void writeTail(std::string& out);
 
     std::shared_ptr<Database> m_store;
@@ -140,6 +143,9 @@ private:
     bool m_started = false;
     bool m_done = false;
     bool m_groupItemsInFull = false; // every item of the visible groups, not only the changed ones
+    // Of an incremental document: per type, whether items changed ([0]) or
+    // were deleted ([1]) after the client's revision.
+    std::array<std::array<bool, 2>, kLastDataType + 1> m_changedTypes{};
 };
 
 } // namespace vm::server

@@ -94,7 +94,8 @@ void Service::scheduleData(Call& call, const std::string& apiId)
                 throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
             if (auto changes = body.find("schedule_data");
                 post && changes != body.end() && !changes->is_null())
-                outcome = applyChanges(data, role, session.access.schedule.changeLog, *changes, now());
+                outcome = applyChanges(data, role, session.access.schedule.changeLog,
+                                       session.access.schedule.dataRevision, *changes, now());
         }
         session.commit();
     }
@@ -108,7 +109,9 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     params.requested = std::move(outcome.requested);
     const auto user = *loadUser(call.db(), call.userId);
     params.userJson = dumpJson(userJson(user));
-    params.scheduleJson = dumpJson(scheduleJson(call.db(), &data, access.schedule, &access.own));
+    RecordOptions known;
+    known.caller = &user;
+    params.scheduleJson = dumpJson(scheduleJson(call.db(), &data, access.schedule, &access.own, known));
     params.epoch = access.schedule.epoch;
     params.adbMarker = adbMarker(access.schedule, user);
     auto pending = pendingNotification(call.claims.tokenId);

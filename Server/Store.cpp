@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include <atomic>
 #include <filesystem>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -431,7 +432,7 @@ static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
 class SqliteStatement final : public StatementBackend
 {
 public:
-    explicit SqliteStatement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    SqliteStatement(sqlite3_stmt* stmt, Connection::SentCounter* sent) : m_stmt(stmt), m_sent(sent) {}
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
 
     void bind(int index, std::int64_t value) override
@@ -452,6 +453,10 @@ public:
     }
     bool step() override
     {
+        if (!m_started) {
+            m_sent->add();
+            m_started = true;
+        }
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
@@ -472,11 +477,14 @@ public:
     {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
+        m_started = false;
     }
     bool busy() const override { return sqlite3_stmt_busy(m_stmt); }
 
 private:
     sqlite3_stmt* m_stmt;
+    Connection::SentCounter* m_sent;
+    bool m_started = false;
 };
 
 class SqliteConnection final : public Connection
@@ -504,6 +512,7 @@ public:
 
     void exec(const char* sql) override
     {
+        sentCounter().add();
         char* error = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             std::string message = error ? error : "unknown error";
@@ -527,7 +536,7 @@ protected:
         if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &stmt, nullptr) != SQLITE_OK)
             fail(m_db, "prepare");
-        return std::make_unique<SqliteStatement>(stmt);
+        return std::make_unique<SqliteStatement>(stmt, &sentCounter());
     }
 
 private:
@@ -562,6 +571,21 @@ void Statement::run()
 }
 
 Connection::~Connection() = default;
+
+namespace {
+std::atomic<std::uint64_t> g_statementsSent{0};
+}
+
+void Connection::SentCounter::add()
+{
+    ++count;
+    g_statementsSent.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t Connection::statementsSentByAll()
+{
+    return g_statementsSent.load(std::memory_order_relaxed);
+}
 
 Statement Connection::query(std::string_view sql)
 {

@@ -171,8 +171,22 @@ public:
     std::chrono::steady_clock::time_point releasedAt() const { return m_releasedAt; }
     void markReleased() { m_releasedAt = std::chrono::steady_clock::now(); }
 
+    // Statements this connection sent to its store: every execution of a
+    // prepared statement, every statement of exec(), and on MariaDB every
+    // preparation and ping (each one a round trip to the server there).
+    std::uint64_t statementsSent() const { return m_sent.count; }
+    // The same summed over every connection of the process.
+    static std::uint64_t statementsSentByAll();
+
+    struct SentCounter
+    {
+        std::uint64_t count = 0;
+        void add();
+    };
+
 protected:
     explicit Connection(std::mutex* writers) : m_writers(writers) {}
+    SentCounter& sentCounter() { return m_sent; }
     virtual std::unique_ptr<StatementBackend> prepare(std::string_view sql) = 0;
     // Drops the cached statements (before the handle goes).
     void clearCache() { m_cache.clear(); }
@@ -184,6 +198,7 @@ private:
         bool inUse = false;
     };
     std::mutex* m_writers = nullptr;
+    SentCounter m_sent;
     std::unordered_map<std::string, Cached> m_cache;
     std::chrono::steady_clock::time_point m_releasedAt = std::chrono::steady_clock::now();
 };

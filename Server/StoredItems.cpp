@@ -2,6 +2,9 @@
 
 #include "ApiError.h"
 
+#include <string>
+#include <vector>
+
 namespace vm::server::items {
 
 std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
@@ -87,19 +90,10 @@ void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::i
         .bind(2, type)
         .bind(3, id)
         .run();
-    auto insert = [&](DataType target, std::int64_t targetId) {
-        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                "target_id) VALUES (?, ?, ?, ?, ?)")
-            .bind(1, schedule)
-            .bind(2, type)
-            .bind(3, id)
-            .bind(4, target)
-            .bind(5, targetId)
-            .run();
-    };
+    std::vector<ItemKey> targets;
     const auto& info = dataType(type);
     if (info.parent)
-        insert(info.parent, memberInteger(item, info.parentMember, -1));
+        targets.emplace_back(info.parent, memberInteger(item, info.parentMember, -1));
     for (const auto& reference : info.references) {
         if (!reference.cascades)
             continue;
@@ -107,8 +101,26 @@ void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::i
         if (found == item.end())
             continue;
         if (auto target = referencedId(reference, *found))
-            insert(reference.target, *target);
+            targets.emplace_back(reference.target, *target);
     }
+    if (targets.empty())
+        return;
+    // One statement for all of them; its text depends only on their number.
+    std::string sql = "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, "
+                      "target_type, target_id) VALUES (?, ?, ?, ?, ?)";
+    for (std::size_t i = 1; i < targets.size(); ++i)
+        sql += ", (?, ?, ?, ?, ?)";
+    auto insert = c.query(sql);
+    int first = 1;
+    for (const auto& [target, targetId] : targets) {
+        insert.bind(first, schedule)
+            .bind(first + 1, type)
+            .bind(first + 2, id)
+            .bind(first + 3, target)
+            .bind(first + 4, targetId);
+        first += 5;
+    }
+    insert.run();
 }
 
 void storeItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,

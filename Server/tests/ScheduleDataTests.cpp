@@ -272,6 +272,79 @@ TEST_P(ScheduleDataTest, DeletionCascadesAndUndeleteRestoresTheCascade)
     EXPECT_EQ(createdId(again.json, "employee"), 2);
 }
 
+// Another client's refresh after a change that writes, deletes and cascades
+// across several types lists exactly those items, each type once in
+// processing order with its changed items before its deleted ones, and each
+// item as a full document shows it.
+TEST_P(ScheduleDataTest, RefreshListsExactlyTheChangedTypesInProcessingOrder)
+{
+    addUser("full@example.org");
+    invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    ASSERT_EQ(ownerChange({{"shift_type", {{"c", Json::array({{{"name", "Early"}}, {{"name", "Late"}}})}}},
+                           {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                           {"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}},
+                           {"group", {{"c", Json::array({{{"name", "Ward"}}})}}}})
+                  .qmtStatus,
+              "success");
+    ASSERT_EQ(ownerChange(
+                  {{"fixed_shift",
+                    {{"c", Json::array({{{"employee_id", 1},
+                                         {"shift_type_id", 1},
+                                         {"workplace_id", 1},
+                                         {"date", "2024-01-02"}}})}}},
+                   {"shift_requirement",
+                    {{"c", Json::array(
+                               {{{"group_id", 1}, {"shift_type_id", 1}, {"weekday", 0}, {"minimum", 1}}})}}}})
+                  .qmtStatus,
+              "success");
+    const auto before = open(full);
+    auto change = ownerChange(
+        {{"shift_type", {{"d", Json::array({1})}, {"u", Json::array({{{"id", 2}, {"name", "Night"}}})}}},
+         {"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Counter"}}})}}},
+         {"employee", {{"c", Json::array({{{"firstname", "Eva"}}})}}}});
+    ASSERT_EQ(change.qmtStatus, "success") << change.body;
+
+    auto refresh = call("GET", "schedules/" + apiId + "/data", full,
+                        Json{{"update_query", updateQuery(before, false, "full")}});
+    ASSERT_EQ(refresh.qmtStatus, "success") << refresh.body;
+    const std::map<std::string, std::pair<std::set<std::int64_t>, std::set<std::int64_t>>> expected = {
+        {"shift_type", {{2}, {1}}}, {"workplace", {{1}, {}}},         {"employee", {{2}, {}}},
+        {"fixed_shift", {{}, {1}}}, {"shift_requirement", {{}, {1}}},
+    };
+    std::vector<DataType> order;
+    for (const auto& [key, lists] : refresh.json.items()) {
+        const auto type = dataTypeByKey(key);
+        if (!type)
+            continue;
+        ASSERT_TRUE(expected.count(key)) << key << " did not change: " << refresh.body;
+        EXPECT_EQ(ids(refresh.json, key, "cu"), expected.at(key).first) << key;
+        EXPECT_EQ(ids(refresh.json, key, "d"), expected.at(key).second) << key;
+        order.push_back(*type);
+    }
+    EXPECT_EQ(order.size(), expected.size()) << refresh.body;
+    // The members as they stand in the text: processing order, "cu" before "d".
+    EXPECT_NE(refresh.body.find("\"shift_type\":{\"cu\":[{"), std::string::npos) << refresh.body;
+    std::size_t last = 0;
+    for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
+        const auto at = refresh.body.find("\"" + std::string(dataType(type).key) + "\":{");
+        if (at == std::string::npos)
+            continue;
+        EXPECT_GT(at, last) << dataType(type).key;
+        last = at;
+    }
+    const auto document = open(full);
+    for (const char* key : {"shift_type", "workplace", "employee"})
+        for (const auto& item : refresh.json[key]["cu"]) {
+            Json stored;
+            for (const auto& candidate : document[key]["cu"])
+                if (candidate["id"] == item["id"])
+                    stored = candidate;
+            EXPECT_EQ(item, stored) << key;
+        }
+    EXPECT_EQ(refresh.json["timestamps"]["sdb"], change.json["timestamps"]["sdb"]);
+}
+
 TEST_P(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
 {
     addUser("full@example.org");
@@ -1349,6 +1422,37 @@ TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
         updateQuery(open(token), false, "restricted", {{"read-and-write", {1}}, {"read-only", {2}}});
     EXPECT_EQ(change(token, shift(3, "2024-03-03"), regranted).errorCode(), "");
     EXPECT_EQ(change(token, shift(2, "2024-03-04"), regranted).errorCode(), "missing_user_rights");
+}
+
+// One typical change (a new absence, posted against the last markers) and
+// its incremental answer must not cost a statement per data type: the bound
+// fails long before that, whatever the store.
+TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
+{
+    ASSERT_EQ(
+        ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Eva"}, {"lastname", "Engel"}}})}}},
+                     {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}}})
+            .qmtStatus,
+        "success");
+    // Warm: every statement of the change is prepared once on each session.
+    for (int day = 1; day <= 3; ++day)
+        ASSERT_EQ(ownerChange({{"absence",
+                                {{"c", Json::array({{{"employee_id", 1},
+                                                     {"leave_type_id", 1},
+                                                     {"date", "2024-03-0" + std::to_string(day)}}})}}}})
+                      .qmtStatus,
+                  "success");
+    const auto before = Connection::statementsSentByAll();
+    const auto answer = ownerChange(
+        {{"absence",
+          {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-03-09"}}})}}}});
+    const auto sent = Connection::statementsSentByAll() - before;
+    ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+    ASSERT_EQ(answer.json["absence"]["cu"].size(), 1u);
+    EXPECT_EQ(answer.json["absence"]["cu"][0]["user_request"], 1);
+    // The change, its answer and the request's own reads: a statement per
+    // data type (33 of them, twice) would go far beyond.
+    EXPECT_LE(sent, 34u) << "statements sent for one change";
 }
 
 VM_ON_EVERY_STORE(ScheduleDataTest);
