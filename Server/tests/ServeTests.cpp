@@ -109,6 +109,20 @@ protected:
         return 0;
     }
 
+    // Logs Anna in over the client's connection: her token, or empty when
+    // the login failed.
+    static std::string loginAnna(httplib::Client& client)
+    {
+        auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
+                                 "application/json");
+        if (!login || login->status != 200)
+            return {};
+        const auto answer = nlohmann::json::parse(login->body, nullptr, false);
+        if (!answer.is_object() || !answer.contains("data") || !answer["data"].contains("token"))
+            return {};
+        return answer["data"]["token"].get<std::string>();
+    }
+
     std::string m_binary;
     std::filesystem::path m_folder;
     std::vector<pid_t> m_children;
@@ -193,10 +207,8 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     ASSERT_GT(port, 0) << read("serve.err");
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
-    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
-                             "application/json");
-    ASSERT_TRUE(login);
-    const auto token = Json::parse(login->body)["data"]["token"].get<std::string>();
+    const auto token = loginAnna(client);
+    ASSERT_FALSE(token.empty());
     const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
     auto document = client.Post("/v1/schedules/" + apiId + "/data",
                                 {{"Authorization", "Bearer " + token}, {"X-HTTP-Method-Override", "GET"}}, "",
@@ -246,10 +258,8 @@ TEST_F(ServeTest, DatabasePasswordIsNeitherAnsweredNorLogged)
     const int port = listeningPort("serve");
     ASSERT_GT(port, 0) << read("serve.err");
     httplib::Client client("127.0.0.1", port);
-    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
-                             "application/json");
-    ASSERT_TRUE(login);
-    const auto token = Json::parse(login->body)["data"]["token"].get<std::string>();
+    const auto token = loginAnna(client);
+    ASSERT_FALSE(token.empty());
     const std::string password = "Db-Pw-41c7-never-shown";
     std::string answers;
     for (const int serverPort : {1, 0}) {
@@ -302,11 +312,9 @@ TEST_F(ServeTest, SelfHostedPasswordIsSealedAndNeitherAnsweredNorLogged)
     const int port = listeningPort("serve");
     ASSERT_GT(port, 0) << read("serve.err");
     httplib::Client client("127.0.0.1", port);
-    auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
-                             "application/json");
-    ASSERT_TRUE(login);
-    const httplib::Headers headers = {
-        {"Authorization", "Bearer " + Json::parse(login->body)["data"]["token"].get<std::string>()}};
+    const auto token = loginAnna(client);
+    ASSERT_FALSE(token.empty());
+    const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
     const Json settings = {{"sh_server_address", root.host},
                            {"sh_server_port", root.port},
                            {"sh_server_username", account},

@@ -534,18 +534,13 @@ template <class Environment> Environment* sharedMariaDbEnvironment(benchmark::St
     return environment.get();
 }
 
-MariaDbEnvironment* mariaDbEnvironment(benchmark::State& state)
-{
-    return sharedMariaDbEnvironment<MariaDbEnvironment>(state);
-}
-
 // Change round trips of 8 clients on the 500-employee schedule in a MariaDB
 // store, served by one instance or by two (range 0): each client keeps its
 // connection, and the clients are spread over the instances as a load
 // balancer spreads connections.
 void BM_MariaDbChangeRoundTrip(benchmark::State& state)
 {
-    auto* env = mariaDbEnvironment(state);
+    auto* env = sharedMariaDbEnvironment<MariaDbEnvironment>(state);
     if (!env)
         return;
     const int instances = static_cast<int>(state.range(0));
@@ -642,7 +637,7 @@ void runMariaDbDirectInserts(benchmark::State& state, const MariaDbAddress& addr
 
 void BM_MariaDbDirectInserts(benchmark::State& state)
 {
-    auto* env = mariaDbEnvironment(state);
+    auto* env = sharedMariaDbEnvironment<MariaDbEnvironment>(state);
     if (!env)
         return;
     runMariaDbDirectInserts(state, env->address(), env->scheduleId, env->employees,
@@ -730,16 +725,11 @@ private:
     std::thread m_thread;
 };
 
-SelfHostedEnvironment* selfHostedEnvironment(benchmark::State& state)
-{
-    return sharedMariaDbEnvironment<SelfHostedEnvironment>(state);
-}
-
 // Change round trips of `clients` clients on the self-hosted 500-employee
 // schedule, each on its kept-alive connection.
 void BM_SelfHostedChangeRoundTrip(benchmark::State& state)
 {
-    auto* env = selfHostedEnvironment(state);
+    auto* env = sharedMariaDbEnvironment<SelfHostedEnvironment>(state);
     if (!env)
         return;
     static std::atomic<int> generation{0};
@@ -752,7 +742,7 @@ BENCHMARK(BM_SelfHostedChangeRoundTrip)->Apply(oneAndEightClients);
 // self-hosted schema, one transaction per change.
 void BM_SelfHostedDirectInserts(benchmark::State& state)
 {
-    auto* env = selfHostedEnvironment(state);
+    auto* env = sharedMariaDbEnvironment<SelfHostedEnvironment>(state);
     if (!env)
         return;
     runMariaDbDirectInserts(state, env->address(), env->scheduleId, env->employees,
