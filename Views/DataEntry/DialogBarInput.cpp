@@ -9,6 +9,7 @@
 #include <DataInputItemLists.h>
 #include <PlanItemHelpers.h>
 #include <ScheduleDataChanges.h>
+#include <ScheduleItemHelpers.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <set>
@@ -45,7 +46,7 @@ DataInputOutcome DeleteItemsInRange(const DataEntryHost& host, const EmployeeVec
         return DataInputOutcome::Nothing;
     qmt_rest::CScheduleDataChanges changes;
     for (qmt_data::IScheduleItem* item : items.Items())
-        AddScheduleItemDeletion(changes, item);
+        qmt_plan::AddScheduleItemDeletion(changes, item);
     items.Clear();
     return SendChangesIfAny(host, changes, descriptionId) < 0 ? DataInputOutcome::Nothing
                                                               : DataInputOutcome::Sent;

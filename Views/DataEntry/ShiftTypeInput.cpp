@@ -8,6 +8,7 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
+#include <ScheduleItemHelpers.h>
 #include <SharedHelpers.h>
 #include <map>
 #include <qmt_data.h>
@@ -212,7 +213,7 @@ bool EnterShiftType(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& c
         qmt_rest::CScheduleDataChanges::AddItem(changes.created, item);
     if (decision == ExistingItemDecision::Replace) {
         for (qmt_data::IScheduleItem* item : existing.Items())
-            AddScheduleItemDeletion(changes, item);
+            qmt_plan::AddScheduleItemDeletion(changes, item);
     }
     return true;
 }

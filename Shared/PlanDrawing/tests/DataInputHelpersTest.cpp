@@ -213,4 +213,109 @@ TEST(ScheduleItemHelpers, DeletionsFileTheItemsBehindScheduleItems)
                   {u"absence", 1}, {u"custom_shift", 1}, {u"fixed_shift", 1}, {u"modified_shift", 1}}));
 }
 
+// A schedule item whose kind number and held items are set apart. The data
+// module never makes one whose kind disagrees with what it holds, but the
+// deletion is decided by what the item holds (the absence or fixed shift,
+// the modified shift, the custom shift or cycle element), not by the kind
+// number: a switch over the kind deleted nothing for a kind it did not
+// know and filed a cycle exception for an item that is no cycle shift.
+class CStandInScheduleItem final : public qmt_data::IScheduleItem
+{
+public:
+    std::int32_t kind = -1;
+    qmt_data::IFixedShift* fixedShift = nullptr;
+    qmt_data::IAbsence* absence = nullptr;
+    qmt_data::IShiftCycleElement* element = nullptr;
+    qmt_data::IShiftCycleAssignment* assignment = nullptr;
+    std::uint32_t date = 0;
+
+    std::int32_t GetKind() override { return kind; }
+    qmt_data::IFixedShift* GetFixedShift() override { return fixedShift; }
+    qmt_data::IModifiedShift* GetModifiedShift() override { return nullptr; }
+    qmt_data::ICustomShift* GetCustomShift() override { return nullptr; }
+    qmt_data::IShiftCycleElement* GetShiftCycleElement() override { return element; }
+    qmt_data::IAbsence* GetAbsence() override { return absence; }
+    qmt_data::IShiftCycleAssignment* GetShiftCycleAssignment() override { return assignment; }
+    std::uint32_t GetDate() override { return date; }
+    std::int32_t GetPlanType() override { return 0; }
+    qmt_data::IEmployee* GetEmployee() override { return nullptr; }
+    bool IsFixedShift() override { return fixedShift != nullptr; }
+    bool IsModifiedShift() override { return false; }
+    bool IsCustomShift() override { return false; }
+    bool IsShiftCycleShift() override { return element != nullptr; }
+    bool IsAbsence() override { return absence != nullptr; }
+    qmt_data::IShiftType* GetShiftType() override { return nullptr; }
+    qmt_data::IWorkplace* GetWorkplace() override { return nullptr; }
+    const char16_t* GetName() override { return u""; }
+    const char16_t* GetShortName() override { return u""; }
+    double GetActualHours() override { return 0; }
+    IScheduleItem* Clone() override { return new CStandInScheduleItem(*this); }
+    void CopyFrom(IScheduleItem*) override {}
+    void Release() override { delete this; }
+};
+
+TEST(ScheduleItemHelpers, DeletionFollowsWhatTheItemHoldsNotItsKindNumber)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Add("shift_cycle", R"("id": 1, "name": "Daily", "length": 1, "unit": 0)")
+        .Add("shift_cycle_element", R"("id": 1, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1)")
+        .Add("shift_cycle_assignment",
+             R"("id": 1, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-01-22",
+             "end": "2024-01-22", "start_offset": 0)");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    ScheduleItemList list;
+    list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
+                 kKindEverything);
+    CStandInScheduleItem held; // what the data module's items hold
+    for (qmt_data::IScheduleItem* item : list.items) {
+        held.fixedShift = held.fixedShift != nullptr ? held.fixedShift : item->GetFixedShift();
+        held.absence = held.absence != nullptr ? held.absence : item->GetAbsence();
+        if (item->IsShiftCycleShift()) {
+            held.element = item->GetShiftCycleElement();
+            held.assignment = item->GetShiftCycleAssignment();
+            held.date = item->GetDate();
+        }
+    }
+    ASSERT_TRUE(held.fixedShift != nullptr && held.absence != nullptr && held.element != nullptr);
+
+    using Counts = std::map<std::u16string, std::size_t>;
+    const auto count = [](const CTestChanges::ItemMap& map) {
+        Counts counts;
+        for (const auto& [key, items] : map)
+            counts[key] = items.size();
+        return counts;
+    };
+    const struct
+    {
+        const char* what;
+        std::int32_t kind;
+        bool fixedShift, absence, element, assignment;
+        Counts created, deleted;
+    } cases[] = {
+        {"a fixed shift under a kind number nobody knows", 7, true, false, false, false, {},
+         {{u"fixed_shift", 1}}},
+        {"an absence under the fixed-shift kind", 0, false, true, false, false, {}, {{u"absence", 1}}},
+        {"the cycle kind without a cycle element is no cycle shift", 3, false, false, false, true, {}, {}},
+        {"a cycle shift under another kind number", 0, false, false, true, true,
+         {{u"shift_cycle_exception", 1}}, {}},
+    };
+    for (const auto& c : cases) {
+        CStandInScheduleItem item;
+        item.kind = c.kind;
+        item.fixedShift = c.fixedShift ? held.fixedShift : nullptr;
+        item.absence = c.absence ? held.absence : nullptr;
+        item.element = c.element ? held.element : nullptr;
+        item.assignment = c.assignment ? held.assignment : nullptr;
+        item.date = held.date;
+        CTestChanges changes;
+        AddScheduleItemDeletion(changes, &item);
+        EXPECT_EQ(count(changes.created), c.created) << c.what;
+        EXPECT_EQ(count(changes.deleted), c.deleted) << c.what;
+        for (const auto& [key, items] : changes.created)
+            for (qmt_data::IItem* created : items)
+                created->ReleaseIfDetached();
+    }
+}
+
 } // namespace
