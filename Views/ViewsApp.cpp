@@ -2,7 +2,7 @@
 
 #include "DialogBarComboController.h"
 #include "PlanServices.h"
-#include "ViewHost.h"
+#include "ViewFactory.h"
 
 #include <QWidget>
 #include <QtText.h>
@@ -204,28 +204,31 @@ int CViewsApp::OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::Wi
     if (frame != GetMainWindow())
         m_views = CViewRegistry();
     CPluginApp::OnMainWindowInit(frame, upperPane, lowerPane);
-    InstallViewServices();
-    return m_views.RegisterViews(GetApi(), upperPane, lowerPane) ? 1 : 0;
+    const CViewFactory factory(InstallViewServices());
+    return m_views.RegisterViews(GetApi(), upperPane, lowerPane, factory.AsFrameFactory()) ? 1 : 0;
 }
 
-void CViewsApp::InstallViewServices()
+ViewServices CViewsApp::InstallViewServices()
 {
+    ViewServices services;
     qmt_app_api::CVM6AppAPI* api = GetApi();
     if (api == nullptr)
-        return;
-    qmt_plan::PlanServices services;
-    services.data = api->GetData != nullptr ? api->GetData() : nullptr;
-    services.settings = GetSettings();
-    services.loadString = [](int id) { return qmt_platform::FromQString(qmt_platform::LoadResString(id)); };
-    services.log = [this](std::u16string_view text) { Log(std::u16string(text)); };
-    qmt_plan::SetPlanServices(std::move(services));
+        return services;
+    qmt_plan::PlanServices& plan = services.plan;
+    plan.data = api->GetData != nullptr ? api->GetData() : nullptr;
+    plan.settings = GetSettings();
+    plan.loadString = [](int id) { return qmt_platform::FromQString(qmt_platform::LoadResString(id)); };
+    plan.log = [this](std::u16string_view text) { Log(std::u16string(text)); };
+    qmt_plan::SetPlanServices(plan);
 
-    ViewHost host;
+    ViewHost& host = services.host;
     host.events = api->GetAppEvents != nullptr ? api->GetAppEvents() : nullptr;
     host.shortcuts = api->GetShortcuts != nullptr ? api->GetShortcuts() : nullptr;
     host.mainWindow = static_cast<QWidget*>(GetMainWindow());
     host.dialogBarController = [this] { return GetDialogBarController(); };
-    SetViewHost(std::move(host));
+
+    services.dataEntry = DataEntryHost::FromApi(api);
+    return services;
 }
 
 int CViewsApp::GetActiveViewKind() const

@@ -5,6 +5,7 @@
 // marks its keys (and the views settings pages register their setting sets).
 
 #include "ViewRegistration.h"
+#include "ViewServices.h"
 
 #include <PluginApp.h>
 #include <memory>
@@ -32,7 +33,8 @@ public:
     // Keeps the host's dialog bar; its combo boxes are driven by the dialog
     // bar controller.
     int OnDialogBarInit(qmt_app_api::WindowHandle dialogBar);
-    // Registers the views whose windows can be made in the two panes.
+    // Registers the views whose windows the view factory can make in the two
+    // panes, handing them the host's services.
     int OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::WindowHandle upperPane,
                          qmt_app_api::WindowHandle lowerPane) override;
 
@@ -52,9 +54,10 @@ protected:
     const void* ModuleAddress() const override;
 
 private:
-    // The host's data, settings, texts, log, events and shortcuts for the
-    // plan drawing classes and the view windows.
-    void InstallViewServices();
+    // The host's data, settings, texts, log, events, shortcuts and REST
+    // client for the view windows; also installed as the plan services of
+    // the plan drawing classes.
+    ViewServices InstallViewServices();
 
     qmt_app_api::WindowHandle m_dialogBar = nullptr;
     CViewRegistry m_views;

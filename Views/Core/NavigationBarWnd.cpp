@@ -6,7 +6,7 @@
 #include "QtText.h"
 #include "ResourceLibrary.h"
 #include "Trackers.h"
-#include "ViewHost.h"
+#include "ViewServices.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -31,7 +31,8 @@ const char16_t* const kArrowFaces[6] = {
 
 } // namespace
 
-CNavigationBarWnd::CNavigationBarWnd() : m_settings(qmt_plan::GetPlanServices().settings)
+CNavigationBarWnd::CNavigationBarWnd(const ViewServices& services)
+    : m_settings(services.plan.settings), m_host(services.host)
 {
     SetDefaults();
     setMouseTracking(true);
@@ -57,9 +58,9 @@ bool CNavigationBarWnd::Create(QWidget* owner)
         m_buttons[std::size_t(step)] = button;
     }
     if (!ReadBool(m_settings, "NavigationBarWndIgnoreShortcuts", false)) {
-        AddCtrlShortcut(ReadInt(m_settings, "NavigationBarWndKeyCodeToday", 48), 1024, this);
-        AddCtrlShortcut(37, 1025, this);
-        AddCtrlShortcut(39, 1026, this);
+        AddCtrlShortcut(m_host, ReadInt(m_settings, "NavigationBarWndKeyCodeToday", 48), 1024, this);
+        AddCtrlShortcut(m_host, 37, 1025, this);
+        AddCtrlShortcut(m_host, 39, 1026, this);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 // The window's object name is its window class name,
 // "VM6ViewsNavigationBarWnd"; the buttons are "id120" to "id126".
 
+#include "ViewHost.h"
 #include "qmt_drawing.h"
 #include "qmt_settings.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 
 class QPushButton;
+struct ViewServices;
 
 // Messages to the owner.
 inline constexpr unsigned kNavigationSplitterMessage = 1144; // lParam the screen point of the press
@@ -26,7 +28,8 @@ inline constexpr unsigned kNavigationStepMessage = 1145;     // wParam the step 
 class CNavigationBarWnd : public QWidget
 {
 public:
-    CNavigationBarWnd();
+    // Reads the settings and adds the shortcuts of the services it is handed.
+    explicit CNavigationBarWnd(const ViewServices& services);
     ~CNavigationBarWnd() override;
 
     // Becomes a hidden child of the owner (id 101) with its buttons, and adds
@@ -72,5 +75,6 @@ protected:
 private:
     void SendStep(int step);
 
+    ViewHost m_host;
     std::array<QPushButton*, 7> m_buttons{};
 };

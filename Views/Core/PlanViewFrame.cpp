@@ -2,9 +2,7 @@
 
 #include "DialogBarComboController.h"
 #include "DrawBase.h"
-#include "PlanServices.h"
 #include "TextWnd.h"
-#include "ViewHost.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -35,9 +33,10 @@ void plan_view_frame_detail::CallGuarded(void* frame, void (CPlanViewFrame::*han
     }
 }
 
-CPlanViewFrame::CPlanViewFrame(const PlanViewFrameKeys& keys, const PlanViewFrameCallbacks& callbacks)
-    : m_settings(qmt_plan::GetPlanServices().settings), m_keys(keys), m_callbacks(callbacks),
-      m_events(GetViewHost().events)
+CPlanViewFrame::CPlanViewFrame(const PlanViewFrameKeys& keys, const PlanViewFrameCallbacks& callbacks,
+                               const ViewServices& services)
+    : m_services(services), m_settings(services.plan.settings), m_keys(keys), m_callbacks(callbacks),
+      m_events(services.host.events)
 {
     if (m_events != nullptr) {
         using namespace qmt_app_api;
@@ -198,9 +197,7 @@ std::intptr_t CPlanViewFrame::OnMessage(unsigned message, std::uintptr_t wParam,
             Deactivate();
         return 1;
     case kDialogBarComboMessage: {
-        const ViewHost& host = GetViewHost();
-        DialogBarComboController* controller =
-            host.dialogBarController ? host.dialogBarController() : nullptr;
+        DialogBarComboController* controller = m_services.host.DialogBarController();
         const int code = int(lParam);
         if (controller != nullptr && (code == kSelectionChanged || code == kActivationClick))
             controller->OnComboNotification(int(wParam), code);

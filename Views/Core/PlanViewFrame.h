@@ -13,6 +13,7 @@
 // activation loads everything again.
 
 #include "DayNumber.h"
+#include "ViewServices.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -60,9 +61,10 @@ inline constexpr unsigned kGoToDateMessage = 6175;
 class CPlanViewFrame : public QWidget
 {
 public:
-    // Takes the event bus and the settings from the host and subscribes to
-    // the application events.
-    CPlanViewFrame(const PlanViewFrameKeys& keys, const PlanViewFrameCallbacks& callbacks);
+    // Keeps the services it is handed for itself and its view window and
+    // subscribes to the application events of their event bus.
+    CPlanViewFrame(const PlanViewFrameKeys& keys, const PlanViewFrameCallbacks& callbacks,
+                   const ViewServices& services);
     ~CPlanViewFrame() override;
 
     // Becomes a hidden child of the pane (id 100) with both bars (ids 101,
@@ -113,6 +115,8 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // Handed on to the view window.
+    const ViewServices m_services;
     qmt_plan::CTextWnd* m_infoBar = nullptr;
     qmt_plan::CTextWnd* m_notesBar = nullptr;
     qmt_settings::ISettings* m_settings = nullptr;

@@ -1,31 +1,10 @@
 #include "ViewHost.h"
 
 #include <qmt_shortcuts.h>
-#include <utility>
 
-namespace {
-
-ViewHost& Current()
+void AddCtrlShortcut(const ViewHost& host, int virtualKey, int command, QWidget* target)
 {
-    static ViewHost host;
-    return host;
-}
-
-} // namespace
-
-void SetViewHost(ViewHost host)
-{
-    Current() = std::move(host);
-}
-
-const ViewHost& GetViewHost()
-{
-    return Current();
-}
-
-void AddCtrlShortcut(int virtualKey, int command, QWidget* target)
-{
-    qmt_shortcuts::IShortcuts* shortcuts = GetViewHost().shortcuts;
+    qmt_shortcuts::IShortcuts* shortcuts = host.shortcuts;
     if (shortcuts == nullptr)
         return;
     qmt_shortcuts::IShortcut* shortcut = shortcuts->CreateShortcut();

@@ -1,14 +1,11 @@
 #include "ViewRegistration.h"
 
-#include "ScheduleView.h"
-
 #include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <VM6AppAPI.h>
 #include <WindowMessage.h>
-#include <cstring>
-#include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -30,17 +27,6 @@ std::u16string ResString(int id)
 
 } // namespace
 
-qmt_app_api::WindowHandle CreateViewFrame(int viewIndex, qmt_app_api::WindowHandle pane)
-{
-    if (viewIndex != ScheduleViewIndex || pane == nullptr)
-        return nullptr;
-    // The pane owns the frame from here on, as it owns every child window.
-    auto frame = std::make_unique<CScheduleView>();
-    if (!frame->Create(static_cast<QWidget*>(pane)))
-        return nullptr;
-    return frame.release();
-}
-
 void FillViewRegistration(qmt_app_api::ViewRegistration& record, const ViewDescription& view,
                           const std::u16string& name, const std::u16string& description,
                           qmt_app_api::WindowHandle frame)
@@ -56,7 +42,7 @@ void FillViewRegistration(qmt_app_api::ViewRegistration& record, const ViewDescr
 }
 
 bool CViewRegistry::RegisterViews(qmt_app_api::CVM6AppAPI* api, qmt_app_api::WindowHandle upperPane,
-                                  qmt_app_api::WindowHandle lowerPane, ViewFrameFactory factory)
+                                  qmt_app_api::WindowHandle lowerPane, const ViewFrameFactory& factory)
 {
     for (std::size_t i = 0; i < kViewDescriptions.size(); ++i) {
         const ViewDescription& view = kViewDescriptions[i];

@@ -6,6 +6,7 @@
 // it), the others are registered all the same.
 
 #include <array>
+#include <functional>
 #include <qmt_app_api_host.h>
 #include <string>
 
@@ -39,13 +40,9 @@ inline constexpr std::array<ViewDescription, 4> kViewDescriptions = {{
 }};
 
 // Makes the windows of a view in its pane; the view's frame window, or null
-// when they cannot be made.
-using ViewFrameFactory = qmt_app_api::WindowHandle (*)(int viewIndex, qmt_app_api::WindowHandle pane);
-
-// Makes the schedule view's frame in the pane; the roster, calendar and
-// staff views are not part of this build, so the factory answers null for
-// them (a view that shows nothing is not offered).
-qmt_app_api::WindowHandle CreateViewFrame(int viewIndex, qmt_app_api::WindowHandle pane);
+// when they cannot be made (the plug-in's is the view factory, ViewFactory.h).
+using ViewFrameFactory =
+    std::function<qmt_app_api::WindowHandle(int viewIndex, qmt_app_api::WindowHandle pane)>;
 
 // Fills a zeroed record: identifier, name and description cut to 255
 // characters, the flags of the view and its frame window.
@@ -58,7 +55,7 @@ class CViewRegistry
 public:
     // Creates and registers each view in table order; returns true.
     bool RegisterViews(qmt_app_api::CVM6AppAPI* api, qmt_app_api::WindowHandle upperPane,
-                       qmt_app_api::WindowHandle lowerPane, ViewFrameFactory factory = &CreateViewFrame);
+                       qmt_app_api::WindowHandle lowerPane, const ViewFrameFactory& factory);
 
     // 2 schedule, 3 roster, 4 calendar for the frame of one of these views,
     // 1 for any other frame, 0 for none.

@@ -1,9 +1,9 @@
 #include "DataEntryHost.h"
 
 #include "DataInputMessageDlg.h"
-#include "ViewsApp.h"
 
 #include <QApplication>
+#include <VM6AppAPI.h>
 #include <qmt_settings.h>
 
 namespace {
@@ -21,11 +21,6 @@ ExistingItemHook& ExistingHook()
 }
 
 } // namespace
-
-DataEntryHost DataEntryHost::FromViewsApp()
-{
-    return FromApi(CViewsApp::Get().GetApi());
-}
 
 DataEntryHost DataEntryHost::FromApi(qmt_app_api::CVM6AppAPI* api)
 {

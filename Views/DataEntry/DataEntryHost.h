@@ -1,7 +1,8 @@
 #pragma once
 // DataEntryHost: what the data input reads and where its results go. The
-// plug-in fills it from the host binding (FromViewsApp); tests fill it with
-// the real data module, their own settings and a recording REST client.
+// plug-in fills it from the host binding (FromApi) and hands it to the
+// windows with the other view services; tests fill it with the real data
+// module, their own settings and a recording REST client.
 //
 // The two list dialogs of the input (the data-input message dialog and the
 // existing-item question) are reached through hooks, so that tests answer
@@ -37,8 +38,6 @@ struct DataEntryHost
 
     // The services of the host binding (none without one).
     static DataEntryHost FromApi(qmt_app_api::CVM6AppAPI* api);
-    // Those of the views plug-in's application object.
-    static DataEntryHost FromViewsApp();
 };
 
 // One list shown by the data-input message dialog.

@@ -12,7 +12,6 @@
 #include "TextWnd.h"
 #include "Trackers.h"
 #include "ViewWindows.h"
-#include "ViewsApp.h"
 #include "WindowMessage.h"
 
 #include <QApplication>
@@ -73,10 +72,12 @@ bool ShowCellContextMenu(bool groupRow)
 } // namespace
 
 CScheduleTopGridWnd::CScheduleTopGridWnd(IScheduleGridHost& host, qmt_toolkit::CSelectionState* rows,
-                                         qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar)
+                                         qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar,
+                                         const ViewServices& services)
     : m_host(host), m_infoBar(infoBar), m_notesBar(notesBar), m_firstVisibleDate(host.GetFirstVisibleDate()),
       m_formatter(std::make_unique<qmt_plan::CInfoBarTextFormatter>()),
-      m_tracker(std::make_unique<qmt_plan::SelectionTracker>())
+      m_tracker(std::make_unique<qmt_plan::SelectionTracker>()), m_entryHost(services.dataEntry),
+      m_viewHost(services.host)
 {
     m_rows = rows;
     setMouseTracking(true);
@@ -185,12 +186,6 @@ qmt_filters::IFilter* CScheduleTopGridWnd::GetActiveFilter()
     // With "ViewFilterActive" on the host's active filter would count here;
     // the host has no plan filters yet, so no item is ever hidden.
     return nullptr;
-}
-
-void CScheduleTopGridWnd::SetDataEntryServices(DataEntryHost host, DialogBarComboController* dialogBar)
-{
-    m_entryHost = std::move(host);
-    m_dialogBar = dialogBar;
 }
 
 double CScheduleTopGridWnd::DayWidth() const
@@ -442,9 +437,10 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
     const DayNumber from = std::min(m_selectionStartDay, m_selectionEndDay);
     const DayNumber to = std::max(m_selectionStartDay, m_selectionEndDay);
     const bool ctrl = (m_dragModifiers & Qt::ControlModifier) != 0;
-    const DataEntryHost host = m_entryHost ? *m_entryHost : DataEntryHost::FromViewsApp();
-    DialogBarComboController* dialogBar =
-        m_entryHost ? m_dialogBar : CViewsApp::Get().GetDialogBarController();
+    // A copy: the input's send applies the answer, whose events re-enter the
+    // views.
+    const DataEntryHost host = m_entryHost;
+    DialogBarComboController* dialogBar = m_viewHost.DialogBarController();
     const DialogBarSelection entry =
         dialogBar != nullptr ? dialogBar->GetCurrentEntry() : DialogBarSelection{};
 

@@ -17,15 +17,14 @@
 // (or "ShowContextMenuAlwaysAfterSelection") asks for the cell menus, which
 // this version does not have yet.
 
-#include "DataEntryHost.h"
 #include "ScheduleGridHost.h"
 #include "ScheduleTopGridBase.h"
+#include "ViewServices.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,8 +39,11 @@ class CScheduleTopGridWnd : public QWidget, public qmt_plan::CScheduleTopGridBas
 {
 public:
     // The rows are the top pane's row list (not owned); the bars may be null.
+    // Selections go to the data input of the services, with the entry of
+    // their dialog bar.
     CScheduleTopGridWnd(IScheduleGridHost& host, qmt_toolkit::CSelectionState* rows,
-                        qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar);
+                        qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar,
+                        const ViewServices& services);
     ~CScheduleTopGridWnd() override;
 
     // Becomes a hidden child of the top pane (id 103); the pane places it.
@@ -88,10 +90,6 @@ public:
     int GetSelectionRow() const { return m_selectionStartRow; }
     qmt_plan::SelectionTracker* GetTracker() const { return m_tracker.get(); }
 
-    // The data input's services and the dialog bar that the grid uses instead
-    // of the views application's (tests); without them the application's.
-    void SetDataEntryServices(DataEntryHost host, DialogBarComboController* dialogBar);
-
     // Drawing-base answers.
     bool IsCellSelected(DayNumber date, int row) override;
     bool IsRowHighlighted(int row) override;
@@ -131,8 +129,8 @@ private:
 
     std::unique_ptr<qmt_plan::CInfoBarTextFormatter> m_formatter;
     std::unique_ptr<qmt_plan::SelectionTracker> m_tracker;
-    std::optional<DataEntryHost> m_entryHost;
-    DialogBarComboController* m_dialogBar = nullptr;
+    DataEntryHost m_entryHost;
+    ViewHost m_viewHost;
     bool m_mouseTracked = false;
     bool m_selectionPresent = false;
     bool m_selecting = false;

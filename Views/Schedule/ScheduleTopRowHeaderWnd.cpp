@@ -24,8 +24,9 @@ constexpr unsigned kEmployeeDialogMessage = 6227;
 
 } // namespace
 
-CScheduleTopRowHeaderWnd::CScheduleTopRowHeaderWnd(CScheduleTopWnd& pane, qmt_plan::CTextWnd* infoBar)
-    : m_pane(pane), m_infoBar(infoBar)
+CScheduleTopRowHeaderWnd::CScheduleTopRowHeaderWnd(CScheduleTopWnd& pane, qmt_plan::CTextWnd* infoBar,
+                                                   const ViewHost& host)
+    : m_pane(pane), m_infoBar(infoBar), m_mainWindow(host.mainWindow)
 {
     m_rows = pane.GetRowList();
     m_linesPerGroupRow = 1;
@@ -134,7 +135,7 @@ void CScheduleTopRowHeaderWnd::mousePressEvent(QMouseEvent* event)
         m_pane.SelectRow(index, true);
     else
         m_pane.ClearCurrentRow();
-    qmt_controls::SendWindowMessage(GetViewHost().mainWindow, kRowChosenMessage, 0,
+    qmt_controls::SendWindowMessage(m_mainWindow, kRowChosenMessage, 0,
                                     reinterpret_cast<std::intptr_t>(&key));
 }
 
@@ -150,10 +151,10 @@ void CScheduleTopRowHeaderWnd::mouseDoubleClickEvent(QMouseEvent* event)
     m_pane.SelectRow(index, true);
     const qmt_toolkit::SelectionRow& row = *m_pane.GetRowList()->m_rows[std::size_t(index)];
     if (row.group != nullptr)
-        qmt_controls::SendWindowMessage(GetViewHost().mainWindow, kGroupDialogMessage,
+        qmt_controls::SendWindowMessage(m_mainWindow, kGroupDialogMessage,
                                         reinterpret_cast<std::uintptr_t>(row.group), 0);
     else
-        qmt_controls::SendWindowMessage(GetViewHost().mainWindow, kEmployeeDialogMessage,
+        qmt_controls::SendWindowMessage(m_mainWindow, kEmployeeDialogMessage,
                                         reinterpret_cast<std::uintptr_t>(row.employee), 0);
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class CScheduleTopWnd;
+struct ViewHost;
 namespace qmt_plan {
 class CTextWnd;
 }
@@ -21,8 +22,9 @@ class CTextWnd;
 class CScheduleTopRowHeaderWnd : public QWidget, public qmt_plan::CScheduleTopRowHeaderBase
 {
 public:
-    // The info bar may be null.
-    CScheduleTopRowHeaderWnd(CScheduleTopWnd& pane, qmt_plan::CTextWnd* infoBar);
+    // The info bar may be null. Row choices and the group and employee
+    // dialogs go to the host's main window.
+    CScheduleTopRowHeaderWnd(CScheduleTopWnd& pane, qmt_plan::CTextWnd* infoBar, const ViewHost& host);
     ~CScheduleTopRowHeaderWnd() override;
 
     // Becomes a hidden child of the top pane (id 102).
@@ -54,4 +56,5 @@ private:
 
     CScheduleTopWnd& m_pane;
     qmt_plan::CTextWnd* m_infoBar = nullptr;
+    QWidget* m_mainWindow = nullptr;
 };

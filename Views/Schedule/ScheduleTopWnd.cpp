@@ -13,7 +13,6 @@
 #include "ScheduleTopRowHeaderWnd.h"
 #include "ScheduleWnd.h"
 #include "TimeBarWnd.h"
-#include "ViewHost.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -47,9 +46,9 @@ template <typename Item> int IdOf(Item* item)
 
 } // namespace
 
-CScheduleTopWnd::CScheduleTopWnd(CScheduleWnd& scheduleWnd)
-    : m_scheduleWnd(scheduleWnd), m_rowList(std::make_unique<qmt_toolkit::CSelectionState>(
-                                      qmt_plan::GetPlanServices().data, qmt_plan::GetPlanServices().settings))
+CScheduleTopWnd::CScheduleTopWnd(CScheduleWnd& scheduleWnd, const ViewServices& services)
+    : m_scheduleWnd(scheduleWnd), m_services(services),
+      m_rowList(std::make_unique<qmt_toolkit::CSelectionState>(services.plan.data, services.plan.settings))
 {
     m_rowList->m_employeeTemplateKey = "ScheduleTopWndEmployeeDisplayNameFormat";
     SetDefaults();
@@ -80,9 +79,9 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
 
     m_timeBar = new CTimeBarWnd(infoBar);
     m_timeBar->Create(this);
-    m_rowHeader = new CScheduleTopRowHeaderWnd(*this, infoBar);
+    m_rowHeader = new CScheduleTopRowHeaderWnd(*this, infoBar, m_services.host);
     m_rowHeader->Create();
-    m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar);
+    m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar, m_services);
     m_grid->Create(this);
 
     m_verticalScrollBar = new QScrollBar(Qt::Vertical, this);
@@ -94,10 +93,10 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
             OnVScroll(ScrollThumbTrack, value);
     });
 
-    if (!ReadBool(qmt_plan::GetPlanServices().settings, "ScheduleTopWndIgnoreShortcuts", false)) {
+    if (!ReadBool(m_services.plan.settings, "ScheduleTopWndIgnoreShortcuts", false)) {
         const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
         for (int i = 0; i < 6; ++i)
-            AddCtrlShortcut(keys[i], 1024 + i, this);
+            AddCtrlShortcut(m_services.host, keys[i], 1024 + i, this);
     }
     return true;
 }
@@ -119,7 +118,7 @@ void CScheduleTopWnd::SetDefaults()
 
 void CScheduleTopWnd::LoadSettings()
 {
-    qmt_settings::ISettings* s = qmt_plan::GetPlanServices().settings;
+    qmt_settings::ISettings* s = m_services.plan.settings;
     SetDefaults();
     m_showMonthSelector = ReadBool(s, "ScheduleTopWndShowMonthSelector", m_showMonthSelector);
     m_showStatisticsColumn = ReadBool(s, "ScheduleTopWndShowStatisticsWindow", m_showStatisticsColumn);
@@ -158,8 +157,8 @@ void CScheduleTopWnd::RebuildRows(bool keepCurrent)
     std::set<qmt_data::IGroup*>& groups = m_scheduleWnd.SelectedGroups();
     if (groups.empty())
         qmt_plan::LoadSelectedGroups(groups, "ViewSelectedGroupsByName", "ViewSelectedGroupsByID");
-    m_rowList->m_data = qmt_plan::GetPlanServices().data;
-    m_rowList->m_union = ReadBool(qmt_plan::GetPlanServices().settings, "ViewSelectedGroupsUnion", true);
+    m_rowList->m_data = m_services.plan.data;
+    m_rowList->m_union = ReadBool(m_services.plan.settings, "ViewSelectedGroupsUnion", true);
     m_rowList->m_selectedGroups.assign(groups.begin(), groups.end());
     m_rowList->Update();
     if (!keepCurrent)

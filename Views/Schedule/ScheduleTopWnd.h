@@ -16,6 +16,7 @@
 #include "DayNumber.h"
 #include "ScheduleGridHost.h"
 #include "SelectionState.h"
+#include "ViewServices.h"
 #include "qmt_drawing.h"
 
 #include <QRect>
@@ -49,7 +50,8 @@ enum ScrollCode : int
 class CScheduleTopWnd : public QWidget, public IScheduleGridHost
 {
 public:
-    explicit CScheduleTopWnd(CScheduleWnd& scheduleWnd);
+    // Keeps the services it is handed for itself and its children.
+    CScheduleTopWnd(CScheduleWnd& scheduleWnd, const ViewServices& services);
     ~CScheduleTopWnd() override;
 
     // Becomes a hidden child of the schedule window (id 100) with its
@@ -127,6 +129,7 @@ private:
     void ForgetCurrentRow();
 
     CScheduleWnd& m_scheduleWnd;
+    const ViewServices m_services;
     CNavigationBarWnd* m_navigationBar = nullptr;
     qmt_plan::CMonthSelectorCtrl* m_monthSelector = nullptr;
     CTimeBarWnd* m_timeBar = nullptr;

@@ -1,6 +1,5 @@
 #include "ScheduleView.h"
 
-#include "PlanServices.h"
 #include "ScheduleTopGridBase.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
@@ -18,9 +17,8 @@ const char16_t* const kRowDecidingTypes[] = {
     u"user_specification", u"user_setting", u"employee_access",  u"group_access", u"group",
     u"employee",           u"membership",   u"restricted_access"};
 
-bool RowsMayHaveChanged()
+bool RowsMayHaveChanged(qmt_data::IData* data)
 {
-    qmt_data::IData* data = qmt_plan::GetPlanServices().data;
     if (data == nullptr)
         return false;
     for (const char16_t* type : kRowDecidingTypes)
@@ -31,7 +29,10 @@ bool RowsMayHaveChanged()
 
 } // namespace
 
-CScheduleView::CScheduleView() : CPlanViewFrame(kScheduleViewKeys, CallbacksOf<CScheduleView>()) {}
+CScheduleView::CScheduleView(const ViewServices& services)
+    : CPlanViewFrame(kScheduleViewKeys, CallbacksOf<CScheduleView>(), services)
+{
+}
 
 CScheduleView::~CScheduleView() = default;
 
@@ -42,7 +43,7 @@ QWidget* CScheduleView::ViewWindow() const
 
 void CScheduleView::CreateViewWindow()
 {
-    m_scheduleWnd = new CScheduleWnd();
+    m_scheduleWnd = new CScheduleWnd(m_services);
     m_windowCreated = m_scheduleWnd->Create(this, m_infoBar, m_notesBar);
     if (!m_windowCreated) {
         delete m_scheduleWnd;
@@ -92,7 +93,7 @@ void CScheduleView::RefreshData()
         grid->ClearCellCache();
     // The rows hold items of the data module: after a change of a type that
     // decides them they are built again and the current row found by its ids.
-    if (RowsMayHaveChanged()) {
+    if (RowsMayHaveChanged(m_services.plan.data)) {
         top->RebuildRows(true);
         top->RecalcLayout();
     }

@@ -17,7 +17,8 @@ inline constexpr unsigned kSelectRowMessage = 6135;
 class CScheduleView : public CPlanViewFrame
 {
 public:
-    CScheduleView();
+    // The frame's windows get the services it is handed.
+    explicit CScheduleView(const ViewServices& services);
     ~CScheduleView() override;
 
     CScheduleWnd* GetScheduleWnd() const { return m_scheduleWnd; }

@@ -62,7 +62,8 @@ private:
     CScheduleWnd& m_owner;
 };
 
-CScheduleWnd::CScheduleWnd() : m_settings(qmt_plan::GetPlanServices().settings)
+CScheduleWnd::CScheduleWnd(const ViewServices& services)
+    : m_services(services), m_settings(services.plan.settings)
 {
     SetDefaults();
     m_firstVisibleDate = GetToday();
@@ -97,9 +98,9 @@ bool CScheduleWnd::Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan
     if (parent == nullptr)
         return false;
     MakeHiddenChild(*this, parent, "VM6ViewsScheduleWnd");
-    m_navigationBar = new CNavigationBarWnd();
+    m_navigationBar = new CNavigationBarWnd(m_services);
     m_navigationBar->Create(this);
-    m_topWnd = new CScheduleTopWnd(*this);
+    m_topWnd = new CScheduleTopWnd(*this, m_services);
     if (!m_topWnd->Create(m_navigationBar, infoBar, notesBar))
         return false;
     m_overlay = new CTrackerOverlay(*this);

@@ -14,6 +14,7 @@
 
 #include "DayNumber.h"
 #include "Trackers.h"
+#include "ViewServices.h"
 
 #include <QWidget>
 #include <memory>
@@ -46,7 +47,8 @@ enum NavigationStep : int
 class CScheduleWnd : public QWidget
 {
 public:
-    CScheduleWnd();
+    // Keeps the services it is handed for itself and its children.
+    explicit CScheduleWnd(const ViewServices& services);
     ~CScheduleWnd() override;
 
     // Becomes a hidden child of the parent (id 103) and creates the
@@ -117,6 +119,7 @@ private:
     CScheduleTopWnd* m_topWnd = nullptr;
     CNavigationBarWnd* m_navigationBar = nullptr;
     CTrackerOverlay* m_overlay = nullptr;
+    const ViewServices m_services;
     qmt_settings::ISettings* m_settings = nullptr;
     DayNumber m_firstVisibleDate;
     std::set<qmt_data::IGroup*> m_selectedGroups;

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <ScheduleItemList.h>
 #include <ScheduleView.h>
-#include <ViewHost.h>
+#include <ViewServices.h>
 #include <WindowMessage.h>
 
 using namespace views_test;
@@ -294,11 +294,10 @@ TEST(DialogBarComboController, TheScheduleViewRelaysTheBarsNotifications)
     CScheduleRig rig;
     CDialogBarEx bar(&rig.settings);
     DialogBarComboController controller(&bar, rig.host, nullptr, [] { return int(ViewSchedule); });
-    ViewHost host;
-    host.dialogBarController = [&controller] { return &controller; };
-    SetViewHost(host);
+    ViewServices services;
+    services.host.dialogBarController = [&controller] { return &controller; };
     {
-        CScheduleView view;
+        CScheduleView view(services);
         QComboBox* shiftTypes = bar.GetComboBox(C::kShiftTypes);
         ASSERT_EQ(shiftTypes->itemText(3), QStringLiteral("Early"));
         shiftTypes->setCurrentIndex(3);
@@ -310,7 +309,6 @@ TEST(DialogBarComboController, TheScheduleViewRelaysTheBarsNotifications)
         EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::ShiftType);
         EXPECT_EQ(controller.GetCurrentEntry().itemId, 1);
     }
-    SetViewHost({});
 }
 
 TEST(DialogBarCombos, PickedItemBecomesTheCurrentEntry)

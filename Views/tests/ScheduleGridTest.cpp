@@ -130,9 +130,11 @@ protected:
                                                                 [] { return int(ViewSchedule); });
         bar->show();
 
-        grid = std::make_unique<CScheduleTopGridWnd>(host, rows.get(), &infoBar, &notesBar);
+        ViewServices services;
+        services.dataEntry = entryHost;
+        services.host.dialogBarController = [this] { return controller.get(); };
+        grid = std::make_unique<CScheduleTopGridWnd>(host, rows.get(), &infoBar, &notesBar, services);
         host.grid = grid.get();
-        grid->SetDataEntryServices(entryHost, controller.get());
         grid->LoadSettings();
         grid->SetRowHeight(kRowHeight);
         grid->SetDayWidth(kDayWidth);
@@ -630,9 +632,11 @@ TEST(ScheduleGridService, SelectionEntersAShiftThatTheRepaintShows)
     host.firstLine = line;
     host.firstDate = date;
     qmt_plan::CTextWnd infoBar("ScheduleInfoBar");
-    CScheduleTopGridWnd grid(host, &rows, &infoBar, nullptr);
+    ViewServices services;
+    services.dataEntry = entryHost;
+    services.host.dialogBarController = [&controller] { return &controller; };
+    CScheduleTopGridWnd grid(host, &rows, &infoBar, nullptr, services);
     host.grid = &grid;
-    grid.SetDataEntryServices(entryHost, &controller);
     grid.LoadSettings();
     grid.SetRowHeight(kRowHeight);
     grid.SetDayWidth(40);

@@ -16,7 +16,7 @@
 #include "ScheduleWnd.h"
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
-#include "ViewHost.h"
+#include "ViewFactory.h"
 #include "ViewRegistration.h"
 
 #include <AppEvents.h>
@@ -96,28 +96,26 @@ protected:
     explicit ScheduleViewTest(int wardCount = 3)
         : env((EnsureApplication(), Schedule(wardCount))), font(RegisterTestFont())
     {
-        ViewHost host;
-        host.events = &events;
-        host.shortcuts = &shortcuts;
-        SetViewHost(host);
+        // The services as the plug-in hands them to its views: those of the
+        // test environment, its event bus and shortcut table.
+        services.plan = qmt_plan::GetPlanServices();
+        services.host.events = &events;
+        services.host.shortcuts = &shortcuts;
         env.settings.SetString("ScreenFontName", font.c_str());
         env.settings.SetString("ScreenFontSize", u"9");
         env.settings.SetInt("ViewGroupEmployees", 1);
         env.settings.SetDate("ScheduleWndFirstVisibleDate", int(Day(2025, 1, 1)));
         pane.resize(900, 420);
     }
-    ~ScheduleViewTest() override
-    {
-        delete frame;
-        SetViewHost({});
-    }
+    ~ScheduleViewTest() override { delete frame; }
 
     // The view made as the plug-in makes it, shown the way the host's pane
     // shows a view.
     CScheduleView& Show()
     {
         if (frame == nullptr) {
-            frame = static_cast<CScheduleView*>(CreateViewFrame(ScheduleViewIndex, &pane));
+            frame =
+                static_cast<CScheduleView*>(CViewFactory(services).CreateViewFrame(ScheduleViewIndex, &pane));
             EXPECT_NE(frame, nullptr);
         }
         pane.show();
@@ -158,6 +156,7 @@ protected:
     std::u16string font;
     CAppEvents events;
     CShortcuts shortcuts;
+    ViewServices services;
     QWidget pane;
     CScheduleView* frame = nullptr;
 };
@@ -593,9 +592,7 @@ public:
 TEST_F(ScheduleViewTest, RowHeaderClicksTellTheOtherPaneAndOpenDialogs)
 {
     CRecordingMainWindow mainWindow;
-    ViewHost host = GetViewHost();
-    host.mainWindow = &mainWindow;
-    SetViewHost(host);
+    services.host.mainWindow = &mainWindow;
     Show();
     CScheduleTopRowHeaderWnd& header = *Top().GetRowHeader();
     const int h = header.m_rowHeight;
@@ -715,7 +712,8 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleViewOnly)
     ASSERT_TRUE(api.Bind(fake_host::Resolver()));
     QWidget upper, lower;
     CViewRegistry registry;
-    EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower));
+    const CViewFactory factory{ViewServices{}};
+    EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower, factory.AsFrameFactory()));
     ASSERT_EQ(fake_host::Host().views.size(), 1u);
     const qmt_app_api::ViewRegistration& record = *fake_host::Host().views[0];
     EXPECT_EQ(std::u16string(record.identifier), u"VM6ScheduleView");
@@ -728,7 +726,7 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleViewOnly)
     EXPECT_TRUE(frame->isHidden()) << "the host shows it";
     EXPECT_EQ(registry.ViewKindOfFrame(frame), 2);
     for (int view : {RosterViewIndex, CalendarViewIndex, StaffViewIndex})
-        EXPECT_EQ(CreateViewFrame(view, &upper), nullptr) << view;
+        EXPECT_EQ(factory.CreateViewFrame(view, &upper), nullptr) << view;
 }
 
 // ---- the picture

@@ -144,8 +144,10 @@ struct Planner
         rows->m_groupTemplate = u"%1";
         rows->m_selectedGroups = {data.GetGroups()->GetRootGroup()};
         rows->Update();
-        grid = std::make_unique<CScheduleTopGridWnd>(host, rows.get(), &infoBar, &notesBar);
-        grid->SetDataEntryServices(entryHost, controller.get());
+        ViewServices services;
+        services.dataEntry = entryHost;
+        services.host.dialogBarController = [this] { return controller.get(); };
+        grid = std::make_unique<CScheduleTopGridWnd>(host, rows.get(), &infoBar, &notesBar, services);
         grid->LoadSettings();
         grid->SetRowHeight(kRowHeight);
         grid->SetDayWidth(kDayWidth);
