@@ -177,19 +177,26 @@ struct CTestChanges
     ItemMap deleted;
 };
 
-TEST(ScheduleItemHelpers, DeletionsFileTheItemsBehindScheduleItems)
+// Employee 1 of the plan fixture with every kind of schedule item in January
+// 2024: a modified shift on the 15th, a custom shift on the 16th and a
+// one-day cycle of Early on the 22nd besides the fixture's own items.
+CFixtureSchedule DeletionFixture()
 {
     CFixtureSchedule schedule = PlanFixture();
     const std::uint32_t day = Day(2024, 1, 15);
     schedule.ModifiedShift(40, 1, 1, day, 6 * 60, 12 * 60, 6)
         .CustomShift(40, 1, day + 1, "Fair", "F", 600, 700, 1);
-    // A one-day cycle of Early on the 22nd.
     schedule.Add("shift_cycle", R"("id": 1, "name": "Daily", "length": 1, "unit": 0)")
         .Add("shift_cycle_element", R"("id": 1, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1)")
         .Add("shift_cycle_assignment",
              R"("id": 1, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-01-22",
              "end": "2024-01-22", "start_offset": 0)");
-    CPlanTestEnvironment env(schedule);
+    return schedule;
+}
+
+TEST(ScheduleItemHelpers, DeletionsFileTheItemsBehindScheduleItems)
+{
+    CPlanTestEnvironment env(DeletionFixture());
     env.LogIn(40, 0);
     ScheduleItemList list;
     list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
@@ -256,13 +263,7 @@ public:
 
 TEST(ScheduleItemHelpers, DeletionFollowsWhatTheItemHoldsNotItsKindNumber)
 {
-    CFixtureSchedule schedule = PlanFixture();
-    schedule.Add("shift_cycle", R"("id": 1, "name": "Daily", "length": 1, "unit": 0)")
-        .Add("shift_cycle_element", R"("id": 1, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1)")
-        .Add("shift_cycle_assignment",
-             R"("id": 1, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-01-22",
-             "end": "2024-01-22", "start_offset": 0)");
-    CPlanTestEnvironment env(schedule);
+    CPlanTestEnvironment env(DeletionFixture());
     env.LogIn(40, 0);
     ScheduleItemList list;
     list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
