@@ -194,13 +194,24 @@ CFixtureSchedule DeletionFixture()
     return schedule;
 }
 
+// The data module's schedule items of employee 1 from 2 to 22 January 2024
+// in the deletion fixture.
+struct DeletionItems
+{
+    DeletionItems() : env(DeletionFixture())
+    {
+        env.LogIn(40, 0);
+        list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
+                     kKindEverything);
+    }
+    CPlanTestEnvironment env;
+    ScheduleItemList list;
+};
+
 TEST(ScheduleItemHelpers, DeletionsFileTheItemsBehindScheduleItems)
 {
-    CPlanTestEnvironment env(DeletionFixture());
-    env.LogIn(40, 0);
-    ScheduleItemList list;
-    list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
-                 kKindEverything);
+    DeletionItems collected;
+    const ScheduleItemList& list = collected.list;
     CTestChanges changes;
     for (qmt_data::IScheduleItem* item : list.items)
         AddScheduleItemDeletion(changes, item);
@@ -263,11 +274,8 @@ public:
 
 TEST(ScheduleItemHelpers, DeletionFollowsWhatTheItemHoldsNotItsKindNumber)
 {
-    CPlanTestEnvironment env(DeletionFixture());
-    env.LogIn(40, 0);
-    ScheduleItemList list;
-    list.Collect({env.Employee(1)}, Day(2024, 1, 2), Day(2024, 1, 22), 0, nullptr, false, false,
-                 kKindEverything);
+    DeletionItems collected;
+    const ScheduleItemList& list = collected.list;
     CStandInScheduleItem held; // what the data module's items hold
     for (qmt_data::IScheduleItem* item : list.items) {
         held.fixedShift = held.fixedShift != nullptr ? held.fixedShift : item->GetFixedShift();
