@@ -102,9 +102,9 @@ public:
     // is no current user until the host sets one again (nothing may point into
     // the freed permit).
     void UserPermitRemoved(const IUserPermit* permit) override;
-    // Puts a collection in the place of a top-level type whose entity this
-    // build does not read yet (keeping the order of clearing). The module's
-    // own tests use it to drive the loader through parents and children.
+    // Puts a collection in the place of a top-level type (keeping the order
+    // of clearing). The module's own tests use it to drive the loader through
+    // parents and children with stand-in items.
     void InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> collection);
 
 private:

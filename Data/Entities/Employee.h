@@ -46,8 +46,6 @@ public:
     using CItem::ToJSONString;
     const char16_t* ToJSONString(std::int32_t mode) override;
 
-    // Child collections of types this build does not read answer null, and
-    // the loader refuses items of those types (code 3003).
     IMemberships* GetMemberships() override { return &m_memberships; }
     IAbsences* GetAbsences() override { return &m_absences; }
     ILeaveEntitlements* GetLeaveEntitlements() override { return &m_leaveEntitlements; }

@@ -44,8 +44,6 @@ public:
     ISpecialPeriods* GetSpecialPeriods() override { return &m_specialPeriods; }
     std::uint32_t GetEffectiveLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) override;
     ILeaveBans* GetLeaveBans() override { return &m_leaveBans; }
-    // Child collections of types this build does not read answer null, and
-    // the loader refuses items of those types (code 3003).
     ISpecialWeekdayRequirements* GetSpecialWeekdayRequirements() override
     {
         return &m_specialWeekdayRequirements;

@@ -180,8 +180,7 @@ void CShiftTypes::RemoveDependants(CShiftType* shiftType)
 {
     // Shift requirements of every group, the fixed and modified shifts and
     // restrictions of every employee, then the elements of every shift cycle
-    // that name this shift type (collections this build does not read hold
-    // nothing).
+    // that name this shift type.
     IEntityContext& data = *m_context;
     data.TopLevel(TypeGroup).RemoveChildrenReferring(shiftType,
                                                      {TypeShiftRequirement, TypeSpecialShiftRequirement});

@@ -368,4 +368,17 @@ TEST(EmployeeHours, WorkingDayType)
     EXPECT_DOUBLE_EQ(employee->GetTargetHours(Day(2024, 1, 15), Day(2024, 1, 15)), 8.0 - 8.0 - 4.0);
 }
 
+TEST(EmployeeHours, AModelThatWorksOnHolidaysHasNoHolidayOff)
+{
+    HoursAndLeave test;
+    CEmployee* employee = test.Employee(1);
+    // Morning off, afternoon off, a whole holiday: with holidays among the
+    // workdays of a model of daily hours each is an ordinary workday.
+    ASSERT_TRUE(test.Apply(u"{\"working_time_model\": {\"cu\": [{\"id\": 1, \"basic_type\": 1,"
+                           u" \"daily_hours\": 8, \"workdays\": \"11111001\"}]}}"));
+    for (const int day : {3, 4, 5, 15})
+        EXPECT_EQ(employee->GetWorkingDayType(Day(2024, 1, day)), 0) << "January " << day;
+    EXPECT_EQ(employee->GetWorkingDayType(Day(2024, 1, 6)), -1) << "a Saturday stays free";
+}
+
 } // namespace

@@ -259,4 +259,15 @@ TEST(Staffing, LeaveCountsCountEachMemberOncePerDay)
     EXPECT_EQ(ward.GetAbsentCount(nullptr, 2, April(3), 0), 0u);
 }
 
+TEST(Staffing, AnAbsenceWhoseEndEqualsItsStartKeepsAwayToTheEndOfTheDay)
+{
+    Staffing test;
+    // Friday the 12th: Ash, Birch and Cedar work.
+    EXPECT_EQ(test.Available(April(12), April(12)), std::vector<std::uint32_t>{3});
+    ASSERT_TRUE(test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 20, \"employee_id\": 1, \"leave_type_id\": 1,"
+                           u" \"date\": \"2024-04-12\", \"time_of_day\": 3, \"start_at\": \"10:00\","
+                           u" \"end_at\": \"10:00\", \"plan_type\": 0}]}}"));
+    EXPECT_EQ(test.Available(April(12), April(12)), std::vector<std::uint32_t>{2});
+}
+
 } // namespace

@@ -137,4 +137,39 @@ TEST(WorkDays, SurchargeMinutesByWindowCachedUntilTheNextDocument)
     EXPECT_EQ(ash->GetSurchargeMinutes(test.Surcharge(1), first, last, 0, false), 780u);
 }
 
+TEST(WorkDays, AFullDayPartCrossesMidnightAndTouchingPartsMerge)
+{
+    WorkDays test;
+    // The 20th: a modified shift of one part from noon to noon (24 hours).
+    // The 25th: a custom shift 08:00-12:00 and a modified one 12:00-16:00.
+    ASSERT_TRUE(test.Apply(
+        u"{\"modified_shift\": {\"cu\": ["
+        u"{\"id\": 20, \"employee_id\": 1, \"shift_type_id\": 1, \"date\": \"2024-01-20\", \"part_count\": 1,"
+        u" \"start_at_0\": \"12:00\", \"end_at_0\": \"12:00\", \"actual_hours\": 24, \"plan_type\": 0},"
+        u"{\"id\": 25, \"employee_id\": 1, \"shift_type_id\": 1, \"date\": \"2024-01-25\", \"part_count\": 1,"
+        u" \"start_at_0\": \"12:00\", \"end_at_0\": \"16:00\", \"actual_hours\": 4, \"plan_type\": 0}]},"
+        u" \"custom_shift\": {\"cu\": ["
+        u"{\"id\": 25, \"employee_id\": 1, \"date\": \"2024-01-25\", \"name\": \"Fair\", \"short_name\": "
+        u"\"F\","
+        u" \"part_count\": 1, \"start_at_0\": \"08:00\", \"end_at_0\": \"12:00\", \"actual_hours\": 4,"
+        u" \"plan_type\": 0}]}}"));
+    const struct
+    {
+        int day;
+        Runs expected;
+        const char* why;
+    } cases[] = {
+        {20, {{720, 0}}, "a part whose end equals its start runs to midnight"},
+        {21, {{0, 720}}, "and on from midnight to its end"},
+        {25, {{480, 960}}, "a part that starts where another ends continues it"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test.Intervals(1, c.day), c.expected) << "January " << c.day << ": " << c.why;
+    EXPECT_EQ(test.Days(1, Day(2024, 1, 20), Day(2024, 1, 21)), (std::vector<std::uint32_t>{20, 21}));
+    // Night: 22:00-24:00 on the 20th and 00:00-06:00 on the 21st.
+    EXPECT_EQ(test.Employee(1)->GetSurchargeMinutes(test.Surcharge(1), Day(2024, 1, 20), Day(2024, 1, 21), 0,
+                                                    false),
+              480u);
+}
+
 } // namespace

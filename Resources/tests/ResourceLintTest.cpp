@@ -10,7 +10,8 @@
 //   controls:  DDX_Text/DDX_Check/DDX_Radio/DDX_CBIndex/DDV_MaxChars(dx, N ...),
 //              Control<Kind>(N), GetDlgItem(N), OnCommand(N ...), ClickControl(N)
 // A control belongs to the nearest template named above it in its file.
-// Icons and bitmaps: ResourceEntryPath("icons", N, "png").
+// Icons and bitmaps: ResourceEntryPath("icons", N, "png"), and the icons
+// that templates put on their buttons.
 
 #include <QDir>
 #include <QDirIterator>
@@ -70,7 +71,17 @@ struct Library
         QXmlStreamReader xml(&file);
         static const QRegularExpression idName(QStringLiteral("^id(\\d+)$"));
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("widget"))
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("normaloff")) {
+                // A button's icon: an image of this library.
+                const QString image = xml.readElementText();
+                const QString root = ToQString(resources.GetRoot()) + "/";
+                if (!image.startsWith(root) || !QFile::exists(image))
+                    problems << QStringLiteral("%1: icon %2 is not an image of the library").arg(path, image);
+                continue;
+            }
+            if (xml.name() != QLatin1String("widget"))
                 continue;
             const auto match = idName.match(xml.attributes().value("name").toString());
             if (!match.hasMatch())

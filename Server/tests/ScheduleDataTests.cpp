@@ -974,7 +974,10 @@ TEST_P(ScheduleDataTest, ChangeLogPagesNewestFirstWithTotals)
                   .errorCode(),
               "invalid_data");
     EXPECT_EQ(page("").data().at("total_record_count"), 4);
-    const auto newest = page("offset=0&limit=1").data()["records"][0];
+    const auto newestPage = page("offset=0&limit=1");
+    ASSERT_EQ(newestPage.qmtStatus, "success") << newestPage.body;
+    ASSERT_EQ(newestPage.data().at("records").size(), 1u) << newestPage.body;
+    const auto newest = newestPage.data().at("records").at(0);
     EXPECT_EQ(newest["table_name"], "data_employee");
     EXPECT_EQ(newest["operation"], "create");
     EXPECT_EQ(newest["created_at"], "2027-01-15 08:00:02");

@@ -37,7 +37,7 @@ class IEmployee : public IItem
 {
 public:
     virtual IEmployees* GetCollection() = 0;
-    // The thirteen child collections; null for those this build does not read.
+    // The thirteen child collections.
     virtual IMemberships* GetMemberships() = 0;
     virtual IAbsences* GetAbsences() = 0;
     virtual ILeaveEntitlements* GetLeaveEntitlements() = 0;

@@ -38,7 +38,7 @@ public:
     // The same for leave bans.
     virtual std::uint32_t GetEffectiveLeaveBans(ILeaveBan** out, std::uint32_t from, std::uint32_t to) = 0;
     virtual ILeaveBans* GetLeaveBans() = 0;
-    // Staffing requirement collections; null while this build does not read them.
+    // Staffing requirement collections.
     virtual ISpecialWeekdayRequirements* GetSpecialWeekdayRequirements() = 0;
     virtual IShiftRequirements* GetShiftRequirements() = 0;
     virtual ISpecialShiftRequirements* GetSpecialShiftRequirements() = 0;

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qmt_backup {
 
@@ -165,9 +166,12 @@ bool CRestoreBackup5::Next()
 
 void CRestoreBackup5::MoveToElement(const char16_t* name)
 {
-    while (Next())
+    while (Next()) {
         if (m_xml->isStartElement() && m_xml->name() == QStringView(name))
             return;
+        if (m_xml->isEndElement() && m_depth < m_scopeDepth)
+            break; // the record ends without the element
+    }
     Damaged(u"Element " + std::u16string(name) + u" not found in CRestoreBackup5::MoveToElement.");
 }
 
@@ -176,7 +180,7 @@ std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
     MoveToElement(name);
     while (Next()) {
         if (m_xml->isCharacters())
-            return Text(m_xml->text());
+            return CheckedValue(Text(m_xml->text()), m_xml->lineNumber());
         if (m_xml->isEndElement() && m_xml->name() == QStringView(name))
             return {};
     }
@@ -200,8 +204,11 @@ CRestoreBackup5::ChildMap CRestoreBackup5::ReadChildElements()
             map[current] = ChildValue{u"", m_xml->lineNumber()};
             textFollows = false;
         } else if (m_xml->isEndElement()) {
-            if (m_xml->name() == item)
+            if (m_xml->name() == item) {
+                for (auto& [key, value] : map)
+                    value.text = CheckedValue(std::move(value.text), value.line);
                 return map;
+            }
             current = Text(m_xml->name());
             textFollows = false;
         } else if (m_xml->isCharacters() && !m_xml->isWhitespace()) {
@@ -220,9 +227,12 @@ void CRestoreBackup5::ReadItems(const char16_t* listName, const char16_t* itemNa
     MoveToElement(listName);
     const int listDepth = m_depth;
     while (Next()) {
-        if (m_xml->isStartElement() && m_depth == listDepth + 1 && m_xml->name() == QStringView(itemName))
+        if (m_xml->isStartElement() && m_depth == listDepth + 1 && m_xml->name() == QStringView(itemName)) {
+            const int outerScope = std::exchange(m_scopeDepth, m_depth);
             (this->*reader)();
-        else if (m_xml->isEndElement() && m_depth == listDepth - 1 && m_xml->name() == QStringView(listName))
+            m_scopeDepth = outerScope;
+        } else if (m_xml->isEndElement() && m_depth == listDepth - 1 &&
+                   m_xml->name() == QStringView(listName))
             return;
     }
     Damaged(u"Unexpected end of file in CRestoreBackup5::ReadItems.");
@@ -244,6 +254,7 @@ void CRestoreBackup5::ReadFileInfo()
     } catch (const CRestoreBackupException&) {
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
     }
+    m_scopeDepth = m_depth;
     m_backupNote = ReadText(u"Note");
     const std::u16string created = ReadText(u"CreationDateTime");
     m_backupDate = 1;
@@ -255,6 +266,24 @@ void CRestoreBackup5::ReadFileInfo()
         m_backupTime = time.minutes;
     }
     type = ReadText(u"Application").find(u"Velmora") != std::u16string::npos ? 6 : 5;
+    m_scopeDepth = 0;
+}
+
+std::u16string CRestoreBackup5::CheckedValue(std::u16string text, std::int64_t line)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        const bool pair =
+            unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+        if (!pair) {
+            const std::string number = std::to_string(line);
+            Damaged(u"Unreadable value near line " + std::u16string(number.begin(), number.end()) + u".");
+        }
+        ++at;
+    }
+    return text;
 }
 
 std::int32_t CRestoreBackup5::ToInt(std::u16string_view text, std::int32_t defaultValue)

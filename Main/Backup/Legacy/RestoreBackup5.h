@@ -8,7 +8,12 @@
 //
 // Elements of a record that the reader asks for in order are found by a
 // forward search, so they must stand in that order; records read as a child
-// map may list their children in any order.
+// map may list their children in any order. The search never leaves the
+// record it reads (nor the description): an element that a record lacks
+// makes the file damaged instead of being taken from the next record.
+//
+// A text holding a lone UTF-16 surrogate (which no character can encode)
+// is an unreadable value: the file is damaged.
 //
 // Shift-cycle assignments with an open end (no End date) are kept, ending on
 // 9999-12-31 (kOpenAssignmentEnd): they are the assignments still running
@@ -55,12 +60,18 @@ private:
     // The next node; refuses document type declarations and deep nesting.
     // False at the end of the document or on a syntax error.
     bool Next();
+    // The next start of the element inside the current scope (the record
+    // being read; the whole document outside records); DamagedFile when the
+    // scope ends first.
     void MoveToElement(const char16_t* name);
     std::u16string ReadText(const char16_t* name, bool required = true);
     ChildMap ReadChildElements();
     void ReadItems(const char16_t* listName, const char16_t* itemName, RecordReader reader);
     void ReportProgress();
     void ReadFileInfo();
+    // The text as a value; DamagedFile naming the line when it holds a lone
+    // surrogate.
+    static std::u16string CheckedValue(std::u16string text, std::int64_t line);
 
     std::int32_t ReadInt(const char16_t* name) { return ToInt(ReadText(name), 0); }
     bool ReadFlag(const char16_t* name) { return ToInt(ReadText(name), 0) != 0; }
@@ -136,6 +147,9 @@ private:
 
     std::unique_ptr<QXmlStreamReader> m_xml;
     int m_depth = 0;
+    // The depth of the element whose end ends the current search scope; 0
+    // while no record is being read.
+    int m_scopeDepth = 0;
     std::uint32_t m_lineCount = 0;
     qmt_data::IGroup* m_currentGroup = nullptr;
     qmt_data::IEmployee* m_currentEmployee = nullptr;

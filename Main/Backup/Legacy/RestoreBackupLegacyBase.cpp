@@ -102,9 +102,9 @@ void CRestoreBackupLegacyBase::ReportReadProgress(std::uint64_t position)
 
 void CRestoreBackupLegacyBase::AddItem(qmt_data::IItem* item)
 {
-    if (m_itemCount >= kMaxLegacyItems) {
+    if (m_itemCount >= ItemLimit()) {
         item->ReleaseIfDetached();
-        ThrowBackupFileError(u"Too many items in backup file.");
+        ThrowTooManyItems();
     }
     qmt_rest::CScheduleDataChanges::AddItem(m_changes.created, item);
     ++m_itemCount;
@@ -180,8 +180,25 @@ void CRestoreBackupLegacyBase::AddAbsence(qmt_data::IEmployee* employee, qmt_dat
 
 void CRestoreBackupLegacyBase::CheckRoomFor(std::uint64_t count) const
 {
-    if (count > kMaxLegacyItems - m_itemCount)
-        ThrowBackupFileError(u"Too many items in backup file.");
+    const std::uint64_t limit = ItemLimit();
+    if (m_itemCount > limit || count > limit - m_itemCount)
+        ThrowTooManyItems();
+}
+
+std::uint64_t CRestoreBackupLegacyBase::ItemLimit() const
+{
+    if (m_fileSize == 0)
+        return kMaxLegacyItems;
+    const std::uint64_t bySize = kMaxLegacyDayRange + std::min<std::uint64_t>(m_fileSize, kMaxLegacyItems) *
+                                                          kMaxLegacyItemsPerFileByte;
+    return std::min<std::uint64_t>(kMaxLegacyItems, bySize);
+}
+
+void CRestoreBackupLegacyBase::ThrowTooManyItems() const
+{
+    if (ItemLimit() < kMaxLegacyItems)
+        ThrowBackupFileError(u"The backup file expands to more items than its size allows.");
+    ThrowBackupFileError(u"Too many items in backup file.");
 }
 
 CRestoreBackupLegacyBase::DayRange CRestoreBackupLegacyBase::ClipToMinimumDate(std::uint32_t first,

@@ -56,6 +56,12 @@ enum RestoreBackupLegacyIdCounters : std::size_t
 inline constexpr std::size_t kMaxLegacyItems = 3'000'000;
 // The longest range of days one record may cover (about 100 years).
 inline constexpr std::uint32_t kMaxLegacyDayRange = 36'525;
+// Items per byte of a line-text file. A record of some twenty bytes that
+// covers a range of days turns into one item per day, so a few records of
+// long ranges could fill the item limit from a file of a few kilobytes; a
+// real backup averages far below one item per byte. The items of a whole
+// file are held to this many per byte plus one longest range of days.
+inline constexpr std::uint64_t kMaxLegacyItemsPerFileByte = 16;
 
 // A detached item that is released unless it was handed on: record readers
 // hold their item in one, so that an error in the middle of a record frees it.
@@ -166,6 +172,11 @@ protected:
                     std::int32_t timeOfDay, std::int32_t startAt, std::int32_t endAt);
     // Raises DamagedFile when `count` more items would pass the limit.
     void CheckRoomFor(std::uint64_t count) const;
+    // The most items this file may turn into: kMaxLegacyItems, and for a
+    // file whose size is known also one longest range of days plus
+    // kMaxLegacyItemsPerFileByte per byte.
+    std::uint64_t ItemLimit() const;
+    [[noreturn]] void ThrowTooManyItems() const;
     // The days of a range that are not before the minimum date, checked
     // against the range limit; empty when the last day lies before the first.
     struct DayRange

@@ -325,6 +325,43 @@ TEST(BackupWriter, ChunkTextIsTheChangeDocumentsChunk)
     }
 }
 
+TEST(BackupWriter, ChunkMembersStandInKeyOrderNotInTheOrderOfTheTables)
+{
+    // The table order puts workplaces before leave and shift types; the keys
+    // sort the other way round.
+    auto data = Workplaces(1);
+    ASSERT_TRUE(Apply(*data, u"{\"shift_type\": {\"cu\": [{\"id\": 1, \"name\": \"Early\"}]},"
+                             u" \"leave_type\": {\"cu\": [{\"id\": 1, \"name\": \"Vacation\"}]}}"));
+    ScheduleBackupParameters parameters;
+    parameters.data = data.get();
+    qmt_rest::CScheduleDataChanges changes(false);
+    qmt_backup_io::CollectScheduleItems(parameters, changes, nullptr, nullptr);
+    std::u16string expected, actual;
+    changes.ToJSONChunk(expected, 0, 3);
+    qmt_backup_io::BackupChunkText(changes.created, 0, 3, actual);
+    EXPECT_EQ(actual, expected);
+    const std::string text = qmt_unicode_lib::WideToUtf8(actual, false);
+    EXPECT_EQ(text.substr(0, 15), R"({"leave_type": )") << text;
+    EXPECT_LT(text.find("\"shift_type\""), text.find("\"workplace\"")) << text;
+}
+
+TEST(BackupWriter, DescriptionEscapesTheCollaboratorsTexts)
+{
+    auto data = Workplaces(0);
+    auto owned = Schedule(kOwnedSchedule, 3);
+    auto quoted = Collaborator(
+        R"({"id": 12, "schedule_id": 7, "email": "\"ben\" <b\\en>@example.org", "initial_user_rights": "full"})");
+    ScheduleBackupParameters parameters;
+    parameters.data = data.get();
+    parameters.schedule = owned.get();
+    parameters.collaborators = {quoted.get()};
+    const std::string text =
+        qmt_unicode_lib::WideToUtf8(qmt_backup_io::BuildBackupDescription(parameters, 1, 1714602600), false);
+    const auto description = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(description.is_discarded()) << text;
+    EXPECT_EQ(description["schedule"]["collaborators"][0]["email"], "\"ben\" <b\\en>@example.org");
+}
+
 } // namespace
 
 namespace {

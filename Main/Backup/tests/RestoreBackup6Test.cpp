@@ -107,6 +107,10 @@ std::vector<DamageCase> DamageCases()
          BuildArchive(
              {{"1.json", kChunk, 8, {}, {}, 0xFFFFFFF0u}, {"2.json", kChunk}, {"velmora.json", description}}),
          0, 100 + ztk::kZipUncompressionFailed},
+        {"data entry declaring more than its compressed bytes can give",
+         BuildArchive(
+             {{"1.json", kChunk, 8, {}, {}, 249u << 20}, {"2.json", kChunk}, {"velmora.json", description}}),
+         0, 100 + ztk::kZipUncompressionFailed},
         {"data entry that is not JSON",
          BuildArchive(
              {{"1.json", kChunk}, {"2.json", "{\"workplace\": [1, "}, {"velmora.json", description}}),

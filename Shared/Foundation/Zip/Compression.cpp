@@ -63,15 +63,21 @@ std::vector<std::uint8_t> Inflate(const std::uint8_t* data, std::size_t compress
 }
 
 // An entry that cannot be unpacked at all: a method other than stored and
-// deflate (code 5), then a declared size above the cap (code 4), checked in
-// that order before anything is allocated.
-void CheckMethodAndSize(std::uint16_t method, std::uint32_t uncompressedSize,
+// deflate (code 5), then a declared size above the cap or above what the
+// compressed bytes can give (code 4), checked in that order before anything
+// is allocated.
+void CheckMethodAndSize(std::uint16_t method, std::uint64_t compressedSize, std::uint32_t uncompressedSize,
                         std::uint32_t maxUncompressedSize)
 {
     if (method != 0 && method != 8) {
         throw CZipException(kZipMethodNotSupported);
     }
     if (uncompressedSize > maxUncompressedSize) {
+        throw CZipException(kZipUncompressionFailed);
+    }
+    const bool possible = method == 0 ? compressedSize == uncompressedSize
+                                      : uncompressedSize <= LargestInflatedSize(compressedSize);
+    if (!possible) {
         throw CZipException(kZipUncompressionFailed);
     }
 }
@@ -107,7 +113,7 @@ std::vector<std::uint8_t> UncompressEntry(std::uint16_t method, std::uint32_t cr
                                           std::size_t compressedSize, std::uint32_t uncompressedSize,
                                           std::uint32_t maxUncompressedSize)
 {
-    CheckMethodAndSize(method, uncompressedSize, maxUncompressedSize);
+    CheckMethodAndSize(method, compressedSize, uncompressedSize, maxUncompressedSize);
     std::vector<std::uint8_t> out;
     if (method == 0) {
         if (compressedSize != uncompressedSize) {
@@ -141,7 +147,8 @@ std::vector<std::uint8_t> ReadEntryData(int file, std::uint64_t fileSize, std::u
     }
     // Refuse an entry that cannot be unpacked before its compressed data is
     // even read.
-    CheckMethodAndSize(local.compressionMethod, local.uncompressedSize, maxUncompressedSize);
+    CheckMethodAndSize(local.compressionMethod, local.compressedSize, local.uncompressedSize,
+                       maxUncompressedSize);
     std::vector<std::uint8_t> compressed(local.compressedSize);
     detail::ReadExactly(file, compressed.data(), compressed.size());
     auto out = UncompressEntry(local.compressionMethod, local.crc32, compressed.data(), compressed.size(),

@@ -311,6 +311,8 @@ TEST_F(CellContentCreation, UtilisationCellsColourUnderAndOverstaffing)
         {6, 3, 5, false, u"6", 0xFFFFFF, 0xFF0000}, // overstaffed
         {2, 3, 5, false, u"2", 0x000000, 0xFF00FF}, // understaffed
         {4, 3, 5, false, u"4", 0x000000, kNoColor},
+        {3, 3, 5, false, u"3", 0x000000, kNoColor},  // at the minimum: staffed
+        {5, 3, 5, false, u"5", 0x000000, kNoColor},  // at the maximum: staffed
         {2, -1, 5, false, u"2", 0x000000, kNoColor}, // no minimum: neither
         {2, 3, 1, false, u"2", 0x000000, 0xFF00FF},  // both hold: understaffing wins
         {6, 3, 5, true, u"3 / 5", 0xFFFFFF, 0xFF0000},
@@ -386,6 +388,38 @@ TEST_F(CellContentCreation, RosterNamesAlignLeftOrCentred)
         EXPECT_EQ(content->entries[0]->alignment, a[1]) << "setting " << a[0];
         EXPECT_EQ(content->entries[0]->text, u"Ash, Alex");
     }
+}
+
+TEST_F(CellContentCreation, ModifiedShiftsCarryTheSignOfTheirHoursAgainstTheShiftType)
+{
+    env.LogIn(40, 0);
+    // Early gives 8 hours; modified Early shifts of 10, 6 and 8 hours.
+    qmt_data::ITransactionLog* log = env.data.Apply(
+        u"{\"modified_shift\": {\"cu\": ["
+        u"{\"id\": 50, \"employee_id\": 1, \"shift_type_id\": 1, \"date\": \"2024-01-15\", \"part_count\": 1,"
+        u" \"start_at_0\": \"06:00\", \"end_at_0\": \"16:00\", \"actual_hours\": 10, \"plan_type\": 0},"
+        u"{\"id\": 51, \"employee_id\": 1, \"shift_type_id\": 1, \"date\": \"2024-01-16\", \"part_count\": 1,"
+        u" \"start_at_0\": \"06:00\", \"end_at_0\": \"12:00\", \"actual_hours\": 6, \"plan_type\": 0},"
+        u"{\"id\": 52, \"employee_id\": 1, \"shift_type_id\": 1, \"date\": \"2024-01-17\", \"part_count\": 1,"
+        u" \"start_at_0\": \"07:00\", \"end_at_0\": \"15:00\", \"actual_hours\": 8, \"plan_type\": 0}]}}",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    const struct
+    {
+        int day;
+        int sign;
+    } cases[] = {{15, SignPlus}, {16, SignMinus}, {17, SignCircle}};
+    for (const auto& c : cases) {
+        const auto content = Cell(1, Day(2024, 1, c.day));
+        ASSERT_EQ(content->entries.size(), 1u) << "January " << c.day;
+        const CCellContentEntry& entry = *content->entries[0];
+        EXPECT_TRUE(entry.hasSign) << "January " << c.day;
+        EXPECT_EQ(entry.sign, c.sign) << "January " << c.day;
+        EXPECT_EQ(entry.signColor, entry.textColor) << "January " << c.day;
+    }
+    // A fixed shift carries no sign.
+    EXPECT_FALSE(Cell(1, Day(2024, 1, 2))->entries[0]->hasSign);
 }
 
 } // namespace

@@ -140,6 +140,8 @@ TEST_F(InfoBar, UtilisationLinesNameUnderAndOverstaffing)
     } cases[] = {
         {6, 3, 5, u" --- 6 (3 - 5) (S26231)"},
         {2, 3, 5, u" --- 2 (3 - 5) (S26230)"},
+        {3, 3, 5, u" --- 3 (3 - 5)"}, // at the minimum: staffed
+        {5, 3, 5, u" --- 5 (3 - 5)"}, // at the maximum: staffed
         {4, 3, -1, u" --- 4 (3)"},
         {2, -1, -1, u" --- 2"},
     };
@@ -152,6 +154,33 @@ TEST_F(InfoBar, UtilisationLinesNameUnderAndOverstaffing)
               u"S1000 08.01.2024 Vacation --- 2");
     EXPECT_EQ(formatter.GetStatisticsText(u"1", u"2", u"3", 1, u"Hours"),
               u"S26011: Hours --- S25230: 1; S25231: 2; S25232: 3");
+}
+
+TEST_F(InfoBar, APlanDifferenceTheUserMayNotSeeStaysHidden)
+{
+    // The 2nd: Early (8 h) in the actual plan, nothing in the target plan.
+    const std::uint32_t date = Day(2024, 1, 2);
+    const struct
+    {
+        int collaborator, rights;
+        bool protectedDifference;
+        std::u16string tail;
+    } cases[] = {
+        {40, 0, false, u"Early (06:00-14:00; 8,00h) --- S26100: 8,00"},
+        {9, 2, true, u"Early (06:00-14:00; 8,00h)"}, // absences hidden from this user, and the difference
+    };
+    for (const auto& c : cases) {
+        env.LogIn(c.collaborator, c.rights);
+        formatter.LoadSettings();
+        records.clear();
+        CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), date, date, nullptr, 0,
+                                               {env.Group(2)}, true, kKindEverything, false, true);
+        ASSERT_TRUE(records[0]->differenceComputed);
+        EXPECT_EQ(records[0]->differenceProtected, c.protectedDifference) << "user " << c.collaborator;
+        const std::u16string text = formatter.GetEmployeeDateText(*records[0], date, 0, u"Ash");
+        ASSERT_GE(text.size(), c.tail.size());
+        EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail) << "user " << c.collaborator;
+    }
 }
 
 } // namespace

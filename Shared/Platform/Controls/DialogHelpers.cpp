@@ -63,6 +63,19 @@ void ExpandEverything(QTreeWidgetItem* item)
 
 } // namespace
 
+bool FocusIfNoControlFocused(CDialog& dialog, int controlId)
+{
+    QWidget* control = dialog.GetDlgItem(controlId);
+    if (control == nullptr)
+        return false;
+    // The dialog's focus child is kept while the dialog is hidden or not
+    // active, so it answers before the dialog is first shown as well.
+    QWidget* focused = dialog.focusWidget();
+    if (focused == nullptr || focused == &dialog || !dialog.isAncestorOf(focused))
+        control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool EndDialogOnRequestResult(CDialog& dialog, int result, bool stopOnHandledFailure)
 {
     const qmt_toolkit::RequestResultReaction reaction =

@@ -32,6 +32,11 @@ inline constexpr int kHolidayStringId = 1007;
 // true when the caller must return at once.
 bool EndDialogOnRequestResult(CDialog& dialog, int result, bool stopOnHandledFailure);
 
+// Gives the control the focus when no control of the dialog holds it (while
+// the dialog is initialised, or after the focused control went away); false
+// when the dialog has no such control.
+bool FocusIfNoControlFocused(CDialog& dialog, int controlId);
+
 // The date in the format (the user's when empty); string 950 for day 0.
 std::u16string FormatDateOrDefault(DayNumber date, std::u16string_view format);
 

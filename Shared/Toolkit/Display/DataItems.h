@@ -5,17 +5,28 @@
 #include "qmt_data.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace qmt_toolkit::detail {
+
+// A collection's count as a size: top-level collections count in signed
+// integers, child collections in unsigned ones.
+template <typename Count> std::size_t CountAsSize(Count count)
+{
+    if constexpr (std::is_signed_v<Count>)
+        return count < 0 ? 0 : std::size_t(count);
+    else
+        return std::size_t(count);
+}
 
 template <typename Item, typename Collection> std::vector<Item*> AllItems(Collection* collection)
 {
     std::vector<Item*> items;
     if (collection == nullptr)
         return items;
-    items.resize(std::size_t(std::max(0, collection->GetCount())));
-    items.resize(std::size_t(std::max(0, collection->GetItems(items.data()))));
+    items.resize(CountAsSize(collection->GetCount()));
+    items.resize(std::min(items.size(), CountAsSize(collection->GetItems(items.data()))));
     return items;
 }
 

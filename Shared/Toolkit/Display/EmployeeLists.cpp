@@ -10,21 +10,26 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace qmt_toolkit {
 namespace {
 
 using detail::AllEmployees;
 using detail::AllGroups;
+using detail::AllItems;
 using detail::RootGroup;
 
-// The first hit of `find` over the owners, in their order.
-template <typename Item, typename Owner, typename Find>
-Item* FindInOwners(const std::vector<Owner*>& owners, Find find)
+// The first item with the id among the children of the owners, asking each
+// owner's child collection (an id index) in the owners' order.
+template <typename Owner, typename Children>
+auto FindChild(const std::vector<Owner*>& owners, Children* (Owner::*children)(), std::int32_t id)
+    -> decltype(std::declval<Children&>().GetByID(id))
 {
     for (Owner* owner : owners)
-        if (Item* item = find(owner))
-            return item;
+        if (Children* collection = (owner->*children)(); collection != nullptr)
+            if (auto* item = collection->GetByID(id))
+                return item;
     return nullptr;
 }
 
@@ -53,93 +58,100 @@ bool KeepsOrder(std::int32_t criterion)
 
 qmt_data::IMembership* FindMembershipByID(qmt_data::IData* data, std::int32_t id)
 {
-    return FindInOwners<qmt_data::IMembership>(AllEmployees(data), [id](qmt_data::IEmployee* employee) {
-        qmt_data::IMemberships* memberships = employee->GetMemberships();
-        return memberships != nullptr ? memberships->GetByID(id) : nullptr;
-    });
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetMemberships, id);
 }
 
 qmt_data::IEmploymentPeriod* FindEmploymentPeriodByID(qmt_data::IData* data, std::int32_t id)
 {
-    return FindInOwners<qmt_data::IEmploymentPeriod>(AllEmployees(data), [id](qmt_data::IEmployee* employee) {
-        qmt_data::IEmploymentPeriods* periods = employee->GetEmploymentPeriods();
-        return periods != nullptr ? periods->GetByID(id) : nullptr;
-    });
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetEmploymentPeriods, id);
 }
 
 qmt_data::ISpecialPeriod* FindSpecialPeriodByID(qmt_data::IData* data, std::int32_t id)
 {
-    return FindInOwners<qmt_data::ISpecialPeriod>(AllGroups(data), [id](qmt_data::IGroup* group) {
-        qmt_data::ISpecialPeriods* periods = group->GetSpecialPeriods();
-        return periods != nullptr ? periods->GetByID(id) : nullptr;
-    });
+    return FindChild(AllGroups(data), &qmt_data::IGroup::GetSpecialPeriods, id);
 }
 
 qmt_data::ILeaveBan* FindLeaveBanByID(qmt_data::IData* data, std::int32_t id)
 {
-    return FindInOwners<qmt_data::ILeaveBan>(AllGroups(data), [id](qmt_data::IGroup* group) {
-        qmt_data::ILeaveBans* bans = group->GetLeaveBans();
-        return bans != nullptr ? bans->GetByID(id) : nullptr;
-    });
+    return FindChild(AllGroups(data), &qmt_data::IGroup::GetLeaveBans, id);
 }
 
-// The kinds below arrive with later versions of the data interfaces; until
-// then no schedule holds them and every look-up answers null.
-qmt_data::IFixedShift* FindFixedShiftByID(qmt_data::IData*, std::int32_t)
+qmt_data::IFixedShift* FindFixedShiftByID(qmt_data::IData* data, std::int32_t id)
 {
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetFixedShifts, id);
+}
+
+qmt_data::IModifiedShift* FindModifiedShiftByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetModifiedShifts, id);
+}
+
+qmt_data::ICustomShift* FindCustomShiftByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetCustomShifts, id);
+}
+
+qmt_data::IAbsence* FindAbsenceByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetAbsences, id);
+}
+
+qmt_data::INote* FindNoteByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetNotes, id);
+}
+
+qmt_data::ILeaveEntitlement* FindLeaveEntitlementByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetLeaveEntitlements, id);
+}
+
+qmt_data::IBooking* FindBookingByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetBookings, id);
+}
+
+qmt_data::IIndividualWorkingTime* FindIndividualWorkingTimeByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetIndividualWorkingTimes, id);
+}
+
+qmt_data::IShiftTypeRestriction* FindShiftTypeRestrictionByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetShiftTypeRestrictions, id);
+}
+
+qmt_data::IShiftCycleAssignment* FindShiftCycleAssignmentByID(qmt_data::IData* data, std::int32_t id)
+{
+    return FindChild(AllEmployees(data), &qmt_data::IEmployee::GetShiftCycleAssignments, id);
+}
+
+qmt_data::IShiftCycleException* FindShiftCycleExceptionByID(qmt_data::IData* data, std::int32_t id)
+{
+    for (qmt_data::IEmployee* employee : AllEmployees(data)) {
+        const auto assignments =
+            AllItems<qmt_data::IShiftCycleAssignment>(employee->GetShiftCycleAssignments());
+        if (qmt_data::IShiftCycleException* exception =
+                FindChild(assignments, &qmt_data::IShiftCycleAssignment::GetExceptions, id))
+            return exception;
+    }
     return nullptr;
 }
-qmt_data::IModifiedShift* FindModifiedShiftByID(qmt_data::IData*, std::int32_t)
+
+qmt_data::IShiftCycleElement* FindShiftCycleElementByID(qmt_data::IData* data, std::int32_t id)
 {
-    return nullptr;
+    const auto cycles = AllItems<qmt_data::IShiftCycle>(data != nullptr ? data->GetShiftCycles() : nullptr);
+    return FindChild(cycles, &qmt_data::IShiftCycle::GetElements, id);
 }
-qmt_data::ICustomShift* FindCustomShiftByID(qmt_data::IData*, std::int32_t)
+
+qmt_data::ISpecialShiftRequirement* FindSpecialShiftRequirementByID(qmt_data::IData* data, std::int32_t id)
 {
-    return nullptr;
+    return FindChild(AllGroups(data), &qmt_data::IGroup::GetSpecialShiftRequirements, id);
 }
-qmt_data::IAbsence* FindAbsenceByID(qmt_data::IData*, std::int32_t)
+
+qmt_data::IShiftRequirement* FindShiftRequirementByID(qmt_data::IData* data, std::int32_t id)
 {
-    return nullptr;
-}
-qmt_data::INote* FindNoteByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::ILeaveEntitlement* FindLeaveEntitlementByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IBooking* FindBookingByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IIndividualWorkingTime* FindIndividualWorkingTimeByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IShiftTypeRestriction* FindShiftTypeRestrictionByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IShiftCycleAssignment* FindShiftCycleAssignmentByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IShiftCycleException* FindShiftCycleExceptionByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IShiftCycleElement* FindShiftCycleElementByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::ISpecialShiftRequirement* FindSpecialShiftRequirementByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
-}
-qmt_data::IShiftRequirement* FindShiftRequirementByID(qmt_data::IData*, std::int32_t)
-{
-    return nullptr;
+    return FindChild(AllGroups(data), &qmt_data::IGroup::GetShiftRequirements, id);
 }
 
 bool CurrentUserMayUseShiftCycle(qmt_data::IData* data, qmt_data::IShiftCycle* cycle)
@@ -151,14 +163,28 @@ bool CurrentUserMayUseShiftCycle(qmt_data::IData* data, qmt_data::IShiftCycle* c
         return false;
     if (user->IsFull())
         return true;
-    // Restricted rights: the categories of the cycle's shift types decide,
-    // and the data interfaces do not give them yet. Refuse rather than allow.
-    return false;
+    if (user->IsReadOnly())
+        return false;
+    // Restricted rights: every element's shift type must carry category 0 or
+    // one the user holds; an element without a shift type restricts nothing.
+    for (qmt_data::IShiftCycleElement* element :
+         AllItems<qmt_data::IShiftCycleElement>(cycle->GetElements())) {
+        qmt_data::IShiftType* shiftType = element->GetShiftType();
+        if (shiftType == nullptr)
+            continue;
+        const std::int32_t category = shiftType->GetCategory();
+        if (category != 0 && !user->HasCategory(category))
+            return false;
+    }
+    return true;
 }
 
-std::size_t GetEntitledLeaveTypes(qmt_data::IData*, std::vector<qmt_data::ILeaveType*>& out)
+std::size_t GetEntitledLeaveTypes(qmt_data::IData* data, std::vector<qmt_data::ILeaveType*>& out)
 {
-    // Leave types are not in the data interfaces yet.
+    for (qmt_data::ILeaveType* type :
+         AllItems<qmt_data::ILeaveType>(data != nullptr ? data->GetLeaveTypes() : nullptr))
+        if (type->GetEntitled())
+            out.push_back(type);
     return out.size();
 }
 

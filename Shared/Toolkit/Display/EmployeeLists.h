@@ -25,7 +25,6 @@ class ILeaveType;
 class IMembership;
 class IShiftCycle;
 class ISpecialPeriod;
-// Kinds the data module does not read yet.
 class IAbsence;
 class IBooking;
 class ICustomShift;
@@ -72,9 +71,6 @@ qmt_data::IMembership* FindMembershipByID(qmt_data::IData* data, std::int32_t id
 qmt_data::IEmploymentPeriod* FindEmploymentPeriodByID(qmt_data::IData* data, std::int32_t id);
 qmt_data::ISpecialPeriod* FindSpecialPeriodByID(qmt_data::IData* data, std::int32_t id);
 qmt_data::ILeaveBan* FindLeaveBanByID(qmt_data::IData* data, std::int32_t id);
-
-// Look-ups of kinds the data module does not read yet: they answer null until
-// those kinds arrive in the data interfaces.
 qmt_data::IFixedShift* FindFixedShiftByID(qmt_data::IData* data, std::int32_t id);
 qmt_data::IModifiedShift* FindModifiedShiftByID(qmt_data::IData* data, std::int32_t id);
 qmt_data::ICustomShift* FindCustomShiftByID(qmt_data::IData* data, std::int32_t id);
@@ -91,13 +87,13 @@ qmt_data::ISpecialShiftRequirement* FindSpecialShiftRequirementByID(qmt_data::ID
 qmt_data::IShiftRequirement* FindShiftRequirementByID(qmt_data::IData* data, std::int32_t id);
 
 // Whether the current user may work with the shift cycle: never for null or
-// read-only rights, always for full rights. Restricted rights depend on the
-// categories of the cycle's shift types, which the data module does not read
-// yet: until then the answer is false.
+// read-only rights, always for full rights. Restricted rights allow it when the
+// shift type of every element has category 0 or one of the user's categories
+// (an element without a shift type restricts nothing).
 bool CurrentUserMayUseShiftCycle(qmt_data::IData* data, qmt_data::IShiftCycle* cycle);
 
-// Appends the leave types whose entitlements are tracked; answers the vector's
-// size. The data module does not read leave types yet: nothing is appended.
+// Appends the leave types whose entitlements are tracked, in the order of the
+// collection; answers the vector's size.
 std::size_t GetEntitledLeaveTypes(qmt_data::IData* data, std::vector<qmt_data::ILeaveType*>& out);
 
 // Drops the employees who have left before the date (no employment period,

@@ -214,6 +214,8 @@ TEST(Format5Reader, RecordRulesGiveTheirMessages)
          u"Invalid valid days value for leave type."},
         {"<Weekdays>0 0 0 0 0 1 1</Weekdays>", "<Weekdays>0 0 0 0 0 1</Weekdays>",
          u"Invalid weekday value for surcharge type."},
+        {"<Weekdays>0 0 0 0 0 1 1</Weekdays>", "<Weekdays>0 0 0 0 0 1 1 1</Weekdays>",
+         u"Invalid weekday value for surcharge type."},
         {"<Entry><Index>0</Index><ShiftID>5</ShiftID></Entry>",
          "<Entry><Index>0</Index><ShiftID>6</ShiftID></Entry>",
          u"Invalid shift type ID for shift cycle element."},
@@ -265,4 +267,72 @@ TEST(Format5Reader, HeaderReadLooksAtTheDescriptionOnly)
               CRestoreBackupException::DamagedFile);
     EXPECT_EQ(InfoFailure(WriteTempFile("large.bin", std::string(3 << 20, 'x'))).code,
               CRestoreBackupException::NotABackup);
+}
+
+TEST(Format5Reader, AnElementIsSoughtInsideItsRecordOnly)
+{
+    // Each element is missing from its record while a later record holds
+    // one of that name: the workplace's short name (the shift type's
+    // follows), the last element of a workplace that another workplace
+    // follows (which would be lost), the description's note (an employee's
+    // follows).
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char16_t* text;
+        bool headerFails;
+    } cases[] = {
+        {"<Shortname>FD</Shortname>", "", u"Element Shortname not found in CRestoreBackup5::MoveToElement.",
+         false},
+        {"<Hidden>0</Hidden>\n    </Workplace>",
+         "</Workplace>\n    <Workplace><ID>2</ID><Name>Back office</Name><Shortname>BO</Shortname>"
+         "<Position>2</Position><Hidden>0</Hidden></Workplace>",
+         u"Element Hidden not found in CRestoreBackup5::MoveToElement.", false},
+        {"<Note>Before the move</Note>", "", u"Element Note not found in CRestoreBackup5::MoveToElement.",
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteTempFile("lacking.bak", Utf16With(c.from, c.to));
+        const auto failure = ReadFailure(path);
+        EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.from;
+        EXPECT_EQ(Narrow(failure.text), Narrow(c.text)) << c.from;
+        EXPECT_EQ(InfoFailure(path).code, c.headerFails ? CRestoreBackupException::DamagedFile : -1)
+            << c.from;
+    }
+}
+
+TEST(Format5Reader, LoneSurrogatesAreUnreadableValues)
+{
+    // The code units (UTF-16, little-endian) go where "~" stands.
+    struct Case
+    {
+        const char* label;
+        const char* from;
+        const char* to;
+        std::string units;
+        const char16_t* text; // null: the document reads
+    } cases[] = {
+        {"lone high surrogate", "<Name>Front desk</Name>", "<Name>Front~desk</Name>",
+         std::string("\x00\xD8", 2), u"Unreadable value near line 11."},
+        {"lone low surrogate", "<Name>Front desk</Name>", "<Name>Front~desk</Name>",
+         std::string("\x00\xDC", 2), u"Unreadable value near line 11."},
+        {"pair in reverse order", "<Name>Front desk</Name>", "<Name>Front~desk</Name>",
+         std::string("\x00\xDC\x00\xD8", 4), u"Unreadable value near line 11."},
+        {"lone surrogate in a record read as a child map", "<GroupID>13</GroupID>", "<GroupID>13~</GroupID>",
+         std::string("\x3D\xD8", 2), u"Unreadable value near line 237."},
+        {"a whole pair", "<Name>Front desk</Name>", "<Name>Front~desk</Name>",
+         std::string("\x3D\xD8\x00\xDE", 4), nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Utf16With(c.from, c.to);
+        bytes.replace(bytes.find(std::string("~\0", 2)), 2, c.units);
+        const auto failure = ReadFailure(WriteTempFile("surrogate.bak", bytes));
+        if (c.text == nullptr) {
+            EXPECT_EQ(failure.code, -1) << c.label << ": " << Narrow(failure.text);
+            continue;
+        }
+        EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.label;
+        EXPECT_EQ(Narrow(failure.text), Narrow(c.text)) << c.label;
+    }
 }

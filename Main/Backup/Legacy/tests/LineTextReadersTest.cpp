@@ -311,3 +311,38 @@ TEST(LineTextStream, UnreadableValuesStopTheRead)
         EXPECT_EQ(Narrow(failure.text).rfind("Unreadable value near line ", 0), 0u) << c.input;
     }
 }
+
+TEST(Format2Reader, RangesExpandNoFurtherThanTheFileSizeAllows)
+{
+    // The fixture's notes replaced by notes that each cover a century: one
+    // such range is always allowed, two from a file of a kilobyte are not.
+    const std::string fixture = ReadDataFile("format2.bak");
+    const std::string notes = "Notes\n-\n1\n-\n1\n100\n30.03.2011\n02.04.2011\nInventory\n";
+    ASSERT_NE(fixture.find(notes), std::string::npos);
+    const auto withCenturyNotes = [&](int count) {
+        std::string section = "Notes\n-\n" + std::to_string(count) + "\n";
+        for (int i = 1; i <= count; ++i)
+            section += "-\n" + std::to_string(i) + "\n100\n01.01.1950\n31.12.2049\nStanding note\n";
+        std::string text = fixture;
+        return text.replace(fixture.find(notes), notes.size(), section);
+    };
+    struct Case
+    {
+        int notes;
+        std::int32_t code;
+        const char* detail;
+    } cases[] = {
+        {1, -1, nullptr},
+        {2, CRestoreBackupException::DamagedFile,
+         "The backup file expands to more items than its size allows."},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("long_notes.bak", withCenturyNotes(c.notes));
+        const auto failure = FailureOf([&] { rig.Reader(path, 1)->Read(); });
+        EXPECT_EQ(failure.code, c.code) << c.notes << " notes: " << Narrow(failure.text);
+        if (c.detail) {
+            EXPECT_EQ(Narrow(failure.text), c.detail);
+        }
+    }
+}

@@ -143,6 +143,10 @@ TEST(JSONPull, ReusedObjectReadsEveryShape)
         u"{\"b\": 3, \"c\\\"\": 4}",
         u"{\"b\\\\\": 5, \"\u00e9\": 6}",
         u"{\"b\\\\\": 7, \"\u00e9\": 8}",
+        // A value that stays a boolean keeps its slot and takes the new value.
+        u"{\"c\": true}",
+        u"{\"c\": false}",
+        u"{\"c\": true}",
     };
     std::u16string text = u"[";
     for (const std::u16string& item : items)
@@ -254,6 +258,33 @@ TEST(JSONPull, ReusedNamesInUtf8)
         ASSERT_EQ(reused.members.size(), 1u);
         EXPECT_EQ(reused.members.begin()->first, name);
     }
+}
+
+TEST(JSONPull, LeavingAContainerGivesItsLevelBack)
+{
+    // Twice as many sibling objects, each holding an array, as the nesting
+    // limit allows levels: every one is entered and left again.
+    const std::int32_t siblings = 2 * CJSONParser::maxDepth;
+    std::u16string text = u"[";
+    for (std::int32_t i = 0; i < siblings; ++i)
+        text += u"{\"a\": []},";
+    text.back() = u']';
+    CJSONParser parser(text.data(), text.size());
+    parser.EnterArray();
+    std::u16string name;
+    std::int32_t read = 0;
+    while (parser.NextElement()) {
+        parser.EnterObject();
+        ASSERT_TRUE(parser.NextMember(name));
+        parser.EnterArray();
+        EXPECT_EQ(parser.Here().depth, 3);
+        EXPECT_FALSE(parser.NextElement());
+        EXPECT_FALSE(parser.NextMember(name));
+        EXPECT_EQ(parser.Here().depth, 1);
+        ++read;
+    }
+    EXPECT_EQ(read, siblings);
+    EXPECT_EQ(parser.Here().depth, 0);
 }
 
 } // namespace

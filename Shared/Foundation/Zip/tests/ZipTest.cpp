@@ -401,6 +401,18 @@ TEST(Compression, RawDeflateRoundTrips)
     }
 }
 
+TEST(Compression, TheMostCompressibleDataStaysWithinTheInflationBound)
+{
+    // Runs of one byte compress best: zlib comes close to the bound, never past it.
+    for (const std::size_t length : {std::size_t(1), std::size_t(258), std::size_t(4) << 20}) {
+        const Bytes input(length, 0);
+        const Bytes compressed = ztk::CompressData(input.data(), input.size());
+        ASSERT_FALSE(compressed.empty());
+        EXPECT_LE(length, ztk::LargestInflatedSize(compressed.size())) << length;
+    }
+    EXPECT_EQ(ztk::LargestInflatedSize(0), 0u);
+}
+
 TEST(Compression, DamagedEntriesRaiseTheirCodes)
 {
     const Bytes data = ToBytes(std::string(5000, 'a') + "end of entry");
@@ -432,6 +444,11 @@ TEST(Compression, DamagedEntriesRaiseTheirCodes)
         {"declared size above the cap", 8, crc, packed, size, size - 1, ztk::kZipUncompressionFailed},
         {"corrupt deflate data", 8, crc, corrupt, size, size, ztk::kZipUncompressionFailed},
         {"stored sizes differ", 0, crc, data, size + 1, size + 1, ztk::kZipUncompressionFailed},
+        {"declared size beyond what the data can inflate to", 8, crc, packed,
+         std::uint32_t(ztk::LargestInflatedSize(packed.size()) + 1), 0xFFFFFFFFu,
+         ztk::kZipUncompressionFailed},
+        {"stored size claims far more than stored", 0, crc, data, 249u << 20, 0xFFFFFFFFu,
+         ztk::kZipUncompressionFailed},
         {"unknown method", 12, crc, packed, size, size, ztk::kZipMethodNotSupported},
     };
     for (const auto& c : cases) {

@@ -112,4 +112,29 @@ TEST_F(DialogHelpers, WeekdayBoxesStartAtTheFirstDayOfTheWeek)
     EXPECT_EQ(plain.m_boxes.size(), 7u);
 }
 
+TEST_F(DialogHelpers, FocusGoesToTheControlOnlyWhenNoControlHoldsIt)
+{
+    // Template 9101: an edit 1000, OK 1 and Cancel 2.
+    struct Case
+    {
+        int focusedFirst; // 0: none
+        int expected;
+    } cases[] = {
+        {0, 2},       // nothing focused yet: Cancel
+        {1000, 1000}, // the edit keeps it
+        {1, 1},
+    };
+    for (const Case& c : cases) {
+        CDialog dialog(9101);
+        ASSERT_TRUE(dialog.HasTemplate());
+        if (c.focusedFirst != 0)
+            dialog.GetDlgItem(c.focusedFirst)->setFocus();
+        EXPECT_TRUE(FocusIfNoControlFocused(dialog, 2));
+        EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(c.expected)) << "focused first " << c.focusedFirst;
+    }
+    CDialog dialog(9101);
+    EXPECT_FALSE(FocusIfNoControlFocused(dialog, 77));
+    EXPECT_EQ(dialog.focusWidget(), nullptr);
+}
+
 } // namespace

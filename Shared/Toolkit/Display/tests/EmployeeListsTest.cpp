@@ -49,18 +49,218 @@ TEST_F(EmployeeLists, LookUpsFindChildItemsOfAnyOwnerAndNullOtherwise)
     EXPECT_EQ(FindMembershipByID(nullptr, 100), nullptr);
     qmt_data::CData empty;
     EXPECT_EQ(FindSpecialPeriodByID(&empty, 200), nullptr);
-
-    // Kinds the data module does not read yet answer null.
-    EXPECT_EQ(FindAbsenceByID(&data, 100), nullptr);
-    EXPECT_EQ(FindShiftCycleElementByID(&data, 1), nullptr);
-    EXPECT_EQ(FindShiftRequirementByID(&data, 1), nullptr);
 }
 
-TEST_F(EmployeeLists, ShiftCyclePermissionAndEntitledLeaveTypesRefuseUntilTheKindsExist)
+// Every kind with a look-up: a decoy on the first owner and the item looked
+// for on a later one. Item ids are unique across kinds: kind k holds
+// 10k (first owner) and 10k+1 (later owner).
+//   employees 1, 2, 3; groups 1 (root) and 2; shift cycles 1, 2, 3, 4
+//   shift types 1 (category 0), 2 (category 3), 3 (category 5)
+//   cycle 2: types 1, 2, 3; cycle 3: no elements; cycle 4: type 1 and an
+//   element without a shift type
+//   leave types 1 and 3 entitled, 2 not
+const char16_t* kEveryKind = uR"({
+  "workplace": {"cu": [{"id": 1, "name": "Ward"}]},
+  "working_time_model": {"cu": [{"id": 1, "name": "Full time"}]},
+  "leave_type": {"cu": [
+    {"id": 1, "name": "Vacation", "entitled": true},
+    {"id": 2, "name": "Sick"},
+    {"id": 3, "name": "Time off", "entitled": true}
+  ]},
+  "shift_type": {"cu": [
+    {"id": 1, "name": "Day", "short_name": "D", "category": 0},
+    {"id": 2, "name": "Late", "short_name": "L", "category": 3},
+    {"id": 3, "name": "Night", "short_name": "N", "category": 5}
+  ]},
+  "shift_cycle": {"cu": [
+    {"id": 1, "name": "One", "length": 1, "unit": 0},
+    {"id": 2, "name": "Three", "length": 3, "unit": 0},
+    {"id": 3, "name": "Empty", "length": 0, "unit": 0},
+    {"id": 4, "name": "Open", "length": 2, "unit": 0}
+  ]},
+  "shift_cycle_element": {"cu": [
+    {"id": 120, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1},
+    {"id": 121, "shift_cycle_id": 2, "position": 0, "shift_type_id": 1},
+    {"id": 122, "shift_cycle_id": 2, "position": 1, "shift_type_id": 2},
+    {"id": 123, "shift_cycle_id": 2, "position": 2, "shift_type_id": 3},
+    {"id": 124, "shift_cycle_id": 4, "position": 0, "shift_type_id": 1},
+    {"id": 125, "shift_cycle_id": 4, "position": 1, "shift_type_id": null}
+  ]},
+  "group": {"cu": [{"id": 1, "name": "Root"}, {"id": 2, "name": "Ward", "parent_group_id": 1}]},
+  "shift_requirement": {"cu": [
+    {"id": 130, "group_id": 1, "shift_type_id": 1, "weekday": 0, "minimum": 1, "maximum": 2},
+    {"id": 131, "group_id": 2, "shift_type_id": 1, "weekday": 0, "minimum": 1, "maximum": 2}
+  ]},
+  "special_shift_requirement": {"cu": [
+    {"id": 140, "group_id": 1, "shift_type_id": 1, "date": "2024-04-08", "minimum": 1, "maximum": 1},
+    {"id": 141, "group_id": 2, "shift_type_id": 1, "date": "2024-04-08", "minimum": 2, "maximum": 2}
+  ]},
+  "employee": {"cu": [{"id": 1, "lastname": "Ash"}, {"id": 2, "lastname": "Birch"}, {"id": 3, "lastname": "Cedar"}]},
+  "fixed_shift": {"cu": [
+    {"id": 10, "employee_id": 1, "shift_type_id": 1, "date": "2024-01-01", "plan_type": 0},
+    {"id": 11, "employee_id": 3, "shift_type_id": 1, "date": "2024-01-01", "plan_type": 0}
+  ]},
+  "modified_shift": {"cu": [
+    {"id": 20, "employee_id": 1, "shift_type_id": 1, "date": "2024-01-02", "part_count": 1,
+     "start_at_0": "08:00", "end_at_0": "12:00", "actual_hours": 4, "plan_type": 0},
+    {"id": 21, "employee_id": 3, "shift_type_id": 1, "date": "2024-01-02", "part_count": 1,
+     "start_at_0": "08:00", "end_at_0": "12:00", "actual_hours": 4, "plan_type": 0}
+  ]},
+  "custom_shift": {"cu": [
+    {"id": 30, "employee_id": 1, "date": "2024-01-03", "name": "Fair", "short_name": "F", "part_count": 1,
+     "start_at_0": "09:00", "end_at_0": "17:00", "actual_hours": 8, "plan_type": 0},
+    {"id": 31, "employee_id": 3, "date": "2024-01-03", "name": "Fair", "short_name": "F", "part_count": 1,
+     "start_at_0": "09:00", "end_at_0": "17:00", "actual_hours": 8, "plan_type": 0}
+  ]},
+  "absence": {"cu": [
+    {"id": 40, "employee_id": 1, "leave_type_id": 1, "date": "2024-01-04", "time_of_day": 0, "plan_type": 0},
+    {"id": 41, "employee_id": 3, "leave_type_id": 1, "date": "2024-01-04", "time_of_day": 0, "plan_type": 0}
+  ]},
+  "note": {"cu": [
+    {"id": 50, "employee_id": 1, "date": "2024-01-05", "text": "First"},
+    {"id": 51, "employee_id": 3, "date": "2024-01-05", "text": "Later"}
+  ]},
+  "leave_entitlement": {"cu": [
+    {"id": 60, "employee_id": 1, "leave_type_id": 1, "year": 2024, "entitlement": 25},
+    {"id": 61, "employee_id": 3, "leave_type_id": 1, "year": 2024, "entitlement": 28}
+  ]},
+  "booking": {"cu": [
+    {"id": 70, "employee_id": 1, "date": "2024-01-06", "value": 1, "account": 1},
+    {"id": 71, "employee_id": 3, "date": "2024-01-06", "value": 2, "account": 1}
+  ]},
+  "individual_working_time": {"cu": [
+    {"id": 80, "employee_id": 1, "date": null, "working_time_model_id": 1},
+    {"id": 81, "employee_id": 3, "date": null, "working_time_model_id": 1}
+  ]},
+  "shift_type_restriction": {"cu": [
+    {"id": 90, "employee_id": 1, "shift_type_id": 2, "weekday": 0, "restriction": 1},
+    {"id": 91, "employee_id": 3, "shift_type_id": 2, "weekday": 0, "restriction": 1}
+  ]},
+  "shift_cycle_assignment": {"cu": [
+    {"id": 100, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-02-01", "end": "2024-02-29", "start_offset": 0},
+    {"id": 101, "employee_id": 3, "shift_cycle_id": 1, "start": "2024-02-01", "end": "2024-02-29", "start_offset": 0},
+    {"id": 102, "employee_id": 3, "shift_cycle_id": 1, "start": "2024-03-01", "end": "2024-03-31", "start_offset": 0}
+  ]},
+  "shift_cycle_exception": {"cu": [
+    {"id": 110, "shift_cycle_assignment_id": 100, "date": "2024-02-02", "plan_type": 0},
+    {"id": 111, "shift_cycle_assignment_id": 102, "date": "2024-03-02", "plan_type": 0}
+  ]},
+  "user_specification": {"cu": [
+    {"id": 1, "collaborator_id": 21, "rights": "restricted", "categories": "0010100000"},
+    {"id": 2, "collaborator_id": 22, "rights": "restricted", "categories": "001"},
+    {"id": 3, "collaborator_id": 23, "rights": "restricted", "categories": "00001"},
+    {"id": 4, "collaborator_id": 24, "rights": "restricted", "categories": "0"},
+    {"id": 5, "collaborator_id": 25, "rights": "read-only", "categories": "0010100000"}
+  ]}
+})";
+
+// A look-up seen through the items' common interface, for a table of them.
+template <auto find> qmt_data::IItem* AsItem(qmt_data::IData* data, std::int32_t id)
 {
-    EXPECT_FALSE(CurrentUserMayUseShiftCycle(&data, nullptr));
-    std::vector<qmt_data::ILeaveType*> types(2, nullptr);
-    EXPECT_EQ(GetEntitledLeaveTypes(&data, types), 2u);
+    return find(data, id);
+}
+
+class EveryKind : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(data.Load(kEveryKind, false, nullptr, nullptr)); }
+    qmt_data::IShiftCycle* Cycle(std::int32_t id) { return data.GetShiftCycles()->GetByID(id); }
+
+    qmt_data::CData data;
+};
+
+TEST_F(EveryKind, EachLookUpFindsItsKindOnALaterOwnerOnly)
+{
+    using Find = qmt_data::IItem* (*)(qmt_data::IData*, std::int32_t);
+    const struct
+    {
+        const char* kind;
+        Find find;
+        std::int32_t id; // on a later owner; id - 1 on the first
+    } cases[] = {
+        {"fixed shift", AsItem<FindFixedShiftByID>, 11},
+        {"modified shift", AsItem<FindModifiedShiftByID>, 21},
+        {"custom shift", AsItem<FindCustomShiftByID>, 31},
+        {"absence", AsItem<FindAbsenceByID>, 41},
+        {"note", AsItem<FindNoteByID>, 51},
+        {"leave entitlement", AsItem<FindLeaveEntitlementByID>, 61},
+        {"booking", AsItem<FindBookingByID>, 71},
+        {"individual working time", AsItem<FindIndividualWorkingTimeByID>, 81},
+        {"shift-type restriction", AsItem<FindShiftTypeRestrictionByID>, 91},
+        {"shift-cycle assignment", AsItem<FindShiftCycleAssignmentByID>, 101},
+        {"shift-cycle exception", AsItem<FindShiftCycleExceptionByID>, 111},
+        {"shift-cycle element", AsItem<FindShiftCycleElementByID>, 121},
+        {"shift requirement", AsItem<FindShiftRequirementByID>, 131},
+        {"special shift requirement", AsItem<FindSpecialShiftRequirementByID>, 141},
+    };
+    qmt_data::CData empty;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        qmt_data::IItem* later = c.find(&data, c.id);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->GetID(), c.id);
+        qmt_data::IItem* first = c.find(&data, c.id - 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetID(), c.id - 1);
+
+        EXPECT_EQ(c.find(&data, 999), nullptr);
+        for (const auto& other : cases) { // every other kind's ids
+            if (&other != &c) {
+                EXPECT_EQ(c.find(&data, other.id), nullptr) << "id " << other.id;
+            }
+        }
+        EXPECT_EQ(c.find(&empty, c.id), nullptr);
+        EXPECT_EQ(c.find(nullptr, c.id), nullptr);
+    }
+    // The exception is found below the second assignment of its employee.
+    EXPECT_EQ(FindShiftCycleExceptionByID(&data, 111)->GetShiftCycleAssignment()->GetID(), 102);
+}
+
+TEST_F(EveryKind, ShiftCyclePermissionByRightsAndCategories)
+{
+    // Cycle 2 needs categories 3 and 5; cycles 3 and 4 need none.
+    const struct
+    {
+        std::int32_t collaborator; // 0: the built-in user with `rights`
+        std::int32_t rights;
+        std::int32_t cycle; // 0: null
+        bool allowed;
+    } cases[] = {
+        {21, qmt_data::RightsRestricted, 2, true},  // holds 3 and 5
+        {22, qmt_data::RightsRestricted, 2, false}, // holds 3 only
+        {23, qmt_data::RightsRestricted, 2, false}, // holds 5 only
+        {24, qmt_data::RightsRestricted, 2, false}, // holds none
+        {24, qmt_data::RightsRestricted, 1, true},  // category 0 never restricts
+        {24, qmt_data::RightsRestricted, 3, true},  // no elements
+        {24, qmt_data::RightsRestricted, 4, true},  // an element without a shift type
+        {21, qmt_data::RightsRestricted, 0, false},
+        {25, qmt_data::RightsReadOnly, 2, false}, // read-only, whatever the categories
+        {25, qmt_data::RightsReadOnly, 1, false},
+        {0, qmt_data::RightsFull, 2, true},
+        {0, qmt_data::RightsFull, 0, false},
+    };
+    for (const auto& c : cases) {
+        data.SetCurrentUser(c.collaborator != 0 ? c.collaborator : 99, false, c.rights);
+        ASSERT_NE(data.GetCurrentUser(), nullptr);
+        ASSERT_EQ(data.GetCurrentUser()->GetRights(), c.rights);
+        EXPECT_EQ(CurrentUserMayUseShiftCycle(&data, c.cycle != 0 ? Cycle(c.cycle) : nullptr), c.allowed)
+            << "collaborator " << c.collaborator << ", cycle " << c.cycle;
+    }
+    EXPECT_FALSE(CurrentUserMayUseShiftCycle(nullptr, Cycle(1)));
+}
+
+TEST_F(EveryKind, EntitledLeaveTypesAreAppendedInCollectionOrder)
+{
+    std::vector<qmt_data::ILeaveType*> types(1, nullptr); // appended to, not replaced
+    EXPECT_EQ(GetEntitledLeaveTypes(&data, types), 3u);
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0], nullptr);
+    EXPECT_EQ(types[1]->GetID(), 1);
+    EXPECT_EQ(types[2]->GetID(), 3);
+
+    qmt_data::CData empty;
+    EXPECT_EQ(GetEntitledLeaveTypes(&empty, types), 3u);
+    EXPECT_EQ(GetEntitledLeaveTypes(nullptr, types), 3u);
 }
 
 TEST_F(EmployeeLists, RetiredEmployeesAreDroppedByDateOrBySettings)
