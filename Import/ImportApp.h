@@ -5,6 +5,7 @@
 // save-settings callbacks and fills the tables of resource ids that the
 // import pages, the preview and error dialogs and the engine read.
 
+#include <ImportResultCode.h>
 #include <PluginApp.h>
 #include <ResourceIdTable.h>
 #include <string>
@@ -58,18 +59,3 @@ protected:
 private:
     ImportResourceIds m_resourceIds;
 };
-
-// Result codes of an import run.
-enum ImportResultCode : int
-{
-    ImportSucceeded = 0,
-    ImportCheckFailed = 2,
-    ImportPrepareFailed = 3,
-    ImportNotAllowed = 4,
-    ImportFileMissing = 5,
-    ImportPostFailed = 6,
-};
-
-// The request result of a run that sent no request: not 0, which would tell
-// the caller that the service accepted a change.
-inline constexpr int RequestNotSent = -1;

@@ -5,7 +5,7 @@
 
 std::vector<ReportRegistrar>& GetPluginRegistrars()
 {
-    static std::vector<ReportRegistrar> registrars;
+    static std::vector<ReportRegistrar> registrars = ReportTable();
     return registrars;
 }
 

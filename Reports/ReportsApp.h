@@ -10,11 +10,16 @@
 #include <ResourceIdTable.h>
 #include <vector>
 
-class CReportsApp;
-
-// A report registration function, appended by a static initialiser.
-using ReportRegistrar = void (*)(CReportsApp& app);
+// A report registration function (RegisterReport<Entry> of
+// Core/ReportEntry.h): fills the report's record, hands it to the host and
+// appends its save-settings callback.
+using ReportRegistrar = void (*)(qmt_app_api::CPluginApp& app);
+// The registration functions that VM6Plugin_Init runs, in order: the table
+// of reports (ReportTable.cpp).
 std::vector<ReportRegistrar>& GetPluginRegistrars();
+// The table of reports: one registration function per report, in the order
+// of the host's list.
+std::vector<ReportRegistrar> ReportTable();
 
 using qmt_app_api::CResourceIdTable;
 

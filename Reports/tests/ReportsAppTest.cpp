@@ -11,7 +11,7 @@ using namespace qmt_app_api;
 namespace {
 
 int g_registrations = 0;
-void CountingRegistrar(CReportsApp& app)
+void CountingRegistrar(CPluginApp& app)
 {
     ++g_registrations;
     app.AddSaveSettingsCallback(

@@ -28,6 +28,12 @@ class IShortcuts;
 namespace qmt_filters {
 class IFilters;
 }
+namespace qmt_print_lib {
+class IReport;
+}
+namespace qmt_draw {
+class IDeviceContext;
+}
 
 namespace qmt_app_api {
 
@@ -109,9 +115,67 @@ struct DataImportRegistration
 };
 static_assert(sizeof(DataImportRegistration) == 528);
 
-// Taken by VM6App_RegisterReport and kept by address; its layout belongs to
-// the reports plug-in and the host's report front ends.
-struct ReportRegistration;
+// What a report's outputs return to the host: 0 written; any other code
+// makes the host show the message of that code.
+enum ReportResultCode : int
+{
+    ReportResultWritten = 0,
+    ReportResultUnexpectedFailure = 3,
+    ReportResultOutputMissing = 7, // the host's answer for an output the record does not offer
+};
+
+// The export formats a report offers, as bits of ExportFormats.
+enum ReportExportFormats : int
+{
+    ReportExportText = 1, // tab-separated text
+    ReportExportCsv = 2,
+    ReportExportXlsx = 4,
+    ReportExportICalendar = 8,
+};
+
+// The output kind, as the host setting "ReportsOutput" holds it.
+enum ReportOutputKind : int
+{
+    ReportOutputPrint = 0,
+    ReportOutputExport = 1,
+    ReportOutputHtml = 2,
+};
+
+// Fills the host's print document for printing or the preview.
+using ReportPrintFunction = int (*)(qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                                    qmt_draw::IDeviceContext* attributeDc);
+// Writes the HTML or export file that the settings name.
+using ReportOutputFunction = int (*)();
+// 1 portrait, 2 landscape.
+using ReportOrientationFunction = int (*)();
+
+// Taken by VM6App_RegisterReport and kept by address: every reports plug-in
+// (optional ones included) shares this layout with the host. A null output
+// function means the report does not offer that output.
+struct ReportRegistration
+{
+    char16_t Identifier[256]; // matched against the setting "ReportName"
+    std::int32_t Tag;         // kept by the host, not interpreted
+    bool GroupSelection;      // runs on a selection of groups only
+    bool EmployeeSelection;   // runs on a selection of groups and employees
+    bool RunsWithoutEmployees;
+    ReportPrintFunction Print;
+    ReportOutputFunction CreateHtml;
+    ReportOutputFunction Export;
+    ReportOrientationFunction GetPrinterOrientation;
+    std::int32_t ExportFormats; // ReportExportFormats bits; 0 without Export
+    // Writes the group name (characters 0 to 255) and the page name (256 to
+    // 511) of the host's reports tree.
+    CreatePageFunction CreatePage;
+};
+static_assert(sizeof(ReportRegistration) == 568);
+static_assert(offsetof(ReportRegistration, Tag) == 0x200);
+static_assert(offsetof(ReportRegistration, GroupSelection) == 0x204);
+static_assert(offsetof(ReportRegistration, RunsWithoutEmployees) == 0x206);
+static_assert(offsetof(ReportRegistration, Print) == 0x208);
+static_assert(offsetof(ReportRegistration, GetPrinterOrientation) == 0x220);
+static_assert(offsetof(ReportRegistration, ExportFormats) == 0x228);
+static_assert(offsetof(ReportRegistration, CreatePage) == 0x230);
 
 // The information record that VM6Plugin_Init fills: 2048 wide characters in
 // five fields, each null-terminated inside its width. Zero-filled by the host.

@@ -1,0 +1,230 @@
+// The import engine through the tests' own kind: settings and mapping, the
+// check pass with its refusals and messages, and the run that posts.
+
+#include "TestNamesImport.h"
+
+#include <AppEvents.h>
+#include <DialogTestApplication.h>
+#include <FakeHost.h>
+#include <ImportApp.h>
+#include <MessageBox.h>
+#include <Settings.h>
+#include <Unicode.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace qmt_import;
+using test_import::CTestNamesImport;
+
+namespace {
+
+// Tab-separated lines of a fixture file (no quotation), as the reader would
+// give them.
+bool ReadFixture(const std::u16string& path, char16_t delimiter, char16_t, std::vector<ImportRow>& rows)
+{
+    std::ifstream file(qmt_unicode_lib::WideToUtf8(path, false));
+    if (!file)
+        return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        ImportRow row;
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, static_cast<char>(delimiter)))
+            row.push_back(qmt_unicode_lib::Utf8ToWide(field));
+        if (!line.empty() && line.back() == static_cast<char>(delimiter))
+            row.push_back(u"");
+        rows.push_back(row);
+    }
+    return true;
+}
+
+class ImportEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureDialogTestApplication();
+        m_services.settings = &m_settings;
+        m_services.events = &m_events;
+        m_services.readRows = &ReadFixture;
+        m_services.post = [this](const std::u16string& changes, const std::u16string& description) {
+            m_posts.push_back(changes + u" / " + description);
+            return m_postResult;
+        };
+        m_settings.SetString("ImportTestNamesPath", u"data/names.txt");
+        m_settings.SetBool("ImportTestNamesColumnHeader", true);
+        m_settings.SetString("ImportTestNamesMapping", u"1,2");
+        for (int event : {qmt_app_api::AppEventImportBegins, qmt_app_api::AppEventImportEnded})
+            m_events.Subscribe(event, &ImportEngineTest::Record, &m_fired, 0);
+    }
+    static void Record(void* user) { ++*static_cast<int*>(user); }
+
+    // Runs the body with message boxes answered and recorded.
+    template <typename Body> std::vector<int> Messages(Body&& body)
+    {
+        std::vector<int> ids;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            ids.push_back(request.stringId);
+            m_lastText = request.text;
+            return qmt_platform::IDOK;
+        });
+        body();
+        return ids;
+    }
+
+    CSettings m_settings;
+    CAppEvents m_events;
+    ImportServices m_services;
+    std::vector<std::u16string> m_posts;
+    int m_postResult = 0;
+    int m_fired = 0;
+    QString m_lastText;
+};
+
+} // namespace
+
+TEST(ImportMapping, TextIsReadAsCommaSeparatedIntegersCutOrPaddedToTheColumns)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::vector<int> parsed;
+    };
+    const Case cases[] = {
+        {u"", {}},      {u"3", {3}},         {u"2,1,0,3", {2, 1, 0, 3}}, {u"-1,x,2", {-1, 0, 2}},
+        {u"1,", {1}},   {u" +4,7z", {4, 7}}, {u",5", {0, 5}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> list;
+        EXPECT_EQ(ParseIntegerList(list, c.text), c.parsed.size());
+        EXPECT_EQ(list, c.parsed) << qmt_unicode_lib::WideToUtf8(c.text, false);
+    }
+    CSettings settings;
+    ImportServices services;
+    services.settings = &settings;
+    for (const auto& [text, mapping] :
+         {std::pair<std::u16string, std::vector<int>>{u"3", {3, 0}}, {u"1,2,3,4,5", {1, 2}}, {u"", {0, 0}}}) {
+        settings.SetString("ImportTestNamesMapping", text.c_str());
+        EXPECT_EQ(CTestNamesImport(false, services).GetMapping(), mapping);
+    }
+}
+
+TEST_F(ImportEngineTest, TheCheckPassRefusesWhatItCannotImportAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSettings&)> settings;
+        bool allowed;
+        int expected;
+        std::vector<int> messages;
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {"a good file", {}, true, ImportSucceeded, {}, 0},
+        {"no path", [](CSettings& s) { s.SetString("ImportTestNamesPath", u""); }, true, ImportFileMissing, {45000}, 0},
+        {"a missing file", [](CSettings& s) { s.SetString("ImportTestNamesPath", u"data/none.txt"); }, true,
+         ImportFileMissing, {45001}, 0},
+        {"a folder", [](CSettings& s) { s.SetString("ImportTestNamesPath", u"data"); }, true, ImportFileMissing,
+         {45001}, 0},
+        {"errors not shown",
+         [](CSettings& s) {
+             s.SetString("ImportTestNamesPath", u"");
+             s.SetBool("ImportShowErrorMessages", false);
+         },
+         true, ImportFileMissing, {}, 0},
+        {"no rights", {}, false, ImportNotAllowed, {45005}, 0},
+        {"a required column without a file column",
+         [](CSettings& s) { s.SetString("ImportTestNamesMapping", u"0,2"); }, true, ImportCheckFailed, {}, 2},
+        {"a mapping past the last field", [](CSettings& s) { s.SetString("ImportTestNamesMapping", u"3,2"); }, true,
+         ImportCheckFailed, {}, 2},
+        {"a cell the kind rejects, a row without its number",
+         [](CSettings& s) { s.SetString("ImportTestNamesPath", u"data/bad-numbers.txt"); }, true, ImportCheckFailed,
+         {}, 2},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        m_services.settings = &settings;
+        settings.SetString("ImportTestNamesPath", u"data/names.txt");
+        settings.SetBool("ImportTestNamesColumnHeader", true);
+        settings.SetString("ImportTestNamesMapping", u"1,2");
+        if (c.settings)
+            c.settings(settings);
+        CTestNamesImport kind(false, m_services);
+        kind.allowed = c.allowed;
+        int result = -1;
+        EXPECT_EQ(Messages([&] { result = kind.CheckImport(false); }), c.messages) << c.what;
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(kind.GetErrors().size(), c.errors) << c.what;
+    }
+    EXPECT_TRUE(m_posts.empty()) << "a check posts nothing";
+}
+
+TEST_F(ImportEngineTest, ErrorsNameTheRowTheColumnAndTheCell)
+{
+    m_settings.SetString("ImportTestNamesPath", u"data/bad-numbers.txt");
+    CTestNamesImport kind(false, m_services);
+    ASSERT_EQ(kind.CheckImport(false), ImportCheckFailed);
+    // Row 1 is "x<TAB>Anna"; row 2 of two empty fields stays and misses its number.
+    ASSERT_EQ(kind.GetErrors().size(), 2u);
+    const ImportError& rejected = kind.GetErrors()[0];
+    EXPECT_EQ(rejected.row, 1);
+    EXPECT_EQ(rejected.caption, u"Number");
+    EXPECT_EQ(rejected.cell, u"x");
+    EXPECT_EQ(rejected.messageId, CTestNamesImport::NotANumberStringId);
+    EXPECT_EQ(kind.GetErrors()[1].row, 2);
+    EXPECT_EQ(kind.GetErrors()[1].messageId, ImportCellRequiredStringId);
+}
+
+TEST_F(ImportEngineTest, TheRunPostsOneDocumentAndReportsTheOutcome)
+{
+    CTestNamesImport kind(false, m_services);
+    int request = 99;
+    int result = -1;
+    EXPECT_EQ(Messages([&] { result = kind.RunImport(u"Import of names", &request); }), (std::vector<int>{45200}));
+    EXPECT_EQ(result, ImportSucceeded);
+    EXPECT_EQ(request, 0);
+    EXPECT_EQ(m_lastText.contains("2"), true) << "the success names the rows: " << m_lastText.toStdString();
+    EXPECT_EQ(m_posts, (std::vector<std::u16string>{u"{} / Import of names"}));
+    EXPECT_EQ(m_fired, 2) << "import begins and ends";
+    EXPECT_TRUE(m_settings.GetSetting("ImportLastResult", false)->GetBool(false));
+    ASSERT_EQ(kind.added.size(), 2u) << "header and empty line dropped";
+    EXPECT_EQ(kind.added[0], (std::map<int, std::u16string>{{1, u"1"}, {2, u"Anna"}}));
+    EXPECT_EQ(kind.added[1], (std::map<int, std::u16string>{{1, u"2"}, {2, u"Ben"}}));
+
+    // A refused post: its code is handed on, no success is claimed.
+    m_postResult = 3;
+    CTestNamesImport refused(false, m_services);
+    EXPECT_TRUE(Messages([&] { result = refused.RunImport(u"Import of names", &request); }).empty());
+    EXPECT_EQ(result, ImportPostFailed);
+    EXPECT_EQ(request, 3);
+    EXPECT_FALSE(m_settings.GetSetting("ImportLastResult", false)->GetBool(true));
+
+    // A failed check posts nothing and says no request was sent.
+    m_settings.SetString("ImportTestNamesPath", u"data/bad-numbers.txt");
+    CTestNamesImport bad(false, m_services);
+    EXPECT_EQ(bad.RunImport(u"Import of names", &request), ImportCheckFailed);
+    EXPECT_EQ(request, RequestNotSent);
+    EXPECT_EQ(m_posts.size(), 2u);
+}
+
+TEST_F(ImportEngineTest, AnEmptyFirstLineIsTheHeaderWhenTheFlagIsOn)
+{
+    m_settings.SetString("ImportTestNamesPath", u"data/empty-first.txt");
+    CTestNamesImport kind(false, m_services);
+    int request = 0;
+    EXPECT_EQ(Messages([&] { kind.RunImport(u"x", &request); }), (std::vector<int>{}))
+        << "the real header line is data, and Number is not a number";
+    EXPECT_EQ(kind.GetErrors().size(), 1u);
+}
+
+TEST(ImportHostServices, WithoutAReaderOrAClientEveryRunFails)
+{
+    CImportApp app; // not bound to a host
+    ImportServices services = HostImportServices(app);
+    std::vector<ImportRow> rows;
+    EXPECT_FALSE(services.readRows(u"data/names.txt", u'\t', u'"', rows));
+    EXPECT_FALSE(services.post) << "no client: nothing can be posted";
+}

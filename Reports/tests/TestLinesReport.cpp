@@ -1,0 +1,72 @@
+#include "TestLinesReport.h"
+
+#include <qmt_print_lib.h>
+#include <qmt_settings.h>
+
+namespace test_reports {
+
+using qmt_reports::ReportColumn;
+
+const std::array<ReportColumn<LineRow>, 2> CReportTestLinesBase::Columns{{
+    {9910, [](const LineRow& row) {
+         const std::string digits = std::to_string(row.number);
+         return std::u16string(digits.begin(), digits.end());
+     }},
+    {9911, [](const LineRow& row) { return row.text; }},
+}};
+
+CReportTestLinesBase::CReportTestLinesBase(qmt_app_api::ReportOutputKind kind, qmt_settings::ISettings* settings)
+    : CReportBase(CReportTestLinesEntry::Row.settingsPrefix, kind, settings)
+{
+}
+
+void CReportTestLinesBase::Load()
+{
+    LoadSettings();
+    const std::u16string lines = ReadString("Lines", u"");
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find(u';', start);
+        if (end == std::u16string::npos)
+            end = lines.size();
+        m_rows.push_back({static_cast<int>(m_rows.size()) + 1, lines.substr(start, end - start)});
+        start = end + 1;
+    }
+}
+
+CReportTestLinesPage::CReportTestLinesPage(qmt_app_api::CPluginApp& app)
+    : CReportPage(CReportTestLinesEntry::Row.pageTemplateId, app)
+{
+}
+
+void CReportTestLinesEntry::MarkSettingKeys(qmt_settings::ISettings& settings)
+{
+    settings.MarkKeyToSave("ReportTestLinesLines");
+}
+
+int CReportTestLinesEntry::Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document,
+                                 qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
+{
+    if (document == nullptr)
+        throw qmt_reports::CReportsException(qmt_app_api::ReportResultUnexpectedFailure);
+    CReportTestLinesBase data(qmt_app_api::ReportOutputPrint, app.GetSettings());
+    data.Load();
+    const int font = document->AddFont(u"Sans", -40, 400, false, false, false);
+    qmt_print_lib::IPage* page = document->AddPage();
+    int y = 0;
+    auto addLine = [&](const std::u16string& text) {
+        page->Add(document->CreateTextLine(text.c_str(), 0, y, font, 0));
+        y += 50;
+    };
+    if (!data.GetTitle().empty())
+        addLine(data.GetTitle());
+    for (const LineRow& row : data.Rows()) {
+        std::u16string text;
+        for (const std::u16string& cell : qmt_reports::ReportCells<LineRow>(row, CReportTestLinesBase::Columns))
+            text += (text.empty() ? u"" : u"  ") + cell;
+        addLine(text);
+    }
+    return qmt_app_api::ReportResultWritten;
+}
+
+} // namespace test_reports

@@ -1,0 +1,59 @@
+#pragma once
+// A report of the tests' own that goes through the report-entry template:
+// it prints the lines of its setting "ReportTestLinesLines" (separated by
+// ";"), one numbered line each, under its title. It is registered only by
+// the tests; production reports join through ReportTable.cpp the same way.
+
+#include <ReportBase.h>
+#include <ReportEntry.h>
+#include <ReportPage.h>
+#include <ReportRows.h>
+#include <array>
+#include <vector>
+
+namespace test_reports {
+
+// One row of the report.
+struct LineRow
+{
+    int number = 0;
+    std::u16string text;
+};
+
+// The data class: the rows the report shows.
+class CReportTestLinesBase : public qmt_reports::CReportBase
+{
+public:
+    CReportTestLinesBase(qmt_app_api::ReportOutputKind kind, qmt_settings::ISettings* settings);
+
+    // The common keys, then the report's own.
+    void Load();
+    const std::vector<LineRow>& Rows() const { return m_rows; }
+
+    static const std::array<qmt_reports::ReportColumn<LineRow>, 2> Columns;
+
+private:
+    std::vector<LineRow> m_rows;
+};
+
+// The settings page: built from the page template of the report's row.
+class CReportTestLinesPage : public qmt_reports::CReportPage
+{
+    Q_OBJECT
+public:
+    explicit CReportTestLinesPage(qmt_app_api::CPluginApp& app);
+};
+
+struct CReportTestLinesEntry
+{
+    static constexpr qmt_reports::ReportTableRow Row{
+        u"VM6ReportTestLines", 7, qmt_reports::ReportSelection::Groups, false, 0, 9901, 51507, 9902,
+        "ReportTestLines", 2};
+    using Page = CReportTestLinesPage;
+
+    static void MarkSettingKeys(qmt_settings::ISettings& settings);
+    static int Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                     qmt_draw::IDeviceContext* attributeDc);
+};
+
+} // namespace test_reports
