@@ -10,6 +10,8 @@
 #include <JSONException.h>
 #include <MessageBox.h>
 #include <QApplication>
+#include <cstdint>
+#include <cstring>
 
 using namespace qmt_json;
 using qmt_platform::ToQString;
@@ -63,6 +65,44 @@ constexpr ServiceMapping kServiceErrors[] = {
     {u"referenced_resource_not_found", 634, 5},
     {u"collaboration_refused", 629, 5},
 };
+
+// Well-formed UTF-8 (no stray or missing continuation byte, no overlong
+// form, no encoded surrogate, nothing above U+10FFFF): exactly the bytes
+// that the decoder takes without a U+FFFD of its own, so the UTF-8 answers
+// fail where the widened ones do, without a UTF-16 copy.
+bool IsValidUtf8(std::string_view bytes)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at < end) {
+        // Runs of ASCII eight bytes at a time.
+        std::uint64_t block = 0;
+        while (end - at >= 8 && (std::memcpy(&block, at, 8), (block & 0x8080808080808080ull) == 0))
+            at += 8;
+        if (at == end)
+            break;
+        const unsigned lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::ptrdiff_t continuation = lead >= 0xC2 && lead <= 0xDF   ? 1
+                                            : lead >= 0xE0 && lead <= 0xEF ? 2
+                                            : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                           : 0;
+        if (continuation == 0 || end - at <= continuation)
+            return false;
+        const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (at[1] < low || at[1] > high)
+            return false;
+        for (std::ptrdiff_t k = 2; k <= continuation; ++k)
+            if ((at[k] & 0xC0) != 0x80)
+                return false;
+        at += continuation + 1;
+    }
+    return true;
+}
 
 // The decoder turns every invalid sequence into U+FFFD: more of them in the
 // text than the bytes spell out means the answer was no valid UTF-8.
@@ -132,6 +172,14 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
             [&] {
                 std::string bytes;
                 Transfer(request, bytes);
+                if (request.utf8Answer) {
+                    // The data module reads the service's UTF-8 as it is: no
+                    // UTF-16 copy of a document that can be large.
+                    if (!IsValidUtf8(bytes))
+                        throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
+                    answer.bytes = std::move(bytes);
+                    return;
+                }
                 answer.text = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);
                 if (HasInvalidUtf8(bytes, answer.text))
                     throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
@@ -140,6 +188,9 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
                 if (request.progress)
                     request.progress->ShowDownload();
             });
+        // An error envelope is small: a UTF-8 answer is read as text for it.
+        if (request.utf8Answer && m_http->capturedHeaders[u"qmt-status"] != u"success")
+            answer.text = qmt_unicode_lib::Utf8ToWide(answer.bytes.data(), answer.bytes.size(), true);
         CheckStatusHeader(answer.text);
         answer.sorted = m_http->capturedHeaders[u"qmt-json-sorted"] == u"1";
         handle(answer);

@@ -181,6 +181,7 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
     request.segments = {u"schedules", apiId, u"data"};
     request.defaultMessage = MsgOpenSchedule;
     request.progress = &progress;
+    request.utf8Answer = true;
     const int result = RunRequest(request, [&](Answer& answer) {
         answer.showAnswerNotification = false;
         DoCloseSchedule();
@@ -194,7 +195,7 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
                 PumpEvents();
             }
         };
-        if (!m_env.data->Load(answer.text.c_str(), answer.sorted, onLoad, &progress))
+        if (!m_env.data->LoadUtf8(answer.bytes.data(), answer.bytes.size(), answer.sorted, onLoad, &progress))
             throw CDataProcessingException(m_env.data);
         if (!m_openSchedule) {
             // A document without a usable schedule record opens nothing.
@@ -221,12 +222,13 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
 
 int CRestAPI::DataRequest(Request& request, qmt_data::ITransactionLog** log)
 {
+    request.utf8Answer = true;
     const int result = RunRequest(request, [&](Answer& answer) {
         answer.showAnswerNotification = false;
         if (!m_env.data)
             throw CDataProcessingException(3000, u"No data module is loaded.");
         qmt_data::ITransactionLog* applied =
-            m_env.data->Apply(answer.text.c_str(), answer.sorted, nullptr, nullptr);
+            m_env.data->ApplyUtf8(answer.bytes.data(), answer.bytes.size(), answer.sorted, nullptr, nullptr);
         if (!applied)
             throw CDataProcessingException(m_env.data);
         if (log)
