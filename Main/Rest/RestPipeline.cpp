@@ -178,6 +178,9 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
                     if (!IsValidUtf8(bytes))
                         throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
                     answer.bytes = std::move(bytes);
+                    // The receive buffer grew by doubling: up to twice the
+                    // body stays reserved beside the loaded schedule otherwise.
+                    answer.bytes.shrink_to_fit();
                     return;
                 }
                 answer.text = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);

@@ -291,8 +291,9 @@ TEST_F(RestPipelineTest, BrokenDataAnswersFailAlikeOnOpenAndRefresh)
         R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
         R"( "user": {"id": 7, "email": "a@b.test"}}}})";
     std::string answer = good;
-    server.server().Post("/v1/schedules/abc/data", [&answer](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
+    std::string status = "success";
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", status);
         res.set_header("QMT-JSON-Sorted", "1");
         res.set_content(answer, "application/json");
     });
@@ -348,6 +349,27 @@ TEST_F(RestPipelineTest, BrokenDataAnswersFailAlikeOnOpenAndRefresh)
         ASSERT_EQ(rig->log.size(), 1u);
         EXPECT_EQ(Narrow(rig->log[0]), Narrow(c.log));
     }
+    // The service's error envelope on the data requests is read as before.
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "refresh, an error envelope" : "open, an error envelope");
+        status = "success";
+        answer = good;
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        status = "error";
+        answer = R"({"error": {"code": "schedule_not_found", "status_code": 404, "message": "Gone )"
+                 "\xC3\xA9"
+                 R"("}})";
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(refresh ? rig->client->RefreshScheduleData() : rig->client->OpenSchedule(u"abc", u"", -1), 2);
+        EXPECT_EQ(messages.ids, std::vector<int>{606});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_EQ(Narrow(rig->log[0]), "Endpoint v1/schedules/abc/data failed - Error creator: App/Database "
+                                       "server / Status code: 404 / Error code: schedule_not_found / Details:  / "
+                                       "Error description: Gone \xC3\xA9");
+    }
+    status = "success";
+
     // A replacement character and a character beyond the BMP that the
     // service spells out are text like any other.
     answer = named("\xEF\xBF\xBD \xF0\x9F\x98\x80");
