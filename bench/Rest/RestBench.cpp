@@ -32,6 +32,7 @@
 #include <GeneratedSchedule.h>
 #include <HTTPClient.h>
 #include <PeakMemory.h>
+#include <QByteArray>
 #include <Reference.h>
 #include <RestAPI.h>
 #include <ServiceProcess.h>
@@ -216,22 +217,7 @@ private:
 
 std::string Base64(const std::string& bytes)
 {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 |
-                           (unsigned char)bytes[i + 2];
-        out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = (unsigned char)bytes[i] << 16;
-        out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-        out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], '='};
-    }
-    return out;
+    return QByteArray::fromStdString(bytes).toBase64().toStdString();
 }
 
 // The full data document of the generated 3-year schedule of a size, with
