@@ -44,9 +44,9 @@ public:
     // Load and Apply of the service's UTF-8 body as it arrives, without a
     // UTF-16 copy of the whole document beside it.
     bool LoadUtf8(const char* document, std::size_t length, bool sorted, ProgressCallback progress,
-                  void* context);
+                  void* context) override;
     ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
-                               ProgressCallback progress, void* context);
+                               ProgressCallback progress, void* context) override;
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserPermits* GetUserPermits() override;
     IUserSettings* GetUserSettings() override;

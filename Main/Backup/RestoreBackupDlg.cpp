@@ -1,6 +1,7 @@
 #include "RestoreBackupDlg.h"
 
 #include "RestoreBackupRules.h"
+#include "RestoreDriver.h"
 
 #include <DayNumber.h>
 #include <MessageBox.h>
@@ -209,7 +210,7 @@ bool CRestoreBackupDlg::LoadBackupFile(const std::u16string& path)
     std::uint32_t date = 1;
     std::int32_t minutes = 0;
     std::u16string note;
-    const int result = m_rest ? m_rest->ReadBackupFileInfo(path, type, date, minutes, note) : 9;
+    const int result = m_rest ? ReadBackupFileInfo(*m_rest, path, type, date, minutes, note) : 9;
     if (result != 0) {
         MessageBox(LoadFailureMessage(result), MessageIcon::Error, MessageButtons::Ok, {ToQString(path)});
         return false;
@@ -249,7 +250,7 @@ void CRestoreBackupDlg::OnOK()
     }
     std::int32_t minimumDate = m_skipData ? m_minimumDate : 1;
     int requestResult = 5;
-    const int result = m_rest ? m_rest->RestoreBackup(m_path, &minimumDate, &requestResult, m_backupType) : 3;
+    const int result = m_rest ? RestoreBackup(*m_rest, m_path, &minimumDate, &requestResult, m_backupType) : 3;
     if (result == 2) {
         if (SettingBool(m_settings, "RestoreBackupDlgShowCancelMessage", true))
             MessageBox(kRestoreCancelledStringId, MessageIcon::Information);

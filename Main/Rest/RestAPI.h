@@ -15,6 +15,7 @@
 // close asked for meanwhile waits until the request has ended, so nothing
 // the waiting caller holds is freed under it.
 
+#include "ActionQueue.h"
 #include "ApiRecords.h"
 #include "JsonRead.h"
 #include "RestErrors.h"
@@ -67,6 +68,25 @@ struct RestEnvironment
 };
 
 using QueryPairs = std::vector<std::pair<std::u16string, std::u16string>>;
+
+class CRestAPI;
+
+// The restore driver as the client sees it (implemented in Main/Backup,
+// handed in through CRestAPI::restoreDriver): the members of the same names
+// on CRestAPI forward to it.
+class IRestoreDriver
+{
+public:
+    virtual int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* minimumDate,
+                              int* restResult, std::int32_t type) = 0;
+    virtual int ReadBackupFileInfo(CRestAPI& client, const std::u16string& path, std::int32_t& type,
+                                   std::uint32_t& date, std::int32_t& minutes, std::u16string& note) = 0;
+    virtual int RunRestore(CRestAPI& client, qmt_backup::CRestoreBackupBase& reader, std::int32_t* minimumDate,
+                           qmt_backup::RestoreProgressCallback progress, void* context) = 0;
+
+protected:
+    ~IRestoreDriver() = default;
+};
 
 class CRestAPI final : public qmt_rest_api::IRestAPI, public qmt_backup::IRestoreUploader
 {
@@ -147,6 +167,12 @@ public:
     // The readers of the backup formats; null: none (every file is "no
     // backup of a known format").
     qmt_backup::RestoreBackupFactory restoreReaders = nullptr;
+    // The restore driver (format detection, progress window, the sequence
+    // start, slices, finish), which lives with the backup code
+    // (qmt_backup_io::RestoreDriver in Main/Backup) and is handed in like the
+    // readers. Without it the three members below log the failure and
+    // answer outcome 1, sending nothing.
+    IRestoreDriver* restoreDriver = nullptr;
     // Runs a restore and returns its outcome (0 restored, 2 cancelled, 3 no
     // schedule open, ...); `restResult` receives the result of the last
     // request (left as the caller set it when none ran). Type 0 detects the
@@ -156,6 +182,10 @@ public:
     // Detects the backup type of a file: 0, or the outcome 7, 9, 11 or 12.
     int ReadBackupFileInfo(const std::u16string& path, std::int32_t& type, std::uint32_t& date,
                            std::int32_t& minutes, std::u16string& note);
+    // The restore driver: open, read, start, upload, finish.
+    int RunRestore(qmt_backup::CRestoreBackupBase& reader, std::int32_t* minimumDate,
+                   qmt_backup::RestoreProgressCallback progress, void* context);
+    // The restore's requests.
     int StartRestore(std::int32_t backedUpScheduleId, const std::int32_t* minimumDate, std::int32_t type,
                      std::int32_t& restoreId);
     // Checks that the slice is an object of data-type keys each holding only
@@ -163,9 +193,6 @@ public:
     // raw bytes of the file.
     int UploadRestoreData(std::int32_t restoreId, std::string_view slice) override;
     int FinishRestore(std::int32_t restoreId);
-    // The restore driver: open, read, start, upload, finish.
-    int RunRestore(qmt_backup::CRestoreBackupBase& reader, std::int32_t* minimumDate,
-                   qmt_backup::RestoreProgressCallback progress, void* context);
 
     // ---- errors
     int HandleRequestError(std::u16string_view path, int defaultMessage, const CRequestError& error);
@@ -217,6 +244,11 @@ public:
     // Seconds since 2000-01-01 00:00 UTC now.
     static std::int64_t SecondsSince2000();
 
+    // A line for the message log (nothing without a log).
+    void Log(std::u16string_view line) const;
+    // A boolean setting; `fallback` without settings.
+    bool SettingBool(const char* key, bool fallback) const;
+
 private:
     struct Request;
     struct Answer;
@@ -227,18 +259,19 @@ private:
     void CheckStatusHeader(std::u16string_view answer);
     JsonPtr ReadAnswerData(std::u16string_view answer, std::int32_t type);
     std::u16string Language() const;
-    void Log(std::u16string_view line) const;
-    bool SettingBool(const char* key, bool fallback) const;
     void Fire(int event, bool chain);
     void ReplaceLogin(std::unique_ptr<CApiLogin> login);
     void DoLogout();
     void DoCloseSchedule();
-    bool DeferWhileBusy(bool& deferred);
+    // True (and the action queued) while a request is in flight.
+    bool DeferWhileBusy(DeferredAction action);
     void RunDeferred();
     int RefuseApiId(std::u16string_view what, std::u16string_view apiId);
     // 1 without a login, 5 (logged) for an api id that is never sent, else 0.
     int CheckScheduleRequest(std::u16string_view apiId);
     int SendRestoreStep(std::int32_t restoreId, std::u16string_view step, std::string body);
+    // The restore members without a driver: logged, outcome 1.
+    int RefuseRestore(std::u16string_view path);
     // Refresh and post: the answer applied as an update of the data module.
     int DataRequest(Request& request, qmt_data::ITransactionLog** log);
 
@@ -257,8 +290,7 @@ private:
     std::unique_ptr<CServerNotification> m_pendingNotification;
     bool m_pendingMetaSeen = false;
     bool m_busy = false;
-    bool m_logoutDeferred = false;
-    bool m_closeDeferred = false;
+    CActionQueue m_deferred;
 };
 
 } // namespace qmt_rest

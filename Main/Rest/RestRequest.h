@@ -1,10 +1,13 @@
 #pragma once
-// The request and answer records of CRestAPI's pipeline (internal to
-// Main/Rest).
+// The request and answer records of CRestAPI's pipeline and the small
+// helpers that the resource files share (internal to Main/Rest).
 
 #include "RequestWait.h"
 #include "RestAPI.h"
 
+#include <QtText.h>
+#include <ResourceLibrary.h>
+#include <Unicode.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -12,6 +15,56 @@
 #include <string>
 
 namespace qmt_rest {
+
+// Default messages of the endpoints.
+enum DefaultMessage : int
+{
+    MsgGetSchedules = 607,
+    MsgUpdateUser = 613,
+    MsgUpdatePassword = 614,
+    MsgGetCollaborators = 616,
+    MsgDeleteSchedule = 617,
+    MsgDeleteCollaborator = 618,
+    MsgUpdateSchedule = 619,
+    MsgLogin = 620,
+    MsgLoginWithToken = 621,
+    MsgRefreshUser = 623,
+    MsgCreateSchedule = 624,
+    MsgUpdateCollaborator = 627,
+    MsgAddCollaborators = 628,
+    MsgTransferSchedule = 636,
+    MsgGetSchedule = 637,
+    MsgRefreshData = 641,
+    MsgOpenSchedule = 645,
+    MsgUpdateCollaborators = 647,
+    MsgPurgeSchedule = 648,
+    MsgDeleteUser = 649,
+    MsgPostData = 653,
+    MsgGetChangeLog = 660,
+    MsgTestConnection = 626,
+};
+
+constexpr int kProgressCaption = 700;
+constexpr int kProgressText = 701;
+constexpr int kProgressTextNamed = 702;
+
+inline std::u16string Text(const char16_t* text)
+{
+    return text ? std::u16string(text) : std::u16string();
+}
+
+inline std::string Utf8(std::u16string_view text)
+{
+    return qmt_unicode_lib::WideToUtf8(text, false);
+}
+
+inline std::u16string StringResource(int id)
+{
+    const QString text = qmt_platform::LoadResString(id);
+    if (text.isEmpty() || text == QStringLiteral("#%1").arg(id))
+        return {};
+    return qmt_platform::FromQString(text);
+}
 
 struct CRestAPI::Request
 {
@@ -28,12 +81,18 @@ struct CRestAPI::Request
     int defaultMessage = 0;
     std::u16string email; // the address of a login attempt, for the error
     LoadProgress* progress = nullptr;
+    // The data requests: a successful answer stays the service's UTF-8 in
+    // Answer::bytes (checked, never widened) for the data module's UTF-8
+    // load; every other answer is read as Answer::text.
+    bool utf8Answer = false;
     std::u16string path; // built by RunRequest
 };
 
 struct CRestAPI::Answer
 {
     std::u16string text;
+    // The body as the service sent it, on requests with utf8Answer only.
+    std::string bytes;
     bool sorted = false;
     bool showAnswerNotification = true;
 };

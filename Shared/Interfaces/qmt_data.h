@@ -25,6 +25,7 @@
 #include "qmt_data_working_times.h"
 #include "qmt_data_workplaces.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qmt_data {
@@ -41,6 +42,12 @@ public:
     // changes (the caller releases it), or null when the update failed.
     virtual ITransactionLog* Apply(const char16_t* document, bool sorted, ProgressCallback progress,
                                    void* context) = 0;
+    // Load and Apply of a UTF-8 document as the service sends it, without a
+    // UTF-16 copy beside it. Same results and errors as Load and Apply.
+    virtual bool LoadUtf8(const char* document, std::size_t length, bool sorted, ProgressCallback progress,
+                          void* context) = 0;
+    virtual ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
+                                       ProgressCallback progress, void* context) = 0;
     virtual void SetMetaDataHandler(MetaDataHandler handler, void* context) = 0;
     virtual void SetLoadedHandler(LoadedHandler handler, void* context) = 0;
     virtual IUserPermits* GetUserPermits() = 0;

@@ -16,6 +16,7 @@
 #include <BackupWriter.h>
 #include <Data.h>
 #include <RestAPI.h>
+#include <RestoreDriver.h>
 #include <RestoreReaders.h>
 #include <ServiceProcess.h>
 #include <Settings.h>
@@ -87,6 +88,7 @@ struct World
         client = std::make_unique<CRestAPI>(std::move(environment));
         client->SetTimeouts(600000, 60000, 600000);
         client->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+        client->restoreDriver = &qmt_backup_io::RestoreDriver();
         if (client->Login(Wide(email).c_str(), Wide(password).c_str(), false) != 0 ||
             client->OpenSchedule(Wide(apiId).c_str(), u"", -1) != 0)
             throw std::runtime_error("login or open failed");
@@ -179,6 +181,7 @@ void BM_RestoreBackup(benchmark::State& state)
     auto target = std::make_unique<CRestAPI>(std::move(environment));
     target->SetTimeouts(600000, 60000, 600000);
     target->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+    target->restoreDriver = &qmt_backup_io::RestoreDriver();
     if (target->Login(Wide(world.email).c_str(), Wide(world.password).c_str(), false) != 0 ||
         target->CreateSchedule(body.c_str(), apiId) != 0) {
         state.SkipWithError("cannot create the target schedule");

@@ -11,6 +11,16 @@
 // with "unrecognised key" until the data module reads them, so this measures
 // a much smaller document than the full schedule will be.
 //
+// BM_OpenScheduleAnswer: the program's own open path without the network,
+// answer -> data module: the client receives the generated 3-year schedule
+// of 100, 500 and 2,000 employees (the argument "employees") from a transport
+// that hands the service's body over in 100 KiB stretches, checks it and
+// loads it into the data module, as OpenSchedule does. Beside it in the same
+// run RapidJSON's DOM parse of the same body: x_rapidjson (time, processor
+// time of the thread, the transfer runs on it without a GUI), peak_x_doc
+// (the highest heap use of an open, the client's copy of the body included,
+// as a multiple of the body) and rj_peak_x_doc (RapidJSON's, with the body).
+//
 // BM_ChangeRoundTrip: one change (an employee's note) posted, applied from
 // the answer and its transaction log taken, by 1 and by 8 clients at once on
 // the same schedule, each with its own login, connection and data module.
@@ -18,8 +28,12 @@
 // clients together).
 
 #include <Data.h>
+#include <DataDocument.h>
 #include <GeneratedSchedule.h>
 #include <HTTPClient.h>
+#include <PeakMemory.h>
+#include <QByteArray>
+#include <Reference.h>
 #include <RestAPI.h>
 #include <ServiceProcess.h>
 #include <Settings.h>
@@ -27,6 +41,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -149,6 +164,131 @@ void BM_DataModuleLoad(benchmark::State& state)
     state.counters["employees"] = data.GetEmployees()->GetCount();
 }
 BENCHMARK(BM_DataModuleLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A transport without a network: the login answer for the login, the data
+// document for every other request, each in stretches of 100 KiB as libcurl
+// hands them on.
+class CAnswerTransport final : public qmt_http::ITransport
+{
+public:
+    CAnswerTransport(std::string loginAnswer, const std::string& document)
+        : m_login(std::move(loginAnswer)), m_document(document)
+    {
+    }
+    qmt_http::TransportError Open() override { return {}; }
+    std::unique_ptr<qmt_http::ITransportConnection> OpenConnection(const std::string&, std::uint16_t, bool,
+                                                                   qmt_http::TransportError&) override
+    {
+        return std::make_unique<Connection>(*this);
+    }
+
+private:
+    struct Connection final : qmt_http::ITransportConnection
+    {
+        explicit Connection(CAnswerTransport& owner) : transport(owner) {}
+        qmt_http::TransportError Perform(const qmt_http::TransportRequest& request,
+                                         qmt_http::ITransportReceiver& receiver) override
+        {
+            const bool login = request.target.find("/v1/login") != std::string::npos;
+            const std::string& body = login ? transport.m_login : transport.m_document;
+            qmt_http::HeaderList headers = {{"QMT-Status", "success"}};
+            if (!login)
+                headers.emplace_back("QMT-JSON-Sorted", "1");
+            qmt_http::TransportError error;
+            if (!receiver.OnResponse(200, headers)) {
+                error.error = 23;
+                return error;
+            }
+            constexpr std::size_t kStretch = 102400;
+            for (std::size_t at = 0; at < body.size(); at += kStretch) {
+                if (!receiver.OnBody(body.data() + at, std::min(kStretch, body.size() - at))) {
+                    error.error = 23;
+                    return error;
+                }
+            }
+            return error;
+        }
+        CAnswerTransport& transport;
+    };
+
+    std::string m_login;
+    const std::string& m_document;
+};
+
+std::string Base64(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes).toBase64().toStdString();
+}
+
+// The full data document of the generated 3-year schedule of a size, with
+// the members a full load carries after the items (markers, the caller's
+// user record and the schedule record with the caller as its owner), made
+// once.
+const std::string& OpenAnswer(std::int64_t employees)
+{
+    static std::map<std::int64_t, std::string> bodies;
+    auto found = bodies.find(employees);
+    if (found != bodies.end())
+        return found->second;
+    vm::bench::GeneratorOptions options;
+    options.employees = int(employees);
+    options.days = kDays;
+    std::string body = vm::bench::generateDataDocument(options);
+    body.pop_back(); // the closing brace
+    body += R"(,"timestamps":{"adb":"1:1","sdb":"1:1"},"user":{"id":7,"email":"bench@velmora.test"},)"
+            R"("schedule":{"id":4,"api_id":"abc","name":"Bench plan","owner":{"id":7,"email":"bench@velmora.test"},)"
+            R"("collaborator":{"id":1,"schedule_id":4,"admin":true,"initial_user_rights":"full",)"
+            R"("user":{"id":7,"email":"bench@velmora.test"}}}})";
+    return bodies.emplace(employees, std::move(body)).first->second;
+}
+
+void BM_OpenScheduleAnswer(benchmark::State& state)
+{
+    const std::string& body = OpenAnswer(state.range(0));
+    const std::string token =
+        Base64(R"({"alg": "HS256"})") + "." + Base64(R"({"persistent": false})") + ".c2lnbmF0dXJl";
+    CSettings settings;
+    settings.SetString("ServiceUrl", u"http://127.0.0.1:9/");
+    settings.SetBool("ShowRequestErrorMessage", false);
+    qmt_data::CData data;
+    qmt_rest::RestEnvironment environment;
+    environment.data = &data;
+    environment.settings = &settings;
+    environment.languageCode = u"en";
+    environment.transport = std::make_unique<CAnswerTransport>(
+        R"({"data": {"token": ")" + token + R"(", "user": {"id": 7, "email": "bench@velmora.test"}}})", body);
+    CRestAPI client(std::move(environment));
+    if (client.Login(u"bench@velmora.test", u"pw", false) != 0 || client.OpenSchedule(u"abc", u"", -1) != 0) {
+        state.SkipWithError("login or open failed");
+        return;
+    }
+    vm::bench::MeasuredLoop loop;
+    for (auto _ : state) {
+        client.CloseSchedule(); // every open starts from a client without a schedule
+        loop.StartIteration();
+        if (client.OpenSchedule(u"abc", u"", -1) != 0)
+            state.SkipWithError("open failed");
+        loop.EndIteration();
+    }
+    const vm::bench::ReferenceFigures reference = vm::bench::rapidJsonParse(body);
+    const double document = double(body.size());
+    state.counters["employees"] = data.GetEmployees()->GetCount();
+    state.counters["x_rapidjson"] = loop.SecondsPerIteration() / reference.seconds;
+    state.counters["ms"] = loop.SecondsPerIteration() * 1e3;
+    state.counters["rj_ms"] = reference.seconds * 1e3;
+    // The client's copy of the body is inside the measured peak.
+    state.counters["peak_MB"] = double(loop.PeakBytes()) / 1e6;
+    state.counters["peak_x_doc"] = double(loop.PeakBytes()) / document;
+    state.counters["rj_peak_x_doc"] = (double(reference.peakBytes) + document) / document;
+    state.counters["doc_MB"] = document / 1e6;
+}
+BENCHMARK(BM_OpenScheduleAnswer)
+    ->ArgName("employees")
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One change of one client: an update of one employee's note, posted with
 // the update query, applied from the answer, transaction log taken.

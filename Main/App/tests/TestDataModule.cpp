@@ -26,6 +26,8 @@ public:
     void Clear() override {}
     bool Load(const char16_t*, bool, ProgressCallback, void*) override { return false; }
     ITransactionLog* Apply(const char16_t*, bool, ProgressCallback, void*) override { return nullptr; }
+    bool LoadUtf8(const char*, std::size_t, bool, ProgressCallback, void*) override { return false; }
+    ITransactionLog* ApplyUtf8(const char*, std::size_t, bool, ProgressCallback, void*) override { return nullptr; }
     void SetMetaDataHandler(MetaDataHandler, void*) override {}
     void SetLoadedHandler(LoadedHandler, void*) override {}
     IUserPermits* GetUserPermits() override { return nullptr; }

@@ -1,6 +1,7 @@
 // The reader of the current format and the format detection over the table
 // of readers: hand-made archives, sound and damaged.
 
+#include "RestoreDriver.h"
 #include "ZipFixture.h"
 
 #include <Clock.h>
@@ -32,6 +33,7 @@ struct Detector
         environment.log = [this](std::u16string_view line) { log.emplace_back(line); };
         client = std::make_unique<qmt_rest::CRestAPI>(std::move(environment));
         client->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+        client->restoreDriver = &qmt_backup_io::RestoreDriver();
     }
     int Detect(const std::u16string& path, std::int32_t& type)
     {

@@ -3,6 +3,7 @@
 
 #include "ServiceSchedules.h"
 #include "ZipFixture.h"
+#include "RestoreDriver.h"
 
 #include <ApiRecords.h>
 #include <BackupWriter.h>
@@ -90,6 +91,7 @@ protected:
         rig->settings->SetBool("ShowRequestErrorMessage", false);
         rig->settings->SetBool("RestoreBackupShowProgressWindow", false);
         rig->client->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+        rig->client->restoreDriver = &qmt_backup_io::RestoreDriver();
         qmt_backup_io::SetRestoreReaderContext({rig->data.get(), rig->settings.get(), u"6.0.0"});
         WriteBytes(folder.File("good.zip"),
                    BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1)}}));

@@ -4,6 +4,7 @@
 
 #include "ServiceSchedules.h"
 #include "ZipFixture.h"
+#include "RestoreDriver.h"
 
 #include <ApiRecords.h>
 #include <BackupWriter.h>
@@ -123,6 +124,7 @@ protected:
                                           std::make_unique<CRecordingTransport>(m_record));
         rig->settings->SetBool("ShowRequestErrorMessage", false);
         rig->client->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+        rig->client->restoreDriver = &qmt_backup_io::RestoreDriver();
         ASSERT_EQ(rig->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
     }
 

@@ -2,8 +2,8 @@
 // wire details, answers the service never sends (malformed, stalled), and
 // the GUI thread staying alive while a call waits.
 
+#include "PipelineAnswers.h"
 #include "RestTestSupport.h"
-#include "TestBackupReader.h"
 #include "TestServer.h"
 
 #include <QByteArray>
@@ -21,41 +21,6 @@ using namespace qmt_rest;
 using namespace qmt_rest::test;
 
 namespace {
-
-std::string Base64(const std::string& text, bool urlSafe)
-{
-    const QByteArray encoded = QByteArray::fromStdString(text).toBase64(
-        urlSafe ? QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
-                : QByteArray::Base64Encoding);
-    return encoded.toStdString();
-}
-
-std::string Token(const std::string& payload, bool urlSafe = false)
-{
-    return Base64("{\"alg\": \"HS256\"}", false) + "." + Base64(payload, urlSafe) + ".c2lnbmF0dXJl";
-}
-
-const std::string kUser = R"({"id": 7, "email": "a@b.test", "name": "A"})";
-
-std::string LoginAnswer(const std::string& token)
-{
-    return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
-}
-
-// Answers the full load of schedule "abc", owned by the user of LoginAnswer.
-void ServeOwnSchedule(TestServer& server)
-{
-    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "1");
-        res.set_content(
-            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
-            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
-            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
-            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
-            "application/json");
-    });
-}
 
 class RestPipelineTest : public ::testing::Test
 {
@@ -315,6 +280,167 @@ TEST_F(RestPipelineTest, StalledServiceKeepsTheGuiThreadAliveAndTimesOut)
     EXPECT_FALSE(rig->client->IsLoggedIn());
 }
 
+// A data answer that is no valid UTF-8 or no valid document fails the open
+// and the refresh with the same result, message and log line whichever form
+// of the text the data module reads.
+TEST_F(RestPipelineTest, BrokenDataAnswersFailAlikeOnOpenAndRefresh)
+{
+    const std::string good =
+        R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+        R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
+        R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+        R"( "user": {"id": 7, "email": "a@b.test"}}}})";
+    std::string answer = good;
+    std::string status = "success";
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", status);
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(answer, "application/json");
+    });
+    Start();
+    LogIn();
+    struct Case
+    {
+        const char* name;
+        bool refresh;
+        std::string body;
+        int result;
+        int message;
+        const char16_t* log;
+    };
+    const auto named = [&good](const std::string& name) {
+        std::string body = good;
+        return body.replace(body.find("\"P\""), 3, "\"" + name + "\"");
+    };
+    const std::string notUtf8 = named("\xC3\x28");
+    const std::string cutSequence = good.substr(0, good.size() - 1) + "\xE2\x82";
+    const std::string notJson = good.substr(0, 40);
+    const std::string unknownKey = R"({"no_such_key": {"cu": []}})";
+    const char16_t* const kNotUtf8 =
+        u"Endpoint v1/schedules/abc/data failed - Error creator: App/Database server / Status code: 200 / "
+        u"Error code: bad_data_in_payload / Details:  / Error description: The answer is not valid UTF-8.";
+    const char16_t* const kCutShort = u"Endpoint v1/schedules/abc/data failed - Error creator: Data processor / "
+                                      u"Error description: JSON parser error at line 0, column 40: unexpected "
+                                      u"end of file";
+    const Case cases[] = {
+        {"open, not UTF-8", false, notUtf8, 5, 645, kNotUtf8},
+        {"open, a stray continuation byte", false, named("a\x80"), 5, 645, kNotUtf8},
+        {"open, an overlong form", false, named("\xC0\xAF"), 5, 645, kNotUtf8},
+        {"open, an encoded surrogate", false, named("\xED\xA0\x80"), 5, 645, kNotUtf8},
+        {"open, above U+10FFFF", false, named("\xF4\x90\x80\x80"), 5, 645, kNotUtf8},
+        {"open, a sequence cut short", false, cutSequence, 5, 645, kNotUtf8},
+        {"open, not JSON", false, notJson, 5, 608, kCutShort},
+        {"open, an unknown key", false, unknownKey, 5, 608,
+         u"Endpoint v1/schedules/abc/data failed - Error creator: Data processor / Error description: Unknown "
+         u"JSON data type key: no_such_key"},
+        {"refresh, not UTF-8", true, notUtf8, 5, 641, kNotUtf8},
+        {"refresh, not JSON", true, notJson, 3, 609, kCutShort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = good;
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        answer = c.body;
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(c.refresh ? rig->client->RefreshScheduleData() : rig->client->OpenSchedule(u"abc", u"", -1),
+                  c.result);
+        EXPECT_EQ(messages.ids, std::vector<int>{c.message});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_EQ(Narrow(rig->log[0]), Narrow(c.log));
+    }
+    // The service's error envelope on the data requests is read as before.
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "refresh, an error envelope" : "open, an error envelope");
+        status = "success";
+        answer = good;
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        status = "error";
+        answer = R"({"error": {"code": "schedule_not_found", "status_code": 404, "message": "Gone )"
+                 "\xC3\xA9"
+                 R"("}})";
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(refresh ? rig->client->RefreshScheduleData() : rig->client->OpenSchedule(u"abc", u"", -1), 2);
+        EXPECT_EQ(messages.ids, std::vector<int>{606});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_EQ(Narrow(rig->log[0]), "Endpoint v1/schedules/abc/data failed - Error creator: App/Database "
+                                       "server / Status code: 404 / Error code: schedule_not_found / Details:  / "
+                                       "Error description: Gone \xC3\xA9");
+    }
+    status = "success";
+
+    // A replacement character and a character beyond the BMP that the
+    // service spells out are text like any other.
+    answer = named("\xEF\xBF\xBD \xF0\x9F\x98\x80");
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"\xFFFD \U0001F600");
+}
+
+// A logout or a close asked for while a request waits runs once it has
+// ended, in the order asked for; the outcome is that of running them then.
+TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
+{
+    ServeOwnSchedule(server);
+    server.server().Get("/v1/user", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
+    });
+    Start();
+    enum Ask
+    {
+        Close,
+        Logout
+    };
+    constexpr int kClosing = qmt_app_api::AppEventScheduleClosing;
+    constexpr int kClosed = qmt_app_api::AppEventScheduleClosed;
+    constexpr int kChanged = qmt_app_api::AppEventScheduleChanged;
+    constexpr int kLogin = qmt_app_api::AppEventLoginChanged;
+    struct Case
+    {
+        const char* name;
+        std::vector<Ask> asked;
+        bool loggedIn;
+        std::vector<int> events; // fired once the request has ended
+    };
+    const Case cases[] = {
+        {"close", {Close}, true, {kClosing, kClosed, kChanged}},
+        {"logout", {Logout}, false, {kClosing, kClosed, kChanged, kLogin}},
+        {"close then logout", {Close, Logout}, false, {kClosing, kClosed, kChanged, kLogin}},
+        {"logout then close", {Logout, Close}, false, {kClosing, kClosed, kChanged, kLogin}},
+        {"close twice", {Close, Close}, true, {kClosing, kClosed, kChanged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rig->client->IsLoggedIn())
+            LogIn();
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        bool keptDuringTheRequest = false;
+        QTimer::singleShot(20, [&] {
+            for (Ask ask : c.asked) {
+                if (ask == Close)
+                    rig->client->CloseSchedule();
+                else
+                    rig->client->Logout();
+            }
+            keptDuringTheRequest = rig->client->IsLoggedIn() && rig->client->IsScheduleOpen();
+        });
+        rig->firedEvents.clear();
+        EXPECT_EQ(rig->client->RefreshUser(), 0);
+        EXPECT_TRUE(keptDuringTheRequest) << "the waiting caller's login and schedule stay until it returns";
+        EXPECT_FALSE(rig->client->IsScheduleOpen());
+        EXPECT_EQ(rig->client->IsLoggedIn(), c.loggedIn);
+        // The schedule and login events only: the request's own user event
+        // and the events chained to them are not what is ordered here.
+        std::vector<int> events;
+        for (int event : rig->firedEvents)
+            if (event == kClosing || event == kClosed || event == kChanged || event == kLogin)
+                events.push_back(event);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
 {
     ServeOwnSchedule(server);
@@ -572,141 +698,6 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
     EXPECT_EQ(messages.ids, std::vector<int>{626});
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
-}
-
-// A restore fixture: a login, an open schedule of the caller's own and the
-// three restore requests of a service, all recorded.
-class RestoreTest : public RestPipelineTest
-{
-protected:
-    void SetUp() override
-    {
-        RestPipelineTest::SetUp();
-        ServeOwnSchedule(server);
-        server.server().Post("/v1/schedules/abc/restore/start",
-                             [](const httplib::Request&, httplib::Response& res) {
-                                 res.set_header("QMT-Status", "success");
-                                 res.set_content(R"({"data": {"id": 12}})", "application/json");
-                             });
-        server.server().Post(R"(/v1/schedules/abc/restore/12/(data|finish))",
-                             [](const httplib::Request&, httplib::Response& res) {
-                                 res.set_header("QMT-Status", "success");
-                                 res.set_content(R"({"data": {}})", "application/json");
-                             });
-        char pattern[] = "/tmp/vm-restore-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-        Start();
-        rig->client->restoreReaders = MakeTestBackupReader;
-        LogIn();
-        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::u16string Backup(const std::vector<std::string>& entries, const std::string& app = "vm")
-    {
-        return MakeBackupZip(folder, entries, app);
-    }
-
-    std::vector<SeenRequest> RestoreRequests()
-    {
-        std::vector<SeenRequest> found;
-        for (auto& seen : server.Seen())
-            if (seen.path.find("/restore/") != std::string::npos)
-                found.push_back(seen);
-        return found;
-    }
-
-    std::string folder;
-};
-
-TEST_F(RestoreTest, UploadsEveryEntryBetweenStartAndFinish)
-{
-    const std::u16string path = Backup({R"({"employee": {"c": [{"id": 1, "lastname": "A"}]}})", "",
-                                        "{\n  \"group\": {\n    \"c\": []\n  }\n}"});
-    std::int32_t minimumDate = 2460432; // 2024-05-01
-    int restResult = 99;
-    EXPECT_EQ(rig->client->RestoreBackup(path, &minimumDate, &restResult, 0), 0);
-    EXPECT_EQ(restResult, 0);
-    const auto seen = RestoreRequests();
-    ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[0].path, "/v1/schedules/abc/restore/start");
-    EXPECT_EQ(seen[0].body, "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"vm6\",\n"
-                            "    \"min_date\": \"2024-05-01\"\n}");
-    EXPECT_EQ(seen[1].body, R"({"schedule_data": {"employee": {"c": [{"id": 1,"lastname": "A"}]}}})");
-    EXPECT_EQ(seen[2].body, R"({"schedule_data": {}})") << "an empty entry is a slice without items";
-    EXPECT_EQ(seen[3].body, R"({"schedule_data": {"group": {"c": []}}})");
-    EXPECT_EQ(seen[4].path, "/v1/schedules/abc/restore/12/finish");
-    EXPECT_TRUE(rig->client->IsScheduleOpen()) << "the restore leaves the client's schedule open";
-}
-
-TEST_F(RestoreTest, EntriesThatAreNoSlicesAreNeverSent)
-{
-    const std::string bad[] = {R"({"employee": {"c": [1]}})",          R"({"evil": {"c": []}})",
-                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])",
-                               R"({"employee": {"c": []}}, "x": 1)",   "not json"};
-    for (const auto& entry : bad) {
-        SCOPED_TRACE(entry);
-        const std::size_t before = RestoreRequests().size();
-        const std::u16string path = Backup({R"({"group": {"c": []}})", entry});
-        int restResult = 99;
-        MessageRecorder messages;
-        std::int32_t minimumDate = 0;
-        const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
-        const auto seen = RestoreRequests();
-        if (entry == R"({"employee": {"c": []}}, "x": 1)") {
-            // Text after the root value is not read: the slice sent is the
-            // parsed object, never the file's bytes.
-            EXPECT_EQ(outcome, 0);
-            EXPECT_EQ(seen[before + 2].body, R"({"schedule_data": {"employee": {"c": []}}})");
-            continue;
-        }
-        EXPECT_EQ(outcome, 5);
-        EXPECT_EQ(restResult, 5);
-        EXPECT_EQ(messages.ids, std::vector<int>{625});
-        ASSERT_EQ(seen.size(), before + 2) << "start and the good entry only; no finish";
-        EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/data");
-    }
-}
-
-TEST_F(RestoreTest, CancelledMidwaySendsNoFinish)
-{
-    const std::u16string path =
-        Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
-    CTestBackupReader reader(path, 8);
-    struct Progress
-    {
-        std::vector<int> seen;
-    } progress;
-    std::int32_t minimumDate = 0;
-    const int outcome = rig->client->RunRestore(
-        reader, &minimumDate,
-        [](int percentage, void* context) {
-            static_cast<Progress*>(context)->seen.push_back(percentage);
-            if (percentage > 1) // after the first uploaded entry
-                throw qmt_backup::CRestoreBackupException(
-                    qmt_backup::CRestoreBackupException::CancelledByUser, u"");
-        },
-        &progress);
-    EXPECT_EQ(outcome, 2);
-    const auto seen = RestoreRequests();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].path, "/v1/schedules/abc/restore/12/data");
-    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
-}
-
-TEST_F(RestoreTest, OutcomesBeforeAnyRequest)
-{
-    std::int32_t outcome = -1;
-    EXPECT_EQ(rig->client->RestoreBackup(Wide(folder + "/missing.zip").c_str(), 0, &outcome), 5);
-    EXPECT_EQ(outcome, 9) << "no reader takes a file that does not exist";
-    const std::u16string other = Backup({"{}"}, "xx");
-    EXPECT_EQ(rig->client->RestoreBackup(other.c_str(), 0, &outcome), 5);
-    EXPECT_EQ(outcome, 9) << "a backup of another application";
-    rig->client->CloseSchedule();
-    EXPECT_EQ(rig->client->RestoreBackup(Backup({"{}"}).c_str(), 0, &outcome), 5);
-    EXPECT_EQ(outcome, 3);
-    EXPECT_TRUE(RestoreRequests().empty());
 }
 
 } // namespace

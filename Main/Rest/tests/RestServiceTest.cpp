@@ -375,10 +375,16 @@ TEST_F(RestServiceTest, RestoreReplacesTheDataAndAnotherClientReopens)
         MakeBackupZip(folder, {"",
                                R"({"employee": {"c": [{"id": 41, "firstname": "Eva", "lastname": "Restored"},
                                         {"id": 42, "firstname": "Ben", "lastname": "Restored"}]}})"});
-    owner->client->restoreReaders = MakeTestBackupReader;
-    int restResult = 99;
-    EXPECT_EQ(owner->client->RestoreBackup(path, nullptr, &restResult, 0), 0) << Narrow(owner->log.back());
-    EXPECT_EQ(restResult, 0);
+    // The three restore requests as the driver (Main/Backup) sends them.
+    CTestBackupReader reader(path, 8);
+    reader.rest = owner->client.get();
+    reader.Open();
+    std::int32_t restoreId = -1;
+    ASSERT_EQ(owner->client->StartRestore(reader.GetScheduleId(), nullptr, reader.type, restoreId), 0)
+        << Narrow(owner->log.back());
+    reader.Upload(restoreId);
+    EXPECT_EQ(reader.lastResult, 0);
+    EXPECT_EQ(owner->client->FinishRestore(restoreId), 0) << Narrow(owner->log.back());
     std::filesystem::remove_all(folder);
 
     // The other session's markers belong to the epoch before the restore.

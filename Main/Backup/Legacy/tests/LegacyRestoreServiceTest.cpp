@@ -7,6 +7,7 @@
 #include <ApiRecords.h>
 #include <DayNumber.h>
 #include <RestTestSupport.h>
+#include <RestoreDriver.h>
 #include <ServiceProcess.h>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
         m_context.data = m_owner->data.get();
         g_context = &m_context;
         m_owner->client->restoreReaders = MakeLegacyReader;
+        m_owner->client->restoreDriver = &qmt_backup_io::RestoreDriver();
     }
     void TearDown() override { g_context = nullptr; }
 

@@ -1,0 +1,209 @@
+// The restore driver: format detection over the table of readers, the
+// progress window, and the sequence open, read, start, upload, finish over
+// the REST client's restore requests.
+
+#include "RestoreDriver.h"
+
+#include <FileToolkit.h>
+#include <JsonRead.h>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QtText.h>
+#include <RequestWait.h>
+#include <ResourceLibrary.h>
+#include <Unicode.h>
+#include <ZipException.h>
+#include <algorithm>
+#include <memory>
+
+using qmt_backup::CRestoreBackupBase;
+using qmt_backup::CRestoreBackupException;
+using qmt_rest::CRestAPI;
+using qmt_rest::CWaitCursor;
+using qmt_rest::Number;
+
+namespace qmt_backup_io {
+
+namespace {
+
+constexpr int kRestoreCaption = 6490;
+constexpr int kRestoreCancel = 6491;
+constexpr int kRestoreText = 6492;
+
+std::u16string Resource(int id)
+{
+    return qmt_platform::FromQString(qmt_platform::LoadResString(id));
+}
+
+struct RestoreWindow
+{
+    std::unique_ptr<QProgressDialog> dialog;
+};
+
+void OnRestoreProgress(int percentage, void* context)
+{
+    auto* window = static_cast<RestoreWindow*>(context);
+    if (!window || !window->dialog)
+        return;
+    if (!window->dialog->isVisible())
+        window->dialog->show();
+    window->dialog->setValue(std::clamp(percentage, 0, 100));
+    // The window is modal: only its own cancel button takes input meanwhile.
+    QCoreApplication::processEvents();
+    if (window->dialog->wasCanceled())
+        throw CRestoreBackupException(CRestoreBackupException::CancelledByUser, u"");
+}
+
+class CRestoreDriver final : public qmt_rest::IRestoreDriver
+{
+public:
+    int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* minimumDate, int* restResult,
+                      std::int32_t type) override
+    {
+        return qmt_backup_io::RestoreBackup(client, path, minimumDate, restResult, type);
+    }
+    int ReadBackupFileInfo(CRestAPI& client, const std::u16string& path, std::int32_t& type,
+                           std::uint32_t& date, std::int32_t& minutes, std::u16string& note) override
+    {
+        return qmt_backup_io::ReadBackupFileInfo(client, path, type, date, minutes, note);
+    }
+    int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minimumDate,
+                   qmt_backup::RestoreProgressCallback progress, void* context) override
+    {
+        return qmt_backup_io::RunRestore(client, reader, minimumDate, progress, context);
+    }
+};
+
+} // namespace
+
+qmt_rest::IRestoreDriver& RestoreDriver()
+{
+    static CRestoreDriver driver;
+    return driver;
+}
+
+int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minimumDate,
+               qmt_backup::RestoreProgressCallback progress, void* context)
+{
+    reader.minimumDate = minimumDate ? *minimumDate : 0;
+    reader.progress = progress;
+    reader.progressContext = context;
+    reader.rest = &client;
+    reader.lastResult = 0;
+    qmt_rest_api::IApiSchedule* open = client.GetOpenSchedule();
+    if (!client.IsLoggedIn() || !open || !open->IsCurrentUserOwnerOrAdmin() || reader.path.empty())
+        return 4;
+    int outcome = 0;
+    std::u16string message;
+    try {
+        reader.Open();
+        reader.Read();
+        std::int32_t restoreId = -1;
+        reader.lastResult = client.StartRestore(reader.GetScheduleId(), minimumDate, reader.type, restoreId);
+        if (reader.lastResult != 0)
+            return 4;
+        reader.Upload(restoreId);
+        reader.lastResult = client.FinishRestore(restoreId);
+        if (reader.lastResult != 0)
+            return 6;
+        reader.ReportProgress(100);
+        return 0;
+    } catch (const ftk::CFileTkException& e) {
+        outcome = 7;
+        message = e.GetErrorDescription();
+    } catch (const ztk::CZipException& e) {
+        outcome = 8;
+        message = MultiByteToWide(e.what(), kCodePageAnsi);
+    } catch (const CRestoreBackupException& e) {
+        static constexpr int kOutcomes[] = {9, 12, 11, 5, 1, 2};
+        outcome = e.code >= 0 && e.code <= 5 ? kOutcomes[e.code] : 1;
+        message = e.text.empty() ? MultiByteToWide(e.what(), kCodePageAnsi) : e.text;
+    } catch (const std::exception& e) {
+        outcome = 1;
+        message = MultiByteToWide(e.what(), kCodePageAnsi);
+    }
+    if (outcome != 2)
+        client.Log(u"RestoreBackup failed for file \"" + reader.path + u"\" - Error code: " + Number(outcome) +
+            u" - Error message: " + message);
+    return outcome;
+}
+
+int ReadBackupFileInfo(CRestAPI& client, const std::u16string& path, std::int32_t& type, std::uint32_t& date,
+                       std::int32_t& minutes, std::u16string& note)
+{
+    CWaitCursor wait;
+    for (const std::int32_t candidate : {8, 6, 4, 2, 1}) {
+        std::unique_ptr<CRestoreBackupBase> reader =
+            client.restoreReaders ? client.restoreReaders(path, candidate) : nullptr;
+        if (!reader)
+            continue;
+        try {
+            reader->GetInfo(date, minutes, note);
+            type = reader->type;
+            return 0;
+        } catch (const ftk::CFileTkException& e) {
+            client.Log(u"Read file error for file \"" + path + u"\" - Error: " + Number(e.code) + u" - Message: " +
+                e.GetErrorDescription());
+            return 7;
+        } catch (const CRestoreBackupException& e) {
+            if (e.code == CRestoreBackupException::NotABackup)
+                continue;
+            if (e.code == CRestoreBackupException::NewerDataModule)
+                return 12;
+            if (e.code == CRestoreBackupException::RuntimeError) {
+                client.Log(u"Runtime error for reading backup file \"" + path + u"\" - Error: " + e.text);
+                return 7;
+            }
+            return 11;
+        } catch (...) {
+            continue;
+        }
+    }
+    return 9;
+}
+
+int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* minimumDate, int* restResult,
+                  std::int32_t type)
+{
+    if (!client.IsScheduleOpen())
+        return 3;
+    if (type == 0) {
+        std::uint32_t date = 1;
+        std::int32_t minutes = 0;
+        std::u16string note;
+        if (const int detected = ReadBackupFileInfo(client, path, type, date, minutes, note); detected != 0)
+            return detected;
+    }
+    std::unique_ptr<CRestoreBackupBase> reader = client.restoreReaders ? client.restoreReaders(path, type) : nullptr;
+    if (!reader)
+        return 9;
+    RestoreWindow window;
+    std::unique_ptr<CWaitCursor> wait;
+    const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui && client.SettingBool("RestoreBackupShowProgressWindow", true)) {
+        window.dialog = std::make_unique<QProgressDialog>(qmt_platform::ToQString(Resource(kRestoreText)),
+                                                          QString(), 0, 100, QApplication::activeWindow());
+        window.dialog->setWindowTitle(qmt_platform::ToQString(Resource(kRestoreCaption)));
+        if (client.SettingBool("RestoreBackupAllowCancel", false))
+            window.dialog->setCancelButtonText(qmt_platform::ToQString(Resource(kRestoreCancel)));
+        else
+            window.dialog->setCancelButton(nullptr);
+        window.dialog->setWindowModality(Qt::ApplicationModal);
+        window.dialog->setMinimumDuration(0);
+        window.dialog->setAutoClose(false);
+        window.dialog->setAutoReset(false);
+        window.dialog->setValue(0);
+        window.dialog->show();
+    } else {
+        wait = std::make_unique<CWaitCursor>();
+    }
+    if (restResult)
+        *restResult = qmt_rest_api::RestFailed;
+    const int outcome =
+        RunRestore(client, *reader, minimumDate, window.dialog ? OnRestoreProgress : nullptr, &window);
+    if (restResult)
+        *restResult = reader->lastResult;
+    return outcome;
+}
+
+} // namespace qmt_backup_io

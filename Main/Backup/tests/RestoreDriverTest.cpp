@@ -1,0 +1,189 @@
+// The restore driver over the client's restore requests against a small
+// test server that records them: the bodies of start and slices, slices that
+// are never sent, a cancel in the middle, the outcomes before any request,
+// and a client without the driver.
+
+#include "PipelineAnswers.h"
+#include "RestTestSupport.h"
+#include "RestoreDriver.h"
+#include "TestBackupReader.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qmt_rest;
+using namespace qmt_rest::test;
+
+namespace {
+
+// A restore fixture: a login, an open schedule of the caller's own and the
+// three restore requests of a service, all recorded; the client has the
+// driver handed in as the program hands it in.
+class RestoreDriverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        server.server().Post("/v1/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("QMT-Status", "success");
+            res.set_content(LoginAnswer(Token(R"({"persistent": false})")), "application/json");
+        });
+        ServeOwnSchedule(server);
+        server.server().Post("/v1/schedules/abc/restore/start",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", "success");
+                                 res.set_content(R"({"data": {"id": 12}})", "application/json");
+                             });
+        server.server().Post(R"(/v1/schedules/abc/restore/12/(data|finish))",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", "success");
+                                 res.set_content(R"({"data": {}})", "application/json");
+                             });
+        char pattern[] = "/tmp/vm-restore-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        server.Start();
+        rig = std::make_unique<ClientRig>("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+        rig->client->restoreReaders = MakeTestBackupReader;
+        rig->client->restoreDriver = &qmt_backup_io::RestoreDriver();
+        ASSERT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 0);
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::u16string Backup(const std::vector<std::string>& entries, const std::string& app = "vm")
+    {
+        return MakeBackupZip(folder, entries, app);
+    }
+
+    std::vector<SeenRequest> RestoreRequests()
+    {
+        std::vector<SeenRequest> found;
+        for (auto& seen : server.Seen())
+            if (seen.path.find("/restore/") != std::string::npos)
+                found.push_back(seen);
+        return found;
+    }
+
+    TestServer server;
+    std::unique_ptr<ClientRig> rig;
+    std::string folder;
+};
+
+TEST_F(RestoreDriverTest, UploadsEveryEntryBetweenStartAndFinish)
+{
+    const std::u16string path = Backup({R"({"employee": {"c": [{"id": 1, "lastname": "A"}]}})", "",
+                                        "{\n  \"group\": {\n    \"c\": []\n  }\n}"});
+    std::int32_t minimumDate = 2460432; // 2024-05-01
+    int restResult = 99;
+    EXPECT_EQ(rig->client->RestoreBackup(path, &minimumDate, &restResult, 0), 0);
+    EXPECT_EQ(restResult, 0);
+    const auto seen = RestoreRequests();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].path, "/v1/schedules/abc/restore/start");
+    EXPECT_EQ(seen[0].body, "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"vm6\",\n"
+                            "    \"min_date\": \"2024-05-01\"\n}");
+    EXPECT_EQ(seen[1].body, R"({"schedule_data": {"employee": {"c": [{"id": 1,"lastname": "A"}]}}})");
+    EXPECT_EQ(seen[2].body, R"({"schedule_data": {}})") << "an empty entry is a slice without items";
+    EXPECT_EQ(seen[3].body, R"({"schedule_data": {"group": {"c": []}}})");
+    EXPECT_EQ(seen[4].path, "/v1/schedules/abc/restore/12/finish");
+    EXPECT_TRUE(rig->client->IsScheduleOpen()) << "the restore leaves the client's schedule open";
+}
+
+TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
+{
+    const std::string bad[] = {R"({"employee": {"c": [1]}})",          R"({"evil": {"c": []}})",
+                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])",
+                               R"({"employee": {"c": []}}, "x": 1)",   "not json"};
+    for (const auto& entry : bad) {
+        SCOPED_TRACE(entry);
+        const std::size_t before = RestoreRequests().size();
+        const std::u16string path = Backup({R"({"group": {"c": []}})", entry});
+        int restResult = 99;
+        MessageRecorder messages;
+        std::int32_t minimumDate = 0;
+        const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
+        const auto seen = RestoreRequests();
+        if (entry == R"({"employee": {"c": []}}, "x": 1)") {
+            // Text after the root value is not read: the slice sent is the
+            // parsed object, never the file's bytes.
+            EXPECT_EQ(outcome, 0);
+            EXPECT_EQ(seen[before + 2].body, R"({"schedule_data": {"employee": {"c": []}}})");
+            continue;
+        }
+        EXPECT_EQ(outcome, 5);
+        EXPECT_EQ(restResult, 5);
+        EXPECT_EQ(messages.ids, std::vector<int>{625});
+        ASSERT_EQ(seen.size(), before + 2) << "start and the good entry only; no finish";
+        EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/data");
+    }
+}
+
+TEST_F(RestoreDriverTest, CancelledMidwaySendsNoFinish)
+{
+    const std::u16string path =
+        Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
+    CTestBackupReader reader(path, 8);
+    struct Progress
+    {
+        std::vector<int> seen;
+    } progress;
+    std::int32_t minimumDate = 0;
+    const int outcome = rig->client->RunRestore(
+        reader, &minimumDate,
+        [](int percentage, void* context) {
+            static_cast<Progress*>(context)->seen.push_back(percentage);
+            if (percentage > 1) // after the first uploaded entry
+                throw qmt_backup::CRestoreBackupException(
+                    qmt_backup::CRestoreBackupException::CancelledByUser, u"");
+        },
+        &progress);
+    EXPECT_EQ(outcome, 2);
+    const auto seen = RestoreRequests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].path, "/v1/schedules/abc/restore/12/data");
+    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+}
+
+TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)
+{
+    std::int32_t outcome = -1;
+    EXPECT_EQ(rig->client->RestoreBackup(Wide(folder + "/missing.zip").c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 9) << "no reader takes a file that does not exist";
+    const std::u16string other = Backup({"{}"}, "xx");
+    EXPECT_EQ(rig->client->RestoreBackup(other.c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 9) << "a backup of another application";
+    rig->client->CloseSchedule();
+    EXPECT_EQ(rig->client->RestoreBackup(Backup({"{}"}).c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 3);
+    EXPECT_TRUE(RestoreRequests().empty());
+}
+
+// Without the driver the client's restore members restore nothing, send
+// nothing and say so: never a restore that silently did nothing.
+TEST_F(RestoreDriverTest, AClientWithoutTheDriverFailsEveryRestore)
+{
+    rig->client->restoreDriver = nullptr;
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    std::int32_t outcome = -1;
+    EXPECT_EQ(rig->client->RestoreBackup(path.c_str(), 0, &outcome), 5);
+    EXPECT_EQ(outcome, 1);
+    int restResult = 99;
+    EXPECT_EQ(rig->client->RestoreBackup(path, nullptr, &restResult, 8), 1);
+    EXPECT_EQ(restResult, 99) << "no request ran";
+    std::int32_t type = 0;
+    std::uint32_t date = 0;
+    std::int32_t minutes = 0;
+    std::u16string note;
+    EXPECT_EQ(rig->client->ReadBackupFileInfo(path, type, date, minutes, note), 1);
+    CTestBackupReader reader(path, 8);
+    EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(RestoreRequests().empty());
+    EXPECT_TRUE(rig->LogContains(u"No restore driver is installed."));
+}
+
+} // namespace
