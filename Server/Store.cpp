@@ -202,6 +202,27 @@ const char* const kSqliteMigrations[] = {
     )sql",
 };
 
+// What a restore's finish needs staged, on MariaDB: the same in the
+// service's store and in a self-hosted schema.
+const char* const kRestoreStagingMariaDb = R"sql(
+    DELETE FROM restore_items;
+    DELETE FROM restores;
+    ALTER TABLE restores ADD COLUMN slices BIGINT NOT NULL DEFAULT 0;
+    ALTER TABLE restore_items ADD COLUMN owner_id BIGINT NOT NULL DEFAULT 0,
+        ADD COLUMN owner_type BIGINT NULL,
+        ADD COLUMN end_date VARCHAR(32) NULL,
+        ADD COLUMN slice BIGINT NOT NULL DEFAULT 0;
+    CREATE TABLE restore_references (
+        restore_id BIGINT NOT NULL,
+        source_type BIGINT NOT NULL,
+        source_id BIGINT NOT NULL,
+        slice BIGINT NOT NULL,
+        target_type BIGINT NOT NULL,
+        target_id BIGINT NOT NULL,
+        PRIMARY KEY (restore_id, source_type, source_id, slice, target_type, target_id),
+        FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
+    )sql";
+
 // The same schema on MariaDB, version for version: InnoDB tables in
 // utf8mb4 compared byte for byte, e-mail addresses compared without case (as
 // NOCASE does in SQLite), and the meta row "writer" that write transactions
@@ -369,24 +390,7 @@ const char* const kMariaDbMigrations[] = {
         ADD COLUMN sh_server_password TEXT NOT NULL DEFAULT ''
     )sql",
     // 6
-    R"sql(
-    DELETE FROM restore_items;
-    DELETE FROM restores;
-    ALTER TABLE restores ADD COLUMN slices BIGINT NOT NULL DEFAULT 0;
-    ALTER TABLE restore_items ADD COLUMN owner_id BIGINT NOT NULL DEFAULT 0,
-        ADD COLUMN owner_type BIGINT NULL,
-        ADD COLUMN end_date VARCHAR(32) NULL,
-        ADD COLUMN slice BIGINT NOT NULL DEFAULT 0;
-    CREATE TABLE restore_references (
-        restore_id BIGINT NOT NULL,
-        source_type BIGINT NOT NULL,
-        source_id BIGINT NOT NULL,
-        slice BIGINT NOT NULL,
-        target_type BIGINT NOT NULL,
-        target_id BIGINT NOT NULL,
-        PRIMARY KEY (restore_id, source_type, source_id, slice, target_type, target_id),
-        FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
-    )sql",
+    kRestoreStagingMariaDb,
 };
 
 // The schema of a self-hosted schedule on the customer's MariaDB/MySQL
@@ -465,25 +469,8 @@ const char* const kSelfHostedMigrations[] = {
         PRIMARY KEY (restore_id, type, id),
         FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
     )sql",
-    // 2: what a restore's finish needs staged (as in the store's version 6)
-    R"sql(
-    DELETE FROM restore_items;
-    DELETE FROM restores;
-    ALTER TABLE restores ADD COLUMN slices BIGINT NOT NULL DEFAULT 0;
-    ALTER TABLE restore_items ADD COLUMN owner_id BIGINT NOT NULL DEFAULT 0,
-        ADD COLUMN owner_type BIGINT NULL,
-        ADD COLUMN end_date VARCHAR(32) NULL,
-        ADD COLUMN slice BIGINT NOT NULL DEFAULT 0;
-    CREATE TABLE restore_references (
-        restore_id BIGINT NOT NULL,
-        source_type BIGINT NOT NULL,
-        source_id BIGINT NOT NULL,
-        slice BIGINT NOT NULL,
-        target_type BIGINT NOT NULL,
-        target_id BIGINT NOT NULL,
-        PRIMARY KEY (restore_id, source_type, source_id, slice, target_type, target_id),
-        FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
-    )sql",
+    // 2: what a restore's finish needs staged (the store's version 6)
+    kRestoreStagingMariaDb,
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
               "both stores have every schema version");

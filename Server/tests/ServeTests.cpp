@@ -127,6 +127,31 @@ protected:
         return answer["data"]["token"].get<std::string>();
     }
 
+    // A database with Anna's account and a small generated schedule, served
+    // as "serve": the schedule's api id, the process and its port (0 when it
+    // did not start listening).
+    struct Served
+    {
+        std::string apiId;
+        pid_t pid = 0;
+        int port = 0;
+    };
+    Served serveAnnasPlan(const std::string& db)
+    {
+        Served served;
+        {
+            vm::server::Database database(db);
+            vm::server::ServiceOptions options;
+            options.passwordCost = vm::server::PasswordCost::minimal();
+            vm::server::Service service(database, options);
+            const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
+            served.apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
+        }
+        served.pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+        served.port = listeningPort("serve");
+        return served;
+    }
+
     std::string m_binary;
     std::filesystem::path m_folder;
     std::vector<pid_t> m_children;
@@ -197,17 +222,7 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
 {
     using Json = nlohmann::json;
     const auto db = (m_folder / "service.db").string();
-    std::string apiId;
-    {
-        vm::server::Database database(db);
-        vm::server::ServiceOptions options;
-        options.passwordCost = vm::server::PasswordCost::minimal();
-        vm::server::Service service(database, options);
-        const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
-        apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
-    }
-    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
-    const int port = listeningPort("serve");
+    const auto [apiId, pid, port] = serveAnnasPlan(db);
     ASSERT_GT(port, 0) << read("serve.err");
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
@@ -253,17 +268,7 @@ TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
 {
     using Json = nlohmann::json;
     const auto db = (m_folder / "service.db").string();
-    std::string apiId;
-    {
-        vm::server::Database database(db);
-        vm::server::ServiceOptions options;
-        options.passwordCost = vm::server::PasswordCost::minimal();
-        vm::server::Service service(database, options);
-        const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
-        apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
-    }
-    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
-    const int port = listeningPort("serve");
+    const auto [apiId, pid, port] = serveAnnasPlan(db);
     ASSERT_GT(port, 0) << read("serve.err");
 
     constexpr int kClients = 8;

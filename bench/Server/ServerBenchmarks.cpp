@@ -482,30 +482,42 @@ const Backup& backupOf(Environment& env)
     return backup;
 }
 
-// The schedule that the restores of the benchmark replace: api id and id.
-std::pair<std::string, std::int64_t> restoreTarget(Environment& env, Client& client)
+// The backup and the schedule that the restores of the benchmark replace,
+// made once; without a backup (the benchmark skipped) when the service does
+// not give them.
+struct RestoreSetup
 {
-    static std::map<int, std::pair<std::string, std::int64_t>> targets;
-    auto& target = targets[env.employees];
-    if (target.first.empty()) {
-        auto created = client.request("POST", "schedules", Json{{"name", "Restored"}}.dump());
-        if (created.contains("data"))
-            target = {created["data"]["api_id"].get<std::string>(),
-                      created["data"]["id"].get<std::int64_t>()};
+    const Backup* backup = nullptr;
+    std::string target;
+    std::int64_t targetId = 0;
+};
+
+RestoreSetup restoreSetup(benchmark::State& state, Environment& env)
+{
+    static RestoreSetup setup;
+    if (!setup.backup) {
+        Client client(env.port);
+        const auto& backup = backupOf(env);
+        auto created =
+            client.login() ? client.request("POST", "schedules", Json{{"name", "Restored"}}.dump()) : Json();
+        if (!backup.slices.empty() && created.contains("data"))
+            setup = {&backup, created["data"]["api_id"].get<std::string>(),
+                     created["data"]["id"].get<std::int64_t>()};
     }
-    return target;
+    if (!setup.backup)
+        state.SkipWithError("cannot read the backup");
+    return setup;
 }
 
 void BM_RestoreThroughTheService(benchmark::State& state)
 {
     auto& env = environment(500);
-    const auto& backup = backupOf(env);
+    const auto setup = restoreSetup(state, env);
     Client client(env.port);
-    if (backup.slices.empty() || !client.login()) {
-        state.SkipWithError("cannot read the backup");
+    if (!setup.backup || !client.login())
         return;
-    }
-    const auto target = restoreTarget(env, client).first;
+    const auto& backup = *setup.backup;
+    const auto& target = setup.target;
     double finishSeconds = 0;
     for (auto _ : state) {
         const auto started =
@@ -540,13 +552,11 @@ BENCHMARK(BM_RestoreThroughTheService)->Iterations(2)->Unit(benchmark::kMillisec
 void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
 {
     auto& env = environment(500);
-    const auto& backup = backupOf(env);
-    Client client(env.port);
-    if (backup.slices.empty() || !client.login()) {
-        state.SkipWithError("cannot read the backup");
+    const auto setup = restoreSetup(state, env);
+    if (!setup.backup)
         return;
-    }
-    const auto scheduleId = restoreTarget(env, client).second;
+    const auto& backup = *setup.backup;
+    const auto scheduleId = setup.targetId;
     sqlite3* db = nullptr;
     if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
