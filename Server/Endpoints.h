@@ -246,8 +246,11 @@ struct Service::Call
     // session of it; see Service::dataOf.
     std::shared_ptr<Database> selfHostedStore;
     std::optional<PooledConnection> selfHostedConnection;
+    // While a change of this request runs in a write group of the service's
+    // store: the group's connection, which stands in for the request's own.
+    Connection* grouped = nullptr;
 
-    Connection& db() { return *connection; }
+    Connection& db() { return grouped ? *grouped : *connection; }
 
     Json body() const
     {
@@ -287,7 +290,8 @@ struct Service::Call
 // service's store, then a transaction of `kind` on the store of the data with
 // the data's state read. For a schedule of the service's store both are one
 // transaction; for a self-hosted one the service's store is only read, and
-// every data write goes to the self-hosted schema alone.
+// every data write goes to the self-hosted schema alone. Inside a write
+// group (Service::changeData) the group's transaction is the one used.
 struct Service::DataSession
 {
     enum class Require

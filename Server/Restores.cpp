@@ -1,13 +1,17 @@
 // Restores: items of a backup are staged under the restore's id slice by
 // slice and replace the schedule's data in one transaction at the finish.
 #include "Endpoints.h"
+#include "StoredItems.h"
 
 #include <cctype>
 #include <charconv>
+#include <map>
+#include <vector>
 
 namespace vm::server {
 
 using namespace endpoints;
+using namespace items;
 
 namespace {
 
@@ -26,18 +30,19 @@ struct StagedRestore
 {
     std::int64_t id = 0;
     std::string minDate; // "" without a minimum date
+    std::int64_t slices = 0;
 };
 
 // The live restore `id` of the schedule; unfinished restores older than a
 // day are gone.
 StagedRestore findRestore(Connection& c, std::int64_t scheduleId, std::int64_t id, std::int64_t now)
 {
-    auto row = c.query("SELECT id, COALESCE(min_date, '') FROM restores WHERE id = ? AND schedule_id = ? "
-                       "AND started_at > ?");
+    auto row = c.query("SELECT id, COALESCE(min_date, ''), slices FROM restores WHERE id = ? "
+                       "AND schedule_id = ? AND started_at > ?");
     row.bind(1, id).bind(2, scheduleId).bind(3, now - kRestoreLifetime);
     if (!row.step())
         throw resourceNotFound("There is no such restore.");
-    return {row.getInt(0), row.getText(1)};
+    return {row.getInt(0), row.getText(1), row.getInt(2)};
 }
 
 bool isBlank(std::string_view text)
@@ -109,6 +114,103 @@ const Json* endOf(DataType type, const Json& item)
     return nullptr;
 }
 
+// One item of a slice as it is staged: what the finish needs besides the body.
+struct StagedItem
+{
+    DataType type;
+    std::int64_t id;
+    std::string body;
+    OwnerByMembers owner;
+    std::optional<std::string> end; // compared with the minimum date; none keeps the item
+    std::vector<ItemKey> references;
+};
+
+// Rows go in multi-row statements of 64, 32, ... 1 rows, so that a slice
+// costs a few statements and each connection caches a few texts per table.
+constexpr std::size_t kRowsPerStatement = 64;
+
+std::string rowsSql(std::string_view head, std::size_t columns, std::size_t rows, std::string_view tail)
+{
+    std::string row = "(?";
+    for (std::size_t i = 1; i < columns; ++i)
+        row += ", ?";
+    row += ")";
+    std::string sql(head);
+    for (std::size_t i = 0; i < rows; ++i) {
+        sql += i == 0 ? " VALUES " : ", ";
+        sql += row;
+    }
+    sql += tail;
+    return sql;
+}
+
+// Calls `insert(first, count)` for runs of rows of the sizes above.
+template <class Insert> void inRuns(std::size_t total, Insert insert)
+{
+    std::size_t first = 0;
+    for (std::size_t size = kRowsPerStatement; size > 0; size /= 2)
+        while (total - first >= size) {
+            insert(first, size);
+            first += size;
+        }
+}
+
+void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const std::vector<StagedItem>& items)
+{
+    inRuns(items.size(), [&](std::size_t first, std::size_t count) {
+        auto insert =
+            c.query(rowsSql("INSERT INTO restore_items (restore_id, type, id, body, owner_id, "
+                            "owner_type, end_date, slice)",
+                            8, count,
+                            " ON CONFLICT (restore_id, type, id) DO UPDATE SET body = excluded.body, "
+                            "owner_id = excluded.owner_id, owner_type = excluded.owner_type, "
+                            "end_date = excluded.end_date, slice = excluded.slice"));
+        int at = 1;
+        for (std::size_t i = first; i < first + count; ++i) {
+            const auto& item = items[i];
+            insert.bind(at, restore).bind(at + 1, item.type).bind(at + 2, item.id).bind(at + 3, item.body);
+            insert.bind(at + 4, item.owner.id);
+            if (item.owner.ownerOfParent)
+                insert.bind(at + 5, *item.owner.ownerOfParent);
+            else
+                insert.bindNull(at + 5);
+            if (item.end)
+                insert.bind(at + 6, *item.end);
+            else
+                insert.bindNull(at + 6);
+            insert.bind(at + 7, slice);
+            at += 8;
+        }
+        insert.run();
+    });
+    struct Reference
+    {
+        const StagedItem* source;
+        ItemKey target;
+    };
+    std::vector<Reference> references;
+    for (const auto& item : items)
+        for (const auto& target : item.references)
+            references.push_back({&item, target});
+    inRuns(references.size(), [&](std::size_t first, std::size_t count) {
+        auto insert = c.query(rowsSql("INSERT OR IGNORE INTO restore_references (restore_id, source_type, "
+                                      "source_id, slice, target_type, target_id)",
+                                      6, count, ""));
+        int at = 1;
+        for (std::size_t i = first; i < first + count; ++i) {
+            const auto& [source, target] = references[i];
+            insert.bind(at, restore)
+                .bind(at + 1, source->type)
+                .bind(at + 2, source->id)
+                .bind(at + 3, slice)
+                .bind(at + 4, target.first)
+                .bind(at + 5, target.second);
+            at += 6;
+        }
+        insert.run();
+    });
+}
+
 } // namespace
 
 void endpoints::dropExpiredRestores(Connection& c, std::int64_t now)
@@ -169,6 +271,10 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
         sendData(call.response, Json::object());
         return;
     }
+    // A repeated id replaces the staged item: within the slice the last one
+    // counts, and the slice's number marks which references are its own.
+    std::vector<StagedItem> staging;
+    std::map<ItemKey, std::size_t> positions;
     for (const auto& [key, lists] : slice.items()) {
         const auto type = dataTypeByKey(key);
         if (!type)
@@ -181,15 +287,23 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
             const auto itemId = item.contains("id") ? readId(item["id"]) : std::nullopt;
             if (!itemId || *itemId <= 0)
                 throw invalidData("An item of " + key + " in a restore slice has no valid id.");
-            data.query("INSERT INTO restore_items (restore_id, type, id, body) VALUES (?, ?, ?, ?) "
-                       "ON CONFLICT (restore_id, type, id) DO UPDATE SET body = excluded.body")
-                .bind(1, staged.id)
-                .bind(2, *type)
-                .bind(3, *itemId)
-                .bind(4, dumpJson(item))
-                .run();
+            StagedItem entry{*type,          *itemId,
+                             dumpJson(item), ownerByMembers(*type, *itemId, item),
+                             std::nullopt,   cascadingTargets(*type, item)};
+            if (const Json* end = endOf(*type, item); end && end->is_string())
+                entry.end = end->get<std::string>();
+            const ItemKey itemKey{*type, *itemId};
+            if (auto found = positions.find(itemKey); found != positions.end()) {
+                staging[found->second] = std::move(entry);
+            } else {
+                positions.emplace(itemKey, staging.size());
+                staging.push_back(std::move(entry));
+            }
         }
     }
+    const auto sliceNumber = staged.slices + 1;
+    data.query("UPDATE restores SET slices = ? WHERE id = ?").bind(1, sliceNumber).bind(2, staged.id).run();
+    stageItems(data, staged.id, sliceNumber, staging);
     session.commit();
     sendData(call.response, Json::object());
 }
@@ -208,20 +322,34 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
     data.query("DELETE FROM item_references WHERE schedule_id = ?").bind(1, scheduleId).run();
     data.query("DELETE FROM items WHERE schedule_id = ?").bind(1, scheduleId).run();
     const auto revision = access.schedule.dataRevision + 1;
-    {
-        auto row = data.query("SELECT type, body FROM restore_items WHERE restore_id = ? ORDER BY type, id");
-        row.bind(1, staged.id);
-        while (row.step()) {
-            const auto type = static_cast<DataType>(row.getInt(0));
-            Json item = Json::parse(row.getTextView(1));
-            if (!staged.minDate.empty()) {
-                const Json* end = endOf(type, item);
-                if (end && end->is_string() && end->get_ref<const std::string&>() < staged.minDate)
-                    continue;
-            }
-            importItem(data, scheduleId, type, std::move(item), revision);
-        }
-    }
+    // The staged items move in with a few statements, however many there
+    // are. Without a minimum date every end is at or after "".
+    data.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
+               "SELECT ?, r.type, r.id, CASE WHEN r.owner_type IS NULL THEN r.owner_id "
+               "ELSE COALESCE(p.owner_id, -1) END, ?, r.body FROM restore_items r "
+               "LEFT JOIN restore_items p ON p.restore_id = r.restore_id AND p.type = r.owner_type "
+               "AND p.id = r.owner_id WHERE r.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
+        .bind(1, scheduleId)
+        .bind(2, revision)
+        .bind(3, staged.id)
+        .bind(4, staged.minDate)
+        .run();
+    data.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+               "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
+               "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
+               "AND r.type = x.source_type AND r.id = x.source_id AND r.slice = x.slice "
+               "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
+        .bind(1, scheduleId)
+        .bind(2, staged.id)
+        .bind(3, staged.minDate)
+        .run();
+    // The counters are raised above the restored ids, never lowered.
+    data.query("INSERT INTO id_counters (schedule_id, type, last_id) SELECT ?, type, MAX(id) FROM items "
+               "WHERE schedule_id = ? GROUP BY type "
+               "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
+        .bind(1, scheduleId)
+        .bind(2, scheduleId)
+        .run();
     // A backup that points at items it does not hold would leave dangling
     // references behind; it is refused and the schedule stays as it was.
     {

@@ -79,7 +79,7 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     const bool incremental = post || !body.empty();
     std::optional<std::int64_t> since;
     ChangeOutcome outcome;
-    {
+    const auto work = [&] {
         DataSession session(*this, call, apiId, post ? Transaction::Kind::Write : Transaction::Kind::Read,
                             Inactive::NobodyMay, incremental);
         auto& data = *session.data;
@@ -98,7 +98,11 @@ void Service::scheduleData(Call& call, const std::string& apiId)
                                        session.access.schedule.dataRevision, *changes, now());
         }
         session.commit();
-    }
+    };
+    if (post)
+        changeData(call, apiId, work);
+    else
+        work();
     // The answer is built after the change, from one consistent snapshot.
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
     auto& data = dataOf(call, access.schedule);

@@ -153,12 +153,15 @@ Service::DataSession::DataSession(Service& service, Call& call, const std::strin
                                   Require require)
 {
     // Where the data live decides the transactions; a schedule never moves
-    // between the service's store and a self-hosted server.
+    // between the service's store and a self-hosted server (a write group
+    // holds only schedules of the service's store).
     bool selfHosted = false;
-    if (validApiId(apiId))
+    if (!call.grouped && validApiId(apiId))
         if (auto schedule = loadSchedule(call.db(), apiId))
             selfHosted = schedule->selfHosted();
-    m_service.emplace(call.db(), selfHosted ? Transaction::Kind::Read : kind);
+    // In a write group the group's transaction holds the whole change.
+    if (!call.grouped)
+        m_service.emplace(call.db(), selfHosted ? Transaction::Kind::Read : kind);
     access = openSchedule(call.db(), apiId, call.userId, inactive, scheduleIsOpen);
     if (require == Require::OwnerOrAdmin)
         requireOwnerOrAdmin(access);
@@ -174,7 +177,26 @@ void Service::DataSession::commit()
 {
     if (m_data)
         m_data->commit();
-    m_service->commit();
+    if (m_service)
+        m_service->commit();
+}
+
+void Service::changeData(Call& call, const std::string& apiId, const std::function<void()>& change)
+{
+    if (validApiId(apiId))
+        if (auto schedule = loadSchedule(call.db(), apiId); schedule && schedule->selfHosted()) {
+            change();
+            return;
+        }
+    m_database.writeInGroup([&](Connection& group) {
+        struct Restore
+        {
+            Call& call;
+            ~Restore() { call.grouped = nullptr; }
+        } restore{call};
+        call.grouped = &group;
+        change();
+    });
 }
 
 SelfHostedServer endpoints::serverSettings(const Json& body)

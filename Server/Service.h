@@ -157,6 +157,10 @@ private:
     MariaDbAddress addressOf(const endpoints::SelfHostedServer& server) const;
     // Creates the schema on the server the body names, then the record.
     void createSelfHostedSchedule(Call& call, const NewSchedule& schedule, const nlohmann::json& body);
+    // Runs `change`, which opens a write DataSession of the schedule `apiId`:
+    // for a schedule of the service's store in a write group, so that
+    // concurrent changes share one commit; for a self-hosted one on its own.
+    void changeData(Call& call, const std::string& apiId, const std::function<void()>& change);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
     static std::int64_t collaboratorId(const std::string& segment);

@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -177,7 +178,50 @@ const char* const kSqliteMigrations[] = {
     ALTER TABLE schedules ADD COLUMN sh_server_username TEXT NOT NULL DEFAULT '';
     ALTER TABLE schedules ADD COLUMN sh_server_password TEXT NOT NULL DEFAULT '';
     )sql",
+    // 6: a restore stages what its finish needs to move the items into place
+    // with a few statements: per item its owner (or the parent whose owner
+    // it takes), the end that the minimum date is compared with and the
+    // slice that staged it last, and the references of every staged item.
+    // Restores in progress were staged without them and go.
+    R"sql(
+    DELETE FROM restore_items;
+    DELETE FROM restores;
+    ALTER TABLE restores ADD COLUMN slices INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE restore_items ADD COLUMN owner_id INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE restore_items ADD COLUMN owner_type INTEGER;
+    ALTER TABLE restore_items ADD COLUMN end_date TEXT;
+    ALTER TABLE restore_items ADD COLUMN slice INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE restore_references (
+        restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE CASCADE,
+        source_type INTEGER NOT NULL,
+        source_id INTEGER NOT NULL,
+        slice INTEGER NOT NULL,
+        target_type INTEGER NOT NULL,
+        target_id INTEGER NOT NULL,
+        PRIMARY KEY (restore_id, source_type, source_id, slice, target_type, target_id)) WITHOUT ROWID;
+    )sql",
 };
+
+// What a restore's finish needs staged, on MariaDB: the same in the
+// service's store and in a self-hosted schema.
+const char* const kRestoreStagingMariaDb = R"sql(
+    DELETE FROM restore_items;
+    DELETE FROM restores;
+    ALTER TABLE restores ADD COLUMN slices BIGINT NOT NULL DEFAULT 0;
+    ALTER TABLE restore_items ADD COLUMN owner_id BIGINT NOT NULL DEFAULT 0,
+        ADD COLUMN owner_type BIGINT NULL,
+        ADD COLUMN end_date VARCHAR(32) NULL,
+        ADD COLUMN slice BIGINT NOT NULL DEFAULT 0;
+    CREATE TABLE restore_references (
+        restore_id BIGINT NOT NULL,
+        source_type BIGINT NOT NULL,
+        source_id BIGINT NOT NULL,
+        slice BIGINT NOT NULL,
+        target_type BIGINT NOT NULL,
+        target_id BIGINT NOT NULL,
+        PRIMARY KEY (restore_id, source_type, source_id, slice, target_type, target_id),
+        FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
+    )sql";
 
 // The same schema on MariaDB, version for version: InnoDB tables in
 // utf8mb4 compared byte for byte, e-mail addresses compared without case (as
@@ -345,6 +389,8 @@ const char* const kMariaDbMigrations[] = {
         ADD COLUMN sh_server_username VARCHAR(128) NOT NULL DEFAULT '',
         ADD COLUMN sh_server_password TEXT NOT NULL DEFAULT ''
     )sql",
+    // 6
+    kRestoreStagingMariaDb,
 };
 
 // The schema of a self-hosted schedule on the customer's MariaDB/MySQL
@@ -423,6 +469,8 @@ const char* const kSelfHostedMigrations[] = {
         PRIMARY KEY (restore_id, type, id),
         FOREIGN KEY (restore_id) REFERENCES restores(id) ON DELETE CASCADE) ENGINE=InnoDB
     )sql",
+    // 2: what a restore's finish needs staged (the store's version 6)
+    kRestoreStagingMariaDb,
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
               "both stores have every schema version");
@@ -735,6 +783,132 @@ PooledConnection Database::acquire()
             return PooledConnection(this, std::move(connection));
     }
     return PooledConnection(this, open());
+}
+
+// ---- group commit --------------------------------------------------------------
+
+// The writers that share one transaction: the first to come leads it (opens
+// it, runs its change, commits); the others take turns on its connection.
+struct Database::WriteGroup
+{
+    Connection* connection = nullptr;
+    bool turnTaken = true; // the leader's change runs first
+    int changes = 1;
+    bool done = false;          // committed or rolled back
+    std::exception_ptr failure; // why the group's changes are not kept
+};
+
+namespace {
+
+// More changes than this in one group would keep its first writers waiting
+// for too long.
+constexpr int kMaxGroupedChanges = 64;
+
+// One change inside the group's transaction: its own failure, or null.
+// Throws when the savepoint cannot be undone, which breaks the whole group.
+std::exception_ptr runInSavepoint(Connection& c, const std::function<void(Connection&)>& change)
+{
+    c.exec("SAVEPOINT grouped_change");
+    try {
+        change(c);
+    } catch (...) {
+        auto failure = std::current_exception();
+        c.exec("ROLLBACK TO SAVEPOINT grouped_change");
+        c.exec("RELEASE SAVEPOINT grouped_change");
+        return failure;
+    }
+    c.exec("RELEASE SAVEPOINT grouped_change");
+    return nullptr;
+}
+
+} // namespace
+
+void Database::writeInGroup(const std::function<void(Connection&)>& change)
+{
+    std::unique_lock lock(m_groupMutex);
+    ++m_groupWaiting;
+    while (m_openGroup && m_openGroup->turnTaken)
+        m_groupChanged.wait(lock);
+    --m_groupWaiting;
+    if (!m_openGroup) {
+        leadWriteGroup(lock, change);
+        return;
+    }
+    auto group = m_openGroup;
+    group->turnTaken = true;
+    ++group->changes;
+    lock.unlock();
+    std::exception_ptr own, broken;
+    try {
+        own = runInSavepoint(*group->connection, change);
+    } catch (...) {
+        broken = std::current_exception();
+    }
+    lock.lock();
+    group->turnTaken = false;
+    if (broken) {
+        group->failure = broken;
+        if (m_openGroup == group)
+            m_openGroup.reset();
+    }
+    m_groupChanged.notify_all();
+    m_groupChanged.wait(lock, [&] { return group->done; });
+    if (own)
+        std::rethrow_exception(own);
+    if (group->failure)
+        std::rethrow_exception(group->failure);
+}
+
+void Database::leadWriteGroup(std::unique_lock<std::mutex>& lock,
+                              const std::function<void(Connection&)>& change)
+{
+    auto group = std::make_shared<WriteGroup>();
+    m_openGroup = group;
+    lock.unlock();
+    std::exception_ptr own, failure;
+    std::optional<PooledConnection> connection;
+    std::optional<Transaction> transaction;
+    try {
+        connection.emplace(acquire());
+        // Holds the store's writer lock on this thread until the commit.
+        transaction.emplace(**connection, Transaction::Kind::Write);
+        group->connection = &**connection;
+        own = runInSavepoint(**connection, change);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure)
+        group->failure = failure;
+    group->turnTaken = false;
+    m_groupChanged.notify_all();
+    // The writers that wait now take their turns; then the group commits.
+    m_groupChanged.wait(lock, [&] {
+        return !group->turnTaken &&
+               (group->failure || m_groupWaiting == 0 || group->changes >= kMaxGroupedChanges);
+    });
+    if (m_openGroup == group)
+        m_openGroup.reset();
+    failure = group->failure;
+    lock.unlock();
+    if (!failure) {
+        try {
+            transaction->commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    transaction.reset(); // rolls back what was not committed
+    connection.reset();
+    lock.lock();
+    group->failure = failure;
+    group->done = true;
+    m_groupChanged.notify_all();
+    lock.unlock();
+    if (own)
+        std::rethrow_exception(own);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Database::release(std::unique_ptr<Connection> connection)

@@ -5,7 +5,9 @@
 // from input.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -286,6 +288,16 @@ public:
     // Whether this is the schema of a self-hosted schedule.
     bool selfHosted() const { return m_selfHosted; }
 
+    // Runs `change` as one write that shares its transaction and its commit
+    // (one fsync) with the writes that arrive while it waits or runs. Each
+    // runs in a savepoint of its own on the group's connection, one after
+    // the other: a change that throws is undone alone and its exception
+    // rethrown here; one that returns is acknowledged (this returns) only
+    // once the commit that holds it succeeded, and a failed commit is thrown
+    // to every change of the group. `change` must not open a transaction of
+    // its own on any connection of this store.
+    void writeInGroup(const std::function<void(Connection&)>& change);
+
 private:
     friend class PooledConnection;
     std::unique_ptr<Connection> open();
@@ -293,6 +305,8 @@ private:
     void migrate(Connection& connection);
     void openMariaDbStore(Missing missing);
     void migrateMariaDb(Connection& connection, const char* const* migrations, std::size_t count);
+    struct WriteGroup;
+    void leadWriteGroup(std::unique_lock<std::mutex>& lock, const std::function<void(Connection&)>& change);
 
     std::string m_path;
     Durability m_durability;
@@ -301,6 +315,12 @@ private:
     std::mutex m_mutex;
     std::mutex m_writers;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    // The write group that takes changes now (null when none does), and
+    // how many writers wait for their turn in it.
+    std::mutex m_groupMutex;
+    std::condition_variable m_groupChanged;
+    std::shared_ptr<WriteGroup> m_openGroup;
+    int m_groupWaiting = 0;
 };
 
 } // namespace vm::server

@@ -58,38 +58,29 @@ int accessLevel(const nlohmann::json& item)
     return text == "read-and-write" ? 2 : text == "read-only" ? 1 : 0;
 }
 
-std::int64_t ownerOf(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
-                     const nlohmann::json& item)
+OwnerByMembers ownerByMembers(DataType type, std::int64_t id, const nlohmann::json& item)
 {
     const auto& info = dataType(type);
     switch (info.scope) {
     case Scope::Schedule:
-        return 0;
+        return {0, std::nullopt};
     case Scope::Collaborator:
-        return memberInteger(item, "collaborator_id", -1);
+        return {memberInteger(item, "collaborator_id", -1), std::nullopt};
     case Scope::Group:
     case Scope::Employee:
         break;
     }
     if (!info.parent)
-        return id;
+        return {id, std::nullopt};
     const std::int64_t parentId = memberInteger(item, info.parentMember, -1);
     if (info.parent == type::Employee || info.parent == type::Group)
-        return parentId;
+        return {parentId, std::nullopt};
     // Shift-cycle exceptions belong to the employee of their assignment.
-    auto row = c.query("SELECT owner_id FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
-    row.bind(1, schedule).bind(2, info.parent).bind(3, parentId);
-    return row.step() ? row.getInt(0) : -1;
+    return {parentId, info.parent};
 }
 
-void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
-                     const nlohmann::json& item)
+std::vector<ItemKey> cascadingTargets(DataType type, const nlohmann::json& item)
 {
-    c.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND source_id = ?")
-        .bind(1, schedule)
-        .bind(2, type)
-        .bind(3, id)
-        .run();
     std::vector<ItemKey> targets;
     const auto& info = dataType(type);
     if (info.parent)
@@ -103,6 +94,29 @@ void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::i
         if (auto target = referencedId(reference, *found))
             targets.emplace_back(reference.target, *target);
     }
+    return targets;
+}
+
+std::int64_t ownerOf(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+                     const nlohmann::json& item)
+{
+    const auto owner = ownerByMembers(type, id, item);
+    if (!owner.ownerOfParent)
+        return owner.id;
+    auto row = c.query("SELECT owner_id FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
+    row.bind(1, schedule).bind(2, *owner.ownerOfParent).bind(3, owner.id);
+    return row.step() ? row.getInt(0) : -1;
+}
+
+void writeReferences(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,
+                     const nlohmann::json& item)
+{
+    c.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND source_id = ?")
+        .bind(1, schedule)
+        .bind(2, type)
+        .bind(3, id)
+        .run();
+    const auto targets = cascadingTargets(type, item);
     if (targets.empty())
         return;
     // One statement for all of them; its text depends only on their number.

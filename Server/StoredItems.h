@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm::server::items {
 
@@ -34,6 +35,19 @@ std::int64_t memberInteger(const nlohmann::json& item, std::string_view member, 
 bool readFlag(const nlohmann::json& item, std::string_view member, bool fallback);
 
 int accessLevel(const nlohmann::json& item);
+
+// Whom an item belongs to as far as its own members tell: the owner's id,
+// or, for an item that belongs to the owner of its parent (shift-cycle
+// exceptions), the parent's type beside the parent's id.
+struct OwnerByMembers
+{
+    std::int64_t id = 0;
+    std::optional<DataType> ownerOfParent;
+};
+OwnerByMembers ownerByMembers(DataType type, std::int64_t id, const nlohmann::json& item);
+
+// The items that an item references with a cascade, its parent first.
+std::vector<ItemKey> cascadingTargets(DataType type, const nlohmann::json& item);
 
 // The employee, group or collaborator an item belongs to (0 for schedule-wide items).
 std::int64_t ownerOf(Connection& c, std::int64_t schedule, DataType type, std::int64_t id,

@@ -767,6 +767,31 @@ TEST_P(ScheduleDataTest, ChangeLogRecordsEveryChangedItemWhileOn)
     EXPECT_EQ(Json::parse(details.getText(0))["name"], "Counter");
 }
 
+// The change log names the collaborator who made a change, not the schedule.
+TEST_P(ScheduleDataTest, ChangeLogNamesTheCollaboratorWhoChanged)
+{
+    // Another schedule first, so that no id of the invited collaborator
+    // happens to be the schedule's.
+    createSchedule(owner, "Other");
+    ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
+    addUser("full@example.org");
+    const auto collaborator = invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    const auto scheduleId = call("GET", "schedules/" + apiId, owner).data().at("id").get<std::int64_t>();
+    ASSERT_NE(collaborator, scheduleId);
+    const auto document = open(full);
+    ASSERT_EQ(change(full, {{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}},
+                     updateQuery(document, false, "full"))
+                  .qmtStatus,
+              "success");
+    auto c = dataOf(apiId);
+    auto row = c->query("SELECT collaborator_id FROM change_log");
+    std::vector<std::int64_t> recorded;
+    while (row.step())
+        recorded.push_back(row.getInt(0));
+    EXPECT_EQ(recorded, std::vector<std::int64_t>{collaborator});
+}
+
 TEST_P(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
 {
     ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus,
@@ -1173,6 +1198,108 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{7, 8}));
 }
 
+// A restore belongs to the schedule it was started on: another schedule's
+// address neither stages slices into it nor finishes it.
+TEST_P(RestoreTest, RestoreIsReachedOnlyThroughItsOwnSchedule)
+{
+    fill();
+    const auto otherId = createSchedule(owner, "Other");
+    const auto restore = startedRestore();
+    const auto through = [&](const std::string& schedule, const std::string& what) {
+        return "schedules/" + schedule + "/restore/" + std::to_string(restore) + "/" + what;
+    };
+    const std::string slice = R"({"schedule_data": {"employee": {"c": [{"id": 9, "firstname": "Zed"}]}}})";
+    EXPECT_EQ(call("POST", through(otherId, "data"), owner, slice).errorCode(), "resource_not_found");
+    EXPECT_EQ(call("POST", through(otherId, "finish"), owner).errorCode(), "resource_not_found");
+    const auto other = call("GET", "schedules/" + otherId + "/data", owner);
+    ASSERT_EQ(other.qmtStatus, "success") << other.body;
+    EXPECT_TRUE(content(other.json)["employee"].empty());
+
+    // Through its own address it still takes slices and finishes, with only
+    // what was sent there.
+    ASSERT_EQ(upload(restore, R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})").qmtStatus, "success");
+    ASSERT_EQ(finish(restore).qmtStatus, "success");
+    EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"leave_type", {3}}}));
+}
+
+// A generated schedule backed up from its full document, in slices as the
+// client sends them, comes back item for item, and ids go on above it.
+TEST_P(RestoreTest, GeneratedBackupRestoresItemForItem)
+{
+    const auto sourceId = createSchedule(owner, "Source");
+    m_service->fillWithSampleData(sourceId, 8, 60, 2024);
+    const auto source = call("GET", "schedules/" + sourceId + "/data", owner);
+    ASSERT_EQ(source.qmtStatus, "success") << source.body;
+    fill(); // what the restore replaces
+
+    const auto restore = startedRestore();
+    constexpr std::size_t kSlice = 100;
+    std::size_t items = 0;
+    for (const auto& [key, lists] : source.json.items()) {
+        if (!dataTypeByKey(key) || !lists.contains("cu"))
+            continue;
+        // Large types in several slices, one of them repeated: a repeated
+        // item replaces the staged one.
+        const auto& all = lists["cu"];
+        items += all.size();
+        for (std::size_t first = 0; first < all.size(); first += kSlice) {
+            Json part = Json::array();
+            for (std::size_t i = first; i < std::min(all.size(), first + kSlice); ++i)
+                part.push_back(all[i]);
+            const auto text = Json{{key, {{"c", part}}}}.dump();
+            ASSERT_EQ(upload(restore, text).qmtStatus, "success") << key;
+            if (first == 0) {
+                ASSERT_EQ(upload(restore, text).qmtStatus, "success") << key;
+            }
+        }
+    }
+    ASSERT_GT(items, 2 * kSlice);
+    ASSERT_EQ(finish(restore).qmtStatus, "success");
+
+    const auto restored = open(owner);
+    std::size_t compared = 0;
+    for (const auto& [key, lists] : source.json.items()) {
+        if (!dataTypeByKey(key))
+            continue;
+        ASSERT_TRUE(restored.contains(key)) << key;
+        EXPECT_EQ(restored[key]["cu"], lists["cu"]) << key;
+        compared += lists["cu"].size();
+    }
+    for (const auto& [key, lists] : restored.items()) {
+        if (dataTypeByKey(key)) {
+            EXPECT_TRUE(source.json.contains(key)) << key;
+        }
+    }
+    EXPECT_EQ(compared, items);
+
+    // Whom each item belongs to came along (what restricted collaborators
+    // see depends on it).
+    auto sourceData = dataOf(sourceId);
+    auto restoredData = dataOf(apiId);
+    const auto owners = [](Connection& c, const std::string& api, Connection& records) {
+        auto id = records.query("SELECT id FROM schedules WHERE api_id = ?");
+        id.bind(1, api);
+        id.step();
+        std::vector<std::string> result;
+        auto row = c.query("SELECT type, id, owner_id FROM items WHERE schedule_id = ? ORDER BY type, id");
+        row.bind(1, id.getInt(0));
+        while (row.step())
+            result.push_back(std::to_string(row.getInt(0)) + "/" + std::to_string(row.getInt(1)) + ":" +
+                             std::to_string(row.getInt(2)));
+        return result;
+    };
+    auto records = m_database->acquire();
+    EXPECT_EQ(owners(*restoredData, apiId, *records), owners(*sourceData, sourceId, *records));
+
+    // New ids continue above the restored ones.
+    const auto employees = ids(restored, "employee");
+    ASSERT_FALSE(employees.empty());
+    ownerDocument = restored;
+    auto created = ownerChange({{"employee", {{"c", Json::array({{{"firstname", "New"}}})}}}});
+    ASSERT_EQ(created.qmtStatus, "success") << created.body;
+    EXPECT_GT(createdId(created.json, "employee"), *employees.rbegin());
+}
+
 // A store of the version before the data state had a table of its own: the
 // epoch, revisions and deletion batches of its schedules move there, and
 // their clients' markers stay valid.
@@ -1194,7 +1321,12 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
         revision = row.getInt(0);
         batch = row.getInt(1);
         row.run();
-        // Back to the older version's layout, with an epoch of 4.
+        // Back to the older version's layout, with an epoch of 4: without
+        // what later versions staged for restores either.
+        c->exec("DROP TABLE restore_references");
+        c->exec("ALTER TABLE restores DROP COLUMN slices");
+        for (const char* column : {"owner_id", "owner_type", "end_date", "slice"})
+            c->exec(("ALTER TABLE restore_items DROP COLUMN " + std::string(column)).c_str());
         c->exec("DROP TABLE schedule_data");
         for (const char* column :
              {"schema_name", "sh_server_name", "sh_server_description", "sh_server_address", "sh_server_port",

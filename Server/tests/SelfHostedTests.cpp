@@ -11,6 +11,7 @@
 #include <random>
 #include <regex>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vm::server::test {
@@ -95,6 +96,8 @@ protected:
         row.step();
         return row.getInt(0);
     }
+
+    std::int64_t sessionsOnTheServer(std::int64_t expected);
 
     static constexpr const char* kPassword = "Sh-9d41b7-secret";
     MariaDbAddress m_root;
@@ -294,6 +297,49 @@ TEST_F(SelfHostedTest, AServerThatGoesAwayIsAnErrorAndTheNextRequestAfterItIsBac
 
     root->exec(("ALTER USER `" + m_account + "`@'%' ACCOUNT UNLOCK").c_str());
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", owner).qmtStatus, "success");
+}
+
+// The sessions that the account holds on the server now, waiting up to two
+// seconds for `expected` (a closed session leaves the list a moment later).
+std::int64_t SelfHostedTest::sessionsOnTheServer(std::int64_t expected)
+{
+    auto root = openMariaDbServer(m_root);
+    std::int64_t sessions = -1;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        auto row = root->query("SELECT COUNT(*) FROM information_schema.processlist WHERE user = ?");
+        row.bind(1, m_account);
+        row.step();
+        sessions = row.getInt(0);
+        row.run();
+        if (sessions == expected)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return sessions;
+}
+
+// A request reaches the schedule's data through one session, from the access
+// check through its change to the document it answers with; a pool that new
+// settings replaced closes its sessions.
+TEST_F(SelfHostedTest, ARequestUsesOneSessionAndAReplacedPoolIsLetGo)
+{
+    ASSERT_EQ(sessionsOnTheServer(1), 1);
+    const auto document = open(owner);
+    ASSERT_EQ(sessionsOnTheServer(1), 1);
+    ASSERT_EQ(
+        change(owner, document, {{"employee", {{"c", Json::array({{{"firstname", "Ada"}}})}}}}).qmtStatus,
+        "success");
+    EXPECT_EQ(sessionsOnTheServer(1), 1);
+
+    // A new password: the pool of the old one goes with its session.
+    const std::string next = std::string(kPassword) + "-2";
+    openMariaDbServer(m_root)->exec(
+        ("ALTER USER `" + m_account + "`@'%' IDENTIFIED BY '" + next + "'").c_str());
+    auto updated = call("PUT", "schedules/" + apiId, owner, settings(next));
+    ASSERT_EQ(updated.qmtStatus, "success") << updated.body;
+    EXPECT_EQ(sessionsOnTheServer(1), 1);
+    EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", owner).qmtStatus, "success");
+    EXPECT_EQ(sessionsOnTheServer(1), 1);
 }
 
 TEST_F(SelfHostedTest, DeletingTheScheduleRemovesItsDataFromItsSchema)

@@ -7,6 +7,7 @@
 #include "TestService.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,9 +16,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -123,6 +127,31 @@ protected:
         return answer["data"]["token"].get<std::string>();
     }
 
+    // A database with Anna's account and a small generated schedule, served
+    // as "serve": the schedule's api id, the process and its port (0 when it
+    // did not start listening).
+    struct Served
+    {
+        std::string apiId;
+        pid_t pid = 0;
+        int port = 0;
+    };
+    Served serveAnnasPlan(const std::string& db)
+    {
+        Served served;
+        {
+            vm::server::Database database(db);
+            vm::server::ServiceOptions options;
+            options.passwordCost = vm::server::PasswordCost::minimal();
+            vm::server::Service service(database, options);
+            const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
+            served.apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
+        }
+        served.pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+        served.port = listeningPort("serve");
+        return served;
+    }
+
     std::string m_binary;
     std::filesystem::path m_folder;
     std::vector<pid_t> m_children;
@@ -193,17 +222,7 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
 {
     using Json = nlohmann::json;
     const auto db = (m_folder / "service.db").string();
-    std::string apiId;
-    {
-        vm::server::Database database(db);
-        vm::server::ServiceOptions options;
-        options.passwordCost = vm::server::PasswordCost::minimal();
-        vm::server::Service service(database, options);
-        const auto owner = service.addUser("anna@example.org", "Anna", "secret-1");
-        apiId = service.createSchedule(owner, "Plan", "", vm::server::SampleData{3, 31, 2024});
-    }
-    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
-    const int port = listeningPort("serve");
+    const auto [apiId, pid, port] = serveAnnasPlan(db);
     ASSERT_GT(port, 0) << read("serve.err");
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
@@ -240,6 +259,102 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     row.bind(1, static_cast<std::int64_t>(vm::server::type::Absence));
     ASSERT_TRUE(row.step());
     EXPECT_EQ(row.getInt(0), acknowledged);
+}
+
+// Writers that share commits lose nothing they were told was kept, and keep
+// nothing half: eight clients post changes of two absences each (one date
+// per change) until the service is killed in their midst.
+TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
+{
+    using Json = nlohmann::json;
+    const auto db = (m_folder / "service.db").string();
+    const auto [apiId, pid, port] = serveAnnasPlan(db);
+    ASSERT_GT(port, 0) << read("serve.err");
+
+    constexpr int kClients = 8;
+    constexpr int kRounds = 90; // per client; the kill comes long before
+    // The date of client c's change r: one day each, from 2026-01-01.
+    const auto dateOf = [](int client, int round) {
+        using namespace std::chrono;
+        const year_month_day day{sys_days{2026y / January / 1} + days{client * 100 + round}};
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                      static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+        return std::string(text);
+    };
+    std::mutex mutex;
+    std::set<std::string> acknowledged;
+    std::atomic<bool> stop{false};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_read_timeout(10, 0);
+            const auto token = loginAnna(client);
+            const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+            auto document =
+                client.Post("/v1/schedules/" + apiId + "/data",
+                            {{"Authorization", "Bearer " + token}, {"X-HTTP-Method-Override", "GET"}}, "",
+                            "application/json");
+            ++ready;
+            if (token.empty() || !document)
+                return;
+            auto markers = Json::parse(document->body, nullptr, false)["timestamps"];
+            for (int round = 0; round < kRounds && !stop; ++round) {
+                const auto date = dateOf(c, round);
+                Json absences = Json::array();
+                for (int employee : {1, 2})
+                    absences.push_back({{"employee_id", employee}, {"leave_type_id", 1}, {"date", date}});
+                const Json change = {{"schedule_data", {{"absence", {{"c", absences}}}}},
+                                     {"update_query",
+                                      {{"admin", true},
+                                       {"rights", "full"},
+                                       {"tsadb", markers["adb"]},
+                                       {"tssdb", markers["sdb"]}}}};
+                auto answer = client.Post("/v1/schedules/" + apiId + "/data", headers, change.dump(),
+                                          "application/json");
+                if (!answer || answer->get_header_value("QMT-Status") != "success")
+                    return;
+                markers = Json::parse(answer->body, nullptr, false)["timestamps"];
+                std::lock_guard lock(mutex);
+                acknowledged.insert(date);
+            }
+        });
+    // The kill comes once the writers are well under way (or after ten seconds).
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        {
+            std::lock_guard lock(mutex);
+            if (ready == kClients && acknowledged.size() >= 60)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(pid, SIGKILL);
+    stop = true;
+    for (auto& client : clients)
+        client.join();
+    waitFor(pid, 5);
+    ASSERT_GE(acknowledged.size(), 60u) << read("serve.err");
+
+    std::map<std::string, int> kept; // absences per date
+    {
+        vm::server::Database database(db);
+        auto c = database.acquire();
+        auto row = c->query("SELECT body FROM items WHERE type = ? AND deleted = 0");
+        row.bind(1, static_cast<std::int64_t>(vm::server::type::Absence));
+        while (row.step()) {
+            const auto date = Json::parse(row.getText(0))["date"].get<std::string>();
+            if (date >= "2026")
+                ++kept[date];
+        }
+    }
+    for (const auto& date : acknowledged)
+        EXPECT_EQ(kept[date], 2) << "acknowledged change of " << date;
+    for (const auto& [date, count] : kept)
+        EXPECT_EQ(count, 2) << "change of " << date << " is kept in part";
 }
 
 // A database password sent for a connection test appears in no answer and

@@ -4,6 +4,7 @@
 // the service, SQLite (and MariaDB, for the MariaDB store and for a
 // self-hosted schedule's schema) run the same inserts directly, so that the
 // service's own share of a change is visible.
+#include "DataTypes.h"
 #include "Server.h"
 #include "Service.h"
 #include "Store.h"
@@ -428,6 +429,172 @@ BENCHMARK(BM_SqliteDirectInserts)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- restore ---------------------------------------------------------------------
+//
+// The backup of the 500-employee schedule as the client holds it (the items
+// of its full document, per data type), restored through the service into a
+// schedule of its own: start, slices as the client sends them, finish.
+// Beside it, the same rows written by SQLite itself into that schedule in one
+// transaction.
+
+struct Backup
+{
+    struct Slice
+    {
+        DataType type;
+        std::string text;                                        // {"key": {"c": [...]}}
+        std::vector<std::pair<std::int64_t, std::string>> items; // id, body
+    };
+    std::vector<Slice> slices;
+    std::size_t items = 0;
+};
+
+constexpr std::size_t kItemsPerSlice = 5000;
+
+const Backup& backupOf(Environment& env)
+{
+    static std::map<int, Backup> backups;
+    auto& backup = backups[env.employees];
+    if (!backup.slices.empty())
+        return backup;
+    Client client(env.port);
+    if (!client.login())
+        return backup;
+    const auto document = client.request("GET", "schedules/" + env.apiId + "/data", "");
+    for (const auto& [key, lists] : document.items()) {
+        const auto type = dataTypeByKey(key);
+        if (!type || !lists.contains("cu"))
+            continue;
+        const auto& all = lists["cu"];
+        for (std::size_t first = 0; first < all.size(); first += kItemsPerSlice) {
+            Backup::Slice slice{*type, {}, {}};
+            Json part = Json::array();
+            for (std::size_t i = first; i < std::min(all.size(), first + kItemsPerSlice); ++i) {
+                part.push_back(all[i]);
+                slice.items.emplace_back(all[i]["id"].get<std::int64_t>(), all[i].dump());
+            }
+            slice.text = Json{{key, {{"c", part}}}}.dump();
+            backup.items += slice.items.size();
+            backup.slices.push_back(std::move(slice));
+        }
+    }
+    return backup;
+}
+
+// The backup and the schedule that the restores of the benchmark replace,
+// made once; without a backup (the benchmark skipped) when the service does
+// not give them.
+struct RestoreSetup
+{
+    const Backup* backup = nullptr;
+    std::string target;
+    std::int64_t targetId = 0;
+};
+
+RestoreSetup restoreSetup(benchmark::State& state, Environment& env)
+{
+    static RestoreSetup setup;
+    if (!setup.backup) {
+        Client client(env.port);
+        const auto& backup = backupOf(env);
+        auto created =
+            client.login() ? client.request("POST", "schedules", Json{{"name", "Restored"}}.dump()) : Json();
+        if (!backup.slices.empty() && created.contains("data"))
+            setup = {&backup, created["data"]["api_id"].get<std::string>(),
+                     created["data"]["id"].get<std::int64_t>()};
+    }
+    if (!setup.backup)
+        state.SkipWithError("cannot read the backup");
+    return setup;
+}
+
+void BM_RestoreThroughTheService(benchmark::State& state)
+{
+    auto& env = environment(500);
+    const auto setup = restoreSetup(state, env);
+    Client client(env.port);
+    if (!setup.backup || !client.login())
+        return;
+    const auto& backup = *setup.backup;
+    const auto& target = setup.target;
+    double finishSeconds = 0;
+    for (auto _ : state) {
+        const auto started =
+            client.request("POST", "schedules/" + target + "/restore/start",
+                           Json{{"backed_up_schedule_id", nullptr}, {"creator", "bench"}}.dump());
+        if (!started.contains("data")) {
+            state.SkipWithError("cannot start the restore");
+            return;
+        }
+        const auto path =
+            "schedules/" + target + "/restore/" + std::to_string(started["data"]["id"].get<int>());
+        for (const auto& slice : backup.slices)
+            if (!client.request("POST", path + "/data", "{\"schedule_data\":" + slice.text + "}")
+                     .contains("data")) {
+                state.SkipWithError("a slice was refused");
+                return;
+            }
+        const auto before = Clock::now();
+        if (!client.request("POST", path + "/finish", "").contains("data")) {
+            state.SkipWithError("the finish was refused");
+            return;
+        }
+        finishSeconds += std::chrono::duration<double>(Clock::now() - before).count();
+    }
+    state.counters["items"] = static_cast<double>(backup.items);
+    state.counters["finish_s"] = finishSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RestoreThroughTheService)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: SQLite's own prepared statements replace the same
+// schedule's items with the backup's rows in one transaction.
+void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
+{
+    auto& env = environment(500);
+    const auto setup = restoreSetup(state, env);
+    if (!setup.backup)
+        return;
+    const auto& backup = *setup.backup;
+    const auto scheduleId = setup.targetId;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(
+        db, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, 0, 1, ?)",
+        -1, &insert, nullptr);
+    for (auto _ : state) {
+        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const auto clear = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
+                           "; DELETE FROM items WHERE schedule_id = " + std::to_string(scheduleId);
+        ok = ok && sqlite3_exec(db, clear.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (const auto& slice : backup.slices)
+            for (const auto& [id, body] : slice.items) {
+                sqlite3_bind_int64(insert, 1, scheduleId);
+                sqlite3_bind_int64(insert, 2, slice.type);
+                sqlite3_bind_int64(insert, 3, id);
+                sqlite3_bind_text(insert, 4, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
+                ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+                sqlite3_reset(insert);
+            }
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            state.SkipWithError("SQLite refused the rows");
+            break;
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    state.counters["items"] = static_cast<double>(backup.items);
+}
+BENCHMARK(BM_SqliteBulkInsertOfTheBackup)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- MariaDB as the service's store ---------------------------------------------
 //
