@@ -30,17 +30,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 # This allowance goes away when that work is merged; add nothing to it.
 KNOWN_CYCLES = {
     ("Main/App", "Main/Frame"),
-    ("Views", "Views/Core", "Views/DataEntry"),
-    ("Views", "Views/Core", "Views/Schedule"),
-    ("Views", "Views/Core", "Views/Schedule", "Views/DataEntry"),
-    ("Views", "Views/DataEntry"),
-    ("Views", "Views/DataEntry", "Views/Core", "Views/Schedule"),
-    ("Views", "Views/Schedule"),
-    ("Views", "Views/Schedule", "Views/Core", "Views/DataEntry"),
-    ("Views", "Views/Schedule", "Views/DataEntry"),
-    ("Views/Core", "Views/DataEntry"),
-    ("Views/Core", "Views/Schedule"),
-    ("Views/Core", "Views/Schedule", "Views/DataEntry"),
 }
 
 
