@@ -100,12 +100,16 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
         reader.Read();
         std::int32_t restoreId = -1;
         reader.lastResult = client.StartRestore(reader.GetScheduleId(), minimumDate, reader.type, restoreId);
-        if (reader.lastResult != 0)
-            return 4;
+        if (reader.lastResult != 0) {
+            outcome = 4;
+            throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
+        }
         reader.Upload(restoreId);
         reader.lastResult = client.FinishRestore(restoreId);
-        if (reader.lastResult != 0)
-            return 6;
+        if (reader.lastResult != 0) {
+            outcome = 6;
+            throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
+        }
         reader.ReportProgress(100);
         return 0;
     } catch (const ftk::CFileTkException& e) {
@@ -115,12 +119,16 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
         outcome = 8;
         message = MultiByteToWide(e.what(), kCodePageAnsi);
     } catch (const CRestoreBackupException& e) {
+        // A failed start or finish has set its outcome before the throw.
         static constexpr int kOutcomes[] = {9, 12, 11, 5, 1, 2};
-        outcome = e.code >= 0 && e.code <= 5 ? kOutcomes[e.code] : 1;
-        message = e.text.empty() ? MultiByteToWide(e.what(), kCodePageAnsi) : e.text;
-    } catch (const std::exception& e) {
-        outcome = 1;
+        if (outcome == 0)
+            outcome = e.code >= 0 && e.code <= 5 ? kOutcomes[e.code] : 1;
         message = MultiByteToWide(e.what(), kCodePageAnsi);
+        if (!e.text.empty())
+            message += u" - " + e.text;
+    } catch (...) {
+        outcome = 1;
+        message = u"Unknown error";
     }
     if (outcome != 2)
         client.Log(u"RestoreBackup failed for file \"" + reader.path + u"\" - Error code: " + Number(outcome) +

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,16 @@ protected:
         });
         ServeOwnSchedule(server);
         server.server().Post("/v1/schedules/abc/restore/start",
-                             [](const httplib::Request&, httplib::Response& res) {
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 if (Refuse(req, res))
+                                     return;
                                  res.set_header("QMT-Status", "success");
                                  res.set_content(R"({"data": {"id": 12}})", "application/json");
                              });
         server.server().Post(R"(/v1/schedules/abc/restore/12/(data|finish))",
-                             [](const httplib::Request&, httplib::Response& res) {
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 if (Refuse(req, res))
+                                     return;
                                  res.set_header("QMT-Status", "success");
                                  res.set_content(R"({"data": {}})", "application/json");
                              });
@@ -69,9 +74,21 @@ protected:
         return found;
     }
 
+    // The service refuses the restore request whose path ends with
+    // `refused` (empty: none).
+    bool Refuse(const httplib::Request& req, httplib::Response& res)
+    {
+        if (refused.empty() || !req.path.ends_with(refused))
+            return false;
+        res.set_header("QMT-Status", "error");
+        res.set_content(R"({"error": {"code": "server_error"}})", "application/json");
+        return true;
+    }
+
     TestServer server;
     std::unique_ptr<ClientRig> rig;
     std::string folder;
+    std::string refused;
 };
 
 TEST_F(RestoreDriverTest, UploadsEveryEntryBetweenStartAndFinish)
@@ -160,6 +177,83 @@ TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)
     rig->client->CloseSchedule();
     EXPECT_EQ(rig->client->RestoreBackup(Backup({"{}"}).c_str(), 0, &outcome), 5);
     EXPECT_EQ(outcome, 3);
+    EXPECT_TRUE(RestoreRequests().empty());
+}
+
+// A request of the restore that the service refuses ends the restore with
+// its outcome and one log line naming the file, the outcome and the
+// description; a failed start or finish is logged like a failed upload.
+TEST_F(RestoreDriverTest, AFailedRequestIsLoggedWithTheFileTheOutcomeAndTheDescription)
+{
+    const struct
+    {
+        const char* refused;
+        int outcome;
+        std::size_t requests; // restore requests sent
+    } cases[] = {
+        {"/restore/start", 4, 1},
+        {"/restore/12/data", 5, 2},
+        {"/restore/12/finish", 6, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        refused = c.refused;
+        const std::size_t before = RestoreRequests().size();
+        const std::u16string path = Backup({R"({"group": {"c": []}})"});
+        CTestBackupReader reader(path, 8);
+        MessageRecorder messages;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), c.outcome);
+        EXPECT_NE(reader.lastResult, 0) << "the refused request's result is kept";
+        EXPECT_EQ(RestoreRequests().size(), before + c.requests);
+        const std::u16string line = u"RestoreBackup failed for file \"" + path + u"\" - Error code: " +
+                                    Wide(std::to_string(c.outcome)) + u" - Error message: ";
+        EXPECT_TRUE(rig->LogContains(line + u"Unknown error.")) << "the description of a failed request";
+    }
+}
+
+// An exception the driver does not know, and a reader's detail text after
+// the description.
+TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
+{
+    struct CThrowingReader : qmt_backup::CRestoreBackupBase
+    {
+        using CRestoreBackupBase::CRestoreBackupBase;
+        int what = 0;
+        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override {}
+        void Open() override {}
+        void Upload(std::int32_t) override {}
+        std::int32_t GetScheduleId() override { return -1; }
+        void Read() override
+        {
+            if (what == 0)
+                throw 42;
+            if (what == 1)
+                throw std::runtime_error("bad");
+            throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::DamagedFile,
+                                                      u"entry 3");
+        }
+    };
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    const struct
+    {
+        int what;
+        int outcome;
+        const char16_t* message;
+    } cases[] = {
+        {0, 1, u"Unknown error"},
+        {1, 1, u"Unknown error"},
+        {2, 11, u"Error in backup file. - entry 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CThrowingReader reader(path, 8);
+        reader.what = c.what;
+        rig->log.clear();
+        EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), c.outcome);
+        EXPECT_TRUE(rig->LogContains(u"RestoreBackup failed for file \"" + path + u"\" - Error code: " +
+                                     Wide(std::to_string(c.outcome)) + u" - Error message: " + c.message));
+    }
     EXPECT_TRUE(RestoreRequests().empty());
 }
 
