@@ -71,6 +71,8 @@ void CData::ClearCollections()
 {
     for (const auto& collection : m_collections)
         collection->Clear();
+    // The loaded items are gone: their memory goes back as a whole.
+    m_itemPools.ReleaseUnused();
     InvalidateCaches();
 }
 

@@ -8,6 +8,7 @@
 #include "DataLoader.h"
 #include "EntityContext.h"
 #include "ItemBase.h"
+#include "ItemPool.h"
 #include "qmt_data.h"
 
 #include <array>
@@ -102,6 +103,7 @@ public:
     // is no current user until the host sets one again (nothing may point into
     // the freed permit).
     void UserPermitRemoved(const IUserPermit* permit) override;
+    CItemPools& ItemPools() override { return m_itemPools; }
     // Puts a collection in the place of a top-level type (keeping the order
     // of clearing). The module's own tests use it to drive the loader through
     // parents and children with stand-in items.
@@ -110,6 +112,8 @@ public:
 private:
     void ClearCollections();
 
+    // First, so that it outlives every collection and item made in it.
+    CItemPools m_itemPools;
     std::unique_ptr<CDataLoader> m_loader;
     // The thirteen top-level collections in the order of creation, which is
     // also the order of clearing and cache invalidation.

@@ -12,6 +12,7 @@
 
 namespace qmt_data {
 
+class CItemPools;
 class CItemsBase;
 
 class IEntityContext
@@ -28,6 +29,9 @@ public:
     virtual bool AnyAccessGrantsReadWrite() = 0;
     // A user permit leaves the data (the current user may be it).
     virtual void UserPermitRemoved(const IUserPermit* permit) = 0;
+    // The pools that loaded items and the nodes of ordered collections are
+    // made in; they outlive every collection of the data object.
+    virtual CItemPools& ItemPools() = 0;
 
 protected:
     ~IEntityContext() = default;

@@ -49,7 +49,8 @@ public:
     const char16_t* ToJSONString(std::int32_t /*mode*/) override { return ToJSONString(); }
     void ReleaseIfDetached() override
     {
-        if (!IsAttached())
+        // A pooled item is never detached (and never freed by delete).
+        if (!IsAttached() && !IsPooled())
             delete this;
     }
     TCollection* GetCollection() override { return m_collection; }

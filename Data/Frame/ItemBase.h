@@ -44,9 +44,15 @@ public:
 
     bool IsAttached() const { return m_attached; }
     void SetAttached(bool attached) { m_attached = attached; }
+    // Made in the data object's item pools by a collection's LoadItem; such
+    // an item is attached from then on and destroyed only by a collection,
+    // never by delete.
+    bool IsPooled() const { return m_pooled; }
+    void SetPooled() { m_pooled = true; }
 
 private:
     bool m_attached = false;
+    bool m_pooled = false;
 };
 
 class CItemsBase

@@ -3,12 +3,21 @@
 // the id index, the largest id, loading, removal and moving between
 // collections. A family supplies its container type and how an item is put
 // into it and taken out (CVectorItems, COrderedItems).
+//
+// Items that LoadItem makes (every item a document brings) live in the data
+// object's item pools; items made by CreateItem or as search keys are plain
+// heap objects that their holder releases. The id index is built on the first
+// look-up, from the whole collection at once, and kept up to date from then
+// on until the next Clear: a full load fills most collections without ever
+// looking an id up in them.
 
 #include "IdIndex.h"
 #include "ItemBase.h"
+#include "ItemPool.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace qmt_data {
 
@@ -29,18 +38,22 @@ public:
     }
     CItemBase* LoadItem(const qmt_json::CJSONObject& object) override
     {
-        std::unique_ptr<TItem> item(NewItem());
-        item->FromJSON(object, false);
-        TItem* taken = item.release();
-        Insert(taken);
-        return taken;
+        TItem* item = NewPooledItem();
+        try {
+            item->FromJSON(object, false);
+            Insert(item);
+        } catch (...) {
+            DestroyItem(item);
+            throw;
+        }
+        return item;
     }
     void Remove(CItemBase* item) override
     {
         TItem* typed = static_cast<TItem*>(item);
         TakeOut(typed);
         RemoveDependants(typed);
-        delete typed;
+        DestroyItem(typed);
     }
     CItemBase* FindByID(std::int32_t id) override
     {
@@ -51,7 +64,7 @@ public:
     void TakeOut(CItemBase* item) override
     {
         TItem* typed = static_cast<TItem*>(item);
-        if (EraseFromContainer(typed))
+        if (EraseFromContainer(typed) && m_indexBuilt)
             m_index.Remove(typed->GetID());
     }
     void Adopt(CItemBase* item, const qmt_json::CJSONObject& object) override
@@ -82,21 +95,21 @@ public:
     std::size_t Size() const override { return m_items.size(); }
     void IdChanged(CItemBase* item, std::int32_t oldId) override
     {
+        if (!m_indexBuilt)
+            return;
         m_index.Remove(oldId);
-        m_index.Add(static_cast<TItem*>(item), item->GetID());
+        AddToIndex(static_cast<TItem*>(item));
     }
 
     // Helpers for the interface operations.
+    // A detached item on the heap, which its holder releases.
     TItem* NewItem() { return new TItem(m_context, this, this); }
     // The first item with the id in container order, or null.
     TItem* FindItem(std::int32_t id)
     {
-        return m_index.Find(id, [this](std::int32_t wanted) -> TItem* {
-            for (TItem* item : m_items)
-                if (item->GetID() == wanted)
-                    return item;
-            return nullptr;
-        });
+        if (!m_indexBuilt && !BuildIndex())
+            return Walk(id);
+        return m_index.Find(id, [this](std::int32_t wanted) { return Walk(wanted); });
     }
     const TContainer& Items() const { return m_items; }
 
@@ -114,24 +127,91 @@ protected:
     TContainer m_items;
 
 private:
+    // Puts the item into the container and the index; throws, leaving the
+    // item out of both, when the container cannot take it.
     void Insert(TItem* item)
     {
-        item->SetAttached(true);
         PlaceInContainer(item);
-        m_index.Add(item, item->GetID());
+        item->SetAttached(true);
+        if (m_indexBuilt)
+            AddToIndex(item);
         if (item->GetID() > m_largestId)
             m_largestId = item->GetID();
     }
+    TItem* NewPooledItem()
+    {
+        static_assert(alignof(TItem) <= CSlabPool::kAlignment, "a pooled item needs no stricter alignment");
+        CSlabPool& pool = m_context->ItemPools().ForSize(sizeof(TItem));
+        void* slot = pool.Allocate();
+        TItem* item = nullptr;
+        try {
+            item = new (slot) TItem(m_context, this, this);
+        } catch (...) {
+            pool.Free(slot);
+            throw;
+        }
+        item->SetPooled();
+        return item;
+    }
+    void DestroyItem(TItem* item)
+    {
+        if (!item->IsPooled()) {
+            delete item;
+            return;
+        }
+        // The pool the item came from, also when it was moved here from
+        // another collection of its type.
+        CSlabPool& pool = m_context->ItemPools().Existing(sizeof(TItem));
+        item->~TItem();
+        pool.Free(item);
+    }
     void DestroyAll()
     {
-        TContainer items;
-        items.swap(m_items);
+        // Taken out first: destroying items (and their child collections)
+        // must not see a half-emptied container.
+        TContainer items(std::move(m_items));
+        m_items.clear();
         m_index.Clear();
+        m_indexBuilt = false;
         for (TItem* item : items)
-            delete item;
+            DestroyItem(item);
+    }
+    TItem* Walk(std::int32_t id) const
+    {
+        for (TItem* item : m_items)
+            if (item->GetID() == id)
+                return item;
+        return nullptr;
+    }
+    // Fills the index from the whole collection at once; false (the index
+    // stays unbuilt and look-ups walk) when there is no memory for it.
+    bool BuildIndex() noexcept
+    {
+        try {
+            m_index.Clear();
+            m_index.Reserve(m_items.size());
+            for (TItem* item : m_items)
+                m_index.Add(item, item->GetID());
+            m_indexBuilt = true;
+        } catch (const std::bad_alloc&) {
+            m_index.Clear();
+        }
+        return m_indexBuilt;
+    }
+    // Adds an attached item to a built index; without memory for it the
+    // index is dropped and built again by the next look-up.
+    void AddToIndex(TItem* item) noexcept
+    {
+        try {
+            m_index.Add(item, item->GetID());
+        } catch (const std::bad_alloc&) {
+            m_index.Clear();
+            m_indexBuilt = false;
+        }
     }
 
     CIdIndex<TItem> m_index;
+    bool m_indexBuilt = false;
     std::int32_t m_largestId = 0;
     bool m_largestIdShortcut = true;
 };

@@ -4,7 +4,8 @@
 // their insertion order. An item updated in place whose sort key changed is
 // taken out and inserted again after its new equals. The key item is a
 // detached item of the entity that range queries fill in as their search key.
-// Look-ups by id walk in set order (no largest-id shortcut).
+// Look-ups by id walk in set order (no largest-id shortcut). The set's nodes
+// come from the data object's item pools, as the items do.
 //
 // TItem provides: struct Less (comparing TItem pointers) and SortKey(), a
 // value with == that holds every field the comparator reads.
@@ -16,16 +17,23 @@
 
 namespace qmt_data {
 
+template <class TItem>
+using OrderedItemSet = std::multiset<TItem*, typename TItem::Less, CPoolAllocator<TItem*>>;
+
 template <class TItem, class TCollection>
-class COrderedItems : public CItemsFrame<TItem, TCollection, std::multiset<TItem*, typename TItem::Less>>
+class COrderedItems : public CItemsFrame<TItem, TCollection, OrderedItemSet<TItem>>
 {
-    using Frame = CItemsFrame<TItem, TCollection, std::multiset<TItem*, typename TItem::Less>>;
+    using Frame = CItemsFrame<TItem, TCollection, OrderedItemSet<TItem>>;
 
 public:
-    using ItemSet = std::multiset<TItem*, typename TItem::Less>;
+    using ItemSet = OrderedItemSet<TItem>;
     using Iterator = typename ItemSet::const_iterator;
 
-    explicit COrderedItems(IEntityContext* context) : Frame(context) { this->DisableLargestIdShortcut(); }
+    explicit COrderedItems(IEntityContext* context) : Frame(context)
+    {
+        this->DisableLargestIdShortcut();
+        this->m_items = ItemSet(typename TItem::Less(), CPoolAllocator<TItem*>(&context->ItemPools()));
+    }
     ~COrderedItems() override { delete m_keyItem; }
 
     void Update(CItemBase* item, const qmt_json::CJSONObject& object) override
