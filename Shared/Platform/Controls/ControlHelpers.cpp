@@ -6,6 +6,7 @@
 #include "CustomListCtrl.h"
 #include "DateTimeEdits.h"
 #include "Dialog.h"
+#include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
 #include "NumericEdits.h"
 #include "QtText.h"
@@ -47,6 +48,12 @@ void RegisterControlClasses()
                                            [](QWidget* parent) { return new CTimeEdit(parent); });
         qmt_platform::RegisterControlClass(QStringLiteral("CCustomSpinButtonCtrl"),
                                            [](QWidget* parent) { return new CCustomSpinButtonCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CImageTextComboBox"),
+                                           [](QWidget* parent) { return new CImageTextComboBox(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CFontComboBox"),
+                                           [](QWidget* parent) { return new CFontComboBox(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CColorPickerButton"),
+                                           [](QWidget* parent) { return new CColorPickerButton(parent); });
         return true;
     }();
     (void)registered;
