@@ -5,36 +5,23 @@
 // (DateTimeEditRules.h), whose public members the dialog sets. Link two
 // date edits with qmt_controls::LinkDateEdits.
 
-#include "CustomEdit.h"
 #include "DateTimeEditRules.h"
+#include "RulesEdit.h"
 
 class CDataExchange;
 
-class CDateEdit : public CCustomEdit, public qmt_controls::CDateEditRules
+class CDateEdit : public TRulesEdit<qmt_controls::CDateEditRules>
 {
     Q_OBJECT
 public:
-    explicit CDateEdit(QWidget* parent = nullptr) : CCustomEdit(parent) {}
-
-    std::u16string GetWindowText() const override;
-    void SetWindowText(const std::u16string& text) override;
-    void Step(std::int32_t count) override { StepBy(count); }
-    bool Validate() override { return CDateEditRules::Validate(); }
-
-protected:
-    bool IsValidChar(char16_t character, int, Qt::KeyboardModifiers) override { return AcceptsChar(character); }
+    using TRulesEdit::TRulesEdit;
 };
 
-class CTimeEdit : public CCustomEdit, public qmt_controls::CTimeEditRules
+class CTimeEdit : public TRulesEdit<qmt_controls::CTimeEditRules>
 {
     Q_OBJECT
 public:
-    explicit CTimeEdit(QWidget* parent = nullptr) : CCustomEdit(parent) {}
-
-    std::u16string GetWindowText() const override;
-    void SetWindowText(const std::u16string& text) override;
-    void Step(std::int32_t count) override { StepBy(count); }
-    bool Validate() override { return CTimeEditRules::Validate(); }
+    using TRulesEdit::TRulesEdit;
 };
 
 // The time edit of the control id and a time member: loading shows the

@@ -234,16 +234,23 @@ void CImageTextComboBox::paintEvent(QPaintEvent*)
     DrawItem(painter, field, currentIndex(), false, false, hasFocus());
 }
 
+bool CImageTextComboBox::OpensOnActivationPress(const QPoint& point) const
+{
+    if (m_openOnAnyClick)
+        return true;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, point, this) == QStyle::SC_ComboBoxArrow;
+}
+
 void CImageTextComboBox::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton && m_activateOnClick && !m_highlight) {
+        // Decided before the notification: its receiver may highlight us.
+        const bool open = OpensOnActivationPress(event->position().toPoint());
         emit activationClicked();
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        const bool onArrow = style()->hitTestComplexControl(QStyle::CC_ComboBox, &option,
-                                                            event->position().toPoint(), this) == QStyle::SC_ComboBoxArrow;
-        if (!onArrow && !m_openOnAnyClick) {
+        if (!open) {
             event->accept();
             return;
         }

@@ -91,6 +91,11 @@ bool CreateColorBitmap(QImage& bitmap, int width, int height, qmt_draw::COLORREF
 class CImageTextComboBox : public QComboBox
 {
     Q_OBJECT
+    // The dialog bar's flags, also by name: a plug-in holds its own copy of
+    // this class, so it reaches the host's combos through the properties.
+    Q_PROPERTY(bool highlight MEMBER m_highlight)
+    Q_PROPERTY(bool activateOnClick MEMBER m_activateOnClick)
+    Q_PROPERTY(bool openOnAnyClick MEMBER m_openOnAnyClick)
 public:
     explicit CImageTextComboBox(QWidget* parent = nullptr);
     ~CImageTextComboBox() override;
@@ -126,6 +131,11 @@ public:
     bool m_highlight = false;
     bool m_activateOnClick = false;
     bool m_openOnAnyClick = false;
+
+    // Whether a press at the point opens the list although it is an
+    // activation click: on the drop-down arrow, or anywhere with open on any
+    // click.
+    bool OpensOnActivationPress(const QPoint& point) const;
 
     // Draws one item (index -1: the empty field) into the rectangle.
     void DrawItem(QPainter& painter, const QRect& rect, int index, bool selectedInOpenList, bool listOpen,

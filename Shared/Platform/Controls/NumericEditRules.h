@@ -42,18 +42,11 @@ public:
     bool m_blankAllowed = false;
 };
 
-class CDoubleEditRules : public CEditText
+// What the decimal and the duration edit both carry.
+class CDecimalEditSettings : public CEditText
 {
 public:
-    double GetValue() const;
-    // Shows the value clamped with the precision and separator; the value
-    // shown.
-    double SetValue(double value);
-    bool Validate();
-    void StepBy(std::int32_t count);
-    bool AcceptsChar(char16_t character) const;
-
-    // Significant digits shown.
+    // Significant digits shown (the duration edit: in decimal mode).
     std::int32_t m_precision = 10;
     double m_step = 0.5;
     double m_blankValue = 0;
@@ -64,7 +57,19 @@ public:
     char16_t m_decimalSeparator = u'.';
 };
 
-class CDurationEditRules : public CEditText
+class CDoubleEditRules : public CDecimalEditSettings
+{
+public:
+    double GetValue() const;
+    // Shows the value clamped with the precision and separator; the value
+    // shown.
+    double SetValue(double value);
+    bool Validate();
+    void StepBy(std::int32_t count);
+    bool AcceptsChar(char16_t character) const;
+};
+
+class CDurationEditRules : public CDecimalEditSettings
 {
 public:
     // Hours.
@@ -76,17 +81,8 @@ public:
     void StepBy(std::int32_t count);
     bool AcceptsChar(char16_t character) const;
 
-    // Decimal mode: significant digits shown.
-    std::int32_t m_precision = 10;
-    double m_step = 0.5;
-    double m_blankValue = 0;
-    double m_minimum = 0;
-    double m_maximum = 0;
-    bool m_rangeActive = false;
-    bool m_blankAllowed = false;
     // True shows decimal hours ("7.5"), false hours and minutes ("7:30").
     bool m_decimalMode = true;
-    char16_t m_decimalSeparator = u'.';
 };
 
 // The text of a duration in hours and minutes: the hours rounded to whole

@@ -1,42 +1,7 @@
 #include "NumericEdits.h"
 
-#include "QtText.h"
-
 #include <QToolButton>
 #include <QVBoxLayout>
-
-using qmt_platform::FromQString;
-using qmt_platform::ToQString;
-
-std::u16string CIntEdit::GetWindowText() const
-{
-    return FromQString(text());
-}
-
-void CIntEdit::SetWindowText(const std::u16string& text)
-{
-    setText(ToQString(text));
-}
-
-std::u16string CDoubleEdit::GetWindowText() const
-{
-    return FromQString(text());
-}
-
-void CDoubleEdit::SetWindowText(const std::u16string& text)
-{
-    setText(ToQString(text));
-}
-
-std::u16string CDurationEdit::GetWindowText() const
-{
-    return FromQString(text());
-}
-
-void CDurationEdit::SetWindowText(const std::u16string& text)
-{
-    setText(ToQString(text));
-}
 
 CCustomSpinButtonCtrl::CCustomSpinButtonCtrl(QWidget* parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))

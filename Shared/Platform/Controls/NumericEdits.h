@@ -5,56 +5,32 @@
 // members the dialog sets after construction. CCustomSpinButtonCtrl is the
 // up-down control that steps whichever custom edit is its buddy.
 
-#include "CustomEdit.h"
 #include "NumericEditRules.h"
+#include "RulesEdit.h"
 
 #include <QWidget>
 
 class QToolButton;
 
-class CIntEdit : public CCustomEdit, public qmt_controls::CIntEditRules
+class CIntEdit : public TRulesEdit<qmt_controls::CIntEditRules>
 {
     Q_OBJECT
 public:
-    explicit CIntEdit(QWidget* parent = nullptr) : CCustomEdit(parent) {}
-
-    std::u16string GetWindowText() const override;
-    void SetWindowText(const std::u16string& text) override;
-    void Step(std::int32_t count) override { StepBy(count); }
-    bool Validate() override { return CIntEditRules::Validate(); }
-
-protected:
-    bool IsValidChar(char16_t character, int, Qt::KeyboardModifiers) override { return AcceptsChar(character); }
+    using TRulesEdit::TRulesEdit;
 };
 
-class CDoubleEdit : public CCustomEdit, public qmt_controls::CDoubleEditRules
+class CDoubleEdit : public TRulesEdit<qmt_controls::CDoubleEditRules>
 {
     Q_OBJECT
 public:
-    explicit CDoubleEdit(QWidget* parent = nullptr) : CCustomEdit(parent) {}
-
-    std::u16string GetWindowText() const override;
-    void SetWindowText(const std::u16string& text) override;
-    void Step(std::int32_t count) override { StepBy(count); }
-    bool Validate() override { return CDoubleEditRules::Validate(); }
-
-protected:
-    bool IsValidChar(char16_t character, int, Qt::KeyboardModifiers) override { return AcceptsChar(character); }
+    using TRulesEdit::TRulesEdit;
 };
 
-class CDurationEdit : public CCustomEdit, public qmt_controls::CDurationEditRules
+class CDurationEdit : public TRulesEdit<qmt_controls::CDurationEditRules>
 {
     Q_OBJECT
 public:
-    explicit CDurationEdit(QWidget* parent = nullptr) : CCustomEdit(parent) {}
-
-    std::u16string GetWindowText() const override;
-    void SetWindowText(const std::u16string& text) override;
-    void Step(std::int32_t count) override { StepBy(count); }
-    bool Validate() override { return CDurationEditRules::Validate(); }
-
-protected:
-    bool IsValidChar(char16_t character, int, Qt::KeyboardModifiers) override { return AcceptsChar(character); }
+    using TRulesEdit::TRulesEdit;
 };
 
 // Two arrow buttons beside an edit. A click up (or holding it, which
