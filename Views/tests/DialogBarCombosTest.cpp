@@ -285,7 +285,7 @@ TEST(DialogBarComboController, ImageCombosHighlightTheirGroupAndTakeActivationCl
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->image >= 0, c.image) << c.box->objectName().toStdString() << " item " << c.index;
     }
-    // No bitmap in the test resources: the image is the bare background.
+    // The corners of the entries' images are transparent: the background shows.
     QImage item(120, general->GetItemHeight(), QImage::Format_RGB32);
     QPainter painter(&item);
     general->DrawItem(painter, item.rect(), 0, false, true, false);

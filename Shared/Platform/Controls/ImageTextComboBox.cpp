@@ -72,8 +72,9 @@ bool CreateColorBitmap(QImage& bitmap, int width, int height, qmt_draw::COLORREF
     // Without the image the swatch alone is drawn, and the caller learns it.
     if (image.isNull())
         return false;
+    // Drawn over the colour: an opaque pixel is copied as it is, and where
+    // the image is transparent the colour shows.
     QPainter painter(&bitmap);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint((width - image.width()) / 2, (height - image.height()) / 2), image);
     return true;
 }

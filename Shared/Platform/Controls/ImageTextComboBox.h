@@ -17,7 +17,8 @@
 // button of the program for as long as it runs.
 //
 // CreateColorBitmap: the small filled image with bitmap 367 of the resource
-// library in its middle that the image combos show.
+// library in its middle that the image combos show (the colour shows
+// through the image's transparent pixels).
 //
 // The drawing decisions (colours, text position, item height) are plain
 // functions, tested without a window.
