@@ -1,6 +1,10 @@
 #include "DialogBarComboController.h"
 
+#include <ImageTextComboBox.h>
 #include <QComboBox>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -20,6 +24,87 @@ constexpr unsigned kFitHeightMessage = 6095;
 constexpr int kSelectionChanged = 1;
 constexpr int kActivationClick = 1274;
 
+// The image of each fixed entry, by its text id; the time of day has none.
+int FixedEntryBitmap(int textId)
+{
+    switch (textId) {
+    case 22030: return 363; // new note
+    case 22031: return 365; // delete notes
+    case 22040: return 368; // add employees
+    case 22021: return 362; // custom shift
+    case 22041:             // delete items
+    case 22020:             // delete shifts
+    case 22010:             // remove workplace
+    case 22060: return 367; // delete absences
+    default: return 0;
+    }
+}
+
+// A resource bitmap scaled into an item image of the size, on the
+// background colour; the bare background when the bitmap is missing.
+QImage ScaledItemImage(int bitmapId, const QSize& size, QColor background)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(background);
+    const QString path = qmt_platform::ResourceEntryPath("bitmaps", bitmapId, "png");
+    const QImage bitmap = path.isEmpty() ? QImage() : QImage(path);
+    if (!bitmap.isNull()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), size), bitmap);
+    }
+    return image;
+}
+
+QColor FromColorRef(int colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// The host's combos are image-and-text combos; the plug-in has its own
+// copy of that class, so the type is checked by name, not by a cast.
+CImageTextComboBox* ImageCombo(QComboBox* box)
+{
+    return box != nullptr && box->inherits("CImageTextComboBox") ? static_cast<CImageTextComboBox*>(box) : nullptr;
+}
+
+// Takes the activation clicks of the bar's combos: a press into a combo
+// that activates on click and is not highlighted is relayed as the
+// activation notification and opens the list only where the combo says.
+// The filter acts in place of the combo's own handling because the
+// notification must reach this plug-in, whose copy of the combo class is
+// not the host's (its signals cannot be connected by type).
+class CActivationClickFilter : public QObject
+{
+public:
+    explicit CActivationClickFilter(std::function<void(QObject*)> onActivation)
+        : m_onActivation(std::move(onActivation))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* press = static_cast<QMouseEvent*>(event);
+        CImageTextComboBox* combo = ImageCombo(qobject_cast<QComboBox*>(watched));
+        if (combo == nullptr || press->button() != Qt::LeftButton || !watched->property("activateOnClick").toBool() ||
+            watched->property("highlight").toBool())
+            return false;
+        // Decided before the notification, which highlights the combo.
+        const bool open = combo->OpensOnActivationPress(press->position().toPoint());
+        combo->setFocus(Qt::MouseFocusReason);
+        m_onActivation(watched);
+        if (open)
+            combo->showPopup();
+        return true;
+    }
+
+private:
+    std::function<void(QObject*)> m_onActivation;
+};
+
 constexpr int kEventsWithReload[] = {qmt_app_api::AppEventTopViewChanged,
                                      qmt_app_api::AppEventSettingsChanged};
 
@@ -29,7 +114,11 @@ DialogBarComboController::DialogBarComboController(QWidget* dialogBar, DataEntry
                                                    qmt_app_api::IAppEvents* events,
                                                    std::function<int()> activeView)
     : m_dialogBar(dialogBar), m_host(host), m_events(events), m_activeView(std::move(activeView)),
-      m_combos(host), m_connections(std::make_unique<QObject>())
+      m_combos(host), m_connections(std::make_unique<CActivationClickFilter>([this](QObject* box) {
+          for (int id = CDialogBarCombos::kGeneral; id <= CDialogBarCombos::kLeaveTypes; ++id)
+              if (GetComboBox(id) == box)
+                  OnComboNotification(id, kActivationClick);
+      }))
 {
     for (int id = CDialogBarCombos::kGeneral; id <= CDialogBarCombos::kLeaveTypes; ++id) {
         QComboBox* box = nullptr;
@@ -39,6 +128,7 @@ DialogBarComboController::DialogBarComboController(QWidget* dialogBar, DataEntry
         if (box == nullptr)
             break;
         m_boxes[std::size_t(id - CDialogBarCombos::kGeneral)] = box;
+        box->installEventFilter(m_connections.get());
         QObject::connect(box, &QComboBox::activated, m_connections.get(), [this, id](int) {
             // A plain combo box has no separate activation click: choosing an
             // item makes its group the selected one, too.
@@ -135,24 +225,60 @@ void DialogBarComboController::Mirror()
         const DialogBarCombo& combo = m_combos.Combo(id);
         const QSignalBlocker blocker(box);
         box->clear();
-        for (const DialogBarComboItem& item : combo.items)
-            box->addItem(item.textId != 0 ? qmt_platform::LoadResString(item.textId)
-                                          : qmt_platform::ToQString(item.text));
+        if (CImageTextComboBox* images = ImageCombo(box)) {
+            FillImageCombo(*images, combo);
+        } else {
+            for (const DialogBarComboItem& item : combo.items)
+                box->addItem(ItemText(item));
+            // A plain combo shows its highlight in the palette.
+            QPalette palette = box->parentWidget() != nullptr ? box->parentWidget()->palette() : QPalette();
+            if (combo.highlighted) {
+                palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+                palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+            }
+            box->setPalette(palette);
+        }
         box->setCurrentIndex(combo.selection);
         box->setEnabled(combo.enabled);
-        // A highlighted combo shows its current item in the highlight colours.
-        QPalette palette = box->parentWidget() != nullptr ? box->parentWidget()->palette() : QPalette();
-        if (combo.highlighted) {
-            palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
-            palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
-        }
-        box->setPalette(palette);
         box->setVisible(combo.visible);
     }
     m_mirroring = false;
     Arrange();
     if (m_dialogBar != nullptr)
         qmt_controls::SendWindowMessage(m_dialogBar, kFitHeightMessage, 0, 0);
+}
+
+QString DialogBarComboController::ItemText(const DialogBarComboItem& item)
+{
+    return item.textId != 0 ? qmt_platform::LoadResString(item.textId) : qmt_platform::ToQString(item.text);
+}
+
+void DialogBarComboController::FillImageCombo(CImageTextComboBox& box, const DialogBarCombo& combo) const
+{
+    // Every click into a combo that is not the selected group's first makes
+    // it the selected group; the list opens on the arrow only.
+    box.setProperty("activateOnClick", true);
+    box.setProperty("openOnAnyClick", false);
+    box.setProperty("highlight", combo.highlighted);
+    box.ClearImages();
+    // The item height from the font: the text height and two borders.
+    box.SetItemHeight(box.GetTextHeight() + 2 * box.m_verticalMargin);
+    const bool withImages = combo.id != CDialogBarCombos::kTimeOfDay;
+    const int imageHeight = std::max(1, box.GetItemHeight() - 2 * box.m_verticalMargin);
+    const QSize imageSize(imageHeight * 3 / 2, imageHeight);
+    const QColor background = FromColorRef(ReadIntSetting(m_host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
+    for (const DialogBarComboItem& item : combo.items) {
+        const int index = box.AddItem(ItemText(item));
+        qmt_controls::ImageTextComboItem* record = box.GetRecord(index);
+        if (record == nullptr)
+            continue;
+        record->userValue = item.code;
+        if (withImages && item.textId != 0) {
+            if (const int bitmap = FixedEntryBitmap(item.textId))
+                record->image = box.AddImage(ScaledItemImage(bitmap, imageSize, background));
+        }
+    }
+    box.update();
 }
 
 void DialogBarComboController::Arrange()

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class CImageTextComboBox;
 class QComboBox;
+class QString;
 class QObject;
 class QWidget;
 namespace qmt_app_api {
@@ -53,6 +55,11 @@ private:
 
     // Copies the state of the combos into the host's combo boxes.
     void Mirror();
+    // Fills one of the host's image combos: texts, the fixed entries'
+    // images on the scaled-image background, the highlight and the
+    // activation-click flags.
+    void FillImageCombo(CImageTextComboBox& box, const DialogBarCombo& combo) const;
+    static QString ItemText(const DialogBarComboItem& item);
     // Places the shown combos along the bar: from the left indent, in their
     // fixed order, widths and gaps in proportion to the text height, shrunk
     // together when they would not fit on the screen.
@@ -66,7 +73,8 @@ private:
     CDialogBarCombos m_combos;
     std::array<QComboBox*, 6> m_boxes{};
     bool m_mirroring = false;
-    // The context of the combo boxes' connections: they end with the
-    // controller, whatever the boxes' lifetime.
+    // The context of the combo boxes' connections and the filter of their
+    // activation clicks: they end with the controller, whatever the boxes'
+    // lifetime.
     std::unique_ptr<QObject> m_connections;
 };

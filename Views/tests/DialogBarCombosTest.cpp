@@ -6,9 +6,13 @@
 #include <AppEvents.h>
 #include <DialogBarComboController.h>
 #include <DialogBarCombos.h>
+#include <ImageTextComboBox.h>
 #include <MainWindowControls.h>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPainter>
 #include <QScreen>
+#include <QTest>
 #include <ScheduleItemList.h>
 #include <ScheduleView.h>
 #include <ViewServices.h>
@@ -251,6 +255,53 @@ TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
     events.Fire(qmt_app_api::AppEventMainFrameClosing, false);
     EXPECT_EQ(shiftTypes->count(), 0);
     EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
+}
+
+// The bar's combos draw the fixed entries' images on the scaled-image
+// background, show the selected group highlighted, and a click into another
+// combo makes its group the selected one without opening its list.
+TEST(DialogBarComboController, ImageCombosHighlightTheirGroupAndTakeActivationClicks)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("ImageTextComboBoxScaledImageBkColor", 0x0000FF); // red
+    CDialogBarEx bar(&rig.settings);
+    bar.resize(1200, 40);
+    DialogBarComboController controller(&bar, rig.host, nullptr, [] { return int(ViewSchedule); });
+    auto* general = qobject_cast<CImageTextComboBox*>(bar.GetComboBox(C::kGeneral));
+    auto* shiftTypes = qobject_cast<CImageTextComboBox*>(bar.GetComboBox(C::kShiftTypes));
+    auto* timeOfDay = qobject_cast<CImageTextComboBox*>(bar.GetComboBox(C::kTimeOfDay));
+    ASSERT_NE(general, nullptr);
+    ASSERT_NE(shiftTypes, nullptr);
+    ASSERT_NE(timeOfDay, nullptr);
+
+    const struct
+    {
+        CImageTextComboBox* box;
+        int index;
+        bool image;
+    } images[] = {{general, 0, true}, {general, 1, true}, {shiftTypes, 0, true}, {timeOfDay, 0, false}};
+    for (const auto& c : images) {
+        const qmt_controls::ImageTextComboItem* record = c.box->GetRecord(c.index);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->image >= 0, c.image) << c.box->objectName().toStdString() << " item " << c.index;
+    }
+    // The corners of the entries' images are transparent: the background shows.
+    QImage item(120, general->GetItemHeight(), QImage::Format_RGB32);
+    QPainter painter(&item);
+    general->DrawItem(painter, item.rect(), 0, false, true, false);
+    painter.end();
+    EXPECT_EQ(item.pixelColor(general->m_leftMargin + 1, item.height() / 2), QColor(255, 0, 0));
+
+    // At start the general combo is the selected group.
+    EXPECT_TRUE(general->m_highlight);
+    EXPECT_FALSE(shiftTypes->m_highlight);
+    EXPECT_TRUE(shiftTypes->m_activateOnClick);
+    bar.show();
+    QTest::mouseClick(shiftTypes, Qt::LeftButton, {}, QPoint(10, shiftTypes->height() / 2));
+    EXPECT_TRUE(shiftTypes->m_highlight);
+    EXPECT_FALSE(general->m_highlight);
+    EXPECT_FALSE(shiftTypes->view()->isVisible()) << "a click beside the arrow only activates";
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::DeleteShifts);
 }
 
 // The shown combos sit side by side along the bar in their fixed order,

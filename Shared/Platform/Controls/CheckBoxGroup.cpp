@@ -8,27 +8,8 @@
 #include <QMenu>
 #include <QPainter>
 
-namespace {
-
-qmt_draw::COLORREF ToColorRef(const QColor& colour)
-{
-    return qmt_draw::RGB(colour.red(), colour.green(), colour.blue());
-}
-
-qmt_draw::LOGFONT ToLogFont(const QFont& font)
-{
-    qmt_draw::LOGFONT logFont;
-    // Pixel height of the character cell, negative: the em height.
-    logFont.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -int(font.pointSizeF() * 96.0 / 72.0 + 0.5);
-    logFont.lfWeight = font.bold() ? qmt_draw::FW_BOLD : qmt_draw::FW_NORMAL;
-    logFont.lfItalic = font.italic() ? 1 : 0;
-    const std::u16string face = qmt_platform::FromQString(font.family());
-    for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
-        logFont.lfFaceName[i] = face[i];
-    return logFont;
-}
-
-} // namespace
+using qmt_controls::ToColorRef;
+using qmt_controls::ToLogFont;
 
 CCheckBoxGroup::CCheckBoxGroup(QWidget* parent) : QWidget(parent)
 {

@@ -1,13 +1,20 @@
 #include "ControlHelpers.h"
 
+#include "CalendarCtrl.h"
 #include "CheckBoxGroup.h"
 #include "CheckControls.h"
 #include "CustomListCtrl.h"
+#include "DateTimeEdits.h"
 #include "Dialog.h"
+#include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
+#include "NumericEdits.h"
+#include "QtText.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QColor>
+#include <QFont>
 #include <QMenu>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -27,9 +34,47 @@ void RegisterControlClasses()
                                            [](QWidget* parent) { return new CCustomListCtrl(parent); });
         qmt_platform::RegisterControlClass(QStringLiteral("CCheckTreeCtrl"),
                                            [](QWidget* parent) { return new CCheckTreeCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CustomCalendarControl"),
+                                           [](QWidget* parent) { return new CCalendarCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CIntEdit"),
+                                           [](QWidget* parent) { return new CIntEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CDoubleEdit"),
+                                           [](QWidget* parent) { return new CDoubleEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CDurationEdit"),
+                                           [](QWidget* parent) { return new CDurationEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CDateEdit"),
+                                           [](QWidget* parent) { return new CDateEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CTimeEdit"),
+                                           [](QWidget* parent) { return new CTimeEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CCustomSpinButtonCtrl"),
+                                           [](QWidget* parent) { return new CCustomSpinButtonCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CImageTextComboBox"),
+                                           [](QWidget* parent) { return new CImageTextComboBox(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CFontComboBox"),
+                                           [](QWidget* parent) { return new CFontComboBox(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CColorPickerButton"),
+                                           [](QWidget* parent) { return new CColorPickerButton(parent); });
         return true;
     }();
     (void)registered;
+}
+
+qmt_draw::COLORREF ToColorRef(const QColor& colour)
+{
+    return qmt_draw::RGB(colour.red(), colour.green(), colour.blue());
+}
+
+qmt_draw::LOGFONT ToLogFont(const QFont& font)
+{
+    qmt_draw::LOGFONT logFont;
+    // Pixel height of the character cell, negative: the em height.
+    logFont.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -int(font.pointSizeF() * 96.0 / 72.0 + 0.5);
+    logFont.lfWeight = font.bold() ? qmt_draw::FW_BOLD : qmt_draw::FW_NORMAL;
+    logFont.lfItalic = font.italic() ? 1 : 0;
+    const std::u16string face = qmt_platform::FromQString(font.family());
+    for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
+        logFont.lfFaceName[i] = face[i];
+    return logFont;
 }
 
 int NotifyParent(QWidget* control, int code)

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class QColor;
+class QFont;
 class QMenu;
 class QPainter;
 class QWidget;
@@ -21,9 +23,17 @@ namespace qmt_controls {
 
 // Registers the toolkit's control classes with the dialog base, so that
 // dialog templates place them by class name: "CheckListBoxCtrl",
-// "CheckBoxGroup", "CCustomListCtrl", "CCheckTreeCtrl". Done once per
+// "CheckBoxGroup", "CCustomListCtrl", "CCheckTreeCtrl", the calendar
+// "CustomCalendarControl", the custom edits and the spin button by their
+// class names ("CIntEdit", "CCustomSpinButtonCtrl", ...). Done once per
 // process; the controls' constructors call it too.
 void RegisterControlClasses();
+
+// A Qt colour as a COLORREF (alpha dropped).
+qmt_draw::COLORREF ToColorRef(const QColor& colour);
+// A Qt font as the drawing layer's font record: the pixel em height
+// (negative), weight, italic and face.
+qmt_draw::LOGFONT ToLogFont(const QFont& font);
 
 // Notification codes of the toolkit's controls.
 inline constexpr int CTN_CHECKCHANGED = 1074;

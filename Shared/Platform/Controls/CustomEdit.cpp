@@ -1,9 +1,21 @@
 #include "CustomEdit.h"
 
+#include "ControlHelpers.h"
+#include "Dialog.h"
+
+#include <exception>
+
 #include <QApplication>
 #include <QKeyEvent>
 
 bool CCustomEdit::IsValidChar(char16_t, int, Qt::KeyboardModifiers)
+{
+    return true;
+}
+
+void CCustomEdit::Step(std::int32_t) {}
+
+bool CCustomEdit::Validate()
 {
     return true;
 }
@@ -26,4 +38,16 @@ void CCustomEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void CCustomEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // An event handler: nothing may escape into Qt's event loop.
+    try {
+        Validate();
+        qmt_controls::NotifyParent(this, CEN_VALIDATED);
+    } catch (const std::exception& error) {
+        CDialog::Log(QStringLiteral("custom edit validation failed: %1").arg(QString::fromUtf8(error.what())));
+    }
 }

@@ -1,5 +1,7 @@
 #include "MainWindowControls.h"
 
+#include "ImageTextComboBox.h"
+
 #include "WindowMessage.h"
 #include "qmt_settings.h"
 
@@ -11,7 +13,7 @@ CDialogBarEx::CDialogBarEx(qmt_settings::ISettings* settings, QWidget* parent)
     : QWidget(parent), m_settings(settings)
 {
     for (int i = 0; i < kComboBoxCount; ++i) {
-        m_comboBoxes[std::size_t(i)] = new QComboBox(this);
+        m_comboBoxes[std::size_t(i)] = new CImageTextComboBox(this);
         m_comboBoxes[std::size_t(i)]->setObjectName(QStringLiteral("id%1").arg(kFirstComboBoxId + i));
         m_comboBoxes[std::size_t(i)]->hide(); // the views plug-in shows what it uses
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The two window classes of the main window: CDialogBarEx, the host's bar of
-// ten image-and-text combo boxes that the views plug-in takes, fills and
+// ten image-and-text combo boxes (CImageTextComboBox) that the views plug-in takes, fills and
 // arranges, then asks the bar to grow to fit; and CEmptyView, the plain
 // window that fills a pane while it shows no view.
 

@@ -1,0 +1,65 @@
+#pragma once
+// CCalendarCtrl: the owner-drawn month calendar (class "CustomCalendarControl")
+// for picking a day, and with range choice a week, a month or a year. From
+// top to bottom: the year between two auto-repeat arrow buttons, the twelve
+// months in two rows, the weekday names over six weeks of days (optionally
+// with ISO week numbers in front), and a bar with "Today" (and "Month" and
+// "Year" with range choice). Sizes follow the window by fixed ratios.
+//
+// The rules live in CCalendarModel (the public base: properties, colours,
+// layout, clicks, keys and wheel); this widget paints them and tells its
+// dialog with the calendar's notification codes through NotifyParent. Enter
+// is taken by the calendar (a day chosen), never by the dialog's default
+// button.
+
+#include "CalendarModel.h"
+
+#include <QWidget>
+
+class QToolButton;
+
+class CCalendarCtrl : public QWidget, public qmt_controls::CCalendarModel
+{
+    Q_OBJECT
+public:
+    // The arrow buttons' control ids.
+    static constexpr int kPreviousYearButton = 100;
+    static constexpr int kNextYearButton = 101;
+
+    explicit CCalendarCtrl(QWidget* parent = nullptr);
+
+    // Reads the abbreviated month and weekday names of the locale (or the
+    // user's default); a name that cannot be read stays empty.
+    void LoadLocaleNames();
+    // The layout, the font heights and the arrow buttons for the present size.
+    void RecalcLayout();
+    void CreateFonts();
+    void PlaceButtons();
+    // Repaints the year caption, the months and days, and the bar.
+    void InvalidateParts();
+
+    QToolButton* ArrowButton(int id) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnNotify(int code);
+    void PaintMonths(qmt_draw::IDeviceContext& dc, bool enabled);
+    void PaintDays(qmt_draw::IDeviceContext& dc, bool enabled);
+    void PaintBar(qmt_draw::IDeviceContext& dc, bool enabled);
+    qmt_draw::LOGFONT Font(int height, int weight) const;
+
+    QToolButton* m_previous;
+    QToolButton* m_next;
+};

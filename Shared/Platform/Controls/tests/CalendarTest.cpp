@@ -1,0 +1,391 @@
+#include "CalendarCtrl.h"
+#include "CalendarDlg.h"
+#include "DateTimeEdits.h"
+
+#include "Clock.h"
+#include "ControlHelpers.h"
+#include "ControlsTestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace qmt_controls;
+
+namespace {
+
+DayNumber Date(std::uint32_t year, std::uint32_t month, std::uint32_t day)
+{
+    return DateToDayNumber(month, day, year);
+}
+
+// A model with its notifications recorded.
+struct RecordingCalendar
+{
+    RecordingCalendar()
+    {
+        model.m_notify = [this](int code) { codes.push_back(code); };
+    }
+    CCalendarModel model;
+    std::vector<int> codes;
+};
+
+TEST(CalendarModel, LayoutRatiosWithAndWithoutTheBar)
+{
+    const struct
+    {
+        bool bar;
+        int width, height;
+        int headerHeight, monthHeight, dayHeight, barHeight;
+    } cases[] = {
+        // 19 % months, 56 % days (in whole weeks of 7 pixels, plus 7), the
+        // rest split between header and bar (the bar gets the odd pixel).
+        {true, 280, 200, 21, 38, 119, 22},
+        {true, 280, 202, 22, 38, 119, 23},
+        // 22 % months, 62 % days, the header takes the rest.
+        {false, 280, 200, 30, 44, 126, 0},
+    };
+    for (const auto& c : cases) {
+        CCalendarModel model;
+        model.m_showTodayBar = c.bar;
+        model.RecalcLayout(c.width, c.height);
+        const CalendarLayout& l = model.Layout();
+        EXPECT_EQ(l.header.bottom - l.header.top, c.headerHeight) << c.height;
+        EXPECT_EQ(l.monthArea.bottom - l.monthArea.top, c.monthHeight) << c.height;
+        EXPECT_EQ(l.dayArea.bottom - l.dayArea.top, c.dayHeight) << c.height;
+        EXPECT_EQ(l.bar.bottom - l.bar.top, c.barHeight) << c.height;
+        EXPECT_EQ(l.dayArea.top, l.monthArea.bottom);
+    }
+}
+
+TEST(CalendarModel, BarButtonsAndWeekColumn)
+{
+    CCalendarModel model;
+    model.RecalcLayout(280, 200);
+    const CalendarLayout& plain = model.Layout();
+    EXPECT_EQ(plain.monthButton.right - plain.monthButton.left, 0); // only "Today" without range choice
+    // b = 22, v = 4, button width (280 - 16) / 3 = 88, ending v left of the edge.
+    EXPECT_EQ(plain.todayButton.right, 276);
+    EXPECT_EQ(plain.todayButton.left, 188);
+    EXPECT_EQ(plain.todayButton.bottom - plain.todayButton.top, 14);
+    EXPECT_EQ(plain.dayColumns, 7);
+
+    model.m_rangeChoice = true;
+    model.m_showWeekNumbers = true;
+    model.RecalcLayout(280, 200);
+    const CalendarLayout& ranged = model.Layout();
+    EXPECT_EQ(ranged.yearButton.left, 96);
+    EXPECT_EQ(ranged.monthButton.left, 4);
+    EXPECT_EQ(ranged.monthButton.right, 92);
+    EXPECT_EQ(ranged.dayColumns, 8);
+    EXPECT_EQ((ranged.dayGrid.right - ranged.dayGrid.left) % 8, 0);
+
+    // Week numbers need Monday weeks and ISO numbering.
+    const struct
+    {
+        bool show;
+        int firstDay, numbering;
+        bool column;
+    } columns[] = {{true, 0, 0, true}, {true, 6, 0, false}, {true, 0, 1, false}, {false, 0, 0, false}};
+    for (const auto& c : columns) {
+        model.m_showWeekNumbers = c.show;
+        model.m_firstDayOfWeek = c.firstDay;
+        model.m_weekNumbering = c.numbering;
+        EXPECT_EQ(model.HasWeekColumn(), c.column);
+    }
+}
+
+TEST(CalendarModel, GridOriginFollowsTheFirstDayOfTheWeek)
+{
+    const struct
+    {
+        DayNumber selected;
+        int firstDay;
+        DayNumber start;
+    } cases[] = {
+        {Date(2024, 4, 17), 0, Date(2024, 4, 1)},   // 1 April 2024 is a Monday: the grid starts on it
+        {Date(2024, 4, 17), 6, Date(2024, 3, 31)},  // weeks from Sunday
+        {Date(2024, 5, 15), 0, Date(2024, 4, 29)},  // 1 May 2024 is a Wednesday
+        {Date(2024, 5, 15), 2, Date(2024, 5, 1)},   // weeks from Wednesday
+        {Date(2024, 9, 30), 6, Date(2024, 9, 1)},   // 1 September 2024 is a Sunday
+    };
+    for (const auto& c : cases) {
+        CCalendarModel model;
+        model.m_firstDayOfWeek = c.firstDay;
+        model.SetDate(c.selected);
+        EXPECT_EQ(model.GridStart(), c.start) << c.selected << " first day " << c.firstDay;
+    }
+}
+
+TEST(CalendarModel, SetDateIgnoresInvalidAndClampsToBoundsThatAreSet)
+{
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    RecordingCalendar calendar;
+    CCalendarModel& model = calendar.model;
+    model.SetDate(InvalidDayNumber);
+    model.SetDate(EmptyDayNumber);
+    EXPECT_TRUE(calendar.codes.empty());
+    EXPECT_EQ(model.GetDate(), Date(2024, 6, 15));
+    model.m_clamp = true;
+    model.m_lowerBound = EmptyDayNumber;
+    model.m_upperBound = Date(2024, 12, 31);
+    model.SetDate(Date(1990, 1, 1));
+    EXPECT_EQ(model.GetDate(), Date(1990, 1, 1));
+    model.SetDate(Date(2025, 1, 1));
+    EXPECT_EQ(model.GetDate(), Date(2024, 12, 31));
+    model.SetDate(Date(2024, 12, 31)); // unchanged, still notified
+    EXPECT_EQ(calendar.codes, (std::vector<int>{CALN_DATESET, CALN_DATESET, CALN_DATESET}));
+}
+
+TEST(CalendarModel, Clicks)
+{
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    struct Click
+    {
+        const char* what;
+        bool rangeChoice, weekNumbers;
+        DayNumber selected;
+        // Where: 'd' a day cell (row, column), 'm' a month cell (index), 'b' a bar button (0 today, 1 month, 2 year).
+        char area;
+        int a, b;
+        DayNumber expected;
+        std::vector<int> codes;
+    };
+    const Click clicks[] = {
+        {"day", false, false, Date(2024, 5, 15), 'd', 1, 0, Date(2024, 4, 29), {CALN_DATESET, CALN_DAYCHOSEN}},
+        {"day with week column", false, true, Date(2024, 5, 15), 'd', 3, 3, Date(2024, 5, 15), {CALN_DATESET, CALN_DAYCHOSEN}},
+        {"weekday names", false, false, Date(2024, 5, 15), 'd', 0, 3, Date(2024, 5, 15), {}},
+        {"week number without range", false, true, Date(2024, 5, 15), 'd', 2, 0, Date(2024, 5, 15), {}},
+        {"week number, another week", true, true, Date(2024, 5, 15), 'd', 4, 0, Date(2024, 5, 20), {CALN_DATESET, CALN_WEEKCHOSEN}},
+        {"week number, its own week", true, true, Date(2024, 5, 15), 'd', 3, 0, Date(2024, 5, 15), {CALN_WEEKCHOSEN}},
+        {"February from 31 March", false, false, Date(2023, 3, 31), 'm', 1, 0, Date(2023, 2, 28), {CALN_DATESET}},
+        {"February of a leap year", false, false, Date(2024, 3, 31), 'm', 1, 0, Date(2024, 2, 29), {CALN_DATESET}},
+        {"December", false, false, Date(2024, 3, 31), 'm', 11, 0, Date(2024, 12, 31), {CALN_DATESET}},
+        {"today", false, false, Date(2020, 1, 1), 'b', 0, 0, Date(2024, 6, 15), {CALN_DATESET, CALN_DAYCHOSEN}},
+        {"month button", true, false, Date(2020, 1, 1), 'b', 1, 0, Date(2020, 1, 1), {CALN_MONTHCHOSEN}},
+        {"year button", true, false, Date(2020, 1, 1), 'b', 2, 0, Date(2020, 1, 1), {CALN_YEARCHOSEN}},
+        {"header", true, false, Date(2020, 1, 1), 'h', 0, 0, Date(2020, 1, 1), {}},
+    };
+    for (const Click& c : clicks) {
+        RecordingCalendar calendar;
+        CCalendarModel& model = calendar.model;
+        model.m_rangeChoice = c.rangeChoice;
+        model.m_showWeekNumbers = c.weekNumbers;
+        model.SetDate(c.selected);
+        model.RecalcLayout(280, 200);
+        calendar.codes.clear();
+        const CalendarLayout& l = model.Layout();
+        int x = 0, y = 0;
+        if (c.area == 'd') {
+            x = l.dayGrid.left + c.b * l.dayColumnWidth + l.dayColumnWidth / 2;
+            y = l.dayGrid.top + c.a * l.dayRowHeight + l.dayRowHeight / 2;
+        } else if (c.area == 'm') {
+            x = l.monthGrid.left + (c.a % 6) * l.monthCellWidth + l.monthCellWidth / 2;
+            y = l.monthGrid.top + (c.a / 6) * l.monthCellHeight + l.monthCellHeight / 2;
+        } else if (c.area == 'b') {
+            const qmt_draw::RECT& r = c.a == 0 ? l.todayButton : c.a == 1 ? l.monthButton : l.yearButton;
+            x = (r.left + r.right) / 2;
+            y = (r.top + r.bottom) / 2;
+        } else {
+            x = 2;
+            y = 2;
+        }
+        model.OnLButtonDown(x, y);
+        EXPECT_EQ(model.GetDate(), c.expected) << c.what;
+        EXPECT_EQ(calendar.codes, c.codes) << c.what;
+    }
+}
+
+TEST(CalendarModel, Keys)
+{
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    const struct
+    {
+        DayNumber selected;
+        int key;
+        bool control;
+        DayNumber expected;
+        std::vector<int> codes;
+    } cases[] = {
+        {Date(2024, 3, 31), CalendarKeyPageUp, false, Date(2024, 2, 29), {CALN_DATESET}},
+        {Date(2024, 2, 29), CalendarKeyPageDown, true, Date(2025, 2, 28), {CALN_DATESET}},
+        {Date(2024, 1, 31), CalendarKeyPageDown, false, Date(2024, 2, 29), {CALN_DATESET}},
+        {Date(2024, 2, 29), CalendarKeyPageUp, true, Date(2023, 2, 28), {CALN_DATESET}},
+        {Date(2024, 5, 15), CalendarKeyHome, false, Date(2024, 5, 1), {CALN_DATESET}},
+        {Date(2024, 2, 10), CalendarKeyEnd, false, Date(2024, 2, 29), {CALN_DATESET}},
+        {Date(2024, 5, 1), CalendarKeyLeft, false, Date(2024, 4, 30), {CALN_DATESET}},
+        {Date(2024, 5, 31), CalendarKeyRight, false, Date(2024, 6, 1), {CALN_DATESET}},
+        {Date(2024, 5, 15), CalendarKeyUp, false, Date(2024, 5, 8), {CALN_DATESET}},
+        {Date(2024, 5, 15), CalendarKeyDown, false, Date(2024, 5, 22), {CALN_DATESET}},
+        {Date(2024, 5, 1), CalendarKeyHome, false, Date(2024, 5, 1), {}}, // no change, no set
+        {Date(2024, 5, 15), CalendarKeySpace, false, Date(2024, 5, 15), {CALN_DAYCHOSEN}},
+        {Date(2024, 5, 15), CalendarKeyF8, false, Date(2024, 6, 15), {CALN_DATESET, CALN_DAYCHOSEN}},
+        {Date(2024, 5, 15), CalendarKeyW, true, Date(2024, 5, 15), {CALN_WEEKCHOSEN}},
+        {Date(2024, 5, 15), CalendarKeyW, false, Date(2024, 5, 15), {}},
+        {Date(2024, 5, 15), CalendarKeyF6, false, Date(2024, 5, 15), {CALN_MONTHCHOSEN}},
+        {Date(2024, 5, 15), CalendarKeyF7, false, Date(2024, 5, 15), {CALN_YEARCHOSEN}},
+    };
+    for (const auto& c : cases) {
+        RecordingCalendar calendar;
+        calendar.model.SetDate(c.selected);
+        calendar.codes.clear();
+        EXPECT_TRUE(calendar.model.OnKeyDown(c.key, c.control)) << c.key;
+        EXPECT_EQ(calendar.model.GetDate(), c.expected) << c.key;
+        EXPECT_EQ(calendar.codes, c.codes) << c.key;
+    }
+    RecordingCalendar other;
+    EXPECT_FALSE(other.model.OnKeyDown('A', false));
+}
+
+TEST(CalendarModel, WheelMovesMonthsAndAlwaysSets)
+{
+    const struct
+    {
+        int delta;
+        DayNumber expected;
+    } cases[] = {
+        {120, Date(2024, 2, 29)}, // away from the user: back in time
+        {-120, Date(2024, 4, 30)},
+        {-360, Date(2024, 6, 30)},
+        {60, Date(2024, 3, 31)}, // a partial step changes nothing but still sets
+    };
+    for (const auto& c : cases) {
+        RecordingCalendar calendar;
+        calendar.model.SetDate(Date(2024, 3, 31));
+        calendar.codes.clear();
+        calendar.model.OnMouseWheel(c.delta);
+        EXPECT_EQ(calendar.model.GetDate(), c.expected) << c.delta;
+        EXPECT_EQ(calendar.codes, std::vector<int>{CALN_DATESET}) << c.delta;
+    }
+    RecordingCalendar years;
+    years.model.SetDate(Date(2024, 2, 29));
+    years.model.OnYearButton(CCalendarCtrl::kNextYearButton);
+    EXPECT_EQ(years.model.GetDate(), Date(2025, 2, 28));
+    years.model.OnYearButton(CCalendarCtrl::kPreviousYearButton);
+    EXPECT_EQ(years.model.GetDate(), Date(2024, 2, 28));
+}
+
+TEST(CalendarPopup, PicksAndPlacement)
+{
+    const struct
+    {
+        int code;
+        DayNumber selected;
+        int firstDay;
+        int kind;
+        DayNumber first, last;
+    } picks[] = {
+        {CALN_WEEKCHOSEN, Date(2024, 5, 15), 0, PickWeek, Date(2024, 5, 13), Date(2024, 5, 19)},
+        {CALN_WEEKCHOSEN, Date(2024, 5, 15), 6, PickWeek, Date(2024, 5, 12), Date(2024, 5, 18)},
+        {CALN_MONTHCHOSEN, Date(2024, 2, 10), 0, PickMonth, Date(2024, 2, 1), Date(2024, 2, 29)},
+        {CALN_YEARCHOSEN, Date(2024, 2, 10), 0, PickYear, Date(2024, 1, 1), Date(2024, 12, 31)},
+        {CALN_DAYCHOSEN, Date(2024, 2, 10), 0, PickDay, EmptyDayNumber, EmptyDayNumber},
+    };
+    for (const auto& p : picks) {
+        const auto pick = PickFromNotification(p.code, p.selected, p.firstDay);
+        ASSERT_TRUE(pick.has_value()) << p.code;
+        EXPECT_EQ(pick->kind, p.kind);
+        EXPECT_EQ(pick->picked, p.selected);
+        EXPECT_EQ(pick->first, p.first) << p.code;
+        EXPECT_EQ(pick->last, p.last) << p.code;
+    }
+    EXPECT_FALSE(PickFromNotification(CALN_DATESET, Date(2024, 2, 10), 0).has_value());
+
+    const QRect work(0, 0, 1000, 800);
+    const QRect popup(0, 0, 260, 250);
+    const struct
+    {
+        QRect edit;
+        std::optional<QRect> area;
+        QPoint expected;
+    } places[] = {
+        {QRect(100, 100, 120, 20), work, QPoint(100, 120)},
+        {QRect(100, 700, 120, 20), work, QPoint(100, 550)},  // near the bottom: above the work area's bottom
+        {QRect(900, 100, 120, 20), work, QPoint(740, 120)},  // near the right edge: moved left
+        {QRect(-50, 100, 120, 20), work, QPoint(0, 120)},
+        {QRect(100, 700, 120, 20), std::nullopt, QPoint(100, 720)},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(PlaceCalendarPopup(popup, p.edit, p.area).topLeft(), p.expected) << p.edit.x() << "," << p.edit.y();
+}
+
+TEST(CalendarPopup, AWeekPickSetsBothEditsOfThePeriod)
+{
+    ControlsApp();
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    QWidget window;
+    auto* first = new CDateEdit(&window);
+    auto* last = new CDateEdit(&window);
+    LinkDateEdits(*first, *last);
+    last->SetDate(Date(2024, 5, 15));
+    const qmt_platform::CModalScript script({[](CDialog& dialog) {
+        auto& popup = static_cast<CCalendarDlg&>(dialog);
+        EXPECT_NE(popup.Calendar(), nullptr);
+        if (popup.Calendar() == nullptr)
+            return int(qmt_platform::IDCANCEL);
+        EXPECT_TRUE(popup.Calendar()->m_rangeChoice);
+        EXPECT_EQ(popup.Calendar()->GetDate(), Date(2024, 5, 15));
+        QTest::keyClick(popup.Calendar(), Qt::Key_W, Qt::ControlModifier);
+        return popup.GetEndCode();
+    }});
+    CCalendarDlg popup;
+    popup.m_dateEdit = last;
+    EXPECT_EQ(popup.DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(popup.m_pickKind, PickWeek);
+    EXPECT_EQ(first->text(), QStringLiteral("2024-05-13"));
+    EXPECT_EQ(last->text(), QStringLiteral("2024-05-19"));
+}
+
+TEST(CalendarPopup, EnterChoosesTheDayAndARightClickCancels)
+{
+    ControlsApp();
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    QWidget window;
+    auto* edit = new CDateEdit(&window);
+    edit->SetDate(Date(2024, 5, 15));
+    const qmt_platform::CModalScript script({
+        [](CDialog& dialog) {
+            auto& popup = static_cast<CCalendarDlg&>(dialog);
+            QTest::keyClick(popup.Calendar(), Qt::Key_Right);
+            QTest::keyClick(popup.Calendar(), Qt::Key_Return);
+            return popup.GetEndCode();
+        },
+        [](CDialog& dialog) {
+            auto& popup = static_cast<CCalendarDlg&>(dialog);
+            QTest::mouseClick(popup.Calendar(), Qt::RightButton, {}, QPoint(5, 5));
+            return popup.GetEndCode();
+        },
+    });
+    CCalendarDlg pick;
+    pick.m_dateEdit = edit;
+    EXPECT_EQ(pick.DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(pick.m_pickKind, PickDay);
+    EXPECT_EQ(edit->text(), QStringLiteral("2024-05-16"));
+    CCalendarDlg cancel;
+    cancel.m_dateEdit = edit;
+    EXPECT_EQ(cancel.DoModal(), qmt_platform::IDCANCEL);
+    EXPECT_EQ(edit->text(), QStringLiteral("2024-05-16"));
+}
+
+TEST(CalendarCtrl, RendersOffscreen)
+{
+    ControlsApp();
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    CCalendarCtrl calendar;
+    calendar.m_rangeChoice = true;
+    calendar.m_showWeekNumbers = true;
+    calendar.resize(280, 240);
+    calendar.SetDate(Date(2024, 5, 15));
+    const QImage image = calendar.grab().toImage();
+    if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+        image.save(QString::fromUtf8(folder) + QStringLiteral("/calendar.png"));
+    // The selected day's cell is filled with the highlight colour.
+    const CalendarLayout& l = calendar.Layout();
+    const DayNumber start = calendar.GridStart();
+    const int index = int(Date(2024, 5, 15) - start);
+    const int x = l.dayGrid.left + (1 + index % 7) * l.dayColumnWidth + 2;
+    const int y = l.dayGrid.top + (1 + index / 7) * l.dayRowHeight + 2;
+    EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.selectedDayBackground);
+}
+
+} // namespace

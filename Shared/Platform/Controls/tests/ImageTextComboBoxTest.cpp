@@ -1,0 +1,172 @@
+#include "ImageTextComboBox.h"
+
+#include "ControlHelpers.h"
+#include "ControlsTestSupport.h"
+#include "Dialog.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+
+namespace {
+
+const ComboSystemColors kSystem{0x000001, 0xFFFFFF, 0x000002, 0x000003, 0x000004, 0x000005};
+
+TEST(ImageTextComboBox, ItemColours)
+{
+    ImageTextComboItem own;
+    own.textColor = 0x0000FF;
+    own.backgroundColor = 0x00FF00;
+    const ImageTextComboItem defaults;
+    const struct
+    {
+        const char* what;
+        const ImageTextComboItem* record;
+        bool selectedInList, enabled, highlighted;
+        qmt_draw::COLORREF text, background;
+    } cases[] = {
+        {"own colours", &own, false, true, false, 0x0000FF, 0x00FF00},
+        {"default colours", &defaults, false, true, false, kSystem.windowText, kSystem.window},
+        {"selected in the open list", &own, true, true, false, kSystem.highlightText, kSystem.highlight},
+        {"no item", nullptr, false, true, false, kSystem.windowText, kSystem.window},
+        {"disabled", &own, true, false, true, kSystem.grayText, kSystem.buttonFace},
+        {"highlighted group", &own, false, true, true, kSystem.highlightText, kSystem.highlight},
+    };
+    for (const auto& c : cases) {
+        const ItemPaint paint = ImageTextItemColors(c.record, c.selectedInList, c.enabled, c.highlighted, kSystem);
+        EXPECT_EQ(paint.text, c.text) << c.what;
+        EXPECT_EQ(paint.background, c.background) << c.what;
+    }
+    EXPECT_EQ(ImageTextItemTextLeft(0, 2, false, 16, 5), 2);
+    EXPECT_EQ(ImageTextItemTextLeft(0, 2, true, 16, 5), 23);
+}
+
+TEST(ImageTextComboBox, ImagesRaiseTheItemHeightAndRecordsLiveWithTheirItems)
+{
+    ControlsApp();
+    CImageTextComboBox combo;
+    combo.SetItemHeight(16);
+    EXPECT_EQ(combo.AddImage(QImage()), -1);
+    QImage image(16, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_EQ(combo.AddImage(image), 0);
+    EXPECT_EQ(combo.GetItemHeight(), 24);
+    QImage small(16, 10, QImage::Format_RGB32);
+    EXPECT_EQ(combo.AddImage(small), 1);
+    EXPECT_EQ(combo.GetItemHeight(), 24); // never lowered
+
+    EXPECT_EQ(combo.AddItem(QStringLiteral("Early")), 0);
+    EXPECT_EQ(combo.AddItem(QStringLiteral("Late")), 1);
+    ImageTextComboItem* record = combo.GetRecord(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->image, -1);
+    EXPECT_EQ(record->textColor, kDefaultItemColor);
+    EXPECT_EQ(record->userPointer, 0);
+    record->userValue = 7;
+    EXPECT_EQ(combo.GetRecord(1)->userValue, 7);
+    EXPECT_FALSE(combo.itemData(1).isValid()); // per-index mode: the item data stays free
+    EXPECT_EQ(combo.GetRecord(2), nullptr);
+    EXPECT_EQ(combo.GetRecord(-1), nullptr);
+    combo.removeItem(0);
+    EXPECT_EQ(combo.GetRecord(0)->userValue, 7); // the record follows its item
+
+    CImageTextComboBox asData;
+    asData.m_recordsAsItemData = true;
+    asData.AddItem(QStringLiteral("Only"));
+    EXPECT_EQ(asData.itemData(0).value<quintptr>(), reinterpret_cast<quintptr>(asData.GetRecord(0)));
+}
+
+TEST(ImageTextComboBox, DrawsImageAndTextWhereTheMarginsSay)
+{
+    ControlsApp();
+    CImageTextComboBox combo;
+    QImage swatch(16, 12, QImage::Format_RGB32);
+    swatch.fill(QColor(0, 0, 255));
+    combo.AddImage(swatch);
+    combo.AddItem(QStringLiteral("Night"));
+    combo.GetRecord(0)->image = 0;
+    combo.GetRecord(0)->backgroundColor = qmt_draw::RGB(255, 255, 0);
+    QImage canvas(120, 24, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    combo.DrawItem(painter, canvas.rect(), 0, false, false, false);
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(1, 12), QColor(255, 255, 0)); // left margin in the item's background
+    EXPECT_EQ(canvas.pixelColor(2, 12), QColor(0, 0, 255));   // the image starts 2 pixels in
+    EXPECT_EQ(canvas.pixelColor(17, 12), QColor(0, 0, 255));
+    EXPECT_EQ(canvas.pixelColor(19, 12), QColor(255, 255, 0)); // the gap
+}
+
+TEST(ImageTextComboBox, AnActivationClickOpensOnlyOnTheArrow)
+{
+    ControlsApp();
+    CImageTextComboBox combo;
+    combo.resize(160, 26);
+    combo.AddItem(QStringLiteral("One"));
+    combo.AddItem(QStringLiteral("Two"));
+    QImage swatch(16, 16, QImage::Format_RGB32);
+    swatch.fill(QColor(200, 60, 60));
+    combo.AddImage(swatch);
+    combo.GetRecord(0)->image = 0;
+    combo.show();
+    if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+        combo.grab().save(QString::fromUtf8(folder) + QStringLiteral("/combo.png"));
+    int activations = 0;
+    QObject::connect(&combo, &CImageTextComboBox::activationClicked, [&activations] { ++activations; });
+    combo.m_activateOnClick = true;
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 13));
+    EXPECT_EQ(activations, 1);
+    EXPECT_FALSE(combo.view()->isVisible());
+    combo.m_highlight = true; // a highlighted combo opens as usual, without activation
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 13));
+    EXPECT_EQ(activations, 1);
+    combo.hidePopup();
+}
+
+TEST(ColorBitmap, WithoutItsImageThePlainSwatchAndFalse)
+{
+    ControlsApp();
+    QImage bitmap;
+    EXPECT_FALSE(CreateColorBitmap(bitmap, 20, 14, qmt_draw::RGB(10, 20, 30)));
+    ASSERT_EQ(bitmap.size(), QSize(20, 14));
+    EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(10, 20, 30));
+    EXPECT_EQ(bitmap.pixelColor(10, 7), QColor(10, 20, 30));
+    EXPECT_FALSE(CreateColorBitmap(bitmap, 0, 14, 0));
+    EXPECT_TRUE(bitmap.isNull());
+}
+
+TEST(ColorPickerButton, ChosenColourNotifiesAndCancelLeavesItAlone)
+{
+    ControlsApp();
+    std::vector<std::optional<qmt_draw::COLORREF>> answers{qmt_draw::RGB(1, 2, 3), std::nullopt};
+    std::size_t asked = 0;
+    SetColorDialogFunction([&](qmt_draw::COLORREF, QWidget*) { return answers[asked++]; });
+    QWidget parent;
+    CColorPickerButton button(&parent);
+    button.m_color = CColorPickerButton::CLR_DEFAULT;
+    button.resize(80, 24);
+    const QImage plain = button.grab().toImage();
+    EXPECT_EQ(plain.pixelColor(10, 12), button.palette().color(QPalette::Button)); // no colour: the button face
+    button.click();
+    EXPECT_EQ(button.m_color, qmt_draw::RGB(1, 2, 3));
+    button.click();
+    EXPECT_EQ(button.m_color, qmt_draw::RGB(1, 2, 3));
+    EXPECT_EQ(asked, 2u);
+    SetColorDialogFunction(nullptr);
+    EXPECT_EQ(CColorPickerButton::ArrowRect(QSize(80, 24)), QRect(QPoint(61, 2), QPoint(77, 21)));
+}
+
+TEST(FontComboBox, FillsTwiceWithoutKeepingTheFirstSetAndExchangesTheFace)
+{
+    ControlsApp();
+    CFontComboBox fonts;
+    const int all = fonts.FillFonts(false);
+    EXPECT_EQ(fonts.FillFonts(false), all);
+    EXPECT_EQ(fonts.count(), all);
+    EXPECT_LE(fonts.FillFonts(true), all);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "ProgressWnd.h"
+
+#include "ControlsTestSupport.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+
+namespace {
+
+TEST(ProgressWnd, LayoutFromTheLineHeight)
+{
+    const ProgressLayout withButtons = ComputeProgressLayout(16, 2, 2, 40, true);
+    EXPECT_EQ(withButtons.client, QSize(596, 106));
+    EXPECT_EQ(withButtons.text, QRect(18, 18, 564, 16));
+    EXPECT_EQ(withButtons.bar.top(), 50);
+    EXPECT_EQ(withButtons.bar.height(), 24);
+    // Buttons: 2 lines plus the text wide, right edge on the text's, one line from the bar.
+    EXPECT_EQ(withButtons.buttons, QRect(18 + 564 - 72, 50, 72, 24));
+    EXPECT_EQ(withButtons.bar.width(), 564 - 16 - 72);
+
+    const ProgressLayout plain = ComputeProgressLayout(16, 2, 2, 40, false);
+    EXPECT_EQ(plain.bar, QRect(18, 50, 564, 24));
+    EXPECT_TRUE(plain.buttons.isNull());
+}
+
+TEST(ProgressWnd, CaptionWithPercentage)
+{
+    const struct
+    {
+        bool percentage;
+        int position, lower, upper;
+        const char* title;
+    } cases[] = {
+        {true, 42, 0, 100, "Backup [42%]"}, {true, 0, 0, 100, "Backup [0%]"},   {true, 1, 0, 3, "Backup [33%]"},
+        {true, 1, 0, 8, "Backup [13%]"},    {true, 5, 5, 5, "Backup [0%]"},     {false, 42, 0, 100, "Backup"},
+        {true, 100, 0, 100, "Backup [100%]"}, {true, 2147483647, 0, 2147483647, "Backup [100%]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressCaption(QStringLiteral("Backup"), c.percentage, c.position, c.lower, c.upper).toStdString(),
+                  c.title);
+}
+
+TEST(ProgressWnd, ShowDisablesTheOwnerAndCancelStopsAndEnablesIt)
+{
+    ControlsApp();
+    QWidget owner;
+    owner.show();
+    {
+        CProgressWnd progress(QStringLiteral("Backup"), QStringLiteral("Cancel"));
+        EXPECT_EQ(progress.SetPos(30), 0); // no window yet: nothing set
+        ASSERT_TRUE(progress.Create(&owner));
+        ASSERT_TRUE(progress.Show());
+        EXPECT_FALSE(owner.isEnabled());
+        EXPECT_TRUE(progress.isEnabled());
+        progress.ProgressBar()->setRange(0, 100);
+        EXPECT_EQ(progress.SetPos(42), 0);
+        EXPECT_EQ(progress.windowTitle(), QStringLiteral("Backup [42%]"));
+        progress.TextControl()->setText(QStringLiteral("Writing the schedule's employees, shifts and absences to the backup file"));
+        if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+            progress.grab().save(QString::fromUtf8(folder) + QStringLiteral("/progress.png"));
+        EXPECT_EQ(progress.SetPos(50), 42);
+
+        progress.SetCancelAllowed(false);
+        EXPECT_FALSE(progress.CancelButton()->isVisibleTo(&progress));
+        EXPECT_TRUE(progress.DisabledCancelButton()->isVisibleTo(&progress));
+        progress.CancelButton()->click(); // not allowed: nothing happens
+        EXPECT_FALSE(progress.m_cancelled);
+
+        progress.SetCancelAllowed(true);
+        QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+        EXPECT_TRUE(progress.m_cancelled);
+        EXPECT_FALSE(progress.isVisible());
+        QApplication::processEvents(); // the queued close runs
+        EXPECT_TRUE(owner.isEnabled());
+    }
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(ProgressWnd, WithoutCancelTextNoButtonsAndDestroyEnablesTheOwner)
+{
+    ControlsApp();
+    QWidget owner;
+    owner.show();
+    auto progress = std::make_unique<CProgressWnd>(QStringLiteral("Restore"), QString());
+    ASSERT_TRUE(progress->Show() || progress->Create(&owner));
+    progress.reset();
+    auto second = std::make_unique<CProgressWnd>(QStringLiteral("Restore"), QString());
+    ASSERT_TRUE(second->Create(&owner));
+    ASSERT_TRUE(second->Show());
+    EXPECT_EQ(second->CancelButton(), nullptr);
+    EXPECT_EQ(second->ProgressBar()->geometry().right(), second->TextControl()->geometry().right());
+    EXPECT_FALSE(owner.isEnabled());
+    second.reset(); // destroying the object enables the owner again
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+} // namespace
