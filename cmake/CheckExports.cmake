@@ -17,7 +17,32 @@ if(NOT NM OR NOT FILE)
     message(FATAL_ERROR "usage: cmake -DNM=nm -DFILE=path -DSYMBOLS=a,b -P CheckExports.cmake")
 endif()
 string(REPLACE "," ";" allowed "${SYMBOLS}")
-string(REPLACE "," "|" namespaces "${LIBRARY_NAMESPACES}")
+string(REPLACE "," ";" LIBRARY_NAMESPACES "${LIBRARY_NAMESPACES}")
+# The library namespaces as the start of a mangled name: an optional special
+# name (vtable, typeinfo, typeinfo name, VTT, thread-local init and wrapper,
+# guard variable, reference temporary), then either a nested name (N with its
+# qualifiers) or a plain one, whose first component is the namespace: "St"
+# or one of the standard abbreviations (Sa allocator, Sb basic_string,
+# Ss string, Si istream, So ostream, Sd iostream) for std, the length and
+# name for any other. Judged by the mangled name, a function template's
+# return type, which the demangled text puts first ("void std::..."), does
+# not hide the namespace.
+set(namespaces "")
+foreach(namespace IN LISTS LIBRARY_NAMESPACES)
+    if(namespace STREQUAL "std")
+        list(APPEND namespaces "St|S[abdios]")
+    else()
+        string(LENGTH "${namespace}" length)
+        list(APPEND namespaces "${length}${namespace}")
+    endif()
+endforeach()
+list(JOIN namespaces "|" namespaces)
+set(libraryName "^_Z(T[VISTHW]|GV|GR)?Z?(N[rVK]*[RO]?)?(${namespaces})")
+# The standard's inline placement new and delete (<new>) stand in the global
+# namespace.
+if("std" IN_LIST LIBRARY_NAMESPACES)
+    string(APPEND libraryName "|^_Z(nw|na)mPv$|^_Z(dl|da)PvS_$")
+endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${FILE}
     OUTPUT_VARIABLE table RESULT_VARIABLE status ERROR_VARIABLE error)
@@ -48,8 +73,7 @@ foreach(line IN LISTS lines)
         list(APPEND found "${name}")
     elseif(name MATCHES "^(_edata|_end|__bss_start)$")
         # the linker's markers
-    elseif(namespaces AND (line MATCHES "@" OR type MATCHES "^[WVu]$") AND readable MATCHES
-           "^[0-9a-fA-F]* *[A-Za-z] ((guard variable|typeinfo|typeinfo name|vtable|VTT) for )?(${namespaces})::")
+    elseif(namespaces AND (line MATCHES "@" OR type MATCHES "^[WVu]$") AND name MATCHES "${libraryName}")
         # what a linked shared library needs: see above
     else()
         list(APPEND unexpected "${readable}")

@@ -21,13 +21,21 @@ fi
 # The servers of this folder: the one in the pid file, and any whose
 # command line names exactly this folder's data (one whose start was given
 # up before it wrote its pid file).
+# Read with the shell's own builtins: a busy machine has thousands of
+# processes, and two programs started for each made a stop take minutes.
 servers() {
-    local pid
+    local pid name argument arguments
     if [ -f "$folder/mariadbd.pid" ]; then cat "$folder/mariadbd.pid"; fi
     for pid in /proc/[0-9]*; do
-        if { tr '\0' '\n' <"$pid/cmdline"; } 2>/dev/null | grep -qxF -- "--datadir=$folder/data"; then
-            echo "${pid#/proc/}"
-        fi
+        read -r name <"$pid/comm" 2>/dev/null || continue
+        [ "$name" = mariadbd ] || continue
+        mapfile -d '' arguments <"$pid/cmdline" 2>/dev/null || continue
+        for argument in "${arguments[@]}"; do
+            if [ "$argument" = "--datadir=$folder/data" ]; then
+                echo "${pid#/proc/}"
+                break
+            fi
+        done
     done
 }
 
