@@ -335,11 +335,14 @@ Database openExisting(const Options& options)
         return std::runtime_error("the database " + db + " does not exist; create it with 'velmora-server init --db " +
                                   db + "'");
     };
+    // A wrong command line is named first.
+    checkStoreAddress(db);
+    const auto password = storePassword(options);
     std::error_code ignored;
     if (!isMariaDbAddress(db) && !std::filesystem::exists(db, ignored))
         throw missing();
     try {
-        return openDatabase(options, Durability::Full, Database::Missing::Refuse);
+        return Database(db, Durability::Full, Database::Missing::Refuse, password);
     } catch (const MissingSchema&) {
         throw missing();
     }

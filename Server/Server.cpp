@@ -68,8 +68,10 @@ struct LimitedBody
     class reader
     {
     public:
+        // Made with the parser, before the limit is set: both are read when
+        // the body begins.
         template <bool isRequest, class Fields>
-        reader(http::header<isRequest, Fields>&, value_type& body) : m_body(body.text), m_limit(body.limit)
+        reader(http::header<isRequest, Fields>&, value_type& body) : m_body(body)
         {
         }
 
@@ -77,35 +79,36 @@ struct LimitedBody
         {
             error = {};
             if (length) {
-                if (*length > m_limit) {
+                if (*length > m_body.limit) {
                     error = http::error::body_limit;
                     return;
                 }
-                m_body.reserve(static_cast<std::size_t>(*length));
+                m_body.text.reserve(static_cast<std::size_t>(*length));
             }
         }
 
         template <class ConstBufferSequence>
         std::size_t put(const ConstBufferSequence& buffers, beast::error_code& error)
         {
+            auto& text = m_body.text;
+            const auto limit = m_body.limit;
             const auto extra = asio::buffer_size(buffers);
-            const auto size = m_body.size();
-            if (extra > m_limit - size) {
+            const auto size = text.size();
+            if (size > limit || extra > limit - size) {
                 error = http::error::body_limit;
                 return 0;
             }
-            if (size + extra > m_body.capacity())
-                m_body.reserve(std::min(m_limit, std::max(size + extra, 2 * m_body.capacity())));
-            m_body.resize(size + extra);
+            if (size + extra > text.capacity())
+                text.reserve(std::min(limit, std::max(size + extra, 2 * text.capacity())));
+            text.resize(size + extra);
             error = {};
-            return asio::buffer_copy(asio::buffer(&m_body[size], extra), buffers);
+            return asio::buffer_copy(asio::buffer(&text[size], extra), buffers);
         }
 
         void finish(beast::error_code& error) { error = {}; }
 
     private:
-        std::string& m_body;
-        std::size_t m_limit;
+        value_type& m_body;
     };
 };
 
