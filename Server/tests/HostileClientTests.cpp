@@ -162,7 +162,8 @@ TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)
 TEST_F(HostileClientTest, HangingConnectionTestsLeaveOtherRequestsServed)
 {
     ServiceOptions options;
-    options.connectionTestSeconds = 3;
+    options.passwordCost = PasswordCost::minimal();
+    options.connectionTestSeconds = 2;
     options.connectionTestsPerAccount = 2;
     restart(options);
     SilentPeer peer;
@@ -202,9 +203,9 @@ TEST_F(HostileClientTest, HangingConnectionTestsLeaveOtherRequestsServed)
         EXPECT_TRUE(answer.data().contains("connection_error")) << answer.body;
         // Every wait is bounded: the test's time-out, and the queue's when
         // the outbound threads are all taken.
-        EXPECT_LT(finished, 3 * 3000 + 2000);
+        EXPECT_LT(finished, 3 * 2000 + 2000);
     }
-    ASSERT_LT(stillHanging, 3000) << "the tests did not hang while the latency was measured";
+    ASSERT_LT(stillHanging, 2000) << "the tests did not hang while the latency was measured";
     // Within twice the idle latency (and a few milliseconds of scheduling).
     EXPECT_LT(median(during), 2 * median(idle) + 5) << "idle " << median(idle) << " ms";
 }

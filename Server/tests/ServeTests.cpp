@@ -171,7 +171,7 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
 TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
 {
     const auto db = (m_folder / "demo.db").string();
-    const auto demo = start({"demo", "--db", db, "--employees", "120"}, "demo");
+    const auto demo = start({"demo", "--db", db, "--employees", "500"}, "demo");
     ASSERT_EQ(waitFor(demo, 120), 0) << read("demo.err");
     const auto printed = read("demo.out");
     const auto field = [&printed](const std::string& name) {
@@ -212,7 +212,10 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
     const auto before = Clock::now();
     kill(pid, SIGTERM);
     EXPECT_EQ(waitFor(pid, 10), 0) << read("serve.err");
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(2)) << read("serve.err");
+    const auto took = Clock::now() - before;
+    EXPECT_LT(took, std::chrono::seconds(2)) << read("serve.err");
+    // The answer was still being written: the service waited for its grace.
+    EXPECT_GE(took, std::chrono::milliseconds(900)) << read("serve.err");
     close(fd);
     const auto log = read("serve.err");
     EXPECT_NE(log.find("velmora-server: stopping\n"), std::string::npos) << log;
