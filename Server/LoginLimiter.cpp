@@ -17,9 +17,8 @@ bool LoginLimiter::blocked(const std::string& key, int limit, std::int64_t now)
     return found->second.count >= limit;
 }
 
-void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t now)
+LoginLimiter::Entry& LoginLimiter::current(const std::string& key, int limit, std::int64_t now)
 {
-    std::lock_guard lock(m_mutex);
     auto found = m_entries.find(key);
     if (found == m_entries.end() || now - found->second.windowStart >= m_window) {
         if (found == m_entries.end() && m_entries.size() >= m_capacity)
@@ -30,27 +29,25 @@ void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t
         compactOrder();
         found = m_entries.find(key);
     }
-    ++found->second.count;
-    found->second.limit = limit;
+    return found->second;
+}
+
+void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    auto& entry = current(key, limit, now);
+    ++entry.count;
+    entry.limit = limit;
 }
 
 bool LoginLimiter::attempt(const std::string& key, int limit, std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
-    auto found = m_entries.find(key);
-    if (found == m_entries.end() || now - found->second.windowStart >= m_window) {
-        if (found == m_entries.end() && m_entries.size() >= m_capacity)
-            makeRoom(now);
-        auto& entry = m_entries[key];
-        entry = {0, limit, now};
-        m_order.emplace_back(now, key);
-        compactOrder();
-        found = m_entries.find(key);
-    }
-    if (found->second.count >= limit)
+    auto& entry = current(key, limit, now);
+    if (entry.count >= limit)
         return false;
-    ++found->second.count;
-    found->second.limit = limit;
+    ++entry.count;
+    entry.limit = limit;
     return true;
 }
 

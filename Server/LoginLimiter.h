@@ -44,6 +44,8 @@ private:
         int limit = 0;
         std::int64_t windowStart = 0;
     };
+    // The entry of `key` in its current window, started when there is none.
+    Entry& current(const std::string& key, int limit, std::int64_t now);
     void makeRoom(std::int64_t now);
     void compactOrder();
 

@@ -294,6 +294,17 @@ HttpResponse Service::handle(HttpRequest& request)
             key, m_options.selfHostedWaitingPerServer,
             [this, &request, key, answer] {
                 auto response = handleHere(request);
+                if (response.deferred) {
+                    // A wait of its own (a connection test): answered from there.
+                    auto later = std::move(response.deferred);
+                    try {
+                        later([answer](HttpResponse made) { (*answer)(std::move(made)); });
+                    } catch (const std::exception&) {
+                        (*answer)(errorAnswer(
+                            ApiError(500, "server_error", "The service failed to handle the request.")));
+                    }
+                    return;
+                }
                 if (response.stream)
                     response.streamExecutor = [this, key](std::function<void()> job) {
                         m_outboundPool->submitAdmitted(key, std::move(job));
