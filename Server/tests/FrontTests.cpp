@@ -311,8 +311,9 @@ TEST_F(FrontTest, TransferCodingsOtherThanChunkedAreRefused)
         ASSERT_TRUE(client.send(loginRequest(c.codings, "0\r\n\r\n")));
         const auto answer = client.receive(3);
         EXPECT_EQ(RawClient::status(answer), c.status) << c.codings << answer;
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_NE(answer.find("missing_credentials"), std::string::npos) << answer;
+        }
     }
 }
 
