@@ -118,16 +118,21 @@ bool SharedLoginLimiter::blocked(const std::string& key, int limit, std::int64_t
     return isBlocked;
 }
 
+void SharedLoginLimiter::countFailure(Connection& c, const std::string& key, std::int64_t now)
+{
+    c.query("DELETE FROM login_failures WHERE window_start <= ?").bind(1, now - m_window).run();
+    c.query("INSERT INTO login_failures (key_hash, failures, window_start) VALUES (?, 1, ?) "
+            "ON CONFLICT (key_hash) DO UPDATE SET failures = failures + 1")
+        .bind(1, tokenIdHash(key))
+        .bind(2, now)
+        .run();
+}
+
 void SharedLoginLimiter::recordFailure(const std::string& key, int, std::int64_t now)
 {
     auto c = m_database.acquire();
     Transaction transaction(*c, Transaction::Kind::Write);
-    c->query("DELETE FROM login_failures WHERE window_start <= ?").bind(1, now - m_window).run();
-    c->query("INSERT INTO login_failures (key_hash, failures, window_start) VALUES (?, 1, ?) "
-             "ON CONFLICT (key_hash) DO UPDATE SET failures = failures + 1")
-        .bind(1, tokenIdHash(key))
-        .bind(2, now)
-        .run();
+    countFailure(*c, key, now);
     transaction.commit();
 }
 
@@ -135,14 +140,9 @@ bool SharedLoginLimiter::attempt(const std::string& key, int limit, std::int64_t
 {
     auto c = m_database.acquire();
     Transaction transaction(*c, Transaction::Kind::Write);
-    c->query("DELETE FROM login_failures WHERE window_start <= ?").bind(1, now - m_window).run();
     // The row is locked from the count on, so the check sees every attempt
     // counted before it; one over the limit is rolled back.
-    c->query("INSERT INTO login_failures (key_hash, failures, window_start) VALUES (?, 1, ?) "
-             "ON CONFLICT (key_hash) DO UPDATE SET failures = failures + 1")
-        .bind(1, tokenIdHash(key))
-        .bind(2, now)
-        .run();
+    countFailure(*c, key, now);
     auto row = c->query("SELECT failures FROM login_failures WHERE key_hash = ?");
     row.bind(1, tokenIdHash(key));
     const bool within = row.step() && row.getInt(0) <= limit;

@@ -73,6 +73,10 @@ public:
     void clear(const std::string& key);
 
 private:
+    // Counts one failure of `key` in the caller's write transaction; rows
+    // whose window has passed go first.
+    void countFailure(Connection& c, const std::string& key, std::int64_t now);
+
     Database& m_database;
     std::int64_t m_window;
 };
