@@ -64,18 +64,18 @@ void Service::loginWithToken(Call& call)
     sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
 }
 
-bool Service::loginBlocked(const std::string& key, int limit)
+bool Service::loginAttempt(const std::string& key, int limit)
 {
-    return m_sharedLimiter ? m_sharedLimiter->blocked(key, limit, now())
-                           : m_limiter.blocked(key, limit, now());
+    return m_sharedLimiter ? m_sharedLimiter->attempt(key, limit, now())
+                           : m_limiter.attempt(key, limit, now());
 }
 
-void Service::loginFailed(const std::string& key, int limit)
+void Service::loginAttemptWithdrawn(const std::string& key)
 {
     if (m_sharedLimiter)
-        m_sharedLimiter->recordFailure(key, limit, now());
+        m_sharedLimiter->withdraw(key);
     else
-        m_limiter.recordFailure(key, limit, now());
+        m_limiter.withdraw(key);
 }
 
 void Service::loginSucceeded(const std::string& key)
@@ -96,29 +96,49 @@ void Service::login(Call& call)
     const bool persistent = optionalFlag(body, "remember_me").value_or(false);
     const std::string emailKey = "email:" + lowerCase(*email);
     const std::string addressKey = "address:" + call.request.remoteAddress;
-    const int emailLimit = m_options.maxFailedLogins;
-    const int addressLimit = m_options.maxFailedLoginsPerAddress;
-    const bool emailBlocked = loginBlocked(emailKey, emailLimit);
-    if (emailBlocked || loginBlocked(addressKey, addressLimit)) {
+    // Every attempt counts as a failure from before its password is
+    // checked, so that concurrent attempts never pass a limit; one that
+    // succeeds, or is not checked at all, is taken back. A refused attempt
+    // costs no hash.
+    const bool emailBlocked = !loginAttempt(emailKey, m_options.maxFailedLogins);
+    if (emailBlocked || !loginAttempt(addressKey, m_options.maxFailedLoginsPerAddress)) {
+        if (!emailBlocked)
+            loginAttemptWithdrawn(emailKey);
         std::fprintf(stderr, "login refused: too many failed logins for the %s\n",
                      emailBlocked ? "e-mail address"
                                   : ("client address " + call.request.remoteAddress).c_str());
         throw ApiError(429, "too_may_requests", "Too many failed logins; try again later.");
     }
-    auto user = loadUserByEmail(call.db(), *email);
-    const bool valid = verifyPassword(*password, user ? user->passwordHash : m_dummyHash) && user;
-    if (!valid) {
-        loginFailed(emailKey, emailLimit);
-        loginFailed(addressKey, addressLimit);
-        throw ApiError(401, "invalid_credentials", "Wrong e-mail address or password.");
+    std::optional<UserRow> user;
+    try {
+        user = loadUserByEmail(call.db(), *email);
+    } catch (...) {
+        loginAttemptWithdrawn(emailKey);
+        loginAttemptWithdrawn(addressKey);
+        throw;
     }
-    loginSucceeded(emailKey);
-    if (user->blocked)
-        throw ApiError(403, "email_address_blocked", "The account is blocked.");
-    if (!user->activated)
-        throw ApiError(403, "activation_pending", "The account is not activated yet.");
-    const auto token = issueToken(call.db(), user->id, persistent, now(), m_secret);
-    sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
+    // The hash is checked on threads of its own; the worker is free meanwhile.
+    answerLater(
+        call, *m_hashPool, "", 0,
+        [this, user, password = *password, persistent, emailKey, addressKey](HttpResponse& response) {
+            const bool valid = verifyPassword(password, user ? user->passwordHash : m_dummyHash) && user;
+            if (!valid)
+                throw ApiError(401, "invalid_credentials", "Wrong e-mail address or password.");
+            loginSucceeded(emailKey);
+            loginAttemptWithdrawn(addressKey);
+            if (user->blocked)
+                throw ApiError(403, "email_address_blocked", "The account is blocked.");
+            if (!user->activated)
+                throw ApiError(403, "activation_pending", "The account is not activated yet.");
+            auto c = m_database.acquire();
+            const auto token = issueToken(*c, user->id, persistent, now(), m_secret);
+            sendData(response, {{"token", token}, {"user", userJson(*user)}});
+        },
+        ApiError(429, "too_may_requests", "The service is busy checking other logins; try again shortly."),
+        [this, emailKey, addressKey] {
+            loginAttemptWithdrawn(emailKey);
+            loginAttemptWithdrawn(addressKey);
+        });
 }
 
 void Service::readUser(Call& call)

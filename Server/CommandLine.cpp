@@ -6,6 +6,8 @@
 #include "Service.h"
 #include "Store.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <pthread.h>
 #include <termios.h>
@@ -25,6 +28,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage:\n"
+    "  velmora-server init --db FILE\n"
     "  velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE] [options]\n"
     "  velmora-server user add --db FILE --email ADDRESS [--name NAME]\n"
     "  velmora-server user list --db FILE\n"
@@ -42,6 +46,7 @@ constexpr const char* kUsage =
     "variable VELMORA_DB_PASSWORD, never from the command line.\n";
 
 constexpr const char* kDemoEmail = "demo@velmora.invalid";
+constexpr const char* kPrefix = "velmora-server: ";
 
 struct OptionSpec
 {
@@ -59,6 +64,12 @@ struct Command
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
+        {"init",
+         {{"db", true}},
+         "Usage: velmora-server init --db FILE\n"
+         "Creates an empty database (a SQLite file, or the schema of a mysql:// address)\n"
+         "for the accounts and schedules of the service; one that is there is left as it\n"
+         "is. The commands that add accounts need it; serve and demo create it as well.\n"},
         {"serve",
          {{"db", true},
           {"listen", true},
@@ -68,7 +79,8 @@ const std::vector<Command>& commands()
           {"login-attempts", false},
           {"login-attempts-per-address", false},
           {"login-window", false},
-          {"secret-key-file", false}},
+          {"secret-key-file", false},
+          {"shutdown-grace", false}},
          "Usage: velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE] [options]\n"
          "Serves the schedule service. The database is created when missing.\n"
          "Without --cert/--key plain HTTP is served, and only on a loopback address.\n"
@@ -83,8 +95,11 @@ const std::vector<Command>& commands()
          "                                  ~/.config/velmora-server/secret.key); created with mode 0600\n"
          "                                  when missing. A key file that others may read or write is\n"
          "                                  refused, and so are self-hosted schedules.\n"
-         "SIGTERM or SIGINT stop the service: idle connections close at once, requests in\n"
-         "flight finish.\n"
+         "  --shutdown-grace SECONDS        how long requests in flight may still run after\n"
+         "                                  SIGTERM or SIGINT (10)\n"
+         "SIGTERM or SIGINT stop the service: it accepts no new connection, idle ones close\n"
+         "at once, requests in flight get the shutdown grace; what is still open then is\n"
+         "closed, and the process ends within the grace and one second.\n"
          "--db mysql://user@host:port/schema keeps the store on a MariaDB or MySQL server\n"
          "(the schema is created when missing); several services may share it. The\n"
          "password: --db-password-file FILE (its first line) or VELMORA_DB_PASSWORD.\n"
@@ -93,21 +108,24 @@ const std::vector<Command>& commands()
          {{"db", true}, {"email", true}, {"name", false}},
          "Usage: velmora-server user add --db FILE --email ADDRESS [--name NAME]\n"
          "Creates an account. The password is asked twice at a terminal prompt (without\n"
-         "echo), or read as one line from standard input.\n"},
+         "echo), or read from standard input: one line, or two equal lines.\n"
+         "The database must exist: 'velmora-server init --db FILE' creates it.\n"},
         {"user list",
          {{"db", true}},
          "Usage: velmora-server user list --db FILE\nLists the accounts: id, e-mail address, name.\n"},
         {"user passwd",
          {{"db", true}, {"email", true}},
          "Usage: velmora-server user passwd --db FILE --email ADDRESS\n"
-         "Sets the password of an account (asked twice at a terminal prompt, or read as\n"
-         "one line from standard input) and revokes every login token of the account.\n"},
+         "Sets the password of an account (asked twice at a terminal prompt, or read from\n"
+         "standard input: one line, or two equal lines) and revokes every login token of\n"
+         "the account.\n"},
         {"demo",
          {{"db", true}, {"employees", false}, {"years", false}},
          "Usage: velmora-server demo --db FILE [--employees N] [--years Y]\n"
          "Creates a demo account and a demo schedule with generated data of N employees\n"
          "(default 40) over Y years (default 1) from 1 January of this year, and prints\n"
-         "the demo e-mail address and password.\n"},
+         "the demo e-mail address and password. The database is created when missing;\n"
+         "one that holds the demo account already is refused.\n"},
         {"notification set",
          {{"db", true},
           {"message", true},
@@ -224,12 +242,21 @@ std::string readLine(std::istream& in)
     return line;
 }
 
-// At a terminal: asked twice without echo; otherwise one line of `in`.
+// At a terminal: asked twice without echo. Otherwise one line of `in`; a
+// second line, as a script that answers both prompts sends it, must repeat
+// the first.
 std::string readNewPassword(std::istream& in, std::ostream& out)
 {
     const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
-    if (!terminal)
-        return readLine(in);
+    if (!terminal) {
+        const auto first = readLine(in);
+        if (in && in.peek() != std::char_traits<char>::eof()) {
+            const auto second = readLine(in);
+            if (second != first)
+                throw std::runtime_error("the two passwords differ");
+        }
+        return first;
+    }
     tcgetattr(STDIN_FILENO, &g_savedTerminal);
     struct sigaction handler
     {
@@ -299,10 +326,26 @@ Database openDatabase(const Options& options, Durability durability, Database::M
     return Database(db, durability, missing, storePassword(options));
 }
 
-// Every administration command works on an existing database only.
+// Every administration command works on an existing database only; a
+// missing one is named with the command that creates it.
 Database openExisting(const Options& options)
 {
-    return openDatabase(options, Durability::Full, Database::Missing::Refuse);
+    const auto db = *options.get("db");
+    const auto missing = [&db] {
+        return std::runtime_error("the database " + db + " does not exist; create it with 'velmora-server init --db " +
+                                  db + "'");
+    };
+    // A wrong command line is named first.
+    checkStoreAddress(db);
+    const auto password = storePassword(options);
+    std::error_code ignored;
+    if (!isMariaDbAddress(db) && !std::filesystem::exists(db, ignored))
+        throw missing();
+    try {
+        return Database(db, Durability::Full, Database::Missing::Refuse, password);
+    } catch (const MissingSchema&) {
+        throw missing();
+    }
 }
 
 // --secret-key-file, or the default under the user's configuration folder,
@@ -355,6 +398,7 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
         integerOption(options, "login-attempts-per-address", 100, 1, 1000000);
     serviceOptions.failedLoginWindow = integerOption(options, "login-window", 15 * 60, 1, 7 * 24 * 3600);
     serviceOptions.secretKeyFile = secretKeyFile(options);
+    listenOptions.shutdownGraceSeconds = integerOption(options, "shutdown-grace", 10, 0, 3600);
 
     // SIGINT and SIGTERM end the service through a thread that waits for them.
     sigset_t signals;
@@ -390,20 +434,48 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
     }
     out << "velmora-server listening on " << (server->tls() ? "https://" : "http://") << listenOptions.host
         << ":" << bound << "/" << std::endl;
-    std::thread waiter([&server, &err, signals] {
+    std::mutex stopMutex;
+    std::condition_variable stopped;
+    bool done = false;
+    const auto grace = std::chrono::seconds(listenOptions.shutdownGraceSeconds);
+    std::thread waiter([&, signals] {
         int received = 0;
         sigwait(&signals, &received);
         if (received == SIGUSR1)
             return;
-        err << "stopping\n" << std::flush;
+        err << kPrefix << "stopping\n" << std::flush;
         server->stop();
+        // The front closes what is left when the grace ends; a request that
+        // still holds a thread a moment later (a long statement) does not
+        // keep the process: its transaction is rolled back by the store.
+        std::unique_lock lock(stopMutex);
+        if (!stopped.wait_for(lock, grace + std::chrono::milliseconds(800), [&] { return done; })) {
+            err << kPrefix << "stopped with requests still running\n" << std::flush;
+            std::_Exit(0);
+        }
     });
     server->run();
-    // The waiter may still wait: wake it.
+    // The workers finish what they run: bounded by the waiter above.
+    server.reset();
+    {
+        std::lock_guard lock(stopMutex);
+        done = true;
+    }
+    stopped.notify_all();
+    // The waiter may still wait for a signal: wake it.
     pthread_kill(waiter.native_handle(), SIGUSR1);
     waiter.join();
-    server.reset();
-    err << "stopped\n" << std::flush;
+    err << kPrefix << "stopped\n" << std::flush;
+    return 0;
+}
+
+int init(const Options& options, std::ostream& out)
+{
+    const auto db = *options.get("db");
+    std::error_code ignored;
+    const bool existed = !isMariaDbAddress(db) && std::filesystem::exists(db, ignored);
+    Database database = openDatabase(options, Durability::Full, Database::Missing::Create);
+    out << "Database " << database.path() << (existed ? " is there already" : " is ready") << "\n";
     return 0;
 }
 
@@ -446,6 +518,11 @@ int demo(const Options& options, std::ostream& out)
     Database database = openDatabase(options, Durability::Full, Database::Missing::Create);
     Service service(database);
     initialiseCrypto();
+    if (service.userExists(kDemoEmail))
+        throw ApiError(409, "forbidden_duplicate",
+                       std::string("the demo account ") + kDemoEmail + " exists already in " + database.path() +
+                           "; set its password with 'velmora-server user passwd --db " + database.path() +
+                           " --email " + kDemoEmail + "', or give another --db");
     const std::string password = randomToken(16);
     const auto owner = service.addUser(kDemoEmail, "Demo Planner", password);
     const std::time_t now = std::time(nullptr);
@@ -513,6 +590,21 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
         out << "velmora-server " << ServiceOptions().version << "\n";
         return 0;
     }
+    // A group of commands alone, or with --help: its commands.
+    if (arguments[0] == "user" || arguments[0] == "notification") {
+        const bool help = arguments.size() > 1 && (arguments[1] == "--help" || arguments[1] == "-h");
+        if (arguments.size() == 1 || help) {
+            auto& to = help ? out : err;
+            to << "Usage:\n";
+            for (const auto& candidate : commands())
+                if (std::string(candidate.name).rfind(arguments[0] + " ", 0) == 0) {
+                    const std::string usage = candidate.help;
+                    to << "  " << usage.substr(7, usage.find('\n') - 7) << "\n";
+                }
+            to << "Run 'velmora-server " << arguments[0] << " COMMAND --help' for one command.\n";
+            return help ? 0 : 2;
+        }
+    }
     // The command: one word, or two for the commands of a group.
     const Command* command = nullptr;
     std::size_t words = 0;
@@ -540,6 +632,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
             return 0;
         }
         const std::string name = command->name;
+        if (name == "init")
+            return init(options, out);
         if (name == "serve")
             return serve(options, out, err);
         if (name == "user add")
@@ -552,15 +646,13 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
             return demo(options, out);
         return notification(name.substr(name.find(' ') + 1), options, out);
     } catch (const UsageError& error) {
-        err << "velmora-server: " << error.what() << "\n"
+        err << kPrefix << error.what() << "\n"
             << "Run 'velmora-server " << (command ? command->name : "") << (command ? " " : "")
             << "--help' for the usage.\n";
         return 2;
-    } catch (const ApiError& error) {
-        err << "refused: " << error.what() << "\n";
-        return 1;
     } catch (const std::exception& error) {
-        err << "error: " << error.what() << "\n";
+        // Refusals and failures alike: one prefix for every message.
+        err << kPrefix << error.what() << "\n";
         return 1;
     }
 }

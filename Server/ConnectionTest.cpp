@@ -52,20 +52,37 @@ void Service::testConnection(Call& call)
         server.host == schedule->server.address && server.port == schedule->server.port &&
         server.user == schedule->server.username)
         server.password = openPassword(schedule->server);
-    Json answer;
-    try {
-        auto connection = openMariaDbServer(server, true);
-        Json grants = Json::array();
-        auto row = connection->query("SHOW GRANTS");
-        while (row.step())
-            grants.push_back(std::string(row.getTextView(0)));
-        answer = {{"grants", grants}};
-    } catch (const StoreError& failure) {
-        // A failed test is a successful request that says why.
-        answer = {{"connection_error", failure.what()}};
-    }
+    // The test waits on a server of the caller's choice: on the threads of
+    // outbound waits, a few at once per account, each wait bounded.
+    const auto seconds = static_cast<unsigned>(std::max(1, m_options.connectionTestSeconds));
+    // The password is wiped when the last copy of the settings goes, also
+    // when the test never runs.
+    auto secret = std::shared_ptr<MariaDbAddress>(new MariaDbAddress(server), [](MariaDbAddress* address) {
+        sodium_memzero(address->password.data(), address->password.size());
+        delete address;
+    });
     sodium_memzero(server.password.data(), server.password.size());
-    sendData(call.response, answer);
+    answerLater(
+        call, *m_outboundPool, "account:" + std::to_string(call.userId),
+        static_cast<std::size_t>(std::max(1, m_options.connectionTestsPerAccount)),
+        [secret, seconds](HttpResponse& response) {
+            Json answer;
+            try {
+                auto connection = openMariaDbServer(*secret, true, seconds);
+                Json grants = Json::array();
+                auto row = connection->query("SHOW GRANTS");
+                while (row.step())
+                    grants.push_back(std::string(row.getTextView(0)));
+                answer = {{"grants", grants}};
+            } catch (const StoreError& failure) {
+                // A failed test is a successful request that says why.
+                answer = {{"connection_error", failure.what()}};
+            }
+            sendData(response, answer);
+        },
+        ApiError(429, "too_may_requests",
+                 "Other connection tests of this account are still running; try again when they have "
+                 "finished."));
 }
 
 } // namespace vm::server

@@ -38,6 +38,14 @@ struct HttpResponse
     // A streamed answer: appends the next piece and returns false once the
     // answer is complete. Sent with chunked framing instead of `body`.
     std::function<bool(std::string&)> stream;
+    // Where the pieces of a streamed answer are made: runs the job given to
+    // it, or returns false when it cannot take it. The worker pool when empty.
+    std::function<bool(std::function<void()>)> streamExecutor;
+    // An answer made elsewhere, so that a wait outside the service (a
+    // password hash, another server) holds no worker: the front calls it once
+    // with a function that takes the final answer, which must then be called
+    // exactly once, from any thread. Set instead of everything else.
+    std::function<void(std::function<void(HttpResponse)>)> deferred;
     // Called once the whole answer has been handed to the client's connection.
     std::function<void()> onSent;
     std::string logCode; // the error code of an error envelope, for the request log

@@ -17,9 +17,8 @@ bool LoginLimiter::blocked(const std::string& key, int limit, std::int64_t now)
     return found->second.count >= limit;
 }
 
-void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t now)
+LoginLimiter::Entry& LoginLimiter::current(const std::string& key, int limit, std::int64_t now)
 {
-    std::lock_guard lock(m_mutex);
     auto found = m_entries.find(key);
     if (found == m_entries.end() || now - found->second.windowStart >= m_window) {
         if (found == m_entries.end() && m_entries.size() >= m_capacity)
@@ -30,8 +29,34 @@ void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t
         compactOrder();
         found = m_entries.find(key);
     }
-    ++found->second.count;
-    found->second.limit = limit;
+    return found->second;
+}
+
+void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    auto& entry = current(key, limit, now);
+    ++entry.count;
+    entry.limit = limit;
+}
+
+bool LoginLimiter::attempt(const std::string& key, int limit, std::int64_t now)
+{
+    std::lock_guard lock(m_mutex);
+    auto& entry = current(key, limit, now);
+    if (entry.count >= limit)
+        return false;
+    ++entry.count;
+    entry.limit = limit;
+    return true;
+}
+
+void LoginLimiter::withdraw(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_entries.find(key);
+    if (found != m_entries.end() && found->second.count > 0)
+        --found->second.count;
 }
 
 void LoginLimiter::clear(const std::string& key)
@@ -93,15 +118,46 @@ bool SharedLoginLimiter::blocked(const std::string& key, int limit, std::int64_t
     return isBlocked;
 }
 
+void SharedLoginLimiter::countFailure(Connection& c, const std::string& key, std::int64_t now)
+{
+    c.query("DELETE FROM login_failures WHERE window_start <= ?").bind(1, now - m_window).run();
+    c.query("INSERT INTO login_failures (key_hash, failures, window_start) VALUES (?, 1, ?) "
+            "ON CONFLICT (key_hash) DO UPDATE SET failures = failures + 1")
+        .bind(1, tokenIdHash(key))
+        .bind(2, now)
+        .run();
+}
+
 void SharedLoginLimiter::recordFailure(const std::string& key, int, std::int64_t now)
 {
     auto c = m_database.acquire();
     Transaction transaction(*c, Transaction::Kind::Write);
-    c->query("DELETE FROM login_failures WHERE window_start <= ?").bind(1, now - m_window).run();
-    c->query("INSERT INTO login_failures (key_hash, failures, window_start) VALUES (?, 1, ?) "
-             "ON CONFLICT (key_hash) DO UPDATE SET failures = failures + 1")
+    countFailure(*c, key, now);
+    transaction.commit();
+}
+
+bool SharedLoginLimiter::attempt(const std::string& key, int limit, std::int64_t now)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    // The row is locked from the count on, so the check sees every attempt
+    // counted before it; one over the limit is rolled back.
+    countFailure(*c, key, now);
+    auto row = c->query("SELECT failures FROM login_failures WHERE key_hash = ?");
+    row.bind(1, tokenIdHash(key));
+    const bool within = row.step() && row.getInt(0) <= limit;
+    row.run();
+    if (within)
+        transaction.commit();
+    return within;
+}
+
+void SharedLoginLimiter::withdraw(const std::string& key)
+{
+    auto c = m_database.acquire();
+    Transaction transaction(*c, Transaction::Kind::Write);
+    c->query("UPDATE login_failures SET failures = failures - 1 WHERE key_hash = ? AND failures > 0")
         .bind(1, tokenIdHash(key))
-        .bind(2, now)
         .run();
     transaction.commit();
 }

@@ -28,6 +28,12 @@ public:
     // Whether `key` has reached `limit` failures within the window.
     bool blocked(const std::string& key, int limit, std::int64_t now);
     void recordFailure(const std::string& key, int limit, std::int64_t now);
+    // Counts an attempt as a failure unless `key` has reached `limit`, in
+    // one step: false (nothing counted) when it has. A login counts before
+    // its password is checked, so that concurrent ones never pass the limit.
+    bool attempt(const std::string& key, int limit, std::int64_t now);
+    // Takes one counted attempt back (one that did not fail after all).
+    void withdraw(const std::string& key);
     void clear(const std::string& key);
     std::size_t size() const;
 
@@ -38,6 +44,8 @@ private:
         int limit = 0;
         std::int64_t windowStart = 0;
     };
+    // The entry of `key` in its current window, started when there is none.
+    Entry& current(const std::string& key, int limit, std::int64_t now);
     void makeRoom(std::int64_t now);
     void compactOrder();
 
@@ -59,9 +67,16 @@ public:
 
     bool blocked(const std::string& key, int limit, std::int64_t now);
     void recordFailure(const std::string& key, int limit, std::int64_t now);
+    // As LoginLimiter::attempt, atomic across the instances on the store.
+    bool attempt(const std::string& key, int limit, std::int64_t now);
+    void withdraw(const std::string& key);
     void clear(const std::string& key);
 
 private:
+    // Counts one failure of `key` in the caller's write transaction; rows
+    // whose window has passed go first.
+    void countFailure(Connection& c, const std::string& key, std::int64_t now);
+
     Database& m_database;
     std::int64_t m_window;
 };

@@ -30,25 +30,31 @@ struct SessionState
     bool selfHosted = false;
 };
 
-[[noreturn]] void raise(const SessionState* state, std::string message)
+// `unreachable`: the server went away or refuses sessions; for the
+// service's own store a request may then be tried again later.
+[[noreturn]] void raise(const SessionState* state, std::string message, bool unreachable = false)
 {
     if (state && state->selfHosted)
         throw SelfHostedError(message);
+    if (unreachable)
+        throw StoreUnavailable(message);
     throw StoreError(message);
 }
 
 [[noreturn]] void failSession(MYSQL* db, std::string_view what, SessionState* state)
 {
-    if (state && db && sessionLost(mysql_errno(db)))
+    const bool lost = db && sessionLost(mysql_errno(db));
+    if (state && lost)
         state->lost = true;
-    raise(state, std::string(what) + ": " + (db ? mysql_error(db) : "no connection"));
+    raise(state, std::string(what) + ": " + (db ? mysql_error(db) : "no connection"), lost);
 }
 
 [[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what, SessionState* state)
 {
-    if (sessionLost(mysql_stmt_errno(stmt)))
+    const bool lost = sessionLost(mysql_stmt_errno(stmt));
+    if (lost)
         state->lost = true;
-    raise(state, std::string(what) + ": " + mysql_stmt_error(stmt));
+    raise(state, std::string(what) + ": " + mysql_stmt_error(stmt), lost);
 }
 
 } // namespace
@@ -286,19 +292,20 @@ private:
 class MariaDbConnection final : public Connection
 {
 public:
-    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers, bool selfHosted)
+    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers, bool selfHosted,
+                      unsigned waitSeconds = 0)
         : Connection(writers)
     {
         m_state.selfHosted = selfHosted;
         m_db = mysql_init(nullptr);
         if (!m_db)
             raise(&m_state, "the MariaDB client cannot start a session");
-        const unsigned timeout = 10;
+        const unsigned timeout = waitSeconds ? waitSeconds : 10;
         mysql_options(m_db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        if (selfHosted) {
+        if (selfHosted || waitSeconds) {
             // A customer's server that stops answering ends the request
-            // instead of holding a worker for good.
-            const unsigned waitForAnswer = 120;
+            // instead of holding a thread for good.
+            const unsigned waitForAnswer = waitSeconds ? waitSeconds : 120;
             mysql_options(m_db, MYSQL_OPT_READ_TIMEOUT, &waitForAnswer);
             mysql_options(m_db, MYSQL_OPT_WRITE_TIMEOUT, &waitForAnswer);
         }
@@ -318,7 +325,8 @@ public:
             raise(&m_state,
                   "cannot connect to " + address.user + "@" +
                       (socket ? address.socket : address.host + ":" + std::to_string(address.port)) + ": " +
-                      message);
+                      message,
+                  true);
         }
         exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
              "time_zone = '+00:00'");
@@ -344,7 +352,6 @@ public:
             if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
                 continue;
             sentCounter().add();
-                fprintf(stderr, "EXEC %s\n", std::string(one).c_str());
             if (mysql_real_query(m_db, one.data(), one.size()) != 0)
                 failSession(m_db, "exec", &m_state);
             if (MYSQL_RES* result = mysql_store_result(m_db))
@@ -409,9 +416,10 @@ std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mute
     return std::make_unique<MariaDbConnection>(address, true, writers, selfHosted);
 }
 
-std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address, bool selfHosted)
+std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address, bool selfHosted,
+                                              unsigned waitSeconds)
 {
-    return std::make_unique<MariaDbConnection>(address, false, nullptr, selfHosted);
+    return std::make_unique<MariaDbConnection>(address, false, nullptr, selfHosted, waitSeconds);
 }
 
 bool isPlainIdentifier(std::string_view name)

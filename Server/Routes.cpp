@@ -179,7 +179,147 @@ std::size_t Service::bodyLimit(const HttpRequest& request) const
     return kAccountBody;
 }
 
+std::string Service::selfHostedServerOf(HttpRequest& request, const Route& route)
+{
+    const std::string_view pattern = route.pattern;
+    try {
+        if (pattern.rfind("/v1/schedules/{}", 0) == 0 && !request.pathParameters.empty()) {
+            const auto& apiId = request.pathParameters.front();
+            if (!validApiId(apiId))
+                return {};
+            auto c = m_database.acquire();
+            auto schedule = loadSchedule(*c, apiId);
+            if (!schedule || !schedule->selfHosted())
+                return {};
+            return schedule->server.address + ":" + std::to_string(schedule->server.port);
+        }
+        if (pattern == "/v1/schedules" && route.method == std::string_view("POST")) {
+            const auto body = Json::parse(request.body, nullptr, false);
+            if (!body.is_object())
+                return {};
+            const auto address = optionalText(body, "sh_server_address").value_or("");
+            if (address.empty())
+                return {};
+            const auto port = optionalInteger(body, "sh_server_port").value_or(3306);
+            return address + ":" + std::to_string(port);
+        }
+    } catch (const std::exception&) {
+        // The request itself meets the failure again and answers it.
+    }
+    return {};
+}
+
+HttpResponse Service::errorAnswer(const ApiError& error) const
+{
+    HttpResponse response;
+    response.setHeader("QMT-Server-Version", m_options.version);
+    sendError(response, error);
+    return response;
+}
+
+void Service::answerFailure(const HttpRequest& request, HttpResponse& response)
+{
+    try {
+        throw;
+    } catch (const ApiError& error) {
+        sendError(response, error);
+    } catch (const SelfHostedError& error) {
+        // The customer's server failed, not this service: the caller learns why.
+        std::fprintf(stderr, "self-hosted server failed on %s %s: %s\n", request.method.c_str(),
+                     request.path.c_str(), error.what());
+        sendError(response, selfHostedFailure(error.what()));
+    } catch (const StoreUnavailable& error) {
+        // Nothing was done; the client may try again shortly.
+        std::fprintf(stderr, "store unavailable on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                     error.what());
+        sendError(response, ApiError(503, "server_maintenance",
+                                     "The service cannot reach its database at the moment; try again shortly."));
+        response.setHeader("Retry-After", "10");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "internal error on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                     error.what());
+        sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
+    }
+}
+
+void Service::answerLater(Call& call, JobPool& pool, const std::string& key, std::size_t perKey,
+                          std::function<void(HttpResponse&)> work, ApiError refusal,
+                          std::function<void()> onRefused)
+{
+    HttpResponse base;
+    base.setHeader("QMT-Server-Version", m_options.version);
+    call.response.deferred = [this, &pool, key, perKey, work = std::move(work), refusal = std::move(refusal),
+                              onRefused = std::move(onRefused), base,
+                              request = &call.request](std::function<void(HttpResponse)> done) {
+        auto answer = std::make_shared<std::function<void(HttpResponse)>>(std::move(done));
+        auto refuse = [base, refusal, answer, onRefused] {
+            if (onRefused)
+                onRefused();
+            HttpResponse response = base;
+            sendError(response, refusal);
+            (*answer)(std::move(response));
+        };
+        const bool queued = pool.submit(
+            key, perKey,
+            [this, base, work, answer, request] {
+                HttpResponse response = base;
+                try {
+                    work(response);
+                } catch (...) {
+                    response = base;
+                    answerFailure(*request, response);
+                }
+                (*answer)(std::move(response));
+            },
+            refuse);
+        if (!queued)
+            refuse();
+    };
+}
+
 HttpResponse Service::handle(HttpRequest& request)
+{
+    const Route* route = findRoute(request);
+    const std::string server =
+        route && route->kind == Kind::Api ? selfHostedServerOf(request, *route) : std::string();
+    if (server.empty())
+        return handleHere(request);
+    // Everything of this request may wait on the schedule's server: it runs
+    // on the threads of outbound waits, at most a few at once per server.
+    HttpResponse response;
+    response.deferred = [this, &request, key = "server:" + server](std::function<void(HttpResponse)> done) {
+        auto answer = std::make_shared<std::function<void(HttpResponse)>>(std::move(done));
+        auto refuse = [this, answer](const char* why) { (*answer)(errorAnswer(selfHostedFailure(why))); };
+        const bool queued = m_outboundPool->submit(
+            key, m_options.selfHostedWaitingPerServer,
+            [this, &request, key, answer] {
+                auto response = handleHere(request);
+                if (response.deferred) {
+                    // A wait of its own (a connection test): answered from there.
+                    auto later = std::move(response.deferred);
+                    try {
+                        later([answer](HttpResponse made) { (*answer)(std::move(made)); });
+                    } catch (const std::exception&) {
+                        (*answer)(errorAnswer(
+                            ApiError(500, "server_error", "The service failed to handle the request.")));
+                    }
+                    return;
+                }
+                if (response.stream)
+                    response.streamExecutor = [this, key](std::function<void()> job) {
+                        m_outboundPool->submitAdmitted(key, std::move(job));
+                        return true;
+                    };
+                (*answer)(std::move(response));
+            },
+            [refuse] { refuse("the schedule's server is slow to answer the requests before this one"); });
+        if (!queued)
+            refuse("too many requests wait for the schedule's server");
+    };
+    return response;
+}
+
+HttpResponse Service::handleHere(HttpRequest& request)
 {
     HttpResponse response;
     const Route* route = findRoute(request);
@@ -205,17 +345,25 @@ HttpResponse Service::handle(HttpRequest& request)
         if (!route)
             throw resourceNotFound("There is no such resource.");
         route->handler(*this, call);
-    } catch (const ApiError& error) {
-        sendError(response, error);
-    } catch (const SelfHostedError& error) {
-        // The customer's server failed, not this service: the caller learns why.
-        std::fprintf(stderr, "self-hosted server failed on %s %s: %s\n", request.method.c_str(),
-                     request.path.c_str(), error.what());
-        sendError(response, selfHostedFailure(error.what()));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "internal error on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
-                     error.what());
-        sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
+    } catch (...) {
+        answerFailure(request, response);
+    }
+    if (response.deferred) {
+        // The notification goes with the answer once it is made.
+        if (!tokenId.empty()) {
+            response.deferred = [this, inner = std::move(response.deferred),
+                                 tokenId](std::function<void(HttpResponse)> done) {
+                inner([this, done = std::move(done), tokenId](HttpResponse answer) {
+                    try {
+                        attachNotification(answer, tokenId);
+                    } catch (const std::exception& error) {
+                        std::fprintf(stderr, "notification failed: %s\n", error.what());
+                    }
+                    done(std::move(answer));
+                });
+            };
+        }
+        return response;
     }
     // Data documents carry the notification as their own member.
     if (!tokenId.empty() && !response.stream) {

@@ -45,7 +45,112 @@ namespace {
 // merely too large.
 constexpr std::uint64_t kImpossibleLength = 1ull << 40;
 
+// What the connection's read buffer may hold: a header (at most 16 KB by
+// default) and what arrives with it; bodies go on into their own storage.
+constexpr std::size_t kReadBufferBytes = 1024 * 1024;
+
 class Session;
+
+// A request body in a string that never grows past the route's limit:
+// whatever the framing, the bytes beyond the limit are refused instead of
+// stored, and the storage grows in steps capped at the limit, so that a
+// body close to the limit holds no doubled allocation beyond it.
+struct LimitedBody
+{
+    struct value_type
+    {
+        std::string text;
+        std::size_t limit = 0;
+    };
+
+    static std::uint64_t size(const value_type& body) { return body.text.size(); }
+
+    class reader
+    {
+    public:
+        // Made with the parser, before the limit is set: both are read when
+        // the body begins.
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : m_body(body)
+        {
+        }
+
+        void init(const boost::optional<std::uint64_t>& length, beast::error_code& error)
+        {
+            error = {};
+            if (length) {
+                if (*length > m_body.limit) {
+                    error = http::error::body_limit;
+                    return;
+                }
+                m_body.text.reserve(static_cast<std::size_t>(*length));
+            }
+        }
+
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& error)
+        {
+            auto& text = m_body.text;
+            const auto limit = m_body.limit;
+            const auto extra = asio::buffer_size(buffers);
+            const auto size = text.size();
+            if (size > limit || extra > limit - size) {
+                error = http::error::body_limit;
+                return 0;
+            }
+            if (size + extra > text.capacity())
+                text.reserve(std::min(limit, std::max(size + extra, 2 * text.capacity())));
+            text.resize(size + extra);
+            error = {};
+            return asio::buffer_copy(asio::buffer(&text[size], extra), buffers);
+        }
+
+        void finish(beast::error_code& error) { error = {}; }
+
+    private:
+        value_type& m_body;
+    };
+};
+
+using BodyParser = http::request_parser<LimitedBody>;
+
+// The transfer codings of a request's header: empty when it has none, "ok"
+// for chunked alone, else the status that refuses it: 501 for a coding this
+// service does not implement, 400 when chunked is not the last coding or
+// comes twice (the length of the body cannot be known then).
+int checkTransferCoding(const http::fields& fields)
+{
+    bool chunked = false;
+    bool other = false;
+    bool chunkedNotLast = false;
+    for (const auto& field : fields) {
+        if (field.name() != http::field::transfer_encoding)
+            continue;
+        std::string_view list = field.value();
+        while (!list.empty()) {
+            const auto comma = list.find(',');
+            auto coding = list.substr(0, comma);
+            list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
+                coding.remove_prefix(1);
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
+                coding.remove_suffix(1);
+            if (coding.empty())
+                continue;
+            if (chunked)
+                chunkedNotLast = true;
+            if (beast::iequals(coding, "chunked"))
+                chunked = true;
+            else
+                other = true;
+        }
+    }
+    if (other)
+        return 501;
+    if (chunkedNotLast)
+        return 400;
+    return 0;
+}
 
 } // namespace
 
@@ -60,6 +165,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl>
     }
 
     void accept();
+    std::vector<std::shared_ptr<Session>> openSessions();
     bool admit(const std::string& address);
     void leave(const std::string& address);
     void log(const HttpRequest& request, int status, const std::string& code, Clock::time_point start,
@@ -71,6 +177,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl>
     std::optional<ssl::context> tls;
     tcp::acceptor acceptor{io};
     asio::thread_pool workers;
+    asio::steady_timer graceTimer{io}; // used under `mutex`
     std::atomic<bool> stopping{false};
     std::atomic<bool> ran{false};
     std::mutex mutex;
@@ -118,6 +225,12 @@ public:
             if (!self->m_busy)
                 self->close();
         });
+    }
+
+    // Once the shutdown grace has passed: whatever it is doing, the connection ends.
+    void stopNow()
+    {
+        asio::dispatch(executor(), [self = shared_from_this()] { self->close(); });
     }
 
 private:
@@ -213,6 +326,12 @@ private:
 
         // The route's limit is known before a byte of the body is read.
         const auto limit = std::min(m_server->handler.bodyLimit(m_request), m_server->options.maxBodyBytes);
+        // Only chunked framing is read; any other coding would leave the body
+        // unreadable or its length unknown.
+        if (const int refusal = checkTransferCoding(header); refusal == 501)
+            return refuse(501, "The request's transfer coding is not implemented.");
+        else if (refusal != 0)
+            return refuse(400, "The request's transfer codings are malformed.");
         if (const auto length = m_headerParser->content_length()) {
             if (*length > kImpossibleLength)
                 return refuse(400, "The declared body length is impossible.");
@@ -222,6 +341,7 @@ private:
         m_bodyParser.emplace(std::move(*m_headerParser));
         m_headerParser.reset();
         m_bodyParser->body_limit(limit);
+        m_bodyParser->get().body().limit = limit;
         if (m_bodyParser->is_done())
             return dispatch();
         expire(m_server->options.bodyTimeoutSeconds);
@@ -244,7 +364,7 @@ private:
 
     void dispatch()
     {
-        m_request.body = std::move(m_bodyParser->get().body());
+        m_request.body = std::move(m_bodyParser->get().body().text);
         m_bodyParser.reset();
         lowest().expires_never();
         auto work = asio::make_work_guard(executor());
@@ -253,15 +373,38 @@ private:
             try {
                 *response = self->m_server->handler.handle(self->m_request);
             } catch (const std::exception& error) {
-                std::fprintf(stderr, "internal error on %s %s: %s\n", self->m_request.method.c_str(),
-                             self->m_request.path.c_str(), error.what());
-                *response = HttpResponse();
-                response->status = 500;
-                response->body = "The service failed to handle the request.\n";
+                *response = self->failed(error);
+            }
+            if (response->deferred) {
+                // The answer comes later, from elsewhere; the worker is free now.
+                auto deferred = std::move(response->deferred);
+                auto guard = std::make_shared<decltype(work)>(std::move(work));
+                try {
+                    deferred([self, guard](HttpResponse answer) {
+                        auto final = std::make_shared<HttpResponse>(std::move(answer));
+                        asio::post(self->executor(), [self, final] { self->write(final); });
+                        guard->reset();
+                    });
+                } catch (const std::exception& error) {
+                    auto final = std::make_shared<HttpResponse>(self->failed(error));
+                    asio::post(self->executor(), [self, final] { self->write(final); });
+                    guard->reset();
+                }
+                return;
             }
             asio::post(self->executor(), [self, response] { self->write(response); });
             work.reset();
         });
+    }
+
+    HttpResponse failed(const std::exception& error)
+    {
+        std::fprintf(stderr, "internal error on %s %s: %s\n", m_request.method.c_str(), m_request.path.c_str(),
+                     error.what());
+        HttpResponse response;
+        response.status = 500;
+        response.body = "The service failed to handle the request.\n";
+        return response;
     }
 
     void fillHeader(http::response_header<>& header, const HttpResponse& response)
@@ -317,8 +460,8 @@ private:
     // database) and written from the connection's strand.
     void produceChunk()
     {
-        auto work = asio::make_work_guard(executor());
-        asio::post(m_server->workers, [self = shared_from_this(), work = std::move(work)]() mutable {
+        auto work = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(executor());
+        auto job = [self = shared_from_this(), work]() mutable {
             auto piece = std::make_shared<std::string>();
             bool more = false;
             bool failed = false;
@@ -334,8 +477,19 @@ private:
                     return self->finished(false);
                 self->writeChunk(piece, more);
             });
-            work.reset();
-        });
+            work->reset();
+        };
+        if (!m_response->streamExecutor) {
+            asio::post(m_server->workers, std::move(job));
+            return;
+        }
+        bool taken = false;
+        try {
+            taken = m_response->streamExecutor(job);
+        } catch (const std::exception&) {
+        }
+        if (!taken)
+            finished(false);
     }
 
     void writeChunk(std::shared_ptr<std::string> piece, bool more)
@@ -439,9 +593,9 @@ private:
     std::string m_address;
     std::optional<beast::tcp_stream> m_plainStream;
     std::optional<beast::ssl_stream<beast::tcp_stream>> m_tlsStream;
-    beast::flat_buffer m_buffer;
+    beast::flat_buffer m_buffer{kReadBufferBytes};
     std::optional<http::request_parser<http::empty_body>> m_headerParser;
-    std::optional<http::request_parser<http::string_body>> m_bodyParser;
+    std::optional<BodyParser> m_bodyParser;
     HttpRequest m_request;
     std::shared_ptr<HttpResponse> m_response;
     Clock::time_point m_started;
@@ -486,6 +640,16 @@ void HttpServer::Impl::accept()
         });
 }
 
+std::vector<std::shared_ptr<Session>> HttpServer::Impl::openSessions()
+{
+    std::vector<std::shared_ptr<Session>> open;
+    std::lock_guard lock(mutex);
+    for (const auto& weak : sessions)
+        if (auto session = weak.lock())
+            open.push_back(std::move(session));
+    return open;
+}
+
 bool HttpServer::Impl::admit(const std::string& address)
 {
     std::lock_guard lock(mutex);
@@ -507,6 +671,8 @@ void HttpServer::Impl::leave(const std::string& address)
         perAddress.erase(found);
     for (auto it = sessions.begin(); it != sessions.end();)
         it = it->expired() ? sessions.erase(it) : std::next(it);
+    if (stopping && sessions.empty())
+        graceTimer.cancel();
 }
 
 void HttpServer::Impl::log(const HttpRequest& request, int status, const std::string& code,
@@ -629,15 +795,23 @@ void HttpServer::stop()
     asio::post(m_impl->io, [impl = m_impl] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
-        std::vector<std::shared_ptr<Session>> open;
-        {
-            std::lock_guard lock(impl->mutex);
-            for (const auto& weak : impl->sessions)
-                if (auto session = weak.lock())
-                    open.push_back(std::move(session));
-        }
-        for (auto& session : open)
+        for (auto& session : impl->openSessions())
             session->stopIfIdle();
+        // Requests still running when the grace ends lose their connections;
+        // the timer goes as soon as the last connection has ended.
+        std::lock_guard lock(impl->mutex);
+        impl->graceTimer.expires_after(std::chrono::seconds(std::max(0, impl->options.shutdownGraceSeconds)));
+        impl->graceTimer.async_wait([impl](beast::error_code error) {
+            if (error)
+                return;
+            for (auto& session : impl->openSessions())
+                session->stopNow();
+        });
+        bool anyOpen = false;
+        for (const auto& weak : impl->sessions)
+            anyOpen = anyOpen || !weak.expired();
+        if (!anyOpen)
+            impl->graceTimer.cancel();
     });
 }
 

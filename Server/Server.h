@@ -35,6 +35,9 @@ struct ListenOptions
     int idleTimeoutSeconds = 60;
     int writeTimeoutSeconds = 120;
     int maxConnectionsPerAddress = 512;
+    // After stop(): how long requests in flight may still run before their
+    // connections are closed.
+    int shutdownGraceSeconds = 10;
     int workerThreads = 0; // 0: twice the processors, at least 4
     int networkThreads = 2;
 };
@@ -65,9 +68,9 @@ public:
     int bind();
     // Serves until stop(); bind() must have succeeded.
     void run();
-    // Stops accepting, closes idle connections at once and lets requests in
-    // flight finish; run() then returns. May be called from any thread, also
-    // before run().
+    // Stops accepting, closes idle connections at once and gives requests in
+    // flight the shutdown grace; what is still open then is closed and run()
+    // returns. May be called from any thread, also before run().
     void stop();
     bool tls() const;
 

@@ -5,7 +5,9 @@
 // table (method, path pattern, login, body limit, handler); the envelopes,
 // errors and notifications are handled in one place.
 
+#include "ApiError.h"
 #include "Crypto.h"
+#include "JobPool.h"
 #include "LoginLimiter.h"
 #include "Server.h"
 #include "Store.h"
@@ -42,6 +44,19 @@ struct ServiceOptions
     // schedules (see SecretKey); without one, or with one that is refused,
     // self-hosted schedules are refused.
     std::filesystem::path secretKeyFile;
+    // Password hashes run on threads of their own (each hash holds the
+    // cost's memory); logins beyond the queue are refused without hashing.
+    int passwordHashThreads = 2;
+    std::size_t passwordHashQueue = 16;
+    // Waits on other servers (connection tests, self-hosted schedules) run
+    // on threads of their own, never on the front's workers.
+    int outboundThreads = 16;
+    std::size_t outboundQueue = 256;
+    int connectionTestsPerAccount = 2; // at once; more are answered at once
+    int connectionTestSeconds = 10;    // connect and each answer of a connection test
+    std::size_t selfHostedRequestsPerServer = 4;  // running at once
+    std::size_t selfHostedWaitingPerServer = 32;  // queued or running; more are refused
+    int outboundWaitSeconds = 30; // in the queue, before a request is answered as failed
 };
 
 // The size of a generated schedule: `days` days from 1 January of `firstYear`.
@@ -82,7 +97,8 @@ public:
     const std::vector<Route>& routes() const { return m_routes; }
 
     // The front's side: the body limit of the route a request goes to, and
-    // the answer to a complete request.
+    // the answer to a complete request. A request on a self-hosted schedule
+    // is answered from the threads of outbound waits.
     std::size_t bodyLimit(const HttpRequest& request) const override;
     HttpResponse handle(HttpRequest& request) override;
 
@@ -163,6 +179,21 @@ private:
     void changeData(Call& call, const std::string& apiId, const std::function<void()>& change);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
+    HttpResponse handleHere(HttpRequest& request);
+    // The server ("host:port") of the self-hosted schedule that a request
+    // works on, or of the one that it creates; empty for every other request.
+    std::string selfHostedServerOf(HttpRequest& request, const Route& route);
+    // An error envelope, without the notification of a token.
+    HttpResponse errorAnswer(const ApiError& error) const;
+    // Finishes the request on `pool`: the front's worker is free meanwhile.
+    // `work` fills the answer there as a handler does (throwing ApiError and
+    // the like); when the pool refuses the job or gives it up, the answer is
+    // `refusal`.
+    void answerLater(Call& call, JobPool& pool, const std::string& key, std::size_t perKey,
+                     std::function<void(HttpResponse&)> work, ApiError refusal,
+                     std::function<void()> onRefused = {});
+    // The answer to a failure while handling a request (an exception in flight).
+    void answerFailure(const HttpRequest& request, HttpResponse& response);
     static std::int64_t collaboratorId(const std::string& segment);
     // Checks the bearer token (form, signature, expiry, revocation, account).
     void authenticate(Call& call);
@@ -221,8 +252,11 @@ private:
     // in the store on MariaDB (instances share it).
     LoginLimiter m_limiter;
     std::optional<SharedLoginLimiter> m_sharedLimiter;
-    bool loginBlocked(const std::string& key, int limit);
-    void loginFailed(const std::string& key, int limit);
+    // Counts an attempt for `key` unless it has reached `limit`: the check
+    // and the count are one step, so concurrent attempts never pass the limit.
+    bool loginAttempt(const std::string& key, int limit);
+    // Takes back an attempt counted by loginAttempt that did not fail.
+    void loginAttemptWithdrawn(const std::string& key);
     void loginSucceeded(const std::string& key);
     std::vector<Route> m_routes;
 
@@ -231,6 +265,10 @@ private:
     mutable std::string m_secretKeyProblem;
     std::mutex m_selfHostedMutex;
     std::map<std::string, std::shared_ptr<Database>> m_selfHostedStores;
+    // Last, so that they stop (and their jobs end) before anything the
+    // jobs use goes.
+    std::unique_ptr<JobPool> m_hashPool;
+    std::unique_ptr<JobPool> m_outboundPool;
 };
 
 } // namespace vm::server

@@ -12,7 +12,12 @@ namespace {
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what)
 {
-    throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+    std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
+    // A file locked past the busy time-out, or one that cannot be read now.
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_CANTOPEN)
+        throw StoreUnavailable(message);
+    throw StoreError(message);
 }
 
 // Each entry moves the schema one version up. Never edit an entry that has
@@ -742,7 +747,7 @@ void Database::openMariaDbStore(Missing missing)
             const std::string message = "the database " + m_path + " does not exist";
             if (m_selfHosted)
                 throw SelfHostedError(message);
-            throw StoreError(message);
+            throw MissingSchema(message);
         }
         openMariaDbServer(*m_mariaDb, m_selfHosted)
             ->exec(("CREATE DATABASE IF NOT EXISTS `" + m_mariaDb->schema +

@@ -105,6 +105,15 @@ public:
     using StoreError::StoreError;
 };
 
+// The service's own store cannot be reached now (its server is down or
+// refuses sessions, the file is locked or cannot be read): a request may be
+// tried again later.
+class StoreUnavailable : public StoreError
+{
+public:
+    using StoreError::StoreError;
+};
+
 // The schema that a MariaDB address names does not exist.
 class MissingSchema : public StoreError
 {
@@ -218,8 +227,10 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durab
 std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers = nullptr,
                                         bool selfHosted = false);
 // The same for a server without a schema chosen (administration: creating
-// schemas, asking for grants).
-std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address, bool selfHosted = false);
+// schemas, asking for grants). `waitSeconds`, when not 0, bounds the connect
+// and every wait for the server's answer.
+std::unique_ptr<Connection> openMariaDbServer(const MariaDbAddress& address, bool selfHosted = false,
+                                              unsigned waitSeconds = 0);
 
 // Commits on commit(), rolls back when left without it. Writers are
 // serialised from their start so that two writers never deadlock.

@@ -81,7 +81,7 @@ TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
         run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0)
         << m_err.str();
     EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ANNA@example.org"}, "secret-2\n"), 1);
-    EXPECT_NE(m_err.str().find("refused"), std::string::npos);
+    EXPECT_EQ(m_err.str(), "velmora-server: An account with this e-mail address exists.\n");
     EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ben@example.org"}, "short\n"), 1);
 
     Database database(m_db);
@@ -92,6 +92,69 @@ TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u); // never the password itself
     EXPECT_TRUE(verifyPassword("secret-1", hash));
     EXPECT_EQ(row.getText(1), "Anna");
+}
+
+// What a new operator meets first: creating the store, the groups' help,
+// one prefix on every message, the password twice from a script, and a
+// demo database that has its demo account already.
+TEST_F(CommandLineTest, FirstStepsOfAnOperator)
+{
+    const std::string prefix = "velmora-server: ";
+    // A missing database is named with the command that creates it.
+    EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "anna@example.org"}, "secret-1\n"), 1);
+    EXPECT_EQ(m_err.str(), prefix + "the database " + m_db + " does not exist; create it with 'velmora-server init --db " +
+                               m_db + "'\n");
+    ASSERT_EQ(run({"init", "--db", m_db}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "Database " + m_db + " is ready\n");
+    ASSERT_EQ(run({"init", "--db", m_db}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "Database " + m_db + " is there already\n");
+
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exit;
+        std::vector<std::string> listed; // in the output (exit 0) or the error output
+    } groups[] = {
+        {{"user", "--help"}, 0, {"velmora-server user add --db", "velmora-server user list", "user passwd"}},
+        {{"notification", "-h"}, 0, {"notification set", "notification clear", "notification show"}},
+        {{"user"}, 2, {"velmora-server user add --db"}},
+    };
+    for (const auto& group : groups) {
+        EXPECT_EQ(run(group.arguments), group.exit) << group.arguments[0];
+        const auto text = group.exit == 0 ? m_out.str() : m_err.str();
+        for (const auto& line : group.listed)
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+
+    const struct
+    {
+        std::string input;
+        int exit;
+        std::string error;
+    } passwords[] = {
+        {"secret-1\n", 0, ""},
+        {"secret-1\nsecret-1\n", 0, ""},
+        {"secret-1\nsecret-2\n", 1, prefix + "the two passwords differ\n"},
+        {"secret-1\n\n", 1, prefix + "the two passwords differ\n"},
+    };
+    for (const auto& p : passwords) {
+        const auto email = "p" + std::to_string(&p - passwords) + "@example.org";
+        EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", email}, p.input), p.exit) << p.input;
+        EXPECT_EQ(m_err.str(), p.error) << p.input;
+        EXPECT_EQ(run({"user", "passwd", "--db", m_db, "--email", "p0@example.org"}, p.input), p.exit) << p.input;
+        EXPECT_EQ(m_err.str(), p.error) << p.input;
+    }
+    // Refusals and failures carry the same prefix as wrong command lines.
+    EXPECT_EQ(run({"user", "passwd", "--db", m_db, "--email", "nobody@example.org"}, "secret-1\n"), 1);
+    EXPECT_EQ(m_err.str().rfind(prefix, 0), 0u) << m_err.str();
+    EXPECT_EQ(run({"frobnicate"}), 2);
+    EXPECT_EQ(m_err.str().rfind(prefix, 0), 0u) << m_err.str();
+
+    const auto demoDb = (m_folder / "demo.db").string();
+    ASSERT_EQ(run({"demo", "--db", demoDb, "--employees", "2"}), 0) << m_err.str();
+    EXPECT_EQ(run({"demo", "--db", demoDb, "--employees", "2"}), 1);
+    EXPECT_EQ(m_err.str().rfind(prefix + "the demo account demo@velmora.invalid exists already in " + demoDb, 0), 0u)
+        << m_err.str();
 }
 
 TEST_F(CommandLineTest, NotificationSetAndClear)

@@ -289,6 +289,51 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
     EXPECT_LT(residentKilobytes() - before, 8 * 16 * 1024);
 }
 
+// Only chunked framing is read; a coding the service cannot undo is not
+// implemented, one that hides where the body ends is malformed.
+TEST_F(FrontTest, TransferCodingsOtherThanChunkedAreRefused)
+{
+    const struct
+    {
+        std::string codings;
+        int status;
+    } cases[] = {
+        {"Transfer-Encoding: xchunked\r\n", 501},
+        {"Transfer-Encoding: gzip, chunked\r\n", 501},
+        {"Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", 501},
+        {"Transfer-Encoding: identity\r\n", 501},
+        {"Transfer-Encoding: chunked, chunked\r\n", 400},
+        {"Transfer-Encoding: CHUNKED\r\n", 200},
+        {"Transfer-Encoding:  chunked \r\n", 200},
+    };
+    for (const auto& c : cases) {
+        RawClient client(m_port);
+        ASSERT_TRUE(client.send(loginRequest(c.codings, "0\r\n\r\n")));
+        const auto answer = client.receive(3);
+        EXPECT_EQ(RawClient::status(answer), c.status) << c.codings << answer;
+        if (c.status == 200) {
+            EXPECT_NE(answer.find("missing_credentials"), std::string::npos) << answer;
+        }
+    }
+}
+
+// A chunk that would take the body past the route's limit is refused when
+// its size arrives, before its data: nothing past the limit is stored.
+TEST_F(FrontTest, ChunkedBodyIsRefusedWhenItsNextChunkPassesTheLimit)
+{
+    ListenOptions listen;
+    listen.maxBodyBytes = 4 * 1024 * 1024;
+    restart(listen);
+    RawClient client(m_port);
+    ASSERT_TRUE(
+        client.send("POST /v1/schedules/abc/data HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    const std::string block(3 * 1024 * 1024, '[');
+    ASSERT_TRUE(client.send("300000\r\n" + block + "\r\n"));
+    // One more megabyte announced, none sent.
+    ASSERT_TRUE(client.send("100001\r\n"));
+    EXPECT_EQ(RawClient::status(client.receive(3)), 413);
+}
+
 TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
 {
     std::string many;

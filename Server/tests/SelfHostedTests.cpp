@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <netinet/in.h>
 #include <random>
 #include <regex>
@@ -29,6 +30,24 @@ unsigned closedPort()
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);
     return ntohs(address.sin_port);
+}
+
+// A loopback listener that nothing accepts from: connections complete and
+// are never answered. -1 when it cannot be made.
+int silentListener(unsigned& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0) {
+        close(fd);
+        return -1;
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
 }
 
 class SelfHostedTest : public ServiceFixture
@@ -214,16 +233,11 @@ TEST_F(SelfHostedTest, ConnectionTestUsesTheStoredPasswordOnlyForItsOwnServer)
 // ends with the connect time-out and says why.
 TEST_F(SelfHostedTest, ConnectionTestOfAServerThatNeverAnswersEndsWithItsTimeOut)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    unsigned port = 0;
+    const int listener = silentListener(port);
+    ASSERT_GE(listener, 0);
     auto silent = settings();
-    silent["sh_server_port"] = ntohs(address.sin_port);
+    silent["sh_server_port"] = port;
     const auto before = std::chrono::steady_clock::now();
     auto answer = call("POST", "schedules/test-connection", owner, silent);
     const auto took = std::chrono::steady_clock::now() - before;
@@ -231,6 +245,41 @@ TEST_F(SelfHostedTest, ConnectionTestOfAServerThatNeverAnswersEndsWithItsTimeOut
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     EXPECT_TRUE(answer.data().contains("connection_error")) << answer.body;
     EXPECT_LT(took, std::chrono::seconds(25));
+}
+
+// Requests on a schedule whose server accepts and never answers wait on
+// threads of their own: the schedules of the service's store are served
+// as before meanwhile.
+TEST_F(SelfHostedTest, AFrozenServerHoldsNoWorkerOfOtherSchedules)
+{
+    auto local = call("POST", "schedules", owner, Json{{"name", "Local"}});
+    ASSERT_EQ(local.qmtStatus, "success") << local.body;
+    const auto localId = local.data()["api_id"].get<std::string>();
+    unsigned port = 0;
+    const int listener = silentListener(port);
+    ASSERT_GE(listener, 0);
+    {
+        auto c = m_database->acquire();
+        c->query("UPDATE schedules SET sh_server_address = '127.0.0.1', sh_server_port = ? WHERE api_id = ?")
+            .bind(1, static_cast<std::int64_t>(port))
+            .bind(2, apiId)
+            .run();
+    }
+    std::vector<std::future<Answer>> frozen;
+    for (int i = 0; i < 20; ++i)
+        frozen.push_back(std::async(std::launch::async,
+                                    [this] { return call("GET", "schedules/" + apiId + "/data", owner); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto before = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(call("GET", "schedules/" + localId + "/data", owner).qmtStatus, "success");
+        EXPECT_EQ(call("GET", "user", owner).qmtStatus, "success");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // The server goes away: every request on it ends with its error.
+    close(listener);
+    for (auto& answer : frozen)
+        EXPECT_EQ(answer.get().errorCode(), "self_hosted_server_error");
 }
 
 TEST_F(SelfHostedTest, PurgeDropsChangeLogAndDeletedItemsAndStartsANewEpoch)

@@ -195,6 +195,61 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     EXPECT_EQ(waitFor(first, 5), 0);
 }
 
+// A client that asked for the whole document and stops reading it keeps
+// the service no longer than the shutdown grace and a second.
+TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
+{
+    const auto db = (m_folder / "demo.db").string();
+    const auto demo = start({"demo", "--db", db, "--employees", "500"}, "demo");
+    ASSERT_EQ(waitFor(demo, 120), 0) << read("demo.err");
+    const auto printed = read("demo.out");
+    const auto field = [&printed](const std::string& name) {
+        const auto at = printed.find(name + ": ");
+        return at == std::string::npos ? std::string()
+                                       : printed.substr(at + name.size() + 2,
+                                                        printed.find('\n', at) - at - name.size() - 2);
+    };
+    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "1"}, "serve");
+    const int port = listeningPort("serve");
+    ASSERT_GT(port, 0) << read("serve.err");
+    httplib::Client client("127.0.0.1", port);
+    const auto login = client.Post(
+        "/v1/login",
+        nlohmann::json{{"email", field("Demo e-mail")}, {"password", field("Demo password")}}.dump(),
+        "application/json");
+    ASSERT_TRUE(login);
+    const auto token = nlohmann::json::parse(login->body)["data"]["token"].get<std::string>();
+
+    // A reader with a tiny window that reads the first bytes and no more.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int window = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "POST /v1/schedules/" + field("Demo schedule") +
+                                "/data?rok=1 HTTP/1.1\r\nHost: x\r\nX-HTTP-Method-Override: GET\r\n"
+                                "Authorization: Bearer " +
+                                token + "\r\nContent-Length: 0\r\n\r\n";
+    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    char buffer[1024];
+    ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const auto before = Clock::now();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid, 10), 0) << read("serve.err");
+    const auto took = Clock::now() - before;
+    EXPECT_LT(took, std::chrono::seconds(2)) << read("serve.err");
+    // The answer was still being written: the service waited for its grace.
+    EXPECT_GE(took, std::chrono::milliseconds(900)) << read("serve.err");
+    close(fd);
+    const auto log = read("serve.err");
+    EXPECT_NE(log.find("velmora-server: stopping\n"), std::string::npos) << log;
+}
+
 TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithinASecond)
 {
     const auto db = (m_folder / "service.db").string();
