@@ -284,7 +284,14 @@ void CTimeBarBase::DrawRow(qmt_draw::IDeviceContext& dc, int kind, DayNumber fir
         const qmt_draw::RECT cell{left, row.top, right, row.bottom};
         std::uint32_t month = 0, day = 0, year = 0;
         DayNumberToDate(a, month, day, year);
-        const std::u16string weekday = m_weekdayNames[GetWeekday(a)];
+        // The bar's weekday name, or the short one where the full name does
+        // not fit the day's column (a cut "Wednesda" reads as a fault).
+        std::u16string weekday = m_weekdayNames[GetWeekday(a)];
+        if (kind == kTimeBarWeekdayDay || kind == kTimeBarDayOverWeekday) {
+            const std::u16string full = kind == kTimeBarWeekdayDay ? weekday + u" " + Decimal(day) : weekday;
+            if (dc.GetTextExtent(full).cx > right - left - 2)
+                weekday = m_shortWeekdayNames[GetWeekday(a)];
+        }
         std::u16string text;
         switch (kind) {
         case kTimeBarYear:

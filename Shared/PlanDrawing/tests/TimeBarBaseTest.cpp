@@ -159,6 +159,37 @@ TEST_F(TimeBarBaseTest, DayCellsTakeWeekendHolidayAndTodayColours)
     EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::Fill)[1].brush.lbColor, qmt_draw::RGB(255, 255, 255));
 }
 
+// A day column too narrow for the full weekday name shows the short one
+// instead of a cut name; the recording context's characters are 10 wide.
+TEST_F(TimeBarBaseTest, NarrowDayColumnsShowTheShortWeekdayName)
+{
+    host.strings[1002] = u"Wednesday";
+    host.strings[1022] = u"We";
+    struct Case
+    {
+        int kind;
+        int columnWidth;
+        const char16_t* weekdayText;
+    };
+    const Case cases[] = {
+        {kTimeBarDayOverWeekday, 100, u"Wednesday"}, // 90 wide: fits with its margin
+        {kTimeBarDayOverWeekday, 91, u"We"},
+        {kTimeBarWeekdayDay, 120, u"Wednesday 6"},
+        {kTimeBarWeekdayDay, 110, u"We 6"},
+    };
+    for (const Case& c : cases) {
+        CTimeBarBase bar;
+        CRecordingDC dc;
+        Prepare(bar, dc, {c.kind});
+        bar.m_columns.width = c.columnWidth;
+        // Wednesday 6 March 2024, one column.
+        bar.Draw(dc, DateToDayNumber(3, 6, 2024), {0, 0, c.columnWidth, 100});
+        const auto texts = Texts(dc);
+        ASSERT_FALSE(texts.empty()) << c.kind << " " << c.columnWidth;
+        EXPECT_EQ(texts.back().text, c.weekdayText) << c.kind << " " << c.columnWidth;
+    }
+}
+
 TEST_F(TimeBarBaseTest, EndKindFillsItsRowAndStopsTheRest)
 {
     CTimeBarBase bar;
