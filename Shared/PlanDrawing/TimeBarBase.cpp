@@ -274,6 +274,17 @@ void CTimeBarBase::DrawRow(qmt_draw::IDeviceContext& dc, int kind, DayNumber fir
     const TimeBarRow& look = m_rows[kind];
     const qmt_draw::LOGFONT previousFont = dc.SelectFont(m_fonts[kind]);
     dc.SetTextColor(look.textColor);
+    // The bar's weekday names, or the short ones for the whole row when one
+    // of the full names does not fit a day's column (a cut "Wednesda" reads
+    // as a fault, and mixed long and short names as an accident).
+    bool shortWeekdays = false;
+    if (kind == kTimeBarWeekdayDay || kind == kTimeBarDayOverWeekday) {
+        const int column = m_columns.Edge(0, 1) - m_columns.Edge(0, 0);
+        for (const std::u16string& name : m_weekdayNames) {
+            const std::u16string widest = kind == kTimeBarWeekdayDay ? name + u" 00" : name;
+            shortWeekdays = shortWeekdays || dc.GetTextExtent(widest).cx > column - 2;
+        }
+    }
     std::vector<int> edges;
     for (DayNumber a = firstDate;;) {
         const int left = m_columns.Edge(bar.left, static_cast<int>(a - firstDate));
@@ -284,7 +295,7 @@ void CTimeBarBase::DrawRow(qmt_draw::IDeviceContext& dc, int kind, DayNumber fir
         const qmt_draw::RECT cell{left, row.top, right, row.bottom};
         std::uint32_t month = 0, day = 0, year = 0;
         DayNumberToDate(a, month, day, year);
-        const std::u16string weekday = m_weekdayNames[GetWeekday(a)];
+        const std::u16string& weekday = (shortWeekdays ? m_shortWeekdayNames : m_weekdayNames)[GetWeekday(a)];
         std::u16string text;
         switch (kind) {
         case kTimeBarYear:

@@ -135,22 +135,28 @@ void CNavigationBarWnd::RecalcLayout()
         return;
     const int width = this->width();
     const int b = height();
-    const int t = b * m_todayButtonWidthRatio / 100;
+    // The faces follow the bar's height, as its buttons do.
+    for (QPushButton* button : m_buttons) {
+        QFont font = button->font();
+        font.setPixelSize(std::max(7, b * 55 / 100));
+        button->setFont(font);
+    }
+    // The today button is at least as wide as its text (with a margin of
+    // half the bar's height), so a long word or a large font is not cut.
+    const QPushButton& today = *m_buttons[0];
+    const int textWidth = today.fontMetrics().horizontalAdvance(today.text()) + b / 2 + 2;
+    const int t = std::max(b * m_todayButtonWidthRatio / 100, textWidth);
     const int f = b * m_dayButtonWidthRatio / 100;
     const int w = b * m_weekButtonWidthRatio / 100;
     const int m = b * m_monthButtonWidthRatio / 100;
     const int centre = m_center != 0 ? m_center : width / 2;
     const int half = (t + 2 * f + 2 * w + 2 * m) / 2;
-    const int left = std::max(half, std::min(centre, width - half)) - (b * m_todayButtonWidthRatio) / 200;
+    const int left = std::max(half, std::min(centre, width - half)) - t / 2;
     const int xs[7] = {left,         left - f,         left + t,        left - f - w,
                        left + t + f, left - f - w - m, left + t + f + w};
     const int widths[7] = {t, f, f, w, w, m, m};
     for (int step = 0; step < 7; ++step) {
         QPushButton* button = m_buttons[std::size_t(step)];
-        // The faces follow the bar's height, as its buttons do.
-        QFont font = button->font();
-        font.setPixelSize(std::max(7, b * 55 / 100));
-        button->setFont(font);
         button->setGeometry(xs[step], 0, widths[step], b);
         button->setVisible(m_showButtons);
     }

@@ -74,6 +74,11 @@ bool CPlanViewFrame::Create(QWidget* pane)
     if (pane == nullptr)
         return false;
     MakeHiddenChild(*this, pane, m_keys.windowClass);
+    // A click anywhere in the view takes the keyboard focus from whatever
+    // control had it (a dialog-bar combo eats Ctrl keys as a type-ahead
+    // search); the view leaves every key it does not handle to its parents,
+    // so the main window's shortcuts keep working.
+    setFocusPolicy(Qt::ClickFocus);
     m_infoBar = new qmt_plan::CTextWnd(m_keys.infoBarPrefix);
     if (!m_infoBar->Create(this, 101))
         return false;

@@ -6,6 +6,7 @@
 #include <DataInputMessageDlg.h>
 #include <Dialog.h>
 #include <QLabel>
+#include <QPushButton>
 
 using qmt_platform::CModalScript;
 
@@ -89,6 +90,13 @@ TEST(DataInputMessageDlg, ExistingItemQuestionEndCodes)
     } cases[] = {{1032, kExistingItemsKeep}, {1021, kExistingItemsReplace}, {1243, kExistingItemsCancel}};
     for (const auto& c : cases) {
         CModalScript script({[&](CDialog& dialog) {
+            // Keep and replace carry the resource library's icons after
+            // their prefixed text.
+            for (const int id : {1032, 1021}) {
+                auto* button = dialog.Control<QPushButton>(id);
+                EXPECT_TRUE(button != nullptr && !button->icon().isNull()) << id;
+                EXPECT_TRUE(button != nullptr && button->text().startsWith(QStringLiteral("   "))) << id;
+            }
             EXPECT_TRUE(dialog.ClickControl(c.button)) << c.button;
             return dialog.GetEndCode();
         }});

@@ -23,10 +23,13 @@
 #include <Clock.h>
 #include <FakeHost.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
@@ -646,6 +649,61 @@ TEST_F(ScheduleViewTest, NavigationShortcutsFollowTheSettings)
     EXPECT_EQ(Wnd().GetFirstVisibleDate(), GetToday()) << "Ctrl+T jumps to today";
     SendWindowMessage(Wnd().GetNavigationBar(), kCommandMessage, 1025, 0); // Ctrl+Left
     EXPECT_EQ(Wnd().GetFirstVisibleDate(), GetToday() - 1);
+}
+
+// Keys go to the shortcut set of the main window when no control takes
+// them: after a click into the grid, a control that had the focus (a
+// dialog-bar combo, whose type-ahead search eats Ctrl+letter) must not keep
+// it, and the view's windows pass every key on to their parents.
+TEST_F(ScheduleViewTest, AfterAClickIntoTheGridKeysReachTheMainWindow)
+{
+    struct KeyRecorder : QObject
+    {
+        std::vector<QKeyCombination> keys;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress && key->key() != Qt::Key_Control && key->key() != Qt::Key_Shift)
+                keys.push_back(key->keyCombination());
+            return false;
+        }
+    } recorder;
+    auto* combo = new QComboBox(&pane);
+    combo->addItems({QStringLiteral("Early"), QStringLiteral("Zone")});
+    Show();
+    pane.activateWindow();
+    QApplication::setActiveWindow(&pane);
+    combo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    pane.installEventFilter(&recorder);
+
+    CScheduleTopGridWnd& grid = *Top().GetGrid();
+    const QPoint cell(grid.width() / 2, 5);
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, cell);
+    const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_E, QKeyCombination(Qt::Key_F12)};
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
+    EXPECT_EQ(recorder.keys, std::vector<QKeyCombination>(std::begin(keys), std::end(keys)));
+    EXPECT_EQ(combo->currentIndex(), 0) << "the combo's search took a key";
+    pane.removeEventFilter(&recorder);
+    delete combo;
+}
+
+// The today button is sized from its text, so "Today" is never cut off,
+// whatever the bar's height; the group stays without gaps.
+TEST_F(ScheduleViewTest, TheTodayButtonIsWideEnoughForItsText)
+{
+    Show();
+    CNavigationBarWnd& bar = *Wnd().GetNavigationBar();
+    QPushButton& today = *bar.GetButton(NavigateToday);
+    for (const int height : {14, 19, 40}) {
+        bar.resize(700, height);
+        bar.RecalcLayout();
+        const int text = QFontMetrics(today.font()).horizontalAdvance(today.text());
+        EXPECT_GE(today.width(), text + 2) << "height " << height;
+        EXPECT_EQ(bar.GetButton(NavigateDayForward)->x(), today.x() + today.width()) << "height " << height;
+        EXPECT_EQ(bar.GetButton(NavigateDayBack)->x() + bar.GetButton(NavigateDayBack)->width(), today.x());
+    }
 }
 
 TEST_F(ScheduleViewTest, ShortcutsCanBeSwitchedOff)

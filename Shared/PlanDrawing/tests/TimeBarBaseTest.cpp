@@ -15,6 +15,7 @@
 #include "UserFormats.h"
 
 #include <QImage>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace qmt_plan;
@@ -157,6 +158,53 @@ TEST_F(TimeBarBaseTest, DayCellsTakeWeekendHolidayAndTodayColours)
     bar.m_formatTodayCell = false;
     bar.Draw(dc, DateToDayNumber(4, 1, 2024), {0, 0, 10, 40});
     EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::Fill)[1].brush.lbColor, qmt_draw::RGB(255, 255, 255));
+}
+
+// Day columns too narrow for one of the full weekday names show the short
+// names in the whole row instead of cut ones; the recording context's
+// characters are 10 wide, "Wednesday" is the widest name.
+TEST_F(TimeBarBaseTest, NarrowDayColumnsShowTheShortWeekdayNames)
+{
+    const char16_t* names[7] = {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"};
+    const char16_t* shortNames[7] = {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"};
+    for (int i = 0; i < 7; ++i) {
+        host.strings[1000 + i] = names[i];
+        host.strings[1020 + i] = shortNames[i];
+    }
+    struct Case
+    {
+        int kind;
+        int columnWidth;
+        const char16_t* weekdayText;
+    };
+    const Case cases[] = {
+        {kTimeBarDayOverWeekday, 100, u"Wednesday"}, // 90 wide: fits with its margin
+        {kTimeBarDayOverWeekday, 91, u"We"},
+        {kTimeBarWeekdayDay, 122, u"Wednesday 6"}, // room for "Wednesday 00"
+        {kTimeBarWeekdayDay, 120, u"We 6"},
+    };
+    for (const Case& c : cases) {
+        CTimeBarBase bar;
+        CRecordingDC dc;
+        Prepare(bar, dc, {c.kind});
+        bar.m_columns.width = c.columnWidth;
+        // Wednesday 6 March 2024, one column.
+        bar.Draw(dc, DateToDayNumber(3, 6, 2024), {0, 0, c.columnWidth, 100});
+        const auto texts = Texts(dc);
+        ASSERT_FALSE(texts.empty()) << c.kind << " " << c.columnWidth;
+        EXPECT_EQ(texts.back().text, c.weekdayText) << c.kind << " " << c.columnWidth;
+    }
+    // Monday 4 March 2024 fits its column but its row is short like Wednesday's.
+    CTimeBarBase bar;
+    CRecordingDC dc;
+    Prepare(bar, dc, {kTimeBarDayOverWeekday});
+    bar.m_columns.width = 91;
+    bar.Draw(dc, DateToDayNumber(3, 4, 2024), {0, 0, 91 * 3, 100});
+    std::vector<std::u16string> weekdays;
+    for (const RecordedCall& text : Texts(dc))
+        if (text.text.size() == 2 && !std::isdigit(text.text[0]))
+            weekdays.push_back(text.text);
+    EXPECT_EQ(weekdays, (std::vector<std::u16string>{u"Mo", u"Tu", u"We"}));
 }
 
 TEST_F(TimeBarBaseTest, EndKindFillsItsRowAndStopsTheRest)
