@@ -14,7 +14,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtText.h>
+#include <RequestResults.h>
 #include <RestAPI.h>
+#include <RestoreDriver.h>
 #include <RestoreReaders.h>
 #include <Shortcuts.h>
 #include <SingleInstanceGuard.h>
@@ -180,7 +182,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     m_plugins->CallOnInitialized();
     m_events->Fire(qmt_app_api::AppEventStartupFinished, false);
 
-    if (auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_restApi)) {
+    if (qmt_rest::CRestAPI* rest = m_restApi) {
         const auto timeout = [this](const char* key) {
             return static_cast<std::uint32_t>(
                 std::max(0, m_settings->GetSetting(key, false)->GetInt(900000)));
@@ -388,24 +390,14 @@ bool CMainApp::OnRequestResult(int result)
         return m_frameHooks.requestResult(result);
     // Without the main frame nothing acts on the codes; they still tell the
     // caller whether to stop.
-    switch (result) {
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-    case 7:
-        return true;
-    default:
-        return false;
-    }
+    return qmt_results::RuleForResult(result).windowStops;
 }
 
 bool CMainApp::OnDataDialogResult(int endCode)
 {
     if (m_frameHooks.dataDialogResult)
         return m_frameHooks.dataDialogResult(endCode);
-    return endCode == 1001 || endCode == 1002 || endCode == 1003;
+    return qmt_results::RuleForDialogEnd(endCode).windowStops;
 }
 
 void CMainApp::CreateReport()
@@ -420,11 +412,16 @@ void CMainApp::LogMessage(const char16_t* text)
 
 void CMainApp::SaveLoginSettings(qmt_settings::ISettings* settings)
 {
-    if (auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(m_restApi))
-        rest->SaveLoginSettings(settings);
+    if (m_restApi != nullptr)
+        m_restApi->SaveLoginSettings(settings);
 }
 
-qmt_rest_api::IRestAPI* CMainApp::CreateRestClient()
+qmt_rest_api::IRestAPI* CMainApp::GetRestAPI()
+{
+    return m_restApi;
+}
+
+qmt_rest::CRestAPI* CMainApp::CreateRestClient()
 {
     qmt_rest::RestEnvironment environment;
     environment.events = m_events.get();
@@ -449,6 +446,7 @@ qmt_rest_api::IRestAPI* CMainApp::CreateRestClient()
         return m_resources->HasString(id) ? std::u16string(m_resources->GetString(id)) : std::u16string();
     });
     rest->restoreReaders = qmt_backup_io::CreateRestoreBackup;
+    rest->restoreDriver = &qmt_backup_io::RestoreDriver();
     return rest;
 }
 

@@ -5,9 +5,9 @@
 // and runs start-up (InitInstance) and shut-down (ExitInstance) in their
 // fixed order. Plug-ins reach it through the host exports (IPluginHost).
 //
-// Parts that later components bring are seams here (see StartupSeams): the
-// REST client, the main frame (until it exists start-up ends by showing an
-// empty top-level window), the start-up login and schedule.
+// The main frame is a seam (see StartupSeams): the program makes it with
+// CreateMainFrame, which hands it the application's services; without it
+// start-up ends by showing an empty top-level window.
 
 #include "PluginHost.h"
 #include "PluginList.h"
@@ -33,6 +33,9 @@ class QWidget;
 namespace qmt_data {
 class IData;
 }
+namespace qmt_rest {
+class CRestAPI;
+}
 
 // Process-wide callback registries, filled by static initialisers before
 // the application object runs: start-up callbacks (run once by InitInstance
@@ -55,8 +58,9 @@ struct StartupSeams
     // single-instance guard, unless "-mu" was given.
     std::function<bool(const QStringList& arguments)> claimSingleInstance;
     // Creates the REST client (owned by the application object); default:
-    // the REST client of Main/Rest.
-    std::function<qmt_rest_api::IRestAPI*(CMainApp& app)> createRestClient;
+    // the REST client of Main/Rest. The host's own parts use the concrete
+    // client, so a stand-in is one configured differently, never another type.
+    std::function<qmt_rest::CRestAPI*(CMainApp& app)> createRestClient;
     // Creates and shows the main window (the frame hooks of the plug-ins run
     // while it is made); null ends start-up quietly. Default: the empty
     // stand-in window.
@@ -71,6 +75,11 @@ struct FrameHooks
     std::function<bool(int endCode)> dataDialogResult;
     std::function<void*(bool upper)> activeView;
 };
+
+// The program's main-frame seam (FrameStart.cpp): makes the main frame with
+// the application's services, installs the frame hooks and shows the frame;
+// null when the frame could not be made.
+QWidget* CreateMainFrame(CMainApp& app);
 
 class CMainApp final : public IPluginHost, public ISettingsHost
 {
@@ -110,11 +119,15 @@ public:
     QWidget* GetMainWindow() const { return m_mainWindow; }
     // The undo list of schedule changes (the REST client pushes to it).
     CUndoList& GetUndoList() { return *m_undoList; }
+    CShortcuts& GetShortcutSet() { return *m_shortcuts; }
+    // The REST client as the host's concrete client (null before start-up
+    // made it and after shut-down).
+    qmt_rest::CRestAPI* GetRestClient() const { return m_restApi; }
     void SetFrameHooks(FrameHooks hooks) { m_frameHooks = std::move(hooks); }
 
     // IPluginHost
     qmt_data::IData* GetData() override { return m_data; }
-    qmt_rest_api::IRestAPI* GetRestAPI() override { return m_restApi; }
+    qmt_rest_api::IRestAPI* GetRestAPI() override;
     qmt_settings::ISettings* GetSettings() override { return m_settings.get(); }
     qmt_shortcuts::IShortcuts* GetShortcuts() override;
     qmt_app_api::IAppEvents* GetAppEvents() override { return m_events.get(); }
@@ -141,7 +154,7 @@ private:
     void ShowStartupError(std::u16string_view path, int stringId);
     void ReportStartupFailure(const QString& text, std::u16string_view path);
     PluginLoadContext MakeLoadContext();
-    qmt_rest_api::IRestAPI* CreateRestClient();
+    qmt_rest::CRestAPI* CreateRestClient();
     void InstallDisplaySources();
     static void OnDataChangedThunk(void* context, std::int32_t mode);
     std::u16string ResourceLibraryPath() const;
@@ -153,7 +166,7 @@ private:
     qmt_data::IData* m_data = nullptr;
     void* m_dataModule = nullptr;
     std::unique_ptr<qmt_platform::CResourceLibrary> m_resources;
-    qmt_rest_api::IRestAPI* m_restApi = nullptr;
+    qmt_rest::CRestAPI* m_restApi = nullptr;
     std::unique_ptr<CSettings> m_settings;
     std::unique_ptr<CUndoList> m_undoList;
     std::unique_ptr<CShortcuts> m_shortcuts;

@@ -3,7 +3,6 @@
 #include "MainApp.h"
 
 #include <CommandLineInfoEx.h>
-#include <MainFrame.h>
 #include <QApplication>
 #include <Unicode.h>
 #include <VersionInfo.h>

@@ -7,6 +7,7 @@
 #include <FileToolkit.h>
 #include <JSONObject.h>
 #include <LocalFileHeader.h>
+#include <NullSafeText.h>
 #include <ScheduleDataChanges.h>
 #include <Unicode.h>
 #include <ZipException.h>
@@ -178,11 +179,6 @@ private:
     std::vector<ztk::CCentralDirectoryFileHeader> m_headers;
 };
 
-std::u16string Text(const char16_t* text)
-{
-    return text ? std::u16string(text) : std::u16string();
-}
-
 std::u16string CollaboratorText(qmt_rest_api::IApiScheduleCollaborator& collaborator)
 {
     qmt_json::CJSONObject object;
@@ -198,7 +194,7 @@ std::u16string ScheduleText(const ScheduleBackupParameters& parameters)
 {
     qmt_rest_api::IApiSchedule* schedule = parameters.schedule;
     qmt_json::CJSONObject object;
-    object.AddString(u"api_id", schedule ? Text(schedule->GetApiId()) : std::u16string());
+    object.AddString(u"api_id", schedule ? qmt::TextOrEmpty(schedule->GetApiId()) : std::u16string());
     std::u16string collaborators = u"[";
     for (std::size_t i = 0; i < parameters.collaborators.size(); ++i) {
         if (!parameters.collaborators[i])
@@ -213,10 +209,10 @@ std::u16string ScheduleText(const ScheduleBackupParameters& parameters)
                                             ? parameters.data->GetEmployees()->GetCount()
                                             : 0);
     object.AddNumber(u"id", schedule ? schedule->GetID() : -1);
-    object.AddString(u"name", schedule ? Text(schedule->GetName()) : std::u16string());
+    object.AddString(u"name", schedule ? qmt::TextOrEmpty(schedule->GetName()) : std::u16string());
     qmt_json::CJSONObject owner;
     qmt_rest_api::IApiScheduleOwner* ownerRecord = schedule ? schedule->GetOwner() : nullptr;
-    owner.AddString(u"email", ownerRecord ? Text(ownerRecord->GetEmail()) : std::u16string());
+    owner.AddString(u"email", ownerRecord ? qmt::TextOrEmpty(ownerRecord->GetEmail()) : std::u16string());
     owner.AddNumber(u"user_id", ownerRecord ? ownerRecord->GetID() : -1);
     object.AddLiteral(u"owner", owner.ToString(false));
     return object.ToString(false);

@@ -42,11 +42,6 @@ namespace {
 constexpr int InfoTemplateId = 1455;
 constexpr const char16_t* kMask = u"********";
 
-std::u16string ResW(int id)
-{
-    return FromQString(LoadResString(id));
-}
-
 bool IsSecretSwitch(std::u16string_view name)
 {
     return name == u"p" || name == u"ts";
@@ -99,7 +94,7 @@ void AddListRows(InfoCategory& category, int labelId, const std::vector<std::u16
                  InfoKind kind)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        std::u16string label = ResW(labelId);
+        std::u16string label = ResString(labelId);
         if (values.size() > 1)
             label += u" " + Number(static_cast<long long>(i + 1));
         category.items.push_back(
@@ -138,7 +133,10 @@ std::u16string FileVersion(const std::u16string& path, bool program)
 
 InfoCategory ModulesCategory(qmt_settings::ISettings* settings, const InfoSources& sources)
 {
-    InfoCategory category{ResW(9303), {ResW(9313), ResW(9314), ResW(9315), ResW(9316), ResW(9317)}, {}};
+    InfoCategory category{
+        ResString(9303),
+        {ResString(9313), ResString(9314), ResString(9315), ResString(9316), ResString(9317)},
+        {}};
     const std::u16string dateFormat = GetUserDateFormat();
     const std::u16string timeFormat = GetUserTimeFormat();
     for (std::size_t i = 0; i < sources.modulePaths.size(); ++i) {
@@ -178,14 +176,14 @@ InfoCategory ModulesCategory(qmt_settings::ISettings* settings, const InfoSource
 
 InfoCategory ScheduleCategory(qmt_rest_api::IApiSchedule& schedule, qmt_data::IData* data)
 {
-    InfoCategory category{ResW(9301), {ResW(9310), ResW(9312)}, {}};
+    InfoCategory category{ResString(9301), {ResString(9310), ResString(9312)}, {}};
     const auto add = [&](int label, std::u16string value) {
-        category.items.push_back({{ResW(label), std::move(value)}, InfoKind::Plain});
+        category.items.push_back({{ResString(label), std::move(value)}, InfoKind::Plain});
     };
     add(9370, Number(schedule.GetID()));
     add(9371, schedule.GetApiId() ? schedule.GetApiId() : u"");
     add(9372, schedule.GetName() ? schedule.GetName() : u"");
-    add(9378, ResW(schedule.IsSelfHosted() ? 9380 : 9379));
+    add(9378, ResString(schedule.IsSelfHosted() ? 9380 : 9379));
     if (qmt_rest_api::IApiScheduleOwner* owner = schedule.GetOwner()) {
         add(9373, Number(owner->GetID()));
         add(9374, owner->GetEmail() ? owner->GetEmail() : u"");
@@ -194,15 +192,15 @@ InfoCategory ScheduleCategory(qmt_rest_api::IApiSchedule& schedule, qmt_data::ID
         add(9375, Number(collaborator->GetID()));
     std::u16string role;
     if (schedule.IsOwnedByCurrentUser())
-        role = ResW(858);
+        role = ResString(858);
     else if (schedule.IsCurrentUserOwnerOrAdmin())
-        role = ResW(850);
+        role = ResString(850);
     else if (data != nullptr && data->IsCurrentUserFull())
-        role = ResW(851);
+        role = ResString(851);
     else if (data != nullptr && data->IsCurrentUserReadOnlyRights())
-        role = ResW(852);
+        role = ResString(852);
     else if (data != nullptr && data->IsCurrentUserRestricted())
-        role = ResW(853);
+        role = ResString(853);
     add(9377, role);
     return category;
 }
@@ -252,14 +250,14 @@ std::vector<InfoCategory> BuildInfoCategories(qmt_settings::ISettings* settings,
 {
     std::vector<InfoCategory> categories;
 
-    InfoCategory folders{ResW(9300), {ResW(9310), ResW(9311)}, {}};
+    InfoCategory folders{ResString(9300), {ResString(9310), ResString(9311)}, {}};
     AddListRows(folders, 9350, {sources.programFolder}, InfoKind::Folder);
     AddListRows(folders, 9353, {FromQString(QDir::currentPath())}, InfoKind::Folder);
     AddListRows(folders, 9351, ListSetting(settings, "ConfigDirectories"), InfoKind::Folder);
     AddListRows(folders, 9352, ListSetting(settings, "PluginDirectories"), InfoKind::Folder);
     categories.push_back(std::move(folders));
 
-    InfoCategory system{ResW(9302), {ResW(9310), ResW(9312)}, {}};
+    InfoCategory system{ResString(9302), {ResString(9310), ResString(9312)}, {}};
     const std::u16string os =
         FromQString(QSysInfo::prettyProductName() + QStringLiteral(" - ") + QSysInfo::productVersion() +
                     QStringLiteral(" - ") + QSysInfo::kernelVersion());
@@ -268,31 +266,32 @@ std::vector<InfoCategory> BuildInfoCategories(qmt_settings::ISettings* settings,
                                    ? QString()
                                    : locale.nativeLanguageName() + QStringLiteral(" (") +
                                          locale.nativeTerritoryName() + QStringLiteral(")");
-    system.items.push_back({{ResW(9400), os}, InfoKind::Plain});
-    system.items.push_back({{ResW(9402), FromQString(localeName.left(1024))}, InfoKind::Plain});
-    system.items.push_back({{ResW(9403), MaskedCommandLine(sources.arguments)}, InfoKind::Plain});
+    system.items.push_back({{ResString(9400), os}, InfoKind::Plain});
+    system.items.push_back({{ResString(9402), FromQString(localeName.left(1024))}, InfoKind::Plain});
+    system.items.push_back({{ResString(9403), MaskedCommandLine(sources.arguments)}, InfoKind::Plain});
     categories.push_back(std::move(system));
 
     categories.push_back(ModulesCategory(settings, sources));
 
-    InfoCategory configuration{ResW(9304), {ResW(9310), ResW(9312)}, {}};
+    InfoCategory configuration{ResString(9304), {ResString(9310), ResString(9312)}, {}};
     const std::u16string output =
         settings ? std::u16string(settings->GetSetting("ConfigFileOutput", false)->GetString(u"")) : u"";
-    configuration.items.push_back({{ResW(9440), output}, InfoKind::File});
+    configuration.items.push_back({{ResString(9440), output}, InfoKind::File});
     AddListRows(configuration, 9441, ListSetting(settings, "ConfigFiles"), InfoKind::File);
     categories.push_back(std::move(configuration));
 
     if (rest != nullptr && rest->IsLoggedIn() && rest->GetUser() != nullptr) {
         qmt_rest_api::IApiUser* user = rest->GetUser();
-        InfoCategory account{ResW(9308), {ResW(9310), ResW(9312)}, {}};
-        account.items.push_back({{ResW(9360), Number(user->GetID())}, InfoKind::Plain});
-        account.items.push_back({{ResW(9361), user->GetEmail() ? user->GetEmail() : u""}, InfoKind::Plain});
+        InfoCategory account{ResString(9308), {ResString(9310), ResString(9312)}, {}};
+        account.items.push_back({{ResString(9360), Number(user->GetID())}, InfoKind::Plain});
+        account.items.push_back(
+            {{ResString(9361), user->GetEmail() ? user->GetEmail() : u""}, InfoKind::Plain});
         categories.push_back(std::move(account));
     }
     if (rest != nullptr && rest->IsScheduleOpen() && rest->GetOpenSchedule() != nullptr)
         categories.push_back(ScheduleCategory(*rest->GetOpenSchedule(), sources.data));
 
-    InfoCategory log{ResW(9306), {ResW(9320), ResW(9321)}, {}};
+    InfoCategory log{ResString(9306), {ResString(9320), ResString(9321)}, {}};
     const int maximum =
         settings ? settings->GetSetting("ExtendedInfoDlgMaxLogItemCount", false)->GetInt(100) : 100;
     for (std::size_t i = 0; i < sources.log.size() && (maximum < 0 || i < std::size_t(maximum)); ++i)

@@ -110,34 +110,14 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s);
 
 RequestResultAnswer ReactToRequest(int result)
 {
-    switch (result) {
-    case 1:
-        return {ResultReaction::Relogin, true};
-    case 2:
-        return {ResultReaction::SelectSchedule, true};
-    case 3:
-        return {ResultReaction::Reopen, true};
-    case 5:
-    case 6:
-    case 7:
-        return {ResultReaction::None, true};
-    default:
-        return {ResultReaction::None, false};
-    }
+    const qmt_results::ResultRule rule = qmt_results::RuleForResult(result);
+    return {rule.window, rule.windowStops};
 }
 
 RequestResultAnswer ReactToDialogEnd(int endCode)
 {
-    switch (endCode) {
-    case 1001:
-        return {ResultReaction::Relogin, true};
-    case 1002:
-        return {ResultReaction::SelectSchedule, true};
-    case 1003:
-        return {ResultReaction::Reopen, true};
-    default:
-        return {ResultReaction::None, false};
-    }
+    const qmt_results::EndCodeRule rule = qmt_results::RuleForDialogEnd(endCode);
+    return {rule.window, rule.windowStops};
 }
 
 bool IsCommandEnabled(int command, const CommandState& s)

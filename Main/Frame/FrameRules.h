@@ -3,6 +3,7 @@
 // credentials of the start-up login, the reaction to request results and
 // dialog end codes, and which commands are enabled.
 
+#include <RequestResults.h>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,14 +67,8 @@ std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
                                               qmt_settings::ISettings& settings,
                                               const StartupLoginServices& services);
 
-// ---- Request results
-enum class ResultReaction
-{
-    None,
-    Relogin,
-    SelectSchedule,
-    Reopen,
-};
+// ---- Request results (judged by the one table of qmt_results)
+using ResultReaction = qmt_results::WindowReaction;
 struct RequestResultAnswer
 {
     ResultReaction reaction = ResultReaction::None;

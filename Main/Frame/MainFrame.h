@@ -7,8 +7,16 @@
 // login, opening, reopening and choosing schedules, and the reactions to
 // request results. Closing it writes the configuration, closes the schedule,
 // resets both panes and tells the plug-ins.
+//
+// It is handed what it needs of the application (FrameServices) and keeps
+// no link to the application object. Its code stands in four files: the
+// window (MainFrame.cpp: panes, hooks, messages, title, placement, close),
+// the command table (FrameCommands.cpp: menus, tool bar, shortcuts, command
+// states and handlers), the pane views (FramePanes.cpp) and the session flow
+// (FrameSession.cpp: login, opening, relogin, request results).
 
 #include "FrameRules.h"
+#include "FrameServices.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,7 +25,6 @@
 #include <string>
 #include <vector>
 
-class CMainApp;
 class CMainView;
 class CUndoList;
 class CDialogBarEx;
@@ -27,9 +34,6 @@ class QSplitter;
 namespace qmt_app_api {
 struct ViewRegistration;
 }
-namespace qmt_rest_api {
-class IRestAPI;
-}
 namespace qmt_settings {
 class ISettings;
 }
@@ -38,7 +42,7 @@ class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
-    CMainFrame(CMainApp& app, CUndoList* undoList);
+    explicit CMainFrame(FrameServices services);
     ~CMainFrame() override;
 
     // The running frame, or null.
@@ -47,6 +51,9 @@ public:
     // Builds the window: client area with both panes and the plug-in hooks,
     // tool bar, dialog bar; false when a part could not be made.
     bool Create();
+    // Right after Create: placement, start views and title, then (once the
+    // event loop runs) the start-up login and schedule.
+    void ShowOnStartup();
 
     // ---- schedules and login
     void StartupLogin();
@@ -117,6 +124,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void AddSaveCallback(FrameSaveSettingsCallback callback);
     void AddDefaultShortcuts();
     void AddConfiguredShortcuts();
     void UpdateMenuShortcutTexts();
@@ -142,9 +150,9 @@ private:
     static void OnSettingsEvent(void* user);
     static void OnClosingEvent(void* user);
 
-    CMainApp& m_app;
+    FrameServices m_services;
     CUndoList* m_undoList;
-    qmt_rest_api::IRestAPI* m_rest;
+    qmt_rest::CRestAPI* m_rest;
     qmt_settings::ISettings* m_settings;
     std::unique_ptr<qmt_app_api::ViewRegistration> m_upperEmpty;
     std::unique_ptr<qmt_app_api::ViewRegistration> m_lowerEmpty;
@@ -169,6 +177,8 @@ private:
     bool m_startupScheduleFailed = false;
 };
 
-// The main-frame seam of start-up: makes, shows and returns the frame, and
-// queues the start-up login and schedule for when the event loop runs.
-QWidget* CreateMainFrame(CMainApp& app);
+// Makes the frame with the application's services and builds it (the
+// plug-ins' frame hooks run); null when a service is missing or a part could
+// not be made. The caller installs what the host answers for the frame, then
+// calls ShowOnStartup.
+CMainFrame* MakeMainFrame(FrameServices services);

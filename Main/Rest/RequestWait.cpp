@@ -64,20 +64,6 @@ void PumpEvents()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-CWaitCursor::CWaitCursor()
-{
-    if (OnGuiThread() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_active = true;
-    }
-}
-
-CWaitCursor::~CWaitCursor()
-{
-    if (m_active)
-        QGuiApplication::restoreOverrideCursor();
-}
-
 CProgressWindow::CProgressWindow(const std::u16string& caption, const std::u16string& text)
 {
     if (!OnGuiThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -6,6 +6,7 @@
 // except user input (paint, timers, hand-overs). Elsewhere (no application,
 // another thread) the work simply runs on the calling thread.
 
+#include <WaitCursor.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,18 +20,9 @@ void RunWithoutFreezing(const std::function<void()>& work, const std::function<v
 // Handles waiting events except user input; on the GUI thread only.
 void PumpEvents();
 
-// The wait cursor for the lifetime of the object, when there is a GUI.
-class CWaitCursor
-{
-public:
-    CWaitCursor();
-    ~CWaitCursor();
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    bool m_active = false;
-};
+// The wait cursor for the lifetime of the object (the one class of
+// Shared/Platform, under the name the client's callers know).
+using CWaitCursor = qmt_platform::CWaitCursor;
 
 // The modal progress window of a full load (0 to 100, no cancel button),
 // shown over the active window while the object lives; nothing without a

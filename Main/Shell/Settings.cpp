@@ -4,6 +4,7 @@
 #include "SettingValues.h"
 #include "UserSettingRule.h"
 
+#include <NullSafeText.h>
 #include <algorithm>
 #include <qmt_data_users.h>
 
@@ -46,11 +47,6 @@ std::string_view KeyOf(const char* key)
     return TrimKey(key ? std::string_view(key) : std::string_view());
 }
 
-const char16_t* TextOf(const char16_t* text)
-{
-    return text ? text : u"";
-}
-
 } // namespace
 
 // --- CSetting ---------------------------------------------------------------
@@ -68,7 +64,7 @@ ISettings* CSetting::GetSettings() const
 void CSetting::SetValue(const char16_t* value)
 {
     if (m_kind != Kind::Missing)
-        m_value = TextOf(value);
+        m_value = qmt::NonNullText(value);
 }
 
 const char16_t* CSetting::GetString(const char16_t* defaultValue) const
@@ -155,7 +151,7 @@ ISetting* CSettings::WrapUserSetting(qmt_data::IUserSetting* item)
     const char* key = item->GetKey();
     const char16_t* value = item->GetValue();
     m_temporary.m_key = key ? key : "";
-    m_temporary.m_value = TextOf(value);
+    m_temporary.m_value = qmt::NonNullText(value);
     return &m_temporary;
 }
 
@@ -207,7 +203,7 @@ bool CSettings::ListContains(const char* key, const char16_t* element)
     const ISetting* setting = GetSetting(key, true);
     if (!setting->Exists())
         return false;
-    const std::u16string_view wanted = TextOf(element);
+    const std::u16string_view wanted = qmt::NonNullText(element);
     const std::vector<std::u16string> elements = values::SplitList(setting->GetValue());
     return std::find(elements.begin(), elements.end(), wanted) != elements.end();
 }
@@ -246,10 +242,11 @@ ISetting* CSettings::SetString(const char* key, const char16_t* value)
     if (!IsValidKey(name))
         return &m_null;
     if (CSetting* setting = Find(name)) {
-        setting->m_value = TextOf(value);
+        setting->m_value = qmt::NonNullText(value);
         return setting;
     }
-    auto setting = std::make_unique<CSetting>(this, CSetting::Kind::Stored, std::string(name), TextOf(value));
+    auto setting =
+        std::make_unique<CSetting>(this, CSetting::Kind::Stored, std::string(name), qmt::NonNullText(value));
     CSetting* result = setting.get();
     m_settings.emplace(std::string(name), std::move(setting));
     return result;
@@ -269,7 +266,7 @@ ISetting* CSettings::AppendToList(const char* key, const char16_t* element)
 {
     if (CSetting* setting = Find(KeyOf(key))) {
         setting->m_value += ListSeparator;
-        setting->m_value += TextOf(element);
+        setting->m_value += qmt::NonNullText(element);
         return setting;
     }
     return SetString(key, element);

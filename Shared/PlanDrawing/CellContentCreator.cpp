@@ -8,6 +8,7 @@
 
 #include <DayNumber.h>
 #include <InsertTemplate.h>
+#include <NullSafeText.h>
 #include <cmath>
 #include <qmt_data.h>
 #include <string>
@@ -34,11 +35,6 @@ const char* const kWeekdayKeys[7] = {
     "MondayBackgroundColor", "TuesdayBackgroundColor",  "WednesdayBackgroundColor", "ThursdayBackgroundColor",
     "FridayBackgroundColor", "SaturdayBackgroundColor", "SundayBackgroundColor",
 };
-
-std::u16string Text(const char16_t* text)
-{
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
 
 std::u16string Decimal(int value)
 {
@@ -409,10 +405,10 @@ void CCellContentCreator::AddShiftEntry(CCellContent& content, qmt_data::IShiftT
     CCellContentEntry& entry = content.AddEntry();
     entry.fullKind = shiftItemFormat;
     entry.compactKind = shiftItemFormat == EntryBackgroundOnly ? EntryBackgroundOnly : EntryBar;
-    entry.text = Text(shiftType->GetShortName());
+    entry.text = qmt::TextOrEmpty(shiftType->GetShortName());
     if (workplace != nullptr)
         entry.text = ExpandMessageTemplateOr(shiftTypeWorkplaceFormat, kShiftTypeWorkplaceFormat,
-                                             {entry.text, Text(workplace->GetShortName())});
+                                             {entry.text, qmt::TextOrEmpty(workplace->GetShortName())});
     entry.textColor = shiftType->GetColorText();
     entry.backgroundColor = shiftType->GetColorBk();
     entry.barColor = shiftType->GetColorBar();
@@ -436,10 +432,10 @@ void CCellContentCreator::AddScheduleItemEntries(CCellContent& content, qmt_data
         CCellContentEntry& entry = content.AddEntry();
         entry.fullKind = shiftItemFormat;
         entry.compactKind = shiftItemFormat == EntryBackgroundOnly ? EntryBackgroundOnly : EntryBar;
-        entry.text = Text(custom->GetShortName());
+        entry.text = qmt::TextOrEmpty(custom->GetShortName());
         if (qmt_data::IWorkplace* workplace = custom->GetWorkplace())
             entry.text = ExpandMessageTemplateOr(shiftTypeWorkplaceFormat, kShiftTypeWorkplaceFormat,
-                                                 {entry.text, Text(workplace->GetShortName())});
+                                                 {entry.text, qmt::TextOrEmpty(workplace->GetShortName())});
         entry.textColor = custom->GetColorText();
         entry.backgroundColor = custom->GetColorBk();
         entry.barColor = custom->GetColorBar();
@@ -464,7 +460,7 @@ void CCellContentCreator::AddScheduleItemEntries(CCellContent& content, qmt_data
             entry.barColor = anonymizedAbsenceBarColor;
             entry.bold = anonymizedAbsenceBoldText;
         } else {
-            entry.text = Text(leaveType->GetShortName());
+            entry.text = qmt::TextOrEmpty(leaveType->GetShortName());
             entry.textColor = leaveType->GetColorText();
             entry.backgroundColor = leaveType->GetColorBk();
             entry.barColor = leaveType->GetColorBar();
@@ -513,7 +509,7 @@ std::unique_ptr<CCellContent> CCellContentCreator::CreateForEmployee(const CEmpl
             content->SetIndicator(noteIndicatorPosition, noteIndicatorColor);
         if (showNoteText) {
             CCellContentEntry& entry = content->AddEntry();
-            entry.text = Text(record.note->GetText());
+            entry.text = qmt::TextOrEmpty(record.note->GetText());
             entry.textColor = ownColors ? employee->GetColorScheduleFg() : noteTextColor;
             entry.bold = noteBoldText;
             entry.backgroundColor = noteBackgroundColor;
@@ -629,8 +625,9 @@ std::unique_ptr<CCellContent> CCellContentCreator::CreateForRosterCell(const CRo
     qmt_data::IWorkplace* workplace =
         cell.scheduleItem != nullptr ? cell.scheduleItem->GetWorkplace() : nullptr;
     if (rosterShowWorkplaces && workplace != nullptr)
-        entry.text = ExpandMessageTemplateOr(rosterWorkplaceEmployeeFormat, kRosterWorkplaceEmployeeFormat,
-                                             {Text(workplace->GetShortName()), std::u16string(name)});
+        entry.text =
+            ExpandMessageTemplateOr(rosterWorkplaceEmployeeFormat, kRosterWorkplaceEmployeeFormat,
+                                    {qmt::TextOrEmpty(workplace->GetShortName()), std::u16string(name)});
     if (rosterEmployeeCustomColors && cell.employee != nullptr) {
         entry.textColor = cell.employee->GetColorNameFg();
         entry.bold = cell.employee->GetBoldText();

@@ -8,6 +8,7 @@
 #include <Collation.h>
 #include <DataItems.h>
 #include <InsertTemplate.h>
+#include <NullSafeText.h>
 #include <UserFormats.h>
 #include <algorithm>
 #include <qmt_data.h>
@@ -16,11 +17,6 @@
 
 namespace qmt_plan {
 namespace {
-
-std::u16string Text(const char16_t* text)
-{
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
 
 template <class Item> bool IsHidden(Item* item);
 template <> bool IsHidden(qmt_data::ILeaveType* item)
@@ -116,8 +112,9 @@ std::size_t MakeDisplayList(DisplayList<Item>& out, const std::vector<Item*>& it
 {
     for (Item* item : items)
         if (item != nullptr)
-            out.emplace_back(item, qmt_toolkit::ExpandMessageTemplateOr(
-                                       format, u"%1", {Text(item->GetName()), std::int32_t(item->GetID())}));
+            out.emplace_back(
+                item, qmt_toolkit::ExpandMessageTemplateOr(
+                          format, u"%1", {qmt::TextOrEmpty(item->GetName()), std::int32_t(item->GetID())}));
     return out.size();
 }
 

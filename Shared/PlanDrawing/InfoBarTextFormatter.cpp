@@ -11,6 +11,7 @@
 
 #include <DayNumber.h>
 #include <InsertTemplate.h>
+#include <NullSafeText.h>
 #include <algorithm>
 #include <cmath>
 #include <qmt_data.h>
@@ -68,11 +69,6 @@ constexpr const char16_t* kModifiedShiftFormat = u"%1 (%2; %3h / %5h)";
 constexpr const char16_t* kShiftTimesFormat = u"%s-%s";
 constexpr const char16_t* kStatisticsValueFormat = u"%s --- %s: %s; %s: %s; %s: %s";
 constexpr const char16_t* kDifferenceFormat = u" --- %s: %s";
-
-std::u16string Text(const char16_t* text)
-{
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
 
 std::u16string Printf(std::u16string_view format, std::u16string_view fallback,
                       std::vector<TemplateInsert> values)
@@ -237,7 +233,7 @@ std::u16string CInfoBarTextFormatter::DateExtras(std::uint32_t date, qmt_data::I
 {
     std::vector<std::u16string> extras;
     if (holiday != nullptr)
-        extras.push_back(Text(holiday->GetName()));
+        extras.push_back(qmt::TextOrEmpty(holiday->GetName()));
     if (formatTodayCell && date == GetToday())
         extras.push_back(LoadPlanString(kToday));
     if (withBirthday && showBirthday)
@@ -256,7 +252,7 @@ CInfoBarTextFormatter::SpecialPeriods(const std::vector<qmt_data::ISpecialPeriod
 {
     std::vector<std::u16string> names;
     for (qmt_data::ISpecialPeriod* period : SortedByPeriod(periods))
-        if (const std::u16string name = Text(period->GetName()); !name.empty())
+        if (const std::u16string name = qmt::TextOrEmpty(period->GetName()); !name.empty())
             names.push_back(name);
     return names.empty() ? std::u16string()
                          : Printf(specialPeriodsFormat, kBracketed, {Join(names, specialPeriodsSeparator)});
@@ -268,7 +264,7 @@ std::u16string CInfoBarTextFormatter::LeaveBans(const std::vector<qmt_data::ILea
         return {};
     std::vector<std::u16string> descriptions;
     for (qmt_data::ILeaveBan* ban : SortedByPeriod(bans))
-        if (const std::u16string text = Text(ban->GetDescription()); !text.empty())
+        if (const std::u16string text = qmt::TextOrEmpty(ban->GetDescription()); !text.empty())
             descriptions.push_back(text);
     const std::u16string label = LoadPlanString(kLeaveBan);
     if (descriptions.empty())
@@ -305,9 +301,10 @@ std::u16string CInfoBarTextFormatter::ShiftTypeText(qmt_data::IShiftType* shiftT
     const int count = std::clamp(shiftType->GetPartCount(day), 0, 3);
     for (int part = 0; part < count; ++part)
         parts.emplace_back(shiftType->GetStartAt(day, part), shiftType->GetEndAt(day, part));
-    const std::vector<TemplateInsert> values{Text(shiftType->GetName()), ShiftTimes(parts),
-                                             hoursFormatter.Format(shiftType->GetActualHours(day)),
-                                             Text(workplace != nullptr ? workplace->GetName() : nullptr)};
+    const std::vector<TemplateInsert> values{
+        qmt::TextOrEmpty(shiftType->GetName()), ShiftTimes(parts),
+        hoursFormatter.Format(shiftType->GetActualHours(day)),
+        qmt::TextOrEmpty(workplace != nullptr ? workplace->GetName() : nullptr)};
     return workplace != nullptr
                ? ExpandMessageTemplateOr(shiftTypeWorkplaceFormat, kShiftTypeWorkplaceFormat, values)
                : ExpandMessageTemplateOr(shiftTypeFormat, kShiftTypeFormat, values);
@@ -317,7 +314,8 @@ std::u16string CInfoBarTextFormatter::AbsenceText(qmt_data::IAbsence* absence, b
 {
     if (absence == nullptr || (!anonymised && absence->GetLeaveType() == nullptr))
         return {};
-    const std::u16string name = anonymised ? anonymizedAbsenceName : Text(absence->GetLeaveType()->GetName());
+    const std::u16string name =
+        anonymised ? anonymizedAbsenceName : qmt::TextOrEmpty(absence->GetLeaveType()->GetName());
     switch (absence->GetTimeOfDay()) {
     case qmt_data::FirstHalf:
     case qmt_data::SecondHalf:
@@ -352,9 +350,9 @@ std::u16string CInfoBarTextFormatter::ScheduleItemText(qmt_data::IScheduleItem* 
         GetScheduleItemTimeRanges(parts, item);
         qmt_data::IWorkplace* workplace = shift->GetWorkplace();
         const std::vector<TemplateInsert> values{
-            Text(shift->GetShiftType()->GetName()), ShiftTimes(parts),
+            qmt::TextOrEmpty(shift->GetShiftType()->GetName()), ShiftTimes(parts),
             hoursFormatter.Format(shift->GetActualHours()),
-            Text(workplace != nullptr ? workplace->GetName() : nullptr),
+            qmt::TextOrEmpty(workplace != nullptr ? workplace->GetName() : nullptr),
             shiftDifferenceFormatter.Format(shift->GetActualHoursDifference())};
         return workplace != nullptr
                    ? ExpandMessageTemplateOr(modifiedShiftWorkplaceFormat, kModifiedShiftWorkplaceFormat,
@@ -368,9 +366,10 @@ std::u16string CInfoBarTextFormatter::ScheduleItemText(qmt_data::IScheduleItem* 
         std::vector<TimeRange> parts;
         GetScheduleItemTimeRanges(parts, item);
         qmt_data::IWorkplace* workplace = shift->GetWorkplace();
-        const std::vector<TemplateInsert> values{Text(shift->GetName()), ShiftTimes(parts),
-                                                 hoursFormatter.Format(shift->GetActualHours()),
-                                                 Text(workplace != nullptr ? workplace->GetName() : nullptr)};
+        const std::vector<TemplateInsert> values{
+            qmt::TextOrEmpty(shift->GetName()), ShiftTimes(parts),
+            hoursFormatter.Format(shift->GetActualHours()),
+            qmt::TextOrEmpty(workplace != nullptr ? workplace->GetName() : nullptr)};
         return workplace != nullptr
                    ? ExpandMessageTemplateOr(customShiftWorkplaceTemplate, kShiftTypeWorkplaceFormat, values)
                    : ExpandMessageTemplateOr(customShiftFormat, kShiftTypeFormat, values);

@@ -7,6 +7,7 @@
 
 #include <Collation.h>
 #include <DataItems.h>
+#include <NullSafeText.h>
 #include <UserFormats.h>
 #include <algorithm>
 #include <qmt_data.h>
@@ -16,11 +17,6 @@ namespace qmt_plan {
 namespace {
 
 using namespace settings_detail;
-
-std::u16string Text(const char16_t* text)
-{
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
 
 // The ids of a comma-separated list; empty keeps none.
 std::set<std::int32_t> IdSet(const std::u16string& text)
@@ -43,8 +39,9 @@ std::vector<Item*> TypesOf(Collection* collection, bool onlyListed, const std::s
                 types.end());
     const std::u16string locale = qmt_toolkit::GetConfiguredLocaleNameW();
     std::stable_sort(types.begin(), types.end(), [&](Item* a, Item* b) {
-        return qmt_collation::CompareIgnoreCase(locale.empty() ? nullptr : locale.c_str(), Text(a->GetName()),
-                                                Text(b->GetName())) < 0;
+        return qmt_collation::CompareIgnoreCase(locale.empty() ? nullptr : locale.c_str(),
+                                                qmt::TextOrEmpty(a->GetName()),
+                                                qmt::TextOrEmpty(b->GetName())) < 0;
     });
     return types;
 }
@@ -61,15 +58,15 @@ std::u16string CStaffUtilizationListItem::GetDisplayText() const
     std::vector<std::u16string> names;
     if (isShiftTypeItem != 0) {
         for (qmt_data::IShiftType* type : shiftTypes)
-            names.push_back(Text(type != nullptr ? type->GetName() : nullptr));
+            names.push_back(qmt::TextOrEmpty(type != nullptr ? type->GetName() : nullptr));
     } else {
         for (qmt_data::ILeaveType* type : leaveTypes)
-            names.push_back(Text(type != nullptr ? type->GetName() : nullptr));
+            names.push_back(qmt::TextOrEmpty(type != nullptr ? type->GetName() : nullptr));
     }
     std::u16string text;
     JoinStrings(text, names, dataTypeSeparator);
     text += groupSeparator;
-    text += Text(group != nullptr ? group->GetName() : nullptr);
+    text += qmt::TextOrEmpty(group != nullptr ? group->GetName() : nullptr);
     return text;
 }
 

@@ -20,11 +20,6 @@ template <std::size_t N> void CopyCut(char16_t (&field)[N], const std::u16string
     field[length] = u'\0';
 }
 
-std::u16string ResString(int id)
-{
-    return qmt_platform::FromQString(qmt_platform::LoadResString(id));
-}
-
 } // namespace
 
 void FillViewRegistration(qmt_app_api::ViewRegistration& record, const ViewDescription& view,
@@ -50,8 +45,8 @@ bool CViewRegistry::RegisterViews(qmt_app_api::CVM6AppAPI* api, qmt_app_api::Win
             m_frames[i] = factory(int(i), view.upperPane ? upperPane : lowerPane);
         if (m_frames[i] == nullptr)
             continue;
-        FillViewRegistration(m_records[i], view, ResString(view.nameId), ResString(view.descriptionId),
-                             m_frames[i]);
+        FillViewRegistration(m_records[i], view, qmt_platform::ResString(view.nameId),
+                             qmt_platform::ResString(view.descriptionId), m_frames[i]);
         // The host's answer is not needed: a refused record is a view the
         // pane does not offer.
         if (api != nullptr && api->RegisterView != nullptr)

@@ -2,6 +2,7 @@
 
 #include <Collation.h>
 #include <InsertTemplate.h>
+#include <NullSafeText.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <qmt_settings.h>
@@ -22,11 +23,6 @@ int Clamp(int index, std::size_t count)
     if (count == 0)
         return -1;
     return std::clamp(index, 0, int(count) - 1);
-}
-
-std::u16string Text(const char16_t* text)
-{
-    return text == nullptr ? std::u16string() : std::u16string(text);
 }
 
 // The ids of a comma-separated list.
@@ -136,7 +132,7 @@ void RemoveRestricted(const DataEntryHost& host, std::vector<TypeEntry>& entries
 std::u16string DisplayText(const DataEntryHost& host, const char16_t* name, std::int32_t id)
 {
     const std::u16string format = ReadStringSetting(host, "DialogBarItemDisplayNameFormat", u"%1");
-    return qmt_toolkit::ExpandInsertTemplate(format, {Text(name), id});
+    return qmt_toolkit::ExpandInsertTemplate(format, {qmt::TextOrEmpty(name), id});
 }
 
 // The index of the last item that holds the id, or -1.

@@ -2,40 +2,18 @@
 
 #include <Dialog.h>
 #include <MessageBox.h>
-#include <QGuiApplication>
 #include <QtText.h>
+#include <RequestResults.h>
 #include <ResourceLibrary.h>
 #include <SharedHelpers.h>
+#include <WaitCursor.h>
 #include <qmt_rest_api.h>
 
 namespace {
 
-// Result codes of the REST client that the plug-in relies on.
-constexpr int kResultDuplicate = 4;
-constexpr int kResultNotSent = 5;
-constexpr int kLastHandledFailure = 9;
-
 // Message of a failed send that the REST client left to the caller.
 constexpr int kDuplicateMessage = 27045;
 constexpr int kFailedSendMessage = 27046;
-
-// Restores the cursor shown before, also when the post throws.
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-    {
-        if (qGuiApp != nullptr)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CWaitCursor()
-    {
-        if (qGuiApp != nullptr)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -52,36 +30,23 @@ int SendScheduleDataChanges(qmt_rest_api::IRestAPI* rest, const qmt_rest::CSched
                             int descriptionId)
 {
     if (rest == nullptr)
-        return kResultNotSent;
+        return qmt_results::kNotSent;
     std::u16string json;
     changes.ToJSON(json);
     const std::u16string description = qmt_platform::FromQString(qmt_platform::LoadResString(descriptionId));
-    CWaitCursor wait;
+    qmt_platform::CWaitCursor wait;
     return rest->PostScheduleData(json.c_str(), description.c_str(), nullptr);
 }
 
 RequestResultHandling HandleRequestResult(int result)
 {
+    // 5 to 7 were reported by the REST client already; a duplicate and codes
+    // nobody reported are shown here, and the dialog stays open.
+    const qmt_results::ResultRule rule = qmt_results::RuleForResult(result);
     RequestResultHandling handling;
-    if (qmt_toolkit::IsRequestSuccess(result))
-        return handling;
-    handling.notDone = true;
-    switch (result) {
-    case 1:
-        handling.endCode = qmt_toolkit::kEndCodeRelogin;
-        break;
-    case 2:
-        handling.endCode = qmt_toolkit::kEndCodeScheduleList;
-        break;
-    case 3:
-        handling.endCode = qmt_toolkit::kEndCodeReopenSchedule;
-        break;
-    default:
-        // 5 to 9 were reported by the REST client already; a duplicate and
-        // codes nobody knows are shown here, and the dialog stays open.
-        handling.showFailure = result == kResultDuplicate || result < 0 || result > kLastHandledFailure;
-        break;
-    }
+    handling.notDone = !rule.success;
+    handling.endCode = rule.dialogEndCode;
+    handling.showFailure = rule.dialogShowsFailure;
     return handling;
 }
 
@@ -91,7 +56,7 @@ bool EndDialogForRequestResult(CDialog* dialog, int result)
     if (handling.endCode != 0 && dialog != nullptr)
         dialog->EndDialog(handling.endCode);
     if (handling.showFailure) {
-        if (result == kResultDuplicate)
+        if (result == qmt_results::kDuplicate)
             ShowInputErrorMessage(dialog, kDuplicateMessage, 0);
         else
             ShowInputErrorMessage(dialog, kFailedSendMessage, 0,

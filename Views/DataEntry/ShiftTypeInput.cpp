@@ -21,14 +21,9 @@ constexpr int kFirstWeekdayName = 1020;
 constexpr int kHolidayName = 1027;
 constexpr std::int32_t kHolidayIndex = 7;
 
-std::u16string ResString(int id)
-{
-    return qmt_platform::FromQString(qmt_platform::LoadResString(id));
-}
-
 std::u16string DayName(std::int32_t dayIndex)
 {
-    return ResString(dayIndex == kHolidayIndex ? kHolidayName : kFirstWeekdayName + dayIndex);
+    return qmt_platform::ResString(dayIndex == kHolidayIndex ? kHolidayName : kFirstWeekdayName + dayIndex);
 }
 
 std::u16string DateText(std::uint32_t date)
@@ -86,8 +81,8 @@ bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector&
     DataInputMessage message;
     message.columns = {{28700, 0}, {28701, 2}, {28702, 0}, {28703, 0}};
     for (std::uint32_t date : invalidDates)
-        message.rows.push_back(
-            {ShiftTypeName(shiftType), DateText(date), DayName(GetDayIndex(host, date)), ResString(28710)});
+        message.rows.push_back({ShiftTypeName(shiftType), DateText(date), DayName(GetDayIndex(host, date)),
+                                qmt_platform::ResString(28710)});
     if (!anyValid) {
         message.error = true;
         message.textId = 28720;
@@ -151,7 +146,7 @@ bool CheckShiftTypeRestrictions(const DataEntryHost& host, const EmployeeVector&
                        .first;
         message.rows.push_back({name->second, ShiftTypeName(shiftType), DateText(record.date),
                                 DayName(GetDayIndex(host, record.date)),
-                                ResString(record.value == 1 ? 28850 : 28851)});
+                                qmt_platform::ResString(record.value == 1 ? 28850 : 28851)});
     }
     if (message.error) {
         message.textId = 28840;

@@ -266,8 +266,10 @@ TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
         bool request;
         bool dialog;
     };
-    const Case cases[] = {{0, false, false}, {1, true, false},    {4, false, false},   {7, true, false},
-                          {8, false, false}, {1001, false, true}, {1003, false, true}, {1004, false, false}};
+    // A code nobody knows is a failure: the caller stops (also the end codes,
+    // which are no result codes).
+    const Case cases[] = {{0, false, false}, {1, true, false},   {4, false, false},  {7, true, false},
+                          {8, true, false},  {1001, true, true}, {1003, true, true}, {1004, true, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(app.OnRequestResult(c.code), c.request) << c.code;
         EXPECT_EQ(app.OnDataDialogResult(c.code), c.dialog) << c.code;

@@ -74,7 +74,7 @@ TEST(FrameRules, RequestResultsAndDialogEndCodes)
                              {2, ResultReaction::SelectSchedule, true}, {3, ResultReaction::Reopen, true},
                              {4, ResultReaction::None, false},          {5, ResultReaction::None, true},
                              {6, ResultReaction::None, true},           {7, ResultReaction::None, true},
-                             {8, ResultReaction::None, false},          {-1, ResultReaction::None, false}};
+                             {8, ResultReaction::None, true},           {-1, ResultReaction::None, true}};
     for (const Case& c : requests) {
         EXPECT_EQ(ReactToRequest(c.code).reaction, c.reaction) << c.code;
         EXPECT_EQ(ReactToRequest(c.code).handled, c.handled) << c.code;

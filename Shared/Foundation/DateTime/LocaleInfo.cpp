@@ -1,5 +1,7 @@
 #include "LocaleInfo.h"
 
+#include "LocaleName.h"
+
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
@@ -21,19 +23,6 @@ std::u16string ToU16(const icu::UnicodeString& text)
 std::u16string Number(int value)
 {
     return ToU16(icu::UnicodeString::fromUTF8(std::to_string(value)));
-}
-
-icu::Locale ResolveLocale(const std::string& name)
-{
-    if (name.empty())
-        return icu::Locale::getDefault();
-    if (name.find('-') != std::string::npos) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale locale = icu::Locale::forLanguageTag(name, status);
-        if (U_SUCCESS(status))
-            return locale;
-    }
-    return icu::Locale(name.c_str());
 }
 
 // One of the standalone names (the nominative forms shown on their own).
@@ -90,7 +79,7 @@ std::u16string Pattern(const icu::Locale& locale, bool date)
 
 std::u16string GetLocaleInfoFor(const std::string& localeName, LCTYPE item)
 {
-    const icu::Locale locale = ResolveLocale(localeName);
+    const icu::Locale locale = qmt_locale::ResolveLocale(localeName);
     if (locale.isBogus())
         return {};
     item &= ~LOCALE_RETURN_NUMBER;

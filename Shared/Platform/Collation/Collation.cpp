@@ -1,5 +1,6 @@
 #include "Collation.h"
 
+#include <LocaleName.h>
 #include <memory>
 #include <string>
 #include <unicode/coll.h>
@@ -20,25 +21,6 @@ std::string AsciiName(const char16_t* name)
     return result;
 }
 
-icu::Locale ResolveLocale(const std::string& name)
-{
-    // The C and POSIX locales mean US English: ICU's own POSIX collation
-    // orders letters by code point, capitals first, which is no user's order.
-    if (name.empty()) {
-        const icu::Locale locale = icu::Locale::getDefault();
-        return std::string(locale.getName()) == "en_US_POSIX" ? icu::Locale("en_US") : locale;
-    }
-    if (name == "C" || name == "POSIX")
-        return icu::Locale("en_US");
-    if (name.find('-') != std::string::npos) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale locale = icu::Locale::forLanguageTag(name, status);
-        if (U_SUCCESS(status))
-            return locale;
-    }
-    return icu::Locale(name.c_str());
-}
-
 // The collator of the last locale asked for, per thread: sorting calls this
 // many times with one locale, and making a collator is costly.
 struct CachedCollator
@@ -54,7 +36,8 @@ icu::Collator* CollatorFor(const std::string& name)
     if (cache.made && cache.name == name)
         return cache.collator.get();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(ResolveLocale(name), status));
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(qmt_locale::ResolveLocale(name), status));
     if (U_FAILURE(status))
         collator.reset();
     if (collator != nullptr) {

@@ -11,7 +11,7 @@ namespace qmt_collation {
 // Compares two texts in the named locale, ignoring letter case. The locale is
 // a BCP 47 tag or a POSIX name ("de-DE", "sv_SE"); null or empty means the
 // user's default locale (the one the environment names: LC_ALL, LC_MESSAGES
-// or LANG). "C" and "POSIX" mean US English. A name the collation data does
+// or LANG). "C" and "POSIX" mean US English (qmt_locale::ResolveLocale). A name the collation data does
 // not know falls back to the root collation rules.
 // Returns a negative number when `a` sorts first, 0 when the two are equal in
 // this comparison, a positive number when `b` sorts first. Never throws; when

@@ -27,11 +27,6 @@ std::u16string Setting(const char* key, const char16_t* defaultValue)
     return value != nullptr ? value : u"";
 }
 
-std::u16string ResString(int id)
-{
-    return qmt_platform::FromQString(qmt_platform::LoadResString(id));
-}
-
 qmt_data::IGroup* RootOf(qmt_data::IData* data)
 {
     qmt_data::IGroups* groups = data != nullptr ? data->GetGroups() : nullptr;
@@ -87,15 +82,15 @@ bool EndDialogOnRequestResult(CDialog& dialog, int result, bool stopOnHandledFai
 
 std::u16string FormatDateOrDefault(DayNumber date, std::u16string_view format)
 {
-    return qmt_toolkit::FormatDateOrDefault(date, format, ResString(kMissingDateStringId));
+    return qmt_toolkit::FormatDateOrDefault(date, format, qmt_platform::ResString(kMissingDateStringId));
 }
 
 void SetDataItemDialogTitle(CDialog& dialog, int newStringId, int editStringId, int showStringId,
                             std::int32_t itemId, bool readOnly)
 {
     const std::u16string title = qmt_toolkit::FormatDataItemDialogTitle(
-        Setting("DataItemDialogTitleFormatCommandID", u"%1"), ResString(newStringId), ResString(editStringId),
-        ResString(showStringId), itemId, readOnly);
+        Setting("DataItemDialogTitleFormatCommandID", u"%1"), qmt_platform::ResString(newStringId),
+        qmt_platform::ResString(editStringId), qmt_platform::ResString(showStringId), itemId, readOnly);
     dialog.setWindowTitle(qmt_platform::ToQString(title));
 }
 

@@ -168,6 +168,11 @@ QString ExpandPlaceholders(const QString& format, const QStringList& arguments)
     return out;
 }
 
+std::u16string ResString(int id)
+{
+    return FromQString(LoadResString(id));
+}
+
 QString FormatResString(int id, const QStringList& arguments)
 {
     return ExpandPlaceholders(LoadResString(id), arguments);

@@ -71,6 +71,8 @@ qmt_app_api::IResourceModule* CurrentResources();
 // The text of a string id from the current module ("#<id>" when missing or
 // when no module is set).
 QString LoadResString(int id);
+// The same as wide text, for code that is not Qt UI code.
+std::u16string ResString(int id);
 
 // The text of a string id with "%1" to "%9" replaced by the arguments in
 // order; nothing else in the text is interpreted.

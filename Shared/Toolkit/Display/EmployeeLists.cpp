@@ -8,6 +8,7 @@
 #include "qmt_data.h"
 #include "qmt_settings.h"
 
+#include <NullSafeText.h>
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -37,11 +38,6 @@ std::u16string Decimal(std::int64_t value)
 {
     const std::string text = std::to_string(value);
     return std::u16string(text.begin(), text.end());
-}
-
-const char16_t* Text(const char16_t* text)
-{
-    return text != nullptr ? text : u"";
 }
 
 int Sign64(std::int64_t difference)
@@ -210,19 +206,19 @@ bool CompareEmployees(const CEmployeeComparer& comparer, const EmployeeName& lef
     int d = 0;
     switch (comparer.criterion) {
     case SortByPersonnelNumber:
-        d = Sign64(std::int64_t(stk::LeadingInt32(Text(a->GetPersonnelNumber()))) -
-                   stk::LeadingInt32(Text(b->GetPersonnelNumber())));
+        d = Sign64(std::int64_t(stk::LeadingInt32(qmt::NonNullText(a->GetPersonnelNumber()))) -
+                   stk::LeadingInt32(qmt::NonNullText(b->GetPersonnelNumber())));
         break;
     case SortByFunction:
-        d = qmt_collation::CompareIgnoreCase(comparer.localeName, Text(a->GetFunction()),
-                                             Text(b->GetFunction()));
+        d = qmt_collation::CompareIgnoreCase(comparer.localeName, qmt::NonNullText(a->GetFunction()),
+                                             qmt::NonNullText(b->GetFunction()));
         break;
     case SortByPosition:
         d = Sign64(std::int64_t(a->GetPosition()) - b->GetPosition());
         break;
     case SortByPersonnelNumberText:
-        d = qmt_collation::CompareIgnoreCase(comparer.localeName, Text(a->GetPersonnelNumber()),
-                                             Text(b->GetPersonnelNumber()));
+        d = qmt_collation::CompareIgnoreCase(comparer.localeName, qmt::NonNullText(a->GetPersonnelNumber()),
+                                             qmt::NonNullText(b->GetPersonnelNumber()));
         break;
     case SortById:
         d = Sign64(std::int64_t(a->GetID()) - b->GetID());
@@ -257,16 +253,18 @@ void SortEmployeeNames(EmployeeNameList& names, std::int32_t criterion, bool asc
         Key& key = keys[i];
         switch (criterion) {
         case SortByPersonnelNumber:
-            key.number = stk::LeadingInt32(Text(employee->GetPersonnelNumber()));
+            key.number = stk::LeadingInt32(qmt::NonNullText(employee->GetPersonnelNumber()));
             break;
         case SortByFunction:
-            key.text = qmt_collation::GetSortKeyIgnoreCase(localeName, Text(employee->GetFunction()));
+            key.text =
+                qmt_collation::GetSortKeyIgnoreCase(localeName, qmt::NonNullText(employee->GetFunction()));
             break;
         case SortByPosition:
             key.number = employee->GetPosition();
             break;
         case SortByPersonnelNumberText:
-            key.text = qmt_collation::GetSortKeyIgnoreCase(localeName, Text(employee->GetPersonnelNumber()));
+            key.text = qmt_collation::GetSortKeyIgnoreCase(localeName,
+                                                           qmt::NonNullText(employee->GetPersonnelNumber()));
             break;
         case SortById:
             key.number = employee->GetID();
@@ -320,23 +318,23 @@ std::u16string FormatEmployee(const stk::CStringFormatter& formatter, qmt_data::
         return {};
     stk::CStringFormatter::Parameters parameters;
     parameters[u"id"] = Decimal(employee->GetID());
-    parameters[u"firstname"] = Text(employee->GetFirstname());
-    parameters[u"lastname"] = Text(employee->GetLastname());
-    parameters[u"alias"] = Text(employee->GetAlias());
-    parameters[u"email"] = Text(employee->GetEmail());
-    parameters[u"salutation"] = Text(employee->GetSalutation());
-    parameters[u"pernr"] = Text(employee->GetPersonnelNumber());
-    parameters[u"function"] = Text(employee->GetFunction());
+    parameters[u"firstname"] = qmt::NonNullText(employee->GetFirstname());
+    parameters[u"lastname"] = qmt::NonNullText(employee->GetLastname());
+    parameters[u"alias"] = qmt::NonNullText(employee->GetAlias());
+    parameters[u"email"] = qmt::NonNullText(employee->GetEmail());
+    parameters[u"salutation"] = qmt::NonNullText(employee->GetSalutation());
+    parameters[u"pernr"] = qmt::NonNullText(employee->GetPersonnelNumber());
+    parameters[u"function"] = qmt::NonNullText(employee->GetFunction());
     for (std::uint32_t field = 0; field < 8; ++field)
-        parameters[u"custom" + Decimal(field)] = Text(employee->GetCustomFieldValue(field));
+        parameters[u"custom" + Decimal(field)] = qmt::NonNullText(employee->GetCustomFieldValue(field));
     const std::int32_t access = employee->GetAccessLevel();
     parameters[u"ac"] =
         access == qmt_data::AccessReadOnly ? u"R" : (access == qmt_data::AccessReadWrite ? u"RW" : u"N");
     try {
         return formatter.Apply(parameters);
     } catch (const stk::CStringFormatterException&) {
-        std::u16string text = Text(employee->GetLastname());
-        const std::u16string first = Text(employee->GetFirstname());
+        std::u16string text = qmt::NonNullText(employee->GetLastname());
+        const std::u16string first = qmt::NonNullText(employee->GetFirstname());
         if (!first.empty())
             text += u", " + first;
         return text;

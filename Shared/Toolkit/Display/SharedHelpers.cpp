@@ -39,22 +39,10 @@ bool IsBlank(char16_t c)
 
 RequestResultReaction ReactToRequestResult(int result, bool stopOnHandledFailure)
 {
-    switch (result) {
-    case 0:
-    case 4:
-        return {false, 0};
-    case 1:
-        return {true, kEndCodeRelogin};
-    case 2:
-        return {true, kEndCodeScheduleList};
-    case 3:
-        return {true, kEndCodeReopenSchedule};
-    case 5:
-    case 7:
-        return {stopOnHandledFailure, 0};
-    default:
-        return {true, 0};
-    }
+    const qmt_results::ResultRule rule = qmt_results::RuleForResult(result);
+    const bool stop = rule.dialogStops == qmt_results::DialogStop::Yes ||
+                      (rule.dialogStops == qmt_results::DialogStop::AsCallerSays && stopOnHandledFailure);
+    return {stop, rule.dialogEndCode};
 }
 
 std::u16string FormatDateOrDefault(DayNumber date, std::u16string_view format,

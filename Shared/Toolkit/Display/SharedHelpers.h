@@ -6,6 +6,7 @@
 
 #include "DayNumber.h"
 
+#include <RequestResults.h>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@ namespace qmt_toolkit {
 
 // End codes with which a data dialog hands a lost login, a missing schedule
 // or a schedule to reopen to the host.
-inline constexpr int kEndCodeRelogin = 1001;
-inline constexpr int kEndCodeScheduleList = 1002;
-inline constexpr int kEndCodeReopenSchedule = 1003;
+inline constexpr int kEndCodeRelogin = qmt_results::kEndCodeRelogin;
+inline constexpr int kEndCodeScheduleList = qmt_results::kEndCodeSelectSchedule;
+inline constexpr int kEndCodeReopenSchedule = qmt_results::kEndCodeReopenSchedule;
 
 // What a dialog does with a request's result code.
 struct RequestResultReaction
@@ -25,16 +26,17 @@ struct RequestResultReaction
     int endCode = 0;   // not 0: end the dialog with this code
 };
 
-// 0 succeeded: carry on. 1, 2 and 3 end the dialog with 1001, 1002 and 1003.
-// 4 (a duplicate) is left to the caller. 5 and 7 stop as the caller's flag
-// says; 6 and 8 stop. Any other code is a failure the caller cannot know:
-// it stops too, so that no caller takes it for success.
+// As the one result table says (qmt_results): 0 succeeded: carry on. 1, 2
+// and 3 end the dialog with 1001, 1002 and 1003. 4 (a duplicate) is left to
+// the caller. 5 and 7 stop as the caller's flag says; 6 and 8 stop. Any
+// other code is a failure the caller cannot know: it stops too, so that no
+// caller takes it for success.
 RequestResultReaction ReactToRequestResult(int result, bool stopOnHandledFailure);
 
 // A request succeeded only with result 0.
 inline bool IsRequestSuccess(int result)
 {
-    return result == 0;
+    return result == qmt_results::kSuccess;
 }
 
 // The date in the format (GetUserDateFormat when empty); `missingText` for

@@ -1,6 +1,7 @@
 #include "LocaleInfo.h"
 
 #include "DayNumber.h"
+#include "LocaleName.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,27 @@ TEST(LocaleInfo, ItemsOfNamedLocales)
     const std::u16string usTime = GetLocaleInfoFor("en_US", LOCALE_STIMEFORMAT);
     EXPECT_NE(usTime.find(u"tt"), std::u16string::npos);
     EXPECT_EQ(usTime.find(u'H'), std::u16string::npos);
+}
+
+TEST(LocaleInfo, OneReadingOfLocaleNames)
+{
+    // The names that collation and the date texts both read: "C" and
+    // "POSIX" (also with a code set) are US English, not ICU's POSIX locale
+    // or a language called "c".
+    const struct
+    {
+        const char* name;
+        const char* resolved;
+    } cases[] = {
+        {"C", "en_US"},         {"POSIX", "en_US"}, {"C.UTF-8", "en_US"}, {"POSIX.UTF-8", "en_US"},
+        {"de-DE", "de_DE"},     {"sv_SE", "sv_SE"}, {"en_US", "en_US"},   {"Cy", "cy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(qmt_locale::ResolveLocale(c.name).getName(), c.resolved) << c.name;
+    for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
+        EXPECT_EQ(GetLocaleInfoFor(name, LOCALE_SMONTHNAME1), u"January") << name;
+        EXPECT_EQ(GetLocaleInfoFor(name, LOCALE_SABBREVDAYNAME1), u"Mon") << name;
+    }
 }
 
 TEST(LocaleInfo, DefaultLocaleIsTheEnvironments)

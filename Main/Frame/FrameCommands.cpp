@@ -1,0 +1,544 @@
+// The main frame's command table: the menus, the tool bar and the keyboard
+// shortcuts, which commands are enabled, and what each of the frame's own
+// commands does.
+
+#include "ExtendedInfoDlg.h"
+#include "FrameHelpers.h"
+#include "MainFrame.h"
+#include "SettingDlg.h"
+#include "Shortcuts.h"
+#include "UndoList.h"
+
+#include <MessageBox.h>
+#include <MessageLogger.h>
+#include <QActionGroup>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QtText.h>
+#include <RequestWait.h>
+#include <ResourceLibrary.h>
+#include <RestAPI.h>
+#include <Settings.h>
+#include <Unicode.h>
+#include <WindowMessage.h>
+#include <qmt_app_api_host.h>
+#include <qmt_data.h>
+#include <qmt_settings.h>
+
+using namespace qmt_platform;
+using namespace qmt_frame;
+using qmt_app_api::ViewRegistration;
+
+namespace {
+
+// Menu titles and command texts.
+constexpr int MenuFileStringId = 2010;
+constexpr int MenuEditStringId = 2011;
+constexpr int MenuViewStringId = 2012;
+constexpr int CommandLoginStringId = 2020;
+constexpr int CommandLogoutStringId = 2021;
+constexpr int CommandChooseScheduleStringId = 2022;
+constexpr int CommandExitStringId = 2023;
+constexpr int CommandCloseScheduleStringId = 2028;
+constexpr int CommandRefreshStringId = 2029;
+constexpr int CommandEnterSettingStringId = 2030;
+constexpr int CommandUndoStringId = 2024;
+constexpr int CommandRedoStringId = 2025;
+constexpr int CommandUndoItemStringId = 800;
+constexpr int CommandRedoItemStringId = 801;
+constexpr int ToolNewEmployeeStringId = 820;
+constexpr int ToolStaffStringId = 821;
+constexpr int ToolGroupsStringId = 822;
+constexpr int ToolFilterStringId = 823;
+constexpr int ToolReportsStringId = 824;
+constexpr int MenuHelpStringId = 2015;
+constexpr int CommandGroupsStringId = 2040;
+constexpr int CommandPeriodStringId = 2041;
+constexpr int CommandSavedFiltersStringId = 2042;
+constexpr int CommandFilterStringId = 2043;
+constexpr int MenuSortStringId = 2044;
+constexpr int CommandSortFirstStringId = 2045; // to 2048
+constexpr int CommandGoToDateStringId = 2049;
+constexpr int CommandFindStringId = 2050;
+constexpr int CommandFindNextStringId = 2051;
+constexpr int CommandViewSettingsStringId = 2052;
+constexpr int CommandDiagnosticsStringId = 2053;
+constexpr int CommandCheckForUpdateStringId = 2054;
+constexpr int UpToDateStringId = 3100;
+constexpr int NewerVersionStringId = 3101;
+constexpr int NoPublishedVersionStringId = 3105;
+constexpr int PublishedVersionUrlStringId = 154;
+
+constexpr unsigned kFindNextMessage = 6124;
+// A command sent to a shortcut's target window (WM_COMMAND).
+constexpr unsigned kCommandMessage = 0x0111;
+
+} // namespace
+
+void CMainFrame::AddDefaultShortcuts()
+{
+    auto* shortcuts = m_services.shortcuts;
+    if (shortcuts == nullptr)
+        return;
+    static const char16_t* const defaults[] = {
+        u"32794 CTRL \"L\"",       u"32951 CTRL \"O\"",       u"32960 CTRL \"S\"",  u"32961 CTRL SHIFT \"Z\"",
+        u"32979 CTRL \"B\"",       u"32976 CTRL SHIFT \"B\"", u"32925 CTRL \"M\"",  u"32882 \"F3\"",
+        u"32923 CTRL SHIFT \"R\"", u"32889 CTRL \"F\"",       u"32891 CTRL \"F3\"", u"32865 \"insert\"",
+        u"32850 \"F6\"",           u"32849 \"F2\"",           u"32848 \"F7\"",      u"32846 \"F8\"",
+        u"32839 \"F11\"",          u"32840 \"F9\"",           u"32883 \"F5\"",      u"32877 CTRL \"A\"",
+        u"32874 CTRL \"F4\"",      u"32924 \"F4\"",           u"32876 \"F10\"",     u"32817 \"F12\"",
+        u"32885 CTRL \"G\"",       u"32928 CTRL SHIFT \"E\"", u"32775 CTRL \"F9\"",
+    };
+    for (const char16_t* text : defaults)
+        shortcuts->AddText(text);
+}
+
+void CMainFrame::AddConfiguredShortcuts()
+{
+    auto* shortcuts = m_services.shortcuts;
+    if (shortcuts == nullptr || m_settings == nullptr)
+        return;
+    const auto elements = [this](const char* key) {
+        const QString text = ToQString(Text(m_settings, key));
+        return text.split(QChar(0xE000), Qt::SkipEmptyParts);
+    };
+    for (const QString& element : elements("NoDefaultShortcut")) {
+        bool ok = false;
+        const int command = element.trimmed().toInt(&ok);
+        if (ok) {
+            if (qmt_shortcuts::IShortcut* found = shortcuts->FindByCommand(command, nullptr))
+                shortcuts->Remove(found);
+        }
+    }
+    for (const QString& element : elements("Shortcut"))
+        shortcuts->AddText(FromQString(element));
+}
+
+bool CMainFrame::DispatchShortcut(int virtualKey, bool alt, bool ctrl, bool shift)
+{
+    if (virtualKey >= 16 && virtualKey <= 18)
+        return false;
+    qmt_shortcuts::IShortcuts* shortcuts = m_services.shortcuts;
+    if (shortcuts != nullptr) {
+        std::vector<qmt_shortcuts::IShortcut*> found(
+            std::size_t(shortcuts->FindKeyCount(virtualKey, alt, ctrl, shift)));
+        found.resize(std::size_t(shortcuts->FindKey(virtualKey, alt, ctrl, shift, found.data())));
+        for (qmt_shortcuts::IShortcut* shortcut : found) {
+            if (shortcut->GetCallback() != nullptr) {
+                shortcut->GetCallback()(shortcut->GetContext());
+                return true;
+            }
+            const int command = shortcut->GetCommand() & 0xFFFF;
+            auto* target = static_cast<QWidget*>(shortcut->GetTarget());
+            if (target == nullptr) {
+                RunCommand(command);
+                return true;
+            }
+            if (target->isVisible()) {
+                qmt_controls::SendWindowMessage(target, kCommandMessage, std::uintptr_t(command), 0);
+                return true;
+            }
+        }
+    }
+    return m_services.plugins->DispatchKey(unsigned(virtualKey), alt, ctrl, shift);
+}
+
+void CMainFrame::UpdateMenuShortcutTexts()
+{
+    qmt_shortcuts::IShortcuts* shortcuts = m_services.shortcuts;
+    if (shortcuts == nullptr)
+        return;
+    for (auto& [command, action] : m_actions) {
+        if (qmt_shortcuts::IShortcut* shortcut = shortcuts->FindByCommand(command, nullptr)) {
+            const std::u16string caption = FromQString(action->text().section('\t', 0, 0));
+            action->setText(ToQString(std::u16string(shortcut->GetMenuText(caption.c_str()))));
+        }
+    }
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
+{
+    // Keys reach the commands through the shortcut set, not through Qt's
+    // own shortcuts; the menu shows them in the item's text.
+    QAction* action = menu->addAction(LoadResString(stringId));
+    action->setObjectName(QStringLiteral("id%1").arg(command));
+    connect(action, &QAction::triggered, this, [this, command] {
+        RunCommand(command);
+        // A check mark that a click toggled shows the state, not the click.
+        UpdateCommandStates();
+    });
+    m_actions[command] = action;
+    return action;
+}
+
+void CMainFrame::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(LoadResString(MenuFileStringId));
+    AddCommand(file, CommandLogin, CommandLoginStringId);
+    AddCommand(file, CommandLogout, CommandLogoutStringId);
+    file->addSeparator();
+    AddCommand(file, CommandChooseSchedule, CommandChooseScheduleStringId);
+    AddCommand(file, CommandRefreshSchedule, CommandRefreshStringId);
+    AddCommand(file, CommandCloseSchedule, CommandCloseScheduleStringId);
+    file->addSeparator();
+    AddCommand(file, CommandExit, CommandExitStringId);
+
+    QMenu* edit = menuBar()->addMenu(LoadResString(MenuEditStringId));
+    AddCommand(edit, CommandUndo, CommandUndoStringId);
+    AddCommand(edit, CommandRedo, CommandRedoStringId);
+    edit->addSeparator();
+    AddCommand(edit, CommandEnterSetting, CommandEnterSettingStringId);
+
+    // What the plan views show: groups, period, filter, order, dates and
+    // search. The views of each pane go to the top of this menu.
+    QMenu* viewMenu = menuBar()->addMenu(LoadResString(MenuViewStringId));
+    AddCommand(viewMenu, CommandGroupSelection, CommandGroupsStringId);
+    AddCommand(viewMenu, CommandEvaluationPeriod, CommandPeriodStringId);
+    viewMenu->addSeparator();
+    AddCommand(viewMenu, CommandSavedFilters, CommandSavedFiltersStringId);
+    AddCommand(viewMenu, CommandFilter, CommandFilterStringId)->setCheckable(true);
+    QMenu* sort = viewMenu->addMenu(LoadResString(MenuSortStringId));
+    auto* sortGroup = new QActionGroup(sort);
+    for (int command = CommandSortFirst; command <= CommandSortLast; ++command) {
+        QAction* action = AddCommand(sort, command, CommandSortFirstStringId + command - CommandSortFirst);
+        action->setCheckable(true);
+        sortGroup->addAction(action);
+    }
+    viewMenu->addSeparator();
+    AddCommand(viewMenu, CommandGoToDate, CommandGoToDateStringId);
+    AddCommand(viewMenu, CommandFind, CommandFindStringId);
+    AddCommand(viewMenu, CommandFindNext, CommandFindNextStringId);
+    viewMenu->addSeparator();
+    AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
+    BuildViewMenu(false);
+    BuildViewMenu(true);
+
+    QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
+    AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
+    AddCommand(help, CommandCheckForUpdate, CommandCheckForUpdateStringId);
+
+    // The plug-ins' registered commands.
+    const auto& commands = m_services.plugins->GetCommands();
+    for (std::size_t i = 0; i < commands.size() && i <= std::size_t(kLastPluginCommand - kFirstPluginCommand);
+         ++i) {
+        auto* action = new QAction(this);
+        const int command = kFirstPluginCommand + int(i);
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        m_actions[command] = action;
+    }
+}
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Standard"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct
+    {
+        int command;
+        int stringId;
+    } buttons[] = {{CommandNewEmployee, ToolNewEmployeeStringId}, {CommandStaff, ToolStaffStringId},   {0, 0},
+                   {CommandGroupSelection, ToolGroupsStringId},   {CommandFilter, ToolFilterStringId}, {0, 0},
+                   {CommandReports, ToolReportsStringId}};
+    for (const auto& button : buttons) {
+        if (button.command == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        // A command of the menu keeps one action: the button shows its
+        // state (the filter's check mark) under a shorter text.
+        if (QAction* existing = GetCommandAction(button.command)) {
+            existing->setIconText(LoadResString(button.stringId));
+            m_toolBar->addAction(existing);
+            continue;
+        }
+        QAction* action = m_toolBar->addAction(LoadResString(button.stringId));
+        action->setObjectName(QStringLiteral("id%1").arg(button.command));
+        connect(action, &QAction::triggered, this, [this, command = button.command] { RunCommand(command); });
+        m_actions[button.command] = action;
+    }
+}
+
+QAction* CMainFrame::GetCommandAction(int command) const
+{
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+CommandState CMainFrame::GetCommandState() const
+{
+    CommandState state;
+    state.loggedIn = m_rest && m_rest->GetLogin() != nullptr;
+    qmt_rest_api::IApiSchedule* open = m_rest ? m_rest->GetOpenSchedule() : nullptr;
+    state.scheduleOpen = open != nullptr;
+    state.owner = open && open->IsOwnedByCurrentUser();
+    state.ownerOrAdmin = open && open->IsCurrentUserOwnerOrAdmin();
+    state.selfHosted = open && open->IsSelfHosted();
+    qmt_data::IData* data = m_services.data;
+    state.loaded = data && data->IsLoaded();
+    state.hasCurrentUser = data && data->GetCurrentCollaboratorID() >= 0;
+    // The finer rights of restricted users come with the staff dialogs.
+    state.mayCreateEmployees = data && data->IsCurrentUserFull();
+    state.mayOpenStaff = state.mayCreateEmployees;
+    state.reportsDisabled = Flag(m_settings, "DisableReports", false);
+    state.canUndo = m_undoList && m_undoList->CanUndo();
+    state.canRedo = m_undoList && m_undoList->CanRedo();
+    state.findHistory = !Text(m_settings, "FindDlgHistory").empty();
+    const QWidget* top = GetActiveView(true);
+    for (const ViewRegistration* view : ViewSet(true))
+        state.topViewGoesToDate = state.topViewGoesToDate || (view->window == top && view->goToDate);
+    return state;
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    const CommandState state = GetCommandState();
+    const auto& commands = m_services.plugins->GetCommands();
+    for (auto& [command, action] : m_actions) {
+        if (command >= kFirstPluginCommand && command <= kLastPluginCommand) {
+            const auto& registration = commands[std::size_t(command - kFirstPluginCommand)];
+            if (registration.update != nullptr) {
+                const int bits = registration.update(this);
+                action->setEnabled((bits & 1) == 0);
+                action->setCheckable((bits & 2) != 0);
+                action->setChecked((bits & 2) != 0);
+            }
+            continue;
+        }
+        if (command >= kFirstUpperViewCommand) {
+            // The radio mark on the position of the pane's current view;
+            // nothing changes while the pane shows a window without a record.
+            const bool upper = command < kFirstLowerViewCommand;
+            const int current = CurrentViewPosition(upper);
+            if (current >= 0)
+                action->setChecked(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) ==
+                                   current);
+            continue;
+        }
+        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state) &&
+                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false)));
+    }
+    for (auto& [command, button] : m_viewButtons) {
+        const bool upper = command < kFirstLowerViewCommand;
+        const int current = CurrentViewPosition(upper);
+        if (current >= 0)
+            button->setChecked(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand) ==
+                               current);
+    }
+    const int criterion = m_settings ? m_settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0) : 0;
+    for (int command = CommandSortFirst; command <= CommandSortLast; ++command) {
+        if (QAction* action = GetCommandAction(command))
+            action->setChecked(command - CommandSortFirst == criterion);
+    }
+    if (QAction* filter = GetCommandAction(CommandFilter))
+        filter->setChecked(state.scheduleOpen && Flag(m_settings, "ViewFilterActive", false));
+    if (QAction* undo = GetCommandAction(CommandUndo)) {
+        undo->setText(state.canUndo
+                          ? FormatResString(CommandUndoItemStringId,
+                                            {ToQString(m_undoList->UndoItems().back()->GetDescription())})
+                                .trimmed()
+                          : LoadResString(CommandUndoStringId));
+        AppendShortcutText(undo, CommandUndo);
+    }
+    if (QAction* redo = GetCommandAction(CommandRedo)) {
+        redo->setText(state.canRedo
+                          ? FormatResString(CommandRedoItemStringId,
+                                            {ToQString(m_undoList->RedoItems().back()->GetDescription())})
+                                .trimmed()
+                          : LoadResString(CommandRedoStringId));
+        AppendShortcutText(redo, CommandRedo);
+    }
+}
+
+bool CMainFrame::RunCommand(int command)
+{
+    if (command >= kFirstPluginCommand && command <= kLastPluginCommand) {
+        const auto& commands = m_services.plugins->GetCommands();
+        const std::size_t index = std::size_t(command - kFirstPluginCommand);
+        if (index >= commands.size())
+            return false;
+        if (commands[index].handler != nullptr)
+            commands[index].handler(this);
+        return true;
+    }
+    if (command >= kFirstUpperViewCommand && command < kFirstLowerViewCommand + kViewCommandsPerPane) {
+        const bool upper = command < kFirstLowerViewCommand;
+        const std::size_t position =
+            std::size_t(command - (upper ? kFirstUpperViewCommand : kFirstLowerViewCommand));
+        const auto& views = ViewSet(upper);
+        if (position >= views.size())
+            return false;
+        ShowPaneView(upper, views[position]);
+        return true;
+    }
+    if (!IsCommandEnabled(command, GetCommandState()))
+        return false;
+    switch (command) {
+    case CommandLogin:
+        OnLogin();
+        return true;
+    case CommandLogout:
+        OnLogout();
+        return true;
+    case CommandChooseSchedule:
+        SelectSchedule({});
+        return true;
+    case CommandCloseSchedule:
+        m_rest->CloseSchedule();
+        return true;
+    case CommandRefreshSchedule: {
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = m_rest->RefreshScheduleData();
+        }
+        OnRequestResult(result);
+        return true;
+    }
+    case CommandRestoreBackup:
+        OnRestoreBackup();
+        return true;
+    case CommandEnterSetting: {
+        CSettingDlg dialog(m_services.settings, this);
+        if (dialog.DoModal() == IDOK)
+            m_settings->NotifyChanged();
+        return true;
+    }
+    case CommandUndo:
+        RunUndo(true);
+        return true;
+    case CommandRedo:
+        RunUndo(false);
+        return true;
+    case CommandExit:
+        close();
+        return true;
+    case CommandFilter:
+        // Switching the filter on needs the filter editor of the views'
+        // part of the program (the command stays disabled while the filter
+        // is off); switching it off does not.
+        if (!Flag(m_settings, "ViewFilterActive", false))
+            return false;
+        m_settings->SetBool("ViewFilterActive", false);
+        m_settings->NotifyChanged();
+        return true;
+    case CommandFindNext:
+        FindNext();
+        return true;
+    case CommandDiagnostics: {
+        InfoSources sources;
+        sources.programFolder = m_services.programFolder;
+        sources.arguments = m_services.arguments;
+        sources.modulePaths = m_services.modulePaths();
+        for (const auto& entry : m_services.messageLog->GetEntries())
+            sources.log.push_back({entry.time, entry.text});
+        sources.data = m_services.data;
+        CExtendedInfoDlg dialog(m_settings, m_rest, std::move(sources), this);
+        dialog.DoModal();
+        return true;
+    }
+    case CommandCheckForUpdate:
+        CheckForUpdate();
+        return true;
+    default:
+        if (command >= CommandSortFirst && command <= CommandSortLast) {
+            const int criterion = command - CommandSortFirst;
+            if (m_settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0) != criterion) {
+                m_settings->SetInt("SortEmployeesCriteria", criterion);
+                m_settings->NotifyChanged();
+            }
+            UpdateCommandStates();
+            return true;
+        }
+        return false;
+    }
+}
+
+void CMainFrame::AppendShortcutText(QAction* action, int command)
+{
+    qmt_shortcuts::IShortcuts* shortcuts = m_services.shortcuts;
+    qmt_shortcuts::IShortcut* shortcut = shortcuts ? shortcuts->FindByCommand(command, nullptr) : nullptr;
+    if (shortcut != nullptr)
+        action->setText(
+            ToQString(std::u16string(shortcut->GetMenuText(FromQString(action->text()).c_str()))));
+}
+
+bool CMainFrame::IsHandled(int command)
+{
+    // The commands whose dialogs belong to other parts of the program stay
+    // disabled until those parts bring them.
+    switch (command) {
+    case CommandLogin:
+    case CommandLogout:
+    case CommandChooseSchedule:
+    case CommandCloseSchedule:
+    case CommandRefreshSchedule:
+    case CommandUndo:
+    case CommandRedo:
+    case CommandEnterSetting:
+    case CommandRestoreBackup:
+    case CommandExit:
+    case CommandFilter:
+    case CommandFindNext:
+    case CommandDiagnostics:
+    case CommandCheckForUpdate:
+        return true;
+    default:
+        return command >= CommandSortFirst && command <= CommandSortLast;
+    }
+}
+
+void CMainFrame::RunUndo(bool undo)
+{
+    int result = 0;
+    if (m_undoList != nullptr)
+        result = undo ? m_undoList->Undo() : m_undoList->Redo();
+    OnRequestResult(result);
+    UpdateCommandStates();
+}
+
+// ---- plan selection
+
+bool CMainFrame::FindNext()
+{
+    const QStringList history =
+        ToQString(Text(m_settings, "FindDlgHistory")).split(QChar(0xE000), Qt::SkipEmptyParts);
+    if (history.isEmpty())
+        return false;
+    const std::u16string text = FromQString(history.front());
+    const std::intptr_t beginning = Flag(m_settings, "FindDlgCompareBeginning", false) ? 1 : 0;
+    for (bool upper : {false, true}) {
+        QWidget* view = GetActiveView(upper);
+        if (view != nullptr &&
+            qmt_controls::SendWindowMessage(view, kFindNextMessage,
+                                            reinterpret_cast<std::uintptr_t>(text.c_str()), beginning) != 0)
+            return true;
+    }
+    return false;
+}
+
+void CMainFrame::CheckForUpdate()
+{
+    const std::u16string local = m_services.productVersion;
+    std::u16string remote;
+    try {
+        qmt_rest::CWaitCursor wait;
+        const qmt_http::CUrl url =
+            qmt_http::CHTTPClient::ParseUrl(FromQString(LoadResString(PublishedVersionUrlStringId)));
+        if (url.scheme == u"https" && !url.host.empty())
+            remote =
+                qmt_unicode_lib::Utf8ToWide(m_rest->HttpClient().Get(url.host, url.path, url.query, u""));
+    } catch (const std::exception&) {
+        remote.clear(); // said below, like every other failure to read it
+    }
+    const std::optional<VersionComparison> comparison =
+        local.empty() || remote.empty() ? std::nullopt : CompareVersions(local, remote);
+    if (!comparison)
+        MessageBoxById(NoPublishedVersionStringId, MessageIcon::Error, MessageButtons::Ok, this);
+    else if (comparison->newer)
+        MessageBoxById(NewerVersionStringId, MessageIcon::Information, MessageButtons::Ok, this,
+                       {ToQString(comparison->local), ToQString(comparison->remote)});
+    else
+        MessageBoxById(UpToDateStringId, MessageIcon::Information, MessageButtons::Ok, this);
+}

@@ -1,0 +1,316 @@
+// The main frame's session flow: the start-up login, opening, reopening and
+// choosing schedules, logging in again, the reactions to request results and
+// dialog end codes, and what follows the first opening of a schedule.
+
+#include "FrameHelpers.h"
+#include "MainFrame.h"
+
+#include <CommandLineInfoEx.h>
+#include <GroupDisplay.h>
+#include <LoginDlg.h>
+#include <MessageBox.h>
+#include <MessageLogger.h>
+#include <QTimer>
+#include <QtText.h>
+#include <RequestWait.h>
+#include <RestAPI.h>
+#include <RestoreBackupDlg.h>
+#include <SchedulesDlg.h>
+#include <SelectionState.h>
+#include <qmt_app_api_host.h>
+#include <qmt_data.h>
+#include <qmt_rest_api.h>
+#include <qmt_settings.h>
+
+using namespace qmt_platform;
+using namespace qmt_frame;
+
+namespace {
+
+constexpr int NotLoggedInStringId = 760;
+constexpr int NoSchedulesStringId = 6820;
+constexpr int RetryTokenStringId = 750;
+constexpr int NoAutoImportStringId = 3110;
+constexpr int NoAutoReportStringId = 3111;
+
+} // namespace
+
+// ---- login and schedules
+
+void CMainFrame::StartupLogin()
+{
+    if (m_rest == nullptr || m_settings == nullptr)
+        return;
+    const CCommandLineInfoEx& line = *m_services.commandLine;
+    StartupLoginInput input;
+    const Qt::KeyboardModifiers modifiers = keyboardModifiers();
+    input.shiftAndCtrlDown = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
+    input.noLoginSwitch = line.m_noLogin;
+    input.userSwitch = line.m_user;
+    input.passwordSwitch = line.m_password;
+    input.tokenSwitch = line.m_token;
+    input.rememberSwitch = line.m_rememberMe;
+    StartupLoginServices services;
+    services.loginWithToken = [this](const std::u16string& token) {
+        qmt_rest::CWaitCursor wait;
+        return m_rest->LoginWithToken(token.c_str());
+    };
+    services.login = [this](const std::u16string& email, const std::u16string& password, bool remember) {
+        qmt_rest::CWaitCursor wait;
+        return m_rest->Login(email.c_str(), password.c_str(), remember);
+    };
+    services.decrypt = [this](const std::u16string& sealed) {
+        std::u16string token;
+        if (!m_rest->DecryptProtectedString(sealed, token))
+            return std::u16string();
+        return token;
+    };
+    services.askRetryToken = [this] {
+        return MessageBoxById(RetryTokenStringId, MessageIcon::Question, MessageButtons::YesNo, this) ==
+               IDYES;
+    };
+    services.showDialog = [this](const std::u16string& email, int remember) {
+        CLoginDlg dialog(m_rest, m_settings, email, remember, this);
+        dialog.DoModal();
+    };
+    RunStartupLogin(input, *m_settings, services);
+    UpdateTitle();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OpenScheduleOnStartup()
+{
+    if (m_rest == nullptr || m_rest->GetUser() == nullptr || m_services.commandLine->m_noSchedule ||
+        (keyboardModifiers() & Qt::ShiftModifier))
+        return;
+    if (!Flag(m_settings, "OpenScheduleOnStartup", true))
+        return;
+    std::u16string apiId = m_services.commandLine->m_scheduleId;
+    if (apiId.empty())
+        apiId = Text(m_settings, "OpenScheduleApiID");
+    m_startupScheduleId = apiId;
+    if (apiId.empty() && Flag(m_settings, "AutoOpenLastScheduleOnStartup", true) && m_settings &&
+        m_settings->GetSetting("LastUserID", false)->GetInt(-1) == m_rest->GetUser()->GetID())
+        apiId = Text(m_settings, "LastOpenScheduleApiID");
+    if (!apiId.empty() && OpenSchedule(apiId) != 0 && apiId == m_startupScheduleId)
+        m_startupScheduleFailed = true;
+    if (!m_rest->IsScheduleOpen())
+        SelectSchedule({});
+}
+
+int CMainFrame::OpenSchedule(const std::u16string& apiId)
+{
+    if (apiId.empty())
+        return 5;
+    if (m_rest == nullptr || m_rest->GetLogin() == nullptr)
+        return 1;
+    if (Flag(m_settings, "OpenSchedulePreloadInformation", true)) {
+        qmt_rest_api::IApiSchedule* record = nullptr;
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = m_rest->GetSchedule(apiId.c_str(), false, true, false, &record);
+        }
+        switch (result) {
+        case 0:
+            break;
+        case 1:
+            Relogin();
+            return 1;
+        case 3:
+            ReopenSchedule();
+            return 3;
+        default:
+            if (record != nullptr)
+                record->Release();
+            return result;
+        }
+        std::u16string name = record && record->GetName() ? record->GetName() : u"";
+        const std::int32_t count = record ? record->GetRecordCount() : -1;
+        if (record != nullptr)
+            record->Release();
+        return m_rest->OpenScheduleData(apiId, name, count);
+    }
+    return m_rest->OpenScheduleData(apiId, u"", -1);
+}
+
+void CMainFrame::OnRestoreBackup()
+{
+    CRestoreBackupDlg dialog(m_settings, m_rest, this);
+    const int endCode = dialog.DoModal();
+    // The views show the restored data only once the schedule is read again.
+    if (!OnDataDialogResult(endCode) && endCode == IDOK)
+        ReopenSchedule();
+}
+
+int CMainFrame::ReopenSchedule()
+{
+    if (m_rest == nullptr || !m_rest->IsScheduleOpen())
+        return 5;
+    const std::u16string apiId = ScheduleApiId(m_rest);
+    m_rest->CloseSchedule();
+    return OpenSchedule(apiId);
+}
+
+void CMainFrame::SelectSchedule(const std::u16string& preselect)
+{
+    if (m_rest == nullptr || !m_rest->IsLoggedIn()) {
+        MessageBoxById(NotLoggedInStringId, MessageIcon::Error, MessageButtons::Ok, this);
+        OnLogin();
+        return;
+    }
+    std::u16string selected = preselect;
+    for (;;) {
+        qmt_rest::ApiObjectList list;
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = m_rest->GetSchedules(list, false, false);
+        }
+        if (OnRequestResult(result))
+            return;
+        if (list.items.empty()) {
+            MessageBoxById(NoSchedulesStringId, MessageIcon::Information, MessageButtons::Ok, this);
+            return;
+        }
+        CSchedulesDlg dialog(m_rest, m_settings, list.items, this);
+        dialog.m_selectedApiId = selected.empty() ? ScheduleApiId(m_rest) : selected;
+        const int endCode = dialog.DoModal();
+        if (OnDataDialogResult(endCode) || endCode != IDOK)
+            return;
+        selected = dialog.m_selectedApiId;
+        if (OpenSchedule(selected) == 0)
+            return;
+        // A schedule that cannot be opened brings the list back with it
+        // preselected.
+    }
+}
+
+void CMainFrame::Relogin()
+{
+    const std::u16string apiId = ScheduleApiId(m_rest);
+    qmt_rest_api::IApiUser* user = m_rest ? m_rest->GetUser() : nullptr;
+    const std::u16string email = user && user->GetEmail() ? user->GetEmail() : u"";
+    CLoginDlg dialog(m_rest, m_settings, email, -1, this);
+    if (dialog.DoModal() == IDOK && !apiId.empty())
+        OpenSchedule(apiId);
+}
+
+void CMainFrame::OnLogin()
+{
+    CLoginDlg dialog(m_rest, m_settings, {}, -1, this);
+    if (dialog.DoModal() == IDOK)
+        SelectSchedule({});
+}
+
+void CMainFrame::OnLogout()
+{
+    if (m_rest != nullptr)
+        m_rest->Logout();
+    UpdateTitle();
+    UpdateCommandStates();
+}
+
+bool CMainFrame::OnRequestResult(int result)
+{
+    return React(ReactToRequest(result));
+}
+
+bool CMainFrame::OnDataDialogResult(int endCode)
+{
+    return React(ReactToDialogEnd(endCode));
+}
+
+bool CMainFrame::React(const RequestResultAnswer& answer)
+{
+    switch (answer.reaction) {
+    case ResultReaction::Relogin:
+        Relogin();
+        break;
+    case ResultReaction::SelectSchedule:
+        SelectSchedule({});
+        break;
+    case ResultReaction::Reopen:
+        ReopenSchedule();
+        break;
+    case ResultReaction::None:
+        break;
+    }
+    return answer.handled;
+}
+
+void CMainFrame::ClearScheduleSelections()
+{
+    if (m_settings == nullptr)
+        return;
+    // No change is announced: the closing events make the views reload.
+    m_settings->SetBool("ViewFilterActive", false);
+    for (const std::string& key : ScheduleSelectionKeys())
+        m_settings->Remove(key.c_str());
+}
+
+void CMainFrame::OnScheduleOpened()
+{
+    UpdateTitle();
+    UpdateDialogBar();
+    UpdateCommandStates();
+    if (!m_firstScheduleOpening)
+        return;
+    m_firstScheduleOpening = false;
+    qmt_data::IData* data = m_services.data;
+    qmt_toolkit::EmployeeSet selected;
+    if (qmt_toolkit::ParseEmployeeSelection(data, m_settings, selected,
+                                            "ReportsSelectedEmployeesByPersonnelNumber",
+                                            "ReportsSelectedEmployeesByID") > 0)
+        qmt_toolkit::SaveNotSelectedEmployees(data, m_settings, {selected.begin(), selected.end()});
+    const CCommandLineInfoEx& line = *m_services.commandLine;
+    if (!line.m_importConfig.empty()) {
+        // An unattended import changes data without anybody looking: it goes
+        // only into the schedule that start-up was told to open, never into
+        // one picked from the list after that schedule failed to open.
+        if (!m_startupScheduleFailed && !m_startupScheduleId.empty() &&
+            ScheduleApiId(m_rest) == m_startupScheduleId) {
+            RunAutoImport();
+        } else {
+            m_services.messageLog->Log(
+                m_startupScheduleId.empty()
+                    ? u"Automatic import not run: no schedule was named to import into."
+                    : u"Automatic import not run: the schedule \"" + m_startupScheduleId +
+                          u"\" could not be opened.");
+            MessageBoxById(NoAutoImportStringId, MessageIcon::Error, MessageButtons::Ok, this,
+                           {ToQString(m_startupScheduleId)});
+        }
+    }
+    if (!line.m_reportConfig.empty())
+        RunAutoReport();
+}
+
+void CMainFrame::RunAutoImport()
+{
+    const std::u16string name = Text(m_settings, "ImportAutoName");
+    qmt_app_api::DataImportRegistration* found = nullptr;
+    for (qmt_app_api::DataImportRegistration* registration : m_services.plugins->GetDataImports()) {
+        if (found == nullptr && registration != nullptr && Field(registration->name) == name)
+            found = registration;
+    }
+    if (found != nullptr && found->run != nullptr) {
+        int requestResult = 0;
+        const int code = found->run(&requestResult, true);
+        if (code == 0 || code == 6)
+            OnRequestResult(requestResult);
+    } else {
+        const std::u16string text = u"Unknown auto import name \"" + name + u"\".";
+        m_services.messageLog->Log(text);
+        MessageBoxText(ToQString(text), MessageIcon::Error, MessageButtons::Ok, this);
+    }
+    if (Flag(m_settings, "ImportAutomaticQuit", false))
+        QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void CMainFrame::RunAutoReport()
+{
+    // The reports part of the program makes reports; until it is there an
+    // automatic report cannot run, and says so.
+    m_services.messageLog->Log(u"Automatic report not run: reports are not available.");
+    MessageBoxById(NoAutoReportStringId, MessageIcon::Error, MessageButtons::Ok, this);
+}
