@@ -1,9 +1,10 @@
-# cmake -DNM=nm -DFILE=path -DSYMBOLS=a,b,c [-DLIBRARY_NAMESPACES=std,httplib]
+# cmake -DNM=nm -DFILE=path -DSYMBOLS=a,b,c [-DLIBRARY_NAMESPACES=std,httplib,Qt]
 #       -P CheckExports.cmake
 #
 # Fails unless the file's dynamic symbol table defines exactly the listed
 # symbols. An executable's table also holds the linker's own markers
-# (_edata, _end, __bss_start), which are always accepted.
+# (_edata, _end, __bss_start), which are always accepted, and in a sanitizer
+# build the runtime's own symbols (__asan_..., __ubsan_...).
 #
 # An executable also exports what a linked shared library refers to or
 # defines itself: the linker has to, so that one definition wins in the whole
@@ -31,6 +32,10 @@ set(namespaces "")
 foreach(namespace IN LISTS LIBRARY_NAMESPACES)
     if(namespace STREQUAL "std")
         list(APPEND namespaces "St|S[abdios]")
+    elseif(namespace STREQUAL "Qt")
+        # Qt is built without a namespace: its classes are the names that
+        # start with Q and a capital letter (ours never do).
+        list(APPEND namespaces "[1-9][0-9]*Q[A-Z]")
     else()
         string(LENGTH "${namespace}" length)
         list(APPEND namespaces "${length}${namespace}")
@@ -71,8 +76,9 @@ foreach(line IN LISTS lines)
     list(FIND allowed "${name}" at)
     if(NOT at EQUAL -1)
         list(APPEND found "${name}")
-    elseif(name MATCHES "^(_edata|_end|__bss_start)$")
-        # the linker's markers
+    elseif(name MATCHES "^(_edata|_end|__bss_start)$" OR name MATCHES "^__(asan|lsan|ubsan|sanitizer)_")
+        # the linker's markers, and the sanitizer runtime linked into the
+        # executables of a sanitizer build
     elseif(namespaces AND (line MATCHES "@" OR type MATCHES "^[WVu]$") AND name MATCHES "${libraryName}")
         # what a linked shared library needs: see above
     else()
