@@ -1,5 +1,7 @@
 #include "RestoreBackupRules.h"
 
+#include <RequestResults.h>
+
 namespace qmt_backup_io {
 
 int LoadFailureMessage(int result)
@@ -33,16 +35,7 @@ int RestoreFailureMessage(int result)
 
 int EndCodeForRequestResult(int requestResult)
 {
-    switch (requestResult) {
-    case 1:
-        return 1001;
-    case 2:
-        return 1002;
-    case 3:
-        return 1003;
-    default:
-        return 0;
-    }
+    return qmt_results::RuleForResult(requestResult).dialogEndCode;
 }
 
 std::u16string FolderOfPath(std::u16string_view path)

@@ -30,11 +30,6 @@ constexpr int kRestoreCaption = 6490;
 constexpr int kRestoreCancel = 6491;
 constexpr int kRestoreText = 6492;
 
-std::u16string Resource(int id)
-{
-    return qmt_platform::FromQString(qmt_platform::LoadResString(id));
-}
-
 struct RestoreWindow
 {
     std::unique_ptr<QProgressDialog> dialog;
@@ -189,11 +184,11 @@ int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* mi
     std::unique_ptr<CWaitCursor> wait;
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (gui && client.SettingBool("RestoreBackupShowProgressWindow", true)) {
-        window.dialog = std::make_unique<QProgressDialog>(qmt_platform::ToQString(Resource(kRestoreText)),
+        window.dialog = std::make_unique<QProgressDialog>(qmt_platform::LoadResString(kRestoreText),
                                                           QString(), 0, 100, QApplication::activeWindow());
-        window.dialog->setWindowTitle(qmt_platform::ToQString(Resource(kRestoreCaption)));
+        window.dialog->setWindowTitle(qmt_platform::LoadResString(kRestoreCaption));
         if (client.SettingBool("RestoreBackupAllowCancel", false))
-            window.dialog->setCancelButtonText(qmt_platform::ToQString(Resource(kRestoreCancel)));
+            window.dialog->setCancelButtonText(qmt_platform::LoadResString(kRestoreCancel));
         else
             window.dialog->setCancelButton(nullptr);
         window.dialog->setWindowModality(Qt::ApplicationModal);

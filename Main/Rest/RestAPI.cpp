@@ -20,7 +20,7 @@ CRestAPI::CRestAPI(RestEnvironment environment) : m_env(std::move(environment))
     if (m_env.data) {
         m_env.data->SetMetaDataHandler(
             [](void* context, const char16_t* key, const char16_t* json, qmt_data::IData*) {
-                return static_cast<CRestAPI*>(context)->OnMetaData(Text(key), Text(json));
+                return static_cast<CRestAPI*>(context)->OnMetaData(qmt::TextOrEmpty(key), qmt::TextOrEmpty(json));
             },
             this);
         m_env.data->SetLoadedHandler([](void* context) { static_cast<CRestAPI*>(context)->OnDataLoaded(); },
@@ -48,8 +48,8 @@ void CRestAPI::ApplyServiceSettings()
 {
     std::u16string url = kDefaultServiceUrl;
     if (m_env.settings) {
-        url = Text(m_env.settings->GetSetting("ServiceUrl", false)->GetString(kDefaultServiceUrl));
-        m_http->caFile = Text(m_env.settings->GetSetting("ServiceCaFile", false)->GetString(u""));
+        url = qmt::TextOrEmpty(m_env.settings->GetSetting("ServiceUrl", false)->GetString(kDefaultServiceUrl));
+        m_http->caFile = qmt::TextOrEmpty(m_env.settings->GetSetting("ServiceCaFile", false)->GetString(u""));
     }
     m_address = ServiceAddress::Parse(url);
     if (!m_address.valid)

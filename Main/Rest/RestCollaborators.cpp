@@ -50,7 +50,7 @@ int CRestAPI::GetCollaborators(const char16_t* apiId, qmt_rest_api::IApiSchedule
                                std::int32_t* count, std::int32_t filter)
 {
     CollaboratorList list;
-    const int result = GetCollaborators(Text(apiId), list, false, filter);
+    const int result = GetCollaborators(qmt::TextOrEmpty(apiId), list, false, filter);
     if (result != 0)
         return result;
     const auto number = static_cast<std::int32_t>(list.items.size());
@@ -92,7 +92,7 @@ int CRestAPI::AddCollaborators(std::u16string_view apiId, std::u16string_view bo
 int CRestAPI::AddCollaborators(const char16_t* apiId, const char16_t* collaboratorsJson)
 {
     CollaboratorList list;
-    return AddCollaborators(Text(apiId), Text(collaboratorsJson), list);
+    return AddCollaborators(qmt::TextOrEmpty(apiId), qmt::TextOrEmpty(collaboratorsJson), list);
 }
 
 int CRestAPI::UpdateCollaborator(std::u16string_view apiId, std::int32_t collaboratorId,
@@ -120,7 +120,7 @@ int CRestAPI::UpdateCollaborator(const char16_t* apiId, std::int32_t collaborato
                                  const char16_t* collaboratorJson)
 {
     qmt_rest_api::IApiScheduleCollaborator* updated = nullptr;
-    const int result = UpdateCollaborator(Text(apiId), collaboratorId, Text(collaboratorJson), &updated);
+    const int result = UpdateCollaborator(qmt::TextOrEmpty(apiId), collaboratorId, qmt::TextOrEmpty(collaboratorJson), &updated);
     if (updated)
         updated->Release();
     return result;
@@ -128,24 +128,24 @@ int CRestAPI::UpdateCollaborator(const char16_t* apiId, std::int32_t collaborato
 
 int CRestAPI::UpdateCollaborators(const char16_t* apiId, const char16_t* collaboratorsJson)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     Request request;
     request.post = true;
     request.override = u"PUT";
     request.segments = {u"schedules", id, u"collaborators"};
-    request.body = Utf8(Text(collaboratorsJson));
+    request.body = Utf8(qmt::TextOrEmpty(collaboratorsJson));
     request.defaultMessage = MsgUpdateCollaborators;
     return RunRequest(request, [](Answer&) {});
 }
 
 int CRestAPI::DeleteCollaborator(const char16_t* apiId, std::int32_t collaboratorId, const char16_t* password)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
-    const std::u16string secret = Text(password);
+    const std::u16string secret = qmt::TextOrEmpty(password);
     Request request;
     request.post = true;
     request.override = u"DELETE";

@@ -30,7 +30,7 @@ int CRestAPI::LoginWithToken(const char16_t* token)
     request.segments = {u"login"};
     request.needsLogin = false;
     request.useToken = false;
-    request.token = Text(token);
+    request.token = qmt::TextOrEmpty(token);
     request.defaultMessage = MsgLoginWithToken;
     std::unique_ptr<CApiLogin> login;
     const int result = RunRequest(request, [&](Answer& answer) {
@@ -45,8 +45,8 @@ int CRestAPI::LoginWithToken(const char16_t* token)
 int CRestAPI::Login(const char16_t* email, const char16_t* password, bool rememberMe)
 {
     CJSONObject body;
-    body.AddString(u"email", Text(email));
-    body.AddString(u"password", Text(password));
+    body.AddString(u"email", qmt::TextOrEmpty(email));
+    body.AddString(u"password", qmt::TextOrEmpty(password));
     body.AddBool(u"remember_me", rememberMe);
     Request request;
     request.post = true;
@@ -55,7 +55,7 @@ int CRestAPI::Login(const char16_t* email, const char16_t* password, bool rememb
     request.useToken = false;
     request.body = Utf8(CompactText(body));
     request.defaultMessage = MsgLogin;
-    request.email = Text(email);
+    request.email = qmt::TextOrEmpty(email);
     std::unique_ptr<CApiLogin> login;
     const int result = RunRequest(request, [&](Answer& answer) {
         const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
@@ -91,7 +91,7 @@ std::u16string CRestAPI::BuildWebAppUrl(std::u16string_view page, const QueryPai
     std::u16string base = m_address.base;
     if (m_env.settings) {
         const std::u16string configured =
-            Text(m_env.settings->GetSetting("WebAppUrl", false)->GetString(u""));
+            qmt::TextOrEmpty(m_env.settings->GetSetting("WebAppUrl", false)->GetString(u""));
         if (!configured.empty()) {
             const ServiceAddress web = ServiceAddress::Parse(configured);
             base = web.valid ? web.base : std::u16string();
@@ -177,7 +177,7 @@ void CRestAPI::LoadScheduleLastOpenedTimes()
     if (!m_env.settings)
         return;
     const std::u16string list =
-        Text(m_env.settings->GetSetting("SchedulesLastOpenedAt", false)->GetString(u""));
+        qmt::TextOrEmpty(m_env.settings->GetSetting("SchedulesLastOpenedAt", false)->GetString(u""));
     std::vector<std::u16string> elements;
     stk::SplitString(elements, list, qmt_settings::ListSeparator);
     for (const auto& element : elements) {

@@ -5,6 +5,7 @@
 #include "RequestWait.h"
 #include "RestAPI.h"
 
+#include <NullSafeText.h>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <Unicode.h>
@@ -47,11 +48,6 @@ enum DefaultMessage : int
 constexpr int kProgressCaption = 700;
 constexpr int kProgressText = 701;
 constexpr int kProgressTextNamed = 702;
-
-inline std::u16string Text(const char16_t* text)
-{
-    return text ? std::u16string(text) : std::u16string();
-}
 
 inline std::string Utf8(std::u16string_view text)
 {

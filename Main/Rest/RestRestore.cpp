@@ -142,7 +142,7 @@ int CRestAPI::FinishRestore(std::int32_t restoreId)
 int CRestAPI::RestoreBackup(const char16_t* path, std::int32_t minimumDate, std::int32_t* outcome)
 {
     int restResult = qmt_rest_api::RestFailed;
-    const int result = RestoreBackup(Text(path), &minimumDate, &restResult, 0);
+    const int result = RestoreBackup(qmt::TextOrEmpty(path), &minimumDate, &restResult, 0);
     if (outcome)
         *outcome = result;
     return restResult;

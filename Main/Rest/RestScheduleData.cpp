@@ -159,7 +159,7 @@ void CRestAPI::DoCloseSchedule()
 
 int CRestAPI::OpenSchedule(const char16_t* apiId, const char16_t* name, std::int32_t expectedRecords)
 {
-    return OpenScheduleData(Text(apiId), Text(name), expectedRecords);
+    return OpenScheduleData(qmt::TextOrEmpty(apiId), qmt::TextOrEmpty(name), expectedRecords);
 }
 
 int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::int32_t expectedRecords)
@@ -280,7 +280,7 @@ int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* descript
     if (!m_openSchedule)
         return qmt_rest_api::RestFailed;
     CJSONObject body;
-    const std::u16string text = Text(changes);
+    const std::u16string text = qmt::TextOrEmpty(changes);
     if (!text.empty())
         body.AddLiteral(u"schedule_data", text);
     qmt_data::ITransactionLog* applied = nullptr;
@@ -289,7 +289,7 @@ int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* descript
         return result;
     if (log)
         *log = applied;
-    const std::u16string what = Text(description);
+    const std::u16string what = qmt::TextOrEmpty(description);
     if (!what.empty() && m_env.pushUndo) {
         m_env.pushUndo(what, applied);
     } else if (!log && applied) {

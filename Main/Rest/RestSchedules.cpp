@@ -56,7 +56,7 @@ int CRestAPI::GetSchedules(qmt_rest_api::IApiSchedule** schedules, bool ownSched
 int CRestAPI::GetSchedule(const char16_t* apiId, bool withCollaboratorCount, bool withRecordCount,
                           bool withSelfHostedServer, qmt_rest_api::IApiSchedule** schedule)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     Request request;
@@ -103,7 +103,7 @@ int CRestAPI::CreateSchedule(std::u16string_view body, qmt_rest_api::IApiSchedul
 int CRestAPI::CreateSchedule(const char16_t* scheduleJson, char16_t* newApiId)
 {
     qmt_rest_api::IApiSchedule* created = nullptr;
-    const int result = CreateSchedule(Text(scheduleJson), &created);
+    const int result = CreateSchedule(qmt::TextOrEmpty(scheduleJson), &created);
     if (result == 0 && created) {
         if (newApiId) {
             // Valid ids have at most 100 characters (checked when read).
@@ -118,7 +118,7 @@ int CRestAPI::CreateSchedule(const char16_t* scheduleJson, char16_t* newApiId)
 
 int CRestAPI::UpdateSchedule(const char16_t* apiId, const char16_t* scheduleJson)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     CWaitCursor wait;
@@ -126,7 +126,7 @@ int CRestAPI::UpdateSchedule(const char16_t* apiId, const char16_t* scheduleJson
     request.post = true;
     request.override = u"PUT";
     request.segments = {u"schedules", id};
-    request.body = Utf8(Text(scheduleJson));
+    request.body = Utf8(qmt::TextOrEmpty(scheduleJson));
     request.defaultMessage = MsgUpdateSchedule;
     std::unique_ptr<CApiSchedule> record;
     const std::int32_t userId = m_login->User().GetID();
@@ -172,11 +172,11 @@ int CRestAPI::UpdateOpenSchedule(const char16_t* scheduleJson)
 
 int CRestAPI::DeleteSchedule(const char16_t* apiId, const char16_t* password)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     CJSONObject body;
-    body.AddString(u"authentication", Text(password));
+    body.AddString(u"authentication", qmt::TextOrEmpty(password));
     Request request;
     request.post = true;
     request.override = u"DELETE";
@@ -190,7 +190,7 @@ int CRestAPI::DeleteSchedule(const char16_t* apiId, const char16_t* password)
 
 int CRestAPI::PurgeSchedule(const char16_t* apiId)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     Request request;
@@ -204,12 +204,12 @@ int CRestAPI::PurgeSchedule(const char16_t* apiId)
 int CRestAPI::TransferSchedule(const char16_t* apiId, const char16_t* email, const char16_t* password,
                                bool keepCurrentOwnerAsCollaborator)
 {
-    const std::u16string id = Text(apiId);
+    const std::u16string id = qmt::TextOrEmpty(apiId);
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     CJSONObject body;
-    body.AddString(u"authentication", Text(password));
-    body.AddString(u"email", Text(email));
+    body.AddString(u"authentication", qmt::TextOrEmpty(password));
+    body.AddString(u"email", qmt::TextOrEmpty(email));
     body.AddBool(u"keep_current_owner_as_collaborator", keepCurrentOwnerAsCollaborator);
     Request request;
     request.post = true;

@@ -32,7 +32,7 @@ int CRestAPI::UpdateUser(const char16_t* userJson)
     request.post = true;
     request.override = u"PUT";
     request.segments = {u"user"};
-    request.body = Utf8(Text(userJson));
+    request.body = Utf8(qmt::TextOrEmpty(userJson));
     request.defaultMessage = MsgUpdateUser;
     const int result = RunRequest(request, [&](Answer& answer) {
         JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
@@ -47,8 +47,8 @@ int CRestAPI::UpdateUser(const char16_t* userJson)
 int CRestAPI::UpdatePassword(const char16_t* currentPassword, const char16_t* newPassword)
 {
     CJSONObject body;
-    body.AddString(u"authentication", Text(currentPassword));
-    body.AddString(u"password", Text(newPassword));
+    body.AddString(u"authentication", qmt::TextOrEmpty(currentPassword));
+    body.AddString(u"password", qmt::TextOrEmpty(newPassword));
     Request request;
     request.post = true;
     request.override = u"PUT";
@@ -72,7 +72,7 @@ int CRestAPI::UpdatePassword(const char16_t* currentPassword, const char16_t* ne
 int CRestAPI::DeleteUser(const char16_t* password)
 {
     CJSONObject body;
-    body.AddString(u"authentication", Text(password));
+    body.AddString(u"authentication", qmt::TextOrEmpty(password));
     Request request;
     request.post = true;
     request.override = u"DELETE";
