@@ -4,8 +4,6 @@
 #include "Dialog.h"
 
 #include <QKeyEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <algorithm>
 
 using namespace qmt_controls;
@@ -32,17 +30,9 @@ int LineCount(const std::vector<CFlexListEntry>& entries)
 
 } // namespace
 
-CFlexListCtrl::CFlexListCtrl(QWidget* parent) : QWidget(parent)
+CFlexListCtrl::CFlexListCtrl(QWidget* parent) : CWeightedTableCtrl(parent)
 {
     RegisterFlexListClass();
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->hide();
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scroll.position)
-            VScroll(SB_THUMBTRACK, value);
-    });
     UpdateFonts();
 }
 
@@ -85,32 +75,11 @@ bool CFlexListCtrl::SetCurSel(int index)
     return true;
 }
 
-QRect CFlexListCtrl::ClientRect() const
-{
-    const int bar = m_scrollBar->isVisibleTo(this) ? m_scrollBar->width() : 0;
-    return QRect(0, 0, std::max(width() - bar, 0), height());
-}
-
 void CFlexListCtrl::UpdateScrollBar()
 {
     if (m_columnWeights.empty())
         return;
-    m_scroll.SetRange(height() - HeaderHeight(), m_lineHeight * ItemLineCount());
-    const bool needsBar = m_scroll.maximum > 0;
-    if (needsBar) {
-        const int barWidth = m_scrollBar->sizeHint().width();
-        m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-    }
-    m_scrollBar->setVisible(needsBar);
-    {
-        const QSignalBlocker block(m_scrollBar);
-        m_scrollBar->setRange(0, m_scroll.Limit());
-        m_scrollBar->setPageStep(std::max(m_scroll.page, 1));
-        m_scrollBar->setSingleStep(m_lineHeight);
-        m_scrollBar->setValue(m_scroll.position);
-    }
-    DistributeColumnWidths(m_columnWeights, ClientRect().width(), m_columnWidths);
-    update();
+    LayOut(height() - HeaderHeight(), m_lineHeight * ItemLineCount(), m_columnWeights, m_columnWidths);
 }
 
 int CFlexListCtrl::HeaderHeight() const
@@ -156,26 +125,6 @@ int CFlexListCtrl::HitLine(const QPoint& point) const
     return line < ItemLineCount() ? line : -1;
 }
 
-void CFlexListCtrl::SetScrollPosition(int position)
-{
-    if (!m_scroll.MoveTo(position))
-        return;
-    const QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setValue(m_scroll.position);
-    update();
-}
-
-void CFlexListCtrl::VScroll(int request, int trackPosition)
-{
-    if (!isEnabled())
-        return;
-    TakeFocus();
-    const int pageAmount = ClientRect().bottom() + 1 - HeaderHeight();
-    const int position = m_scroll.Requested(request, m_lineHeight, ItemLineCount(), pageAmount, trackPosition);
-    if (position >= 0)
-        SetScrollPosition(position);
-}
-
 void CFlexListCtrl::EnsureSelectionVisible()
 {
     if (m_selectedItem < 0 || m_selectedItem >= int(m_items.size()))
@@ -202,12 +151,6 @@ void CFlexListCtrl::Select(int item)
     EnsureSelectionVisible();
     update();
     NotifyParent(this, FLN_SELCHANGE);
-}
-
-void CFlexListCtrl::TakeFocus()
-{
-    if (!hasFocus())
-        setFocus(Qt::OtherFocusReason);
 }
 
 void CFlexListCtrl::OnLButtonDown(const QPoint& point)
@@ -317,22 +260,7 @@ void CFlexListCtrl::PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<C
                     dc.SelectFont(cell.bold ? m_fonts.bold : m_fonts.normal);
                     currentFont = font;
                 }
-                int alignment = cell.alignment;
-                if ((alignment == 1 || alignment == 2) && dc.GetTextExtent(cell.text).cx > cellRight - left)
-                    alignment = 0;
-                unsigned format = qmt_draw::DT_SINGLELINE | qmt_draw::DT_VCENTER | qmt_draw::DT_NOPREFIX;
-                qmt_draw::RECT textRect{left, y, cellRight, lineBottom};
-                if (alignment == 1) {
-                    format |= qmt_draw::DT_CENTER;
-                } else if (alignment == 2) {
-                    format |= qmt_draw::DT_RIGHT;
-                    textRect.right -= 3;
-                } else {
-                    textRect.left += 2;
-                }
-                if (cell.endEllipsis)
-                    format |= qmt_draw::DT_END_ELLIPSIS;
-                dc.DrawText(cell.text, &textRect, format);
+                DrawCellText(dc, cell.text, {left, y, cellRight, lineBottom}, cell.alignment, 2, 3, cell.endEllipsis);
             }
             if (!last) {
                 dc.MoveTo(cellRight - 1, y);
@@ -353,58 +281,12 @@ void CFlexListCtrl::PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<C
     }
 }
 
-void CFlexListCtrl::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    mxt::CMemoryDC memory(painter, event->rect());
-    qmt_draw::IDeviceContext& dc = memory.DC();
-    mxt::CSaveDC saved(dc);
-    Paint(dc);
-}
-
-void CFlexListCtrl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    UpdateScrollBar();
-}
-
-void CFlexListCtrl::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
-    else if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange) {
-        UpdateFonts();
-        UpdateScrollBar();
-    }
-}
-
-void CFlexListCtrl::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void CFlexListCtrl::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 void CFlexListCtrl::keyPressEvent(QKeyEvent* event)
 {
     if (OnKeyDown(event->key()))
         event->accept();
     else
         QWidget::keyPressEvent(event);
-}
-
-void CFlexListCtrl::wheelEvent(QWheelEvent* event)
-{
-    const int steps = event->angleDelta().y() / 120;
-    for (int i = 0; i < std::abs(steps); ++i)
-        VScroll(steps > 0 ? SB_LINEDOWN : SB_LINEUP);
-    event->accept();
 }
 
 void CFlexListCtrl::mousePressEvent(QMouseEvent* event)

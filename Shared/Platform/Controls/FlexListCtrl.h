@@ -35,7 +35,7 @@ struct CFlexListCell
 using CFlexListLine = std::vector<CFlexListCell>;
 using CFlexListEntry = std::vector<CFlexListLine>;
 
-class CFlexListCtrl : public QWidget
+class CFlexListCtrl : public qmt_controls::CWeightedTableCtrl
 {
     Q_OBJECT
 public:
@@ -63,7 +63,6 @@ public:
     int m_selectedItem = -1;
 
     int LineHeight() const { return m_lineHeight; }
-    const qmt_controls::CPixelScroll& Scroll() const { return m_scroll; }
     int HeaderHeight() const;
     int ItemLineCount() const;
     int FirstVisibleLine() const;
@@ -74,9 +73,7 @@ public:
     int FirstLineOf(int item) const;
     // The item line under a client point, -1 in the header or below the items.
     int HitLine(const QPoint& point) const;
-    QRect ClientRect() const;
-    void VScroll(int request, int trackPosition = 0);
-    void Paint(qmt_draw::IDeviceContext& dc) const;
+    void Paint(qmt_draw::IDeviceContext& dc) const override;
 
     // Input, as the events deliver it. OnKeyDown answers whether it used the key.
     void OnLButtonDown(const QPoint& point);
@@ -84,20 +81,17 @@ public:
     bool OnKeyDown(int key);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    int ScrollUnit() const override { return m_lineHeight; }
+    int ScrollCount() const override { return ItemLineCount(); }
+    int FixedTopHeight() const override { return HeaderHeight(); }
+    void Relayout() override { UpdateScrollBar(); }
+    void UpdateFonts() override;
+
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void UpdateFonts();
-    void TakeFocus();
-    void SetScrollPosition(int position);
     void EnsureSelectionVisible();
     // Sets the selection, brings it into view, repaints and notifies.
     void Select(int item);
@@ -106,8 +100,5 @@ private:
     void PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<CFlexListEntry>& entries, int first, int top,
                     int bottom, bool items) const;
 
-    qmt_controls::CControlFonts m_fonts;
     int m_lineHeight = 1;
-    qmt_controls::CPixelScroll m_scroll;
-    QScrollBar* m_scrollBar = nullptr;
 };

@@ -156,6 +156,137 @@ void DrawFocusFrame(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& rect, qm
     dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom);
 }
 
+void DrawCellText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& cell, int alignment,
+                  int leftInset, int rightInset, bool endEllipsis)
+{
+    if ((alignment == 1 || alignment == 2) && dc.GetTextExtent(text).cx > cell.right - cell.left)
+        alignment = 0;
+    unsigned format = qmt_draw::DT_SINGLELINE | qmt_draw::DT_VCENTER | qmt_draw::DT_NOPREFIX;
+    qmt_draw::RECT textRect = cell;
+    if (alignment == 1) {
+        format |= qmt_draw::DT_CENTER;
+    } else if (alignment == 2) {
+        format |= qmt_draw::DT_RIGHT;
+        textRect.right -= rightInset;
+    } else {
+        textRect.left += leftInset;
+    }
+    if (endEllipsis)
+        format |= qmt_draw::DT_END_ELLIPSIS;
+    dc.DrawText(text, &textRect, format);
+}
+
+CWeightedTableCtrl::CWeightedTableCtrl(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scroll.position)
+            VScroll(SB_THUMBTRACK, value);
+    });
+}
+
+QRect CWeightedTableCtrl::ClientRect() const
+{
+    const int bar = m_scrollBar->isVisibleTo(this) ? m_scrollBar->width() : 0;
+    return QRect(0, 0, std::max(width() - bar, 0), height());
+}
+
+void CWeightedTableCtrl::LayOut(int page, int content, const std::vector<double>& weights, std::vector<int>& widths)
+{
+    m_scroll.SetRange(page, content);
+    const bool needsBar = m_scroll.maximum > 0;
+    if (needsBar) {
+        const int barWidth = m_scrollBar->sizeHint().width();
+        m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
+    }
+    m_scrollBar->setVisible(needsBar);
+    {
+        const QSignalBlocker block(m_scrollBar);
+        m_scrollBar->setRange(0, m_scroll.Limit());
+        m_scrollBar->setPageStep(std::max(m_scroll.page, 1));
+        m_scrollBar->setSingleStep(ScrollUnit());
+        m_scrollBar->setValue(m_scroll.position);
+    }
+    DistributeColumnWidths(weights, ClientRect().width(), widths);
+    update();
+}
+
+void CWeightedTableCtrl::SetScrollPosition(int position)
+{
+    if (!m_scroll.MoveTo(position))
+        return;
+    const QSignalBlocker block(m_scrollBar);
+    m_scrollBar->setValue(m_scroll.position);
+    update();
+}
+
+void CWeightedTableCtrl::VScroll(int request, int trackPosition)
+{
+    if (!isEnabled())
+        return;
+    TakeFocus();
+    const int pageAmount = ClientRect().bottom() + 1 - FixedTopHeight();
+    const int position = m_scroll.Requested(request, ScrollUnit(), ScrollCount(), pageAmount, trackPosition);
+    if (position >= 0)
+        SetScrollPosition(position);
+}
+
+void CWeightedTableCtrl::TakeFocus()
+{
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void CWeightedTableCtrl::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    mxt::CMemoryDC memory(painter, event->rect());
+    qmt_draw::IDeviceContext& dc = memory.DC();
+    mxt::CSaveDC saved(dc);
+    Paint(dc);
+}
+
+void CWeightedTableCtrl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CWeightedTableCtrl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        update();
+    } else if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange) {
+        UpdateFonts();
+        Relayout();
+    }
+}
+
+void CWeightedTableCtrl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CWeightedTableCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CWeightedTableCtrl::wheelEvent(QWheelEvent* event)
+{
+    // One line down per notch turned away from the user, one up per notch towards.
+    const int steps = event->angleDelta().y() / 120;
+    for (int i = 0; i < std::abs(steps); ++i)
+        VScroll(steps > 0 ? SB_LINEDOWN : SB_LINEUP);
+    event->accept();
+}
+
 } // namespace qmt_controls
 
 using namespace qmt_controls;
@@ -191,19 +322,11 @@ qmt_draw::Bitmap BitmapOf(const QImage& image)
 
 } // namespace
 
-CGridCtrl::CGridCtrl(QWidget* parent) : QWidget(parent)
+CGridCtrl::CGridCtrl(QWidget* parent) : CWeightedTableCtrl(parent)
 {
     RegisterGridClass();
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     m_bodyBackground = GetSysColour(*this, SysColour::Window);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->hide();
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scroll.position)
-            VScroll(SB_THUMBTRACK, value);
-    });
     UpdateFonts();
 }
 
@@ -255,35 +378,14 @@ int CGridCtrl::AddImage(const QImage& image)
     return int(m_images.size()) - 1;
 }
 
-QRect CGridCtrl::ClientRect() const
-{
-    const int bar = m_scrollBar->isVisibleTo(this) ? m_scrollBar->width() : 0;
-    return QRect(0, 0, std::max(width() - bar, 0), height());
-}
-
 void CGridCtrl::RecalcLayout()
 {
     const int fixed = m_rowHeight * int(m_headerRows.size() + m_footerRows.size());
-    m_scroll.SetRange(height() - fixed, m_rowHeight * int(m_bodyRows.size()));
-    const bool needsBar = m_scroll.maximum > 0;
-    if (needsBar) {
-        const int barWidth = m_scrollBar->sizeHint().width();
-        m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-    }
-    m_scrollBar->setVisible(needsBar);
-    {
-        const QSignalBlocker block(m_scrollBar);
-        m_scrollBar->setRange(0, m_scroll.Limit());
-        m_scrollBar->setPageStep(std::max(m_scroll.page, 1));
-        m_scrollBar->setSingleStep(m_rowHeight);
-        m_scrollBar->setValue(m_scroll.position);
-    }
-    DistributeColumnWidths(m_columnWeights, ClientRect().width(), m_columnWidths);
     if (m_selectionRow >= int(m_bodyRows.size())) {
         m_selecting = false;
         m_selectionRow = -1;
     }
-    update();
+    LayOut(height() - fixed, m_rowHeight * int(m_bodyRows.size()), m_columnWeights, m_columnWidths);
 }
 
 int CGridCtrl::GetSelectedCells(std::vector<std::pair<int, int>>& cells) const
@@ -355,26 +457,6 @@ CGridCtrl::CHit CGridCtrl::HitTest(const QPoint& point) const
     hit.row = row;
     hit.cell = CellAtX(m_columnWidths, rows[std::size_t(row)], point.x(), &hit.left, &hit.right);
     return hit;
-}
-
-void CGridCtrl::SetScrollPosition(int position)
-{
-    if (!m_scroll.MoveTo(position))
-        return;
-    const QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setValue(m_scroll.position);
-    update();
-}
-
-void CGridCtrl::VScroll(int request, int trackPosition)
-{
-    if (!isEnabled())
-        return;
-    TakeFocus();
-    const int pageAmount = ClientRect().bottom() + 1 - int(m_headerRows.size()) * m_rowHeight;
-    const int position = m_scroll.Requested(request, m_rowHeight, int(m_bodyRows.size()), pageAmount, trackPosition);
-    if (position >= 0)
-        SetScrollPosition(position);
 }
 
 QString CGridCtrl::TooltipTextAt(const QPoint& point) const
@@ -481,23 +563,7 @@ void CGridCtrl::PaintArea(qmt_draw::IDeviceContext& dc, int area) const
                     dc.SelectFont(cell.bold ? m_fonts.bold : m_fonts.normal);
                     currentFont = font;
                 }
-                unsigned format = qmt_draw::DT_SINGLELINE | qmt_draw::DT_VCENTER | qmt_draw::DT_NOPREFIX;
-                int alignment = cell.alignment;
-                if (alignment == 1 || alignment == 2)
-                    if (dc.GetTextExtent(cell.text).cx > right - left)
-                        alignment = 0;
-                qmt_draw::RECT textRect = cellRect;
-                if (alignment == 1) {
-                    format |= qmt_draw::DT_CENTER;
-                } else if (alignment == 2) {
-                    format |= qmt_draw::DT_RIGHT;
-                    textRect.right -= m_textMargin;
-                } else {
-                    textRect.left += m_textMargin;
-                }
-                if (cell.endEllipsis)
-                    format |= qmt_draw::DT_END_ELLIPSIS;
-                dc.DrawText(cell.text, &textRect, format);
+                DrawCellText(dc, cell.text, cellRect, cell.alignment, m_textMargin, m_textMargin, cell.endEllipsis);
             }
             if (cell.rightLine && !last) {
                 dc.MoveTo(right - 1, top);
@@ -517,12 +583,6 @@ void CGridCtrl::PaintArea(qmt_draw::IDeviceContext& dc, int area) const
         dc.MoveTo(areaRect.left, areaRect.top);
         dc.LineTo(areaRect.right, areaRect.top);
     }
-}
-
-void CGridCtrl::TakeFocus()
-{
-    if (!hasFocus())
-        setFocus(Qt::OtherFocusReason);
 }
 
 void CGridCtrl::OnLButtonDown(const QPoint& point)
@@ -609,44 +669,6 @@ bool CGridCtrl::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void CGridCtrl::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    mxt::CMemoryDC memory(painter, event->rect());
-    qmt_draw::IDeviceContext& dc = memory.DC();
-    mxt::CSaveDC saved(dc);
-    Paint(dc);
-}
-
-void CGridCtrl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    RecalcLayout();
-}
-
-void CGridCtrl::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
-    else if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange) {
-        UpdateFonts();
-        RecalcLayout();
-    }
-}
-
-void CGridCtrl::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void CGridCtrl::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 void CGridCtrl::keyPressEvent(QKeyEvent* event)
 {
     if (m_bodyRows.empty() || !isEnabled()) {
@@ -664,14 +686,6 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     default: QWidget::keyPressEvent(event); return;
     }
     VScroll(request);
-    event->accept();
-}
-
-void CGridCtrl::wheelEvent(QWheelEvent* event)
-{
-    const int steps = event->angleDelta().y() / 120;
-    for (int i = 0; i < std::abs(steps); ++i)
-        VScroll(steps > 0 ? SB_LINEDOWN : SB_LINEUP);
     event->accept();
 }
 

@@ -137,6 +137,59 @@ CControlFonts MakeControlFonts(const QWidget& control, double scale, int minimum
 // A dotted frame inside the rectangle, the focus mark of the controls.
 void DrawFocusFrame(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& rect, qmt_draw::COLORREF colour);
 
+// One line of a cell's text, centred vertically: a centred (1) or right (2)
+// alignment holds only while the text is not wider than the cell, else it
+// is left-aligned; a left-aligned text starts leftInset right of the cell's
+// left edge, a right-aligned one ends rightInset left of its right edge.
+void DrawCellText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const qmt_draw::RECT& cell, int alignment,
+                  int leftInset, int rightInset, bool endEllipsis);
+
+// What the grid and the flexible list share: the vertical scroll bar at
+// the right edge (shown while the content does not fit), the pixel
+// scrolling by rows or lines, the wheel, the focus and enabled repaints,
+// and off-screen painting.
+class CWeightedTableCtrl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CWeightedTableCtrl(QWidget* parent);
+
+    const CPixelScroll& Scroll() const { return m_scroll; }
+    // The client area: the widget without the scroll bar while it shows.
+    QRect ClientRect() const;
+    // A scroll request (ScrollRequest); ignored while disabled.
+    void VScroll(int request, int trackPosition = 0);
+    // Paints the client area onto the device context.
+    virtual void Paint(qmt_draw::IDeviceContext& dc) const = 0;
+
+protected:
+    // Rows or lines: their height, their number, and the height of the
+    // fixed rows or lines above them (a page step is the client less that).
+    virtual int ScrollUnit() const = 0;
+    virtual int ScrollCount() const = 0;
+    virtual int FixedTopHeight() const = 0;
+    // The new layout after a resize or a new font.
+    virtual void Relayout() = 0;
+    virtual void UpdateFonts() = 0;
+
+    // Sets the scroll range and the bar, then the column widths from the
+    // weights over the client width, and repaints.
+    void LayOut(int page, int content, const std::vector<double>& weights, std::vector<int>& widths);
+    void SetScrollPosition(int position);
+    void TakeFocus();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+    CControlFonts m_fonts;
+    CPixelScroll m_scroll;
+    QScrollBar* m_scrollBar = nullptr;
+};
+
 } // namespace qmt_controls
 
 // One cell of a grid row.
@@ -157,7 +210,7 @@ struct CGridCell
 };
 using CGridRow = std::vector<CGridCell>;
 
-class CGridCtrl : public QWidget
+class CGridCtrl : public qmt_controls::CWeightedTableCtrl
 {
     Q_OBJECT
 public:
@@ -212,10 +265,8 @@ public:
     // What the widget would be asked through its window messages, callable
     // directly by the owner and by tests.
     int RowHeight() const { return m_rowHeight; }
-    const qmt_controls::CPixelScroll& Scroll() const { return m_scroll; }
     int FirstVisibleRow() const;
     int LastVisibleRow() const;
-    QRect ClientRect() const;
     QRect AreaRect(int area) const;
     struct CHit
     {
@@ -226,13 +277,10 @@ public:
         int right = 0;
     };
     CHit HitTest(const QPoint& point) const;
-    // A scroll request (ScrollRequest); ignored while disabled.
-    void VScroll(int request, int trackPosition = 0);
     // The whole text a tooltip shows at the point (at most 1023
     // characters), empty when the cell's text fits or shows no tooltip.
     QString TooltipTextAt(const QPoint& point) const;
-    // Paints the client area onto the device context.
-    void Paint(qmt_draw::IDeviceContext& dc) const;
+    void Paint(qmt_draw::IDeviceContext& dc) const override;
 
     // The mouse, as its events deliver it.
     void OnLButtonDown(const QPoint& point);
@@ -243,14 +291,14 @@ public:
     void OnLButtonDblClk();
 
 protected:
+    int ScrollUnit() const override { return m_rowHeight; }
+    int ScrollCount() const override { return int(m_bodyRows.size()); }
+    int FixedTopHeight() const override { return m_rowHeight * int(m_headerRows.size()); }
+    void Relayout() override { RecalcLayout(); }
+    void UpdateFonts() override;
+
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -258,16 +306,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void UpdateFonts();
     bool IsFixedCell(const CGridRow& row, int cell) const;
-    void SetScrollPosition(int position);
     void PaintArea(qmt_draw::IDeviceContext& dc, int area) const;
-    void TakeFocus();
 
-    qmt_controls::CControlFonts m_fonts;
     int m_rowHeight = 2;
-    qmt_controls::CPixelScroll m_scroll;
-    QScrollBar* m_scrollBar = nullptr;
     std::vector<qmt_draw::Bitmap> m_images;
     int m_imageWidth = 0;
     int m_imageHeight = 0;
