@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 #include "Dialog.h"
+#include "RecordingDC.h"
 
 #include <QTest>
 #include <climits>
@@ -187,6 +188,33 @@ TEST_F(FlexListCtrl, ColumnsNeedWeights)
     list.m_columnWeights = {2, 1};
     list.UpdateScrollBar();
     EXPECT_EQ(list.m_columnWidths, (std::vector<int>{60, 30}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FlexListCtrl, EntryRulesAndFocusFrame)
+{
+    // An entry of three lines under the two-line header: one rule under its
+    // third line, none between its lines; with the focus, a frame over all three.
+    ListInDialog l({3}, 5);
+    l.list->setFocus();
+    QApplication::setActiveWindow(&l.dialog);
+    const int lh = l.list->LineHeight();
+    qmt_draw::CRecordingDC dc;
+    l.list->Paint(dc);
+    std::vector<int> rules;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Line))
+        if (call.from.y == call.to.y && call.from.y >= 2 * lh)
+            rules.push_back(call.from.y);
+    EXPECT_EQ(rules, std::vector<int>{5 * lh - 1});
+    if (l.list->hasFocus()) {
+        const auto frames = dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].rect.top, 2 * lh);
+        EXPECT_EQ(frames[0].rect.bottom, 5 * lh - 1);
+    }
 }
 
 } // namespace

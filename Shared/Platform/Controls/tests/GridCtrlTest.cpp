@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 #include "Dialog.h"
+#include "RecordingDC.h"
 
 #include <QTest>
 #include <functional>
@@ -394,6 +395,60 @@ TEST_F(GridCtrl, ImagesAreIndexed)
     image.fill(QColor(255, 0, 255));
     EXPECT_EQ(grid.AddImage(image), 0);
     EXPECT_EQ(grid.AddImage(image), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridCtrl, CellTextPlacementAndLines)
+{
+    // Characters of 10 units: a cell of 50 holds four characters beside its margins.
+    GridInDialog g(2);
+    g.grid->m_drawFocusRect = false;
+    CGridRow& row = g.grid->m_bodyRows[0];
+    struct Case
+    {
+        int alignment;
+        std::u16string text;
+        int left, right;
+        unsigned extra;
+    };
+    const Case cases[] = {
+        {0, u"ab", 52, 100, 0},
+        {1, u"ab", 50, 100, qmt_draw::DT_CENTER},
+        {2, u"ab", 50, 98, qmt_draw::DT_RIGHT},
+        {1, u"abcdefgh", 52, 100, 0}, // too wide: left-aligned from the margin
+        {2, u"abcdefgh", 52, 100, 0},
+    };
+    for (const Case& c : cases) {
+        row[1].text = c.text;
+        row[1].alignment = c.alignment;
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        bool found = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+            if (call.text == c.text) {
+                found = true;
+                EXPECT_EQ(call.rect.left, c.left) << c.alignment;
+                EXPECT_EQ(call.rect.right, c.right) << c.alignment;
+                EXPECT_EQ(call.format & (qmt_draw::DT_CENTER | qmt_draw::DT_RIGHT), c.extra) << c.alignment;
+            }
+        EXPECT_TRUE(found) << c.alignment;
+    }
+
+    // Vertical separators after every cell but a row's last (and only where
+    // the cell asks for one); the last cell reaches the right edge.
+    row = Row({1, 3});
+    row[0].rightLine = false;
+    qmt_draw::CRecordingDC dc;
+    g.grid->Paint(dc);
+    const int rh = g.grid->RowHeight();
+    int verticalsInRow0 = 0;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Line))
+        if (call.from.x == call.to.x && call.from.y == rh)
+            ++verticalsInRow0;
+    EXPECT_EQ(verticalsInRow0, 0);
 }
 
 } // namespace
