@@ -1,0 +1,220 @@
+#include "FlexListCtrl.h"
+
+#include "ControlsTestSupport.h"
+#include "Dialog.h"
+#include "RecordingDC.h"
+
+#include <QTest>
+#include <climits>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+
+namespace {
+
+class FlexListCtrl : public ::testing::Test
+{
+protected:
+    void SetUp() override { ControlsApp(); }
+};
+
+CFlexListEntry Entry(int lines)
+{
+    return CFlexListEntry(std::size_t(lines), CFlexListLine{CFlexListCell{u"a", false, 0, 1, false},
+                                                          CFlexListCell{u"b", false, 2, 1, false}});
+}
+
+// A list of two columns under a two-line header (two header entries) in a
+// dialog that records the list's notifications; items of the given line
+// counts; `visibleLines` item lines fit below the header.
+struct ListInDialog
+{
+    ListInDialog(std::vector<int> lineCounts, int visibleLines) : dialog(9999), list(new CFlexListCtrl(&dialog))
+    {
+        list->setObjectName(QStringLiteral("id1400"));
+        for (const int code : {FLN_SELCHANGE, FLN_DBLCLK, FLN_HEADERDBLCLK, FLN_EMPTYDBLCLK})
+            dialog.OnCommand(1400, code, [this, code] { codes.push_back(code); });
+        list->m_columnWeights = {1, 1};
+        const int lh = list->LineHeight();
+        list->setGeometry(0, 0, 200, lh * (2 + visibleLines));
+        dialog.resize(220, list->height() + 20);
+        dialog.show();
+        list->AddHeaderEntry(Entry(1)[0]);
+        list->AddHeaderEntry(Entry(1)[0]);
+        for (const int lines : lineCounts)
+            list->AddItem(Entry(lines));
+        codes.clear();
+    }
+    // A point on an item line shown at `line` (0: the first line below the header).
+    QPoint Line(int line) const { return QPoint(50, list->LineHeight() * (2 + line) + 1); }
+    CDialog dialog;
+    CFlexListCtrl* list;
+    std::vector<int> codes;
+};
+
+TEST_F(FlexListCtrl, FirstItemIsSelectedAndAnnounced)
+{
+    ListInDialog l({}, 5);
+    EXPECT_EQ(l.list->m_selectedItem, -1);
+    EXPECT_EQ(l.list->AddItem(Entry(2)), 0);
+    EXPECT_EQ(l.list->m_selectedItem, 0);
+    EXPECT_EQ(l.list->AddItem(Entry(1)), 1);
+    EXPECT_EQ(l.list->m_selectedItem, 0);
+    EXPECT_EQ(l.codes, std::vector<int>{FLN_SELCHANGE});
+}
+
+TEST_F(FlexListCtrl, SetCurSelRange)
+{
+    ListInDialog l({1, 1, 1}, 5);
+    struct Case
+    {
+        int index;
+        bool result;
+        int selected;
+    };
+    for (const Case c : {Case{2, true, 2}, Case{3, false, 2}, Case{-2, false, 2}, Case{-1, true, -1},
+                         Case{0, true, 0}, Case{INT_MIN, false, 0}}) {
+        l.codes.clear();
+        EXPECT_EQ(l.list->SetCurSel(c.index), c.result) << c.index;
+        EXPECT_EQ(l.list->m_selectedItem, c.selected) << c.index;
+        EXPECT_EQ(l.codes.size(), c.result ? 1u : 0u) << c.index;
+    }
+}
+
+TEST_F(FlexListCtrl, LinesMapToEntries)
+{
+    const std::vector<CFlexListEntry> entries{Entry(1), Entry(3), Entry(2)};
+    const std::pair<int, std::pair<int, int>> cases[] = {
+        {0, {0, 0}}, {1, {1, 0}}, {3, {1, 2}}, {4, {2, 0}}, {5, {2, 1}}, {6, {-1, 0}}, {-1, {-1, 0}},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(CFlexListCtrl::LineToEntry(entries, line), expected) << line;
+}
+
+TEST_F(FlexListCtrl, Keys)
+{
+    // Items of 1, 2, 1, 3, 1, 1 lines (lines 0, 1-2, 3, 4-6, 7, 8); four
+    // item lines in view, so a page is four lines.
+    struct Case
+    {
+        int from;
+        Qt::Key key;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Up, 0},       {0, Qt::Key_Home, 0},     {2, Qt::Key_Up, 1},      {2, Qt::Key_Down, 3},
+        {5, Qt::Key_Down, 5},     {1, Qt::Key_End, 5},      {4, Qt::Key_Home, 0},    {0, Qt::Key_PageDown, 3},
+        {3, Qt::Key_PageDown, 5}, {3, Qt::Key_PageUp, 0},   {4, Qt::Key_PageUp, 2},  {2, Qt::Key_Left, 2},
+        {2, Qt::Key_Right, 2},    {-1, Qt::Key_Down, 0},    {-1, Qt::Key_Up, 0},     {-1, Qt::Key_PageDown, 3},
+        {-1, Qt::Key_PageUp, 0},  {-1, Qt::Key_End, 5},
+    };
+    for (const Case& c : cases) {
+        ListInDialog l({1, 2, 1, 3, 1, 1}, 4);
+        l.list->SetCurSel(c.from);
+        l.codes.clear();
+        QTest::keyClick(l.list, c.key);
+        EXPECT_EQ(l.list->m_selectedItem, c.expected) << c.from << " key " << c.key;
+        EXPECT_EQ(l.codes.size(), c.expected != c.from ? 1u : 0u) << c.from << " key " << c.key;
+    }
+    // Disabled, or without items: the keys do nothing.
+    ListInDialog l({1, 1}, 4);
+    l.list->setEnabled(false);
+    QTest::keyClick(l.list, Qt::Key_End);
+    EXPECT_EQ(l.list->m_selectedItem, 0);
+    ListInDialog empty({}, 4);
+    QTest::keyClick(empty.list, Qt::Key_End);
+    EXPECT_EQ(empty.list->m_selectedItem, -1);
+}
+
+TEST_F(FlexListCtrl, SelectionIsBroughtIntoView)
+{
+    // Items of 1, 2, 1, 3, 1, 1 lines, three item lines in view.
+    ListInDialog l({1, 2, 1, 3, 1, 1}, 3);
+    const int lh = l.list->LineHeight();
+    EXPECT_EQ(l.list->Scroll().maximum, 9 * lh - 1);
+    struct Step
+    {
+        int select;
+        int firstVisibleLine;
+    };
+    // Down to item 3 (lines 4-6): its last line must show, so line 4 comes first.
+    // Item 5 (line 8): lines 6-8. Back to item 1 (lines 1-2): line 1 comes first.
+    // Item 2 (line 3) is in view then: nothing moves.
+    for (const Step s : {Step{3, 4}, Step{5, 6}, Step{1, 1}, Step{2, 1}, Step{0, 0}}) {
+        l.list->SetCurSel(s.select);
+        EXPECT_EQ(l.list->FirstVisibleLine(), s.firstVisibleLine) << s.select;
+    }
+    // An entry taller than the view shows its first line.
+    ListInDialog tall({1, 5}, 3);
+    tall.list->SetCurSel(1);
+    EXPECT_EQ(tall.list->FirstVisibleLine(), 1);
+}
+
+TEST_F(FlexListCtrl, MouseSelectsAndNotifies)
+{
+    ListInDialog l({1, 2, 1}, 6);
+    QTest::mouseClick(l.list, Qt::LeftButton, {}, l.Line(2)); // second line of item 1
+    EXPECT_EQ(l.list->m_selectedItem, 1);
+    QTest::mouseClick(l.list, Qt::LeftButton, {}, l.Line(1)); // the same item again
+    EXPECT_EQ(l.list->m_selectedItem, 1);
+    QTest::mouseClick(l.list, Qt::LeftButton, {}, l.Line(5)); // below the items
+    QTest::mouseClick(l.list, Qt::LeftButton, {}, QPoint(50, 2)); // the header
+    EXPECT_EQ(l.list->m_selectedItem, 1);
+    EXPECT_EQ(l.codes, (std::vector<int>{FLN_SELCHANGE, FLN_SELCHANGE}));
+
+    l.codes.clear();
+    l.list->OnLButtonDblClk(QPoint(50, 2));
+    l.list->OnLButtonDblClk(l.Line(3));
+    l.list->OnLButtonDblClk(l.Line(4));
+    EXPECT_EQ(l.codes, (std::vector<int>{FLN_HEADERDBLCLK, FLN_DBLCLK, FLN_EMPTYDBLCLK}));
+    EXPECT_EQ(l.list->HitLine(l.Line(4)), -1);
+    EXPECT_EQ(l.list->HitLine(QPoint(50, 2)), -1);
+    EXPECT_EQ(l.list->HitLine(l.Line(3)), 3);
+}
+
+TEST_F(FlexListCtrl, ColumnsNeedWeights)
+{
+    CFlexListCtrl list;
+    list.resize(90, 60);
+    list.m_columnWidths = {30, 60};
+    list.UpdateScrollBar();
+    EXPECT_EQ(list.m_columnWidths, (std::vector<int>{30, 60}));
+    list.m_columnWeights = {1, 2};
+    list.UpdateScrollBar();
+    EXPECT_EQ(list.m_columnWidths, (std::vector<int>{30, 60}));
+    list.m_columnWeights = {0, 0};
+    list.UpdateScrollBar();
+    EXPECT_EQ(list.m_columnWidths, (std::vector<int>{30, 60}));
+    list.m_columnWeights = {2, 1};
+    list.UpdateScrollBar();
+    EXPECT_EQ(list.m_columnWidths, (std::vector<int>{60, 30}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FlexListCtrl, EntryRulesAndFocusFrame)
+{
+    // An entry of three lines under the two-line header: one rule under its
+    // third line, none between its lines; with the focus, a frame over all three.
+    ListInDialog l({3}, 5);
+    l.list->setFocus();
+    QApplication::setActiveWindow(&l.dialog);
+    const int lh = l.list->LineHeight();
+    qmt_draw::CRecordingDC dc;
+    l.list->Paint(dc);
+    std::vector<int> rules;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Line))
+        if (call.from.y == call.to.y && call.from.y >= 2 * lh)
+            rules.push_back(call.from.y);
+    EXPECT_EQ(rules, std::vector<int>{5 * lh - 1});
+    if (l.list->hasFocus()) {
+        const auto frames = dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].rect.top, 2 * lh);
+        EXPECT_EQ(frames[0].rect.bottom, 5 * lh - 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,454 @@
+#include "GridCtrl.h"
+
+#include "ControlsTestSupport.h"
+#include "Dialog.h"
+#include "RecordingDC.h"
+
+#include <QTest>
+#include <functional>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+
+namespace {
+
+class GridCtrl : public ::testing::Test
+{
+protected:
+    void SetUp() override { ControlsApp(); }
+};
+
+CGridRow Row(std::initializer_list<int> spans)
+{
+    CGridRow row;
+    for (const int span : spans) {
+        CGridCell cell;
+        cell.span = span;
+        cell.text = u"x";
+        row.push_back(cell);
+    }
+    return row;
+}
+
+// A grid of 5 equal columns, 50 pixels each, in a dialog that counts the
+// grid's notifications: one header row, `bodyRows` body rows of five
+// single cells, one footer row.
+struct GridInDialog
+{
+    explicit GridInDialog(int bodyRows = 3, int height = 0) : dialog(9999), grid(new CGridCtrl(&dialog))
+    {
+        grid->setObjectName(QStringLiteral("id1300"));
+        dialog.OnCommand(1300, GN_SELECTIONDONE, [this] { ++done; });
+        dialog.OnCommand(1300, GN_DBLCLK, [this] { ++doubleClicks; });
+        grid->m_columnWeights = {1, 1, 1, 1, 1};
+        grid->InsertRow(CGridCtrl::AreaHeader, 0, Row({1, 1, 1, 1, 1}));
+        for (int i = 0; i < bodyRows; ++i)
+            grid->InsertRow(CGridCtrl::AreaBody, unsigned(i), Row({1, 1, 1, 1, 1}));
+        grid->InsertRow(CGridCtrl::AreaFooter, 0, Row({5}));
+        const int rh = grid->RowHeight();
+        grid->setGeometry(0, 0, 250, height > 0 ? height : rh * (bodyRows + 2));
+        dialog.resize(300, grid->height() + 20);
+        dialog.show();
+        grid->RecalcLayout();
+    }
+    // The centre of a body cell (row counted from the first body row shown).
+    QPoint Body(int row, int column) const
+    {
+        const int rh = grid->RowHeight();
+        return QPoint(column * 50 + 25, rh + row * rh + rh / 2);
+    }
+    CDialog dialog;
+    CGridCtrl* grid;
+    int done = 0;
+    int doubleClicks = 0;
+};
+
+TEST_F(GridCtrl, ColumnWidthsFromWeights)
+{
+    struct Case
+    {
+        std::vector<double> weights;
+        int width;
+        std::vector<int> expected;
+    };
+    const std::vector<int> previous{7, 8, 9};
+    const Case cases[] = {
+        {{1, 1, 1, 1, 1, 1, 1}, 100, {15, 15, 14, 14, 14, 14, 14}},
+        {{1, 3}, 100, {25, 75}},
+        {{1, 1, 1}, 10, {4, 3, 3}},
+        {{2}, 37, {37}},
+        {{0.5, 0.5}, 0, {0, 0}},
+        // Keep what was there: no weights, weights adding up to 0 or less.
+        {{}, 100, previous},
+        {{0, 0}, 100, previous},
+        {{1, -1}, 100, previous},
+        {{-1, -2}, 100, previous},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> widths = previous;
+        const bool changed = DistributeColumnWidths(c.weights, c.width, widths);
+        EXPECT_EQ(widths, c.expected) << c.weights.size() << " weights in " << c.width;
+        EXPECT_EQ(changed, c.expected != previous);
+    }
+}
+
+TEST_F(GridCtrl, LayoutKeepsWidthsWhenWeightsAddUpToNothing)
+{
+    GridInDialog g;
+    ASSERT_EQ(g.grid->m_columnWidths, (std::vector<int>{50, 50, 50, 50, 50}));
+    g.grid->m_columnWeights = {0, 0, 0, 0, 0};
+    g.grid->RecalcLayout();
+    EXPECT_EQ(g.grid->m_columnWidths, (std::vector<int>{50, 50, 50, 50, 50}));
+    g.grid->m_columnWeights.clear();
+    g.grid->RecalcLayout();
+    EXPECT_EQ(g.grid->m_columnWidths, (std::vector<int>{50, 50, 50, 50, 50}));
+}
+
+TEST_F(GridCtrl, ScrollRangeAndRequests)
+{
+    // page, content -> maximum, largest position
+    struct Range
+    {
+        int page, content, maximum, limit;
+    };
+    for (const Range r : {Range{100, 200, 199, 100}, Range{100, 100, 0, 0}, Range{100, 40, 0, 0},
+                          Range{0, 60, 59, 59}, Range{-20, 60, 59, 59}}) {
+        CPixelScroll scroll;
+        scroll.SetRange(r.page, r.content);
+        EXPECT_EQ(scroll.maximum, r.maximum) << r.page << "/" << r.content;
+        EXPECT_EQ(scroll.Limit(), r.limit) << r.page << "/" << r.content;
+    }
+
+    // Rows of 20 pixels, 10 rows, page 100 (position limit 100).
+    struct Request
+    {
+        int position, request, expected;
+    };
+    const Request requests[] = {
+        {0, SB_LINEDOWN, 20},  {95, SB_LINEDOWN, 100}, {100, SB_LINEDOWN, 100}, {30, SB_LINEUP, 10},
+        {10, SB_LINEUP, 0},    {0, SB_LINEUP, 0},      {0, SB_PAGEDOWN, 70},    {90, SB_PAGEDOWN, 100},
+        {50, SB_PAGEUP, 0},    {80, SB_PAGEUP, 10},    {60, SB_TOP, 0},         {0, SB_BOTTOM, 100},
+        {0, SB_THUMBTRACK, 42}, {0, SB_THUMBPOSITION, 100}, {40, 99, 40},
+    };
+    for (const Request& r : requests) {
+        CPixelScroll scroll;
+        scroll.SetRange(100, 200);
+        scroll.position = r.position;
+        const int asked = scroll.Requested(r.request, 20, 10, 70, r.request == SB_THUMBTRACK ? 42 : 500);
+        if (asked >= 0)
+            scroll.MoveTo(asked);
+        EXPECT_EQ(scroll.position, r.expected) << "from " << r.position << " request " << r.request;
+    }
+
+    // First visible row: the position in rows rounded up, never past the last row.
+    CPixelScroll scroll;
+    scroll.SetRange(10, 1000);
+    for (const auto& [position, first] : {std::pair{0, 0}, {1, 1}, {20, 1}, {21, 2}, {900, 9}}) {
+        scroll.position = position;
+        EXPECT_EQ(scroll.FirstVisible(20, 10), first) << position;
+    }
+    EXPECT_EQ(scroll.FirstVisible(20, 0), 0);
+}
+
+TEST_F(GridCtrl, BodyThatFitsDoesNotScroll)
+{
+    GridInDialog g(3);
+    EXPECT_EQ(g.grid->Scroll().maximum, 0);
+    for (const int request : {SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_THUMBTRACK})
+        g.grid->VScroll(request, 30);
+    EXPECT_EQ(g.grid->Scroll().position, 0);
+}
+
+TEST_F(GridCtrl, KeysWheelAndScrollBarScrollByRows)
+{
+    GridInDialog g(20, 0);
+    const int rh = g.grid->RowHeight();
+    g.grid->resize(250, rh * 7); // header, five body rows, footer
+    g.grid->RecalcLayout();
+    EXPECT_EQ(g.grid->Scroll().maximum, rh * 20 - 1);
+    EXPECT_EQ(g.grid->Scroll().page, rh * 5);
+
+    // One notch away from the user scrolls one row down, one towards the user one up.
+    QWheelEvent away(QPointF(10, 10), g.grid->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(g.grid, &away);
+    EXPECT_EQ(g.grid->Scroll().position, rh);
+    EXPECT_EQ(g.grid->FirstVisibleRow(), 1);
+    QWheelEvent towards(QPointF(10, 10), g.grid->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -240),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(g.grid, &towards);
+    EXPECT_EQ(g.grid->Scroll().position, 0);
+
+    struct Key
+    {
+        Qt::Key key;
+        int expected;
+    };
+    const int limit = rh * 20 - rh * 5;
+    for (const Key k : {Key{Qt::Key_Down, rh}, Key{Qt::Key_Down, 2 * rh}, Key{Qt::Key_Up, rh},
+                        Key{Qt::Key_End, limit}, Key{Qt::Key_PageUp, limit - 6 * rh}, Key{Qt::Key_Home, 0},
+                        Key{Qt::Key_PageDown, 6 * rh}, Key{Qt::Key_Left, 6 * rh}}) {
+        QTest::keyClick(g.grid, k.key);
+        EXPECT_EQ(g.grid->Scroll().position, k.expected) << k.key;
+    }
+    // The keys never move the selection, and do nothing while disabled.
+    EXPECT_EQ(g.grid->m_selectionRow, -1);
+    g.grid->setEnabled(false);
+    QTest::keyClick(g.grid, Qt::Key_Home);
+    EXPECT_EQ(g.grid->Scroll().position, 6 * rh);
+}
+
+TEST_F(GridCtrl, HitTestWithSpans)
+{
+    GridInDialog g(2);
+    g.grid->m_bodyRows[1] = Row({2, 1, 2});
+    const int rh = g.grid->RowHeight();
+    struct Case
+    {
+        QPoint point;
+        int area, row, cell, left, right;
+    };
+    const Case cases[] = {
+        {{10, rh / 2}, CGridCtrl::AreaHeader, 0, 0, 0, 50},
+        {{60, rh + 2}, CGridCtrl::AreaBody, 0, 1, 50, 100},
+        {{99, 2 * rh + 1}, CGridCtrl::AreaBody, 1, 0, 0, 100},
+        {{100, 2 * rh + 1}, CGridCtrl::AreaBody, 1, 1, 100, 150},
+        {{249, 2 * rh + 1}, CGridCtrl::AreaBody, 1, 2, 150, 250},
+        {{120, 3 * rh + 1}, CGridCtrl::AreaFooter, 0, 0, 0, 250},
+        {{400, rh + 1}, CGridCtrl::AreaNone, -1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CGridCtrl::CHit hit = g.grid->HitTest(c.point);
+        EXPECT_EQ(hit.area, c.area) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(hit.row, c.row) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(hit.cell, c.cell) << c.point.x() << "," << c.point.y();
+        if (hit.cell >= 0) {
+            EXPECT_EQ(hit.left, c.left) << c.point.x();
+            EXPECT_EQ(hit.right, c.right) << c.point.x();
+        }
+    }
+    // A row of fewer columns than the grid: past its cells there is no cell.
+    g.grid->m_bodyRows[0] = Row({1, 1});
+    EXPECT_EQ(g.grid->HitTest({120, rh + 2}).cell, -1);
+    EXPECT_EQ(g.grid->HitTest({120, rh + 2}).row, 0);
+}
+
+TEST_F(GridCtrl, ClicksThatSelectNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CGridCtrl&)> setUp;
+        QPoint (*where)(const GridInDialog&);
+    };
+    const Case cases[] = {
+        {"fixed first column", [](CGridCtrl&) {}, [](const GridInDialog& g) { return g.Body(0, 0); }},
+        {"fixed last column", [](CGridCtrl& grid) { grid.m_lastColumnFixed = true; },
+         [](const GridInDialog& g) { return g.Body(0, 4); }},
+        {"cell not selectable", [](CGridCtrl& grid) { grid.m_bodyRows[0][2].selectable = false; },
+         [](const GridInDialog& g) { return g.Body(0, 2); }},
+        {"header", [](CGridCtrl&) {}, [](const GridInDialog&) { return QPoint(75, 2); }},
+        {"footer", [](CGridCtrl&) {}, [](const GridInDialog& g) { return g.Body(3, 2); }},
+        {"mouse selection off", [](CGridCtrl& grid) { grid.m_mouseSelection = false; },
+         [](const GridInDialog& g) { return g.Body(0, 2); }},
+    };
+    for (const Case& c : cases) {
+        GridInDialog g(3);
+        c.setUp(*g.grid);
+        QTest::mouseClick(g.grid, Qt::LeftButton, {}, c.where(g));
+        EXPECT_EQ(g.grid->m_selectionRow, -1) << c.what;
+        EXPECT_EQ(g.done, 0) << c.what;
+        EXPECT_EQ(g.dialog.focusWidget(), g.grid) << c.what;
+    }
+}
+
+TEST_F(GridCtrl, DragSelectsAdjacentCellsOfOneRow)
+{
+    GridInDialog g(3);
+    g.grid->m_bodyRows[1][3].selectable = false;
+    QTest::mousePress(g.grid, Qt::LeftButton, {}, g.Body(1, 1));
+    EXPECT_TRUE(g.grid->m_selecting);
+    // Leaving the row vertically keeps selecting in the selection row by x.
+    QTest::mouseMove(g.grid, g.Body(2, 4));
+    EXPECT_EQ(g.grid->m_currentColumn, 4);
+    // Beyond the last cell: the last current column stays.
+    QTest::mouseMove(g.grid, QPoint(260, g.Body(1, 0).y()));
+    EXPECT_EQ(g.grid->m_currentColumn, 4);
+    QTest::mouseRelease(g.grid, Qt::LeftButton, {}, g.Body(2, 4));
+    EXPECT_EQ(g.done, 1);
+    EXPECT_FALSE(g.grid->m_selecting);
+
+    std::vector<std::pair<int, int>> cells{{9, 9}};
+    EXPECT_EQ(g.grid->GetSelectedCells(cells), 4); // appended; the cell that cannot be selected skipped
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{9, 9}, {1, 1}, {1, 2}, {1, 4}}));
+
+    // A right click drops a selection only while it is being made.
+    g.grid->OnRButtonDown();
+    EXPECT_EQ(g.grid->m_selectionRow, 1);
+    QTest::mousePress(g.grid, Qt::LeftButton, {}, g.Body(0, 3));
+    QTest::mouseMove(g.grid, g.Body(0, 1));
+    std::vector<std::pair<int, int>> dragged;
+    EXPECT_EQ(g.grid->GetSelectedCells(dragged), 3);
+    g.grid->OnRButtonDown();
+    EXPECT_EQ(g.grid->m_selectionRow, -1);
+    EXPECT_EQ(g.grid->GetSelectedCells(dragged), 3); // nothing more appended
+    g.grid->OnLButtonUp();
+    EXPECT_EQ(g.done, 1);
+}
+
+TEST_F(GridCtrl, SelectedCellsFollowTheFixedColumnsAndTheRowsCells)
+{
+    struct Case
+    {
+        int row, anchor, current;
+        bool lastFixed;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {0, 0, 2, false, {{0, 1}, {0, 2}}},
+        {0, 3, 4, true, {{0, 3}}},
+        {0, 4, 4, false, {{0, 4}}},
+        {0, 2, 5, false, {}},  // beyond the row's cells
+        {0, -1, 2, false, {}}, // a column below 0
+        {-1, 1, 2, false, {}}, // no selection
+        {3, 1, 2, false, {}},  // no such row
+    };
+    for (const Case& c : cases) {
+        GridInDialog g(3);
+        g.grid->m_lastColumnFixed = c.lastFixed;
+        g.grid->m_selectionRow = c.row;
+        g.grid->m_anchorColumn = c.anchor;
+        g.grid->m_currentColumn = c.current;
+        std::vector<std::pair<int, int>> cells;
+        EXPECT_EQ(g.grid->GetSelectedCells(cells), int(c.expected.size()));
+        EXPECT_EQ(cells, c.expected) << c.row << ": " << c.anchor << "-" << c.current;
+    }
+}
+
+TEST_F(GridCtrl, RowsInsertedAndRemoved)
+{
+    GridInDialog g(3);
+    EXPECT_EQ(g.grid->InsertRow(CGridCtrl::AreaBody, 99, Row({1})), 3);
+    EXPECT_EQ(g.grid->InsertRow(7, 1, Row({2})), 1); // any other area is the body
+    EXPECT_EQ(g.grid->m_bodyRows.size(), 5u);
+    EXPECT_EQ(g.grid->m_bodyRows[1][0].span, 2);
+    EXPECT_EQ(g.grid->InsertRow(CGridCtrl::AreaFooter, 5, Row({1})), 1);
+
+    // Removing a body row drops the selection; a header row leaves it.
+    g.grid->m_selectionRow = 2;
+    EXPECT_TRUE(g.grid->DeleteRow(CGridCtrl::AreaHeader, 0));
+    EXPECT_EQ(g.grid->m_selectionRow, 2);
+    EXPECT_TRUE(g.grid->DeleteRow(CGridCtrl::AreaBody, 4));
+    EXPECT_EQ(g.grid->m_selectionRow, -1);
+    EXPECT_FALSE(g.grid->DeleteRow(CGridCtrl::AreaBody, 4));
+    // A selection whose row the owner removed directly goes on the next layout.
+    g.grid->m_selectionRow = 3;
+    g.grid->m_bodyRows.pop_back();
+    g.grid->RecalcLayout();
+    EXPECT_EQ(g.grid->m_selectionRow, -1);
+}
+
+TEST_F(GridCtrl, DoubleClickNotifiesAnywhere)
+{
+    GridInDialog g(3);
+    QTest::mouseDClick(g.grid, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseDClick(g.grid, Qt::LeftButton, {}, g.Body(1, 2));
+    EXPECT_EQ(g.doubleClicks, 2);
+}
+
+TEST_F(GridCtrl, TooltipOnlyForTruncatedTexts)
+{
+    GridInDialog g(1);
+    const std::u16string longText(1500, u'w');
+    struct Case
+    {
+        const char* what;
+        std::u16string text;
+        bool tooltip;
+        int image;
+        int alignment;
+        int expectedLength;
+    };
+    const Case cases[] = {
+        {"fits", u"ab", true, -1, 0, 0},
+        {"too wide", std::u16string(40, u'W'), true, -1, 0, 40},
+        {"tooltip flag clear", std::u16string(40, u'W'), false, -1, 0, 0},
+        {"image", std::u16string(40, u'W'), true, 0, 0, 0},
+        {"cut to 1023 characters", longText, true, -1, 1, 1023},
+    };
+    for (const Case& c : cases) {
+        CGridCell& cell = g.grid->m_bodyRows[0][2];
+        cell.text = c.text;
+        cell.tooltip = c.tooltip;
+        cell.image = c.image;
+        cell.alignment = c.alignment;
+        EXPECT_EQ(g.grid->TooltipTextAt(g.Body(0, 2)).size(), c.expectedLength) << c.what;
+    }
+}
+
+TEST_F(GridCtrl, ImagesAreIndexed)
+{
+    CGridCtrl grid;
+    EXPECT_EQ(grid.AddImage(QImage()), -1);
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    EXPECT_EQ(grid.AddImage(image), 0);
+    EXPECT_EQ(grid.AddImage(image), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridCtrl, CellTextPlacementAndLines)
+{
+    // Characters of 10 units: a cell of 50 holds four characters beside its margins.
+    GridInDialog g(2);
+    g.grid->m_drawFocusRect = false;
+    CGridRow& row = g.grid->m_bodyRows[0];
+    struct Case
+    {
+        int alignment;
+        std::u16string text;
+        int left, right;
+        unsigned extra;
+    };
+    const Case cases[] = {
+        {0, u"ab", 52, 100, 0},
+        {1, u"ab", 50, 100, qmt_draw::DT_CENTER},
+        {2, u"ab", 50, 98, qmt_draw::DT_RIGHT},
+        {1, u"abcdefgh", 52, 100, 0}, // too wide: left-aligned from the margin
+        {2, u"abcdefgh", 52, 100, 0},
+    };
+    for (const Case& c : cases) {
+        row[1].text = c.text;
+        row[1].alignment = c.alignment;
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        bool found = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+            if (call.text == c.text) {
+                found = true;
+                EXPECT_EQ(call.rect.left, c.left) << c.alignment;
+                EXPECT_EQ(call.rect.right, c.right) << c.alignment;
+                EXPECT_EQ(call.format & (qmt_draw::DT_CENTER | qmt_draw::DT_RIGHT), c.extra) << c.alignment;
+            }
+        EXPECT_TRUE(found) << c.alignment;
+    }
+
+    // Vertical separators after every cell but a row's last (and only where
+    // the cell asks for one); the last cell reaches the right edge.
+    row = Row({1, 3});
+    row[0].rightLine = false;
+    qmt_draw::CRecordingDC dc;
+    g.grid->Paint(dc);
+    const int rh = g.grid->RowHeight();
+    int verticalsInRow0 = 0;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Line))
+        if (call.from.x == call.to.x && call.from.y == rh)
+            ++verticalsInRow0;
+    EXPECT_EQ(verticalsInRow0, 0);
+}
+
+} // namespace
