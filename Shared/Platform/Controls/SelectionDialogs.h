@@ -137,7 +137,7 @@ public:
 
     CItemSelectionDlg(QWidget* parent = nullptr);
 
-    int m_titleStringId = 0;
+    int m_titleStringId{}; // the window title
     std::vector<Entry> m_entries;
     qmt_settings::ISettings* m_settings = nullptr;
     std::u16string m_prompt;

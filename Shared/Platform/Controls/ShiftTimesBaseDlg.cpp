@@ -130,14 +130,20 @@ bool CShiftTimesBaseDlg::OnInitDialog()
     return result;
 }
 
-void CShiftTimesBaseDlg::DoDataExchange(CDataExchange& dx)
+void CShiftTimesBaseDlg::ExchangeTimes(CDataExchange& dx)
 {
+    // The edits of range 0 take no blank; those of ranges 1 and 2 do.
     for (int i = 0; i < kRangeCount; ++i)
     {
         ShiftRange& range = m_ranges[static_cast<std::size_t>(i)];
         DDX_ShiftTime(dx, StartEditId(i), range.start, i > 0);
         DDX_ShiftTime(dx, EndEditId(i), range.end, i > 0);
     }
+}
+
+void CShiftTimesBaseDlg::DoDataExchange(CDataExchange& dx)
+{
+    ExchangeTimes(dx);
     DDX_Decimal(dx, HoursEditId, m_hours);
 }
 
@@ -145,12 +151,7 @@ void CShiftTimesBaseDlg::ComputeHours()
 {
     // Only the times: a half-typed hours text must not stop the computation.
     CDataExchange dx(*this, true);
-    for (int i = 0; i < kRangeCount; ++i)
-    {
-        ShiftRange& range = m_ranges[static_cast<std::size_t>(i)];
-        DDX_ShiftTime(dx, StartEditId(i), range.start, i > 0);
-        DDX_ShiftTime(dx, EndEditId(i), range.end, i > 0);
-    }
+    ExchangeTimes(dx);
     m_hours = ShiftHours(m_ranges);
     CDataExchange show(*this, false);
     DDX_Decimal(show, HoursEditId, m_hours);

@@ -36,6 +36,7 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
+    void ExchangeTimes(CDataExchange& dx);
     void ComputeHours();
 };
 
