@@ -35,7 +35,7 @@ inline QApplication& ControlsApp()
                              {1002, u"Wed"},          {1003, u"Thu"},       {1004, u"Fri"},
                              {1005, u"Sat"},          {1006, u"Sun"},       {1007, u"Hol"},
                              {7000, u"New team"},     {7001, u"Edit team"}, {7002, u"Team"},
-                             {7100, u"Resource text"}};
+                             {7100, u"Resource text"}, {5300, u"%1 version %2 (%3-bit)"}};
         return true;
     }();
     (void)filled;

@@ -1,0 +1,49 @@
+#pragma once
+// CShiftTimesBaseDlg: the base of the dialogs that edit a shift's times: up
+// to three time ranges and the shift's hours, with a button that computes
+// the hours from the ranges. A derived dialog sets m_ranges and m_hours
+// before the run and calls SaveTimes from its own OK; the base has no OK.
+//
+// The times and the hours sit in plain edits until the toolkit's time and
+// decimal edits are at hand: times as the user types them ("8:30", "830"),
+// the hours with the user's decimal separator.
+
+#include "Dialog.h"
+#include "ShiftTimesRules.h"
+
+class CShiftTimesBaseDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1022;
+    static constexpr int HoursEditId = 1221;
+    static constexpr int ComputeButtonId = 1175;
+    static constexpr int ComputeToolTipId = 7720;
+
+    explicit CShiftTimesBaseDlg(int templateId = TemplateId, QWidget* parent = nullptr);
+
+    // Range 0 from 8:00 to 16:00, ranges 1 and 2 empty.
+    qmt_controls::ShiftRanges m_ranges;
+    double m_hours = 8.0;
+
+    // Takes the controls' values and checks the ranges: false after the
+    // error box, with the focus on the edit at fault. The members hold what
+    // the user entered either way.
+    bool SaveTimes();
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void ExchangeTimes(CDataExchange& dx);
+    void ComputeHours();
+};
+
+// Moves a time of day between a plain edit and a member; with allowBlank a
+// blank edit is no time, else it reads as 0:00.
+void DDX_ShiftTime(CDataExchange& dx, int controlId, qmt_controls::ShiftTime& time, bool allowBlank);
+// Moves a decimal number between a plain edit and a member, written and
+// read with the user's decimal separator whatever the locale; a text that is
+// no number fails the pass at the edit.
+void DDX_Decimal(CDataExchange& dx, int controlId, double& value);

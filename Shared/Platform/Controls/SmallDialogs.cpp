@@ -1,0 +1,213 @@
+#include "SmallDialogs.h"
+
+#include "PlatformServices.h"
+#include "ResourceLibrary.h"
+#include "UserFormats.h"
+#include "VersionInfo.h"
+#include "qmt_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace qmt_controls;
+
+namespace {
+
+std::u16string ReadString(qmt_settings::ISettings* settings, const char* key, const std::u16string& defaultValue)
+{
+    if (settings == nullptr)
+        return defaultValue;
+    const char16_t* value = settings->GetSetting(key, true)->GetString(defaultValue.c_str());
+    return value != nullptr ? std::u16string(value) : defaultValue;
+}
+
+QString Q(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+CalendarPopup& Popup()
+{
+    static CalendarPopup popup;
+    return popup;
+}
+
+// Opens the pop-up for the edit; false when none is set or nothing was picked.
+bool RunCalendarPopup(CDialog& dialog, int editId)
+{
+    auto* edit = dialog.Control<QLineEdit>(editId);
+    return edit != nullptr && Popup() && Popup()(*edit);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CFindDlg::CFindDlg(QWidget* parent) : CDialog(TemplateId, parent), m_settings(qmt_toolkit::GetToolkitSettings()) {}
+
+void CFindDlg::MarkKeysToSave(qmt_settings::ISettings& settings)
+{
+    settings.MarkKeyToSave("FindDlgCompareBeginning");
+    if (settings.GetSetting("FindDlgSaveHistory", false)->GetBool(false))
+        settings.MarkKeyToSave("FindDlgHistory");
+}
+
+bool CFindDlg::OnInitDialog()
+{
+    m_history = SplitFindHistory(ReadString(m_settings, "FindDlgHistory", u""));
+    if (auto* combo = Control<QComboBox>(TextComboId))
+    {
+        combo->setEditable(true);
+        for (const std::u16string& entry : m_history)
+            combo->addItem(Q(entry));
+    }
+    m_searchText = m_history.empty() ? std::u16string() : m_history.front();
+    m_matchBeginning =
+        m_settings != nullptr && m_settings->GetSetting("FindDlgCompareBeginning", true)->GetBool(false);
+    return CDialog::OnInitDialog();
+}
+
+void CFindDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, TextComboId, m_searchText);
+    DDX_Check(dx, BeginningCheckId, m_matchBeginning);
+}
+
+void CFindDlg::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    if (!m_searchText.empty() && m_settings != nullptr)
+    {
+        m_settings->SetBool("FindDlgCompareBeginning", m_matchBeginning);
+        const int maxCount = m_settings->GetSetting("FindDlgHistoryMaxCount", true)->GetInt(20);
+        m_history = UpdateFindHistory(std::move(m_history), m_searchText, maxCount);
+        m_settings->SetString("FindDlgHistory", JoinFindHistory(m_history).c_str());
+    }
+    EndDialog(qmt_platform::IDOK);
+}
+
+// ---------------------------------------------------------------------------
+
+CInputDlg::CInputDlg(QWidget* parent) : CDialog(TemplateId, parent) {}
+
+bool CInputDlg::OnInitDialog()
+{
+    setWindowTitle(Q(m_title));
+    return CDialog::OnInitDialog();
+}
+
+void CInputDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, PromptId, m_prompt);
+    DDX_Text(dx, ValueId, m_value);
+}
+
+// ---------------------------------------------------------------------------
+
+void SetCalendarPopup(CalendarPopup popup)
+{
+    Popup() = std::move(popup);
+}
+
+void DDX_DayNumber(CDataExchange& dx, int controlId, DayNumber& date)
+{
+    const std::u16string format = qmt_toolkit::GetUserDateFormat();
+    const char16_t* letters = format.empty() ? nullptr : format.c_str();
+    if (!dx.IsSaving())
+    {
+        std::u16string text = date > 1 ? FormatDate(date, letters) : std::u16string();
+        DDX_Text(dx, controlId, text);
+        return;
+    }
+    std::u16string text;
+    DDX_Text(dx, controlId, text);
+    const DayNumber parsed = ParseDate(text, letters);
+    if (parsed == 0)
+    {
+        dx.Fail(controlId);
+        return;
+    }
+    date = parsed;
+    // Shows the date as it was understood.
+    std::u16string shown = date > 1 ? FormatDate(date, letters) : std::u16string();
+    CDataExchange load(dx.Dialog(), false);
+    DDX_Text(load, controlId, shown);
+}
+
+CSelectDateDlg::CSelectDateDlg(QWidget* parent) : CDialog(TemplateId, parent)
+{
+    OnCommand(CalendarButtonId, BN_CLICKED, [this] {
+        // A day picked in the pop-up closes the dialog with it at once.
+        if (RunCalendarPopup(*this, DateEditId))
+            OnOK();
+    });
+}
+
+void CSelectDateDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_DayNumber(dx, DateEditId, m_date);
+}
+
+CEvaluationPeriodDlg::CEvaluationPeriodDlg(QWidget* parent) : CDialog(TemplateId, parent)
+{
+    OnCommand(StartCalendarId, BN_CLICKED, [this] { RunCalendarPopup(*this, StartEditId); });
+    OnCommand(EndCalendarId, BN_CLICKED, [this] { RunCalendarPopup(*this, EndEditId); });
+}
+
+void CEvaluationPeriodDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_DayNumber(dx, StartEditId, m_start);
+    DDX_DayNumber(dx, EndEditId, m_end);
+}
+
+// ---------------------------------------------------------------------------
+
+CCustomFieldNamesDlg::CCustomFieldNamesDlg(QWidget* parent) : CDialog(TemplateId, parent) {}
+
+void CCustomFieldNamesDlg::DoDataExchange(CDataExchange& dx)
+{
+    for (int i = 0; i < kCustomFieldCount; ++i)
+    {
+        DDX_Text(dx, FirstEditId + i, m_names[static_cast<std::size_t>(i)]);
+        DDV_MaxChars(dx, FirstEditId + i, kCustomFieldNameMaxChars);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(TemplateId, parent), m_settings(qmt_toolkit::GetToolkitSettings())
+{
+    // Only http and https addresses are opened, whatever the setting holds.
+    OnCommand(HomepageButtonId, BN_CLICKED, [this] { qmt_platform::OpenLink(HomepageAddress()); });
+    OnCommand(DiagnosticsButtonId, BN_CLICKED, [this] { EndDialog(DiagnosticsEndCode); });
+}
+
+QString CAboutDlg::HomepageAddress() const
+{
+    return Q(ReadString(m_settings, "CustomUrlHomepage", qmt_platform::LoadResString(150).toStdU16String()));
+}
+
+bool CAboutDlg::OnInitDialog()
+{
+    const bool result = CDialog::OnInitDialog();
+    if (auto* icon = Control<QLabel>(IconId))
+        icon->setPixmap(QIcon(QStringLiteral(":/vm6res/icons/128.png")).pixmap(48, 48));
+    const std::u16string appName = ApplicationNameBeforeDigit(ReadString(m_settings, "AppName", u""));
+    const std::u16string product = TrimmedText(ReadString(m_settings, "AboutDlgAppName", appName));
+    char16_t buffer[1000] = {};
+    const std::u16string version = AboutVersionText(GetVersionInfoString(u"ProductVersion", buffer, 1000, nullptr));
+    const QString productText =
+        qmt_platform::FormatResString(5300, {Q(product), Q(version), QStringLiteral("64")});
+    const QString vendorText = Q(ReadString(m_settings, "AboutDlgVendorInfo",
+                                            qmt_platform::LoadResString(5301).toStdU16String()));
+    if (auto* label = Control<QLabel>(ProductTextId))
+        label->setText(productText);
+    if (auto* label = Control<QLabel>(VendorTextId))
+        label->setText(vendorText);
+    return result;
+}

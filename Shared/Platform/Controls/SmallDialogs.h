@@ -1,0 +1,149 @@
+#pragma once
+// The small general dialogs: find (a search text with its history), input
+// (one line under a title and a prompt), one date, a date range, the eight
+// custom field names and the about box. Each runs once modally; the caller
+// reads the members after IDOK. Their rules live in SmallDialogRules.h.
+//
+// The date dialogs hold their dates in plain edits in the user's date format
+// until the toolkit's date edit is at hand; the calendar pop-up is reached
+// through CalendarPopup, which answers "nothing picked" while it is not set.
+
+#include "Dialog.h"
+#include "DayNumber.h"
+#include "SmallDialogRules.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qmt_settings {
+class ISettings;
+}
+
+class QLineEdit;
+
+class CFindDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 369;
+    static constexpr int TextComboId = 1188;
+    static constexpr int BeginningCheckId = 1189;
+
+    explicit CFindDlg(QWidget* parent = nullptr);
+
+    // Marks the keys the dialog writes for the configuration file.
+    static void MarkKeysToSave(qmt_settings::ISettings& settings);
+
+    qmt_settings::ISettings* m_settings;
+    std::vector<std::u16string> m_history; // most recent first
+    std::u16string m_searchText;
+    bool m_matchBeginning = false;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+class CInputDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1509;
+    static constexpr int PromptId = 1245;
+    static constexpr int ValueId = 1022;
+
+    explicit CInputDlg(QWidget* parent = nullptr);
+
+    std::u16string m_title;
+    std::u16string m_prompt;
+    std::u16string m_value; // no check: an empty value comes back as it is
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+// Opens the calendar pop-up for a date edit; true when the user picked a
+// day, which the pop-up has written into the edit.
+using CalendarPopup = std::function<bool(QLineEdit& edit)>;
+void SetCalendarPopup(CalendarPopup popup);
+
+// Moves a day number between a plain edit and a member in the user's date
+// format; a text that is no date fails the pass at the edit.
+void DDX_DayNumber(CDataExchange& dx, int controlId, DayNumber& date);
+
+class CSelectDateDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1464;
+    static constexpr int DateEditId = 1007;
+    static constexpr int CalendarButtonId = 1014;
+
+    explicit CSelectDateDlg(QWidget* parent = nullptr);
+
+    DayNumber m_date = 1;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+class CEvaluationPeriodDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1462;
+    static constexpr int StartEditId = 1062;
+    static constexpr int StartCalendarId = 1063;
+    static constexpr int EndEditId = 1065;
+    static constexpr int EndCalendarId = 1067;
+
+    explicit CEvaluationPeriodDlg(QWidget* parent = nullptr);
+
+    DayNumber m_start = 1;
+    DayNumber m_end = 1;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+class CCustomFieldNamesDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1440;
+    static constexpr int FirstEditId = 1320;
+
+    explicit CCustomFieldNamesDlg(QWidget* parent = nullptr);
+
+    std::array<std::u16string, qmt_controls::kCustomFieldCount> m_names;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+class CAboutDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 100;
+    static constexpr int IconId = 1249;
+    static constexpr int ProductTextId = 1195;
+    static constexpr int VendorTextId = 1197;
+    static constexpr int HomepageButtonId = 1410;
+    static constexpr int DiagnosticsButtonId = 1172;
+    static constexpr int DiagnosticsEndCode = 11;
+
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    qmt_settings::ISettings* m_settings;
+
+    // The address the homepage button opens.
+    QString HomepageAddress() const;
+
+protected:
+    bool OnInitDialog() override;
+};

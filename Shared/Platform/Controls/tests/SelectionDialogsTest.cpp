@@ -1,0 +1,222 @@
+// The selection dialogs over the toolkit's small schedule: which tree and
+// options each starts with, the switches of the options menu, the employee
+// list's checks and the ways out.
+#include "SelectionDialogs.h"
+
+#include "CheckControls.h"
+#include "ControlHelpers.h"
+#include "ControlsTestSupport.h"
+#include "DialogSnapshot.h"
+#include "ToolkitTestData.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+using namespace qmt_platform;
+
+namespace {
+
+class SelectionDialogs : public toolkit_test::CToolkitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlsApp();
+        RegisterControlClasses();
+        CToolkitFixture::SetUp();
+    }
+
+    static bool Shown(CDialog& dialog, int id)
+    {
+        QWidget* control = dialog.GetDlgItem(id);
+        return control != nullptr && !control->isHidden();
+    }
+    static std::set<void*> Ticked(CDialog& dialog)
+    {
+        std::vector<void*> data;
+        dialog.Control<CCheckTreeCtrl>(CGroupTreeDialogBase::CheckTreeId)->GetCheckedItemData(data);
+        return {data.begin(), data.end()};
+    }
+    static std::vector<std::pair<QString, bool>> Rows(CDialog& dialog, int id)
+    {
+        std::vector<std::pair<QString, bool>> rows;
+        CCustomCheckListBox& list = dialog.Control<CCheckListBoxCtrl>(id)->List();
+        for (int row = 0; row < list.count(); ++row)
+            rows.push_back({list.item(row)->text(), list.item(row)->checkState() == Qt::Checked});
+        return rows;
+    }
+};
+
+TEST_F(SelectionDialogs, GroupDialogStartsInTheModeOfItsInput)
+{
+    struct Case
+    {
+        const char* name;
+        bool singleOnly;
+        bool enableSetting;
+        std::vector<int> preselected;
+        bool optionsShown;
+        bool checkTree;
+    } const cases[] = {
+        {"one group, not enabled", false, false, {3}, false, false},
+        {"two groups, not enabled", false, false, {3, 4}, true, true},
+        {"single only with two groups", true, true, {3, 4}, false, false},
+        {"enabled, key off", false, true, {3}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.SetBool("DialogEnableMultipleGroupSelection", c.enableSetting);
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(Shown(dialog, CGroupTreeDialogBase::OptionsButtonId), c.optionsShown);
+            EXPECT_EQ(Shown(dialog, CGroupTreeDialogBase::CheckTreeId), c.checkTree);
+            EXPECT_EQ(Shown(dialog, CGroupTreeDialogBase::SingleTreeId), !c.checkTree);
+            return IDCANCEL;
+        }});
+        CGroupSelectionDlg dialog(2600, c.singleOnly, c.singleOnly ? "" : "TestMultiple",
+                                  c.singleOnly ? "" : "TestUnion");
+        dialog.m_settings = &settings;
+        dialog.m_data = &data;
+        for (int id : c.preselected)
+            dialog.m_groups.insert(Group(id));
+        const std::set<qmt_data::IGroup*> handedIn = dialog.m_groups;
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        if (c.checkTree)
+            EXPECT_EQ(Ticked(dialog), std::set<void*>(handedIn.begin(), handedIn.end()));
+        else
+            EXPECT_EQ(dialog.ChosenGroups(), std::vector<qmt_data::IGroup*>{*handedIn.begin()});
+    }
+}
+
+TEST_F(SelectionDialogs, GroupDialogOptionsAndOk)
+{
+    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    std::vector<int> messages;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        messages.push_back(request.stringId);
+        return IDOK;
+    });
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CGroupSelectionDlg&>(base);
+        SaveDialogSnapshot(dialog, CGroupSelectionDlg::TemplateId);
+        EXPECT_TRUE(dialog.Mode().severalGroups);
+        EXPECT_EQ(Ticked(dialog).size(), 2u);
+        // Off and on again: the check tree comes back without ticks.
+        dialog.RunOptionsCommand(ID_GROUPSEL_SEVERAL_GROUPS);
+        EXPECT_FALSE(settings.GetSetting("TestMultiple", true)->GetBool(true));
+        dialog.RunOptionsCommand(ID_GROUPSEL_SEVERAL_GROUPS);
+        EXPECT_TRUE(settings.GetSetting("TestMultiple", true)->GetBool(false));
+        EXPECT_TRUE(Ticked(dialog).empty());
+        dialog.RunOptionsCommand(ID_GROUPSEL_UNION);
+        EXPECT_FALSE(settings.GetSetting("TestUnion", true)->GetBool(true));
+        dialog.ClickControl(IDOK); // nothing ticked: refused
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        auto* tree = dialog.Control<CCheckTreeCtrl>(CGroupTreeDialogBase::CheckTreeId);
+        tree->SetCheck(FindTreeItemByData(tree, Group(4)), true);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+    dialog.m_settings = &settings;
+    dialog.m_data = &data;
+    dialog.m_groups = {Group(2), Group(3)};
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages, std::vector<int>{CGroupSelectionDlg::NoGroupMessageId});
+    EXPECT_EQ(dialog.m_groups, std::set<qmt_data::IGroup*>{Group(4)});
+}
+
+TEST_F(SelectionDialogs, EmployeeListChecksHandedInRowsFirstThenEveryRow)
+{
+    settings.SetBool("TestMultiple", true);
+    settings.SetBool("TestUnion", false);
+    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CGroupEmployeeSelectionDlg&>(base);
+        SaveDialogSnapshot(dialog, CGroupEmployeeSelectionDlg::TemplateId);
+        // Without union only members of both A1 and B: Carl.
+        const auto first = Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId);
+        EXPECT_EQ(first.size(), 1u);
+        for (const auto& row : first)
+            EXPECT_FALSE(row.second) << "not handed in checked";
+        // Union on: members of either group, and every row checked now.
+        dialog.RunOptionsCommand(ID_GROUPSEL_UNION);
+        const auto second = Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId);
+        EXPECT_GT(second.size(), 1u);
+        for (const auto& row : second)
+            EXPECT_TRUE(row.second) << row.first.toStdString();
+        dialog.Control<CCheckListBoxCtrl>(CGroupEmployeeSelectionDlg::EmployeeListId)
+            ->List()
+            .item(0)
+            ->setCheckState(Qt::Unchecked);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupEmployeeSelectionDlg dialog("TestMultiple", "TestUnion");
+    dialog.m_settings = &settings;
+    dialog.m_data = &data;
+    dialog.m_groups = {Group(3), Group(4)};
+    dialog.m_checkedEmployees = {Employee(1)};
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_uncheckedEmployees.size(), 1u);
+    EXPECT_FALSE(dialog.m_checkedEmployees.empty());
+    EXPECT_EQ(dialog.m_groups.size(), 2u);
+}
+
+TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
+{
+    int a = 0, b = 0;
+    CModalScript script({[&](CDialog& dialog) {
+        SaveDialogSnapshot(dialog, CItemSelectionDlg::TemplateId);
+        EXPECT_EQ(Rows(dialog, CItemSelectionDlg::ListId),
+                  (std::vector<std::pair<QString, bool>>{{"Early", false}, {"Late", true}}));
+        dialog.Control<CCheckListBoxCtrl>(CItemSelectionDlg::ListId)->CheckNone();
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CItemSelectionDlg::s_sizeKey = "ItemSelectionDlgShiftTypesLastSize";
+    CItemSelectionDlg dialog;
+    dialog.m_settings = &settings;
+    dialog.m_titleStringId = 9650;
+    dialog.m_entries = {{&a, u"Early"}, {&b, u"Late"}};
+    dialog.m_selectedItems = {&b};
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.m_selectedItems.empty());
+    EXPECT_FALSE(settings.GetSetting("ItemSelectionDlgShiftTypesLastSize", true)->GetString(u"")[0] == u'\0');
+}
+
+TEST_F(SelectionDialogs, SavedFilterUnknownIdSelectsTheFirstRowAndDoubleClickConfirms)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        SaveDialogSnapshot(dialog, CSavedFilterSelectionDlg::TemplateId);
+        auto* list = dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("early staff"));
+        emit list->itemDoubleClicked(list->item(0));
+        return dialog.GetEndCode();
+    }});
+    CSavedFilterSelectionDlg dialog;
+    dialog.m_settings = &settings;
+    dialog.m_filters = {{7, u"Night"}, {4, u"early staff"}};
+    dialog.m_filterId = 99;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_filterId, 4);
+}
+
+TEST_F(SelectionDialogs, SavedFilterWithoutFiltersCannotConfirm)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+        dialog.RouteCommand(IDOK, BN_CLICKED);
+        return dialog.GetEndCode() == 0 ? IDCANCEL : IDOK;
+    }});
+    CSavedFilterSelectionDlg dialog;
+    dialog.m_filterId = 3;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_filterId, 3);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The shift-times dialog offscreen: times typed into the edits give the
+// hours of the compute button and the answer of SaveTimes with its message
+// and focus; the hours are written with the user's separator.
+#include "ShiftTimesBaseDlg.h"
+
+#include "ControlsTestSupport.h"
+#include "DialogSnapshot.h"
+#include "ToolkitTestData.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+using namespace qmt_platform;
+
+namespace {
+
+class ShiftTimesBaseDlg : public toolkit_test::CToolkitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlsApp();
+        CToolkitFixture::SetUp();
+    }
+};
+
+struct Typed
+{
+    const char* name;
+    const char* times[6]; // start 0, end 0, start 1, end 1, start 2, end 2
+    const char* hours;    // after the compute button
+    bool accepted;
+    int message;
+    int focus;
+};
+
+TEST_F(ShiftTimesBaseDlg, TypedTimesComputeAndCheck)
+{
+    settings.SetString("DecimalSeparatorAlways", u",");
+    const Typed cases[] = {
+        {"full day", {"8:00", "8:00", "", "", "", ""}, "24", true, 0, 0},
+        {"blank first range reads as midnight", {"", "", "", "", "", ""}, "24", true, 0, 0},
+        {"quarter hours", {"8:00", "12:15", "13:00", "17:00", "", ""}, "8,25", true, 0, 0},
+        {"second range start only", {"8:00", "12:00", "13:00", "", "", ""}, "4", false, 7730, 1271},
+        {"third without second", {"8:00", "12:00", "", "", "13:00", "14:00"}, "5", false, 7731, 1251},
+        {"span over a day", {"20:00", "23:00", "1:00", "22:00", "", ""}, "24", false, 7732, 1250},
+    };
+    for (const Typed& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int> messages;
+        CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+            messages.push_back(request.stringId);
+            return IDOK;
+        });
+        CModalScript script({[&](CDialog& base) {
+            auto& dialog = static_cast<CShiftTimesBaseDlg&>(base);
+            for (int i = 0; i < 3; ++i)
+            {
+                dialog.Control<QLineEdit>(StartEditId(i))->setText(c.times[2 * i]);
+                dialog.Control<QLineEdit>(EndEditId(i))->setText(c.times[2 * i + 1]);
+            }
+            dialog.ClickControl(CShiftTimesBaseDlg::ComputeButtonId);
+            EXPECT_EQ(dialog.Control<QLineEdit>(CShiftTimesBaseDlg::HoursEditId)->text(), QString(c.hours));
+            EXPECT_EQ(dialog.SaveTimes(), c.accepted);
+            EXPECT_EQ(dialog.focusWidget(), c.accepted ? dialog.focusWidget() : dialog.GetDlgItem(c.focus));
+            return IDCANCEL;
+        }});
+        CShiftTimesBaseDlg dialog;
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        EXPECT_EQ(messages, c.message == 0 ? std::vector<int>{} : std::vector<int>{c.message});
+    }
+}
+
+TEST_F(ShiftTimesBaseDlg, StartsWithTheDefaultsAndRefusesHoursThatAreNoNumber)
+{
+    settings.SetString("DecimalSeparatorAlways", u",");
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CShiftTimesBaseDlg&>(base);
+        SaveDialogSnapshot(dialog, CShiftTimesBaseDlg::TemplateId);
+        EXPECT_EQ(dialog.Control<QLineEdit>(StartEditId(0))->text(), QStringLiteral("8:00"));
+        EXPECT_EQ(dialog.Control<QLineEdit>(EndEditId(0))->text(), QStringLiteral("16:00"));
+        EXPECT_EQ(dialog.Control<QLineEdit>(StartEditId(1))->text(), QString());
+        auto* hours = dialog.Control<QLineEdit>(CShiftTimesBaseDlg::HoursEditId);
+        EXPECT_EQ(hours->text(), QStringLiteral("8"));
+        hours->setText(QStringLiteral("7,5"));
+        EXPECT_TRUE(dialog.SaveTimes());
+        EXPECT_DOUBLE_EQ(dialog.m_hours, 7.5);
+        hours->setText(QStringLiteral("seven"));
+        EXPECT_FALSE(dialog.SaveTimes());
+        return IDCANCEL;
+    }});
+    CShiftTimesBaseDlg dialog;
+    dialog.DoModal();
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The small general dialogs offscreen: the find history in the settings, the
+// input and custom-field dialogs' exchange, the date dialog's pop-up and the
+// about box's texts and buttons.
+#include "SmallDialogs.h"
+
+#include "ControlsTestSupport.h"
+#include "DialogSnapshot.h"
+#include "PlatformServices.h"
+#include "ToolkitTestData.h"
+#include "UserFormats.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+using namespace qmt_platform;
+
+namespace {
+
+class SmallDialogs : public toolkit_test::CToolkitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlsApp();
+        CToolkitFixture::SetUp();
+    }
+
+    // A date as the user types it.
+    static QString Typed(DayNumber day)
+    {
+        const std::u16string format = qmt_toolkit::GetUserDateFormat();
+        return QString::fromStdU16String(FormatDate(day, format.empty() ? nullptr : format.c_str()));
+    }
+
+    std::u16string Stored(const char* key) { return settings.GetSetting(key, true)->GetString(u""); }
+
+    // Runs the find dialog once, typing the text; answers the end code.
+    int Find(const QString& text, bool beginning = false)
+    {
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QComboBox>(CFindDlg::TextComboId)->setEditText(text);
+            dialog.Control<QCheckBox>(CFindDlg::BeginningCheckId)->setChecked(beginning);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CFindDlg dialog;
+        dialog.m_settings = &settings;
+        return dialog.DoModal();
+    }
+};
+
+TEST_F(SmallDialogs, FindHistoryInTheSettings)
+{
+    const std::u16string sep(1, kFindHistorySeparator);
+    struct Case
+    {
+        const char* name;
+        std::u16string before;
+        int maxCount;
+        std::vector<QString> searches;
+        std::u16string after;
+    } const cases[] = {
+        {"known entry moves up", u"b" + sep + u"a", 20, {"a"}, u"a" + sep + u"b"},
+        {"case counts", u"Smith", 20, {"smith"}, u"smith" + sep + u"Smith"},
+        {"limit one keeps the last", u"", 1, {"one", "two", "three"}, u"three"},
+        {"empty text changes nothing", u"b", 20, {""}, u"b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.SetString("FindDlgHistory", c.before.c_str());
+        settings.SetInt("FindDlgHistoryMaxCount", c.maxCount);
+        for (const QString& text : c.searches)
+            EXPECT_EQ(Find(text), IDOK);
+        EXPECT_EQ(Stored("FindDlgHistory"), c.after);
+    }
+}
+
+TEST_F(SmallDialogs, FindStartsWithTheLastTextAndStoresTheCheckBox)
+{
+    settings.SetString("FindDlgHistory", u"Late\uE000Early");
+    CModalScript script({[&](CDialog& dialog) {
+        SaveDialogSnapshot(dialog, CFindDlg::TemplateId);
+        auto* combo = dialog.Control<QComboBox>(CFindDlg::TextComboId);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Late"));
+        EXPECT_EQ(combo->count(), 2);
+        dialog.Control<QCheckBox>(CFindDlg::BeginningCheckId)->setChecked(true);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CFindDlg dialog;
+    dialog.m_settings = &settings;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_searchText, u"Late");
+    EXPECT_TRUE(settings.GetSetting("FindDlgCompareBeginning", true)->GetBool(false));
+}
+
+TEST_F(SmallDialogs, InputReturnsTheValueUnchecked)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        SaveDialogSnapshot(dialog, CInputDlg::TemplateId);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename"));
+        EXPECT_EQ(dialog.Control<QLabel>(CInputDlg::PromptId)->text(), QStringLiteral("New name:"));
+        dialog.Control<QLineEdit>(CInputDlg::ValueId)->clear();
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CInputDlg dialog;
+    dialog.m_title = u"Rename";
+    dialog.m_prompt = u"New name:";
+    dialog.m_value = u"Old";
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_value, u"");
+}
+
+TEST_F(SmallDialogs, CustomFieldNameTooLongKeepsTheDialogOpen)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        auto* third = dialog.Control<QLineEdit>(CCustomFieldNamesDlg::FirstEditId + 2);
+        EXPECT_EQ(third->text(), QStringLiteral("Badge"));
+        EXPECT_EQ(third->maxLength(), kCustomFieldNameMaxChars);
+        third->setMaxLength(100); // as if pasted past the limit
+        third->setText(QString(31, QChar('x')));
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        third->setText(QString(30, QChar('x')));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    CCustomFieldNamesDlg dialog;
+    dialog.m_names[2] = u"Badge";
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_names[2], std::u16string(30, u'x'));
+}
+
+TEST_F(SmallDialogs, DatePickedInThePopupClosesTheDateDialog)
+{
+    const DayNumber day = DateToDayNumber(3, 14, 2025);
+    for (bool picked : {true, false})
+    {
+        SetCalendarPopup([&](QLineEdit& edit) {
+            if (picked)
+                edit.setText(Typed(day));
+            return picked;
+        });
+        CModalScript script({[&](CDialog& dialog) {
+            SaveDialogSnapshot(dialog, CSelectDateDlg::TemplateId);
+            dialog.ClickControl(CSelectDateDlg::CalendarButtonId);
+            return dialog.GetEndCode() == 0 ? IDCANCEL : dialog.GetEndCode();
+        }});
+        CSelectDateDlg dialog;
+        dialog.m_date = DateToDayNumber(1, 2, 2025);
+        EXPECT_EQ(dialog.DoModal(), picked ? IDOK : IDCANCEL);
+        EXPECT_EQ(dialog.m_date, picked ? day : DateToDayNumber(1, 2, 2025));
+    }
+    SetCalendarPopup(nullptr);
+}
+
+TEST_F(SmallDialogs, PeriodDatesRoundTripAndAWrongDateIsRefused)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        auto* end = dialog.Control<QLineEdit>(CEvaluationPeriodDlg::EndEditId);
+        end->setText(QStringLiteral("31/31/31/31"));
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        end->setText(Typed(DateToDayNumber(12, 31, 2025)));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CEvaluationPeriodDlg dialog;
+    dialog.m_start = DateToDayNumber(1, 1, 2025);
+    dialog.m_end = DateToDayNumber(6, 30, 2025);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_start, DateToDayNumber(1, 1, 2025));
+    EXPECT_EQ(dialog.m_end, DateToDayNumber(12, 31, 2025));
+}
+
+TEST_F(SmallDialogs, AboutBoxTextsAndButtons)
+{
+    std::vector<QUrl> opened;
+    PlatformServices services = Services();
+    services.openUrl = [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
+    CScopedServices scoped(services);
+    settings.SetString("AppName", u"Example 6 Plus");
+
+    struct Case
+    {
+        const char16_t* homepage;
+        bool opens;
+    } const homepages[] = {
+        {u"https://example.org/velmora", true},
+        {u"http://example.org", true},
+        {u"file:///etc/passwd", false},
+        {u"javascript:alert(1)", false},
+    };
+    for (const Case& c : homepages)
+    {
+        settings.SetString("CustomUrlHomepage", c.homepage);
+        opened.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            SaveDialogSnapshot(dialog, CAboutDlg::TemplateId);
+            EXPECT_TRUE(dialog.Control<QLabel>(CAboutDlg::ProductTextId)->text().startsWith("Example version "));
+            dialog.ClickControl(CAboutDlg::HomepageButtonId);
+            dialog.ClickControl(CAboutDlg::DiagnosticsButtonId);
+            return dialog.GetEndCode();
+        }});
+        CAboutDlg dialog;
+        dialog.m_settings = &settings;
+        EXPECT_EQ(dialog.DoModal(), CAboutDlg::DiagnosticsEndCode);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << QString::fromStdU16String(c.homepage).toStdString();
+    }
+}
+
+} // namespace

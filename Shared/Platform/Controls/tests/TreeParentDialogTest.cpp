@@ -1,0 +1,162 @@
+// The tree parent dialog with pages that write down the messages they get:
+// the order of the tree, the initial page, the messages around a switch,
+// and a page asking to be shown.
+#include "TreeParentDialog.h"
+
+#include "ControlsTestSupport.h"
+#include "DialogSnapshot.h"
+#include "WindowMessage.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qmt_controls;
+
+namespace {
+
+// What every page received, in order: "<page>:<message>/<wParam>".
+std::vector<std::string> g_log;
+
+class CRecordingPage : public QWidget
+{
+public:
+    CRecordingPage(QWidget* parent, std::string name) : QWidget(parent), m_name(std::move(name))
+    {
+        auto* label = new QLabel(QString::fromStdString(m_name), this);
+        label->move(10, 10);
+        resize(200, 100);
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == CWindowMessageEvent::EventType())
+        {
+            auto* message = static_cast<CWindowMessageEvent*>(event);
+            g_log.push_back(m_name + ":" + std::to_string(message->message) + "/" + std::to_string(message->wParam));
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    std::string m_name;
+};
+
+class CPagesDlg : public CTreeParentDialog
+{
+public:
+    CPagesDlg() : CTreeParentDialog(9102) {}
+    using CTreeParentDialog::OnInitDialog;
+    using CTreeParentDialog::Tree;
+    void OnPageChanged() override { ++pageChanges; }
+    int pageChanges = 0;
+};
+
+class TreeParentDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ControlsApp();
+        g_log.clear();
+    }
+    static QStringList Texts(QTreeWidget& tree)
+    {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    }
+};
+
+TEST_F(TreeParentDialog, PrefixesOrderTheTreeAndEveryPageLoadsInTreeOrder)
+{
+    CPagesDlg dialog;
+    ASSERT_TRUE(dialog.HasTemplate());
+    dialog.OnInitDialog();
+    EXPECT_GT(dialog.PlaceholderWidth(), 0);
+    EXPECT_GT(dialog.PlaceholderHeight(), 0);
+    auto* appearance = new CRecordingPage(&dialog, "appearance");
+    auto* print = new CRecordingPage(&dialog, "print");
+    auto* report = new CRecordingPage(&dialog, "report");
+    dialog.AddPage(appearance, u"[2]Output", u"Appearance");
+    dialog.AddPage(print, u"[2]Output", u"[1]Print");
+    dialog.AddPage(report, u"[10]Data", u"Report [A]");
+    dialog.FillTree(nullptr);
+    SaveDialogSnapshot(dialog, 9102);
+
+    EXPECT_EQ(Texts(*dialog.Tree()), (QStringList{"Data", "Report [A]", "Output", "Print", "Appearance"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"report:6074/0", "print:6074/0", "appearance:6074/0",
+                                               "report:6078/1"}));
+    EXPECT_EQ(dialog.CurrentPage(), report);
+    EXPECT_EQ(report->pos(), dialog.PlaceholderRect().topLeft());
+    EXPECT_TRUE(dialog.GetDlgItem(CTreeParentDialog::EmptySelectionId)->isHidden());
+}
+
+TEST_F(TreeParentDialog, InitialPageIsTheGivenOneOrTheFirst)
+{
+    for (bool givenIsPage : {true, false})
+    {
+        CPagesDlg dialog;
+        dialog.OnInitDialog();
+        auto* first = new CRecordingPage(&dialog, "a");
+        auto* second = new CRecordingPage(&dialog, "b");
+        QWidget stranger;
+        dialog.AddPage(first, u"G", u"A");
+        dialog.AddPage(second, u"G", u"B");
+        dialog.FillTree(givenIsPage ? second : &stranger);
+        EXPECT_EQ(dialog.CurrentPage(), givenIsPage ? second : first);
+        EXPECT_FALSE((givenIsPage ? second : first)->isHidden());
+    }
+}
+
+TEST_F(TreeParentDialog, GroupItemHidesThePageAndPageAskingToBeShownIsSelected)
+{
+    CPagesDlg dialog;
+    dialog.OnInitDialog();
+    auto* a = new CRecordingPage(&dialog, "a");
+    auto* b = new CRecordingPage(&dialog, "b");
+    dialog.AddPage(a, u"G", u"A");
+    dialog.AddPage(b, u"G", u"B");
+    dialog.FillTree(nullptr);
+    dialog.show();
+    g_log.clear();
+
+    // A group item: the page hears it is about to hide, the note shows.
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
+    EXPECT_EQ(g_log, std::vector<std::string>{"a:6078/0"});
+    EXPECT_TRUE(a->isHidden());
+    EXPECT_EQ(dialog.CurrentPage(), nullptr);
+    EXPECT_FALSE(dialog.GetDlgItem(CTreeParentDialog::EmptySelectionId)->isHidden());
+
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
+    g_log.clear();
+    const int changesBefore = dialog.pageChanges;
+    EXPECT_EQ(SendWindowMessage(&dialog, WM_PAGE_TO_PARENT, 0, reinterpret_cast<std::intptr_t>(b)), 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:6078/0", "b:6078/1"}));
+    EXPECT_EQ(dialog.CurrentPage(), b);
+    EXPECT_TRUE(dialog.Tree()->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_EQ(dialog.pageChanges, changesBefore + 1);
+
+    // A window that is not a page changes nothing.
+    QWidget stranger;
+    g_log.clear();
+    SendWindowMessage(&dialog, WM_PAGE_TO_PARENT, 0, reinterpret_cast<std::intptr_t>(&stranger));
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(dialog.CurrentPage(), b);
+}
+
+TEST_F(TreeParentDialog, DestroyedPageStaysListedButGetsNothing)
+{
+    CPagesDlg dialog;
+    dialog.OnInitDialog();
+    auto* a = new CRecordingPage(&dialog, "a");
+    auto* b = new CRecordingPage(&dialog, "b");
+    dialog.AddPage(a, u"G", u"A");
+    dialog.AddPage(b, u"G", u"B");
+    delete a;
+    dialog.FillTree(nullptr);
+    EXPECT_EQ(Texts(*dialog.Tree()), (QStringList{"G", "A", "B"}));
+    EXPECT_EQ(g_log, std::vector<std::string>{"b:6074/0"});
+    EXPECT_EQ(dialog.CurrentPage(), nullptr);
+}
+
+} // namespace
