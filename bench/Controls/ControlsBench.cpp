@@ -33,7 +33,7 @@ constexpr int kListEntries = 5000;
 constexpr int kListWidth = 600;
 constexpr int kWindowHeight = 800;
 
-const char16_t* const kShifts[] = {u"E", u"L", u"N", u"D", u"", u"E2", u"L2", u"Off"};
+const char16_t* const kShifts[] = {u"E", u"L", u"N", u"D", u"", u"EX", u"LX", u"Off"};
 
 std::u16string Number(int value)
 {
