@@ -253,6 +253,9 @@ private:
     struct Request;
     struct Answer;
     struct LoadProgress;
+    // Runs a request whose answer is the caller's user record and takes it
+    // as the login's user; tells the application when it succeeded.
+    int RunUserRequest(Request& request);
 
     int RunRequest(Request& request, const std::function<void(Answer&)>& handle);
     void Transfer(Request& request, std::string& answer);

@@ -8,11 +8,8 @@ using namespace qmt_json;
 
 namespace qmt_rest {
 
-int CRestAPI::RefreshUser()
+int CRestAPI::RunUserRequest(Request& request)
 {
-    Request request;
-    request.segments = {u"user"};
-    request.defaultMessage = MsgRefreshUser;
     const int result = RunRequest(request, [&](Answer& answer) {
         JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
         if (!m_login || !m_login->User().FromJSON(data.get()))
@@ -21,6 +18,14 @@ int CRestAPI::RefreshUser()
     if (result == 0)
         Fire(qmt_app_api::AppEventUserChanged, true);
     return result;
+}
+
+int CRestAPI::RefreshUser()
+{
+    Request request;
+    request.segments = {u"user"};
+    request.defaultMessage = MsgRefreshUser;
+    return RunUserRequest(request);
 }
 
 int CRestAPI::UpdateUser(const char16_t* userJson)
@@ -34,14 +39,7 @@ int CRestAPI::UpdateUser(const char16_t* userJson)
     request.segments = {u"user"};
     request.body = Utf8(qmt::TextOrEmpty(userJson));
     request.defaultMessage = MsgUpdateUser;
-    const int result = RunRequest(request, [&](Answer& answer) {
-        JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
-        if (!m_login || !m_login->User().FromJSON(data.get()))
-            ThrowInvalidResponse();
-    });
-    if (result == 0)
-        Fire(qmt_app_api::AppEventUserChanged, true);
-    return result;
+    return RunUserRequest(request);
 }
 
 int CRestAPI::UpdatePassword(const char16_t* currentPassword, const char16_t* newPassword)
