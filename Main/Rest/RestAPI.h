@@ -258,7 +258,7 @@ private:
     int RunUserRequest(Request& request);
 
     int RunRequest(Request& request, const std::function<void(Answer&)>& handle);
-    void Transfer(Request& request, std::string& answer);
+    void Transfer(Request& request, qmt_http::CReceiveBuffer& answer);
     void CheckStatusHeader(std::u16string_view answer);
     JsonPtr ReadAnswerData(std::u16string_view answer, std::int32_t type);
     std::u16string Language() const;

@@ -121,7 +121,7 @@ bool HasInvalidUtf8(std::string_view bytes, std::u16string_view text)
 
 // ------------------------------------------------------------------ pipeline
 
-void CRestAPI::Transfer(Request& request, std::string& answer)
+void CRestAPI::Transfer(Request& request, qmt_http::CReceiveBuffer& answer)
 {
     if (!m_address.valid)
         throw qmt_http::CHTTPException(1, kCurlMalformedUrl, u"The service address is not valid.");
@@ -170,21 +170,22 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
         // document can be large.
         RunWithoutFreezing(
             [&] {
-                std::string bytes;
+                qmt_http::CReceiveBuffer bytes;
                 Transfer(request, bytes);
                 if (request.utf8Answer) {
                     // The data module reads the service's UTF-8 as it is: no
                     // UTF-16 copy of a document that can be large.
-                    if (!IsValidUtf8(bytes))
+                    if (!IsValidUtf8(bytes.view()))
                         throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
                     answer.bytes = std::move(bytes);
                     // The receive buffer grew by doubling: up to twice the
                     // body stays reserved beside the loaded schedule otherwise.
-                    answer.bytes.shrink_to_fit();
+                    // Shrinking it gives the pages back without a copy.
+                    answer.bytes.ShrinkToFit();
                     return;
                 }
                 answer.text = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), true);
-                if (HasInvalidUtf8(bytes, answer.text))
+                if (HasInvalidUtf8(bytes.view(), answer.text))
                     throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
             },
             [&] {

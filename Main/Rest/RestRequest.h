@@ -88,7 +88,7 @@ struct CRestAPI::Answer
 {
     std::u16string text;
     // The body as the service sent it, on requests with utf8Answer only.
-    std::string bytes;
+    qmt_http::CReceiveBuffer bytes;
     bool sorted = false;
     bool showAnswerNotification = true;
 };

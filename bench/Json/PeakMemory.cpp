@@ -1,6 +1,7 @@
 #include "PeakMemory.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
@@ -37,15 +38,6 @@ void Removed(void* pointer)
         g_inUse.fetch_sub(malloc_usable_size(pointer));
 }
 
-void* Allocate(std::size_t size)
-{
-    void* pointer = std::malloc(size != 0 ? size : 1);
-    if (pointer == nullptr)
-        throw std::bad_alloc();
-    Added(pointer);
-    return pointer;
-}
-
 } // namespace
 
 std::size_t heapInUse()
@@ -66,73 +58,90 @@ std::size_t heapPeakSinceReset()
 
 void* countedMalloc(std::size_t size)
 {
-    return Allocate(size);
+    void* pointer = std::malloc(size != 0 ? size : 1);
+    if (pointer == nullptr)
+        throw std::bad_alloc();
+    return pointer;
 }
 
 void* countedRealloc(void* pointer, std::size_t size)
 {
-    Removed(pointer);
-    void* moved = std::realloc(pointer, size);
-    if (moved == nullptr) {
-        Added(pointer);
-        return nullptr;
-    }
-    Added(moved);
-    return moved;
+    return std::realloc(pointer, size);
 }
 
 void countedFree(void* pointer) noexcept
 {
-    Removed(pointer);
     std::free(pointer);
 }
 
 } // namespace vm::bench
 
-void* operator new(std::size_t size)
+// Every allocation of the process passes through these: the C library's
+// own functions, counted. Blocks that code under test takes with malloc and
+// realloc (receive buffers, C libraries) count as much as those of operator
+// new, which the C++ library takes from malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* pointer);
+
+void* malloc(std::size_t size)
 {
-    return vm::bench::countedMalloc(size);
+    void* pointer = __libc_malloc(size);
+    vm::bench::Added(pointer);
+    return pointer;
 }
 
-void* operator new[](std::size_t size)
+void* calloc(std::size_t count, std::size_t size)
 {
-    return vm::bench::countedMalloc(size);
+    void* pointer = __libc_calloc(count, size);
+    vm::bench::Added(pointer);
+    return pointer;
 }
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+void* realloc(void* pointer, std::size_t size)
 {
-    try {
-        return vm::bench::countedMalloc(size);
-    } catch (...) {
+    if (pointer == nullptr)
+        return malloc(size);
+    if (size == 0) {
+        free(pointer);
         return nullptr;
     }
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return vm::bench::countedMalloc(size);
-    } catch (...) {
-        return nullptr;
+    const std::size_t before = malloc_usable_size(pointer);
+    void* moved = __libc_realloc(pointer, size);
+    if (moved != nullptr) {
+        vm::bench::g_inUse.fetch_sub(before);
+        vm::bench::Added(moved);
     }
+    return moved;
 }
 
-void operator delete(void* pointer) noexcept
+void* memalign(std::size_t alignment, std::size_t size)
 {
-    vm::bench::countedFree(pointer);
+    void* pointer = __libc_memalign(alignment, size);
+    vm::bench::Added(pointer);
+    return pointer;
 }
 
-void operator delete[](void* pointer) noexcept
+void* aligned_alloc(std::size_t alignment, std::size_t size)
 {
-    vm::bench::countedFree(pointer);
+    return memalign(alignment, size);
 }
 
-void operator delete(void* pointer, std::size_t) noexcept
+int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 {
-    vm::bench::countedFree(pointer);
+    void* pointer = memalign(alignment, size);
+    if (pointer == nullptr)
+        return ENOMEM;
+    *result = pointer;
+    return 0;
 }
 
-void operator delete[](void* pointer, std::size_t) noexcept
+void free(void* pointer)
 {
-    vm::bench::countedFree(pointer);
+    vm::bench::Removed(pointer);
+    __libc_free(pointer);
+}
 }

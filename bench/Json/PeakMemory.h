@@ -1,7 +1,7 @@
 #pragma once
-// Heap use of the benchmark process, counted by replacing the global
-// operator new and delete (every allocation of the code under test) and by
-// the allocator handed to RapidJSON, so that both are measured alike.
+// Heap use of the benchmark process, counted by replacing the C library's
+// malloc family: every allocation of the code under test, of operator new
+// and of the allocator handed to RapidJSON, so that all are measured alike.
 
 #include <cstddef>
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <rapidjson/document.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <time.h>
 
 namespace vm::bench {
@@ -17,6 +18,16 @@ double ThreadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Page faults of the calling thread so far: on some virtual machines the
+// first touch of a fresh page costs tens of microseconds, and then the
+// memory a run touches anew, not its instructions, decides its time.
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 using CountedDocument =
@@ -34,6 +45,7 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
     double total = 0;
     for (int run = 0; run < 7 || total < 1.0; ++run) {
         resetHeapPeak();
+        const long faults = ThreadPageFaults();
         const double start = ThreadSeconds();
         {
             CountedDocument document;
@@ -43,6 +55,8 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
             benchmark::DoNotOptimize(document.MemberCount());
         } // freeing the tree is part of the work, as it is for the others
         const double elapsed = ThreadSeconds() - start;
+        if (elapsed < figures.seconds)
+            figures.pageFaults = double(ThreadPageFaults() - faults);
         figures.seconds = std::min(figures.seconds, elapsed);
         total += elapsed;
         figures.peakBytes = std::max(figures.peakBytes, heapPeakSinceReset());
@@ -53,12 +67,14 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
 void MeasuredLoop::StartIteration()
 {
     resetHeapPeak();
+    m_startFaults = ThreadPageFaults();
     m_start = ThreadSeconds();
 }
 
 void MeasuredLoop::EndIteration()
 {
     m_seconds += ThreadSeconds() - m_start;
+    m_pageFaults += ThreadPageFaults() - m_startFaults;
     ++m_iterations;
     m_peakBytes = std::max(m_peakBytes, heapPeakSinceReset());
 }
@@ -75,6 +91,8 @@ void reportAgainst(benchmark::State& state, const ReferenceFigures& reference, c
     state.counters["peak_x_doc"] = (double(loop.PeakBytes()) + document) / document;
     state.counters["rj_peak_x_doc"] = (double(reference.peakBytes) + document) / document;
     state.counters["doc_MB"] = document / 1e6;
+    state.counters["faults"] = loop.PageFaultsPerIteration();
+    state.counters["rj_faults"] = reference.pageFaults;
 }
 
 } // namespace vm::bench

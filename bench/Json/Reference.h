@@ -13,6 +13,7 @@ struct ReferenceFigures
 {
     double seconds = 0;        // best of several parses
     std::size_t peakBytes = 0; // heap at its highest during one parse
+    double pageFaults = 0;     // first touches of fresh memory in the best parse
 };
 
 // RapidJSON's figures for the text, measured anew at each call: on a busy
@@ -29,9 +30,15 @@ public:
     void EndIteration();
     double SecondsPerIteration() const { return m_iterations != 0 ? m_seconds / double(m_iterations) : 0; }
     std::size_t PeakBytes() const { return m_peakBytes; }
+    double PageFaultsPerIteration() const
+    {
+        return m_iterations != 0 ? double(m_pageFaults) / double(m_iterations) : 0;
+    }
 
 private:
     double m_start = 0; // thread processor time
+    long m_startFaults = 0;
+    long m_pageFaults = 0;
     double m_seconds = 0;
     std::size_t m_iterations = 0;
     std::size_t m_peakBytes = 0;

@@ -19,7 +19,12 @@
 // run RapidJSON's DOM parse of the same body: x_rapidjson (time, processor
 // time of the thread, the transfer runs on it without a GUI), peak_x_doc
 // (the highest heap use of an open, the client's copy of the body included,
-// as a multiple of the body) and rj_peak_x_doc (RapidJSON's, with the body).
+// as a multiple of the body) and rj_peak_x_doc (RapidJSON's, with the body),
+// faults and rj_faults (pages touched for the first time in one open and in
+// RapidJSON's best parse: the heap is kept between runs, but a block larger
+// than the C library ever keeps, such as the body of 2,000 employees, is
+// fresh memory at every open, and on some virtual machines a first touch
+// costs tens of microseconds a page).
 //
 // BM_ChangeRoundTrip: one change (an employee's note) posted, applied from
 // the answer and its transaction log taken, by 1 and by 8 clients at once on
@@ -281,6 +286,8 @@ void BM_OpenScheduleAnswer(benchmark::State& state)
     state.counters["peak_x_doc"] = double(loop.PeakBytes()) / document;
     state.counters["rj_peak_x_doc"] = (double(reference.peakBytes) + document) / document;
     state.counters["doc_MB"] = document / 1e6;
+    state.counters["faults"] = loop.PageFaultsPerIteration();
+    state.counters["rj_faults"] = reference.pageFaults;
 }
 BENCHMARK(BM_OpenScheduleAnswer)
     ->ArgName("employees")

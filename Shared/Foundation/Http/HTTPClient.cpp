@@ -101,7 +101,7 @@ public:
             while (length > 0) {
                 const auto block =
                     static_cast<std::uint32_t>(std::min<std::size_t>(length, CHTTPClient::kReadBlockSize));
-                m_body.append(data, block);
+                m_body.Append(data, block);
                 if (m_progress) {
                     m_progress(m_context, data, block);
                 }
@@ -122,7 +122,7 @@ public:
     bool m_responded = false;
     bool m_tooLarge = false;
     int m_status = 0;
-    std::string m_body;
+    CReceiveBuffer m_body;
     std::exception_ptr m_callbackFailure;
 
 private:
@@ -219,6 +219,15 @@ CHTTPRequest CHTTPClient::OpenRequest(CHTTPConnection* connection, std::u16strin
 }
 
 bool CHTTPClient::SendRequest(std::string& body, CHTTPRequest& request, std::string_view requestBody,
+                              std::u16string_view token, ProgressCallback progress, void* context)
+{
+    CReceiveBuffer received;
+    SendRequest(received, request, requestBody, token, progress, context);
+    body.assign(received.data(), received.size());
+    return true;
+}
+
+bool CHTTPClient::SendRequest(CReceiveBuffer& body, CHTTPRequest& request, std::string_view requestBody,
                               std::u16string_view token, ProgressCallback progress, void* context)
 {
     if (!request.m_connection) {

@@ -12,6 +12,7 @@
 // bearer token never travels to a host the caller did not name.
 
 #include "HTTPException.h"
+#include "ReceiveBuffer.h"
 #include "Transport.h"
 
 #include <cstdint>
@@ -122,6 +123,9 @@ public:
     // kReadBlockSize bytes, each handed to `progress` when given. Returns
     // true; every failure raises CHTTPException (see HTTPException.h). An
     // exception thrown by `progress` ends the request and is passed on.
+    bool SendRequest(CReceiveBuffer& body, CHTTPRequest& request, std::string_view requestBody,
+                     std::u16string_view token, ProgressCallback progress, void* context);
+    // The same with the body copied into a string, for answers known to be small.
     bool SendRequest(std::string& body, CHTTPRequest& request, std::string_view requestBody,
                      std::u16string_view token, ProgressCallback progress, void* context);
 
