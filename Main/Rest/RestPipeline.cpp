@@ -320,7 +320,7 @@ int CRestAPI::HandleRequestError(std::u16string_view path, int defaultMessage, c
     default:
         break;
     }
-    const std::u16string text = message != 0 ? StringResource(message) : std::u16string();
+    const std::u16string text = message != 0 ? qmt_platform::ResStringOrEmpty(message) : std::u16string();
     if (requestErrorHandler) {
         const RequestErrorHandler handler = requestErrorHandler;
         const std::uint64_t context = requestErrorContext;

@@ -54,14 +54,6 @@ inline std::string Utf8(std::u16string_view text)
     return qmt_unicode_lib::WideToUtf8(text, false);
 }
 
-inline std::u16string StringResource(int id)
-{
-    const QString text = qmt_platform::LoadResString(id);
-    if (text.isEmpty() || text == QStringLiteral("#%1").arg(id))
-        return {};
-    return qmt_platform::FromQString(text);
-}
-
 struct CRestAPI::Request
 {
     bool post = false;

@@ -169,11 +169,11 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
     LoadProgress progress;
     if (expectedRecords >= 0) {
         progress.expected = expectedRecords;
-        std::u16string text = StringResource(kProgressText);
+        std::u16string text = qmt_platform::ResStringOrEmpty(kProgressText);
         if (!name.empty())
             text = qmt_platform::FromQString(
                 qmt_platform::FormatResString(kProgressTextNamed, {ToQString(name)}));
-        progress.window = std::make_unique<CProgressWindow>(StringResource(kProgressCaption), text);
+        progress.window = std::make_unique<CProgressWindow>(qmt_platform::ResStringOrEmpty(kProgressCaption), text);
     }
     Request request;
     request.post = true;

@@ -173,6 +173,14 @@ std::u16string ResString(int id)
     return FromQString(LoadResString(id));
 }
 
+std::u16string ResStringOrEmpty(int id)
+{
+    const QString text = LoadResString(id);
+    if (text.isEmpty() || text == QStringLiteral("#%1").arg(id))
+        return {};
+    return FromQString(text);
+}
+
 QString FormatResString(int id, const QStringList& arguments)
 {
     return ExpandPlaceholders(LoadResString(id), arguments);

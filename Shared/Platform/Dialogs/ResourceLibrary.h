@@ -73,6 +73,9 @@ qmt_app_api::IResourceModule* CurrentResources();
 QString LoadResString(int id);
 // The same as wide text, for code that is not Qt UI code.
 std::u16string ResString(int id);
+// The same, but empty when the id is missing, for callers that fall back on
+// a text of their own.
+std::u16string ResStringOrEmpty(int id);
 
 // The text of a string id with "%1" to "%9" replaced by the arguments in
 // order; nothing else in the text is interpreted.
