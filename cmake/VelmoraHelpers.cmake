@@ -93,6 +93,27 @@ function(vm_add_test name)
         TIMEOUT 600)
 endfunction()
 
+# vm_add_file_check(name PROGRAM_SOURCES ... [DEPENDS ...] SCRIPT script)
+# Files written by the system, checked by the programs users open them with:
+# the program <name>_writer writes sample files into a folder, the Python
+# script (run by /usr/bin/python3 with the writer's path and the folder)
+# checks them with those programs. Labelled "files"; a missing program
+# fails the check.
+function(vm_add_file_check name)
+    if(NOT VM_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "SCRIPT" "PROGRAM_SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name}_writer ${ARG_PROGRAM_SOURCES})
+    target_link_libraries(${name}_writer PRIVATE ${ARG_DEPENDS})
+    set_target_properties(${name}_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    _vm_target_defaults(${name}_writer)
+    add_test(NAME ${name}
+        COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:${name}_writer>
+                ${CMAKE_CURRENT_BINARY_DIR}/${name}_files)
+    set_tests_properties(${name} PROPERTIES LABELS files TIMEOUT 600)
+endfunction()
+
 # vm_add_benchmark(name SOURCES ... [DEPENDS ...])
 function(vm_add_benchmark name)
     if(NOT VM_BUILD_BENCHMARKS)

@@ -15,11 +15,15 @@ packages=(
     libmariadb-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # the reference parser the benchmarks measure beside (benchmarks only)
-    rapidjson-dev
+    # the references the benchmarks measure beside (benchmarks only): a JSON
+    # parser and an xlsx writer
+    rapidjson-dev libxlsxwriter-dev
     # tools the tests call: certificates, zip checks, PDF checks, a display,
     # the throw-away MariaDB server of the service's tests and benchmarks
     openssl zip unzip python3 poppler-utils xvfb xauth mariadb-server
+    # the programs the written files are checked with: a spreadsheet program,
+    # an xlsx reader, an XML checker and an iCalendar parser
+    libreoffice-calc-nogui python3-openpyxl libxml2-utils python3-icalendar
     # running: the system's CA store that HTTPS trusts by default, and a font
     # for the windows (a bare system has neither)
     ca-certificates fonts-dejavu-core

@@ -48,13 +48,14 @@ private:
 // "ShowExtraTextOnEachPage" for saving, in that order.
 void AddCommonReportSettingKeys(qmt_settings::ISettings& settings, const std::string& prefix);
 
-// The int setting prefix + "PrinterOrientation" with the row's default; the
+// The int setting of the row's orientation key with the row's default; the
 // default without settings.
 int ReadPrinterOrientation(qmt_settings::ISettings* settings, const ReportTableRow& row);
 
-// Copies identifier, tag, selection flags and export formats into the
-// record; leaves the functions alone.
-void FillRegistration(qmt_app_api::ReportRegistration& record, const ReportTableRow& row);
+// Copies identifier, tag and selection flags into the record, and the export
+// formats when the report has an export (a report without one offers no
+// format); leaves the functions alone.
+void FillRegistration(qmt_app_api::ReportRegistration& record, const ReportTableRow& row, bool hasExport);
 
 // Runs an output; the result code, or the code of what it threw (3 for
 // anything but a CReportsException, logged with the report's identifier).
@@ -132,10 +133,9 @@ template <typename Entry> qmt_app_api::ReportRegistration& RegistrationRecord()
 template <typename Entry> void RegisterReport(qmt_app_api::CPluginApp& app)
 {
     constexpr bool hasExport = requires { &Entry::Export; };
-    static_assert(hasExport || Entry::Row.exportFormats == 0, "a report without an export offers no format");
     detail::RegisteredApp<Entry>() = &app;
     qmt_app_api::ReportRegistration& record = RegistrationRecord<Entry>();
-    FillRegistration(record, Entry::Row);
+    FillRegistration(record, Entry::Row, hasExport);
     if constexpr (requires { &Entry::Print; })
         record.Print = &detail::Print<Entry>;
     if constexpr (requires { &Entry::CreateHtml; })

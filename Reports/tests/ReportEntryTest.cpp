@@ -25,7 +25,7 @@ namespace {
 struct ThrowingEntry
 {
     static constexpr ReportTableRow Row{u"VM6ReportThrowing", 6, ReportSelection::None, true, ReportExportCsv,
-                                        9999, 1, 2, "ReportThrowing", 1};
+                                        9999, 1, 2, "ReportThrowing", 1, nullptr};
     static int Print(CPluginApp&, qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
     {
         throw std::runtime_error("no printer");
@@ -43,7 +43,7 @@ public:
 struct MissingPageEntry
 {
     static constexpr ReportTableRow Row{u"VM6ReportNoPage", 6, ReportSelection::None, true, 0, 9999, 1, 2,
-                                        "ReportNoPage", 1};
+                                        "ReportNoPage", 1, nullptr};
     using Page = CMissingTemplatePage;
 };
 
@@ -119,7 +119,7 @@ TEST(ReportTable, TheSelectionOfARowSetsOneFlagAtMost)
         ReportTableRow row = CReportTestLinesEntry::Row;
         row.selection = c.selection;
         ReportRegistration record{};
-        FillRegistration(record, row);
+        FillRegistration(record, row, false);
         EXPECT_EQ(record.GroupSelection, c.groups) << static_cast<int>(c.selection);
         EXPECT_EQ(record.EmployeeSelection, c.employees) << static_cast<int>(c.selection);
     }
@@ -150,7 +150,7 @@ TEST_F(ReportEntryTest, TheDataClassReadsItsRowsAndTheColumnsMakeTheCells)
     CReportTestLinesBase data(ReportOutputExport, &m_settings);
     data.Load();
     EXPECT_EQ(data.GetTitle(), u"");
-    EXPECT_TRUE(data.GetShowExtraTextOnEachPage()) << "the default";
+    EXPECT_EQ(data.GetShowExtraTextOnEachPage(), kDefaultShowExtraTextOnEachPage);
     ASSERT_EQ(data.Rows().size(), 3u);
     EXPECT_EQ(ReportCells<test_reports::LineRow>(data.Rows()[2], CReportTestLinesBase::Columns),
               (std::vector<std::u16string>{u"3", u"three"}));

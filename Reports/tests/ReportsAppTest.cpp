@@ -27,6 +27,7 @@ protected:
         fake_host::Host().settings = &m_settings;
         fake_host::Host().events = &m_events;
         g_registrations = 0;
+        GetPluginRegistrars().clear();
     }
     void TearDown() override
     {

@@ -48,7 +48,7 @@ struct CReportTestLinesEntry
 {
     static constexpr qmt_reports::ReportTableRow Row{
         u"VM6ReportTestLines", 7, qmt_reports::ReportSelection::Groups, false, 0, 9901, 51507, 9902,
-        "ReportTestLines", 2};
+        "ReportTestLines", 2, nullptr};
     using Page = CReportTestLinesPage;
 
     static void MarkSettingKeys(qmt_settings::ISettings& settings);

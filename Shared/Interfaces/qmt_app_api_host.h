@@ -120,9 +120,19 @@ static_assert(sizeof(DataImportRegistration) == 528);
 enum ReportResultCode : int
 {
     ReportResultWritten = 0,
+    ReportResultXlsxLimitExceeded = 2, // a row above 1048576 or a column above 16384
     ReportResultUnexpectedFailure = 3,
+    ReportResultFileNotWritten = 5,
+    ReportResultNoOutputPath = 6,
     ReportResultOutputMissing = 7, // the host's answer for an output the record does not offer
+    ReportResultFormatNotSupported = 8,
 };
+
+// The one rule for every report result: only 0 is success.
+inline constexpr bool IsReportSuccess(int result)
+{
+    return result == ReportResultWritten;
+}
 
 // The export formats a report offers, as bits of ExportFormats.
 enum ReportExportFormats : int

@@ -1,0 +1,367 @@
+#include "ReportExportBase.h"
+
+#include "ReportEntry.h"
+
+#include <EmployeeLists.h>
+#include <FileToolkit.h>
+#include <qmt_filters.h>
+#include <qmt_settings.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace qmt_reports {
+
+using qmt_app_api::ReportExportCsv;
+using qmt_app_api::ReportExportICalendar;
+using qmt_app_api::ReportExportText;
+using qmt_app_api::ReportExportXlsx;
+
+namespace {
+
+[[noreturn]] void Fail(int code)
+{
+    throw CReportsException(code);
+}
+
+} // namespace
+
+CReportExportBase::CReportExportBase(qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources,
+                                     const ReportResourceIds* ids, LogFunction log)
+    : CReportOutputBase(settings, resources, ids),
+      m_calendarMinDate(DateToDayNumber(1, 1, 1900)),
+      m_calendarMaxDate(DateToDayNumber(12, 31, 2199)),
+      m_log(std::move(log))
+{
+    ReadSettings();
+}
+
+CReportExportBase::CReportExportBase(CReportsApp& app)
+    : CReportExportBase(app.GetSettings(), app.GetResources(), &app.GetResourceIds(),
+                        [&app](const std::u16string& text) { app.Log(text); })
+{
+}
+
+CReportExportBase::~CReportExportBase() = default;
+
+void CReportExportBase::ReadSettings()
+{
+    qmt_settings::ISettings* settings = GetOutputSettings();
+    if (settings == nullptr)
+        return;
+    const auto text = [&](const char* key, std::u16string& value) { value = ReadOutputString(key, value); };
+    const auto flag = [&](const char* key, bool& value) {
+        value = settings->GetSetting(key, true)->GetBool(value);
+    };
+    const auto number = [&](const char* key, std::int32_t& value) {
+        value = settings->GetSetting(key, true)->GetInt(value);
+    };
+    const auto character = [&](const char* key, char16_t& value) {
+        const std::u16string read = ReadOutputString(key, std::u16string(1, value));
+        if (!read.empty())
+            value = read.front();
+    };
+    const auto date = [&](const char* key, DayNumber& value) {
+        value = static_cast<DayNumber>(settings->GetSetting(key, true)->GetDate(static_cast<int>(value)));
+    };
+    text("ReportsExportPath", m_exportPath);
+    number("ReportsExportFormat", m_exportFormat);
+    flag("ReportsExportHeaderRow", m_exportHeaderRow);
+    flag("ReportsExportExportDatabaseID", m_exportDatabaseId);
+    flag("ReportsExportExportExtraText", m_exportExtraText);
+    flag("ReportsExportCaption", m_caption);
+    flag("ReportsExportCaptionGroup", m_captionGroup);
+    flag("ReportsExportCaptionPeriod", m_captionPeriod);
+    flag("ReportsExportCaptionFilter", m_captionFilter);
+    text("ReportsExportInvalidDay", m_invalidDay);
+    text("ReportsExportItemSeparator", m_itemSeparator);
+    character("ReportsExportCsvDelimiter", m_csvDelimiter);
+    character("ReportsExportCsvQuotationCharacter", m_csvQuote);
+    number("ReportsExportCsvCodepage", m_csvCodePage);
+    flag("ReportsExportCsvNewLineAfterLastRecord", m_csvNewLineAfterLastRecord);
+    flag("ReportsExportCsvUseLocalizedDate", m_csvLocalizedDate);
+    flag("ReportsExportCsvUseLocalizedTime", m_csvLocalizedTime);
+    flag("ReportsExportCsvUseLocalizedDecimalSeparator", m_csvLocalizedDecimalSeparator);
+    number("ReportsExportCsvDecimalPrecision", m_csvDecimalPrecision);
+    number("ReportsExportExcelDecimalPrecision", m_excelDecimalPrecision);
+    date("ReportsExportCalendarMinDate", m_calendarMinDate);
+    date("ReportsExportCalendarMaxDate", m_calendarMaxDate);
+    text("ReportsExportCalendarEmployeeDisplayNameFormat", m_calendarEmployeeNameFormat);
+}
+
+int CReportExportBase::RunExport(const std::function<void()>& write) noexcept
+{
+    try {
+        Begin();
+        write();
+        Save();
+        return qmt_app_api::ReportResultWritten;
+    } catch (const CReportsException& e) {
+        return e.GetCode();
+    } catch (const std::exception& e) {
+        if (m_log) {
+            try {
+                m_log(u"export failed: " + std::u16string(e.what(), e.what() + std::char_traits<char>::length(e.what())));
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+    }
+    return qmt_app_api::ReportResultUnexpectedFailure;
+}
+
+void CReportExportBase::Begin()
+{
+    m_textTable.reset();
+    m_workbook.reset();
+    m_calendar.reset();
+    m_currentRow = 0;
+    m_nextColumn = 1;
+    switch (m_exportFormat) {
+    case ReportExportText:
+    case ReportExportCsv:
+        m_textTable = std::make_unique<qmt_toolkit::CCsvTable>();
+        m_textTable->m_delimiter = m_exportFormat == ReportExportText ? u'\t' : m_csvDelimiter;
+        m_textTable->m_quote = m_csvQuote;
+        m_textTable->m_codePage = static_cast<std::uint32_t>(m_csvCodePage);
+        m_textTable->m_lineBreakAfterLastRow = m_csvNewLineAfterLastRecord;
+        m_textTable->m_ownsRows = true;
+        break;
+    case ReportExportXlsx:
+        m_workbook = std::make_unique<qmt_excel::CWorkbook>();
+        if (m_log)
+            m_workbook->SetLog(m_log);
+        break;
+    case ReportExportICalendar:
+        m_calendar = std::make_unique<CICalCalendar>();
+        break;
+    default:
+        Fail(qmt_app_api::ReportResultFormatNotSupported);
+    }
+    ReloadUserFormats();
+}
+
+void CReportExportBase::NewRow()
+{
+    if (m_textTable) {
+        m_textTable->m_rows.push_back(new qmt_toolkit::CCsvTable::Row());
+    } else if (m_workbook) {
+        if (m_currentRow >= qmt_excel::kMaxRow)
+            Fail(qmt_app_api::ReportResultXlsxLimitExceeded);
+        ++m_currentRow;
+        m_nextColumn = 1;
+    } else {
+        Fail(qmt_app_api::ReportResultFormatNotSupported);
+    }
+}
+
+void CReportExportBase::CheckXlsxCell() const
+{
+    if (m_currentRow > qmt_excel::kMaxRow || m_nextColumn > qmt_excel::kMaxColumn)
+        Fail(qmt_app_api::ReportResultXlsxLimitExceeded);
+}
+
+void CReportExportBase::AddTextCell(std::u16string text)
+{
+    // A cell is only ever added after NewRow; a report that forgets it gets
+    // a row rather than a crash.
+    if (m_textTable->m_rows.empty())
+        m_textTable->m_rows.push_back(new qmt_toolkit::CCsvTable::Row());
+    m_textTable->m_rows.back()->push_back(std::move(text));
+}
+
+void CReportExportBase::AddCell(std::u16string_view text)
+{
+    if (m_textTable) {
+        AddTextCell(std::u16string(text));
+    } else if (m_workbook) {
+        CheckXlsxCell();
+        m_workbook->AddString(std::max(m_currentRow, 1), m_nextColumn++, text);
+    } else {
+        Fail(qmt_app_api::ReportResultFormatNotSupported);
+    }
+}
+
+void CReportExportBase::AddResourceCell(int stringId)
+{
+    AddCell(LoadResourceString(stringId));
+}
+
+void CReportExportBase::AddIntegerCell(std::int32_t value)
+{
+    if (m_workbook) {
+        CheckXlsxCell();
+        m_workbook->AddCell(std::make_unique<qmt_excel::CCellInteger>(std::max(m_currentRow, 1), m_nextColumn++, value));
+        return;
+    }
+    AddCell(std::u16string(u"") + [&] {
+        const std::string digits = std::to_string(value);
+        return std::u16string(digits.begin(), digits.end());
+    }());
+}
+
+std::u16string CReportExportBase::FormatTextNumber(double value) const
+{
+    if (m_csvLocalizedDecimalSeparator) {
+        qmt_toolkit::CNumberFormatter formatter = m_numberFormatter;
+        formatter.m_precision = m_csvDecimalPrecision;
+        return formatter.Format(value);
+    }
+    const int digits = m_csvDecimalPrecision > 0 ? std::min(m_csvDecimalPrecision, 17)
+                                                  : (m_csvDecimalPrecision == 0 ? 1 : 6);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::u16string(buffer, result.ptr);
+}
+
+void CReportExportBase::AddNumberCell(double value)
+{
+    if (m_workbook) {
+        CheckXlsxCell();
+        m_workbook->AddCell(std::make_unique<qmt_excel::CCellDouble>(std::max(m_currentRow, 1), m_nextColumn++, value,
+                                                                      m_excelDecimalPrecision));
+        return;
+    }
+    AddCell(std::isfinite(value) ? FormatTextNumber(value) : std::u16string());
+}
+
+void CReportExportBase::AddDateCell(DayNumber day)
+{
+    if (day == EmptyDayNumber || day == InvalidDayNumber) {
+        AddCell(u"");
+        return;
+    }
+    if (m_workbook) {
+        CheckXlsxCell();
+        std::uint32_t month = 0;
+        std::uint32_t dayOfMonth = 0;
+        std::uint32_t year = 0;
+        DayNumberToDate(day, month, dayOfMonth, year);
+        m_workbook->AddDate(std::max(m_currentRow, 1), m_nextColumn++, static_cast<std::int32_t>(dayOfMonth),
+                            static_cast<std::int32_t>(month), static_cast<std::int32_t>(year));
+        return;
+    }
+    AddCell(FormatDate(day, m_csvLocalizedDate ? m_dateFormat.c_str() : u"Ymd"));
+}
+
+void CReportExportBase::AddTimeCell(const qmt_date_time::TTime& time)
+{
+    if (time.empty) {
+        AddCell(u"");
+        return;
+    }
+    if (m_workbook) {
+        CheckXlsxCell();
+        m_workbook->AddCell(
+            std::make_unique<qmt_excel::CCellTime>(std::max(m_currentRow, 1), m_nextColumn++, time.minutes, 0));
+        return;
+    }
+    AddCell(time.Format(m_csvLocalizedTime ? m_timeFormat.c_str() : u"H:i"));
+}
+
+void CReportExportBase::AddCaption(std::u16string_view groupText, bool severalGroups, DayNumber start, DayNumber end,
+                                   qmt_filters::IFilter* filter)
+{
+    if (!m_caption)
+        return;
+    const auto label = [&](int index) { AddCell(LoadCaptionString(index) + u":"); };
+    if (m_captionGroup && !groupText.empty()) {
+        NewRow();
+        label(severalGroups ? 3 : 2);
+        AddCell(groupText);
+    }
+    if (m_captionPeriod && start >= 2 && end >= 2) {
+        NewRow();
+        label(7);
+        AddDateCell(start);
+        NewRow();
+        label(8);
+        AddDateCell(end);
+    }
+    if (m_captionFilter && filter != nullptr) {
+        NewRow();
+        label(9);
+        const char16_t* name = filter->GetDisplayName();
+        AddCell(name ? std::u16string_view(name) : std::u16string_view());
+    }
+    if (m_blankRowAfterCaption) {
+        NewRow();
+        AddCell(u"");
+    }
+}
+
+std::int32_t CReportExportBase::GetColumnCount() const
+{
+    if (m_textTable) {
+        std::size_t widest = 0;
+        for (const auto* row : m_textTable->m_rows)
+            widest = std::max(widest, row ? row->size() : 0);
+        return static_cast<std::int32_t>(widest);
+    }
+    return m_workbook ? m_workbook->GetMaxColumn() : 0;
+}
+
+CICalCalendar& CReportExportBase::GetCalendar()
+{
+    if (!m_calendar)
+        Fail(qmt_app_api::ReportResultFormatNotSupported);
+    return *m_calendar;
+}
+
+void CReportExportBase::AddEvent(std::unique_ptr<CICalEvent> event)
+{
+    GetCalendar().m_events.push_back(std::move(event));
+}
+
+bool CReportExportBase::ClipToCalendarWindow(DayNumber& start, DayNumber& end) const
+{
+    const bool openStart = start == InvalidDayNumber || start == EmptyDayNumber;
+    const bool openEnd = end == InvalidDayNumber || end == EmptyDayNumber;
+    const DayNumber first = openStart ? m_calendarMinDate : std::max(start, m_calendarMinDate);
+    const DayNumber last = openEnd ? m_calendarMaxDate : std::min(end, m_calendarMaxDate);
+    if (first > last)
+        return false;
+    start = first;
+    end = last;
+    return true;
+}
+
+void CReportExportBase::GetCalendarEmployeeNames(
+    const std::vector<qmt_data::IEmployee*>& employees,
+    std::vector<std::pair<qmt_data::IEmployee*, std::u16string>>& names) const
+{
+    qmt_toolkit::FormatEmployeeNames(names, employees, m_calendarEmployeeNameFormat,
+                                     kDefaultCalendarEmployeeNameFormat);
+}
+
+void CReportExportBase::Save()
+{
+    if (m_exportPath.empty())
+        Fail(qmt_app_api::ReportResultNoOutputPath);
+    if (m_textTable) {
+        std::string bytes;
+        if (!m_textTable->Encode(bytes))
+            Fail(qmt_app_api::ReportResultFileNotWritten);
+        try {
+            ftk::WriteFileBytes(m_exportPath, bytes);
+        } catch (...) {
+            Fail(qmt_app_api::ReportResultFileNotWritten);
+        }
+    } else if (m_workbook) {
+        try {
+            m_workbook->Save(m_exportPath);
+        } catch (...) {
+            Fail(qmt_app_api::ReportResultFileNotWritten);
+        }
+    } else if (m_calendar) {
+        try {
+            m_calendar->Save(m_exportPath);
+        } catch (...) {
+            Fail(qmt_app_api::ReportResultFileNotWritten);
+        }
+    } else {
+        Fail(qmt_app_api::ReportResultFormatNotSupported);
+    }
+}
+
+} // namespace qmt_reports

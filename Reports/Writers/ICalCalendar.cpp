@@ -1,0 +1,213 @@
+#include "ICalCalendar.h"
+
+#include <Clock.h>
+#include <FileToolkit.h>
+#include <Unicode.h>
+#include <Uuid.h>
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::tm DayTime(DayNumber day, int hour, int minute)
+{
+    std::uint32_t month = 0;
+    std::uint32_t dayOfMonth = 0;
+    std::uint32_t year = 0;
+    DayNumberToDate(day, month, dayOfMonth, year);
+    std::tm time{};
+    time.tm_year = static_cast<int>(year) - 1900;
+    time.tm_mon = static_cast<int>(month) - 1;
+    time.tm_mday = static_cast<int>(dayOfMonth);
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    return time;
+}
+
+bool SameDate(const std::tm& a, const std::tm& b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+}
+
+const char* FrequencyName(ICalFrequency frequency)
+{
+    static const char* const names[] = {"SECONDLY", "MINUTELY", "HOURLY", "DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
+    return frequency >= ICalFrequencySecondly && frequency <= ICalFrequencyYearly ? names[frequency - 1] : nullptr;
+}
+
+void WriteLine(std::ostream& out, std::string_view line)
+{
+    out << line << "\r\n";
+}
+
+} // namespace
+
+CICalEvent::CICalEvent()
+{
+    const std::string uuid = qmt_uuid::NewUuid();
+    m_uid.assign(uuid.begin(), uuid.end());
+}
+
+void CICalEvent::SetStart(DayNumber day, int hour, int minute)
+{
+    m_start = DayTime(day, hour, minute);
+}
+
+void CICalEvent::SetStart(DayNumber day, const qmt_date_time::TTime& time)
+{
+    SetStart(day, time.minutes / 60, time.minutes % 60);
+}
+
+void CICalEvent::SetEnd(DayNumber day, int hour, int minute)
+{
+    m_end = DayTime(day, hour, minute);
+    m_noEnd = false;
+}
+
+void CICalEvent::SetEnd(DayNumber day, const qmt_date_time::TTime& time)
+{
+    SetEnd(day, time.minutes / 60, time.minutes % 60);
+}
+
+void CICalEvent::SetAllDayDates(DayNumber first, DayNumber last)
+{
+    m_start = DayTime(first, 0, 0);
+    m_end = DayTime(last + 1, 0, 0);
+    m_noEnd = false;
+    m_dateOnly = true;
+}
+
+void CICalEvent::Write(std::ostream& out, const std::string& stamp, const std::string& fallbackUid) const
+{
+    WriteLine(out, "BEGIN:VEVENT");
+    WriteLine(out, std::string("DTSTART") + (m_dateOnly ? ";VALUE=DATE" : "") + ":" +
+                       FormatICalDateTime(m_start, m_dateOnly, m_utc));
+    if (!m_noEnd && (!m_dateOnly || !SameDate(m_start, m_end))) {
+        WriteLine(out, std::string("DTEND") + (m_dateOnly ? ";VALUE=DATE" : "") + ":" +
+                           FormatICalDateTime(m_end, m_dateOnly, m_utc));
+    }
+    WriteLine(out, "DTSTAMP:" + stamp);
+    // A UID is a TEXT value like any other: escaped, never able to break the
+    // line.
+    const std::string uid = m_uid.empty() ? fallbackUid : EscapeICalText(ToUtf8(m_uid));
+    WriteFoldedLine(out, "UID:" + uid);
+    if (!m_summary.empty())
+        WriteFoldedLine(out, "SUMMARY:" + EscapeICalText(ToUtf8(m_summary)));
+    if (!m_description.empty())
+        WriteFoldedLine(out, "DESCRIPTION:" + EscapeICalText(ToUtf8(m_description)));
+    if (const char* name = FrequencyName(m_frequency))
+        WriteFoldedLine(out, std::string("RRULE:FREQ=") + name);
+    WriteLine(out, "END:VEVENT");
+}
+
+CICalCalendar::CICalCalendar(std::u16string productId) : m_productId(std::move(productId)) {}
+
+CICalCalendar::~CICalCalendar() = default;
+
+std::string CICalCalendar::Build() const
+{
+    std::ostringstream out;
+    WriteLine(out, "BEGIN:VCALENDAR");
+    WriteFoldedLine(out, "PRODID:" + EscapeICalText(ToUtf8(m_productId)));
+    WriteLine(out, "VERSION:2.0");
+    WriteLine(out, "CALSCALE:GREGORIAN");
+    WriteLine(out, "METHOD:PUBLISH");
+    const std::time_t now = qmt_clock::Now();
+    std::tm utc{};
+    if (gmtime_r(&now, &utc) == nullptr)
+        throw std::runtime_error("The current time cannot be written as a calendar stamp.");
+    const std::string stamp = FormatICalDateTime(utc, false, true);
+    for (std::size_t i = 0; i < m_events.size(); ++i) {
+        const CICalEvent& event = *m_events[i];
+        // Without a UUID: the file's stamp, the event's place in the file and
+        // its start make a UID that no other event of the file has.
+        std::string fallback;
+        if (event.m_uid.empty())
+            fallback = stamp + "-" + std::to_string(i + 1) + "-" +
+                       FormatICalDateTime(event.m_start, event.m_dateOnly, false) + "@velmora";
+        event.Write(out, stamp, fallback);
+    }
+    WriteLine(out, "END:VCALENDAR");
+    if (!out)
+        throw std::runtime_error("The calendar could not be built.");
+    return std::move(out).str();
+}
+
+void CICalCalendar::Save(const std::u16string& path) const
+{
+    ftk::WriteFileBytes(path, Build());
+}
+
+std::string FormatICalDateTime(const std::tm& time, bool dateOnly, bool utc)
+{
+    char text[96];
+    if (dateOnly) {
+        std::snprintf(text, sizeof text, "%04d%02d%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
+    } else {
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d%s", time.tm_year + 1900, time.tm_mon + 1,
+                      time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec, utc ? "Z" : "");
+    }
+    return text;
+}
+
+std::string EscapeICalText(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case ';': out += "\\;"; break;
+        case ',': out += "\\,"; break;
+        case '\n': out += "\\n"; break;
+        case '\r':
+            // CR LF is one line break; a lone CR is a line break too.
+            if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
+                ++i;
+            out += "\\n";
+            break;
+        case '\t': out.push_back(c); break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void WriteFoldedLine(std::ostream& out, std::string_view line)
+{
+    if (line.size() <= 75) {
+        WriteLine(out, line);
+        return;
+    }
+    std::size_t counter = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        std::size_t length = 1;
+        if ((lead & 0xE0) == 0xC0)
+            length = 2;
+        else if ((lead & 0xF0) == 0xE0)
+            length = 3;
+        else if ((lead & 0xF8) == 0xF0)
+            length = 4;
+        length = std::min(length, line.size() - i);
+        if (counter + length > 75) {
+            out << "\r\n ";
+            counter = 1;
+        }
+        out << line.substr(i, length);
+        counter += length;
+        i += length;
+    }
+    out << "\r\n";
+}
+
+std::string ToUtf8(std::u16string_view text)
+{
+    return qmt_unicode_lib::WideToUtf8(text, false);
+}

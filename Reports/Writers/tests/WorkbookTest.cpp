@@ -1,0 +1,294 @@
+// The xlsx writer: cell values and references, the shared strings, what XML
+// cannot hold, the sheet name, and the package read back entry by entry.
+
+#include "Workbook.h"
+
+#include <CentralDirectoryFileHeader.h>
+#include <Compression.h>
+#include <EndOfCentralDirectoryRecord.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
+
+using namespace qmt_excel;
+
+namespace {
+
+TEST(Workbook, ColumnNames)
+{
+    const std::pair<int, const char*> cases[] = {{1, "A"},    {26, "Z"},     {27, "AA"}, {52, "AZ"},
+                                                 {53, "BA"},  {702, "ZZ"},   {703, "AAA"}, {16384, "XFD"},
+                                                 {0, ""},     {-3, ""}};
+    for (const auto& [column, name] : cases)
+        EXPECT_EQ(GetColumnName(column), name) << column;
+}
+
+TEST(Workbook, DateSerialsCountTheSpreadsheetLeapDay)
+{
+    struct Case
+    {
+        int day, month, year, serial;
+    };
+    const Case cases[] = {{1, 1, 1900, 1},     {28, 2, 1900, 59},   {1, 3, 1900, 61},
+                          {31, 12, 1999, 36525}, {3, 5, 2024, 45415}, {31, 12, 9999, 2958465}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetDateSerial(c.day, c.month, c.year), c.serial) << c.year << "-" << c.month << "-" << c.day;
+}
+
+TEST(Workbook, ValueTextsOfTheCellKinds)
+{
+    struct Case
+    {
+        std::unique_ptr<CCellBase> cell;
+        const char* text;
+    };
+    Case cases[] = {
+        {std::make_unique<CCellTime>(1, 1, 12 * 60, 0), "0.5"},
+        {std::make_unique<CCellTime>(1, 1, 8 * 60, 0), "0.33333333333333331"},
+        {std::make_unique<CCellTime>(1, 1, 0, 0), "0"},
+        {std::make_unique<CCellTime>(1, 1, 24 * 60 + 30, 0), "0.020833333333333332"}, // a day wraps
+        {std::make_unique<CCellTime>(1, 1, -60, 0), "0.95833333333333337"},
+        {std::make_unique<CCellDouble>(1, 1, 1.0 / 3, 10), "0.3333333333"},
+        {std::make_unique<CCellDouble>(1, 1, 2.5, 0), "2"},
+        {std::make_unique<CCellDouble>(1, 1, 1234567.891, -1), "1.23457e+06"},
+        {std::make_unique<CCellDouble>(1, 1, std::numeric_limits<double>::quiet_NaN(), 10), ""},
+        {std::make_unique<CCellDouble>(1, 1, std::numeric_limits<double>::infinity(), 10), ""},
+        {std::make_unique<CCellDouble>(1, 1, -std::numeric_limits<double>::infinity(), 10), ""},
+        {std::make_unique<CCellInteger>(1, 1, -42), "-42"},
+        {std::make_unique<CCellDate>(1, 1, 61), "61"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.cell->GetValueText(), c.text) << c.text;
+}
+
+TEST(Workbook, EqualTextsShareOneStringAndAnEmptyTextIsAString)
+{
+    CWorkbook book;
+    book.AddString(1, 1, u"Früh");
+    book.AddString(2, 3, u"Früh");
+    book.AddString(2, 4, u"");
+    book.AddString(3, 1, u"früh");
+    ASSERT_EQ(book.GetSharedStrings(), (std::vector<std::u16string>{u"Früh", u"", u"früh"}));
+    EXPECT_EQ(book.FindCell(1, 1)->GetValueText(), "0");
+    EXPECT_EQ(book.FindCell(2, 3)->GetValueText(), "0");
+    EXPECT_EQ(book.FindCell(2, 4)->GetValueText(), "1");
+    const std::string part = book.BuildSharedStringsPart();
+    EXPECT_NE(part.find("count=\"3\" uniqueCount=\"3\""), std::string::npos) << part;
+    EXPECT_NE(part.find("<si><t>Früh</t></si><si><t></t></si><si><t>früh</t></si>"), std::string::npos) << part;
+}
+
+TEST(Workbook, ASecondCellAtTheSamePlaceReplacesTheFirstAndRowsStaySorted)
+{
+    CWorkbook book;
+    book.AddCell(std::make_unique<CCellInteger>(2, 2, 1));
+    book.AddCell(std::make_unique<CCellInteger>(1, 5, 2));
+    book.AddCell(std::make_unique<CCellInteger>(2, 1, 3));
+    book.AddCell(std::make_unique<CCellInteger>(2, 2, 4));
+    EXPECT_EQ(book.GetCellCount(), 3u);
+    EXPECT_EQ(book.GetMaxColumn(), 5);
+    const std::string sheet = book.BuildSheetPart();
+    EXPECT_NE(sheet.find("<sheetData><row r=\"1\"><c r=\"E1\"><v>2</v></c></row>"
+                         "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row></sheetData>"),
+              std::string::npos)
+        << sheet;
+    EXPECT_THROW(book.AddCell(std::make_unique<CCellInteger>(kMaxRow + 1, 1, 0)), std::out_of_range);
+    EXPECT_THROW(book.AddCell(std::make_unique<CCellInteger>(1, kMaxColumn + 1, 0)), std::out_of_range);
+}
+
+TEST(Workbook, CellsCarryTheirTypesAndStyles)
+{
+    CWorkbook book;
+    book.AddString(1, 1, u"a");
+    book.AddCell(std::make_unique<CCellDouble>(1, 2, 0.25, 10));
+    book.AddDate(1, 3, 1, 3, 1900);
+    book.AddCell(std::make_unique<CCellTime>(1, 4, 12 * 60, 0));
+    book.AddCell(std::make_unique<CCellDouble>(1, 5, std::numeric_limits<double>::quiet_NaN(), 10));
+    book.AddDate(1, 6, 9, 7, 1899);
+    const std::string sheet = book.BuildSheetPart();
+    EXPECT_NE(sheet.find("<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>0.25</v></c>"
+                         "<c r=\"C1\" s=\"2\"><v>61</v></c><c r=\"D1\" s=\"3\"><v>0.5</v></c>"
+                         "<c r=\"E1\" s=\"1\"/><c r=\"F1\" t=\"s\"><v>1</v></c>"),
+              std::string::npos)
+        << sheet;
+    EXPECT_EQ(book.GetSharedStrings().back(), u"1899-7-9");
+}
+
+TEST(Workbook, TextsXmlCannotHoldAreEscapedAndReadBackUnchanged)
+{
+    struct Case
+    {
+        std::u16string_view text;
+        const char* xml;
+    };
+    using namespace std::literals;
+    const Case cases[] = {
+        {u"a<b>&\"c\""sv, "a&lt;b&gt;&amp;&quot;c&quot;"},
+        {u"bell\u0007 nul\u0000x"sv, "bell_x0007_ nul_x0000_x"},
+        {u"\u000B\u000C\u001F"sv, "_x000B__x000C__x001F_"},
+        {u"cr\r\nlf\ttab"sv, "cr_x000D_\nlf\ttab"},
+        {u"\uFFFE\uFFFF"sv, "_xFFFE__xFFFF_"},
+        // A literal escape keeps its meaning by escaping its underscore.
+        {u"_x0041_ and _x12_ and _xZZZZ_"sv, "_x005F_x0041_ and _x12_ and _xZZZZ_"},
+        {u"lone \xD800 high"sv, "lone  high"},
+        {u"lone \xDC00 low"sv, "lone  low"},
+        {u"pair \xD83D\xDE00"sv, "pair \xF0\x9F\x98\x80"},
+        {u"ü€"sv, "\xC3\xBC\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        AppendXmlText(out, c.text);
+        EXPECT_EQ(out, c.xml);
+    }
+}
+
+TEST(Workbook, LeadingAndTrailingBlanksArePreserved)
+{
+    CWorkbook book;
+    for (const char16_t* text : {u" lead", u"trail\t", u"in side", u"\nline"})
+        book.AddString(1, static_cast<int>(book.GetSharedStrings().size()) + 1, text);
+    const std::string part = book.BuildSharedStringsPart();
+    EXPECT_NE(part.find("<t xml:space=\"preserve\"> lead</t>"), std::string::npos);
+    EXPECT_NE(part.find("<t xml:space=\"preserve\">trail\t</t>"), std::string::npos);
+    EXPECT_NE(part.find("<t>in side</t>"), std::string::npos);
+    EXPECT_NE(part.find("<t xml:space=\"preserve\">\nline</t>"), std::string::npos);
+}
+
+TEST(Workbook, OverlongTextsAreCutWithANote)
+{
+    CWorkbook book;
+    std::vector<std::u16string> notes;
+    book.SetLog([&](const std::u16string& note) { notes.push_back(note); });
+    book.AddString(1, 1, std::u16string(kMaxCellTextLength, u'x'));
+    EXPECT_TRUE(notes.empty());
+    book.AddString(2, 28, std::u16string(kMaxCellTextLength + 5, u'y'));
+    std::u16string surrogates(kMaxCellTextLength - 1, u'z');
+    surrogates += u"\xD83D\xDE00";
+    book.AddString(3, 1, surrogates);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].find(u"AB2"), std::u16string::npos);
+    EXPECT_EQ(book.GetSharedStrings()[1].size(), kMaxCellTextLength);
+    // The pair would straddle the limit: it goes as a whole.
+    EXPECT_EQ(book.GetSharedStrings()[2], std::u16string(kMaxCellTextLength - 1, u'z'));
+}
+
+TEST(Workbook, SheetNamesAreMadeValid)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"Plan", u"Plan"},
+        {u"a[b]c:d*e?f/g\\h", u"a_b_c_d_e_f_g_h"},
+        {u"", u"Sheet1"},
+        {u"'quoted'", u"_quoted_"},
+        {u"tab\there", u"tab_here"},
+        {std::u16string(40, u'n'), std::u16string(31, u'n')},
+        {std::u16string(30, u'n') + u"\xD83D\xDE00", std::u16string(30, u'n')},
+    };
+    for (const auto& [name, valid] : cases)
+        EXPECT_EQ(MakeValidSheetName(name), valid);
+    CWorkbook book;
+    book.SetSheetName(u"Q1 <&> \"x\"");
+    const std::string part = book.BuildWorkbookPart();
+    EXPECT_NE(part.find("<sheet name=\"Q1 &lt;&amp;&gt; &quot;x&quot;\" sheetId=\"1\" r:id=\"rId1\"/>"),
+              std::string::npos)
+        << part;
+}
+
+TEST(Workbook, XmlWriterClosesWhatIsOpenAndRefusesStrayAttributes)
+{
+    CXmlMemoryWriter xml(false);
+    xml.StartElement("a");
+    xml.Attribute("k", u"v\"");
+    xml.StartElement("b");
+    xml.Text(u"t");
+    EXPECT_THROW(xml.Attribute("late", "x"), std::logic_error);
+    xml.StartElement("c");
+    EXPECT_EQ(xml.Finish(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a k=\"v&quot;\"><b>t<c/></b></a>\n");
+    CXmlMemoryWriter empty;
+    EXPECT_THROW(empty.EndElement(), std::logic_error);
+}
+
+// The entries of a package file: names in order and their inflated bytes.
+std::vector<std::pair<std::string, std::string>> ReadPackage(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(file, 0);
+    const std::uint64_t size = std::filesystem::file_size(path);
+    ztk::CEndOfCentralDirectoryRecord end;
+    EXPECT_TRUE(end.Read(file, size));
+    EXPECT_EQ(end.totalCentralDirectoryRecords, 7);
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::uint64_t offset = end.centralDirectoryOffset;
+    for (int i = 0; i < end.totalCentralDirectoryRecords; ++i) {
+        ztk::CCentralDirectoryFileHeader header;
+        header.Read(file, offset);
+        EXPECT_EQ(header.compressionMethod, 8);
+        const std::vector<std::uint8_t> data = ztk::ReadEntryData(file, size, header.localHeaderOffset);
+        entries.emplace_back(std::string(header.fileName.begin(), header.fileName.end()),
+                             std::string(data.begin(), data.end()));
+        offset += ztk::CCentralDirectoryFileHeader::kFixedSize + header.fileName.size();
+    }
+    ::close(file);
+    return entries;
+}
+
+class WorkbookFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm_workbook_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::filesystem::path m_folder;
+};
+
+TEST_F(WorkbookFile, AnEmptyWorkbookHasAllSevenPartsInOrder)
+{
+    const std::filesystem::path path = m_folder / "empty.xlsx";
+    CWorkbook().Save(path.u16string());
+    const auto entries = ReadPackage(path.string());
+    const char* names[] = {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                           "xl/workbook.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
+    ASSERT_EQ(entries.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(entries[i].first, names[i]);
+    EXPECT_NE(entries[5].second.find("count=\"0\" uniqueCount=\"0\""), std::string::npos);
+    EXPECT_NE(entries[6].second.find("<sheetData></sheetData>"), std::string::npos);
+    EXPECT_NE(entries[3].second.find("<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                                     "borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"2\""),
+              std::string::npos)
+        << entries[3].second;
+}
+
+TEST_F(WorkbookFile, AFailedSaveKeepsTheOlderFile)
+{
+    const std::filesystem::path path = m_folder / "plan.xlsx";
+    {
+        std::ofstream(path) << "older";
+    }
+    CWorkbook book;
+    book.AddString(1, 1, u"x");
+    EXPECT_THROW(book.Save((m_folder / "missing" / "plan.xlsx").u16string()), std::exception);
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(m_folder.c_str(), W_OK) != 0) { // not as root, who writes anyway
+        EXPECT_THROW(book.Save(path.u16string()), std::exception);
+        std::ifstream in(path);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "older");
+    }
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+    book.Save(path.u16string());
+    EXPECT_EQ(ReadPackage(path.string()).size(), 7u);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder))
+        ++files;
+    EXPECT_EQ(files, 1u); // no temporary file left behind
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""Checks the sample files of the xlsx and iCalendar writers with the programs
+users open them with.
+
+Usage: check_written_files.py <sample writer> <folder>
+
+The writer fills the folder; then every xlsx part must pass xmllint, the
+workbooks must open in openpyxl with the expected cell types and values and
+convert to CSV in LibreOffice Calc (one start for all files), and the
+calendars must parse with python3-icalendar and pass a strict check of line
+ends, folding and UIDs. A missing program is a failure, not a skip.
+"""
+
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+import zipfile
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message)
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+def require(program):
+    path = shutil.which(program)
+    if path is None:
+        fail(program + " is not installed (tools/install-deps.sh installs it)")
+    return path
+
+
+PARTS = [
+    "[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/workbook.xml",
+    "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml",
+]
+
+CONTROLS = "bell\x07tab\tcr\rend"
+
+# Cell by cell: (type, value) as openpyxl reads them.
+OPENPYXL_CELLS = {
+    "typed.xlsx": {
+        "A1": (str, "Name"), "E1": (str, "Count"),
+        "A2": (str, "Berg"), "B2": (datetime.datetime, datetime.datetime(2024, 5, 3)),
+        "C2": (datetime.time, datetime.time(8, 0)), "D2": (float, 7.5), "E2": (int, 3),
+        "A3": (str, "Åström & <Co>"), "B3": (datetime.datetime, datetime.datetime(1900, 3, 1)),
+        "C3": (datetime.time, datetime.time(12, 0)), "D3": (type(None), None), "E3": (int, -2),
+        "A4": (str, "Berg"), "B4": (str, "1899-7-9"), "D4": (float, 0.3333333333),
+    },
+    "hostile.xlsx": {
+        "A2": (str, "_x0041_ stays"), "A3": (str, "  two blanks  "), "A4": (str, "x" * 32767),
+        "A5": (str, "lone  surrogate, pair \U0001F600"), "A6": (str, "</t></si><si><t>injected"),
+    },
+    "empty.xlsx": {"A1": (type(None), None)},
+}
+
+SHEET_NAMES = {"typed.xlsx": "Sheet1", "hostile.xlsx": "Plan _Q1__ a_b___c and a name f", "empty.xlsx": "Sheet1"}
+
+# LibreOffice's CSV (UTF-8, values as shown, en-US).
+CALC_CSV = {
+    "typed.csv": "Name,Date,Time,Hours,Count\n"
+                 "Berg,05/03/2024,08:00:00 AM,7.5,3\n"
+                 "Åström & <Co>,03/01/1900,12:00:00 PM,,-2\n"
+                 "Berg,1899-7-9,,0.3333333333,\n",
+    "hostile.csv": '"' + CONTROLS + '"\n_x0041_ stays\n  two blanks  \n' + "x" * 32767 +
+                   "\n\"lone  surrogate, pair \U0001F600\"\n</t></si><si><t>injected\n",
+}
+
+
+def check_packages(folder, workbooks):
+    xmllint = require("xmllint")
+    for name in workbooks:
+        path = os.path.join(folder, name)
+        with zipfile.ZipFile(path) as archive:
+            entries = archive.infolist()
+            expect([e.filename for e in entries] == PARTS, name + ": entries " + str([e.filename for e in entries]))
+            expect(all(e.compress_type == zipfile.ZIP_DEFLATED for e in entries), name + ": not all deflated")
+            expect(archive.testzip() is None, name + ": a CRC does not match")
+            target = os.path.join(folder, "parts", name)
+            archive.extractall(target)
+        if xmllint:
+            for part in PARTS:
+                result = subprocess.run([xmllint, "--noout", os.path.join(target, part)], capture_output=True,
+                                        text=True)
+                expect(result.returncode == 0, name + "/" + part + ": " + result.stderr.strip())
+
+
+def check_openpyxl(folder, workbooks):
+    try:
+        import openpyxl
+    except ImportError:
+        fail("openpyxl is not installed (python3-openpyxl)")
+        return
+    for name in workbooks:
+        book = openpyxl.load_workbook(os.path.join(folder, name))
+        expect(book.sheetnames == [SHEET_NAMES[name]], name + ": sheet names " + str(book.sheetnames))
+        sheet = book.worksheets[0]
+        for reference, (kind, value) in OPENPYXL_CELLS[name].items():
+            got = sheet[reference].value
+            expect(type(got) is kind and got == value,
+                   "%s %s: %r (%s), expected %r" % (name, reference, str(got)[:80], type(got).__name__, value))
+        if name == "hostile.xlsx":
+            # openpyxl keeps the escape of a character it cannot hold itself.
+            got = sheet["A1"].value
+            expect(got in (CONTROLS, "bell_x0007_tab\tcr_x000D_end"), "hostile.xlsx A1: %r" % got)
+        if name == "empty.xlsx":
+            expect(sheet.max_row == 1 and sheet.max_column == 1, "empty.xlsx has cells")
+
+
+def check_calc(folder, workbooks):
+    soffice = require("soffice")
+    if not soffice:
+        return
+    out = os.path.join(folder, "calc")
+    environment = dict(os.environ, HOME=os.path.join(folder, "calc-home"), LANG="en_US.UTF-8",
+                       LC_ALL="en_US.UTF-8")
+    # One start for all files: field separator ",", quote '"', UTF-8 (76).
+    result = subprocess.run([soffice, "--headless", "--norestore",
+                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
+                             "--outdir", out] + [os.path.join(folder, n) for n in workbooks],
+                            capture_output=True, text=True, env=environment, timeout=300)
+    expect(result.returncode == 0, "soffice: " + result.stderr.strip())
+    for name in workbooks:
+        csv = os.path.join(out, name.replace(".xlsx", ".csv"))
+        if not os.path.exists(csv):
+            fail("LibreOffice did not convert " + name)
+            continue
+        with open(csv, encoding="utf-8", newline="") as file:
+            text = file.read()
+        expected = CALC_CSV.get(os.path.basename(csv))
+        if expected is not None:
+            expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
+        else:
+            expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
+
+
+STAMP = re.compile(rb"^DTSTAMP:\d{8}T\d{6}Z$")
+
+
+def strict_calendar_lines(name, data):
+    """The content lines after a strict check of the physical ones."""
+    expect(not data.startswith(b"\xef\xbb\xbf"), name + ": byte-order mark")
+    expect(data.endswith(b"\r\n"), name + ": the last line does not end with CR LF")
+    physical = data.split(b"\r\n")[:-1]
+    lines = []
+    for number, line in enumerate(physical, 1):
+        where = "%s line %d" % (name, number)
+        expect(b"\r" not in line and b"\n" not in line, where + ": a lone CR or LF")
+        expect(len(line) <= 75, where + ": %d octets" % len(line))
+        try:
+            line.decode("utf-8")
+        except UnicodeDecodeError:
+            fail(where + ": a UTF-8 sequence is split")
+        if line.startswith(b" "):
+            expect(bool(lines), where + ": continuation of nothing")
+            if lines:
+                lines[-1] += line[1:]
+        else:
+            lines.append(line)
+    for line in lines:
+        expect(not re.search(rb"[\x00-\x08\x0a-\x1f\x7f]", line), name + ": control character in %r" % line[:60])
+    expect(lines[:1] == [b"BEGIN:VCALENDAR"] and lines[-1:] == [b"END:VCALENDAR"], name + ": not one calendar")
+    uids = []
+    event = None
+    for line in lines:
+        if line == b"BEGIN:VEVENT":
+            event = []
+        elif line == b"END:VEVENT":
+            found = [l for l in event if l.startswith(b"UID:")]
+            expect(len(found) == 1 and len(found[0]) > 4, name + ": an event without exactly one non-empty UID")
+            uids += found
+            expect(len([l for l in event if STAMP.match(l)]) == 1, name + ": an event without one UTC DTSTAMP")
+            event = None
+        elif event is not None:
+            event.append(line)
+    expect(len(uids) == len(set(uids)), name + ": UIDs are not unique")
+    return lines
+
+
+def check_calendars(folder):
+    try:
+        import icalendar
+    except ImportError:
+        fail("icalendar is not installed (python3-icalendar)")
+        icalendar = None
+    for name in ("events.ics", "empty.ics"):
+        with open(os.path.join(folder, name), "rb") as file:
+            data = file.read()
+        lines = strict_calendar_lines(name, data)
+        if name == "empty.ics":
+            expect(len(lines) == 6, "empty.ics: %d lines" % len(lines))
+        if icalendar is None:
+            continue
+        calendar = icalendar.Calendar.from_ical(data)
+        events = [c for c in calendar.walk() if c.name == "VEVENT"]
+        if name == "empty.ics":
+            expect(events == [], "empty.ics has events")
+            continue
+        expect(len(events) == 6, "events.ics: %d events" % len(events))
+        if len(events) != 6:
+            continue
+        holiday, birthday, shift, long, first, second = events
+        expect(str(holiday["SUMMARY"]) == "Urlaub, Berg; Anna", "summary %r" % str(holiday["SUMMARY"]))
+        expect(holiday.decoded("DTSTART") == datetime.date(2024, 5, 3), "all-day start")
+        expect(holiday.decoded("DTEND") == datetime.date(2024, 5, 6), "all-day end is the day after")
+        expect("DTEND" not in birthday, "a single day has no end")
+        expect(birthday.decoded("DTSTART") == datetime.date(1980, 2, 29), "birthday start")
+        expect(birthday["RRULE"].get("FREQ") == ["YEARLY"], "birthday recurrence %r" % birthday["RRULE"])
+        expect(str(birthday["SUMMARY"]) == "Geburtstag Jürgen Öhlschläger", "umlauts")
+        expect(shift.decoded("DTSTART") == datetime.datetime(2024, 5, 3, 8, 0), "timed start")
+        expect(shift.decoded("DTEND") == datetime.datetime(2024, 5, 3, 16, 30), "timed end")
+        expect(str(shift["DESCRIPTION"]) == "line one\nline two\nline three\nback\\slash",
+               "description %r" % str(shift["DESCRIPTION"]))
+        expect(str(long["SUMMARY"]) == "ÄÖÜ€\U0001F600" * 50, "folded summary")
+        expect(long["RRULE"].get("FREQ") == ["WEEKLY"], "weekly recurrence")
+        expect(str(first["UID"]) != str(second["UID"]) and str(first["UID"]), "fallback UIDs")
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    writer, folder = sys.argv[1], sys.argv[2]
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    subprocess.run([writer, folder], check=True)
+    workbooks = ["typed.xlsx", "hostile.xlsx", "empty.xlsx"]
+    check_packages(folder, workbooks)
+    check_openpyxl(folder, workbooks)
+    check_calc(folder, workbooks)
+    check_calendars(folder)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,465 @@
+// The export base: formats and their limits, text cells of the text formats,
+// the caption rows, the result codes, and files that are replaced whole or
+// not at all.
+
+#include "ReportExportBase.h"
+#include "ReportEntry.h"
+
+#include <Clock.h>
+#include <FakeHost.h>
+#include <Settings.h>
+#include <UserFormats.h>
+#include <Uuid.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <qmt_filters.h>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+using namespace qmt_reports;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An export of the tests' own: its rows come from a function.
+class CTestExport : public CReportExportBase
+{
+public:
+    CTestExport(CSettings& settings, std::function<void(CTestExport&)> write, ReportResourceIds* ids = nullptr,
+                LogFunction log = {})
+        : CReportExportBase(&settings, &m_resources, ids, std::move(log)), m_write(std::move(write))
+    {
+    }
+    int Run() override
+    {
+        return RunExport([this] { m_write(*this); });
+    }
+    using CReportExportBase::GetWorkbook;
+
+private:
+    fake_host::CResources m_resources;
+    std::function<void(CTestExport&)> m_write;
+};
+
+class ExportBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("vm_export_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
+        m_path = m_folder / "out";
+        m_settings.SetString("ReportsExportPath", m_path.u16string().c_str());
+        qmt_toolkit::UserProfileFormats profile;
+        profile.dateFormat = u"d.m.Y";
+        profile.timeFormat = u"h:i a";
+        profile.decimalSeparator = u',';
+        qmt_toolkit::SetDisplaySources({nullptr, [profile] { return std::optional(profile); }});
+    }
+    void TearDown() override
+    {
+        qmt_toolkit::SetDisplaySources({});
+        fs::remove_all(m_folder);
+    }
+    int Run(std::function<void(CTestExport&)> write)
+    {
+        CTestExport report(m_settings, std::move(write), &m_ids);
+        return report.Run();
+    }
+    std::string Written() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::size_t FilesInFolder() const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder))
+            ++count;
+        return count;
+    }
+
+    CSettings m_settings;
+    ReportResourceIds m_ids{{}, {{2, 51200}, {3, 51201}, {7, 51251}, {8, 51252}, {9, 51260}}, {}, {}, {}};
+    fs::path m_folder;
+    fs::path m_path;
+};
+
+TEST_F(ExportBaseTest, UnknownFormatsAnswerEightAndWriteNothing)
+{
+    for (const int format : {0, 3, 5, 16, -1}) {
+        m_settings.SetInt("ReportsExportFormat", format);
+        bool wrote = false;
+        EXPECT_EQ(Run([&](CTestExport&) { wrote = true; }), 8) << format;
+        EXPECT_FALSE(wrote);
+        EXPECT_FALSE(fs::exists(m_path));
+    }
+}
+
+TEST_F(ExportBaseTest, OperationsOfTheWrongKindAnswerEight)
+{
+    struct Case
+    {
+        const char* name;
+        int format;
+        std::function<void(CTestExport&)> write;
+    };
+    const Case cases[] = {
+        {"row in a calendar", 8, [](CTestExport& e) { e.NewRow(); }},
+        {"cell in a calendar", 8, [](CTestExport& e) { e.AddCell(u"x"); }},
+        {"date cell in a calendar", 8, [](CTestExport& e) { e.AddDateCell(2460434); }},
+        {"number cell in a calendar", 8, [](CTestExport& e) { e.AddNumberCell(1.5); }},
+        {"event in a CSV", 2, [](CTestExport& e) { e.AddEvent(std::make_unique<CICalEvent>()); }},
+        {"event in a workbook", 4, [](CTestExport& e) { e.GetCalendar(); }},
+    };
+    for (const Case& c : cases) {
+        m_settings.SetInt("ReportsExportFormat", c.format);
+        EXPECT_EQ(Run(c.write), 8) << c.name;
+        EXPECT_FALSE(fs::exists(m_path)) << c.name;
+    }
+}
+
+TEST_F(ExportBaseTest, WorkbookLimitsOfRowsAndColumns)
+{
+    m_settings.SetInt("ReportsExportFormat", 4);
+    EXPECT_EQ(Run([](CTestExport& e) {
+                  for (int row = 0; row < qmt_excel::kMaxRow; ++row)
+                      e.NewRow();
+                  e.AddIntegerCell(1);
+              }),
+              0);
+    EXPECT_EQ(Run([](CTestExport& e) {
+                  for (int row = 0; row <= qmt_excel::kMaxRow; ++row)
+                      e.NewRow();
+              }),
+              2);
+    CTestExport wide(m_settings, [](CTestExport& e) {
+        e.NewRow();
+        for (int column = 0; column < qmt_excel::kMaxColumn; ++column)
+            e.AddIntegerCell(column);
+        EXPECT_EQ(e.GetColumnCount(), qmt_excel::kMaxColumn);
+    });
+    EXPECT_EQ(wide.Run(), 0);
+    EXPECT_EQ(wide.GetWorkbook()->FindCell(1, qmt_excel::kMaxColumn)->GetValueText(), "16383");
+    EXPECT_EQ(Run([](CTestExport& e) {
+                  e.NewRow();
+                  for (int column = 0; column <= qmt_excel::kMaxColumn; ++column)
+                      e.AddCell(u"x");
+              }),
+              2);
+}
+
+TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)
+{
+    m_settings.SetString("ReportsExportPath", u"");
+    for (const int format : {1, 2, 4, 8}) {
+        m_settings.SetInt("ReportsExportFormat", format);
+        bool built = false;
+        EXPECT_EQ(Run([&](CTestExport&) { built = true; }), 6) << format;
+        EXPECT_TRUE(built);
+    }
+}
+
+TEST_F(ExportBaseTest, CsvWithTheDefaults)
+{
+    m_settings.SetInt("ReportsExportFormat", 2);
+    EXPECT_EQ(Run([](CTestExport& e) {
+                  e.NewRow();
+                  e.AddCell(u"a,b");
+                  e.AddCell(u"say \"hi\"");
+                  e.AddCell(u"Müller");
+                  e.NewRow();
+                  e.NewRow(); // comes out empty: an empty line, the file goes on
+                  e.AddCell(u"last");
+              }),
+              0);
+    EXPECT_EQ(Written(), "\"a,b\",\"say \"\"hi\"\"\",M\xC3\xBCller\n,,\nlast,,");
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ExportBaseTest, TextFormatSettings)
+{
+    struct Case
+    {
+        const char* name;
+        int format;
+        std::vector<std::pair<const char*, const char16_t*>> strings;
+        std::vector<std::pair<const char*, int>> numbers;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"tabs", 1, {}, {}, "x;y\t1\n\t"},
+        {"two semicolons give one", 2, {{"ReportsExportCsvDelimiter", u";;"}}, {}, "\"x;y\";1\n;"},
+        {"an empty delimiter keeps the comma", 2, {{"ReportsExportCsvDelimiter", u""}}, {}, "x;y,1\n,"},
+        {"quotation character", 2, {{"ReportsExportCsvDelimiter", u";"}, {"ReportsExportCsvQuotationCharacter", u"'"}},
+         {}, "'x;y';1\n;"},
+        {"line break after the last line", 2, {}, {{"ReportsExportCsvNewLineAfterLastRecord", 1}}, "x;y,1\n,\n"},
+        {"UTF-16 little-endian", 2, {}, {{"ReportsExportCsvCodepage", 1200}},
+         std::string("\xFF\xFE" "x\0;\0y\0,\0" "1\0\n\0" ",\0", 16)},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ReportsExportPath", m_path.u16string().c_str());
+        settings.SetInt("ReportsExportFormat", c.format);
+        for (const auto& [key, value] : c.strings)
+            settings.SetString(key, value);
+        for (const auto& [key, value] : c.numbers)
+            settings.SetInt(key, value);
+        CTestExport report(settings, [](CTestExport& e) {
+            e.NewRow();
+            e.AddCell(u"x;y");
+            e.AddIntegerCell(1);
+            e.NewRow();
+        });
+        EXPECT_EQ(report.Run(), 0) << c.name;
+        EXPECT_EQ(Written(), c.written) << c.name;
+    }
+}
+
+TEST_F(ExportBaseTest, TypedCellsAsText)
+{
+    qmt_date_time::TTime afternoon;
+    afternoon.minutes = 14 * 60 + 5;
+    qmt_date_time::TTime none;
+    none.empty = true;
+    const DayNumber day = DateToDayNumber(5, 3, 2024);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, int>> settings;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"localized", {}, "03.05.2024\t02:05 p.m.\t2,5\t0,3333333333\t-7\t\t\t\t"},
+        {"plain",
+         {{"ReportsExportCsvUseLocalizedDate", 0},
+          {"ReportsExportCsvUseLocalizedTime", 0},
+          {"ReportsExportCsvUseLocalizedDecimalSeparator", 0}},
+         "20240503\t14:05\t2.5\t0.333333\t-7\t\t\t\t"},
+        {"fixed decimals", {{"ReportsExportCsvDecimalPrecision", 3}}, "03.05.2024\t02:05 p.m.\t2,500\t0,333\t-7\t\t\t\t"},
+        {"plain with precision",
+         {{"ReportsExportCsvUseLocalizedDecimalSeparator", 0}, {"ReportsExportCsvDecimalPrecision", 3}},
+         "03.05.2024\t02:05 p.m.\t2.5\t0.333\t-7\t\t\t\t"},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ReportsExportPath", m_path.u16string().c_str());
+        settings.SetInt("ReportsExportFormat", 1);
+        for (const auto& [key, value] : c.settings)
+            settings.SetInt(key, value);
+        CTestExport report(settings, [&](CTestExport& e) {
+            e.NewRow();
+            e.AddDateCell(day);
+            e.AddTimeCell(afternoon);
+            e.AddNumberCell(2.5);
+            e.AddNumberCell(1.0 / 3);
+            e.AddIntegerCell(-7);
+            e.AddDateCell(EmptyDayNumber);
+            e.AddTimeCell(none);
+            e.AddNumberCell(std::numeric_limits<double>::quiet_NaN());
+            e.AddNumberCell(std::numeric_limits<double>::infinity());
+        });
+        EXPECT_EQ(report.Run(), 0) << c.name;
+        EXPECT_EQ(Written(), c.written) << c.name;
+    }
+}
+
+TEST_F(ExportBaseTest, TypedCellsInTheWorkbook)
+{
+    m_settings.SetInt("ReportsExportFormat", 4);
+    qmt_date_time::TTime noon;
+    noon.minutes = 12 * 60;
+    qmt_date_time::TTime none;
+    none.empty = true;
+    CTestExport report(m_settings, [&](CTestExport& e) {
+        e.NewRow();
+        e.AddDateCell(DateToDayNumber(3, 1, 1900));
+        e.AddTimeCell(noon);
+        e.AddNumberCell(1.0 / 3);
+        e.AddIntegerCell(5);
+        e.AddDateCell(EmptyDayNumber);
+        e.AddTimeCell(none);
+        e.AddNumberCell(std::numeric_limits<double>::quiet_NaN());
+    });
+    ASSERT_EQ(report.Run(), 0);
+    const qmt_excel::CWorkbook& book = *report.GetWorkbook();
+    const std::pair<int, const char*> values[] = {{1, "61"}, {2, "0.5"}, {3, "0.3333333333"}, {4, "5"},
+                                                  {5, "0"},  {6, "0"},   {7, ""}};
+    for (const auto& [column, value] : values)
+        EXPECT_EQ(book.FindCell(1, column)->GetValueText(), value) << column;
+    EXPECT_EQ(book.FindCell(1, 5)->m_kind, qmt_excel::CellKindString);
+    EXPECT_EQ(book.GetSharedStrings(), std::vector<std::u16string>{u""});
+}
+
+class CFilter : public qmt_filters::IFilter
+{
+public:
+    bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    std::int32_t GetShiftTypeRule() override { return 0; }
+    std::int32_t GetLeaveTypeRule() override { return 0; }
+    std::int32_t GetOvertimeRule() override { return 0; }
+    const char16_t* GetDisplayName() override { return u"Nights only"; }
+};
+
+TEST_F(ExportBaseTest, CaptionRows)
+{
+    const DayNumber start = DateToDayNumber(5, 1, 2024);
+    const DayNumber end = DateToDayNumber(5, 31, 2024);
+    CFilter filter;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> switches;
+        const char16_t* group;
+        bool several;
+        DayNumber start;
+        bool withFilter;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"everything", {}, u"Ward A", false, start, true,
+         "text 51200:\tWard A\ntext 51251:\t01.05.2024\ntext 51252:\t31.05.2024\ntext 51260:\tNights only\n\t\ndata\t"},
+        {"several groups", {}, u"A, B", true, 1, false, "text 51201:\tA, B\n\t\ndata\t"},
+        {"open period and nothing else", {}, u"", false, 1, false, "\ndata"},
+        {"invalid start", {}, u"", false, 0, false, "\ndata"},
+        {"caption off", {{"ReportsExportCaption", false}}, u"Ward A", false, start, true, "data"},
+        {"only the filter",
+         {{"ReportsExportCaptionGroup", false}, {"ReportsExportCaptionPeriod", false}},
+         u"Ward A", false, start, true, "text 51260:\tNights only\n\t\ndata\t"},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ReportsExportPath", m_path.u16string().c_str());
+        settings.SetInt("ReportsExportFormat", 1);
+        for (const auto& [key, value] : c.switches)
+            settings.SetBool(key, value);
+        CTestExport report(
+            settings,
+            [&](CTestExport& e) {
+                e.AddCaption(c.group, c.several, c.start, end, c.withFilter ? &filter : nullptr);
+                e.NewRow();
+                e.AddCell(u"data");
+            },
+            &m_ids);
+        EXPECT_EQ(report.Run(), 0) << c.name;
+        EXPECT_EQ(Written(), c.written) << c.name;
+    }
+}
+
+TEST_F(ExportBaseTest, AFailedSaveAnswersFiveAndKeepsTheOlderFile)
+{
+    {
+        std::ofstream(m_path) << "older";
+    }
+    struct Case
+    {
+        const char* name;
+        int format;
+        int codePage;
+    };
+    // A code page that cannot be written fails before the file is touched.
+    const Case cases[] = {{"unknown code page", 2, 12345}};
+    for (const Case& c : cases) {
+        m_settings.SetInt("ReportsExportFormat", c.format);
+        m_settings.SetInt("ReportsExportCsvCodepage", c.codePage);
+        EXPECT_EQ(Run([](CTestExport& e) {
+                      e.NewRow();
+                      e.AddCell(u"x");
+                  }),
+                  5)
+            << c.name;
+        EXPECT_EQ(Written(), "older") << c.name;
+    }
+    // A target folder that does not exist, in every format.
+    m_settings.SetString("ReportsExportPath", (m_folder / "missing" / "out").u16string().c_str());
+    for (const int format : {1, 2, 4, 8}) {
+        m_settings.SetInt("ReportsExportFormat", format);
+        m_settings.SetInt("ReportsExportCsvCodepage", 65001);
+        EXPECT_EQ(Run([](CTestExport&) {}), 5) << format;
+    }
+    // A target that is a folder stays a folder.
+    fs::create_directories(m_folder / "folder");
+    m_settings.SetString("ReportsExportPath", (m_folder / "folder").u16string().c_str());
+    m_settings.SetInt("ReportsExportFormat", 4);
+    EXPECT_EQ(Run([](CTestExport&) {}), 5);
+    EXPECT_TRUE(fs::is_directory(m_folder / "folder"));
+    EXPECT_EQ(FilesInFolder(), 2u); // "out" and "folder", no temporary file
+}
+
+TEST_F(ExportBaseTest, OtherExceptionsAnswerThreeAndAreLogged)
+{
+    std::vector<std::u16string> log;
+    CTestExport report(
+        m_settings, [](CTestExport&) { throw std::runtime_error("broken"); }, nullptr,
+        [&](const std::u16string& text) { log.push_back(text); });
+    EXPECT_EQ(report.Run(), 3);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(u"broken"), std::u16string::npos);
+    CTestExport coded(m_settings, [](CTestExport&) { throw CReportsException(9); });
+    EXPECT_EQ(coded.Run(), 9);
+}
+
+TEST_F(ExportBaseTest, CalendarEventsAreWrittenAsICalendar)
+{
+    qmt_uuid::CFixedUuids uuids;
+    qmt_clock::CFixedClock clock(1706688900);
+    m_settings.SetInt("ReportsExportFormat", 8);
+    EXPECT_EQ(Run([](CTestExport& e) {
+                  auto event = std::make_unique<CICalEvent>();
+                  event->SetAllDayDates(DateToDayNumber(5, 3, 2024), DateToDayNumber(5, 5, 2024));
+                  event->m_summary = u"Urlaub, Berg";
+                  e.AddEvent(std::move(event));
+                  EXPECT_EQ(e.GetColumnCount(), 0);
+              }),
+              0);
+    const std::string text = Written();
+    EXPECT_NE(text.find("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240503\r\nDTEND;VALUE=DATE:20240506\r\n"
+                        "DTSTAMP:20240131T081500Z\r\nUID:00000000-0000-4000-8000-000000000001\r\n"
+                        "SUMMARY:Urlaub\\, Berg\r\nEND:VEVENT\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(ExportBaseTest, PeriodsAreCutToTheCalendarWindow)
+{
+    m_settings.SetDate("ReportsExportCalendarMinDate", static_cast<int>(DateToDayNumber(1, 1, 2024)));
+    m_settings.SetDate("ReportsExportCalendarMaxDate", static_cast<int>(DateToDayNumber(12, 31, 2024)));
+    const CTestExport report(m_settings, [](CTestExport&) {});
+    const DayNumber jan1 = DateToDayNumber(1, 1, 2024);
+    const DayNumber dec31 = DateToDayNumber(12, 31, 2024);
+    const DayNumber may1 = DateToDayNumber(5, 1, 2024);
+    struct Case
+    {
+        const char* name;
+        DayNumber start, end;
+        bool kept;
+        DayNumber keptStart, keptEnd;
+    };
+    const Case cases[] = {
+        {"inside", may1, may1 + 3, true, may1, may1 + 3},
+        {"open at both ends", 0, 1, true, jan1, dec31},
+        {"over the start", jan1 - 10, jan1 + 2, true, jan1, jan1 + 2},
+        {"over the end", dec31 - 1, dec31 + 40, true, dec31 - 1, dec31},
+        {"before", jan1 - 10, jan1 - 1, false, 0, 0},
+        {"after", dec31 + 1, 1, false, 0, 0},
+        {"ends before it starts", may1, may1 - 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DayNumber start = c.start;
+        DayNumber end = c.end;
+        EXPECT_EQ(report.ClipToCalendarWindow(start, end), c.kept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(start, c.keptStart) << c.name;
+            EXPECT_EQ(end, c.keptEnd) << c.name;
+        }
+    }
+}
+
+} // namespace
