@@ -562,9 +562,13 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
 
 int CReportPrintBase::AddResourceTextRow(IReport& document, int pageIndex, int y, int stringId)
 {
+    return AddTextRow(document, pageIndex, y, LoadResourceString(stringId));
+}
+
+int CReportPrintBase::AddTextRow(IReport& document, int pageIndex, int y, const std::u16string& text)
+{
     const FourInts& m = m_print.messageMargin;
     if (IPage* page = document.GetPage(pageIndex)) {
-        const std::u16string text = LoadResourceString(stringId);
         page->Add(document.CreateTextLine(text.c_str(), m.left, y + m.top, m_resources.messageFont,
                                           m_print.messageTextColour));
     }

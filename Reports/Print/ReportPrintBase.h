@@ -128,6 +128,8 @@ public:
     void ApplyStatisticsTableStyle(qmt_print_lib::ITable& table);
     // Places the text of a string id on the page at y; returns the y below it.
     int AddResourceTextRow(qmt_print_lib::IReport& document, int pageIndex, int y, int stringId);
+    // The same for a text at hand.
+    int AddTextRow(qmt_print_lib::IReport& document, int pageIndex, int y, const std::u16string& text);
     // The continuation template (print text 5) with the text as its insert.
     std::u16string FormatPrintEmployeeCaption(std::u16string_view text) const;
 
