@@ -418,7 +418,11 @@ TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
     EnsureGuiApplication();
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
-    const QString pdf = temporary.filePath("list.pdf");
+    // VM_PRINT_TEST_OUTPUT names a folder that keeps the PDF for a look.
+    const QString folder = qEnvironmentVariableIsSet("VM_PRINT_TEST_OUTPUT") ? qEnvironmentVariable("VM_PRINT_TEST_OUTPUT")
+                                                                          : temporary.path();
+    QDir().mkpath(folder);
+    const QString pdf = QDir(folder).filePath("list.pdf");
 
     CSettings settings;
     settings.SetInt("ReportsPrintFooterInfoCenter", 99);
