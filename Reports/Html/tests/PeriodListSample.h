@@ -1,4 +1,6 @@
 #pragma once
+// Helpers of the reports' output tests: a GUI application for painting, a
+// program's output, and a resource module with the captions and texts.
 // A period list of the tests' own over a small schedule loaded into the real
 // data module: three employees (one with markup characters in every name,
 // one without rows), two columns, amounts and a total; and a resource module
@@ -7,6 +9,11 @@
 #include "Data.h"
 #include "PeriodEmployeeListTableBase.h"
 #include "ReportsApp.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
 #include <map>
 #include <string>
@@ -21,6 +28,27 @@ inline const char16_t* kSchedule = uR"({
     {"id": 3, "firstname": "Carl", "lastname": "Cole", "personnel_number": "", "position": 3}
   ]}
 })";
+
+// Painting text needs a GUI application (offscreen in the tests).
+inline void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "vm_reports_output_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// The standard output of a program that ended with 0; empty otherwise.
+inline QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 class CSampleResources final : public qmt_app_api::IResourceModule
 {
@@ -39,7 +67,7 @@ public:
         {50910, u"Total"},                {51014, u"Employee"},      {50700, u"Created %1 %2"},
         {51011, u"Last name"},            {51012, u"First name"},    {51013, u"Personnel number"},
         {51300, u"Staff"},                {50720, u"Report"},        {50721, u"Page {p} of {P}"},
-        {50800, u"%1 (continued)"}};
+        {50724, u"Printed {d}"},          {50800, u"%1 (continued)"}};
 };
 
 inline const ReportResourceIds* SampleIds()

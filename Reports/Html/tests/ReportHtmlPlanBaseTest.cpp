@@ -22,15 +22,7 @@ using namespace qmt_reports;
 
 namespace {
 
-void EnsureGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "vm_reports_html_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using period_sample::EnsureGuiApplication;
 
 std::string Narrow(const std::u16string& text)
 {

@@ -4,6 +4,7 @@
 // tables, the data table's top on the first and later pages, the extra text,
 // and a rendered PDF read back with pdftotext.
 
+#include "PeriodListSample.h"
 #include "ReportPrintTableBase.h"
 
 #include <PainterDC.h>
@@ -28,30 +29,7 @@ using namespace qmt_print_lib;
 
 namespace {
 
-class CFakeResources final : public qmt_app_api::IResourceModule
-{
-public:
-    const char16_t* GetString(int id) override
-    {
-        const auto found = texts.find(id);
-        return found == texts.end() ? u"" : found->second.c_str();
-    }
-    const char16_t* GetRoot() override { return u""; }
-    int Reserved() override { return 0; }
-
-    std::map<int, std::u16string> texts{{50720, u"Report"}, {50721, u"Page {p} of {P}"}, {50724, u"Printed {d}"},
-                                        {50800, u"%1 (continued)"},  {50900, u"Nothing to list"}};
-};
-
-const ReportResourceIds* PrintIds()
-{
-    static const ReportResourceIds ids = [] {
-        ReportResourceIds table;
-        table.printStrings = {{0, 50720}, {1, 50721}, {2, 50722}, {3, 50723}, {4, 50724}, {5, 50800}};
-        return table;
-    }();
-    return &ids;
-}
+using CFakeResources = period_sample::CSampleResources;
 
 // A table report of the tests' own: a caption of `captionLines` lines on the
 // first page and one line on later pages, and `rows` numbered rows.
@@ -59,7 +37,7 @@ class CTestTablePrint final : public CReportPrintTableBase
 {
 public:
     CTestTablePrint(CSettings& settings, CFakeResources& resources, PrintSession session = {})
-        : CReportPrintTableBase(&settings, &resources, PrintIds(), std::move(session))
+        : CReportPrintTableBase(&settings, &resources, period_sample::SampleIds(), std::move(session))
     {
         m_relativeColumnWidths = {1, 3};
     }
@@ -391,24 +369,8 @@ TEST_F(PrintBase, RelativeWidthsFromSettings)
 
 // --- rendered to PDF ------------------------------------------------------
 
-void EnsureGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "vm_reports_print_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using period_sample::EnsureGuiApplication;
+using period_sample::RunTool;
 
 TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
 {
