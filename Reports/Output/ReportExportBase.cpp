@@ -4,6 +4,7 @@
 
 #include <EmployeeLists.h>
 #include <FileToolkit.h>
+#include <Unicode.h>
 #include <qmt_filters.h>
 #include <qmt_settings.h>
 
@@ -101,7 +102,7 @@ int CReportExportBase::RunExport(const std::function<void()>& write) noexcept
     } catch (const std::exception& e) {
         if (m_log) {
             try {
-                m_log(u"export failed: " + std::u16string(e.what(), e.what() + std::char_traits<char>::length(e.what())));
+                m_log(u"export failed: " + qmt_unicode_lib::Utf8ToWide(e.what()));
             } catch (...) {
             }
         }
@@ -155,10 +156,15 @@ void CReportExportBase::NewRow()
     }
 }
 
-void CReportExportBase::CheckXlsxCell() const
+std::pair<std::int32_t, std::int32_t> CReportExportBase::NextXlsxCell()
 {
+    // A cell is only ever added after NewRow; one that comes first starts
+    // the first row rather than being overwritten by it.
+    if (m_currentRow == 0)
+        m_currentRow = 1;
     if (m_currentRow > qmt_excel::kMaxRow || m_nextColumn > qmt_excel::kMaxColumn)
         Fail(qmt_app_api::ReportResultXlsxLimitExceeded);
+    return {m_currentRow, m_nextColumn++};
 }
 
 void CReportExportBase::AddTextCell(std::u16string text)
@@ -175,8 +181,8 @@ void CReportExportBase::AddCell(std::u16string_view text)
     if (m_textTable) {
         AddTextCell(std::u16string(text));
     } else if (m_workbook) {
-        CheckXlsxCell();
-        m_workbook->AddString(std::max(m_currentRow, 1), m_nextColumn++, text);
+        const auto [row, column] = NextXlsxCell();
+        m_workbook->AddString(row, column, text);
     } else {
         Fail(qmt_app_api::ReportResultFormatNotSupported);
     }
@@ -190,14 +196,12 @@ void CReportExportBase::AddResourceCell(int stringId)
 void CReportExportBase::AddIntegerCell(std::int32_t value)
 {
     if (m_workbook) {
-        CheckXlsxCell();
-        m_workbook->AddCell(std::make_unique<qmt_excel::CCellInteger>(std::max(m_currentRow, 1), m_nextColumn++, value));
+        const auto [row, column] = NextXlsxCell();
+        m_workbook->AddCell(std::make_unique<qmt_excel::CCellInteger>(row, column, value));
         return;
     }
-    AddCell(std::u16string(u"") + [&] {
-        const std::string digits = std::to_string(value);
-        return std::u16string(digits.begin(), digits.end());
-    }());
+    const std::string digits = std::to_string(value);
+    AddCell(std::u16string(digits.begin(), digits.end()));
 }
 
 std::u16string CReportExportBase::FormatTextNumber(double value) const
@@ -217,9 +221,8 @@ std::u16string CReportExportBase::FormatTextNumber(double value) const
 void CReportExportBase::AddNumberCell(double value)
 {
     if (m_workbook) {
-        CheckXlsxCell();
-        m_workbook->AddCell(std::make_unique<qmt_excel::CCellDouble>(std::max(m_currentRow, 1), m_nextColumn++, value,
-                                                                      m_excelDecimalPrecision));
+        const auto [row, column] = NextXlsxCell();
+        m_workbook->AddCell(std::make_unique<qmt_excel::CCellDouble>(row, column, value, m_excelDecimalPrecision));
         return;
     }
     AddCell(std::isfinite(value) ? FormatTextNumber(value) : std::u16string());
@@ -232,12 +235,12 @@ void CReportExportBase::AddDateCell(DayNumber day)
         return;
     }
     if (m_workbook) {
-        CheckXlsxCell();
+        const auto [row, column] = NextXlsxCell();
         std::uint32_t month = 0;
         std::uint32_t dayOfMonth = 0;
         std::uint32_t year = 0;
         DayNumberToDate(day, month, dayOfMonth, year);
-        m_workbook->AddDate(std::max(m_currentRow, 1), m_nextColumn++, static_cast<std::int32_t>(dayOfMonth),
+        m_workbook->AddDate(row, column, static_cast<std::int32_t>(dayOfMonth),
                             static_cast<std::int32_t>(month), static_cast<std::int32_t>(year));
         return;
     }
@@ -251,9 +254,8 @@ void CReportExportBase::AddTimeCell(const qmt_date_time::TTime& time)
         return;
     }
     if (m_workbook) {
-        CheckXlsxCell();
-        m_workbook->AddCell(
-            std::make_unique<qmt_excel::CCellTime>(std::max(m_currentRow, 1), m_nextColumn++, time.minutes, 0));
+        const auto [row, column] = NextXlsxCell();
+        m_workbook->AddCell(std::make_unique<qmt_excel::CCellTime>(row, column, time.minutes, 0));
         return;
     }
     AddCell(time.Format(m_csvLocalizedTime ? m_timeFormat.c_str() : u"H:i"));

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qmt_filters {
 class IFilter;
@@ -131,8 +132,9 @@ protected:
 
 private:
     void ReadSettings();
-    // The xlsx position of the next cell, checked against the sheet's limits.
-    void CheckXlsxCell() const;
+    // The xlsx row and column of the next cell (code 2 beyond the sheet's
+    // limits); moves to the column after it.
+    std::pair<std::int32_t, std::int32_t> NextXlsxCell();
     // Appends a cell that is text in the text formats.
     void AddTextCell(std::u16string text);
     std::u16string FormatTextNumber(double value) const;

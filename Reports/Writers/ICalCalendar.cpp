@@ -6,7 +6,6 @@
 #include <Uuid.h>
 
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -37,9 +36,10 @@ const char* FrequencyName(ICalFrequency frequency)
     return frequency >= ICalFrequencySecondly && frequency <= ICalFrequencyYearly ? names[frequency - 1] : nullptr;
 }
 
-void WriteLine(std::ostream& out, std::string_view line)
+void WriteLine(std::string& out, std::string_view line)
 {
-    out << line << "\r\n";
+    out += line;
+    out += "\r\n";
 }
 
 } // namespace
@@ -79,27 +79,42 @@ void CICalEvent::SetAllDayDates(DayNumber first, DayNumber last)
     m_dateOnly = true;
 }
 
-void CICalEvent::Write(std::ostream& out, const std::string& stamp, const std::string& fallbackUid) const
+void CICalEvent::Write(std::string& out, const std::string& stamp, const std::string& fallbackUid) const
 {
-    WriteLine(out, "BEGIN:VEVENT");
-    WriteLine(out, std::string("DTSTART") + (m_dateOnly ? ";VALUE=DATE" : "") + ":" +
-                       FormatICalDateTime(m_start, m_dateOnly, m_utc));
+    out += "BEGIN:VEVENT\r\nDTSTART";
+    out += m_dateOnly ? ";VALUE=DATE:" : ":";
+    out += FormatICalDateTime(m_start, m_dateOnly, m_utc);
+    out += "\r\n";
     if (!m_noEnd && (!m_dateOnly || !SameDate(m_start, m_end))) {
-        WriteLine(out, std::string("DTEND") + (m_dateOnly ? ";VALUE=DATE" : "") + ":" +
-                           FormatICalDateTime(m_end, m_dateOnly, m_utc));
+        out += "DTEND";
+        out += m_dateOnly ? ";VALUE=DATE:" : ":";
+        out += FormatICalDateTime(m_end, m_dateOnly, m_utc);
+        out += "\r\n";
     }
-    WriteLine(out, "DTSTAMP:" + stamp);
+    out += "DTSTAMP:";
+    out += stamp;
+    out += "\r\n";
     // A UID is a TEXT value like any other: escaped, never able to break the
     // line.
-    const std::string uid = m_uid.empty() ? fallbackUid : EscapeICalText(ToUtf8(m_uid));
-    WriteFoldedLine(out, "UID:" + uid);
-    if (!m_summary.empty())
-        WriteFoldedLine(out, "SUMMARY:" + EscapeICalText(ToUtf8(m_summary)));
-    if (!m_description.empty())
-        WriteFoldedLine(out, "DESCRIPTION:" + EscapeICalText(ToUtf8(m_description)));
-    if (const char* name = FrequencyName(m_frequency))
-        WriteFoldedLine(out, std::string("RRULE:FREQ=") + name);
-    WriteLine(out, "END:VEVENT");
+    std::string line = "UID:";
+    line += m_uid.empty() ? fallbackUid : EscapeICalText(ToUtf8(m_uid));
+    WriteFoldedLine(out, line);
+    if (!m_summary.empty()) {
+        line = "SUMMARY:";
+        line += EscapeICalText(ToUtf8(m_summary));
+        WriteFoldedLine(out, line);
+    }
+    if (!m_description.empty()) {
+        line = "DESCRIPTION:";
+        line += EscapeICalText(ToUtf8(m_description));
+        WriteFoldedLine(out, line);
+    }
+    if (const char* name = FrequencyName(m_frequency)) {
+        line = "RRULE:FREQ=";
+        line += name;
+        WriteFoldedLine(out, line);
+    }
+    out += "END:VEVENT\r\n";
 }
 
 CICalCalendar::CICalCalendar(std::u16string productId) : m_productId(std::move(productId)) {}
@@ -108,7 +123,8 @@ CICalCalendar::~CICalCalendar() = default;
 
 std::string CICalCalendar::Build() const
 {
-    std::ostringstream out;
+    std::string out;
+    out.reserve(256 + m_events.size() * 200);
     WriteLine(out, "BEGIN:VCALENDAR");
     WriteFoldedLine(out, "PRODID:" + EscapeICalText(ToUtf8(m_productId)));
     WriteLine(out, "VERSION:2.0");
@@ -130,9 +146,7 @@ std::string CICalCalendar::Build() const
         event.Write(out, stamp, fallback);
     }
     WriteLine(out, "END:VCALENDAR");
-    if (!out)
-        throw std::runtime_error("The calendar could not be built.");
-    return std::move(out).str();
+    return out;
 }
 
 void CICalCalendar::Save(const std::u16string& path) const
@@ -178,7 +192,7 @@ std::string EscapeICalText(std::string_view utf8)
     return out;
 }
 
-void WriteFoldedLine(std::ostream& out, std::string_view line)
+void WriteFoldedLine(std::string& out, std::string_view line)
 {
     if (line.size() <= 75) {
         WriteLine(out, line);
@@ -197,14 +211,14 @@ void WriteFoldedLine(std::ostream& out, std::string_view line)
             length = 4;
         length = std::min(length, line.size() - i);
         if (counter + length > 75) {
-            out << "\r\n ";
+            out += "\r\n ";
             counter = 1;
         }
-        out << line.substr(i, length);
+        out.append(line, i, length);
         counter += length;
         i += length;
     }
-    out << "\r\n";
+    out += "\r\n";
 }
 
 std::string ToUtf8(std::u16string_view text)

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +48,9 @@ public:
     // (exclusive, as RFC 5545 counts it); date only.
     void SetAllDayDates(DayNumber first, DayNumber last);
 
-    // Writes the event's lines with the file's stamp. `fallbackUid` stands
+    // Appends the event's lines with the file's stamp. `fallbackUid` stands
     // in for an empty UID.
-    void Write(std::ostream& out, const std::string& stamp, const std::string& fallbackUid = {}) const;
+    void Write(std::string& out, const std::string& stamp, const std::string& fallbackUid = {}) const;
 
     std::tm m_start{};
     std::tm m_end{};
@@ -91,8 +90,8 @@ std::string FormatICalDateTime(const std::tm& time, bool dateOnly, bool utc);
 // A TEXT value: backslash, semicolon and comma escaped, every line break
 // (CR LF, LF, lone CR) written as "\n", other control characters dropped.
 std::string EscapeICalText(std::string_view utf8);
-// The content line folded at 75 octets (never inside a UTF-8 sequence),
-// each piece ended with CR LF.
-void WriteFoldedLine(std::ostream& out, std::string_view line);
+// Appends the content line folded at 75 octets (never inside a UTF-8
+// sequence), each piece ended with CR LF.
+void WriteFoldedLine(std::string& out, std::string_view line);
 // The UTF-8 text (unpaired surrogates as U+FFFD).
 std::string ToUtf8(std::u16string_view text);

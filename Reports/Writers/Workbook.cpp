@@ -7,6 +7,7 @@
 #include <EndOfCentralDirectoryRecord.h>
 #include <FileToolkit.h>
 #include <LocalFileHeader.h>
+#include <Unicode.h>
 
 #include <algorithm>
 #include <charconv>
@@ -81,25 +82,6 @@ std::string GeneralText(double value, int digits)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
     return std::string(buffer, result.ptr);
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 void AppendEscape(std::string& out, char16_t c)
@@ -267,39 +249,45 @@ std::u16string MakeValidSheetName(std::u16string_view name)
 
 void AppendXmlText(std::string& out, std::u16string_view text)
 {
+    // Runs of characters that need nothing go through the foundation's
+    // UTF-8 conversion whole; the others are handled one by one.
+    std::size_t run = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end > run)
+            out += qmt_unicode_lib::WideToUtf8(text.substr(run, end - run), false);
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0x20 && c < 0x80) {
-            switch (c) {
-            case u'<': out += "&lt;"; break;
-            case u'>': out += "&gt;"; break;
-            case u'&': out += "&amp;"; break;
-            case u'"': out += "&quot;"; break;
-            case u'_':
-                if (StartsEscapeSequence(text, i))
-                    AppendEscape(out, c);
-                else
-                    out.push_back('_');
-                break;
-            default: out.push_back(static_cast<char>(c));
-            }
-        } else if (c == u'\t' || c == u'\n') {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) {
-            // Forbidden in XML 1.0; a carriage return would be read back as a
-            // line feed.
-            AppendEscape(out, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-                ++i;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            // an unpaired low surrogate: no character at all
-        } else {
-            AppendUtf8(out, c);
+        const char* entity = nullptr;
+        switch (c) {
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'&': entity = "&amp;"; break;
+        case u'"': entity = "&quot;"; break;
+        default: break;
         }
+        const bool forbidden = (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
+        const bool literalEscape = c == u'_' && StartsEscapeSequence(text, i);
+        const bool pairedHigh = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                                text[i + 1] <= 0xDFFF;
+        const bool unpaired = c >= 0xD800 && c <= 0xDFFF && !pairedHigh;
+        if (pairedHigh) {
+            ++i; // the pair stays in the run
+            continue;
+        }
+        if (entity == nullptr && !forbidden && !literalEscape && !unpaired)
+            continue;
+        flush(i);
+        run = i + 1;
+        if (entity != nullptr)
+            out += entity;
+        else if (forbidden || literalEscape)
+            // Forbidden in XML 1.0 (a carriage return would be read back as a
+            // line feed), or an underscore that would start an escape.
+            AppendEscape(out, c);
+        // an unpaired surrogate is no character at all: dropped
     }
+    flush(text.size());
 }
 
 CXmlMemoryWriter::CXmlMemoryWriter(bool standalone)

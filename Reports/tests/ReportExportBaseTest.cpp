@@ -296,6 +296,27 @@ TEST_F(ExportBaseTest, TypedCellsInTheWorkbook)
     EXPECT_EQ(book.GetSharedStrings(), std::vector<std::u16string>{u""});
 }
 
+TEST_F(ExportBaseTest, ACellBeforeTheFirstRowStartsItInEveryTableFormat)
+{
+    m_settings.SetInt("ReportsExportFormat", 4);
+    CTestExport book(m_settings, [](CTestExport& e) {
+        e.AddCell(u"first");
+        e.NewRow();
+        e.AddCell(u"second");
+    });
+    ASSERT_EQ(book.Run(), 0);
+    EXPECT_EQ(book.GetWorkbook()->FindCell(1, 1)->GetValueText(), "0");
+    EXPECT_EQ(book.GetWorkbook()->FindCell(2, 1)->GetValueText(), "1");
+    m_settings.SetInt("ReportsExportFormat", 2);
+    EXPECT_EQ(Run([](CTestExport& e) {
+                  e.AddCell(u"first");
+                  e.NewRow();
+                  e.AddCell(u"second");
+              }),
+              0);
+    EXPECT_EQ(Written(), "first\nsecond");
+}
+
 class CFilter : public qmt_filters::IFilter
 {
 public:

@@ -20,9 +20,9 @@ DayNumber Day(int year, int month, int day)
 
 std::string EventText(const CICalEvent& event)
 {
-    std::ostringstream out;
+    std::string out;
     event.Write(out, "20240131T081500Z", "fallback@velmora");
-    return out.str();
+    return out;
 }
 
 TEST(ICalendar, EscapingOfTextValues)
@@ -103,9 +103,9 @@ TEST(ICalendar, FoldingAtSeventyFiveOctetsNeverSplitsACharacter)
         {std::string(72, 'c') + "\xE2\x82\xAC" + "d", {75, 2}},
     };
     for (const Case& c : cases) {
-        std::ostringstream out;
+        std::string out;
         WriteFoldedLine(out, c.line);
-        const std::vector<std::string> lines = PhysicalLines(out.str());
+        const std::vector<std::string> lines = PhysicalLines(out);
         std::vector<std::size_t> lengths;
         std::string joined;
         for (std::size_t i = 0; i < lines.size(); ++i) {

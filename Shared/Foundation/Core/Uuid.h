@@ -14,8 +14,9 @@ namespace qmt_uuid {
 using UuidFunction = std::string (*)();
 
 // A new random (version 4) UUID as 36 characters, lower-case hexadecimal in
-// groups of 8-4-4-4-12: the installed source, or the system's random UUIDs
-// when none is installed. Empty when no UUID can be made.
+// groups of 8-4-4-4-12: the installed source, or 122 random bits of the
+// kernel's CSPRNG (getrandom) when none is installed. Empty when no UUID can
+// be made.
 std::string NewUuid();
 
 // Installs a source; nullptr restores the system's. Not meant to be called
