@@ -41,6 +41,13 @@ class ISettings;
 
 namespace qmt_reports {
 
+// Reads of one key with the user override; a null store, a missing key or a
+// missing value gives the fallback.
+std::u16string ReadSettingText(qmt_settings::ISettings* settings, const std::string& key,
+                               const std::u16string& fallback);
+bool ReadSettingFlag(qmt_settings::ISettings* settings, const std::string& key, bool fallback);
+std::int32_t ReadSettingInt(qmt_settings::ISettings* settings, const std::string& key, std::int32_t fallback);
+
 // "Show extra text on each page" when nothing is stored: the one default of
 // the data classes and the settings pages.
 inline constexpr bool kDefaultShowExtraTextOnEachPage = false;

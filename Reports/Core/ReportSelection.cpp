@@ -73,11 +73,11 @@ std::int32_t GetSavedFilterId(qmt_settings::ISettings* settings, const char* idK
 {
     const std::int32_t id = settings ? settings->GetSetting(idKey, true)->GetInt(defaultId) : defaultId;
     if (id > 0)
-        return filters.exists && filters.exists(id) ? id : -1;
+        return filters.nameById && filters.nameById(id) ? id : -1;
     const char16_t* name = settings ? settings->GetSetting(nameKey, true)->GetString(u"") : nullptr;
-    if (name == nullptr || *name == 0 || !filters.findByName)
+    if (name == nullptr || *name == 0 || !filters.idByName)
         return -1;
-    return filters.findByName(name).value_or(-1);
+    return filters.idByName(name).value_or(-1);
 }
 
 LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,

@@ -34,12 +34,13 @@ namespace qmt_reports {
 std::size_t LoadReportStaffList(qmt_toolkit::CSelectionState& state, DayNumber firstDay, DayNumber lastDay,
                                 const std::string& displayNameKey);
 
-// How saved filters are found: whether an id names one, and the id of the
-// filter of a name. Either may be empty, which finds nothing.
+// How saved filters are found: the name of the filter of an id, and the id
+// of the filter of a name (none when there is no such filter). Either may be
+// empty, which finds nothing.
 struct SavedFilterLookup
 {
-    std::function<bool(std::int32_t id)> exists;
-    std::function<std::optional<std::int32_t>(std::u16string_view name)> findByName;
+    std::function<std::optional<std::u16string>(std::int32_t id)> nameById;
+    std::function<std::optional<std::int32_t>(std::u16string_view name)> idByName;
 };
 
 // The saved filter a report names: a stored id above 0 decides alone (that id

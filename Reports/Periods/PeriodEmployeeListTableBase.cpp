@@ -1,6 +1,7 @@
 #include "PeriodEmployeeListTableBase.h"
 
 #include <EmployeeLists.h>
+#include <ReportBase.h>
 #include <qmt_settings.h>
 #include <utility>
 
@@ -16,14 +17,8 @@ CReportPeriodEmployeeListTableBase::CReportPeriodEmployeeListTableBase(
       m_extraTextOnEachPage(extraTextOnEachPage), m_individualPages(individualPages),
       m_displayNameFormat(qmt_toolkit::kDefaultEmployeeTemplate)
 {
-    if (settings != nullptr) {
-        const char16_t* format = settings->GetSetting("ReportsPeriodListEmployeeDisplayNameFormat", true)
-                                     ->GetString(m_displayNameFormat.c_str());
-        if (format != nullptr)
-            m_displayNameFormat = format;
-        m_showAmountRowAlways =
-            settings->GetSetting("ReportsPeriodEmployeeListTableShowAmountRowAlways", true)->GetBool(false);
-    }
+    m_displayNameFormat = ReadSettingText(settings, "ReportsPeriodListEmployeeDisplayNameFormat", m_displayNameFormat);
+    m_showAmountRowAlways = ReadSettingFlag(settings, "ReportsPeriodEmployeeListTableShowAmountRowAlways", false);
     qmt_toolkit::EmployeeNameList names;
     qmt_toolkit::FormatEmployeeNames(names, employees, m_displayNameFormat, qmt_toolkit::kDefaultEmployeeTemplate);
     for (auto& [employee, name] : names)

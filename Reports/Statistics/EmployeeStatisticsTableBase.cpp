@@ -1,6 +1,7 @@
 #include "EmployeeStatisticsTableBase.h"
 
 #include <EmployeeLists.h>
+#include <ReportBase.h>
 #include <qmt_settings.h>
 #include <utility>
 
@@ -10,14 +11,8 @@ CReportEmployeeStatisticsTableBase::CReportEmployeeStatisticsTableBase(qmt_setti
                                                                        std::vector<qmt_data::IEmployee*> employees)
     : m_employees(std::move(employees)), m_displayNameFormat(qmt_toolkit::kDefaultEmployeeTemplate)
 {
-    if (settings != nullptr) {
-        const char16_t* format = settings->GetSetting("ReportsStatisticsTableEmployeeDisplayNameFormat", true)
-                                     ->GetString(m_displayNameFormat.c_str());
-        if (format != nullptr)
-            m_displayNameFormat = format;
-        m_showAmountRowAlways =
-            settings->GetSetting("ReportsEmployeeStatisticsTableShowAmountRowAlways", true)->GetBool(false);
-    }
+    m_displayNameFormat = ReadSettingText(settings, "ReportsStatisticsTableEmployeeDisplayNameFormat", m_displayNameFormat);
+    m_showAmountRowAlways = ReadSettingFlag(settings, "ReportsEmployeeStatisticsTableShowAmountRowAlways", false);
     qmt_toolkit::EmployeeNameList names;
     qmt_toolkit::FormatEmployeeNames(names, m_employees, m_displayNameFormat, qmt_toolkit::kDefaultEmployeeTemplate);
     for (auto& [employee, name] : names)

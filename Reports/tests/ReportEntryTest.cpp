@@ -56,10 +56,10 @@ struct UnbuildableEntry
 };
 
 // A page whose template the resources do not hold.
-class CMissingTemplatePage : public CReportPage
+class CMissingTemplatePage : public CReportsChildBaseDlg
 {
 public:
-    explicit CMissingTemplatePage(CPluginApp& app) : CReportPage(9999, app) {}
+    explicit CMissingTemplatePage(CPluginApp& app) : CReportsChildBaseDlg(9999, app, "ReportNoPage", 2) {}
 };
 struct MissingPageEntry
 {
@@ -237,5 +237,5 @@ TEST_F(ReportEntryTest, ThePageIsBuiltFromItsTemplateOrNotAtAll)
     EXPECT_EQ(std::u16string(names + 256), u"text 9902");
 
     EXPECT_EQ(RegistrationRecord<MissingPageEntry>().CreatePage(&dialog, 0, 0, names), nullptr);
-    EXPECT_EQ(dialog.findChildren<CDialog*>().size(), 1) << "a page that failed is not left behind";
+    EXPECT_EQ(dialog.findChildren<CDialog*>(Qt::FindDirectChildrenOnly).size(), 1) << "a page that failed is not left behind";
 }

@@ -159,8 +159,11 @@ TEST(ReportSelection, SavedFilterId)
 {
     const std::map<std::int32_t, std::u16string> saved{{3, u"Day"}, {5, u"Night"}};
     SavedFilterLookup lookup;
-    lookup.exists = [&](std::int32_t id) { return saved.count(id) != 0; };
-    lookup.findByName = [&](std::u16string_view name) -> std::optional<std::int32_t> {
+    lookup.nameById = [&](std::int32_t id) -> std::optional<std::u16string> {
+        const auto found = saved.find(id);
+        return found != saved.end() ? std::optional<std::u16string>(found->second) : std::nullopt;
+    };
+    lookup.idByName = [&](std::u16string_view name) -> std::optional<std::int32_t> {
         for (const auto& [id, filterName] : saved)
             if (filterName == name)
                 return id;
