@@ -1,7 +1,6 @@
 #include "ReportBase.h"
 
 #include "RelativeDates.h"
-#include "ReportsApp.h"
 
 #include <Clock.h>
 #include <PluginApp.h>
@@ -24,8 +23,8 @@ ReportHost ReportHost::FromApp(const qmt_app_api::CPluginApp& app)
         host.data = api->GetData ? api->GetData() : nullptr;
         host.filters = api->GetFilters ? api->GetFilters() : nullptr;
     }
-    if (auto* reports = dynamic_cast<const CReportsApp*>(&app))
-        host.reportTexts = &const_cast<CReportsApp*>(reports)->GetResourceIds().reportTexts;
+    if (auto* texts = dynamic_cast<IReportTextIds*>(const_cast<qmt_app_api::CPluginApp*>(&app)))
+        host.reportTexts = &texts->ReportTextIds();
     return host;
 }
 
