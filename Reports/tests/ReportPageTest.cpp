@@ -9,6 +9,7 @@
 #include <FakeHost.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,16 @@ using test_reports::CReportTestLinesEntry;
 using test_reports::CReportTestLinesPage;
 
 namespace {
+
+// Saves what the widget shows as <name>.png into the folder
+// VM_REPORT_TEST_IMAGES names, so that a developer can look at a page;
+// nothing without it.
+void KeepImage(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
+    if (!folder.isEmpty())
+        widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
 
 // The host's reports dialog as a page sees it: the output kind, the filter
 // dialog and the saved-filter choice.
@@ -100,6 +111,8 @@ protected:
     }
     QLineEdit* TitleEdit(CReportTestLinesPage& page) { return page.findChild<QLineEdit*>("id1328"); }
 
+    // The application comes before any widget of the fixture.
+    bool m_applicationReady = (EnsureDialogTestApplication(), true);
     CSettings m_settings;
     fake_host::CResources m_resources;
     CReportsApp m_app;
@@ -156,6 +169,9 @@ TEST_F(ReportPageTest, OnlyTheOptionsOfTheOutputKindShowAndTheOrientationIsKept)
     SendWindowMessage(&page, WM_REPORT_PAGE_OUTPUT_KIND, 0, 0);
     EXPECT_TRUE(orientation->isVisible());
 
+    m_dialog.resize(520, 320);
+    page.resize(520, 320);
+    KeepImage(page, "report-page");
     orientation->findChild<QRadioButton*>("id1011")->setChecked(true);
     Save(page);
     EXPECT_EQ(m_settings.GetSetting("ReportTestLinesPrinterOrientation", false)->GetInt(0), 1);
@@ -266,6 +282,7 @@ TEST_F(ReportPageTest, ExtraTextEditorOffersOnEachPageOnlyForPrint)
             seenText = edit->toPlainText();
             edit->setPlainText(QStringLiteral("three\nfour"));
             onEachPage->setChecked(true);
+            KeepImage(dialog, c.offered ? "extra-text-print" : "extra-text-html");
             dialog.UpdateData(true);
             return qmt_platform::IDOK;
         }});
