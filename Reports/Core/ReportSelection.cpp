@@ -5,6 +5,7 @@
 #include <qmt_data.h>
 #include <qmt_filters.h>
 #include <qmt_settings.h>
+#include <utility>
 
 namespace qmt_reports {
 
@@ -96,6 +97,18 @@ LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data:
                                  : employee->GetLeaveTakenInHours(leaveType, firstOfYear, day, planType);
     result.balance = result.total - result.taken;
     return result;
+}
+
+std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, const char* formatKey,
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         std::map<qmt_data::IEmployee*, std::u16string>& names)
+{
+    const std::u16string format = ReadSettingText(settings, formatKey, qmt_toolkit::kDefaultEmployeeTemplate);
+    qmt_toolkit::EmployeeNameList list;
+    qmt_toolkit::FormatEmployeeNames(list, employees, format, qmt_toolkit::kDefaultEmployeeTemplate);
+    for (auto& [employee, name] : list)
+        names[employee] = std::move(name);
+    return format;
 }
 
 int FindEmployeeRowIndex(const qmt_toolkit::CSelectionState& state, qmt_data::IEmployee* employee)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ struct LeaveBalance
 // that employee is read.
 LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
                                         DayNumber day, std::int32_t planType);
+
+// The row captions of employees by the display format under formatKey (the
+// default "last, first" also stands in for a format that cannot be parsed).
+// Answers the format read; the names go into `names`.
+std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, const char* formatKey,
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         std::map<qmt_data::IEmployee*, std::u16string>& names);
 
 // The row of the employee in the state's rows: the first row of the employee
 // that stands under no group and has no group of its own, else the first
