@@ -1,7 +1,6 @@
 #include "ReportBase.h"
 
 #include "RelativeDates.h"
-#include "ReportsApp.h"
 
 #include <Clock.h>
 #include <PluginApp.h>
@@ -24,8 +23,8 @@ ReportHost ReportHost::FromApp(const qmt_app_api::CPluginApp& app)
         host.data = api->GetData ? api->GetData() : nullptr;
         host.filters = api->GetFilters ? api->GetFilters() : nullptr;
     }
-    if (auto* reports = dynamic_cast<const CReportsApp*>(&app))
-        host.reportTexts = &const_cast<CReportsApp*>(reports)->GetResourceIds().reportTexts;
+    if (auto* texts = dynamic_cast<IReportTextIds*>(const_cast<qmt_app_api::CPluginApp*>(&app)))
+        host.reportTexts = &texts->ReportTextIds();
     return host;
 }
 
@@ -45,22 +44,38 @@ CReportBase::CReportBase(std::string prefix, qmt_app_api::ReportOutputKind outpu
 
 CReportBase::~CReportBase() = default;
 
+std::u16string ReadSettingText(qmt_settings::ISettings* settings, const std::string& key,
+                               const std::u16string& fallback)
+{
+    if (settings == nullptr)
+        return fallback;
+    const char16_t* value = settings->GetSetting(key.c_str(), true)->GetString(fallback.c_str());
+    return value ? std::u16string(value) : fallback;
+}
+
+bool ReadSettingFlag(qmt_settings::ISettings* settings, const std::string& key, bool fallback)
+{
+    return settings ? settings->GetSetting(key.c_str(), true)->GetBool(fallback) : fallback;
+}
+
+std::int32_t ReadSettingInt(qmt_settings::ISettings* settings, const std::string& key, std::int32_t fallback)
+{
+    return settings ? settings->GetSetting(key.c_str(), true)->GetInt(fallback) : fallback;
+}
+
 std::u16string CReportBase::ReadKeyString(const std::string& key, const std::u16string& defaultValue) const
 {
-    if (m_host.settings == nullptr)
-        return defaultValue;
-    const char16_t* value = m_host.settings->GetSetting(key.c_str(), true)->GetString(defaultValue.c_str());
-    return value ? std::u16string(value) : defaultValue;
+    return ReadSettingText(m_host.settings, key, defaultValue);
 }
 
 bool CReportBase::ReadKeyBool(const std::string& key, bool defaultValue) const
 {
-    return m_host.settings ? m_host.settings->GetSetting(key.c_str(), true)->GetBool(defaultValue) : defaultValue;
+    return ReadSettingFlag(m_host.settings, key, defaultValue);
 }
 
 std::int32_t CReportBase::ReadKeyInt(const std::string& key, std::int32_t defaultValue) const
 {
-    return m_host.settings ? m_host.settings->GetSetting(key.c_str(), true)->GetInt(defaultValue) : defaultValue;
+    return ReadSettingInt(m_host.settings, key, defaultValue);
 }
 
 std::u16string CReportBase::ReadString(const char* name, const std::u16string& defaultValue) const

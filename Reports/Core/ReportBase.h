@@ -41,9 +41,27 @@ class ISettings;
 
 namespace qmt_reports {
 
+// Reads of one key with the user override; a null store, a missing key or a
+// missing value gives the fallback.
+std::u16string ReadSettingText(qmt_settings::ISettings* settings, const std::string& key,
+                               const std::u16string& fallback);
+bool ReadSettingFlag(qmt_settings::ISettings* settings, const std::string& key, bool fallback);
+std::int32_t ReadSettingInt(qmt_settings::ISettings* settings, const std::string& key, std::int32_t fallback);
+
 // "Show extra text on each page" when nothing is stored: the one default of
 // the data classes and the settings pages.
 inline constexpr bool kDefaultShowExtraTextOnEachPage = false;
+
+// The string-id table of the report texts, as the plug-in's application
+// object keeps it (index 0 a missing date, 1 to 3 the fixed time-span kinds).
+class IReportTextIds
+{
+public:
+    virtual qmt_app_api::CResourceIdTable& ReportTextIds() = 0;
+
+protected:
+    ~IReportTextIds() = default;
+};
 
 // What a report run reads from the host, handed in so that tests build a
 // report without a host. Any member may be null: a missing store reads every
@@ -57,7 +75,8 @@ struct ReportHost
     // fixed time-span kinds); null reads every index as string id 0.
     qmt_app_api::CResourceIdTable* reportTexts = nullptr;
 
-    // The services of the plug-in's bound host.
+    // The services of the plug-in's bound host (and its report texts when
+    // the application object keeps them).
     static ReportHost FromApp(const qmt_app_api::CPluginApp& app);
 };
 

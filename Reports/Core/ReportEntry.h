@@ -7,7 +7,7 @@
 //   static int Print(qmt_app_api::CPluginApp&, qmt_print_lib::IReport*, qmt_draw::IDeviceContext*,
 //                    qmt_draw::IDeviceContext*);            (optional)
 //   static int CreateHtml(qmt_app_api::CPluginApp&);  static int Export(qmt_app_api::CPluginApp&);  (optional)
-//   using Page = ...;  a CReportPage subclass built from Row.pageTemplateId (optional)
+//   using Page = ...;  a CReportsChildBaseDlg subclass built from Row.pageTemplateId (optional)
 // RegisterReport<Entry> is its registration function: it fills the report's
 // one static registration record from the row, sets a function for exactly
 // the outputs the entry has (a missing one stays null, so the host never
@@ -19,7 +19,7 @@
 // The production registration functions are listed in order in
 // ReportTable.cpp (the order of the host's list and of the saved keys).
 
-#include "ReportPage.h"
+#include "ReportsChildBaseDlg.h"
 #include "ReportTable.h"
 #include <PluginApp.h>
 

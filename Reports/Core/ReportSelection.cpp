@@ -5,6 +5,7 @@
 #include <qmt_data.h>
 #include <qmt_filters.h>
 #include <qmt_settings.h>
+#include <utility>
 
 namespace qmt_reports {
 
@@ -73,11 +74,11 @@ std::int32_t GetSavedFilterId(qmt_settings::ISettings* settings, const char* idK
 {
     const std::int32_t id = settings ? settings->GetSetting(idKey, true)->GetInt(defaultId) : defaultId;
     if (id > 0)
-        return filters.exists && filters.exists(id) ? id : -1;
+        return filters.nameById && filters.nameById(id) ? id : -1;
     const char16_t* name = settings ? settings->GetSetting(nameKey, true)->GetString(u"") : nullptr;
-    if (name == nullptr || *name == 0 || !filters.findByName)
+    if (name == nullptr || *name == 0 || !filters.idByName)
         return -1;
-    return filters.findByName(name).value_or(-1);
+    return filters.idByName(name).value_or(-1);
 }
 
 LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
@@ -96,6 +97,18 @@ LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data:
                                  : employee->GetLeaveTakenInHours(leaveType, firstOfYear, day, planType);
     result.balance = result.total - result.taken;
     return result;
+}
+
+std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, const char* formatKey,
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         std::map<qmt_data::IEmployee*, std::u16string>& names)
+{
+    const std::u16string format = ReadSettingText(settings, formatKey, qmt_toolkit::kDefaultEmployeeTemplate);
+    qmt_toolkit::EmployeeNameList list;
+    qmt_toolkit::FormatEmployeeNames(list, employees, format, qmt_toolkit::kDefaultEmployeeTemplate);
+    for (auto& [employee, name] : list)
+        names[employee] = std::move(name);
+    return format;
 }
 
 int FindEmployeeRowIndex(const qmt_toolkit::CSelectionState& state, qmt_data::IEmployee* employee)

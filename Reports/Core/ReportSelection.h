@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +35,13 @@ namespace qmt_reports {
 std::size_t LoadReportStaffList(qmt_toolkit::CSelectionState& state, DayNumber firstDay, DayNumber lastDay,
                                 const std::string& displayNameKey);
 
-// How saved filters are found: whether an id names one, and the id of the
-// filter of a name. Either may be empty, which finds nothing.
+// How saved filters are found: the name of the filter of an id, and the id
+// of the filter of a name (none when there is no such filter). Either may be
+// empty, which finds nothing.
 struct SavedFilterLookup
 {
-    std::function<bool(std::int32_t id)> exists;
-    std::function<std::optional<std::int32_t>(std::u16string_view name)> findByName;
+    std::function<std::optional<std::u16string>(std::int32_t id)> nameById;
+    std::function<std::optional<std::int32_t>(std::u16string_view name)> idByName;
 };
 
 // The saved filter a report names: a stored id above 0 decides alone (that id
@@ -65,6 +67,13 @@ struct LeaveBalance
 // that employee is read.
 LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
                                         DayNumber day, std::int32_t planType);
+
+// The row captions of employees by the display format under formatKey (the
+// default "last, first" also stands in for a format that cannot be parsed).
+// Answers the format read; the names go into `names`.
+std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, const char* formatKey,
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         std::map<qmt_data::IEmployee*, std::u16string>& names);
 
 // The row of the employee in the state's rows: the first row of the employee
 // that stands under no group and has no group of its own, else the first

@@ -1,6 +1,7 @@
 #include "PeriodEmployeeListTableBase.h"
 
-#include <EmployeeLists.h>
+#include <ReportBase.h>
+#include <ReportSelection.h>
 #include <qmt_settings.h>
 #include <utility>
 
@@ -14,20 +15,10 @@ CReportPeriodEmployeeListTableBase::CReportPeriodEmployeeListTableBase(
     : m_employees(employees), m_columns(columns), m_rows(rows), m_periodText(std::move(periodText)),
       m_title(std::move(title)), m_extraText(std::move(extraText)), m_showExtraText(showExtraText),
       m_extraTextOnEachPage(extraTextOnEachPage), m_individualPages(individualPages),
-      m_displayNameFormat(qmt_toolkit::kDefaultEmployeeTemplate)
+      m_displayNameFormat(
+          FormatReportEmployeeNames(settings, "ReportsPeriodListEmployeeDisplayNameFormat", employees, m_names)),
+      m_showAmountRowAlways(ReadSettingFlag(settings, "ReportsPeriodEmployeeListTableShowAmountRowAlways", false))
 {
-    if (settings != nullptr) {
-        const char16_t* format = settings->GetSetting("ReportsPeriodListEmployeeDisplayNameFormat", true)
-                                     ->GetString(m_displayNameFormat.c_str());
-        if (format != nullptr)
-            m_displayNameFormat = format;
-        m_showAmountRowAlways =
-            settings->GetSetting("ReportsPeriodEmployeeListTableShowAmountRowAlways", true)->GetBool(false);
-    }
-    qmt_toolkit::EmployeeNameList names;
-    qmt_toolkit::FormatEmployeeNames(names, employees, m_displayNameFormat, qmt_toolkit::kDefaultEmployeeTemplate);
-    for (auto& [employee, name] : names)
-        m_names[employee] = std::move(name);
 }
 
 void CReportPeriodEmployeeListTableBase::SetItems(bool amountPerEmployee, bool amountTotal,

@@ -102,8 +102,8 @@ private:
     bool m_amountPerEmployee = false;
     bool m_amountTotal = false;
     qmt_filters::IFilter* m_activeFilter = nullptr;
+    std::map<qmt_data::IEmployee*, std::u16string> m_names; // filled while the format is read
     std::u16string m_displayNameFormat;
-    std::map<qmt_data::IEmployee*, std::u16string> m_names;
     bool m_showAmountRowAlways = false;
 };
 

@@ -1,6 +1,7 @@
 #include "EmployeeStatisticsTableBase.h"
 
-#include <EmployeeLists.h>
+#include <ReportBase.h>
+#include <ReportSelection.h>
 #include <qmt_settings.h>
 #include <utility>
 
@@ -8,20 +9,11 @@ namespace qmt_reports {
 
 CReportEmployeeStatisticsTableBase::CReportEmployeeStatisticsTableBase(qmt_settings::ISettings* settings,
                                                                        std::vector<qmt_data::IEmployee*> employees)
-    : m_employees(std::move(employees)), m_displayNameFormat(qmt_toolkit::kDefaultEmployeeTemplate)
+    : m_employees(std::move(employees)),
+      m_displayNameFormat(FormatReportEmployeeNames(settings, "ReportsStatisticsTableEmployeeDisplayNameFormat",
+                                                    m_employees, m_displayNames)),
+      m_showAmountRowAlways(ReadSettingFlag(settings, "ReportsEmployeeStatisticsTableShowAmountRowAlways", false))
 {
-    if (settings != nullptr) {
-        const char16_t* format = settings->GetSetting("ReportsStatisticsTableEmployeeDisplayNameFormat", true)
-                                     ->GetString(m_displayNameFormat.c_str());
-        if (format != nullptr)
-            m_displayNameFormat = format;
-        m_showAmountRowAlways =
-            settings->GetSetting("ReportsEmployeeStatisticsTableShowAmountRowAlways", true)->GetBool(false);
-    }
-    qmt_toolkit::EmployeeNameList names;
-    qmt_toolkit::FormatEmployeeNames(names, m_employees, m_displayNameFormat, qmt_toolkit::kDefaultEmployeeTemplate);
-    for (auto& [employee, name] : names)
-        m_displayNames[employee] = std::move(name);
 }
 
 const std::u16string& CReportEmployeeStatisticsTableBase::GetDisplayName(qmt_data::IEmployee* employee) const

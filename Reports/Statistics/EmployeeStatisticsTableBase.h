@@ -38,7 +38,7 @@ public:
 
 private:
     std::vector<qmt_data::IEmployee*> m_employees;
-    std::map<qmt_data::IEmployee*, std::u16string> m_displayNames;
+    std::map<qmt_data::IEmployee*, std::u16string> m_displayNames; // filled while the format is read
     std::u16string m_displayNameFormat;
     bool m_showAmountRowAlways = false;
 };

@@ -48,7 +48,6 @@ TEST(DynamicDate, AnchorsAndTermsOnAWednesday)
         {u"w", Day(2024, 1, 15)},
         {u"w+6d", Day(2024, 1, 21)},
         {u"w+w", Day(2024, 1, 22)},
-        {u"w+w", Day(2024, 1, 22)},
         {u"w+2w-d", Day(2024, 1, 28)},
         {u"m", Day(2024, 1, 1)},
         {u"m+m-d", Day(2024, 1, 31)},

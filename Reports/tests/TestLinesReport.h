@@ -6,7 +6,8 @@
 
 #include <ReportBase.h>
 #include <ReportEntry.h>
-#include <ReportPage.h>
+#include <ReportPrinterOrientationDlg.h>
+#include <ReportsChildBaseDlg.h>
 #include <ReportRows.h>
 #include <array>
 #include <vector>
@@ -36,12 +37,26 @@ private:
     std::vector<LineRow> m_rows;
 };
 
-// The settings page: built from the page template of the report's row.
-class CReportTestLinesPage : public qmt_reports::CReportPage
+// The settings page: built from the page template of the report's row, with
+// the lines in edit 1001, the filter choice and the paper orientation shown
+// for print.
+class CReportTestLinesPage : public qmt_reports::CReportsFilterChildBaseDlg
 {
     Q_OBJECT
 public:
     explicit CReportTestLinesPage(qmt_app_api::CPluginApp& app);
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    std::u16string m_lines;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    qmt_reports::CReportPrinterOrientationDlg* m_orientation = nullptr;
 };
 
 struct CReportTestLinesEntry
