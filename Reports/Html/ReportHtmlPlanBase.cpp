@@ -46,13 +46,13 @@ void CReportHtmlPlanBase::LoadPlanSettings()
     m_cellDrawer->LoadSettings();
 }
 
-bool CReportHtmlPlanBase::SaveLegendStrip(const std::vector<PlanLegendEntry>& entries, int count, int cellHeight,
+bool CReportHtmlPlanBase::SaveLegendStrip(const PlanLegendItems& entries, int count, int cellHeight,
                                           int cellWidth, const std::u16string& path, bool sign) const
 {
     qmt_draw::CImageDC image(count * cellWidth, cellHeight);
     for (int i = 0; i < count; ++i)
-        if (entries[static_cast<std::size_t>(i)].sample)
-            m_cellDrawer->Draw(image.DC(), *entries[static_cast<std::size_t>(i)].sample,
+        if (entries[static_cast<std::size_t>(i)]->sample)
+            m_cellDrawer->Draw(image.DC(), *entries[static_cast<std::size_t>(i)]->sample,
                                qmt_draw::RECT{i * cellWidth, 0, (i + 1) * cellWidth, cellHeight}, false, false, sign);
     const QImage& picture = image.Finish();
     // Encoded in memory, then written beside the target and renamed: a
@@ -71,9 +71,18 @@ bool CReportHtmlPlanBase::SaveLegendStrip(const std::vector<PlanLegendEntry>& en
     return true;
 }
 
-std::u16string CReportHtmlPlanBase::FormatLegend(const std::vector<PlanLegendEntry>& entries,
-                                                 const std::u16string& fontName, int cellHeight, int cellWidth,
-                                                 const std::u16string& htmlPath, bool sign)
+std::u16string CReportHtmlPlanBase::FormatLegend(CReportPlanLegend& legend, const std::u16string& fontName,
+                                                 int cellHeight, int cellWidth, const std::u16string& htmlPath,
+                                                 bool sign)
+{
+    PlanLegendItems items;
+    legend.GetItems(items);
+    return FormatLegend(items, fontName, cellHeight, cellWidth, htmlPath, sign);
+}
+
+std::u16string CReportHtmlPlanBase::FormatLegend(const PlanLegendItems& entries, const std::u16string& fontName,
+                                                 int cellHeight, int cellWidth, const std::u16string& htmlPath,
+                                                 bool sign)
 {
     const int n = static_cast<int>(entries.size());
     if (n == 0)
@@ -115,7 +124,7 @@ std::u16string CReportHtmlPlanBase::FormatLegend(const std::vector<PlanLegendEnt
                 row->AddCell(htk::EscapeMultilineText(GetLegendItemImageNotAvailableText()))
                     ->SetStyle(u"text-align", u"center");
             }
-            row->AddCell(htk::EscapeMultilineText(entries[static_cast<std::size_t>(k)].caption));
+            row->AddCell(htk::EscapeMultilineText(entries[static_cast<std::size_t>(k)]->caption));
         }
     }
     out += table.ToString(IsPretty()) + u"\n";

@@ -5,14 +5,14 @@
 // is saved beside the page, and a table whose image cells show slices of
 // that strip.
 //
-// The legend comes in as its entries (caption and cell sample, in the
-// legend's order), so that the legend data of the plan reports hands them
-// over as they are.
+// The legend comes in as the legend data of the plan report, or as its
+// items in the legend's order.
 
 #include "ReportHtmlBase.h"
 
 #include <CellContent.h>
 #include <CellDrawer.h>
+#include <ReportPlanLegend.h>
 
 #include <memory>
 #include <string>
@@ -20,12 +20,7 @@
 
 namespace qmt_reports {
 
-// One legend entry: its caption and the cell sample it shows (not owned).
-struct PlanLegendEntry
-{
-    std::u16string caption;
-    const qmt_plan::CCellContent* sample = nullptr;
-};
+using PlanLegendItems = std::vector<const CReportPlanLegendItem*>;
 
 class CReportHtmlPlanBase : public CReportHtmlBase
 {
@@ -41,8 +36,10 @@ public:
     // htmlPath is empty, before anything is drawn. A strip that cannot be
     // saved is noted (the run reports "output file not written" after the
     // pages are written) and the page is built all the same.
-    std::u16string FormatLegend(const std::vector<PlanLegendEntry>& entries, const std::u16string& fontName,
-                                int cellHeight, int cellWidth, const std::u16string& htmlPath, bool sign);
+    std::u16string FormatLegend(CReportPlanLegend& legend, const std::u16string& fontName, int cellHeight,
+                                int cellWidth, const std::u16string& htmlPath, bool sign);
+    std::u16string FormatLegend(const PlanLegendItems& entries, const std::u16string& fontName, int cellHeight,
+                                int cellWidth, const std::u16string& htmlPath, bool sign);
     // Appends a cell showing the index-th slice of the strip.
     htk::CHtmlTableCell* AddImageCell(htk::CHtmlTableRow& row, const std::u16string& imageSource, int index,
                                       int cellWidth, int cellHeight) const;
@@ -56,7 +53,7 @@ protected:
 private:
     void LoadPlanSettings();
     // Paints and saves the strip; false when it could not be saved.
-    bool SaveLegendStrip(const std::vector<PlanLegendEntry>& entries, int count, int cellHeight, int cellWidth,
+    bool SaveLegendStrip(const PlanLegendItems& entries, int count, int cellHeight, int cellWidth,
                          const std::u16string& path, bool sign) const;
 
     std::u16string m_legendImageSuffix = u"-legend";

@@ -148,8 +148,14 @@ void CReportPrintPlanBase::CreateLegendFont(IReport& document)
     m_cellDrawer->UpdateFonts(m_imageHeight);
 }
 
-ITable* CReportPrintPlanBase::AddLegendTable(IReport& document, const std::vector<PrintLegendEntry>& entries,
-                                             bool drawerFlag)
+ITable* CReportPrintPlanBase::AddLegendTable(IReport& document, CReportPlanLegend& legend, bool drawerFlag)
+{
+    PrintLegendItems items;
+    legend.GetItems(items);
+    return AddLegendTable(document, items, drawerFlag);
+}
+
+ITable* CReportPrintPlanBase::AddLegendTable(IReport& document, const PrintLegendItems& entries, bool drawerFlag)
 {
     const LegendLayout layout = ComputeLegendLayout(static_cast<int>(entries.size()), m_legendColumns,
                                                     m_legendMaxRows, m_legendShowsAll, m_plan.legendOrderByRow);
@@ -169,9 +175,9 @@ ITable* CReportPrintPlanBase::AddLegendTable(IReport& document, const std::vecto
                     empty->SetColumnSpan(c - layout.usedColumns + 1);
                 continue;
             }
-            const PrintLegendEntry& entry = entries[static_cast<std::size_t>(k)];
+            const CReportPlanLegendItem& entry = *entries[static_cast<std::size_t>(k)];
             ITableCell* image = tableRow->AddCell(u"", -1);
-            auto* context = new LegendImageContext{this, entry.sample, drawerFlag};
+            auto* context = new LegendImageContext{this, entry.sample.get(), drawerFlag};
             document.AddCallback(&FreeLegendImageContext, context);
             image->SetCallbackContent(&DrawLegendImageCell, context, m_imageWidth, m_imageHeight);
             image->GetStyle()->SetInnerMargins(m_imagePadding.left, m_imagePadding.top, m_imagePadding.right,

@@ -6,24 +6,22 @@
 // frames a plan, the roster plan's divider settings and the notes table
 // below a plan.
 //
-// The legend comes in as its entries (caption and cell sample, in the
-// legend's order), as for the HTML legend.
+// The legend comes in as the legend data of the plan report, or as its
+// items in the legend's order.
 
 #include "ReportPrintBase.h"
 
 #include <CellContent.h>
 #include <CellDrawer.h>
+#include <ReportPlanLegend.h>
 
 #include <memory>
 #include <vector>
 
 namespace qmt_reports {
 
-struct PrintLegendEntry
-{
-    std::u16string caption;
-    const qmt_plan::CCellContent* sample = nullptr; // not owned; lives as long as the document
-};
+// The items live as long as the document (its page callbacks draw them).
+using PrintLegendItems = std::vector<const CReportPlanLegendItem*>;
 
 // The plan keys of the print output, read after the print base's.
 struct ReportPrintPlanSettings
@@ -79,7 +77,9 @@ public:
     void CreateLegendFont(qmt_print_lib::IReport& document);
     // The legend table, not placed; null without entries, with 0 legend
     // columns, or with 0 rows allowed while not all entries are shown.
-    qmt_print_lib::ITable* AddLegendTable(qmt_print_lib::IReport& document, const std::vector<PrintLegendEntry>& entries,
+    qmt_print_lib::ITable* AddLegendTable(qmt_print_lib::IReport& document, CReportPlanLegend& legend,
+                                          bool drawerFlag);
+    qmt_print_lib::ITable* AddLegendTable(qmt_print_lib::IReport& document, const PrintLegendItems& entries,
                                           bool drawerFlag);
     // The plan frame pen.
     void CreatePlanFramePen(qmt_print_lib::IReport& document);

@@ -52,18 +52,23 @@ protected:
         std::filesystem::create_directories(folder);
         resources.texts[51280] = u"Legend";
         for (int i = 0; i < 6; ++i) {
-            auto sample = std::make_unique<qmt_plan::CCellContent>();
-            sample->firstHalfColor = sample->secondHalfColor = static_cast<qmt_draw::COLORREF>(0x2040F0 + i * 0x10);
-            samples.push_back(std::move(sample));
+            auto item = std::make_unique<CReportPlanLegendItem>();
+            item->sample = std::make_unique<qmt_plan::CCellContent>();
+            item->sample->firstHalfColor = item->sample->secondHalfColor =
+                static_cast<qmt_draw::COLORREF>(0x2040F0 + i * 0x10);
+            samples.push_back(std::move(item));
         }
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    std::vector<PlanLegendEntry> Entries(int count, const std::u16string& prefix = u"Shift ")
+    PlanLegendItems Entries(int count, const std::u16string& prefix = u"Shift ")
     {
-        std::vector<PlanLegendEntry> entries;
-        for (int i = 0; i < count; ++i)
-            entries.push_back({prefix + stk_digit(i), samples[static_cast<std::size_t>(i % 6)].get()});
+        PlanLegendItems entries;
+        for (int i = 0; i < count; ++i) {
+            CReportPlanLegendItem& item = *samples[static_cast<std::size_t>(i)];
+            item.caption = prefix + stk_digit(i);
+            entries.push_back(&item);
+        }
         return entries;
     }
     static std::u16string stk_digit(int i) { return std::u16string(1, static_cast<char16_t>(u'0' + i)); }
@@ -75,7 +80,7 @@ protected:
     std::filesystem::path folder;
     CSettings settings;
     period_sample::CSampleResources resources;
-    std::vector<std::unique_ptr<qmt_plan::CCellContent>> samples;
+    std::vector<std::unique_ptr<CReportPlanLegendItem>> samples;
 };
 
 TEST_F(HtmlLegend, FillsColumnByColumnWithSlicesOfOneStrip)
@@ -123,7 +128,7 @@ TEST_F(HtmlLegend, HostileNamesAndFileNamesStayInTheirPlace)
 TEST_F(HtmlLegend, NothingForAnEmptyLegendAndNoPathBeforeDrawing)
 {
     CTestPlanHtml html(settings, resources);
-    EXPECT_EQ(html.FormatLegend({}, u"DejaVu Sans", 20, 40, PathOf("r.html"), true), u"");
+    EXPECT_EQ(html.FormatLegend(PlanLegendItems{}, u"DejaVu Sans", 20, 40, PathOf("r.html"), true), u"");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     try {
         html.FormatLegend(Entries(2), u"DejaVu Sans", 20, 40, u"", true);

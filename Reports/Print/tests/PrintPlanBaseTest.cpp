@@ -44,7 +44,7 @@ public:
         return {};
     }
 
-    std::vector<PrintLegendEntry> entries;
+    PrintLegendItems entries;
     ITable* legendTable = nullptr;
     int notesEnd = 0;
     bool keepOrder = false;
@@ -85,11 +85,14 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 5; ++i) {
-            samples.push_back(std::make_unique<qmt_plan::CCellContent>());
-            samples.back()->firstHalfColor = samples.back()->secondHalfColor = 0x3060C0;
+            auto item = std::make_unique<CReportPlanLegendItem>();
+            item->caption = u"Shift " + std::u16string(1, char16_t(u'A' + i));
+            item->sample = std::make_unique<qmt_plan::CCellContent>();
+            item->sample->firstHalfColor = item->sample->secondHalfColor = 0x3060C0;
+            samples.push_back(std::move(item));
         }
     }
-    std::vector<std::unique_ptr<qmt_plan::CCellContent>> samples;
+    std::vector<std::unique_ptr<CReportPlanLegendItem>> samples;
     CSettings settings;
     period_sample::CSampleResources resources;
     qmt_draw::CRecordingDC dc;
@@ -99,8 +102,8 @@ protected:
 TEST_F(PrintPlanBase, LegendTableCellsSpansAndWidths)
 {
     CTestPlanPrint print(settings, resources);
-    for (int i = 0; i < 5; ++i)
-        print.entries.push_back({u"Shift " + std::u16string(1, char16_t(u'A' + i)), samples[i].get()});
+    for (const auto& item : samples)
+        print.entries.push_back(item.get());
     ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
     ASSERT_NE(print.legendTable, nullptr);
     ITable& legend = *print.legendTable;
