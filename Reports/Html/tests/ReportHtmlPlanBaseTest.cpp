@@ -12,6 +12,7 @@
 #include <Unicode.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <QImage>
 #include <QString>
 #include <filesystem>
@@ -59,7 +60,12 @@ protected:
             samples.push_back(std::move(item));
         }
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    // VM_HTML_TEST_KEEP set keeps the written files for a look.
+    void TearDown() override
+    {
+        if (!std::getenv("VM_HTML_TEST_KEEP"))
+            std::filesystem::remove_all(folder);
+    }
 
     PlanLegendItems Entries(int count, const std::u16string& prefix = u"Shift ")
     {

@@ -80,14 +80,15 @@ def main():
             print(f"{page}: {error}")
             failed = True
     xmllint = shutil.which("xmllint")
-    if xmllint:
-        for page in pages:
-            result = subprocess.run([xmllint, "--html", "--noout", os.path.join(folder, page)],
-                                    capture_output=True, text=True)
-            # libxml2's HTML parser predates HTML5 elements; only errors count.
-            if result.returncode != 0 and "error" in result.stderr:
-                print(f"{page}: xmllint: {result.stderr}")
-                failed = True
+    if not xmllint:
+        print("xmllint is missing (libxml2-utils)")
+        failed = True
+    for page in pages if xmllint else []:
+        result = subprocess.run([xmllint, "--html", "--noout", os.path.join(folder, page)],
+                                capture_output=True, text=True)
+        if result.returncode != 0 or result.stderr:
+            print(f"{page}: xmllint: {result.stderr}")
+            failed = True
     print(f"{len(pages)} pages checked")
     return 1 if failed else 0
 
