@@ -7,6 +7,7 @@
 // report selections that name items of that schedule.
 
 #include <PluginApp.h>
+#include <ReportBase.h>
 #include <ResourceIdTable.h>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct ReportResourceIds
     CResourceIdTable extraTextDialog; // the extra-text editor: template, controls
 };
 
-class CReportsApp final : public qmt_app_api::CPluginApp
+class CReportsApp final : public qmt_app_api::CPluginApp, public qmt_reports::IReportTextIds
 {
 public:
     CReportsApp() : CPluginApp(u"VM6R") {}
@@ -43,6 +44,7 @@ public:
     int OnInitialized() override;
 
     ReportResourceIds& GetResourceIds() { return m_resourceIds; }
+    CResourceIdTable& ReportTextIds() override { return m_resourceIds.reportTexts; }
 
     // Removes the report selections that name items of the closing schedule.
     static void OnScheduleClosing(void* user);

@@ -6,30 +6,98 @@
 // (LoadSettings, then the report's own keys), used and destroyed.
 //
 // Settings are read through the host's store with the user override; a
-// missing key gives the default. The period, weekday and time-span texts,
-// the number formats and the dynamic date ranges join this class with the
-// first report that shows them.
+// missing key gives the default. Formats read from settings are expanded by
+// the one safe expander (InsertTemplate.h): only the inserts given here, a
+// format that does not fit them falls back to its default. "Today" is the
+// one clock's (Clock.h).
 
+#include <InsertTemplate.h>
+#include <ResourceIdTable.h>
+#include <UserFormats.h>
 #include <qmt_app_api_host.h>
-#include <string>
 
+#include <DayNumber.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qmt_app_api {
+class CPluginApp;
+}
+namespace qmt_data {
+class IData;
+class IEmployee;
+class IGroup;
+class ILeaveType;
+} // namespace qmt_data
+namespace qmt_filters {
+class IFilter;
+class IFilters;
+} // namespace qmt_filters
 namespace qmt_settings {
 class ISettings;
 }
 
 namespace qmt_reports {
 
+// Reads of one key with the user override; a null store, a missing key or a
+// missing value gives the fallback.
+std::u16string ReadSettingText(qmt_settings::ISettings* settings, const std::string& key,
+                               const std::u16string& fallback);
+bool ReadSettingFlag(qmt_settings::ISettings* settings, const std::string& key, bool fallback);
+std::int32_t ReadSettingInt(qmt_settings::ISettings* settings, const std::string& key, std::int32_t fallback);
+
+// "Show extra text on each page" when nothing is stored: the one default of
+// the data classes and the settings pages.
+inline constexpr bool kDefaultShowExtraTextOnEachPage = false;
+
+// The string-id table of the report texts, as the plug-in's application
+// object keeps it (index 0 a missing date, 1 to 3 the fixed time-span kinds).
+class IReportTextIds
+{
+public:
+    virtual qmt_app_api::CResourceIdTable& ReportTextIds() = 0;
+
+protected:
+    ~IReportTextIds() = default;
+};
+
+// What a report run reads from the host, handed in so that tests build a
+// report without a host. Any member may be null: a missing store reads every
+// key as its default, missing data selects nobody, missing filters find none.
+struct ReportHost
+{
+    qmt_settings::ISettings* settings = nullptr;
+    qmt_data::IData* data = nullptr;
+    qmt_filters::IFilters* filters = nullptr;
+    // The period and time-span texts (index 0 a missing date, 1 to 3 the
+    // fixed time-span kinds); null reads every index as string id 0.
+    qmt_app_api::CResourceIdTable* reportTexts = nullptr;
+
+    // The services of the plug-in's bound host (and its report texts when
+    // the application object keeps them).
+    static ReportHost FromApp(const qmt_app_api::CPluginApp& app);
+};
+
 class CReportBase
 {
 public:
-    // settings: the host's store, borrowed for the object's life; null reads
-    // every key as its default.
+    CReportBase(std::string prefix, qmt_app_api::ReportOutputKind outputKind, const ReportHost& host);
+    // A report without host data, filters or texts: only its settings.
     CReportBase(std::string prefix, qmt_app_api::ReportOutputKind outputKind, qmt_settings::ISettings* settings);
-    virtual ~CReportBase() = default;
+    virtual ~CReportBase();
+    CReportBase(const CReportBase&) = delete;
+    CReportBase& operator=(const CReportBase&) = delete;
 
-    // Reads the common report keys (prefix + "Title", "ExtraText",
-    // "ShowExtraText", "ShowExtraTextOnEachPage"); a true prefix +
-    // "EmptyTitle" empties the title.
+    // Every report answers true.
+    virtual bool IsValid() const { return true; }
+
+    // Reads the common keys, each with its current value as the default: the
+    // prefixed "Title", "ExtraText", "ShowExtraText" and
+    // "ShowExtraTextOnEachPage" (a true prefixed "EmptyTitle" empties the
+    // title), then the shared "Reports..." formats and texts; sets the
+    // number formatter's precision.
     void LoadSettings();
 
     const std::string& GetPrefix() const { return m_prefix; }
@@ -38,23 +106,103 @@ public:
     const std::u16string& GetExtraText() const { return m_extraText; }
     bool GetShowExtraText() const { return m_showExtraText; }
     bool GetShowExtraTextOnEachPage() const { return m_showExtraTextOnEachPage; }
+    bool GetShowErrorMessages() const { return m_showErrorMessages; }
+    const std::u16string& GetColorBar() const { return m_colorBar; }
+    const std::u16string& GetHoursSuffix() const { return m_hoursSuffix; }
+    const std::u16string& GetValueNotAvailable() const { return m_valueNotAvailable; }
+    const std::u16string& GetHolidayWeekdayNameFormat() const { return m_holidayWeekdayNameFormat; }
+    const qmt_toolkit::CNumberFormatter& GetNumberFormatter() const { return *m_numberFormatter; }
+    const std::u16string& GetDateFormat() const { return m_dateFormat; }
+    const std::u16string& GetTimeFormat() const { return m_timeFormat; }
+    int GetFirstDayOfWeek() const { return m_firstDayOfWeek; }
+
+    // "start - end" by the period format. A day of 0 shows the missing-date
+    // text; weekdayNames 0 or less gives plain dates, else the string id of
+    // Monday's name (1000 the long names) for FormatDateWithWeekday.
+    std::u16string FormatPeriod(DayNumber start, DayNumber end, int weekdayNames) const;
+    // The weekday name format with insert 1 the name (string weekdayNames +
+    // weekday) and insert 2 the date.
+    std::u16string FormatDateWithWeekday(DayNumber day, int weekdayNames) const;
+    // Kinds 0 to 2: their fixed texts; kind 3: both times of day (taken
+    // modulo one day) by the time span format; any other kind: empty.
+    std::u16string FormatTimeSpan(int kind, std::int32_t startMinutes, std::int32_t endMinutes) const;
+
+    // 1 January to 31 December, and the first to the last of the month, of
+    // today.
+    static void GetCurrentYearRange(DayNumber& start, DayNumber& end);
+    static void GetCurrentMonthRange(DayNumber& start, DayNumber& end);
+
+    // Evaluates the two expressions (an empty one keeps the caller's day, an
+    // invalid one gives today), clamps both into 1601-01-01 ... 9999-12-31,
+    // moves an end before the start onto the start and answers the number of
+    // days.
+    static std::int32_t ResolveDynamicDateRange(std::u16string_view startExpression,
+                                                std::u16string_view endExpression, DayNumber& start,
+                                                DayNumber& end);
+
+    static std::u16string LoadResourceString(int stringId);
+    std::u16string LoadReportText(int index) const;
+
+    // The host's selection: the stored groups (by name when the names key
+    // exists, else by id; the root group when none is left) and the union
+    // flag. Answers the number of groups.
+    std::size_t GetSelectedGroups(std::vector<qmt_data::IGroup*>& groups, bool& unionMode) const;
+    // The selected employees in display order (employees removed one by one
+    // taken out); displayNameKey empty: "ReportsEmployeeDisplayNameFormat".
+    std::size_t GetReportEmployees(std::vector<qmt_data::IEmployee*>& employees,
+                                   const std::string& displayNameKey) const;
+
+    // The filter of a report's filter choice: 0 none, 1 the reports filter,
+    // 2 the active view filter, 3 the saved filter of the id. Null when there
+    // is none (and, until the host hands out the reports filter and filters by
+    // id, for 1 and 3).
+    qmt_filters::IFilter* GetReportFilter(int filterChoice, std::int32_t savedFilterId) const;
+
+    // Whether the current user may see the employee's statistics: never for
+    // an employee the user has no access to or without a current user; by the
+    // user's restriction 0 all, 1 only employees the user may write, else
+    // none.
+    bool IsStatisticsAllowedForEmployee(qmt_data::IEmployee* employee) const;
+
+    qmt_data::IData* GetHostData() const { return m_host.data; }
+    qmt_filters::IFilters* GetHostFilters() const { return m_host.filters; }
 
 protected:
     // The prefixed key (prefix immediately followed by name).
     std::string Key(const char* name) const { return m_prefix + name; }
-    qmt_settings::ISettings* Settings() const { return m_settings; }
+    qmt_settings::ISettings* Settings() const { return m_host.settings; }
     // Typed reads of a prefixed key with the user override.
     std::u16string ReadString(const char* name, const std::u16string& defaultValue) const;
     bool ReadBool(const char* name, bool defaultValue) const;
+    std::int32_t ReadInt(const char* name, std::int32_t defaultValue) const;
+    // The same for a whole key.
+    std::u16string ReadKeyString(const std::string& key, const std::u16string& defaultValue) const;
+    bool ReadKeyBool(const std::string& key, bool defaultValue) const;
+    std::int32_t ReadKeyInt(const std::string& key, std::int32_t defaultValue) const;
 
 private:
+    std::u16string FormatDay(DayNumber day, int weekdayNames) const;
+
     std::string m_prefix;
     qmt_app_api::ReportOutputKind m_outputKind;
-    qmt_settings::ISettings* m_settings;
+    ReportHost m_host;
+    std::u16string m_dateFormat;
+    std::u16string m_timeFormat;
+    int m_firstDayOfWeek = 0;
+    std::unique_ptr<qmt_toolkit::CNumberFormatter> m_numberFormatter;
+    bool m_showErrorMessages = true;
+    std::int32_t m_decimalPrecision = 2;
     std::u16string m_title;
     std::u16string m_extraText;
     bool m_showExtraText = false;
-    bool m_showExtraTextOnEachPage = true;
+    bool m_showExtraTextOnEachPage = kDefaultShowExtraTextOnEachPage;
+    std::u16string m_colorBar = u"\u2588\u2588\u2588\u2588";
+    std::u16string m_periodFormat = u"%s - %s";
+    std::u16string m_timeSpanFormat = u"%s - %s";
+    std::u16string m_weekdayNameFormat = u"%1 %2";
+    std::u16string m_holidayWeekdayNameFormat = u"%1 %2 (%3)";
+    std::u16string m_hoursSuffix = u"h";
+    std::u16string m_valueNotAvailable = u"--";
 };
 
 } // namespace qmt_reports

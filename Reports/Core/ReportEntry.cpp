@@ -14,18 +14,22 @@ int ReadPrinterOrientation(qmt_settings::ISettings* settings, const ReportTableR
 {
     if (settings == nullptr)
         return row.orientation;
-    const std::string key = std::string(row.settingsPrefix) + "PrinterOrientation";
-    return settings->GetSetting(key.c_str(), true)->GetInt(row.orientation);
+    return settings->GetSetting(PrinterOrientationKey(row).c_str(), true)->GetInt(row.orientation);
 }
 
-void FillRegistration(qmt_app_api::ReportRegistration& record, const ReportTableRow& row)
+std::string PrinterOrientationKey(const ReportTableRow& row)
+{
+    return row.orientationKey ? std::string(row.orientationKey) : std::string(row.settingsPrefix) + "PrinterOrientation";
+}
+
+void FillRegistration(qmt_app_api::ReportRegistration& record, const ReportTableRow& row, bool hasExport)
 {
     qmt_app_api::CopyToField(record.Identifier, row.identifier);
     record.Tag = row.tag;
     record.GroupSelection = row.selection == ReportSelection::Groups;
     record.EmployeeSelection = row.selection == ReportSelection::GroupsAndEmployees;
     record.RunsWithoutEmployees = row.runsWithoutEmployees;
-    record.ExportFormats = row.exportFormats;
+    record.ExportFormats = hasExport ? row.exportFormats : 0;
 }
 
 } // namespace qmt_reports

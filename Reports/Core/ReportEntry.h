@@ -7,7 +7,7 @@
 //   static int Print(qmt_app_api::CPluginApp&, qmt_print_lib::IReport*, qmt_draw::IDeviceContext*,
 //                    qmt_draw::IDeviceContext*);            (optional)
 //   static int CreateHtml(qmt_app_api::CPluginApp&);  static int Export(qmt_app_api::CPluginApp&);  (optional)
-//   using Page = ...;  a CReportPage subclass built from Row.pageTemplateId (optional)
+//   using Page = ...;  a CReportsChildBaseDlg subclass built from Row.pageTemplateId (optional)
 // RegisterReport<Entry> is its registration function: it fills the report's
 // one static registration record from the row, sets a function for exactly
 // the outputs the entry has (a missing one stays null, so the host never
@@ -19,7 +19,7 @@
 // The production registration functions are listed in order in
 // ReportTable.cpp (the order of the host's list and of the saved keys).
 
-#include "ReportPage.h"
+#include "ReportsChildBaseDlg.h"
 #include "ReportTable.h"
 #include <PluginApp.h>
 
@@ -48,13 +48,14 @@ private:
 // "ShowExtraTextOnEachPage" for saving, in that order.
 void AddCommonReportSettingKeys(qmt_settings::ISettings& settings, const std::string& prefix);
 
-// The int setting prefix + "PrinterOrientation" with the row's default; the
+// The int setting of the row's orientation key with the row's default; the
 // default without settings.
 int ReadPrinterOrientation(qmt_settings::ISettings* settings, const ReportTableRow& row);
 
-// Copies identifier, tag, selection flags and export formats into the
-// record; leaves the functions alone.
-void FillRegistration(qmt_app_api::ReportRegistration& record, const ReportTableRow& row);
+// Copies identifier, tag and selection flags into the record, and the export
+// formats when the report has an export (a report without one offers no
+// format); leaves the functions alone.
+void FillRegistration(qmt_app_api::ReportRegistration& record, const ReportTableRow& row, bool hasExport);
 
 // Runs an output; the result code, or the code of what it threw (3 for
 // anything but a CReportsException, logged with the report's identifier).
@@ -132,10 +133,9 @@ template <typename Entry> qmt_app_api::ReportRegistration& RegistrationRecord()
 template <typename Entry> void RegisterReport(qmt_app_api::CPluginApp& app)
 {
     constexpr bool hasExport = requires { &Entry::Export; };
-    static_assert(hasExport || Entry::Row.exportFormats == 0, "a report without an export offers no format");
     detail::RegisteredApp<Entry>() = &app;
     qmt_app_api::ReportRegistration& record = RegistrationRecord<Entry>();
-    FillRegistration(record, Entry::Row);
+    FillRegistration(record, Entry::Row, hasExport);
     if constexpr (requires { &Entry::Print; })
         record.Print = &detail::Print<Entry>;
     if constexpr (requires { &Entry::CreateHtml; })

@@ -25,7 +25,7 @@ namespace {
 struct ThrowingEntry
 {
     static constexpr ReportTableRow Row{u"VM6ReportThrowing", 6, ReportSelection::None, true, ReportExportCsv,
-                                        9999, 1, 2, "ReportThrowing", 1};
+                                        9999, 1, 2, "ReportThrowing", 1, nullptr};
     static int Print(CPluginApp&, qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
     {
         throw std::runtime_error("no printer");
@@ -34,16 +34,37 @@ struct ThrowingEntry
     static int CreateHtml(CPluginApp&) { return 5; }
 };
 
-// A page whose template the resources do not hold.
-class CMissingTemplatePage : public CReportPage
+// A report whose data class cannot be built.
+class CUnbuildableData : public CReportBase
 {
 public:
-    explicit CMissingTemplatePage(CPluginApp& app) : CReportPage(9999, app) {}
+    explicit CUnbuildableData(CPluginApp& app)
+        : CReportBase("ReportUnbuildable", ReportOutputHtml, ReportHost::FromApp(app))
+    {
+        throw std::length_error("no room for the rows");
+    }
+};
+struct UnbuildableEntry
+{
+    static constexpr ReportTableRow Row{u"VM6ReportUnbuildable", 6, ReportSelection::None, true, 0,
+                                        9999, 1, 2, "ReportUnbuildable", 1, nullptr};
+    static int CreateHtml(CPluginApp& app)
+    {
+        CUnbuildableData data(app);
+        return data.IsValid() ? ReportResultWritten : ReportResultUnexpectedFailure;
+    }
+};
+
+// A page whose template the resources do not hold.
+class CMissingTemplatePage : public CReportsChildBaseDlg
+{
+public:
+    explicit CMissingTemplatePage(CPluginApp& app) : CReportsChildBaseDlg(9999, app, "ReportNoPage", 2) {}
 };
 struct MissingPageEntry
 {
     static constexpr ReportTableRow Row{u"VM6ReportNoPage", 6, ReportSelection::None, true, 0, 9999, 1, 2,
-                                        "ReportNoPage", 1};
+                                        "ReportNoPage", 1, nullptr};
     using Page = CMissingTemplatePage;
 };
 
@@ -119,7 +140,7 @@ TEST(ReportTable, TheSelectionOfARowSetsOneFlagAtMost)
         ReportTableRow row = CReportTestLinesEntry::Row;
         row.selection = c.selection;
         ReportRegistration record{};
-        FillRegistration(record, row);
+        FillRegistration(record, row, false);
         EXPECT_EQ(record.GroupSelection, c.groups) << static_cast<int>(c.selection);
         EXPECT_EQ(record.EmployeeSelection, c.employees) << static_cast<int>(c.selection);
     }
@@ -150,7 +171,7 @@ TEST_F(ReportEntryTest, TheDataClassReadsItsRowsAndTheColumnsMakeTheCells)
     CReportTestLinesBase data(ReportOutputExport, &m_settings);
     data.Load();
     EXPECT_EQ(data.GetTitle(), u"");
-    EXPECT_TRUE(data.GetShowExtraTextOnEachPage()) << "the default";
+    EXPECT_EQ(data.GetShowExtraTextOnEachPage(), kDefaultShowExtraTextOnEachPage);
     ASSERT_EQ(data.Rows().size(), 3u);
     EXPECT_EQ(ReportCells<test_reports::LineRow>(data.Rows()[2], CReportTestLinesBase::Columns),
               (std::vector<std::u16string>{u"3", u"three"}));
@@ -163,7 +184,8 @@ TEST_F(ReportEntryTest, TheDataClassReadsItsRowsAndTheColumnsMakeTheCells)
 
 TEST_F(ReportEntryTest, OutputsReturnTheirCodeAndNothingEscapes)
 {
-    Init({&RegisterReport<ThrowingEntry>, &RegisterReport<CReportTestLinesEntry>});
+    Init({&RegisterReport<ThrowingEntry>, &RegisterReport<CReportTestLinesEntry>,
+          &RegisterReport<UnbuildableEntry>});
     qmt_print_lib::CReport document;
     struct Case
     {
@@ -182,11 +204,15 @@ TEST_F(ReportEntryTest, OutputsReturnTheirCodeAndNothingEscapes)
         {"print without a document", [](qmt_print_lib::IReport*) {
              return RegistrationRecord<CReportTestLinesEntry>().Print(nullptr, nullptr, nullptr);
          }, ReportResultUnexpectedFailure},
+        {"HTML whose data class throws while built", [](qmt_print_lib::IReport*) {
+             return RegistrationRecord<UnbuildableEntry>().CreateHtml();
+         }, ReportResultUnexpectedFailure},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.run(&document), c.expected) << c.output;
-    ASSERT_EQ(fake_host::Host().log.size(), 1u) << "only the unexpected failure is logged";
+    ASSERT_EQ(fake_host::Host().log.size(), 2u) << "only the unexpected failures are logged";
     EXPECT_EQ(fake_host::Host().log[0], u"VM6ReportThrowing: the report output failed");
+    EXPECT_EQ(fake_host::Host().log[1], u"VM6ReportUnbuildable: the report output failed");
 }
 
 TEST_F(ReportEntryTest, OrientationIsTheReportsOwnSettingWithTheRowsDefault)
@@ -211,5 +237,5 @@ TEST_F(ReportEntryTest, ThePageIsBuiltFromItsTemplateOrNotAtAll)
     EXPECT_EQ(std::u16string(names + 256), u"text 9902");
 
     EXPECT_EQ(RegistrationRecord<MissingPageEntry>().CreatePage(&dialog, 0, 0, names), nullptr);
-    EXPECT_EQ(dialog.findChildren<CDialog*>().size(), 1) << "a page that failed is not left behind";
+    EXPECT_EQ(dialog.findChildren<CDialog*>(Qt::FindDirectChildrenOnly).size(), 1) << "a page that failed is not left behind";
 }

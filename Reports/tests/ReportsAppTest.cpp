@@ -27,6 +27,7 @@ protected:
         fake_host::Host().settings = &m_settings;
         fake_host::Host().events = &m_events;
         g_registrations = 0;
+        GetPluginRegistrars().clear();
     }
     void TearDown() override
     {
@@ -57,6 +58,10 @@ TEST_F(ReportsAppTest, InitRegistersAndFillsTheTables)
     EXPECT_EQ(ids.htmlStrings[4], 51300);
     EXPECT_EQ(ids.extraTextDialog[0], 1512);
     EXPECT_EQ(ids.captions[99], 0) << "an unknown index reads as 0";
+    // What a report run takes from the bound host and the application object.
+    const qmt_reports::ReportHost host = qmt_reports::ReportHost::FromApp(app);
+    EXPECT_EQ(host.settings, &m_settings);
+    EXPECT_EQ(host.reportTexts, &ids.reportTexts);
     // The extra-text editor's callback follows those of the reports.
     ASSERT_EQ(app.GetSaveSettingsCallbackCount(), 2u);
     app.OnSaveSettings(&m_settings);

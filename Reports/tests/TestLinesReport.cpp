@@ -35,8 +35,41 @@ void CReportTestLinesBase::Load()
 }
 
 CReportTestLinesPage::CReportTestLinesPage(qmt_app_api::CPluginApp& app)
-    : CReportPage(CReportTestLinesEntry::Row.pageTemplateId, app)
+    : CReportsFilterChildBaseDlg(CReportTestLinesEntry::Row.pageTemplateId, app,
+                                 CReportTestLinesEntry::Row.settingsPrefix, CReportTestLinesEntry::Row.pageStringId)
 {
+}
+
+bool CReportTestLinesPage::OnInitDialog()
+{
+    const bool result = CReportsFilterChildBaseDlg::OnInitDialog();
+    m_orientation = new qmt_reports::CReportPrinterOrientationDlg(CReportTestLinesEntry::Row.orientation);
+    EmbedPrintOptions(m_orientation);
+    return result;
+}
+
+void CReportTestLinesPage::DoDataExchange(CDataExchange& dx)
+{
+    CReportsFilterChildBaseDlg::DoDataExchange(dx);
+    DDX_Text(dx, 1001, m_lines);
+}
+
+void CReportTestLinesPage::LoadSettings()
+{
+    m_lines = qmt_reports::ReadSettingText(Settings(), Key("Lines"), u"");
+    if (m_orientation)
+        m_orientation->Load(Settings(), qmt_reports::PrinterOrientationKey(CReportTestLinesEntry::Row));
+    UpdateDataAll(false);
+    UpdateControls();
+}
+
+void CReportTestLinesPage::SaveSettings()
+{
+    if (Settings() == nullptr)
+        return;
+    Settings()->SetString(Key("Lines").c_str(), m_lines.c_str());
+    if (m_orientation)
+        m_orientation->Save(Settings(), qmt_reports::PrinterOrientationKey(CReportTestLinesEntry::Row));
 }
 
 void CReportTestLinesEntry::MarkSettingKeys(qmt_settings::ISettings& settings)

@@ -6,7 +6,8 @@
 
 #include <ReportBase.h>
 #include <ReportEntry.h>
-#include <ReportPage.h>
+#include <ReportPrinterOrientationDlg.h>
+#include <ReportsChildBaseDlg.h>
 #include <ReportRows.h>
 #include <array>
 #include <vector>
@@ -36,19 +37,33 @@ private:
     std::vector<LineRow> m_rows;
 };
 
-// The settings page: built from the page template of the report's row.
-class CReportTestLinesPage : public qmt_reports::CReportPage
+// The settings page: built from the page template of the report's row, with
+// the lines in edit 1001, the filter choice and the paper orientation shown
+// for print.
+class CReportTestLinesPage : public qmt_reports::CReportsFilterChildBaseDlg
 {
     Q_OBJECT
 public:
     explicit CReportTestLinesPage(qmt_app_api::CPluginApp& app);
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    std::u16string m_lines;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    qmt_reports::CReportPrinterOrientationDlg* m_orientation = nullptr;
 };
 
 struct CReportTestLinesEntry
 {
     static constexpr qmt_reports::ReportTableRow Row{
         u"VM6ReportTestLines", 7, qmt_reports::ReportSelection::Groups, false, 0, 9901, 51507, 9902,
-        "ReportTestLines", 2};
+        "ReportTestLines", 2, nullptr};
     using Page = CReportTestLinesPage;
 
     static void MarkSettingKeys(qmt_settings::ISettings& settings);

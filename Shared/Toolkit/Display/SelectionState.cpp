@@ -280,7 +280,8 @@ void SaveGroupSelection(qmt_settings::ISettings* settings, const GroupSet& group
     settings->Remove(namesKey);
 }
 
-std::size_t LoadReportsSelection(CSelectionState& state, std::string employeeTemplateKey)
+std::size_t LoadReportsSelection(CSelectionState& state, std::string employeeTemplateKey, std::uint32_t firstDay,
+                                 std::uint32_t lastDay)
 {
     state.m_employeeTemplateKey = employeeTemplateKey.empty()
                                       ? std::string("ReportsEmployeeDisplayNameFormat")
@@ -292,9 +293,9 @@ std::size_t LoadReportsSelection(CSelectionState& state, std::string employeeTem
     qmt_settings::ISettings* settings = state.m_settings;
     state.m_union = settings == nullptr || Setting(settings, "ReportsSelectedGroupsUnion")->GetBool(true);
     state.m_groupTemplate = ReadString(settings, "ReportsStaffListGroupDisplayNameFormat", u"%1");
-    state.m_usePeriod = false;
-    state.m_periodStart = 0;
-    state.m_periodEnd = 0;
+    state.m_usePeriod = firstDay != 0 && lastDay != 0;
+    state.m_periodStart = firstDay;
+    state.m_periodEnd = lastDay;
     state.Update();
     const std::u16string notSelected = ReadString(settings, "ReportsNotSelectedEmployeesByID", u"");
     if (!notSelected.empty()) {

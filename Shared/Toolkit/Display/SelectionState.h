@@ -103,8 +103,11 @@ std::u16string JoinIDs(const std::vector<std::int32_t>& ids);
 std::vector<std::u16string> SplitStoredList(std::u16string_view text);
 
 // Loads the reports' selection into the state (template key empty:
-// "ReportsEmployeeDisplayNameFormat") and answers the number of employees.
-std::size_t LoadReportsSelection(CSelectionState& state, std::string employeeTemplateKey);
+// "ReportsEmployeeDisplayNameFormat"), limited to the employees employed in
+// [firstDay, lastDay] when both days are set, and answers the number of
+// employees.
+std::size_t LoadReportsSelection(CSelectionState& state, std::string employeeTemplateKey,
+                                 std::uint32_t firstDay = 0, std::uint32_t lastDay = 0);
 // Stores the ids of the schedule's employees missing from `selected`.
 void SaveNotSelectedEmployees(qmt_data::IData* data, qmt_settings::ISettings* settings,
                               const std::vector<qmt_data::IEmployee*>& selected);

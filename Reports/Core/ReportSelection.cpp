@@ -1,0 +1,129 @@
+#include "ReportSelection.h"
+
+#include "ReportBase.h"
+
+#include <qmt_data.h>
+#include <qmt_filters.h>
+#include <qmt_settings.h>
+#include <utility>
+
+namespace qmt_reports {
+
+std::size_t LoadReportStaffList(qmt_toolkit::CSelectionState& state, DayNumber firstDay, DayNumber lastDay,
+                                const std::string& displayNameKey)
+{
+    return qmt_toolkit::LoadReportsSelection(state, displayNameKey, firstDay, lastDay);
+}
+
+std::size_t CReportBase::GetSelectedGroups(std::vector<qmt_data::IGroup*>& groups, bool& unionMode) const
+{
+    qmt_toolkit::GroupSet set(groups.begin(), groups.end());
+    qmt_toolkit::ParseGroupSelection(m_host.data, m_host.settings, set, "ReportsSelectedGroupsByName",
+                                     "ReportsSelectedGroupsByID");
+    groups.assign(set.begin(), set.end());
+    unionMode = ReadKeyBool("ReportsSelectedGroupsUnion", true);
+    return groups.size();
+}
+
+std::size_t CReportBase::GetReportEmployees(std::vector<qmt_data::IEmployee*>& employees,
+                                            const std::string& displayNameKey) const
+{
+    qmt_toolkit::CSelectionState state(m_host.data, m_host.settings);
+    LoadReportStaffList(state, 0, 0, displayNameKey);
+    employees.insert(employees.end(), state.m_employees.begin(), state.m_employees.end());
+    return state.m_employees.size();
+}
+
+qmt_filters::IFilter* CReportBase::GetReportFilter(int filterChoice, std::int32_t /*savedFilterId*/) const
+{
+    // The host's filters interface hands out only the active view filter so
+    // far; the reports filter and filters by id find none until it offers
+    // them, so a report never runs with a filter other than the one chosen.
+    if (m_host.filters == nullptr)
+        return nullptr;
+    switch (filterChoice) {
+    case 2:
+        return m_host.filters->GetActiveFilter();
+    default:
+        return nullptr;
+    }
+}
+
+bool CReportBase::IsStatisticsAllowedForEmployee(qmt_data::IEmployee* employee) const
+{
+    qmt_data::IUserPermit* user = m_host.data ? m_host.data->GetCurrentUser() : nullptr;
+    if (employee == nullptr || user == nullptr)
+        return false;
+    // Whatever the restriction, nothing is shown of an employee the user may
+    // not see at all.
+    const std::int32_t level = employee->GetAccessLevel();
+    if (level <= qmt_data::AccessNone)
+        return false;
+    switch (user->GetStatisticsRestriction()) {
+    case 0:
+        return true;
+    case 1:
+        return level == qmt_data::AccessReadWrite;
+    default:
+        return false;
+    }
+}
+
+std::int32_t GetSavedFilterId(qmt_settings::ISettings* settings, const char* idKey, const char* nameKey,
+                              std::int32_t defaultId, const SavedFilterLookup& filters)
+{
+    const std::int32_t id = settings ? settings->GetSetting(idKey, true)->GetInt(defaultId) : defaultId;
+    if (id > 0)
+        return filters.nameById && filters.nameById(id) ? id : -1;
+    const char16_t* name = settings ? settings->GetSetting(nameKey, true)->GetString(u"") : nullptr;
+    if (name == nullptr || *name == 0 || !filters.idByName)
+        return -1;
+    return filters.idByName(name).value_or(-1);
+}
+
+LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
+                                        DayNumber day, std::int32_t planType)
+{
+    LeaveBalance result;
+    if (employee == nullptr || leaveType == nullptr || day <= EmptyDayNumber ||
+        employee->GetAccessLevel() <= qmt_data::AccessNone)
+        return result;
+    std::uint32_t month = 0, dayOfMonth = 0, year = 0;
+    DayNumberToDate(day, month, dayOfMonth, year);
+    result.total = employee->GetLeaveEntitlement(leaveType, static_cast<std::int32_t>(year), &result.entitlement,
+                                                 &result.carriedOver, &result.inDays);
+    const DayNumber firstOfYear = DateToDayNumber(1, 1, year);
+    result.taken = result.inDays ? employee->GetLeaveTakenInDays(leaveType, firstOfYear, day, planType)
+                                 : employee->GetLeaveTakenInHours(leaveType, firstOfYear, day, planType);
+    result.balance = result.total - result.taken;
+    return result;
+}
+
+std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, const char* formatKey,
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         std::map<qmt_data::IEmployee*, std::u16string>& names)
+{
+    const std::u16string format = ReadSettingText(settings, formatKey, qmt_toolkit::kDefaultEmployeeTemplate);
+    qmt_toolkit::EmployeeNameList list;
+    qmt_toolkit::FormatEmployeeNames(list, employees, format, qmt_toolkit::kDefaultEmployeeTemplate);
+    for (auto& [employee, name] : list)
+        names[employee] = std::move(name);
+    return format;
+}
+
+int FindEmployeeRowIndex(const qmt_toolkit::CSelectionState& state, qmt_data::IEmployee* employee)
+{
+    int underNoGroup = -1;
+    for (std::size_t i = 0; i < state.m_rows.size(); ++i) {
+        const qmt_toolkit::SelectionRow& row = *state.m_rows[i];
+        if (row.employee != employee || row.rowGroup != nullptr)
+            continue;
+        if (row.group == nullptr)
+            return static_cast<int>(i);
+        if (underNoGroup < 0)
+            underNoGroup = static_cast<int>(i);
+    }
+    return underNoGroup;
+}
+
+} // namespace qmt_reports

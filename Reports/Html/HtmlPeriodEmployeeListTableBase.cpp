@@ -1,0 +1,251 @@
+#include "HtmlPeriodEmployeeListTableBase.h"
+
+#include "ReportEntry.h"
+
+#include <qmt_data_employees.h>
+#include <qmt_filters.h>
+
+namespace qmt_reports {
+
+namespace {
+
+const char16_t* Text(const char16_t* text)
+{
+    return text ? text : u"";
+}
+
+// 0 left, 1 centre, 2 right; any other value no alignment.
+void ApplyAlignment(htk::CHtmlTableCell& cell, int alignment)
+{
+    if (alignment >= 0 && alignment <= 2)
+        cell.SetTextAlign(alignment + 1);
+}
+
+} // namespace
+
+void AddHtmlAmountRows(htk::CHtmlTable& table, const std::vector<std::u16string>& texts, bool indented, bool total)
+{
+    if (!total) {
+        htk::CHtmlHR rule;
+        rule.AddClass(u"amount");
+        if (indented)
+            rule.AddClass(u"indented");
+        htk::CHtmlTableCell* cell = table.body.AddRow()->AddCell(rule.ToString(false));
+        cell->colspan = static_cast<int>(texts.size());
+    }
+    htk::CHtmlTableRow* row = table.body.AddRow();
+    row->AddClass(u"amount");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(texts[i]));
+        if (i == 0 && indented)
+            cell->AddClass(u"indented");
+    }
+}
+
+CReportHtmlPeriodEmployeeListTableBase::CReportHtmlPeriodEmployeeListTableBase(
+    qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
+    const std::vector<qmt_data::IEmployee*>& employees, std::u16string periodText, bool individualPages,
+    const std::vector<PeriodListColumn>& columns, const PeriodListRows& rows, std::u16string title,
+    std::u16string extraText, bool showExtraText)
+    : CReportHtmlBase(settings, resources, ids),
+      CReportPeriodEmployeeListTableBase(settings, employees, std::move(periodText), individualPages, columns, rows,
+                                         std::move(title), std::move(extraText), showExtraText, false)
+{
+}
+
+CReportHtmlPeriodEmployeeListTableBase::CReportHtmlPeriodEmployeeListTableBase(
+    CReportsApp& app, const std::vector<qmt_data::IEmployee*>& employees, std::u16string periodText,
+    bool individualPages, const std::vector<PeriodListColumn>& columns, const PeriodListRows& rows,
+    std::u16string title, std::u16string extraText, bool showExtraText)
+    : CReportHtmlBase(app),
+      CReportPeriodEmployeeListTableBase(GetOutputSettings(), employees, std::move(periodText), individualPages,
+                                         columns, rows, std::move(title), std::move(extraText), showExtraText, false)
+{
+}
+
+int CReportHtmlPeriodEmployeeListTableBase::Run()
+{
+    try {
+        Build();
+        WriteFiles();
+    } catch (const CReportsException& e) {
+        return e.GetCode();
+    } catch (...) {
+        return qmt_app_api::ReportResultUnexpectedFailure;
+    }
+    return qmt_app_api::ReportResultWritten;
+}
+
+void CReportHtmlPeriodEmployeeListTableBase::Build()
+{
+    CheckOutputPath();
+    const std::u16string& title = CReportPeriodEmployeeListTableBase::GetTitle();
+    const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
+    const std::size_t count = employees.size();
+    if (!GetIndividualPages() || count < 2) {
+        const std::u16string body = count == 1 ? FormatEmployeePage(employees.front()) : FormatAllEmployeesPage();
+        m_outputFiles[GetHtmlPath()] = FormatDocument(title, body);
+        return;
+    }
+    m_outputFiles[GetHtmlPath()] = FormatDocument(title, FormatIndexPage());
+    for (std::size_t i = 0; i < count; ++i) {
+        // Each page collects its own style sheets.
+        m_usedStyleSheets.clear();
+        const std::u16string body = FormatEmployeePage(employees[i]);
+        m_outputFiles[MakeIndexedFileName(static_cast<int>(i) + 1, true)] = FormatDocument(title, body);
+    }
+    if (GetAmountTotal()) {
+        m_usedStyleSheets.clear();
+        const std::u16string body = FormatTotalPage();
+        m_outputFiles[MakeIndexedFileName(static_cast<int>(count) + 1, true)] = FormatDocument(title, body);
+    }
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatPeriodListPage(const std::u16string& body) const
+{
+    htk::CHtmlHeading heading(1);
+    heading.text = htk::EscapeMultilineText(CReportPeriodEmployeeListTableBase::GetTitle());
+    std::u16string out = heading.ToString(IsPretty()) + u"\n" + body;
+    if (GetShowExtraText())
+        out += FormatExtraText(CReportPeriodEmployeeListTableBase::GetExtraText());
+    if (GetFooterFlag())
+        out += FormatFooter();
+    return out;
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatIndexPage()
+{
+    const std::u16string caption = FormatCaption(nullptr, false);
+    return FormatPeriodListPage(caption + FormatStaffCaption(GetEmployees(), false, GetAmountTotal()));
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatAllEmployeesPage()
+{
+    const std::u16string caption = FormatCaption(nullptr, false);
+    return FormatPeriodListPage(caption + FormatListTable(nullptr, false));
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatEmployeePage(qmt_data::IEmployee* employee)
+{
+    const std::u16string caption = FormatCaption(employee, false);
+    return FormatPeriodListPage(caption + FormatListTable(employee, false));
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatTotalPage()
+{
+    const std::u16string caption = FormatCaption(nullptr, true);
+    return FormatPeriodListPage(caption + FormatListTable(nullptr, true));
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatCaption(qmt_data::IEmployee* employee, bool total)
+{
+    std::u16string out;
+    HtmlCaptionLines lines;
+    if (employee != nullptr) {
+        lines.emplace_back(LoadCaptionString(4) + u":", GetName(employee));
+        lines.emplace_back(LoadCaptionString(5) + u":", Text(employee->GetPersonnelNumber()));
+    } else if (total) {
+        htk::CHtmlDiv div;
+        div.AddClass(u"total-amount");
+        div.text = htk::EscapeMultilineText(LoadCaptionString(10));
+        out += div.ToString(IsPretty()) + u"\n";
+    }
+    lines.emplace_back(LoadCaptionString(6) + u":", GetPeriodText());
+    if (GetActiveFilter() != nullptr && GetShowActiveFilter())
+        lines.emplace_back(LoadCaptionString(9) + u":", Text(GetActiveFilter()->GetDisplayName()));
+    out += FormatCaptionTable(lines);
+    out += u"\n";
+    return out;
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatSubheading(qmt_data::IEmployee* employee) const
+{
+    const std::u16string& name = GetName(employee);
+    const std::u16string number = Text(employee->GetPersonnelNumber());
+    if (GetRows(employee).empty())
+        return FormatNoRecordsSubheading(name, number, LoadCaptionString(1));
+    return FormatEmployeeName(name, number);
+}
+
+void CReportHtmlPeriodEmployeeListTableBase::AddEmployeeRows(htk::CHtmlTable& table, qmt_data::IEmployee* employee,
+                                                             bool indented) const
+{
+    const std::vector<PeriodListColumn>& columns = GetColumns();
+    for (const PeriodListRow& texts : GetRows(employee)) {
+        if (texts.size() > columns.size())
+            throw CReportsException(qmt_app_api::ReportResultUnexpectedFailure);
+        htk::CHtmlTableRow* row = table.body.AddRow();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(texts[i]));
+            ApplyAlignment(*cell, columns[i].alignment);
+            if (i == 0 && indented)
+                cell->AddClass(u"indented");
+        }
+    }
+}
+
+std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data::IEmployee* employee, bool total)
+{
+    const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
+    // The no-data block of the HTML base, for a caption text.
+    auto noData = [&](int captionIndex) {
+        htk::CHtmlDiv div;
+        div.AddClass(u"no-data");
+        div.text = htk::EscapeMultilineText(LoadCaptionString(captionIndex));
+        return div.ToString(IsPretty()) + u"\n";
+    };
+    if (employees.empty())
+        return noData(0);
+    if (employee != nullptr && GetRows(employee).empty())
+        return noData(1);
+    const bool allEmployees = employee == nullptr && !total;
+    const int columnCount = static_cast<int>(GetColumns().size());
+    htk::CHtmlTable table;
+    table.AddClass(u"list");
+    m_usedStyleSheets.push_back(GetListTableStyleSheet());
+    if (allEmployees) {
+        htk::CHtmlTableCell* cell = table.head.AddRow()->AddCell(htk::EscapeMultilineText(LoadCaptionString(15)));
+        cell->colspan = columnCount;
+        cell->SetTextAlign(1);
+    }
+    htk::CHtmlTableRow* titles = table.head.AddRow();
+    bool first = true;
+    for (const PeriodListColumn& column : GetColumns()) {
+        htk::CHtmlTableCell* cell = titles->AddCell(htk::EscapeMultilineText(column.title));
+        ApplyAlignment(*cell, column.alignment);
+        if (first && allEmployees)
+            cell->AddClass(u"indented");
+        first = false;
+    }
+    // An empty row closes the head, spanning the columns of the row before.
+    int span = 0;
+    for (const htk::CHtmlTableCell& cell : titles->Cells())
+        span += cell.colspan;
+    table.head.AddRow()->AddCell()->colspan = span;
+
+    if (allEmployees) {
+        for (qmt_data::IEmployee* listed : employees) {
+            htk::CHtmlTableRow* row = table.body.AddRow();
+            row->AddClass(u"subheading");
+            row->AddCell(htk::EscapeMultilineText(FormatSubheading(listed)))->colspan = columnCount;
+            AddEmployeeRows(table, listed, true);
+            if (ShowAmountRow(listed))
+                AddHtmlAmountRows(table, *GetAmounts(listed), true, false);
+        }
+        if (GetAmountTotal()) {
+            htk::CHtmlTableRow* row = table.body.AddRow();
+            row->AddClass(u"subheading");
+            row->AddCell(htk::EscapeMultilineText(LoadCaptionString(10)))->colspan = columnCount;
+            AddHtmlAmountRows(table, GetTotals(), true, true);
+        }
+    } else if (employee != nullptr) {
+        AddEmployeeRows(table, employee, false);
+        if (ShowAmountRow(employee))
+            AddHtmlAmountRows(table, *GetAmounts(employee), false, false);
+    } else {
+        AddHtmlAmountRows(table, GetTotals(), false, true);
+    }
+    return table.ToString(IsPretty()) + u"\n";
+}
+
+} // namespace qmt_reports

@@ -1,0 +1,136 @@
+#pragma once
+// CReportHtmlBase: what the HTML output of every report shares: the HTML
+// settings read once per run, the style sheets collected while the page is
+// built, the pages still to be written, the page frame (document, head,
+// caption table, extra text, footer, staff link table, employee caption,
+// no-data note, data table), file names of additional pages and images, and
+// the writing of the pages in the configured code page.
+//
+// Safety: every text from data or settings that becomes page text is
+// escaped; links and image sources made from file names are percent-encoded
+// (and escaped by the element writer); a style sheet from settings cannot
+// end the style element. Every file is written to a temporary file beside
+// its target and renamed when complete, so a failed write keeps the older
+// file.
+
+#include "HtmlElements.h"
+#include "ReportOutputBase.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmt_data {
+class IEmployee;
+}
+
+namespace qmt_reports {
+
+using HtmlCaptionLines = std::vector<std::pair<std::u16string, std::u16string>>;
+
+class CReportHtmlBase : public CReportOutputBase
+{
+public:
+    CReportHtmlBase(qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources,
+                    const ReportResourceIds* ids);
+    explicit CReportHtmlBase(CReportsApp& app);
+    ~CReportHtmlBase() override = default;
+
+    // Builds and writes the report's HTML; returns a report result code.
+    virtual int Run() = 0;
+
+    std::u16string FormatDocument(const std::u16string& title, const std::u16string& body);
+    std::u16string FormatHead(const std::u16string& title);
+    // Caption lines are (label, value) pairs of plain text; row classes map
+    // a line's index to a class. Empty without lines.
+    std::u16string FormatCaptionTable(const HtmlCaptionLines& lines, const std::map<int, std::u16string>& rowClasses = {});
+    std::u16string FormatExtraText(const std::u16string& text) const;
+    std::u16string FormatFooter() const;
+    // The staff link table with its heading; empty for fewer than two.
+    std::u16string FormatStaffCaption(const std::vector<qmt_data::IEmployee*>& employees, bool sameFile,
+                                      bool summaryRow);
+    std::u16string FormatEmployeeCaption(const std::u16string& name, const std::u16string& personnelNumber,
+                                         int anchorIndex) const;
+    // "#id<index>" in the same file, else the name of the index-th additional page.
+    std::u16string MakeEmployeeLink(int index, bool sameFile) const;
+    std::u16string MakeIndexedFileName(int index, bool withFolder) const;
+    std::u16string MakeImageFileName(const std::u16string& htmlPath, const std::u16string& suffix) const;
+    std::u16string FormatNoDataDiv(int stringId) const;
+    void FillDataTable(htk::CHtmlTable& table, const std::vector<std::u16string>& titles,
+                       const std::vector<std::vector<std::u16string>>& rows, const std::vector<int>& alignments);
+    htk::CHtmlTableRow* AddSpanningRow(htk::CHtmlTablePart& part) const;
+
+    // Throws CReportsException 6 when no HTML path is set; runs call it
+    // before anything is drawn.
+    void CheckOutputPath() const;
+    // Notes an image that could not be saved: WriteFiles still writes every
+    // page, then reports "output file not written".
+    void NoteImageNotWritten() { m_imageNotWritten = true; }
+    // Writes every page; throws CReportsException 6 without an HTML path, 3
+    // for a page the code page cannot hold, 5 when a file (or a noted image)
+    // could not be written, after writing every file that can be.
+    void WriteFiles();
+
+    std::u16string LoadHtmlString(int index) const;
+
+    const std::u16string& GetHtmlPath() const { return m_htmlPath; }
+    bool IsPretty() const { return m_pretty; }
+    bool GetShowExtraTextFlag() const { return m_showExtraText; }
+    bool GetFooterFlag() const { return m_footer; }
+    bool GetShowActiveFilter() const { return m_listReportsShowActiveFilter; }
+    const std::u16string& GetListTableStyleSheet() const { return m_listTableCss; }
+    const std::u16string& GetStatisticsTableStyleSheet() const { return m_statisticsTableCss; }
+    const std::u16string& GetImageFileExtension() const { return m_imageFileExtension; }
+    int GetLegendImageMaxSize() const { return m_legendImageMaxSize; }
+    const std::u16string& GetLegendItemImageNotAvailableText() const { return m_legendItemNotAvailableText; }
+
+    // Appended while the page is built; written into the head once each.
+    std::vector<std::u16string> m_usedStyleSheets;
+    // Full path -> page text: the pages still to be written.
+    std::map<std::u16string, std::u16string> m_outputFiles;
+    // The style sheet of a report kind, set by an intermediate base.
+    std::u16string m_reportStyleSheet;
+
+    static const char16_t* const kBaseStyleSheet;
+    static const char16_t* const kCaptionStyleSheet;
+    static const char16_t* const kDataStyleSheet;
+    static const char16_t* const kListStyleSheet;
+    static const char16_t* const kStatisticsStyleSheet;
+    static const char16_t* const kStaffStyleSheet;
+
+private:
+    void LoadSettings();
+
+    mutable qmt_app_api::CResourceIdTable m_htmlIds;
+    std::u16string m_htmlPath;
+    std::u16string m_doctype = u"<!DOCTYPE html>";
+    int m_codePage = 65001;
+    std::u16string m_charset = u"UTF-8";
+    std::u16string m_baseCss = kBaseStyleSheet;
+    std::u16string m_extraCss;
+    std::u16string m_cssLink;
+    bool m_viewport = true;
+    std::u16string m_emptyTitleReplacement = u".";
+    std::u16string m_extraHeadLines;
+    bool m_footer = true;
+    std::u16string m_footerFormat;
+    std::u16string m_captionTableCss = kCaptionStyleSheet;
+    std::u16string m_dataTableCss = kDataStyleSheet;
+    std::u16string m_listTableCss = kListStyleSheet;
+    std::u16string m_statisticsTableCss = kStatisticsStyleSheet;
+    std::u16string m_staffTableCss = kStaffStyleSheet;
+    std::u16string m_imageFileExtension = u"png";
+    int m_legendImageMaxSize = 4000000;
+    std::u16string m_legendItemNotAvailableText = u"N/A";
+    bool m_pretty = false;
+    bool m_showExtraText = true;
+    bool m_listReportsShowActiveFilter = true;
+    bool m_imageNotWritten = false;
+};
+
+// The text with every "</" written "<\/", so it cannot end the style element
+// it stands in (inside CSS the escape means the same character).
+std::u16string SanitizeStyleSheet(std::u16string_view css);
+
+} // namespace qmt_reports

@@ -1,0 +1,371 @@
+// The HTML output base and the period lists' HTML: the page frame, style
+// sheets collected once and sorted, a style sheet from settings that tries to
+// end its element, hostile names in every heading and caption, file names and
+// numbering of the additional pages, the code pages and the writing of files
+// (temporary file and rename: a failed write keeps the older file).
+
+#include "HtmlPeriodEmployeeListTableBase.h"
+#include "PeriodListSample.h"
+#include "ReportEntry.h"
+
+#include <FileToolkit.h>
+#include <Settings.h>
+#include <Unicode.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace qmt_reports;
+using period_sample::CSampleList;
+using period_sample::CSampleResources;
+
+namespace {
+
+std::string Narrow(const std::u16string& text)
+{
+    return qmt_unicode_lib::WideToUtf8(text, false);
+}
+
+class CTestHtml final : public CReportHtmlBase
+{
+public:
+    CTestHtml(CSettings& settings, CSampleResources& resources)
+        : CReportHtmlBase(&settings, &resources, period_sample::SampleIds())
+    {
+    }
+    int Run() override { return 0; }
+};
+
+class HtmlBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vm_reports_html_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::u16string PathOf(const std::string& name) const
+    {
+        return qmt_unicode_lib::Utf8ToWide((folder / name).string());
+    }
+    std::string Read(const std::string& name) const
+    {
+        return ftk::ReadFileBytes(PathOf(name));
+    }
+
+    std::filesystem::path folder;
+    CSettings settings;
+    CSampleResources resources;
+};
+
+TEST_F(HtmlBase, DocumentFrameWithDefaults)
+{
+    CTestHtml html(settings, resources);
+    const std::string page = Narrow(html.FormatDocument(u"", u"<p>x</p>\n"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"content-type\" content=\"text/html; "
+                         "charset=UTF-8\">\n<title>.</title>\n",
+                         0),
+              0u)
+        << page;
+    EXPECT_NE(page.find("</head>\n<body>\n<p>x</p>\n</body>\n</html>\n"), std::string::npos);
+}
+
+TEST_F(HtmlBase, StyleSheetsOnceSortedAndUnableToEndTheirElement)
+{
+    settings.SetString("ReportsHtmlMetaExCSS", u"p{}</style><script>alert(1)</script>");
+    settings.SetString("ReportsHtmlMetaEx", u"<meta b>\xE000<meta a>\xE000<meta b>");
+    CTestHtml html(settings, resources);
+    html.FormatCaptionTable({{u"a", u"b"}});
+    html.FormatCaptionTable({{u"c", u"d"}});
+    htk::CHtmlTable table;
+    html.FillDataTable(table, {u"x"}, {}, {});
+    const std::string head = Narrow(html.FormatHead(u"T"));
+    const std::size_t caption = head.find("table.caption {");
+    const std::size_t data = head.find("table.data {");
+    EXPECT_NE(caption, std::string::npos);
+    EXPECT_EQ(head.find("table.caption {", caption + 1), std::string::npos) << "listed once";
+    EXPECT_LT(caption, data) << "sorted, not in order of use";
+    EXPECT_EQ(head.find("</style><script>"), std::string::npos);
+    EXPECT_NE(head.find("p{}<\\/style><script>"), std::string::npos);
+    EXPECT_EQ(head.find("</style>"), head.rfind("</style>")) << "one end of the style element";
+    EXPECT_NE(head.find("<meta a>\n<meta b>\n</head>"), std::string::npos) << head;
+}
+
+TEST_F(HtmlBase, HostileTextsAreEscapedWherePageTextIsMade)
+{
+    settings.SetString("ReportsHtmlFormatFooterText", u"<i>%1</i>\nline");
+    CTestHtml html(settings, resources);
+    const std::string caption = Narrow(html.FormatCaptionTable({{u"<k>", u"a&b \"c\" 'd'"}}));
+    EXPECT_NE(caption.find("<td>&lt;k&gt;</td>"), std::string::npos) << caption;
+    EXPECT_NE(caption.find("a&amp;b &quot;c&quot; &apos;d&apos;"), std::string::npos);
+    const std::string title = Narrow(html.FormatHead(u"</title><b>"));
+    EXPECT_NE(title.find("<title>&lt;/title&gt;&lt;b&gt;</title>"), std::string::npos);
+    const std::string footer = Narrow(html.FormatFooter());
+    EXPECT_NE(footer.find("&lt;i&gt;"), std::string::npos);
+    EXPECT_NE(footer.find("<br>\nline"), std::string::npos);
+    const std::string extra = Narrow(html.FormatExtraText(u"<script>\r\n&"));
+    EXPECT_EQ(extra, "<div id = \"extratext\">\n&lt;script&gt;<br>\n&amp;\n</div>\n");
+    const std::string employee = Narrow(html.FormatEmployeeCaption(u"<Ann>", u"1&2", 3));
+    EXPECT_NE(employee.find("id=\"id3\""), std::string::npos);
+    EXPECT_NE(employee.find("&lt;Ann&gt;"), std::string::npos);
+    EXPECT_NE(employee.find("1&amp;2"), std::string::npos);
+}
+
+TEST_F(HtmlBase, FooterFormatNamingAMissingInsertEndsTheRun)
+{
+    settings.SetString("ReportsHtmlFormatFooterText", u"%1 %3 %s");
+    CTestHtml html(settings, resources);
+    try {
+        html.FormatFooter();
+        FAIL() << "no exception";
+    } catch (const CReportsException& e) {
+        EXPECT_EQ(e.GetCode(), 3);
+    }
+}
+
+TEST_F(HtmlBase, FileNamesAndLinks)
+{
+    settings.SetString("ReportsHtmlPath", u"/out/plan.week.html");
+    CTestHtml html(settings, resources);
+    EXPECT_EQ(html.MakeIndexedFileName(3, false), u"plan.week-3.html");
+    EXPECT_EQ(html.MakeIndexedFileName(3, true), u"/out/plan.week-3.html");
+    EXPECT_EQ(html.MakeImageFileName(u"/out/report.html", u"-legend"), u"/out/report-legend.png");
+    EXPECT_EQ(html.MakeEmployeeLink(2, true), u"#id2");
+    EXPECT_EQ(html.MakeEmployeeLink(2, false), u"plan.week-2.html");
+
+    settings.SetString("ReportsHtmlPath", u"/out/my \"plan\" & <co>.html");
+    CTestHtml hostile(settings, resources);
+    EXPECT_EQ(hostile.MakeEmployeeLink(1, false), u"my%20%22plan%22%20%26%20%3Cco%3E-1.html");
+}
+
+TEST_F(HtmlBase, DataTableAlignmentsAndSpanningRow)
+{
+    CTestHtml html(settings, resources);
+    htk::CHtmlTable table;
+    html.FillDataTable(table, {u"a", u"b", u"c"}, {{u"1", u"2", u"3"}}, {0, 1, 2});
+    const std::string text = Narrow(table.ToString(false));
+    EXPECT_NE(text.find("<th style=\"text-align: left;\">a</th>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<td style=\"text-align: center;\">2</td>"), std::string::npos);
+    EXPECT_NE(text.find("<td style=\"text-align: right;\">3</td>"), std::string::npos);
+    EXPECT_EQ(html.AddSpanningRow(table.head)->Cells().front().colspan, 3);
+    htk::CHtmlTable empty;
+    EXPECT_EQ(html.AddSpanningRow(empty.body)->Cells().front().colspan, 0);
+}
+
+TEST_F(HtmlBase, WritesInTheCodePage)
+{
+    const struct
+    {
+        int codePage;
+        std::string expected;
+    } cases[] = {
+        {65001, "A\xC3\xA4"},
+        {1200, std::string("A\0\xE4\0", 4)},
+        {1201, std::string("\0A\0\xE4", 4)},
+    };
+    for (const auto& c : cases) {
+        CSettings local;
+        local.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
+        local.SetInt("ReportsHtmlMetaCodepage", c.codePage);
+        CTestHtml html(local, resources);
+        html.m_outputFiles[html.GetHtmlPath()] = u"A\u00E4";
+        html.WriteFiles();
+        EXPECT_EQ(Read("page.html"), c.expected) << c.codePage;
+    }
+}
+
+TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
+{
+    {
+        CTestHtml html(settings, resources);
+        html.m_outputFiles[u"x"] = u"page";
+        try {
+            html.WriteFiles();
+            FAIL();
+        } catch (const CReportsException& e) {
+            EXPECT_EQ(e.GetCode(), 6);
+        }
+    }
+    if (::geteuid() != 0) {
+        // A folder without write permission: the older page stays whole.
+        ftk::WriteFileBytes(PathOf("page.html"), "older");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        settings.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
+        CTestHtml html(settings, resources);
+        html.m_outputFiles[html.GetHtmlPath()] = u"newer";
+        try {
+            html.WriteFiles();
+            FAIL();
+        } catch (const CReportsException& e) {
+            EXPECT_EQ(e.GetCode(), 5);
+        }
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_EQ(Read("page.html"), "older");
+    }
+    {
+        // One page cannot be written (its folder is missing): the other page
+        // is written all the same, and the run reports the failure.
+        settings.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
+        CTestHtml html(settings, resources);
+        html.m_outputFiles[PathOf("missing/page-1.html")] = u"lost";
+        html.m_outputFiles[html.GetHtmlPath()] = u"kept";
+        try {
+            html.WriteFiles();
+            FAIL();
+        } catch (const CReportsException& e) {
+            EXPECT_EQ(e.GetCode(), 5);
+        }
+        EXPECT_EQ(Read("page.html"), "kept");
+    }
+    {
+        // An image that could not be saved: the page is still written, then
+        // the run reports the file not written.
+        settings.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
+        CTestHtml html(settings, resources);
+        html.m_outputFiles[html.GetHtmlPath()] = u"with image";
+        html.NoteImageNotWritten();
+        try {
+            html.WriteFiles();
+            FAIL();
+        } catch (const CReportsException& e) {
+            EXPECT_EQ(e.GetCode(), 5);
+        }
+        EXPECT_EQ(Read("page.html"), "with image");
+    }
+}
+
+// --- period lists -----------------------------------------------------------
+
+class HtmlPeriodList : public HtmlBase
+{
+protected:
+    std::unique_ptr<CReportHtmlPeriodEmployeeListTableBase> Make(std::vector<qmt_data::IEmployee*> staff,
+                                                                 bool individualPages)
+    {
+        selected = std::move(staff);
+        settings.SetString("ReportsHtmlPath", PathOf("list.html").c_str());
+        return std::make_unique<CReportHtmlPeriodEmployeeListTableBase>(
+            &settings, &resources, period_sample::SampleIds(), selected, u"March <2024>", individualPages,
+            sample.columns, sample.rows, u"Bookings & <more>", u"Extra <text>", true);
+    }
+    std::vector<std::string> WrittenFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CSampleList sample;
+    std::vector<qmt_data::IEmployee*> selected;
+};
+
+TEST_F(HtmlPeriodList, FilesPerModeAndNumbering)
+{
+    ASSERT_TRUE(sample.loaded);
+    const struct
+    {
+        const char* name;
+        int employees;
+        bool individual;
+        bool total;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"one list of all", 3, false, true, {"list.html"}},
+        {"one employee with individual pages: his page only", 1, true, true, {"list.html"}},
+        {"individual pages with a total", 3, true, true,
+         {"list-1.html", "list-2.html", "list-3.html", "list-4.html", "list.html"}},
+        {"individual pages without a total", 2, true, false, {"list-1.html", "list-2.html", "list.html"}},
+        {"nobody selected", 0, true, true, {"list.html"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        auto list = Make({sample.employees.begin(), sample.employees.begin() + c.employees}, c.individual);
+        sample.SetAmounts(*list, true, c.total);
+        ASSERT_EQ(list->Run(), 0);
+        EXPECT_EQ(WrittenFiles(), c.files);
+    }
+}
+
+TEST_F(HtmlPeriodList, PagesShowEscapedTextsAndTheirBlocks)
+{
+    ASSERT_TRUE(sample.loaded);
+    auto list = Make(sample.employees, true);
+    sample.SetAmounts(*list, true, true);
+    ASSERT_EQ(list->Run(), 0);
+    const std::string index = Read("list.html");
+    EXPECT_NE(index.find("<h1>\nBookings &amp; &lt;more&gt;\n</h1>"), std::string::npos) << index;
+    EXPECT_NE(index.find("<a href=\"list-1.html\">O&apos;Neil &amp; &lt;Sons&gt;</a>"), std::string::npos);
+    EXPECT_NE(index.find("<a href=\"list-4.html\">Total</a>"), std::string::npos);
+    EXPECT_NE(index.find("March &lt;2024&gt;"), std::string::npos);
+    EXPECT_NE(index.find("Extra &lt;text&gt;"), std::string::npos);
+    EXPECT_EQ(index.find("<b>"), std::string::npos);
+
+    const std::string first = Read("list-1.html");
+    EXPECT_NE(first.find("O&apos;Neil &amp; &lt;Sons&gt;, Ann &lt;b&gt;&amp;&quot;&apos;"), std::string::npos) << first;
+    EXPECT_NE(first.find("7&lt;8&gt;"), std::string::npos);
+    EXPECT_NE(first.find("Line 1<br>\nLine 2"), std::string::npos);
+    EXPECT_NE(first.find("<tr class=\"amount\">"), std::string::npos);
+    EXPECT_NE(first.find("<hr class=\"amount\">"), std::string::npos);
+
+    const std::string third = Read("list-3.html");
+    EXPECT_NE(third.find("<div class=\"no-data\">"), std::string::npos);
+    EXPECT_NE(third.find("No records"), std::string::npos);
+
+    const std::string total = Read("list-4.html");
+    EXPECT_NE(total.find("<div class=\"total-amount\">"), std::string::npos);
+    EXPECT_NE(total.find("All &lt;staff&gt;"), std::string::npos);
+    EXPECT_EQ(total.find("<hr"), std::string::npos) << "the total has no separator";
+}
+
+TEST_F(HtmlPeriodList, AllEmployeesListWithSubheadings)
+{
+    ASSERT_TRUE(sample.loaded);
+    auto list = Make(sample.employees, false);
+    sample.SetAmounts(*list, true, true);
+    ASSERT_EQ(list->Run(), 0);
+    const std::string page = Read("list.html");
+    EXPECT_NE(page.find("<tr class=\"subheading\">"), std::string::npos);
+    EXPECT_NE(page.find("<td colspan=\"3\">O&apos;Neil &amp; &lt;Sons&gt;, Ann &lt;b&gt;&amp;&quot;&apos; (7&lt;8&gt;)</td>"),
+              std::string::npos)
+        << page;
+    // Bea has one row: no amount row by default.
+    EXPECT_EQ(page.find("10.0</td>\n</tr>\n<tr>\n<td colspan=\"3\"><hr"), std::string::npos);
+    EXPECT_NE(page.find("Cole, Carl - No records"), std::string::npos);
+    EXPECT_NE(page.find("<th style=\"text-align: left;\" class=\"indented\">Date</th>"), std::string::npos);
+    EXPECT_NE(page.find("table.list{"), std::string::npos) << "the list style sheet is in the head";
+}
+
+TEST_F(HtmlPeriodList, ARowWiderThanTheColumnsFailsTheRun)
+{
+    ASSERT_TRUE(sample.loaded);
+    sample.rows[sample.employees[1]] = {{u"a", u"b", u"c", u"d"}};
+    auto list = Make(sample.employees, false);
+    EXPECT_EQ(list->Run(), 3);
+}
+
+TEST_F(HtmlPeriodList, NoPathIsReportedBeforeAnything)
+{
+    ASSERT_TRUE(sample.loaded);
+    auto list = Make(sample.employees, false);
+    CSettings empty;
+    CReportHtmlPeriodEmployeeListTableBase unset(&empty, &resources, period_sample::SampleIds(), selected, u"",
+                                                 false, sample.columns, sample.rows, u"", u"", false);
+    EXPECT_EQ(unset.Run(), 6);
+    EXPECT_TRUE(WrittenFiles().empty());
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The period lists in print on a recording device context: list versus
+// section mode, the total section, an employee's subheading repeated at the
+// top of the next page, the table top below each page's own caption, and the
+// extra text after every section.
+
+#include "PeriodListSample.h"
+#include "PrintPeriodEmployeeListTableBase.h"
+#include "ReportEntry.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+#include <Settings.h>
+
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using namespace qmt_print_lib;
+
+namespace {
+
+// Keeps every finished list table.
+class CCapturingList final : public CReportPrintPeriodEmployeeListTableBase
+{
+public:
+    template <typename... Args>
+    explicit CCapturingList(std::vector<ITable*>& tables, Args&&... args)
+        : CReportPrintPeriodEmployeeListTableBase(std::forward<Args>(args)...), m_tables(tables)
+    {
+    }
+    void OnAfterListStyle(ITable& table) override { m_tables.push_back(&table); }
+
+private:
+    std::vector<ITable*>& m_tables;
+};
+
+class PrintPeriodList : public ::testing::Test
+{
+protected:
+    std::unique_ptr<CReportPrintPeriodEmployeeListTableBase> Make(std::vector<qmt_data::IEmployee*> staff,
+                                                                  bool individualPages, std::u16string extra = {})
+    {
+        selected = std::move(staff);
+        auto list = std::make_unique<CCapturingList>(captured,
+            &settings, &resources, period_sample::SampleIds(), PrintSession{}, selected, u"March 2024",
+            individualPages, sample.columns, sample.rows, u"Bookings", extra, !extra.empty(), false);
+        list->m_relativeColumnWidths = {30, 50, 20};
+        return list;
+    }
+    int Print(CReportPrintPeriodEmployeeListTableBase& list)
+    {
+        const int result = list.Print(&document, &dc, nullptr);
+        document.BeginDC(&dc, nullptr); // read back with the margins of the run
+        document.SetMargins(150, 150, 150, 150);
+        return result;
+    }
+    // Every text drawn on the page, in drawing order.
+    std::vector<std::u16string> Texts(int page)
+    {
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(page, &target, nullptr);
+        std::vector<std::u16string> texts;
+        for (const auto& call : target.Calls())
+            if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
+                call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+                texts.push_back(call.text);
+        return texts;
+    }
+    bool Shows(int page, const std::u16string& text)
+    {
+        for (const std::u16string& drawn : Texts(page))
+            if (drawn.find(text) != std::u16string::npos)
+                return true;
+        return false;
+    }
+
+    period_sample::CSampleList sample;
+    period_sample::CSampleResources resources;
+    CSettings settings;
+    qmt_draw::CRecordingDC dc;
+    CReport document;
+    std::vector<qmt_data::IEmployee*> selected;
+    std::vector<ITable*> captured;
+};
+
+TEST_F(PrintPeriodList, ListVersusSectionMode)
+{
+    ASSERT_TRUE(sample.loaded);
+    const struct
+    {
+        const char* name;
+        int employees;
+        bool individual;
+        int pages;
+        bool totalTitle; // a page headed by the total's title line
+    } cases[] = {
+        {"list of all employees", 3, false, 1, false},
+        {"one employee is always a section", 1, false, 1, false},
+        {"one employee, individual pages: no total section", 1, true, 1, false},
+        {"individual pages: three sections and the total", 3, true, 4, true},
+        {"nobody selected: the message", 0, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.~CReport();
+        new (&document) CReport();
+        auto list = Make({sample.employees.begin(), sample.employees.begin() + c.employees}, c.individual);
+        sample.SetAmounts(*list, true, true);
+        ASSERT_EQ(Print(*list), 0);
+        EXPECT_EQ(document.GetPageCount(), c.pages);
+        if (c.totalTitle) {
+            EXPECT_TRUE(Shows(c.pages - 1, u"Total"));
+        }
+        if (c.employees == 0) {
+            EXPECT_TRUE(Shows(0, u"No employee selected"));
+        }
+        if (c.employees == 3 && !c.individual) {
+            // The list: employee line, subheadings, the total after the last employee.
+            const std::vector<std::u16string> texts = Texts(0);
+            const auto at = [&](const std::u16string& text) {
+                return std::find(texts.begin(), texts.end(), text) - texts.begin();
+            };
+            EXPECT_LT(at(u"Brown, Bea (10)"), at(u"Cole, Carl - No records"));
+            EXPECT_LT(at(u"Cole, Carl - No records"), at(u"Total"));
+            EXPECT_LT(at(u"Total"), at(u"All <staff>"));
+            EXPECT_LT(at(u"All <staff>"), static_cast<long>(texts.size()));
+        }
+    }
+}
+
+TEST_F(PrintPeriodList, SubheadingRepeatsAcrossAPageBreak)
+{
+    ASSERT_TRUE(sample.loaded);
+    sample.MakeLong(150);
+    auto list = Make(sample.employees, false);
+    sample.SetAmounts(*list, true, true);
+    ASSERT_EQ(Print(*list), 0);
+    ASSERT_GE(document.GetPageCount(), 2);
+    const std::u16string name = u"O'Neil & <Sons>, Ann <b>&\"' (7<8>)";
+    EXPECT_TRUE(Shows(0, name));
+    // The next page begins with the column titles and the repeated subheading.
+    EXPECT_TRUE(Shows(1, name + u" (continued)"));
+    EXPECT_TRUE(Shows(1, u"Shift <early>"));
+    // The continuation caption on later pages.
+    EXPECT_TRUE(Shows(1, u"March 2024 (continued)"));
+}
+
+TEST_F(PrintPeriodList, TableTopBelowEachPagesCaptionWithItsMargins)
+{
+    ASSERT_TRUE(sample.loaded);
+    settings.SetString("ReportsPrintCaptionMargin", u"0,40,0,20");
+    // A continuation text long enough to wrap: later pages' captions are taller.
+    resources.texts[50800] = u"%1, continued from the page before, with words enough to wrap across the "
+                             u"value column of the caption at least once and then a second time as well, so that the "
+                             u"caption of every later page takes more lines than the caption of the first page";
+    sample.MakeLong(200);
+    auto list = Make(sample.employees, false);
+    ASSERT_EQ(Print(*list), 0);
+    ASSERT_GE(document.GetPageCount(), 2);
+    ASSERT_FALSE(captured.empty());
+    ITable* caption = list->AddTable(document, false);
+    const int first = caption->GetHeight();
+    caption->Remove();
+    const int later = list->MeasureCaptionHeight(document, true);
+    ASSERT_LT(first, later);
+    const int bodyTop = list->GetBodyTop();
+    int y = 0;
+    ASSERT_GT(captured.front()->GetPlacement(0, nullptr, &y, nullptr, nullptr), 0);
+    EXPECT_EQ(y, bodyTop + 40 + first + 20);
+    ASSERT_GT(captured.front()->GetPlacement(1, nullptr, &y, nullptr, nullptr), 0);
+    EXPECT_EQ(y, bodyTop + 40 + later + 20);
+}
+
+TEST_F(PrintPeriodList, ExtraTextFollowsEverySection)
+{
+    ASSERT_TRUE(sample.loaded);
+    auto list = Make(sample.employees, true, u"Checked by the ward manager");
+    sample.SetAmounts(*list, true, true);
+    ASSERT_EQ(Print(*list), 0);
+    ASSERT_EQ(document.GetPageCount(), 4);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_TRUE(Shows(page, u"Checked by the ward manager")) << "page " << page;
+}
+
+TEST_F(PrintPeriodList, ARowWiderThanTheColumnsFailsWithThree)
+{
+    ASSERT_TRUE(sample.loaded);
+    sample.rows[sample.employees[1]] = {{u"a", u"b", u"c", u"d"}};
+    auto list = Make(sample.employees, false);
+    EXPECT_EQ(Print(*list), 3);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The plan reports' print base: the legend's layout (rows, used columns,
+// column-major entries, the last caption's span), its metrics and column
+// widths, and the notes table's column order.
+
+#include "PeriodListSample.h"
+#include "ReportPrintPlanBase.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+#include <Settings.h>
+
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using namespace qmt_print_lib;
+
+namespace {
+
+class CTestPlanPrint final : public CReportPrintPlanBase
+{
+public:
+    CTestPlanPrint(CSettings& settings, period_sample::CSampleResources& resources)
+        : CReportPrintPlanBase(&settings, &resources, period_sample::SampleIds(), PrintSession{})
+    {
+    }
+    int PrintContents(IReport& document) override
+    {
+        CreateLegendFont(document);
+        if (ITable* legend = AddLegendTable(document, entries, true)) {
+            legendTable = legend;
+            legend->SetTop(GetBodyTop());
+            legend->SetFirstPageTop(GetBodyTop());
+            document.GetLastPage()->AddTable(legend);
+        }
+        notesEnd = AddTableWithColumnWidths(document, {u"Date", u"Employee", u"Kind", u"Note"},
+                                            {{u"1.3.", u"Ann", u"x", u"a long note"}}, {0, 0, 1, 0}, GetBodyTop(),
+                                            GetContentBottom(), GetBodyTop() + 500, keepOrder);
+        return notesEnd;
+    }
+    std::u16string GetTitle() override { return u"Plan"; }
+    std::u16string GetExtraText(bool& onEachPage) override
+    {
+        onEachPage = false;
+        return {};
+    }
+
+    PrintLegendItems entries;
+    ITable* legendTable = nullptr;
+    int notesEnd = 0;
+    bool keepOrder = false;
+};
+
+TEST(PrintLegendLayout, RowsColumnsAndEntries)
+{
+    const struct
+    {
+        const char* name;
+        int entries, columns, maxRows;
+        bool showAll, byRow;
+        int rows, used;
+        std::vector<std::vector<int>> layout;
+    } cases[] = {
+        {"five by row", 5, 4, 4, false, true, 4, 2, {{0, 4}, {1, -1}, {2, -1}, {3, -1}}},
+        {"five not by row", 5, 4, 4, false, false, 2, 3, {{0, 2, 4}, {1, 3, -1}}},
+        {"twenty, only sixteen fit", 20, 4, 4, false, true, 4, 4,
+         {{0, 4, 8, 12}, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}}},
+        {"twenty, all shown", 20, 4, 0, true, true, 5, 4,
+         {{0, 5, 10, 15}, {1, 6, 11, 16}, {2, 7, 12, 17}, {3, 8, 13, 18}, {4, 9, 14, 19}}},
+        {"no columns", 5, 0, 4, false, true, 0, 0, {}},
+        {"no rows allowed", 5, 4, 0, false, true, 0, 0, {}},
+        {"no entries", 0, 4, 4, false, true, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LegendLayout layout = ComputeLegendLayout(c.entries, c.columns, c.maxRows, c.showAll, c.byRow);
+        EXPECT_EQ(layout.rows, c.rows);
+        EXPECT_EQ(layout.usedColumns, c.used);
+        EXPECT_EQ(layout.entries, c.layout);
+    }
+}
+
+class PrintPlanBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 5; ++i) {
+            auto item = std::make_unique<CReportPlanLegendItem>();
+            item->caption = u"Shift " + std::u16string(1, char16_t(u'A' + i));
+            item->sample = std::make_unique<qmt_plan::CCellContent>();
+            item->sample->firstHalfColor = item->sample->secondHalfColor = 0x3060C0;
+            samples.push_back(std::move(item));
+        }
+    }
+    std::vector<std::unique_ptr<CReportPlanLegendItem>> samples;
+    CSettings settings;
+    period_sample::CSampleResources resources;
+    qmt_draw::CRecordingDC dc;
+    CReport document;
+};
+
+TEST_F(PrintPlanBase, LegendTableCellsSpansAndWidths)
+{
+    CTestPlanPrint print(settings, resources);
+    for (const auto& item : samples)
+        print.entries.push_back(item.get());
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_NE(print.legendTable, nullptr);
+    ITable& legend = *print.legendTable;
+    EXPECT_EQ(legend.GetColumnCount(), 8);
+    EXPECT_EQ(legend.GetBody()->GetRowCount(), 4);
+    ITableRow* first = legend.GetBody()->GetRow(0);
+    ASSERT_EQ(first->GetCellCount(), 4);
+    EXPECT_EQ(std::u16string(first->GetCell(1)->GetText()), u"Shift A");
+    EXPECT_EQ(std::u16string(first->GetCell(3)->GetText()), u"Shift E");
+    EXPECT_EQ(first->GetCell(3)->GetColumnSpan(), 3);
+    EXPECT_NE(first->GetCell(0)->GetCallback(), nullptr);
+    EXPECT_EQ(first->GetCell(0)->GetCallbackWidth(), print.GetLegendImageWidth());
+    ITableRow* second = legend.GetBody()->GetRow(1);
+    EXPECT_EQ(std::u16string(second->GetCell(2)->GetText()), u"");
+    EXPECT_EQ(second->GetCell(3)->GetColumnSpan(), 3);
+
+    // Metrics from the legend font's height h: image 240 % by 130 %.
+    document.BeginDC(&dc, nullptr);
+    const int h = document.GetFontHeight(print.GetLegendFont());
+    EXPECT_EQ(print.GetLegendImageWidth(), h * 240 / 100);
+    EXPECT_EQ(print.GetLegendImageHeight(), h * 130 / 100);
+    int widths[8] = {};
+    legend.GetColumnWidths(widths);
+    const int w = print.GetPrintableWidth();
+    EXPECT_EQ(widths[0], print.GetLegendImageWidth());
+    EXPECT_EQ(widths[1], w / 4 - widths[0] + w % 4);
+    EXPECT_EQ(widths[3], w / 4 - widths[0]);
+    // Drawing the page runs the image callbacks.
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(0, &target, nullptr);
+    int rectangles = 0;
+    for (const auto& call : target.Calls())
+        rectangles += call.kind == qmt_draw::RecordedCall::Kind::Rectangle ||
+                      call.kind == qmt_draw::RecordedCall::Kind::Fill;
+    EXPECT_GE(rectangles, 5);
+}
+
+TEST_F(PrintPlanBase, NotesTableColumnOrder)
+{
+    settings.SetString("ReportRosterPrintPlanTableNotesRelativeColumnWidth", u"40,20");
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        CReport doc;
+        CTestPlanPrint print(settings, resources);
+        print.keepOrder = keep;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        EXPECT_GT(print.notesEnd, print.GetBodyTop());
+        EXPECT_EQ(print.GetNotesColumnWeights(4, keep),
+                  keep ? std::vector<int>({40, 20, 25, 80}) : std::vector<int>({25, 40, 20, 80}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,431 @@
+// The print base on a recording device context (page 2100 × 2970, printable
+// area 50 in from each edge, every character 10 wide): the page frame with
+// and without header and footer, margins in inches, placeholders, caption
+// tables, the data table's top on the first and later pages, the extra text,
+// and a rendered PDF read back with pdftotext.
+
+#include "PeriodListSample.h"
+#include "ReportPrintTableBase.h"
+
+#include <PainterDC.h>
+#include <RecordingDC.h>
+#include <Report.h>
+#include <Settings.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace qmt_reports;
+using namespace qmt_print_lib;
+
+namespace {
+
+using CFakeResources = period_sample::CSampleResources;
+
+// A table report of the tests' own: a caption of `captionLines` lines on the
+// first page and one line on later pages, and `rows` numbered rows.
+class CTestTablePrint final : public CReportPrintTableBase
+{
+public:
+    CTestTablePrint(CSettings& settings, CFakeResources& resources, PrintSession session = {})
+        : CReportPrintTableBase(&settings, &resources, period_sample::SampleIds(), std::move(session))
+    {
+        m_relativeColumnWidths = {1, 3};
+    }
+
+    std::u16string GetTitle() override { return title; }
+    std::u16string GetExtraText(bool& onEachPage) override
+    {
+        onEachPage = extraOnEachPage;
+        return extraText;
+    }
+    int GetCaptionItems(CaptionItems& items, bool continuation, qmt_data::IEmployee* const*) override
+    {
+        const int lines = continuation ? 1 : captionLines;
+        for (int i = 0; i < lines; ++i)
+            items.emplace_back(i == 0 ? firstKey : u"Key:", u"Value " + std::u16string(1, char16_t(u'A' + i)));
+        return static_cast<int>(items.size());
+    }
+    bool FillTable(ITable& table, int& messageId) override
+    {
+        if (rows == 0) {
+            messageId = 50900;
+            return false;
+        }
+        std::vector<std::vector<std::u16string>> cells;
+        for (int i = 0; i < rows; ++i)
+            cells.push_back({u"row", u"text"});
+        FillPrintTable(table, {u"No.", u"Text"}, cells, {0, 2});
+        dataTable = &table;
+        return true;
+    }
+    int PrintContents(IReport& document) override
+    {
+        const int y = CReportPrintTableBase::PrintContents(document);
+        endY = y;
+        return y;
+    }
+
+    std::u16string title = u"Duty list";
+    std::u16string extraText;
+    bool extraOnEachPage = false;
+    std::u16string firstKey = u"Group:";
+    int captionLines = 3;
+    int rows = 10;
+    ITable* dataTable = nullptr;
+    int endY = 0;
+};
+
+class PrintBase : public ::testing::Test
+{
+protected:
+    int Print(CTestTablePrint& print) { return print.Print(&document, &dc, nullptr); }
+
+    // The y of the table's top on a page (page coordinates); -1 when absent.
+    int TableTopOnPage(ITable& table, int page)
+    {
+        int y = 0;
+        if (table.GetPlacement(page, nullptr, &y, nullptr, nullptr) <= 0)
+            return -1;
+        return y;
+    }
+
+    CSettings settings;
+    CFakeResources resources;
+    qmt_draw::CRecordingDC dc;
+    CReport document;
+};
+
+TEST_F(PrintBase, BodyFrameFollowsHeaderAndFooter)
+{
+    const struct
+    {
+        bool header;
+        bool footer;
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer);
+        CSettings local;
+        local.SetBool("ReportsPrintShowHeader", c.header);
+        local.SetBool("ReportsPrintShowFooter", c.footer);
+        CReport doc;
+        qmt_draw::CRecordingDC context;
+        CTestTablePrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &context, nullptr), 0);
+        doc.BeginDC(&context, nullptr); // measures again after composing
+        const int height = print.GetPrintableHeight();
+        const int headerFont = c.header ? doc.GetFontHeight(print.Resources().headerFont) : 0;
+        const int footerFont = c.footer ? doc.GetFontHeight(print.Resources().footerFont) : 0;
+        EXPECT_EQ(print.GetBodyTop(), c.header ? 6 + 50 + 6 + headerFont : 0);
+        EXPECT_EQ(print.GetBodyBottom(), c.footer ? height - (3 + 20 + 0 + footerFont) : height);
+        if (c.header) {
+            EXPECT_GT(headerFont, 0);
+        }
+        // The caption starts at the body top.
+        EXPECT_EQ(print.GetExtraTextTop(), print.GetBodyBottom());
+    }
+}
+
+TEST_F(PrintBase, MarginsInInchesAreConverted)
+{
+    const struct
+    {
+        const char* name;
+        bool metric;
+        bool minimal;
+        int stored;
+        int expected; // -1: the document's own margin
+    } cases[] = {
+        {"metric", true, false, 150, 150},
+        {"inches", false, false, 150, 381},
+        {"inches truncated", false, false, 33, 83},
+        {"minimal margins ignore the settings", false, true, 150, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetBool("ReportsPrintMarginMetricSystem", c.metric);
+        local.SetBool("ReportsPrintMinimalMargins", c.minimal);
+        for (const char* key : {"ReportsPrintMarginLeft", "ReportsPrintMarginTop", "ReportsPrintMarginRight",
+                                "ReportsPrintMarginBottom"})
+            local.SetInt(key, c.stored);
+        CReport doc;
+        qmt_draw::CRecordingDC context;
+        doc.BeginDC(&context, nullptr);
+        const int own = doc.GetMargin(SideLeft);
+        doc.EndDC();
+        CTestTablePrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &context, nullptr), 0);
+        for (int side : {SideLeft, SideTop, SideRight, SideBottom})
+            EXPECT_EQ(doc.GetMargin(side), c.expected < 0 ? own : c.expected);
+    }
+}
+
+TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
+{
+    const struct
+    {
+        const char16_t* text;
+        FourInts expected;
+    } cases[] = {
+        {u"", {1, 2, 3, 4}},          {u"9", {9, 2, 3, 4}},          {u"9,8,7,6,5", {9, 8, 7, 6}},
+        {u"x,8", {0, 8, 3, 4}},       {u" 5 , -6", {5, -6, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        const FourInts got = ParseFourInts(c.text, {1, 2, 3, 4});
+        EXPECT_EQ(got.left, c.expected.left);
+        EXPECT_EQ(got.top, c.expected.top);
+        EXPECT_EQ(got.right, c.expected.right);
+        EXPECT_EQ(got.bottom, c.expected.bottom);
+    }
+}
+
+TEST_F(PrintBase, PlaceholdersExpandOnceFromLeftToRight)
+{
+    PrintSession session;
+    session.hasUser = true;
+    session.userId = 7;
+    session.userEmail = u"ann@example.org";
+    session.userName = u"Ann";
+    session.hasSchedule = true;
+    session.scheduleId = 12;
+    session.scheduleName = u"Ward {p}";
+    settings.SetString("ReportsPrintUserDisplayNameFormat", u"%{name} <%{email}>");
+    CTestTablePrint print(settings, resources, session);
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* title;
+        const char16_t* expected;
+    } cases[] = {
+        {u"Page {p} of {P}", u"", u"Page 3 of 9"},
+        {u"{p}{P}{p}", u"", u"393"},
+        {u"{title}", u"Plan {p}", u"Plan {p}"}, // an inserted title is not expanded again
+        {u"{sn} #{sid}", u"", u"Ward {p} #12"},
+        {u"by {u}", u"", u"by Ann <ann@example.org>"},
+        {u"line\r\nbreak", u"", u"line break"},
+        {u"{P", u"", u"{P"},
+        {u"{x}", u"", u"{x}"},
+        {u"", u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(print.ExpandPlaceholders(c.text, c.title, 2, 9), c.expected);
+
+    // A user template that cannot be parsed still shows the name.
+    settings.SetString("ReportsPrintUserDisplayNameFormat", u"%{name");
+    CTestTablePrint broken(settings, resources, session);
+    EXPECT_EQ(broken.ExpandPlaceholders(u"{u}", u"", 0, 1), u"Ann");
+    // Without a session the user and schedule texts are empty.
+    CTestTablePrint alone(settings, resources);
+    EXPECT_EQ(alone.ExpandPlaceholders(u"[{u}|{sn}|{sid}]", u"", 0, 1), u"[||]");
+}
+
+TEST_F(PrintBase, FieldTexts)
+{
+    CTestTablePrint print(settings, resources);
+    EXPECT_EQ(print.GetHeaderFooterFieldText(0, u"x"), u"");
+    EXPECT_EQ(print.GetHeaderFooterFieldText(1, u"x"), u"{title}");
+    EXPECT_EQ(print.GetHeaderFooterFieldText(2, u"x"), u"Report");
+    EXPECT_EQ(print.GetHeaderFooterFieldText(3, u"x"), u"Page {p} of {P}");
+    EXPECT_EQ(print.GetHeaderFooterFieldText(6, u"x"), u"Printed {d}");
+    EXPECT_EQ(print.GetHeaderFooterFieldText(7, u"mine"), u"mine");
+}
+
+TEST_F(PrintBase, DataTableTopOnFirstAndLaterPages)
+{
+    // Three caption lines on the first page, one on the following pages: the
+    // data table starts below each page's own caption.
+    CTestTablePrint print(settings, resources);
+    print.rows = 400;
+    ASSERT_EQ(Print(print), 0);
+    ASSERT_GE(document.GetPageCount(), 3);
+    ASSERT_NE(print.dataTable, nullptr);
+    const FourInts margin = print.PrintSettings().captionMargin;
+    document.BeginDC(&dc, nullptr); // measures again after composing, with the margins of the run
+    document.SetMargins(150, 150, 150, 150);
+    ITable* firstCaption = print.AddTable(document, false);
+    const int firstHeight = firstCaption->GetHeight();
+    firstCaption->Remove();
+    const int laterHeight = print.MeasureCaptionHeight(document, true);
+    ASSERT_LT(laterHeight, firstHeight);
+
+    const int bodyTop = print.GetBodyTop();
+    EXPECT_EQ(TableTopOnPage(*print.dataTable, 0), bodyTop + margin.top + firstHeight + margin.bottom);
+    for (int page = 1; page < document.GetPageCount(); ++page)
+        EXPECT_EQ(TableTopOnPage(*print.dataTable, page), bodyTop + margin.top + laterHeight + margin.bottom)
+            << "page " << page;
+    EXPECT_EQ(print.endY, print.dataTable->GetEndY());
+}
+
+TEST_F(PrintBase, CaptionTitleLineAndLineBreaks)
+{
+    CTestTablePrint print(settings, resources);
+    print.firstKey = u"";
+    print.rows = 1;
+    ASSERT_EQ(Print(print), 0);
+    document.BeginDC(&dc, nullptr);
+    ITable* caption = print.AddTable(document, false);
+    ASSERT_NE(caption, nullptr);
+    ITableRow* first = caption->GetBody()->GetRow(0);
+    ASSERT_EQ(first->GetCellCount(), 1);
+    EXPECT_EQ(std::u16string(first->GetCell(0)->GetText()), u"Value A");
+    EXPECT_EQ(first->GetCell(0)->GetColumnSpan(), 2);
+    EXPECT_EQ(first->GetCell(0)->GetStyle()->GetInnerMargin(SideLeft),
+              print.PrintSettings().captionKeyPadding.left);
+    EXPECT_EQ(caption->GetBody()->GetRowCount(), 3);
+    caption->Remove();
+}
+
+TEST_F(PrintBase, EmptyTableShowsTheMessage)
+{
+    CTestTablePrint print(settings, resources);
+    print.rows = 0;
+    ASSERT_EQ(Print(print), 0);
+    EXPECT_EQ(print.dataTable, nullptr);
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_GT(print.endY, print.GetBodyTop());
+}
+
+TEST_F(PrintBase, ExtraTextAsAppendixAndOnEachPage)
+{
+    {
+        // An empty extra text creates nothing.
+        CTestTablePrint print(settings, resources);
+        ASSERT_EQ(Print(print), 0);
+        EXPECT_EQ(print.GetExtraTextHeight(), 0);
+        EXPECT_EQ(print.Resources().extraTextFont, -1);
+    }
+    {
+        // On each page: above the footer on every page, contents above it.
+        CReport doc;
+        CTestTablePrint print(settings, resources);
+        print.extraText = u"Signed off by the ward manager.";
+        print.extraOnEachPage = true;
+        print.rows = 300;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        EXPECT_GT(print.GetExtraTextHeight(), 0);
+        EXPECT_EQ(print.GetExtraTextTop(), print.GetBodyBottom() - print.GetExtraTextHeight());
+        EXPECT_LE(print.dataTable->GetEndY(), print.GetExtraTextTop());
+    }
+    {
+        // A very long text on each page never takes more than half the body.
+        CReport doc;
+        CTestTablePrint print(settings, resources);
+        print.extraText = std::u16string(2000, u'x') + u"\n";
+        for (int i = 0; i < 200; ++i)
+            print.extraText += u"line\n";
+        print.extraOnEachPage = true;
+        print.rows = 100;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        EXPECT_LE(print.GetExtraTextHeight(), (print.GetBodyBottom() - print.GetBodyTop()) / 2);
+        EXPECT_LT(doc.GetPageCount(), 100);
+    }
+}
+
+TEST_F(PrintBase, ListStyleKeepsSubheadingsWithTheirRows)
+{
+    CTestTablePrint print(settings, resources);
+    print.rows = 1;
+    ASSERT_EQ(Print(print), 0);
+    document.BeginDC(&dc, nullptr);
+    ITable* table = document.CreateTable(0, 0, 1000, 0);
+    table->SetColumnCount(2);
+    ITableRow* announcing = table->GetBody()->AddRow(-1);
+    announcing->AddTag(u"subheading");
+    announcing->SetRepeatSpan(2);
+    ITableRow* alone = table->GetBody()->AddRow(-1);
+    alone->AddTag(u"subheading");
+    ITableRow* amount = table->GetBody()->AddRow(-1);
+    amount->AddTag(u"amount");
+    ITableCell* indented = amount->AddCell(u"8.0", -1);
+    indented->AddTag(u"indented");
+    print.ApplyListTableStyle(*table);
+    EXPECT_FALSE(announcing->GetBreakAfter());
+    EXPECT_TRUE(alone->GetBreakAfter());
+    EXPECT_EQ(amount->GetStyle()->GetHorizontalAlignment(), static_cast<int>(qmt_draw::DT_RIGHT));
+    EXPECT_EQ(amount->GetStyle()->GetBorderPen(SideTop), print.Resources().defaultPen);
+    EXPECT_EQ(indented->GetStyle()->GetBorderInset(SideLeft), 0);
+    EXPECT_EQ(indented->GetStyle()->GetInnerMargin(SideLeft),
+              document.GetFontHeight(print.Resources().listTableBodyFont) * 300 / 100);
+    table->Remove();
+}
+
+TEST_F(PrintBase, RelativeWidthsFromSettings)
+{
+    EXPECT_EQ(ApplyRelativeWidths({40, 20, 25}, u"10,x,30,99"), (std::vector<int>{10, 0, 30}));
+    EXPECT_EQ(ApplyRelativeWidths({40, 20}, u""), (std::vector<int>{40, 20}));
+    EXPECT_EQ(DistributeWidth({1, 1, 1}, 100), (std::vector<int>{33, 33, 34}));
+    EXPECT_EQ(DistributeWidth({0, 0}, 100), (std::vector<int>{0, 100}));
+}
+
+// --- rendered to PDF ------------------------------------------------------
+
+using period_sample::EnsureGuiApplication;
+using period_sample::RunTool;
+
+TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    ASSERT_FALSE(pdftotext.isEmpty() || pdfinfo.isEmpty()) << "install poppler-utils";
+    EnsureGuiApplication();
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    // VM_PRINT_TEST_OUTPUT names a folder that keeps the PDF for a look.
+    const QString folder = qEnvironmentVariableIsSet("VM_PRINT_TEST_OUTPUT") ? qEnvironmentVariable("VM_PRINT_TEST_OUTPUT")
+                                                                          : temporary.path();
+    QDir().mkpath(folder);
+    const QString pdf = QDir(folder).filePath("list.pdf");
+
+    CSettings settings;
+    settings.SetInt("ReportsPrintFooterInfoCenter", 99);
+    settings.SetString("ReportsPrintFooterInfoCenterUserDefinedText", u"Sheet {p}/{P}");
+    settings.SetString("ReportsPrintFontName", u"DejaVu Sans");
+    CFakeResources resources;
+    int pages = 0;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&printer);
+        ASSERT_TRUE(painter.isActive());
+        qmt_draw::CPainterDC dc(painter);
+        CReport document;
+        CTestTablePrint print(settings, resources);
+        print.title = u"Night duties";
+        print.rows = 150;
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        pages = document.GetPageCount();
+        ASSERT_GE(pages, 3);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                printer.newPage();
+            document.DrawPage(i, &dc, nullptr);
+        }
+        painter.end();
+    }
+    const QString info = RunTool(pdfinfo, {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
+    for (int page = 1; page <= pages; ++page) {
+        const QString text =
+            RunTool(pdftotext, {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
+        EXPECT_TRUE(text.contains(QStringLiteral("Sheet %1/%2").arg(page).arg(pages))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Night duties")));
+        if (page > 1) {
+            EXPECT_FALSE(text.contains(QStringLiteral("Value B"))) << "later pages carry the short caption";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The data of period lists per employee and of the statistics tables: names
+// by the display format (a broken format falls back), and which employee
+// gets an amount row.
+
+#include <EmployeeStatisticsTableBase.h>
+#include <PeriodEmployeeListTableBase.h>
+#include <PlanTestKit.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+
+namespace {
+
+CFixtureSchedule Staff()
+{
+    CFixtureSchedule schedule;
+    schedule.Group(1, "All").Employee(1, "Adams", "Ann").Employee(2, "Baker").Employee(3, "Clark", "Cy");
+    return schedule;
+}
+
+struct ListFixture
+{
+    ListFixture() : environment(Staff())
+    {
+        for (int id : {1, 2, 3})
+            employees.push_back(environment.Employee(id));
+        // Adams two rows, Baker one, Clark none.
+        rows[employees[0]] = {{u"1", u"a"}, {u"2", u"b"}};
+        rows[employees[1]] = {{u"3", u"c"}};
+    }
+    std::unique_ptr<CReportPeriodEmployeeListTableBase> Make()
+    {
+        auto list = std::make_unique<CReportPeriodEmployeeListTableBase>(
+            &environment.settings, employees, u"2024", false, columns, rows, u"Title", u"", false, false);
+        PeriodListAmounts amounts{{employees[0], {u"", u"3"}}, {employees[1], {u"", u"3"}},
+                                  {employees[2], {u"", u"0"}}};
+        std::vector<std::u16string> totals{u"", u"6"};
+        list->SetItems(true, true, amounts, totals);
+        EXPECT_TRUE(amounts.empty()) << "taken over";
+        EXPECT_TRUE(totals.empty());
+        return list;
+    }
+
+    CPlanTestEnvironment environment;
+    std::vector<qmt_data::IEmployee*> employees;
+    std::vector<PeriodListColumn> columns{{u"No.", 2}, {u"Text", 0}};
+    PeriodListRows rows;
+};
+
+} // namespace
+
+TEST(PeriodListData, AmountRowsForTwoRowsOrOneWhenAlwaysShown)
+{
+    struct Case
+    {
+        bool always;
+        bool amountsPerEmployee;
+        bool adams, baker, clark; // two rows, one row, none
+    };
+    const Case cases[] = {
+        {false, true, true, false, false},
+        {true, true, true, true, false}, // an employee without rows never gets one
+        {true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ListFixture f;
+        f.environment.settings.SetBool("ReportsPeriodEmployeeListTableShowAmountRowAlways", c.always);
+        std::unique_ptr<CReportPeriodEmployeeListTableBase> list = f.Make();
+        if (!c.amountsPerEmployee) {
+            PeriodListAmounts amounts{{f.employees[0], {u"1"}}};
+            std::vector<std::u16string> totals;
+            list->SetItems(false, false, amounts, totals);
+        }
+        EXPECT_EQ(list->ShowAmountRow(f.employees[0]), c.adams) << "case " << (&c - cases);
+        EXPECT_EQ(list->ShowAmountRow(f.employees[1]), c.baker) << "case " << (&c - cases);
+        EXPECT_EQ(list->ShowAmountRow(f.employees[2]), c.clark) << "case " << (&c - cases);
+    }
+
+    ListFixture f;
+    auto list = std::make_unique<CReportPeriodEmployeeListTableBase>(&f.environment.settings, f.employees, u"",
+                                                                     false, f.columns, f.rows, u"", u"", false, false);
+    PeriodListAmounts amounts{{f.employees[1], {u"1"}}}; // Adams missing
+    std::vector<std::u16string> totals;
+    list->SetItems(true, true, amounts, totals);
+    EXPECT_FALSE(list->ShowAmountRow(f.employees[0])) << "no amounts: no row, however many rows";
+    EXPECT_TRUE(list->GetRows(f.employees[2]).empty());
+    EXPECT_EQ(list->GetAmounts(f.employees[0]), nullptr);
+}
+
+TEST(PeriodListData, NamesByTheFormatWithTheDefaultAsFallback)
+{
+    struct Case
+    {
+        const char16_t* format; // null: not set
+        const char16_t* adams;
+        const char16_t* baker;
+    };
+    const Case cases[] = {
+        {nullptr, u"Adams, Ann", u"Baker"},
+        {u"%{firstname} %{lastname}", u"Ann Adams", u" Baker"},
+        {u"${firstname!=\"\";", u"Adams, Ann", u"Baker"}, // cannot be parsed
+    };
+    for (const Case& c : cases) {
+        ListFixture f;
+        if (c.format) {
+            f.environment.settings.SetString("ReportsPeriodListEmployeeDisplayNameFormat", c.format);
+            f.environment.settings.SetString("ReportsStatisticsTableEmployeeDisplayNameFormat", c.format);
+        }
+        std::unique_ptr<CReportPeriodEmployeeListTableBase> list = f.Make();
+        EXPECT_EQ(list->GetName(f.employees[0]), c.adams) << "case " << (&c - cases);
+        EXPECT_EQ(list->GetName(f.employees[1]), c.baker) << "case " << (&c - cases);
+        const CReportEmployeeStatisticsTableBase table(&f.environment.settings, f.employees);
+        EXPECT_EQ(table.GetDisplayName(f.employees[0]), c.adams) << "case " << (&c - cases);
+        EXPECT_EQ(table.GetDisplayName(f.employees[1]), c.baker) << "case " << (&c - cases);
+    }
+}
+
+TEST(PeriodListData, StatisticsTableWithoutEmployees)
+{
+    CPlanTestEnvironment environment(Staff());
+    environment.settings.SetBool("ReportsEmployeeStatisticsTableShowAmountRowAlways", true);
+    const CReportEmployeeStatisticsTableBase table(&environment.settings, {});
+    EXPECT_TRUE(table.GetDisplayNames().empty());
+    EXPECT_TRUE(table.GetShowAmountRowAlways());
+    const CReportEmployeeStatisticsTableBase unset(nullptr, {environment.Employee(1)});
+    EXPECT_EQ(unset.GetDisplayName(environment.Employee(1)), u"Adams, Ann");
+}

@@ -1,0 +1,177 @@
+// The report data base: the common keys, the period, weekday and time-span
+// texts (with hostile formats from settings), the current ranges and the
+// resolution of dynamic date ranges.
+
+#include <Clock.h>
+#include <FakeHost.h>
+#include <RelativeDates.h>
+#include <ReportBase.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <UserFormats.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using qmt_app_api::CResourceIdTable;
+
+namespace {
+
+DayNumber Day(int year, int month, int day)
+{
+    return DateToDayNumber(static_cast<std::uint32_t>(month), static_cast<std::uint32_t>(day),
+                           static_cast<std::uint32_t>(year));
+}
+
+class ReportBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qmt_platform::SetCurrentResources(&m_resources);
+        m_settings.SetString("DateFormatAlways", u"Y-m-d");
+        m_settings.SetString("TimeFormatAlways", u"H:i");
+        qmt_toolkit::SetDisplaySources({&m_settings, nullptr});
+    }
+    void TearDown() override
+    {
+        qmt_toolkit::SetDisplaySources({});
+        qmt_platform::SetCurrentResources(nullptr);
+    }
+    // A loaded report of the prefix "ReportCalendar".
+    std::unique_ptr<CReportBase> Load()
+    {
+        ReportHost host;
+        host.settings = &m_settings;
+        host.reportTexts = &m_texts;
+        auto report = std::make_unique<CReportBase>("ReportCalendar", qmt_app_api::ReportOutputPrint, host);
+        report->LoadSettings();
+        return report;
+    }
+
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CResourceIdTable m_texts{{0, 50300}, {1, 50960}, {2, 50961}, {3, 50962}};
+};
+
+} // namespace
+
+TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
+{
+    std::unique_ptr<CReportBase> defaults = Load();
+    EXPECT_EQ(defaults->GetTitle(), u"");
+    EXPECT_EQ(defaults->GetShowExtraTextOnEachPage(), kDefaultShowExtraTextOnEachPage);
+    EXPECT_EQ(defaults->GetColorBar(), u"\u2588\u2588\u2588\u2588");
+    EXPECT_EQ(defaults->GetNumberFormatter().m_precision, 2);
+
+    m_settings.SetString("ReportCalendarTitle", u"Calendar");
+    m_settings.SetString("ReportCalendarExtraText", u"Notes");
+    m_settings.SetBool("ReportCalendarShowExtraText", true);
+    m_settings.SetBool("ReportCalendarShowExtraTextOnEachPage", true);
+    m_settings.SetInt("ReportsCustomDecimalPrecision", 4);
+    m_settings.SetString("ReportsValueNotAvailable", u"n/a");
+    std::unique_ptr<CReportBase> stored = Load();
+    EXPECT_EQ(stored->GetTitle(), u"Calendar");
+    EXPECT_EQ(stored->GetExtraText(), u"Notes");
+    EXPECT_TRUE(stored->GetShowExtraText());
+    EXPECT_TRUE(stored->GetShowExtraTextOnEachPage());
+    EXPECT_EQ(stored->GetNumberFormatter().m_precision, 4);
+    EXPECT_EQ(stored->GetValueNotAvailable(), u"n/a");
+
+    m_settings.SetBool("ReportCalendarEmptyTitle", true);
+    EXPECT_EQ(Load()->GetTitle(), u"") << "an empty title wins over a stored one";
+}
+
+TEST_F(ReportBaseTest, PeriodsWeekdaysAndTimeSpans)
+{
+    std::unique_ptr<CReportBase> report = Load();
+    EXPECT_EQ(report->FormatPeriod(0, Day(2024, 3, 5), -1), u"text 50300 - 2024-03-05");
+    EXPECT_EQ(report->FormatPeriod(Day(2024, 3, 1), Day(2024, 3, 5), 0), u"2024-03-01 - 2024-03-05");
+    // 2451545 (1 January 2000) is a Saturday: the sixth name from 1000.
+    EXPECT_EQ(report->FormatDateWithWeekday(2451545, 1000), u"text 1005 2000-01-01");
+    EXPECT_EQ(report->FormatPeriod(2451545, 2451546, 1000), u"text 1005 2000-01-01 - text 1006 2000-01-02");
+    EXPECT_EQ(report->FormatTimeSpan(3, 1500, -60), u"01:00 - 23:00");
+    EXPECT_EQ(report->FormatTimeSpan(3, 0, 1439), u"00:00 - 23:59");
+    EXPECT_EQ(report->FormatTimeSpan(0, 1, 2), u"text 50960");
+    EXPECT_EQ(report->FormatTimeSpan(2, 1, 2), u"text 50962");
+    EXPECT_EQ(report->FormatTimeSpan(4, 1, 2), u"");
+    EXPECT_EQ(report->FormatTimeSpan(-1, 1, 2), u"");
+}
+
+// Formats come from settings that anyone can edit: whatever they hold, only
+// the two texts are inserted and nothing is read beyond them.
+TEST_F(ReportBaseTest, HostileFormatsFallBackOrStayLiteral)
+{
+    struct Case
+    {
+        const char* key;
+        const char16_t* format;
+        std::u16string (*run)(const CReportBase& report);
+        const char16_t* expected;
+    };
+    auto period = [](const CReportBase& r) { return r.FormatPeriod(Day(2024, 3, 1), Day(2024, 3, 5), -1); };
+    auto span = [](const CReportBase& r) { return r.FormatTimeSpan(3, 60, 120); };
+    auto weekday = [](const CReportBase& r) { return r.FormatDateWithWeekday(2451545, 1000); };
+    const Case cases[] = {
+        {"ReportsPeriodFormat", u"%s to %s", period, u"2024-03-01 to 2024-03-05"},
+        {"ReportsPeriodFormat", u"%s%s%s%s%n", period, u"2024-03-01 - 2024-03-05"},
+        {"ReportsPeriodFormat", u"%08x %p", period, u"2024-03-01 - 2024-03-05"},
+        {"ReportsPeriodFormat", u"%d - %d", period, u"2024-03-01 - 2024-03-05"},
+        {"ReportsPeriodFormat", u"%s", period, u"2024-03-01 - 2024-03-05"},
+        {"ReportsPeriodFormat", u"100%% %s / %s", period, u"100% 2024-03-01 / 2024-03-05"},
+        {"ReportsTimeOfDayStartEndFormat", u"%s%n%s", span, u"01:00 - 02:00"},
+        {"ReportsTimeOfDayStartEndFormat", u"from %s until %s", span, u"from 01:00 until 02:00"},
+        {"ReportsWeekdayNameFormat", u"%2, %1", weekday, u"2000-01-01, text 1005"},
+        {"ReportsWeekdayNameFormat", u"%3 %s %n %1", weekday, u"%3 %s %n text 1005"},
+        {"ReportsWeekdayNameFormat", u"%99!s! %2", weekday, u"%99!s! 2000-01-01"},
+    };
+    for (const Case& c : cases) {
+        m_settings.SetString(c.key, c.format);
+        EXPECT_EQ(c.run(*Load()), c.expected) << c.key << " case " << (&c - cases);
+        m_settings.Remove(c.key);
+    }
+}
+
+TEST_F(ReportBaseTest, CurrentRangesFollowTheClock)
+{
+    qmt_clock::CFixedClock clock(2024, 2, 10);
+    DayNumber start = 0, end = 0;
+    CReportBase::GetCurrentYearRange(start, end);
+    EXPECT_EQ(start, Day(2024, 1, 1));
+    EXPECT_EQ(end, Day(2024, 12, 31));
+    CReportBase::GetCurrentMonthRange(start, end);
+    EXPECT_EQ(start, Day(2024, 2, 1));
+    EXPECT_EQ(end, Day(2024, 2, 29));
+}
+
+TEST_F(ReportBaseTest, DynamicRangesFallBackClampAndNeverReverse)
+{
+    qmt_clock::CFixedClock clock(2024, 1, 17);
+    struct Case
+    {
+        const char16_t* startExpression;
+        const char16_t* endExpression;
+        DayNumber start, end;                 // the caller's days
+        DayNumber expectedStart, expectedEnd;
+        std::int32_t expectedDays;
+    };
+    const DayNumber today = Day(2024, 1, 17);
+    const Case cases[] = {
+        {u"w", u"w+6d", 0, 0, Day(2024, 1, 15), Day(2024, 1, 21), 7},
+        {u"nonsense", u"d+1", 0, 0, today, Day(2024, 1, 18), 2},        // invalid start: today
+        {u"d", u"d-5", 0, 0, today, today, 1},                          // an end before the start
+        {u"", u"", Day(2024, 3, 1), Day(2024, 3, 3), Day(2024, 3, 1), Day(2024, 3, 3), 3}, // kept
+        {u"", u"d", Day(2024, 3, 1), 0, Day(2024, 3, 1), Day(2024, 3, 1), 1},
+        {u"", u"", Day(1500, 1, 1), Day(12000, 1, 1), kFirstReportDay, kLastReportDay,
+         static_cast<std::int32_t>(kLastReportDay - kFirstReportDay + 1)},
+        {u"", u"", 0, 0, kFirstReportDay, kFirstReportDay, 1},
+        {u"d+99999999999y", u"", 0, Day(2024, 2, 1), today, Day(2024, 2, 1), 16}, // a huge count: today
+    };
+    for (const Case& c : cases) {
+        DayNumber start = c.start, end = c.end;
+        EXPECT_EQ(CReportBase::ResolveDynamicDateRange(c.startExpression, c.endExpression, start, end),
+                  c.expectedDays)
+            << "case " << (&c - cases);
+        EXPECT_EQ(start, c.expectedStart) << "case " << (&c - cases);
+        EXPECT_EQ(end, c.expectedEnd) << "case " << (&c - cases);
+    }
+}

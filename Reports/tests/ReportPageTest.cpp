@@ -1,0 +1,357 @@
+// The settings-page base through the tests' own page: the host's messages,
+// the common keys, the embedded options of the output kind, the file name
+// proposal, the filter choice, the extra-text editor and the orientation.
+
+#include "ReportsApp.h"
+#include "TestLinesReport.h"
+
+#include <DialogTestApplication.h>
+#include <FakeHost.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <ReportPageRules.h>
+#include <ReportsDynamicDateRangeBaseDialog.h>
+#include <ReportsExtraTextDlg.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_app_api;
+using namespace qmt_reports;
+using qmt_controls::CWindowMessageEvent;
+using qmt_controls::SendWindowMessage;
+using test_reports::CReportTestLinesEntry;
+using test_reports::CReportTestLinesPage;
+
+namespace {
+
+// Saves what the widget shows as <name>.png into the folder
+// VM_REPORT_TEST_IMAGES names, so that a developer can look at a page;
+// nothing without it.
+void KeepImage(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
+    if (!folder.isEmpty())
+        widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+// The host's reports dialog as a page sees it: the output kind, the filter
+// dialog and the saved-filter choice.
+class CFakeReportsDialog : public QWidget
+{
+public:
+    ReportOutputKind kind = ReportOutputPrint;
+    bool confirmFilter = true;
+    std::int32_t chosenFilter = -1; // what the saved-filter choice answers; -1 none saved
+    int filterDialogs = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != CWindowMessageEvent::EventType())
+            return QWidget::event(e);
+        auto* message = static_cast<CWindowMessageEvent*>(e);
+        if (message->message == WM_REPORT_GET_OUTPUT_KIND)
+            message->result = kind;
+        if (message->message == WM_REPORT_EDIT_REPORTS_FILTER) {
+            ++filterDialogs;
+            *reinterpret_cast<bool*>(message->wParam) = confirmFilter;
+        }
+        if (message->message == WM_REPORT_CHOOSE_SAVED_FILTER && chosenFilter > 0)
+            *reinterpret_cast<std::int32_t*>(message->wParam) = chosenFilter;
+        message->accept();
+        return true;
+    }
+};
+
+class ReportPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureDialogTestApplication();
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        GetPluginRegistrars() = {&RegisterReport<CReportTestLinesEntry>};
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+    // A page in the fake dialog, loaded as the host loads it.
+    CReportTestLinesPage& OpenPage()
+    {
+        char16_t names[512];
+        auto* page = static_cast<CReportTestLinesPage*>(
+            RegistrationRecord<CReportTestLinesEntry>().CreatePage(&m_dialog, 0, 0, names));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_SHOWN, 1, 0), 1);
+        return *page;
+    }
+    void Save(CReportTestLinesPage& page)
+    {
+        bool saved = false;
+        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
+        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
+    }
+    std::u16string ProposedName(CReportTestLinesPage& page, std::size_t size = 260)
+    {
+        std::vector<char16_t> buffer(size, u'x');
+        SendWindowMessage(&page, WM_REPORT_PAGE_FILE_NAME, size, reinterpret_cast<std::intptr_t>(buffer.data()));
+        return std::u16string(buffer.data());
+    }
+    QLineEdit* TitleEdit(CReportTestLinesPage& page) { return page.findChild<QLineEdit*>("id1328"); }
+
+    // The application comes before any widget of the fixture.
+    bool m_applicationReady = (EnsureDialogTestApplication(), true);
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CReportsApp m_app;
+    CFakeReportsDialog m_dialog;
+};
+
+} // namespace
+
+TEST_F(ReportPageTest, LoadsAndSavesTheCommonKeys)
+{
+    CReportTestLinesPage& fresh = OpenPage();
+    EXPECT_EQ(TitleEdit(fresh)->text(), QStringLiteral("text 9902")) << "the page's own title until one is stored";
+    EXPECT_EQ(fresh.GetShowExtraTextOnEachPage(), kDefaultShowExtraTextOnEachPage);
+
+    m_settings.SetString("ReportTestLinesTitle", u"Stored");
+    m_settings.SetBool("ReportTestLinesShowExtraText", true);
+    CReportTestLinesPage& page = OpenPage();
+    EXPECT_EQ(TitleEdit(page)->text(), QStringLiteral("Stored"));
+    EXPECT_TRUE(page.findChild<QCheckBox*>("id1329")->isChecked());
+    EXPECT_TRUE(page.findChild<QWidget*>("id1330")->isEnabled());
+
+    TitleEdit(page)->setText(QString());
+    page.findChild<QLineEdit*>("id1001")->setText(QStringLiteral("a;b"));
+    Save(page);
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportTestLinesTitle", false)->GetString(u"-")), u"");
+    EXPECT_TRUE(m_settings.GetSetting("ReportTestLinesEmptyTitle", false)->GetBool(false));
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportTestLinesLines", false)->GetString(u"")), u"a;b");
+    EXPECT_TRUE(m_settings.Exists("ReportTestLinesShowExtraTextOnEachPage", false));
+
+    m_settings.SetString("ReportTestLinesTitle", u"Stored again");
+    EXPECT_EQ(TitleEdit(OpenPage())->text(), QString()) << "an empty title saved stays empty";
+
+    bool mayRun = false;
+    const std::int32_t counts[2] = {0, 0};
+    SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&mayRun),
+                      reinterpret_cast<std::intptr_t>(counts));
+    EXPECT_TRUE(mayRun) << "the base accepts any selection";
+}
+
+TEST_F(ReportPageTest, OnlyTheOptionsOfTheOutputKindShowAndTheOrientationIsKept)
+{
+    m_dialog.show();
+    CReportTestLinesPage& page = OpenPage();
+    CDialog* orientation = page.GetPrintOptionsDialog();
+    ASSERT_NE(orientation, nullptr);
+    EXPECT_TRUE(orientation->isVisible());
+    // No setting stored: the report's default, landscape.
+    EXPECT_TRUE(orientation->findChild<QRadioButton*>("id1012")->isChecked());
+
+    m_dialog.kind = ReportOutputExport;
+    SendWindowMessage(&page, WM_REPORT_PAGE_OUTPUT_KIND, 0, 0);
+    EXPECT_FALSE(orientation->isVisible());
+    m_dialog.kind = ReportOutputPrint;
+    SendWindowMessage(&page, WM_REPORT_PAGE_OUTPUT_KIND, 0, 0);
+    EXPECT_TRUE(orientation->isVisible());
+
+    m_dialog.resize(520, 320);
+    page.resize(520, 320);
+    KeepImage(page, "report-page");
+    orientation->findChild<QRadioButton*>("id1011")->setChecked(true);
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportTestLinesPrinterOrientation", false)->GetInt(0), 1);
+    EXPECT_EQ(RegistrationRecord<CReportTestLinesEntry>().GetPrinterOrientation(), 1);
+    EXPECT_TRUE(OpenPage().GetPrintOptionsDialog()->findChild<QRadioButton*>("id1011")->isChecked());
+}
+
+TEST_F(ReportPageTest, FileNameProposals)
+{
+    struct Case
+    {
+        ReportOutputKind kind;
+        const char16_t* title;
+        const char16_t* htmlPattern; // null: the default
+        const char16_t* filePattern;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {ReportOutputHtml, u"Week 12: plan", nullptr, nullptr, u"Week_12_plan"},
+        {ReportOutputExport, u"Week 12: plan", nullptr, nullptr, u"Week 12 plan"},
+        {ReportOutputPrint, u"a/b\\c?d*e\"f<g>h|i", nullptr, nullptr, u"abcdefghi"},
+        {ReportOutputHtml, u"\u00e4\u00f6 !", nullptr, nullptr, u"_"},
+        {ReportOutputExport, u"::**", nullptr, nullptr, u""},
+        {ReportOutputExport, u"", nullptr, nullptr, u""},
+        // Patterns from settings cannot make the proposal reach another folder.
+        {ReportOutputExport, u"../../etc/passwd", nullptr, u"x", u"....etcpasswd"},
+        {ReportOutputExport, u"..", nullptr, u"x", u""},
+        {ReportOutputExport, u"a\tb\u0001c", nullptr, u"x", u"abc"},
+        {ReportOutputExport, u"a:b", nullptr, u"[", u"ab"}, // a pattern that does not compile: the default
+        {ReportOutputHtml, u"a b", u"(", nullptr, u"a_b"},
+        {ReportOutputExport, u"Plan 2024", nullptr, u"[0-9 ]", u"Plan"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProposeReportFileName(c.title, c.kind, c.htmlPattern ? c.htmlPattern : kDefaultHtmlFileNamePattern,
+                                        c.filePattern ? c.filePattern : kDefaultFileNamePattern),
+                  c.expected)
+            << "case " << (&c - cases);
+
+    // Through the page: the host's kind, the buffer's size.
+    m_settings.SetString("ReportTestLinesTitle", u"Week 12: plan");
+    CReportTestLinesPage& page = OpenPage();
+    m_dialog.kind = ReportOutputHtml;
+    EXPECT_EQ(ProposedName(page), u"Week_12_plan");
+    EXPECT_EQ(ProposedName(page, 5), u"Week");
+    m_settings.SetString("ReportsInvalidFilenameCharacters", u"[0-9]");
+    m_dialog.kind = ReportOutputExport;
+    EXPECT_EQ(ProposedName(OpenPage()), u"Week : plan") << "the setting read when the page is made";
+}
+
+TEST_F(ReportPageTest, TypedTitleSurvivesTheFilterButton)
+{
+    CReportTestLinesPage& page = OpenPage();
+    auto* combo = page.findChild<QComboBox*>("id1350");
+    ASSERT_EQ(combo->count(), 4);
+    combo->setCurrentIndex(1);
+    page.RouteCommand(IDC_REPORT_FILTER_COMBO, CBN_SELCHANGE);
+    EXPECT_EQ(page.GetFilterChoice(), 1);
+    EXPECT_TRUE(page.findChild<QWidget*>("id1371")->isEnabled());
+
+    TitleEdit(page)->setText(QStringLiteral("Typed"));
+    ASSERT_TRUE(page.ClickControl(IDC_REPORT_FILTER_BUTTON));
+    EXPECT_EQ(m_dialog.filterDialogs, 1);
+    EXPECT_EQ(TitleEdit(page)->text(), QStringLiteral("Typed"));
+    EXPECT_EQ(page.GetTitle(), u"Typed");
+}
+
+TEST_F(ReportPageTest, SavedFilterChoiceFallsBackWithoutOne)
+{
+    CReportTestLinesPage& page = OpenPage();
+    auto* combo = page.findChild<QComboBox*>("id1350");
+    combo->setCurrentIndex(3);
+    page.RouteCommand(IDC_REPORT_FILTER_COMBO, CBN_SELCHANGE);
+    EXPECT_EQ(page.GetFilterChoice(), 0) << "no saved filter to choose";
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_FALSE(page.findChild<QWidget*>("id1371")->isEnabled());
+
+    m_dialog.chosenFilter = 5;
+    page.m_savedFilters.nameById = [](std::int32_t id) -> std::optional<std::u16string> {
+        return id == 5 ? std::optional<std::u16string>(u"Nights") : std::nullopt;
+    };
+    combo->setCurrentIndex(3);
+    page.RouteCommand(IDC_REPORT_FILTER_COMBO, CBN_SELCHANGE);
+    EXPECT_EQ(page.GetFilterChoice(), 3);
+    EXPECT_EQ(page.GetSavedFilterId(), 5);
+    EXPECT_EQ(page.findChild<QLabel*>("id1372")->text(), QStringLiteral("Nights"))
+        << "the caption format of these resources has no %s: the name alone";
+}
+
+TEST_F(ReportPageTest, ExtraTextEditorOffersOnEachPageOnlyForPrint)
+{
+    struct Case
+    {
+        ReportOutputKind kind;
+        bool offered;
+    };
+    for (const Case& c : {Case{ReportOutputPrint, true}, Case{ReportOutputHtml, false}}) {
+        m_settings.SetString("ReportTestLinesExtraText", u"one\ntwo");
+        m_settings.SetBool("ReportTestLinesShowExtraText", true);
+        m_settings.SetBool("ReportTestLinesShowExtraTextOnEachPage", false);
+        CReportTestLinesPage& page = OpenPage();
+        m_dialog.kind = c.kind;
+        bool seenOffered = false;
+        QString seenText;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto* onEachPage = dialog.findChild<QCheckBox*>("id1334");
+            seenOffered = !onEachPage->isHidden();
+            auto* edit = dialog.findChild<QPlainTextEdit*>("id1022");
+            seenText = edit->toPlainText();
+            edit->setPlainText(QStringLiteral("three\nfour"));
+            onEachPage->setChecked(true);
+            KeepImage(dialog, c.offered ? "extra-text-print" : "extra-text-html");
+            dialog.UpdateData(true);
+            return qmt_platform::IDOK;
+        }});
+        ASSERT_TRUE(page.ClickControl(IDC_REPORT_EXTRA_TEXT_BUTTON));
+        EXPECT_EQ(seenOffered, c.offered);
+        EXPECT_EQ(seenText, QStringLiteral("one\ntwo"));
+        EXPECT_EQ(page.GetExtraText(), u"three\r\nfour");
+        EXPECT_EQ(page.GetShowExtraTextOnEachPage(), c.offered) << "not offered: the flag stays as it was";
+    }
+}
+
+TEST_F(ReportPageTest, ExtraTextEditorComesBackAtItsLastSize)
+{
+    {
+        CReportsExtraTextDlg editor(&m_settings, u"", false, false);
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            dialog.resize(dialog.width() + 120, dialog.height() + 80);
+            return qmt_platform::IDCANCEL;
+        }});
+        editor.Run();
+    }
+    const std::u16string stored = m_settings.GetSetting(kExtraTextDlgSizeKey, false)->GetString(u"");
+    ASSERT_FALSE(stored.empty());
+    CReportsExtraTextDlg again(&m_settings, u"", false, false);
+    QString reopened;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        reopened = QStringLiteral("%1 %2").arg(dialog.width()).arg(dialog.height());
+        return qmt_platform::IDCANCEL;
+    }});
+    again.Run();
+    EXPECT_EQ(reopened.toStdU16String(), stored);
+}
+
+TEST(ReportPageRules, DynamicDateRangeOptions)
+{
+    EnsureDialogTestApplication();
+    struct Case
+    {
+        const char16_t* stored;
+        std::size_t count;
+        const char16_t* firstCaption;
+    };
+    const Case cases[] = {
+        {u"", 8, u"#50200"},
+        {u"Two,d", 8, u"#50200"},                       // two fields: the built-in list
+        {u"Four,d,d,d\uE000Also,w", 8, u"#50200"},
+        {u"\"Soon, really\",d, d+3d \uE000Bad", 1, u"Soon, really"}, // a quoted comma stays
+        {u"A,d,d\uE000B,w,w+6d", 2, u"A"},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ReportDynamicDateRangeDialogCustomOptions", c.stored);
+        CReportsDynamicDateRangeBaseDialog ranges;
+        QComboBox combo;
+        ranges.FillOptions(&combo, &settings);
+        EXPECT_EQ(ranges.GetOptions().size(), c.count) << "case " << (&c - cases);
+        EXPECT_EQ(static_cast<std::size_t>(combo.count()), c.count);
+        EXPECT_EQ(combo.itemText(0).toStdU16String(), c.firstCaption) << "case " << (&c - cases);
+    }
+    CReportsDynamicDateRangeBaseDialog builtIn;
+    builtIn.FillOptions(nullptr, nullptr);
+    EXPECT_EQ(builtIn.FindOption({u"w", u"w+6d"}), 3);
+    EXPECT_EQ(builtIn.FindOption({u"W", u"w+6d"}), -1) << "case counts";
+    EXPECT_EQ(builtIn.GetOption(99), (CReportsDynamicDateRangeBaseDialog::Option{}));
+
+    CReportsDynamicDateRangeBaseDialog custom;
+    CSettings settings;
+    settings.SetString("ReportDynamicDateRangeDialogCustomOptions", u"Soon,  d , d+3d ");
+    custom.FillOptions(nullptr, &settings);
+    EXPECT_EQ(custom.FindOption({u"d", u"d+3d"}), 0) << "stored trimmed";
+    EXPECT_EQ(ToEditorLineBreaks(u"a\r\nb\nc\r"), u"a\r\nb\r\nc");
+}

@@ -1,0 +1,105 @@
+// The report driver end to end: the plug-in loaded as the host loads it, a
+// report run by its identifier on the sample schedule, the file checked with
+// the poppler tools, the exit code the report's result code.
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+RunResult RunReport(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(REPORT_RUN), arguments);
+    RunResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.errors = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// The output of a poppler tool; a missing tool fails the test (the build
+// machine installs them).
+QString Tool(const char* name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    EXPECT_FALSE(program.isEmpty()) << name << " is missing: tools/install-deps.sh installs poppler-utils";
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList Arguments(const char* plugin, const char* report, const char* output, const QString& out)
+{
+    return {QStringLiteral("--plugin"), QString::fromLatin1(plugin), QStringLiteral("--resources"),
+            QStringLiteral(RESOURCES), QStringLiteral("--report"), QString::fromLatin1(report),
+            QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--out"), out,
+            QStringLiteral("--today"), QStringLiteral("2024-03-15")};
+}
+
+} // namespace
+
+TEST(ReportRun, PrintsTheTestReportIntoAPdf)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("lines.pdf"));
+    QStringList arguments = Arguments(TEST_REPORTS_MODULE, "VM6ReportTestLines", "print", pdf);
+    arguments << QStringLiteral("--set") << QStringLiteral("ReportTestLinesTitle=Night <shift> & co")
+              << QStringLiteral("--set") << QStringLiteral("ReportTestLinesLines=alpha;beta;%s%n%08x");
+    const RunResult run = RunReport(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString info = Tool("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595"))) << "landscape, the report's default";
+    const QString text = Tool("pdftotext", {pdf, QStringLiteral("-")});
+    for (const char* expected : {"Night <shift> & co\n1 alpha\n2 beta\n3 %s%n%08x"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << " in\n" << text.toStdString();
+    // The face the report asks for resolves to the pinned font.
+    EXPECT_TRUE(Tool("pdffonts", {pdf}).contains(QStringLiteral("LiberationSans")));
+
+    arguments << QStringLiteral("--set") << QStringLiteral("ReportTestLinesPrinterOrientation=1");
+    ASSERT_EQ(RunReport(arguments).exitCode, 0);
+    EXPECT_TRUE(Tool("pdfinfo", {pdf}).contains(QStringLiteral("595 x 842"))) << "portrait when set";
+}
+
+TEST(ReportRun, ExitCodes)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("out"));
+    struct Case
+    {
+        QStringList arguments;
+        int expected;
+    };
+    const Case cases[] = {
+        // A report without that output: the host's "output missing".
+        {Arguments(TEST_REPORTS_MODULE, "VM6ReportTestLines", "export", out), 7},
+        {Arguments(REPORTS_MODULE, "VM6ReportCalendar", "html", out), 7},
+        {Arguments(REPORTS_MODULE, "VM6ReportCalendar", "print", out), 7},
+        {Arguments(REPORTS_MODULE, "VM6ReportNoSuchReport", "print", out), 102},
+        {Arguments("/nonexistent/VM6R.so", "VM6ReportCalendar", "print", out), 101},
+        {Arguments(REPORTS_MODULE, "VM6ReportCalendar", "fax", out), 100},
+        {{QStringLiteral("--plugin"), QStringLiteral(REPORTS_MODULE)}, 100},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunReport(c.arguments);
+        EXPECT_EQ(run.exitCode, c.expected) << c.arguments.join(' ').toStdString() << "\n" << run.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out)) << "nothing written when no output ran";
+}

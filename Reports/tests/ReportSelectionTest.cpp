@@ -1,0 +1,249 @@
+// The staff a report runs on and the shared helpers, over a small schedule
+// in the real data module: group selection by name and id, employees taken
+// out one by one, saved filters, statistics rights and leave balances.
+
+#include <Employee.h>
+#include <PlanTestKit.h>
+#include <ReportBase.h>
+#include <ReportSelection.h>
+#include <Settings.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace qmt_reports;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+using plan_test::Day;
+
+namespace {
+
+// Root 1 "All" with the wards 2, 3 and 4 (whose name holds a comma);
+// employees 12 (ward 2), 15 (ward 3) and 20 (wards 3 and 4). Collaborator 7
+// is restricted: 12 read-and-write, 15 read-only, 20 no access.
+CFixtureSchedule Schedule(const std::string& statisticsRestriction)
+{
+    CFixtureSchedule schedule;
+    schedule.Group(1, "All")
+        .Group(2, "Ward A", 1, 1)
+        .Group(3, "Ward B", 1, 2)
+        .Group(4, "Ward, C", 1, 3)
+        .Employee(12, "Adams", "Ann")
+        .Employee(15, "Baker", "Bob")
+        .Employee(20, "Clark")
+        .Employment(1, 12, Day(2023, 1, 1))
+        .Employment(2, 15, Day(2023, 1, 1))
+        .Employment(3, 20, Day(2023, 1, 1))
+        .Membership(1, 12, 2)
+        .Membership(2, 15, 3)
+        .Membership(3, 20, 3)
+        .Membership(4, 20, 4)
+        .LeaveType(1, "Vacation", "V", "\"entitled\": true")
+        .Add("leave_entitlement", "\"id\": 1, \"employee_id\": 12, \"leave_type_id\": 1, \"year\": 2024, "
+                                  "\"entitlement\": 25, \"remaining_from_previous_year\": 5, \"in_days\": true")
+        .Absence(1, 12, 1, Day(2024, 1, 1))
+        .Absence(2, 12, 1, Day(2024, 1, 2))
+        .Absence(3, 12, 1, Day(2023, 12, 29))
+        .Absence(4, 20, 1, Day(2024, 1, 1))
+        .User(1, 7, "restricted", "\"statistics_restriction\": " + statisticsRestriction)
+        .EmployeeAccess(1, 7, 12, "read-and-write")
+        .EmployeeAccess(2, 7, 15, "read-only");
+    return schedule;
+}
+
+struct SelectionFixture
+{
+    explicit SelectionFixture(const std::string& restriction = "0") : environment(Schedule(restriction))
+    {
+        environment.LogIn(7, 2);
+        // The service lists only the employees a restricted user may see;
+        // one that slips through unlisted keeps no access.
+        static_cast<qmt_data::CEmployee*>(environment.Employee(20))->SetAccessLevel(qmt_data::AccessNone);
+    }
+    std::unique_ptr<CReportBase> Report()
+    {
+        ReportHost host;
+        host.settings = &environment.settings;
+        host.data = &environment.data;
+        return std::make_unique<CReportBase>("ReportTest", qmt_app_api::ReportOutputPrint, host);
+    }
+    std::set<std::int32_t> SelectedGroupIds()
+    {
+        std::vector<qmt_data::IGroup*> groups;
+        bool unionMode = false;
+        Report()->GetSelectedGroups(groups, unionMode);
+        std::set<std::int32_t> ids;
+        for (qmt_data::IGroup* group : groups)
+            ids.insert(group->GetID());
+        return ids;
+    }
+    std::vector<std::int32_t> EmployeeIds()
+    {
+        std::vector<qmt_data::IEmployee*> employees;
+        Report()->GetReportEmployees(employees, "");
+        std::vector<std::int32_t> ids;
+        for (qmt_data::IEmployee* employee : employees)
+            ids.push_back(employee->GetID());
+        return ids;
+    }
+
+    CPlanTestEnvironment environment;
+};
+
+} // namespace
+
+TEST(ReportSelection, GroupsByNameOrId)
+{
+    struct Case
+    {
+        const char16_t* names; // null: the key does not exist
+        const char16_t* ids;
+        std::set<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {nullptr, u"2,3", {2, 3}},
+        {nullptr, u"2,x,99,3", {2, 3}},          // no number and unknown ids are ignored
+        {nullptr, u"", {1}},                     // nothing left: the root
+        {u"", u"2,3", {1}},                      // names present but empty: ids unread, the root
+        {u"Ward A,Ward B", u"", {2, 3}},         // no U+E000: split at commas
+        {u"Ward, C\uE000Ward A", u"", {2, 4}},   // U+E000 present: split only there
+        {u"Ward, C", u"", {1}},                  // split at the comma, neither half a group
+        {u"Nobody\uE000Ward B", u"3", {3}},
+    };
+    for (const Case& c : cases) {
+        SelectionFixture f;
+        if (c.names)
+            f.environment.settings.SetString("ReportsSelectedGroupsByName", c.names);
+        f.environment.settings.SetString("ReportsSelectedGroupsByID", c.ids);
+        EXPECT_EQ(f.SelectedGroupIds(), c.expected) << "case " << (&c - cases);
+    }
+}
+
+TEST(ReportSelection, EmployeesOfTheGroupsLessThoseTakenOut)
+{
+    SelectionFixture f;
+    f.environment.settings.SetString("ReportsSelectedGroupsByID", u"3");
+    EXPECT_EQ(f.EmployeeIds(), (std::vector<std::int32_t>{15, 20}));
+    f.environment.settings.SetString("ReportsSelectedGroupsByID", u"2,3");
+    f.environment.settings.SetString("ReportsNotSelectedEmployeesByID", u"12,abc,15");
+    EXPECT_EQ(f.EmployeeIds(), (std::vector<std::int32_t>{20}));
+
+    f.environment.settings.SetString("ReportsSelectedGroupsByID", u"3,4");
+    f.environment.settings.SetBool("ReportsSelectedGroupsUnion", false);
+    f.environment.settings.Remove("ReportsNotSelectedEmployeesByID");
+    EXPECT_EQ(f.EmployeeIds(), (std::vector<std::int32_t>{20})) << "members of every group";
+}
+
+TEST(ReportSelection, StaffListWithAPeriodKeepsOnlyThoseEmployed)
+{
+    CFixtureSchedule schedule = Schedule("0");
+    schedule.Employee(30, "Dunn").Employment(4, 30, Day(2025, 1, 1)).Membership(5, 30, 2);
+    CPlanTestEnvironment environment(schedule);
+    environment.settings.SetString("ReportsSelectedGroupsByID", u"2");
+    qmt_toolkit::CSelectionState all(&environment.data, &environment.settings);
+    EXPECT_EQ(LoadReportStaffList(all, 0, 0, ""), 2u);
+    qmt_toolkit::CSelectionState in2024(&environment.data, &environment.settings);
+    EXPECT_EQ(LoadReportStaffList(in2024, Day(2024, 1, 1), Day(2024, 12, 31), ""), 1u);
+    EXPECT_EQ(in2024.m_employeeTemplateKey, "ReportsEmployeeDisplayNameFormat");
+    ASSERT_FALSE(in2024.m_rows.empty());
+    qmt_data::IEmployee* adams = environment.Employee(12);
+    const int row = FindEmployeeRowIndex(in2024, adams);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(in2024.m_rows[static_cast<std::size_t>(row)]->employee, adams);
+    EXPECT_EQ(FindEmployeeRowIndex(in2024, environment.Employee(30)), -1);
+}
+
+// One rule: a stored id above 0 decides alone; only without one does the
+// name count.
+TEST(ReportSelection, SavedFilterId)
+{
+    const std::map<std::int32_t, std::u16string> saved{{3, u"Day"}, {5, u"Night"}};
+    SavedFilterLookup lookup;
+    lookup.nameById = [&](std::int32_t id) -> std::optional<std::u16string> {
+        const auto found = saved.find(id);
+        return found != saved.end() ? std::optional<std::u16string>(found->second) : std::nullopt;
+    };
+    lookup.idByName = [&](std::u16string_view name) -> std::optional<std::int32_t> {
+        for (const auto& [id, filterName] : saved)
+            if (filterName == name)
+                return id;
+        return std::nullopt;
+    };
+    struct Case
+    {
+        std::optional<int> storedId;
+        const char16_t* storedName; // null: not stored
+        std::int32_t defaultId;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {3, nullptr, -1, 3},
+        {4, u"Night", -1, -1}, // a deleted filter's id: the name does not stand in
+        {0, u"Night", -1, 5},
+        {-1, u"Night", -1, 5},
+        {-1, u"", -1, -1},
+        {-1, u"Dusk", -1, -1},
+        {std::nullopt, nullptr, 3, 3},
+        {std::nullopt, nullptr, 9, -1},
+        {std::nullopt, u"Day", 0, 3},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        if (c.storedId)
+            settings.SetInt("ReportTestFilterID", *c.storedId);
+        if (c.storedName)
+            settings.SetString("ReportTestFilterName", c.storedName);
+        EXPECT_EQ(GetSavedFilterId(&settings, "ReportTestFilterID", "ReportTestFilterName", c.defaultId, lookup),
+                  c.expected)
+            << "case " << (&c - cases);
+    }
+    CSettings settings;
+    settings.SetInt("ReportTestFilterID", 3);
+    EXPECT_EQ(GetSavedFilterId(&settings, "ReportTestFilterID", "ReportTestFilterName", -1, {}), -1)
+        << "no lookup finds nothing";
+}
+
+TEST(ReportSelection, StatisticsAllowedByRestrictionAndAccess)
+{
+    struct Case
+    {
+        const char* restriction;
+        std::int32_t employee;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"0", 12, true},  {"0", 15, true},  {"0", 20, false}, // level 0 is never shown
+        {"1", 12, true},  {"1", 15, false}, {"1", 20, false},
+        {"2", 12, false}, {"2", 15, false}, {"2", 20, false},
+    };
+    for (const Case& c : cases) {
+        SelectionFixture f(c.restriction);
+        EXPECT_EQ(f.Report()->IsStatisticsAllowedForEmployee(f.environment.Employee(c.employee)), c.expected)
+            << "restriction " << c.restriction << " employee " << c.employee;
+    }
+    SelectionFixture f;
+    EXPECT_FALSE(f.Report()->IsStatisticsAllowedForEmployee(nullptr));
+    f.environment.LogOut();
+    EXPECT_FALSE(f.Report()->IsStatisticsAllowedForEmployee(f.environment.Employee(12))) << "no current user";
+}
+
+TEST(ReportSelection, LeaveBalanceCountsFromTheFirstOfJanuary)
+{
+    SelectionFixture f;
+    qmt_data::IEmployee* adams = f.environment.Employee(12);
+    qmt_data::ILeaveType* vacation = f.environment.data.GetLeaveTypes()->GetByID(1);
+    const LeaveBalance newYear = GetLeaveEntitlementBalance(adams, vacation, Day(2024, 1, 1), 0);
+    EXPECT_DOUBLE_EQ(newYear.total, 30);
+    EXPECT_DOUBLE_EQ(newYear.entitlement, 25);
+    EXPECT_DOUBLE_EQ(newYear.carriedOver, 5);
+    EXPECT_TRUE(newYear.inDays);
+    EXPECT_DOUBLE_EQ(newYear.taken, 1) << "only the day itself; December belongs to the year before";
+    EXPECT_DOUBLE_EQ(newYear.balance, 29);
+    EXPECT_DOUBLE_EQ(GetLeaveEntitlementBalance(adams, vacation, Day(2024, 1, 2), 0).balance, 28);
+
+    // Nothing is read of an employee the user may not see.
+    const LeaveBalance hidden = GetLeaveEntitlementBalance(f.environment.Employee(20), vacation, Day(2024, 1, 1), 0);
+    EXPECT_DOUBLE_EQ(hidden.taken, 0);
+    EXPECT_DOUBLE_EQ(hidden.total, 0);
+    EXPECT_DOUBLE_EQ(GetLeaveEntitlementBalance(adams, nullptr, Day(2024, 1, 1), 0).balance, 0);
+}

@@ -1,0 +1,133 @@
+// The table of reports as the host sees it after start-up: forty records in
+// the order of the table, each with its own identifier, prefix and keys.
+
+#include "ReportsApp.h"
+
+#include <FakeHost.h>
+#include <ReportEntry.h>
+#include <ReportTable.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace qmt_app_api;
+using namespace qmt_reports;
+
+namespace {
+
+class ReportTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        GetPluginRegistrars() = ReportTable();
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CReportsApp m_app;
+};
+
+std::string Narrow(const char16_t* text)
+{
+    std::string out;
+    for (; *text; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+} // namespace
+
+TEST_F(ReportTableTest, FortyRecordsInTableOrder)
+{
+    const std::vector<ReportRegistration*>& records = fake_host::Host().reports;
+    ASSERT_EQ(records.size(), kReportTable.size());
+    std::set<std::string> identifiers, prefixes, orientationKeys;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ReportRegistration& record = *records[i];
+        const ReportTableRow& row = kReportTable[i];
+        const std::string identifier = Narrow(record.Identifier);
+        SCOPED_TRACE(identifier);
+        EXPECT_EQ(identifier, Narrow(row.identifier));
+        EXPECT_TRUE(identifiers.insert(identifier).second) << "identifiers are unique";
+        // The prefix is the identifier without "VM6".
+        EXPECT_EQ(identifier, "VM6" + std::string(row.settingsPrefix));
+        EXPECT_TRUE(prefixes.insert(row.settingsPrefix).second);
+        EXPECT_TRUE(orientationKeys.insert(PrinterOrientationKey(row)).second);
+        EXPECT_EQ(record.Tag, row.tag);
+        EXPECT_FALSE(record.GroupSelection && record.EmployeeSelection);
+        EXPECT_EQ(record.EmployeeSelection, row.selection == ReportSelection::GroupsAndEmployees);
+        EXPECT_EQ(record.GroupSelection, row.selection == ReportSelection::Groups);
+        EXPECT_EQ(record.RunsWithoutEmployees, row.runsWithoutEmployees);
+        EXPECT_TRUE(row.orientation == 1 || row.orientation == 2);
+        // No report has landed its outputs yet: none is offered, and so no
+        // export format either; the orientation is always answered.
+        EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
+        EXPECT_EQ(record.Print, nullptr);
+        EXPECT_EQ(record.CreateHtml, nullptr);
+        EXPECT_EQ(record.CreatePage, nullptr);
+        ASSERT_NE(record.GetPrinterOrientation, nullptr);
+        EXPECT_EQ(record.GetPrinterOrientation(), row.orientation);
+        EXPECT_EQ(row.exportFormats & ~(ReportExportText | ReportExportCsv | ReportExportXlsx | ReportExportICalendar),
+                  0);
+    }
+    // Forty registrations, then the extra-text editor's keys.
+    EXPECT_EQ(m_app.GetSaveSettingsCallbackCount(), 41u);
+}
+
+TEST_F(ReportTableTest, RowsOfTheTableThatDifferFromTheRest)
+{
+    auto find = [](const char16_t* identifier) -> const ReportTableRow& {
+        for (const ReportTableRow& row : kReportTable)
+            if (std::u16string_view(row.identifier) == identifier)
+                return row;
+        throw std::runtime_error("no such report");
+    };
+    const ReportTableRow& leaveRequest = find(u"VM6ReportEmployeesLeaveRequest");
+    EXPECT_EQ(leaveRequest.exportFormats, 0) << "print only";
+    for (const char16_t* organisation : {u"VM6ReportOrganizationHolidays", u"VM6ReportOrganizationWorkplaces"}) {
+        EXPECT_EQ(find(organisation).selection, ReportSelection::None);
+        EXPECT_TRUE(find(organisation).runsWithoutEmployees);
+    }
+    EXPECT_EQ(find(u"VM6ReportGroupsMembers").selection, ReportSelection::Groups);
+    const ReportTableRow& bookings0 = find(u"VM6ReportEmployeesBookings0");
+    const ReportTableRow& bookings1 = find(u"VM6ReportEmployeesBookings1");
+    EXPECT_EQ(bookings0.pageTemplateId, bookings1.pageTemplateId);
+    EXPECT_EQ(bookings0.pageStringId, 54300);
+    EXPECT_EQ(bookings1.pageStringId, 54302);
+    EXPECT_EQ(PrinterOrientationKey(bookings1), "ReportEmployeesBookingsPrinterOrientation1");
+    EXPECT_EQ(std::string(bookings1.settingsPrefix) + "Title", "ReportEmployeesBookings1Title");
+}
+
+TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
+{
+    const std::vector<ReportRegistration*>& records = fake_host::Host().reports;
+    auto record = [&](const char16_t* identifier) -> ReportRegistration& {
+        for (ReportRegistration* r : records)
+            if (std::u16string_view(r->Identifier) == identifier)
+                return *r;
+        throw std::runtime_error("no such report");
+    };
+    m_settings.SetInt("ReportScheduleMonthPrinterOrientation", 1);
+    m_settings.SetInt("ReportEmployeesBookingsPrinterOrientation1", 2);
+    EXPECT_EQ(record(u"VM6ReportScheduleMonth").GetPrinterOrientation(), 1);
+    EXPECT_EQ(record(u"VM6ReportScheduleHalfYear").GetPrinterOrientation(), 2);
+    EXPECT_EQ(record(u"VM6ReportEmployeesBookings1").GetPrinterOrientation(), 2);
+    EXPECT_EQ(record(u"VM6ReportEmployeesBookings0").GetPrinterOrientation(), 1);
+
+    m_app.OnSaveSettings(&m_settings);
+    const std::set<std::string> keys = m_settings.GetKeysToSave();
+    for (const ReportTableRow& row : kReportTable)
+        for (const char* name : {"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"})
+            EXPECT_EQ(keys.count(std::string(row.settingsPrefix) + name), 1u) << row.settingsPrefix << name;
+    EXPECT_EQ(keys.count("ReportsExtraTextDlgLastSize"), 1u);
+}

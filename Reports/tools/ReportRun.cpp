@@ -1,0 +1,277 @@
+// vm-report-run: runs one report of a reports plug-in without a display, the
+// way the host runs it: loads the plug-in by path and initialises it against
+// this program's host functions, opens a generated sample schedule, sets the
+// report settings of the command line and calls the report's print, HTML or
+// export output by its identifier. A print goes into a PDF file; HTML and
+// export write the file the settings name. The exit code is the report's
+// result code (0 written), or one of the program's own codes (100 and up)
+// when the report could not be started. Usage: see Usage() below.
+
+#include "PluginHost.h"
+#include "PluginList.h"
+#include "PluginRegistries.h"
+
+#include <AppEvents.h>
+#include <Clock.h>
+#include <Data.h>
+#include <DataDocument.h>
+#include <DayNumber.h>
+#include <PainterDC.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <Report.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <UserFormats.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's own exit codes, above every report result code.
+enum RunExitCode : int
+{
+    ExitUsage = 100,        // the command line is incomplete or wrong
+    ExitNotLoaded = 101,    // the plug-in or the resources could not be loaded
+    ExitNoSuchReport = 102, // the plug-in registered no report of that identifier
+    ExitNoOutput = 103,     // the print could not be written to the PDF file
+};
+
+void Usage()
+{
+    std::fputs(
+        "usage: vm-report-run --plugin FILE --report IDENTIFIER --output print|html|export --out FILE\n"
+        "                     [--resources FILE] [--format 1|2|4|8] [--today YYYY-MM-DD]\n"
+        "                     [--employees N] [--days N] [--year YYYY] [--set KEY=VALUE]...\n",
+        stderr);
+}
+
+struct Options
+{
+    std::string plugin, resources, report, output, out;
+    int format = 4;
+    std::string today;
+    int employees = 20, days = 62, year = 2024;
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+
+std::optional<Options> ParseArguments(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            return std::nullopt;
+        const std::string value = argv[++i];
+        try {
+            if (name == "--plugin")
+                options.plugin = value;
+            else if (name == "--resources")
+                options.resources = value;
+            else if (name == "--report")
+                options.report = value;
+            else if (name == "--output")
+                options.output = value;
+            else if (name == "--out")
+                options.out = value;
+            else if (name == "--format")
+                options.format = std::stoi(value);
+            else if (name == "--today")
+                options.today = value;
+            else if (name == "--employees")
+                options.employees = std::stoi(value);
+            else if (name == "--days")
+                options.days = std::stoi(value);
+            else if (name == "--year")
+                options.year = std::stoi(value);
+            else if (name == "--set" && value.find('=') != std::string::npos)
+                options.settings.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
+            else
+                return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    const bool knownOutput = options.output == "print" || options.output == "html" || options.output == "export";
+    if (options.plugin.empty() || options.report.empty() || !knownOutput || options.out.empty() ||
+        options.employees < 1 || options.employees > 5000 || options.days < 1 || options.days > 3 * 366)
+        return std::nullopt;
+    return options;
+}
+
+std::u16string Wide(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str()).toStdU16String();
+}
+
+// The host as the plug-in sees it through the host functions.
+class CRunHost final : public IPluginHost
+{
+public:
+    qmt_data::IData* GetData() override { return &data; }
+    qmt_rest_api::IRestAPI* GetRestAPI() override { return nullptr; }
+    qmt_settings::ISettings* GetSettings() override { return &settings; }
+    qmt_shortcuts::IShortcuts* GetShortcuts() override { return nullptr; }
+    qmt_app_api::IAppEvents* GetAppEvents() override { return &events; }
+    qmt_filters::IFilters* GetFilters() override { return nullptr; }
+    qmt_app_api::WindowHandle GetActiveViewWnd(bool) override { return nullptr; }
+    bool OnRequestResult(int result) override { return result == 0; }
+    bool OnDataDialogResult(int) override { return false; }
+    void CreateReport() override {}
+    void LogMessage(const char16_t* text) override
+    {
+        std::fprintf(stderr, "%s\n", QString::fromStdU16String(text).toUtf8().constData());
+    }
+    CRegistries& GetRegistries() override { return registries; }
+
+    qmt_data::CData data;
+    CAppEvents events;
+    CSettings settings;
+    CRegistries registries;
+};
+
+// Prints the report into a PDF file: the document is filled for the
+// printer's page, then every page drawn.
+int PrintToPdf(qmt_app_api::ReportRegistration& record, const QString& path, int orientation)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return ExitNoOutput;
+    qmt_draw::CPainterDC dc(painter);
+    qmt_print_lib::CReport document;
+    document.BeginDC(&dc, nullptr);
+    const int result = record.Print(&document, &dc, nullptr);
+    document.EndDC();
+    if (result != 0)
+        return result;
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        document.DrawPage(i, &dc, nullptr);
+    }
+    return painter.end() ? 0 : ExitNoOutput;
+}
+
+int Run(const Options& options)
+{
+    std::optional<qmt_clock::CFixedClock> clock;
+    if (!options.today.empty()) {
+        const DayNumber today = ParseDate(Wide(options.today), u"Y-m-d");
+        if (today <= EmptyDayNumber)
+            return ExitUsage;
+        std::uint32_t month = 0, day = 0, year = 0;
+        DayNumberToDate(today, month, day, year);
+        clock.emplace(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+    }
+
+    CRunHost host;
+    SetPluginHost(&host);
+    qmt_toolkit::SetDisplaySources({&host.settings, nullptr});
+
+    vm::bench::GeneratorOptions schedule;
+    schedule.employees = options.employees;
+    schedule.days = options.days;
+    schedule.firstYear = options.year;
+    const std::string document = vm::bench::generateDataDocument(schedule);
+    if (!host.data.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr)) {
+        std::fprintf(stderr, "the sample schedule did not load\n");
+        return ExitNotLoaded;
+    }
+    host.data.SetCurrentUser(1, true, 0);
+
+    const QString out = QFileInfo(QString::fromStdString(options.out)).absoluteFilePath();
+    const int kind = options.output == "print" ? 0 : options.output == "export" ? 1 : 2;
+    host.settings.SetString("ReportName", Wide(options.report).c_str());
+    host.settings.SetInt("ReportsOutput", kind);
+    host.settings.SetInt("ReportsExportFormat", options.format);
+    host.settings.SetString(kind == 1 ? "ReportsExportPath" : "ReportsHtmlPath", out.toStdU16String().c_str());
+    for (const auto& [key, value] : options.settings)
+        host.settings.SetString(key.c_str(), Wide(value).c_str());
+
+    qmt_platform::CResourceLibrary resources;
+    const std::u16string resourcesPath =
+        QFileInfo(QString::fromStdString(options.resources)).absoluteFilePath().toStdU16String();
+    if (!options.resources.empty() && !resources.Load(resourcesPath)) {
+        std::fprintf(stderr, "the resources %s did not load\n", options.resources.c_str());
+        return ExitNotLoaded;
+    }
+    qmt_platform::SetCurrentResources(&resources);
+
+    CPluginList plugins;
+    PluginLoadContext context;
+    context.registries = &host.registries;
+    context.resources = &resources;
+    context.settings = &host.settings;
+    context.log = [](std::u16string_view line) {
+        std::fprintf(stderr, "%s\n", QString::fromStdU16String(std::u16string(line)).toUtf8().constData());
+    };
+    auto record = std::make_unique<PluginRecord>();
+    const std::u16string pluginPath = QFileInfo(QString::fromStdString(options.plugin)).absoluteFilePath().toStdU16String();
+    if (plugins.LoadPlugin(*record, pluginPath, context) != CPluginList::LoadResult::Loaded) {
+        std::fprintf(stderr, "the plug-in %s did not load\n", options.plugin.c_str());
+        return ExitNotLoaded;
+    }
+    plugins.AddPlugin(std::move(record), context);
+    plugins.CallOnStart();
+    plugins.CallOnInitialized();
+
+    qmt_app_api::ReportRegistration* report = nullptr;
+    for (qmt_app_api::ReportRegistration* registered : host.registries.GetReports())
+        if (std::u16string_view(registered->Identifier) == Wide(options.report))
+            report = registered;
+    if (report == nullptr) {
+        std::fprintf(stderr, "no report %s\n", options.report.c_str());
+        return ExitNoSuchReport;
+    }
+    // A missing output is what the host answers with "output missing".
+    constexpr int outputMissing = qmt_app_api::ReportResultOutputMissing;
+    int result = outputMissing;
+    if (kind == 0 && report->Print)
+        result = PrintToPdf(*report, out,
+                            report->GetPrinterOrientation ? report->GetPrinterOrientation() : 1);
+    else if (kind == 1 && report->Export)
+        result = (report->ExportFormats & options.format) != 0 ? report->Export() : 8;
+    else if (kind == 2 && report->CreateHtml)
+        result = report->CreateHtml();
+    plugins.CallOnExit();
+    SetPluginHost(nullptr);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = ParseArguments(argc, argv);
+    if (!options) {
+        Usage();
+        return ExitUsage;
+    }
+    // No display: the offscreen platform unless the caller chose one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt reads options of its own from the command line ("-plugin"): it
+    // gets the program name alone.
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+    try {
+        const int result = Run(*options);
+        std::printf("%d\n", result);
+        return result;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vm-report-run: %s\n", e.what());
+    }
+    return qmt_app_api::ReportResultUnexpectedFailure;
+}
