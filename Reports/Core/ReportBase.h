@@ -158,6 +158,11 @@ public:
     // id, for 1 and 3).
     qmt_filters::IFilter* GetReportFilter(int filterChoice, std::int32_t savedFilterId) const;
 
+    // The groups' names joined in union mode (FormatGroupNames); with a
+    // string id above 0, that string as a printf-style format with the names
+    // as its one text.
+    std::u16string FormatGroupsCaption(const std::vector<qmt_data::IGroup*>& groups, int stringId) const;
+
     // Whether the current user may see the employee's statistics: never for
     // an employee the user has no access to or without a current user; by the
     // user's restriction 0 all, 1 only employees the user may write, else

@@ -99,6 +99,38 @@ LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data:
     return result;
 }
 
+std::u16string FormatGroupNames(qmt_settings::ISettings* settings, std::vector<qmt_data::IGroup*> groups,
+                                bool unionMode)
+{
+    if (groups.empty())
+        return {};
+    qmt_toolkit::SortGroupsInTreeOrder(groups);
+    const std::u16string separator =
+        ReadSettingText(settings, unionMode ? "GroupsUnionSeparator" : "GroupsIntersectionSeparator", u", ");
+    std::u16string joined;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        if (const char16_t* name = groups[i]->GetName())
+            joined += name;
+    }
+    if (groups.size() < 2)
+        return joined;
+    const std::u16string brackets = ReadSettingText(
+        settings, unionMode ? "GroupsUnionBrackets" : "GroupsIntersectionBrackets", unionMode ? u"" : u"[%s]");
+    if (brackets.empty())
+        return joined;
+    return qmt_toolkit::ExpandPrintfTemplateOr(brackets, u"%s", {joined});
+}
+
+std::u16string CReportBase::FormatGroupsCaption(const std::vector<qmt_data::IGroup*>& groups, int stringId) const
+{
+    const std::u16string names = FormatGroupNames(m_host.settings, groups, true);
+    if (stringId <= 0)
+        return names;
+    return qmt_toolkit::ExpandPrintfTemplateOr(LoadResourceString(stringId), u"%s", {names});
+}
+
 std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, const char* formatKey,
                                          const std::vector<qmt_data::IEmployee*>& employees,
                                          std::map<qmt_data::IEmployee*, std::u16string>& names)

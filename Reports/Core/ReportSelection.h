@@ -20,6 +20,7 @@
 
 namespace qmt_data {
 class IEmployee;
+class IGroup;
 class ILeaveType;
 } // namespace qmt_data
 namespace qmt_settings {
@@ -67,6 +68,15 @@ struct LeaveBalance
 // that employee is read.
 LeaveBalance GetLeaveEntitlementBalance(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType,
                                         DayNumber day, std::int32_t planType);
+
+// The names of groups in the order of the group tree, joined by
+// "GroupsUnionSeparator" or "GroupsIntersectionSeparator" (default ", ");
+// two or more go into "GroupsUnionBrackets" (default none) or
+// "GroupsIntersectionBrackets" (default "[%s]") as the one text of a
+// printf-style format (one that does not fit is left out). Empty for no
+// groups.
+std::u16string FormatGroupNames(qmt_settings::ISettings* settings, std::vector<qmt_data::IGroup*> groups,
+                                bool unionMode);
 
 // The row captions of employees by the display format under formatKey (the
 // default "last, first" also stands in for a format that cannot be parsed).

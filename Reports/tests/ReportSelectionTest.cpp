@@ -247,3 +247,36 @@ TEST(ReportSelection, LeaveBalanceCountsFromTheFirstOfJanuary)
     EXPECT_DOUBLE_EQ(hidden.total, 0);
     EXPECT_DOUBLE_EQ(GetLeaveEntitlementBalance(adams, nullptr, Day(2024, 1, 1), 0).balance, 0);
 }
+
+TEST(ReportSelection, GroupNamesInTreeOrderWithSeparatorsAndBrackets)
+{
+    struct Case
+    {
+        std::vector<std::int32_t> groups;
+        bool unionMode;
+        std::vector<std::pair<const char*, const char16_t*>> settings;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {{3, 2}, true, {}, u"Ward A, Ward B"},
+        {{3, 2}, false, {}, u"[Ward A, Ward B]"},
+        {{2}, false, {}, u"Ward A"}, // one group: no brackets
+        {{}, true, {}, u""},
+        {{4, 2}, true, {{"GroupsUnionSeparator", u" + "}, {"GroupsUnionBrackets", u"(%s)"}}, u"(Ward A + Ward, C)"},
+        {{2, 3}, false, {{"GroupsIntersectionBrackets", u"%s%s%n"}}, u"Ward A, Ward B"}, // does not fit: left out
+        {{2, 3}, false, {{"GroupsIntersectionSeparator", u" & "}}, u"[Ward A & Ward B]"},
+    };
+    for (const Case& c : cases) {
+        SelectionFixture f;
+        for (const auto& [key, value] : c.settings)
+            f.environment.settings.SetString(key, value);
+        std::vector<qmt_data::IGroup*> groups;
+        for (std::int32_t id : c.groups)
+            groups.push_back(f.environment.Group(id));
+        EXPECT_EQ(FormatGroupNames(&f.environment.settings, groups, c.unionMode), c.expected)
+            << "case " << (&c - cases);
+        if (c.unionMode) {
+            EXPECT_EQ(f.Report()->FormatGroupsCaption(groups, 0), c.expected) << "case " << (&c - cases);
+        }
+    }
+}
