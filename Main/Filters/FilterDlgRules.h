@@ -94,6 +94,7 @@ public:
     CFilterEditor(CFilters& store, CFilter* target, const FilterDlgOptions& options);
 
     const FilterDlgOptions& Options() const { return m_options; }
+    CFilters& Store() const { return m_store; }
     // The filter the dialog writes back into (null for New and Copy).
     CFilter* Target() const { return m_target; }
 
