@@ -69,6 +69,7 @@ FrameServices MakeFrameServices(CMainApp& app)
     services.shortcuts = &app.GetShortcutSet();
     services.undoList = &app.GetUndoList();
     services.commandLine = &app.GetCommandLine();
+    services.filters = &app.GetFilterStore();
     services.messageLog = &app.GetMessageLog();
     services.saveSettingsCallbacks = &GetSaveSettingsCallbacks();
     services.appName = app.GetAppName();

@@ -3,6 +3,8 @@
 // commands does.
 
 #include "ExtendedInfoDlg.h"
+#include "FilterDlg.h"
+#include "Filters.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 #include "SettingDlg.h"
@@ -317,7 +319,8 @@ void CMainFrame::UpdateCommandStates()
             continue;
         }
         action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state) &&
-                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false)));
+                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false) ||
+                            m_services.filters != nullptr));
     }
     for (auto& [command, button] : m_viewButtons) {
         const bool upper = command < kFirstLowerViewCommand;
@@ -415,13 +418,25 @@ bool CMainFrame::RunCommand(int command)
         close();
         return true;
     case CommandFilter:
-        // Switching the filter on needs the filter editor of the views'
-        // part of the program (the command stays disabled while the filter
-        // is off); switching it off does not.
-        if (!Flag(m_settings, "ViewFilterActive", false))
-            return false;
-        m_settings->SetBool("ViewFilterActive", false);
+        // Off switches the filter off; on edits the active filter first and
+        // switches it on only when the dialog ends with OK.
+        if (Flag(m_settings, "ViewFilterActive", false)) {
+            m_settings->SetBool("ViewFilterActive", false);
+        } else {
+            if (m_services.filters == nullptr)
+                return false;
+            vm_filters::CFilterDlg dialog(*m_services.filters, m_settings, m_services.rest,
+                                          &m_services.filters->GetActive(), false, false, true, this);
+            const int result = dialog.DoModal();
+            if (result != 1) {
+                OnDataDialogResult(result);
+                UpdateCommandStates();
+                return true;
+            }
+            m_settings->SetBool("ViewFilterActive", true);
+        }
         m_settings->NotifyChanged();
+        UpdateCommandStates();
         return true;
     case CommandFindNext:
         FindNext();

@@ -18,6 +18,9 @@ class CShortcuts;
 namespace qmt_rest {
 class CRestAPI;
 }
+namespace vm_filters {
+class CFilters;
+}
 namespace qmt_data {
 class IData;
 }
@@ -68,6 +71,8 @@ struct FrameServices
     CShortcuts* shortcuts = nullptr;
     CUndoList* undoList = nullptr;
     const CCommandLineInfoEx* commandLine = nullptr;
+    // The filter store; without it the filter can only be switched off.
+    vm_filters::CFilters* filters = nullptr;
     CMessageLogger* messageLog = nullptr;
     // The process-wide save-settings callbacks: the frame adds its own and
     // runs them all before the configuration is written on close.

@@ -7,6 +7,7 @@
 #include <Data.h>
 #include <DayNumber.h>
 #include <Dialog.h>
+#include <FilterDlg.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
 #include <MainApp.h>
@@ -556,7 +557,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, 0), 0);
 
         // The filter command switches an active filter off; switching it on
-        // needs the filter editor, which is not there.
+        // edits the active filter first and counts only after OK.
         qmt_settings::ISettings* settings = app.GetSettings();
         settings->SetBool("ViewFilterActive", true);
         frame->UpdateCommandStates();
@@ -564,8 +565,21 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->RunCommand(CommandFilter));
         EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
         EXPECT_FALSE(frame->GetCommandAction(CommandFilter)->isChecked());
-        EXPECT_FALSE(frame->RunCommand(CommandFilter));
-        EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
+        {
+            qmt_platform::CModalScript script(
+                {[](CDialog&) { return int(qmt_platform::IDCANCEL); },
+                 [](CDialog& dialog) {
+                     dialog.Control<QComboBox>(vm_filters::CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+                     dialog.ClickControl(qmt_platform::IDOK);
+                     return dialog.GetEndCode();
+                 }});
+            EXPECT_TRUE(frame->RunCommand(CommandFilter));
+            EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true)) << "cancelled";
+            EXPECT_TRUE(frame->RunCommand(CommandFilter));
+            EXPECT_TRUE(settings->GetSetting("ViewFilterActive", false)->GetBool(false));
+            EXPECT_TRUE(frame->GetCommandAction(CommandFilter)->isChecked());
+            EXPECT_EQ(app.GetFilterStore().GetActive().GetShiftRule(), 1);
+        }
 
         // Refresh and close from the menu; closing removes the selections of
         // the schedule.
