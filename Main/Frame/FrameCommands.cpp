@@ -5,6 +5,7 @@
 #include "ExtendedInfoDlg.h"
 #include "FilterDlg.h"
 #include "Filters.h"
+#include "SavedFiltersDlg.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 #include "SettingDlg.h"
@@ -438,6 +439,24 @@ bool CMainFrame::RunCommand(int command)
         m_settings->NotifyChanged();
         UpdateCommandStates();
         return true;
+    case CommandSavedFilters: {
+        // Using a saved filter makes it the active filter and switches it on.
+        if (m_services.filters == nullptr)
+            return false;
+        vm_filters::CSavedFiltersDlg dialog(*m_services.filters, m_settings, m_services.rest, this);
+        const int result = dialog.DoModal();
+        if (result == vm_filters::CSavedFiltersDlg::ApplyEndCode) {
+            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->GetByID(dialog.GetChosenID())) {
+                m_services.filters->GetActive().CopyFrom(*chosen);
+                m_settings->SetBool("ViewFilterActive", true);
+                m_settings->NotifyChanged();
+            }
+        } else {
+            OnDataDialogResult(result);
+        }
+        UpdateCommandStates();
+        return true;
+    }
     case CommandFindNext:
         FindNext();
         return true;
@@ -498,6 +517,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandFindNext:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
+    case CommandSavedFilters:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

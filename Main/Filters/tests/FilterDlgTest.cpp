@@ -5,6 +5,7 @@
 
 #include "FilterDlg.h"
 #include "Filters.h"
+#include "SavedFiltersDlg.h"
 
 #include <FakeSettings.h>
 #include <MessageBox.h>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <ResourceLibrary.h>
 #include <gtest/gtest.h>
@@ -155,5 +157,50 @@ TEST_F(FilterDlgTest, ARefusedNameOrAFailedPostKeepsTheDialogOpen)
     CFilterDlg dialog(*store, &env.settings, nullptr, nullptr, true, true, true);
     EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
     EXPECT_EQ(messages, (std::vector<int>{TextNameInUse}));
+    EXPECT_EQ(store->GetCount(), 1u);
+}
+
+TEST_F(FilterDlgTest, TheSavedFiltersListEnablesByItsSelectionAndApplies)
+{
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto& saved = static_cast<CSavedFiltersDlg&>(dialog);
+        auto* list = dialog.Control<QListWidget>(CSavedFiltersDlg::ListId);
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_EQ(list->currentRow(), 0);
+        for (int id : {CSavedFiltersDlg::EditId, CSavedFiltersDlg::DeleteId, CSavedFiltersDlg::ApplyId})
+            EXPECT_TRUE(dialog.GetDlgItem(id)->isEnabled()) << id;
+        list->setCurrentRow(-1);
+        for (int id : {CSavedFiltersDlg::EditId, CSavedFiltersDlg::DeleteId, CSavedFiltersDlg::ApplyId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << id;
+        EXPECT_TRUE(dialog.GetDlgItem(CSavedFiltersDlg::NewId)->isEnabled());
+        EXPECT_EQ(saved.GetChosenID(), -1);
+        list->setCurrentRow(0);
+        if (const char* folder = std::getenv("VM_FILTER_TEST_IMAGES"))
+            dialog.grab().save(QString::fromUtf8(folder) + "/saved-filters-dialog.png");
+        dialog.ClickControl(CSavedFiltersDlg::ApplyId);
+        return dialog.GetEndCode();
+    }});
+    CSavedFiltersDlg dialog(*store, &env.settings, nullptr);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), CSavedFiltersDlg::ApplyEndCode);
+    EXPECT_EQ(dialog.GetChosenID(), 11);
+}
+
+TEST_F(FilterDlgTest, DecliningTheDeleteQuestionChangesNothing)
+{
+    std::vector<int> messages;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        messages.push_back(request.stringId);
+        EXPECT_TRUE(request.text.contains("Nights")) << request.text.toStdString();
+        return static_cast<int>(qmt_platform::IDNO);
+    });
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        dialog.ClickControl(CSavedFiltersDlg::DeleteId);
+        EXPECT_EQ(dialog.Control<QListWidget>(CSavedFiltersDlg::ListId)->count(), 1);
+        return int(1);
+    }});
+    CSavedFiltersDlg dialog(*store, &env.settings, nullptr);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(messages, std::vector<int>{TextConfirmDelete});
     EXPECT_EQ(store->GetCount(), 1u);
 }
