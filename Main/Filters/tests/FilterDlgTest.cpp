@@ -5,6 +5,7 @@
 
 #include "FilterDlg.h"
 #include "Filters.h"
+#include "ProgramResources.h"
 #include "SavedFiltersDlg.h"
 
 #include <FakeSettings.h>
@@ -28,25 +29,6 @@ using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
 
 namespace {
-
-qmt_platform::CResourceLibrary& ProgramResources()
-{
-    static int argc = 1;
-    static char name[] = "vm_filters_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr)
-        new QApplication(argc, argv);
-    static qmt_platform::CResourceLibrary resources;
-    if (!resources.IsLoaded()) {
-        const char* folder = std::getenv("VM_BINARY_DIR");
-        const std::string path = std::string(folder != nullptr ? folder : ".") + "/VM6Res.rcc";
-        std::u16string error;
-        EXPECT_TRUE(resources.Load(std::u16string(path.begin(), path.end()), &error))
-            << std::string(error.begin(), error.end());
-    }
-    qmt_platform::SetCurrentResources(&resources);
-    return resources;
-}
 
 CFixtureSchedule Schedule()
 {
