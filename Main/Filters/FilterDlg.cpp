@@ -135,9 +135,24 @@ CFilterDlg::CFilterDlg(CFilters& store, qmt_settings::ISettings* settings, qmt_r
     for (int combo : {ShiftRuleComboId, WorkplaceRuleComboId, AbsenceRuleComboId})
         OnCommand(combo, CBN_SELCHANGE, [this] { UpdateControls(); });
     OnCommand(SaveCheckId, BN_CLICKED, [this] { UpdateControls(); });
-    OnCommand(ShiftTypesButtonId, BN_CLICKED, [this] { ChooseShiftTypes(); });
-    OnCommand(WorkplacesButtonId, BN_CLICKED, [this] { ChooseWorkplaces(); });
-    OnCommand(LeaveTypesButtonId, BN_CLICKED, [this] { ChooseLeaveTypes(); });
+    OnCommand(ShiftTypesButtonId, BN_CLICKED, [this] {
+        ChooseList([this](qmt_data::IData& data) {
+            return ChooseItems(*this, m_settings, data.GetShiftTypes(), m_editor.shiftTypes, 9650, 9660,
+                               "ItemSelectionDlgShiftTypesLastSize");
+        });
+    });
+    OnCommand(WorkplacesButtonId, BN_CLICKED, [this] {
+        ChooseList([this](qmt_data::IData& data) {
+            return ChooseItems(*this, m_settings, data.GetWorkplaces(), m_editor.workplaces, 9651, 9661,
+                               "ItemSelectionDlgWorkplacesTypesLastSize");
+        });
+    });
+    OnCommand(LeaveTypesButtonId, BN_CLICKED, [this] {
+        ChooseList([this](qmt_data::IData& data) {
+            return ChooseItems(*this, m_settings, data.GetLeaveTypes(), m_editor.leaveTypes, 9652, 9662,
+                               "ItemSelectionDlgLeaveTypesLastSize");
+        });
+    });
     OnCommand(RemoveRestrictionsId, BN_CLICKED, [this] { RemoveRestrictions(); });
 }
 
@@ -208,30 +223,10 @@ void CFilterDlg::UpdateControls()
     qmt_controls::FocusIfNoControlFocused(*this, qmt_platform::IDCANCEL);
 }
 
-void CFilterDlg::ChooseShiftTypes()
+void CFilterDlg::ChooseList(const std::function<bool(qmt_data::IData& data)>& choose)
 {
     qmt_data::IData* data = m_editor.Store().Data();
-    if (UpdateData(true) && data != nullptr &&
-        ChooseItems(*this, m_settings, data->GetShiftTypes(), m_editor.shiftTypes, 9650, 9660,
-                    "ItemSelectionDlgShiftTypesLastSize"))
-        UpdateControls();
-}
-
-void CFilterDlg::ChooseWorkplaces()
-{
-    qmt_data::IData* data = m_editor.Store().Data();
-    if (UpdateData(true) && data != nullptr &&
-        ChooseItems(*this, m_settings, data->GetWorkplaces(), m_editor.workplaces, 9651, 9661,
-                    "ItemSelectionDlgWorkplacesTypesLastSize"))
-        UpdateControls();
-}
-
-void CFilterDlg::ChooseLeaveTypes()
-{
-    qmt_data::IData* data = m_editor.Store().Data();
-    if (UpdateData(true) && data != nullptr &&
-        ChooseItems(*this, m_settings, data->GetLeaveTypes(), m_editor.leaveTypes, 9652, 9662,
-                    "ItemSelectionDlgLeaveTypesLastSize"))
+    if (UpdateData(true) && data != nullptr && choose(*data))
         UpdateControls();
 }
 

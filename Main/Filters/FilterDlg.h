@@ -13,6 +13,11 @@
 
 #include <ResizeDialog.h>
 
+#include <functional>
+
+namespace qmt_data {
+class IData;
+}
 namespace qmt_rest_api {
 class IRestAPI;
 }
@@ -59,9 +64,8 @@ private:
     static FilterDlgOptions ReadOptions(qmt_settings::ISettings* settings, bool createNew, bool saveRequired,
                                         bool showSaveControls);
     void UpdateControls();
-    void ChooseShiftTypes();
-    void ChooseWorkplaces();
-    void ChooseLeaveTypes();
+    // Runs a choice of list items; the controls follow when it changed one.
+    void ChooseList(const std::function<bool(qmt_data::IData& data)>& choose);
     void RemoveRestrictions();
 
     qmt_settings::ISettings* m_settings;

@@ -3,6 +3,7 @@
 // stand-in service that applies what it accepts to the real data module.
 
 #include "FilterDlgRules.h"
+#include "FilterTestSupport.h"
 #include "Filters.h"
 
 #include <PlanTestKit.h>
@@ -14,26 +15,17 @@
 using namespace vm_filters;
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
+using namespace filter_test;
 
 namespace {
-
-std::string Narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 CFixtureSchedule Schedule()
 {
     CFixtureSchedule s;
     s.ShiftType(1, "Early", "E", 360, 840, 8).ShiftType(2, "Late", "L", 840, 1320, 8);
-    auto setting = [&](int id, int collaborator, const std::string& key, const std::string& value) {
-        s.Add("user_setting", "\"id\": " + std::to_string(id) + ", \"collaborator_id\": " +
-                                  std::to_string(collaborator) + ", \"key\": " + CFixtureSchedule::Text(key) +
-                                  ", \"value\": " + CFixtureSchedule::Text(value));
-    };
-    setting(11, 1, "Filter_A", R"({"meta": {"name": "A"},"s": {"rule": 1}})");
-    setting(12, 1, "Filter_B", R"({"meta": {"name": "Other"},"s": {"rule": 3}})");
-    setting(13, 2, "Filter_C", R"({"meta": {"name": "Theirs"},"s": {"rule": 3}})");
+    AddSetting(s, 11, 1, "Filter_A", R"({"meta": {"name": "A"},"s": {"rule": 1}})");
+    AddSetting(s, 12, 1, "Filter_B", R"({"meta": {"name": "Other"},"s": {"rule": 3}})");
+    AddSetting(s, 13, 2, "Filter_C", R"({"meta": {"name": "Theirs"},"s": {"rule": 3}})");
     return s;
 }
 
@@ -93,8 +85,7 @@ protected:
     FilterDlgRulesTest() : env(Schedule()), service(env.data)
     {
         env.LogIn(1);
-        FilterServices services;
-        services.data = [this] { return static_cast<qmt_data::IData*>(&env.data); };
+        FilterServices services = ServicesFor(env.data);
         services.text = [](int id) {
             const std::string text = id == TextCopySuffix ? " (copy)" : "S" + std::to_string(id);
             return std::u16string(text.begin(), text.end());

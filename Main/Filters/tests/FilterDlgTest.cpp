@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <ResourceLibrary.h>
+#include <SelectionDialogs.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
 
@@ -35,6 +36,7 @@ CFixtureSchedule Schedule()
     CFixtureSchedule s;
     s.ShiftType(1, "Early", "E", 360, 840, 8)
         .ShiftType(2, "Late", "L", 840, 1320, 8)
+        .ShiftType(3, "Old", "O", 840, 1320, 8, "\"hidden\": true")
         .Workplace(7, "Ward A", "A")
         .LeaveType(3, "Holiday", "H");
     s.Add("user_setting", "\"id\": 11, \"collaborator_id\": 1, \"key\": \"Filter_A\", \"value\": " +
@@ -185,4 +187,40 @@ TEST_F(FilterDlgTest, DecliningTheDeleteQuestionChangesNothing)
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(messages, std::vector<int>{TextConfirmDelete});
     EXPECT_EQ(store->GetCount(), 1u);
+}
+
+TEST_F(FilterDlgTest, HiddenShiftTypesAreOfferedOnlyWhenTheListHasOne)
+{
+    struct Case
+    {
+        std::vector<int> listed;
+        std::size_t offered;
+    };
+    for (const Case& c : {Case{{2}, 2u}, Case{{3}, 3u}}) {
+        CFilter& active = store->GetActive();
+        active.Reset();
+        active.SetShiftRule(ShiftRuleListed);
+        std::vector<qmt_data::IShiftType*> listed;
+        for (int id : c.listed)
+            listed.push_back(env.data.GetShiftTypes()->GetByID(id));
+        active.SetShiftTypes(listed);
+        std::size_t offered = 0;
+        qmt_platform::CModalScript script(
+            {[&](CDialog& dialog) {
+                 dialog.ClickControl(CFilterDlg::ShiftTypesButtonId);
+                 EXPECT_EQ(dialog.Control<QLabel>(CFilterDlg::ShiftTypesLabelId)->text(), "Early, Late");
+                 dialog.ClickControl(qmt_platform::IDOK);
+                 return dialog.GetEndCode();
+             },
+             [&](CDialog& dialog) {
+                 auto& selection = static_cast<CItemSelectionDlg&>(dialog);
+                 offered = selection.m_entries.size();
+                 selection.m_selectedItems = {env.data.GetShiftTypes()->GetByID(1), env.data.GetShiftTypes()->GetByID(2)};
+                 return int(qmt_platform::IDOK);
+             }});
+        CFilterDlg dialog(*store, &env.settings, nullptr, &active, false, false, true);
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(active.GetShiftTypes().size(), 2u);
+    }
 }

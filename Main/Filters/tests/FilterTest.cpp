@@ -4,6 +4,7 @@
 // the data after an update.
 
 #include "Filter.h"
+#include "FilterTestSupport.h"
 #include "Filters.h"
 
 #include <PlanTestKit.h>
@@ -18,6 +19,7 @@ using namespace vm_filters;
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
 using plan_test::Day;
+using namespace filter_test;
 
 namespace {
 
@@ -61,14 +63,32 @@ protected:
 
     FilterServices Services()
     {
-        FilterServices services;
-        services.data = [this] { return static_cast<qmt_data::IData*>(&env.data); };
-        services.text = [](int id) {
-            const std::string text = "S" + std::to_string(id);
-            return std::u16string(text.begin(), text.end());
-        };
+        FilterServices services = ServicesFor(env.data);
         services.log = [this](std::u16string_view line) { log.emplace_back(line); };
         return services;
+    }
+
+    // A filter with the rules and the lists of the items with these ids.
+    std::unique_ptr<CFilter> Make(int shift, int workplace, int absence, const std::vector<int>& shiftTypes,
+                                  const std::vector<int>& workplaces, const std::vector<int>& leaveTypes)
+    {
+        std::unique_ptr<CFilter> filter = store.CreateFilter();
+        filter->SetShiftRule(shift);
+        filter->SetWorkplaceRule(workplace);
+        filter->SetAbsenceRule(absence);
+        std::vector<qmt_data::IShiftType*> shiftTypeItems;
+        for (int id : shiftTypes)
+            shiftTypeItems.push_back(ShiftType(id));
+        std::vector<qmt_data::IWorkplace*> workplaceItems;
+        for (int id : workplaces)
+            workplaceItems.push_back(Workplace(id));
+        std::vector<qmt_data::ILeaveType*> leaveTypeItems;
+        for (int id : leaveTypes)
+            leaveTypeItems.push_back(LeaveType(id));
+        filter->SetShiftTypes(shiftTypeItems);
+        filter->SetWorkplaces(workplaceItems);
+        filter->SetLeaveTypes(leaveTypeItems);
+        return filter;
     }
 
     qmt_data::IShiftType* ShiftType(int id) { return env.data.GetShiftTypes()->GetByID(id); }
@@ -96,11 +116,6 @@ protected:
     CFilters store;
     std::vector<std::u16string> log;
 };
-
-std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 } // namespace
 
@@ -137,22 +152,8 @@ TEST_F(FilterTest, TheRulesHideTheItemsTheyName)
         {"all three together", 4, 3, 2, {1, 2}, {7}, {4}, false, "h.hhhh."},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<CFilter> filter = store.CreateFilter();
-        filter->SetShiftRule(c.shift);
-        filter->SetWorkplaceRule(c.workplace);
-        filter->SetAbsenceRule(c.absence);
-        std::vector<qmt_data::IShiftType*> shiftTypes;
-        for (int id : c.shiftTypes)
-            shiftTypes.push_back(ShiftType(id));
-        std::vector<qmt_data::IWorkplace*> workplaces;
-        for (int id : c.workplaces)
-            workplaces.push_back(Workplace(id));
-        std::vector<qmt_data::ILeaveType*> leaveTypes;
-        for (int id : c.leaveTypes)
-            leaveTypes.push_back(LeaveType(id));
-        filter->SetShiftTypes(shiftTypes);
-        filter->SetWorkplaces(workplaces);
-        filter->SetLeaveTypes(leaveTypes);
+        std::unique_ptr<CFilter> filter =
+            Make(c.shift, c.workplace, c.absence, c.shiftTypes, c.workplaces, c.leaveTypes);
         EXPECT_EQ(Hidden(*filter, c.restrictAbsences), c.hidden) << c.what;
     }
 }
@@ -199,22 +200,8 @@ TEST_F(FilterTest, TheDescriptionTellsEachRuleInOrder)
         {7, 0, 0, {}, {}, {}, u""},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<CFilter> filter = store.CreateFilter();
-        filter->SetShiftRule(c.shift);
-        filter->SetWorkplaceRule(c.workplace);
-        filter->SetAbsenceRule(c.absence);
-        std::vector<qmt_data::IShiftType*> shiftTypes;
-        for (int id : c.shiftTypes)
-            shiftTypes.push_back(ShiftType(id));
-        std::vector<qmt_data::IWorkplace*> workplaces;
-        for (int id : c.workplaces)
-            workplaces.push_back(Workplace(id));
-        std::vector<qmt_data::ILeaveType*> leaveTypes;
-        for (int id : c.leaveTypes)
-            leaveTypes.push_back(LeaveType(id));
-        filter->SetShiftTypes(shiftTypes);
-        filter->SetWorkplaces(workplaces);
-        filter->SetLeaveTypes(leaveTypes);
+        std::unique_ptr<CFilter> filter =
+            Make(c.shift, c.workplace, c.absence, c.shiftTypes, c.workplaces, c.leaveTypes);
         EXPECT_EQ(filter->GetDescription(), c.description) << Narrow(c.description);
         EXPECT_EQ(filter->GetDisplayText(), c.description) << "without a name";
     }
@@ -264,24 +251,9 @@ TEST_F(FilterTest, TheJsonTextIsWrittenExactly)
         {0, 0, 0, 0, {}, {}, {}, u"Quote \" and \\ and \u00e4\U0001F600", nullptr},
     };
     for (const Case& c : cases) {
-        auto filter = store.CreateFilter();
-        filter->SetShiftRule(c.shift);
-        filter->SetWorkplaceRule(c.workplace);
-        filter->SetAbsenceRule(c.absence);
+        auto filter = Make(c.shift, c.workplace, c.absence, c.shiftTypes, c.workplaces, c.leaveTypes);
         filter->SetOvertimeRule(c.overtime);
         filter->SetName(c.name);
-        std::vector<qmt_data::IShiftType*> shiftTypes;
-        for (int id : c.shiftTypes)
-            shiftTypes.push_back(ShiftType(id));
-        std::vector<qmt_data::IWorkplace*> workplaces;
-        for (int id : c.workplaces)
-            workplaces.push_back(Workplace(id));
-        std::vector<qmt_data::ILeaveType*> leaveTypes;
-        for (int id : c.leaveTypes)
-            leaveTypes.push_back(LeaveType(id));
-        filter->SetShiftTypes(shiftTypes);
-        filter->SetWorkplaces(workplaces);
-        filter->SetLeaveTypes(leaveTypes);
         const std::u16string json = filter->ToJSON();
         if (c.json != nullptr) {
             EXPECT_EQ(json, c.json) << Narrow(json);

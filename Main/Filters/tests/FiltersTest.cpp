@@ -2,6 +2,7 @@
 // filters a user sees (malformed ones and other users' skipped), the look-ups
 // by id and by name, and how the working filters follow the data events.
 
+#include "FilterTestSupport.h"
 #include "Filters.h"
 
 #include <PlanTestKit.h>
@@ -15,16 +16,9 @@
 using namespace vm_filters;
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
+using namespace filter_test;
 
 namespace {
-
-CFixtureSchedule& Setting(CFixtureSchedule& s, int id, int collaborator, const std::string& key,
-                          const std::string& value)
-{
-    return s.Add("user_setting", "\"id\": " + std::to_string(id) + ", \"collaborator_id\": " +
-                                     std::to_string(collaborator) + ", \"key\": " + CFixtureSchedule::Text(key) +
-                                     ", \"value\": " + CFixtureSchedule::Text(value));
-}
 
 // Collaborator 1 has five settings whose keys begin with "Filter_", of which
 // two are not filters; collaborator 2 has one of his own.
@@ -32,13 +26,13 @@ CFixtureSchedule Schedule()
 {
     CFixtureSchedule s;
     s.ShiftType(1, "Early", "E", 360, 840, 8).ShiftType(2, "Late", "L", 840, 1320, 8);
-    Setting(s, 11, 1, "Filter_A", R"({"meta": {"name": "Nights"},"s": {"rule": 1}})");
-    Setting(s, 12, 1, "Filter_B", "not JSON");
-    Setting(s, 13, 1, "Filter_C", R"({"meta": {"name": "Days"},"s": {"id": [1, 2],"rule": 4}})");
-    Setting(s, 14, 1, "Filter_D", "[]");
-    Setting(s, 15, 1, "Filter_E", R"({"meta": {"name": "Days"},"s": {"rule": 3}})");
-    Setting(s, 16, 2, "Filter_F", R"({"meta": {"name": "Other"}})");
-    Setting(s, 17, 1, "ViewFilterActive", "1");
+    AddSetting(s, 11, 1, "Filter_A", R"({"meta": {"name": "Nights"},"s": {"rule": 1}})");
+    AddSetting(s, 12, 1, "Filter_B", "not JSON");
+    AddSetting(s, 13, 1, "Filter_C", R"({"meta": {"name": "Days"},"s": {"id": [1, 2],"rule": 4}})");
+    AddSetting(s, 14, 1, "Filter_D", "[]");
+    AddSetting(s, 15, 1, "Filter_E", R"({"meta": {"name": "Days"},"s": {"rule": 3}})");
+    AddSetting(s, 16, 2, "Filter_F", R"({"meta": {"name": "Other"}})");
+    AddSetting(s, 17, 1, "ViewFilterActive", "1");
     return s;
 }
 
@@ -73,13 +67,7 @@ protected:
     FiltersTest() : env(Schedule())
     {
         env.LogIn(1);
-        FilterServices services;
-        services.data = [this] { return static_cast<qmt_data::IData*>(&env.data); };
-        services.text = [](int id) {
-            const std::string text = "S" + std::to_string(id);
-            return std::u16string(text.begin(), text.end());
-        };
-        store = std::make_unique<CFilters>(services, &events);
+        store = std::make_unique<CFilters>(ServicesFor(env.data), &events);
     }
 
     void Apply(const std::u16string& document)

@@ -2,6 +2,7 @@
 // line template with a hostile or fitting id insert, the selection after a
 // fill and after a delete, and the posted deletion.
 
+#include "FilterTestSupport.h"
 #include "Filters.h"
 #include "SavedFiltersRules.h"
 
@@ -14,22 +15,15 @@
 using namespace vm_filters;
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
+using namespace filter_test;
 
 namespace {
-
-std::string Narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 CFixtureSchedule Schedule(const std::vector<std::pair<int, std::string>>& named)
 {
     CFixtureSchedule s;
     for (const auto& [id, name] : named)
-        s.Add("user_setting", "\"id\": " + std::to_string(id) +
-                                  ", \"collaborator_id\": 1, \"key\": \"Filter_" + std::to_string(id) +
-                                  "\", \"value\": " +
-                                  CFixtureSchedule::Text("{\"meta\": {\"name\": \"" + name + "\"}}"));
+        AddSetting(s, id, 1, "Filter_" + std::to_string(id), "{\"meta\": {\"name\": \"" + name + "\"}}");
     return s;
 }
 
@@ -38,13 +32,7 @@ struct Rig
     explicit Rig(const std::vector<std::pair<int, std::string>>& named) : env(Schedule(named))
     {
         env.LogIn(1);
-        FilterServices services;
-        services.data = [this] { return static_cast<qmt_data::IData*>(&env.data); };
-        services.text = [](int id) {
-            const std::string text = "S" + std::to_string(id);
-            return std::u16string(text.begin(), text.end());
-        };
-        store = std::make_unique<CFilters>(services);
+        store = std::make_unique<CFilters>(ServicesFor(env.data));
     }
     std::vector<std::string> Lines(std::u16string_view lineTemplate = u"%1", std::u16string_view name = u"",
                                    int index = 0, int* selected = nullptr)
