@@ -259,8 +259,8 @@ void CFilterDlg::OnOK()
         return GetEndCode();
     };
     const FilterDlgOutcome outcome = m_editor.Accept(actions);
-    if (outcome.errorStringId != 0) {
-        MessageBox(outcome.errorStringId, qmt_platform::MessageIcon::Error);
+    if (outcome.errorText != 0) {
+        MessageBox(outcome.errorText, qmt_platform::MessageIcon::Error);
         const int focus = outcome.focus == FilterDlgOutcome::FocusName ? NameEditId : qmt_platform::IDOK;
         if (QWidget* control = GetDlgItem(focus))
             control->setFocus();

@@ -65,7 +65,7 @@ struct FilterDlgOptions
 struct FilterDlgOutcome
 {
     int endCode = 0;       // not 0: end the dialog with it (1 OK, 1001 to 1003)
-    int errorStringId = 0; // not 0: show this error
+    int errorText = 0; // the string id of the error to show; 0: none
     enum Focus
     {
         FocusNothing,

@@ -198,7 +198,7 @@ TEST_F(FilterDlgRulesTest, SavingChecksTheNameAndTheLength)
     struct Case
     {
         std::u16string name;
-        int errorStringId;
+        int errorText;
         FilterDlgOutcome::Focus focus;
     };
     const Case cases[] = {
@@ -225,12 +225,12 @@ TEST_F(FilterDlgRulesTest, SavingChecksTheNameAndTheLength)
         const std::size_t postsBefore = service.posts.size();
         const FilterDlgOutcome outcome = editor.Accept(service.Actions());
         const std::string what = "name of " + std::to_string(c.name.size()) + " units";
-        EXPECT_EQ(outcome.errorStringId, c.errorStringId) << what;
+        EXPECT_EQ(outcome.errorText, c.errorText) << what;
         EXPECT_EQ(outcome.focus, c.focus) << what;
-        EXPECT_EQ(outcome.endCode, c.errorStringId == 0 ? 1 : 0);
-        EXPECT_EQ(service.posts.size(), postsBefore + (c.errorStringId == 0 ? 1 : 0));
+        EXPECT_EQ(outcome.endCode, c.errorText == 0 ? 1 : 0);
+        EXPECT_EQ(service.posts.size(), postsBefore + (c.errorText == 0 ? 1 : 0));
         // Each accepted save made setting 50; take it away for the next case.
-        if (c.errorStringId == 0) {
+        if (c.errorText == 0) {
             qmt_data::ITransactionLog* log =
                 env.data.Apply(u"{\"user_setting\": {\"d\": [{\"id\": 50}]}}", false, nullptr, nullptr);
             ASSERT_NE(log, nullptr);
