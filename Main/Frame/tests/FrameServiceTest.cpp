@@ -1128,6 +1128,54 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
     app.ExitInstance();
 }
 
+// The filter end to end: in the demo schedule's schedule view, switching on
+// a filter that hides every shift takes the shifts' colours out of the grid;
+// switching it off brings them back.
+TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
+{
+    QTemporaryDir user;
+    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
+                                                 "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    CMainFrame* frame = StartAndOpen(app, config);
+    ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
+    QApplication::processEvents();
+    auto* grid = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsScheduleTopGridWnd"));
+    ASSERT_NE(grid, nullptr) << "the schedule view shows no grid";
+    // Pixels of strong colour: the shifts' and absences' fills.
+    const auto colouredPixels = [&] {
+        const QImage image = grid->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).hsvSaturation() > 80)
+                    ++count;
+        return count;
+    };
+    const int unfiltered = colouredPixels();
+    ASSERT_GT(unfiltered, 0) << "the demo fortnight shows no shift";
+    grid->grab().save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-filter-off.png"));
+
+    qmt_platform::CModalScript script({[](CDialog& dialog) {
+        dialog.Control<QComboBox>(vm_filters::CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    ASSERT_TRUE(frame->RunCommand(CommandFilter));
+    QApplication::processEvents();
+    const int filtered = colouredPixels();
+    grid->grab().save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-filter-on.png"));
+    EXPECT_LT(filtered, unfiltered) << "the hidden shifts are still drawn";
+
+    ASSERT_TRUE(frame->RunCommand(CommandFilter)); // off again
+    QApplication::processEvents();
+    EXPECT_EQ(colouredPixels(), unfiltered);
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+    frame->close();
+    app.ExitInstance();
+}
+
 // The restore command: the dialog restores a backup into the open schedule,
 // and the main window opens the schedule again so that it shows the
 // restored data.
