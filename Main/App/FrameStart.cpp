@@ -52,6 +52,10 @@ public:
     {
         return m_registries.GetDataImports();
     }
+    const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const override
+    {
+        return m_registries.GetViewSettingSets();
+    }
 
 private:
     CPluginList& m_plugins;

@@ -6,6 +6,7 @@
 #include "FilterDlg.h"
 #include "Filters.h"
 #include "SavedFiltersDlg.h"
+#include "SettingSetsDlg.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 #include "SettingDlg.h"
@@ -439,6 +440,12 @@ bool CMainFrame::RunCommand(int command)
         m_settings->NotifyChanged();
         UpdateCommandStates();
         return true;
+    case CommandViewSettings: {
+        vm_filters::CViewSettingsDlg dialog(m_services.plugins->GetViewSettingSets(), m_settings, this);
+        if (dialog.DoModal() == 1)
+            m_settings->NotifyChanged();
+        return true;
+    }
     case CommandSavedFilters: {
         // Using a saved filter makes it the active filter and switches it on.
         if (m_services.filters == nullptr)
@@ -518,6 +525,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandDiagnostics:
     case CommandCheckForUpdate:
     case CommandSavedFilters:
+    case CommandViewSettings:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

@@ -51,6 +51,8 @@ public:
     virtual const std::vector<qmt_app_api::CommandRegistration>& GetCommands() const = 0;
     virtual const std::vector<qmt_app_api::ViewRegistration*>& GetViews(bool upper) const = 0;
     virtual const std::vector<qmt_app_api::DataImportRegistration*>& GetDataImports() const = 0;
+    // The pages of the view settings, in registration order.
+    virtual const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const = 0;
 };
 
 // Runs when the configuration file is about to be written: marks the keys to
