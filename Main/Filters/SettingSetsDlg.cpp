@@ -60,4 +60,11 @@ CViewSettingsDlg::CViewSettingsDlg(std::vector<qmt_app_api::SettingSetRegistrati
 {
 }
 
+CReportsSettingsDlg::CReportsSettingsDlg(std::vector<qmt_app_api::SettingSetRegistration*> records,
+                                         qmt_settings::ISettings* settings, QWidget* parent)
+    : CSettingSetsDlg(TemplateId, std::move(records), settings,
+                      {"ReportsSettingsDlgLastChildWindow", "ReportsSettingsDlgRememberLastChildWindow"}, parent)
+{
+}
+
 } // namespace vm_filters

@@ -59,4 +59,15 @@ public:
                      QWidget* parent = nullptr);
 };
 
+// The settings of all reports: the host's general pages and those the
+// reports plug-in registered.
+class CReportsSettingsDlg : public CSettingSetsDlg
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1503;
+    CReportsSettingsDlg(std::vector<qmt_app_api::SettingSetRegistration*> records,
+                        qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+};
+
 } // namespace vm_filters

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,19 +174,35 @@ TEST_F(SettingSetsDlgTest, ARefusalStopsOkAndNothingIsSaved)
 
 TEST_F(SettingSetsDlgTest, OkSavesEveryPageInOrderAndRemembersThePage)
 {
-    settings.SetString("ViewSettingsDlgLastChildWindow", u"SetCells");
-    qmt_platform::CModalScript script({[&](CDialog& dialog) {
-        auto& sets = static_cast<CSettingSetsDlg&>(dialog);
-        EXPECT_EQ(sets.CurrentRecord(), &records[1]) << "the remembered page opens";
-        dialog.ClickControl(qmt_platform::IDOK);
-        return dialog.GetEndCode();
-    }});
-    CViewSettingsDlg dialog(Pointers(), &settings);
-    EXPECT_EQ(dialog.DoModal(), 1);
-    EXPECT_EQ(Messages(page_message::SaveSettings),
-              (std::vector<std::string>{"[2]Colours:6075", "[1]Cells:6075", "Fonts:6075"}));
-    EXPECT_EQ(std::u16string(settings.GetSetting("ViewSettingsDlgLastChildWindow", false)->GetString(u"")),
-              u"SetCells");
+    // Both dialogs over the same records, each with its own key.
+    struct Case
+    {
+        const char* key;
+        std::function<std::unique_ptr<CSettingSetsDlg>()> make;
+    };
+    const Case cases[] = {
+        {"ViewSettingsDlgLastChildWindow", [&] { return std::make_unique<CViewSettingsDlg>(Pointers(), &settings); }},
+        {"ReportsSettingsDlgLastChildWindow",
+         [&] { return std::make_unique<CReportsSettingsDlg>(Pointers(), &settings); }},
+    };
+    for (const Case& c : cases) {
+        Journal().clear();
+        settings.SetString(c.key, u"SetCells");
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto& sets = static_cast<CSettingSetsDlg&>(dialog);
+            EXPECT_EQ(sets.CurrentRecord(), &records[1]) << "the remembered page opens";
+            auto* tree = dialog.Control<QTreeWidget>(CTreeParentDialog::TreeId);
+            tree->setCurrentItem(tree->topLevelItem(0)->child(0)); // Fonts
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        std::unique_ptr<CSettingSetsDlg> dialog = c.make();
+        ASSERT_TRUE(dialog->HasTemplate()) << c.key;
+        EXPECT_EQ(dialog->DoModal(), 1);
+        EXPECT_EQ(Messages(page_message::SaveSettings),
+                  (std::vector<std::string>{"[2]Colours:6075", "[1]Cells:6075", "Fonts:6075"}));
+        EXPECT_EQ(std::u16string(settings.GetSetting(c.key, false)->GetString(u"")), u"SetFonts") << c.key;
+    }
 }
 
 TEST_F(SettingSetsDlgTest, TheRememberedPageFollowsTheSwitchAndAMissingFactoryPage)
