@@ -101,18 +101,24 @@ std::u16string CHostPage::TemplateHeader()
     return FixedText(buffer.data(), kTemplateHeaderLength);
 }
 
-std::vector<CreatedPage<qmt_app_api::SettingSetRegistration>>
-CreateSettingPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::SettingSetRegistration*>& records,
-                   std::u16string_view selectName, QWidget*& selected)
+namespace {
+
+// Calls each record's factory (when it has one), hands the page to the tree
+// and remembers the last page whose record carries `selectName`.
+template <class Record, class Factory>
+std::vector<CreatedPage<Record>> CreatePages(CTreeParentDialog& dialog, const std::vector<Record*>& records,
+                                             Factory factoryOf, std::u16string_view selectName,
+                                             QWidget*& selected)
 {
-    std::vector<CreatedPage<qmt_app_api::SettingSetRegistration>> pages;
+    std::vector<CreatedPage<Record>> pages;
     selected = nullptr;
     const auto [width, height] = PageAreaUnits(dialog);
-    for (qmt_app_api::SettingSetRegistration* record : records) {
-        if (record == nullptr || record->create == nullptr)
+    for (Record* record : records) {
+        qmt_app_api::CreatePageFunction create = record != nullptr ? factoryOf(*record) : nullptr;
+        if (create == nullptr)
             continue;
         PageNamesBuffer names = {};
-        auto* window = static_cast<QWidget*>(record->create(static_cast<QWidget*>(&dialog), width, height, names));
+        auto* window = static_cast<QWidget*>(create(static_cast<QWidget*>(&dialog), width, height, names));
         if (window == nullptr)
             continue;
         const PageNames read = ReadPageNames(names);
@@ -122,6 +128,26 @@ CreateSettingPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::Set
             selected = window;
     }
     return pages;
+}
+
+} // namespace
+
+std::vector<CreatedPage<qmt_app_api::SettingSetRegistration>>
+CreateSettingPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::SettingSetRegistration*>& records,
+                   std::u16string_view selectName, QWidget*& selected)
+{
+    return CreatePages(
+        dialog, records, [](qmt_app_api::SettingSetRegistration& record) { return record.create; }, selectName,
+        selected);
+}
+
+std::vector<CreatedPage<qmt_app_api::DataImportRegistration>>
+CreateImportPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::DataImportRegistration*>& records,
+                  std::u16string_view selectName, QWidget*& selected)
+{
+    return CreatePages(
+        dialog, records, [](qmt_app_api::DataImportRegistration& record) { return record.createPage; },
+        selectName, selected);
 }
 
 } // namespace vm_filters

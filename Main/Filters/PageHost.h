@@ -101,5 +101,9 @@ template <class Record> struct CreatedPage
 std::vector<CreatedPage<qmt_app_api::SettingSetRegistration>>
 CreateSettingPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::SettingSetRegistration*>& records,
                    std::u16string_view selectName, QWidget*& selected);
+// The same for the imports; records without a page factory are left out.
+std::vector<CreatedPage<qmt_app_api::DataImportRegistration>>
+CreateImportPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::DataImportRegistration*>& records,
+                  std::u16string_view selectName, QWidget*& selected);
 
 } // namespace vm_filters
