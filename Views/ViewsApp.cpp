@@ -224,6 +224,7 @@ ViewServices CViewsApp::InstallViewServices()
     ViewHost& host = services.host;
     host.events = api->GetAppEvents != nullptr ? api->GetAppEvents() : nullptr;
     host.shortcuts = api->GetShortcuts != nullptr ? api->GetShortcuts() : nullptr;
+    host.filters = api->GetFilters != nullptr ? api->GetFilters() : nullptr;
     host.mainWindow = static_cast<QWidget*>(GetMainWindow());
     host.dialogBarController = [this] { return GetDialogBarController(); };
 

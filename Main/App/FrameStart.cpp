@@ -52,6 +52,10 @@ public:
     {
         return m_registries.GetDataImports();
     }
+    const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const override
+    {
+        return m_registries.GetViewSettingSets();
+    }
 
 private:
     CPluginList& m_plugins;
@@ -69,6 +73,7 @@ FrameServices MakeFrameServices(CMainApp& app)
     services.shortcuts = &app.GetShortcutSet();
     services.undoList = &app.GetUndoList();
     services.commandLine = &app.GetCommandLine();
+    services.filters = &app.GetFilterStore();
     services.messageLog = &app.GetMessageLog();
     services.saveSettingsCallbacks = &GetSaveSettingsCallbacks();
     services.appName = app.GetAppName();

@@ -77,6 +77,11 @@ CMainApp::CMainApp(StartupSeams seams)
     m_plugins->SetLog([this](std::u16string_view text) { m_messageLog->Log(text); });
     CDialog::SetLogSink([this](const QString& text) { m_messageLog->Log(FromQString(text)); });
     m_settings->SetHost(this);
+    vm_filters::FilterServices filterServices;
+    filterServices.data = [this] { return m_data; };
+    filterServices.text = [](int id) { return qmt_platform::ResString(id); };
+    filterServices.log = [this](std::u16string_view text) { m_messageLog->Log(text); };
+    m_filters = std::make_unique<vm_filters::CFilters>(std::move(filterServices), m_events.get());
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setDesktopFileName(QStringLiteral("QMT.Velmora.VM.6"));
     g_app = this;
@@ -216,6 +221,8 @@ int CMainApp::ExitInstance()
     delete m_restApi;
     m_restApi = nullptr;
     m_registries->Clear();
+    // The working filters hold items of the data module that goes now.
+    m_filters->OnDataCleared();
     if (m_dataModule != nullptr) {
         auto freeData = reinterpret_cast<DllFreeDataFunction>(GetLibrarySymbol(m_dataModule, "DllFreeData"));
         if (freeData != nullptr) {

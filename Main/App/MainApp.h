@@ -15,6 +15,7 @@
 
 #include <AppEvents.h>
 #include <CommandLineInfoEx.h>
+#include <Filters.h>
 #include <MessageLogger.h>
 #include <QStringList>
 #include <ResourceLibrary.h>
@@ -120,6 +121,8 @@ public:
     // The undo list of schedule changes (the REST client pushes to it).
     CUndoList& GetUndoList() { return *m_undoList; }
     CShortcuts& GetShortcutSet() { return *m_shortcuts; }
+    // The saved filters and the two working filters, for the whole run.
+    vm_filters::CFilters& GetFilterStore() { return *m_filters; }
     // The REST client as the host's concrete client (null before start-up
     // made it and after shut-down).
     qmt_rest::CRestAPI* GetRestClient() const { return m_restApi; }
@@ -131,7 +134,7 @@ public:
     qmt_settings::ISettings* GetSettings() override { return m_settings.get(); }
     qmt_shortcuts::IShortcuts* GetShortcuts() override;
     qmt_app_api::IAppEvents* GetAppEvents() override { return m_events.get(); }
-    qmt_filters::IFilters* GetFilters() override { return nullptr; }
+    qmt_filters::IFilters* GetFilters() override { return m_filters.get(); }
     qmt_app_api::WindowHandle GetActiveViewWnd(bool upper) override;
     bool OnRequestResult(int result) override;
     bool OnDataDialogResult(int endCode) override;
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<CUndoList> m_undoList;
     std::unique_ptr<CShortcuts> m_shortcuts;
     std::unique_ptr<CRegistries> m_registries;
+    std::unique_ptr<vm_filters::CFilters> m_filters;
     std::u16string m_programFolder;
     std::vector<std::u16string> m_arguments;
     std::unique_ptr<CCommandLineInfoEx> m_commandLine;

@@ -3,6 +3,10 @@
 // commands does.
 
 #include "ExtendedInfoDlg.h"
+#include "FilterDlg.h"
+#include "Filters.h"
+#include "SavedFiltersDlg.h"
+#include "SettingSetsDlg.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 #include "SettingDlg.h"
@@ -317,7 +321,8 @@ void CMainFrame::UpdateCommandStates()
             continue;
         }
         action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state) &&
-                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false)));
+                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false) ||
+                            m_services.filters != nullptr));
     }
     for (auto& [command, button] : m_viewButtons) {
         const bool upper = command < kFirstLowerViewCommand;
@@ -415,14 +420,50 @@ bool CMainFrame::RunCommand(int command)
         close();
         return true;
     case CommandFilter:
-        // Switching the filter on needs the filter editor of the views'
-        // part of the program (the command stays disabled while the filter
-        // is off); switching it off does not.
-        if (!Flag(m_settings, "ViewFilterActive", false))
-            return false;
-        m_settings->SetBool("ViewFilterActive", false);
+        // Off switches the filter off; on edits the active filter first and
+        // switches it on only when the dialog ends with OK.
+        if (Flag(m_settings, "ViewFilterActive", false)) {
+            m_settings->SetBool("ViewFilterActive", false);
+        } else {
+            if (m_services.filters == nullptr)
+                return false;
+            vm_filters::CFilterDlg dialog(*m_services.filters, m_settings, m_services.rest,
+                                          &m_services.filters->GetActive(), false, false, true, this);
+            const int result = dialog.DoModal();
+            if (result != 1) {
+                OnDataDialogResult(result);
+                UpdateCommandStates();
+                return true;
+            }
+            m_settings->SetBool("ViewFilterActive", true);
+        }
         m_settings->NotifyChanged();
+        UpdateCommandStates();
         return true;
+    case CommandViewSettings: {
+        vm_filters::CViewSettingsDlg dialog(m_services.plugins->GetViewSettingSets(), m_settings, this);
+        if (dialog.DoModal() == 1)
+            m_settings->NotifyChanged();
+        return true;
+    }
+    case CommandSavedFilters: {
+        // Using a saved filter makes it the active filter and switches it on.
+        if (m_services.filters == nullptr)
+            return false;
+        vm_filters::CSavedFiltersDlg dialog(*m_services.filters, m_settings, m_services.rest, this);
+        const int result = dialog.DoModal();
+        if (result == vm_filters::CSavedFiltersDlg::ApplyEndCode) {
+            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->GetByID(dialog.GetChosenID())) {
+                m_services.filters->GetActive().CopyFrom(*chosen);
+                m_settings->SetBool("ViewFilterActive", true);
+                m_settings->NotifyChanged();
+            }
+        } else {
+            OnDataDialogResult(result);
+        }
+        UpdateCommandStates();
+        return true;
+    }
     case CommandFindNext:
         FindNext();
         return true;
@@ -483,6 +524,8 @@ bool CMainFrame::IsHandled(int command)
     case CommandFindNext:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
+    case CommandSavedFilters:
+    case CommandViewSettings:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

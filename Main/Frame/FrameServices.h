@@ -18,6 +18,9 @@ class CShortcuts;
 namespace qmt_rest {
 class CRestAPI;
 }
+namespace vm_filters {
+class CFilters;
+}
 namespace qmt_data {
 class IData;
 }
@@ -48,6 +51,8 @@ public:
     virtual const std::vector<qmt_app_api::CommandRegistration>& GetCommands() const = 0;
     virtual const std::vector<qmt_app_api::ViewRegistration*>& GetViews(bool upper) const = 0;
     virtual const std::vector<qmt_app_api::DataImportRegistration*>& GetDataImports() const = 0;
+    // The pages of the view settings, in registration order.
+    virtual const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const = 0;
 };
 
 // Runs when the configuration file is about to be written: marks the keys to
@@ -68,6 +73,8 @@ struct FrameServices
     CShortcuts* shortcuts = nullptr;
     CUndoList* undoList = nullptr;
     const CCommandLineInfoEx* commandLine = nullptr;
+    // The filter store; without it the filter can only be switched off.
+    vm_filters::CFilters* filters = nullptr;
     CMessageLogger* messageLog = nullptr;
     // The process-wide save-settings callbacks: the frame adds its own and
     // runs them all before the configuration is written on close.

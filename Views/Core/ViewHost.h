@@ -14,6 +14,9 @@ class QWidget;
 namespace qmt_app_api {
 class IAppEvents;
 }
+namespace qmt_filters {
+class IFilters;
+}
 namespace qmt_shortcuts {
 class IShortcuts;
 }
@@ -22,6 +25,9 @@ struct ViewHost
 {
     qmt_app_api::IAppEvents* events = nullptr;
     qmt_shortcuts::IShortcuts* shortcuts = nullptr;
+    // The host's filter store: its active filter counts while
+    // "ViewFilterActive" is on.
+    qmt_filters::IFilters* filters = nullptr;
     QWidget* mainWindow = nullptr;
     // The controller of the dialog bar's combos, or null before the bar exists.
     std::function<DialogBarComboController*()> dialogBarController;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <exception>
 #include <qmt_data.h>
+#include <qmt_filters.h>
 
 namespace {
 
@@ -183,9 +184,9 @@ void CScheduleTopGridWnd::ClearSelection()
 
 qmt_filters::IFilter* CScheduleTopGridWnd::GetActiveFilter()
 {
-    // With "ViewFilterActive" on the host's active filter would count here;
-    // the host has no plan filters yet, so no item is ever hidden.
-    return nullptr;
+    if (!m_filterActive || m_viewHost.filters == nullptr)
+        return nullptr;
+    return m_viewHost.filters->GetActiveFilter();
 }
 
 double CScheduleTopGridWnd::DayWidth() const

@@ -25,6 +25,7 @@
 #include <TextWnd.h>
 #include <Trackers.h>
 #include <memory>
+#include <qmt_filters.h>
 
 using namespace views_test;
 using plan_test::CFixtureSchedule;
@@ -102,6 +103,25 @@ enum class Choice
     DeleteNotes,
 };
 
+// The host's filter store with one active filter that hides nothing.
+class CActiveOnlyFilters final : public qmt_filters::IFilters
+{
+public:
+    class CFilter final : public qmt_filters::IFilter
+    {
+    public:
+        bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
+        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+        std::int32_t GetShiftTypeRule() override { return 0; }
+        std::int32_t GetLeaveTypeRule() override { return 0; }
+        std::int32_t GetOvertimeRule() override { return 0; }
+        const char16_t* GetDisplayName() override { return u""; }
+    };
+    qmt_filters::IFilter* GetActiveFilter() override { return &filter; }
+    CFilter filter;
+};
+
 class ScheduleGridTest : public ::testing::Test
 {
 protected:
@@ -133,6 +153,7 @@ protected:
         ViewServices services;
         services.dataEntry = entryHost;
         services.host.dialogBarController = [this] { return controller.get(); };
+        services.host.filters = &filters;
         grid = std::make_unique<CScheduleTopGridWnd>(host, rows.get(), &infoBar, &notesBar, services);
         host.grid = grid.get();
         grid->LoadSettings();
@@ -193,6 +214,7 @@ protected:
     qmt_plan::CTextWnd infoBar{"ScheduleInfoBar"};
     qmt_plan::CTextWnd notesBar{"ScheduleNotesBar"};
     CRecordingRest rest;
+    CActiveOnlyFilters filters;
     DataEntryHost entryHost;
     std::vector<int> results;
     std::function<void()> onResult;
@@ -498,7 +520,7 @@ TEST_F(ScheduleGridTest, LoadSettingsReadsTheWindowKeysAndFallsBackToDefaults)
     EXPECT_FALSE(grid->m_creator->showNoteIndicator);
     EXPECT_EQ(grid->m_creator->useRowItemColors, rowColours) << "has a key of its own";
     EXPECT_TRUE(grid->m_filterActive);
-    EXPECT_EQ(grid->GetActiveFilter(), nullptr) << "the host has no plan filters";
+    EXPECT_EQ(grid->GetActiveFilter(), &filters.filter) << "the host's active filter counts";
     EXPECT_EQ(grid->m_selectionScrollDelay, 300);
     EXPECT_TRUE(grid->m_contextMenuAfterSelection);
     EXPECT_EQ(grid->m_fontName, u"Screen Sans");
@@ -525,6 +547,7 @@ TEST_F(ScheduleGridTest, LoadSettingsReadsTheWindowKeysAndFallsBackToDefaults)
     EXPECT_EQ(grid->m_planType, 0);
     EXPECT_TRUE(grid->m_noItemBorder);
     EXPECT_FALSE(grid->m_filterActive);
+    EXPECT_EQ(grid->GetActiveFilter(), nullptr) << "switched off, the filter does not count";
     EXPECT_EQ(grid->m_selectionScrollDelay, 150);
     EXPECT_FALSE(grid->m_contextMenuAfterSelection);
     EXPECT_EQ(grid->m_fontName, u"Arial");

@@ -7,6 +7,7 @@
 #include <Data.h>
 #include <DayNumber.h>
 #include <Dialog.h>
+#include <FilterDlg.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
 #include <MainApp.h>
@@ -556,7 +557,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(qmt_controls::SendWindowMessage(frame, 6025, 1, 0), 0);
 
         // The filter command switches an active filter off; switching it on
-        // needs the filter editor, which is not there.
+        // edits the active filter first and counts only after OK.
         qmt_settings::ISettings* settings = app.GetSettings();
         settings->SetBool("ViewFilterActive", true);
         frame->UpdateCommandStates();
@@ -564,8 +565,21 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->RunCommand(CommandFilter));
         EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
         EXPECT_FALSE(frame->GetCommandAction(CommandFilter)->isChecked());
-        EXPECT_FALSE(frame->RunCommand(CommandFilter));
-        EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
+        {
+            qmt_platform::CModalScript script(
+                {[](CDialog&) { return int(qmt_platform::IDCANCEL); },
+                 [](CDialog& dialog) {
+                     dialog.Control<QComboBox>(vm_filters::CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+                     dialog.ClickControl(qmt_platform::IDOK);
+                     return dialog.GetEndCode();
+                 }});
+            EXPECT_TRUE(frame->RunCommand(CommandFilter));
+            EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true)) << "cancelled";
+            EXPECT_TRUE(frame->RunCommand(CommandFilter));
+            EXPECT_TRUE(settings->GetSetting("ViewFilterActive", false)->GetBool(false));
+            EXPECT_TRUE(frame->GetCommandAction(CommandFilter)->isChecked());
+            EXPECT_EQ(app.GetFilterStore().GetActive().GetShiftRule(), 1);
+        }
 
         // Refresh and close from the menu; closing removes the selections of
         // the schedule.
@@ -1109,6 +1123,54 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
         EXPECT_EQ(shiftCounts(), before);
         EXPECT_NE(grid->grab().toImage().pixelColor(corner), expected);
     }
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+    frame->close();
+    app.ExitInstance();
+}
+
+// The filter end to end: in the demo schedule's schedule view, switching on
+// a filter that hides every shift takes the shifts' colours out of the grid;
+// switching it off brings them back.
+TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
+{
+    QTemporaryDir user;
+    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
+                                                 "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    CMainFrame* frame = StartAndOpen(app, config);
+    ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
+    QApplication::processEvents();
+    auto* grid = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsScheduleTopGridWnd"));
+    ASSERT_NE(grid, nullptr) << "the schedule view shows no grid";
+    // Pixels of strong colour: the shifts' and absences' fills.
+    const auto colouredPixels = [&] {
+        const QImage image = grid->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).hsvSaturation() > 80)
+                    ++count;
+        return count;
+    };
+    const int unfiltered = colouredPixels();
+    ASSERT_GT(unfiltered, 0) << "the demo fortnight shows no shift";
+    grid->grab().save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-filter-off.png"));
+
+    qmt_platform::CModalScript script({[](CDialog& dialog) {
+        dialog.Control<QComboBox>(vm_filters::CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    ASSERT_TRUE(frame->RunCommand(CommandFilter));
+    QApplication::processEvents();
+    const int filtered = colouredPixels();
+    grid->grab().save(QStringLiteral(VM_BINARY_FOLDER "/../tests/demo-filter-on.png"));
+    EXPECT_LT(filtered, unfiltered) << "the hidden shifts are still drawn";
+
+    ASSERT_TRUE(frame->RunCommand(CommandFilter)); // off again
+    QApplication::processEvents();
+    EXPECT_EQ(colouredPixels(), unfiltered);
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
     frame->close();
     app.ExitInstance();

@@ -1,0 +1,114 @@
+#include "ReportPrinting.h"
+
+#include <PainterDC.h>
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <Report.h>
+#include <qmt_app_api.h>
+
+#include <exception>
+
+namespace vm_filters {
+namespace {
+
+// Fires "report output begins" now and "report output ended" when it goes.
+class CReportOutputBracket
+{
+public:
+    explicit CReportOutputBracket(qmt_app_api::IAppEvents* events) : m_events(events)
+    {
+        if (m_events != nullptr)
+            m_events->Fire(qmt_app_api::AppEventReportOutputBegins, false);
+    }
+    ~CReportOutputBracket()
+    {
+        if (m_events != nullptr)
+            m_events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
+    }
+    CReportOutputBracket(const CReportOutputBracket&) = delete;
+    CReportOutputBracket& operator=(const CReportOutputBracket&) = delete;
+
+private:
+    qmt_app_api::IAppEvents* m_events;
+};
+
+// The print function's code; an exception from it is a failed conversion.
+int Fill(const FillPrintDocument& fill, qmt_print_lib::IReport& document, qmt_draw::IDeviceContext& dc)
+{
+    if (!fill)
+        return 7; // no print function
+    try {
+        return fill(&document, &dc, nullptr);
+    } catch (const std::exception&) {
+        return kPrinterFailed;
+    }
+}
+
+} // namespace
+
+int PrintReport(QPrinter& printer, const FillPrintDocument& fill, qmt_app_api::IAppEvents* events, int fromPage,
+                int toPage, int* pageCount)
+{
+    CReportOutputBracket bracket(events);
+    if (pageCount != nullptr)
+        *pageCount = 0;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return kPrinterFailed;
+    qmt_draw::CPainterDC dc(painter);
+    qmt_print_lib::CReport document;
+    const int result = Fill(fill, document, dc);
+    if (result != 0) {
+        printer.abort();
+        return result;
+    }
+    const int count = document.GetPageCount();
+    if (pageCount != nullptr)
+        *pageCount = count;
+    const int first = std::max(fromPage, 1);
+    const int last = toPage <= 0 || toPage > count ? count : toPage;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !printer.newPage())
+            return kPrinterFailed;
+        dc.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(page - 1, &dc, nullptr);
+    }
+    return painter.end() ? 0 : kPrinterFailed;
+}
+
+std::unique_ptr<qmt_print_lib::IReport> ComposeForPreview(const QPageLayout& layout, const FillPrintDocument& fill,
+                                                          qmt_app_api::IAppEvents* events, int& result)
+{
+    if (events != nullptr)
+        events->Fire(qmt_app_api::AppEventReportOutputBegins, false);
+    // Composed on a PDF writer into memory: a paged device with the page's
+    // layout and a fine resolution, without a printer or a file.
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setPageLayout(layout);
+    QPainter painter(&writer);
+    auto document = std::make_unique<qmt_print_lib::CReport>();
+    if (!painter.isActive()) {
+        result = kPrinterFailed;
+        if (events != nullptr)
+            events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
+        return nullptr;
+    }
+    qmt_draw::CPainterDC dc(painter);
+    result = Fill(fill, *document, dc);
+    // The objects keep what they measured; the composing context goes.
+    document->EndDC();
+    painter.end();
+    if (result != 0) {
+        if (events != nullptr)
+            events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
+        return nullptr;
+    }
+    return document;
+}
+
+} // namespace vm_filters

@@ -1,0 +1,47 @@
+#pragma once
+// Printing a report's print document: a new document is composed for the
+// printer's page by the report's print function, then its pages go to the
+// printer (any printer of the print dialog, or a PDF file). Application
+// events 20 and 21 bracket every run, whatever its outcome, so that the
+// temporary settings of a report run are in force while the document is
+// filled and restored afterwards.
+
+#include <functional>
+#include <memory>
+#include <qmt_drawing.h>
+
+class QPageLayout;
+class QPrinter;
+
+namespace qmt_app_api {
+class IAppEvents;
+}
+namespace qmt_print_lib {
+class IReport;
+}
+
+namespace vm_filters {
+
+// The report's print function: fills the document for the context (and the
+// attribute context, which measures); 0 on success, else the report's code.
+using FillPrintDocument =
+    std::function<int(qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                      qmt_draw::IDeviceContext* attributeDc)>;
+
+// The result of a run that could not open the printer.
+inline constexpr int kPrinterFailed = 3;
+
+// Composes and prints: pages fromPage to toPage (from 1; toPage 0 or past
+// the end: to the last page). Answers the print function's code, or
+// kPrinterFailed; pageCount (if given) gets the document's page count.
+int PrintReport(QPrinter& printer, const FillPrintDocument& fill, qmt_app_api::IAppEvents* events,
+                int fromPage = 1, int toPage = 0, int* pageCount = nullptr);
+
+// Composes a document for the page layout without printing it, for the
+// preview; null with the code in `result` when the print function failed.
+// Fires event 20; event 21 fires at once on failure, else when the caller's
+// preview ends (CPrintPreviewDlg does).
+std::unique_ptr<qmt_print_lib::IReport> ComposeForPreview(const QPageLayout& layout, const FillPrintDocument& fill,
+                                                          qmt_app_api::IAppEvents* events, int& result);
+
+} // namespace vm_filters

@@ -1,0 +1,226 @@
+// The filter dialog's shell on the program's own resource library: the
+// controls follow the rules, the save controls come and go with the caller,
+// OK writes the rules into the filter, a refused name keeps the dialog open,
+// and a screenshot for the eye (VM_FILTER_TEST_IMAGES names a folder).
+
+#include "FilterDlg.h"
+#include "Filters.h"
+#include "ProgramResources.h"
+#include "SavedFiltersDlg.h"
+
+#include <FakeSettings.h>
+#include <MessageBox.h>
+#include <PlanTestKit.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <ResourceLibrary.h>
+#include <SelectionDialogs.h>
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+
+#include <cstdlib>
+
+using namespace vm_filters;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+
+namespace {
+
+CFixtureSchedule Schedule()
+{
+    CFixtureSchedule s;
+    s.ShiftType(1, "Early", "E", 360, 840, 8)
+        .ShiftType(2, "Late", "L", 840, 1320, 8)
+        .ShiftType(3, "Old", "O", 840, 1320, 8, "\"hidden\": true")
+        .Workplace(7, "Ward A", "A")
+        .LeaveType(3, "Holiday", "H");
+    s.Add("user_setting", "\"id\": 11, \"collaborator_id\": 1, \"key\": \"Filter_A\", \"value\": " +
+                              CFixtureSchedule::Text(R"({"meta": {"name": "Nights"},"s": {"id": [2],"rule": 4}})"));
+    return s;
+}
+
+class FilterDlgTest : public ::testing::Test
+{
+protected:
+    FilterDlgTest() : env(Schedule())
+    {
+        ProgramResources();
+        env.LogIn(1);
+        FilterServices services;
+        services.data = [this] { return static_cast<qmt_data::IData*>(&env.data); };
+        services.text = [](int id) { return qmt_platform::ResString(id); };
+        store = std::make_unique<CFilters>(services);
+    }
+
+    CPlanTestEnvironment env;
+    std::unique_ptr<CFilters> store;
+};
+
+} // namespace
+
+TEST_F(FilterDlgTest, TheControlsFollowTheRulesAndOkAppliesThem)
+{
+    CFilter& active = store->GetActive();
+    active.CopyFrom(*store->GetByID(11));
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto* shiftRule = dialog.Control<QComboBox>(CFilterDlg::ShiftRuleComboId);
+        auto* shiftLabel = dialog.Control<QLabel>(CFilterDlg::ShiftTypesLabelId);
+        EXPECT_EQ(shiftRule->count(), 5);
+        EXPECT_EQ(shiftRule->currentIndex(), 4);
+        EXPECT_TRUE(shiftLabel->isVisibleTo(&dialog));
+        EXPECT_EQ(shiftLabel->text(), "Late");
+        EXPECT_FALSE(dialog.Control<QLabel>(CFilterDlg::WorkplacesLabelId)->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.GetDlgItem(CFilterDlg::WorkplacesButtonId)->isEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(CFilterDlg::NameEditId)->isEnabled()) << "not saving";
+        EXPECT_EQ(dialog.Control<QPushButton>(qmt_platform::IDOK)->text(), "Apply");
+        EXPECT_EQ(dialog.windowTitle(), "Filter");
+
+        auto* workplaceRule = dialog.Control<QComboBox>(CFilterDlg::WorkplaceRuleComboId);
+        workplaceRule->setCurrentIndex(3);
+        dialog.RouteCommand(CFilterDlg::WorkplaceRuleComboId, CBN_SELCHANGE);
+        EXPECT_TRUE(dialog.GetDlgItem(CFilterDlg::WorkplacesButtonId)->isEnabled());
+        EXPECT_EQ(dialog.Control<QLabel>(CFilterDlg::WorkplacesLabelId)->text(), "no workplace chosen");
+
+        // Leaving rule 4 hides the list but keeps it until OK.
+        shiftRule->setCurrentIndex(0);
+        dialog.RouteCommand(CFilterDlg::ShiftRuleComboId, CBN_SELCHANGE);
+        EXPECT_FALSE(shiftLabel->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.GetDlgItem(CFilterDlg::ShiftTypesButtonId)->isEnabled());
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CFilterDlg dialog(*store, &env.settings, nullptr, &active, false, false, true);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(active.GetShiftRule(), 0);
+    EXPECT_EQ(active.GetWorkplaceRule(), 3);
+    EXPECT_FALSE(active.IsSaved()) << "a changed filter is no longer the saved one";
+    EXPECT_EQ(active.GetShiftTypes().size(), 1u) << "the list stays, unread";
+}
+
+TEST_F(FilterDlgTest, TheReportsFilterHasNoSaveControls)
+{
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        for (int id : {CFilterDlg::SaveGroupLabelId, CFilterDlg::SaveCheckId, CFilterDlg::NameLabelId,
+                       CFilterDlg::NameEditId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isVisibleTo(&dialog)) << id;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CFilterDlg dialog(*store, &env.settings, nullptr, &store->GetReportsFilter(), false, false, false);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+}
+
+TEST_F(FilterDlgTest, ARefusedNameOrAFailedPostKeepsTheDialogOpen)
+{
+    std::vector<int> messages;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        messages.push_back(request.stringId);
+        return static_cast<int>(qmt_platform::IDYES);
+    });
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        EXPECT_FALSE(dialog.GetDlgItem(CFilterDlg::SaveCheckId)->isEnabled()) << "saving is required";
+        EXPECT_EQ(dialog.windowTitle(), "New filter");
+        dialog.Control<QComboBox>(CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+        dialog.Control<QLineEdit>(CFilterDlg::NameEditId)->setText("Nights");
+        dialog.ClickControl(qmt_platform::IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        // Without a service nothing can be saved: the dialog stays open.
+        dialog.Control<QLineEdit>(CFilterDlg::NameEditId)->setText("Days");
+        dialog.ClickControl(qmt_platform::IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        EXPECT_EQ(dialog.Control<QLineEdit>(CFilterDlg::NameEditId)->text(), "Days");
+        if (const char* folder = std::getenv("VM_FILTER_TEST_IMAGES"))
+            dialog.grab().save(QString::fromUtf8(folder) + "/filter-dialog.png");
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CFilterDlg dialog(*store, &env.settings, nullptr, nullptr, true, true, true);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    EXPECT_EQ(messages, (std::vector<int>{TextNameInUse}));
+    EXPECT_EQ(store->GetCount(), 1u);
+}
+
+TEST_F(FilterDlgTest, TheSavedFiltersListEnablesByItsSelectionAndApplies)
+{
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto& saved = static_cast<CSavedFiltersDlg&>(dialog);
+        auto* list = dialog.Control<QListWidget>(CSavedFiltersDlg::ListId);
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_EQ(list->currentRow(), 0);
+        for (int id : {CSavedFiltersDlg::EditId, CSavedFiltersDlg::DeleteId, CSavedFiltersDlg::ApplyId})
+            EXPECT_TRUE(dialog.GetDlgItem(id)->isEnabled()) << id;
+        list->setCurrentRow(-1);
+        for (int id : {CSavedFiltersDlg::EditId, CSavedFiltersDlg::DeleteId, CSavedFiltersDlg::ApplyId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << id;
+        EXPECT_TRUE(dialog.GetDlgItem(CSavedFiltersDlg::NewId)->isEnabled());
+        EXPECT_EQ(saved.GetChosenID(), -1);
+        list->setCurrentRow(0);
+        if (const char* folder = std::getenv("VM_FILTER_TEST_IMAGES"))
+            dialog.grab().save(QString::fromUtf8(folder) + "/saved-filters-dialog.png");
+        dialog.ClickControl(CSavedFiltersDlg::ApplyId);
+        return dialog.GetEndCode();
+    }});
+    CSavedFiltersDlg dialog(*store, &env.settings, nullptr);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), CSavedFiltersDlg::ApplyEndCode);
+    EXPECT_EQ(dialog.GetChosenID(), 11);
+}
+
+TEST_F(FilterDlgTest, DecliningTheDeleteQuestionChangesNothing)
+{
+    std::vector<int> messages;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        messages.push_back(request.stringId);
+        EXPECT_TRUE(request.text.contains("Nights")) << request.text.toStdString();
+        return static_cast<int>(qmt_platform::IDNO);
+    });
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        dialog.ClickControl(CSavedFiltersDlg::DeleteId);
+        EXPECT_EQ(dialog.Control<QListWidget>(CSavedFiltersDlg::ListId)->count(), 1);
+        return int(1);
+    }});
+    CSavedFiltersDlg dialog(*store, &env.settings, nullptr);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(messages, std::vector<int>{TextConfirmDelete});
+    EXPECT_EQ(store->GetCount(), 1u);
+}
+
+TEST_F(FilterDlgTest, HiddenShiftTypesAreOfferedOnlyWhenTheListHasOne)
+{
+    struct Case
+    {
+        std::vector<int> listed;
+        std::size_t offered;
+    };
+    for (const Case& c : {Case{{2}, 2u}, Case{{3}, 3u}}) {
+        CFilter& active = store->GetActive();
+        active.Reset();
+        active.SetShiftRule(ShiftRuleListed);
+        std::vector<qmt_data::IShiftType*> listed;
+        for (int id : c.listed)
+            listed.push_back(env.data.GetShiftTypes()->GetByID(id));
+        active.SetShiftTypes(listed);
+        std::size_t offered = 0;
+        qmt_platform::CModalScript script(
+            {[&](CDialog& dialog) {
+                 dialog.ClickControl(CFilterDlg::ShiftTypesButtonId);
+                 EXPECT_EQ(dialog.Control<QLabel>(CFilterDlg::ShiftTypesLabelId)->text(), "Early, Late");
+                 dialog.ClickControl(qmt_platform::IDOK);
+                 return dialog.GetEndCode();
+             },
+             [&](CDialog& dialog) {
+                 auto& selection = static_cast<CItemSelectionDlg&>(dialog);
+                 offered = selection.m_entries.size();
+                 selection.m_selectedItems = {env.data.GetShiftTypes()->GetByID(1), env.data.GetShiftTypes()->GetByID(2)};
+                 return int(qmt_platform::IDOK);
+             }});
+        CFilterDlg dialog(*store, &env.settings, nullptr, &active, false, false, true);
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(active.GetShiftTypes().size(), 2u);
+    }
+}

@@ -1,0 +1,170 @@
+// The filter store over the user settings of a small schedule: which saved
+// filters a user sees (malformed ones and other users' skipped), the look-ups
+// by id and by name, and how the working filters follow the data events.
+
+#include "FilterTestSupport.h"
+#include "Filters.h"
+
+#include <PlanTestKit.h>
+#include <gtest/gtest.h>
+#include <qmt_app_api.h>
+#include <qmt_data.h>
+
+#include <map>
+#include <string>
+
+using namespace vm_filters;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+using namespace filter_test;
+
+namespace {
+
+// Collaborator 1 has five settings whose keys begin with "Filter_", of which
+// two are not filters; collaborator 2 has one of his own.
+CFixtureSchedule Schedule()
+{
+    CFixtureSchedule s;
+    s.ShiftType(1, "Early", "E", 360, 840, 8).ShiftType(2, "Late", "L", 840, 1320, 8);
+    AddSetting(s, 11, 1, "Filter_A", R"({"meta": {"name": "Nights"},"s": {"rule": 1}})");
+    AddSetting(s, 12, 1, "Filter_B", "not JSON");
+    AddSetting(s, 13, 1, "Filter_C", R"({"meta": {"name": "Days"},"s": {"id": [1, 2],"rule": 4}})");
+    AddSetting(s, 14, 1, "Filter_D", "[]");
+    AddSetting(s, 15, 1, "Filter_E", R"({"meta": {"name": "Days"},"s": {"rule": 3}})");
+    AddSetting(s, 16, 2, "Filter_F", R"({"meta": {"name": "Other"}})");
+    AddSetting(s, 17, 1, "ViewFilterActive", "1");
+    return s;
+}
+
+// An event bus that keeps the subscriptions, to fire them by hand.
+class CRecordingEvents final : public qmt_app_api::IAppEvents
+{
+public:
+    struct Subscription
+    {
+        qmt_app_api::AppEventCallback callback;
+        void* user;
+        int priority;
+    };
+    void Subscribe(int eventId, qmt_app_api::AppEventCallback callback, void* user, int priority) override
+    {
+        subscriptions[eventId] = {callback, user, priority};
+    }
+    void Unsubscribe(int eventId, qmt_app_api::AppEventCallback) override { subscriptions.erase(eventId); }
+    void Fire(int eventId, bool) override
+    {
+        auto it = subscriptions.find(eventId);
+        if (it != subscriptions.end())
+            it->second.callback(it->second.user);
+    }
+    int Reserved() override { return 0; }
+    std::map<int, Subscription> subscriptions;
+};
+
+class FiltersTest : public ::testing::Test
+{
+protected:
+    FiltersTest() : env(Schedule())
+    {
+        env.LogIn(1);
+        store = std::make_unique<CFilters>(ServicesFor(env.data), &events);
+    }
+
+    void Apply(const std::u16string& document)
+    {
+        qmt_data::ITransactionLog* log = env.data.Apply(document.c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+    }
+
+    CPlanTestEnvironment env;
+    CRecordingEvents events;
+    std::unique_ptr<CFilters> store;
+};
+
+} // namespace
+
+TEST_F(FiltersTest, AUserSeesHisOwnFiltersThatRead)
+{
+    std::vector<std::unique_ptr<CFilter>> filters = store->GetFilters();
+    std::vector<std::string> keys;
+    for (const auto& filter : filters) {
+        keys.push_back(filter->GetKey());
+        EXPECT_TRUE(filter->IsSaved());
+        EXPECT_FALSE(filter->IsOwned());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Filter_A", "Filter_C", "Filter_E"}));
+    EXPECT_EQ(store->GetCount(), 3u);
+    ASSERT_EQ(filters.size(), 3u);
+    EXPECT_EQ(filters[1]->GetID(), 13);
+    EXPECT_EQ(filters[1]->GetShiftTypes().size(), 2u);
+
+    env.LogIn(2);
+    ASSERT_EQ(store->GetCount(), 1u);
+    EXPECT_EQ(store->GetFilters()[0]->GetName(), u"Other");
+
+    env.LogOut();
+    EXPECT_EQ(store->GetCount(), 0u) << "nobody logged in sees nothing";
+}
+
+TEST_F(FiltersTest, LookUpsByIdAndName)
+{
+    struct Case
+    {
+        std::int32_t id;
+        const char* key; // null: not found
+    };
+    for (const Case& c : {Case{11, "Filter_A"}, Case{13, "Filter_C"}, Case{12, nullptr}, Case{16, nullptr},
+                          Case{17, nullptr}, Case{0, nullptr}, Case{-1, nullptr}, Case{99, nullptr}}) {
+        std::unique_ptr<CFilter> filter = store->GetByID(c.id);
+        if (c.key == nullptr) {
+            EXPECT_EQ(filter, nullptr) << c.id;
+        } else {
+            ASSERT_NE(filter, nullptr) << c.id;
+            EXPECT_EQ(filter->GetKey(), c.key);
+        }
+    }
+    std::unique_ptr<CFilter> days = store->GetByName(u"Days");
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->GetKey(), "Filter_C") << "of two filters with one name, the first key wins";
+    EXPECT_EQ(store->GetByName(u"days"), nullptr) << "names compare with their letter case";
+    EXPECT_EQ(store->GetByName(u"Other"), nullptr) << "another user's filter";
+}
+
+TEST_F(FiltersTest, TheWorkingFiltersFollowTheDataEvents)
+{
+    ASSERT_EQ(events.subscriptions.count(qmt_app_api::AppEventDataCleared), 1u);
+    EXPECT_EQ(events.subscriptions[qmt_app_api::AppEventDataUpdated].priority,
+              qmt_app_api::AppEventPrioritySavedFilters);
+
+    CFilter& active = store->GetActive();
+    EXPECT_TRUE(active.IsOwned());
+    EXPECT_EQ(store->GetActiveFilter(), &active);
+    active.CopyFrom(*store->GetByID(13));
+    store->GetReportsFilter().CopyFrom(*store->GetByID(11));
+
+    // Another client renames the saved filter the active filter shows.
+    Apply(uR"({"user_setting": {"cu": [{"id": 13, "collaborator_id": 1, "key": "Filter_C",)"
+          uR"( "value": "{\"meta\": {\"name\": \"Early days\"},\"s\": {\"id\": [1],\"rule\": 4}}"}]}})");
+    events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_EQ(active.GetName(), u"Early days");
+    EXPECT_EQ(active.GetShiftTypes().size(), 1u);
+    EXPECT_EQ(active.GetID(), 13);
+
+    // The setting is deleted: the filter stays as it is, but unsaved.
+    Apply(uR"({"user_setting": {"d": [{"id": 13}]}})");
+    events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_FALSE(active.IsSaved());
+    EXPECT_EQ(active.GetName(), u"");
+    EXPECT_EQ(active.GetKey(), "");
+    EXPECT_EQ(active.GetShiftRule(), 4);
+    EXPECT_EQ(active.GetShiftTypes().size(), 1u);
+    EXPECT_EQ(store->GetReportsFilter().GetName(), u"Nights") << "the other working filter is untouched";
+
+    events.Fire(qmt_app_api::AppEventDataCleared, false);
+    EXPECT_FALSE(active.HasRestrictions());
+    EXPECT_FALSE(store->GetReportsFilter().IsSaved());
+
+    store.reset();
+    EXPECT_TRUE(events.subscriptions.empty()) << "the store leaves the bus when it goes";
+}

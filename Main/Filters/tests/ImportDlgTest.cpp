@@ -1,0 +1,205 @@
+// The import dialog with an import kind of the tests' own: the template file
+// bytes, what a run's answer does to the dialog (only a post the service
+// accepted ends it with OK), the dropped file, and the remembered page.
+
+#include "ImportDlg.h"
+#include "ProgramResources.h"
+
+#include <FakeSettings.h>
+#include <MessageBox.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vm_filters;
+
+namespace {
+
+// The tests' own import kind "names": its page answers the template header
+// and records the file it is given; its run answers as the test sets.
+struct NamesImport
+{
+    static inline std::u16string header = u"Last name\nFirst name\nPersonnel number";
+    static inline std::u16string droppedFile;
+    static inline int runReturn = 0;
+    static inline int requestResult = 0;
+    static inline int runs = 0;
+};
+
+class CNamesPage final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        if (message->message == page_message::TemplateHeader) {
+            auto* buffer = reinterpret_cast<char16_t*>(message->lParam);
+            const std::size_t n = std::min<std::size_t>(NamesImport::header.size(), message->wParam);
+            std::copy_n(NamesImport::header.begin(), n, buffer);
+            buffer[n] = u'\0';
+        } else if (message->message == page_message::SetImportFile) {
+            NamesImport::droppedFile = reinterpret_cast<const char16_t*>(message->lParam);
+        }
+        message->result = 1;
+        return true;
+    }
+};
+
+qmt_app_api::WindowHandle MakeNamesPage(qmt_app_api::WindowHandle parent, int, int, char16_t names[512])
+{
+    const std::u16string folder = u"Staff", name = u"Names";
+    std::copy(folder.begin(), folder.end(), names);
+    std::copy(name.begin(), name.end(), names + 256);
+    return new CNamesPage(static_cast<QWidget*>(parent));
+}
+
+int RunNames(int* requestResult, bool)
+{
+    ++NamesImport::runs;
+    *requestResult = NamesImport::requestResult;
+    return NamesImport::runReturn;
+}
+
+qmt_app_api::DataImportRegistration Record(const char16_t* name, qmt_app_api::CreatePageFunction create)
+{
+    qmt_app_api::DataImportRegistration record{};
+    std::copy(name, name + std::char_traits<char16_t>::length(name), record.name);
+    record.run = &RunNames;
+    record.createPage = create;
+    return record;
+}
+
+class ImportDlgTest : public ::testing::Test
+{
+protected:
+    ImportDlgTest()
+    {
+        ProgramResources();
+        NamesImport::runs = 0;
+        NamesImport::droppedFile.clear();
+        records = {Record(u"ImportNames", &MakeNamesPage), Record(u"ImportHidden", nullptr)};
+        settings.SetBool("ImportDlgConfirmImport", false);
+    }
+    std::vector<qmt_app_api::DataImportRegistration*> Pointers() { return {&records[0], &records[1]}; }
+
+    std::vector<qmt_app_api::DataImportRegistration> records;
+    CFakeSettings settings;
+};
+
+} // namespace
+
+TEST(ImportTemplate, TheColumnsAreOneDelimitedRow)
+{
+    struct Case
+    {
+        std::u16string header;
+        std::u16string delimiter;
+        std::uint32_t codePage;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"Last name\nFirst name", u"", 65001, "Last name\tFirst name\n"},
+        {u"Last name\nFirst name", u";", 65001, "Last name;First name\n"},
+        {u"A;B\nC", u";,", 65001, "\"A;B\";C\n"},
+        {u"M\u00fcller", u";", 65001, "M\xc3\xbcller\n"},
+        {std::u16string(u"A\0B", 3), u";", 65001, "A\n"}, // cut at the first zero
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        ASSERT_TRUE(TemplateFileBytes(TemplateColumns(c.header), c.delimiter, c.codePage, bytes));
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    EXPECT_TRUE(TemplateColumns(u"").empty());
+}
+
+TEST_F(ImportDlgTest, OnlyAnImportTheServiceAcceptedEndsTheDialog)
+{
+    struct Case
+    {
+        int runReturn, requestResult;
+        int endCode;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {0, 0, 1, {}},
+        {6, 4, 0, {TextImportDuplicate}},
+        {6, 1, 1001, {}},
+        {6, 5, 0, {}},  // a failure the dialog shows nothing more for: nothing was imported
+        {6, 77, 0, {}}, // a code nobody knows is no success either
+        {3, 0, 0, {}},  // nothing posted
+    };
+    for (const Case& c : cases) {
+        NamesImport::runReturn = c.runReturn;
+        NamesImport::requestResult = c.requestResult;
+        std::vector<int> messages;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            if (request.stringId != 0)
+                messages.push_back(request.stringId);
+            return static_cast<int>(qmt_platform::IDOK);
+        });
+        int endCode = -1;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto* tree = dialog.Control<QTreeWidget>(CTreeParentDialog::TreeId);
+            EXPECT_EQ(tree->topLevelItemCount(), 1) << "the import without a page is not offered";
+            EXPECT_TRUE(dialog.GetDlgItem(CImportDlg::TemplateButtonId)->isEnabled());
+            dialog.ClickControl(qmt_platform::IDOK);
+            endCode = dialog.GetEndCode();
+            return endCode != 0 ? endCode : int(qmt_platform::IDCANCEL);
+        }});
+        CImportDlg dialog(Pointers(), &settings);
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        EXPECT_EQ(endCode, c.endCode) << c.runReturn << "/" << c.requestResult;
+        // The message box hook of the request results may add its own texts.
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), int(TextImportDuplicate)),
+                  std::count(c.messages.begin(), c.messages.end(), int(TextImportDuplicate)));
+    }
+}
+
+TEST_F(ImportDlgTest, DeclinedQuestionRunsNothingAndADropGoesToThePage)
+{
+    settings.SetBool("ImportDlgConfirmImport", true);
+    qmt_platform::CScopedMessageBoxHook hook(
+        [](const qmt_platform::MessageBoxRequest&) { return static_cast<int>(qmt_platform::IDNO); });
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto& import = static_cast<CImportDlg&>(dialog);
+        import.DropFiles({u"/data/first.csv", u"/data/second.csv", u"/data/third.csv"});
+        dialog.ClickControl(qmt_platform::IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        dialog.ClickControl(qmt_platform::IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    CImportDlg dialog(Pointers(), &settings);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    EXPECT_EQ(NamesImport::runs, 0);
+    EXPECT_EQ(NamesImport::droppedFile, u"/data/first.csv") << "only the first dropped file";
+    EXPECT_EQ(std::u16string(settings.GetSetting("ImportDlgLastChildWindow", false)->GetString(u"")),
+              u"ImportNames");
+}
+
+TEST_F(ImportDlgTest, TheTemplateFileHoldsThePagesColumns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::u16string path = (folder.path() + "/names.txt").toStdU16String();
+    settings.SetString("ImportFileDelimiter", u";");
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        EXPECT_TRUE(static_cast<CImportDlg&>(dialog).WriteTemplate(path));
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CImportDlg dialog(Pointers(), &settings);
+    dialog.DoModal();
+    QFile file(QString::fromStdU16String(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "Last name;First name;Personnel number\n");
+}

@@ -1,0 +1,178 @@
+// Printing and previewing a print document of the tests' own (numbered lines,
+// one page per line): a PDF checked with pdftotext, the output events around
+// every run, and a preview that draws only the page it shows.
+
+#include "PrintPreview.h"
+#include "ProgramResources.h"
+#include "ReportPrinting.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <qmt_app_api.h>
+#include <qmt_print_lib.h>
+
+#include <string>
+#include <vector>
+
+using namespace vm_filters;
+
+namespace {
+
+// Records the events fired, in order.
+class CEventLog final : public qmt_app_api::IAppEvents
+{
+public:
+    void Subscribe(int, qmt_app_api::AppEventCallback, void*, int) override {}
+    void Unsubscribe(int, qmt_app_api::AppEventCallback) override {}
+    void Fire(int eventId, bool) override { fired.push_back(eventId); }
+    int Reserved() override { return 0; }
+    std::vector<int> fired;
+};
+
+// A print function of the tests' own: one page per line, "Line <n>" on it.
+FillPrintDocument Lines(int count, int result = 0)
+{
+    return [count, result](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                           qmt_draw::IDeviceContext* attributeDc) {
+        document->BeginDC(dc, attributeDc);
+        const int font = document->AddFont(u"DejaVu Sans", -50, 400, false, false, false);
+        for (int i = 1; i <= count; ++i) {
+            qmt_print_lib::IPage* page = document->AddPage();
+            const std::string text = "Line " + std::to_string(i);
+            page->Add(document->CreateTextLine(std::u16string(text.begin(), text.end()).c_str(), 100,
+                                                       100, font, 0));
+        }
+        return result;
+    };
+}
+
+QPageLayout A4()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ReportPrinting, APrintedReportIsAPdfWithItsText)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "install poppler-utils (pdftotext)";
+    ProgramResources();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = QDir(folder.path()).filePath("lines.pdf");
+    CEventLog events;
+    int pages = 0;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageLayout(A4());
+        EXPECT_EQ(PrintReport(printer, Lines(4), &events, 2, 3, &pages), 0);
+    }
+    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(events.fired, (std::vector<int>{qmt_app_api::AppEventReportOutputBegins,
+                                              qmt_app_api::AppEventReportOutputEnded}));
+    const QString text = RunTool(pdftotext, {pdf, "-"});
+    EXPECT_FALSE(text.contains("Line 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Line 2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Line 3")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Line 4")) << "only the pages asked for";
+}
+
+TEST(ReportPrinting, EveryEndingClosesTheOutputBracket)
+{
+    ProgramResources();
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char* what;
+        FillPrintDocument fill;
+        int result;
+    };
+    const Case cases[] = {
+        {"the report refuses", Lines(2, 5), 5},
+        {"no print function", FillPrintDocument{}, 7},
+        {"the print function throws", [](qmt_print_lib::IReport*, qmt_draw::IDeviceContext*,
+                                         qmt_draw::IDeviceContext*) -> int { throw std::runtime_error("boom"); },
+         kPrinterFailed},
+    };
+    for (const Case& c : cases) {
+        CEventLog events;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(folder.path()).filePath("failed.pdf"));
+        EXPECT_EQ(PrintReport(printer, c.fill, &events), c.result) << c.what;
+        EXPECT_EQ(events.fired, (std::vector<int>{qmt_app_api::AppEventReportOutputBegins,
+                                                  qmt_app_api::AppEventReportOutputEnded}))
+            << c.what;
+
+        CEventLog previewEvents;
+        int result = -1;
+        EXPECT_EQ(ComposeForPreview(A4(), c.fill, &previewEvents, result), nullptr) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(previewEvents.fired.size(), 2u) << c.what;
+    }
+}
+
+TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)
+{
+    ProgramResources();
+    CEventLog events;
+    int result = -1;
+    std::unique_ptr<qmt_print_lib::IReport> document = ComposeForPreview(A4(), Lines(300), &events, result);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetPageCount(), 300);
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto& preview = static_cast<CPrintPreviewDlg&>(dialog);
+            CPrintPreviewWnd& window = preview.Preview();
+            dialog.resize(600, 800);
+            (void)window.grab();
+            EXPECT_EQ(window.PagesDrawn(), 1) << "the first page only";
+            auto* text = dialog.Control<QLabel>(CPrintPreviewDlg::PageTextId);
+            EXPECT_EQ(text->text(), "1/300");
+            EXPECT_FALSE(dialog.GetDlgItem(CPrintPreviewDlg::FirstPageId)->isEnabled());
+
+            dialog.ClickControl(CPrintPreviewDlg::LastPageId);
+            (void)window.grab();
+            EXPECT_EQ(text->text(), "300/300");
+            EXPECT_EQ(window.PagesDrawn(), 2);
+
+            QWheelEvent back(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 240), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&window, &back);
+            EXPECT_EQ(text->text(), "298/300");
+            EXPECT_TRUE(dialog.GetDlgItem(CPrintPreviewDlg::LastPageId)->isEnabled());
+            (void)window.grab();
+            if (const char* folder = std::getenv("VM_FILTER_TEST_IMAGES"))
+                dialog.grab().save(QString::fromUtf8(folder) + "/print-preview.png");
+            EXPECT_EQ(window.PagesDrawn(), 3) << "one more page, drawn once";
+            dialog.ClickControl(CPrintPreviewDlg::PrintId);
+            return dialog.GetEndCode();
+        }});
+        CPrintPreviewDlg dialog(*document, A4(), nullptr, &events);
+        ASSERT_TRUE(dialog.HasTemplate());
+        EXPECT_EQ(dialog.DoModal(), CPrintPreviewDlg::PrintChosenEndCode);
+        EXPECT_TRUE(dialog.PrintChosen());
+    }
+    EXPECT_EQ(events.fired, (std::vector<int>{qmt_app_api::AppEventReportOutputBegins,
+                                              qmt_app_api::AppEventReportOutputEnded}))
+        << "the preview's end closes the bracket";
+}
