@@ -24,10 +24,18 @@ namespace qmt_controls {
 // Registers the toolkit's control classes with the dialog base, so that
 // dialog templates place them by class name: "CheckListBoxCtrl",
 // "CheckBoxGroup", "CCustomListCtrl", "CCheckTreeCtrl", the calendar
-// "CustomCalendarControl", the custom edits and the spin button by their
-// class names ("CIntEdit", "CCustomSpinButtonCtrl", ...). Done once per
-// process; the controls' constructors call it too.
+// "CustomCalendarControl", "GridCtrl", "FlexListCtrl", "TimerButton", the
+// drag list "CCustomDragListBox", the split button "CSplitButtonEx", the
+// custom edits and the spin button by their class names ("CIntEdit",
+// "CCustomSpinButtonCtrl", ...) and the application's wrappers of them
+// ("CVM6DateEdit", "CVM6TimeEdit", "CVM6DoubleEdit", "CVM6CheckListBoxCtrl",
+// "CVM6CheckBoxGroup"). Done once per process; the controls' constructors
+// call it too.
 void RegisterControlClasses();
+// The template id, after RegisterControlClasses: for the constructor of a
+// dialog whose template places the toolkit's controls by class name (the
+// dialog base builds the template before any of them exists).
+int TemplateWithControls(int templateId);
 
 // A Qt colour as a COLORREF (alpha dropped).
 qmt_draw::COLORREF ToColorRef(const QColor& colour);

@@ -10,16 +10,6 @@ using namespace qmt_controls;
 
 namespace {
 
-void RegisterFlexListClass()
-{
-    static const bool registered = [] {
-        qmt_platform::RegisterControlClass(QStringLiteral("FlexListCtrl"),
-                                           [](QWidget* parent) { return new CFlexListCtrl(parent); });
-        return true;
-    }();
-    (void)registered;
-}
-
 int LineCount(const std::vector<CFlexListEntry>& entries)
 {
     int count = 0;
@@ -32,7 +22,7 @@ int LineCount(const std::vector<CFlexListEntry>& entries)
 
 CFlexListCtrl::CFlexListCtrl(QWidget* parent) : CWeightedTableCtrl(parent)
 {
-    RegisterFlexListClass();
+    RegisterControlClasses();
     UpdateFonts();
 }
 

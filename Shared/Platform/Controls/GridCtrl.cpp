@@ -295,16 +295,6 @@ namespace {
 
 constexpr int kTooltipLimit = 1023;
 
-void RegisterGridClass()
-{
-    static const bool registered = [] {
-        qmt_platform::RegisterControlClass(QStringLiteral("GridCtrl"),
-                                           [](QWidget* parent) { return new CGridCtrl(parent); });
-        return true;
-    }();
-    (void)registered;
-}
-
 qmt_draw::Bitmap BitmapOf(const QImage& image)
 {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
@@ -324,7 +314,7 @@ qmt_draw::Bitmap BitmapOf(const QImage& image)
 
 CGridCtrl::CGridCtrl(QWidget* parent) : CWeightedTableCtrl(parent)
 {
-    RegisterGridClass();
+    RegisterControlClasses();
     setMouseTracking(true);
     m_bodyBackground = GetSysColour(*this, SysColour::Window);
     UpdateFonts();
