@@ -103,10 +103,15 @@ qmt_draw::LOGFONT ToLogFont(const QFont& font)
     logFont.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -int(font.pointSizeF() * 96.0 / 72.0 + 0.5);
     logFont.lfWeight = font.bold() ? qmt_draw::FW_BOLD : qmt_draw::FW_NORMAL;
     logFont.lfItalic = font.italic() ? 1 : 0;
-    const std::u16string face = qmt_platform::FromQString(font.family());
-    for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
-        logFont.lfFaceName[i] = face[i];
+    SetFaceName(logFont, qmt_platform::FromQString(font.family()));
     return logFont;
+}
+
+void SetFaceName(qmt_draw::LOGFONT& font, std::u16string_view face)
+{
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+    for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
+        font.lfFaceName[i] = face[i];
 }
 
 int NotifyParent(QWidget* control, int code)

@@ -42,6 +42,9 @@ qmt_draw::COLORREF ToColorRef(const QColor& colour);
 // A Qt font as the drawing layer's font record: the pixel em height
 // (negative), weight, italic and face.
 qmt_draw::LOGFONT ToLogFont(const QFont& font);
+// Puts the face into the font record; a face longer than the record holds
+// beside its terminator is cut.
+void SetFaceName(qmt_draw::LOGFONT& font, std::u16string_view face);
 
 // Notification codes of the toolkit's controls.
 inline constexpr int CTN_CHECKCHANGED = 1074;

@@ -221,7 +221,7 @@ void CFlexListCtrl::PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<C
         return;
     mxt::CSaveDC saved(dc);
     const bool enabled = isEnabled();
-    dc.SelectPen({qmt_draw::PS_SOLID, 0, GetSysColour(*this, SysColour::BtnShadow)});
+    dc.SelectPen({qmt_draw::PS_SOLID, 1, GetSysColour(*this, SysColour::BtnShadow)});
     dc.SetBkMode(qmt_draw::TRANSPARENT);
     const qmt_draw::COLORREF ink = GetSysColour(*this, enabled ? SysColour::WindowText : SysColour::GrayText);
     const qmt_draw::COLORREF highlight = GetSysColour(*this, SysColour::Highlight);

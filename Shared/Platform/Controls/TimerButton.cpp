@@ -74,13 +74,8 @@ void CTimerButton::UpdateFont()
     if (m_caption.isEmpty() || width() <= 0 || height() <= 0)
         return;
     qmt_draw::LOGFONT font = ToLogFont(QApplication::font(this));
-    if (!m_faceName.isEmpty()) {
-        // The face fits the record with its terminator; a longer one is cut.
-        const std::u16string face = qmt_platform::FromQString(m_faceName);
-        std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
-        for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
-            font.lfFaceName[i] = face[i];
-    }
+    if (!m_faceName.isEmpty())
+        SetFaceName(font, qmt_platform::FromQString(m_faceName));
     font.lfWeight = m_fontWeight;
     // A positive height is the character cell's.
     font.lfHeight = int(0.8 * height());
@@ -145,25 +140,26 @@ void CTimerButton::OnTimer(int timerId)
     }
 }
 
-void CTimerButton::OnLButtonUp()
+bool CTimerButton::EndPress()
 {
     if (m_timer == 0)
-        return;
+        return false;
     StopTimer();
     m_tracking = false;
     m_inside = false;
     update();
-    Notify(TBN_RELEASE);
+    return true;
+}
+
+void CTimerButton::OnLButtonUp()
+{
+    if (EndPress())
+        Notify(TBN_RELEASE);
 }
 
 void CTimerButton::OnCaptureLost()
 {
-    if (m_timer == 0)
-        return;
-    StopTimer();
-    m_tracking = false;
-    m_inside = false;
-    update();
+    EndPress();
 }
 
 void CTimerButton::OnRButtonDown()

@@ -124,6 +124,8 @@ protected:
 
 private:
     void Notify(int code);
+    // Stops a running press: false when none ran.
+    bool EndPress();
     void StartTimer(int timerId, int milliseconds);
     void StopTimer();
 
