@@ -1,5 +1,6 @@
 #include "DialogBarComboController.h"
 
+#include <ControlHelpers.h>
 #include <ImageTextComboBox.h>
 #include <QComboBox>
 #include <QEvent>
@@ -59,6 +60,53 @@ QImage ScaledItemImage(int bitmapId, const QSize& size, QColor background)
 QColor FromColorRef(int colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// The three fonts of the item images: the combo's font in the screen font's
+// face, the same in bold, and the bar-text font at its share of the image
+// height.
+struct ItemImageFonts
+{
+    qmt_draw::LOGFONT normal;
+    qmt_draw::LOGFONT bold;
+    qmt_draw::LOGFONT barText;
+};
+
+ItemImageFonts MakeItemImageFonts(const DataEntryHost& host, const QFont& comboFont, int imageHeight)
+{
+    const std::u16string face = ReadStringSetting(host, "ScreenFontName", u"Arial");
+    ItemImageFonts fonts;
+    fonts.normal = qmt_controls::ToLogFont(comboFont);
+    qmt_controls::SetFaceName(fonts.normal, face);
+    fonts.bold = fonts.normal;
+    fonts.bold.lfWeight = qmt_draw::FW_BOLD;
+    fonts.barText = qmt_draw::LOGFONT{};
+    qmt_controls::SetFaceName(fonts.barText, face);
+    fonts.barText.lfWeight = qmt_draw::FW_NORMAL;
+    // A positive height is the character cell's.
+    const int ratio = ReadIntSetting(host, "DialogBarComboItemBarTextFontHeightRatio", 85);
+    fonts.barText.lfHeight = std::max(1, int(ratio * 0.01 * imageHeight));
+    return fonts;
+}
+
+// The item of a collection by id; none without the collection.
+template <class Collection>
+auto ById(Collection* collection, std::int32_t id) -> decltype(collection->GetByID(id))
+{
+    return collection != nullptr ? collection->GetByID(id) : nullptr;
+}
+
+// The sample of a shift type or leave type in its image format; the font
+// of a bar with text is the bar-text font, else bold or normal as the type.
+template <class Type>
+QImage TypeImage(Type* type, int format, const ItemImageFonts& fonts, int barOnly, int barWithText, const QSize& size)
+{
+    if (type == nullptr)
+        return QImage();
+    const qmt_draw::LOGFONT& font = format == 2 ? fonts.barText : (type->GetBoldText() ? fonts.bold : fonts.normal);
+    const char16_t* shortName = type->GetShortName();
+    return qmt_controls::CreateTypeBarImage(format, {type->GetColorBk(), type->GetColorText(), type->GetColorBar()},
+                                            shortName != nullptr ? shortName : u"", font, barOnly, barWithText, size);
 }
 
 // The host's combos are image-and-text combos; the plug-in has its own
@@ -267,16 +315,45 @@ void DialogBarComboController::FillImageCombo(CImageTextComboBox& box, const Dia
     const int imageHeight = std::max(1, box.GetItemHeight() - 2 * box.m_verticalMargin);
     const QSize imageSize(imageHeight * 3 / 2, imageHeight);
     const QColor background = FromColorRef(ReadIntSetting(m_host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
+    const ItemImageFonts fonts = MakeItemImageFonts(m_host, box.font(), imageSize.height());
+    const int barOnly = ReadIntSetting(m_host, "DialogBarComboItemBarOnlyHeightRatio", 50);
+    const int barWithText = ReadIntSetting(m_host, "DialogBarComboItemBarWithTextHeightRatio", 20);
+    const int shiftFormat = ReadIntSetting(m_host, "ShiftItemFormat", 0);
+    const int absenceFormat = ReadIntSetting(m_host, "AbsenceFormat", 2);
+    qmt_data::IData* data = m_host.data;
     for (const DialogBarComboItem& item : combo.items) {
         const int index = box.AddItem(ItemText(item));
         qmt_controls::ImageTextComboItem* record = box.GetRecord(index);
         if (record == nullptr)
             continue;
         record->userValue = item.code;
-        if (withImages && item.textId != 0) {
+        if (!withImages)
+            continue;
+        QImage image;
+        if (item.textId != 0) {
             if (const int bitmap = FixedEntryBitmap(item.textId))
-                record->image = box.AddImage(ScaledItemImage(bitmap, imageSize, background));
+                image = ScaledItemImage(bitmap, imageSize, background);
+        } else if (data != nullptr && combo.id == CDialogBarCombos::kShiftTypes) {
+            image = TypeImage(ById(data->GetShiftTypes(), item.itemId), shiftFormat, fonts, barOnly, barWithText,
+                              imageSize);
+        } else if (data != nullptr && combo.id == CDialogBarCombos::kLeaveTypes) {
+            image = TypeImage(ById(data->GetLeaveTypes(), item.itemId), absenceFormat, fonts, barOnly,
+                              barWithText, imageSize);
+        } else if (data != nullptr && combo.id == CDialogBarCombos::kWorkplaces) {
+            // A workplace shows its short name on the window colour.
+            if (qmt_data::IWorkplace* workplace = ById(data->GetWorkplaces(), item.itemId)) {
+                const QPalette& colours = box.palette();
+                const char16_t* shortName = workplace->GetShortName();
+                image = qmt_controls::CreateTypeBarImage(
+                    0,
+                    {qmt_controls::ToColorRef(colours.color(QPalette::Base)),
+                     qmt_controls::ToColorRef(colours.color(QPalette::Text)), 0},
+                    shortName != nullptr ? shortName : u"", qmt_controls::ToLogFont(box.font()), 0, 0, imageSize);
+            }
         }
+        // An image that cannot be made leaves the item without one.
+        if (!image.isNull())
+            record->image = box.AddImage(image);
     }
     box.update();
 }

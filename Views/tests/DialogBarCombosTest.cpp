@@ -257,6 +257,51 @@ TEST(DialogBarComboController, HostCombosFollowChoicesAndUpdates)
     EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::None);
 }
 
+// The shift types, leave types and workplaces of the bar carry their
+// samples: a type bar in the type's bar colour, as high as the ratio asks.
+TEST(DialogBarComboController, TypeItemsShowTheirTypeBars)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("ShiftItemFormat", 1);
+    rig.settings.SetInt("AbsenceFormat", 1);
+    rig.settings.SetInt("DialogBarComboItemBarOnlyHeightRatio", 100);
+    CDialogBarEx bar(&rig.settings);
+    bar.resize(1200, 40);
+    DialogBarComboController controller(&bar, rig.host, nullptr, [] { return int(ViewSchedule); });
+    const struct
+    {
+        int comboId;
+        const char* text;
+        std::uint32_t bar;
+    } cases[] = {
+        {C::kShiftTypes, "Early", rig.data.GetShiftTypes()->GetByID(1)->GetColorBar()},
+        {C::kLeaveTypes, "Vacation", 0},
+    };
+    for (const auto& c : cases) {
+        auto* box = qobject_cast<CImageTextComboBox*>(bar.GetComboBox(c.comboId));
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(QString::fromUtf8(c.text));
+        ASSERT_GE(index, 0) << c.text;
+        ASSERT_NE(box->GetRecord(index), nullptr);
+        EXPECT_GE(box->GetRecord(index)->image, 0) << c.text;
+        QImage item(160, box->GetItemHeight(), QImage::Format_RGB32);
+        item.fill(Qt::white);
+        QPainter painter(&item);
+        box->DrawItem(painter, item.rect(), index, false, true, false);
+        painter.end();
+        // The whole image is the bar at a ratio of 100.
+        std::uint32_t colour = c.bar;
+        if (c.comboId == C::kLeaveTypes) {
+            qmt_data::ILeaveTypes* types = rig.data.GetLeaveTypes();
+            for (std::int32_t i = 0; i < types->GetCount(); ++i)
+                if (std::u16string(types->GetAt(i)->GetName()) == u"Vacation")
+                    colour = types->GetAt(i)->GetColorBar();
+        }
+        const QColor expected(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        EXPECT_EQ(item.pixelColor(box->m_leftMargin + 2, item.height() / 2), expected) << c.text;
+    }
+}
+
 // The bar's combos draw the fixed entries' images on the scaled-image
 // background, show the selected group highlighted, and a click into another
 // combo makes its group the selected one without opening its list.

@@ -69,19 +69,7 @@ QRect PlaceCalendarPopup(const QRect& popup, const QRect& edit, const std::optio
 
 using namespace qmt_controls;
 
-namespace {
-
-// The template places the calendar by its class name: the class must be
-// known before the dialog base builds the template.
-int CalendarTemplate()
-{
-    RegisterControlClasses();
-    return CCalendarDlg::kTemplateId;
-}
-
-} // namespace
-
-CCalendarDlg::CCalendarDlg(QWidget* parent) : CDialog(CalendarTemplate(), parent), m_pickedDate(GetToday())
+CCalendarDlg::CCalendarDlg(QWidget* parent) : CDialog(TemplateWithControls(kTemplateId), parent), m_pickedDate(GetToday())
 {
     // The template's first control is the calendar.
     m_calendar = findChild<CCalendarCtrl*>();

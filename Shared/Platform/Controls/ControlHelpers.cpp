@@ -3,13 +3,19 @@
 #include "CalendarCtrl.h"
 #include "CheckBoxGroup.h"
 #include "CheckControls.h"
+#include "ControlWrappers.h"
+#include "CustomDragListBox.h"
 #include "CustomListCtrl.h"
+#include "FlexListCtrl.h"
+#include "GridCtrl.h"
 #include "DateTimeEdits.h"
 #include "Dialog.h"
 #include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
 #include "NumericEdits.h"
 #include "QtText.h"
+#include "SplitButtonEx.h"
+#include "TimerButton.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -54,9 +60,35 @@ void RegisterControlClasses()
                                            [](QWidget* parent) { return new CFontComboBox(parent); });
         qmt_platform::RegisterControlClass(QStringLiteral("CColorPickerButton"),
                                            [](QWidget* parent) { return new CColorPickerButton(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CVM6DateEdit"),
+                                           [](QWidget* parent) { return new CVM6DateEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CVM6TimeEdit"),
+                                           [](QWidget* parent) { return new CVM6TimeEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CVM6DoubleEdit"),
+                                           [](QWidget* parent) { return new CVM6DoubleEdit(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CVM6CheckListBoxCtrl"),
+                                           [](QWidget* parent) { return new CVM6CheckListBoxCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CVM6CheckBoxGroup"),
+                                           [](QWidget* parent) { return new CVM6CheckBoxGroup(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("GridCtrl"),
+                                           [](QWidget* parent) { return new CGridCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("FlexListCtrl"),
+                                           [](QWidget* parent) { return new CFlexListCtrl(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("TimerButton"),
+                                           [](QWidget* parent) { return new CTimerButton(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CCustomDragListBox"),
+                                           [](QWidget* parent) { return new CCustomDragListBox(parent); });
+        qmt_platform::RegisterControlClass(QStringLiteral("CSplitButtonEx"),
+                                           [](QWidget* parent) { return new CSplitButtonEx(parent); });
         return true;
     }();
     (void)registered;
+}
+
+int TemplateWithControls(int templateId)
+{
+    RegisterControlClasses();
+    return templateId;
 }
 
 qmt_draw::COLORREF ToColorRef(const QColor& colour)
@@ -71,10 +103,15 @@ qmt_draw::LOGFONT ToLogFont(const QFont& font)
     logFont.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -int(font.pointSizeF() * 96.0 / 72.0 + 0.5);
     logFont.lfWeight = font.bold() ? qmt_draw::FW_BOLD : qmt_draw::FW_NORMAL;
     logFont.lfItalic = font.italic() ? 1 : 0;
-    const std::u16string face = qmt_platform::FromQString(font.family());
-    for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
-        logFont.lfFaceName[i] = face[i];
+    SetFaceName(logFont, qmt_platform::FromQString(font.family()));
     return logFont;
+}
+
+void SetFaceName(qmt_draw::LOGFONT& font, std::u16string_view face)
+{
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+    for (std::size_t i = 0; i < face.size() && i + 1 < std::size_t(qmt_draw::LF_FACESIZE); ++i)
+        font.lfFaceName[i] = face[i];
 }
 
 int NotifyParent(QWidget* control, int code)

@@ -24,16 +24,27 @@ namespace qmt_controls {
 // Registers the toolkit's control classes with the dialog base, so that
 // dialog templates place them by class name: "CheckListBoxCtrl",
 // "CheckBoxGroup", "CCustomListCtrl", "CCheckTreeCtrl", the calendar
-// "CustomCalendarControl", the custom edits and the spin button by their
-// class names ("CIntEdit", "CCustomSpinButtonCtrl", ...). Done once per
-// process; the controls' constructors call it too.
+// "CustomCalendarControl", "GridCtrl", "FlexListCtrl", "TimerButton", the
+// drag list "CCustomDragListBox", the split button "CSplitButtonEx", the
+// custom edits and the spin button by their class names ("CIntEdit",
+// "CCustomSpinButtonCtrl", ...) and the application's wrappers of them
+// ("CVM6DateEdit", "CVM6TimeEdit", "CVM6DoubleEdit", "CVM6CheckListBoxCtrl",
+// "CVM6CheckBoxGroup"). Done once per process; the controls' constructors
+// call it too.
 void RegisterControlClasses();
+// The template id, after RegisterControlClasses: for the constructor of a
+// dialog whose template places the toolkit's controls by class name (the
+// dialog base builds the template before any of them exists).
+int TemplateWithControls(int templateId);
 
 // A Qt colour as a COLORREF (alpha dropped).
 qmt_draw::COLORREF ToColorRef(const QColor& colour);
 // A Qt font as the drawing layer's font record: the pixel em height
 // (negative), weight, italic and face.
 qmt_draw::LOGFONT ToLogFont(const QFont& font);
+// Puts the face into the font record; a face longer than the record holds
+// beside its terminator is cut.
+void SetFaceName(qmt_draw::LOGFONT& font, std::u16string_view face);
 
 // Notification codes of the toolkit's controls.
 inline constexpr int CTN_CHECKCHANGED = 1074;

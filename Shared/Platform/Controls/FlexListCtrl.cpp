@@ -10,16 +10,6 @@ using namespace qmt_controls;
 
 namespace {
 
-void RegisterFlexListClass()
-{
-    static const bool registered = [] {
-        qmt_platform::RegisterControlClass(QStringLiteral("FlexListCtrl"),
-                                           [](QWidget* parent) { return new CFlexListCtrl(parent); });
-        return true;
-    }();
-    (void)registered;
-}
-
 int LineCount(const std::vector<CFlexListEntry>& entries)
 {
     int count = 0;
@@ -32,7 +22,7 @@ int LineCount(const std::vector<CFlexListEntry>& entries)
 
 CFlexListCtrl::CFlexListCtrl(QWidget* parent) : CWeightedTableCtrl(parent)
 {
-    RegisterFlexListClass();
+    RegisterControlClasses();
     UpdateFonts();
 }
 
@@ -231,7 +221,7 @@ void CFlexListCtrl::PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<C
         return;
     mxt::CSaveDC saved(dc);
     const bool enabled = isEnabled();
-    dc.SelectPen({qmt_draw::PS_SOLID, 0, GetSysColour(*this, SysColour::BtnShadow)});
+    dc.SelectPen({qmt_draw::PS_SOLID, 1, GetSysColour(*this, SysColour::BtnShadow)});
     dc.SetBkMode(qmt_draw::TRANSPARENT);
     const qmt_draw::COLORREF ink = GetSysColour(*this, enabled ? SysColour::WindowText : SysColour::GrayText);
     const qmt_draw::COLORREF highlight = GetSysColour(*this, SysColour::Highlight);

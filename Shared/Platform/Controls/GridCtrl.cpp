@@ -2,6 +2,7 @@
 
 #include "ControlHelpers.h"
 #include "Dialog.h"
+#include "PainterDC.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -176,7 +177,8 @@ void DrawCellText(qmt_draw::IDeviceContext& dc, std::u16string_view text, const 
     dc.DrawText(text, &textRect, format);
 }
 
-CWeightedTableCtrl::CWeightedTableCtrl(QWidget* parent) : QWidget(parent)
+CWeightedTableCtrl::CWeightedTableCtrl(QWidget* parent)
+    : QWidget(parent), m_textCache(qmt_draw::CPainterDC::MakeTextCache())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -242,10 +244,15 @@ void CWeightedTableCtrl::TakeFocus()
 
 void CWeightedTableCtrl::paintEvent(QPaintEvent* event)
 {
+    // Straight onto the widget: Qt paints widgets off-screen already, and a
+    // second image of a tall table costs more than the table itself. The
+    // paint is clipped to the area to repaint; the cell texts keep their
+    // shapes from one paint to the next.
     QPainter painter(this);
-    mxt::CMemoryDC memory(painter, event->rect());
-    qmt_draw::IDeviceContext& dc = memory.DC();
+    qmt_draw::CPainterDC dc(painter, m_textCache);
     mxt::CSaveDC saved(dc);
+    const QRect area = event->rect();
+    dc.IntersectClipRect({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     Paint(dc);
 }
 
@@ -295,16 +302,6 @@ namespace {
 
 constexpr int kTooltipLimit = 1023;
 
-void RegisterGridClass()
-{
-    static const bool registered = [] {
-        qmt_platform::RegisterControlClass(QStringLiteral("GridCtrl"),
-                                           [](QWidget* parent) { return new CGridCtrl(parent); });
-        return true;
-    }();
-    (void)registered;
-}
-
 qmt_draw::Bitmap BitmapOf(const QImage& image)
 {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
@@ -324,7 +321,7 @@ qmt_draw::Bitmap BitmapOf(const QImage& image)
 
 CGridCtrl::CGridCtrl(QWidget* parent) : CWeightedTableCtrl(parent)
 {
-    RegisterGridClass();
+    RegisterControlClasses();
     setMouseTracking(true);
     m_bodyBackground = GetSysColour(*this, SysColour::Window);
     UpdateFonts();
@@ -496,11 +493,9 @@ void CGridCtrl::PaintArea(qmt_draw::IDeviceContext& dc, int area) const
         area == AreaHeader ? m_headerRows : (area == AreaFooter ? m_footerRows : m_bodyRows);
     const bool enabled = isEnabled();
     mxt::CSaveDC saved(dc);
-    dc.SelectPen({qmt_draw::PS_SOLID, 0, GetSysColour(*this, SysColour::BtnShadow)});
+    const qmt_draw::COLORREF lines = GetSysColour(*this, SysColour::BtnShadow);
     dc.SetBkMode(qmt_draw::TRANSPARENT);
     const qmt_draw::RECT areaRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
-    if (area == AreaBody)
-        dc.FillSolidRect(areaRect, enabled ? m_bodyBackground : GetSysColour(*this, SysColour::BtnFace));
 
     const qmt_draw::COLORREF window = GetSysColour(*this, SysColour::Window);
     const qmt_draw::COLORREF face = GetSysColour(*this, SysColour::BtnFace);
@@ -513,17 +508,33 @@ void CGridCtrl::PaintArea(qmt_draw::IDeviceContext& dc, int area) const
     const int selectionHigh = std::max(m_anchorColumn, m_currentColumn);
     int currentFont = -1;
 
+    // Only the rows and cells that reach into the area being repainted.
+    qmt_draw::RECT repaint{};
+    dc.GetClipBox(&repaint);
+    const int paintBottom = std::min(areaRect.bottom, repaint.bottom);
     int top = areaRect.top;
-    for (int r = area == AreaBody ? FirstVisibleRow() : 0; r < int(rows.size()) && top < areaRect.bottom; ++r) {
+    for (int r = area == AreaBody ? FirstVisibleRow() : 0; r < int(rows.size()) && top < paintBottom; ++r) {
         const CGridRow& row = rows[std::size_t(r)];
         const int bottom = top + m_rowHeight;
+        if (bottom <= repaint.top) {
+            top = bottom;
+            continue;
+        }
+        if (row.empty())
+            dc.FillSolidRect({areaRect.left, top, areaRect.right, bottom},
+                             enabled ? m_bodyBackground : GetSysColour(*this, SysColour::BtnFace));
         int left = areaRect.left;
         int column = 0;
-        for (std::size_t c = 0; c < row.size(); ++c) {
+        for (std::size_t c = 0; c < row.size() && left < repaint.right; ++c) {
             const CGridCell& cell = row[c];
             const bool last = c + 1 == row.size();
             const int span = std::max(cell.span, 1);
             const int right = last ? areaRect.right : left + SpannedWidth(m_columnWidths, column, span);
+            if (right <= repaint.left) {
+                left = right;
+                column += span;
+                continue;
+            }
             const bool selectable = area == AreaBody && !IsFixedCell(row, int(c)) && cell.selectable;
             qmt_draw::COLORREF back;
             qmt_draw::COLORREF ink;
@@ -565,24 +576,25 @@ void CGridCtrl::PaintArea(qmt_draw::IDeviceContext& dc, int area) const
                 }
                 DrawCellText(dc, cell.text, cellRect, cell.alignment, m_textMargin, m_textMargin, cell.endEllipsis);
             }
-            if (cell.rightLine && !last) {
-                dc.MoveTo(right - 1, top);
-                dc.LineTo(right - 1, bottom);
-            }
+            // The separators are one-pixel fills: a fill is the cheapest
+            // thing to draw, and a table has one per cell.
+            if (cell.rightLine && !last)
+                dc.FillSolidRect({right - 1, top, right, bottom}, lines);
             left = right;
             column += span;
         }
-        if (!(area == AreaFooter && r + 1 == int(rows.size()))) {
-            dc.MoveTo(areaRect.left, bottom - 1);
-            dc.LineTo(areaRect.right, bottom - 1);
-        }
+        if (!(area == AreaFooter && r + 1 == int(rows.size())))
+            dc.FillSolidRect({areaRect.left, bottom - 1, areaRect.right, bottom}, lines);
         top = bottom;
     }
-    if (area == AreaFooter && !rows.empty()) {
-        dc.SelectPen({qmt_draw::PS_SOLID, 0, GetSysColour(*this, SysColour::DkShadow3D)});
-        dc.MoveTo(areaRect.left, areaRect.top);
-        dc.LineTo(areaRect.right, areaRect.top);
-    }
+    // The rows cover the body from edge to edge; below the last one the body
+    // shows its background (filled once, not under every cell again).
+    if (area == AreaBody && top < areaRect.bottom)
+        dc.FillSolidRect({areaRect.left, top, areaRect.right, areaRect.bottom},
+                         enabled ? m_bodyBackground : GetSysColour(*this, SysColour::BtnFace));
+    if (area == AreaFooter && !rows.empty())
+        dc.FillSolidRect({areaRect.left, areaRect.top, areaRect.right, areaRect.top + 1},
+                         GetSysColour(*this, SysColour::DkShadow3D));
 }
 
 void CGridCtrl::OnLButtonDown(const QPoint& point)

@@ -12,11 +12,13 @@
 // The column layout and the pixel scrolling are shared with the flexible
 // list (FlexListCtrl.h) through the helpers below.
 
+#include "PainterDC.h"
 #include "qmt_drawing.h"
 
 #include <QFont>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +190,9 @@ protected:
     CControlFonts m_fonts;
     CPixelScroll m_scroll;
     QScrollBar* m_scrollBar = nullptr;
+
+private:
+    std::shared_ptr<qmt_draw::CPainterDC::TextCache> m_textCache;
 };
 
 } // namespace qmt_controls

@@ -2,6 +2,7 @@
 
 #include "ControlHelpers.h"
 #include "Dialog.h"
+#include "PainterDC.h"
 #include "ResourceLibrary.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <qdrawutil.h>
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +79,52 @@ bool CreateColorBitmap(QImage& bitmap, int width, int height, qmt_draw::COLORREF
     QPainter painter(&bitmap);
     painter.drawImage(QPoint((width - image.width()) / 2, (height - image.height()) / 2), image);
     return true;
+}
+
+QImage CreateTypeBarImage(int itemFormat, const TypeBarColours& colours, std::u16string_view shortName,
+                          const qmt_draw::LOGFONT& font, int barOnlyRatio, int barWithTextRatio, const QSize& size)
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ToQColor(colours.background));
+    QPainter painter(&image);
+    qmt_draw::CPainterDC dc(painter);
+    const int w = size.width();
+    const int h = size.height();
+    dc.SelectFont(font);
+    dc.SetBkMode(qmt_draw::TRANSPARENT);
+    dc.SetTextColor(colours.text);
+    constexpr unsigned kCentred =
+        qmt_draw::DT_CENTER | qmt_draw::DT_VCENTER | qmt_draw::DT_SINGLELINE | qmt_draw::DT_NOPREFIX;
+    switch (itemFormat) {
+    case 0: {
+        qmt_draw::RECT all{0, 0, w, h};
+        dc.DrawText(shortName, &all, kCentred);
+        break;
+    }
+    case 1: {
+        const int bar = h * std::clamp(barOnlyRatio, 0, 100) / 100;
+        const int top = (h - bar) / 2;
+        dc.FillSolidRect({0, top, w, top + bar}, colours.bar);
+        break;
+    }
+    case 2: {
+        // The text and the bar together centred, the bar below the text, as
+        // in a cell; the bar never leaves the image.
+        const int bar = h * std::clamp(barWithTextRatio, 0, 100) / 100;
+        const qmt_draw::TEXTMETRIC metrics = dc.GetTextMetrics();
+        const int textHeight = metrics.tmHeight + metrics.tmExternalLeading;
+        const int barBottom = std::clamp(h - ((h - textHeight - bar) / 2 + 1), bar, h);
+        const int barTop = barBottom - bar;
+        dc.FillSolidRect({0, barTop, w, barBottom}, colours.bar);
+        qmt_draw::RECT above{0, 0, w, barTop};
+        dc.DrawText(shortName, &above, kCentred);
+        break;
+    }
+    default: break; // 3 and anything else: the background alone
+    }
+    return image;
 }
 
 } // namespace qmt_controls

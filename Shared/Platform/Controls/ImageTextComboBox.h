@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class CDataExchange;
@@ -86,6 +87,22 @@ void SetColorDialogFunction(ColorDialogFunction function);
 // colour (cut at the edges when larger). Without that bitmap the plain
 // swatch is made and the answer is false.
 bool CreateColorBitmap(QImage& bitmap, int width, int height, qmt_draw::COLORREF color);
+
+// The sample of a shift type, leave type or custom shift as the plan's
+// cells show it, for the item image of a combo: the background, then by the
+// item format 0 the short name centred in the text colour; 1 a bar across
+// the image, barOnlyRatio per cent of its height, centred; 2 a bar of
+// barWithTextRatio per cent near the bottom with the short name centred
+// above it; 3 the background alone. Ratios are held to 0..100; a null image
+// for an empty size.
+struct TypeBarColours
+{
+    qmt_draw::COLORREF background;
+    qmt_draw::COLORREF text;
+    qmt_draw::COLORREF bar;
+};
+QImage CreateTypeBarImage(int itemFormat, const TypeBarColours& colours, std::u16string_view shortName,
+                          const qmt_draw::LOGFONT& font, int barOnlyRatio, int barWithTextRatio, const QSize& size);
 
 } // namespace qmt_controls
 

@@ -1,119 +1,50 @@
 #include "ShiftTimesBaseDlg.h"
 
+#include "ControlHelpers.h"
+#include "DateTimeEdits.h"
+#include "NumericEdits.h"
 #include "ResourceLibrary.h"
 #include "Time.h"
-#include "UserFormats.h"
 
 #include <QIcon>
 #include <QPushButton>
-#include <charconv>
-#include <string>
 
 using namespace qmt_controls;
 
 namespace {
 
 constexpr int kRangeCount = 3;
+constexpr int kHoursSpinId = 1222;
 
-std::u16string FormatTime(const ShiftTime& time)
-{
-    if (time.empty)
-        return {};
-    const int hour = time.minutes / 60;
-    const int minute = time.minutes % 60;
-    std::u16string text;
-    for (char c : std::to_string(hour))
-        text += static_cast<char16_t>(c);
-    text += u':';
-    text += static_cast<char16_t>(u'0' + minute / 10);
-    text += static_cast<char16_t>(u'0' + minute % 10);
-    return text;
-}
-
-// The number in the "C" locale with the user's separator swapped in: the
-// shortest text that reads back as the same value.
-std::u16string FormatDecimal(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::u16string separator = qmt_toolkit::GetUserDecimalSeparator();
-    std::u16string text;
-    for (const char* p = buffer; p != result.ptr; ++p)
-    {
-        if (*p == '.')
-            text += separator.empty() ? std::u16string(u".") : separator;
-        else
-            text += static_cast<char16_t>(*p);
-    }
-    return text;
-}
-
-// Reads a number typed with the user's separator (a point is taken too);
-// false for anything else.
-bool ParseDecimal(std::u16string_view text, double& value)
-{
-    const std::u16string separator = qmt_toolkit::GetUserDecimalSeparator();
-    std::string narrow;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const char16_t c = text[i];
-        if (!separator.empty() && text.substr(i, separator.size()) == separator)
-        {
-            narrow += '.';
-            i += separator.size() - 1;
-            continue;
-        }
-        if (c == u' ' || c == u'\t')
-            continue;
-        if (c > 0x7F)
-            return false;
-        narrow += static_cast<char>(c);
-    }
-    if (narrow.empty())
-        return false;
-    double parsed = 0.0;
-    const auto result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), parsed);
-    if (result.ec != std::errc() || result.ptr != narrow.data() + narrow.size())
-        return false;
-    value = parsed;
-    return true;
-}
+// The spin button beside each edit: 10 above the edit's id.
+constexpr int SpinOf(int editId) { return editId == CShiftTimesBaseDlg::HoursEditId ? kHoursSpinId : editId + 10; }
 
 } // namespace
 
-void DDX_ShiftTime(CDataExchange& dx, int controlId, ShiftTime& time, bool allowBlank)
+void DDX_ShiftTime(CDataExchange& dx, int controlId, ShiftTime& time)
 {
-    std::u16string text;
-    if (!dx.IsSaving())
-    {
-        text = FormatTime(time);
-        DDX_Text(dx, controlId, text);
-        return;
-    }
-    DDX_Text(dx, controlId, text);
-    qmt_date_time::TTime parsed;
-    parsed.Parse(text);
-    if (parsed.empty && !allowBlank)
-        time = {0, false};
-    else
-        time = {parsed.empty ? 0 : parsed.minutes, parsed.empty};
+    qmt_date_time::TTime value = MakeTime(time.minutes);
+    value.empty = time.empty;
+    DDX_TimeEdit(dx, controlId, value);
+    if (dx.IsSaving())
+        time = {value.empty ? 0 : value.minutes, value.empty};
 }
 
 void DDX_Decimal(CDataExchange& dx, int controlId, double& value)
 {
-    std::u16string text;
-    if (!dx.IsSaving())
-    {
-        text = FormatDecimal(value);
-        DDX_Text(dx, controlId, text);
+    auto* edit = dx.Dialog().Control<CDoubleEdit>(controlId);
+    if (edit == nullptr)
         return;
+    if (dx.IsSaving()) {
+        edit->Validate();
+        value = edit->GetValue();
+    } else {
+        edit->SetValue(value);
     }
-    DDX_Text(dx, controlId, text);
-    if (!ParseDecimal(text, value))
-        dx.Fail(controlId);
 }
 
-CShiftTimesBaseDlg::CShiftTimesBaseDlg(int templateId, QWidget* parent) : CDialog(templateId, parent)
+CShiftTimesBaseDlg::CShiftTimesBaseDlg(int templateId, QWidget* parent)
+    : CDialog(TemplateWithControls(templateId), parent)
 {
     m_ranges[0] = {{480, false}, {960, false}};
     OnCommand(ComputeButtonId, BN_CLICKED, [this] { ComputeHours(); });
@@ -121,6 +52,20 @@ CShiftTimesBaseDlg::CShiftTimesBaseDlg(int templateId, QWidget* parent) : CDialo
 
 bool CShiftTimesBaseDlg::OnInitDialog()
 {
+    // The edits of range 0 take no blank (a blank reads as 0:00); those of
+    // ranges 1 and 2 do (no time).
+    for (int i = 0; i < kRangeCount; ++i)
+        for (const int id : {StartEditId(i), EndEditId(i)})
+            if (auto* edit = Control<CTimeEdit>(id))
+                edit->m_blankAllowed = i > 0;
+    if (auto* hours = Control<CDoubleEdit>(HoursEditId))
+        hours->m_step = 0.25;
+    for (int i = 0; i < kRangeCount; ++i)
+        for (const int id : {StartEditId(i), EndEditId(i)})
+            if (auto* spin = Control<CCustomSpinButtonCtrl>(SpinOf(id)))
+                spin->SetBuddy(GetDlgItem(id));
+    if (auto* spin = Control<CCustomSpinButtonCtrl>(kHoursSpinId))
+        spin->SetBuddy(GetDlgItem(HoursEditId));
     const bool result = CDialog::OnInitDialog();
     if (auto* button = Control<QPushButton>(ComputeButtonId))
     {
@@ -132,12 +77,11 @@ bool CShiftTimesBaseDlg::OnInitDialog()
 
 void CShiftTimesBaseDlg::ExchangeTimes(CDataExchange& dx)
 {
-    // The edits of range 0 take no blank; those of ranges 1 and 2 do.
     for (int i = 0; i < kRangeCount; ++i)
     {
         ShiftRange& range = m_ranges[static_cast<std::size_t>(i)];
-        DDX_ShiftTime(dx, StartEditId(i), range.start, i > 0);
-        DDX_ShiftTime(dx, EndEditId(i), range.end, i > 0);
+        DDX_ShiftTime(dx, StartEditId(i), range.start);
+        DDX_ShiftTime(dx, EndEditId(i), range.end);
     }
 }
 
@@ -149,7 +93,7 @@ void CShiftTimesBaseDlg::DoDataExchange(CDataExchange& dx)
 
 void CShiftTimesBaseDlg::ComputeHours()
 {
-    // Only the times: a half-typed hours text must not stop the computation.
+    // Only the times: the hours edit is about to be overwritten.
     CDataExchange dx(*this, true);
     ExchangeTimes(dx);
     m_hours = ShiftHours(m_ranges);

@@ -4,9 +4,9 @@
 // the hours from the ranges. A derived dialog sets m_ranges and m_hours
 // before the run and calls SaveTimes from its own OK; the base has no OK.
 //
-// The times and the hours sit in plain edits until the toolkit's time and
-// decimal edits are at hand: times as the user types them ("8:30", "830"),
-// the hours with the user's decimal separator.
+// The times sit in the application's time edits (the user's time format),
+// the hours in its decimal edit (the user's separator, steps of 0.25), each
+// with a spin button; the edits check and correct their own text.
 
 #include "Dialog.h"
 #include "ShiftTimesRules.h"
@@ -40,10 +40,11 @@ private:
     void ComputeHours();
 };
 
-// Moves a time of day between a plain edit and a member; with allowBlank a
-// blank edit is no time, else it reads as 0:00.
-void DDX_ShiftTime(CDataExchange& dx, int controlId, qmt_controls::ShiftTime& time, bool allowBlank);
-// Moves a decimal number between a plain edit and a member, written and
-// read with the user's decimal separator whatever the locale; a text that is
-// no number fails the pass at the edit.
+// Moves a time of day between a time edit and a member; saving validates
+// the edit first. A blank edit is no time where the edit allows blanks,
+// else its blank value.
+void DDX_ShiftTime(CDataExchange& dx, int controlId, qmt_controls::ShiftTime& time);
+// Moves a decimal number between a decimal edit and a member; saving
+// validates the edit's text first (the edit corrects what is no number), so
+// the pass never fails here.
 void DDX_Decimal(CDataExchange& dx, int controlId, double& value);

@@ -1,5 +1,7 @@
 #include "SmallDialogs.h"
 
+#include "ControlHelpers.h"
+#include "ControlWrappers.h"
 #include "PlatformServices.h"
 #include "ResourceLibrary.h"
 #include "UserFormats.h"
@@ -10,7 +12,6 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 using namespace qmt_controls;
@@ -36,11 +37,20 @@ CalendarPopup& Popup()
     return popup;
 }
 
-// Opens the pop-up for the edit; false when none is set or nothing was picked.
+// Opens the pop-up for the edit; false when nothing was picked.
 bool RunCalendarPopup(CDialog& dialog, int editId)
 {
-    auto* edit = dialog.Control<QLineEdit>(editId);
-    return edit != nullptr && Popup() && Popup()(*edit);
+    auto* edit = dialog.Control<CDateEdit>(editId);
+    if (edit == nullptr)
+        return false;
+    return Popup() ? Popup()(*edit) : OpenCalendarPopup(*edit, &dialog);
+}
+
+// The spin button beside a date edit steps it.
+void BindSpin(CDialog& dialog, int spinId, int editId)
+{
+    if (auto* spin = dialog.Control<CCustomSpinButtonCtrl>(spinId))
+        spin->SetBuddy(dialog.GetDlgItem(editId));
 }
 
 } // namespace
@@ -116,30 +126,18 @@ void SetCalendarPopup(CalendarPopup popup)
 
 void DDX_DayNumber(CDataExchange& dx, int controlId, DayNumber& date)
 {
-    const std::u16string format = qmt_toolkit::GetUserDateFormat();
-    const char16_t* letters = format.empty() ? nullptr : format.c_str();
-    if (!dx.IsSaving())
-    {
-        std::u16string text = date > 1 ? FormatDate(date, letters) : std::u16string();
-        DDX_Text(dx, controlId, text);
+    auto* edit = dx.Dialog().Control<CDateEdit>(controlId);
+    if (edit == nullptr)
         return;
+    if (dx.IsSaving()) {
+        edit->Validate();
+        date = edit->GetDate();
+    } else {
+        edit->SetDate(date);
     }
-    std::u16string text;
-    DDX_Text(dx, controlId, text);
-    const DayNumber parsed = ParseDate(text, letters);
-    if (parsed == 0)
-    {
-        dx.Fail(controlId);
-        return;
-    }
-    date = parsed;
-    // Shows the date as it was understood.
-    std::u16string shown = date > 1 ? FormatDate(date, letters) : std::u16string();
-    CDataExchange load(dx.Dialog(), false);
-    DDX_Text(load, controlId, shown);
 }
 
-CSelectDateDlg::CSelectDateDlg(QWidget* parent) : CDialog(TemplateId, parent)
+CSelectDateDlg::CSelectDateDlg(QWidget* parent) : CDialog(TemplateWithControls(TemplateId), parent)
 {
     OnCommand(CalendarButtonId, BN_CLICKED, [this] {
         // A day picked in the pop-up closes the dialog with it at once.
@@ -148,15 +146,33 @@ CSelectDateDlg::CSelectDateDlg(QWidget* parent) : CDialog(TemplateId, parent)
     });
 }
 
+bool CSelectDateDlg::OnInitDialog()
+{
+    BindSpin(*this, DateSpinId, DateEditId);
+    return CDialog::OnInitDialog();
+}
+
 void CSelectDateDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_DayNumber(dx, DateEditId, m_date);
 }
 
-CEvaluationPeriodDlg::CEvaluationPeriodDlg(QWidget* parent) : CDialog(TemplateId, parent)
+CEvaluationPeriodDlg::CEvaluationPeriodDlg(QWidget* parent) : CDialog(TemplateWithControls(TemplateId), parent)
 {
     OnCommand(StartCalendarId, BN_CLICKED, [this] { RunCalendarPopup(*this, StartEditId); });
     OnCommand(EndCalendarId, BN_CLICKED, [this] { RunCalendarPopup(*this, EndEditId); });
+}
+
+bool CEvaluationPeriodDlg::OnInitDialog()
+{
+    BindSpin(*this, StartSpinId, StartEditId);
+    BindSpin(*this, EndSpinId, EndEditId);
+    // A period: moving one date past the other moves the other along.
+    auto* start = Control<CDateEdit>(StartEditId);
+    auto* end = Control<CDateEdit>(EndEditId);
+    if (start != nullptr && end != nullptr)
+        qmt_controls::LinkDateEdits(*start, *end);
+    return CDialog::OnInitDialog();
 }
 
 void CEvaluationPeriodDlg::DoDataExchange(CDataExchange& dx)

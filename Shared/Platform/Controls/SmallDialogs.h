@@ -4,9 +4,10 @@
 // custom field names and the about box. Each runs once modally; the caller
 // reads the members after IDOK. Their rules live in SmallDialogRules.h.
 //
-// The date dialogs hold their dates in plain edits in the user's date format
-// until the toolkit's date edit is at hand; the calendar pop-up is reached
-// through CalendarPopup, which answers "nothing picked" while it is not set.
+// The date dialogs hold their dates in the application's date edits (the
+// user's date format, each with a spin button) and open the application's
+// calendar pop-up for them; tests put their own pop-up in its place with
+// SetCalendarPopup.
 
 #include "Dialog.h"
 #include "DayNumber.h"
@@ -21,7 +22,7 @@ namespace qmt_settings {
 class ISettings;
 }
 
-class QLineEdit;
+class CDateEdit;
 
 class CFindDlg : public CDialog
 {
@@ -67,12 +68,14 @@ protected:
 };
 
 // Opens the calendar pop-up for a date edit; true when the user picked a
-// day, which the pop-up has written into the edit.
-using CalendarPopup = std::function<bool(QLineEdit& edit)>;
+// day, which the pop-up has written into the edit. Empty (the default):
+// the application's calendar pop-up.
+using CalendarPopup = std::function<bool(CDateEdit& edit)>;
 void SetCalendarPopup(CalendarPopup popup);
 
-// Moves a day number between a plain edit and a member in the user's date
-// format; a text that is no date fails the pass at the edit.
+// Moves a day number between a date edit and a member: loading sets the
+// date, saving validates the edit's text (the edit corrects a text that is
+// no date) and takes its date.
 void DDX_DayNumber(CDataExchange& dx, int controlId, DayNumber& date);
 
 class CSelectDateDlg : public CDialog
@@ -81,6 +84,7 @@ class CSelectDateDlg : public CDialog
 public:
     static constexpr int TemplateId = 1464;
     static constexpr int DateEditId = 1007;
+    static constexpr int DateSpinId = 1008;
     static constexpr int CalendarButtonId = 1014;
 
     explicit CSelectDateDlg(QWidget* parent = nullptr);
@@ -88,6 +92,7 @@ public:
     DayNumber m_date = 1;
 
 protected:
+    bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
@@ -98,7 +103,9 @@ public:
     static constexpr int TemplateId = 1462;
     static constexpr int StartEditId = 1062;
     static constexpr int StartCalendarId = 1063;
+    static constexpr int StartSpinId = 1064;
     static constexpr int EndEditId = 1065;
+    static constexpr int EndSpinId = 1066;
     static constexpr int EndCalendarId = 1067;
 
     explicit CEvaluationPeriodDlg(QWidget* parent = nullptr);
@@ -107,6 +114,7 @@ public:
     DayNumber m_end = 1;
 
 protected:
+    bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 

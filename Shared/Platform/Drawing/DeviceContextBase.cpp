@@ -205,6 +205,27 @@ int CDeviceContextBase::DrawText(std::u16string_view text, RECT* rect, unsigned 
 {
     if (!rect)
         return 0;
+    constexpr unsigned kReshaping = DT_CALCRECT | DT_WORD_ELLIPSIS | DT_END_ELLIPSIS;
+    if ((format & DT_SINGLELINE) && !(format & kReshaping)) {
+        // One line as it stands, the case of every table cell: placed
+        // without splitting or copying the text (a table draws thousands).
+        if (text.empty())
+            return 0;
+        const int lineHeight = GetTextMetrics().tmHeight;
+        const DeviceRect box = ToDeviceRect(*rect);
+        double y = box.top;
+        if (format & (DT_VCENTER | DT_BOTTOM)) {
+            const double room = (box.bottom - box.top) - ToDeviceLengthY(lineHeight);
+            y += (format & DT_BOTTOM) ? room : room / 2;
+        }
+        double x = box.left;
+        if (format & (DT_CENTER | DT_RIGHT)) {
+            const double lineWidth = MeasureDeviceText(text);
+            x = (format & DT_CENTER) ? x + ((box.right - box.left) - lineWidth) / 2 : box.right - lineWidth;
+        }
+        DeviceText(x, y, text, (format & DT_NOCLIP) ? nullptr : &box);
+        return lineHeight;
+    }
     const MeasureFunction measure = [this](std::u16string_view s) { return MeasureLogicalText(s); };
     const int lineHeight = GetTextMetrics().tmHeight;
     const int width = rect->right - rect->left;

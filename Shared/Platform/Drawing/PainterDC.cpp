@@ -111,9 +111,29 @@ DeviceMetrics CPainterDC::MetricsOf(const QPaintDevice& device)
     return metrics;
 }
 
-CPainterDC::CPainterDC(QPainter& painter)
-    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter), m_lookupKey{0, {}}
+CPainterDC::CPainterDC(QPainter& painter) : CPainterDC(painter, MakeTextCache()) {}
+
+std::shared_ptr<CPainterDC::TextCache> CPainterDC::MakeTextCache()
 {
+    return std::make_shared<TextCache>();
+}
+
+CPainterDC::CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache)
+    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter),
+      m_cache(cache ? std::move(cache) : MakeTextCache()), m_fontCache(m_cache->fonts),
+      m_nextFontId(m_cache->nextFontId), m_shapedTexts(m_cache->shapedTexts), m_lookupKey{0, {}}
+{
+    // Fonts and shapes are made for a resolution: another one starts afresh
+    // (the font ids go on counting, so no old shape matches a new font).
+    const DeviceMetrics& metrics = Metrics();
+    if (m_cache->dpiX != metrics.dpiX || m_cache->dpiY != metrics.dpiY) {
+        m_cache->fonts.clear();
+        m_cache->shapedTexts.clear();
+        m_cache->dpiX = metrics.dpiX;
+        m_cache->dpiY = metrics.dpiY;
+    }
+    // No font of the cache is current yet: FontChanged looks the state's up.
+    m_currentFont = m_fontCache.size();
     FontChanged();
 }
 

@@ -32,6 +32,13 @@ class CPainterDC final : public CDeviceContextBase
 {
 public:
     explicit CPainterDC(QPainter& painter);
+    // The fonts and shaped texts that a context makes, for an owner that
+    // paints again and again (a control): the next context over the cache
+    // finds them made. One context at a time uses a cache; a device of
+    // another resolution starts it afresh.
+    struct TextCache;
+    static std::shared_ptr<TextCache> MakeTextCache();
+    CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache);
 
     static DeviceMetrics MetricsOf(const QPaintDevice& device);
 
@@ -106,10 +113,6 @@ private:
         mutable int textMetricsMode = -1;
         mutable TEXTMETRIC textMetrics{};
     };
-    std::vector<CachedFont> m_fontCache;
-    std::size_t m_currentFont = 0; // index in m_fontCache
-    std::uint64_t m_nextFontId = 0;
-
     struct TextKey
     {
         std::uint64_t font;
@@ -120,7 +123,23 @@ private:
     {
         std::size_t operator()(const TextKey& key) const;
     };
-    mutable std::unordered_map<TextKey, ShapedText, TextKeyHash> m_shapedTexts;
+
+public:
+    struct TextCache
+    {
+        double dpiX = 0;
+        double dpiY = 0;
+        std::vector<CachedFont> fonts;
+        std::uint64_t nextFontId = 0;
+        std::unordered_map<TextKey, ShapedText, TextKeyHash> shapedTexts;
+    };
+
+private:
+    std::shared_ptr<TextCache> m_cache;
+    std::vector<CachedFont>& m_fontCache;
+    std::size_t m_currentFont = 0; // index in m_fontCache
+    std::uint64_t& m_nextFontId;
+    std::unordered_map<TextKey, ShapedText, TextKeyHash>& m_shapedTexts;
     mutable TextKey m_lookupKey; // reused so that a hit allocates nothing
 };
 

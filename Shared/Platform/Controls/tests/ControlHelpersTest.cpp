@@ -1,8 +1,13 @@
 #include "ControlHelpers.h"
 
 #include "ControlsTestSupport.h"
+#include "CustomDragListBox.h"
 #include "Dialog.h"
+#include "FlexListCtrl.h"
+#include "GridCtrl.h"
 #include "RecordingDC.h"
+#include "SplitButtonEx.h"
+#include "TimerButton.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -15,6 +20,20 @@ using namespace qmt_controls;
 using qmt_draw::RecordedCall;
 
 namespace {
+
+TEST(ControlHelpers, TemplatesPlaceTheRegisteredControlsByClassName)
+{
+    ControlsApp();
+    // Registered before any of these controls was constructed.
+    RegisterControlClasses();
+    CDialog dialog(9103);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_NE(dialog.Control<CGridCtrl>(1001), nullptr);
+    EXPECT_NE(dialog.Control<CFlexListCtrl>(1002), nullptr);
+    EXPECT_NE(dialog.Control<CTimerButton>(1003), nullptr);
+    EXPECT_NE(dialog.Control<CCustomDragListBox>(1004), nullptr);
+    EXPECT_NE(dialog.Control<CSplitButtonEx>(1005), nullptr);
+}
 
 TEST(ControlHelpers, CheckStateImages)
 {

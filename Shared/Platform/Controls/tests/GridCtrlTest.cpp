@@ -437,18 +437,24 @@ TEST_F(GridCtrl, CellTextPlacementAndLines)
         EXPECT_TRUE(found) << c.alignment;
     }
 
-    // Vertical separators after every cell but a row's last (and only where
-    // the cell asks for one); the last cell reaches the right edge.
+    // Vertical separators (one pixel wide, the row high) after every cell
+    // but a row's last, and only where the cell asks for one; the last cell
+    // reaches the right edge.
     row = Row({1, 3});
     row[0].rightLine = false;
     qmt_draw::CRecordingDC dc;
     g.grid->Paint(dc);
     const int rh = g.grid->RowHeight();
-    int verticalsInRow0 = 0;
-    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Line))
-        if (call.from.x == call.to.x && call.from.y == rh)
-            ++verticalsInRow0;
-    EXPECT_EQ(verticalsInRow0, 0);
+    std::vector<int> separatorsInRow0, separatorsInRow1;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+        if (call.rect.right - call.rect.left == 1 && call.rect.bottom - call.rect.top == rh) {
+            if (call.rect.top == rh)
+                separatorsInRow0.push_back(call.rect.left);
+            else if (call.rect.top == 2 * rh)
+                separatorsInRow1.push_back(call.rect.left);
+        }
+    EXPECT_TRUE(separatorsInRow0.empty());
+    EXPECT_EQ(separatorsInRow1, (std::vector<int>{49, 99, 149, 199}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qmt_controls;
@@ -136,6 +137,67 @@ TEST(ColorBitmap, WithoutItsImageThePlainSwatchAndFalse)
     EXPECT_EQ(bitmap.pixelColor(10, 7), QColor(10, 20, 30));
     EXPECT_FALSE(CreateColorBitmap(bitmap, 0, 14, 0));
     EXPECT_TRUE(bitmap.isNull());
+}
+
+// Rows of an image that are wholly the colour, top to bottom.
+std::vector<int> RowsOf(const QImage& image, const QColor& colour)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        bool all = true;
+        for (int x = 0; x < image.width() && all; ++x)
+            all = image.pixelColor(x, y) == colour;
+        if (all)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+bool HasPixelOf(const QImage& image, const std::function<bool(const QColor&)>& test)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+TEST(TypeBarImage, EachItemFormat)
+{
+    ControlsApp();
+    const TypeBarColours colours{qmt_draw::RGB(255, 255, 255), qmt_draw::RGB(0, 0, 0), qmt_draw::RGB(255, 0, 0)};
+    qmt_draw::LOGFONT font;
+    font.lfHeight = -12;
+    const QColor red(255, 0, 0);
+    const auto dark = [](const QColor& c) { return c.red() < 128 && c.green() < 128 && c.blue() < 128; };
+    const QSize size(40, 20);
+
+    // Text only: dark ink, no bar.
+    const QImage text = CreateTypeBarImage(0, colours, u"E", font, 50, 20, size);
+    ASSERT_EQ(text.size(), size);
+    EXPECT_TRUE(HasPixelOf(text, dark));
+    EXPECT_TRUE(RowsOf(text, red).empty());
+
+    // Bar only: half the height, centred, no ink.
+    const QImage bar = CreateTypeBarImage(1, colours, u"E", font, 50, 20, size);
+    std::vector<int> expected;
+    for (int y = 5; y < 15; ++y)
+        expected.push_back(y);
+    EXPECT_EQ(RowsOf(bar, red), expected);
+    EXPECT_FALSE(HasPixelOf(bar, dark));
+
+    // Bar with text: a bar of a fifth of the height below the ink.
+    const QImage both = CreateTypeBarImage(2, colours, u"E", font, 50, 20, size);
+    const std::vector<int> barRows = RowsOf(both, red);
+    ASSERT_EQ(barRows.size(), 4u);
+    EXPECT_GT(barRows.front(), 10);
+    EXPECT_LE(barRows.back(), 19);
+    EXPECT_TRUE(HasPixelOf(both.copy(0, 0, 40, barRows.front()), dark));
+
+    // Background only, and ratios held to the image.
+    EXPECT_EQ(RowsOf(CreateTypeBarImage(3, colours, u"E", font, 50, 20, size), QColor(255, 255, 255)).size(), 20u);
+    EXPECT_EQ(RowsOf(CreateTypeBarImage(1, colours, u"", font, 250, 20, size), red).size(), 20u);
+    EXPECT_TRUE(CreateTypeBarImage(1, colours, u"E", font, 50, 20, QSize(0, 20)).isNull());
 }
 
 TEST(ColorPickerButton, ChosenColourNotifiesAndCancelLeavesItAlone)

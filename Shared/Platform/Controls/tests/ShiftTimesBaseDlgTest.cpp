@@ -3,6 +3,8 @@
 // and focus; the hours are written with the user's separator.
 #include "ShiftTimesBaseDlg.h"
 
+#include "ControlWrappers.h"
+
 #include "ControlsTestSupport.h"
 #include "DialogSnapshot.h"
 #include "ToolkitTestData.h"
@@ -38,6 +40,7 @@ struct Typed
 TEST_F(ShiftTimesBaseDlg, TypedTimesComputeAndCheck)
 {
     settings.SetString("DecimalSeparatorAlways", u",");
+    settings.SetString("TimeFormatAlways", u"G:i");
     const Typed cases[] = {
         {"full day", {"8:00", "8:00", "", "", "", ""}, "24", true, 0, 0},
         {"blank first range reads as midnight", {"", "", "", "", "", ""}, "24", true, 0, 0},
@@ -74,9 +77,10 @@ TEST_F(ShiftTimesBaseDlg, TypedTimesComputeAndCheck)
     }
 }
 
-TEST_F(ShiftTimesBaseDlg, StartsWithTheDefaultsAndRefusesHoursThatAreNoNumber)
+TEST_F(ShiftTimesBaseDlg, StartsWithTheDefaultsInTheApplicationsEdits)
 {
     settings.SetString("DecimalSeparatorAlways", u",");
+    settings.SetString("TimeFormatAlways", u"G:i");
     CModalScript script({[&](CDialog& base) {
         auto& dialog = static_cast<CShiftTimesBaseDlg&>(base);
         SaveDialogSnapshot(dialog, CShiftTimesBaseDlg::TemplateId);
@@ -88,8 +92,18 @@ TEST_F(ShiftTimesBaseDlg, StartsWithTheDefaultsAndRefusesHoursThatAreNoNumber)
         hours->setText(QStringLiteral("7,5"));
         EXPECT_TRUE(dialog.SaveTimes());
         EXPECT_DOUBLE_EQ(dialog.m_hours, 7.5);
+        // The edits are the application's, each with its spin button; the
+        // hours step by a quarter, ranges 1 and 2 may stay blank.
+        EXPECT_NE(dialog.Control<CVM6TimeEdit>(StartEditId(0)), nullptr);
+        EXPECT_FALSE(dialog.Control<CTimeEdit>(EndEditId(0))->m_blankAllowed);
+        EXPECT_TRUE(dialog.Control<CTimeEdit>(EndEditId(2))->m_blankAllowed);
+        EXPECT_EQ(dialog.Control<CDoubleEdit>(CShiftTimesBaseDlg::HoursEditId)->m_step, 0.25);
+        EXPECT_EQ(dialog.Control<CCustomSpinButtonCtrl>(1222)->GetBuddy(), hours);
+        EXPECT_EQ(dialog.Control<CCustomSpinButtonCtrl>(1281)->GetBuddy(), dialog.GetDlgItem(EndEditId(1)));
+        // A text that is no number is the edit's to correct: no refusal.
         hours->setText(QStringLiteral("seven"));
-        EXPECT_FALSE(dialog.SaveTimes());
+        EXPECT_TRUE(dialog.SaveTimes());
+        EXPECT_EQ(hours->text(), QStringLiteral("0"));
         return IDCANCEL;
     }});
     CShiftTimesBaseDlg dialog;

@@ -3,6 +3,9 @@
 // about box's texts and buttons.
 #include "SmallDialogs.h"
 
+#include "DateTimeEdits.h"
+#include "NumericEdits.h"
+
 #include "ControlsTestSupport.h"
 #include "DialogSnapshot.h"
 #include "PlatformServices.h"
@@ -144,9 +147,9 @@ TEST_F(SmallDialogs, DatePickedInThePopupClosesTheDateDialog)
     const DayNumber day = DateToDayNumber(3, 14, 2025);
     for (bool picked : {true, false})
     {
-        SetCalendarPopup([&](QLineEdit& edit) {
+        SetCalendarPopup([&](CDateEdit& edit) {
             if (picked)
-                edit.setText(Typed(day));
+                edit.SetDate(day);
             return picked;
         });
         CModalScript script({[&](CDialog& dialog) {
@@ -162,13 +165,17 @@ TEST_F(SmallDialogs, DatePickedInThePopupClosesTheDateDialog)
     SetCalendarPopup(nullptr);
 }
 
-TEST_F(SmallDialogs, PeriodDatesRoundTripAndAWrongDateIsRefused)
+TEST_F(SmallDialogs, PeriodDatesRoundTripInLinkedDateEdits)
 {
     CModalScript script({[&](CDialog& dialog) {
-        auto* end = dialog.Control<QLineEdit>(CEvaluationPeriodDlg::EndEditId);
-        end->setText(QStringLiteral("31/31/31/31"));
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(dialog.GetEndCode(), 0);
+        auto* start = dialog.Control<CDateEdit>(CEvaluationPeriodDlg::StartEditId);
+        auto* end = dialog.Control<CDateEdit>(CEvaluationPeriodDlg::EndEditId);
+        EXPECT_EQ(start->m_linked, end);
+        EXPECT_EQ(end->m_linked, start);
+        EXPECT_FALSE(end->m_isFirstDate);
+        // The spin buttons step their edits.
+        auto* spin = dialog.Control<CCustomSpinButtonCtrl>(CEvaluationPeriodDlg::StartSpinId);
+        EXPECT_TRUE(spin != nullptr && spin->GetBuddy() == start);
         end->setText(Typed(DateToDayNumber(12, 31, 2025)));
         dialog.ClickControl(IDOK);
         return dialog.GetEndCode();
