@@ -9,6 +9,7 @@
 #include <Dialog.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
+#include <MainWindowControls.h>
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSplitter>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtText.h>
@@ -516,6 +519,20 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
         EXPECT_TRUE(frame->RunCommand(CommandRedo));
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
+        // The platform's undo and redo keys reach the frame whatever has the
+        // focus, also a dialog-bar combo box, which does not take them.
+        {
+            QComboBox* combo = frame->findChild<CDialogBarEx*>(QStringLiteral("id1470"))->GetComboBox(603);
+            ASSERT_NE(combo, nullptr);
+            QApplication::setActiveWindow(frame);
+            combo->setFocus();
+            const int index = combo->currentIndex();
+            QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1) << "Ctrl+Z undoes";
+            QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2) << "Ctrl+Y redoes";
+            EXPECT_EQ(combo->currentIndex(), index);
+        }
         // The refresh shortcut (F12) reaches the frame's command.
         EXPECT_TRUE(frame->DispatchShortcut(123, false, false, false));
         EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
@@ -687,6 +704,104 @@ struct TestView
     qmt_app_api::ViewRegistration record;
     QPointer<RecordingView> window;
 };
+
+// The window title as the program builds it, and nothing the window system
+// adds to it: the program is named once.
+TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList switches;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no schedule, not logged in", {}, QStringLiteral("Velmora 6 - No schedule open - Not logged in")},
+        {"own template", {"-s", "ViewCustomMainWindowTitle=%3 @ %1"}, QStringLiteral("Not logged in @ Velmora 6")},
+        {"own template without the program", {"-s", "ViewCustomMainWindowTitle=%2"},
+         QStringLiteral("No schedule open")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir user;
+        MessageRecorder boxes;
+        CMainApp app(ProgramSeams(user));
+        ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin"} + c.switches));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->windowTitle().toStdString(), c.expected.toStdString());
+        // The platform appends a display name set on the application to
+        // every window title; none is set when the display name follows the
+        // application's name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"))
+            << "a display name would be appended to the title";
+        QCoreApplication::setApplicationName(name);
+        frame->close();
+        app.ExitInstance();
+    }
+}
+
+// The placement restores exactly what it saved: started again with the
+// saved values, the window saves the same ones, the upper pane's height
+// included, for a normal and a maximised window.
+TEST_F(FrameServiceTest, PlacementSavedIsThePlacementRestored)
+{
+    struct Placement
+    {
+        QString rect;
+        int topHeight = 0;
+        bool maximized = false;
+        bool operator==(const Placement&) const = default;
+    };
+    // Starts the program with the placement, lets the window take its size
+    // and reads what closing would store.
+    const auto roundTrip = [this](const Placement& in) -> std::optional<Placement> {
+        QTemporaryDir user;
+        MessageRecorder boxes;
+        // The login dialog of the start-up is cancelled.
+        qmt_platform::CModalScript dialogs({});
+        CMainApp app(ProgramSeams(user));
+        if (!app.InitInstance({"-mu", "-nologin", "-nos", "-s", "MainWindowRect=" + in.rect, "-s",
+                               QStringLiteral("MainWindowTopHeight=%1").arg(in.topHeight), "-s",
+                               in.maximized ? "MainWindowMaximized=true" : "MainWindowMaximized=false"}))
+            return std::nullopt;
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        if (frame == nullptr)
+            return std::nullopt;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        qmt_settings::ISettings* settings = app.GetSettings();
+        frame->SaveWindowPlacement(settings);
+        Placement out;
+        out.rect = qmt_platform::ToQString(
+            std::u16string(settings->GetSetting("MainWindowRect", false)->GetString(u"")));
+        out.topHeight = settings->GetSetting("MainWindowTopHeight", false)->GetInt(-1);
+        out.maximized = settings->GetSetting("MainWindowMaximized", false)->GetBool(false);
+        frame->close();
+        app.ExitInstance();
+        return out;
+    };
+    const Placement cases[] = {
+        {QStringLiteral("128 80 1152 720"), 300, false},
+        {QStringLiteral("128 80 1152 720"), 300, true},
+        {QStringLiteral("40 30 700 560"), 180, false},
+    };
+    for (const Placement& start : cases) {
+        SCOPED_TRACE(start.rect.toStdString() + (start.maximized ? " maximised" : " normal"));
+        const std::optional<Placement> first = roundTrip(start);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->rect.toStdString(), start.rect.toStdString());
+        EXPECT_EQ(first->topHeight, start.topHeight);
+        EXPECT_EQ(first->maximized, start.maximized);
+        const std::optional<Placement> second = roundTrip(*first);
+        ASSERT_TRUE(second.has_value());
+        EXPECT_EQ(second->rect.toStdString(), first->rect.toStdString());
+        EXPECT_EQ(second->topHeight, first->topHeight);
+        EXPECT_EQ(second->maximized, first->maximized);
+    }
+}
 
 // Views of plug-ins in both panes: their order, menus, digit shortcuts,
 // tool bar buttons, start views and switching; the search goes from the
