@@ -14,6 +14,7 @@
 #include <MessageLogger.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -69,6 +70,38 @@ void KeyMarker(qmt_settings::ISettings* settings)
         settings->MarkKeyToSave(key);
 }
 
+// The colour dialog's custom colours from "CustomColors"; an empty value
+// leaves them as they are.
+void RestoreCustomColors(qmt_settings::ISettings* settings)
+{
+    const std::u16string text = Text(settings, "CustomColors");
+    if (text.empty())
+        return;
+    const CustomColors colors = ParseCustomColors(text);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const std::uint32_t c = colors[i];
+        QColorDialog::setCustomColor(int(i), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    }
+}
+
+// Stores the custom colours up to the last one that is not white; nothing
+// when all are white.
+void CustomColorWriter(qmt_settings::ISettings* settings)
+{
+    if (settings == nullptr)
+        return;
+    CustomColors colors;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const QColor c = QColorDialog::customColor(int(i));
+        colors[i] = std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
+    }
+    const std::u16string text = FormatCustomColors(colors);
+    if (text.empty())
+        return;
+    settings->SetString("CustomColors", text.c_str());
+    settings->MarkKeyToSave("CustomColors");
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(FrameServices services)
@@ -86,6 +119,8 @@ CMainFrame::CMainFrame(FrameServices services)
         AddConfiguredShortcuts();
     }
     SubscribeEvents();
+    RestoreCustomColors(m_settings);
+    AddSaveCallback(&CustomColorWriter);
     AddSaveCallback(&KeyMarker);
     AddSaveCallback(&MarkLoginSettingsToSave);
     AddSaveCallback(&MarkSchedulesDlgSettingsToSave);

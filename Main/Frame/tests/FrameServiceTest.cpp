@@ -13,6 +13,7 @@
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -741,6 +742,38 @@ TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
         frame->close();
         app.ExitInstance();
     }
+}
+
+// The colour dialog's custom colours come from "CustomColors" and go back to
+// it when the configuration is written; all white writes nothing.
+TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin", "-s", "CustomColors=#102030 1,2,3"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(1, 2, 3));
+    EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
+
+    qmt_settings::ISettings* settings = app.GetSettings();
+    const auto written = [&] {
+        for (SaveSettingsCallback callback : GetSaveSettingsCallbacks())
+            callback(settings);
+        return std::u16string(settings->GetSetting("CustomColors", false)->GetString(u""));
+    };
+    QColorDialog::setCustomColor(3, QColor(0xAB, 0xCD, 0xEF));
+    EXPECT_TRUE(written() == u"#102030 #010203 #FFFFFF #ABCDEF");
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    settings->SetString("CustomColors", u"#000001");
+    EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
+    frame->close();
+    app.ExitInstance();
 }
 
 // The placement restores exactly what it saved: started again with the
