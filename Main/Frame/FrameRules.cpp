@@ -130,6 +130,7 @@ bool IsCommandEnabled(int command, const CommandState& s)
     case CommandViewSettings:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
+    case CommandManual:
         return true;
     case CommandFindNext:
         return s.scheduleOpen && s.findHistory;

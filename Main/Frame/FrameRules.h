@@ -114,6 +114,7 @@ enum FrameCommand : int
     CommandFindNext = 32891,
     CommandDiagnostics = 32928,
     CommandCheckForUpdate = 32991,
+    CommandManual = 32930,
     CommandUndo = 32822,
     CommandRedo = 32823,
     CommandEnterSetting = 32775,

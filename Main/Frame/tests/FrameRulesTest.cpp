@@ -159,6 +159,7 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandEnterSetting, "yyyyyyy"},
         {CommandDiagnostics, "yyyyyyy"},
         {CommandCheckForUpdate, "yyyyyyy"},
+        {CommandManual, "yyyyyyy"},
         {CommandFindNext, "nnnnnnn"},
         {CommandGoToDate, "nnnnnnn"},
         {12345, "nnnnnnn"},

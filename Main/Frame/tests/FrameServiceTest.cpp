@@ -19,7 +19,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <PlatformServices.h>
 #include <QPointer>
+#include <QUrl>
 #include <QSplitter>
 #include <QTest>
 #include <QTemporaryDir>
@@ -772,6 +774,56 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
     settings->SetString("CustomColors", u"#000001");
     EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
+    frame->close();
+    app.ExitInstance();
+}
+
+// The manual opens at "CustomUrlManual", else at the program's own address;
+// an address that is no http or https link is not handed to the desktop.
+TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
+{
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    std::vector<QString> opened;
+    qmt_platform::PlatformServices services = qmt_platform::Services();
+    services.openUrl = [&](const QUrl& url) {
+        opened.push_back(url.toString());
+        return true;
+    };
+    qmt_platform::CScopedServices scoped(services);
+    struct Case
+    {
+        const char16_t* configured;
+        const char* expected; // null: nothing opens
+    };
+    const Case cases[] = {
+        {u"", "https://velmora.example.org/manual"},
+        {u"https://intranet.example/handbook", "https://intranet.example/handbook"},
+        {u"file:///usr/bin/xterm", nullptr},
+        {u"/usr/bin/xterm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qmt_platform::ToQString(std::u16string(c.configured)).toStdString());
+        opened.clear();
+        app.GetSettings()->SetString("CustomUrlManual", c.configured);
+        ASSERT_TRUE(frame->GetCommandAction(CommandManual)->isEnabled());
+        EXPECT_TRUE(frame->RunCommand(CommandManual));
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(opened.empty());
+            const auto& entries = app.GetMessageLog().GetEntries();
+            EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+                return entry.text.find(u"Manual not opened") != std::u16string::npos &&
+                       entry.text.find(c.configured) != std::u16string::npos;
+            }));
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].toStdString(), c.expected);
+        }
+    }
     frame->close();
     app.ExitInstance();
 }
