@@ -200,9 +200,11 @@ int CViewsApp::OnMainWindowInit(qmt_app_api::WindowHandle frame, qmt_app_api::Wi
                                 qmt_app_api::WindowHandle lowerPane)
 {
     // The frames are child windows of the panes and go with them: a new main
-    // window gets new frames.
-    if (frame != GetMainWindow())
+    // window gets new frames, also one made at the address of a deleted one.
+    auto* window = static_cast<QWidget*>(frame);
+    if (m_viewsMainWindow.isNull() || m_viewsMainWindow.data() != window)
         m_views = CViewRegistry();
+    m_viewsMainWindow = window;
     CPluginApp::OnMainWindowInit(frame, upperPane, lowerPane);
     const CViewFactory factory(InstallViewServices());
     return m_views.RegisterViews(GetApi(), upperPane, lowerPane, factory.AsFrameFactory()) ? 1 : 0;

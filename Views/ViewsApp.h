@@ -8,6 +8,7 @@
 #include "ViewServices.h"
 
 #include <PluginApp.h>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -61,5 +62,9 @@ private:
 
     qmt_app_api::WindowHandle m_dialogBar = nullptr;
     CViewRegistry m_views;
+    // The main window whose panes hold the views' frames; null once it is
+    // gone. Its address alone does not tell: a new main window may be made
+    // where a deleted one was.
+    QPointer<QWidget> m_viewsMainWindow;
     std::unique_ptr<DialogBarComboController> m_dialogBarController;
 };

@@ -273,8 +273,12 @@ void CMainApp::SetAppName()
     if (name.empty())
         name = m_resources->GetString(AppTitleStringId);
     m_appName = name;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::setApplicationDisplayName(ToQString(name));
+    // The application's name, not its display name: the platform appends a
+    // display name to every window title, and the main window's title names
+    // the program already. Where a display name is asked for, Qt answers
+    // this name.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::setApplicationName(ToQString(name));
     SetMessageBoxCaption(ToQString(name));
     m_settings->SetString("AppName", name.c_str());
 }

@@ -15,6 +15,7 @@
 
 #include <MessageBox.h>
 #include <MessageLogger.h>
+#include <PlatformServices.h>
 #include <QActionGroup>
 #include <QMenuBar>
 #include <QToolBar>
@@ -68,6 +69,8 @@ constexpr int CommandFindNextStringId = 2051;
 constexpr int CommandViewSettingsStringId = 2052;
 constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
+constexpr int CommandManualStringId = 2055;
+constexpr int ManualUrlStringId = 151;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -218,6 +221,7 @@ void CMainFrame::BuildMenus()
     BuildViewMenu(true);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
+    AddCommand(help, CommandManual, CommandManualStringId);
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
     AddCommand(help, CommandCheckForUpdate, CommandCheckForUpdateStringId);
 
@@ -482,6 +486,16 @@ bool CMainFrame::RunCommand(int command)
     case CommandCheckForUpdate:
         CheckForUpdate();
         return true;
+    case CommandManual: {
+        // The address may come from a configuration file: only an http or
+        // https address is handed to the desktop, never a file or a program.
+        std::u16string address = Text(m_settings, "CustomUrlManual");
+        if (address.empty())
+            address = FromQString(LoadResString(ManualUrlStringId));
+        if (!qmt_platform::OpenLink(ToQString(address), false))
+            m_services.messageLog->Log(u"Manual not opened: only an http or https address opens: " + address);
+        return true;
+    }
     default:
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
@@ -526,6 +540,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandCheckForUpdate:
     case CommandSavedFilters:
     case CommandViewSettings:
+    case CommandManual:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

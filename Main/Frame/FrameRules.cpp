@@ -130,6 +130,7 @@ bool IsCommandEnabled(int command, const CommandState& s)
     case CommandViewSettings:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
+    case CommandManual:
         return true;
     case CommandFindNext:
         return s.scheduleOpen && s.findHistory;
@@ -244,6 +245,42 @@ std::vector<std::string> ScheduleSelectionKeys()
           "ViewAbsencesDlgLastSelectedLeaveTypeID"})
         keys.emplace_back(key);
     return keys;
+}
+
+CustomColors ParseCustomColors(std::u16string_view text)
+{
+    CustomColors colors;
+    colors.fill(kWhite);
+    std::size_t count = 0;
+    std::size_t position = 0;
+    while (count < colors.size() && position < text.size()) {
+        const std::size_t end = std::min(text.find(u' ', position), text.size());
+        // Runs of spaces part nothing: an empty part is no colour.
+        if (end > position)
+            colors[count++] = stk::StringToColor(text.substr(position, end - position));
+        position = end + 1;
+    }
+    return colors;
+}
+
+std::u16string FormatCustomColors(const CustomColors& colors)
+{
+    const auto last = std::find_if(colors.rbegin(), colors.rend(), [](std::uint32_t c) { return c != kWhite; });
+    const auto used = std::size_t(colors.rend() - last);
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    std::u16string text;
+    for (std::size_t i = 0; i < used; ++i) {
+        if (i > 0)
+            text += u' ';
+        text += u'#';
+        // Red, green and blue, each as two hexadecimal digits.
+        for (int shift : {0, 8, 16}) {
+            const std::uint32_t component = (colors[i] >> shift) & 0xFF;
+            text += digits[component >> 4];
+            text += digits[component & 0xF];
+        }
+    }
+    return text;
 }
 
 std::optional<VersionComparison> CompareVersions(std::u16string_view local, std::u16string_view remote)

@@ -4,6 +4,7 @@
 // dialog end codes, and which commands are enabled.
 
 #include <RequestResults.h>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -113,6 +114,7 @@ enum FrameCommand : int
     CommandFindNext = 32891,
     CommandDiagnostics = 32928,
     CommandCheckForUpdate = 32991,
+    CommandManual = 32930,
     CommandUndo = 32822,
     CommandRedo = 32823,
     CommandEnterSetting = 32775,
@@ -159,6 +161,19 @@ int ChooseStartView(const std::vector<std::u16string>& identifiers, std::u16stri
 // The settings that belong to one schedule's selections and are removed
 // before it closes, in the order they are removed.
 std::vector<std::string> ScheduleSelectionKeys();
+
+// ---- Custom colours of the colour dialog
+// Sixteen colours, red in the low byte, then green, then blue.
+using CustomColors = std::array<std::uint32_t, 16>;
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;
+// "CustomColors": its space-separated parts read as colours ("#RRGGBB" or
+// "r,g,b") from the first custom colour on; white where no part is left,
+// parts beyond the sixteenth ignored.
+CustomColors ParseCustomColors(std::u16string_view text);
+// The text stored as "CustomColors": "#RRGGBB" from the first colour to the
+// last one that is not white, joined by single spaces; empty (nothing to
+// store) when all are white.
+std::u16string FormatCustomColors(const CustomColors& colors);
 
 // ---- Version check
 struct VersionComparison

@@ -14,6 +14,8 @@
 #include <MessageLogger.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -68,6 +70,38 @@ void KeyMarker(qmt_settings::ISettings* settings)
         settings->MarkKeyToSave(key);
 }
 
+// The colour dialog's custom colours from "CustomColors"; an empty value
+// leaves them as they are.
+void RestoreCustomColors(qmt_settings::ISettings* settings)
+{
+    const std::u16string text = Text(settings, "CustomColors");
+    if (text.empty())
+        return;
+    const CustomColors colors = ParseCustomColors(text);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const std::uint32_t c = colors[i];
+        QColorDialog::setCustomColor(int(i), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    }
+}
+
+// Stores the custom colours up to the last one that is not white; nothing
+// when all are white.
+void CustomColorWriter(qmt_settings::ISettings* settings)
+{
+    if (settings == nullptr)
+        return;
+    CustomColors colors;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const QColor c = QColorDialog::customColor(int(i));
+        colors[i] = std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
+    }
+    const std::u16string text = FormatCustomColors(colors);
+    if (text.empty())
+        return;
+    settings->SetString("CustomColors", text.c_str());
+    settings->MarkKeyToSave("CustomColors");
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(FrameServices services)
@@ -76,6 +110,8 @@ CMainFrame::CMainFrame(FrameServices services)
 {
     g_frame = this;
     setObjectName(QStringLiteral("MainFrame"));
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     if (Flag(m_settings, "InitShortcuts", true)) {
@@ -83,6 +119,8 @@ CMainFrame::CMainFrame(FrameServices services)
         AddConfiguredShortcuts();
     }
     SubscribeEvents();
+    RestoreCustomColors(m_settings);
+    AddSaveCallback(&CustomColorWriter);
     AddSaveCallback(&KeyMarker);
     AddSaveCallback(&MarkLoginSettingsToSave);
     AddSaveCallback(&MarkSchedulesDlgSettingsToSave);
@@ -92,6 +130,8 @@ CMainFrame::CMainFrame(FrameServices services)
 
 CMainFrame::~CMainFrame()
 {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     if (qmt_app_api::IAppEvents* events = m_services.events) {
         for (int id : {2, 5, 10})
             events->Unsubscribe(id, &CMainFrame::OnTitleEvent);
@@ -174,6 +214,11 @@ bool CMainFrame::Create()
     m_splitter->addWidget(m_upperPane);
     m_splitter->addWidget(m_lowerPane);
     m_splitter->setChildrenCollapsible(true);
+    // The upper pane keeps its height when the window is resized (shown,
+    // maximised, restored); the lower pane takes what is left. Resizing both
+    // in proportion would change the stored height at every start.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
     setCentralWidget(client);
 
     IFramePlugins& plugins = *m_services.plugins;
@@ -210,8 +255,11 @@ bool CMainFrame::Create()
          id < CDialogBarEx::kFirstComboBoxId + CDialogBarEx::kComboBoxCount; ++id) {
         if (QComboBox* box = m_dialogBar->GetComboBox(id)) {
             connect(box, qOverload<int>(&QComboBox::activated), this, [this, id] {
-                if (QWidget* view = GetActiveView(true))
+                if (QWidget* view = GetActiveView(true)) {
                     qmt_controls::SendWindowMessage(view, kDialogBarRelayMessage, id, 1);
+                    // The keyboard goes back to the view, not the combo box.
+                    view->setFocus();
+                }
             });
         }
     }
@@ -283,18 +331,66 @@ std::intptr_t CMainFrame::OnWindowMessage(unsigned message, std::uintptr_t wPara
     }
 }
 
-void CMainFrame::keyPressEvent(QKeyEvent* event)
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    // Keys that the focused window did not take: the shortcut set first,
-    // then the plug-ins.
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const int virtualKey = VirtualKeyFromQtKey(event->key());
-    if (virtualKey >= 0 && DispatchShortcut(virtualKey, modifiers & Qt::AltModifier,
-                                            modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier)) {
-        event->accept();
-        return;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    try {
+        if (type == QEvent::KeyPress && m_takenKey) {
+            const TakenKey taken = *m_takenKey;
+            m_takenKey.reset();
+            if (taken.key == key->key() && taken.modifiers == key->modifiers() &&
+                taken.timestamp == key->timestamp()) {
+                key->accept();
+                return true;
+            }
+        }
+        if (type == QEvent::ShortcutOverride)
+            m_takenKey.reset();
+        if (!DispatchKeyEvent(widget, *key))
+            return false;
+        if (type == QEvent::ShortcutOverride)
+            m_takenKey = TakenKey{key->key(), key->modifiers(), key->timestamp()};
+        key->accept();
+        return true;
+    } catch (...) {
+        return false;
     }
-    QMainWindow::keyPressEvent(event);
+}
+
+bool CMainFrame::DispatchKeyEvent(QWidget* receiver, const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    const bool alt = modifiers & Qt::AltModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const int virtualKey = VirtualKeyFromQtKey(key.key());
+    if (virtualKey < 0)
+        return false;
+    if (DispatchShortcut(virtualKey, alt, ctrl, shift))
+        return true;
+    // The platform's undo and redo keys, unless the shortcut set binds the
+    // key to a command of its own or a text field keeps them for its text.
+    if (receiver->testAttribute(Qt::WA_InputMethodEnabled))
+        return false;
+    if (m_services.shortcuts != nullptr && m_services.shortcuts->FindKeyCount(virtualKey, alt, ctrl, shift) > 0)
+        return false;
+    const bool ctrlOnly = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier |
+                                        Qt::MetaModifier)) == Qt::ControlModifier;
+    int command = 0;
+    if (key.matches(QKeySequence::Undo))
+        command = CommandUndo;
+    else if (key.matches(QKeySequence::Redo) || (ctrlOnly && key.key() == Qt::Key_Y))
+        command = CommandRedo;
+    if (command == 0)
+        return false;
+    RunCommand(command);
+    return true;
 }
 
 // ---- title, dialog bar, placement

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class CMainView;
 class CUndoList;
 class CDialogBarEx;
 class QAction;
+class QKeyEvent;
 class QToolBar;
 class QSplitter;
 namespace qmt_app_api {
@@ -121,7 +123,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Keys of every widget of this window reach the shortcut set before the
+    // widget (a combo box's type-ahead would take Ctrl+letter otherwise).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddSaveCallback(FrameSaveSettingsCallback callback);
@@ -143,6 +147,9 @@ private:
     void RunUndo(bool undo);
     static bool IsHandled(int command);
     bool React(const qmt_frame::RequestResultAnswer& answer);
+    // The shortcut set and the plug-ins, then the platform's undo and redo
+    // keys; true when the key was taken.
+    bool DispatchKeyEvent(QWidget* receiver, const QKeyEvent& key);
 
     static void OnTitleEvent(void* user);
     static void OnOpenedEvent(void* user);
@@ -159,6 +166,15 @@ private:
     std::vector<qmt_app_api::ViewRegistration*> m_upperViews;
     std::vector<qmt_app_api::ViewRegistration*> m_lowerViews;
     bool m_startedHidden = false;
+    // The key taken at its shortcut override: its key press that follows is
+    // swallowed, not dispatched a second time.
+    struct TakenKey
+    {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        unsigned long long timestamp = 0;
+    };
+    std::optional<TakenKey> m_takenKey;
     bool m_closed = false;
     QToolBar* m_toolBar = nullptr;
     CDialogBarEx* m_dialogBar = nullptr;

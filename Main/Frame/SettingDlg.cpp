@@ -1,5 +1,6 @@
 #include "SettingDlg.h"
 
+#include <DialogHelpers.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ void CSettingDlg::UpdateButtons()
         show->setEnabled(hasKey);
     if (auto* ok = Control<QPushButton>(1))
         ok->setEnabled(hasKey);
+    // A disabled button that held the focus leaves it nowhere: Cancel takes it.
+    qmt_controls::FocusIfNoControlFocused(*this, IDCANCEL);
 }
 
 bool CSettingDlg::ValidateKey(const std::u16string& key)

@@ -219,8 +219,7 @@ std::size_t GetRowEmployees(std::vector<qmt_data::IEmployee*>& list, const RowRe
 
 bool AskQuestion(int stringId)
 {
-    return qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Question,
-                                        qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
+    return qmt_platform::AskYesNoDefaultNo(stringId);
 }
 
 std::size_t SortGroupsByHierarchy(std::vector<qmt_data::IGroup*>& groups)

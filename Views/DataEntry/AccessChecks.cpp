@@ -129,6 +129,6 @@ bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& it
     int question = absences == items.size() ? 27050 : absences == 0 ? 27090 : 27150;
     if (items.size() > 1)
         ++question;
-    return qmt_platform::MessageBoxById(question, qmt_platform::MessageIcon::Question,
-                                        qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
+    // Enter answers No: nothing is deleted without a deliberate Yes.
+    return qmt_platform::AskYesNoDefaultNo(question);
 }

@@ -184,6 +184,7 @@ TEST(AccessChecks, DeleteQuestionByKindAndCount)
     EXPECT_TRUE(CheckItemsDeletable(rig.host, both.Items(), true, false, true));
     EXPECT_TRUE(CheckItemsDeletable(rig.host, both.Items(), true, true, true)) << "replacing never asks";
     EXPECT_EQ(prompts.boxIds, (std::vector<int>{27050, 27091, 27151}));
+    EXPECT_EQ(prompts.boxDefaults, (std::vector<int>{IDNO, IDNO, IDNO})) << "Enter deletes nothing";
     prompts.boxAnswer = IDNO;
     EXPECT_FALSE(CheckItemsDeletable(rig.host, shifts.Items(), true, false, true));
 }

@@ -212,6 +212,7 @@ public:
     CPromptRecorder()
         : m_boxes([this](const qmt_platform::MessageBoxRequest& request) {
               boxIds.push_back(request.stringId);
+              boxDefaults.push_back(request.defaultCode);
               return boxAnswer;
           }),
           m_lists(
@@ -230,6 +231,8 @@ public:
     int listAnswer = qmt_platform::IDOK;
     int existingAnswer = kExistingItemsCancel;
     std::vector<int> boxIds;
+    // The button that Enter presses in each box (0: the first).
+    std::vector<int> boxDefaults;
     std::vector<DataInputMessage> lists;
     int existingQuestions = 0;
 

@@ -4,10 +4,12 @@
 #include <FakeHost.h>
 #include <MainWindowControls.h>
 #include <QComboBox>
+#include <QWidget>
 #include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
+#include <new>
 #include <set>
 #include <string>
 
@@ -101,4 +103,30 @@ TEST_F(ViewsAppTest, FrameAndDialogBarAreKept)
     EXPECT_EQ(app.OnKeyDispatch(0x41, false, false, false), 0) << "no key handler yet";
     EXPECT_EQ(app.OnInitialized(), 1);
     EXPECT_EQ(app.GetCalendarTextIds().monthNames[0], 900);
+}
+
+// A main window made where a deleted one was gets frames of its own: the
+// frames of the first went with its panes and are never registered again.
+TEST_F(ViewsAppTest, ANewMainWindowAtTheAddressOfADeletedOneGetsNewFrames)
+{
+    CViewsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    alignas(QWidget) unsigned char storage[sizeof(QWidget)];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first main window" : "second main window, same address");
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        auto* frame = new (storage) QWidget;
+        auto* upper = new QWidget(frame);
+        auto* lower = new QWidget(frame);
+        EXPECT_EQ(app.OnMainWindowInit(frame, upper, lower), 1);
+        ASSERT_FALSE(fake_host::Host().views.empty());
+        for (const ViewRegistration* view : fake_host::Host().views) {
+            auto* window = static_cast<QWidget*>(view->window);
+            ASSERT_NE(window, nullptr);
+            const QWidget* pane = view->upperPane ? upper : lower;
+            EXPECT_TRUE(pane->children().contains(window)) << "a frame in this window's pane";
+        }
+        frame->~QWidget(); // the panes and the frames go with it
+    }
 }

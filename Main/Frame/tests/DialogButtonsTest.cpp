@@ -58,10 +58,9 @@ TEST(DialogButtons, ShowCopyAndOpenButtonsCarryTheirIcons)
     });
 }
 
-// Enabled once the setting dialog gives the focus to Cancel when no control
-// holds it (qmt_controls::FocusIfNoControlFocused after the buttons are
-// updated, on opening and on every change of the key).
-TEST(DialogButtons, DISABLED_SettingDialogFocusesCancelWhenNoControlHoldsTheFocus)
+// The setting dialog gives the focus to Cancel when no control holds it
+// (after the buttons are updated, on opening and on every change of the key).
+TEST(DialogButtons, SettingDialogFocusesCancelWhenNoControlHoldsTheFocus)
 {
     qmt_rest::test::EnsureApplication();
     CSettings settings;

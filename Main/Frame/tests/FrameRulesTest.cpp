@@ -159,6 +159,7 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandEnterSetting, "yyyyyyy"},
         {CommandDiagnostics, "yyyyyyy"},
         {CommandCheckForUpdate, "yyyyyyy"},
+        {CommandManual, "yyyyyyy"},
         {CommandFindNext, "nnnnnnn"},
         {CommandGoToDate, "nnnnnnn"},
         {12345, "nnnnnnn"},
@@ -326,3 +327,42 @@ TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)
 }
 
 } // namespace
+
+// The custom colours as "CustomColors" holds them: read from the first
+// colour on, white where no part is left, at most sixteen; written up to the
+// last colour that is not white.
+TEST(FrameRules, CustomColorsReadAndWritten)
+{
+    struct Case
+    {
+        const char16_t* stored;
+        std::vector<std::uint32_t> first; // the leading colours; the rest white
+        const char16_t* written;
+    };
+    const std::u16string seventeen = [] {
+        std::u16string text;
+        for (int i = 0; i < 17; ++i)
+            text += i == 0 ? u"#000001" : u" #000002";
+        return text;
+    }();
+    const Case cases[] = {
+        {u"", {}, u""},
+        {u"#102030", {0x302010}, u"#102030"},
+        {u"#102030 1,2,3", {0x302010, 0x030201}, u"#102030 #010203"},
+        // A white colour between others is kept; trailing white ones are not written.
+        {u"#FFFFFF #0000FF #FFFFFF", {kWhite, 0xFF0000}, u"#FFFFFF #0000FF"},
+        {u"#010101  #020202", {0x010101, 0x020202}, u"#010101 #020202"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored)));
+        const CustomColors colors = ParseCustomColors(c.stored);
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            const std::uint32_t expected = i < c.first.size() ? c.first[i] : kWhite;
+            EXPECT_EQ(colors[i], expected) << i;
+        }
+        EXPECT_TRUE(FormatCustomColors(colors) == c.written);
+    }
+    const CustomColors seventeenRead = ParseCustomColors(seventeen);
+    EXPECT_EQ(seventeenRead[0], 0x010000u);
+    EXPECT_EQ(seventeenRead[15], 0x020000u) << "the seventeenth part is ignored";
+}

@@ -10,15 +10,21 @@
 #include <FilterDlg.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
+#include <MainWindowControls.h>
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <PlatformServices.h>
 #include <QPointer>
+#include <QUrl>
+#include <QSplitter>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtText.h>
@@ -517,6 +523,20 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
         EXPECT_TRUE(frame->RunCommand(CommandRedo));
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
+        // The platform's undo and redo keys reach the frame whatever has the
+        // focus, also a dialog-bar combo box, which does not take them.
+        {
+            QComboBox* combo = frame->findChild<CDialogBarEx*>(QStringLiteral("id1470"))->GetComboBox(603);
+            ASSERT_NE(combo, nullptr);
+            QApplication::setActiveWindow(frame);
+            combo->setFocus();
+            const int index = combo->currentIndex();
+            QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1) << "Ctrl+Z undoes";
+            QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2) << "Ctrl+Y redoes";
+            EXPECT_EQ(combo->currentIndex(), index);
+        }
         // The refresh shortcut (F12) reaches the frame's command.
         EXPECT_TRUE(frame->DispatchShortcut(123, false, false, false));
         EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
@@ -701,6 +721,186 @@ struct TestView
     qmt_app_api::ViewRegistration record;
     QPointer<RecordingView> window;
 };
+
+// The window title as the program builds it, and nothing the window system
+// adds to it: the program is named once.
+TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList switches;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no schedule, not logged in", {}, QStringLiteral("Velmora 6 - No schedule open - Not logged in")},
+        {"own template", {"-s", "ViewCustomMainWindowTitle=%3 @ %1"}, QStringLiteral("Not logged in @ Velmora 6")},
+        {"own template without the program", {"-s", "ViewCustomMainWindowTitle=%2"},
+         QStringLiteral("No schedule open")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir user;
+        MessageRecorder boxes;
+        CMainApp app(ProgramSeams(user));
+        ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin"} + c.switches));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->windowTitle().toStdString(), c.expected.toStdString());
+        // The platform appends a display name set on the application to
+        // every window title; none is set when the display name follows the
+        // application's name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"))
+            << "a display name would be appended to the title";
+        QCoreApplication::setApplicationName(name);
+        frame->close();
+        app.ExitInstance();
+    }
+}
+
+// The colour dialog's custom colours come from "CustomColors" and go back to
+// it when the configuration is written; all white writes nothing.
+TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin", "-s", "CustomColors=#102030 1,2,3"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(1, 2, 3));
+    EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
+
+    qmt_settings::ISettings* settings = app.GetSettings();
+    const auto written = [&] {
+        for (SaveSettingsCallback callback : GetSaveSettingsCallbacks())
+            callback(settings);
+        return std::u16string(settings->GetSetting("CustomColors", false)->GetString(u""));
+    };
+    QColorDialog::setCustomColor(3, QColor(0xAB, 0xCD, 0xEF));
+    EXPECT_TRUE(written() == u"#102030 #010203 #FFFFFF #ABCDEF");
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    settings->SetString("CustomColors", u"#000001");
+    EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
+    frame->close();
+    app.ExitInstance();
+}
+
+// The manual opens at "CustomUrlManual", else at the program's own address;
+// an address that is no http or https link is not handed to the desktop.
+TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
+{
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    std::vector<QString> opened;
+    qmt_platform::PlatformServices services = qmt_platform::Services();
+    services.openUrl = [&](const QUrl& url) {
+        opened.push_back(url.toString());
+        return true;
+    };
+    qmt_platform::CScopedServices scoped(services);
+    struct Case
+    {
+        const char16_t* configured;
+        const char* expected; // null: nothing opens
+    };
+    const Case cases[] = {
+        {u"", "https://velmora.example.org/manual"},
+        {u"https://intranet.example/handbook", "https://intranet.example/handbook"},
+        {u"file:///usr/bin/xterm", nullptr},
+        {u"/usr/bin/xterm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qmt_platform::ToQString(std::u16string(c.configured)).toStdString());
+        opened.clear();
+        app.GetSettings()->SetString("CustomUrlManual", c.configured);
+        ASSERT_TRUE(frame->GetCommandAction(CommandManual)->isEnabled());
+        EXPECT_TRUE(frame->RunCommand(CommandManual));
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(opened.empty());
+            const auto& entries = app.GetMessageLog().GetEntries();
+            EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+                return entry.text.find(u"Manual not opened") != std::u16string::npos &&
+                       entry.text.find(c.configured) != std::u16string::npos;
+            }));
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].toStdString(), c.expected);
+        }
+    }
+    frame->close();
+    app.ExitInstance();
+}
+
+// The placement restores exactly what it saved: started again with the
+// saved values, the window saves the same ones, the upper pane's height
+// included, for a normal and a maximised window.
+TEST_F(FrameServiceTest, PlacementSavedIsThePlacementRestored)
+{
+    struct Placement
+    {
+        QString rect;
+        int topHeight = 0;
+        bool maximized = false;
+        bool operator==(const Placement&) const = default;
+    };
+    // Starts the program with the placement, lets the window take its size
+    // and reads what closing would store.
+    const auto roundTrip = [this](const Placement& in) -> std::optional<Placement> {
+        QTemporaryDir user;
+        MessageRecorder boxes;
+        // The login dialog of the start-up is cancelled.
+        qmt_platform::CModalScript dialogs({});
+        CMainApp app(ProgramSeams(user));
+        if (!app.InitInstance({"-mu", "-nologin", "-nos", "-s", "MainWindowRect=" + in.rect, "-s",
+                               QStringLiteral("MainWindowTopHeight=%1").arg(in.topHeight), "-s",
+                               in.maximized ? "MainWindowMaximized=true" : "MainWindowMaximized=false"}))
+            return std::nullopt;
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        if (frame == nullptr)
+            return std::nullopt;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        qmt_settings::ISettings* settings = app.GetSettings();
+        frame->SaveWindowPlacement(settings);
+        Placement out;
+        out.rect = qmt_platform::ToQString(
+            std::u16string(settings->GetSetting("MainWindowRect", false)->GetString(u"")));
+        out.topHeight = settings->GetSetting("MainWindowTopHeight", false)->GetInt(-1);
+        out.maximized = settings->GetSetting("MainWindowMaximized", false)->GetBool(false);
+        frame->close();
+        app.ExitInstance();
+        return out;
+    };
+    const Placement cases[] = {
+        {QStringLiteral("128 80 1152 720"), 300, false},
+        {QStringLiteral("128 80 1152 720"), 300, true},
+        {QStringLiteral("40 30 700 560"), 180, false},
+    };
+    for (const Placement& start : cases) {
+        SCOPED_TRACE(start.rect.toStdString() + (start.maximized ? " maximised" : " normal"));
+        const std::optional<Placement> first = roundTrip(start);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->rect.toStdString(), start.rect.toStdString());
+        EXPECT_EQ(first->topHeight, start.topHeight);
+        EXPECT_EQ(first->maximized, start.maximized);
+        const std::optional<Placement> second = roundTrip(*first);
+        ASSERT_TRUE(second.has_value());
+        EXPECT_EQ(second->rect.toStdString(), first->rect.toStdString());
+        EXPECT_EQ(second->topHeight, first->topHeight);
+        EXPECT_EQ(second->maximized, first->maximized);
+    }
+}
 
 // Views of plug-ins in both panes: their order, menus, digit shortcuts,
 // tool bar buttons, start views and switching; the search goes from the

@@ -94,6 +94,10 @@ int Show(MessageBoxRequest request, QWidget* parent)
     for (const Choice& c : choices)
         buttons |= c.button;
     box.setStandardButtons(buttons);
+    for (const Choice& c : choices) {
+        if (c.code == request.defaultCode)
+            box.setDefaultButton(c.button);
+    }
     const int clicked = box.exec();
     for (const Choice& c : choices) {
         if (clicked == c.button)
@@ -109,6 +113,13 @@ int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidg
                    const QStringList& arguments)
 {
     return Show({stringId, FormatResString(stringId, arguments), icon, buttons, {}}, parent);
+}
+
+bool AskYesNoDefaultNo(int stringId, QWidget* parent, const QStringList& arguments)
+{
+    return Show({stringId, FormatResString(stringId, arguments), MessageIcon::Question, MessageButtons::YesNo, {},
+                 IDNO},
+                parent) == IDYES;
 }
 
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons, QWidget* parent)

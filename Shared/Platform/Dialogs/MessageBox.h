@@ -47,6 +47,8 @@ struct MessageBoxRequest
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     QString caption; // the box's title: the application name
+    // The button that Enter presses (IDYES, IDNO, ...); 0 for the first one.
+    int defaultCode = 0;
 };
 
 // Answers a message box in place of the user; returns an end code.
@@ -58,6 +60,9 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 // answer) and without a hook no box is shown: it counts as closed.
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr, const QStringList& arguments = {});
+// A question with Yes and No where Enter answers No: for questions whose Yes
+// deletes or changes data. True when the user chose Yes.
+bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringList& arguments = {});
 // The same for a text built into the program (the resource library may be
 // missing).
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
