@@ -3,6 +3,7 @@
 // commands does.
 
 #include "ExtendedInfoDlg.h"
+#include "LeaveTypesDlg.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 #include "SettingDlg.h"
@@ -64,6 +65,8 @@ constexpr int CommandFindNextStringId = 2051;
 constexpr int CommandViewSettingsStringId = 2052;
 constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
+constexpr int MenuOrganisationStringId = 2016;
+constexpr int CommandLeaveTypesStringId = 2060;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -212,6 +215,9 @@ void CMainFrame::BuildMenus()
     AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
     BuildViewMenu(false);
     BuildViewMenu(true);
+
+    QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
+    AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
@@ -441,6 +447,13 @@ bool CMainFrame::RunCommand(int command)
     case CommandCheckForUpdate:
         CheckForUpdate();
         return true;
+    case CommandLeaveTypes: {
+        qmt_data::IData* data = m_services.data;
+        qmt_organisation::CLeaveTypesDlg dialog({m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(),
+                                                this);
+        OnDataDialogResult(dialog.DoModal());
+        return true;
+    }
     default:
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
@@ -483,6 +496,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandFindNext:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
+    case CommandLeaveTypes:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

@@ -177,6 +177,8 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
         return s.loaded && s.hasCurrentUser && s.mayCreateEmployees;
     case CommandStaff:
         return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
+    case CommandLeaveTypes:
+        return s.loaded && s.hasCurrentUser;
     case CommandReports:
         return s.loaded && s.mayCreateReports && !s.reportsDisabled;
     case CommandUndo:

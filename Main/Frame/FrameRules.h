@@ -100,6 +100,7 @@ enum FrameCommand : int
     CommandDeleteAccount = 32990,
     CommandNewEmployee = 32865,
     CommandStaff = 32850,
+    CommandLeaveTypes = 32849,
     CommandGroupSelection = 32883,
     CommandSavedFilters = 32874,
     CommandFilter = 32924,

@@ -1,0 +1,141 @@
+#include "LeaveTypeDlg.h"
+
+#include <DialogHelpers.h>
+#include <ImageTextComboBox.h>
+#include <NumericEdits.h>
+#include <ResourceLibrary.h>
+#include <WaitCursor.h>
+#include <qmt_data_leave.h>
+
+namespace qmt_organisation {
+
+const qmt_masterdata::ItemDialogTexts CLeaveTypeDlg::kTexts = {
+    .titleNew = 7570,
+    .titleEdit = 7571,
+    .titleReadOnly = 7572,
+    .createDescription = 7575,
+    .updateDescription = 7576,
+    .emptyName = 7580,
+    .sameName = 7582,
+    .emptyShortName = 7581,
+    .conflictQuestion = 7583,
+};
+
+CLeaveTypeDlg::CLeaveTypeDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::ILeaveType* leaveType,
+                             bool copy, bool readOnly, QWidget* parent)
+    : CMasterDataItemDlg(TemplateId, kTexts, parent), m_services(services),
+      m_editor(services.data, leaveType, copy, readOnly)
+{
+    if (leaveType == nullptr) {
+        m_fields = NewLeaveTypeFields(services.settings);
+    } else {
+        m_fields = FieldsOf(leaveType);
+        m_fields.name = m_editor.InitialName(qmt_platform::ResString(CopySuffixStringId), kMaxNameLength);
+    }
+    for (int id : {ChargeNoneId, ChargeNoneId + 1, ChargeNoneId + 2, EntitledId, HasCategoryId})
+        OnCommand(id, BN_CLICKED, [this] { UpdateControls(); });
+}
+
+bool CLeaveTypeDlg::OnInitDialog()
+{
+    CMasterDataItemDlg::OnInitDialog();
+    InitItemDialog(m_editor.EditedId(), m_editor.IsReadOnly());
+    if (auto* category = Control<CIntEdit>(CategoryId)) {
+        category->SetRange(kMinCategory, kMaxCategory);
+        category->SetValue(m_fields.category);
+    }
+    for (auto [spin, edit] : {std::pair{ChargeHoursSpinId, ChargeHoursId}, std::pair{DaysSpinId, DaysId},
+                              std::pair{CategorySpinId, CategoryId}}) {
+        if (auto* control = Control<CCustomSpinButtonCtrl>(spin))
+            control->SetBuddy(GetDlgItem(edit));
+    }
+    UpdateControls();
+    return true;
+}
+
+void CLeaveTypeDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, NameEditId, m_fields.name);
+    DDV_MaxChars(dx, NameEditId, int(kMaxNameLength));
+    DDX_Text(dx, ShortNameEditId, m_fields.shortName);
+    DDV_MaxChars(dx, ShortNameEditId, int(kMaxNameLength));
+    for (auto [id, colour] : {std::pair{TextColourId, &m_fields.textColour}, std::pair{BarColourId, &m_fields.barColour},
+                              std::pair{BackgroundColourId, &m_fields.backgroundColour}}) {
+        if (auto* button = Control<CColorPickerButton>(id)) {
+            if (dx.IsSaving())
+                *colour = button->m_color;
+            else {
+                button->m_color = *colour;
+                button->update();
+            }
+        }
+    }
+    DDX_Check(dx, BoldId, m_fields.boldText);
+    DDX_Radio(dx, ChargeNoneId, m_fields.chargeType);
+    const auto decimal = [&](int id, double& value) {
+        auto* edit = Control<CDoubleEdit>(id);
+        if (edit == nullptr)
+            return;
+        if (!dx.IsSaving()) {
+            edit->SetValue(value);
+        } else if (!edit->Validate()) {
+            dx.Fail(id);
+        } else {
+            value = edit->GetValue();
+        }
+    };
+    decimal(ChargeHoursId, m_fields.chargeHours);
+    DDX_Check(dx, EntitledId, m_fields.entitled);
+    decimal(DaysId, m_fields.entitlementDays);
+    DDX_Check(dx, CarryOverId, m_fields.carryOver);
+    DDX_Check(dx, CountAllId, m_fields.countAll);
+    DDX_Check(dx, HasCategoryId, m_fields.hasCategory);
+    if (auto* category = Control<CIntEdit>(CategoryId)) {
+        if (!dx.IsSaving())
+            category->SetValue(m_fields.category);
+        else if (!category->Validate())
+            dx.Fail(CategoryId);
+        else
+            m_fields.category = category->GetValue();
+    }
+    DDX_Check(dx, HiddenId, m_fields.hidden);
+}
+
+void CLeaveTypeDlg::UpdateControls()
+{
+    UpdateData(true);
+    const std::pair<int, bool> states[] = {
+        {ChargeHoursId, m_fields.chargeType == kChargeTypeWithHours},
+        {ChargeHoursSpinId, m_fields.chargeType == kChargeTypeWithHours},
+        {DaysId, m_fields.entitled},
+        {DaysSpinId, m_fields.entitled},
+        {CarryOverId, m_fields.entitled},
+        {CategoryId, m_fields.hasCategory},
+        {CategorySpinId, m_fields.hasCategory},
+        {qmt_platform::IDOK, !m_editor.IsReadOnly()},
+    };
+    for (const auto& [id, enabled] : states) {
+        if (QWidget* control = GetDlgItem(id))
+            control->setEnabled(enabled);
+    }
+    qmt_controls::FocusIfNoControlFocused(*this, qmt_platform::IDCANCEL);
+}
+
+void CLeaveTypeDlg::OnOK()
+{
+    if (m_editor.IsReadOnly() || !UpdateData(true))
+        return;
+    if (ShowNameProblem(m_editor.CheckNames(m_fields.name, &m_fields.shortName)))
+        return;
+    qmt_data::ILeaveType* scratch = m_editor.CreateScratch();
+    ApplyFields(m_fields, scratch);
+    int result;
+    {
+        qmt_platform::CWaitCursor wait;
+        result = m_editor.Save(m_services.rest, scratch, qmt_platform::ResString(kTexts.createDescription),
+                               qmt_platform::ResString(kTexts.updateDescription));
+    }
+    FinishSave(result);
+}
+
+} // namespace qmt_organisation

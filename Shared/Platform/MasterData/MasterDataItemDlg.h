@@ -1,0 +1,54 @@
+#pragma once
+// CMasterDataItemDlg: the Qt shell of the one master-data item editor (the
+// item-editor model of Shared/Toolkit/MasterData): the title by the three
+// title texts, OK disabled in read-only mode, the message and the focus of
+// a name problem, and the reaction to the service's answer after a save
+// (only success ends the dialog as saved; a refused duplicate asks whether
+// to go back; a failure keeps the dialog open). A kind's item dialog derives
+// from it and adds its fields.
+
+#include <Dialog.h>
+#include <ItemEditor.h>
+
+namespace qmt_masterdata {
+
+struct ItemDialogTexts
+{
+    int titleNew = 0;
+    int titleEdit = 0;
+    int titleReadOnly = 0;
+    int createDescription = 0;
+    int updateDescription = 0;
+    int emptyName = 0;
+    int sameName = 0;
+    int emptyShortName = 0;
+    int conflictQuestion = 0;
+};
+
+class CMasterDataItemDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int NameEditId = 1041;
+    static constexpr int ShortNameEditId = 1042;
+    static constexpr int CopySuffixStringId = 3040;
+    static constexpr std::size_t kMaxNameLength = 100;
+
+protected:
+    CMasterDataItemDlg(int templateId, const ItemDialogTexts& texts, QWidget* parent);
+
+    // The title and the OK button.
+    void InitItemDialog(std::int32_t editedId, bool readOnly);
+    // Shows the problem's message and moves the focus to its edit; false
+    // when there is none.
+    bool ShowNameProblem(NameProblem problem);
+    // Acts on a save's result: ends the dialog, asks the conflict question,
+    // or stays open.
+    void FinishSave(int result);
+    // Gives the control the focus when it exists and is enabled.
+    void FocusControl(int controlId);
+
+    ItemDialogTexts m_texts;
+};
+
+} // namespace qmt_masterdata
