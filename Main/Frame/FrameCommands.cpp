@@ -3,6 +3,7 @@
 // commands does.
 
 #include "ExtendedInfoDlg.h"
+#include "HolidaysDlg.h"
 #include "LeaveTypesDlg.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
@@ -67,6 +68,7 @@ constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
 constexpr int MenuOrganisationStringId = 2016;
 constexpr int CommandLeaveTypesStringId = 2060;
+constexpr int CommandHolidaysStringId = 2061;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -218,6 +220,7 @@ void CMainFrame::BuildMenus()
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
+    AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
@@ -454,6 +457,13 @@ bool CMainFrame::RunCommand(int command)
         OnDataDialogResult(dialog.DoModal());
         return true;
     }
+    case CommandHolidays: {
+        qmt_data::IData* data = m_services.data;
+        qmt_organisation::CHolidaysDlg dialog({m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(),
+                                              this);
+        OnDataDialogResult(dialog.DoModal());
+        return true;
+    }
     default:
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
@@ -497,6 +507,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandDiagnostics:
     case CommandCheckForUpdate:
     case CommandLeaveTypes:
+    case CommandHolidays:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

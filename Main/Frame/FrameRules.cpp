@@ -178,6 +178,7 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandStaff:
         return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
     case CommandLeaveTypes:
+    case CommandHolidays:
         return s.loaded && s.hasCurrentUser;
     case CommandReports:
         return s.loaded && s.mayCreateReports && !s.reportsDisabled;

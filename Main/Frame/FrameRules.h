@@ -101,6 +101,7 @@ enum FrameCommand : int
     CommandNewEmployee = 32865,
     CommandStaff = 32850,
     CommandLeaveTypes = 32849,
+    CommandHolidays = 32789,
     CommandGroupSelection = 32883,
     CommandSavedFilters = 32874,
     CommandFilter = 32924,
