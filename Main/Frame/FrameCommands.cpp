@@ -3,13 +3,13 @@
 // commands does.
 
 #include "ExtendedInfoDlg.h"
-#include "HolidaysDlg.h"
-#include "LeaveTypesDlg.h"
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 #include "SettingDlg.h"
 #include "Shortcuts.h"
 #include "UndoList.h"
+
+#include <OrganisationDialogs.h>
 
 #include <MessageBox.h>
 #include <MessageLogger.h>
@@ -69,6 +69,7 @@ constexpr int CommandCheckForUpdateStringId = 2054;
 constexpr int MenuOrganisationStringId = 2016;
 constexpr int CommandLeaveTypesStringId = 2060;
 constexpr int CommandHolidaysStringId = 2061;
+constexpr int CommandWorkplacesStringId = 2062;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -77,6 +78,23 @@ constexpr int PublishedVersionUrlStringId = 154;
 constexpr unsigned kFindNextMessage = 6124;
 // A command sent to a shortcut's target window (WM_COMMAND).
 constexpr unsigned kCommandMessage = 0x0111;
+
+// The data of the open schedule may be out of date before a data dialog
+// opens: -1 when it is fresh, else the result of refreshing it.
+int RefreshIfStale(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings)
+{
+    if (rest == nullptr || !rest->IsScheduleOpen())
+        return -1;
+    int limit = settings ? settings->GetSetting("ScheduleDataStaleTimeForDataDialog", true)->GetInt(-1) : -1;
+    if (limit < 0)
+        limit = settings ? settings->GetSetting("ScheduleDataStaleTime", true)->GetInt(300) : 300;
+    const bool stale = rest->lastUpdateTime < 0 || limit < 1 ||
+                       qmt_rest::CRestAPI::SecondsSince2000() - rest->lastUpdateTime > limit;
+    if (!stale)
+        return -1;
+    qmt_rest::CWaitCursor wait;
+    return rest->RefreshScheduleData();
+}
 
 } // namespace
 
@@ -221,6 +239,7 @@ void CMainFrame::BuildMenus()
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
     AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
+    AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
@@ -450,18 +469,15 @@ bool CMainFrame::RunCommand(int command)
     case CommandCheckForUpdate:
         CheckForUpdate();
         return true;
+    case CommandHolidays:
+    case CommandWorkplaces:
     case CommandLeaveTypes: {
+        const int refreshed = RefreshIfStale(m_rest, m_settings);
+        if (refreshed >= 0 && OnRequestResult(refreshed))
+            return true;
         qmt_data::IData* data = m_services.data;
-        qmt_organisation::CLeaveTypesDlg dialog({m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(),
-                                                this);
-        OnDataDialogResult(dialog.DoModal());
-        return true;
-    }
-    case CommandHolidays: {
-        qmt_data::IData* data = m_services.data;
-        qmt_organisation::CHolidaysDlg dialog({m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(),
-                                              this);
-        OnDataDialogResult(dialog.DoModal());
+        OnDataDialogResult(qmt_organisation::RunOrganisationDialog(
+            command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
         return true;
     }
     default:
@@ -506,8 +522,9 @@ bool CMainFrame::IsHandled(int command)
     case CommandFindNext:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
-    case CommandLeaveTypes:
     case CommandHolidays:
+    case CommandWorkplaces:
+    case CommandLeaveTypes:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

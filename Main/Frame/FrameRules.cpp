@@ -164,6 +164,9 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandSavedFilters:
     case CommandFilter:
     case CommandFind:
+    case CommandHolidays:
+    case CommandWorkplaces:
+    case CommandLeaveTypes:
         return s.scheduleOpen;
     case CommandBackup:
     case CommandRestoreBackup:
@@ -177,9 +180,6 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
         return s.loaded && s.hasCurrentUser && s.mayCreateEmployees;
     case CommandStaff:
         return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
-    case CommandLeaveTypes:
-    case CommandHolidays:
-        return s.loaded && s.hasCurrentUser;
     case CommandReports:
         return s.loaded && s.mayCreateReports && !s.reportsDisabled;
     case CommandUndo:

@@ -42,10 +42,6 @@ std::vector<int> Years(const std::vector<DayNumber>& dates)
     return years;
 }
 
-bool Enabled(const CDialog& dialog, int id)
-{
-    return dialog.GetDlgItem(id) != nullptr && dialog.GetDlgItem(id)->isEnabled();
-}
 
 TEST(HolidayRules, ARecurringHolidayIsCreatedInTheFollowingYearsWithinTheLimits)
 {
@@ -81,13 +77,6 @@ protected:
         log->Release();
     }
     qmt_data::IHolidays* Items() { return data.GetHolidays(); }
-
-    std::vector<MessageBoxRequest> boxes;
-    int answer = IDYES;
-    CScopedMessageBoxHook hook{[this](const MessageBoxRequest& request) {
-        boxes.push_back(request);
-        return answer;
-    }};
 };
 
 TEST_F(Holidays, AYearHoldsItsLastDayButNotTheNextYearsFirst)
@@ -149,9 +138,9 @@ TEST_F(Holidays, TheListShowsAYearAndDeletesAfterAsking)
     CHolidaysDlg dialog(Services(), false);
     ASSERT_TRUE(dialog.HasTemplate());
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].stringId, CHolidaysDlg::DeleteQuestionStringId);
-    EXPECT_TRUE(boxes[0].text.contains("Year's end"));
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].stringId, CHolidaysDlg::DeleteQuestionStringId);
+    EXPECT_TRUE(messages.boxes[0].text.contains("Year's end"));
     ASSERT_EQ(rest.posts.size(), 1u);
     EXPECT_EQ(rest.posts[0].changes, u"{\"holiday\":{\"d\":[3]}}");
 }
@@ -182,8 +171,8 @@ TEST_F(Holidays, ARecurringHolidayIsOneDocumentAndOnlySuccessEndsTheDialog)
                          }});
     CHolidaysDlg dialog(Services(), false);
     dialog.DoModal();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].stringId, CHolidayDlg::EmptyNameStringId);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].stringId, CHolidayDlg::EmptyNameStringId);
     ASSERT_EQ(rest.posts.size(), 2u);
     const std::u16string& json = rest.posts[1].changes;
     std::size_t created = 0;

@@ -20,10 +20,6 @@ using masterdata_test::Narrow;
 
 namespace {
 
-bool Enabled(const CDialog& dialog, int id)
-{
-    return dialog.GetDlgItem(id) != nullptr && dialog.GetDlgItem(id)->isEnabled();
-}
 
 class LeaveTypes : public COrganisationFixture
 {
@@ -35,14 +31,6 @@ protected:
         return rest.posts.empty() ? none : rest.posts.back().changes;
     }
     bool Posted(const char16_t* part) { return LastPost().find(part) != std::u16string::npos; }
-
-    // The message boxes shown, answered by `answer`.
-    std::vector<MessageBoxRequest> boxes;
-    int answer = IDYES;
-    CScopedMessageBoxHook hook{[this](const MessageBoxRequest& request) {
-        boxes.push_back(request);
-        return answer;
-    }};
 };
 
 TEST(LeaveTypeRules, ANewLeaveTypeTakesItsDefaultsFromTheSettings)
@@ -165,10 +153,10 @@ TEST_F(LeaveTypes, SavingChecksTheNamesAndFollowsTheServicesAnswer)
         {"only success saves", "parental", "P", 0, IDOK, {}, 1, IDOK},
     };
     for (const Step& step : steps) {
-        boxes.clear();
+        messages.boxes.clear();
         rest.posts.clear();
         rest.result = step.result;
-        answer = step.answer;
+        messages.answer = step.answer;
         CModalScript script({[&](CDialog& dialog) {
             dialog.Control<QLineEdit>(1041)->setText(step.name);
             dialog.Control<QLineEdit>(1042)->setText(step.shortName);
@@ -177,10 +165,7 @@ TEST_F(LeaveTypes, SavingChecksTheNamesAndFollowsTheServicesAnswer)
         }});
         CLeaveTypeDlg dialog(Services(), nullptr, true, false);
         EXPECT_EQ(dialog.DoModal(), step.endCode) << step.what;
-        std::vector<int> messages;
-        for (const MessageBoxRequest& box : boxes)
-            messages.push_back(box.stringId);
-        EXPECT_EQ(messages, step.messages) << step.what;
+        EXPECT_EQ(messages.Ids(), step.messages) << step.what;
         EXPECT_EQ(int(rest.posts.size()), step.posts) << step.what;
     }
     EXPECT_TRUE(Posted(u"\"leave_type\":{\"c\":[")) << Narrow(LastPost());
@@ -223,13 +208,13 @@ TEST_F(LeaveTypes, TheListOpensFromItsTemplateAndDeletesAfterAsking)
 
         // Holiday is named by an entitlement: the in-use question, and No.
         list->setCurrentRow(2);
-        answer = IDNO;
+        messages.answer = IDNO;
         dialog.ClickControl(1021);
         EXPECT_TRUE(rest.posts.empty());
 
         // Unused, the last entry, is not in use: the plain question, and Yes.
         list->setCurrentRow(3);
-        answer = IDYES;
+        messages.answer = IDYES;
         rest.answer = u"{\"leave_type\":{\"d\":[{\"id\":5}]}}";
         dialog.ClickControl(1021);
         EXPECT_EQ(list->count(), 3);
@@ -239,12 +224,12 @@ TEST_F(LeaveTypes, TheListOpensFromItsTemplateAndDeletesAfterAsking)
     CLeaveTypesDlg dialog(Services(), false);
     ASSERT_TRUE(dialog.HasTemplate());
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].stringId, 7551);
-    EXPECT_EQ(boxes[0].icon, MessageIcon::Warning);
-    EXPECT_TRUE(boxes[0].text.contains("Holiday"));
-    EXPECT_EQ(boxes[1].stringId, 7550);
-    EXPECT_EQ(boxes[1].icon, MessageIcon::Question);
+    ASSERT_EQ(messages.boxes.size(), 2u);
+    EXPECT_EQ(messages.boxes[0].stringId, 7551);
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(messages.boxes[0].text.contains("Holiday"));
+    EXPECT_EQ(messages.boxes[1].stringId, 7550);
+    EXPECT_EQ(messages.boxes[1].icon, MessageIcon::Question);
     ASSERT_EQ(rest.posts.size(), 1u);
     EXPECT_EQ(rest.posts[0].changes, u"{\"leave_type\":{\"d\":[5]}}");
     EXPECT_EQ(rest.posts[0].description, ResString(7562));
@@ -263,7 +248,7 @@ TEST_F(LeaveTypes, WithoutConfirmationAnItemInUseIsDeletedAtOnce)
     }});
     CLeaveTypesDlg dialog(Services(), false);
     dialog.DoModal();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(messages.boxes.empty());
     EXPECT_EQ(rest.posts.size(), 1u);
 }
 

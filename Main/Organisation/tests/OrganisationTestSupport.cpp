@@ -37,6 +37,19 @@ std::vector<int> MissingControls(const CDialog& dialog, std::initializer_list<in
     return missing;
 }
 
+bool Enabled(const CDialog& dialog, int id)
+{
+    return dialog.GetDlgItem(id) != nullptr && dialog.GetDlgItem(id)->isEnabled();
+}
+
+std::vector<int> CAnsweredBoxes::Ids() const
+{
+    std::vector<int> ids;
+    for (const qmt_platform::MessageBoxRequest& box : boxes)
+        ids.push_back(box.stringId);
+    return ids;
+}
+
 void SaveScreenshot(QWidget& dialog, const char* name)
 {
     const char* folder = std::getenv("VM_BINARY_DIR");

@@ -9,6 +9,7 @@
 
 #include <Dialog.h>
 #include <MasterDataListDlg.h>
+#include <MessageBox.h>
 #include <initializer_list>
 #include <vector>
 
@@ -20,6 +21,22 @@ bool UseProgramResources();
 
 // The ids among `ids` that the dialog has no control for.
 std::vector<int> MissingControls(const CDialog& dialog, std::initializer_list<int> ids);
+
+// Whether the dialog has the control and it is enabled.
+bool Enabled(const CDialog& dialog, int id);
+
+// Records the message boxes shown while it lives and answers each with
+// `answer`.
+struct CAnsweredBoxes
+{
+    std::vector<qmt_platform::MessageBoxRequest> boxes;
+    int answer = qmt_platform::IDYES;
+    std::vector<int> Ids() const;
+    qmt_platform::CScopedMessageBoxHook hook{[this](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return answer;
+    }};
+};
 
 // Saves the dialog's picture to <build>/screenshots/<name>.png, so that a
 // person can look at it.
@@ -36,6 +53,7 @@ protected:
     qmt_masterdata::MasterDataServices Services() { return {&rest, &settings, &data}; }
 
     CFakeSettings settings;
+    CAnsweredBoxes messages;
 };
 
 } // namespace organisation_test

@@ -4,6 +4,7 @@
 #include <qmt_data_employees.h>
 #include <qmt_data_leave.h>
 #include <qmt_data_shift_cycles.h>
+#include <qmt_data_shifts.h>
 
 namespace qmt_masterdata {
 
@@ -34,6 +35,26 @@ template <typename Collection, typename Test> bool AnyChild(Collection* children
     return false;
 }
 
+// Whether an element of any shift cycle answers true.
+template <typename Test> bool AnyCycleElement(qmt_data::IData* data, Test test)
+{
+    qmt_data::IShiftCycles* cycles = data != nullptr ? data->GetShiftCycles() : nullptr;
+    if (cycles == nullptr)
+        return false;
+    for (std::int32_t index = 0; qmt_data::IShiftCycle* cycle = cycles->GetAt(index); ++index) {
+        if (AnyChild(cycle->GetElements(), test))
+            return true;
+    }
+    return false;
+}
+
+// The plan types whose shifts count: the plan and its alternative.
+template <typename Shift> bool InCountedPlan(Shift* shift)
+{
+    const std::int32_t planType = shift->GetPlanType();
+    return planType == 0 || planType == 1;
+}
+
 } // namespace
 
 bool IsLeaveTypeInUse(qmt_data::IData* data, qmt_data::ILeaveType* leaveType)
@@ -59,6 +80,37 @@ bool IsShiftCycleInUse(qmt_data::IData* data, qmt_data::IShiftCycle* cycle)
     return AnyEmployee(data, [&](qmt_data::IEmployee* employee) {
         return AnyChild(employee->GetShiftCycleAssignments(),
                         [&](qmt_data::IShiftCycleAssignment* a) { return a->GetShiftCycle() == cycle; });
+    });
+}
+
+bool IsShiftTypeInUse(qmt_data::IData* data, qmt_data::IShiftType* shiftType)
+{
+    if (shiftType == nullptr)
+        return false;
+    if (AnyCycleElement(data, [&](qmt_data::IShiftCycleElement* e) { return e->GetShiftType() == shiftType; }))
+        return true;
+    return AnyEmployee(data, [&](qmt_data::IEmployee* employee) {
+        return AnyChild(employee->GetFixedShifts(),
+                        [&](qmt_data::IFixedShift* s) { return s->GetShiftType() == shiftType && InCountedPlan(s); }) ||
+               AnyChild(employee->GetModifiedShifts(), [&](qmt_data::IModifiedShift* s) {
+                   return s->GetShiftType() == shiftType && InCountedPlan(s);
+               });
+    });
+}
+
+bool IsWorkplaceInUse(qmt_data::IData* data, qmt_data::IWorkplace* workplace)
+{
+    if (workplace == nullptr)
+        return false;
+    if (AnyCycleElement(data, [&](qmt_data::IShiftCycleElement* e) { return e->GetWorkplace() == workplace; }))
+        return true;
+    return AnyEmployee(data, [&](qmt_data::IEmployee* employee) {
+        return AnyChild(employee->GetFixedShifts(),
+                        [&](qmt_data::IFixedShift* s) { return s->GetWorkplace() == workplace && InCountedPlan(s); }) ||
+               AnyChild(employee->GetModifiedShifts(),
+                        [&](qmt_data::IModifiedShift* s) { return s->GetWorkplace() == workplace && InCountedPlan(s); }) ||
+               AnyChild(employee->GetCustomShifts(),
+                        [&](qmt_data::ICustomShift* s) { return s->GetWorkplace() == workplace && InCountedPlan(s); });
     });
 }
 

@@ -7,6 +7,8 @@ namespace qmt_data {
 class IData;
 class ILeaveType;
 class IShiftCycle;
+class IShiftType;
+class IWorkplace;
 } // namespace qmt_data
 
 namespace qmt_masterdata {
@@ -17,5 +19,14 @@ bool IsLeaveTypeInUse(qmt_data::IData* data, qmt_data::ILeaveType* leaveType);
 
 // A shift-cycle assignment of any employee names the cycle.
 bool IsShiftCycleInUse(qmt_data::IData* data, qmt_data::IShiftCycle* cycle);
+
+// An element of any shift cycle, or a fixed or modified shift of any
+// employee in plan type 0 or 1 (any date), has the shift type. Custom shifts
+// and absences do not count.
+bool IsShiftTypeInUse(qmt_data::IData* data, qmt_data::IShiftType* shiftType);
+
+// An element of any shift cycle, or a fixed, modified or custom shift of any
+// employee in plan type 0 or 1 (any date), has the workplace.
+bool IsWorkplaceInUse(qmt_data::IData* data, qmt_data::IWorkplace* workplace);
 
 } // namespace qmt_masterdata

@@ -1,0 +1,47 @@
+#include "OrganisationDialogs.h"
+
+#include "HolidaysDlg.h"
+#include "LeaveTypesDlg.h"
+#include "WorkplaceDlg.h"
+
+namespace qmt_organisation {
+
+namespace {
+
+template <typename Dialog>
+int Run(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent)
+{
+    Dialog dialog(services, readOnly, parent);
+    return dialog.DoModal();
+}
+
+} // namespace
+
+bool IsOrganisationCommand(int command)
+{
+    switch (command) {
+    case kCommandHolidays:
+    case kCommandWorkplaces:
+    case kCommandLeaveTypes:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices& services, bool readOnly,
+                          QWidget* parent)
+{
+    switch (command) {
+    case kCommandHolidays:
+        return Run<CHolidaysDlg>(services, readOnly, parent);
+    case kCommandWorkplaces:
+        return Run<CWorkplacesDlg>(services, readOnly, parent);
+    case kCommandLeaveTypes:
+        return Run<CLeaveTypesDlg>(services, readOnly, parent);
+    default:
+        return qmt_platform::IDCANCEL;
+    }
+}
+
+} // namespace qmt_organisation

@@ -1,0 +1,25 @@
+#pragma once
+// The organisation dialogs by the main window's command that opens them:
+// the one place the main window asks, so that its command table only names
+// the commands.
+
+#include <MasterDataListDlg.h>
+
+class QWidget;
+
+namespace qmt_organisation {
+
+// The main window's commands of the organisation dialogs.
+inline constexpr int kCommandHolidays = 32789;
+inline constexpr int kCommandWorkplaces = 32839;
+inline constexpr int kCommandLeaveTypes = 32849;
+
+// Whether the command opens an organisation dialog.
+bool IsOrganisationCommand(int command);
+
+// Runs the command's dialog modally; its end code (IDCANCEL for a command
+// that is not one of these).
+int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices& services, bool readOnly,
+                          QWidget* parent);
+
+} // namespace qmt_organisation

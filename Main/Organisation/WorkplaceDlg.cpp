@@ -1,0 +1,114 @@
+#include "WorkplaceDlg.h"
+
+#include <InUse.h>
+#include <ResourceLibrary.h>
+#include <WaitCursor.h>
+#include <qmt_data_workplaces.h>
+
+namespace qmt_organisation {
+
+const qmt_masterdata::ItemDialogTexts CWorkplaceDlg::kTexts = {
+    .titleNew = 7270,
+    .titleEdit = 7271,
+    .titleReadOnly = 7272,
+    .createDescription = 7275,
+    .updateDescription = 7276,
+    .emptyName = 7280,
+    .sameName = 7282,
+    .emptyShortName = 7281,
+    .conflictQuestion = 7283,
+};
+
+CWorkplaceDlg::CWorkplaceDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IWorkplace* workplace,
+                             bool copy, bool readOnly, QWidget* parent)
+    : CMasterDataItemDlg(TemplateId, kTexts, parent), m_services(services),
+      m_editor(services.data, workplace, copy, readOnly)
+{
+    if (workplace != nullptr) {
+        m_name = m_editor.InitialName(qmt_platform::ResString(CopySuffixStringId), kMaxNameLength);
+        m_shortName = workplace->GetShortName() != nullptr ? workplace->GetShortName() : u"";
+        m_hidden = workplace->GetHidden();
+    }
+}
+
+bool CWorkplaceDlg::OnInitDialog()
+{
+    CMasterDataItemDlg::OnInitDialog();
+    InitItemDialog(m_editor.EditedId(), m_editor.IsReadOnly());
+    return true;
+}
+
+void CWorkplaceDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, NameEditId, m_name);
+    DDV_MaxChars(dx, NameEditId, int(kMaxNameLength));
+    DDX_Text(dx, ShortNameEditId, m_shortName);
+    DDV_MaxChars(dx, ShortNameEditId, int(kMaxNameLength));
+    DDX_Check(dx, HiddenId, m_hidden);
+}
+
+void CWorkplaceDlg::OnOK()
+{
+    if (m_editor.IsReadOnly() || !UpdateData(true))
+        return;
+    if (ShowNameProblem(m_editor.CheckNames(m_name, &m_shortName)))
+        return;
+    qmt_data::IWorkplace* scratch = m_editor.CreateScratch();
+    if (scratch != nullptr) {
+        scratch->SetName(m_name.c_str());
+        scratch->SetShortName(m_shortName.c_str());
+        scratch->SetHidden(m_hidden);
+    }
+    int result;
+    {
+        qmt_platform::CWaitCursor wait;
+        result = m_editor.Save(m_services.rest, scratch, qmt_platform::ResString(kTexts.createDescription),
+                               qmt_platform::ResString(kTexts.updateDescription));
+    }
+    FinishSave(result);
+}
+
+const qmt_masterdata::ListDialogSetup CWorkplacesDlg::kSetup = {
+    .templateId = TemplateId,
+    .titleStringId = 7269,
+    .sizeKey = "WorkplacesDlgLastSize",
+    .showHiddenKey = "WorkplacesDlgShowHidden",
+    .confirmDeleteKey = "WorkplacesDlgConfirmDelete",
+    .deleteQuestionId = 7250,
+    .deleteQuestionHasInUseVariant = true,
+    .deleteDescriptionId = 7262,
+};
+
+const qmt_masterdata::SortDialogSetup CWorkplacesDlg::kSortSetup = {
+    .titleStringId = 7290,
+    .labelStringId = 7291,
+    .descriptionStringId = 7293,
+    .sizeKey = "SortWorkplacesDlgLastSize",
+    .showHiddenKey = "WorkplacesDlgShowHidden",
+};
+
+CWorkplacesDlg::CWorkplacesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent)
+    : TMasterDataListDlg(kSetup, services, readOnly, parent)
+{
+}
+
+int CWorkplacesDlg::RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName)
+{
+    CWorkplaceDlg dialog(m_services, static_cast<qmt_data::IWorkplace*>(item), copy, m_readOnly, this);
+    const int endCode = dialog.DoModal();
+    savedName = dialog.m_name;
+    return endCode;
+}
+
+bool CWorkplacesDlg::IsInUse(qmt_data::IItem* item)
+{
+    return qmt_masterdata::IsWorkplaceInUse(m_services.data, static_cast<qmt_data::IWorkplace*>(item));
+}
+
+int CWorkplacesDlg::RunSortDialog()
+{
+    qmt_masterdata::TSortItemsDlg<qmt_data::IWorkplace> dialog(kSortSetup, m_services, this);
+    return dialog.DoModal();
+}
+
+} // namespace qmt_organisation
