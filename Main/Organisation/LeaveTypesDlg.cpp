@@ -9,7 +9,7 @@ namespace qmt_organisation {
 
 const qmt_masterdata::ListDialogSetup CLeaveTypesDlg::kSetup = {
     .templateId = TemplateId,
-    .titleStringId = 7569,
+    .titleId = 7569,
     .sizeKey = "LeaveTypesDlgLastSize",
     .showHiddenKey = "LeaveTypesDlgShowHidden",
     .confirmDeleteKey = "LeaveTypesDlgConfirmDelete",
@@ -19,9 +19,9 @@ const qmt_masterdata::ListDialogSetup CLeaveTypesDlg::kSetup = {
 };
 
 const qmt_masterdata::SortDialogSetup CLeaveTypesDlg::kSortSetup = {
-    .titleStringId = 7590,
-    .labelStringId = 7591,
-    .descriptionStringId = 7593,
+    .titleId = 7590,
+    .labelId = 7591,
+    .descriptionId = 7593,
     .sizeKey = "SortLeaveTypesDlgLastSize",
     .showHiddenKey = "LeaveTypesDlgShowHidden",
 };

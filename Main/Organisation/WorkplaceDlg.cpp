@@ -70,7 +70,7 @@ void CWorkplaceDlg::OnOK()
 
 const qmt_masterdata::ListDialogSetup CWorkplacesDlg::kSetup = {
     .templateId = TemplateId,
-    .titleStringId = 7269,
+    .titleId = 7269,
     .sizeKey = "WorkplacesDlgLastSize",
     .showHiddenKey = "WorkplacesDlgShowHidden",
     .confirmDeleteKey = "WorkplacesDlgConfirmDelete",
@@ -80,9 +80,9 @@ const qmt_masterdata::ListDialogSetup CWorkplacesDlg::kSetup = {
 };
 
 const qmt_masterdata::SortDialogSetup CWorkplacesDlg::kSortSetup = {
-    .titleStringId = 7290,
-    .labelStringId = 7291,
-    .descriptionStringId = 7293,
+    .titleId = 7290,
+    .labelId = 7291,
+    .descriptionId = 7293,
     .sizeKey = "SortWorkplacesDlgLastSize",
     .showHiddenKey = "WorkplacesDlgShowHidden",
 };

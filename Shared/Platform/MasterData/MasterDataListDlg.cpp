@@ -60,8 +60,8 @@ bool CMasterDataListDlg::OnInitDialog()
 {
     CResizeDialog::OnInitDialog();
     RestoreSize(m_services.settings, m_setup.sizeKey);
-    if (m_setup.titleStringId != 0)
-        setWindowTitle(qmt_platform::LoadResString(m_setup.titleStringId));
+    if (m_setup.titleId != 0)
+        setWindowTitle(qmt_platform::LoadResString(m_setup.titleId));
     if (m_readOnly) {
         if (auto* edit = Control<QAbstractButton>(EditId))
             edit->setText(qmt_platform::LoadResString(ViewStringId));

@@ -33,7 +33,7 @@ namespace qmt_masterdata {
 struct ListDialogSetup
 {
     int templateId = 0;
-    int titleStringId = 0;
+    int titleId = 0;
     const char* sizeKey = "";
     const char* showHiddenKey = "";
     const char* confirmDeleteKey = "";

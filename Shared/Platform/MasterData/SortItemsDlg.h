@@ -20,9 +20,9 @@ namespace qmt_masterdata {
 
 struct SortDialogSetup
 {
-    int titleStringId = 0;
-    int labelStringId = 0;
-    int descriptionStringId = 0; // the undo description of the post
+    int titleId = 0;
+    int labelId = 0;
+    int descriptionId = 0; // the undo description of the post
     const char* sizeKey = "";
     const char* showHiddenKey = ""; // the list dialog's
 };
@@ -34,14 +34,14 @@ public:
         : CSortBaseDlg(services.settings, parent), m_setup(setup), m_services(services)
     {
         m_sizeKey = setup.sizeKey;
-        m_labelText = qmt_platform::ResString(setup.labelStringId);
+        m_labelText = qmt_platform::ResString(setup.labelId);
     }
 
 protected:
     bool OnInitDialog() override
     {
         CSortBaseDlg::OnInitDialog();
-        setWindowTitle(qmt_platform::LoadResString(m_setup.titleStringId));
+        setWindowTitle(qmt_platform::LoadResString(m_setup.titleId));
         return true;
     }
 
@@ -64,7 +64,7 @@ protected:
         int result;
         {
             qmt_platform::CWaitCursor wait;
-            result = StoreSortOrder<Item>(m_services.rest, items, qmt_platform::ResString(m_setup.descriptionStringId));
+            result = StoreSortOrder<Item>(m_services.rest, items, qmt_platform::ResString(m_setup.descriptionId));
         }
         if (result < 0) {
             EndDialog(qmt_platform::IDOK); // nothing changed
