@@ -70,6 +70,8 @@ constexpr int MenuOrganisationStringId = 2016;
 constexpr int CommandLeaveTypesStringId = 2060;
 constexpr int CommandHolidaysStringId = 2061;
 constexpr int CommandWorkplacesStringId = 2062;
+constexpr int CommandSurchargeTypesStringId = 2063;
+constexpr int CommandShiftTypesStringId = 2064;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -237,9 +239,11 @@ void CMainFrame::BuildMenus()
     BuildViewMenu(true);
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
+    AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
     AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
+    AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
@@ -470,8 +474,10 @@ bool CMainFrame::RunCommand(int command)
         CheckForUpdate();
         return true;
     case CommandHolidays:
+    case CommandSurchargeTypes:
     case CommandWorkplaces:
-    case CommandLeaveTypes: {
+    case CommandLeaveTypes:
+    case CommandShiftTypes: {
         const int refreshed = RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
             return true;
@@ -523,8 +529,10 @@ bool CMainFrame::IsHandled(int command)
     case CommandDiagnostics:
     case CommandCheckForUpdate:
     case CommandHolidays:
+    case CommandSurchargeTypes:
     case CommandWorkplaces:
     case CommandLeaveTypes:
+    case CommandShiftTypes:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

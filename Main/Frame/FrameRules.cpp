@@ -165,8 +165,10 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandFilter:
     case CommandFind:
     case CommandHolidays:
+    case CommandSurchargeTypes:
     case CommandWorkplaces:
     case CommandLeaveTypes:
+    case CommandShiftTypes:
         return s.scheduleOpen;
     case CommandBackup:
     case CommandRestoreBackup:

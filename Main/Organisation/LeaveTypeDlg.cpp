@@ -59,45 +59,18 @@ void CLeaveTypeDlg::DoDataExchange(CDataExchange& dx)
     DDV_MaxChars(dx, NameEditId, int(kMaxNameLength));
     DDX_Text(dx, ShortNameEditId, m_fields.shortName);
     DDV_MaxChars(dx, ShortNameEditId, int(kMaxNameLength));
-    for (auto [id, colour] : {std::pair{TextColourId, &m_fields.textColour}, std::pair{BarColourId, &m_fields.barColour},
-                              std::pair{BackgroundColourId, &m_fields.backgroundColour}}) {
-        if (auto* button = Control<CColorPickerButton>(id)) {
-            if (dx.IsSaving())
-                *colour = button->m_color;
-            else {
-                button->m_color = *colour;
-                button->update();
-            }
-        }
-    }
+    qmt_masterdata::DDX_ColourButton(dx, TextColourId, m_fields.textColour);
+    qmt_masterdata::DDX_ColourButton(dx, BarColourId, m_fields.barColour);
+    qmt_masterdata::DDX_ColourButton(dx, BackgroundColourId, m_fields.backgroundColour);
     DDX_Check(dx, BoldId, m_fields.boldText);
     DDX_Radio(dx, ChargeNoneId, m_fields.chargeType);
-    const auto decimal = [&](int id, double& value) {
-        auto* edit = Control<CDoubleEdit>(id);
-        if (edit == nullptr)
-            return;
-        if (!dx.IsSaving()) {
-            edit->SetValue(value);
-        } else if (!edit->Validate()) {
-            dx.Fail(id);
-        } else {
-            value = edit->GetValue();
-        }
-    };
-    decimal(ChargeHoursId, m_fields.chargeHours);
+    qmt_masterdata::DDX_DoubleEdit(dx, ChargeHoursId, m_fields.chargeHours);
     DDX_Check(dx, EntitledId, m_fields.entitled);
-    decimal(DaysId, m_fields.entitlementDays);
+    qmt_masterdata::DDX_DoubleEdit(dx, DaysId, m_fields.entitlementDays);
     DDX_Check(dx, CarryOverId, m_fields.carryOver);
     DDX_Check(dx, CountAllId, m_fields.countAll);
     DDX_Check(dx, HasCategoryId, m_fields.hasCategory);
-    if (auto* category = Control<CIntEdit>(CategoryId)) {
-        if (!dx.IsSaving())
-            category->SetValue(m_fields.category);
-        else if (!category->Validate())
-            dx.Fail(CategoryId);
-        else
-            m_fields.category = category->GetValue();
-    }
+    qmt_masterdata::DDX_IntEdit(dx, CategoryId, m_fields.category);
     DDX_Check(dx, HiddenId, m_fields.hidden);
 }
 

@@ -1,5 +1,7 @@
 #include "LeaveTypeRules.h"
 
+#include "ItemLook.h"
+
 #include <algorithm>
 #include <qmt_data_leave.h>
 #include <qmt_settings.h>
@@ -11,11 +13,7 @@ LeaveTypeFields NewLeaveTypeFields(qmt_settings::ISettings* settings)
     LeaveTypeFields fields;
     if (settings == nullptr)
         return fields;
-    fields.textColour = settings->GetSetting("LeaveTypeDlgDefaultTextColor", true)->GetColor(fields.textColour);
-    fields.barColour = settings->GetSetting("LeaveTypeDlgDefaultBarColor", true)->GetColor(fields.barColour);
-    fields.backgroundColour =
-        settings->GetSetting("LeaveTypeDlgDefaultBkColor", true)->GetColor(fields.backgroundColour);
-    fields.boldText = settings->GetSetting("LeaveTypeDlgDefaultBoldText", true)->GetBool(fields.boldText);
+    ReadDefaultLook(fields, settings, "LeaveTypeDlg");
     fields.entitlementDays =
         settings->GetSetting("LeaveTypeDlgDefaultEntitlementInDays", true)->GetDouble(fields.entitlementDays);
     return fields;
@@ -26,12 +24,7 @@ LeaveTypeFields FieldsOf(qmt_data::ILeaveType* leaveType)
     LeaveTypeFields fields;
     if (leaveType == nullptr)
         return fields;
-    fields.name = leaveType->GetName() != nullptr ? leaveType->GetName() : u"";
-    fields.shortName = leaveType->GetShortName() != nullptr ? leaveType->GetShortName() : u"";
-    fields.textColour = leaveType->GetColorText();
-    fields.barColour = leaveType->GetColorBar();
-    fields.backgroundColour = leaveType->GetColorBk();
-    fields.boldText = leaveType->GetBoldText();
+    ReadLook(fields, leaveType);
     fields.chargeType = leaveType->GetChargeType();
     fields.chargeHours = leaveType->GetChargeHours();
     fields.entitled = leaveType->GetEntitled();
@@ -49,12 +42,7 @@ void ApplyFields(const LeaveTypeFields& fields, qmt_data::ILeaveType* scratch)
 {
     if (scratch == nullptr)
         return;
-    scratch->SetName(fields.name.c_str());
-    scratch->SetShortName(fields.shortName.c_str());
-    scratch->SetColorText(fields.textColour);
-    scratch->SetColorBar(fields.barColour);
-    scratch->SetColorBk(fields.backgroundColour);
-    scratch->SetBoldText(fields.boldText);
+    WriteLook(fields, scratch);
     scratch->SetChargeType(fields.chargeType);
     if (fields.chargeType == kChargeTypeWithHours)
         scratch->SetChargeHours(fields.chargeHours);

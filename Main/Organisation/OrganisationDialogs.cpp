@@ -2,6 +2,8 @@
 
 #include "HolidaysDlg.h"
 #include "LeaveTypesDlg.h"
+#include "ShiftTypeDlg.h"
+#include "SurchargeTypeDlg.h"
 #include "WorkplaceDlg.h"
 
 namespace qmt_organisation {
@@ -21,8 +23,10 @@ bool IsOrganisationCommand(int command)
 {
     switch (command) {
     case kCommandHolidays:
+    case kCommandSurchargeTypes:
     case kCommandWorkplaces:
     case kCommandLeaveTypes:
+    case kCommandShiftTypes:
         return true;
     default:
         return false;
@@ -35,10 +39,14 @@ int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices&
     switch (command) {
     case kCommandHolidays:
         return Run<CHolidaysDlg>(services, readOnly, parent);
+    case kCommandSurchargeTypes:
+        return Run<CSurchargeTypesDlg>(services, readOnly, parent);
     case kCommandWorkplaces:
         return Run<CWorkplacesDlg>(services, readOnly, parent);
     case kCommandLeaveTypes:
         return Run<CLeaveTypesDlg>(services, readOnly, parent);
+    case kCommandShiftTypes:
+        return Run<CShiftTypesDlg>(services, readOnly, parent);
     default:
         return qmt_platform::IDCANCEL;
     }

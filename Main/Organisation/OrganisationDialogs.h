@@ -11,8 +11,10 @@ namespace qmt_organisation {
 
 // The main window's commands of the organisation dialogs.
 inline constexpr int kCommandHolidays = 32789;
+inline constexpr int kCommandSurchargeTypes = 32835;
 inline constexpr int kCommandWorkplaces = 32839;
 inline constexpr int kCommandLeaveTypes = 32849;
+inline constexpr int kCommandShiftTypes = 32848;
 
 // Whether the command opens an organisation dialog.
 bool IsOrganisationCommand(int command);

@@ -5,10 +5,11 @@
 // a name problem, and the reaction to the service's answer after a save
 // (only success ends the dialog as saved; a refused duplicate asks whether
 // to go back; a failure keeps the dialog open). A kind's item dialog derives
-// from it and adds its fields.
+// from it and adds its fields. Only the dialogs whose kind says so may be
+// resized (their size is kept under their own key).
 
-#include <Dialog.h>
 #include <ItemEditor.h>
+#include <ResizeDialog.h>
 
 namespace qmt_masterdata {
 
@@ -25,7 +26,7 @@ struct ItemDialogTexts
     int conflictQuestion = 0;
 };
 
-class CMasterDataItemDlg : public CDialog
+class CMasterDataItemDlg : public CResizeDialog
 {
     Q_OBJECT
 public:
@@ -35,7 +36,13 @@ public:
     static constexpr std::size_t kMaxNameLength = 100;
 
 protected:
-    CMasterDataItemDlg(int templateId, const ItemDialogTexts& texts, QWidget* parent);
+    // sizeKey: the settings key of a resizable dialog's size; null for a
+    // dialog of fixed layout.
+    CMasterDataItemDlg(int templateId, const ItemDialogTexts& texts, QWidget* parent,
+                       qmt_settings::ISettings* settings = nullptr, const char* sizeKey = nullptr);
+
+    bool OnInitDialog() override;
+    void done(int code) override;
 
     // The title and the OK button.
     void InitItemDialog(std::int32_t editedId, bool readOnly);
@@ -49,6 +56,19 @@ protected:
     void FocusControl(int controlId);
 
     ItemDialogTexts m_texts;
+
+private:
+    qmt_settings::ISettings* m_sizeSettings;
+    const char* m_sizeKey;
 };
+
+// Data exchange with the toolkit's controls that the item dialogs share:
+// a colour button (CColorPickerButton), a decimal edit (CDoubleEdit) and an
+// integer edit (CIntEdit). Saving re-validates the edit's text; a text that
+// does not validate fails the pass at the edit. A missing control is left
+// alone.
+void DDX_ColourButton(CDataExchange& dx, int controlId, std::uint32_t& colour);
+void DDX_DoubleEdit(CDataExchange& dx, int controlId, double& value);
+void DDX_IntEdit(CDataExchange& dx, int controlId, int& value);
 
 } // namespace qmt_masterdata
