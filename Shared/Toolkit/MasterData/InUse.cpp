@@ -6,6 +6,10 @@
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_shifts.h>
 
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
 namespace qmt_masterdata {
 
 namespace {
@@ -23,12 +27,20 @@ template <typename Visit> bool AnyEmployee(qmt_data::IData* data, Visit visit)
     return false;
 }
 
-// Whether any child item of the collection answers true.
+// Whether any child item of the collection answers true. The items are
+// taken in one call into a buffer that the caller keeps over all owners
+// (walking a collection by index costs more than taking it whole).
 template <typename Collection, typename Test> bool AnyChild(Collection* children, Test test)
 {
+    using Item = std::remove_pointer_t<decltype(children->GetAt(0))>;
+    thread_local std::vector<Item*> buffer;
     if (children == nullptr)
         return false;
-    for (std::uint32_t index = 0; auto* child = children->GetAt(index); ++index) {
+    buffer.resize(children->GetCount());
+    if (buffer.empty())
+        return false;
+    buffer.resize(std::min<std::size_t>(buffer.size(), children->GetItems(buffer.data())));
+    for (Item* child : buffer) {
         if (test(child))
             return true;
     }
