@@ -1,5 +1,7 @@
 #include "LeaveTypeDlg.h"
 
+#include "ItemLookExchange.h"
+
 #include <DialogHelpers.h>
 #include <ImageTextComboBox.h>
 #include <NumericEdits.h>
@@ -55,14 +57,7 @@ bool CLeaveTypeDlg::OnInitDialog()
 
 void CLeaveTypeDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, NameEditId, m_fields.name);
-    DDV_MaxChars(dx, NameEditId, int(kMaxNameLength));
-    DDX_Text(dx, ShortNameEditId, m_fields.shortName);
-    DDV_MaxChars(dx, ShortNameEditId, int(kMaxNameLength));
-    qmt_masterdata::DDX_ColourButton(dx, TextColourId, m_fields.textColour);
-    qmt_masterdata::DDX_ColourButton(dx, BarColourId, m_fields.barColour);
-    qmt_masterdata::DDX_ColourButton(dx, BackgroundColourId, m_fields.backgroundColour);
-    DDX_Check(dx, BoldId, m_fields.boldText);
+    ExchangeLook(dx, m_fields);
     DDX_Radio(dx, ChargeNoneId, m_fields.chargeType);
     qmt_masterdata::DDX_DoubleEdit(dx, ChargeHoursId, m_fields.chargeHours);
     DDX_Check(dx, EntitledId, m_fields.entitled);
@@ -100,15 +95,7 @@ void CLeaveTypeDlg::OnOK()
         return;
     if (ShowNameProblem(m_editor.CheckNames(m_fields.name, &m_fields.shortName)))
         return;
-    qmt_data::ILeaveType* scratch = m_editor.CreateScratch();
-    ApplyFields(m_fields, scratch);
-    int result;
-    {
-        qmt_platform::CWaitCursor wait;
-        result = m_editor.Save(m_services.rest, scratch, qmt_platform::ResString(kTexts.createDescription),
-                               qmt_platform::ResString(kTexts.updateDescription));
-    }
-    FinishSave(result);
+    SaveItem(m_editor, m_services.rest, [this](qmt_data::ILeaveType* scratch) { ApplyFields(m_fields, scratch); });
 }
 
 } // namespace qmt_organisation

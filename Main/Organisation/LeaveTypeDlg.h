@@ -40,6 +40,9 @@ public:
     CLeaveTypeDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::ILeaveType* leaveType, bool copy,
                   bool readOnly, QWidget* parent = nullptr);
 
+    // The name as the dialog holds it (after IDOK: as saved).
+    std::u16string SavedName() const { return m_fields.name; }
+
     // The fields as the dialog holds them (after IDOK: as saved).
     LeaveTypeFields m_fields;
 

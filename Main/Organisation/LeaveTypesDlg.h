@@ -4,12 +4,15 @@
 // dialog and the leave type's in-use check (an entitlement or an absence
 // of any employee names it).
 
+#include "LeaveTypeDlg.h"
+
 #include <MasterDataListDlg.h>
 #include <SortItemsDlg.h>
 
 namespace qmt_organisation {
 
-class CLeaveTypesDlg : public qmt_masterdata::TMasterDataListDlg<qmt_data::ILeaveType>
+class CLeaveTypesDlg
+    : public qmt_masterdata::TKindListDlg<qmt_data::ILeaveType, CLeaveTypeDlg, qmt_masterdata::TSortItemsDlg<qmt_data::ILeaveType>>
 {
     Q_OBJECT
 public:
@@ -18,11 +21,6 @@ public:
     static const qmt_masterdata::SortDialogSetup kSortSetup;
 
     CLeaveTypesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent = nullptr);
-
-protected:
-    int RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName) override;
-    bool IsInUse(qmt_data::IItem* item) override;
-    int RunSortDialog() override;
 };
 
 } // namespace qmt_organisation

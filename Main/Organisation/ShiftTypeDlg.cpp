@@ -2,6 +2,8 @@
 
 #include <CheckBoxGroup.h>
 #include <Dialog.h>
+#include "ItemLookExchange.h"
+
 #include <DialogHelpers.h>
 #include <FlexListCtrl.h>
 #include <InUse.h>
@@ -207,14 +209,7 @@ bool CShiftTypeDlg::OnInitDialog()
 
 void CShiftTypeDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, NameEditId, m_fields.name);
-    DDV_MaxChars(dx, NameEditId, int(kMaxNameLength));
-    DDX_Text(dx, ShortNameEditId, m_fields.shortName);
-    DDV_MaxChars(dx, ShortNameEditId, int(kMaxNameLength));
-    qmt_masterdata::DDX_ColourButton(dx, TextColourId, m_fields.textColour);
-    qmt_masterdata::DDX_ColourButton(dx, BarColourId, m_fields.barColour);
-    qmt_masterdata::DDX_ColourButton(dx, BackgroundColourId, m_fields.backgroundColour);
-    DDX_Check(dx, BoldId, m_fields.boldText);
+    ExchangeLook(dx, m_fields);
     DDX_Check(dx, NoSurchargeId, m_fields.noSurcharge);
     DDX_Check(dx, HasCategoryId, m_fields.hasCategory);
     qmt_masterdata::DDX_IntEdit(dx, CategoryId, m_fields.category);
@@ -368,15 +363,7 @@ void CShiftTypeDlg::OnOK()
         MessageBox(DroppedDaysStringId, qmt_platform::MessageIcon::Question, qmt_platform::MessageButtons::YesNo) !=
             qmt_platform::IDYES)
         return;
-    qmt_data::IShiftType* scratch = m_editor.CreateScratch();
-    ApplyFields(m_fields, scratch);
-    int result;
-    {
-        qmt_platform::CWaitCursor wait;
-        result = m_editor.Save(m_services.rest, scratch, qmt_platform::ResString(kTexts.createDescription),
-                               qmt_platform::ResString(kTexts.updateDescription));
-    }
-    FinishSave(result);
+    SaveItem(m_editor, m_services.rest, [this](qmt_data::IShiftType* scratch) { ApplyFields(m_fields, scratch); });
 }
 
 // ---- the list
@@ -401,27 +388,8 @@ const qmt_masterdata::SortDialogSetup CShiftTypesDlg::kSortSetup = {
 };
 
 CShiftTypesDlg::CShiftTypesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent)
-    : TMasterDataListDlg(kSetup, services, readOnly, parent)
+    : TKindListDlg(kSetup, kSortSetup, qmt_masterdata::IsShiftTypeInUse, services, readOnly, parent)
 {
-}
-
-int CShiftTypesDlg::RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName)
-{
-    CShiftTypeDlg dialog(m_services, static_cast<qmt_data::IShiftType*>(item), copy, m_readOnly, this);
-    const int endCode = dialog.DoModal();
-    savedName = dialog.m_fields.name;
-    return endCode;
-}
-
-bool CShiftTypesDlg::IsInUse(qmt_data::IItem* item)
-{
-    return qmt_masterdata::IsShiftTypeInUse(m_services.data, static_cast<qmt_data::IShiftType*>(item));
-}
-
-int CShiftTypesDlg::RunSortDialog()
-{
-    qmt_masterdata::TSortItemsDlg<qmt_data::IShiftType> dialog(kSortSetup, m_services, this);
-    return dialog.DoModal();
 }
 
 } // namespace qmt_organisation

@@ -69,6 +69,9 @@ public:
     CShiftTypeDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IShiftType* shiftType, bool copy,
                   bool readOnly, QWidget* parent = nullptr);
 
+    // The name as the dialog holds it (after IDOK: as saved).
+    std::u16string SavedName() const { return m_fields.name; }
+
     ShiftTypeFields m_fields;
     // The entries of the times list: the days of each, in list order.
     const std::vector<std::vector<int>>& Groups() const { return m_groups; }
@@ -98,7 +101,8 @@ private:
     CFlexListCtrl* m_list = nullptr;
 };
 
-class CShiftTypesDlg : public qmt_masterdata::TMasterDataListDlg<qmt_data::IShiftType>
+class CShiftTypesDlg
+    : public qmt_masterdata::TKindListDlg<qmt_data::IShiftType, CShiftTypeDlg, qmt_masterdata::TSortItemsDlg<qmt_data::IShiftType>>
 {
     Q_OBJECT
 public:
@@ -107,11 +111,6 @@ public:
     static const qmt_masterdata::SortDialogSetup kSortSetup;
 
     CShiftTypesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent = nullptr);
-
-protected:
-    int RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName) override;
-    bool IsInUse(qmt_data::IItem* item) override;
-    int RunSortDialog() override;
 };
 
 } // namespace qmt_organisation

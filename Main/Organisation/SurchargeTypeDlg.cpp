@@ -138,15 +138,7 @@ void CSurchargeTypeDlg::OnOK()
         FocusControl(DateId);
         return;
     }
-    qmt_data::ISurchargeType* scratch = m_editor.CreateScratch();
-    ApplyFields(m_fields, scratch);
-    int result;
-    {
-        qmt_platform::CWaitCursor wait;
-        result = m_editor.Save(m_services.rest, scratch, qmt_platform::ResString(kTexts.createDescription),
-                               qmt_platform::ResString(kTexts.updateDescription));
-    }
-    FinishSave(result);
+    SaveItem(m_editor, m_services.rest, [this](qmt_data::ISurchargeType* scratch) { ApplyFields(m_fields, scratch); });
 }
 
 const qmt_masterdata::ListDialogSetup CSurchargeTypesDlg::kSetup = {
@@ -170,22 +162,8 @@ const qmt_masterdata::SortDialogSetup CSurchargeTypesDlg::kSortSetup = {
 
 CSurchargeTypesDlg::CSurchargeTypesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly,
                                        QWidget* parent)
-    : TMasterDataListDlg(kSetup, services, readOnly, parent)
+    : TKindListDlg(kSetup, kSortSetup, nullptr, services, readOnly, parent)
 {
-}
-
-int CSurchargeTypesDlg::RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName)
-{
-    CSurchargeTypeDlg dialog(m_services, static_cast<qmt_data::ISurchargeType*>(item), copy, m_readOnly, this);
-    const int endCode = dialog.DoModal();
-    savedName = dialog.m_fields.name;
-    return endCode;
-}
-
-int CSurchargeTypesDlg::RunSortDialog()
-{
-    qmt_masterdata::TSortItemsDlg<qmt_data::ISurchargeType> dialog(kSortSetup, m_services, this);
-    return dialog.DoModal();
 }
 
 } // namespace qmt_organisation

@@ -39,6 +39,9 @@ public:
     CSurchargeTypeDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::ISurchargeType* surchargeType,
                       bool copy, bool readOnly, QWidget* parent = nullptr);
 
+    // The name as the dialog holds it (after IDOK: as saved).
+    std::u16string SavedName() const { return m_fields.name; }
+
     SurchargeTypeFields m_fields;
 
 protected:
@@ -54,7 +57,8 @@ private:
     qmt_masterdata::CItemEditor<qmt_data::ISurchargeType> m_editor;
 };
 
-class CSurchargeTypesDlg : public qmt_masterdata::TMasterDataListDlg<qmt_data::ISurchargeType>
+class CSurchargeTypesDlg
+    : public qmt_masterdata::TKindListDlg<qmt_data::ISurchargeType, CSurchargeTypeDlg, qmt_masterdata::TSortItemsDlg<qmt_data::ISurchargeType>>
 {
     Q_OBJECT
 public:
@@ -63,11 +67,6 @@ public:
     static const qmt_masterdata::SortDialogSetup kSortSetup;
 
     CSurchargeTypesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent = nullptr);
-
-protected:
-    int RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName) override;
-    bool IsInUse(qmt_data::IItem*) override { return false; }
-    int RunSortDialog() override;
 };
 
 } // namespace qmt_organisation

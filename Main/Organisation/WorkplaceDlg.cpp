@@ -53,19 +53,11 @@ void CWorkplaceDlg::OnOK()
         return;
     if (ShowNameProblem(m_editor.CheckNames(m_name, &m_shortName)))
         return;
-    qmt_data::IWorkplace* scratch = m_editor.CreateScratch();
-    if (scratch != nullptr) {
+    SaveItem(m_editor, m_services.rest, [this](qmt_data::IWorkplace* scratch) {
         scratch->SetName(m_name.c_str());
         scratch->SetShortName(m_shortName.c_str());
         scratch->SetHidden(m_hidden);
-    }
-    int result;
-    {
-        qmt_platform::CWaitCursor wait;
-        result = m_editor.Save(m_services.rest, scratch, qmt_platform::ResString(kTexts.createDescription),
-                               qmt_platform::ResString(kTexts.updateDescription));
-    }
-    FinishSave(result);
+    });
 }
 
 const qmt_masterdata::ListDialogSetup CWorkplacesDlg::kSetup = {
@@ -88,27 +80,8 @@ const qmt_masterdata::SortDialogSetup CWorkplacesDlg::kSortSetup = {
 };
 
 CWorkplacesDlg::CWorkplacesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent)
-    : TMasterDataListDlg(kSetup, services, readOnly, parent)
+    : TKindListDlg(kSetup, kSortSetup, qmt_masterdata::IsWorkplaceInUse, services, readOnly, parent)
 {
-}
-
-int CWorkplacesDlg::RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName)
-{
-    CWorkplaceDlg dialog(m_services, static_cast<qmt_data::IWorkplace*>(item), copy, m_readOnly, this);
-    const int endCode = dialog.DoModal();
-    savedName = dialog.m_name;
-    return endCode;
-}
-
-bool CWorkplacesDlg::IsInUse(qmt_data::IItem* item)
-{
-    return qmt_masterdata::IsWorkplaceInUse(m_services.data, static_cast<qmt_data::IWorkplace*>(item));
-}
-
-int CWorkplacesDlg::RunSortDialog()
-{
-    qmt_masterdata::TSortItemsDlg<qmt_data::IWorkplace> dialog(kSortSetup, m_services, this);
-    return dialog.DoModal();
 }
 
 } // namespace qmt_organisation

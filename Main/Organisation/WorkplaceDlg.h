@@ -21,6 +21,9 @@ public:
     CWorkplaceDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IWorkplace* workplace, bool copy,
                   bool readOnly, QWidget* parent = nullptr);
 
+    // The name as the dialog holds it (after IDOK: as saved).
+    std::u16string SavedName() const { return m_name; }
+
     std::u16string m_name;
     std::u16string m_shortName;
     bool m_hidden = false;
@@ -35,7 +38,8 @@ private:
     qmt_masterdata::CItemEditor<qmt_data::IWorkplace> m_editor;
 };
 
-class CWorkplacesDlg : public qmt_masterdata::TMasterDataListDlg<qmt_data::IWorkplace>
+class CWorkplacesDlg
+    : public qmt_masterdata::TKindListDlg<qmt_data::IWorkplace, CWorkplaceDlg, qmt_masterdata::TSortItemsDlg<qmt_data::IWorkplace>>
 {
     Q_OBJECT
 public:
@@ -44,11 +48,6 @@ public:
     static const qmt_masterdata::SortDialogSetup kSortSetup;
 
     CWorkplacesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent = nullptr);
-
-protected:
-    int RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName) override;
-    bool IsInUse(qmt_data::IItem* item) override;
-    int RunSortDialog() override;
 };
 
 } // namespace qmt_organisation

@@ -10,6 +10,8 @@
 
 #include <ItemEditor.h>
 #include <ResizeDialog.h>
+#include <ResourceLibrary.h>
+#include <WaitCursor.h>
 
 namespace qmt_masterdata {
 
@@ -52,6 +54,23 @@ protected:
     // Acts on a save's result: ends the dialog, asks the conflict question,
     // or stays open.
     void FinishSave(int result);
+    // The save after the checks: the editor's scratch item, `apply` putting
+    // the dialog's fields on it, the post under a wait cursor with the
+    // create or update description, and FinishSave.
+    template <typename Item, typename Apply>
+    void SaveItem(const CItemEditor<Item>& editor, qmt_rest_api::IRestAPI* rest, Apply apply)
+    {
+        Item* scratch = editor.CreateScratch();
+        if (scratch != nullptr)
+            apply(scratch);
+        int result;
+        {
+            qmt_platform::CWaitCursor wait;
+            result = editor.Save(rest, scratch, qmt_platform::ResString(m_texts.createDescription),
+                                 qmt_platform::ResString(m_texts.updateDescription));
+        }
+        FinishSave(result);
+    }
     // Gives the control the focus when it exists and is enabled.
     void FocusControl(int controlId);
 

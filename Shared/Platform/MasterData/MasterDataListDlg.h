@@ -136,6 +136,45 @@ protected:
     std::vector<ListEntry> BuildEntries(bool dropHidden, std::u16string_view displayTemplate) override;
 };
 
+// The list dialog of a kind with its item dialog ItemDlg (constructed with
+// the services, the item or null, the copy flag and the read-only flag, and
+// telling the name it saved by SavedName), its sort dialog (SortDlg,
+// constructed with the sort setup and the services) and its in-use check
+// (null: nothing refers to the kind's items).
+template <typename Item, typename ItemDlg, typename SortDlg> class TKindListDlg : public TMasterDataListDlg<Item>
+{
+public:
+    using InUseCheck = bool (*)(qmt_data::IData* data, Item* item);
+
+    TKindListDlg(const ListDialogSetup& setup, const typename SortDlg::Setup& sortSetup, InUseCheck inUse,
+                 const MasterDataServices& services, bool readOnly, QWidget* parent)
+        : TMasterDataListDlg<Item>(setup, services, readOnly, parent), m_sortSetup(sortSetup), m_inUse(inUse)
+    {
+    }
+
+protected:
+    int RunItemDialog(qmt_data::IItem* item, bool copy, std::u16string& savedName) override
+    {
+        ItemDlg dialog(this->m_services, static_cast<Item*>(item), copy, this->m_readOnly, this);
+        const int endCode = dialog.DoModal();
+        savedName = dialog.SavedName();
+        return endCode;
+    }
+    bool IsInUse(qmt_data::IItem* item) override
+    {
+        return m_inUse != nullptr && m_inUse(this->m_services.data, static_cast<Item*>(item));
+    }
+    int RunSortDialog() override
+    {
+        SortDlg dialog(m_sortSetup, this->m_services, this);
+        return dialog.DoModal();
+    }
+
+private:
+    typename SortDlg::Setup m_sortSetup;
+    InUseCheck m_inUse;
+};
+
 // The locale of list orders ("LocaleName", the user's when empty).
 std::u16string ListLocale(qmt_settings::ISettings* settings);
 // "DialogListItemDisplayNameFormat" ("%1").

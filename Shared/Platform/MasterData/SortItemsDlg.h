@@ -30,6 +30,8 @@ struct SortDialogSetup
 template <typename Item> class TSortItemsDlg : public CSortBaseDlg
 {
 public:
+    using Setup = SortDialogSetup;
+
     TSortItemsDlg(const SortDialogSetup& setup, const MasterDataServices& services, QWidget* parent = nullptr)
         : CSortBaseDlg(services.settings, parent), m_setup(setup), m_services(services)
     {
