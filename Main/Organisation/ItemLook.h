@@ -3,13 +3,24 @@
 // three colours and bold flag, read from an item, written onto a scratch
 // item, and the defaults of a new item from the settings
 // ("<Dialog>DefaultTextColor", "...DefaultBarColor", "...DefaultBkColor",
-// "...DefaultBoldText"). Fields is any record with the members name,
-// shortName, textColour, barColour, backgroundColour and boldText.
+// "...DefaultBoldText"). Fields is a LookFields or a record built on it.
 
 #include <qmt_settings.h>
+#include <cstdint>
 #include <string>
 
 namespace qmt_organisation {
+
+// The look as the dialogs hold it; a new item's built-in defaults.
+struct LookFields
+{
+    std::u16string name;
+    std::u16string shortName;
+    std::uint32_t textColour = 0x000000;
+    std::uint32_t barColour = 0x0000FF;
+    std::uint32_t backgroundColour = 0xFFFFFF;
+    bool boldText = false;
+};
 
 template <typename Fields, typename Item> void ReadLook(Fields& fields, Item* item)
 {

@@ -5,6 +5,8 @@
 // under a switch (the charge hours under charge type 2, the days and the
 // carry-over under "entitled") are left as stored when the switch is off.
 
+#include "ItemLook.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,14 +19,8 @@ class ISettings;
 
 namespace qmt_organisation {
 
-struct LeaveTypeFields
+struct LeaveTypeFields : LookFields
 {
-    std::u16string name;
-    std::u16string shortName;
-    std::uint32_t textColour = 0x000000;
-    std::uint32_t barColour = 0x0000FF;
-    std::uint32_t backgroundColour = 0xFFFFFF;
-    bool boldText = false;
     int chargeType = 0; // 0, 1 or 2
     double chargeHours = 0;
     bool entitled = false;

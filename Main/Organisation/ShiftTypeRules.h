@@ -8,6 +8,8 @@
 #include "ShiftTimesRules.h"
 
 #include <array>
+#include "ItemLook.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,14 +43,8 @@ struct DayTimes
 };
 using WeekTimes = std::array<DayTimes, kDayCount>;
 
-struct ShiftTypeFields
+struct ShiftTypeFields : LookFields
 {
-    std::u16string name;
-    std::u16string shortName;
-    std::uint32_t textColour = 0x000000;
-    std::uint32_t barColour = 0x0000FF;
-    std::uint32_t backgroundColour = 0xFFFFFF;
-    bool boldText = false;
     WeekTimes days{};
     bool noSurcharge = false;
     bool hasCategory = false;

@@ -186,7 +186,9 @@ bool Ready(benchmark::State& state, qmt_data::CData& data)
     return true;
 }
 
-void BM_InUseCheck(benchmark::State& state)
+// Times one way of checking (the program's or the reference) for the kind
+// of range(0).
+void RunInUseCheck(benchmark::State& state, bool (*check)(qmt_data::CData& data, int kind))
 {
     qmt_data::CData& data = Schedule();
     if (!Ready(state, data))
@@ -194,27 +196,22 @@ void BM_InUseCheck(benchmark::State& state)
     const int kind = int(state.range(0));
     state.SetLabel(KindName(kind));
     for (auto _ : state) {
-        if (InUse(data, kind)) {
+        if (check(data, kind)) {
             state.SkipWithError("the unused item was found in use");
             return;
         }
     }
 }
+
+void BM_InUseCheck(benchmark::State& state)
+{
+    RunInUseCheck(state, InUse);
+}
 BENCHMARK(BM_InUseCheck)->DenseRange(ShiftType, ShiftCycle)->Unit(benchmark::kMillisecond);
 
 void BM_InUseCheckReference(benchmark::State& state)
 {
-    qmt_data::CData& data = Schedule();
-    if (!Ready(state, data))
-        return;
-    const int kind = int(state.range(0));
-    state.SetLabel(KindName(kind));
-    for (auto _ : state) {
-        if (ReferenceInUse(data, kind)) {
-            state.SkipWithError("the unused item was found in use");
-            return;
-        }
-    }
+    RunInUseCheck(state, ReferenceInUse);
 }
 BENCHMARK(BM_InUseCheckReference)->DenseRange(ShiftType, ShiftCycle)->Unit(benchmark::kMillisecond);
 
