@@ -72,6 +72,7 @@ constexpr int CommandHolidaysStringId = 2061;
 constexpr int CommandWorkplacesStringId = 2062;
 constexpr int CommandSurchargeTypesStringId = 2063;
 constexpr int CommandShiftTypesStringId = 2064;
+constexpr int CommandShiftCyclesStringId = 2065;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -240,6 +241,7 @@ void CMainFrame::BuildMenus()
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
+    AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
     AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
@@ -477,7 +479,8 @@ bool CMainFrame::RunCommand(int command)
     case CommandSurchargeTypes:
     case CommandWorkplaces:
     case CommandLeaveTypes:
-    case CommandShiftTypes: {
+    case CommandShiftTypes:
+    case CommandShiftCycles: {
         const int refreshed = RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
             return true;
@@ -533,6 +536,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandWorkplaces:
     case CommandLeaveTypes:
     case CommandShiftTypes:
+    case CommandShiftCycles:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

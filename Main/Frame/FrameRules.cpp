@@ -169,6 +169,7 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandWorkplaces:
     case CommandLeaveTypes:
     case CommandShiftTypes:
+    case CommandShiftCycles:
         return s.scheduleOpen;
     case CommandBackup:
     case CommandRestoreBackup:

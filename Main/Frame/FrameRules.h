@@ -105,6 +105,7 @@ enum FrameCommand : int
     CommandWorkplaces = 32839,
     CommandLeaveTypes = 32849,
     CommandShiftTypes = 32848,
+    CommandShiftCycles = 32846,
     CommandGroupSelection = 32883,
     CommandSavedFilters = 32874,
     CommandFilter = 32924,

@@ -2,6 +2,7 @@
 
 #include "HolidaysDlg.h"
 #include "LeaveTypesDlg.h"
+#include "ShiftCycleDlg.h"
 #include "ShiftTypeDlg.h"
 #include "SurchargeTypeDlg.h"
 #include "WorkplaceDlg.h"
@@ -27,6 +28,7 @@ bool IsOrganisationCommand(int command)
     case kCommandWorkplaces:
     case kCommandLeaveTypes:
     case kCommandShiftTypes:
+    case kCommandShiftCycles:
         return true;
     default:
         return false;
@@ -47,6 +49,8 @@ int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices&
         return Run<CLeaveTypesDlg>(services, readOnly, parent);
     case kCommandShiftTypes:
         return Run<CShiftTypesDlg>(services, readOnly, parent);
+    case kCommandShiftCycles:
+        return Run<CShiftCyclesDlg>(services, readOnly, parent);
     default:
         return qmt_platform::IDCANCEL;
     }

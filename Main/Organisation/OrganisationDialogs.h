@@ -15,6 +15,7 @@ inline constexpr int kCommandSurchargeTypes = 32835;
 inline constexpr int kCommandWorkplaces = 32839;
 inline constexpr int kCommandLeaveTypes = 32849;
 inline constexpr int kCommandShiftTypes = 32848;
+inline constexpr int kCommandShiftCycles = 32846;
 
 // Whether the command opens an organisation dialog.
 bool IsOrganisationCommand(int command);
