@@ -1,6 +1,9 @@
 #include "ShiftCycleDlg.h"
 
+#include "ShiftCycleAssignmentsDlg.h"
+
 #include <DialogHelpers.h>
+#include <EmployeeLists.h>
 #include <GridCtrl.h>
 #include <ImageTextComboBox.h>
 #include <InUse.h>
@@ -321,6 +324,29 @@ const qmt_masterdata::SortDialogSetup CShiftCyclesDlg::kSortSetup = {
 CShiftCyclesDlg::CShiftCyclesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent)
     : TKindListDlg(kSetup, kSortSetup, qmt_masterdata::IsShiftCycleInUse, services, readOnly, parent)
 {
+    OnCommand(AssignmentsId, BN_CLICKED, [this] { OnAssignments(); });
+}
+
+void CShiftCyclesDlg::UpdateExtraButtons()
+{
+    QWidget* button = GetDlgItem(AssignmentsId);
+    if (button == nullptr)
+        return;
+    qmt_data::IData* data = m_services.data;
+    auto* cycle = static_cast<qmt_data::IShiftCycle*>(SelectedItem());
+    button->setEnabled(data != nullptr && !data->IsCurrentUserReadOnlyRights() && cycle != nullptr &&
+                       qmt_toolkit::CurrentUserMayUseShiftCycle(data, cycle));
+}
+
+void CShiftCyclesDlg::OnAssignments()
+{
+    auto* cycle = static_cast<qmt_data::IShiftCycle*>(SelectedItem());
+    QWidget* button = GetDlgItem(AssignmentsId);
+    if (cycle == nullptr || button == nullptr || !button->isEnabled())
+        return;
+    const std::u16string name = SelectedName();
+    CShiftCycleAssignmentsDlg dialog(m_services, cycle, this);
+    FollowUpAfter(dialog.DoModal(), name);
 }
 
 } // namespace qmt_organisation

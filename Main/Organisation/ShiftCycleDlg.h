@@ -75,10 +75,20 @@ class CShiftCyclesDlg
     Q_OBJECT
 public:
     static constexpr int TemplateId = 1414;
+    static constexpr int AssignmentsId = 1023;
     static const qmt_masterdata::ListDialogSetup kSetup;
     static const qmt_masterdata::SortDialogSetup kSortSetup;
 
     CShiftCyclesDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent = nullptr);
+
+protected:
+    // Assignments: also for restricted users (whose list is read-only) when
+    // the cycle's shift types lie in their categories; never for read-only
+    // rights.
+    void UpdateExtraButtons() override;
+
+private:
+    void OnAssignments();
 };
 
 } // namespace qmt_organisation

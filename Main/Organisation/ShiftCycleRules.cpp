@@ -1,6 +1,10 @@
 #include "ShiftCycleRules.h"
 
+#include <EmployeeLists.h>
+#include <SortedLists.h>
 #include <algorithm>
+#include <qmt_data.h>
+#include <qmt_data_employees.h>
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_shift_types.h>
 
@@ -118,6 +122,48 @@ void AddElementChanges(const std::vector<qmt_data::IShiftCycleElement*>& stored,
         created->SetShiftType(element.shiftType);
         created->SetWorkplace(element.workplace);
         qmt_rest::CScheduleDataChanges::AddItem(changes.created, created);
+    }
+}
+
+std::vector<qmt_data::IShiftCycle*> AssignableCycles(qmt_data::IData* data, qmt_data::IShiftCycle* preselected,
+                                                     std::u16string_view displayTemplate, const char16_t* localeName,
+                                                     std::vector<std::u16string>* texts)
+{
+    std::vector<qmt_data::IShiftCycle*> cycles;
+    if (data == nullptr)
+        return cycles;
+    const bool withHidden = preselected != nullptr && preselected->IsHidden();
+    const bool restricted = data->IsCurrentUserRestricted();
+    for (const qmt_masterdata::ListEntry& entry : qmt_masterdata::SortedList<qmt_data::IShiftCycle>(
+             data->GetShiftCycles(), displayTemplate, !withHidden, localeName)) {
+        auto* cycle = static_cast<qmt_data::IShiftCycle*>(entry.item);
+        if (restricted && !qmt_toolkit::CurrentUserMayUseShiftCycle(data, cycle))
+            continue;
+        cycles.push_back(cycle);
+        if (texts != nullptr)
+            texts->push_back(entry.text);
+    }
+    return cycles;
+}
+
+int ClampStartOffset(int offset, int cycleLength)
+{
+    return std::clamp(offset, 1, std::max(cycleLength, 1));
+}
+
+void AddAssignments(qmt_rest::CScheduleDataChanges& changes, const std::vector<qmt_data::IEmployee*>& employees,
+                    qmt_data::IShiftCycle* cycle, std::uint32_t start, std::uint32_t end, int offset)
+{
+    for (qmt_data::IEmployee* employee : employees) {
+        qmt_data::IShiftCycleAssignments* own = employee != nullptr ? employee->GetShiftCycleAssignments() : nullptr;
+        qmt_data::IShiftCycleAssignment* assignment = own != nullptr ? own->CreateItem() : nullptr;
+        if (assignment == nullptr)
+            continue;
+        assignment->SetStart(start);
+        assignment->SetEnd(end);
+        assignment->SetShiftCycle(cycle);
+        assignment->SetStartOffset(offset - 1);
+        qmt_rest::CScheduleDataChanges::AddItem(changes.created, assignment);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <ScheduleDataChanges.h>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace qmt_data {
 class IShiftCycle;
 class IShiftCycleElement;
 class IShiftCycleElements;
+class IData;
+class IEmployee;
 class IShiftType;
 class IWorkplace;
 } // namespace qmt_data
@@ -73,5 +77,20 @@ void PaintCells(CycleElements& elements, const std::vector<std::pair<int, int>>&
 // `newElements`, the scratch cycle's collection.
 void AddElementChanges(const std::vector<qmt_data::IShiftCycleElement*>& stored, const CycleElements& working,
                        qmt_data::IShiftCycleElements* newElements, qmt_rest::CScheduleDataChanges& changes);
+
+// The cycles the assignments dialog offers, in list order: hidden ones only
+// when the preselected cycle is hidden itself; for a user with restricted
+// rights only those whose shift types all lie in the user's categories.
+std::vector<qmt_data::IShiftCycle*> AssignableCycles(qmt_data::IData* data, qmt_data::IShiftCycle* preselected,
+                                                     std::u16string_view displayTemplate, const char16_t* localeName,
+                                                     std::vector<std::u16string>* texts = nullptr);
+
+// The start offset (1-based) held within 1 and the cycle's length.
+int ClampStartOffset(int offset, int cycleLength);
+
+// One new assignment per employee, in order, into "c": the cycle from start
+// to end, starting with unit `offset` (1-based; stored from 0).
+void AddAssignments(qmt_rest::CScheduleDataChanges& changes, const std::vector<qmt_data::IEmployee*>& employees,
+                    qmt_data::IShiftCycle* cycle, std::uint32_t start, std::uint32_t end, int offset);
 
 } // namespace qmt_organisation

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <qmt_data.h>
 #include <qmt_data_leave.h>
+#include <qmt_data_shift_cycles.h>
 #include <qmt_data_shift_types.h>
 #include <qmt_data_surcharges.h>
 #include <qmt_data_workplaces.h>
@@ -86,6 +87,7 @@ TEST_F(OrganisationServiceTest, EachFamilyCreatesAndDeletesThroughTheService)
     rig.settings->SetBool("SurchargeTypesDlgConfirmDelete", false);
     rig.settings->SetBool("ShiftTypesDlgConfirmDelete", false);
     rig.settings->SetBool("HolidaysDlgConfirmDelete", false);
+    rig.settings->SetBool("ShiftCyclesDlgConfirmDelete", false);
     const qmt_masterdata::MasterDataServices services{rig.client.get(), rig.settings.get(), rig.data.get()};
 
     const Family families[] = {
@@ -95,6 +97,8 @@ TEST_F(OrganisationServiceTest, EachFamilyCreatesAndDeletesThroughTheService)
          [](qmt_data::IData& d) { return CountNamed(d.GetWorkplaces()); }, {FillNames}},
         {"surcharge types", qmt_organisation::kCommandSurchargeTypes,
          [](qmt_data::IData& d) { return CountNamed(d.GetSurchargeTypes()); }, {FillNames}},
+        {"shift cycles", qmt_organisation::kCommandShiftCycles,
+         [](qmt_data::IData& d) { return CountNamed(d.GetShiftCycles()); }, {FillNames}},
         {"shift types", qmt_organisation::kCommandShiftTypes,
          [](qmt_data::IData& d) { return CountNamed(d.GetShiftTypes()); },
          {[](CDialog& dialog) {

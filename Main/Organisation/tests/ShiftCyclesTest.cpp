@@ -2,7 +2,12 @@
 // a widget, then the cycle dialog and the list on their real templates.
 
 #include "OrganisationTestSupport.h"
+#include "ShiftCycleAssignmentsDlg.h"
 #include "ShiftCycleDlg.h"
+
+#include <CheckControls.h>
+#include <DateTimeEdits.h>
+#include <QTreeWidget>
 
 #include <GridCtrl.h>
 #include <NumericEdits.h>
@@ -38,7 +43,9 @@ const char16_t* kCycles = uR"({
      "sunday_part_count": 1, "sunday_actual_hours": 6}
   ]},
   "workplace": {"cu": [{"id": 1, "name": "Desk", "short_name": "D", "position": 1}]},
-  "shift_cycle": {"cu": [{"id": 1, "name": "Week A", "position": 1, "length": 2, "unit": 1}]},
+  "shift_cycle": {"cu": [{"id": 1, "name": "Week A", "position": 1, "length": 2, "unit": 1},
+                         {"id": 3, "name": "Old", "position": 3, "length": 3, "unit": 1, "hidden": true}]},
+  "group": {"cu": [{"id": 1, "name": "All"}]},
   "shift_cycle_element": {"cu": [
     {"id": 10, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1, "workplace_id": 1},
     {"id": 11, "shift_cycle_id": 1, "position": 1, "shift_type_id": 1},
@@ -212,6 +219,52 @@ TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
     CShiftCyclesDlg dialog(Services(), false);
     dialog.DoModal();
     EXPECT_EQ(messages.Ids(), (std::vector<int>{7401, 7400})) << "Week A is assigned, Week B is not";
+}
+
+TEST_F(ShiftCycles, TheAssignmentsDialogOffersCyclesAsItsOpenerSays)
+{
+    qmt_data::IShiftCycle* old = data.GetShiftCycles()->GetByID(3);
+    struct Case
+    {
+        qmt_data::IShiftCycle* preselected;
+        std::size_t offered;
+    };
+    for (const Case& c : {Case{WeekA(), 2u}, Case{old, 3u}})
+        EXPECT_EQ(AssignableCycles(&data, c.preselected, u"%1", nullptr).size(), c.offered) << c.offered;
+    for (auto [offset, expected] : {std::pair{5, 3}, std::pair{0, 1}, std::pair{2, 2}})
+        EXPECT_EQ(ClampStartOffset(offset, 3), expected) << offset;
+}
+
+TEST_F(ShiftCycles, AssigningCreatesOneAssignmentPerTickedEmployee)
+{
+    qmt_data::IShiftCycle* old = data.GetShiftCycles()->GetByID(3);
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(MissingControls(dialog, {1062, 1063, 1064, 1065, 1066, 1067, 1079, 1106, 1107, 1033, 1024, 1, 2}),
+                  std::vector<int>{});
+        auto& assign = static_cast<CShiftCycleAssignmentsDlg&>(dialog);
+        EXPECT_EQ(assign.Cycles().size(), 3u) << "hidden cycles too, for a hidden one";
+        auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "nobody ticked";
+        box->CheckAll();
+        dialog.Control<CIntEdit>(CShiftCycleAssignmentsDlg::OffsetId)->setText("5");
+        dialog.Control<CDateEdit>(CShiftCycleAssignmentsDlg::StartId)->SetDate(DateToDayNumber(3, 1, 2025));
+        SaveScreenshot(dialog, "shift-cycle-assignments");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CShiftCycleAssignmentsDlg dialog(Services(), old);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages.Ids(), std::vector<int>{CShiftCycleAssignmentsDlg::NoEmployeeStringId});
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::u16string& json = rest.posts[0].changes;
+    std::size_t created = 0;
+    for (std::size_t at = json.find(u"\"start_offset\":2"); at != std::u16string::npos;
+         at = json.find(u"\"start_offset\":2", at + 1))
+        ++created;
+    EXPECT_EQ(created, 2u) << "both employees, offset 5 held to 3, stored from 0: " << Narrow(json);
+    EXPECT_NE(json.find(u"\"shift_cycle_id\":3"), std::u16string::npos) << Narrow(json);
 }
 
 } // namespace

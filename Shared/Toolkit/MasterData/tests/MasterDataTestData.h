@@ -155,7 +155,17 @@ inline std::string Narrow(std::u16string_view text)
 class CMasterDataFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(data.Load(kSchedule, false, nullptr, nullptr)); }
+    // The current user is an administrator with full rights (set after every
+    // read document, as the client does).
+    void SetUp() override
+    {
+        data.SetLoadedHandler(&CMasterDataFixture::Loaded, this);
+        ASSERT_TRUE(data.Load(kSchedule, false, nullptr, nullptr));
+    }
+    static void Loaded(void* context)
+    {
+        static_cast<CMasterDataFixture*>(context)->data.SetCurrentUser(1, true, qmt_data::RightsFull);
+    }
 
     qmt_data::CData data;
     CRecordingRest rest;
