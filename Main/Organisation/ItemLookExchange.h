@@ -8,6 +8,12 @@
 
 namespace qmt_organisation {
 
+// The controls of the look beside the name edits.
+inline constexpr int kTextColourId = 1092;
+inline constexpr int kBackgroundColourId = 1093;
+inline constexpr int kBoldId = 1094;
+inline constexpr int kBarColourId = 1095;
+
 template <typename Fields> void ExchangeLook(CDataExchange& dx, Fields& fields)
 {
     using qmt_masterdata::CMasterDataItemDlg;
@@ -15,10 +21,10 @@ template <typename Fields> void ExchangeLook(CDataExchange& dx, Fields& fields)
     DDV_MaxChars(dx, CMasterDataItemDlg::NameEditId, int(CMasterDataItemDlg::kMaxNameLength));
     DDX_Text(dx, CMasterDataItemDlg::ShortNameEditId, fields.shortName);
     DDV_MaxChars(dx, CMasterDataItemDlg::ShortNameEditId, int(CMasterDataItemDlg::kMaxNameLength));
-    qmt_masterdata::DDX_ColourButton(dx, 1092, fields.textColour);
-    qmt_masterdata::DDX_ColourButton(dx, 1095, fields.barColour);
-    qmt_masterdata::DDX_ColourButton(dx, 1093, fields.backgroundColour);
-    DDX_Check(dx, 1094, fields.boldText);
+    qmt_masterdata::DDX_ColourButton(dx, kTextColourId, fields.textColour);
+    qmt_masterdata::DDX_ColourButton(dx, kBarColourId, fields.barColour);
+    qmt_masterdata::DDX_ColourButton(dx, kBackgroundColourId, fields.backgroundColour);
+    DDX_Check(dx, kBoldId, fields.boldText);
 }
 
 } // namespace qmt_organisation

@@ -16,10 +16,6 @@ class CLeaveTypeDlg : public qmt_masterdata::CMasterDataItemDlg
     Q_OBJECT
 public:
     static constexpr int TemplateId = 137;
-    static constexpr int TextColourId = 1092;
-    static constexpr int BackgroundColourId = 1093;
-    static constexpr int BoldId = 1094;
-    static constexpr int BarColourId = 1095;
     static constexpr int CountAllId = 1213;
     static constexpr int ChargeNoneId = 1216; // 1216, 1217, 1218: charge types 0, 1, 2
     static constexpr int ChargeHoursId = 1219;

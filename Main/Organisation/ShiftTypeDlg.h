@@ -49,10 +49,6 @@ class CShiftTypeDlg : public qmt_masterdata::CMasterDataItemDlg
     Q_OBJECT
 public:
     static constexpr int TemplateId = 1002;
-    static constexpr int TextColourId = 1092;
-    static constexpr int BackgroundColourId = 1093;
-    static constexpr int BoldId = 1094;
-    static constexpr int BarColourId = 1095;
     static constexpr int NoSurchargeId = 1096;
     static constexpr int TimesListId = 1138;
     static constexpr int AddTimesId = 1032;
