@@ -240,6 +240,7 @@ void CMainFrame::BuildMenus()
     BuildViewMenu(true);
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
+    AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
     AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
     AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);

@@ -7,6 +7,8 @@
 #include "SurchargeTypeDlg.h"
 #include "WorkplaceDlg.h"
 
+#include <qmt_settings.h>
+
 namespace qmt_organisation {
 
 namespace {
@@ -54,6 +56,25 @@ int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices&
     default:
         return qmt_platform::IDCANCEL;
     }
+}
+
+void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings)
+{
+    if (settings == nullptr)
+        return;
+    for (const qmt_masterdata::ListDialogSetup* list :
+         {&CLeaveTypesDlg::kSetup, &CShiftTypesDlg::kSetup, &CShiftCyclesDlg::kSetup, &CSurchargeTypesDlg::kSetup,
+          &CWorkplacesDlg::kSetup}) {
+        settings->MarkKeyToSave(list->sizeKey);
+        settings->MarkKeyToSave(list->showHiddenKey);
+    }
+    for (const qmt_masterdata::SortDialogSetup* sort :
+         {&CLeaveTypesDlg::kSortSetup, &CShiftTypesDlg::kSortSetup, &CShiftCyclesDlg::kSortSetup,
+          &CSurchargeTypesDlg::kSortSetup, &CWorkplacesDlg::kSortSetup})
+        settings->MarkKeyToSave(sort->sizeKey);
+    for (const char* key : {"HolidaysDlgLastSize", "ShiftTypeDlgLastSize", "ShiftCycleDlgLastSize",
+                            "ShiftCycleAssignmentsDlgLastSize"})
+        settings->MarkKeyToSave(key);
 }
 
 } // namespace qmt_organisation

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace qmt_settings {
+class ISettings;
+}
+
 namespace qmt_organisation {
 
 // The main window's commands of the organisation dialogs.
@@ -24,5 +28,10 @@ bool IsOrganisationCommand(int command);
 // that is not one of these).
 int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices& services, bool readOnly,
                           QWidget* parent);
+
+// Marks the keys that the organisation dialogs keep in the configuration
+// file (their sizes and the lists' show-hidden switches); the main window
+// calls it among its save-settings callbacks.
+void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings);
 
 } // namespace qmt_organisation
