@@ -13,6 +13,8 @@
 #include "Shortcuts.h"
 #include "UndoList.h"
 
+#include <OrganisationDialogs.h>
+
 #include <MessageBox.h>
 #include <MessageLogger.h>
 #include <PlatformServices.h>
@@ -71,6 +73,13 @@ constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
 constexpr int CommandManualStringId = 2055;
 constexpr int ManualUrlStringId = 151;
+constexpr int MenuOrganisationStringId = 2016;
+constexpr int CommandLeaveTypesStringId = 2060;
+constexpr int CommandHolidaysStringId = 2061;
+constexpr int CommandWorkplacesStringId = 2062;
+constexpr int CommandSurchargeTypesStringId = 2063;
+constexpr int CommandShiftTypesStringId = 2064;
+constexpr int CommandShiftCyclesStringId = 2065;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -79,6 +88,23 @@ constexpr int PublishedVersionUrlStringId = 154;
 constexpr unsigned kFindNextMessage = 6124;
 // A command sent to a shortcut's target window (WM_COMMAND).
 constexpr unsigned kCommandMessage = 0x0111;
+
+// The data of the open schedule may be out of date before a data dialog
+// opens: -1 when it is fresh, else the result of refreshing it.
+int RefreshIfStale(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings)
+{
+    if (rest == nullptr || !rest->IsScheduleOpen())
+        return -1;
+    int limit = settings ? settings->GetSetting("ScheduleDataStaleTimeForDataDialog", true)->GetInt(-1) : -1;
+    if (limit < 0)
+        limit = settings ? settings->GetSetting("ScheduleDataStaleTime", true)->GetInt(300) : 300;
+    const bool stale = rest->lastUpdateTime < 0 || limit < 1 ||
+                       qmt_rest::CRestAPI::SecondsSince2000() - rest->lastUpdateTime > limit;
+    if (!stale)
+        return -1;
+    qmt_rest::CWaitCursor wait;
+    return rest->RefreshScheduleData();
+}
 
 } // namespace
 
@@ -219,6 +245,15 @@ void CMainFrame::BuildMenus()
     AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
     BuildViewMenu(false);
     BuildViewMenu(true);
+
+    QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
+    AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
+    AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
+    AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
+    AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
+    AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
+    AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
+    AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandManual, CommandManualStringId);
@@ -496,6 +531,20 @@ bool CMainFrame::RunCommand(int command)
             m_services.messageLog->Log(u"Manual not opened: only an http or https address opens: " + address);
         return true;
     }
+    case CommandHolidays:
+    case CommandSurchargeTypes:
+    case CommandWorkplaces:
+    case CommandLeaveTypes:
+    case CommandShiftTypes:
+    case CommandShiftCycles: {
+        const int refreshed = RefreshIfStale(m_rest, m_settings);
+        if (refreshed >= 0 && OnRequestResult(refreshed))
+            return true;
+        qmt_data::IData* data = m_services.data;
+        OnDataDialogResult(qmt_organisation::RunOrganisationDialog(
+            command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
+        return true;
+    }
     default:
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
@@ -541,6 +590,12 @@ bool CMainFrame::IsHandled(int command)
     case CommandSavedFilters:
     case CommandViewSettings:
     case CommandManual:
+    case CommandHolidays:
+    case CommandSurchargeTypes:
+    case CommandWorkplaces:
+    case CommandLeaveTypes:
+    case CommandShiftTypes:
+    case CommandShiftCycles:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

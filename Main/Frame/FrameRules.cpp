@@ -165,6 +165,12 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandSavedFilters:
     case CommandFilter:
     case CommandFind:
+    case CommandHolidays:
+    case CommandSurchargeTypes:
+    case CommandWorkplaces:
+    case CommandLeaveTypes:
+    case CommandShiftTypes:
+    case CommandShiftCycles:
         return s.scheduleOpen;
     case CommandBackup:
     case CommandRestoreBackup:

@@ -1,0 +1,80 @@
+#include "OrganisationDialogs.h"
+
+#include "HolidaysDlg.h"
+#include "LeaveTypesDlg.h"
+#include "ShiftCycleDlg.h"
+#include "ShiftTypeDlg.h"
+#include "SurchargeTypeDlg.h"
+#include "WorkplaceDlg.h"
+
+#include <qmt_settings.h>
+
+namespace qmt_organisation {
+
+namespace {
+
+template <typename Dialog>
+int Run(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidget* parent)
+{
+    Dialog dialog(services, readOnly, parent);
+    return dialog.DoModal();
+}
+
+} // namespace
+
+bool IsOrganisationCommand(int command)
+{
+    switch (command) {
+    case kCommandHolidays:
+    case kCommandSurchargeTypes:
+    case kCommandWorkplaces:
+    case kCommandLeaveTypes:
+    case kCommandShiftTypes:
+    case kCommandShiftCycles:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices& services, bool readOnly,
+                          QWidget* parent)
+{
+    switch (command) {
+    case kCommandHolidays:
+        return Run<CHolidaysDlg>(services, readOnly, parent);
+    case kCommandSurchargeTypes:
+        return Run<CSurchargeTypesDlg>(services, readOnly, parent);
+    case kCommandWorkplaces:
+        return Run<CWorkplacesDlg>(services, readOnly, parent);
+    case kCommandLeaveTypes:
+        return Run<CLeaveTypesDlg>(services, readOnly, parent);
+    case kCommandShiftTypes:
+        return Run<CShiftTypesDlg>(services, readOnly, parent);
+    case kCommandShiftCycles:
+        return Run<CShiftCyclesDlg>(services, readOnly, parent);
+    default:
+        return qmt_platform::IDCANCEL;
+    }
+}
+
+void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings)
+{
+    if (settings == nullptr)
+        return;
+    for (const qmt_masterdata::ListDialogSetup* list :
+         {&CLeaveTypesDlg::kSetup, &CShiftTypesDlg::kSetup, &CShiftCyclesDlg::kSetup, &CSurchargeTypesDlg::kSetup,
+          &CWorkplacesDlg::kSetup}) {
+        settings->MarkKeyToSave(list->sizeKey);
+        settings->MarkKeyToSave(list->showHiddenKey);
+    }
+    for (const qmt_masterdata::SortDialogSetup* sort :
+         {&CLeaveTypesDlg::kSortSetup, &CShiftTypesDlg::kSortSetup, &CShiftCyclesDlg::kSortSetup,
+          &CSurchargeTypesDlg::kSortSetup, &CWorkplacesDlg::kSortSetup})
+        settings->MarkKeyToSave(sort->sizeKey);
+    for (const char* key : {"HolidaysDlgLastSize", "ShiftTypeDlgLastSize", "ShiftCycleDlgLastSize",
+                            "ShiftCycleAssignmentsDlgLastSize"})
+        settings->MarkKeyToSave(key);
+}
+
+} // namespace qmt_organisation

@@ -1,0 +1,37 @@
+#pragma once
+// The organisation dialogs by the main window's command that opens them:
+// the one place the main window asks, so that its command table only names
+// the commands.
+
+#include <MasterDataListDlg.h>
+
+class QWidget;
+
+namespace qmt_settings {
+class ISettings;
+}
+
+namespace qmt_organisation {
+
+// The main window's commands of the organisation dialogs.
+inline constexpr int kCommandHolidays = 32789;
+inline constexpr int kCommandSurchargeTypes = 32835;
+inline constexpr int kCommandWorkplaces = 32839;
+inline constexpr int kCommandLeaveTypes = 32849;
+inline constexpr int kCommandShiftTypes = 32848;
+inline constexpr int kCommandShiftCycles = 32846;
+
+// Whether the command opens an organisation dialog.
+bool IsOrganisationCommand(int command);
+
+// Runs the command's dialog modally; its end code (IDCANCEL for a command
+// that is not one of these).
+int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices& services, bool readOnly,
+                          QWidget* parent);
+
+// Marks the keys that the organisation dialogs keep in the configuration
+// file (their sizes and the lists' show-hidden switches); the main window
+// calls it among its save-settings callbacks.
+void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings);
+
+} // namespace qmt_organisation

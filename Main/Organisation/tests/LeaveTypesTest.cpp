@@ -1,0 +1,329 @@
+// The leave types: the fields' rules without a widget, then the item
+// dialog, the list dialog and the sort dialog on their real templates.
+
+#include "LeaveTypeDlg.h"
+#include "LeaveTypesDlg.h"
+#include "OrganisationTestSupport.h"
+
+#include <MessageBox.h>
+#include <NumericEdits.h>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <qmt_data_leave.h>
+
+using namespace qmt_organisation;
+using namespace qmt_platform;
+using namespace organisation_test;
+using masterdata_test::Narrow;
+
+namespace {
+
+
+class LeaveTypes : public COrganisationFixture
+{
+protected:
+    qmt_data::ILeaveType* LeaveType(std::int32_t id) { return data.GetLeaveTypes()->GetByID(id); }
+    const std::u16string& LastPost()
+    {
+        static const std::u16string none;
+        return rest.posts.empty() ? none : rest.posts.back().changes;
+    }
+    bool Posted(const char16_t* part) { return LastPost().find(part) != std::u16string::npos; }
+};
+
+TEST(LeaveTypeRules, ANewLeaveTypeTakesItsDefaultsFromTheSettings)
+{
+    CFakeSettings settings;
+    EXPECT_EQ(NewLeaveTypeFields(&settings).entitlementDays, 30);
+    EXPECT_EQ(NewLeaveTypeFields(nullptr).barColour, 0x0000FFu);
+    settings.SetString("LeaveTypeDlgDefaultEntitlementInDays", u"25");
+    settings.SetBool("LeaveTypeDlgDefaultBoldText", true);
+    const LeaveTypeFields fields = NewLeaveTypeFields(&settings);
+    EXPECT_EQ(fields.entitlementDays, 25);
+    EXPECT_TRUE(fields.boldText);
+    EXPECT_TRUE(fields.countAll);
+    EXPECT_FALSE(fields.hasCategory);
+    EXPECT_EQ(fields.category, 1);
+}
+
+TEST_F(LeaveTypes, FieldsUnderASwitchThatIsOffKeepTheirStoredValues)
+{
+    qmt_data::ILeaveType* stored = data.GetLeaveTypes()->CreateItem();
+    stored->SetChargeType(2);
+    stored->SetChargeHours(7.5);
+    stored->SetEntitled(true);
+    stored->SetDefaultEntitlementInDays(28);
+    stored->SetEntitlementCarryOver(true);
+    stored->SetCategory(0);
+    struct Case
+    {
+        const char* what;
+        void (*change)(LeaveTypeFields&);
+        double chargeHours, days;
+        bool carryOver;
+        std::int32_t category;
+    };
+    const Case cases[] = {
+        {"another charge type keeps the hours",
+         [](LeaveTypeFields& f) {
+             f.chargeType = 0;
+             f.chargeHours = 1;
+         },
+         7.5, 28, true, 0},
+        {"charge type 2 takes the hours", [](LeaveTypeFields& f) { f.chargeHours = 6; }, 6, 28, true, 0},
+        {"no entitlement keeps days and carry-over",
+         [](LeaveTypeFields& f) {
+             f.entitled = false;
+             f.entitlementDays = 5;
+             f.carryOver = false;
+         },
+         7.5, 28, true, 0},
+        {"a category number without the check sends 0", [](LeaveTypeFields& f) { f.category = 7; }, 7.5, 28, true, 0},
+        {"the check sends the number, within 1 to 20",
+         [](LeaveTypeFields& f) {
+             f.hasCategory = true;
+             f.category = 25;
+         },
+         7.5, 28, true, 20},
+    };
+    for (const Case& c : cases) {
+        LeaveTypeFields fields = FieldsOf(stored);
+        EXPECT_FALSE(fields.hasCategory) << "category 0 opens with the check clear";
+        EXPECT_EQ(fields.category, 1) << "and the number 1";
+        c.change(fields);
+        qmt_data::ILeaveType* scratch = data.GetLeaveTypes()->CreateItem();
+        scratch->CopyFrom(stored);
+        ApplyFields(fields, scratch);
+        EXPECT_EQ(scratch->GetChargeHours(), c.chargeHours) << c.what;
+        EXPECT_EQ(scratch->GetDefaultEntitlementInDays(), c.days) << c.what;
+        EXPECT_EQ(scratch->GetEntitlementCarryOver(), c.carryOver) << c.what;
+        EXPECT_EQ(scratch->GetCategory(), c.category) << c.what;
+        scratch->ReleaseIfDetached();
+    }
+    stored->ReleaseIfDetached();
+}
+
+TEST_F(LeaveTypes, TheItemDialogOpensFromItsTemplateWithEveryControl)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(MissingControls(dialog, {1041, 1042, 1092, 1093, 1094, 1095, 1213, 1216, 1217, 1218, 1219, 1220,
+                                           1221, 1222, 1227, 1228, 1053, 1023, 1024, 1129, 1, 2}),
+                  std::vector<int>{});
+        EXPECT_EQ(dialog.windowTitle(), LoadResString(7571));
+        EXPECT_EQ(dialog.Control<QLineEdit>(1041)->text(), "Holiday");
+        EXPECT_FALSE(Enabled(dialog, CLeaveTypeDlg::ChargeHoursId)) << "charge type 0";
+        EXPECT_FALSE(Enabled(dialog, CLeaveTypeDlg::DaysId)) << "not entitled";
+        EXPECT_FALSE(Enabled(dialog, CLeaveTypeDlg::CategoryId)) << "no category";
+        dialog.Control<QAbstractButton>(CLeaveTypeDlg::EntitledId)->click();
+        EXPECT_TRUE(Enabled(dialog, CLeaveTypeDlg::DaysId));
+        EXPECT_TRUE(Enabled(dialog, CLeaveTypeDlg::CarryOverId));
+        dialog.Control<QAbstractButton>(CLeaveTypeDlg::ChargeNoneId + 2)->click();
+        EXPECT_TRUE(Enabled(dialog, CLeaveTypeDlg::ChargeHoursId));
+        SaveScreenshot(dialog, "leave-type");
+        return int(IDCANCEL);
+    }});
+    CLeaveTypeDlg dialog(Services(), LeaveType(1), false, false);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(rest.posts.empty());
+}
+
+TEST_F(LeaveTypes, SavingChecksTheNamesAndFollowsTheServicesAnswer)
+{
+    struct Step
+    {
+        const char* what;
+        const char* name;
+        const char* shortName;
+        int result;
+        int answer;
+        std::vector<int> messages;
+        int posts;
+        int endCode;
+    };
+    const Step steps[] = {
+        {"no name", "", "P", 0, IDOK, {7580}, 0, 0},
+        {"a name in use", "Holiday", "P", 0, IDOK, {7582}, 0, 0},
+        {"no short name", "Parental", "", 0, IDOK, {7581}, 0, 0},
+        {"a failure keeps the dialog open", "Parental", "P", 5, IDOK, {}, 1, 0},
+        {"a refused duplicate, going back", "Parental", "P", 4, IDYES, {7583}, 1, 0},
+        {"a refused duplicate, giving up", "Parental", "P", 4, IDNO, {7583}, 1, 1000},
+        {"only success saves", "parental", "P", 0, IDOK, {}, 1, IDOK},
+    };
+    for (const Step& step : steps) {
+        messages.boxes.clear();
+        rest.posts.clear();
+        rest.result = step.result;
+        messages.answer = step.answer;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QLineEdit>(1041)->setText(step.name);
+            dialog.Control<QLineEdit>(1042)->setText(step.shortName);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CLeaveTypeDlg dialog(Services(), nullptr, true, false);
+        EXPECT_EQ(dialog.DoModal(), step.endCode) << step.what;
+        EXPECT_EQ(messages.Ids(), step.messages) << step.what;
+        EXPECT_EQ(int(rest.posts.size()), step.posts) << step.what;
+    }
+    EXPECT_TRUE(Posted(u"\"leave_type\":{\"c\":[")) << Narrow(LastPost());
+    EXPECT_TRUE(Posted(u"\"name\":\"parental\""));
+    EXPECT_TRUE(Posted(u"\"position\":4"));
+    EXPECT_EQ(rest.posts.back().description, ResString(7575));
+}
+
+TEST_F(LeaveTypes, ACopyIsANewLeaveTypeWithTheSuffixAndReadOnlyShowsOnly)
+{
+    CModalScript script({[&](CDialog& dialog) {
+                             EXPECT_EQ(dialog.Control<QLineEdit>(1041)->text(), "Holiday" + LoadResString(3040));
+                             EXPECT_EQ(dialog.windowTitle(), LoadResString(7570));
+                             dialog.ClickControl(IDOK);
+                             return dialog.GetEndCode();
+                         },
+                         [&](CDialog& dialog) {
+                             EXPECT_EQ(dialog.windowTitle(), LoadResString(7572));
+                             EXPECT_FALSE(Enabled(dialog, IDOK));
+                             return int(IDCANCEL);
+                         }});
+    CLeaveTypeDlg copy(Services(), LeaveType(1), true, false);
+    EXPECT_EQ(copy.DoModal(), IDOK);
+    EXPECT_TRUE(Posted(u"\"c\":[")) << "a copy is created, not updated";
+    EXPECT_TRUE(Posted(u"\"no_absence\":false")) << "fields without a control are the new item's own";
+    CLeaveTypeDlg viewer(Services(), LeaveType(1), false, true);
+    viewer.DoModal();
+}
+
+TEST_F(LeaveTypes, TheListOpensFromItsTemplateAndDeletesAfterAsking)
+{
+    rest.applyTo = &data;
+    std::vector<std::u16string> shown;
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(MissingControls(dialog, {1019, 1021, 1022, 1032, 1033, 1036, 1044}), std::vector<int>{});
+        auto* list = dialog.Control<QListWidget>(1019);
+        EXPECT_EQ(list->count(), 4) << "Training is hidden";
+        EXPECT_EQ(list->currentRow(), 0);
+        SaveScreenshot(dialog, "leave-types");
+
+        // Holiday is named by an entitlement: the in-use question, and No.
+        list->setCurrentRow(2);
+        messages.answer = IDNO;
+        dialog.ClickControl(1021);
+        EXPECT_TRUE(rest.posts.empty());
+
+        // Unused, the last entry, is not in use: the plain question, and Yes.
+        list->setCurrentRow(3);
+        messages.answer = IDYES;
+        rest.answer = u"{\"leave_type\":{\"d\":[{\"id\":5}]}}";
+        dialog.ClickControl(1021);
+        EXPECT_EQ(list->count(), 3);
+        EXPECT_EQ(list->currentRow(), 2) << "the new last entry";
+        return int(IDOK);
+    }});
+    CLeaveTypesDlg dialog(Services(), false);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(messages.boxes.size(), 2u);
+    EXPECT_EQ(messages.boxes[0].stringId, 7551);
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(messages.boxes[0].text.contains("Holiday"));
+    EXPECT_EQ(messages.boxes[1].stringId, 7550);
+    EXPECT_EQ(messages.boxes[1].icon, MessageIcon::Question);
+    ASSERT_EQ(rest.posts.size(), 1u);
+    EXPECT_EQ(rest.posts[0].changes, u"{\"leave_type\":{\"d\":[5]}}");
+    EXPECT_EQ(rest.posts[0].description, ResString(7562));
+}
+
+TEST_F(LeaveTypes, WithoutConfirmationAnItemInUseIsDeletedAtOnce)
+{
+    settings.SetBool("LeaveTypesDlgConfirmDelete", false);
+    rest.result = 5; // the deletion fails: the entry stays selected
+    CModalScript script({[&](CDialog& dialog) {
+        auto* list = dialog.Control<QListWidget>(1019);
+        list->setCurrentRow(2);
+        dialog.ClickControl(1021);
+        EXPECT_EQ(list->currentItem()->text(), "Holiday");
+        return int(IDOK);
+    }});
+    CLeaveTypesDlg dialog(Services(), false);
+    dialog.DoModal();
+    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_EQ(rest.posts.size(), 1u);
+}
+
+TEST_F(LeaveTypes, AReadOnlyListOpensItemsButChangesNothing)
+{
+    CModalScript script({[&](CDialog& dialog) {
+                             for (int id : {1032, 1021, 1033})
+                                 EXPECT_FALSE(Enabled(dialog, id)) << id;
+                             EXPECT_TRUE(Enabled(dialog, 1022));
+                             EXPECT_EQ(dialog.Control<QAbstractButton>(1022)->text(), LoadResString(3031));
+                             static_cast<CLeaveTypesDlg&>(dialog).OnListDoubleClick(true);
+                             return int(IDOK);
+                         },
+                         [&](CDialog& item) {
+                             EXPECT_EQ(item.GetTemplateId(), CLeaveTypeDlg::TemplateId) << "Ctrl opens, not copies";
+                             EXPECT_FALSE(Enabled(item, IDOK));
+                             return int(IDCANCEL);
+                         }});
+    CLeaveTypesDlg dialog(Services(), true);
+    dialog.DoModal();
+    EXPECT_EQ(script.Remaining(), 0u);
+}
+
+TEST_F(LeaveTypes, ShowingHiddenItemsKeepsTheSelectionByName)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        auto& list = static_cast<CLeaveTypesDlg&>(dialog);
+        auto* widget = dialog.Control<QListWidget>(1019);
+        widget->setCurrentRow(2); // Holiday
+        list.ToggleShowHidden();
+        EXPECT_EQ(widget->count(), 5);
+        EXPECT_EQ(widget->currentItem()->text(), "Holiday");
+        widget->setCurrentRow(3); // Training, hidden
+        list.ToggleShowHidden();
+        EXPECT_EQ(widget->count(), 4);
+        EXPECT_EQ(widget->currentRow(), 0) << "a hidden selection gives way to the first entry";
+        return int(IDOK);
+    }});
+    CLeaveTypesDlg dialog(Services(), false);
+    dialog.DoModal();
+}
+
+TEST_F(LeaveTypes, TheSortDialogPostsOnlyTheMovedPositions)
+{
+    // sick 1, Sick 1, Holiday 2, Unused 3: moving Unused to the top deals
+    // out 1, 2, 3, 4 in the order Unused, sick, Sick, Holiday.
+    CModalScript script({[&](CDialog& list) {
+                             EXPECT_TRUE(list.ClickControl(1033));
+                             return int(IDOK);
+                         },
+                         [&](CDialog& sort) {
+                             EXPECT_EQ(MissingControls(sort, {1045, 1019, 1246, 1247, 1248, 1, 2}), std::vector<int>{});
+                             EXPECT_EQ(sort.windowTitle(), LoadResString(7590));
+                             auto* entries = sort.Control<QListWidget>(1019);
+                             EXPECT_EQ(entries->count(), 4);
+                             EXPECT_FALSE(Enabled(sort, 1247)) << "the first entry cannot move up";
+                             entries->setCurrentRow(3);
+                             EXPECT_FALSE(Enabled(sort, 1248)) << "the last cannot move down";
+                             for (int i = 0; i < 3; ++i)
+                                 sort.ClickControl(1247);
+                             EXPECT_EQ(entries->item(0)->text(), "Unused");
+                             SaveScreenshot(sort, "sort-leave-types");
+                             rest.result = 5;
+                             sort.ClickControl(IDOK);
+                             EXPECT_EQ(sort.GetEndCode(), 0) << "a failure keeps the sort dialog open";
+                             rest.result = 0;
+                             sort.ClickControl(IDOK);
+                             return sort.GetEndCode();
+                         }});
+    CLeaveTypesDlg dialog(Services(), false);
+    dialog.DoModal();
+    ASSERT_EQ(rest.posts.size(), 2u);
+    EXPECT_EQ(rest.posts[1].changes, u"{\"leave_type\":{\"u\":[{\"id\":5,\"position\":1},{\"id\":2,\"position\":2},"
+                                     u"{\"id\":3,\"position\":3},{\"id\":1,\"position\":4}]}}");
+    EXPECT_EQ(rest.posts[1].description, ResString(7593));
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The shift cycles: the grid, the painting and the element changes without
+// a widget, then the cycle dialog and the list on their real templates.
+
+#include "OrganisationTestSupport.h"
+#include "ShiftCycleAssignmentsDlg.h"
+#include "ShiftCycleDlg.h"
+
+#include <CheckControls.h>
+#include <DateTimeEdits.h>
+#include <QTreeWidget>
+
+#include <GridCtrl.h>
+#include <NumericEdits.h>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <ResourceLibrary.h>
+#include <UserFormats.h>
+#include <qmt_data_shift_cycles.h>
+#include <qmt_data_shift_types.h>
+#include <qmt_data_workplaces.h>
+
+using namespace qmt_organisation;
+using namespace qmt_platform;
+using namespace organisation_test;
+using masterdata_test::Narrow;
+
+namespace {
+
+// Shift types: 1 Office, Monday to Friday with 8 hours; 2 Any, every day with
+// 6 hours. Workplace 1 Desk. Week A (cycle 1, assigned to employee 1) becomes
+// two weeks: Office at Desk on day 0, Office on day 1, Any on day 7.
+const char16_t* kCycles = uR"({
+  "shift_type": {"cu": [
+    {"id": 1, "name": "Office", "short_name": "O", "position": 1,
+     "monday_part_count": 1, "monday_actual_hours": 8, "tuesday_part_count": 1, "tuesday_actual_hours": 8,
+     "wednesday_part_count": 1, "wednesday_actual_hours": 8, "thursday_part_count": 1, "thursday_actual_hours": 8,
+     "friday_part_count": 1, "friday_actual_hours": 8},
+    {"id": 2, "name": "Any", "short_name": "A", "position": 2,
+     "monday_part_count": 1, "monday_actual_hours": 6, "tuesday_part_count": 1, "tuesday_actual_hours": 6,
+     "wednesday_part_count": 1, "wednesday_actual_hours": 6, "thursday_part_count": 1, "thursday_actual_hours": 6,
+     "friday_part_count": 1, "friday_actual_hours": 6, "saturday_part_count": 1, "saturday_actual_hours": 6,
+     "sunday_part_count": 1, "sunday_actual_hours": 6}
+  ]},
+  "workplace": {"cu": [{"id": 1, "name": "Desk", "short_name": "D", "position": 1}]},
+  "shift_cycle": {"cu": [{"id": 1, "name": "Week A", "position": 1, "length": 2, "unit": 1},
+                         {"id": 3, "name": "Old", "position": 3, "length": 3, "unit": 1, "hidden": true}]},
+  "group": {"cu": [{"id": 1, "name": "All"}]},
+  "shift_cycle_element": {"cu": [
+    {"id": 10, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1, "workplace_id": 1},
+    {"id": 11, "shift_cycle_id": 1, "position": 1, "shift_type_id": 1},
+    {"id": 12, "shift_cycle_id": 1, "position": 7, "shift_type_id": 2}
+  ]}
+})";
+
+TEST(ShiftCycleRules, TheGridHasARowPerStartedWeek)
+{
+    struct Case
+    {
+        int length, unit;
+        int rows, daysInLastRow;
+    };
+    const Case cases[] = {
+        {1, kUnitWeeks, 1, 7}, {10, kUnitDays, 2, 3}, {14, kUnitDays, 2, 7}, {3, kUnitWeeks, 3, 7},
+        {0, kUnitDays, 1, 1}, // an empty length counts as 1
+    };
+    for (const Case& c : cases) {
+        const CycleGrid grid = GridOf(CycleDays(c.length, c.unit), c.unit == kUnitWeeks);
+        EXPECT_EQ(grid.rows, c.rows) << c.length << " " << c.unit;
+        EXPECT_EQ(grid.daysInLastRow, c.daysInLastRow) << c.length << " " << c.unit;
+    }
+    for (auto [setting, expected] : {std::pair{500, 200}, std::pair{0, 1}, std::pair{-5, 1}, std::pair{30, 30}})
+        EXPECT_EQ(EffectiveMaxLength(setting), expected) << setting;
+    EXPECT_EQ(CycleDays(500, kUnitWeeks, 500), 1400) << "never more than 200 weeks";
+}
+
+class ShiftCycles : public COrganisationFixture
+{
+protected:
+    void SetUp() override
+    {
+        COrganisationFixture::SetUp();
+        qmt_data::ITransactionLog* log = data.Apply(kCycles, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+        log->Release();
+        settings.SetInt("FirstDayOfWeekAlways", 0);
+        qmt_toolkit::SetDisplaySources({&settings, nullptr});
+    }
+    void TearDown() override { qmt_toolkit::SetDisplaySources({}); }
+    qmt_data::IShiftType* Office() { return data.GetShiftTypes()->GetByID(1); }
+    qmt_data::IShiftType* Any() { return data.GetShiftTypes()->GetByID(2); }
+    qmt_data::IShiftCycle* WeekA() { return data.GetShiftCycles()->GetByID(1); }
+    std::vector<qmt_data::IShiftCycleElement*> Stored()
+    {
+        std::vector<qmt_data::IShiftCycleElement*> stored;
+        for (std::uint32_t i = 0; auto* element = WeekA()->GetElements()->GetAt(i); ++i)
+            stored.push_back(element);
+        return stored;
+    }
+};
+
+TEST_F(ShiftCycles, PaintingRespectsTheWeekdaysAndTheHoursAddUpPerWeek)
+{
+    CycleElements elements;
+    const std::vector<std::pair<int, int>> wholeRow{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}};
+    PaintCells(elements, wholeRow, Office(), true, 14);
+    EXPECT_EQ(elements.size(), 5u) << "Monday to Friday; the weekend stays free";
+    PaintCells(elements, {{1, 1}, {1, 2}, {1, 6}, {1, 7}, {1, 3}}, Any(), true, 14);
+    const std::vector<double> hours = WeekHours(elements, 2);
+    EXPECT_EQ(hours, (std::vector<double>{40, 30}));
+    EXPECT_EQ(AverageHours(hours), 35);
+    PaintCells(elements, {{0, 1}, {0, 2}}, nullptr, true, 14);
+    EXPECT_EQ(elements.count(0) + elements.count(1), 0u) << "the free entry clears";
+    TrimElements(elements, 7, true);
+    EXPECT_EQ(elements.size(), 3u) << "one week left: Wednesday to Friday";
+    elements[3] = {Any(), nullptr};
+    TrimElements(elements, 14, true);
+    EXPECT_EQ(elements.size(), 3u);
+    elements[5] = {Office(), nullptr}; // Saturday: Office is not valid then
+    TrimElements(elements, 14, true);
+    EXPECT_EQ(elements.count(5), 0u);
+}
+
+TEST_F(ShiftCycles, ElementChangesAreComparedByPosition)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(CycleElements&, qmt_data::IShiftType* office, qmt_data::IShiftType* any);
+        std::size_t created, updated, deleted;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CycleElements&, qmt_data::IShiftType*, qmt_data::IShiftType*) {}, 0, 0, 0},
+        {"another shift type is one update",
+         [](CycleElements& e, qmt_data::IShiftType*, qmt_data::IShiftType* any) { e[1] = {any, nullptr}; }, 0, 1, 0},
+        {"painting over a workplace drops it",
+         [](CycleElements& e, qmt_data::IShiftType* office, qmt_data::IShiftType*) { e[0] = {office, nullptr}; }, 0,
+         1, 0},
+        {"a freed day is deleted", [](CycleElements& e, qmt_data::IShiftType*, qmt_data::IShiftType*) { e.erase(7); },
+         0, 0, 1},
+        {"a new day is created",
+         [](CycleElements& e, qmt_data::IShiftType* office, qmt_data::IShiftType*) { e[2] = {office, nullptr}; }, 1,
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        CycleElements working = ElementsOf(WeekA());
+        c.change(working, Office(), Any());
+        qmt_rest::CScheduleDataChanges changes(true);
+        AddElementChanges(Stored(), working, WeekA()->GetElements(), changes);
+        EXPECT_EQ(qmt_rest::CScheduleDataChanges::CountItems(changes.created), c.created) << c.what;
+        EXPECT_EQ(qmt_rest::CScheduleDataChanges::CountItems(changes.updated), c.updated) << c.what;
+        EXPECT_EQ(qmt_rest::CScheduleDataChanges::CountItems(changes.deleted), c.deleted) << c.what;
+        if (c.updated == 1) {
+            std::u16string json;
+            changes.ToJSON(json);
+            json = masterdata_test::Compact(json);
+            EXPECT_TRUE(json.find(u"\"id\":10") != std::u16string::npos || json.find(u"\"id\":11") != std::u16string::npos)
+                << c.what << ": the stored id " << Narrow(json);
+            EXPECT_EQ(json.find(u"\"workplace_id\":1"), std::u16string::npos) << c.what << Narrow(json);
+        }
+    }
+    qmt_rest::CScheduleDataChanges copy(true);
+    AddElementChanges({}, ElementsOf(WeekA()), WeekA()->GetElements(), copy);
+    EXPECT_EQ(qmt_rest::CScheduleDataChanges::CountItems(copy.created), 3u) << "a copy creates every element";
+    EXPECT_EQ(qmt_rest::CScheduleDataChanges::CountItems(copy.deleted), 0u);
+}
+
+TEST_F(ShiftCycles, TheDialogBuildsItsGridAndSavesTheCycleWithItsElements)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(MissingControls(dialog, {1041, 1050, 1051, 1052, 1067, 1105, 1129, 1, 2}), std::vector<int>{});
+        auto& cycle = static_cast<CShiftCycleDlg&>(dialog);
+        auto* grid = dialog.Control<CGridCtrl>(CShiftCycleDlg::GridId);
+        EXPECT_EQ(grid->m_bodyRows.size(), 2u);
+        EXPECT_EQ(grid->m_bodyRows[0][1].text, u"O/D");
+        EXPECT_EQ(grid->m_bodyRows[1].back().text, u"6.00") << "week 2: Any on Monday";
+        SaveScreenshot(dialog, "shift-cycle");
+        // Typing 12 in place of 2 acts on every key: one week first.
+        auto* length = dialog.Control<CIntEdit>(CShiftCycleDlg::LengthId);
+        length->setText("1");
+        dialog.RouteCommand(CShiftCycleDlg::LengthId, EN_CHANGE);
+        length->setText("12");
+        dialog.RouteCommand(CShiftCycleDlg::LengthId, EN_CHANGE);
+        EXPECT_EQ(grid->m_bodyRows.size(), 12u);
+        EXPECT_EQ(cycle.m_elements.count(7), 0u) << "the second week does not come back";
+        // Paint Any on Sunday of week 3.
+        dialog.Control<QComboBox>(CShiftCycleDlg::PickerId)->setCurrentIndex(2);
+        grid->m_selectionRow = 2;
+        grid->m_anchorColumn = grid->m_currentColumn = 7;
+        cycle.OnGridSelectionDone();
+        EXPECT_EQ(grid->m_bodyRows[2][7].text, u"A");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::u16string& json = rest.posts[0].changes;
+    for (const char16_t* part : {u"\"shift_cycle\":{\"u\":[", u"\"length\":12", u"\"shift_cycle_element\":{",
+                                 u"\"d\":[12]", u"\"position\":20"})
+        EXPECT_NE(json.find(part), std::u16string::npos) << Narrow(part) << " in " << Narrow(json);
+}
+
+TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
+{
+    messages.answer = IDNO;
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(MissingControls(dialog, {1019, 1021, 1022, 1023, 1032, 1033, 1036, 1044}), std::vector<int>{});
+        EXPECT_EQ(dialog.windowTitle(), LoadResString(7399));
+        auto* list = dialog.Control<QListWidget>(1019);
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            dialog.ClickControl(1021);
+        }
+        SaveScreenshot(dialog, "shift-cycles");
+        return int(IDOK);
+    }});
+    CShiftCyclesDlg dialog(Services(), false);
+    dialog.DoModal();
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{7401, 7400})) << "Week A is assigned, Week B is not";
+}
+
+TEST_F(ShiftCycles, TheAssignmentsDialogOffersCyclesAsItsOpenerSays)
+{
+    qmt_data::IShiftCycle* old = data.GetShiftCycles()->GetByID(3);
+    struct Case
+    {
+        qmt_data::IShiftCycle* preselected;
+        std::size_t offered;
+    };
+    for (const Case& c : {Case{WeekA(), 2u}, Case{old, 3u}})
+        EXPECT_EQ(AssignableCycles(&data, c.preselected, u"%1", nullptr).size(), c.offered) << c.offered;
+    for (auto [offset, expected] : {std::pair{5, 3}, std::pair{0, 1}, std::pair{2, 2}})
+        EXPECT_EQ(ClampStartOffset(offset, 3), expected) << offset;
+}
+
+TEST_F(ShiftCycles, AssigningCreatesOneAssignmentPerTickedEmployee)
+{
+    qmt_data::IShiftCycle* old = data.GetShiftCycles()->GetByID(3);
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(MissingControls(dialog, {1062, 1063, 1064, 1065, 1066, 1067, 1079, 1106, 1107, 1033, 1024, 1, 2}),
+                  std::vector<int>{});
+        auto& assign = static_cast<CShiftCycleAssignmentsDlg&>(dialog);
+        EXPECT_EQ(assign.Cycles().size(), 3u) << "hidden cycles too, for a hidden one";
+        auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "nobody ticked";
+        box->CheckAll();
+        dialog.Control<CIntEdit>(CShiftCycleAssignmentsDlg::OffsetId)->setText("5");
+        dialog.Control<CDateEdit>(CShiftCycleAssignmentsDlg::StartId)->SetDate(DateToDayNumber(3, 1, 2025));
+        SaveScreenshot(dialog, "shift-cycle-assignments");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CShiftCycleAssignmentsDlg dialog(Services(), old);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages.Ids(), std::vector<int>{CShiftCycleAssignmentsDlg::NoEmployeeStringId});
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::u16string& json = rest.posts[0].changes;
+    std::size_t created = 0;
+    for (std::size_t at = json.find(u"\"start_offset\":2"); at != std::u16string::npos;
+         at = json.find(u"\"start_offset\":2", at + 1))
+        ++created;
+    EXPECT_EQ(created, 2u) << "both employees, offset 5 held to 3, stored from 0: " << Narrow(json);
+    EXPECT_NE(json.find(u"\"shift_cycle_id\":3"), std::u16string::npos) << Narrow(json);
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The shift types: the times of the days without a widget (grouping, the
+// times dialog's answer, the days an edit drops), then the times dialog,
+// the shift type dialog and the list on their real templates.
+
+#include "OrganisationTestSupport.h"
+#include "ShiftTypeDlg.h"
+
+#include <CheckBoxGroup.h>
+#include <FlexListCtrl.h>
+#include <QLineEdit>
+#include <QListWidget>
+#include <ResourceLibrary.h>
+#include <UserFormats.h>
+#include <qmt_data_shift_types.h>
+
+using namespace qmt_organisation;
+using namespace qmt_platform;
+using namespace organisation_test;
+using masterdata_test::Narrow;
+
+namespace {
+
+// 1 Early: Monday to Friday 6:00 to 14:00 with 8 hours, Saturday 6:00 to
+// 12:00 with 6 hours. 2 Split: Monday 8:00 to 12:00 and 13:00 to 17:00.
+const char16_t* kShiftTypes = uR"({"shift_type": {"cu": [
+    {"id": 1, "name": "Early", "short_name": "E", "position": 1,
+     "monday_part_count": 1, "monday_start_at_0": "06:00", "monday_end_at_0": "14:00", "monday_actual_hours": 8,
+     "tuesday_part_count": 1, "tuesday_start_at_0": "06:00", "tuesday_end_at_0": "14:00", "tuesday_actual_hours": 8,
+     "wednesday_part_count": 1, "wednesday_start_at_0": "06:00", "wednesday_end_at_0": "14:00", "wednesday_actual_hours": 8,
+     "thursday_part_count": 1, "thursday_start_at_0": "06:00", "thursday_end_at_0": "14:00", "thursday_actual_hours": 8,
+     "friday_part_count": 1, "friday_start_at_0": "06:00", "friday_end_at_0": "14:00", "friday_actual_hours": 8,
+     "saturday_part_count": 1, "saturday_start_at_0": "06:00", "saturday_end_at_0": "12:00", "saturday_actual_hours": 6},
+    {"id": 2, "name": "Split", "short_name": "S", "position": 2,
+     "monday_part_count": 2, "monday_start_at_0": "08:00", "monday_end_at_0": "12:00", "monday_start_at_1": "13:00",
+     "monday_end_at_1": "17:00", "monday_actual_hours": 8}
+]}})";
+
+DayTimes Day(int start, int end, double hours)
+{
+    DayTimes day;
+    day.parts = 1;
+    day.starts[0] = {start, false};
+    day.ends[0] = {end, false};
+    day.actualHours = hours;
+    return day;
+}
+
+TEST(ShiftTypeRules, DaysWithEqualTimesFormOneEntryInDisplayOrder)
+{
+    using Groups = std::vector<std::vector<int>>;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, DayTimes>> days;
+        int firstDay;
+        Groups expected;
+    };
+    const DayTimes early = Day(360, 840, 8), late = Day(840, 1320, 8), longer = Day(360, 840, 8.5);
+    const Case cases[] = {
+        {"weekdays and Saturday",
+         {{0, early}, {1, early}, {2, early}, {3, early}, {4, early}, {5, late}},
+         0,
+         {{0, 1, 2, 3, 4}, {5}}},
+        {"Sunday first", {{0, early}, {6, late}}, 6, {{6}, {0}}},
+        {"the holiday alone comes last", {{7, late}, {3, early}}, 0, {{3}, {7}}},
+        {"equal times, other hours", {{0, early}, {1, longer}}, 0, {{0}, {1}}},
+        {"nothing timed", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        WeekTimes week{};
+        for (const auto& [day, times] : c.days)
+            week[std::size_t(day)] = times;
+        EXPECT_EQ(GroupDays(week, c.firstDay), c.expected) << c.what;
+    }
+    EXPECT_EQ(DayOfColumn(0, 6), 6);
+    EXPECT_EQ(DayOfColumn(7, 6), 7) << "the holiday column stays last";
+}
+
+TEST(ShiftTypeRules, TheTimesDialogsAnswerSetsOrClearsTheMarkedDays)
+{
+    qmt_controls::ShiftRanges ranges{};
+    ranges[0] = {{480, false}, {720, false}};
+    ranges[1] = {{780, false}, {1020, false}};
+    struct Case
+    {
+        const char* what;
+        int mode;
+        std::array<bool, kDayCount> marked;
+        int last;
+        int mondayParts, tuesdayParts;
+    };
+    const std::array<bool, kDayCount> monday{true}, mondayTuesday{true, true};
+    const Case cases[] = {
+        {"mode 1: two parts", 1, mondayTuesday, 1, 2, 2},
+        {"mode 1: the unmarked day keeps its times", 1, monday, 0, 2, 1},
+        {"mode 0: no times", 0, monday, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        WeekTimes week{};
+        week[1] = Day(360, 840, 8);
+        EXPECT_EQ(ApplyTimes(week, c.marked, c.mode, ranges, 7.5), c.last) << c.what;
+        EXPECT_EQ(week[0].parts, c.mondayParts) << c.what;
+        EXPECT_EQ(week[1].parts, c.tuesdayParts) << c.what;
+        if (c.mode == 1)
+            EXPECT_EQ(week[0].actualHours, 7.5) << c.what;
+        else
+            EXPECT_EQ(week[0].actualHours, 0) << c.what;
+    }
+}
+
+class ShiftTypes : public COrganisationFixture
+{
+protected:
+    void SetUp() override
+    {
+        COrganisationFixture::SetUp();
+        qmt_data::ITransactionLog* log = data.Apply(kShiftTypes, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+        log->Release();
+        settings.SetInt("FirstDayOfWeekAlways", 0); // Monday, whatever the locale says
+        qmt_toolkit::SetDisplaySources({&settings, nullptr});
+    }
+    void TearDown() override { qmt_toolkit::SetDisplaySources({}); }
+    qmt_data::IShiftType* ShiftType(std::int32_t id) { return data.GetShiftTypes()->GetByID(id); }
+};
+
+TEST_F(ShiftTypes, AnEditThatDropsADayIsAskedAboutOnce)
+{
+    EXPECT_EQ(FirstDroppedDay(ShiftType(1), FieldsOf(ShiftType(1)).days), -1);
+    WeekTimes withoutSaturday = FieldsOf(ShiftType(1)).days;
+    ClearDays(withoutSaturday, {5});
+    EXPECT_EQ(FirstDroppedDay(ShiftType(1), withoutSaturday), 5);
+    EXPECT_EQ(FirstDroppedDay(nullptr, withoutSaturday), -1) << "a new shift type drops nothing";
+
+    struct Case
+    {
+        const char* what;
+        bool warningSetting;
+        int answer;
+        std::vector<int> questions;
+        int endCode;
+    };
+    const Case cases[] = {
+        {"No keeps the dialog open", true, IDNO, {7695}, 0},
+        {"Yes saves", true, IDYES, {7695}, IDOK},
+        {"without the warning no question", false, IDNO, {}, IDOK},
+    };
+    for (const Case& c : cases) {
+        settings.SetBool("ShiftTypeDlgShowDroppedWeekdaysWarning", c.warningSetting);
+        messages.boxes.clear();
+        messages.answer = c.answer;
+        rest.posts.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            auto& shiftType = static_cast<CShiftTypeDlg&>(dialog);
+            if (shiftType.Groups().size() != 2u)
+                return int(IDCANCEL);
+            dialog.Control<CFlexListCtrl>(CShiftTypeDlg::TimesListId)->SetCurSel(1); // Saturday
+            dialog.ClickControl(CShiftTypeDlg::DeleteTimesId);
+            EXPECT_EQ(shiftType.Groups().size(), 1u);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CShiftTypeDlg dialog(Services(), ShiftType(1), false, false);
+        EXPECT_EQ(dialog.DoModal(), c.endCode) << c.what;
+        EXPECT_EQ(messages.Ids(), c.questions) << c.what;
+        EXPECT_EQ(rest.posts.size(), c.endCode == IDOK ? 1u : 0u) << c.what;
+    }
+    const std::u16string& json = rest.posts.back().changes;
+    EXPECT_NE(json.find(u"\"saturday_part_count\":0"), std::u16string::npos) << Narrow(json);
+}
+
+TEST_F(ShiftTypes, ANewShiftTypeGetsItsTimesThroughTheTimesDialog)
+{
+    CModalScript script({[&](CDialog& dialog) {
+                             EXPECT_EQ(MissingControls(dialog, {1041, 1042, 1092, 1093, 1094, 1095, 1096, 1138, 1032,
+                                                                1022, 1021, 1053, 1023, 1024, 1129, 1, 2}),
+                                       std::vector<int>{});
+                             EXPECT_TRUE(Enabled(dialog, CShiftTypeDlg::AddTimesId));
+                             EXPECT_FALSE(Enabled(dialog, CShiftTypeDlg::EditTimesId));
+                             dialog.Control<QLineEdit>(1041)->setText("Day");
+                             dialog.Control<QLineEdit>(1042)->setText("D");
+                             dialog.ClickControl(IDOK); // no times yet
+                             dialog.ClickControl(CShiftTypeDlg::AddTimesId);
+                             auto& shiftType = static_cast<CShiftTypeDlg&>(dialog);
+                             EXPECT_EQ(shiftType.Groups(), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}}));
+                             EXPECT_TRUE(Enabled(dialog, CShiftTypeDlg::EditTimesId));
+                             SaveScreenshot(dialog, "shift-type");
+                             dialog.ClickControl(IDOK);
+                             return dialog.GetEndCode();
+                         },
+                         [&](CDialog& times) {
+                             EXPECT_EQ(MissingControls(times, {1125, 1141, 1142, 1250, 1270, 1221, 1175, 1, 2}),
+                                       std::vector<int>{});
+                             auto* days = times.Control<CCheckBoxGroup>(CShiftTypeTimesDlg::DaysId);
+                             if (days == nullptr || days->m_boxes.size() != 8u)
+                                 return int(IDCANCEL);
+                             for (CCheckBoxItem& box : days->m_boxes)
+                                 box.checked = false;
+                             times.ClickControl(IDOK);
+                             EXPECT_EQ(times.GetEndCode(), 0) << "no day";
+                             for (int i = 0; i < 5; ++i)
+                                 days->m_boxes[std::size_t(i)].checked = true;
+                             SaveScreenshot(times, "shift-type-times");
+                             times.ClickControl(IDOK);
+                             return times.GetEndCode();
+                         }});
+    CShiftTypeDlg dialog(Services(), nullptr, true, false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{CShiftTypeDlg::NoTimesStringId, CShiftTypeTimesDlg::NoDayStringId}));
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::u16string& json = rest.posts[0].changes;
+    for (const char16_t* part : {u"\"friday_part_count\":1", u"\"friday_start_at_0\":\"08:00\"", u"\"friday_end_at_0\":\"16:00\"",
+                                 u"\"saturday_part_count\":0", u"\"position\":3"})
+        EXPECT_NE(json.find(part), std::u16string::npos) << Narrow(part) << " in " << Narrow(json);
+}
+
+TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
+{
+    struct Case
+    {
+        const char16_t* start;
+        bool empty;
+        int minutes;
+    };
+    for (const Case& c : {Case{nullptr, false, 480}, Case{u"7:30", false, 450}, Case{u"soon", true, 0}}) {
+        CFakeSettings own;
+        if (c.start != nullptr)
+            own.SetString("DefaultShiftTimesStartTime", c.start);
+        CShiftTypeTimesDlg dialog(&own);
+        EXPECT_EQ(dialog.m_ranges[0].start.empty, c.empty);
+        EXPECT_EQ(dialog.m_ranges[0].start.minutes, c.minutes);
+    }
+}
+
+TEST_F(ShiftTypes, TheListWarnsAboutAShiftTypeInUse)
+{
+    const char16_t* cycle = uR"({"shift_cycle_element": {"cu": [
+        {"id": 90, "shift_cycle_id": 1, "position": 0, "shift_type_id": 2}]}})";
+    qmt_data::ITransactionLog* log = data.Apply(cycle, false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    messages.answer = IDNO;
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), LoadResString(7599));
+        auto* list = dialog.Control<QListWidget>(1019);
+        EXPECT_EQ(list->count(), 2);
+        list->setCurrentRow(1); // Split, in Week A
+        dialog.ClickControl(1021);
+        list->setCurrentRow(0); // Early, in nothing
+        dialog.ClickControl(1021);
+        return int(IDOK);
+    }});
+    CShiftTypesDlg dialog(Services(), false);
+    ASSERT_TRUE(dialog.HasTemplate());
+    dialog.DoModal();
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{7601, 7600}));
+    EXPECT_TRUE(rest.posts.empty());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The workplaces: the in-use check over shift cycles and the plan, then the
+// item and list dialogs on their real templates.
+
+#include "OrganisationTestSupport.h"
+#include "WorkplaceDlg.h"
+
+#include <InUse.h>
+#include <MessageBox.h>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <ResourceLibrary.h>
+#include <qmt_data_workplaces.h>
+
+using namespace qmt_organisation;
+using namespace qmt_platform;
+using namespace organisation_test;
+using masterdata_test::Narrow;
+
+namespace {
+
+// Workplaces: 1 Ward used by a cycle element, 2 Desk by a custom shift in
+// plan type 1, 3 Door by a fixed shift in plan type 2 only (not counted),
+// 4 Lab by nothing; 3 and 4 share the short name "X".
+const char16_t* kWorkplaces = uR"({
+  "workplace": {"cu": [
+    {"id": 1, "name": "Ward", "short_name": "W", "position": 1},
+    {"id": 2, "name": "Desk", "short_name": "D", "position": 2},
+    {"id": 3, "name": "Door", "short_name": "X", "position": 3},
+    {"id": 4, "name": "Lab", "short_name": "X", "position": 4}
+  ]},
+  "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "position": 1}]},
+  "shift_cycle_element": {"cu": [
+    {"id": 90, "shift_cycle_id": 2, "position": 0, "shift_type_id": 1, "workplace_id": 1}
+  ]},
+  "custom_shift": {"cu": [
+    {"id": 91, "employee_id": 1, "date": "2024-03-01", "plan_type": 1, "name": "Visit", "short_name": "V",
+     "workplace_id": 2}
+  ]},
+  "fixed_shift": {"cu": [
+    {"id": 92, "employee_id": 1, "date": "2024-03-02", "plan_type": 2, "shift_type_id": 1, "workplace_id": 3}
+  ]}
+})";
+
+
+class Workplaces : public COrganisationFixture
+{
+protected:
+    void SetUp() override
+    {
+        COrganisationFixture::SetUp();
+        qmt_data::ITransactionLog* log = data.Apply(kWorkplaces, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+        log->Release();
+    }
+    qmt_data::IWorkplace* Workplace(std::int32_t id) { return data.GetWorkplaces()->GetByID(id); }
+};
+
+TEST_F(Workplaces, AWorkplaceIsInUseByACycleElementOrAShiftOfThePlan)
+{
+    struct Case
+    {
+        std::int32_t id;
+        bool expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, true, "a shift-cycle element"},
+        {2, true, "a custom shift in plan type 1"},
+        {3, false, "a fixed shift of another plan type"},
+        {4, false, "nothing"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qmt_masterdata::IsWorkplaceInUse(&data, Workplace(c.id)), c.expected) << c.what;
+    EXPECT_TRUE(qmt_masterdata::IsShiftTypeInUse(&data, data.GetShiftTypes()->GetByID(1))) << "the cycle element";
+}
+
+TEST_F(Workplaces, TheItemDialogChecksNamesButLetsShortNamesRepeat)
+{
+    struct Step
+    {
+        const char* name;
+        const char* shortName;
+        std::vector<int> messages;
+        int endCode;
+    };
+    const Step steps[] = {
+        {"Lab", "", {7282}, 0},      // the name first
+        {"Kitchen", "", {7281}, 0},  // then the short name
+        {"Kitchen", "X", {}, IDOK},  // "X" is taken, which is fine
+    };
+    for (const Step& step : steps) {
+        messages.boxes.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(MissingControls(dialog, {1041, 1042, 1129, 1, 2}), std::vector<int>{});
+            dialog.Control<QLineEdit>(1041)->setText(step.name);
+            dialog.Control<QLineEdit>(1042)->setText(step.shortName);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CWorkplaceDlg dialog(Services(), nullptr, true, false);
+        EXPECT_EQ(dialog.DoModal(), step.endCode) << step.name;
+        EXPECT_EQ(messages.Ids(), step.messages) << step.name;
+    }
+    ASSERT_EQ(rest.posts.size(), 1u);
+    EXPECT_NE(rest.posts[0].changes.find(u"\"position\":5"), std::u16string::npos) << Narrow(rest.posts[0].changes);
+}
+
+TEST_F(Workplaces, ACopyKeepsTheShortNameAndAddsTheSuffix)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(dialog.Control<QLineEdit>(1041)->text(), "Ward" + LoadResString(3040));
+        EXPECT_EQ(dialog.Control<QLineEdit>(1042)->text(), "W");
+        SaveScreenshot(dialog, "workplace");
+        return int(IDCANCEL);
+    }});
+    CWorkplaceDlg dialog(Services(), Workplace(1), true, false);
+    dialog.DoModal();
+}
+
+TEST_F(Workplaces, TheListAsksTheInUseQuestionBeforeDeleting)
+{
+    struct Case
+    {
+        int row;
+        int question;
+        MessageIcon icon;
+    };
+    const Case cases[] = {{0, 7251, MessageIcon::Warning}, {3, 7250, MessageIcon::Question}};
+    for (const Case& c : cases) {
+        messages.boxes.clear();
+        messages.answer = IDNO;
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), LoadResString(7269));
+            dialog.Control<QListWidget>(1019)->setCurrentRow(c.row);
+            if (c.row == 0)
+                SaveScreenshot(dialog, "workplaces");
+            dialog.ClickControl(1021);
+            return int(IDOK);
+        }});
+        CWorkplacesDlg dialog(Services(), false);
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].stringId, c.question);
+        EXPECT_EQ(messages.boxes[0].icon, c.icon);
+    }
+    EXPECT_TRUE(rest.posts.empty()) << "No deletes nothing";
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The list model: the sorted display list, the selection after a fill and
+// after a deletion, the buttons, the follow-ups, and the in-use checks.
+
+#include "InUse.h"
+#include "MasterDataTestData.h"
+#include "SortedLists.h"
+
+#include <tuple>
+
+using namespace qmt_masterdata;
+using namespace masterdata_test;
+
+namespace {
+
+class MasterDataList : public CMasterDataFixture
+{
+protected:
+    std::vector<std::int32_t> Ids(const std::vector<ListEntry>& entries)
+    {
+        std::vector<std::int32_t> ids;
+        for (const ListEntry& entry : entries)
+            ids.push_back(entry.id);
+        return ids;
+    }
+    std::vector<ListEntry> LeaveTypes(bool dropHidden, std::u16string_view format = u"%1")
+    {
+        return SortedList<qmt_data::ILeaveType>(data.GetLeaveTypes(), format, dropHidden, u"en-US");
+    }
+};
+
+TEST_F(MasterDataList, EntriesFollowPositionThenTextIgnoringCaseThenId)
+{
+    // sick and Sick share position 1 and compare equal: the smaller id first.
+    EXPECT_EQ(Ids(LeaveTypes(false)), (std::vector<std::int32_t>{2, 3, 1, 4, 5}));
+    EXPECT_EQ(Ids(LeaveTypes(true)), (std::vector<std::int32_t>{2, 3, 1, 5})) << "hidden Training dropped";
+    EXPECT_TRUE(SortedList<qmt_data::ILeaveType>(nullptr, u"%1", false, nullptr).empty());
+}
+
+TEST_F(MasterDataList, TheDisplayTemplateGoesThroughTheSafeExpander)
+{
+    struct Case
+    {
+        std::u16string format;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"%1", u"Holiday"},
+        {u"%1 (%2!d!)", u"Holiday (1)"},
+        {u"%1 %s %08x", u"Holiday"}, // printf conversions: the template is unfit, the default serves
+        {u"%3", u"Holiday"},                 // an insert nobody supplies: the default template
+    };
+    for (const Case& c : cases) {
+        const auto entries = LeaveTypes(true, c.format);
+        ASSERT_EQ(entries[2].id, 1);
+        EXPECT_EQ(entries[2].text, c.expected) << Narrow(c.format);
+    }
+}
+
+TEST(MasterDataListRules, AFillSelectsTheLastEntryOfTheNameElseTheIndex)
+{
+    const std::vector<ListEntry> entries{{nullptr, u"Early", u"Early", 1, 1},
+                                         {nullptr, u"Late", u"Late", 2, 2},
+                                         {nullptr, u"Late", u"Late", 3, 3},
+                                         {nullptr, u"Night", u"Night", 4, 4}};
+    struct Case
+    {
+        std::u16string name;
+        int index;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"Late", 0, 2},  // two of that name: the later one
+        {u"late", 3, 3},  // letter case counts: no match, the index
+        {u"", 1, 1},      // no name
+        {u"Gone", -4, 0}, // a negative index selects the first
+        {u"Gone", 9, 3},  // beyond the end the last
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectionAfterFill(entries, c.name, c.index), c.expected) << Narrow(c.name) << " " << c.index;
+    EXPECT_EQ(SelectionAfterFill({}, u"Late", 0), -1);
+}
+
+TEST(MasterDataListRules, ADeletionSelectsTheFollowingOrTheNewLastEntry)
+{
+    struct Case
+    {
+        int selected, countBefore, expected;
+    };
+    for (const Case& c : {Case{0, 5, 0}, Case{4, 5, 3}, Case{2, 5, 2}, Case{0, 1, 0}, Case{1, 2, 0}})
+        EXPECT_EQ(SelectionAfterDeletion(c.selected, c.countBefore), c.expected) << c.selected << " of " << c.countBefore;
+}
+
+TEST(MasterDataListRules, ButtonsFollowTheRightsTheEntriesAndTheSelection)
+{
+    struct Case
+    {
+        bool readOnly;
+        int count, selected;
+        bool create, edit, remove, sort, copy;
+    };
+    const Case cases[] = {
+        {false, 0, -1, true, false, false, false, false},
+        {false, 1, 0, true, true, true, false, true}, // one entry cannot be sorted
+        {false, 2, -1, true, false, false, true, false},
+        {true, 3, 1, false, true, false, false, false}, // read-only still opens an entry
+        {false, 2, 5, true, false, false, true, false}, // a stale selection selects nothing
+    };
+    for (const Case& c : cases) {
+        const ListButtons b = ListButtonStates(c.readOnly, c.count, c.selected);
+        EXPECT_EQ((std::tuple{b.create, b.edit, b.remove, b.sort, b.copy}),
+                  (std::tuple{c.create, c.edit, c.remove, c.sort, c.copy}))
+            << c.readOnly << " " << c.count << " " << c.selected;
+    }
+}
+
+TEST(MasterDataListRules, ADoubleClickCopiesWithCtrlOnlyWhereNewIsAllowed)
+{
+    struct Case
+    {
+        bool readOnly, ctrl, selection;
+        DoubleClickAction expected;
+    };
+    const Case cases[] = {
+        {false, false, true, DoubleClickAction::Edit},
+        {false, true, true, DoubleClickAction::NewAsCopy},
+        {true, true, true, DoubleClickAction::Edit}, // read-only: Ctrl opens the entry
+        {false, true, false, DoubleClickAction::Nothing},
+    };
+    for (const Case& c : cases) {
+        const ListButtons buttons = ListButtonStates(c.readOnly, 2, c.selection ? 0 : -1);
+        EXPECT_EQ(ActionForDoubleClick(buttons, c.ctrl, c.selection), c.expected)
+            << c.readOnly << c.ctrl << c.selection;
+    }
+}
+
+TEST(MasterDataListRules, TheItemDialogsEndCodeDecidesWhatTheListDoes)
+{
+    struct Case
+    {
+        int endCode;
+        FollowUp expected;
+    };
+    const Case cases[] = {{1, FollowUp::Refill},          {2, FollowUp::Nothing},
+                          {1000, FollowUp::RefreshThenRefill}, {1001, FollowUp::EndList},
+                          {1002, FollowUp::EndList},      {1003, FollowUp::EndList},
+                          {1004, FollowUp::Nothing}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FollowUpForItemDialog(c.endCode), c.expected) << c.endCode;
+}
+
+TEST(MasterDataListRules, TheDeleteQuestionHasAnInUseVariantWhereTheKindHasOne)
+{
+    EXPECT_EQ(DeleteQuestionId(7550, true, false), 7550);
+    EXPECT_EQ(DeleteQuestionId(7550, true, true), 7551);
+    EXPECT_EQ(DeleteQuestionId(7100, false, true), 7100);
+}
+
+TEST_F(MasterDataList, InUseChecksFindEveryKindOfReference)
+{
+    auto* leaveTypes = data.GetLeaveTypes();
+    auto* cycles = data.GetShiftCycles();
+    struct Case
+    {
+        const char* what;
+        bool inUse;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"an entitlement names Holiday", IsLeaveTypeInUse(&data, leaveTypes->GetByID(1)), true},
+        {"an absence of a former employee names sick", IsLeaveTypeInUse(&data, leaveTypes->GetByID(2)), true},
+        {"Sick differs from sick only in case", IsLeaveTypeInUse(&data, leaveTypes->GetByID(3)), false},
+        {"nobody uses Unused", IsLeaveTypeInUse(&data, leaveTypes->GetByID(5)), false},
+        {"no leave type", IsLeaveTypeInUse(&data, nullptr), false},
+        {"Week A is assigned", IsShiftCycleInUse(&data, cycles->GetByID(1)), true},
+        {"Week B is not", IsShiftCycleInUse(&data, cycles->GetByID(2)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inUse, c.expected) << c.what;
+}
+
+} // namespace
