@@ -122,7 +122,10 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-    static void insert(Connection& c, std::int64_t n) { c.query("INSERT INTO numbers (n) VALUES (?)").bind(1, n).run(); }
+    static void insert(Connection& c, std::int64_t n)
+    {
+        c.query("INSERT INTO numbers (n) VALUES (?)").bind(1, n).run();
+    }
 
     std::set<std::int64_t> stored()
     {
@@ -220,7 +223,8 @@ TEST_F(WriteGroupTest, AFailedCommitFailsEveryChangeOfTheGroup)
     {
         auto c = m_database->acquire();
         c->exec("CREATE TABLE parents (id INTEGER PRIMARY KEY)");
-        c->exec("CREATE TABLE children (parent INTEGER REFERENCES parents(id) DEFERRABLE INITIALLY DEFERRED)");
+        c->exec(
+            "CREATE TABLE children (parent INTEGER REFERENCES parents(id) DEFERRABLE INITIALLY DEFERRED)");
     }
     std::atomic<bool> started{false}, joined{false};
     std::exception_ptr leaderFailure, followerFailure;

@@ -1050,8 +1050,8 @@ void BM_UserReadDuringLoginFlood(benchmark::State& state)
                         "POST", "login",
                         Json{{"email", "flood" + std::to_string(i) + "@example.org"}, {"password", "wrong"}}
                             .dump());
-                    const auto code =
-                        answer.contains("error") ? answer["error"].value("code", std::string()) : std::string();
+                    const auto code = answer.contains("error") ? answer["error"].value("code", std::string())
+                                                               : std::string();
                     if (answer.contains("data"))
                         ++tokens;
                     else if (code == "invalid_credentials")
