@@ -87,16 +87,10 @@ Json sliceOfBody(std::string_view body)
         return Json();
     // Nested no deeper than a slice needs: data type, list, item, member values.
     constexpr int kMaxDepth = 64;
-    bool tooDeep = false;
-    Json slice = Json::parse(
-        body,
-        [&tooDeep](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth)
-                tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep || slice.is_discarded())
+    if (nestedDeeperThan(body, kMaxDepth))
+        throw refuse();
+    Json slice = Json::parse(body, nullptr, false);
+    if (slice.is_discarded())
         throw refuse();
     return slice;
 }
