@@ -32,6 +32,29 @@ std::string dumpJson(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+bool nestedDeeperThan(std::string_view json, int depth)
+{
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char ch = json[i];
+        if (inString) {
+            if (ch == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++open > depth)
+                return true;
+        } else if (ch == ']' || ch == '}') {
+            --open;
+        }
+    }
+    return false;
+}
+
 std::optional<std::string> optionalText(const Json& body, const char* member)
 {
     auto found = body.find(member);

@@ -33,6 +33,10 @@ bool validApiId(const std::string& apiId);
 bool plausibleEmail(const std::string& email);
 
 std::string dumpJson(const Json& value);
+// Whether JSON text opens more than `depth` arrays and objects inside each
+// other (strings skipped); checked before the text is parsed, so that no
+// body can exhaust the stack when it is written back out.
+bool nestedDeeperThan(std::string_view json, int depth);
 
 // ---- members of request bodies ------------------------------------------
 
@@ -258,17 +262,9 @@ struct Service::Call
             return Json();
         // Deeply nested values would exhaust the stack when written back out.
         constexpr int kMaxDepth = 64;
-        bool tooDeep = false;
-        Json parsed = Json::parse(
-            request.body,
-            [&tooDeep](int depth, Json::parse_event_t, Json&) {
-                if (depth > kMaxDepth)
-                    tooDeep = true;
-                return !tooDeep;
-            },
-            false);
-        if (tooDeep)
+        if (endpoints::nestedDeeperThan(request.body, kMaxDepth))
             throw invalidData("The request body is nested too deeply.");
+        Json parsed = Json::parse(request.body, nullptr, false);
         if (parsed.is_discarded())
             throw invalidData("The request body is not valid JSON.");
         return parsed;

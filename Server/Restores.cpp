@@ -3,8 +3,10 @@
 #include "Endpoints.h"
 #include "StoredItems.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -85,16 +87,10 @@ Json sliceOfBody(std::string_view body)
         return Json();
     // Nested no deeper than a slice needs: data type, list, item, member values.
     constexpr int kMaxDepth = 64;
-    bool tooDeep = false;
-    Json slice = Json::parse(
-        body,
-        [&tooDeep](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth)
-                tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep || slice.is_discarded())
+    if (nestedDeeperThan(body, kMaxDepth))
+        throw refuse();
+    Json slice = Json::parse(body, nullptr, false);
+    if (slice.is_discarded())
         throw refuse();
     return slice;
 }
@@ -372,9 +368,38 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
         .bind(2, revision)
         .bind(3, scheduleId)
         .run();
-    data.query("DELETE FROM restores WHERE id = ?").bind(1, staged.id).run();
+    // The restore is over: from now on it is found no more, as an expired
+    // one. Its staged rows go once the answer has left, so that the client
+    // does not wait for them; a service that stops before drops them at its
+    // next start, as every expired restore's.
+    data.query("UPDATE restores SET started_at = ? WHERE id = ?")
+        .bind(1, std::min<std::int64_t>(0, now() - kRestoreLifetime))
+        .bind(2, staged.id)
+        .run();
     session.commit();
     sendData(call.response, Json::object());
+    HttpResponse answer = std::move(call.response);
+    call.response = HttpResponse();
+    call.response.deferred = [this, answer = std::move(answer), store = call.selfHostedStore,
+                              restoreId = staged.id](const std::function<void(HttpResponse)>& done) {
+        done(answer);
+        dropStagedRestore(store, restoreId);
+    };
+}
+
+void Service::dropStagedRestore(const std::shared_ptr<Database>& store, std::int64_t restoreId) noexcept
+{
+    try {
+        auto c = store ? store->acquire() : m_database.acquire();
+        Transaction transaction(*c, Transaction::Kind::Write);
+        c->query("DELETE FROM restore_references WHERE restore_id = ?").bind(1, restoreId).run();
+        c->query("DELETE FROM restore_items WHERE restore_id = ?").bind(1, restoreId).run();
+        c->query("DELETE FROM restores WHERE id = ?").bind(1, restoreId).run();
+        transaction.commit();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the staged rows of finished restore %lld stay until the next start: %s\n",
+                     static_cast<long long>(restoreId), error.what());
+    }
 }
 
 } // namespace vm::server

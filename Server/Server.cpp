@@ -49,6 +49,10 @@ constexpr std::uint64_t kImpossibleLength = 1ull << 40;
 // default) and what arrives with it; bodies go on into their own storage.
 constexpr std::size_t kReadBufferBytes = 1024 * 1024;
 
+// A streamed answer whose text ends within this many bytes leaves as one
+// plain answer; a longer one is streamed in chunks of about this size.
+constexpr std::size_t kInlineAnswerBytes = 64 * 1024;
+
 class Session;
 
 // A request body in a string that never grows past the route's limit:
@@ -392,15 +396,42 @@ private:
                 }
                 return;
             }
+            if (response->stream && !response->streamExecutor)
+                self->startStream(*response);
             asio::post(self->executor(), [self, response] { self->write(response); });
             work.reset();
         });
     }
 
+    // The first pieces of a streamed answer are made at once, on the worker
+    // that made the answer: an answer that ends within them (the answer to a
+    // change, a refresh) leaves as one plain answer in one write, without
+    // going back and forth between the worker and the connection per piece.
+    // A longer one is streamed from there, these pieces first.
+    void startStream(HttpResponse& response)
+    {
+        std::string text;
+        try {
+            while (text.size() < kInlineAnswerBytes) {
+                if (!response.stream(text)) {
+                    response.stream = nullptr;
+                    response.body = std::move(text);
+                    return;
+                }
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "streamed answer failed on %s %s: %s\n", m_request.method.c_str(),
+                         m_request.path.c_str(), error.what());
+            response = failed(error);
+            return;
+        }
+        m_firstPiece = std::make_shared<std::string>(std::move(text));
+    }
+
     HttpResponse failed(const std::exception& error)
     {
-        std::fprintf(stderr, "internal error on %s %s: %s\n", m_request.method.c_str(), m_request.path.c_str(),
-                     error.what());
+        std::fprintf(stderr, "internal error on %s %s: %s\n", m_request.method.c_str(),
+                     m_request.path.c_str(), error.what());
         HttpResponse response;
         response.status = 500;
         response.body = "The service failed to handle the request.\n";
@@ -451,6 +482,8 @@ private:
                 [self = shared_from_this(), message, serializer](beast::error_code error, std::size_t) {
                     if (error)
                         return self->finished(false);
+                    if (self->m_firstPiece)
+                        return self->writeChunk(std::exchange(self->m_firstPiece, nullptr), true);
                     self->produceChunk();
                 });
         });
@@ -600,6 +633,7 @@ private:
     std::shared_ptr<HttpResponse> m_response;
     Clock::time_point m_started;
     std::uint64_t m_sentBytes = 0;
+    std::shared_ptr<std::string> m_firstPiece; // of a streamed answer, made with the answer
     bool m_keepAlive = false;
     bool m_busy = false;
     bool m_closed = false;

@@ -792,13 +792,22 @@ PooledConnection Database::acquire()
 
 // ---- group commit --------------------------------------------------------------
 
-// The writers that share one transaction: the first to come leads it (opens
-// it, runs its change, commits); the others take turns on its connection.
+// The writers that share one transaction. The first to come leads it: it
+// opens the transaction and runs every change of the group on its own
+// thread, its own first, then those queued meanwhile, and commits once no
+// more wait. The others only queue their change and sleep until the commit
+// that holds it is done, so that a change costs no hand-off between threads
+// while the group's transaction is open.
 struct Database::WriteGroup
 {
-    Connection* connection = nullptr;
-    bool turnTaken = true; // the leader's change runs first
-    int changes = 1;
+    struct Entry
+    {
+        const std::function<void(Connection&)>* change;
+        std::exception_ptr failure; // the change's own, when it threw
+    };
+    std::vector<Entry*> queued; // not yet run
+    int changes = 1;            // the leader's included
+    bool closed = false;        // takes no more changes
     bool done = false;          // committed or rolled back
     std::exception_ptr failure; // why the group's changes are not kept
 };
@@ -831,35 +840,18 @@ std::exception_ptr runInSavepoint(Connection& c, const std::function<void(Connec
 void Database::writeInGroup(const std::function<void(Connection&)>& change)
 {
     std::unique_lock lock(m_groupMutex);
-    ++m_groupWaiting;
-    while (m_openGroup && m_openGroup->turnTaken)
-        m_groupChanged.wait(lock);
-    --m_groupWaiting;
-    if (!m_openGroup) {
+    if (!m_openGroup || m_openGroup->closed) {
         leadWriteGroup(lock, change);
         return;
     }
     auto group = m_openGroup;
-    group->turnTaken = true;
-    ++group->changes;
-    lock.unlock();
-    std::exception_ptr own, broken;
-    try {
-        own = runInSavepoint(*group->connection, change);
-    } catch (...) {
-        broken = std::current_exception();
-    }
-    lock.lock();
-    group->turnTaken = false;
-    if (broken) {
-        group->failure = broken;
-        if (m_openGroup == group)
-            m_openGroup.reset();
-    }
-    m_groupChanged.notify_all();
+    WriteGroup::Entry entry{&change, nullptr};
+    group->queued.push_back(&entry);
+    if (++group->changes >= kMaxGroupedChanges)
+        group->closed = true;
     m_groupChanged.wait(lock, [&] { return group->done; });
-    if (own)
-        std::rethrow_exception(own);
+    if (entry.failure)
+        std::rethrow_exception(entry.failure);
     if (group->failure)
         std::rethrow_exception(group->failure);
 }
@@ -875,37 +867,39 @@ void Database::leadWriteGroup(std::unique_lock<std::mutex>& lock,
     std::optional<Transaction> transaction;
     try {
         connection.emplace(acquire());
-        // Holds the store's writer lock on this thread until the commit.
+        // Holds the store's writer lock on this thread until the commit;
+        // changes queue in the group while the one before commits.
         transaction.emplace(**connection, Transaction::Kind::Write);
-        group->connection = &**connection;
         own = runInSavepoint(**connection, change);
+        std::vector<WriteGroup::Entry*> batch;
+        while (true) {
+            lock.lock();
+            batch.swap(group->queued);
+            if (batch.empty()) {
+                // Nobody waits: the group takes no more and commits.
+                group->closed = true;
+                if (m_openGroup == group)
+                    m_openGroup.reset();
+            }
+            lock.unlock();
+            if (batch.empty())
+                break;
+            for (auto* entry : batch)
+                entry->failure = runInSavepoint(**connection, *entry->change);
+            batch.clear();
+        }
+        transaction->commit();
     } catch (...) {
         failure = std::current_exception();
-    }
-    lock.lock();
-    if (failure)
-        group->failure = failure;
-    group->turnTaken = false;
-    m_groupChanged.notify_all();
-    // The writers that wait now take their turns; then the group commits.
-    m_groupChanged.wait(lock, [&] {
-        return !group->turnTaken &&
-               (group->failure || m_groupWaiting == 0 || group->changes >= kMaxGroupedChanges);
-    });
-    if (m_openGroup == group)
-        m_openGroup.reset();
-    failure = group->failure;
-    lock.unlock();
-    if (!failure) {
-        try {
-            transaction->commit();
-        } catch (...) {
-            failure = std::current_exception();
-        }
     }
     transaction.reset(); // rolls back what was not committed
     connection.reset();
     lock.lock();
+    // A failure before every queued change ran leaves those unrun: the
+    // group's failure answers them.
+    group->closed = true;
+    if (m_openGroup == group)
+        m_openGroup.reset();
     group->failure = failure;
     group->done = true;
     m_groupChanged.notify_all();

@@ -302,11 +302,13 @@ public:
     // Runs `change` as one write that shares its transaction and its commit
     // (one fsync) with the writes that arrive while it waits or runs. Each
     // runs in a savepoint of its own on the group's connection, one after
-    // the other: a change that throws is undone alone and its exception
-    // rethrown here; one that returns is acknowledged (this returns) only
-    // once the commit that holds it succeeded, and a failed commit is thrown
-    // to every change of the group. `change` must not open a transaction of
-    // its own on any connection of this store.
+    // the other and on the thread that leads the group (the first writer to
+    // come), which may be another than the caller's: a change that throws is
+    // undone alone and its exception rethrown here; one that returns is
+    // acknowledged (this returns) only once the commit that holds it
+    // succeeded, and a failed commit is thrown to every change of the group.
+    // `change` must not open a transaction of its own on any connection of
+    // this store, nor rely on the thread it runs on.
     void writeInGroup(const std::function<void(Connection&)>& change);
 
 private:
@@ -326,12 +328,10 @@ private:
     std::mutex m_mutex;
     std::mutex m_writers;
     std::vector<std::unique_ptr<Connection>> m_idle;
-    // The write group that takes changes now (null when none does), and
-    // how many writers wait for their turn in it.
+    // The write group that takes changes now (null when none does).
     std::mutex m_groupMutex;
     std::condition_variable m_groupChanged;
     std::shared_ptr<WriteGroup> m_openGroup;
-    int m_groupWaiting = 0;
 };
 
 } // namespace vm::server

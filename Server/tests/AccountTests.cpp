@@ -65,6 +65,12 @@ TEST_P(AccountTest, LoginErrors)
     auto deep =
         call("POST", "login", "", R"({"email": )" + std::string(4000, '[') + std::string(4000, ']') + "}");
     EXPECT_EQ(deep.json["error"]["message"], "The request body is nested too deeply.");
+    // Brackets inside strings (an escaped quote does not end one) open nothing.
+    for (const auto& password : {std::string(100, '['), "x\\\"" + std::string(100, '{')}) {
+        const auto body = R"({"email": "nobody)" + std::to_string(password.size()) +
+                          R"(@example.org", "password": ")" + password + "\"}";
+        EXPECT_EQ(call("POST", "login", "", body).errorCode(), "invalid_credentials") << body;
+    }
 }
 
 TEST_P(AccountTest, FailedLoginsAreLimitedUntilTheWindowEnds)

@@ -474,5 +474,77 @@ TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)
     EXPECT_FALSE(call("GET", "user", token).json.contains("notification")) << "delivered once it was sent";
 }
 
+// The body of an answer read to its end, its chunked framing undone; empty
+// when the framing is broken.
+std::string bodyOf(const std::string& answer)
+{
+    const auto end = answer.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return {};
+    std::string_view rest = std::string_view(answer).substr(end + 4);
+    if (answer.substr(0, end).find("Transfer-Encoding: chunked") == std::string::npos)
+        return std::string(rest);
+    std::string body;
+    while (true) {
+        const auto line = rest.find("\r\n");
+        if (line == std::string_view::npos)
+            return {};
+        const auto size = std::stoull(std::string(rest.substr(0, line)), nullptr, 16);
+        if (size == 0)
+            return body;
+        if (rest.size() < line + 2 + size + 2)
+            return {};
+        body.append(rest.substr(line + 2, size));
+        rest.remove_prefix(line + 2 + size + 2);
+    }
+}
+
+// A data answer that ends within its first piece (a refresh, the answer to
+// a change) leaves as one plain answer; a full document is streamed in
+// chunks, whole, its first piece included.
+TEST_F(FrontTest, ShortDataAnswersLeavePlainAndLongOnesInChunks)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const auto apiId = createSchedule(token);
+    m_service->fillWithSampleData(apiId, 50, 365, 2024); // a document of several hundred kilobytes
+    const auto full = call("GET", "schedules/" + apiId + "/data", token);
+    ASSERT_TRUE(full.json.contains("timestamps")) << full.body.substr(0, 200);
+    const Json query = {{"tsadb", full.json["timestamps"]["adb"]}, {"tssdb", full.json["timestamps"]["sdb"]}};
+    const Json change = {
+        {"absence",
+         {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-03-09"}}})}}}};
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        bool chunked;
+    };
+    const Case cases[] = {
+        {"full load", "", true},
+        {"refresh", Json{{"update_query", query}}.dump(), false},
+        {"change", Json{{"update_query", query}, {"schedule_data", change}}.dump(), false},
+    };
+    for (const auto& c : cases) {
+        RawClient client(m_port);
+        client.send("POST /v1/schedules/" + apiId +
+                    "/data?rok=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                    (c.body.empty() ? "X-HTTP-Method-Override: GET\r\n" : "") + "Authorization: Bearer " +
+                    token + "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        const auto answer = client.receive(30);
+        ASSERT_EQ(RawClient::status(answer), 200) << c.what;
+        const auto header = answer.substr(0, answer.find("\r\n\r\n"));
+        EXPECT_EQ(header.find("Transfer-Encoding: chunked") != std::string::npos, c.chunked) << c.what;
+        EXPECT_EQ(header.find("Content-Length: ") != std::string::npos, !c.chunked) << c.what;
+        const auto body = bodyOf(answer);
+        const auto document = Json::parse(body, nullptr, false);
+        ASSERT_TRUE(document.contains("timestamps")) << c.what << ": " << body.substr(0, 200);
+        if (c.chunked)
+            EXPECT_EQ(body, full.body) << c.what;
+        else
+            EXPECT_LT(body.size(), full.body.size()) << c.what;
+    }
+}
+
 } // namespace
 } // namespace vm::server::test

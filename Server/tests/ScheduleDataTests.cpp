@@ -1186,6 +1186,20 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(change(other, Json(), updateQuery(otherDocument, false, "full")).errorCode(),
               "schedule_restored");
     EXPECT_EQ(finish(restore).errorCode(), "resource_not_found");
+    EXPECT_EQ(upload(restore, R"({"employee": {"c": [{"id": 9, "firstname": "Late"}]}})").errorCode(),
+              "resource_not_found");
+    // Its staged rows go once the answer has left.
+    const auto stagedRows = [&] {
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
+                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
+                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
+        row.bind(1, restore).bind(2, restore).bind(3, restore);
+        return row.step() ? row.getInt(0) : -1;
+    };
+    for (int attempt = 0; attempt < 100 && stagedRows() != 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(stagedRows(), 0);
 
     // Ids continue above every id issued before and every restored id.
     ownerDocument = restored;

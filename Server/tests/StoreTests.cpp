@@ -1,6 +1,13 @@
 #include "Store.h"
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace vm::server {
 namespace {
@@ -94,6 +101,165 @@ TEST(MariaDbSqlTest, PlainIdentifiers)
     for (const char* bad : {"", "a-b", "a b", "a`b", "a;b", "ä", "a.b"})
         EXPECT_FALSE(isPlainIdentifier(bad)) << bad;
     EXPECT_FALSE(isPlainIdentifier(std::string(65, 'a')));
+}
+
+// A SQLite store in a folder of its own, with one table of numbered rows.
+class WriteGroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm-write-group-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(m_folder);
+        m_database = std::make_unique<Database>((m_folder / "store.db").string());
+        auto c = m_database->acquire();
+        c->exec("CREATE TABLE numbers (n INTEGER PRIMARY KEY)");
+    }
+    void TearDown() override
+    {
+        m_database.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    static void insert(Connection& c, std::int64_t n)
+    {
+        c.query("INSERT INTO numbers (n) VALUES (?)").bind(1, n).run();
+    }
+
+    std::set<std::int64_t> stored()
+    {
+        std::set<std::int64_t> numbers;
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT n FROM numbers");
+        while (row.step())
+            numbers.insert(row.getInt(0));
+        return numbers;
+    }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<Database> m_database;
+};
+
+// Writers at once: each change that returned is stored, each that threw is
+// undone alone (its own exception reaches its own caller), whatever group
+// it shared.
+TEST_F(WriteGroupTest, EveryReturnedChangeIsKeptAndEveryFailedOneUndoneAlone)
+{
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 40;
+    std::vector<std::set<std::int64_t>> kept(kWriters), refused(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::int64_t n = w * 1000 + round;
+                try {
+                    m_database->writeInGroup([&](Connection& c) {
+                        insert(c, n);
+                        if (round % 5 == 3)
+                            throw std::runtime_error("refused " + std::to_string(n));
+                    });
+                    kept[w].insert(n);
+                } catch (const std::runtime_error& error) {
+                    EXPECT_EQ(std::string(error.what()), "refused " + std::to_string(n));
+                    refused[w].insert(n);
+                }
+            }
+        });
+    for (auto& writer : writers)
+        writer.join();
+    std::set<std::int64_t> expected;
+    for (int w = 0; w < kWriters; ++w) {
+        EXPECT_EQ(kept[w].size() + refused[w].size(), static_cast<std::size_t>(kRounds));
+        EXPECT_EQ(refused[w].size(), static_cast<std::size_t>(kRounds / 5));
+        expected.insert(kept[w].begin(), kept[w].end());
+    }
+    EXPECT_EQ(stored(), expected);
+}
+
+// Writers that come while a group's first change runs join that group: their
+// changes run in its transaction (on the thread that leads it) and all are
+// stored by its one commit.
+TEST_F(WriteGroupTest, WritersArrivingMeanwhileShareTheLeadersTransaction)
+{
+    constexpr int kFollowers = 6;
+    std::atomic<int> calling{0};
+    std::vector<std::thread::id> ranOn(kFollowers + 1);
+    std::thread leader([&] {
+        m_database->writeInGroup([&](Connection& c) {
+            ranOn[0] = std::this_thread::get_id();
+            insert(c, 0);
+            // Held open until every follower is about to call, and a while.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (calling < kFollowers && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+    });
+    while (ranOn[0] == std::thread::id())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::thread> followers;
+    for (int f = 1; f <= kFollowers; ++f)
+        followers.emplace_back([&, f] {
+            ++calling;
+            m_database->writeInGroup([&](Connection& c) {
+                ranOn[f] = std::this_thread::get_id();
+                insert(c, f);
+            });
+        });
+    leader.join();
+    for (auto& follower : followers)
+        follower.join();
+    for (int f = 1; f <= kFollowers; ++f)
+        EXPECT_EQ(ranOn[f], ranOn[0]) << "follower " << f << " ran in a transaction of its own";
+    EXPECT_EQ(stored().size(), static_cast<std::size_t>(kFollowers + 1));
+}
+
+// A commit that fails answers every change of its group with the failure,
+// and none of them is stored.
+TEST_F(WriteGroupTest, AFailedCommitFailsEveryChangeOfTheGroup)
+{
+    {
+        auto c = m_database->acquire();
+        c->exec("CREATE TABLE parents (id INTEGER PRIMARY KEY)");
+        c->exec(
+            "CREATE TABLE children (parent INTEGER REFERENCES parents(id) DEFERRABLE INITIALLY DEFERRED)");
+    }
+    std::atomic<bool> started{false}, joined{false};
+    std::exception_ptr leaderFailure, followerFailure;
+    std::thread leader([&] {
+        try {
+            m_database->writeInGroup([&](Connection& c) {
+                started = true;
+                insert(c, 1);
+                while (!joined)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            });
+        } catch (...) {
+            leaderFailure = std::current_exception();
+        }
+    });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread follower([&] {
+        joined = true;
+        try {
+            // A deferred foreign key that only the commit checks.
+            m_database->writeInGroup([&](Connection& c) {
+                insert(c, 2);
+                c.query("INSERT INTO children (parent) VALUES (99)").run();
+            });
+        } catch (...) {
+            followerFailure = std::current_exception();
+        }
+    });
+    leader.join();
+    follower.join();
+    EXPECT_TRUE(leaderFailure);
+    EXPECT_TRUE(followerFailure);
+    EXPECT_TRUE(stored().empty());
 }
 
 } // namespace

@@ -953,6 +953,148 @@ void BM_FullDocumentStreaming(benchmark::State& state)
 }
 BENCHMARK(BM_FullDocumentStreaming)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// ---- a login flood --------------------------------------------------------------
+//
+// 300 logins at once from one client address, each on a connection of its
+// own, against a service that hashes with the interactive Argon2id cost (64
+// MiB per hash) and its default hashing pool and queue; meanwhile one
+// logged-in client reads its account (GET /v1/user) over and over on its
+// kept-alive connection. The same reads without the flood, in the same run,
+// are the reference. Range 0 is the limit of failed logins per client
+// address: the default 100, and 1000 as for users behind one proxy, where
+// every attempt reaches the hashing queue.
+
+// The resident memory of this process now, in MiB.
+double residentMegabytes()
+{
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return 0;
+    char line[256];
+    double kilobytes = 0;
+    while (std::fgets(line, sizeof line, file))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kilobytes) == 1)
+            break;
+    std::fclose(file);
+    return kilobytes / 1024.0;
+}
+
+// Reads GET /v1/user until `stop`, returning the latencies in milliseconds.
+std::vector<double> readUserUntil(Client& client, const std::atomic<bool>& stop, bool& failed)
+{
+    std::vector<double> latencies;
+    while (!stop) {
+        const auto before = Clock::now();
+        if (!client.request("GET", "user", "").contains("data")) {
+            failed = true;
+            break;
+        }
+        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    }
+    return latencies;
+}
+
+void BM_UserReadDuringLoginFlood(benchmark::State& state)
+{
+    constexpr int kLogins = 300;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vm-server-bench-flood-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    {
+        Database database((folder / "flood.db").string());
+        ServiceOptions options; // the interactive Argon2id cost, the default hashing pool
+        options.maxFailedLoginsPerAddress = static_cast<int>(state.range(0));
+        Service service(database, options);
+        ListenOptions listen;
+        listen.port = 0;
+        listen.logRequests = false;
+        HttpServer server(service, listen);
+        const int port = server.bind();
+        std::thread serving([&] { server.run(); });
+        service.addUser("bench@example.org", "Bench", "bench-password");
+        Client reader(port);
+        bool failed = !reader.login();
+        std::vector<double> idle, flooded;
+        double rssBefore = 0, rssPeak = 0, floodSeconds = 0;
+        std::atomic<int> tokens{0}, refused{0}, busy{0}, other{0};
+        for (auto _ : state) {
+            if (failed)
+                break;
+            // The reference: the same reads on an idle service.
+            {
+                std::atomic<bool> stop{false};
+                std::thread timer([&] {
+                    std::this_thread::sleep_for(std::chrono::seconds(2));
+                    stop = true;
+                });
+                idle = readUserUntil(reader, stop, failed);
+                timer.join();
+            }
+            rssBefore = residentMegabytes();
+            rssPeak = rssBefore;
+            std::atomic<bool> floodDone{false};
+            std::thread sampler([&] {
+                while (!floodDone) {
+                    rssPeak = std::max(rssPeak, residentMegabytes());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+            std::vector<double> readLatencies;
+            std::thread reading([&] { readLatencies = readUserUntil(reader, floodDone, failed); });
+            const auto start = Clock::now();
+            std::vector<std::thread> logins;
+            for (int i = 0; i < kLogins; ++i)
+                logins.emplace_back([&, i] {
+                    Client client(port);
+                    const auto answer = client.request(
+                        "POST", "login",
+                        Json{{"email", "flood" + std::to_string(i) + "@example.org"}, {"password", "wrong"}}
+                            .dump());
+                    const auto code = answer.contains("error") ? answer["error"].value("code", std::string())
+                                                               : std::string();
+                    if (answer.contains("data"))
+                        ++tokens;
+                    else if (code == "invalid_credentials")
+                        ++refused;
+                    else if (code == "too_may_requests")
+                        ++busy;
+                    else
+                        ++other;
+                });
+            for (auto& login : logins)
+                login.join();
+            floodSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            floodDone = true;
+            reading.join();
+            sampler.join();
+            flooded = std::move(readLatencies);
+        }
+        server.stop();
+        serving.join();
+        if (failed)
+            state.SkipWithError("a read of the account failed");
+        state.counters["idle_p50_ms"] = percentile(idle, 0.5);
+        state.counters["idle_p99_ms"] = percentile(idle, 0.99);
+        state.counters["flood_p50_ms"] = percentile(flooded, 0.5);
+        state.counters["flood_p99_ms"] = percentile(flooded, 0.99);
+        state.counters["flood_reads"] = static_cast<double>(flooded.size());
+        state.counters["flood_s"] = floodSeconds;
+        state.counters["rss_before_MB"] = rssBefore;
+        state.counters["rss_peak_MB"] = rssPeak;
+        state.counters["hashed_refused"] = tokens.load() + refused.load();
+        state.counters["busy_or_limited"] = busy.load();
+        state.counters["other_answers"] = other.load();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_UserReadDuringLoginFlood)
+    ->ArgNames({"per_address_limit"})
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();
