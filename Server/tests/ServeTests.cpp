@@ -180,7 +180,9 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     const auto second = (m_folder / "second.db").string();
     const auto pid =
         start({"serve", "--db", second, "--listen", "127.0.0.1:" + std::to_string(port)}, "second");
-    EXPECT_EQ(waitFor(pid, 10), 1);
+    // Generous limits: a sanitizer build on a busy machine starts slowly, and
+    // the wait ends as soon as the process does.
+    EXPECT_EQ(waitFor(pid, 60), 1);
     EXPECT_NE(read("second.err").find("ddress already in use"), std::string::npos) << read("second.err");
     EXPECT_FALSE(std::filesystem::exists(second));
     // A certificate that cannot be loaded is named with OpenSSL's reason.
@@ -188,7 +190,7 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     const auto bad = start({"serve", "--db", second, "--listen", "127.0.0.1:0", "--cert",
                             (m_folder / "bad.pem").string(), "--key", (m_folder / "bad.pem").string()},
                            "bad");
-    EXPECT_EQ(waitFor(bad, 10), 1);
+    EXPECT_EQ(waitFor(bad, 60), 1);
     EXPECT_NE(read("bad.err").find("cannot load the certificate"), std::string::npos) << read("bad.err");
     EXPECT_FALSE(std::filesystem::exists(second));
     kill(first, SIGTERM);
