@@ -1,5 +1,6 @@
 #include "ReportsApp.h"
 
+#include <ControlWrappers.h>
 #include <ResourceLibrary.h>
 #include <qmt_settings.h>
 
@@ -54,6 +55,10 @@ int CReportsApp::OnInitialized()
         m_subscribed = events;
     }
     SetCalendarTexts();
+    // The plug-in's own copy of the toolkit's application texts and range,
+    // set as the main frame sets the host's.
+    qmt_controls::SetApplicationControlTexts(GetSettings());
+    qmt_controls::SetApplicationDecimalRange(GetSettings());
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "PlanServices.h"
 #include "ViewFactory.h"
 
+#include <ControlWrappers.h>
 #include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -179,6 +180,10 @@ const void* CViewsApp::ModuleAddress() const
 int CViewsApp::OnInitialized()
 {
     SetCalendarTexts();
+    // The plug-in's own copy of the toolkit's application texts and range,
+    // set as the main frame sets the host's.
+    qmt_controls::SetApplicationControlTexts(GetSettings());
+    qmt_controls::SetApplicationDecimalRange(GetSettings());
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "SettingDlg.h"
 #include "Shortcuts.h"
 
+#include <ControlWrappers.h>
 #include <CommandLineInfoEx.h>
 #include <Configuration.h>
 #include <GroupDisplay.h>
@@ -119,6 +120,8 @@ CMainFrame::CMainFrame(FrameServices services)
         AddConfiguredShortcuts();
     }
     SubscribeEvents();
+    qmt_controls::SetApplicationControlTexts(m_settings);
+    qmt_controls::SetApplicationDecimalRange(m_settings);
     RestoreCustomColors(m_settings);
     AddSaveCallback(&CustomColorWriter);
     AddSaveCallback(&KeyMarker);

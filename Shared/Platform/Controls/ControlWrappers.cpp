@@ -53,6 +53,20 @@ void SetApplicationControlTexts(qmt_settings::ISettings* settings)
         texts.weekdayNames[std::size_t(i)] = localised ? 0 : 1000 + i;
 }
 
+void SetApplicationDecimalRange(qmt_settings::ISettings* settings)
+{
+    const auto read = [settings](const char* key) {
+        return settings != nullptr ? settings->GetSetting(key, true) : nullptr;
+    };
+    const auto on = read("DialogDoubleSetRange");
+    if (on != nullptr && !on->GetBool(true)) {
+        DecimalRange() = {};
+        return;
+    }
+    const auto minimum = read("DialogDoubleValueMin");
+    DecimalRange() = {true, minimum != nullptr ? minimum->GetDouble(-999999.0) : -999999.0, 999999.0};
+}
+
 void ResetApplicationControlTexts()
 {
     ApplicationTexts() = {};

@@ -53,6 +53,11 @@ ApplicationDecimalRange& DecimalRange();
 // on, 900 to 911 (months) and 1000 to 1006 (weekdays).
 void SetApplicationControlTexts(qmt_settings::ISettings* settings);
 
+// Sets the decimal range as the main frame does at its construction: when
+// "DialogDoubleSetRange" (default true) is on, from "DialogDoubleValueMin"
+// (default -999999) to 999999.
+void SetApplicationDecimalRange(qmt_settings::ISettings* settings);
+
 // Back to the state before the main frame (all ids 0, no range).
 void ResetApplicationControlTexts();
 

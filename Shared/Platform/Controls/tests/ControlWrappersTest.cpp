@@ -137,4 +137,23 @@ TEST_F(ControlWrappers, DoubleEditSeparatorAndRange)
     EXPECT_EQ(edit.m_maximum, 99.5);
 }
 
+// The main frame's range from the settings: on by default from -999999 to
+// 999999; the minimum is the setting's, the maximum fixed; off when switched off.
+TEST_F(ControlWrappers, DecimalRangeFromTheSettings)
+{
+    SetApplicationDecimalRange(&settings);
+    EXPECT_TRUE(DecimalRange().active);
+    EXPECT_EQ(DecimalRange().minimum, -999999.0);
+    EXPECT_EQ(DecimalRange().maximum, 999999.0);
+    settings.SetDouble("DialogDoubleValueMin", 0.0);
+    SetApplicationDecimalRange(&settings);
+    EXPECT_EQ(DecimalRange().minimum, 0.0);
+    EXPECT_EQ(DecimalRange().maximum, 999999.0);
+    settings.SetBool("DialogDoubleSetRange", false);
+    SetApplicationDecimalRange(&settings);
+    EXPECT_FALSE(DecimalRange().active);
+    SetApplicationDecimalRange(nullptr);
+    EXPECT_TRUE(DecimalRange().active);
+}
+
 } // namespace
