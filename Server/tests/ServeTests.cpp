@@ -484,6 +484,10 @@ TEST_F(ServeTest, SelfHostedPasswordIsSealedAndNeitherAnsweredNorLogged)
     const int port = listeningPort("serve");
     ASSERT_GT(port, 0) << read("serve.err");
     httplib::Client client("127.0.0.1", port);
+    // Creating the schedule fills a remote schema with sample data: on a
+    // busy machine under the sanitizers that takes far longer than the
+    // client's default five seconds.
+    client.set_read_timeout(300, 0);
     const auto token = loginAnna(client);
     ASSERT_FALSE(token.empty());
     const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
