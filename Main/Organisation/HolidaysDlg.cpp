@@ -249,8 +249,7 @@ void CHolidaysDlg::OnDelete()
     const DayNumber date = holiday->GetDate();
     if (Flag(m_services.settings, "HolidaysDlgConfirmDelete", true)) {
         const QString name = qmt_platform::ToQString(holiday->GetName() != nullptr ? holiday->GetName() : u"");
-        if (MessageBox(DeleteQuestionStringId, qmt_platform::MessageIcon::Question,
-                       qmt_platform::MessageButtons::YesNo, {name}) != qmt_platform::IDYES)
+        if (!qmt_platform::AskYesNoDefaultNo(DeleteQuestionStringId, this, {name}))
             return;
     }
     int result;

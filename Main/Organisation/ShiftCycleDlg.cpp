@@ -2,6 +2,7 @@
 
 #include "ShiftCycleAssignmentsDlg.h"
 
+#include <ControlHelpers.h>
 #include <DialogHelpers.h>
 #include <EmployeeLists.h>
 #include <GridCtrl.h>
@@ -29,19 +30,6 @@ constexpr int kCornerStringId = 7430;
 constexpr int kWeekHoursStringId = 7431;
 constexpr int kAverageStringId = 7432;
 constexpr int kFirstWeekdayStringId = 1000;
-
-// The grid registers its class for templates only once one was made in
-// code; the template of the shift cycle dialog places one.
-int TemplateWithGrid(int templateId)
-{
-    static const bool registered = [] {
-        qmt_platform::RegisterControlClass(QStringLiteral("GridCtrl"),
-                                           [](QWidget* parent) { return new CGridCtrl(parent); });
-        return true;
-    }();
-    (void)registered;
-    return templateId;
-}
 
 CGridCell Cell(std::u16string text, int alignment, bool selectable = true)
 {
@@ -74,7 +62,7 @@ const qmt_masterdata::ItemDialogTexts CShiftCycleDlg::kTexts = {
 
 CShiftCycleDlg::CShiftCycleDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IShiftCycle* cycle,
                                bool copy, bool readOnly, QWidget* parent)
-    : CMasterDataItemDlg(TemplateWithGrid(TemplateId), kTexts, parent, services.settings, "ShiftCycleDlgLastSize"),
+    : CMasterDataItemDlg(qmt_controls::TemplateWithControls(TemplateId), kTexts, parent, services.settings, "ShiftCycleDlgLastSize"),
       m_services(services), m_editor(services.data, cycle, copy, readOnly)
 {
     if (services.settings != nullptr)

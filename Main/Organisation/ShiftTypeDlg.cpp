@@ -4,6 +4,7 @@
 #include <Dialog.h>
 #include "ItemLookExchange.h"
 
+#include <ControlHelpers.h>
 #include <DialogHelpers.h>
 #include <FlexListCtrl.h>
 #include <InUse.h>
@@ -48,19 +49,6 @@ CFlexListCell Cell(std::u16string text, int alignment, bool bold = false, int sp
     cell.span = span;
     cell.endEllipsis = ellipsis;
     return cell;
-}
-
-// The flexible list registers its class for templates only once one was
-// made in code; the template of the shift type dialog places one.
-int TemplateWithFlexList(int templateId)
-{
-    static const bool registered = [] {
-        qmt_platform::RegisterControlClass(QStringLiteral("FlexListCtrl"),
-                                           [](QWidget* parent) { return new CFlexListCtrl(parent); });
-        return true;
-    }();
-    (void)registered;
-    return templateId;
 }
 
 std::u16string FormatPartTime(const PartTime& time, const std::u16string& format)
@@ -166,7 +154,7 @@ const qmt_masterdata::ItemDialogTexts CShiftTypeDlg::kTexts = {
 
 CShiftTypeDlg::CShiftTypeDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IShiftType* shiftType,
                              bool copy, bool readOnly, QWidget* parent)
-    : CMasterDataItemDlg(TemplateWithFlexList(TemplateId), kTexts, parent, services.settings, "ShiftTypeDlgLastSize"),
+    : CMasterDataItemDlg(qmt_controls::TemplateWithControls(TemplateId), kTexts, parent, services.settings, "ShiftTypeDlgLastSize"),
       m_services(services), m_editor(services.data, shiftType, copy, readOnly),
       m_firstDayOfWeek(qmt_toolkit::GetUserFirstDayOfWeek())
 {

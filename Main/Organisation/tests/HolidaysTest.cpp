@@ -140,6 +140,7 @@ TEST_F(Holidays, TheListShowsAYearAndDeletesAfterAsking)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].stringId, CHolidaysDlg::DeleteQuestionStringId);
+    EXPECT_EQ(messages.boxes[0].defaultCode, IDNO) << "Enter deletes nothing";
     EXPECT_TRUE(messages.boxes[0].text.contains("Year's end"));
     ASSERT_EQ(rest.posts.size(), 1u);
     EXPECT_EQ(rest.posts[0].changes, u"{\"holiday\":{\"d\":[3]}}");

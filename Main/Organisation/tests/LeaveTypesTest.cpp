@@ -5,12 +5,17 @@
 #include "LeaveTypesDlg.h"
 #include "OrganisationTestSupport.h"
 
+#include <CustomDragListBox.h>
+
 #include <MessageBox.h>
 #include <NumericEdits.h>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
+#include <functional>
 #include <qmt_data_leave.h>
 
 using namespace qmt_organisation;
@@ -230,6 +235,8 @@ TEST_F(LeaveTypes, TheListOpensFromItsTemplateAndDeletesAfterAsking)
     EXPECT_TRUE(messages.boxes[0].text.contains("Holiday"));
     EXPECT_EQ(messages.boxes[1].stringId, 7550);
     EXPECT_EQ(messages.boxes[1].icon, MessageIcon::Question);
+    for (const MessageBoxRequest& box : messages.boxes)
+        EXPECT_EQ(box.defaultCode, IDNO) << box.stringId << ": Enter deletes nothing";
     ASSERT_EQ(rest.posts.size(), 1u);
     EXPECT_EQ(rest.posts[0].changes, u"{\"leave_type\":{\"d\":[5]}}");
     EXPECT_EQ(rest.posts[0].description, ResString(7562));
@@ -324,6 +331,78 @@ TEST_F(LeaveTypes, TheSortDialogPostsOnlyTheMovedPositions)
     EXPECT_EQ(rest.posts[1].changes, u"{\"leave_type\":{\"u\":[{\"id\":5,\"position\":1},{\"id\":2,\"position\":2},"
                                      u"{\"id\":3,\"position\":3},{\"id\":1,\"position\":4}]}}");
     EXPECT_EQ(rest.posts[1].description, ResString(7593));
+}
+
+TEST_F(LeaveTypes, TheSortDialogStoresTheOrderOfItsDragListMoves)
+{
+    // sick (id 2) 1, Sick (3) 1, Holiday (1) 2, Unused (5) 3; four items on
+    // the positions 1, 2, 3, 4 in the order the list is left in.
+    const struct
+    {
+        const char* name;
+        std::function<void(CCustomDragListBox&)> move;
+        std::vector<QString> order;
+        std::u16string posted;
+    } cases[] = {
+        {"Alt+Down on the first entry",
+         [](CCustomDragListBox& list) {
+             list.SetCurSel(0);
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+             QApplication::sendEvent(&list, &key);
+         },
+         {"Sick", "sick", "Holiday", "Unused"},
+         u"{\"leave_type\":{\"u\":[{\"id\":2,\"position\":2},{\"id\":1,\"position\":3},"
+         u"{\"id\":5,\"position\":4}]}}"},
+        {"Holiday dragged behind the last entry",
+         [](CCustomDragListBox& list) {
+             list.SetCurSel(2);
+             ASSERT_TRUE(list.BeginDrag());
+             ASSERT_TRUE(list.HasEmptyRow());
+             list.DragOver(4);
+             list.Drop(4);
+         },
+         {"sick", "Sick", "Unused", "Holiday"},
+         u"{\"leave_type\":{\"u\":[{\"id\":3,\"position\":2},{\"id\":1,\"position\":4}]}}"},
+        {"Unused dropped on the first entry",
+         [](CCustomDragListBox& list) {
+             list.SetCurSel(3);
+             ASSERT_TRUE(list.BeginDrag());
+             list.DragOver(0);
+             list.Drop(0);
+         },
+         {"Unused", "sick", "Sick", "Holiday"},
+         u"{\"leave_type\":{\"u\":[{\"id\":5,\"position\":1},{\"id\":2,\"position\":2},"
+         u"{\"id\":3,\"position\":3},{\"id\":1,\"position\":4}]}}"},
+    };
+    for (const auto& c : cases) {
+        rest.posts.clear();
+        CModalScript script({[&](CDialog& list) {
+                                 EXPECT_TRUE(list.ClickControl(1033));
+                                 return int(IDOK);
+                             },
+                             [&](CDialog& sort) {
+                                 auto* entries = sort.Control<CCustomDragListBox>(1019);
+                                 if (entries == nullptr) {
+                                     ADD_FAILURE() << c.name << ": the list is no drag list";
+                                     return int(IDCANCEL);
+                                 }
+                                 c.move(*entries);
+                                 std::vector<QString> order;
+                                 for (int row = 0; row < entries->GetCount(); ++row)
+                                     order.push_back(entries->GetText(row));
+                                 EXPECT_EQ(order, c.order) << c.name;
+                                 const int selected = entries->GetCurSel();
+                                 EXPECT_EQ(Enabled(sort, 1247), selected > 0) << c.name;
+                                 EXPECT_EQ(Enabled(sort, 1248), selected < entries->GetCount() - 1) << c.name;
+                                 sort.ClickControl(IDOK);
+                                 return sort.GetEndCode();
+                             }});
+        CLeaveTypesDlg dialog(Services(), false);
+        dialog.DoModal();
+        EXPECT_EQ(script.Remaining(), 0u) << c.name;
+        ASSERT_EQ(rest.posts.size(), 1u) << c.name;
+        EXPECT_EQ(rest.posts[0].changes, c.posted) << c.name;
+    }
 }
 
 } // namespace

@@ -61,8 +61,10 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr, const QStringList& arguments = {});
 // A question with Yes and No where Enter answers No: for questions whose Yes
-// deletes or changes data. True when the user chose Yes.
-bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringList& arguments = {});
+// deletes or changes data (with the warning icon when the answer Yes is the
+// riskier one, such as deleting an item in use). True when the user chose Yes.
+bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringList& arguments = {},
+                       MessageIcon icon = MessageIcon::Question);
 // The same for a text built into the program (the resource library may be
 // missing).
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,

@@ -227,8 +227,9 @@ void CMasterDataListDlg::OnDelete()
             inUse = IsInUse(item);
         }
         const int question = DeleteQuestionId(m_setup.deleteQuestionId, m_setup.deleteQuestionHasInUseVariant, inUse);
-        if (MessageBox(question, inUse ? qmt_platform::MessageIcon::Warning : qmt_platform::MessageIcon::Question,
-                       qmt_platform::MessageButtons::YesNo, {qmt_platform::ToQString(name)}) != qmt_platform::IDYES)
+        if (!qmt_platform::AskYesNoDefaultNo(question, this, {qmt_platform::ToQString(name)},
+                                             inUse ? qmt_platform::MessageIcon::Warning
+                                                   : qmt_platform::MessageIcon::Question))
             return;
     }
     int result;

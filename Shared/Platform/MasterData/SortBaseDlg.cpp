@@ -1,28 +1,23 @@
 #include "SortBaseDlg.h"
 
 #include <Collation.h>
+#include <ControlHelpers.h>
+#include <CustomDragListBox.h>
 #include <DialogHelpers.h>
-#include <QAbstractItemModel>
-#include <QKeyEvent>
-#include <QListWidget>
 #include <QtText.h>
 #include <algorithm>
 #include <qmt_settings.h>
 
 namespace qmt_masterdata {
 
-namespace {
-
-constexpr int kDataRole = Qt::UserRole;
-
-} // namespace
-
 CSortBaseDlg::CSortBaseDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CResizeDialog(TemplateId, parent), m_settings(settings)
+    : CResizeDialog(qmt_controls::TemplateWithControls(TemplateId), parent), m_settings(settings)
 {
     OnCommand(SortByNameId, BN_CLICKED, [this] { OnSortByName(); });
     OnCommand(MoveUpId, BN_CLICKED, [this] { OnMoveUp(); });
     OnCommand(MoveDownId, BN_CLICKED, [this] { OnMoveDown(); });
+    // A drag or an Alt-key move in the list.
+    OnCommand(ListId, qmt_controls::DLN_ORDERCHANGED, [this] { UpdateButtons(); });
 }
 
 bool CSortBaseDlg::OnInitDialog()
@@ -30,14 +25,9 @@ bool CSortBaseDlg::OnInitDialog()
     CResizeDialog::OnInitDialog();
     RestoreSize(m_settings, m_sizeKey.c_str());
     UpdateData(false);
-    m_list = Control<QListWidget>(ListId);
-    if (m_list != nullptr) {
-        m_list->setDragDropMode(QAbstractItemView::InternalMove);
-        m_list->setDefaultDropAction(Qt::MoveAction);
-        m_list->installEventFilter(this);
+    m_list = Control<CCustomDragListBox>(ListId);
+    if (m_list != nullptr)
         connect(m_list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-        connect(m_list->model(), &QAbstractItemModel::rowsMoved, this, [this] { UpdateButtons(); });
-    }
     FillList();
     UpdateButtons();
     return true;
@@ -54,28 +44,11 @@ void CSortBaseDlg::done(int code)
     CResizeDialog::done(code);
 }
 
-bool CSortBaseDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // Alt and the up or down arrow move the selected entry.
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers().testFlag(Qt::AltModifier) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            if (key->key() == Qt::Key_Up)
-                OnMoveUp();
-            else
-                OnMoveDown();
-            return true;
-        }
-    }
-    return CResizeDialog::eventFilter(watched, event);
-}
-
 void CSortBaseDlg::AddEntry(const std::u16string& text, void* data)
 {
     if (m_list == nullptr)
         return;
-    auto* item = new QListWidgetItem(qmt_platform::ToQString(text), m_list);
-    item->setData(kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    m_list->AddString(qmt_platform::ToQString(text), reinterpret_cast<quintptr>(data));
 }
 
 std::vector<void*> CSortBaseDlg::EntryData() const
@@ -83,25 +56,25 @@ std::vector<void*> CSortBaseDlg::EntryData() const
     std::vector<void*> data;
     if (m_list == nullptr)
         return data;
-    for (int row = 0; row < m_list->count(); ++row)
-        data.push_back(reinterpret_cast<void*>(m_list->item(row)->data(kDataRole).value<quintptr>()));
+    for (int row = 0; row < m_list->GetCount(); ++row)
+        data.push_back(reinterpret_cast<void*>(static_cast<quintptr>(m_list->GetItemData(row))));
     return data;
 }
 
 int CSortBaseDlg::SelectedIndex() const
 {
-    return m_list != nullptr ? m_list->currentRow() : -1;
+    return m_list != nullptr ? m_list->GetCurSel() : -1;
 }
 
 void CSortBaseDlg::SelectIndex(int index)
 {
-    if (m_list != nullptr && index >= 0 && index < m_list->count())
-        m_list->setCurrentRow(index);
+    if (m_list != nullptr && index >= 0 && index < m_list->GetCount())
+        m_list->SetCurSel(index);
 }
 
 void CSortBaseDlg::UpdateButtons()
 {
-    const int count = m_list != nullptr ? m_list->count() : 0;
+    const int count = m_list != nullptr ? m_list->GetCount() : 0;
     const int selected = SelectedIndex();
     const std::pair<int, bool> states[] = {
         {SortByNameId, count > 1},
@@ -115,26 +88,21 @@ void CSortBaseDlg::UpdateButtons()
     qmt_controls::FocusIfNoControlFocused(*this, qmt_platform::IDCANCEL);
 }
 
-void CSortBaseDlg::MoveEntry(int from, int to)
-{
-    QListWidgetItem* item = m_list->takeItem(from);
-    m_list->insertItem(to, item);
-    m_list->setCurrentRow(to);
-}
-
 void CSortBaseDlg::OnMoveUp()
 {
     const int selected = SelectedIndex();
-    if (selected > 0)
-        MoveEntry(selected, selected - 1);
+    if (selected > 0) {
+        m_list->MoveItem(selected, selected - 1);
+        m_list->SetCurSel(selected - 1);
+    }
     UpdateButtons();
 }
 
 void CSortBaseDlg::OnMoveDown()
 {
     const int selected = SelectedIndex();
-    if (selected >= 0 && m_list != nullptr && selected < m_list->count() - 1)
-        MoveEntry(selected, selected + 1);
+    if (selected >= 0)
+        m_list->MoveItemDown(selected);
     UpdateButtons();
 }
 
@@ -147,17 +115,21 @@ void CSortBaseDlg::OnSortByName()
         const char16_t* value = m_settings->GetSetting("LocaleName", true)->GetString(u"");
         locale = value != nullptr ? value : u"";
     }
-    std::vector<QListWidgetItem*> items;
-    while (m_list->count() > 0)
-        items.push_back(m_list->takeItem(0));
-    std::stable_sort(items.begin(), items.end(), [&](QListWidgetItem* a, QListWidgetItem* b) {
-        return qmt_collation::CompareIgnoreCase(locale.empty() ? nullptr : locale.c_str(),
-                                                qmt_platform::FromQString(a->text()),
-                                                qmt_platform::FromQString(b->text())) < 0;
+    struct Entry
+    {
+        std::u16string text;
+        qulonglong data;
+    };
+    std::vector<Entry> entries;
+    for (int row = 0; row < m_list->GetCount(); ++row)
+        entries.push_back({qmt_platform::FromQString(m_list->GetText(row)), m_list->GetItemData(row)});
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return qmt_collation::CompareIgnoreCase(locale.empty() ? nullptr : locale.c_str(), a.text, b.text) < 0;
     });
-    for (QListWidgetItem* item : items)
-        m_list->addItem(item);
-    m_list->setCurrentRow(0);
+    m_list->clear();
+    for (const Entry& entry : entries)
+        m_list->AddString(qmt_platform::ToQString(entry.text), entry.data);
+    m_list->SetCurSel(0);
     UpdateButtons();
 }
 

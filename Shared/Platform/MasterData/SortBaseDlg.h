@@ -1,7 +1,8 @@
 #pragma once
 // CSortBaseDlg: the dialog in which the user puts a list of items into a new
 // order: by dragging entries, with the move buttons or Alt and the arrow
-// keys, or alphabetically in one step. Nothing is stored before OK; a kind's
+// keys (the drag list CCustomDragListBox does the drags and the Alt-key
+// moves itself), or alphabetically in one step. Nothing is stored before OK; a kind's
 // sort dialog fills the list and stores the order (TSortItemsDlg for the
 // master-data kinds, through the sort order of Shared/Toolkit/MasterData).
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class QListWidget;
+class CCustomDragListBox;
 
 namespace qmt_settings {
 class ISettings;
@@ -46,7 +47,6 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void done(int code) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Fills the list with AddEntry and selects the first entry.
     virtual void FillList() = 0;
@@ -54,10 +54,7 @@ protected:
     void UpdateButtons();
 
     qmt_settings::ISettings* m_settings;
-    QListWidget* m_list = nullptr;
-
-private:
-    void MoveEntry(int from, int to);
+    CCustomDragListBox* m_list = nullptr;
 };
 
 } // namespace qmt_masterdata
