@@ -27,9 +27,9 @@ servers() {
     local pid name argument arguments
     if [ -f "$folder/mariadbd.pid" ]; then cat "$folder/mariadbd.pid"; fi
     for pid in /proc/[0-9]*; do
-        read -r name <"$pid/comm" 2>/dev/null || continue
+        read -r name 2>/dev/null <"$pid/comm" || continue
         [ "$name" = mariadbd ] || continue
-        mapfile -d '' arguments <"$pid/cmdline" 2>/dev/null || continue
+        mapfile -d '' arguments 2>/dev/null <"$pid/cmdline" || continue
         for argument in "${arguments[@]}"; do
             if [ "$argument" = "--datadir=$folder/data" ]; then
                 echo "${pid#/proc/}"
