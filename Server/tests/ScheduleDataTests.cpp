@@ -1054,6 +1054,24 @@ protected:
         EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
         return answer.data().at("id").get<std::int64_t>();
     }
+    // The rows a restore has staged, its own row included.
+    std::int64_t stagedRows(std::int64_t restore)
+    {
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
+                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
+                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
+        row.bind(1, restore).bind(2, restore).bind(3, restore);
+        return row.step() ? row.getInt(0) : -1;
+    }
+    // The same once they went, which happens after the answer: waits up to
+    // ten seconds for them.
+    std::int64_t stagedRowsOnceGone(std::int64_t restore)
+    {
+        for (int attempt = 0; attempt < 200 && stagedRows(restore) != 0; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return stagedRows(restore);
+    }
     // The live items of a full document, without the marks of a change.
     std::map<std::string, std::set<std::int64_t>> content(const Json& document)
     {
@@ -1189,17 +1207,7 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(upload(restore, R"({"employee": {"c": [{"id": 9, "firstname": "Late"}]}})").errorCode(),
               "resource_not_found");
     // Its staged rows go once the answer has left.
-    const auto stagedRows = [&] {
-        auto c = dataOf(apiId);
-        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
-        row.bind(1, restore).bind(2, restore).bind(3, restore);
-        return row.step() ? row.getInt(0) : -1;
-    };
-    for (int attempt = 0; attempt < 100 && stagedRows() != 0; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(stagedRows(), 0);
+    EXPECT_EQ(stagedRowsOnceGone(restore), 0);
 
     // Ids continue above every id issued before and every restored id.
     ownerDocument = restored;
@@ -1290,19 +1298,6 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
         slice += (id == 1 ? "" : ",") + std::string(R"({"employee_id": 7, "leave_type_id": 1, "id": )") +
                  std::to_string(id) + "}";
     slice += "]}}";
-    const auto stagedRows = [&](std::int64_t restore) {
-        auto c = dataOf(apiId);
-        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
-        row.bind(1, restore).bind(2, restore).bind(3, restore);
-        return row.step() ? row.getInt(0) : -1;
-    };
-    const auto awaitGone = [&](std::int64_t restore) {
-        for (int attempt = 0; attempt < 200 && stagedRows(restore) != 0; ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return stagedRows(restore);
-    };
 
     // Each absence is staged with its references to its employee and its
     // leave type.
@@ -1311,7 +1306,7 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     ASSERT_EQ(upload(finished, slice).qmtStatus, "success");
     ASSERT_EQ(stagedRows(finished), kStagedRows);
     ASSERT_EQ(finish(finished).qmtStatus, "success");
-    EXPECT_EQ(awaitGone(finished), 0);
+    EXPECT_EQ(stagedRowsOnceGone(finished), 0);
     EXPECT_EQ(ids(open(owner), "absence").size(), static_cast<std::size_t>(kAbsences));
 
     const auto abandoned = startedRestore();
@@ -1321,8 +1316,8 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     m_now += 24 * 3600 + 1;
     owner = login("owner@example.org");
     const auto next = startedRestore();
-    EXPECT_EQ(awaitGone(abandoned), 0);
-    EXPECT_EQ(awaitGone(pending), 0);
+    EXPECT_EQ(stagedRowsOnceGone(abandoned), 0);
+    EXPECT_EQ(stagedRowsOnceGone(pending), 0);
     ASSERT_EQ(upload(next, R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})").qmtStatus, "success");
     ASSERT_EQ(finish(next).qmtStatus, "success");
     EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"leave_type", {3}}}));
