@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace vm::server {
@@ -151,33 +152,74 @@ template <class Insert> void inRuns(std::size_t total, Insert insert)
         }
 }
 
+// Binds the staged rows of items[first, first + count) to a statement of
+// `rowsSql` over the eight columns of `restore_items`.
+void bindStagedItems(Statement& insert, std::int64_t restore, std::int64_t slice,
+                     const std::vector<StagedItem>& items, std::size_t first, std::size_t count)
+{
+    int at = 1;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const auto& item = items[i];
+        insert.bind(at, restore).bind(at + 1, item.type).bind(at + 2, item.id).bind(at + 3, item.body);
+        insert.bind(at + 4, item.owner.id);
+        if (item.owner.ownerOfParent)
+            insert.bind(at + 5, *item.owner.ownerOfParent);
+        else
+            insert.bindNull(at + 5);
+        if (item.end)
+            insert.bind(at + 6, *item.end);
+        else
+            insert.bindNull(at + 6);
+        insert.bind(at + 7, slice);
+        at += 8;
+    }
+}
+
+constexpr std::string_view kStagedItemsHead = "INSERT INTO restore_items (restore_id, type, id, body, owner_id, "
+                                              "owner_type, end_date, slice)";
+constexpr std::string_view kReplaceStaged =
+    " ON CONFLICT (restore_id, type, id) DO UPDATE SET body = excluded.body, "
+    "owner_id = excluded.owner_id, owner_type = excluded.owner_type, "
+    "end_date = excluded.end_date, slice = excluded.slice";
+
+// Stages the items of one slice. An item that an earlier slice staged
+// already is replaced, and the references staged with it go at once, so
+// that the finish copies the staged references as they are.
 void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const std::vector<StagedItem>& items)
 {
+    const bool mariaDb = c.kind() == Connection::Kind::MariaDb;
     inRuns(items.size(), [&](std::size_t first, std::size_t count) {
-        auto insert =
-            c.query(rowsSql("INSERT INTO restore_items (restore_id, type, id, body, owner_id, "
-                            "owner_type, end_date, slice)",
-                            8, count,
-                            " ON CONFLICT (restore_id, type, id) DO UPDATE SET body = excluded.body, "
-                            "owner_id = excluded.owner_id, owner_type = excluded.owner_type, "
-                            "end_date = excluded.end_date, slice = excluded.slice"));
-        int at = 1;
-        for (std::size_t i = first; i < first + count; ++i) {
-            const auto& item = items[i];
-            insert.bind(at, restore).bind(at + 1, item.type).bind(at + 2, item.id).bind(at + 3, item.body);
-            insert.bind(at + 4, item.owner.id);
-            if (item.owner.ownerOfParent)
-                insert.bind(at + 5, *item.owner.ownerOfParent);
-            else
-                insert.bindNull(at + 5);
-            if (item.end)
-                insert.bind(at + 6, *item.end);
-            else
-                insert.bindNull(at + 6);
-            insert.bind(at + 7, slice);
-            at += 8;
+        // Whether the run met staged items: MariaDB counts a replaced row
+        // twice (its slice always differs), SQLite counts it once, so there
+        // the run first goes in without replacing and is written again only
+        // when some of it was there already.
+        bool replaced = false;
+        if (mariaDb) {
+            auto upsert = c.query(rowsSql(kStagedItemsHead, 8, count, kReplaceStaged));
+            bindStagedItems(upsert, restore, slice, items, first, count);
+            upsert.run();
+            replaced = c.changes() != static_cast<std::int64_t>(count);
+        } else {
+            auto insert = c.query(
+                rowsSql(kStagedItemsHead, 8, count, " ON CONFLICT (restore_id, type, id) DO NOTHING"));
+            bindStagedItems(insert, restore, slice, items, first, count);
+            insert.run();
+            replaced = c.changes() != static_cast<std::int64_t>(count);
+            if (replaced) {
+                auto upsert = c.query(rowsSql(kStagedItemsHead, 8, count, kReplaceStaged));
+                bindStagedItems(upsert, restore, slice, items, first, count);
+                upsert.run();
+            }
         }
-        insert.run();
+        if (!replaced)
+            return;
+        // This slice's own references are not staged yet.
+        for (std::size_t i = first; i < first + count; ++i)
+            c.query("DELETE FROM restore_references WHERE restore_id = ? AND source_type = ? AND source_id = ?")
+                .bind(1, restore)
+                .bind(2, items[i].type)
+                .bind(3, items[i].id)
+                .run();
     });
     struct Reference
     {
@@ -232,7 +274,16 @@ void Service::startRestore(Call& call, const std::string& apiId)
                         DataSession::Require::OwnerOrAdmin);
     auto& data = *session.data;
     const auto& access = session.access;
-    dropExpiredRestores(data, now());
+    // Restores that are over (finished or expired) are dropped once the
+    // answer has left, a batch at a time, rather than all in this
+    // transaction: the rows of a large one would hold the writer for seconds.
+    std::vector<std::int64_t> over;
+    {
+        auto row = data.query("SELECT id FROM restores WHERE started_at <= ?");
+        row.bind(1, now() - kRestoreLifetime);
+        while (row.step())
+            over.push_back(row.getInt(0));
+    }
     auto insert = data.query("INSERT INTO restores (schedule_id, backed_up_schedule_id, creator, min_date, "
                              "started_at) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, access.schedule.id);
@@ -250,6 +301,16 @@ void Service::startRestore(Call& call, const std::string& apiId)
     const auto id = data.lastInsertId();
     session.commit();
     sendData(call.response, {{"id", id}});
+    if (over.empty())
+        return;
+    HttpResponse answer = std::move(call.response);
+    call.response = HttpResponse();
+    call.response.deferred = [this, answer = std::move(answer), store = call.selfHostedStore,
+                              over = std::move(over)](const std::function<void(HttpResponse)>& done) {
+        done(answer);
+        for (const auto restoreId : over)
+            dropStagedRestore(store, restoreId);
+    };
 }
 
 void Service::uploadRestoreData(Call& call, const std::string& apiId, const std::string& restore)
@@ -330,15 +391,26 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
         .bind(3, staged.id)
         .bind(4, staged.minDate)
         .run();
-    data.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-               "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
-               "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
-               "AND r.type = x.source_type AND r.id = x.source_id AND r.slice = x.slice "
-               "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
-        .bind(1, scheduleId)
-        .bind(2, staged.id)
-        .bind(3, staged.minDate)
-        .run();
+    // The staged references are those of the staged items as they stand (a
+    // replaced item's went with it); with a minimum date, those of the items
+    // left out stay behind.
+    if (staged.minDate.empty())
+        data.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                   "target_id) SELECT ?, source_type, source_id, target_type, target_id "
+                   "FROM restore_references WHERE restore_id = ?")
+            .bind(1, scheduleId)
+            .bind(2, staged.id)
+            .run();
+    else
+        data.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                   "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
+                   "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
+                   "AND r.type = x.source_type AND r.id = x.source_id "
+                   "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
+            .bind(1, scheduleId)
+            .bind(2, staged.id)
+            .bind(3, staged.minDate)
+            .run();
     // The counters are raised above the restored ids, never lowered.
     data.query("INSERT INTO id_counters (schedule_id, type, last_id) SELECT ?, type, MAX(id) FROM items "
                "WHERE schedule_id = ? GROUP BY type "
@@ -389,15 +461,47 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
 
 void Service::dropStagedRestore(const std::shared_ptr<Database>& store, std::int64_t restoreId) noexcept
 {
+    // A few thousand rows per transaction, so that the writers of other
+    // requests (the slices of the next restore among them) get in between.
+    // A service stopped halfway drops the rest at its next start.
+    constexpr std::int64_t kRowsPerTransaction = 4000;
     try {
         auto c = store ? store->acquire() : m_database.acquire();
+        const bool mariaDb = c->kind() == Connection::Kind::MariaDb;
+        const struct
+        {
+            const char* sqlite;
+            const char* mariaDb;
+        } batches[] = {
+            {"DELETE FROM restore_references WHERE restore_id = ? AND (source_type, source_id, slice, "
+             "target_type, target_id) IN (SELECT source_type, source_id, slice, target_type, target_id "
+             "FROM restore_references WHERE restore_id = ? LIMIT ?)",
+             "DELETE FROM restore_references WHERE restore_id = ? LIMIT ?"},
+            {"DELETE FROM restore_items WHERE restore_id = ? AND (type, id) IN (SELECT type, id "
+             "FROM restore_items WHERE restore_id = ? LIMIT ?)",
+             "DELETE FROM restore_items WHERE restore_id = ? LIMIT ?"},
+        };
+        for (const auto& batch : batches) {
+            for (std::int64_t dropped = kRowsPerTransaction; dropped == kRowsPerTransaction;) {
+                Transaction transaction(*c, Transaction::Kind::Write);
+                if (mariaDb)
+                    c->query(batch.mariaDb).bind(1, restoreId).bind(2, kRowsPerTransaction).run();
+                else
+                    c->query(batch.sqlite)
+                        .bind(1, restoreId)
+                        .bind(2, restoreId)
+                        .bind(3, kRowsPerTransaction)
+                        .run();
+                dropped = c->changes();
+                transaction.commit();
+                std::this_thread::yield();
+            }
+        }
         Transaction transaction(*c, Transaction::Kind::Write);
-        c->query("DELETE FROM restore_references WHERE restore_id = ?").bind(1, restoreId).run();
-        c->query("DELETE FROM restore_items WHERE restore_id = ?").bind(1, restoreId).run();
         c->query("DELETE FROM restores WHERE id = ?").bind(1, restoreId).run();
         transaction.commit();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "the staged rows of finished restore %lld stay until the next start: %s\n",
+        std::fprintf(stderr, "the staged rows of restore %lld stay until the next start: %s\n",
                      static_cast<long long>(restoreId), error.what());
     }
 }

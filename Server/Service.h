@@ -228,9 +228,10 @@ private:
     void startRestore(Call& call, const std::string& apiId);
     void uploadRestoreData(Call& call, const std::string& apiId, const std::string& restore);
     void finishRestore(Call& call, const std::string& apiId, const std::string& restore);
-    // Drops the staged rows of a finished restore from the store of its
-    // schedule's data (the service's own when `store` is null); a failure is
-    // logged, and the rows go at the next start.
+    // Drops the staged rows of a restore that is over (finished or expired)
+    // from the store of its schedule's data (the service's own when `store`
+    // is null), a few thousand rows per transaction; a failure is logged,
+    // and the rows go at the next start.
     void dropStagedRestore(const std::shared_ptr<Database>& store, std::int64_t restoreId) noexcept;
 
     struct PendingNotification

@@ -1054,6 +1054,24 @@ protected:
         EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
         return answer.data().at("id").get<std::int64_t>();
     }
+    // The rows a restore has staged, its own row included.
+    std::int64_t stagedRows(std::int64_t restore)
+    {
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
+                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
+                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
+        row.bind(1, restore).bind(2, restore).bind(3, restore);
+        return row.step() ? row.getInt(0) : -1;
+    }
+    // The same once they went, which happens after the answer: waits up to
+    // ten seconds for them.
+    std::int64_t stagedRowsOnceGone(std::int64_t restore)
+    {
+        for (int attempt = 0; attempt < 200 && stagedRows(restore) != 0; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return stagedRows(restore);
+    }
     // The live items of a full document, without the marks of a change.
     std::map<std::string, std::set<std::int64_t>> content(const Json& document)
     {
@@ -1189,17 +1207,7 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(upload(restore, R"({"employee": {"c": [{"id": 9, "firstname": "Late"}]}})").errorCode(),
               "resource_not_found");
     // Its staged rows go once the answer has left.
-    const auto stagedRows = [&] {
-        auto c = dataOf(apiId);
-        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
-        row.bind(1, restore).bind(2, restore).bind(3, restore);
-        return row.step() ? row.getInt(0) : -1;
-    };
-    for (int attempt = 0; attempt < 100 && stagedRows() != 0; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(stagedRows(), 0);
+    EXPECT_EQ(stagedRowsOnceGone(restore), 0);
 
     // Ids continue above every id issued before and every restored id.
     ownerDocument = restored;
@@ -1210,6 +1218,109 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(createdId(created.json, "leave_type"), 4);
     const auto reopened = open(other);
     EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{7, 8}));
+}
+
+// A later slice that stages an item again replaces it with its references:
+// what the earlier one pointed at neither reaches the restored schedule nor
+// refuses the finish.
+TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
+{
+    fill();
+    auto records = m_database->acquire();
+    auto idRow = records->query("SELECT id FROM schedules WHERE api_id = ?");
+    idRow.bind(1, apiId);
+    ASSERT_TRUE(idRow.step());
+    const auto scheduleId = idRow.getInt(0);
+    const auto absence = [](const std::string& date, int leaveType) {
+        return R"({"absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": )" +
+               std::to_string(leaveType) + R"(, "date": ")" + date + R"("}]}})";
+    };
+    const std::string base = R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
+        "leave_type": {"c": [{"id": 1, "name": "Vacation"}, {"id": 2, "name": "Sick"}]}})";
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> slices; // after `base`
+        const char* minDate;             // "" for none
+        std::string code;                // of the finish, "" when it succeeds
+        std::set<std::int64_t> leaveTypes; // what absence 4 points at afterwards
+    } cases[] = {
+        {"another target", {absence("2024-05-05", 1), absence("2024-05-05", 2)}, "", "", {2}},
+        {"a missing target replaced", {absence("2024-05-05", 5), absence("2024-05-05", 1)}, "", "", {1}},
+        {"the same item again", {absence("2024-05-05", 1), absence("2024-05-05", 1)}, "", "", {1}},
+        {"a missing target replacing", {absence("2024-05-05", 1), absence("2024-05-05", 5)}, "", "invalid_data",
+         {}},
+        {"left out by the minimum date",
+         {absence("2024-05-05", 5), absence("2023-05-05", 1)},
+         "2024-01-01",
+         "",
+         {}},
+        {"kept by the minimum date",
+         {absence("2023-05-05", 5), absence("2024-05-05", 2)},
+         "2024-01-01",
+         "",
+         {2}},
+    };
+    for (const auto& test : cases) {
+        Json body{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}};
+        if (*test.minDate)
+            body["min_date"] = test.minDate;
+        const auto restore = startedRestore(body);
+        ASSERT_EQ(upload(restore, base).qmtStatus, "success") << test.name;
+        for (const auto& slice : test.slices)
+            ASSERT_EQ(upload(restore, slice).qmtStatus, "success") << test.name;
+        const auto finished = finish(restore);
+        if (!test.code.empty()) {
+            EXPECT_EQ(finished.errorCode(), test.code) << test.name;
+            continue;
+        }
+        ASSERT_EQ(finished.qmtStatus, "success") << test.name << finished.body;
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT target_id FROM item_references WHERE schedule_id = ? "
+                            "AND source_type = ? AND source_id = 4 AND target_type = ?");
+        row.bind(1, scheduleId).bind(2, *dataTypeByKey("absence")).bind(3, *dataTypeByKey("leave_type"));
+        std::set<std::int64_t> leaveTypes;
+        while (row.step())
+            leaveTypes.insert(row.getInt(0));
+        EXPECT_EQ(leaveTypes, test.leaveTypes) << test.name;
+    }
+}
+
+// The staged rows of a restore that is over go after the answer, in more
+// than one transaction when there are many: a finished one's after its
+// finish, an abandoned one's after the next start past its lifetime.
+TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
+{
+    constexpr int kAbsences = 9000; // more staged rows than one transaction drops
+    std::string slice = R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
+        "leave_type": {"c": [{"id": 1, "name": "Vacation"}]}, "absence": {"c": [)";
+    for (int id = 1; id <= kAbsences; ++id)
+        slice += (id == 1 ? "" : ",") + std::string(R"({"employee_id": 7, "leave_type_id": 1, "id": )") +
+                 std::to_string(id) + "}";
+    slice += "]}}";
+
+    // Each absence is staged with its references to its employee and its
+    // leave type.
+    constexpr int kStagedRows = 3 * kAbsences + 3;
+    const auto finished = startedRestore();
+    ASSERT_EQ(upload(finished, slice).qmtStatus, "success");
+    ASSERT_EQ(stagedRows(finished), kStagedRows);
+    ASSERT_EQ(finish(finished).qmtStatus, "success");
+    EXPECT_EQ(stagedRowsOnceGone(finished), 0);
+    EXPECT_EQ(ids(open(owner), "absence").size(), static_cast<std::size_t>(kAbsences));
+
+    const auto abandoned = startedRestore();
+    ASSERT_EQ(upload(abandoned, slice).qmtStatus, "success");
+    const auto pending = startedRestore(); // within the lifetime: the abandoned one stays
+    EXPECT_EQ(stagedRows(abandoned), kStagedRows);
+    m_now += 24 * 3600 + 1;
+    owner = login("owner@example.org");
+    const auto next = startedRestore();
+    EXPECT_EQ(stagedRowsOnceGone(abandoned), 0);
+    EXPECT_EQ(stagedRowsOnceGone(pending), 0);
+    ASSERT_EQ(upload(next, R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})").qmtStatus, "success");
+    ASSERT_EQ(finish(next).qmtStatus, "success");
+    EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"leave_type", {3}}}));
 }
 
 // A restore belongs to the schedule it was started on: another schedule's
