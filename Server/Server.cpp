@@ -826,7 +826,13 @@ void HttpServer::stop()
 {
     if (m_impl->stopping.exchange(true))
         return;
-    asio::post(m_impl->io, [impl = m_impl] {
+    // The handlers hold the service weakly: a handler left in the queue or
+    // in the timer when the loop ends must not keep alive the service that
+    // owns that queue and timer (a cycle nothing would ever free).
+    asio::post(m_impl->io, [weak = std::weak_ptr<Impl>(m_impl)] {
+        const std::shared_ptr<Impl> impl = weak.lock();
+        if (!impl)
+            return;
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         for (auto& session : impl->openSessions())
@@ -835,8 +841,9 @@ void HttpServer::stop()
         // the timer goes as soon as the last connection has ended.
         std::lock_guard lock(impl->mutex);
         impl->graceTimer.expires_after(std::chrono::seconds(std::max(0, impl->options.shutdownGraceSeconds)));
-        impl->graceTimer.async_wait([impl](beast::error_code error) {
-            if (error)
+        impl->graceTimer.async_wait([weak](beast::error_code error) {
+            const std::shared_ptr<Impl> impl = weak.lock();
+            if (error || !impl)
                 return;
             for (auto& session : impl->openSessions())
                 session->stopNow();

@@ -4,6 +4,7 @@
 
 #include <qmt_data_employees.h>
 #include <qmt_filters.h>
+#include <memory>
 
 namespace qmt_reports {
 
@@ -213,6 +214,9 @@ int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
         y = AddTextRow(document, firstPage, y, LoadCaptionString(0));
     } else {
         ITable* table = CreateListTable(document, firstTop, laterTop);
+        // The page owns the table once it is added; a row that fails before
+        // then must not leave it behind.
+        std::unique_ptr<ITable> pending(table);
         AddHeaderRows(*table, true);
         const int columns = ColumnCount();
         for (qmt_data::IEmployee* employee : employees) {
@@ -232,6 +236,7 @@ int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
             AddPrintAmountRow(*table, GetTotals(), true);
         }
         y = FinishListTable(*table);
+        pending.release();
     }
     AddCaptions(document, firstPage, nullptr);
     return y;
@@ -255,9 +260,11 @@ int CReportPrintPeriodEmployeeListTableBase::PrintSectionMode(IReport& document)
             y = AddTextRow(document, firstPage, firstTop, LoadCaptionString(1));
         } else {
             ITable* table = CreateListTable(document, firstTop, laterTop);
+            std::unique_ptr<ITable> pending(table);
             AddHeaderRows(*table, false);
             AddEmployeeRows(*table, section, false);
             y = FinishListTable(*table);
+            pending.release();
         }
         AddCaptions(document, firstPage, &section);
         const int height = GetExtraTextHeight();
