@@ -115,10 +115,9 @@ int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidg
     return Show({stringId, FormatResString(stringId, arguments), icon, buttons, {}}, parent);
 }
 
-bool AskYesNoDefaultNo(int stringId, QWidget* parent, const QStringList& arguments)
+bool AskYesNoDefaultNo(int stringId, QWidget* parent, const QStringList& arguments, MessageIcon icon)
 {
-    return Show({stringId, FormatResString(stringId, arguments), MessageIcon::Question, MessageButtons::YesNo, {},
-                 IDNO},
+    return Show({stringId, FormatResString(stringId, arguments), icon, MessageButtons::YesNo, {}, IDNO},
                 parent) == IDYES;
 }
 

@@ -62,7 +62,8 @@ int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = Mess
                    QWidget* parent = nullptr, const QStringList& arguments = {});
 // A question with Yes and No where Enter answers No: for questions whose Yes
 // deletes or changes data. True when the user chose Yes.
-bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringList& arguments = {});
+bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringList& arguments = {},
+                       MessageIcon icon = MessageIcon::Question);
 // The same for a text built into the program (the resource library may be
 // missing).
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
