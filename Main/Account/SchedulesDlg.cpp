@@ -119,6 +119,10 @@ bool CSchedulesDlg::OnInitDialog()
         }
     }
     FillList(selectId);
+    // The dialog sets no focus of its own: the first control, the list, gets
+    // it, so that Enter opens the preselected schedule.
+    if (m_list != nullptr)
+        m_list->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -194,6 +198,8 @@ void CSchedulesDlg::UpdateOkButton()
 {
     if (auto* ok = Control<QPushButton>(1))
         ok->setEnabled(m_list != nullptr && m_list->GetSelectedIndex() >= 0);
+    // OK disabled while it held the focus leaves it nowhere: Cancel takes it.
+    qmt_controls::FocusIfNoControlFocused(*this, IDCANCEL);
 }
 
 int CSchedulesDlg::SelectedId() const
@@ -285,7 +291,8 @@ void CSchedulesDlg::OnOK()
         EndDialog(IDOK);
         return;
     }
-    if (MessageBox(ActivateScheduleStringId, MessageIcon::Question, MessageButtons::YesNo) != IDYES)
+    // Enter answers No: activating changes the schedule on the service.
+    if (!AskYesNoDefaultNo(ActivateScheduleStringId, this))
         return;
     int result = 5;
     if (m_rest != nullptr) {

@@ -150,8 +150,8 @@ int CScheduleDataUndoItem::Undo(CUndoList& list)
         data->IsCurrentUserRestricted()) {
         // A restricted user may lose sight of the employees again; the rest
         // of the list could then refer to items the user cannot reach.
-        if (MessageBoxById(UndoCreatedEmployeesStringId, MessageIcon::Warning, MessageButtons::YesNo) !=
-            IDYES)
+        // Enter answers No: the question warns of a loss.
+        if (!AskYesNoDefaultNo(UndoCreatedEmployeesStringId, nullptr, {}, MessageIcon::Warning))
             return 5;
         clearAfter = true;
     }

@@ -188,9 +188,13 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
         list.push_back(record.get());
     CSettings settings;
     std::vector<int> boxes;
+    std::vector<int> defaults;
     int answer = IDNO;
-    CScopedMessageBoxHook hook(
-        [&](const MessageBoxRequest& request) { return boxes.push_back(request.stringId), answer; });
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        boxes.push_back(request.stringId);
+        defaults.push_back(request.defaultCode);
+        return answer;
+    });
 
     const auto names = [](CSchedulesDlg& dialog) {
         std::vector<std::u16string> out;
@@ -204,6 +208,14 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
              EXPECT_EQ(names(dialog),
                        (std::vector<std::u16string>{u"Annex", u"Clinic", u"Ward A", u"Ward B"}));
              EXPECT_EQ(dialog.SelectedApiId(), u"api1") << "the preselected schedule";
+             auto* rows = dialog.Control<CCustomListCtrl>(1019);
+             EXPECT_EQ(dialog.focusWidget(), rows) << "Enter opens the preselected schedule";
+             // A selection change while no control holds the focus gives it to Cancel.
+             rows->clearFocus();
+             rows->setCurrentItem(rows->topLevelItem(1));
+             EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(IDCANCEL));
+             rows->setCurrentItem(rows->topLevelItem(3));
+             EXPECT_EQ(dialog.SelectedApiId(), u"api1");
              dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
                                 "/../tests/schedules-dialog.png");
 
@@ -235,6 +247,7 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
              EXPECT_EQ(dialog.SelectedApiId(), u"api2");
              dialog.ClickControl(1);
              EXPECT_EQ(boxes, std::vector<int>{6830});
+             EXPECT_EQ(defaults, std::vector<int>{IDNO}) << "Enter answers No";
              EXPECT_EQ(dialog.GetEndCode(), 0);
 
              // Hiding inactive schedules while it is selected selects the first row.
