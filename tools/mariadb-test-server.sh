@@ -89,7 +89,7 @@ start)
     user_option=()
     if [ "$(id -u)" -eq 0 ]; then user_option=(--user=root); fi
     if ! "$install_db" --no-defaults "${user_option[@]}" --datadir="$folder/data" \
-        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve --force >"$folder/install.log" 2>&1; then
+        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve >"$folder/install.log" 2>&1; then
         echo "mariadb-install-db failed:" >&2
         tail -n 20 "$folder/install.log" >&2
         rm -rf "$folder"
