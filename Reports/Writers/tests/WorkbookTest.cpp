@@ -84,13 +84,13 @@ TEST(Workbook, ASecondCellAtTheSamePlaceReplacesTheFirstAndRowsStaySorted)
 {
     CWorkbook book;
     book.AddCell(std::make_unique<CCellInteger>(2, 2, 1));
-    book.AddCell(std::make_unique<CCellInteger>(1, 5, 2));
+    book.AddCell(std::make_unique<CCellInteger>(1, 6, 2));
     book.AddCell(std::make_unique<CCellInteger>(2, 1, 3));
     book.AddCell(std::make_unique<CCellInteger>(2, 2, 4));
     EXPECT_EQ(book.GetCellCount(), 3u);
-    EXPECT_EQ(book.GetMaxColumn(), 5);
+    EXPECT_EQ(book.GetMaxColumn(), 6);
     const std::string sheet = book.BuildSheetPart();
-    EXPECT_NE(sheet.find("<sheetData><row r=\"1\"><c r=\"E1\"><v>2</v></c></row>"
+    EXPECT_NE(sheet.find("<sheetData><row r=\"1\"><c r=\"F1\"><v>2</v></c></row>"
                          "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row></sheetData>"),
               std::string::npos)
         << sheet;
@@ -105,12 +105,12 @@ TEST(Workbook, CellsCarryTheirTypesAndStyles)
     book.AddCell(std::make_unique<CCellDouble>(1, 2, 0.25, 10));
     book.AddDate(1, 3, 1, 3, 1900);
     book.AddCell(std::make_unique<CCellTime>(1, 4, 12 * 60, 0));
-    book.AddCell(std::make_unique<CCellDouble>(1, 5, std::numeric_limits<double>::quiet_NaN(), 10));
-    book.AddDate(1, 6, 9, 7, 1899);
+    book.AddCell(std::make_unique<CCellDouble>(1, 6, std::numeric_limits<double>::quiet_NaN(), 10));
+    book.AddDate(1, 7, 9, 7, 1899);
     const std::string sheet = book.BuildSheetPart();
     EXPECT_NE(sheet.find("<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>0.25</v></c>"
                          "<c r=\"C1\" s=\"2\"><v>61</v></c><c r=\"D1\" s=\"3\"><v>0.5</v></c>"
-                         "<c r=\"E1\" s=\"1\"/><c r=\"F1\" t=\"s\"><v>1</v></c>"),
+                         "<c r=\"F1\" s=\"1\"/><c r=\"G1\" t=\"s\"><v>1</v></c>"),
               std::string::npos)
         << sheet;
     EXPECT_EQ(book.GetSharedStrings().back(), u"1899-7-9");

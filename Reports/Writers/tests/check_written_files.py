@@ -46,14 +46,17 @@ PARTS = [
 
 CONTROLS = "bell\x07tab\tcr\rend"
 
+# The column of the counts in typed.xlsx (its fifth).
+COUNT = "E"
+
 # Cell by cell: (type, value) as openpyxl reads them.
 OPENPYXL_CELLS = {
     "typed.xlsx": {
-        "A1": (str, "Name"), "E1": (str, "Count"),
+        "A1": (str, "Name"), COUNT + "1": (str, "Count"),
         "A2": (str, "Berg"), "B2": (datetime.datetime, datetime.datetime(2024, 5, 3)),
-        "C2": (datetime.time, datetime.time(8, 0)), "D2": (float, 7.5), "E2": (int, 3),
+        "C2": (datetime.time, datetime.time(8, 0)), "D2": (float, 7.5), COUNT + "2": (int, 3),
         "A3": (str, "Åström & <Co>"), "B3": (datetime.datetime, datetime.datetime(1900, 3, 1)),
-        "C3": (datetime.time, datetime.time(12, 0)), "D3": (type(None), None), "E3": (int, -2),
+        "C3": (datetime.time, datetime.time(12, 0)), "D3": (type(None), None), COUNT + "3": (int, -2),
         "A4": (str, "Berg"), "B4": (str, "1899-7-9"), "D4": (float, 0.3333333333),
     },
     "hostile.xlsx": {
