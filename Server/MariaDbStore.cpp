@@ -149,6 +149,10 @@ public:
         }
         if (m_done)
             return false;
+        if (m_rebind) {
+            bindResults();
+            m_rebind = false;
+        }
         const int rc = mysql_stmt_fetch(m_stmt);
         if (rc == MYSQL_NO_DATA) {
             m_done = true;
@@ -253,10 +257,12 @@ private:
     }
 
     // A text longer than its column's buffer: the buffer grows and the
-    // column is read again; it keeps its size for the next rows.
+    // column is read again; it keeps its size for the next rows. The grown
+    // buffers are bound before the next fetch, not now: some versions of
+    // the client library clear the bound lengths when results are bound,
+    // which would empty the texts of the row just read.
     void fetchLongColumns()
     {
-        bool grown = false;
         for (std::size_t i = 0; i < m_columns.size(); ++i) {
             auto& column = m_columns[i];
             if (column.null || column.length < column.buffer.size())
@@ -267,10 +273,8 @@ private:
             bind.buffer_length = column.buffer.size();
             if (mysql_stmt_fetch_column(m_stmt, &bind, static_cast<unsigned>(i), 0) != 0)
                 failStatement(m_stmt, "step", m_state);
-            grown = true;
+            m_rebind = true;
         }
-        if (grown)
-            bindResults();
     }
 
     MYSQL_STMT* m_stmt = nullptr;
@@ -287,6 +291,7 @@ private:
     unsigned m_resultColumns = 0;
     bool m_executed = false;
     bool m_done = false;
+    bool m_rebind = false;
 };
 
 class MariaDbConnection final : public Connection
