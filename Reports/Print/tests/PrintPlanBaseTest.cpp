@@ -3,6 +3,7 @@
 // widths, the notes table's column order, and the date-range header beside
 // the time bar read back from a PDF with pdftotext.
 
+#include "PdfOutput.h"
 #include "PeriodListSample.h"
 #include "ReportPrintPlanBase.h"
 
@@ -13,11 +14,8 @@
 #include <Settings.h>
 #include <UserFormats.h>
 
-#include <QDir>
 #include <QPainter>
-#include <QPrinter>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -232,13 +230,9 @@ TEST_F(DateRangeHeader, LongTextWhereItFitsShortTextWhereNotReadBackFromThePdf)
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     ASSERT_FALSE(pdftotext.isEmpty()) << "install poppler-utils";
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    // VM_PRINT_TEST_OUTPUT names a folder that keeps the PDF for a look.
-    const QString folder = qEnvironmentVariableIsSet("VM_PRINT_TEST_OUTPUT") ? qEnvironmentVariable("VM_PRINT_TEST_OUTPUT")
-                                                                          : temporary.path();
-    QDir().mkpath(folder);
-    const QString pdf = QDir(folder).filePath("date-range-header.pdf");
+    CPdfOutput output("date-range-header.pdf");
+    ASSERT_TRUE(output.IsValid());
+    const QString& pdf = output.Path();
 
     settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", qmt_draw::RGB(255, 255, 128));
     qmt_plan::CTimeBarBase bar;
@@ -248,11 +242,7 @@ TEST_F(DateRangeHeader, LongTextWhereItFitsShortTextWhereNotReadBackFromThePdf)
     bar.m_rowLayout = {qmt_plan::kTimeBarMonth, qmt_plan::kTimeBarDay};
     const DayNumber may1 = DateToDayNumber(5, 1, 2026), sep30 = DateToDayNumber(9, 30, 2026);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&printer);
+        QPainter painter(&output.Printer());
         ASSERT_TRUE(painter.isActive());
         qmt_draw::CPainterDC dc(painter);
         CReport document;
