@@ -201,17 +201,34 @@ protected:
     period_sample::CSampleResources resources;
 };
 
-TEST_F(DateRangeHeader, NoHeaderWithoutATimeBarOrWhenTheBarWritesNoRow)
+TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
 {
     qmt_draw::CRecordingDC dc;
     qmt_plan::CTimeBarBase bar;
     bar.LoadSettings();
-    for (bool withBar : {false, true}) {
-        SCOPED_TRACE(withBar);
+    constexpr COLORREF kWhite = 0xFFFFFF, kYellow = qmt_draw::RGB(255, 255, 128);
+    const struct
+    {
+        const char* name;
+        bool withBar;
+        std::vector<int> layout;
+        COLORREF background;
+        bool header;
+        int objects; // on the page: the fill, the text
+    } cases[] = {
+        {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
+        {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
+        {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
+        {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
+        {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
+        bar.m_rowLayout = c.layout;
         CReport document;
         CTestPlanPrint print(settings, resources);
-        print.m_timeBar = withBar ? &bar : nullptr;
-        bar.m_rowLayout = {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay};
+        print.m_timeBar = c.withBar ? &bar : nullptr;
         int objects = -1;
         print.contents = [&](IReport& doc) {
             print.CreateDateRangeHeaderFont(doc);
@@ -220,9 +237,9 @@ TEST_F(DateRangeHeader, NoHeaderWithoutATimeBarOrWhenTheBarWritesNoRow)
             return 100;
         };
         ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-        EXPECT_EQ(print.GetDateRangeHeaderFont(), -1);
-        EXPECT_EQ(print.GetPlanFramePen(), -1);
-        EXPECT_EQ(objects, 0) << "a white background is not filled and there is no text";
+        EXPECT_EQ(print.GetDateRangeHeaderFont() >= 0, c.header);
+        EXPECT_EQ(print.GetPlanFramePen() >= 0, c.header);
+        EXPECT_EQ(objects, c.objects);
     }
 }
 
