@@ -13,6 +13,7 @@
 #include <CellContent.h>
 #include <CellDrawer.h>
 #include <ReportPlanLegend.h>
+#include <SelectionState.h>
 
 #include <memory>
 #include <string>
@@ -21,6 +22,12 @@
 namespace qmt_reports {
 
 using PlanLegendItems = std::vector<const CReportPlanLegendItem*>;
+
+// The height of the rows of a staff list drawn as a plan: the first height
+// for each group row, the second for each other row; 0 for no rows. A sum
+// beyond the range of int stops at its largest value.
+int SumRowHeights(const std::vector<std::unique_ptr<qmt_toolkit::SelectionRow>>& rows, int firstHeight,
+                  int secondHeight);
 
 class CReportHtmlPlanBase : public CReportHtmlBase
 {

@@ -1,6 +1,7 @@
 #include "ReportExportBase.h"
 
 #include "ReportEntry.h"
+#include "ReportSelection.h"
 
 #include <EmployeeLists.h>
 #include <FileToolkit.h>
@@ -290,6 +291,12 @@ void CReportExportBase::AddCaption(std::u16string_view groupText, bool severalGr
         NewRow();
         AddCell(u"");
     }
+}
+
+void CReportExportBase::AddCaptionWithGroups(const std::vector<qmt_data::IGroup*>& groups, bool unionMode,
+                                             DayNumber start, DayNumber end, qmt_filters::IFilter* filter)
+{
+    AddCaption(FormatGroupNames(GetOutputSettings(), groups, unionMode), groups.size() > 1, start, end, filter);
 }
 
 std::int32_t CReportExportBase::GetColumnCount() const

@@ -30,6 +30,7 @@ class IFilter;
 }
 namespace qmt_data {
 class IEmployee;
+class IGroup;
 }
 
 namespace qmt_reports {
@@ -75,6 +76,12 @@ public:
     // then a blank row; nothing when "ReportsExportCaption" is off.
     void AddCaption(std::u16string_view groupText, bool severalGroups, DayNumber start, DayNumber end,
                     qmt_filters::IFilter* filter);
+
+    // AddCaption with the names of the groups joined as captions join them
+    // (FormatGroupNames: union or intersection separators and brackets);
+    // "several groups" when more than one is given.
+    void AddCaptionWithGroups(const std::vector<qmt_data::IGroup*>& groups, bool unionMode, DayNumber start,
+                              DayNumber end, qmt_filters::IFilter* filter);
 
     // Text formats: the cells of the widest row; xlsx: the highest column
     // used; iCalendar: 0.

@@ -224,6 +224,53 @@ void CReportPrintPlanBase::CreatePlanFramePen(IReport& document)
     m_planFramePen = document.AddPen(qmt_draw::PS_SOLID, m_plan.planFrameWidth, m_plan.planFrameColour);
 }
 
+void CReportPrintPlanBase::CreateDateRangeHeaderFont(IReport& document)
+{
+    m_dateRangeHeaderFont = -1;
+    if (m_timeBar == nullptr || !m_timeBar->GetDateRangeHeader(m_dateRangeHeader))
+        return;
+    const int size = static_cast<int>(m_dateRangeHeader.fontSizePercent * m_timeBar->m_fontSize * 10 / 100);
+    m_dateRangeHeaderFont = document.AddPointFont(m_timeBar->m_fontName.c_str(), size,
+                                                  m_plan.dateRangeHeaderBold ? qmt_draw::FW_BOLD : 400, false,
+                                                  false, false);
+    CreatePlanFramePen(document);
+}
+
+void CReportPrintPlanBase::AddDateRangeHeader(IReport& document, DayNumber first, DayNumber last, int left, int top,
+                                              int right, int bottom)
+{
+    IPage* page = document.GetLastPage();
+    if (page == nullptr)
+        return;
+    const int width = right - left;
+    const int height = bottom - top;
+    if (m_plan.dateRangeHeaderBackgroundColour != 0xFFFFFF)
+        page->Add(document.CreateSolidRect(left, top, width, height, m_plan.dateRangeHeaderBackgroundColour));
+    if (m_timeBar == nullptr || m_dateRangeHeaderFont < 0)
+        return;
+    std::u16string text = m_timeBar->FormatDateRange(first, last, m_dateRangeHeader, true);
+    if (text.empty())
+        return;
+    // Every line is measured, not only the first: the long text's last day
+    // may be its widest line ("1 May 2026/" above "30 September 2026").
+    bool fits = true;
+    for (std::size_t start = 0; start <= text.size() && fits;) {
+        const std::size_t end = std::min(text.find(u'\n', start), text.size());
+        const std::u16string line = text.substr(start, end - start);
+        fits = document.GetTextWidth(m_dateRangeHeaderFont, line.c_str()) <= width;
+        start = end + 1;
+    }
+    if (!fits)
+        text = m_timeBar->FormatDateRange(first, last, m_dateRangeHeader, false);
+    ITextBox* box = document.CreateTextBox(text.c_str(), left, top, width, height, m_dateRangeHeaderFont,
+                                           m_plan.dateRangeHeaderTextColour);
+    box->SetHorizontalAlignment(static_cast<int>(qmt_draw::DT_CENTER));
+    box->SetVerticalAlignment(static_cast<int>(qmt_draw::DT_VCENTER));
+    box->SetWordWrap(false);
+    box->SetEllipsis(false);
+    page->Add(box);
+}
+
 std::vector<int> CReportPrintPlanBase::GetNotesColumnWeights(std::size_t count, bool keepColumnOrder) const
 {
     std::vector<int> widths = m_plan.notesColumnWidths;

@@ -14,6 +14,7 @@
 #include <CellContent.h>
 #include <CellDrawer.h>
 #include <ReportPlanLegend.h>
+#include <TimeBarBase.h>
 
 #include <memory>
 #include <vector>
@@ -83,6 +84,17 @@ public:
                                           bool drawerFlag);
     // The plan frame pen.
     void CreatePlanFramePen(qmt_print_lib::IReport& document);
+    // When the time bar has a date-range header: the header font (the bar's
+    // face at the header's percentage of its size, bold by
+    // "ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText") and the plan
+    // frame pen. Otherwise, or without a time bar, both stay -1.
+    void CreateDateRangeHeaderFont(qmt_print_lib::IReport& document);
+    // The date-range header of the days first to last in the box on the
+    // last page: filled unless its background is white, then the bar's long
+    // text centred in it, or the short text when a line of the long one is
+    // wider than the box. Only the fill without a header font.
+    void AddDateRangeHeader(qmt_print_lib::IReport& document, DayNumber first, DayNumber last, int left, int top,
+                            int right, int bottom);
     // A notes table on the last page; returns the y below it.
     int AddTableWithColumnWidths(qmt_print_lib::IReport& document, const std::vector<std::u16string>& titles,
                                  const std::vector<std::vector<std::u16string>>& rows,
@@ -100,7 +112,10 @@ public:
     int GetLegendRowHeight() const { return m_legendRowHeight; }
     int GetLegendTopMargin() const { return m_legendTopMargin; }
     int GetPlanFramePen() const { return m_planFramePen; }
+    int GetDateRangeHeaderFont() const { return m_dateRangeHeaderFont; }
 
+    // Supplies the date-range header; set by the report, not owned.
+    qmt_plan::CTimeBarBase* m_timeBar = nullptr;
     int m_legendColumns = 4;
     int m_legendMaxRows = 4;
     bool m_legendShowsAll = false;
@@ -120,6 +135,8 @@ private:
     int m_legendFont = -1;
     bool m_hasImageFramePen = false;
     int m_planFramePen = -1;
+    int m_dateRangeHeaderFont = -1;
+    qmt_plan::TimeBarDateRangeHeader m_dateRangeHeader;
     int m_legendTopMargin = 0;
     int m_imageWidth = 0;
     int m_imageHeight = 0;

@@ -61,9 +61,10 @@ class CMissingTemplatePage : public CReportsChildBaseDlg
 public:
     explicit CMissingTemplatePage(CPluginApp& app) : CReportsChildBaseDlg(9999, app, "ReportNoPage", 2) {}
 };
+// It has no output, though its row offers every export format.
 struct MissingPageEntry
 {
-    static constexpr ReportTableRow Row{u"VM6ReportNoPage", 6, ReportSelection::None, true, 0, 9999, 1, 2,
+    static constexpr ReportTableRow Row{u"VM6ReportNoPage", 6, ReportSelection::None, true, 15, 9999, 1, 2,
                                         "ReportNoPage", 1, nullptr};
     using Page = CMissingTemplatePage;
 };
@@ -106,9 +107,9 @@ TEST_F(ReportEntryTest, TheRecordIsFilledFromTheRowWithTheOutputsTheReportHas)
     EXPECT_EQ(std::u16string(lines.Identifier), u"VM6ReportTestLines");
     EXPECT_EQ(lines.Tag, 7);
     EXPECT_NE(lines.Print, nullptr);
-    EXPECT_EQ(lines.CreateHtml, nullptr) << "an output the report lacks stays null";
-    EXPECT_EQ(lines.Export, nullptr);
-    EXPECT_EQ(lines.ExportFormats, 0);
+    EXPECT_NE(lines.CreateHtml, nullptr);
+    EXPECT_NE(lines.Export, nullptr);
+    EXPECT_EQ(lines.ExportFormats, 15) << "the formats its row offers";
     EXPECT_NE(lines.CreatePage, nullptr);
     EXPECT_NE(lines.GetPrinterOrientation, nullptr);
     const ReportRegistration& throwing = *fake_host::Host().reports[1];
@@ -222,6 +223,16 @@ TEST_F(ReportEntryTest, OrientationIsTheReportsOwnSettingWithTheRowsDefault)
     m_settings.SetInt("ReportTestLinesPrinterOrientation", 1);
     EXPECT_EQ(RegistrationRecord<CReportTestLinesEntry>().GetPrinterOrientation(), 1);
     EXPECT_EQ(RegistrationRecord<ThrowingEntry>().GetPrinterOrientation(), 1) << "another prefix";
+}
+
+TEST_F(ReportEntryTest, AnOutputTheReportLacksStaysNull)
+{
+    Init({&RegisterReport<MissingPageEntry>});
+    const ReportRegistration& record = RegistrationRecord<MissingPageEntry>();
+    EXPECT_EQ(record.Print, nullptr);
+    EXPECT_EQ(record.CreateHtml, nullptr);
+    EXPECT_EQ(record.Export, nullptr);
+    EXPECT_EQ(record.ExportFormats, 0) << "no export: no format, whatever the row offers";
 }
 
 TEST_F(ReportEntryTest, ThePageIsBuiltFromItsTemplateOrNotAtAll)

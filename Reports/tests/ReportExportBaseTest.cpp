@@ -7,6 +7,7 @@
 
 #include <Clock.h>
 #include <FakeHost.h>
+#include <PlanTestKit.h>
 #include <Settings.h>
 #include <UserFormats.h>
 #include <Uuid.h>
@@ -371,6 +372,39 @@ TEST_F(ExportBaseTest, CaptionRows)
             &m_ids);
         EXPECT_EQ(report.Run(), 0) << c.name;
         EXPECT_EQ(Written(), c.written) << c.name;
+    }
+}
+
+TEST_F(ExportBaseTest, CaptionOfGroupsJoinsTheirNamesInTreeOrder)
+{
+    plan_test::CFixtureSchedule schedule;
+    schedule.Group(1, "All").Group(2, "Ward <A>", 1, 1).Group(3, "Ward B", 1, 2);
+    plan_test::CPlanTestEnvironment environment(schedule);
+    struct Case
+    {
+        std::vector<std::int32_t> groups;
+        bool unionMode;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{3, 2}, true, "text 51201:\tWard <A>, Ward B\n\t\ndata\t"},
+        {{3, 2}, false, "text 51201:\t[Ward <A>, Ward B]\n\t\ndata\t"},
+        {{3}, false, "text 51200:\tWard B\n\t\ndata\t"}, // one group: its own label, no brackets
+        {{}, true, "\ndata"},                              // no group line, the blank row all the same
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.groups));
+        std::vector<qmt_data::IGroup*> groups;
+        for (const std::int32_t id : c.groups)
+            groups.push_back(environment.Group(id));
+        m_settings.SetInt("ReportsExportFormat", 1);
+        const int result = Run([&](CTestExport& e) {
+            e.AddCaptionWithGroups(groups, c.unionMode, 0, 0, nullptr);
+            e.NewRow();
+            e.AddCell(u"data");
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Written(), c.written);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "TestLinesReport.h"
 
+#include <HtmlElements.h>
+#include <ReportsApp.h>
 #include <qmt_print_lib.h>
 #include <qmt_settings.h>
 
@@ -20,6 +22,11 @@ CReportTestLinesBase::CReportTestLinesBase(qmt_app_api::ReportOutputKind kind, q
 {
 }
 
+CReportTestLinesBase::CReportTestLinesBase(qmt_app_api::ReportOutputKind kind, const qmt_reports::ReportHost& host)
+    : CReportBase(CReportTestLinesEntry::Row.settingsPrefix, kind, host)
+{
+}
+
 void CReportTestLinesBase::Load()
 {
     LoadSettings();
@@ -31,6 +38,101 @@ void CReportTestLinesBase::Load()
             end = lines.size();
         m_rows.push_back({static_cast<int>(m_rows.size()) + 1, lines.substr(start, end - start)});
         start = end + 1;
+    }
+}
+
+namespace {
+
+// The plug-in's application object: the outputs need its resources and
+// string-id tables.
+CReportsApp& ReportsApp(qmt_app_api::CPluginApp& app)
+{
+    auto* reports = dynamic_cast<CReportsApp*>(&app);
+    if (reports == nullptr)
+        throw qmt_reports::CReportsException(qmt_app_api::ReportResultUnexpectedFailure);
+    return *reports;
+}
+
+} // namespace
+
+CReportTestLinesHtml::CReportTestLinesHtml(CReportsApp& app)
+    : CReportTestLinesBase(qmt_app_api::ReportOutputHtml, qmt_reports::ReportHost::FromApp(app)),
+      CReportHtmlBase(app)
+{
+}
+
+int CReportTestLinesHtml::Run()
+{
+    CheckOutputPath();
+    Load();
+    std::u16string body;
+    if (!GetTitle().empty()) {
+        htk::CHtmlHeading heading(1);
+        heading.text = htk::EscapeMultilineText(GetTitle());
+        body += heading.ToString(IsPretty()) + u"\n";
+    }
+    std::vector<std::u16string> titles;
+    for (const auto& column : Columns)
+        titles.push_back(CReportHtmlBase::LoadResourceString(column.captionStringId));
+    std::vector<std::vector<std::u16string>> rows;
+    for (const LineRow& row : Rows())
+        rows.push_back(qmt_reports::ReportCells<LineRow>(row, Columns));
+    htk::CHtmlTable table;
+    FillDataTable(table, titles, rows, {2, 0});
+    body += table.ToString(IsPretty()) + u"\n";
+    if (GetShowExtraText())
+        body += FormatExtraText(GetExtraText());
+    if (GetFooterFlag())
+        body += FormatFooter();
+    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), body);
+    WriteFiles();
+    return qmt_app_api::ReportResultWritten;
+}
+
+CReportTestLinesExport::CReportTestLinesExport(CReportsApp& app)
+    : CReportTestLinesBase(qmt_app_api::ReportOutputExport, qmt_reports::ReportHost::FromApp(app)),
+      CReportExportBase(app)
+{
+}
+
+int CReportTestLinesExport::Run()
+{
+    Load();
+    return RunExport([this] {
+        if (m_exportFormat == qmt_app_api::ReportExportICalendar)
+            WriteEvents();
+        else
+            WriteRows();
+    });
+}
+
+void CReportTestLinesExport::WriteRows()
+{
+    std::vector<qmt_data::IGroup*> groups;
+    bool unionMode = true;
+    GetSelectedGroups(groups, unionMode);
+    AddCaptionWithGroups(groups, unionMode, 0, 0, nullptr);
+    if (m_exportHeaderRow) {
+        NewRow();
+        for (const auto& column : Columns)
+            AddResourceCell(column.captionStringId);
+    }
+    for (const LineRow& row : Rows()) {
+        NewRow();
+        AddIntegerCell(row.number);
+        AddCell(row.text);
+    }
+}
+
+void CReportTestLinesExport::WriteEvents()
+{
+    DayNumber day = GetToday();
+    for (const LineRow& row : Rows()) {
+        auto event = std::make_unique<CICalEvent>();
+        event->SetAllDayDates(day, day);
+        event->m_summary = row.text;
+        AddEvent(std::move(event));
+        ++day;
     }
 }
 
@@ -100,6 +202,18 @@ int CReportTestLinesEntry::Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IR
         addLine(text);
     }
     return qmt_app_api::ReportResultWritten;
+}
+
+int CReportTestLinesEntry::CreateHtml(qmt_app_api::CPluginApp& app)
+{
+    CReportTestLinesHtml html(ReportsApp(app));
+    return html.Run();
+}
+
+int CReportTestLinesEntry::Export(qmt_app_api::CPluginApp& app)
+{
+    CReportTestLinesExport output(ReportsApp(app));
+    return output.Run();
 }
 
 } // namespace test_reports

@@ -268,6 +268,52 @@ void CTimeBarBase::Draw(qmt_draw::IDeviceContext& dc, DayNumber firstDate, const
     }
 }
 
+bool CTimeBarBase::GetDateRangeHeader(TimeBarDateRangeHeader& header) const
+{
+    header = {};
+    header.fontSizePercent = m_dateRangeHeaderFontHeightRatio;
+    int finest = kTimeBarEnd;
+    for (const int kind : m_rowLayout) {
+        if (kind == kTimeBarEnd)
+            break;
+        if (kind < kTimeBarYear || kind >= kTimeBarKindCount)
+            continue;
+        finest = std::max(finest, kind);
+        header.barShowsYear = header.barShowsYear || kind == kTimeBarYear || kind == kTimeBarMonthYear;
+    }
+    header.mode = finest;
+    return finest != kTimeBarEnd;
+}
+
+std::u16string CTimeBarBase::FormatDateRange(DayNumber first, DayNumber last, const TimeBarDateRangeHeader& header,
+                                             bool longForm) const
+{
+    if (first <= EmptyDayNumber || last <= EmptyDayNumber || last < first)
+        return {};
+    const auto join = [&](const std::u16string& a, const std::u16string& b) {
+        return a == b ? a : a + m_dateRangeHeaderSeparator + u"\n" + b;
+    };
+    if (!longForm) {
+        const std::u16string format = qmt_toolkit::GetUserDateFormat();
+        const char16_t* letters = format.empty() ? nullptr : format.c_str();
+        return join(FormatDate(first, letters), FormatDate(last, letters));
+    }
+    std::uint32_t m1 = 0, d1 = 0, y1 = 0, m2 = 0, d2 = 0, y2 = 0;
+    DayNumberToDate(first, m1, d1, y1);
+    DayNumberToDate(last, m2, d2, y2);
+    const bool wholeMonths = d1 == 1 && last == LastDayOfMonth(m2, y2);
+    const bool monthsOnly = header.mode >= kTimeBarYear && header.mode <= kTimeBarMonth && wholeMonths;
+    const bool withYear = !(header.barShowsYear && y1 == y2);
+    const auto text = [&](std::uint32_t month, std::uint32_t day, std::uint32_t year) {
+        std::u16string result = monthsOnly ? std::u16string() : Decimal(day) + u" ";
+        result += m_fullMonthNames[month - 1];
+        if (withYear || monthsOnly)
+            result += u" " + Decimal(year);
+        return result;
+    };
+    return join(text(m1, d1, y1), text(m2, d2, y2));
+}
+
 void CTimeBarBase::DrawRow(qmt_draw::IDeviceContext& dc, int kind, DayNumber firstDate,
                            const qmt_draw::RECT& bar, const qmt_draw::RECT& row, int weekSystem)
 {

@@ -36,6 +36,15 @@ struct TimeBarRow
     COLORREF verticalBorderColor = qmt_draw::RGB(192, 192, 192);
 };
 
+// What a plan print shows in the date-range header beside the bar (the
+// corner above the row header).
+struct TimeBarDateRangeHeader
+{
+    int mode = kTimeBarDay;    // the finest kind among the rows the bar writes
+    bool barShowsYear = false; // a year or month-and-year row writes the year
+    int fontSizePercent = 100; // of the bar's font size
+};
+
 // A row layout from its setting text: comma-separated decimal kinds, each
 // kept within 0 to 7 (a stored value outside falls back to the nearest
 // kind). An empty text gives an empty list.
@@ -64,6 +73,23 @@ public:
     // Draws the rows of the layout from the bar's top, the first column at
     // the first date. Nothing while the column width is below 1.
     void Draw(qmt_draw::IDeviceContext& dc, DayNumber firstDate, const qmt_draw::RECT& bar);
+
+    // Whether the bar has a date-range header: it has one when its layout
+    // writes a row before any end row. The header's font size is
+    // "TimeBarDateRangeHeaderFontHeightRatio" percent of the bar's.
+    bool GetDateRangeHeader(TimeBarDateRangeHeader& header) const;
+    // The text of the header for the days first to last, its lines separated
+    // by line feeds; empty for days that are no dates or a range that ends
+    // before it starts.
+    // Long form: the days with the full month names, the first followed by
+    // the separator ("TimeBarDateRangeHeaderSeparator") and a line feed, the
+    // last below ("1 March 2026/\n31 March 2026"); one day alone. The year
+    // is left out when the bar writes it and both days share it. When the
+    // bar's finest row names months or years and the days cover whole
+    // months, the months alone ("March 2026/\nMay 2026").
+    // Short form: the same days in the user's date format.
+    std::u16string FormatDateRange(DayNumber first, DayNumber last, const TimeBarDateRangeHeader& header,
+                                   bool longForm) const;
 
     std::array<std::u16string, 12> m_monthNames;       // 920 ...: the bar's month texts
     std::array<std::u16string, 12> m_fullMonthNames;   // 900 ...

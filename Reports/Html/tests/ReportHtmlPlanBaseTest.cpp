@@ -1,7 +1,8 @@
 // The legend of the plan reports' HTML: column-major filling, the strip's
 // slices, the limit of the strip's size, the strip saved beside the page and
 // read back, hostile file names in the CSS url(), a strip that cannot be
-// saved, and a missing output path found before anything is drawn.
+// saved, and a missing output path found before anything is drawn; the height
+// of a plan's group and employee rows.
 
 #include "PeriodListSample.h"
 #include "ReportEntry.h"
@@ -18,6 +19,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <Data.h>
+#include <limits>
+#include <memory>
+#include <qmt_data_groups.h>
 
 using namespace qmt_reports;
 
@@ -159,6 +164,42 @@ TEST_F(HtmlLegend, AStripThatCannotBeSavedIsReportedAfterThePages)
         EXPECT_EQ(e.GetCode(), 5);
     }
     EXPECT_TRUE(std::filesystem::exists(folder / "r.html")) << "the page is written all the same";
+}
+
+
+TEST(PlanRows, HeightOfGroupAndEmployeeRows)
+{
+    qmt_data::CData data;
+    ASSERT_TRUE(data.Load(uR"({"group": {"cu": [{"id": 1, "name": "All", "position": 1}]}})", false, nullptr,
+                          nullptr));
+    qmt_data::IGroup* group = data.GetGroups()->GetByID(1);
+    ASSERT_NE(group, nullptr);
+    // 'g' a group row, 'e' an employee row.
+    const auto rows = [&](const char* kinds) {
+        std::vector<std::unique_ptr<qmt_toolkit::SelectionRow>> list;
+        for (const char* kind = kinds; *kind; ++kind) {
+            auto row = std::make_unique<qmt_toolkit::SelectionRow>();
+            row->group = *kind == 'g' ? group : nullptr;
+            list.push_back(std::move(row));
+        }
+        return list;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct
+    {
+        const char* kinds;
+        int first, second, expected;
+    } cases[] = {
+        {"", 30, 20, 0},
+        {"geeg", 30, 20, 100},
+        {"eee", 30, 20, 60},
+        {"gg", 30, 0, 60},
+        {"gee", kMax, kMax, kMax}, // stops at the largest int instead of wrapping
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kinds);
+        EXPECT_EQ(SumRowHeights(rows(c.kinds), c.first, c.second), c.expected);
+    }
 }
 
 } // namespace

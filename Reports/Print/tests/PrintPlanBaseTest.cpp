@@ -1,14 +1,22 @@
 // The plan reports' print base: the legend's layout (rows, used columns,
 // column-major entries, the last caption's span), its metrics and column
-// widths, and the notes table's column order.
+// widths, the notes table's column order, and the date-range header beside
+// the time bar read back from a PDF with pdftotext.
 
+#include "PdfOutput.h"
 #include "PeriodListSample.h"
 #include "ReportPrintPlanBase.h"
 
+#include <PainterDC.h>
+#include <PlanServices.h>
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Settings.h>
+#include <UserFormats.h>
 
+#include <QPainter>
+#include <QStandardPaths>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qmt_reports;
@@ -25,6 +33,8 @@ public:
     }
     int PrintContents(IReport& document) override
     {
+        if (contents)
+            return contents(document);
         CreateLegendFont(document);
         if (ITable* legend = AddLegendTable(document, entries, true)) {
             legendTable = legend;
@@ -44,6 +54,8 @@ public:
         return {};
     }
 
+    // Replaces the legend and notes when set.
+    std::function<int(IReport&)> contents;
     PrintLegendItems entries;
     ITable* legendTable = nullptr;
     int notesEnd = 0;
@@ -155,6 +167,138 @@ TEST_F(PrintPlanBase, NotesTableColumnOrder)
         EXPECT_EQ(print.GetNotesColumnWeights(4, keep),
                   keep ? std::vector<int>({40, 20, 25, 80}) : std::vector<int>({25, 40, 20, 80}));
     }
+}
+
+// --- the date-range header ------------------------------------------------
+
+// The month names of the time bar, everything else a placeholder.
+class DateRangeHeader : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        period_sample::EnsureGuiApplication();
+        qmt_plan::PlanServices services;
+        services.settings = &settings;
+        services.loadString = [](int id) -> std::u16string {
+            static const char16_t* months[] = {u"January", u"February", u"March",     u"April",
+                                               u"May",     u"June",     u"July",      u"August",
+                                               u"September", u"October", u"November", u"December"};
+            return id >= 900 && id < 912 ? months[id - 900] : u"?";
+        };
+        qmt_plan::SetPlanServices(services);
+        qmt_toolkit::SetDisplaySources({&settings, nullptr});
+        settings.SetString("DateFormatAlways", u"d.m.Y");
+        settings.SetString("TimeBarDateRangeHeaderSeparator", u" /");
+    }
+    void TearDown() override
+    {
+        qmt_toolkit::SetDisplaySources({});
+        qmt_plan::SetPlanServices({});
+    }
+
+    CSettings settings;
+    period_sample::CSampleResources resources;
+};
+
+TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
+{
+    qmt_draw::CRecordingDC dc;
+    qmt_plan::CTimeBarBase bar;
+    bar.LoadSettings();
+    constexpr COLORREF kWhite = 0xFFFFFF, kYellow = qmt_draw::RGB(255, 255, 128);
+    const struct
+    {
+        const char* name;
+        bool withBar;
+        std::vector<int> layout;
+        COLORREF background;
+        bool header;
+        int objects; // on the page: the fill, the text
+    } cases[] = {
+        {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
+        {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
+        {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
+        {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
+        {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
+        bar.m_rowLayout = c.layout;
+        CReport document;
+        CTestPlanPrint print(settings, resources);
+        print.m_timeBar = c.withBar ? &bar : nullptr;
+        int objects = -1;
+        print.contents = [&](IReport& doc) {
+            print.CreateDateRangeHeaderFont(doc);
+            print.AddDateRangeHeader(doc, DateToDayNumber(3, 1, 2026), DateToDayNumber(3, 31, 2026), 0, 0, 400, 100);
+            objects = doc.GetLastPage()->GetObjectCount();
+            return 100;
+        };
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        EXPECT_EQ(print.GetDateRangeHeaderFont() >= 0, c.header);
+        EXPECT_EQ(print.GetPlanFramePen() >= 0, c.header);
+        EXPECT_EQ(objects, c.objects);
+    }
+}
+
+TEST_F(DateRangeHeader, LongTextWhereItFitsShortTextWhereNotReadBackFromThePdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "install poppler-utils";
+    CPdfOutput output("date-range-header.pdf");
+    ASSERT_TRUE(output.IsValid());
+    const QString& pdf = output.Path();
+
+    settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", qmt_draw::RGB(255, 255, 128));
+    qmt_plan::CTimeBarBase bar;
+    bar.LoadSettings();
+    bar.m_fontName = u"DejaVu Sans";
+    // Month names and days: the bar does not write the year, the header does.
+    bar.m_rowLayout = {qmt_plan::kTimeBarMonth, qmt_plan::kTimeBarDay};
+    const DayNumber may1 = DateToDayNumber(5, 1, 2026), sep30 = DateToDayNumber(9, 30, 2026);
+    {
+        QPainter painter(&output.Printer());
+        ASSERT_TRUE(painter.isActive());
+        qmt_draw::CPainterDC dc(painter);
+        CReport document;
+        CTestPlanPrint print(settings, resources);
+        print.m_timeBar = &bar;
+        print.contents = [&](IReport& doc) {
+            print.CreateDateRangeHeaderFont(doc);
+            const int font = print.GetDateRangeHeaderFont();
+            EXPECT_GE(font, 0);
+            EXPECT_GE(print.GetPlanFramePen(), 0);
+            // The first line of the long text fits the middle box, its last
+            // line does not: the short text stands there.
+            const int firstLine = doc.GetTextWidth(font, u"1 May 2026 /");
+            const int lastLine = doc.GetTextWidth(font, u"30 September 2026");
+            const int shortLine = doc.GetTextWidth(font, u"30.09.2026");
+            EXPECT_LT(shortLine, firstLine);
+            EXPECT_LT(firstLine, lastLine);
+            const int top = print.GetBodyTop();
+            print.AddDateRangeHeader(doc, may1, sep30, 0, top, lastLine + 40, top + 300);
+            print.AddDateRangeHeader(doc, may1, sep30, 0, top + 600, (firstLine + lastLine) / 2, top + 900);
+            print.AddDateRangeHeader(doc, may1, may1, 0, top + 1200, lastLine + 40, top + 1500);
+            return top + 1500;
+        };
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        ASSERT_EQ(document.GetPageCount(), 1);
+        document.DrawPage(0, &dc, nullptr);
+        painter.end();
+    }
+    const QString text = period_sample::RunTool(pdftotext, {"-layout", pdf, "-"});
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    QStringList found;
+    for (const QString& line : lines)
+        found << line.trimmed();
+    const QStringList expected = {"1 May 2026 /", "30 September 2026", "01.05.2026 /", "30.09.2026", "1 May 2026"};
+    for (const QString& line : expected)
+        EXPECT_TRUE(found.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
+    EXPECT_EQ(found.indexOf("30 September 2026"), found.indexOf("1 May 2026 /") + 1) << text.toStdString();
+    EXPECT_EQ(found.indexOf("30.09.2026"), found.indexOf("01.05.2026 /") + 1) << text.toStdString();
+    EXPECT_EQ(text.count("September"), 1) << "the narrow box shows the short text only";
 }
 
 } // namespace

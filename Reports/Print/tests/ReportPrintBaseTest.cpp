@@ -4,6 +4,7 @@
 // tables, the data table's top on the first and later pages, the extra text,
 // and a rendered PDF read back with pdftotext.
 
+#include "PdfOutput.h"
 #include "PeriodListSample.h"
 #include "ReportPrintTableBase.h"
 
@@ -12,14 +13,12 @@
 #include <Report.h>
 #include <Settings.h>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -378,13 +377,9 @@ TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
     ASSERT_FALSE(pdftotext.isEmpty() || pdfinfo.isEmpty()) << "install poppler-utils";
     EnsureGuiApplication();
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    // VM_PRINT_TEST_OUTPUT names a folder that keeps the PDF for a look.
-    const QString folder = qEnvironmentVariableIsSet("VM_PRINT_TEST_OUTPUT") ? qEnvironmentVariable("VM_PRINT_TEST_OUTPUT")
-                                                                          : temporary.path();
-    QDir().mkpath(folder);
-    const QString pdf = QDir(folder).filePath("list.pdf");
+    CPdfOutput output("list.pdf");
+    ASSERT_TRUE(output.IsValid());
+    const QString& pdf = output.Path();
 
     CSettings settings;
     settings.SetInt("ReportsPrintFooterInfoCenter", 99);
@@ -393,10 +388,7 @@ TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
     CFakeResources resources;
     int pages = 0;
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrinter& printer = output.Printer();
         QPainter painter(&printer);
         ASSERT_TRUE(painter.isActive());
         qmt_draw::CPainterDC dc(painter);

@@ -1,17 +1,23 @@
 #!/usr/bin/python3
-"""Checks the sample files of the xlsx and iCalendar writers with the programs
-users open them with.
+"""Checks the sample files of the xlsx and iCalendar writers, and the files
+of a report run end to end, with the programs users open them with.
 
 Usage: check_written_files.py <sample writer> <folder>
 
-The writer fills the folder; then every xlsx part must pass xmllint, the
+The writer fills the folder; the report driver (vm-report-run, named with its
+plug-in and resources by the environment: VM_REPORT_RUN, VM_REPORT_PLUGIN,
+VM_REPORT_RESOURCES) adds the tests' own report as tab-separated text, CSV,
+xlsx, iCalendar and HTML. Then every xlsx part must pass xmllint, the
 workbooks must open in openpyxl with the expected cell types and values and
-convert to CSV in LibreOffice Calc (one start for all files), and the
-calendars must parse with python3-icalendar and pass a strict check of line
-ends, folding and UIDs. A missing program is a failure, not a skip.
+convert to CSV in LibreOffice Calc (one start for all files), the calendars
+must parse with python3-icalendar and pass a strict check of line ends,
+folding and UIDs, the text files must hold exactly their rows and the page
+must be well-formed with every link present. A missing program is a
+failure, not a skip.
 """
 
 import datetime
+import importlib.util
 import os
 import re
 import shutil
@@ -64,9 +70,19 @@ OPENPYXL_CELLS = {
         "A5": (str, "lone  surrogate, pair \U0001F600"), "A6": (str, "</t></si><si><t>injected"),
     },
     "empty.xlsx": {"A1": (type(None), None)},
+    # The caption (the resources lack its labels and the column titles:
+    # "#" and the string id stand in), a blank row, the row of column titles,
+    # then the lines numbered.
+    "report.xlsx": {
+        "A1": (str, "#51201:"), "B1": (str, "Team 1, Team 2"), "A3": (str, "#9910"), "A4": (int, 1),
+        "B4": (str, "alpha"),
+        "A5": (int, 2), "B5": (str, "Åström & <Co>"), "B6": (str, 'comma, and "quotes"'),
+        "B7": (str, "  two blanks  "), "A8": (type(None), None),
+    },
 }
 
-SHEET_NAMES = {"typed.xlsx": "Sheet1", "hostile.xlsx": "Plan _Q1__ a_b___c and a name f", "empty.xlsx": "Sheet1"}
+SHEET_NAMES = {"typed.xlsx": "Sheet1", "hostile.xlsx": "Plan _Q1__ a_b___c and a name f", "empty.xlsx": "Sheet1",
+               "report.xlsx": "Sheet1"}
 
 # LibreOffice's CSV (UTF-8, values as shown, en-US).
 CALC_CSV = {
@@ -74,6 +90,8 @@ CALC_CSV = {
                  "Berg,05/03/2024,08:00:00 AM,7.5,3\n"
                  "Åström & <Co>,03/01/1900,12:00:00 PM,,-2\n"
                  "Berg,1899-7-9,,0.3333333333,\n",
+    "report.csv": '#51201:,"Team 1, Team 2"\n,\n#9910,#9911\n1,alpha\n2,Åström & <Co>\n'
+                  '3,"comma, and ""quotes"""\n4,  two blanks  \n',
     "hostile.csv": '"' + CONTROLS + '"\n_x0041_ stays\n  two blanks  \n' + "x" * 32767 +
                    "\n\"lone  surrogate, pair \U0001F600\"\n</t></si><si><t>injected\n",
 }
@@ -228,6 +246,104 @@ def check_calendars(folder):
         expect(str(first["UID"]) != str(second["UID"]) and str(first["UID"]), "fallback UIDs")
 
 
+# The tests' own report: its lines, and the files the driver writes of it.
+REPORT_LINES = ["alpha", "Åström & <Co>", 'comma, and "quotes"', "  two blanks  "]
+REPORT_TITLE = 'Lines <b>&amp; "co"'
+REPORT_RUNS = [("report.txt", "export", "1"), ("report.csv", "export", "2"), ("report.xlsx", "export", "4"),
+               ("report.ics", "export", "8"), ("report.html", "html", None)]
+
+# The caption of the two selected teams, the blank row, the column titles,
+# the lines; LF line ends, none after the last line.
+REPORT_TEXTS = {
+    "report.txt": '#51201:\tTeam 1, Team 2\n\t\n#9910\t#9911\n1\talpha\n2\tÅström & <Co>\n'
+                  '3\t"comma, and ""quotes"""\n4\t  two blanks  ',
+    "report.csv": '#51201:,"Team 1, Team 2"\n,\n#9910,#9911\n1,alpha\n2,Åström & <Co>\n'
+                  '3,"comma, and ""quotes"""\n4,  two blanks  ',
+}
+
+
+def run_reports(folder):
+    """Runs the driver once per file; answers the files written."""
+    driver, plugin, resources = (os.environ.get(k, "") for k in
+                                 ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
+    if not (driver and plugin and resources):
+        fail("the report driver, its plug-in or resources are not named (VM_REPORT_RUN, VM_REPORT_PLUGIN, "
+             "VM_REPORT_RESOURCES)")
+        return []
+    written = []
+    for name, output, export_format in REPORT_RUNS:
+        arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", "VM6ReportTestLines",
+                     "--output", output, "--out", os.path.join(folder, name),
+                     "--employees", "50", "--days", "7", "--set", "ReportsSelectedGroupsByID=3,2",
+                     "--set", "ReportTestLinesTitle=" + REPORT_TITLE,
+                     "--set", "ReportTestLinesLines=" + ";".join(REPORT_LINES)]
+        if export_format:
+            arguments += ["--format", export_format]
+        result = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
+        if result.returncode == 0 and os.path.exists(os.path.join(folder, name)):
+            written.append(name)
+        else:
+            fail("%s: the driver answered %d: %s" % (name, result.returncode, result.stderr.strip()))
+    return written
+
+
+def check_report_texts(folder, written):
+    for name, expected in REPORT_TEXTS.items():
+        if name not in written:
+            continue
+        with open(os.path.join(folder, name), "rb") as file:
+            data = file.read()
+        expect(data == expected.encode("utf-8"), "%s: %r" % (name, data[:300]))
+
+
+def check_report_page(folder, written):
+    if "report.html" not in written:
+        return
+    path = os.path.join(folder, "report.html")
+    pages = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Html", "tests",
+                         "check_written_pages.py")
+    spec = importlib.util.spec_from_file_location("check_written_pages", pages)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    for error in module.check(path):
+        fail("report.html: " + error)
+    xmllint = require("xmllint")
+    if xmllint:
+        result = subprocess.run([xmllint, "--html", "--noout", path], capture_output=True, text=True)
+        expect(result.returncode == 0 and not result.stderr, "report.html: xmllint: " + result.stderr.strip())
+    with open(path, encoding="utf-8") as file:
+        text = file.read()
+    title = "Lines &lt;b&gt;&amp;amp; &quot;co&quot;"
+    expect("<title>" + title + "</title>" in text, "report.html: the title %r" % text[:400])
+    expect(re.search(r"<h1>\s*" + re.escape(title) + r"\s*</h1>", text), "report.html: the heading")
+    for line in ["alpha", "Åström &amp; &lt;Co&gt;", "comma, and &quot;quotes&quot;", "  two blanks  "]:
+        expect(re.search(r"<td[^>]*>" + re.escape(line) + "</td>", text), "report.html: no cell %r" % line)
+    expect(text.count("<tr>") == 5, "report.html: %d rows" % text.count("<tr>"))
+
+
+def check_report_calendar(folder, written, first_days):
+    """first_days: the dates the driver may have taken for today."""
+    if "report.ics" not in written:
+        return
+    with open(os.path.join(folder, "report.ics"), "rb") as file:
+        data = file.read()
+    strict_calendar_lines("report.ics", data)
+    try:
+        import icalendar
+    except ImportError:
+        return  # reported by check_calendars
+    events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+    expect([str(e["SUMMARY"]) for e in events] == REPORT_LINES, "report.ics: summaries %r" %
+           [str(e["SUMMARY"]) for e in events])
+    # One all-day event a day from today: the plug-in reads the system
+    # clock (the driver's --today does not reach it).
+    starts = [e.decoded("DTSTART") for e in events]
+    expect(any(starts == [first + datetime.timedelta(days=n) for n in range(len(starts))] for first in first_days),
+           "report.ics: starts %r" % starts)
+    expect(all(e.decoded("DTEND") == e.decoded("DTSTART") + datetime.timedelta(days=1) for e in events),
+           "report.ics: all-day events end the next day")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -237,10 +353,17 @@ def main():
     os.makedirs(folder)
     subprocess.run([writer, folder], check=True)
     workbooks = ["typed.xlsx", "hostile.xlsx", "empty.xlsx"]
+    first_days = {datetime.date.today()}
+    written = run_reports(folder)
+    first_days.add(datetime.date.today())
+    workbooks += [name for name in written if name.endswith(".xlsx")]
     check_packages(folder, workbooks)
     check_openpyxl(folder, workbooks)
     check_calc(folder, workbooks)
     check_calendars(folder)
+    check_report_texts(folder, written)
+    check_report_calendar(folder, written, first_days)
+    check_report_page(folder, written)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -279,3 +279,78 @@ TEST_F(TimeBarBaseTest, PixelsAtScreenAndPrintResolution)
         EXPECT_TRUE(inked) << dpi;
     }
 }
+
+TEST_F(TimeBarBaseTest, DateRangeHeaderFollowsTheRowsTheBarWrites)
+{
+    host.settings->SetInt("TimeBarDateRangeHeaderFontHeightRatio", 140);
+    CTimeBarBase bar;
+    bar.LoadSettings();
+    const struct
+    {
+        std::vector<int> layout;
+        bool has;
+        int mode;
+        bool year;
+    } cases[] = {
+        {{2, 4, 7}, true, kTimeBarDayOverWeekday, true},
+        {{3, 5}, true, kTimeBarDay, false},
+        {{1, 3}, true, kTimeBarMonth, true},
+        {{4}, true, kTimeBarWeek, false},
+        {{0, 5}, false, kTimeBarEnd, false}, // the end row stops the rows at once
+        {{3, 0, 1}, true, kTimeBarMonth, false},
+        {{}, false, kTimeBarEnd, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.layout));
+        bar.m_rowLayout = c.layout;
+        TimeBarDateRangeHeader header;
+        EXPECT_EQ(bar.GetDateRangeHeader(header), c.has);
+        EXPECT_EQ(header.mode, c.mode);
+        EXPECT_EQ(header.barShowsYear, c.year);
+        EXPECT_EQ(header.fontSizePercent, 140);
+    }
+}
+
+TEST_F(TimeBarBaseTest, DateRangeTextsInTheLongAndTheShortForm)
+{
+    const char16_t* months[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                u"July",    u"August",   u"September", u"October", u"November", u"December"};
+    for (int i = 0; i < 12; ++i)
+        host.strings[900 + i] = months[i];
+    host.settings->SetString("DateFormatAlways", u"d.m.Y");
+    host.settings->SetString("TimeBarDateRangeHeaderSeparator", u" -");
+    CTimeBarBase bar;
+    bar.LoadSettings();
+    const DayNumber mar1 = DateToDayNumber(3, 1, 2026), mar31 = DateToDayNumber(3, 31, 2026);
+    const DayNumber may31 = DateToDayNumber(5, 31, 2026), dec28 = DateToDayNumber(12, 28, 2025);
+    const struct
+    {
+        const char* name;
+        int mode;
+        bool barShowsYear;
+        DayNumber first, last;
+        const char16_t* longText;
+        const char16_t* shortText;
+    } cases[] = {
+        {"days", kTimeBarDay, false, mar1, mar31, u"1 March 2026 -\n31 March 2026", u"01.03.2026 -\n31.03.2026"},
+        {"one day", kTimeBarDay, false, mar31, mar31, u"31 March 2026", u"31.03.2026"},
+        {"the bar writes the year", kTimeBarDayOverWeekday, true, mar1, mar31, u"1 March -\n31 March",
+         u"01.03.2026 -\n31.03.2026"},
+        {"the bar writes the year, two years", kTimeBarDay, true, dec28, mar1, u"28 December 2025 -\n1 March 2026",
+         u"28.12.2025 -\n01.03.2026"},
+        {"whole months on a month bar", kTimeBarMonth, true, mar1, may31, u"March 2026 -\nMay 2026",
+         u"01.03.2026 -\n31.05.2026"},
+        {"one whole month on a month bar", kTimeBarMonthYear, true, mar1, mar31, u"March 2026",
+         u"01.03.2026 -\n31.03.2026"},
+        {"part of a month on a month bar", kTimeBarMonth, false, mar1, mar31 - 1, u"1 March 2026 -\n30 March 2026",
+         u"01.03.2026 -\n30.03.2026"},
+        {"ends before it starts", kTimeBarDay, false, mar31, mar1, u"", u""},
+        {"no dates", kTimeBarDay, false, EmptyDayNumber, mar1, u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimeBarDateRangeHeader header{c.mode, c.barShowsYear, 100};
+        EXPECT_EQ(bar.FormatDateRange(c.first, c.last, header, true), c.longText);
+        EXPECT_EQ(bar.FormatDateRange(c.first, c.last, header, false), c.shortText);
+    }
+}
