@@ -13,7 +13,10 @@
 #include "Shortcuts.h"
 #include "UndoList.h"
 
+#include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
+#include <RestoreReaders.h>
+#include <ScheduleBackupDlg.h>
 
 #include <MessageBox.h>
 #include <MessageLogger.h>
@@ -80,6 +83,15 @@ constexpr int CommandWorkplacesStringId = 2062;
 constexpr int CommandSurchargeTypesStringId = 2063;
 constexpr int CommandShiftTypesStringId = 2064;
 constexpr int CommandShiftCyclesStringId = 2065;
+constexpr int MenuAccountStringId = 2070;
+constexpr int CommandCreateScheduleStringId = 2071;
+constexpr int CommandEditScheduleStringId = 2072;
+constexpr int CommandTransferScheduleStringId = 2073;
+constexpr int CommandUserProfileStringId = 2074;
+constexpr int CommandChangePasswordStringId = 2075;
+constexpr int CommandDeleteAccountStringId = 2076;
+constexpr int CommandBackupStringId = 2077;
+constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -255,6 +267,19 @@ void CMainFrame::BuildMenus()
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
     AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
 
+    // The schedule's settings and the user's account.
+    QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
+    AddSaveCallback(MarkBackupSettingsToSave);
+    AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
+    AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
+    AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
+    AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
+    AddCommand(account, CommandBackup, CommandBackupStringId);
+    account->addSeparator();
+    AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
+    AddCommand(account, CommandChangePassword, CommandChangePasswordStringId);
+    AddCommand(account, CommandDeleteAccount, CommandDeleteAccountStringId);
+
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandManual, CommandManualStringId);
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
@@ -377,6 +402,10 @@ void CMainFrame::UpdateCommandStates()
     }
     if (QAction* filter = GetCommandAction(CommandFilter))
         filter->setChecked(state.scheduleOpen && Flag(m_settings, "ViewFilterActive", false));
+    if (QAction* remove = GetCommandAction(CommandDeleteSchedule); remove != nullptr && m_rest != nullptr) {
+        remove->setText(LoadResString(qmt_account::DeleteScheduleMenuStringId(*m_rest)));
+        AppendShortcutText(remove, CommandDeleteSchedule);
+    }
     if (QAction* undo = GetCommandAction(CommandUndo)) {
         undo->setText(state.canUndo
                           ? FormatResString(CommandUndoItemStringId,
@@ -545,6 +574,27 @@ bool CMainFrame::RunCommand(int command)
             command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
         return true;
     }
+    case CommandCreateSchedule:
+    case CommandEditSchedule:
+    case CommandDeleteSchedule:
+    case CommandTransferSchedule:
+    case CommandUserProfile:
+    case CommandChangePassword:
+    case CommandDeleteAccount:
+    case CommandBackup: {
+        const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
+            command,
+            {m_rest, m_settings, m_services.data, m_services.productVersion,
+             qmt_backup_io::GetRestoreReaderContext().dataModuleVersion},
+            this);
+        if (outcome.isRequestResult ? OnRequestResult(outcome.endCode) : OnDataDialogResult(outcome.endCode))
+            return true;
+        if (!outcome.openApiId.empty())
+            OpenSchedule(outcome.openApiId);
+        UpdateTitle();
+        UpdateCommandStates();
+        return true;
+    }
     default:
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
@@ -596,6 +646,14 @@ bool CMainFrame::IsHandled(int command)
     case CommandLeaveTypes:
     case CommandShiftTypes:
     case CommandShiftCycles:
+    case CommandCreateSchedule:
+    case CommandEditSchedule:
+    case CommandDeleteSchedule:
+    case CommandTransferSchedule:
+    case CommandUserProfile:
+    case CommandChangePassword:
+    case CommandDeleteAccount:
+    case CommandBackup:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;
