@@ -1,5 +1,6 @@
 #include "AccountDialogs.h"
 
+#include "CollaboratorsDlg.h"
 #include "PasswordConfirmationDlgs.h"
 #include "ScheduleBackupDlg.h"
 #include "ScheduleDlg.h"
@@ -85,6 +86,7 @@ bool IsAccountCommand(int command)
     case kCommandChangePassword:
     case kCommandDeleteAccount:
     case kCommandBackup:
+    case kCommandCollaborators:
         return true;
     default:
         return false;
@@ -151,6 +153,23 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
     }
     case kCommandDeleteAccount: {
         CDeleteUserDlg dialog(&rest, parent);
+        return Ended(dialog.DoModal());
+    }
+    case kCommandCollaborators: {
+        qmt_rest_api::IApiSchedule* open = rest.GetOpenSchedule();
+        if (open == nullptr)
+            return RequestFailed(5);
+        qmt_rest::CollaboratorList records;
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = rest.GetCollaborators(open->GetApiId(), records, true, -1);
+        }
+        if (result != 0)
+            return RequestFailed(result);
+        std::vector<qmt_rest_api::IApiScheduleCollaborator*> taken = std::move(records.items);
+        records.items.clear();
+        CCollaboratorsDlg dialog(&rest, settings, open, std::move(taken), parent);
         return Ended(dialog.DoModal());
     }
     case kCommandBackup: {

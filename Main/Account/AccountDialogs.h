@@ -28,6 +28,7 @@ inline constexpr int kCommandUserProfile = 32826;
 inline constexpr int kCommandChangePassword = 32937;
 inline constexpr int kCommandDeleteAccount = 32990;
 inline constexpr int kCommandBackup = 32960;
+inline constexpr int kCommandCollaborators = 32979;
 
 // Whether the command opens one of these dialogs.
 bool IsAccountCommand(int command);

@@ -110,8 +110,12 @@ void CPasswordConfirmationBaseDlg::ConfirmAndSend(int emptyPasswordStringId, int
 
 // ---- the three deleting dialogs
 
+namespace {
+constexpr int DeleteScheduleTemplateId = 30939;
+}
+
 CDeleteScheduleDlg::CDeleteScheduleDlg(qmt_rest::CRestAPI* rest, QWidget* parent)
-    : CPasswordConfirmationBaseDlg(kTemplateId, rest, parent)
+    : CPasswordConfirmationBaseDlg(DeleteScheduleTemplateId, rest, parent)
 {
 }
 
@@ -123,8 +127,12 @@ void CDeleteScheduleDlg::OnOK()
     });
 }
 
+namespace {
+constexpr int LeaveScheduleTemplateId = 30940;
+}
+
 CDeleteScheduleCollaborationDlg::CDeleteScheduleCollaborationDlg(qmt_rest::CRestAPI* rest, QWidget* parent)
-    : CPasswordConfirmationBaseDlg(kTemplateId, rest, parent)
+    : CPasswordConfirmationBaseDlg(LeaveScheduleTemplateId, rest, parent)
 {
 }
 
@@ -142,8 +150,12 @@ void CDeleteScheduleCollaborationDlg::OnOK()
     });
 }
 
+namespace {
+constexpr int DeleteUserTemplateId = 30949;
+}
+
 CDeleteUserDlg::CDeleteUserDlg(qmt_rest::CRestAPI* rest, QWidget* parent)
-    : CPasswordConfirmationBaseDlg(kTemplateId, rest, parent)
+    : CPasswordConfirmationBaseDlg(DeleteUserTemplateId, rest, parent)
 {
 }
 
@@ -155,8 +167,12 @@ void CDeleteUserDlg::OnOK()
 
 // ---- transfer of ownership
 
+namespace {
+constexpr int TransferTemplateId = 30945;
+}
+
 CTransferScheduleOwnershipDlg::CTransferScheduleOwnershipDlg(qmt_rest::CRestAPI* rest, QWidget* parent)
-    : CPasswordConfirmationBaseDlg(kTemplateId, rest, parent)
+    : CPasswordConfirmationBaseDlg(TransferTemplateId, rest, parent)
 {
 }
 

@@ -48,7 +48,6 @@ class CDeleteScheduleDlg : public CPasswordConfirmationBaseDlg
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 30939;
     explicit CDeleteScheduleDlg(qmt_rest::CRestAPI* rest, QWidget* parent = nullptr);
 
 protected:
@@ -59,7 +58,6 @@ class CDeleteScheduleCollaborationDlg : public CPasswordConfirmationBaseDlg
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 30940;
     explicit CDeleteScheduleCollaborationDlg(qmt_rest::CRestAPI* rest, QWidget* parent = nullptr);
 
 protected:
@@ -70,7 +68,6 @@ class CDeleteUserDlg : public CPasswordConfirmationBaseDlg
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 30949;
     explicit CDeleteUserDlg(qmt_rest::CRestAPI* rest, QWidget* parent = nullptr);
 
 protected:
@@ -81,7 +78,6 @@ class CTransferScheduleOwnershipDlg : public CPasswordConfirmationBaseDlg
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 30945;
     explicit CTransferScheduleOwnershipDlg(qmt_rest::CRestAPI* rest, QWidget* parent = nullptr);
 
     // Whether the keep-as-collaborator option is offered, and its value: the

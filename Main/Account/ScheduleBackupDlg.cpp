@@ -18,6 +18,7 @@ using namespace qmt_platform;
 
 namespace {
 
+constexpr int ScheduleBackupTemplateId = 1402;
 constexpr int BackupFilterStringId = 6401;
 constexpr int BackupChooserTitleStringId = 6402;
 constexpr int BackupProgressTextStringId = 6405;
@@ -68,7 +69,7 @@ int BackupItemsPerDataFile(int setting)
 
 CScheduleBackupDlg::CScheduleBackupDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
                                        qmt_data::IData* data, Versions versions, QWidget* parent)
-    : CDialog(kTemplateId, parent), m_rest(rest), m_settings(settings), m_data(data),
+    : CDialog(ScheduleBackupTemplateId, parent), m_rest(rest), m_settings(settings), m_data(data),
       m_versions(std::move(versions))
 {
 }

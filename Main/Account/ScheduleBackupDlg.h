@@ -26,8 +26,6 @@ class CScheduleBackupDlg : public CDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 1402;
-
     // The versions written into the backup: the program's and the loaded
     // data module's.
     struct Versions

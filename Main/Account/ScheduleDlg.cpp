@@ -18,6 +18,7 @@ using namespace qmt_platform;
 
 namespace {
 
+constexpr int ScheduleTemplateId = 30941;
 constexpr int CreateScheduleTitleStringId = 11400;
 constexpr int EditScheduleTitleStringId = 11401;
 constexpr int ScheduleNameTakenStringId = 11430;
@@ -37,7 +38,7 @@ void Trim(std::u16string& text)
 } // namespace
 
 CScheduleDlg::CScheduleDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiId, QWidget* parent)
-    : CDialog(kTemplateId, parent), m_rest(rest), m_scheduleApiId(std::move(scheduleApiId))
+    : CDialog(ScheduleTemplateId, parent), m_rest(rest), m_scheduleApiId(std::move(scheduleApiId))
 {
     OnCommand(1437, BN_CLICKED, [this] { OnSelfHostedClicked(); });
     OnCommand(1438, BN_CLICKED, [this] { OnSelfHostingSettings(); });

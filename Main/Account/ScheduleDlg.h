@@ -20,8 +20,6 @@ class CScheduleDlg : public CDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 30941;
-
     CScheduleDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiId, QWidget* parent = nullptr);
     ~CScheduleDlg() override;
 

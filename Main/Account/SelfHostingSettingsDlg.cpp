@@ -16,6 +16,7 @@ using namespace qmt_platform;
 
 namespace {
 
+constexpr int SelfHostingTemplateId = 30942;
 constexpr int ConnectionFailedStringId = 11510;
 constexpr int ConnectionGrantsStringId = 11511;
 constexpr int kDescriptionMaxChars = 1000;
@@ -29,7 +30,7 @@ void Trim(std::u16string& text)
 
 CSelfHostingSettingsDlg::CSelfHostingSettingsDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiId,
                                                  bool passwordStored, QWidget* parent)
-    : CDialog(kTemplateId, parent), m_rest(rest), m_scheduleApiId(std::move(scheduleApiId)),
+    : CDialog(SelfHostingTemplateId, parent), m_rest(rest), m_scheduleApiId(std::move(scheduleApiId)),
       m_passwordStored(passwordStored)
 {
     OnCommand(1442, BN_CLICKED, [this] { OnTestConnection(); });

@@ -19,8 +19,6 @@ class CSelfHostingSettingsDlg : public CDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 30942;
-
     // An empty api id: the schedule is being created. `passwordStored`: the
     // service holds a password for the schedule, so the field may stay empty.
     CSelfHostingSettingsDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiId, bool passwordStored,

@@ -14,6 +14,7 @@ using namespace qmt_platform;
 
 namespace {
 
+constexpr int UpdatePasswordTemplateId = 329;
 constexpr int PasswordTooShortStringId = 6700;
 constexpr int kDefaultMinimumLength = 6;
 
@@ -27,7 +28,7 @@ void Wipe(std::u16string& text)
 
 CUpdatePasswordDlg::CUpdatePasswordDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
                                        QWidget* parent)
-    : CDialog(kTemplateId, parent), m_rest(rest), m_settings(settings)
+    : CDialog(UpdatePasswordTemplateId, parent), m_rest(rest), m_settings(settings)
 {
     qmt_rest_api::IApiUser* user = rest ? rest->GetUser() : nullptr;
     if (user == nullptr)

@@ -19,8 +19,6 @@ class CUpdatePasswordDlg : public CDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 329;
-
     CUpdatePasswordDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings, QWidget* parent = nullptr);
     ~CUpdatePasswordDlg() override;
 

@@ -19,6 +19,7 @@ using namespace qmt_platform;
 
 namespace {
 
+constexpr int UserProfileTemplateId = 1404;
 constexpr int EmailTakenStringId = 6513;
 constexpr int EmailBlockedStringId = 6514;
 constexpr int EmailChangedStringId = 6520;
@@ -37,7 +38,7 @@ template <class Value> void DDX_Choice(CDataExchange& dx, int controlId, qmt_acc
 } // namespace
 
 CUserProfileDlg::CUserProfileDlg(qmt_rest::CRestAPI* rest, QWidget* parent)
-    : CPasswordConfirmationBaseDlg(kTemplateId, rest, parent)
+    : CPasswordConfirmationBaseDlg(UserProfileTemplateId, rest, parent)
 {
     OnCommand(1455, BN_CLICKED, [this] {
         if (QWidget* button = GetDlgItem(1455))

@@ -13,8 +13,6 @@ class CUserProfileDlg : public CPasswordConfirmationBaseDlg
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 1404;
-
     explicit CUserProfileDlg(qmt_rest::CRestAPI* rest, QWidget* parent = nullptr);
 
     qmt_account::ProfileChoices m_choices;

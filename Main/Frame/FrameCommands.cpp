@@ -15,6 +15,7 @@
 
 #include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
+#include <CollaboratorsDlg.h>
 #include <RestoreReaders.h>
 #include <ScheduleBackupDlg.h>
 
@@ -91,6 +92,7 @@ constexpr int CommandUserProfileStringId = 2074;
 constexpr int CommandChangePasswordStringId = 2075;
 constexpr int CommandDeleteAccountStringId = 2076;
 constexpr int CommandBackupStringId = 2077;
+constexpr int CommandCollaboratorsStringId = 2078;
 constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
@@ -270,10 +272,12 @@ void CMainFrame::BuildMenus()
     // The schedule's settings and the user's account.
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
     AddSaveCallback(MarkBackupSettingsToSave);
+    AddSaveCallback(MarkCollaboratorsSettingsToSave);
     AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
     AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
     AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
     AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
+    AddCommand(account, CommandCollaborators, CommandCollaboratorsStringId);
     AddCommand(account, CommandBackup, CommandBackupStringId);
     account->addSeparator();
     AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
@@ -581,7 +585,8 @@ bool CMainFrame::RunCommand(int command)
     case CommandUserProfile:
     case CommandChangePassword:
     case CommandDeleteAccount:
-    case CommandBackup: {
+    case CommandBackup:
+    case CommandCollaborators: {
         const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
             command,
             {m_rest, m_settings, m_services.data, m_services.productVersion,
@@ -654,6 +659,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandChangePassword:
     case CommandDeleteAccount:
     case CommandBackup:
+    case CommandCollaborators:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

@@ -1,6 +1,7 @@
 // The rules of the schedule settings, the self-hosted server, the password
 // and the profile dialogs, without widgets.
 
+#include <CollaboratorRules.h>
 #include <ScheduleBackupDlg.h>
 #include <ScheduleSettingsRules.h>
 #include <UserAccountRules.h>
@@ -232,6 +233,89 @@ TEST(BackupFile, FolderExtensionAndItemsPerFile)
     EXPECT_EQ(BackupItemsPerDataFile(0), 1);
     EXPECT_EQ(BackupItemsPerDataFile(-4), 1);
     EXPECT_EQ(BackupItemsPerDataFile(25000), 25000);
+}
+
+TEST(Invitations, AddressesAreTrimmedSortedAndCountedAfterDuplicates)
+{
+    InvitationAddresses parsed = ParseInvitationAddresses(u"  b@x.test \r\n\r\n a@x.test\nB@x.test\nb@x.test\n", 100);
+    EXPECT_EQ(parsed.stringId, 0);
+    EXPECT_EQ(parsed.addresses, (std::vector<std::u16string>{u"B@x.test", u"a@x.test", u"b@x.test"}))
+        << "character-code order; another letter case is another address";
+    EXPECT_EQ(ParseInvitationAddresses(u" \r\n \n", 100).stringId, 6750);
+    parsed = ParseInvitationAddresses(u"a@x.test\nnot-an-address\nalso bad", 100);
+    EXPECT_EQ(parsed.stringId, 6751);
+    EXPECT_EQ(parsed.invalid, u"not-an-address") << "the first invalid one in input order";
+
+    std::u16string hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += u"p" + std::u16string(1, char16_t(u'a' + i / 26)) + std::u16string(1, char16_t(u'a' + i % 26)) +
+                   u"@x.test\n";
+    EXPECT_EQ(ParseInvitationAddresses(hundred + u"paa@x.test", 100).stringId, 0) << "duplicates do not count";
+    EXPECT_EQ(ParseInvitationAddresses(hundred, 100).addresses.size(), 100u);
+    EXPECT_EQ(ParseInvitationAddresses(hundred + u"extra@x.test", 100).stringId, 6753);
+}
+
+TEST(Invitations, BodiesCarryAdminOnlyWhenOffered)
+{
+    EXPECT_EQ(BuildInvitationBody({u"a@x.test", u"b@x.test"}, 1, u"night shift", true, std::nullopt),
+              u"[{\"email\": \"a@x.test\",\"initial_user_rights\": \"read-only\",\"note\": \"night shift\","
+              u"\"send_email\": true},{\"email\": \"b@x.test\",\"initial_user_rights\": \"read-only\",\"note\": "
+              u"\"night shift\",\"send_email\": true}]");
+    EXPECT_EQ(BuildInvitationBody({u"a@x.test"}, 7, u"", false, false),
+              u"[{\"admin\": false,\"email\": \"a@x.test\",\"initial_user_rights\": \"\",\"note\": \"\","
+              u"\"send_email\": false}]");
+    EXPECT_EQ(BuildCollaboratorChangeBody(std::nullopt, u"n"), u"{\"note\": \"n\"}");
+    EXPECT_EQ(BuildCollaboratorChangeBody(true, u""), u"{\"admin\": true,\"note\": \"\"}");
+}
+
+TEST(Collaborators, ButtonsByTheUsersAndTheSelectedRole)
+{
+    using enum CollaboratorRole;
+    const struct
+    {
+        bool selected;
+        bool userIsOwner;
+        CollaboratorRole role;
+        bool edit;
+        bool remove;
+    } cases[] = {
+        {false, true, Plain, false, false}, {true, true, Owner, true, false}, {true, true, Admin, true, true},
+        {true, true, Plain, true, true},    {true, false, Owner, false, false}, {true, false, Admin, false, false},
+        {true, false, Plain, true, true},
+    };
+    for (const auto& c : cases) {
+        const CollaboratorButtons buttons = CollaboratorButtonState(c.selected, c.userIsOwner, c.role);
+        EXPECT_EQ(buttons.edit, c.edit) << c.userIsOwner << int(c.role);
+        EXPECT_EQ(buttons.remove, c.remove) << c.userIsOwner << int(c.role);
+    }
+}
+
+TEST(Collaborators, RowsSortByTextThenAddressThenId)
+{
+    const auto row = [](std::int32_t id, std::u16string email, std::u16string role) {
+        CollaboratorRow r;
+        r.id = id;
+        r.texts[CollaboratorColumnEmail] = std::move(email);
+        r.texts[CollaboratorColumnRole] = std::move(role);
+        return r;
+    };
+    std::vector<CollaboratorRow> rows{row(3, u"c@x", u"Admin"), row(1, u"B@x", u"Owner"), row(2, u"a@x", u"Admin"),
+                                      row(4, u"a@x", u"Admin")};
+    const auto order = [&](int kind, bool up) {
+        std::vector<CollaboratorRow> sorted = rows;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const CollaboratorRow& a, const CollaboratorRow& b) {
+            return CollaboratorRowBefore(a, b, kind, up, u"en");
+        });
+        std::vector<std::int32_t> ids;
+        for (const CollaboratorRow& r : sorted)
+            ids.push_back(r.id);
+        return ids;
+    };
+    EXPECT_EQ(order(CollaboratorColumnRole, true), (std::vector<std::int32_t>{2, 4, 3, 1}));
+    EXPECT_EQ(order(CollaboratorColumnRole, false), (std::vector<std::int32_t>{1, 3, 4, 2}));
+    EXPECT_EQ(order(CollaboratorColumnEmail, true), (std::vector<std::int32_t>{2, 4, 1, 3})) << "case ignored";
+    EXPECT_EQ(order(CollaboratorColumnID, false), (std::vector<std::int32_t>{4, 3, 2, 1}));
+    EXPECT_FALSE(CollaboratorDefaultSortUp(CollaboratorColumnID));
 }
 
 } // namespace

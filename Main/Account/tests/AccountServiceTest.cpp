@@ -5,7 +5,9 @@
 
 #include <AccountDialogs.h>
 #include <ApiRecords.h>
+#include <CollaboratorsDlg.h>
 #include <ControlHelpers.h>
+#include <CustomListCtrl.h>
 #include <Dialog.h>
 #include <PasswordConfirmationDlgs.h>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <ScheduleDlg.h>
 #include <ScheduleBackupDlg.h>
@@ -27,6 +30,7 @@
 
 using namespace qmt_rest::test;
 using namespace qmt_platform;
+using qmt_rest::CollaboratorList;
 
 namespace {
 
@@ -410,6 +414,77 @@ TEST_F(AccountServiceTest, DeletedAccountIsLoggedOut)
     EXPECT_FALSE(rig->client->IsLoggedIn());
     ClientRig again(s_service->Url(), s_service->CaFile());
     EXPECT_NE(again.client->Login(u"leaving@velmora.test", Wide(kPassword).c_str(), false), 0);
+}
+
+TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Team plan");
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers(IDNO);
+    const auto rows = [](CDialog& dialog) {
+        std::vector<std::u16string> emails;
+        for (const qmt_account::CollaboratorRow& row : static_cast<CCollaboratorsDlg&>(dialog).Rows())
+            emails.push_back(row.texts[qmt_account::CollaboratorColumnEmail]);
+        return emails;
+    };
+    const std::u16string other = Wide(kOther);
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto& list = static_cast<CCollaboratorsDlg&>(dialog);
+            EXPECT_EQ(rows(dialog), std::vector<std::u16string>{Wide(kOwner)});
+            EXPECT_EQ(list.Rows()[0].texts[qmt_account::CollaboratorColumnName], ResString(845)) << "the user's own row";
+            EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled()) << "the owner edits the own row";
+            EXPECT_FALSE(dialog.GetDlgItem(1021)->isEnabled()) << "but never removes it";
+            dialog.ClickControl(1032); // invite: refused first, then two addresses
+            EXPECT_EQ(rows(dialog), (std::vector<std::u16string>{other, Wide(kOwner), u"zed@velmora.test"}));
+            EXPECT_EQ(list.SelectedId(), list.Rows()[0].id) << "the first new row in the list's order";
+            EXPECT_EQ(dialog.Control<QLabel>(1453)->text(), "3 collaborators, 2 with an account");
+            EXPECT_EQ(list.Rows()[2].texts[qmt_account::CollaboratorColumnStatus], u"Invited");
+
+            dialog.ClickControl(1022); // edit the note of the selected one
+            EXPECT_EQ(list.Rows()[0].texts[qmt_account::CollaboratorColumnNote], u"nights");
+            EXPECT_EQ(list.SelectedId(), list.Rows()[0].id) << "the changed row stays selected";
+
+            list.SelectId(list.Rows()[2].id);
+            dialog.ClickControl(1021);
+            EXPECT_EQ(answers.ids.back(), 6610);
+            EXPECT_EQ(rows(dialog).size(), 3u) << "No removes nothing";
+            answers.button = IDYES;
+            dialog.ClickControl(1021);
+            EXPECT_EQ(rows(dialog).size(), 2u);
+            EXPECT_EQ(list.SelectedId(), list.Rows()[1].id) << "the new last row";
+            dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                               "/../tests/collaborators-dialog.png");
+            dialog.ClickControl(1036);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& invite) {
+            EXPECT_TRUE(invite.GetDlgItem(1467)->isEnabled()) << "the owner may make admins";
+            SetText(invite, 1205, QString::fromStdString(kOwner));
+            invite.ClickControl(IDOK);
+            EXPECT_EQ(answers.ids.back(), 6752) << "already a collaborator: nobody invited";
+            EXPECT_EQ(invite.GetEndCode(), 0);
+            SetText(invite, 1205, " zed@velmora.test \n\n" + QString::fromStdString(kOther) + "\n");
+            invite.ClickControl(IDOK);
+            return invite.GetEndCode();
+        },
+        [&](CDialog& edit) {
+            EXPECT_TRUE(edit.GetDlgItem(1467)->isEnabled());
+            SetText(edit, 1204, "nights");
+            edit.ClickControl(IDOK);
+            return edit.GetEndCode();
+        },
+    });
+    EXPECT_EQ(Run(qmt_account::kCommandCollaborators, *owner).endCode, 1);
+    CollaboratorList stored;
+    ASSERT_EQ(owner->client->GetCollaborators(apiId, stored, true, -1), 0);
+    ASSERT_EQ(stored.items.size(), 2u);
+    for (auto* record : stored.items) {
+        if (Narrow(record->GetEmail()) == kOther) {
+            EXPECT_EQ(std::u16string(record->GetNote()), u"nights");
+        }
+    }
 }
 
 TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
