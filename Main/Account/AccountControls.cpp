@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <algorithm>
 #include <cstdint>
 
 using namespace qmt_platform;
@@ -42,6 +43,12 @@ void SetUpPasswordField(CDialog& dialog, int editId, int buttonId)
         edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         button->setText(LoadResString(hidden ? HidePasswordStringId : ShowPasswordStringId));
     });
+}
+
+void WipeSecret(std::u16string& text)
+{
+    std::fill(text.begin(), text.end(), u'\0');
+    text.clear();
 }
 
 void LimitTypedLength(CDialog& dialog, int editId, int maxChars)

@@ -15,6 +15,9 @@ namespace qmt_account {
 // 3001 and 3002, tooltip 3000).
 void SetUpPasswordField(CDialog& dialog, int editId, int buttonId);
 
+// Overwrites a secret's characters before it is emptied.
+void WipeSecret(std::u16string& text);
+
 // Refuses a change that makes the multi-line edit's text longer than
 // `maxChars` and longer than it was: a longer text the edit was given stays
 // whole and can only shrink.

@@ -35,12 +35,6 @@ constexpr int TransferredStringId = 6921;
 constexpr int kPasswordEditId = 1017;
 constexpr int kEmailEditId = 1095;
 
-void Wipe(std::u16string& text)
-{
-    std::fill(text.begin(), text.end(), u'\0');
-    text.clear();
-}
-
 } // namespace
 
 // ---- base
@@ -53,7 +47,7 @@ CPasswordConfirmationBaseDlg::CPasswordConfirmationBaseDlg(int templateId, qmt_r
 
 CPasswordConfirmationBaseDlg::~CPasswordConfirmationBaseDlg()
 {
-    Wipe(m_password);
+    qmt_account::WipeSecret(m_password);
 }
 
 void CPasswordConfirmationBaseDlg::DoDataExchange(CDataExchange& dx)

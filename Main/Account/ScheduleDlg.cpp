@@ -30,11 +30,6 @@ constexpr int LanguageCodeStringId = 100;
 constexpr int kNameMaxChars = 200;
 constexpr int kDescriptionMaxChars = 1000;
 
-void Trim(std::u16string& text)
-{
-    stk::TrimString(text, text);
-}
-
 } // namespace
 
 CScheduleDlg::CScheduleDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiId, QWidget* parent)
@@ -46,7 +41,7 @@ CScheduleDlg::CScheduleDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiI
 
 CScheduleDlg::~CScheduleDlg()
 {
-    std::fill(m_settings.server.password.begin(), m_settings.server.password.end(), u'\0');
+    qmt_account::WipeSecret(m_settings.server.password);
 }
 
 void CScheduleDlg::DoDataExchange(CDataExchange& dx)
@@ -138,8 +133,8 @@ void CScheduleDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    Trim(m_settings.name);
-    Trim(m_settings.description);
+    stk::TrimString(m_settings.name, m_settings.name);
+    stk::TrimString(m_settings.description, m_settings.description);
     if (const qmt_account::InputProblem problem = qmt_account::CheckScheduleInput(m_settings, m_passwordStored)) {
         MessageBox(problem.stringId, MessageIcon::Error);
         if (QWidget* control = GetDlgItem(problem.controlId))
@@ -154,7 +149,7 @@ void CScheduleDlg::OnOK()
         qmt_account::BuildScheduleBody(m_settings, IsEditMode() ? std::max(m_scheduleId, 0) : -1,
                                        ResString(LanguageCodeStringId));
     const int result = SendRequest(body);
-    std::fill(body.begin(), body.end(), u'\0');
+    qmt_account::WipeSecret(body);
     if (qmt_controls::EndDialogOnRequestResult(*this, result, true))
         return;
     if (result == 4) {

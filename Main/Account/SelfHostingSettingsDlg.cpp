@@ -21,11 +21,6 @@ constexpr int ConnectionFailedStringId = 11510;
 constexpr int ConnectionGrantsStringId = 11511;
 constexpr int kDescriptionMaxChars = 1000;
 
-void Trim(std::u16string& text)
-{
-    stk::TrimString(text, text);
-}
-
 } // namespace
 
 CSelfHostingSettingsDlg::CSelfHostingSettingsDlg(qmt_rest::CRestAPI* rest, std::u16string scheduleApiId,
@@ -38,7 +33,7 @@ CSelfHostingSettingsDlg::CSelfHostingSettingsDlg(qmt_rest::CRestAPI* rest, std::
 
 CSelfHostingSettingsDlg::~CSelfHostingSettingsDlg()
 {
-    std::fill(m_server.password.begin(), m_server.password.end(), u'\0');
+    qmt_account::WipeSecret(m_server.password);
 }
 
 void CSelfHostingSettingsDlg::DoDataExchange(CDataExchange& dx)
@@ -76,10 +71,10 @@ bool CSelfHostingSettingsDlg::CheckInput()
     if (!UpdateData(true))
         return false;
     // The password is taken as typed: blanks may belong to it.
-    Trim(m_server.name);
-    Trim(m_server.address);
-    Trim(m_server.userName);
-    Trim(m_server.description);
+    stk::TrimString(m_server.name, m_server.name);
+    stk::TrimString(m_server.address, m_server.address);
+    stk::TrimString(m_server.userName, m_server.userName);
+    stk::TrimString(m_server.description, m_server.description);
     const qmt_account::InputProblem problem = qmt_account::CheckServerInput(m_server, m_passwordStored);
     if (!problem)
         return true;

@@ -18,12 +18,6 @@ constexpr int UpdatePasswordTemplateId = 329;
 constexpr int PasswordTooShortStringId = 6700;
 constexpr int kDefaultMinimumLength = 6;
 
-void Wipe(std::u16string& text)
-{
-    std::fill(text.begin(), text.end(), u'\0');
-    text.clear();
-}
-
 } // namespace
 
 CUpdatePasswordDlg::CUpdatePasswordDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
@@ -42,8 +36,8 @@ CUpdatePasswordDlg::CUpdatePasswordDlg(qmt_rest::CRestAPI* rest, qmt_settings::I
 
 CUpdatePasswordDlg::~CUpdatePasswordDlg()
 {
-    Wipe(m_currentPassword);
-    Wipe(m_newPassword);
+    qmt_account::WipeSecret(m_currentPassword);
+    qmt_account::WipeSecret(m_newPassword);
 }
 
 void CUpdatePasswordDlg::DoDataExchange(CDataExchange& dx)

@@ -47,6 +47,8 @@ CUserProfileDlg::CUserProfileDlg(qmt_rest::CRestAPI* rest, QWidget* parent)
         if (QWidget* edit = GetDlgItem(1456))
             edit->setFocus();
     });
+    // Every list holds at least the user's value, so a selection always exists.
+    m_choices = qmt_account::BuildProfileChoices({});
     qmt_rest_api::IApiUser* user = rest ? rest->GetUser() : nullptr;
     if (user == nullptr)
         return;
@@ -159,7 +161,7 @@ void CUserProfileDlg::OnOK()
     if (!m_newEmail.empty())
         update.password = m_password;
     const qmt_account::ProfileProblem problem = qmt_account::CheckProfileInput(update);
-    std::fill(update.password.begin(), update.password.end(), u'\0');
+    qmt_account::WipeSecret(update.password);
     if (problem.stringId != 0) {
         MessageBox(problem.stringId, MessageIcon::Error);
         if (QWidget* control = GetDlgItem(problem.controlId))
@@ -169,14 +171,14 @@ void CUserProfileDlg::OnOK()
     if (!m_newEmail.empty())
         update.password = m_password;
     std::u16string body = qmt_account::BuildProfileBody(update);
-    std::fill(update.password.begin(), update.password.end(), u'\0');
+    qmt_account::WipeSecret(update.password);
     int result = 5;
     if (m_rest != nullptr) {
         qmt_account::CScopedRequestErrorHook hook(*m_rest, &OnUserUpdateError, this);
         qmt_rest::CWaitCursor wait;
         result = m_rest->UpdateUser(body.c_str());
     }
-    std::fill(body.begin(), body.end(), u'\0');
+    qmt_account::WipeSecret(body);
     if (qmt_controls::EndDialogOnRequestResult(*this, result, true))
         return;
     if (result == 4) {

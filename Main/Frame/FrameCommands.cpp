@@ -578,29 +578,21 @@ bool CMainFrame::RunCommand(int command)
             command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
         return true;
     }
-    case CommandCreateSchedule:
-    case CommandEditSchedule:
-    case CommandDeleteSchedule:
-    case CommandTransferSchedule:
-    case CommandUserProfile:
-    case CommandChangePassword:
-    case CommandDeleteAccount:
-    case CommandBackup:
-    case CommandCollaborators: {
-        const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
-            command,
-            {m_rest, m_settings, m_services.data, m_services.productVersion,
-             qmt_backup_io::GetRestoreReaderContext().dataModuleVersion},
-            this);
-        if (outcome.isRequestResult ? OnRequestResult(outcome.endCode) : OnDataDialogResult(outcome.endCode))
-            return true;
-        if (!outcome.openApiId.empty())
-            OpenSchedule(outcome.openApiId);
-        UpdateTitle();
-        UpdateCommandStates();
-        return true;
-    }
     default:
+        if (qmt_account::IsAccountCommand(command)) {
+            const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
+                command,
+                {m_rest, m_settings, m_services.data, m_services.productVersion,
+                 qmt_backup_io::GetRestoreReaderContext().dataModuleVersion},
+                this);
+            if (outcome.isRequestResult ? OnRequestResult(outcome.endCode) : OnDataDialogResult(outcome.endCode))
+                return true;
+            if (!outcome.openApiId.empty())
+                OpenSchedule(outcome.openApiId);
+            UpdateTitle();
+            UpdateCommandStates();
+            return true;
+        }
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
             if (m_settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0) != criterion) {
@@ -651,18 +643,10 @@ bool CMainFrame::IsHandled(int command)
     case CommandLeaveTypes:
     case CommandShiftTypes:
     case CommandShiftCycles:
-    case CommandCreateSchedule:
-    case CommandEditSchedule:
-    case CommandDeleteSchedule:
-    case CommandTransferSchedule:
-    case CommandUserProfile:
-    case CommandChangePassword:
-    case CommandDeleteAccount:
-    case CommandBackup:
-    case CommandCollaborators:
         return true;
     default:
-        return command >= CommandSortFirst && command <= CommandSortLast;
+        return qmt_account::IsAccountCommand(command) ||
+               (command >= CommandSortFirst && command <= CommandSortLast);
     }
 }
 

@@ -189,6 +189,36 @@ TEST_F(AccountServiceTest, ScheduleDialogCreatesChecksAndEditsALongDescriptionWh
     record->Release();
 }
 
+TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStoredPassword)
+{
+    auto rig = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*rig, u"Hosted elsewhere");
+    Answers answers;
+    CScheduleDlg dialog(rig->client.get(), apiId);
+    dialog.m_settings.name = u"Hosted elsewhere";
+    dialog.m_settings.selfHosted = true;
+    dialog.m_settings.server.address = u"db.example.test";
+    dialog.m_settings.server.userName = u"planner";
+    CModalScript script({[&](CDialog& edit) {
+                             EXPECT_FALSE(edit.GetDlgItem(1437)->isHidden());
+                             EXPECT_FALSE(edit.GetDlgItem(1437)->isEnabled()) << "cannot be switched back";
+                             EXPECT_TRUE(edit.Control<QCheckBox>(1437)->isChecked());
+                             EXPECT_TRUE(edit.GetDlgItem(1438)->isEnabled());
+                             return IDCANCEL;
+                         },
+                         [&](CDialog& settings) {
+                             EXPECT_EQ(settings.Control<QLineEdit>(1017)->text(), "") << "never shown";
+                             settings.ClickControl(IDOK);
+                             EXPECT_TRUE(answers.ids.empty()) << "the stored password needs no retyping";
+                             return settings.GetEndCode();
+                         }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // The settings dialog alone, as the schedule dialog opens it.
+    CSelfHostingSettingsDlg settings(rig->client.get(), apiId, true);
+    settings.m_server = dialog.m_settings.server;
+    EXPECT_EQ(settings.DoModal(), IDOK);
+}
+
 TEST_F(AccountServiceTest, DeactivatingTheOpenScheduleAsksAndNoSendsNothing)
 {
     auto rig = LoggedIn(kOwner);
