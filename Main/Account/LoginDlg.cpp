@@ -1,5 +1,6 @@
 #include "LoginDlg.h"
 
+#include "AccountControls.h"
 #include "LoginHistory.h"
 
 #include <PlatformServices.h>
@@ -21,10 +22,6 @@ namespace {
 
 // The e-mail is empty or holds no "@".
 constexpr int LoginEmailInvalidStringId = 6034;
-// Tooltip of the show-password button.
-constexpr int ShowPasswordTipStringId = 3000;
-constexpr int LoginDlgShowStringId = 3001;
-constexpr int LoginDlgHideStringId = 3002;
 
 } // namespace
 
@@ -36,7 +33,6 @@ CLoginDlg::CLoginDlg(qmt_rest_api::IRestAPI* rest, qmt_settings::ISettings* sett
         m_remember = settings && settings->GetSetting("LoginDlgRememberMe", false)->GetBool(false) ? 1 : 0;
     else
         m_remember = remember > 0 ? 1 : 0;
-    OnCommand(1021, BN_CLICKED, [this] { OnShowPassword(); });
     for (int id : {1465, 1466}) {
         if (auto* link = Control<QLabel>(id)) {
             link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -55,18 +51,13 @@ void CLoginDlg::DoDataExchange(CDataExchange& dx)
 
 bool CLoginDlg::OnInitDialog()
 {
-    if (auto* button = Control<QPushButton>(1021)) {
-        button->setText(LoadResString(LoginDlgShowStringId));
-        button->setToolTip(LoadResString(ShowPasswordTipStringId));
-    }
+    qmt_account::SetUpPasswordField(*this, 1017, 1021);
     auto* emailBox = Control<QComboBox>(1011);
     if (emailBox != nullptr && m_settings != nullptr) {
         emailBox->setEditable(true);
         for (const std::u16string& entry : qmt_account::LoadLoginEmailHistory(*m_settings))
             emailBox->addItem(ToQString(entry));
     }
-    if (auto* password = Control<QLineEdit>(1017))
-        password->setEchoMode(QLineEdit::Password);
     UpdateData(false);
     if (!m_email.empty()) {
         if (auto* password = Control<QLineEdit>(1017))
@@ -108,18 +99,6 @@ void CLoginDlg::OnOK()
         m_settings->SetBool("LoginDlgRememberMe", m_remember != 0);
     }
     EndDialog(IDOK);
-}
-
-void CLoginDlg::OnShowPassword()
-{
-    auto* password = Control<QLineEdit>(1017);
-    auto* button = Control<QPushButton>(1021);
-    if (password == nullptr)
-        return;
-    const bool hidden = password->echoMode() == QLineEdit::Password;
-    password->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-    if (button != nullptr)
-        button->setText(LoadResString(hidden ? LoginDlgHideStringId : LoginDlgShowStringId));
 }
 
 std::u16string CLoginDlg::LinkAddress(int controlId) const

@@ -38,7 +38,6 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
-    void OnShowPassword();
     void OnLinkClicked(int controlId);
 
     qmt_rest_api::IRestAPI* m_rest;

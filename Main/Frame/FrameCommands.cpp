@@ -13,7 +13,11 @@
 #include "Shortcuts.h"
 #include "UndoList.h"
 
+#include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
+#include <CollaboratorsDlg.h>
+#include <RestoreReaders.h>
+#include <ScheduleBackupDlg.h>
 
 #include <MessageBox.h>
 #include <MessageLogger.h>
@@ -80,6 +84,16 @@ constexpr int CommandWorkplacesStringId = 2062;
 constexpr int CommandSurchargeTypesStringId = 2063;
 constexpr int CommandShiftTypesStringId = 2064;
 constexpr int CommandShiftCyclesStringId = 2065;
+constexpr int MenuAccountStringId = 2070;
+constexpr int CommandCreateScheduleStringId = 2071;
+constexpr int CommandEditScheduleStringId = 2072;
+constexpr int CommandTransferScheduleStringId = 2073;
+constexpr int CommandUserProfileStringId = 2074;
+constexpr int CommandChangePasswordStringId = 2075;
+constexpr int CommandDeleteAccountStringId = 2076;
+constexpr int CommandBackupStringId = 2077;
+constexpr int CommandCollaboratorsStringId = 2078;
+constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -255,6 +269,21 @@ void CMainFrame::BuildMenus()
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
     AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
 
+    // The schedule's settings and the user's account.
+    QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
+    AddSaveCallback(MarkBackupSettingsToSave);
+    AddSaveCallback(MarkCollaboratorsSettingsToSave);
+    AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
+    AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
+    AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
+    AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
+    AddCommand(account, CommandCollaborators, CommandCollaboratorsStringId);
+    AddCommand(account, CommandBackup, CommandBackupStringId);
+    account->addSeparator();
+    AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
+    AddCommand(account, CommandChangePassword, CommandChangePasswordStringId);
+    AddCommand(account, CommandDeleteAccount, CommandDeleteAccountStringId);
+
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandManual, CommandManualStringId);
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
@@ -377,6 +406,10 @@ void CMainFrame::UpdateCommandStates()
     }
     if (QAction* filter = GetCommandAction(CommandFilter))
         filter->setChecked(state.scheduleOpen && Flag(m_settings, "ViewFilterActive", false));
+    if (QAction* remove = GetCommandAction(CommandDeleteSchedule); remove != nullptr && m_rest != nullptr) {
+        remove->setText(LoadResString(qmt_account::DeleteScheduleMenuStringId(*m_rest)));
+        AppendShortcutText(remove, CommandDeleteSchedule);
+    }
     if (QAction* undo = GetCommandAction(CommandUndo)) {
         undo->setText(state.canUndo
                           ? FormatResString(CommandUndoItemStringId,
@@ -546,6 +579,20 @@ bool CMainFrame::RunCommand(int command)
         return true;
     }
     default:
+        if (qmt_account::IsAccountCommand(command)) {
+            const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
+                command,
+                {m_rest, m_settings, m_services.data, m_services.productVersion,
+                 qmt_backup_io::GetRestoreReaderContext().dataModuleVersion},
+                this);
+            if (outcome.isRequestResult ? OnRequestResult(outcome.endCode) : OnDataDialogResult(outcome.endCode))
+                return true;
+            if (!outcome.openApiId.empty())
+                OpenSchedule(outcome.openApiId);
+            UpdateTitle();
+            UpdateCommandStates();
+            return true;
+        }
         if (command >= CommandSortFirst && command <= CommandSortLast) {
             const int criterion = command - CommandSortFirst;
             if (m_settings->GetSetting("SortEmployeesCriteria", false)->GetInt(0) != criterion) {
@@ -598,7 +645,8 @@ bool CMainFrame::IsHandled(int command)
     case CommandShiftCycles:
         return true;
     default:
-        return command >= CommandSortFirst && command <= CommandSortLast;
+        return qmt_account::IsAccountCommand(command) ||
+               (command >= CommandSortFirst && command <= CommandSortLast);
     }
 }
 

@@ -220,7 +220,9 @@ std::u16string& CApiSchedule::ToJSON(std::u16string& out) const
     CJSONObject body;
     body.AddString(u"name", m_name);
     body.AddString(u"description", m_description);
-    body.AddString(u"link", m_link);
+    // An update leaves the link out, so that the stored one stays.
+    if (m_id < 0)
+        body.AddString(u"link", m_link);
     body.AddBool(u"active", m_active);
     body.AddBool(u"change_log", m_changeLog);
     if (m_selfHosted && !m_serverAddress.empty()) {

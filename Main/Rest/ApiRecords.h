@@ -183,7 +183,7 @@ public:
     void Release() override { delete this; }
     std::int32_t Reserved() override { return 0; }
 
-    // The settings body of a create or update request, compact.
+    // The body of a create request (id < 0) or an update (no link), compact.
     std::u16string& ToJSON(std::u16string& out) const;
     // Forgets the self-hosted server's connection (the password included).
     void ClearSelfHostedConnection();

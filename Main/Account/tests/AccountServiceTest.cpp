@@ -1,0 +1,570 @@
+// The account dialogs against a real velmora-server on loopback: schedule
+// settings with the self-hosted server's connection test, the
+// password-confirmed actions, and the profile and password dialogs. Each
+// failure keeps its dialog open and changes nothing on the service.
+
+#include <AccountDialogs.h>
+#include <ApiRecords.h>
+#include <CollaboratorsDlg.h>
+#include <ControlHelpers.h>
+#include <CustomListCtrl.h>
+#include <Dialog.h>
+#include <PasswordConfirmationDlgs.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <ResourceLibrary.h>
+#include <RestTestSupport.h>
+#include <ScheduleDlg.h>
+#include <ScheduleBackupDlg.h>
+#include <SelfHostingSettingsDlg.h>
+#include <ServiceProcess.h>
+#include <UpdatePasswordDlg.h>
+#include <UserProfileDlg.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <qmt_rest_api.h>
+
+using namespace qmt_rest::test;
+using namespace qmt_platform;
+using qmt_rest::CollaboratorList;
+
+namespace {
+
+const std::string kOwner = "account-owner@velmora.test";
+const std::string kOther = "account-other@velmora.test";
+const std::string kPassword = "owner secret";
+
+// Answers every message box with a fixed button and records the ids.
+struct Answers
+{
+    explicit Answers(int answer = IDOK)
+        : button(answer), hook([this](const MessageBoxRequest& request) {
+              ids.push_back(request.stringId);
+              texts.push_back(request.text);
+              defaults.push_back(request.defaultCode);
+              return request.buttons == MessageButtons::Ok ? int(IDOK) : button;
+          })
+    {
+    }
+    int button;
+    std::vector<int> ids;
+    std::vector<QString> texts;
+    std::vector<int> defaults;
+    CScopedMessageBoxHook hook;
+};
+
+void SetText(CDialog& dialog, int id, const QString& text)
+{
+    if (auto* edit = dialog.Control<QLineEdit>(id))
+        edit->setText(text);
+    else if (auto* plain = dialog.Control<QPlainTextEdit>(id))
+        plain->setPlainText(text);
+    else
+        ADD_FAILURE() << "no edit " << id;
+}
+
+bool HasFocus(CDialog& dialog, int id)
+{
+    return dialog.focusWidget() == dialog.GetDlgItem(id);
+}
+
+class AccountServiceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        qmt_controls::RegisterControlClasses();
+        s_service = std::make_unique<CServiceProcess>(FindServer());
+        s_service->AddUser(kOwner, kPassword, "Owner");
+        s_service->AddUser(kOther, kPassword, "Other");
+    }
+    static void TearDownTestSuite() { s_service.reset(); }
+
+    std::unique_ptr<ClientRig> LoggedIn(const std::string& email, const std::string& password = kPassword)
+    {
+        auto rig = std::make_unique<ClientRig>(s_service->Url(), s_service->CaFile());
+        EXPECT_EQ(rig->client->Login(Wide(email).c_str(), Wide(password).c_str(), false), 0);
+        return rig;
+    }
+
+    static std::u16string Create(ClientRig& rig, const std::u16string& name)
+    {
+        qmt_rest::CApiSchedule record(u"en");
+        record.m_name = name;
+        std::u16string body;
+        char16_t apiId[101] = {};
+        EXPECT_EQ(rig.client->CreateSchedule(record.ToJSON(body).c_str(), apiId), 0);
+        return apiId;
+    }
+
+    // The service's record of a schedule (released by the caller).
+    static qmt_rest_api::IApiSchedule* Read(ClientRig& rig, const std::u16string& apiId)
+    {
+        qmt_rest_api::IApiSchedule* record = nullptr;
+        if (rig.client->GetSchedule(apiId.c_str(), false, false, true, &record) != 0)
+            return nullptr;
+        return record;
+    }
+
+    static qmt_account::AccountCommandOutcome Run(int command, ClientRig& rig)
+    {
+        qmt_account::AccountServices services;
+        services.rest = rig.client.get();
+        services.settings = rig.settings.get();
+        services.data = rig.data.get();
+        return qmt_account::RunAccountCommand(command, services, nullptr);
+    }
+
+    static inline std::unique_ptr<CServiceProcess> s_service;
+};
+
+TEST_F(AccountServiceTest, ScheduleDialogCreatesChecksAndEditsALongDescriptionWhole)
+{
+    auto rig = LoggedIn(kOwner);
+    Answers answers(IDYES);
+    const std::u16string taken = Create(*rig, u"Taken");
+
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_FALSE(dialog.GetDlgItem(1436)->isHidden()) << "sample data is offered when creating";
+        EXPECT_FALSE(dialog.GetDlgItem(1438)->isEnabled()) << "the server settings follow the box";
+        SetText(dialog, 1041, "   ");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, std::vector<int>{11420}) << "blanks only are no name";
+        EXPECT_TRUE(HasFocus(dialog, 1041));
+
+        SetText(dialog, 1041, "Taken");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids.back(), 11430) << "the service refused a second schedule of that name";
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+
+        SetText(dialog, 1041, "  Ward C  ");
+        SetText(dialog, 1016, "first\nsecond");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids.back(), 11461) << "the question to open it";
+        return dialog.GetEndCode();
+    }});
+    CScheduleDlg create(rig->client.get(), {});
+    ASSERT_EQ(create.DoModal(), IDOK);
+    EXPECT_TRUE(create.m_openCreatedSchedule);
+    ASSERT_FALSE(create.m_createdApiId.empty());
+    qmt_rest_api::IApiSchedule* record = Read(*rig, create.m_createdApiId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::u16string(record->GetName()), u"Ward C");
+    EXPECT_EQ(std::u16string(record->GetDescription()), u"first\nsecond") << "line feeds only";
+    record->Release();
+
+    // Editing: a stored description longer than the typing limit stays whole.
+    const std::u16string longDescription(1200, u'd');
+    record = Read(*rig, taken);
+    ASSERT_NE(record, nullptr);
+    CScheduleDlg edit(rig->client.get(), taken);
+    edit.m_settings = qmt_account::ScheduleSettingsFromRecord(*record);
+    edit.m_settings.description = longDescription;
+    edit.m_scheduleId = record->GetID();
+    record->Release();
+    answers.ids.clear();
+    CModalScript editScript({[&](CDialog& dialog) {
+        EXPECT_TRUE(dialog.GetDlgItem(1436)->isHidden());
+        EXPECT_TRUE(dialog.GetDlgItem(1437)->isHidden()) << "not self-hosted: no switch to it";
+        EXPECT_EQ(dialog.Control<QPlainTextEdit>(1016)->toPlainText().size(), 1200);
+        dialog.Control<QPlainTextEdit>(1016)->appendPlainText("more");
+        EXPECT_EQ(dialog.Control<QPlainTextEdit>(1016)->toPlainText().size(), 1200) << "typing stays limited";
+        dialog.Control<QCheckBox>(1432)->setChecked(true);
+        dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                           "/../tests/schedule-settings-dialog.png");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    ASSERT_EQ(edit.DoModal(), IDOK);
+    EXPECT_TRUE(answers.ids.empty()) << "no message after an edit";
+    record = Read(*rig, taken);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::u16string(record->GetDescription()), longDescription);
+    EXPECT_TRUE(record->IsChangeLogEnabled());
+    record->Release();
+}
+
+TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStoredPassword)
+{
+    auto rig = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*rig, u"Hosted elsewhere");
+    Answers answers;
+    CScheduleDlg dialog(rig->client.get(), apiId);
+    dialog.m_settings.name = u"Hosted elsewhere";
+    dialog.m_settings.selfHosted = true;
+    dialog.m_settings.server.address = u"db.example.test";
+    dialog.m_settings.server.userName = u"planner";
+    CModalScript script({[&](CDialog& edit) {
+                             EXPECT_FALSE(edit.GetDlgItem(1437)->isHidden());
+                             EXPECT_FALSE(edit.GetDlgItem(1437)->isEnabled()) << "cannot be switched back";
+                             EXPECT_TRUE(edit.Control<QCheckBox>(1437)->isChecked());
+                             EXPECT_TRUE(edit.GetDlgItem(1438)->isEnabled());
+                             return IDCANCEL;
+                         },
+                         [&](CDialog& settings) {
+                             EXPECT_EQ(settings.Control<QLineEdit>(1017)->text(), "") << "never shown";
+                             settings.ClickControl(IDOK);
+                             EXPECT_TRUE(answers.ids.empty()) << "the stored password needs no retyping";
+                             return settings.GetEndCode();
+                         }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // The settings dialog alone, as the schedule dialog opens it.
+    CSelfHostingSettingsDlg settings(rig->client.get(), apiId, true);
+    settings.m_server = dialog.m_settings.server;
+    EXPECT_EQ(settings.DoModal(), IDOK);
+}
+
+TEST_F(AccountServiceTest, DeactivatingTheOpenScheduleAsksAndNoSendsNothing)
+{
+    auto rig = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*rig, u"Open one");
+    ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers(IDNO);
+    CModalScript script({[&](CDialog& dialog) {
+                             dialog.Control<QCheckBox>(1431)->setChecked(true);
+                             dialog.ClickControl(IDOK);
+                             EXPECT_EQ(answers.ids, std::vector<int>{11440});
+                             EXPECT_EQ(answers.defaults, std::vector<int>{IDNO});
+                             EXPECT_EQ(dialog.GetEndCode(), 0) << "No keeps the dialog open";
+                             answers.button = IDYES;
+                             dialog.ClickControl(IDOK);
+                             return dialog.GetEndCode();
+                         }});
+    rig->settings->SetBool("OpenSchedulePreloadInformation", false);
+    const qmt_account::AccountCommandOutcome outcome =
+        Run(qmt_account::kCommandEditSchedule, *rig);
+    EXPECT_EQ(outcome.endCode, IDOK);
+    EXPECT_FALSE(rig->client->IsScheduleOpen()) << "a deactivated schedule is closed";
+    qmt_rest_api::IApiSchedule* record = Read(*rig, apiId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->IsActive());
+    record->Release();
+}
+
+TEST_F(AccountServiceTest, SelfHostedSettingsCheckClampAndReportTheConnectionTest)
+{
+    auto rig = LoggedIn(kOwner);
+    Answers answers;
+    CModalScript script({[&](CDialog& dialog) {
+        SetText(dialog, 1445, "  ");
+        SetText(dialog, 1448, "planner");
+        dialog.ClickControl(1442);
+        EXPECT_EQ(answers.ids, std::vector<int>{11500}) << "checked before any request";
+        EXPECT_TRUE(HasFocus(dialog, 1445));
+
+        SetText(dialog, 1445, "127.0.0.1");
+        SetText(dialog, 1446, "70000");
+        dialog.ClickControl(1442);
+        EXPECT_EQ(answers.ids.back(), 11502);
+        EXPECT_EQ(dialog.Control<QLineEdit>(1446)->text(), "65535") << "the port is clamped";
+
+        // Nothing listens on port 1: the service says why it failed.
+        SetText(dialog, 1446, "1");
+        SetText(dialog, 1017, " pw ");
+        dialog.ClickControl(1442);
+        EXPECT_EQ(answers.ids.back(), 11510);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+
+        SetText(dialog, 1446, "");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CSelfHostingSettingsDlg dialog(rig->client.get(), {}, false);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_server.port, 3306) << "an emptied port is the default";
+    EXPECT_EQ(dialog.m_server.password, u" pw ") << "never trimmed";
+    EXPECT_EQ(dialog.m_server.address, u"127.0.0.1");
+}
+
+TEST_F(AccountServiceTest, PasswordConfirmedActionsSendOnlyAfterYesAndSucceedOnlyOnZero)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"To delete");
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers(IDNO);
+    CModalScript script({[&](CDialog& dialog) {
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, std::vector<int>{11220});
+        EXPECT_TRUE(HasFocus(dialog, 1017));
+
+        SetText(dialog, 1017, "wrong");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids.back(), 11210) << "the warning question";
+        EXPECT_EQ(answers.defaults.back(), IDNO);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "No sends nothing";
+
+        answers.button = IDYES;
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "a wrong password is refused";
+        EXPECT_TRUE(HasFocus(dialog, 1017));
+
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CDeleteScheduleDlg dialog(owner->client.get());
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    qmt_rest_api::IApiSchedule* gone = nullptr;
+    EXPECT_NE(owner->client->GetSchedule(apiId.c_str(), false, false, false, &gone), 0);
+    EXPECT_EQ(gone, nullptr);
+}
+
+TEST_F(AccountServiceTest, TransferReportsAnUnknownOwnerOnceAndKeepsTheSchedule)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Handed over");
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers(IDYES);
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_FALSE(dialog.GetDlgItem(1466)->isHidden()) << "the owner's collaborator record may stay";
+        EXPECT_TRUE(dialog.Control<QCheckBox>(1466)->isChecked());
+        SetText(dialog, 1095, "nobody");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, std::vector<int>{6911});
+        EXPECT_TRUE(HasFocus(dialog, 1095));
+
+        SetText(dialog, 1095, " nobody@velmora.test ");
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        answers.ids.clear();
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, (std::vector<int>{6900, 6914})) << "the dialog's own message, no second one";
+        EXPECT_TRUE(HasFocus(dialog, 1095));
+        EXPECT_EQ(owner->client->requestErrorHandler, nullptr) << "the hook ends with the request";
+
+        SetText(dialog, 1095, QString::fromStdString(kOther));
+        answers.ids.clear();
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, (std::vector<int>{6900, 6921}));
+        return dialog.GetEndCode();
+    }});
+    const qmt_account::AccountCommandOutcome outcome = Run(qmt_account::kCommandTransferSchedule, *owner);
+    EXPECT_EQ(outcome.endCode, IDOK);
+    auto other = LoggedIn(kOther);
+    qmt_rest_api::IApiSchedule* record = Read(*other, apiId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->IsOwnedByCurrentUser());
+    record->Release();
+}
+
+TEST_F(AccountServiceTest, PasswordUpdateKeepsBlanksAndRefusesShortOnes)
+{
+    s_service->AddUser("changer@velmora.test", "old password", "");
+    auto rig = LoggedIn("changer@velmora.test", "old password");
+    rig->settings->SetInt("SetPasswordDlgMinPasswordLength", 8);
+    Answers answers;
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(dialog.Control<QLabel>(1028)->text(), "changer@velmora.test") << "no name: the address alone";
+        SetText(dialog, 1029, "old password");
+        SetText(dialog, 1030, "short");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, std::vector<int>{6700});
+        EXPECT_TRUE(answers.texts.back().contains("8"));
+        EXPECT_TRUE(HasFocus(dialog, 1030));
+
+        SetText(dialog, 1029, "wrong password");
+        SetText(dialog, 1030, " new one ");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "the service refused the current password";
+        EXPECT_TRUE(HasFocus(dialog, 1029));
+
+        SetText(dialog, 1029, "old password");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CUpdatePasswordDlg dialog(rig->client.get(), rig->settings.get());
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ClientRig again(s_service->Url(), s_service->CaFile());
+    EXPECT_EQ(again.client->Login(u"changer@velmora.test", u" new one ", false), 0)
+        << "the new password as typed, blanks included";
+}
+
+TEST_F(AccountServiceTest, ProfileSendsUnknownValuesBackAndReportsATakenAddress)
+{
+    s_service->AddUser("profile@velmora.test", kPassword, "Pat");
+    auto rig = LoggedIn("profile@velmora.test");
+    ASSERT_EQ(rig->client->UpdateUser(u"{\"date_format\": \"j.n.Y\",\"week_numbering_system\": \"lunar\"}"), 0);
+    Answers answers;
+    CModalScript script({[&](CDialog& dialog) {
+        auto* dates = dialog.Control<QComboBox>(1047);
+        EXPECT_EQ(dates->count(), 10);
+        EXPECT_EQ(dates->currentIndex(), 9) << "the profile's own format, appended";
+        auto* weeks = dialog.Control<QComboBox>(1050);
+        EXPECT_EQ(weeks->currentText(), "lunar");
+        EXPECT_TRUE(dialog.GetDlgItem(1456)->isHidden()) << "the address section starts closed";
+        dialog.ClickControl(1455);
+        EXPECT_FALSE(dialog.GetDlgItem(1456)->isHidden());
+
+        SetText(dialog, 1456, QString::fromStdString(kOther));
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, std::vector<int>{6512}) << "a new address needs the password";
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids.back(), 6513) << "another account has it";
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                           "/../tests/profile-dialog.png");
+
+        SetText(dialog, 1456, "");
+        SetText(dialog, 1041, " Pat Smith ");
+        dialog.Control<QComboBox>(1048)->setCurrentIndex(0);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    const qmt_account::AccountCommandOutcome outcome =
+        Run(qmt_account::kCommandUserProfile, *rig);
+    EXPECT_EQ(outcome.endCode, IDOK);
+    ASSERT_EQ(rig->client->RefreshUser(), 0);
+    qmt_rest_api::IApiUser* user = rig->client->GetUser();
+    EXPECT_EQ(std::u16string(user->GetName()), u" Pat Smith ");
+    EXPECT_EQ(std::u16string(user->GetDateFormat()), u"j.n.Y") << "kept unchanged";
+    EXPECT_EQ(std::u16string(user->GetWeekNumberingSystem()), u"lunar");
+    EXPECT_EQ(std::u16string(user->GetTimeFormat()), u"h:i a");
+    EXPECT_EQ(std::u16string(user->GetEmail()), u"profile@velmora.test");
+}
+
+TEST_F(AccountServiceTest, DeletedAccountIsLoggedOut)
+{
+    s_service->AddUser("leaving@velmora.test", kPassword, "");
+    auto rig = LoggedIn("leaving@velmora.test");
+    Answers answers(IDYES);
+    CModalScript script({[&](CDialog& dialog) {
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    const qmt_account::AccountCommandOutcome outcome =
+        Run(qmt_account::kCommandDeleteAccount, *rig);
+    EXPECT_EQ(outcome.endCode, IDOK);
+    EXPECT_EQ(answers.ids, std::vector<int>{11810});
+    EXPECT_FALSE(rig->client->IsLoggedIn());
+    ClientRig again(s_service->Url(), s_service->CaFile());
+    EXPECT_NE(again.client->Login(u"leaving@velmora.test", Wide(kPassword).c_str(), false), 0);
+}
+
+TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Team plan");
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers(IDNO);
+    const auto rows = [](CDialog& dialog) {
+        std::vector<std::u16string> emails;
+        for (const qmt_account::CollaboratorRow& row : static_cast<CCollaboratorsDlg&>(dialog).Rows())
+            emails.push_back(row.texts[qmt_account::CollaboratorColumnEmail]);
+        return emails;
+    };
+    const std::u16string other = Wide(kOther);
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto& list = static_cast<CCollaboratorsDlg&>(dialog);
+            EXPECT_EQ(rows(dialog), std::vector<std::u16string>{Wide(kOwner)});
+            EXPECT_EQ(list.Rows()[0].texts[qmt_account::CollaboratorColumnName], ResString(845)) << "the user's own row";
+            EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled()) << "the owner edits the own row";
+            EXPECT_FALSE(dialog.GetDlgItem(1021)->isEnabled()) << "but never removes it";
+            dialog.ClickControl(1032); // invite: refused first, then two addresses
+            EXPECT_EQ(rows(dialog), (std::vector<std::u16string>{other, Wide(kOwner), u"zed@velmora.test"}));
+            EXPECT_EQ(list.SelectedId(), list.Rows()[0].id) << "the first new row in the list's order";
+            EXPECT_EQ(dialog.Control<QLabel>(1453)->text(), "3 collaborators, 2 with an account");
+            EXPECT_EQ(list.Rows()[2].texts[qmt_account::CollaboratorColumnStatus], u"Invited");
+
+            dialog.ClickControl(1022); // edit the note of the selected one
+            EXPECT_EQ(list.Rows()[0].texts[qmt_account::CollaboratorColumnNote], u"nights");
+            EXPECT_EQ(list.SelectedId(), list.Rows()[0].id) << "the changed row stays selected";
+
+            list.SelectId(list.Rows()[2].id);
+            dialog.ClickControl(1021);
+            EXPECT_EQ(answers.ids.back(), 6610);
+            EXPECT_EQ(rows(dialog).size(), 3u) << "No removes nothing";
+            answers.button = IDYES;
+            dialog.ClickControl(1021);
+            EXPECT_EQ(rows(dialog).size(), 2u);
+            EXPECT_EQ(list.SelectedId(), list.Rows()[1].id) << "the new last row";
+            dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                               "/../tests/collaborators-dialog.png");
+            dialog.ClickControl(1036);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& invite) {
+            EXPECT_TRUE(invite.GetDlgItem(1467)->isEnabled()) << "the owner may make admins";
+            SetText(invite, 1205, QString::fromStdString(kOwner));
+            invite.ClickControl(IDOK);
+            EXPECT_EQ(answers.ids.back(), 6752) << "already a collaborator: nobody invited";
+            EXPECT_EQ(invite.GetEndCode(), 0);
+            SetText(invite, 1205, " zed@velmora.test \n\n" + QString::fromStdString(kOther) + "\n");
+            invite.ClickControl(IDOK);
+            return invite.GetEndCode();
+        },
+        [&](CDialog& edit) {
+            EXPECT_TRUE(edit.GetDlgItem(1467)->isEnabled());
+            SetText(edit, 1204, "nights");
+            edit.ClickControl(IDOK);
+            return edit.GetEndCode();
+        },
+    });
+    EXPECT_EQ(Run(qmt_account::kCommandCollaborators, *owner).endCode, 1);
+    CollaboratorList stored;
+    ASSERT_EQ(owner->client->GetCollaborators(apiId, stored, true, -1), 0);
+    ASSERT_EQ(stored.items.size(), 2u);
+    for (auto* record : stored.items) {
+        if (Narrow(record->GetEmail()) == kOther) {
+            EXPECT_EQ(std::u16string(record->GetNote()), u"nights");
+        }
+    }
+}
+
+TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Backed up");
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"full\",\"note\": \"\"}]";
+    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    const std::string folder = s_service->Folder() + "/backups/";
+    std::filesystem::create_directories(folder);
+    owner->settings->SetString("LastBackupDirectory", u"/nowhere/");
+    Answers answers;
+
+    std::vector<std::u16string> offered;
+    std::u16string chosen;
+    const auto choose = [&](const std::u16string& start) {
+        offered.push_back(start);
+        return chosen;
+    };
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CScheduleBackupDlg&>(base);
+        dialog.chooseFile = choose;
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "cancelling the chooser keeps the dialog";
+        EXPECT_EQ(std::u16string(owner->settings->GetSetting("LastBackupDirectory", true)->GetString(u"")),
+                  u"/nowhere/");
+        chosen = Wide(folder + "plan.bak");
+        SetText(dialog, 1204, "before the holidays");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    EXPECT_EQ(Run(qmt_account::kCommandBackup, *owner).endCode, IDOK);
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"/nowhere/", u"/nowhere/"}));
+    EXPECT_EQ(answers.ids, std::vector<int>{6408});
+    EXPECT_TRUE(std::filesystem::exists(folder + "plan.bak"));
+    EXPECT_EQ(std::u16string(owner->settings->GetSetting("LastBackupDirectory", true)->GetString(u"")), Wide(folder));
+
+    // A collaborator without the right to list the collaborators gets the
+    // backup, and is told it lacks them.
+    auto other = LoggedIn(kOther);
+    ASSERT_EQ(other->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    answers.ids.clear();
+    CScheduleBackupDlg dialog(other->client.get(), other->settings.get(), other->data.get(), {u"6.0", u"6.0"});
+    EXPECT_TRUE(dialog.RunBackup(Wide(folder + "other.bak")));
+    ASSERT_FALSE(answers.ids.empty());
+    EXPECT_EQ(answers.ids.back(), 6409);
+    EXPECT_EQ(std::count(answers.ids.begin(), answers.ids.end(), 6408), 0) << "never a plain success";
+    EXPECT_TRUE(std::filesystem::exists(folder + "other.bak"));
+}
+
+} // namespace
