@@ -60,6 +60,11 @@ template <class Edit, class Value> void DDX_Number(CDataExchange& dx, int contro
 
 void DDX_FontName(CDataExchange& dx, int controlId, std::u16string& name)
 {
+    // A face that this machine does not have leaves the list without a
+    // selection, so that OK keeps the stored name instead of the first font.
+    if (!dx.IsSaving())
+        if (auto* fonts = dx.Dialog().Control<CFontComboBox>(controlId))
+            fonts->setCurrentIndex(-1);
     QString face = ToQString(name);
     DDX_FontComboBox(dx, controlId, face);
     if (dx.IsSaving())
@@ -690,8 +695,12 @@ bool CReportsSettingsChildPrintPageSetupDlg::OnInitDialog()
         label->setText(qmt_platform::FormatResString(
             50140, {qmt_platform::LoadResString(m_values.metricDisplay ? 970 : 971)}));
     const SizeLimits margins = PageSetupPageValues::MarginLimits(m_settings);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         SetUpDoubleEdit(*this, MarginEditIds[i], MarginEditIds[i] + 1, margins);
+        // A margin converted from the other unit shows as much as is stored.
+        if (auto* edit = Control<CDoubleEdit>(MarginEditIds[i]))
+            edit->m_precision = 6;
+    }
     const SizeLimits fonts = PageSetupPageValues::FontSizeLimits(m_settings);
     SetUpDoubleEdit(*this, 1312, 1313, fonts);
     SetUpDoubleEdit(*this, 1323, 1324, fonts);

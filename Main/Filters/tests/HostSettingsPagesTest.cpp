@@ -378,6 +378,7 @@ TEST_F(HostSettingsPagesTest, AnEmptyShortNameStopsOkOnItsPageAndNothingIsSaved)
 TEST_F(HostSettingsPagesTest, ViewPagesTakeTheirControlsIntoTheStoreOnOk)
 {
     settings.SetInt("ViewSettingsChildFontsDlgMinFontSize", 7);
+    settings.SetString("ScreenFontName", u"No such face");
     settings.SetBool("DisplayAbsenceValuesInHoursWithSuffix", false);
     qmt_platform::CModalScript script({[&](CDialog& dialog) {
         auto* colours = FindPage<CViewSettingsChildColorsDlg>(dialog);
@@ -426,6 +427,7 @@ TEST_F(HostSettingsPagesTest, ViewPagesTakeTheirControlsIntoTheStoreOnOk)
                  {{"SaturdayBackgroundColor", "#123456"},
                   {"SundayBackgroundColor", "#80FF00"},
                   {"ScreenFontSize", "7.000000"},
+                  {"ScreenFontName", "No such face"}, // not the first font of the list
                   {"DisplayAbsenceValuesInDays", "1"},
                   {"DisplayAbsenceValuesInHoursWithSuffix", "1"},
                   {"ViewGroupEmployees", "1"},
