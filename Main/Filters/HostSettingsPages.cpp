@@ -247,20 +247,8 @@ void CHostSettingsPage::FocusIfNone(int controlId)
 const int CViewSettingsChildCellsDlg::TemplateId = 1465;
 
 CViewSettingsChildCellsDlg::CViewSettingsChildCellsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
-}
-
-void CViewSettingsChildCellsDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
-}
-
-void CViewSettingsChildCellsDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CViewSettingsChildCellsDlg::DoDataExchange(CDataExchange& dx)
@@ -275,7 +263,7 @@ const int CViewSettingsChildColorsDlg::TemplateId = 1474;
 
 CViewSettingsChildColorsDlg::CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings, int firstDayOfWeek,
                                                          QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent), m_firstDayOfWeek(firstDayOfWeek)
+    : CValuesPage(TemplateId, settings, parent), m_firstDayOfWeek(firstDayOfWeek)
 {
     OnCommand(WeekdayComboId, CBN_SELCHANGE, [this] { ShowChosenWeekday(); });
     OnCommand(WeekdayColorId, CColorPickerButton::CPN_COLORCHANGED, [this] {
@@ -326,18 +314,10 @@ void CViewSettingsChildColorsDlg::UpdateTodayControls()
     FocusIfNone(FormatTodayId);
 }
 
-void CViewSettingsChildColorsDlg::LoadSettings()
+void CViewSettingsChildColorsDlg::OnLoaded()
 {
-    m_values.Load(m_settings);
-    UpdateData(false);
     ShowChosenWeekday();
     UpdateTodayControls();
-}
-
-void CViewSettingsChildColorsDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CViewSettingsChildColorsDlg::DoDataExchange(CDataExchange& dx)
@@ -360,20 +340,8 @@ void CViewSettingsChildColorsDlg::DoDataExchange(CDataExchange& dx)
 const int CViewSettingsChildDataInputDlg::TemplateId = 1483;
 
 CViewSettingsChildDataInputDlg::CViewSettingsChildDataInputDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
-}
-
-void CViewSettingsChildDataInputDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
-}
-
-void CViewSettingsChildDataInputDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CViewSettingsChildDataInputDlg::DoDataExchange(CDataExchange& dx)
@@ -386,7 +354,7 @@ void CViewSettingsChildDataInputDlg::DoDataExchange(CDataExchange& dx)
 const int CViewSettingsChildFontsDlg::TemplateId = 1466;
 
 CViewSettingsChildFontsDlg::CViewSettingsChildFontsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
 }
 
@@ -400,18 +368,6 @@ bool CViewSettingsChildFontsDlg::OnInitDialog()
     return CHostSettingsPage::OnInitDialog();
 }
 
-void CViewSettingsChildFontsDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
-}
-
-void CViewSettingsChildFontsDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
-}
-
 void CViewSettingsChildFontsDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_FontName(dx, 1183, m_values.fontName);
@@ -421,7 +377,7 @@ void CViewSettingsChildFontsDlg::DoDataExchange(CDataExchange& dx)
 const int CViewSettingsChildGroupsDlg::TemplateId = 1471;
 
 CViewSettingsChildGroupsDlg::CViewSettingsChildGroupsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
     OnCommand(GroupRowsId, BN_CLICKED, [this] { UpdateControls(); });
 }
@@ -432,17 +388,9 @@ void CViewSettingsChildGroupsDlg::UpdateControls()
     FocusIfNone(GroupRowsId);
 }
 
-void CViewSettingsChildGroupsDlg::LoadSettings()
+void CViewSettingsChildGroupsDlg::OnLoaded()
 {
-    m_values.Load(m_settings);
-    UpdateData(false);
     UpdateControls();
-}
-
-void CViewSettingsChildGroupsDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CViewSettingsChildGroupsDlg::DoDataExchange(CDataExchange& dx)
@@ -456,8 +404,9 @@ void CViewSettingsChildGroupsDlg::DoDataExchange(CDataExchange& dx)
 const int CViewSettingsChildMiscDlg::TemplateId = 1475;
 
 CViewSettingsChildMiscDlg::CViewSettingsChildMiscDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent), m_values(qmt_platform::ResString(890))
+    : CValuesPage(TemplateId, settings, parent)
 {
+    m_values = MiscPageValues(qmt_platform::ResString(890));
 }
 
 bool CViewSettingsChildMiscDlg::OnInitDialog()
@@ -467,12 +416,6 @@ bool CViewSettingsChildMiscDlg::OnInitDialog()
     if (auto* edit = Control<QLineEdit>(ShortNameId))
         edit->setMaxLength(std::max(1, MiscPageValues::ShortNameMaxLength(m_settings)));
     return CHostSettingsPage::OnInitDialog();
-}
-
-void CViewSettingsChildMiscDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
 }
 
 bool CViewSettingsChildMiscDlg::MayRun()
@@ -489,12 +432,6 @@ bool CViewSettingsChildMiscDlg::MayRun()
     return false;
 }
 
-void CViewSettingsChildMiscDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
-}
-
 void CViewSettingsChildMiscDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, NameId, m_values.name);
@@ -508,7 +445,7 @@ void CViewSettingsChildMiscDlg::DoDataExchange(CDataExchange& dx)
 const int CViewSettingsChildEmployeesDlg::TemplateId = 1461;
 
 CViewSettingsChildEmployeesDlg::CViewSettingsChildEmployeesDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
     OnCommand(DaysId, BN_CLICKED, [this] { UpdateControls(); });
     OnCommand(HoursId, BN_CLICKED, [this] { UpdateControls(); });
@@ -519,17 +456,9 @@ void CViewSettingsChildEmployeesDlg::UpdateControls()
     EnableControl(SuffixId, IsChecked(*this, HoursId));
 }
 
-void CViewSettingsChildEmployeesDlg::LoadSettings()
+void CViewSettingsChildEmployeesDlg::OnLoaded()
 {
-    m_values.Load(m_settings);
-    UpdateData(false);
     UpdateControls();
-}
-
-void CViewSettingsChildEmployeesDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CViewSettingsChildEmployeesDlg::DoDataExchange(CDataExchange& dx)
@@ -549,7 +478,7 @@ const int CReportsSettingsChildExportGeneralDlg::TemplateId = 1505;
 
 CReportsSettingsChildExportGeneralDlg::CReportsSettingsChildExportGeneralDlg(qmt_settings::ISettings* settings,
                                                                              QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
 }
 
@@ -560,18 +489,10 @@ bool CReportsSettingsChildExportGeneralDlg::OnInitDialog()
     return CHostSettingsPage::OnInitDialog();
 }
 
-void CReportsSettingsChildExportGeneralDlg::LoadSettings()
+void CReportsSettingsChildExportGeneralDlg::OnLoaded()
 {
-    m_values.Load(m_settings);
-    UpdateData(false);
     EnableControl(CodePageId, m_values.codePageOffered);
     EnableControl(DelimiterId, m_values.delimiterOffered);
-}
-
-void CReportsSettingsChildExportGeneralDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CReportsSettingsChildExportGeneralDlg::DoDataExchange(CDataExchange& dx)
@@ -585,20 +506,8 @@ const int CReportsSettingsChildGeneralReportsDlgDlg::TemplateId = 30926;
 
 CReportsSettingsChildGeneralReportsDlgDlg::CReportsSettingsChildGeneralReportsDlgDlg(
     qmt_settings::ISettings* settings, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
-}
-
-void CReportsSettingsChildGeneralReportsDlgDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
-}
-
-void CReportsSettingsChildGeneralReportsDlgDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CReportsSettingsChildGeneralReportsDlgDlg::DoDataExchange(CDataExchange& dx)
@@ -610,20 +519,8 @@ const int CReportsSettingsChildHtmlGeneralDlg::TemplateId = 1506;
 
 CReportsSettingsChildHtmlGeneralDlg::CReportsSettingsChildHtmlGeneralDlg(qmt_settings::ISettings* settings,
                                                                          QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
-}
-
-void CReportsSettingsChildHtmlGeneralDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
-}
-
-void CReportsSettingsChildHtmlGeneralDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CReportsSettingsChildHtmlGeneralDlg::DoDataExchange(CDataExchange& dx)
@@ -639,7 +536,7 @@ const int CReportsSettingsChildPrintGeneralDlg::TemplateId = 1504;
 
 CReportsSettingsChildPrintGeneralDlg::CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings,
                                                                            QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
 }
 
@@ -651,18 +548,6 @@ bool CReportsSettingsChildPrintGeneralDlg::OnInitDialog()
     SetUpDoubleEdit(*this, SizeId, 1184, limits);
     m_values.fontSize = limits.Clamp(m_values.fontSize);
     return CHostSettingsPage::OnInitDialog();
-}
-
-void CReportsSettingsChildPrintGeneralDlg::LoadSettings()
-{
-    m_values.Load(m_settings);
-    UpdateData(false);
-}
-
-void CReportsSettingsChildPrintGeneralDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CReportsSettingsChildPrintGeneralDlg::DoDataExchange(CDataExchange& dx)
@@ -677,8 +562,9 @@ const int CReportsSettingsChildPrintPageSetupDlg::TemplateId = 1508;
 
 CReportsSettingsChildPrintPageSetupDlg::CReportsSettingsChildPrintPageSetupDlg(qmt_settings::ISettings* settings,
                                                                                bool metricDisplay, QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent), m_values(metricDisplay)
+    : CValuesPage(TemplateId, settings, parent)
 {
+    m_values = PageSetupPageValues(metricDisplay);
     for (int id : {MinimalMarginsId, ShowHeaderId, ShowFooterId})
         OnCommand(id, BN_CLICKED, [this] { UpdateLayoutControls(); });
     for (int position = 0; position < 3; ++position) {
@@ -711,17 +597,9 @@ bool CReportsSettingsChildPrintPageSetupDlg::OnInitDialog()
     return CHostSettingsPage::OnInitDialog();
 }
 
-void CReportsSettingsChildPrintPageSetupDlg::LoadSettings()
+void CReportsSettingsChildPrintPageSetupDlg::OnLoaded()
 {
-    m_values.Load(m_settings);
-    UpdateData(false);
     UpdateLayoutControls();
-}
-
-void CReportsSettingsChildPrintPageSetupDlg::SaveSettings()
-{
-    UpdateData(true);
-    m_values.Save(m_settings);
 }
 
 void CReportsSettingsChildPrintPageSetupDlg::DoDataExchange(CDataExchange& dx)
@@ -773,7 +651,7 @@ const int CReportsSettingsChildPrintSchedulesDlg::TemplateId = 1507;
 
 CReportsSettingsChildPrintSchedulesDlg::CReportsSettingsChildPrintSchedulesDlg(qmt_settings::ISettings* settings,
                                                                                QWidget* parent)
-    : CHostSettingsPage(TemplateId, settings, parent)
+    : CValuesPage(TemplateId, settings, parent)
 {
     for (int id : {ScheduleShowAllId, CalendarShowAllId})
         OnCommand(id, BN_CLICKED, [this] { UpdateLegendControls(); });
@@ -803,18 +681,14 @@ bool CReportsSettingsChildPrintSchedulesDlg::OnInitDialog()
     return true;
 }
 
-void CReportsSettingsChildPrintSchedulesDlg::LoadSettings()
+void CReportsSettingsChildPrintSchedulesDlg::OnLoaded()
 {
-    m_values.Load(m_settings);
-    UpdateData(false);
     UpdateLegendControls();
 }
 
-void CReportsSettingsChildPrintSchedulesDlg::SaveSettings()
+void CReportsSettingsChildPrintSchedulesDlg::BeforeSave()
 {
-    UpdateData(true);
     m_values.ClampScheduleLegend(m_limits);
-    m_values.Save(m_settings);
 }
 
 void CReportsSettingsChildPrintSchedulesDlg::DoDataExchange(CDataExchange& dx)

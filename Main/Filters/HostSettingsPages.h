@@ -44,23 +44,49 @@ protected:
     qmt_settings::ISettings* m_settings;
 };
 
+// A page over a values class of HostSettingsPageRules.h: loading reads the
+// keys into the values and shows them, saving takes the controls into the
+// values and writes the keys.
+template <class Values> class CValuesPage : public CHostSettingsPage
+{
+public:
+    using CHostSettingsPage::CHostSettingsPage;
+
+    void LoadSettings() override
+    {
+        m_values.Load(m_settings);
+        UpdateData(false);
+        OnLoaded();
+    }
+    void SaveSettings() override
+    {
+        UpdateData(true);
+        BeforeSave();
+        m_values.Save(m_settings);
+    }
+
+    Values m_values;
+
+protected:
+    // What a page does after its values are shown (enabling, choices).
+    virtual void OnLoaded() {}
+    virtual void BeforeSave() {}
+};
+
 // ---- view settings --------------------------------------------------------
 
-class CViewSettingsChildCellsDlg : public CHostSettingsPage
+class CViewSettingsChildCellsDlg : public CValuesPage<CellsPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
     explicit CViewSettingsChildCellsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    CellsPageValues m_values;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildColorsDlg : public CHostSettingsPage
+class CViewSettingsChildColorsDlg : public CValuesPage<ColorsPageValues>
 {
     Q_OBJECT
 public:
@@ -69,11 +95,9 @@ public:
     static constexpr int WeekdayColorId = 1203;
     static constexpr int FormatTodayId = 1198;
     CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings, int firstDayOfWeek, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    ColorsPageValues m_values;
 
 protected:
+    void OnLoaded() override;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 
@@ -84,37 +108,31 @@ private:
     int m_firstDayOfWeek;
 };
 
-class CViewSettingsChildDataInputDlg : public CHostSettingsPage
+class CViewSettingsChildDataInputDlg : public CValuesPage<DataInputPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
     explicit CViewSettingsChildDataInputDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    DataInputPageValues m_values;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildFontsDlg : public CHostSettingsPage
+class CViewSettingsChildFontsDlg : public CValuesPage<FontsPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
     static constexpr int SizeId = 1182;
     explicit CViewSettingsChildFontsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    FontsPageValues m_values;
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildGroupsDlg : public CHostSettingsPage
+class CViewSettingsChildGroupsDlg : public CValuesPage<GroupsPageValues>
 {
     Q_OBJECT
 public:
@@ -122,18 +140,16 @@ public:
     static constexpr int GroupRowsId = 1169;
     static constexpr int GroupCellInputId = 1261;
     explicit CViewSettingsChildGroupsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    GroupsPageValues m_values;
 
 protected:
+    void OnLoaded() override;
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
     void UpdateControls();
 };
 
-class CViewSettingsChildMiscDlg : public CHostSettingsPage
+class CViewSettingsChildMiscDlg : public CValuesPage<MiscPageValues>
 {
     Q_OBJECT
 public:
@@ -141,17 +157,14 @@ public:
     static constexpr int NameId = 1216;
     static constexpr int ShortNameId = 1217;
     explicit CViewSettingsChildMiscDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
     bool MayRun() override;
-    void SaveSettings() override;
-    MiscPageValues m_values;
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildEmployeesDlg : public CHostSettingsPage
+class CViewSettingsChildEmployeesDlg : public CValuesPage<EmployeesPageValues>
 {
     Q_OBJECT
 public:
@@ -160,11 +173,9 @@ public:
     static constexpr int HoursId = 1191;
     static constexpr int SuffixId = 1193;
     explicit CViewSettingsChildEmployeesDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    EmployeesPageValues m_values;
 
 protected:
+    void OnLoaded() override;
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
@@ -173,7 +184,7 @@ private:
 
 // ---- report settings ------------------------------------------------------
 
-class CReportsSettingsChildExportGeneralDlg : public CHostSettingsPage
+class CReportsSettingsChildExportGeneralDlg : public CValuesPage<ExportPageValues>
 {
     Q_OBJECT
 public:
@@ -181,61 +192,50 @@ public:
     static constexpr int CodePageId = 1288;
     static constexpr int DelimiterId = 1290;
     explicit CReportsSettingsChildExportGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    ExportPageValues m_values;
 
 protected:
+    void OnLoaded() override;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildGeneralReportsDlgDlg : public CHostSettingsPage
+class CReportsSettingsChildGeneralReportsDlgDlg : public CValuesPage<ReportsDialogPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
     explicit CReportsSettingsChildGeneralReportsDlgDlg(qmt_settings::ISettings* settings,
                                                        QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    ReportsDialogPageValues m_values;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildHtmlGeneralDlg : public CHostSettingsPage
+class CReportsSettingsChildHtmlGeneralDlg : public CValuesPage<HtmlPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
     explicit CReportsSettingsChildHtmlGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    HtmlPageValues m_values;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildPrintGeneralDlg : public CHostSettingsPage
+class CReportsSettingsChildPrintGeneralDlg : public CValuesPage<PrintFontPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
     static constexpr int SizeId = 1182;
     explicit CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    PrintFontPageValues m_values;
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildPrintPageSetupDlg : public CHostSettingsPage
+class CReportsSettingsChildPrintPageSetupDlg : public CValuesPage<PageSetupPageValues>
 {
     Q_OBJECT
 public:
@@ -248,11 +248,9 @@ public:
     static constexpr int FooterContentIds[3] = {1329, 1330, 1331};
     CReportsSettingsChildPrintPageSetupDlg(qmt_settings::ISettings* settings, bool metricDisplay,
                                            QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    PageSetupPageValues m_values;
 
 protected:
+    void OnLoaded() override;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 
@@ -261,7 +259,7 @@ private:
     void OnContentChanged(PageSetupPageValues::Band& band, int position);
 };
 
-class CReportsSettingsChildPrintSchedulesDlg : public CHostSettingsPage
+class CReportsSettingsChildPrintSchedulesDlg : public CValuesPage<PrintSchedulesPageValues>
 {
     Q_OBJECT
 public:
@@ -273,11 +271,10 @@ public:
     static constexpr int CalendarRowsId = 1299;
     static constexpr int CalendarColumnsId = 1301;
     explicit CReportsSettingsChildPrintSchedulesDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-    void LoadSettings() override;
-    void SaveSettings() override;
-    PrintSchedulesPageValues m_values;
 
 protected:
+    void OnLoaded() override;
+    void BeforeSave() override;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 
