@@ -46,7 +46,8 @@ AutoImportOutcome RunAutoImport(std::u16string_view name,
     if (requestResult == 0)
         outcome.logText = u"Automatic import " + quoted + u" done.";
     else if (requestResult == AutoImportOutcome::kNoRequestResult)
-        outcome.logText = u"Automatic import " + quoted + u" gave no answer of the service; it counts as failed.";
+        outcome.logText =
+            u"Automatic import " + quoted + u" gave no answer of the service; it counts as failed.";
     else
         outcome.logText = u"Automatic import " + quoted + u" was not taken: the service answered " +
                           Number(requestResult) + u".";

@@ -8,7 +8,6 @@
 // request result of 0 means the service took the change.
 
 #include <qmt_app_api_host.h>
-
 #include <string>
 #include <string_view>
 #include <vector>

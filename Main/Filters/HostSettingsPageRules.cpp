@@ -1,7 +1,6 @@
 #include "HostSettingsPageRules.h"
 
 #include <LocaleInfo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -73,10 +72,9 @@ SizeLimits ReadLimits(qmt_settings::ISettings* settings, const char* minKey, con
             ReadOnce(settings, stepKey, limits.step)};
 }
 
-constexpr const char* kWeekdayKeys[7] = {"MondayBackgroundColor",   "TuesdayBackgroundColor",
-                                         "WednesdayBackgroundColor", "ThursdayBackgroundColor",
-                                         "FridayBackgroundColor",   "SaturdayBackgroundColor",
-                                         "SundayBackgroundColor"};
+constexpr const char* kWeekdayKeys[7] = {
+    "MondayBackgroundColor", "TuesdayBackgroundColor",  "WednesdayBackgroundColor", "ThursdayBackgroundColor",
+    "FridayBackgroundColor", "SaturdayBackgroundColor", "SundayBackgroundColor"};
 
 struct ColorKey
 {
@@ -205,8 +203,9 @@ bool FontsPageValues::TrueTypeFontsOnly(qmt_settings::ISettings* settings)
 
 SizeLimits FontsPageValues::FontSizeLimits(qmt_settings::ISettings* settings)
 {
-    return ReadLimits(settings, "ViewSettingsChildFontsDlgMinFontSize", "ViewSettingsChildFontsDlgMaxFontSize",
-                      "ViewSettingsChildFontsDlgFontSizeSpinStep", {6.0, 10000.0, 0.5});
+    return ReadLimits(settings, "ViewSettingsChildFontsDlgMinFontSize",
+                      "ViewSettingsChildFontsDlgMaxFontSize", "ViewSettingsChildFontsDlgFontSizeSpinStep",
+                      {6.0, 10000.0, 0.5});
 }
 
 void GroupsPageValues::Load(qmt_settings::ISettings* settings)
@@ -306,7 +305,8 @@ void ExportPageValues::Load(qmt_settings::ISettings* settings)
     if (codePageOffered)
         codePageIndex = int(foundCodePage - CodePages.begin());
 
-    std::u16string delimiter(1, Delimiters[std::size_t(std::clamp(delimiterIndex, 0, int(Delimiters.size()) - 1))]);
+    std::u16string delimiter(
+        1, Delimiters[std::size_t(std::clamp(delimiterIndex, 0, int(Delimiters.size()) - 1))]);
     Read(settings, "ReportsExportCsvDelimiter", delimiter);
     // An empty value changes nothing; any other first character must be one
     // the list offers.
@@ -326,7 +326,8 @@ void ExportPageValues::Save(qmt_settings::ISettings* settings) const
     if (codePageOffered && codePageIndex >= 0 && codePageIndex < int(CodePages.size()))
         Write(settings, "ReportsExportCsvCodepage", CodePages[std::size_t(codePageIndex)]);
     if (delimiterOffered && delimiterIndex >= 0 && delimiterIndex < int(Delimiters.size()))
-        Write(settings, "ReportsExportCsvDelimiter", std::u16string(1, Delimiters[std::size_t(delimiterIndex)]));
+        Write(settings, "ReportsExportCsvDelimiter",
+              std::u16string(1, Delimiters[std::size_t(delimiterIndex)]));
     Write(settings, "ReportsExportReopenReportsDialog", reopenReportsDialog);
 }
 
@@ -398,8 +399,8 @@ SizeLimits PrintFontPageValues::FontSizeLimits(qmt_settings::ISettings* settings
 
 namespace {
 
-constexpr const char* kMarginKeys[4] = {"ReportsPrintMarginLeft", "ReportsPrintMarginRight", "ReportsPrintMarginTop",
-                                        "ReportsPrintMarginBottom"};
+constexpr const char* kMarginKeys[4] = {"ReportsPrintMarginLeft", "ReportsPrintMarginRight",
+                                        "ReportsPrintMarginTop", "ReportsPrintMarginBottom"};
 
 struct BandKeys
 {
@@ -544,13 +545,16 @@ void PrintSchedulesPageValues::Save(qmt_settings::ISettings* settings) const
     Write(settings, "ReportCalendarPrinterLegendColumnCount", calendar.columnCount);
 }
 
-PrintSchedulesPageValues::CountLimits PrintSchedulesPageValues::ScheduleLegendLimits(qmt_settings::ISettings* settings)
+PrintSchedulesPageValues::CountLimits
+PrintSchedulesPageValues::ScheduleLegendLimits(qmt_settings::ISettings* settings)
 {
     CountLimits limits;
     limits.minRows = ReadOnce(settings, "ReportsSettingsChildPrintSchedulesDlgMinRowCount", limits.minRows);
     limits.maxRows = ReadOnce(settings, "ReportsSettingsChildPrintSchedulesDlgMaxRowCount", limits.maxRows);
-    limits.minColumns = ReadOnce(settings, "ReportsSettingsChildPrintSchedulesDlgMinColumnCount", limits.minColumns);
-    limits.maxColumns = ReadOnce(settings, "ReportsSettingsChildPrintSchedulesDlgMaxColumnCount", limits.maxColumns);
+    limits.minColumns =
+        ReadOnce(settings, "ReportsSettingsChildPrintSchedulesDlgMinColumnCount", limits.minColumns);
+    limits.maxColumns =
+        ReadOnce(settings, "ReportsSettingsChildPrintSchedulesDlgMaxColumnCount", limits.maxColumns);
     return limits;
 }
 

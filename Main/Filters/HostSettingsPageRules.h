@@ -9,10 +9,9 @@
 // ask the few decisions below (which controls are enabled, what a refusal
 // says, how margins convert).
 
-#include <qmt_settings.h>
-
 #include <array>
 #include <cstdint>
+#include <qmt_settings.h>
 #include <string>
 
 namespace vm_filters {
@@ -120,7 +119,7 @@ struct GroupsPageValues
 // How the views show an absence whose leave type the user may not see.
 struct MiscPageValues
 {
-    std::u16string name;         // default: the resource text the page passes
+    std::u16string name; // default: the resource text the page passes
     std::u16string shortName = u"X";
     COLORREF textColor = Rgb(0x00, 0x00, 0x00);
     COLORREF barColor = Rgb(0x00, 0x00, 0xFF);

@@ -5,17 +5,16 @@
 #include <ControlHelpers.h>
 #include <ImageTextComboBox.h>
 #include <NumericEdits.h>
-#include <QtText.h>
-#include <ResourceLibrary.h>
-#include <SmallDialogs.h>
-#include <UserFormats.h>
-#include <WindowMessage.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QtText.h>
+#include <ResourceLibrary.h>
+#include <SmallDialogs.h>
+#include <UserFormats.h>
+#include <WindowMessage.h>
 #include <algorithm>
 #include <exception>
 
@@ -81,6 +80,19 @@ void SetUpDoubleEdit(CDialog& page, int editId, int spinId, const SizeLimits& li
     }
     if (auto* spin = page.Control<CCustomSpinButtonCtrl>(spinId))
         spin->SetBuddy(page.GetDlgItem(editId));
+}
+
+// The font list and the size edit with its spin button, which both font
+// pages have under the same ids; the size is pulled into the limits.
+constexpr int kFontListId = 1183;
+constexpr int kFontSizeId = 1182;
+constexpr int kFontSizeSpinId = 1184;
+void SetUpFontControls(CDialog& page, bool trueTypeOnly, const SizeLimits& limits, double& size)
+{
+    if (auto* fonts = page.Control<CFontComboBox>(kFontListId))
+        fonts->FillFonts(trueTypeOnly);
+    SetUpDoubleEdit(page, kFontSizeId, kFontSizeSpinId, limits);
+    size = limits.Clamp(size);
 }
 
 void FillCombo(CDialog& page, int comboId, int firstStringId, int count)
@@ -157,7 +169,8 @@ constexpr Factory kFactories[] = {
     {u"ViewSettingsMisc", &CreatePage<CViewSettingsChildMiscDlg, 9940, 9941>},
     {u"ViewSettingsEmployees", &CreatePage<CViewSettingsChildEmployeesDlg, 9900, 9901>},
     {u"ReportsSettingsExportGeneral", &CreatePage<CReportsSettingsChildExportGeneralDlg, 50052, 50070>},
-    {u"ReportsSettingsGeneralReportsDlgDlg", &CreatePage<CReportsSettingsChildGeneralReportsDlgDlg, 50050, 50060>},
+    {u"ReportsSettingsGeneralReportsDlgDlg",
+     &CreatePage<CReportsSettingsChildGeneralReportsDlgDlg, 50050, 50060>},
     {u"ReportsSettingsHtmlGeneral", &CreatePage<CReportsSettingsChildHtmlGeneralDlg, 50053, 50080>},
     {u"ReportsSettingsPrintGeneral", &CreatePage<CReportsSettingsChildPrintGeneralDlg, 50051, 50061>},
     {u"ReportsSettingsPrintPageSetup", &CreatePage<CReportsSettingsChildPrintPageSetupDlg, 50051, 50062>},
@@ -223,8 +236,9 @@ void CHostSettingsPage::ShowThisPage()
     // The dialog that holds the page answers; the page area between them
     // does not.
     for (QWidget* above = parentWidget(); above != nullptr; above = above->parentWidget())
-        if (qmt_controls::SendWindowMessage(above, page_message::ShowMe, 0,
-                                            static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(this))) != 0)
+        if (qmt_controls::SendWindowMessage(
+                above, page_message::ShowMe, 0,
+                static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(this))) != 0)
             return;
 }
 
@@ -261,8 +275,8 @@ void CViewSettingsChildCellsDlg::DoDataExchange(CDataExchange& dx)
 
 const int CViewSettingsChildColorsDlg::TemplateId = 1474;
 
-CViewSettingsChildColorsDlg::CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings, int firstDayOfWeek,
-                                                         QWidget* parent)
+CViewSettingsChildColorsDlg::CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings,
+                                                         int firstDayOfWeek, QWidget* parent)
     : CValuesPage(TemplateId, settings, parent), m_firstDayOfWeek(firstDayOfWeek)
 {
     OnCommand(WeekdayComboId, CBN_SELCHANGE, [this] { ShowChosenWeekday(); });
@@ -279,8 +293,8 @@ bool CViewSettingsChildColorsDlg::OnInitDialog()
     if (auto* combo = Control<QComboBox>(WeekdayComboId)) {
         combo->clear();
         for (int entry = 0; entry < 7; ++entry)
-            combo->addItem(
-                qmt_platform::LoadResString(1020 + ColorsPageValues::WeekdayOfEntry(entry, m_firstDayOfWeek)));
+            combo->addItem(qmt_platform::LoadResString(
+                1020 + ColorsPageValues::WeekdayOfEntry(entry, m_firstDayOfWeek)));
         combo->setCurrentIndex(ColorsPageValues::SundayEntry(m_firstDayOfWeek));
     }
     CHostSettingsPage::OnInitDialog();
@@ -339,7 +353,8 @@ void CViewSettingsChildColorsDlg::DoDataExchange(CDataExchange& dx)
 
 const int CViewSettingsChildDataInputDlg::TemplateId = 1483;
 
-CViewSettingsChildDataInputDlg::CViewSettingsChildDataInputDlg(qmt_settings::ISettings* settings, QWidget* parent)
+CViewSettingsChildDataInputDlg::CViewSettingsChildDataInputDlg(qmt_settings::ISettings* settings,
+                                                               QWidget* parent)
     : CValuesPage(TemplateId, settings, parent)
 {
 }
@@ -360,11 +375,8 @@ CViewSettingsChildFontsDlg::CViewSettingsChildFontsDlg(qmt_settings::ISettings* 
 
 bool CViewSettingsChildFontsDlg::OnInitDialog()
 {
-    if (auto* fonts = Control<CFontComboBox>(1183))
-        fonts->FillFonts(FontsPageValues::TrueTypeFontsOnly(m_settings));
-    const SizeLimits limits = FontsPageValues::FontSizeLimits(m_settings);
-    SetUpDoubleEdit(*this, SizeId, 1184, limits);
-    m_values.fontSize = limits.Clamp(m_values.fontSize);
+    SetUpFontControls(*this, FontsPageValues::TrueTypeFontsOnly(m_settings),
+                      FontsPageValues::FontSizeLimits(m_settings), m_values.fontSize);
     return CHostSettingsPage::OnInitDialog();
 }
 
@@ -444,7 +456,8 @@ void CViewSettingsChildMiscDlg::DoDataExchange(CDataExchange& dx)
 
 const int CViewSettingsChildEmployeesDlg::TemplateId = 1461;
 
-CViewSettingsChildEmployeesDlg::CViewSettingsChildEmployeesDlg(qmt_settings::ISettings* settings, QWidget* parent)
+CViewSettingsChildEmployeesDlg::CViewSettingsChildEmployeesDlg(qmt_settings::ISettings* settings,
+                                                               QWidget* parent)
     : CValuesPage(TemplateId, settings, parent)
 {
     OnCommand(DaysId, BN_CLICKED, [this] { UpdateControls(); });
@@ -476,8 +489,8 @@ void CViewSettingsChildEmployeesDlg::DoDataExchange(CDataExchange& dx)
 
 const int CReportsSettingsChildExportGeneralDlg::TemplateId = 1505;
 
-CReportsSettingsChildExportGeneralDlg::CReportsSettingsChildExportGeneralDlg(qmt_settings::ISettings* settings,
-                                                                             QWidget* parent)
+CReportsSettingsChildExportGeneralDlg::CReportsSettingsChildExportGeneralDlg(
+    qmt_settings::ISettings* settings, QWidget* parent)
     : CValuesPage(TemplateId, settings, parent)
 {
 }
@@ -542,11 +555,8 @@ CReportsSettingsChildPrintGeneralDlg::CReportsSettingsChildPrintGeneralDlg(qmt_s
 
 bool CReportsSettingsChildPrintGeneralDlg::OnInitDialog()
 {
-    if (auto* fonts = Control<CFontComboBox>(1183))
-        fonts->FillFonts(PrintFontPageValues::TrueTypeFontsOnly(m_settings));
-    const SizeLimits limits = PrintFontPageValues::FontSizeLimits(m_settings);
-    SetUpDoubleEdit(*this, SizeId, 1184, limits);
-    m_values.fontSize = limits.Clamp(m_values.fontSize);
+    SetUpFontControls(*this, PrintFontPageValues::TrueTypeFontsOnly(m_settings),
+                      PrintFontPageValues::FontSizeLimits(m_settings), m_values.fontSize);
     return CHostSettingsPage::OnInitDialog();
 }
 
@@ -560,8 +570,8 @@ void CReportsSettingsChildPrintGeneralDlg::DoDataExchange(CDataExchange& dx)
 
 const int CReportsSettingsChildPrintPageSetupDlg::TemplateId = 1508;
 
-CReportsSettingsChildPrintPageSetupDlg::CReportsSettingsChildPrintPageSetupDlg(qmt_settings::ISettings* settings,
-                                                                               bool metricDisplay, QWidget* parent)
+CReportsSettingsChildPrintPageSetupDlg::CReportsSettingsChildPrintPageSetupDlg(
+    qmt_settings::ISettings* settings, bool metricDisplay, QWidget* parent)
     : CValuesPage(TemplateId, settings, parent)
 {
     m_values = PageSetupPageValues(metricDisplay);
@@ -649,8 +659,8 @@ void CReportsSettingsChildPrintPageSetupDlg::OnContentChanged(PageSetupPageValue
 
 const int CReportsSettingsChildPrintSchedulesDlg::TemplateId = 1507;
 
-CReportsSettingsChildPrintSchedulesDlg::CReportsSettingsChildPrintSchedulesDlg(qmt_settings::ISettings* settings,
-                                                                               QWidget* parent)
+CReportsSettingsChildPrintSchedulesDlg::CReportsSettingsChildPrintSchedulesDlg(
+    qmt_settings::ISettings* settings, QWidget* parent)
     : CValuesPage(TemplateId, settings, parent)
 {
     for (int id : {ScheduleShowAllId, CalendarShowAllId})
@@ -666,8 +676,9 @@ bool CReportsSettingsChildPrintSchedulesDlg::OnInitDialog()
         int minimum;
         int maximum;
         int fallback;
-    } ranged[] = {{ScheduleRowsId, m_limits.minRows, m_limits.maxRows, m_values.schedule.rowCount},
-                  {ScheduleColumnsId, m_limits.minColumns, m_limits.maxColumns, m_values.schedule.columnCount}};
+    } ranged[] = {
+        {ScheduleRowsId, m_limits.minRows, m_limits.maxRows, m_values.schedule.rowCount},
+        {ScheduleColumnsId, m_limits.minColumns, m_limits.maxColumns, m_values.schedule.columnCount}};
     for (const auto& entry : ranged)
         if (auto* edit = Control<CIntEdit>(entry.edit)) {
             edit->SetRange(entry.minimum, entry.maximum);

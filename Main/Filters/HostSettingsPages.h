@@ -10,7 +10,6 @@
 
 #include <Dialog.h>
 #include <qmt_app_api_host.h>
-
 #include <string_view>
 
 namespace vm_filters {
@@ -94,7 +93,8 @@ public:
     static constexpr int WeekdayComboId = 1202;
     static constexpr int WeekdayColorId = 1203;
     static constexpr int FormatTodayId = 1198;
-    CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings, int firstDayOfWeek, QWidget* parent = nullptr);
+    CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings, int firstDayOfWeek,
+                                QWidget* parent = nullptr);
 
 protected:
     void OnLoaded() override;
@@ -191,7 +191,8 @@ public:
     static const int TemplateId;
     static constexpr int CodePageId = 1288;
     static constexpr int DelimiterId = 1290;
-    explicit CReportsSettingsChildExportGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    explicit CReportsSettingsChildExportGeneralDlg(qmt_settings::ISettings* settings,
+                                                   QWidget* parent = nullptr);
 
 protected:
     void OnLoaded() override;
@@ -216,7 +217,8 @@ class CReportsSettingsChildHtmlGeneralDlg : public CValuesPage<HtmlPageValues>
     Q_OBJECT
 public:
     static const int TemplateId;
-    explicit CReportsSettingsChildHtmlGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    explicit CReportsSettingsChildHtmlGeneralDlg(qmt_settings::ISettings* settings,
+                                                 QWidget* parent = nullptr);
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -228,7 +230,8 @@ class CReportsSettingsChildPrintGeneralDlg : public CValuesPage<PrintFontPageVal
 public:
     static const int TemplateId;
     static constexpr int SizeId = 1182;
-    explicit CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    explicit CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings,
+                                                  QWidget* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
@@ -270,7 +273,8 @@ public:
     static constexpr int CalendarShowAllId = 1303;
     static constexpr int CalendarRowsId = 1299;
     static constexpr int CalendarColumnsId = 1301;
-    explicit CReportsSettingsChildPrintSchedulesDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    explicit CReportsSettingsChildPrintSchedulesDlg(qmt_settings::ISettings* settings,
+                                                    QWidget* parent = nullptr);
 
 protected:
     void OnLoaded() override;

@@ -7,7 +7,6 @@
 #include "AutoImport.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>

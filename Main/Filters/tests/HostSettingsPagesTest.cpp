@@ -6,6 +6,7 @@
 // stops OK, an edit corrects a value out of range, Cancel writes nothing.
 
 #include "HostSettingsPages.h"
+
 #include "ProgramResources.h"
 #include "SettingSetsDlg.h"
 
@@ -19,7 +20,6 @@
 #include <Settings.h>
 #include <SmallDialogs.h>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +59,9 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
     CSettings settings;
     CellsPageValues().Save(&settings);
     ExpectStored(settings,
-                 {{"ShiftItemFormat", "0"}, {"AbsenceFormat", "2"}, {"ShowNoteIndicator", "1"},
+                 {{"ShiftItemFormat", "0"},
+                  {"AbsenceFormat", "2"},
+                  {"ShowNoteIndicator", "1"},
                   {"ShowBirthdayIndicator", "0"}},
                  "cells");
     ColorsPageValues().Save(&settings);
@@ -108,9 +110,10 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
                   {"ReportsPrintFooterInfoRightUserDefinedText", ""}},
                  "page setup");
     PrintSchedulesPageValues().Save(&settings);
-    ExpectStored(settings,
-                 {{"ReportSchedulePrinterLegendRowCount", "4"}, {"ReportCalendarPrinterLegendColumnCount", "4"}},
-                 "plans");
+    ExpectStored(
+        settings,
+        {{"ReportSchedulePrinterLegendRowCount", "4"}, {"ReportCalendarPrinterLegendColumnCount", "4"}},
+        "plans");
 }
 
 TEST(HostSettingsPageRules, KeysThatAPageLeavesAlone)
@@ -145,7 +148,7 @@ TEST(HostSettingsPageRules, ExportListsOfferWhatTheyHoldAndKeepAnyOtherValue)
 {
     struct Case
     {
-        const char* codePage;  // null: not set
+        const char* codePage; // null: not set
         const char16_t* delimiter;
         bool codePageOffered;
         int codePageIndex;
@@ -153,11 +156,10 @@ TEST(HostSettingsPageRules, ExportListsOfferWhatTheyHoldAndKeepAnyOtherValue)
         int delimiterIndex;
     };
     const Case cases[] = {
-        {nullptr, nullptr, true, 1, true, 0},  // the defaults: UTF-8 and a comma
-        {"1252", u"|", false, 1, false, 0},    // neither offered: both combos off
-        {"1200", u";", true, 2, true, 1},
-        {"0", u"\t;", true, 0, true, 2},       // the first character counts
-        {"65001", u"", true, 1, true, 0},      // an empty delimiter changes nothing
+        {nullptr, nullptr, true, 1, true, 0}, // the defaults: UTF-8 and a comma
+        {"1252", u"|", false, 1, false, 0},   // neither offered: both combos off
+        {"1200", u";", true, 2, true, 1},     {"0", u"\t;", true, 0, true, 2}, // the first character counts
+        {"65001", u"", true, 1, true, 0}, // an empty delimiter changes nothing
     };
     for (const Case& c : cases) {
         CSettings settings;
@@ -178,7 +180,8 @@ TEST(HostSettingsPageRules, ExportListsOfferWhatTheyHoldAndKeepAnyOtherValue)
         values.codePageIndex = 0;
         values.delimiterIndex = 1;
         values.Save(&settings);
-        EXPECT_EQ(Stored(settings, "ReportsExportCsvCodepage"), c.codePageOffered ? "0" : codePageBefore) << label;
+        EXPECT_EQ(Stored(settings, "ReportsExportCsvCodepage"), c.codePageOffered ? "0" : codePageBefore)
+            << label;
         EXPECT_EQ(Stored(settings, "ReportsExportCsvDelimiter"), c.delimiterOffered ? ";" : delimiterBefore)
             << label;
     }
@@ -195,8 +198,8 @@ TEST(HostSettingsPageRules, MarginsConvertBetweenUnitsAndRoundHalvesAwayFromZero
         int savedAgain;
     };
     const Case cases[] = {
-        {true, 150, false, 1.5 / 2.54, 59},  // centimetres shown in inches
-        {false, 100, true, 2.54, 254},       // inches shown in centimetres
+        {true, 150, false, 1.5 / 2.54, 59}, // centimetres shown in inches
+        {false, 100, true, 2.54, 254},      // inches shown in centimetres
         {true, 150, true, 1.5, 150},
         {false, 75, false, 0.75, 75},
     };
@@ -207,16 +210,16 @@ TEST(HostSettingsPageRules, MarginsConvertBetweenUnitsAndRoundHalvesAwayFromZero
         PageSetupPageValues values(c.metricDisplay);
         values.Load(&settings);
         EXPECT_NEAR(values.margins[2], c.shown, 1e-9) << c.stored;
-        EXPECT_NEAR(values.margins[0], c.storedMetric == c.metricDisplay ? 1.5 : (c.metricDisplay ? 3.81 : 1.5 / 2.54),
-                    1e-9)
+        EXPECT_NEAR(values.margins[0],
+                    c.storedMetric == c.metricDisplay ? 1.5 : (c.metricDisplay ? 3.81 : 1.5 / 2.54), 1e-9)
             << "an unset margin starts from its default";
         values.Save(&settings);
         EXPECT_EQ(Stored(settings, "ReportsPrintMarginTop"), std::to_string(c.savedAgain));
         EXPECT_EQ(Stored(settings, "ReportsPrintMarginMetricSystem"), c.metricDisplay ? "1" : "0");
     }
 
-    const std::pair<double, int> rounding[] = {{0.125, 13}, {-0.125, -13}, {0.124, 12}, {2.005, 201},
-                                               {0.0, 0},    {1e12, 2147483647}};
+    const std::pair<double, int> rounding[] = {{0.125, 13},  {-0.125, -13}, {0.124, 12},
+                                               {2.005, 201}, {0.0, 0},      {1e12, 2147483647}};
     for (const auto& [value, hundredths] : rounding)
         EXPECT_EQ(PageSetupPageValues::Hundredths(value), hundredths) << value;
 }
@@ -252,8 +255,8 @@ TEST(HostSettingsPageRules, HiddenAbsencesNeedBothTexts)
         const char16_t* shortName;
         int refusal;
     };
-    for (const Case& c : {Case{u"Away", u"A", 0}, Case{u"", u"A", 9945}, Case{u"Away", u"", 9946},
-                          Case{u"", u"", 9945}}) {
+    for (const Case& c :
+         {Case{u"Away", u"A", 0}, Case{u"", u"A", 9945}, Case{u"Away", u"", 9946}, Case{u"", u"", 9945}}) {
         MiscPageValues values(c.name);
         values.shortName = c.shortName;
         EXPECT_EQ(values.Check(), c.refusal) << Narrow(c.name) << "/" << Narrow(c.shortName);
@@ -264,12 +267,13 @@ TEST(HostSettingsPageRules, HiddenAbsencesNeedBothTexts)
 
 namespace {
 
-const char16_t* const kViewSets[] = {u"ViewSettingsCells",  u"ViewSettingsColors", u"ViewSettingsDataInput",
-                                     u"ViewSettingsFonts",  u"ViewSettingsGroups", u"ViewSettingsMisc",
+const char16_t* const kViewSets[] = {u"ViewSettingsCells",    u"ViewSettingsColors", u"ViewSettingsDataInput",
+                                     u"ViewSettingsFonts",    u"ViewSettingsGroups", u"ViewSettingsMisc",
                                      u"ViewSettingsEmployees"};
-const char16_t* const kReportSets[] = {u"ReportsSettingsExportGeneral",  u"ReportsSettingsGeneralReportsDlgDlg",
-                                       u"ReportsSettingsHtmlGeneral",    u"ReportsSettingsPrintGeneral",
-                                       u"ReportsSettingsPrintPageSetup", u"ReportsSettingsPrintSchedules"};
+const char16_t* const kReportSets[] = {
+    u"ReportsSettingsExportGeneral",  u"ReportsSettingsGeneralReportsDlgDlg",
+    u"ReportsSettingsHtmlGeneral",    u"ReportsSettingsPrintGeneral",
+    u"ReportsSettingsPrintPageSetup", u"ReportsSettingsPrintSchedules"};
 
 class HostSettingsPagesTest : public ::testing::Test
 {
@@ -301,10 +305,7 @@ protected:
         return pointers;
     }
     // The page of the dialog's tree with the caption.
-    template <class Page> static Page* FindPage(CDialog& dialog)
-    {
-        return dialog.findChild<Page*>();
-    }
+    template <class Page> static Page* FindPage(CDialog& dialog) { return dialog.findChild<Page*>(); }
 
     CSettings settings;
     std::vector<qmt_app_api::SettingSetRegistration> viewRecords;
@@ -441,39 +442,40 @@ TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts
     settings.SetString("ReportsPrintFooterInfoCenterUserDefinedText", u"Ward {p}");
     settings.SetString("ReportsExportCsvDelimiter", u"|");
     std::vector<std::u16string> presets;
-    qmt_platform::CModalScript script({[&](CDialog& dialog) {
-                                           auto* setup = FindPage<CReportsSettingsChildPrintPageSetupDlg>(dialog);
-                                           auto* plans = FindPage<CReportsSettingsChildPrintSchedulesDlg>(dialog);
-                                           auto* exports = FindPage<CReportsSettingsChildExportGeneralDlg>(dialog);
-                                           EXPECT_TRUE(setup && plans && exports);
-                                           if (!(setup && plans && exports))
-                                               return int(qmt_platform::IDCANCEL);
-                                           EXPECT_FALSE(exports->GetDlgItem(1290)->isEnabled());
-                                           EXPECT_TRUE(exports->GetDlgItem(1288)->isEnabled());
+    qmt_platform::CModalScript script(
+        {[&](CDialog& dialog) {
+             auto* setup = FindPage<CReportsSettingsChildPrintPageSetupDlg>(dialog);
+             auto* plans = FindPage<CReportsSettingsChildPrintSchedulesDlg>(dialog);
+             auto* exports = FindPage<CReportsSettingsChildExportGeneralDlg>(dialog);
+             EXPECT_TRUE(setup && plans && exports);
+             if (!(setup && plans && exports))
+                 return int(qmt_platform::IDCANCEL);
+             EXPECT_FALSE(exports->GetDlgItem(1290)->isEnabled());
+             EXPECT_TRUE(exports->GetDlgItem(1288)->isEnabled());
 
-                                           // The own text of the footer's centre.
-                                           auto* centre = setup->Control<QComboBox>(1330);
-                                           centre->setCurrentIndex(7);
-                                           setup->RouteCommand(1330, CBN_SELCHANGE);
+             // The own text of the footer's centre.
+             auto* centre = setup->Control<QComboBox>(1330);
+             centre->setCurrentIndex(7);
+             setup->RouteCommand(1330, CBN_SELCHANGE);
 
-                                           // The header off: its controls too, its keys still written.
-                                           setup->Control<QAbstractButton>(1310)->click();
-                                           EXPECT_FALSE(setup->GetDlgItem(1312)->isEnabled());
-                                           EXPECT_FALSE(setup->GetDlgItem(1318)->isEnabled());
-                                           EXPECT_TRUE(setup->GetDlgItem(1323)->isEnabled());
-                                           setup->Control<CDoubleEdit>(1302)->setText("0.125");
+             // The header off: its controls too, its keys still written.
+             setup->Control<QAbstractButton>(1310)->click();
+             EXPECT_FALSE(setup->GetDlgItem(1312)->isEnabled());
+             EXPECT_FALSE(setup->GetDlgItem(1318)->isEnabled());
+             EXPECT_TRUE(setup->GetDlgItem(1323)->isEnabled());
+             setup->Control<CDoubleEdit>(1302)->setText("0.125");
 
-                                           plans->Control<CIntEdit>(1294)->setText("0");
-                                           plans->Control<CIntEdit>(1299)->setText("0");
-                                           dialog.ClickControl(qmt_platform::IDOK);
-                                           return dialog.GetEndCode();
-                                       },
-                                       [&](CDialog& input) {
-                                           presets.push_back(static_cast<CInputDlg&>(input).m_value);
-                                           input.Control<QLineEdit>(CInputDlg::ValueId)->setText("Station");
-                                           input.ClickControl(qmt_platform::IDOK);
-                                           return input.GetEndCode();
-                                       }});
+             plans->Control<CIntEdit>(1294)->setText("0");
+             plans->Control<CIntEdit>(1299)->setText("0");
+             dialog.ClickControl(qmt_platform::IDOK);
+             return dialog.GetEndCode();
+         },
+         [&](CDialog& input) {
+             presets.push_back(static_cast<CInputDlg&>(input).m_value);
+             input.Control<QLineEdit>(CInputDlg::ValueId)->setText("Station");
+             input.ClickControl(qmt_platform::IDOK);
+             return input.GetEndCode();
+         }});
     CReportsSettingsDlg dialog(Pointers(reportRecords), &settings);
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(presets, std::vector<std::u16string>{u"Ward {p}"});
