@@ -2,6 +2,7 @@
 
 #include "MainApp.h"
 
+#include <HostSettingsPages.h>
 #include <algorithm>
 #include <initializer_list>
 #include <qmt_app_api_host.h>
@@ -191,8 +192,7 @@ const std::vector<HostPage>& HostPages()
 
 qmt_app_api::SettingSetRegistration g_pageRecords[HostReportSettingsPageCount + HostViewSettingsPageCount];
 
-// The pages themselves come with the reports and view-settings dialogs;
-// until then a page factory makes no page (the dialogs show none).
+// A set name without a page of the host makes no page.
 qmt_app_api::WindowHandle CreateNoPage(qmt_app_api::WindowHandle, int, int, char16_t*)
 {
     return nullptr;
@@ -219,8 +219,10 @@ template <int Index> void StartPage()
     const HostPage& page = HostPages()[Index];
     qmt_app_api::SettingSetRegistration& record = g_pageRecords[Index];
     qmt_app_api::CopyToField(record.name, page.name);
-    record.create = &CreateNoPage;
+    const qmt_app_api::CreatePageFunction factory = vm_filters::HostPageFactory(page.name);
+    record.create = factory != nullptr ? factory : &CreateNoPage;
     if (CMainApp* app = CMainApp::Get()) {
+        vm_filters::SetHostPagesSettings(&app->GetSettingsStore());
         CRegistries& registries = app->GetRegistries();
         if (page.viewSettings)
             registries.RegisterViewSettingSet(&record);

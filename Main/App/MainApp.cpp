@@ -7,6 +7,7 @@
 #include <ControlHelpers.h>
 #include <Dialog.h>
 #include <DynamicLibrary.h>
+#include <HostSettingsPages.h>
 #include <LegacyRegistration.h>
 #include <MessageBox.h>
 #include <QApplication>
@@ -97,6 +98,8 @@ CMainApp::~CMainApp()
     if (GetPluginHost() == this)
         SetPluginHost(nullptr);
     CDialog::SetLogSink({});
+    // The host's settings pages were bound to this application's store.
+    vm_filters::SetHostPagesSettings(nullptr);
     if (g_app == this)
         g_app = nullptr;
     m_settings->SetHost(nullptr);

@@ -5,6 +5,7 @@
 #include "ExtendedInfoDlg.h"
 #include "FilterDlg.h"
 #include "Filters.h"
+#include "ImportDlg.h"
 #include "SavedFiltersDlg.h"
 #include "SettingSetsDlg.h"
 #include "FrameHelpers.h"
@@ -94,6 +95,7 @@ constexpr int CommandDeleteAccountStringId = 2076;
 constexpr int CommandBackupStringId = 2077;
 constexpr int CommandCollaboratorsStringId = 2078;
 constexpr int CommandDeleteOwnScheduleStringId = 815;
+constexpr int CommandImportStringId = 2069;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -228,6 +230,8 @@ void CMainFrame::BuildMenus()
     AddCommand(file, CommandRefreshSchedule, CommandRefreshStringId);
     AddCommand(file, CommandCloseSchedule, CommandCloseScheduleStringId);
     file->addSeparator();
+    AddCommand(file, CommandImport, CommandImportStringId);
+    file->addSeparator();
     AddCommand(file, CommandExit, CommandExitStringId);
 
     QMenu* edit = menuBar()->addMenu(LoadResString(MenuEditStringId));
@@ -357,6 +361,7 @@ CommandState CMainFrame::GetCommandState() const
     state.canUndo = m_undoList && m_undoList->CanUndo();
     state.canRedo = m_undoList && m_undoList->CanRedo();
     state.findHistory = !Text(m_settings, "FindDlgHistory").empty();
+    state.readOnlyRights = data && data->IsCurrentUserReadOnlyRights();
     const QWidget* top = GetActiveView(true);
     for (const ViewRegistration* view : ViewSet(true))
         state.topViewGoesToDate = state.topViewGoesToDate || (view->window == top && view->goToDate);
@@ -578,6 +583,15 @@ bool CMainFrame::RunCommand(int command)
             command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
         return true;
     }
+    case CommandImport: {
+        const int refreshed = RefreshIfStale(m_rest, m_settings);
+        if (refreshed >= 0 && OnRequestResult(refreshed))
+            return true;
+        vm_filters::CImportDlg dialog(m_services.plugins->GetDataImports(), m_settings, this);
+        OnDataDialogResult(dialog.DoModal());
+        UpdateCommandStates();
+        return true;
+    }
     default:
         if (qmt_account::IsAccountCommand(command)) {
             const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
@@ -643,6 +657,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandLeaveTypes:
     case CommandShiftTypes:
     case CommandShiftCycles:
+    case CommandImport:
         return true;
     default:
         return qmt_account::IsAccountCommand(command) ||

@@ -186,6 +186,8 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
         return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
     case CommandReports:
         return s.loaded && s.mayCreateReports && !s.reportsDisabled;
+    case CommandImport:
+        return s.loaded && !s.readOnlyRights;
     case CommandUndo:
         return s.canUndo;
     case CommandRedo:

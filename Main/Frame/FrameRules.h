@@ -124,6 +124,7 @@ enum FrameCommand : int
     CommandUndo = 32822,
     CommandRedo = 32823,
     CommandEnterSetting = 32775,
+    CommandImport = 32925,
     CommandExit = 57665,
 };
 
@@ -144,6 +145,7 @@ struct CommandState
     bool canRedo = false;
     bool findHistory = false;       // "FindDlgHistory" holds a search text
     bool topViewGoesToDate = false; // the top pane's view has the go-to-date flag
+    bool readOnlyRights = false;    // the user may only read the open schedule
 };
 // Whether a command of the main frame is enabled; a command id the table
 // does not know is disabled.

@@ -5,6 +5,7 @@
 #include "FrameHelpers.h"
 #include "MainFrame.h"
 
+#include <AutoImport.h>
 #include <CommandLineInfoEx.h>
 #include <GroupDisplay.h>
 #include <LoginDlg.h>
@@ -287,22 +288,15 @@ void CMainFrame::OnScheduleOpened()
 
 void CMainFrame::RunAutoImport()
 {
-    const std::u16string name = Text(m_settings, "ImportAutoName");
-    qmt_app_api::DataImportRegistration* found = nullptr;
-    for (qmt_app_api::DataImportRegistration* registration : m_services.plugins->GetDataImports()) {
-        if (found == nullptr && registration != nullptr && Field(registration->name) == name)
-            found = registration;
-    }
-    if (found != nullptr && found->run != nullptr) {
-        int requestResult = 0;
-        const int code = found->run(&requestResult, true);
-        if (code == 0 || code == 6)
-            OnRequestResult(requestResult);
-    } else {
-        const std::u16string text = u"Unknown auto import name \"" + name + u"\".";
-        m_services.messageLog->Log(text);
-        MessageBoxText(ToQString(text), MessageIcon::Error, MessageButtons::Ok, this);
-    }
+    // Every ending is logged with its reason, so that a scheduled run leaves
+    // a trace; only an unknown name is also shown.
+    const vm_filters::AutoImportOutcome outcome =
+        vm_filters::RunAutoImport(Text(m_settings, "ImportAutoName"), m_services.plugins->GetDataImports());
+    m_services.messageLog->Log(outcome.logText);
+    if (outcome.showError)
+        MessageBoxText(ToQString(outcome.logText), MessageIcon::Error, MessageButtons::Ok, this);
+    if (outcome.HandsOnRequestResult())
+        OnRequestResult(outcome.requestResult);
     if (Flag(m_settings, "ImportAutomaticQuit", false))
         QTimer::singleShot(0, this, [this] { close(); });
 }

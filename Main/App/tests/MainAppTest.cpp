@@ -336,8 +336,16 @@ TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
     EXPECT_EQ(std::u16string(viewSets[0]->name), u"ViewSettingsCells");
     EXPECT_EQ(std::u16string(viewSets[6]->name), u"ViewSettingsEmployees");
     EXPECT_EQ(std::u16string(viewSets[7]->name), u"TestSettings");
+    // The host's pages are made on the application's settings, as children
+    // of the dialog that asks; without a parent there is no page.
     char16_t caption[512] = {};
     EXPECT_EQ(viewSets[0]->create(nullptr, 0, 0, caption), nullptr);
+    for (const auto* sets : {&viewSets, &reportSets}) {
+        for (std::size_t i = 0; i < (sets == &viewSets ? 7u : 6u); ++i) {
+            QWidget parent;
+            EXPECT_NE((*sets)[i]->create(&parent, 0, 0, caption), nullptr) << i;
+        }
+    }
 
     // 52 dialog callbacks, then one per host page.
     const auto& callbacks = GetSaveSettingsCallbacks();

@@ -143,6 +143,7 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandSavedFilters, "nnyyyyy"},
         {CommandFilter, "nnyyyyy"},
         {CommandFind, "nnyyyyy"},
+        {CommandImport, "nnyyyyy"},
         {CommandBackup, "nnnyyyy"},
         {CommandRestoreBackup, "nnnyyyy"},
         {CommandChangeLog, "nnnyyyy"},
@@ -175,6 +176,12 @@ TEST(FrameRules, CommandEnablingTable)
     EXPECT_TRUE(IsCommandEnabled(CommandStaff, full));
     EXPECT_TRUE(IsCommandEnabled(CommandReports, full));
     EXPECT_FALSE(IsCommandEnabled(CommandReports, reportsOff));
+    CommandState readOnly = collaborator;
+    readOnly.readOnlyRights = true;
+    EXPECT_FALSE(IsCommandEnabled(CommandImport, readOnly)) << "an import changes data";
+    CommandState notLoaded = owner;
+    notLoaded.loaded = false;
+    EXPECT_FALSE(IsCommandEnabled(CommandImport, notLoaded));
     CommandState noUser = full;
     noUser.hasCurrentUser = false;
     EXPECT_FALSE(IsCommandEnabled(CommandNewEmployee, noUser));

@@ -8,6 +8,7 @@
 #include <DayNumber.h>
 #include <Dialog.h>
 #include <FilterDlg.h>
+#include <ImportDlg.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
 #include <MainWindowControls.h>
@@ -601,6 +602,21 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             EXPECT_EQ(app.GetFilterStore().GetActive().GetShiftRule(), 1);
         }
 
+        // The import command opens the import dialog while the schedule is
+        // loaded and the user may change it.
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->GetCommandAction(CommandImport)->isEnabled());
+        {
+            bool importDialog = false;
+            qmt_platform::CModalScript script({[&](CDialog& dialog) {
+                importDialog = dynamic_cast<vm_filters::CImportDlg*>(&dialog) != nullptr;
+                return int(qmt_platform::IDCANCEL);
+            }});
+            EXPECT_TRUE(frame->RunCommand(CommandImport));
+            EXPECT_TRUE(importDialog);
+            EXPECT_EQ(script.Remaining(), 0u);
+        }
+
         // Refresh and close from the menu; closing removes the selections of
         // the schedule.
         settings->SetBool("ViewFilterActive", true);
@@ -1142,6 +1158,29 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
             EXPECT_TRUE(logged);
         });
         EXPECT_NE(std::find(boxes.ids.begin(), boxes.ids.end(), 3110), boxes.ids.end());
+    }
+
+    // A name that no import kind carries: logged and shown, and the program
+    // still closes when it is told to quit after the import.
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("ImportAutoName=No such import\r\nImportAutomaticQuit=1\r\n");
+        file.close();
+        g_importRuns = 0;
+        qmt_platform::CModalScript none({});
+        MessageRecorder boxes;
+        start(target, none, boxes, [&](CMainApp& app, CMainFrame& frame) {
+            PumpUntil([&] { return !frame.isVisible(); });
+            EXPECT_FALSE(frame.isVisible()) << "the program quits";
+            EXPECT_EQ(g_importRuns, 0);
+            bool logged = false;
+            for (const auto& entry : app.GetMessageLog().GetEntries())
+                logged = logged || entry.text == u"Unknown auto import name \"No such import\".";
+            EXPECT_TRUE(logged);
+        });
+        EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), "Unknown auto import name \"No such import\"."),
+                  boxes.texts.end());
     }
 }
 

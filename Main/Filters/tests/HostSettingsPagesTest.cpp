@@ -1,0 +1,515 @@
+// The host's own settings pages over the real settings store: the stored
+// form of every key, the keys a page leaves alone (a cell input switch while
+// the group rows are off, a code page or delimiter the lists do not offer, a
+// legend's row count while it shows all items), the margins' units and
+// rounding, the weekday list, and the pages in their dialogs: a refusal
+// stops OK, an edit corrects a value out of range, Cancel writes nothing.
+
+#include "HostSettingsPages.h"
+
+#include "ProgramResources.h"
+#include "SettingSetsDlg.h"
+
+#include <ImageTextComboBox.h>
+#include <MessageBox.h>
+#include <NumericEdits.h>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <Settings.h>
+#include <SmallDialogs.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vm_filters;
+
+namespace {
+
+std::string Narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// The text a key holds, or "-" when it is not there.
+std::string Stored(CSettings& settings, const char* key)
+{
+    qmt_settings::ISetting* setting = settings.GetSetting(key, false);
+    return setting->Exists() ? Narrow(setting->GetValue()) : "-";
+}
+
+struct StoredCase
+{
+    const char* key;
+    const char* text;
+};
+
+void ExpectStored(CSettings& settings, std::initializer_list<StoredCase> cases, const char* page)
+{
+    for (const StoredCase& c : cases)
+        EXPECT_EQ(Stored(settings, c.key), c.text) << page << ": " << c.key;
+}
+
+} // namespace
+
+TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
+{
+    CSettings settings;
+    CellsPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"ShiftItemFormat", "0"},
+                  {"AbsenceFormat", "2"},
+                  {"ShowNoteIndicator", "1"},
+                  {"ShowBirthdayIndicator", "0"}},
+                 "cells");
+    ColorsPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"MondayBackgroundColor", "#FFFFFF"},
+                  {"SaturdayBackgroundColor", "#80FF00"},
+                  {"SundayBackgroundColor", "#80FF00"},
+                  {"HolidayBackgroundColor", "#FFFF80"},
+                  {"UnderstaffedBackgroundColor", "#FF00FF"},
+                  {"LeaveBanBackgroundColor", "#FF0000"},
+                  {"OverstaffedBackgroundColor", "#0000FF"},
+                  {"HighlightedItemBorderColor", "#808000"},
+                  {"FormatTodayCell", "1"},
+                  {"TodayCellBackgroundColor", "#FFCC80"},
+                  {"TargetPlanCellBackgroundColor", "#FFE8FF"}},
+                 "colours");
+    DataInputPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"ViewDataInputExistingItemHandling", "0"},
+                  {"ViewDataInputConfirmLeaveEntitlementExceeding", "1"},
+                  {"ViewDataInputConfirmDeleteItem", "0"}},
+                 "data input");
+    FontsPageValues().Save(&settings);
+    ExpectStored(settings, {{"ScreenFontName", "Arial"}, {"ScreenFontSize", "9.000000"}}, "fonts");
+    MiscPageValues(u"Absence").Save(&settings);
+    ExpectStored(settings,
+                 {{"AnonymizedAbsenceName", "Absence"},
+                  {"AnonymizedAbsenceShortName", "X"},
+                  {"AnonymizedAbsenceBarColor", "#0000FF"},
+                  {"AnonymizedAbsenceBoldText", "0"}},
+                 "misc");
+    ExportPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"ReportsExportCsvCodepage", "65001"},
+                  {"ReportsExportCsvDelimiter", ","},
+                  {"ReportsExportReopenReportsDialog", "0"}},
+                 "export");
+    PageSetupPageValues(true).Save(&settings);
+    ExpectStored(settings,
+                 {{"ReportsPrintMarginMetricSystem", "1"},
+                  {"ReportsPrintMarginLeft", "150"},
+                  {"ReportsPrintHeaderFontSize", "14.000000"},
+                  {"ReportsPrintHeaderInfoLeft", "1"},
+                  {"ReportsPrintFooterInfoLeft", "6"},
+                  {"ReportsPrintFooterInfoRight", "3"},
+                  {"ReportsPrintFooterInfoRightUserDefinedText", ""}},
+                 "page setup");
+    PrintSchedulesPageValues().Save(&settings);
+    ExpectStored(
+        settings,
+        {{"ReportSchedulePrinterLegendRowCount", "4"}, {"ReportCalendarPrinterLegendColumnCount", "4"}},
+        "plans");
+}
+
+TEST(HostSettingsPageRules, KeysThatAPageLeavesAlone)
+{
+    CSettings settings;
+
+    // The group cells' input switch while the group rows are off.
+    settings.SetBool("ViewGroupCellEnableDataInput", true);
+    GroupsPageValues groups;
+    groups.Load(&settings);
+    groups.viewGroupEmployees = false;
+    groups.groupCellDataInput = false;
+    groups.Save(&settings);
+    EXPECT_EQ(Stored(settings, "ViewGroupCellEnableDataInput"), "1");
+    groups.viewGroupEmployees = true;
+    groups.Save(&settings);
+    EXPECT_EQ(Stored(settings, "ViewGroupCellEnableDataInput"), "0");
+
+    // A legend that shows all items keeps its stored row count.
+    settings.SetInt("ReportSchedulePrinterLegendRowCount", 9);
+    PrintSchedulesPageValues plans;
+    plans.Load(&settings);
+    plans.schedule.showAllItems = true;
+    plans.schedule.rowCount = 2;
+    plans.calendar.rowCount = 3;
+    plans.Save(&settings);
+    EXPECT_EQ(Stored(settings, "ReportSchedulePrinterLegendRowCount"), "9");
+    EXPECT_EQ(Stored(settings, "ReportCalendarPrinterLegendRowCount"), "3");
+}
+
+TEST(HostSettingsPageRules, ExportListsOfferWhatTheyHoldAndKeepAnyOtherValue)
+{
+    struct Case
+    {
+        const char* codePage; // null: not set
+        const char16_t* delimiter;
+        bool codePageOffered;
+        int codePageIndex;
+        bool delimiterOffered;
+        int delimiterIndex;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, true, 1, true, 0}, // the defaults: UTF-8 and a comma
+        {"1252", u"|", false, 1, false, 0},   // neither offered: both combos off
+        {"1200", u";", true, 2, true, 1},     {"0", u"\t;", true, 0, true, 2}, // the first character counts
+        {"65001", u"", true, 1, true, 0}, // an empty delimiter changes nothing
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        if (c.codePage != nullptr)
+            settings.SetInt("ReportsExportCsvCodepage", std::stoi(c.codePage));
+        if (c.delimiter != nullptr)
+            settings.SetString("ReportsExportCsvDelimiter", c.delimiter);
+        ExportPageValues values;
+        values.Load(&settings);
+        const std::string label = c.codePage ? c.codePage : "none";
+        EXPECT_EQ(values.codePageOffered, c.codePageOffered) << label;
+        EXPECT_EQ(values.codePageIndex, c.codePageIndex) << label;
+        EXPECT_EQ(values.delimiterOffered, c.delimiterOffered) << label;
+        EXPECT_EQ(values.delimiterIndex, c.delimiterIndex) << label;
+
+        const std::string codePageBefore = Stored(settings, "ReportsExportCsvCodepage");
+        const std::string delimiterBefore = Stored(settings, "ReportsExportCsvDelimiter");
+        values.codePageIndex = 0;
+        values.delimiterIndex = 1;
+        values.Save(&settings);
+        EXPECT_EQ(Stored(settings, "ReportsExportCsvCodepage"), c.codePageOffered ? "0" : codePageBefore)
+            << label;
+        EXPECT_EQ(Stored(settings, "ReportsExportCsvDelimiter"), c.delimiterOffered ? ";" : delimiterBefore)
+            << label;
+    }
+}
+
+TEST(HostSettingsPageRules, MarginsConvertBetweenUnitsAndRoundHalvesAwayFromZero)
+{
+    struct Case
+    {
+        bool storedMetric;
+        int stored;
+        bool metricDisplay;
+        double shown;
+        int savedAgain;
+    };
+    const Case cases[] = {
+        {true, 150, false, 1.5 / 2.54, 59}, // centimetres shown in inches
+        {false, 100, true, 2.54, 254},      // inches shown in centimetres
+        {true, 150, true, 1.5, 150},
+        {false, 75, false, 0.75, 75},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetBool("ReportsPrintMarginMetricSystem", c.storedMetric);
+        settings.SetInt("ReportsPrintMarginTop", c.stored);
+        PageSetupPageValues values(c.metricDisplay);
+        values.Load(&settings);
+        EXPECT_NEAR(values.margins[2], c.shown, 1e-9) << c.stored;
+        EXPECT_NEAR(values.margins[0],
+                    c.storedMetric == c.metricDisplay ? 1.5 : (c.metricDisplay ? 3.81 : 1.5 / 2.54), 1e-9)
+            << "an unset margin starts from its default";
+        values.Save(&settings);
+        EXPECT_EQ(Stored(settings, "ReportsPrintMarginTop"), std::to_string(c.savedAgain));
+        EXPECT_EQ(Stored(settings, "ReportsPrintMarginMetricSystem"), c.metricDisplay ? "1" : "0");
+    }
+
+    const std::pair<double, int> rounding[] = {{0.125, 13},  {-0.125, -13}, {0.124, 12},
+                                               {2.005, 201}, {0.0, 0},      {1e12, 2147483647}};
+    for (const auto& [value, hundredths] : rounding)
+        EXPECT_EQ(PageSetupPageValues::Hundredths(value), hundredths) << value;
+}
+
+TEST(HostSettingsPageRules, TheWeekdayListStartsAtTheUsersFirstDayAndSelectsSunday)
+{
+    struct Case
+    {
+        int firstDay;
+        std::vector<int> weekdays; // of entries 0 to 6, 0 Monday
+        int sundayEntry;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3, 4, 5, 6}, 6},
+        {6, {6, 0, 1, 2, 3, 4, 5}, 0},
+        {5, {5, 6, 0, 1, 2, 3, 4}, 1},
+        {9, {0, 1, 2, 3, 4, 5, 6}, 6}, // no weekday: Monday
+    };
+    for (const Case& c : cases) {
+        std::vector<int> weekdays;
+        for (int entry = 0; entry < 7; ++entry)
+            weekdays.push_back(ColorsPageValues::WeekdayOfEntry(entry, c.firstDay));
+        EXPECT_EQ(weekdays, c.weekdays) << c.firstDay;
+        EXPECT_EQ(ColorsPageValues::SundayEntry(c.firstDay), c.sundayEntry) << c.firstDay;
+    }
+}
+
+TEST(HostSettingsPageRules, HiddenAbsencesNeedBothTexts)
+{
+    struct Case
+    {
+        const char16_t* name;
+        const char16_t* shortName;
+        int refusal;
+    };
+    for (const Case& c :
+         {Case{u"Away", u"A", 0}, Case{u"", u"A", 9945}, Case{u"Away", u"", 9946}, Case{u"", u"", 9945}}) {
+        MiscPageValues values(c.name);
+        values.shortName = c.shortName;
+        EXPECT_EQ(values.Check(), c.refusal) << Narrow(c.name) << "/" << Narrow(c.shortName);
+    }
+}
+
+// ---- the pages in their dialogs -------------------------------------------
+
+namespace {
+
+const char16_t* const kViewSets[] = {u"ViewSettingsCells",    u"ViewSettingsColors", u"ViewSettingsDataInput",
+                                     u"ViewSettingsFonts",    u"ViewSettingsGroups", u"ViewSettingsMisc",
+                                     u"ViewSettingsEmployees"};
+const char16_t* const kReportSets[] = {
+    u"ReportsSettingsExportGeneral",  u"ReportsSettingsGeneralReportsDlgDlg",
+    u"ReportsSettingsHtmlGeneral",    u"ReportsSettingsPrintGeneral",
+    u"ReportsSettingsPrintPageSetup", u"ReportsSettingsPrintSchedules"};
+
+class HostSettingsPagesTest : public ::testing::Test
+{
+protected:
+    HostSettingsPagesTest()
+    {
+        ProgramResources();
+        SetHostPagesSettings(&settings);
+        for (const char16_t* name : kViewSets)
+            viewRecords.push_back(Record(name));
+        for (const char16_t* name : kReportSets)
+            reportRecords.push_back(Record(name));
+    }
+    ~HostSettingsPagesTest() override { SetHostPagesSettings(nullptr); }
+
+    static qmt_app_api::SettingSetRegistration Record(const char16_t* name)
+    {
+        qmt_app_api::SettingSetRegistration record{};
+        std::copy(name, name + std::char_traits<char16_t>::length(name), record.name);
+        record.create = HostPageFactory(name);
+        return record;
+    }
+    static std::vector<qmt_app_api::SettingSetRegistration*>
+    Pointers(std::vector<qmt_app_api::SettingSetRegistration>& records)
+    {
+        std::vector<qmt_app_api::SettingSetRegistration*> pointers;
+        for (auto& record : records)
+            pointers.push_back(&record);
+        return pointers;
+    }
+    // The page of the dialog's tree with the caption.
+    template <class Page> static Page* FindPage(CDialog& dialog) { return dialog.findChild<Page*>(); }
+
+    CSettings settings;
+    std::vector<qmt_app_api::SettingSetRegistration> viewRecords;
+    std::vector<qmt_app_api::SettingSetRegistration> reportRecords;
+};
+
+} // namespace
+
+TEST_F(HostSettingsPagesTest, EveryFactoryMakesItsPageWithItsNamesOnlyWithAParentAndAStore)
+{
+    EXPECT_EQ(HostPageFactory(u"ViewSettingsNoSuchPage"), nullptr);
+    QWidget parent;
+    for (const auto* records : {&viewRecords, &reportRecords}) {
+        for (const auto& record : *records) {
+            const std::string name = Narrow(record.name);
+            ASSERT_NE(record.create, nullptr) << name;
+            char16_t names[512];
+            std::fill(std::begin(names), std::end(names), u'x');
+            auto* page = static_cast<CDialog*>(record.create(&parent, 0, 0, names));
+            ASSERT_NE(page, nullptr) << name;
+            EXPECT_TRUE(page->HasTemplate()) << name;
+            const PageNames read = ReadPageNames(names);
+            EXPECT_FALSE(read.folder.empty()) << name;
+            EXPECT_FALSE(read.name.empty()) << name;
+            EXPECT_EQ(read.name.find(u'#'), std::u16string::npos) << name << ": a missing text";
+            delete page;
+            EXPECT_EQ(record.create(nullptr, 0, 0, names), nullptr) << name << ": no parent";
+        }
+    }
+    SetHostPagesSettings(nullptr);
+    char16_t names[512] = {};
+    EXPECT_EQ(viewRecords[0].create(&parent, 0, 0, names), nullptr) << "no store, no page";
+}
+
+TEST_F(HostSettingsPagesTest, AnEmptyShortNameStopsOkOnItsPageAndNothingIsSaved)
+{
+    settings.SetInt("ShiftItemFormat", 1);
+    std::vector<qmt_platform::MessageBoxRequest> boxes;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& box) {
+        boxes.push_back(box);
+        return int(qmt_platform::IDOK);
+    });
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto& sets = static_cast<CSettingSetsDlg&>(dialog);
+        auto* cells = FindPage<CViewSettingsChildCellsDlg>(dialog);
+        auto* misc = FindPage<CViewSettingsChildMiscDlg>(dialog);
+        EXPECT_TRUE(cells != nullptr && misc != nullptr);
+        if (cells == nullptr || misc == nullptr)
+            return int(qmt_platform::IDCANCEL);
+        dialog.show(); // the focus goes only to a shown window
+        dialog.activateWindow();
+        sets.SelectPage(cells);
+        cells->Control<QAbstractButton>(1174)->setChecked(true); // a change that must not be saved
+        misc->Control<QLineEdit>(1217)->clear();
+        dialog.ClickControl(qmt_platform::IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "the dialog stays open";
+        EXPECT_EQ(sets.CurrentPage(), misc) << "on the page that refused";
+        EXPECT_EQ(dialog.focusWidget(), misc->GetDlgItem(1217));
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CViewSettingsDlg dialog(Pointers(viewRecords), &settings);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 9946);
+    EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Error);
+    EXPECT_EQ(Stored(settings, "ShiftItemFormat"), "1");
+    EXPECT_EQ(Stored(settings, "AnonymizedAbsenceShortName"), "-");
+}
+
+TEST_F(HostSettingsPagesTest, ViewPagesTakeTheirControlsIntoTheStoreOnOk)
+{
+    settings.SetInt("ViewSettingsChildFontsDlgMinFontSize", 7);
+    settings.SetString("ScreenFontName", u"No such face");
+    settings.SetBool("DisplayAbsenceValuesInHoursWithSuffix", false);
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto* colours = FindPage<CViewSettingsChildColorsDlg>(dialog);
+        auto* fonts = FindPage<CViewSettingsChildFontsDlg>(dialog);
+        auto* employees = FindPage<CViewSettingsChildEmployeesDlg>(dialog);
+        auto* groups = FindPage<CViewSettingsChildGroupsDlg>(dialog);
+        EXPECT_TRUE(colours && fonts && employees && groups);
+        if (!(colours && fonts && employees && groups))
+            return int(qmt_platform::IDCANCEL);
+
+        // A weekday's colour survives choosing another weekday.
+        auto* weekday = colours->Control<QComboBox>(1202);
+        const int saturday = weekday->findText(qmt_platform::LoadResString(1025));
+        weekday->setCurrentIndex(saturday);
+        colours->RouteCommand(1202, CBN_SELCHANGE);
+        auto* button = colours->Control<CColorPickerButton>(1203);
+        EXPECT_EQ(button->m_color, Rgb(0x80, 0xFF, 0x00));
+        button->m_color = Rgb(0x12, 0x34, 0x56);
+        colours->RouteCommand(1203, CColorPickerButton::CPN_COLORCHANGED);
+        weekday->setCurrentIndex(weekday->findText(qmt_platform::LoadResString(1020)));
+        colours->RouteCommand(1202, CBN_SELCHANGE);
+        EXPECT_EQ(button->m_color, Rgb(0xFF, 0xFF, 0xFF)) << "Monday's colour shows";
+
+        // A size below the minimum is raised to it.
+        fonts->Control<CDoubleEdit>(1182)->setText("3");
+
+        // Days chosen: the suffix switch is off but keeps its value.
+        employees->Control<QAbstractButton>(1190)->click();
+        EXPECT_FALSE(employees->GetDlgItem(1193)->isEnabled());
+        employees->Control<QAbstractButton>(1191)->click();
+        EXPECT_TRUE(employees->GetDlgItem(1193)->isEnabled());
+        employees->Control<QAbstractButton>(1193)->setChecked(true);
+        employees->Control<QAbstractButton>(1190)->click();
+        EXPECT_FALSE(employees->GetDlgItem(1193)->isEnabled());
+
+        EXPECT_FALSE(groups->GetDlgItem(1261)->isEnabled()) << "the group rows are off";
+        groups->Control<QAbstractButton>(1169)->click();
+        EXPECT_TRUE(groups->GetDlgItem(1261)->isEnabled());
+
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CViewSettingsDlg dialog(Pointers(viewRecords), &settings);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    ExpectStored(settings,
+                 {{"SaturdayBackgroundColor", "#123456"},
+                  {"SundayBackgroundColor", "#80FF00"},
+                  {"ScreenFontSize", "7.000000"},
+                  {"ScreenFontName", "No such face"}, // not the first font of the list
+                  {"DisplayAbsenceValuesInDays", "1"},
+                  {"DisplayAbsenceValuesInHoursWithSuffix", "1"},
+                  {"ViewGroupEmployees", "1"},
+                  {"AnonymizedAbsenceName", Narrow(qmt_platform::ResString(890)).c_str()}},
+                 "view settings");
+}
+
+TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts)
+{
+    settings.SetBool("DialogMetricSystem", true);
+    settings.SetString("ReportsPrintFooterInfoCenterUserDefinedText", u"Ward {p}");
+    settings.SetString("ReportsExportCsvDelimiter", u"|");
+    std::vector<std::u16string> presets;
+    qmt_platform::CModalScript script(
+        {[&](CDialog& dialog) {
+             auto* setup = FindPage<CReportsSettingsChildPrintPageSetupDlg>(dialog);
+             auto* plans = FindPage<CReportsSettingsChildPrintSchedulesDlg>(dialog);
+             auto* exports = FindPage<CReportsSettingsChildExportGeneralDlg>(dialog);
+             EXPECT_TRUE(setup && plans && exports);
+             if (!(setup && plans && exports))
+                 return int(qmt_platform::IDCANCEL);
+             EXPECT_FALSE(exports->GetDlgItem(1290)->isEnabled());
+             EXPECT_TRUE(exports->GetDlgItem(1288)->isEnabled());
+
+             // The own text of the footer's centre.
+             auto* centre = setup->Control<QComboBox>(1330);
+             centre->setCurrentIndex(7);
+             setup->RouteCommand(1330, CBN_SELCHANGE);
+
+             // The header off: its controls too, its keys still written.
+             setup->Control<QAbstractButton>(1310)->click();
+             EXPECT_FALSE(setup->GetDlgItem(1312)->isEnabled());
+             EXPECT_FALSE(setup->GetDlgItem(1318)->isEnabled());
+             EXPECT_TRUE(setup->GetDlgItem(1323)->isEnabled());
+             setup->Control<CDoubleEdit>(1302)->setText("0.125");
+
+             plans->Control<CIntEdit>(1294)->setText("0");
+             plans->Control<CIntEdit>(1299)->setText("0");
+             dialog.ClickControl(qmt_platform::IDOK);
+             return dialog.GetEndCode();
+         },
+         [&](CDialog& input) {
+             presets.push_back(static_cast<CInputDlg&>(input).m_value);
+             input.Control<QLineEdit>(CInputDlg::ValueId)->setText("Station");
+             input.ClickControl(qmt_platform::IDOK);
+             return input.GetEndCode();
+         }});
+    CReportsSettingsDlg dialog(Pointers(reportRecords), &settings);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(presets, std::vector<std::u16string>{u"Ward {p}"});
+    ExpectStored(settings,
+                 {{"ReportsPrintFooterInfoCenter", "7"},
+                  {"ReportsPrintFooterInfoCenterUserDefinedText", "Station"},
+                  {"ReportsPrintShowHeader", "0"},
+                  {"ReportsPrintHeaderFontSize", "14.000000"},
+                  {"ReportsPrintMarginTop", "13"},
+                  {"ReportSchedulePrinterLegendRowCount", "1"},
+                  {"ReportCalendarPrinterLegendRowCount", "0"},
+                  {"ReportsExportCsvDelimiter", "|"},
+                  {"ReportsExportCsvCodepage", "65001"}},
+                 "report settings");
+}
+
+TEST_F(HostSettingsPagesTest, CancelWritesNothingAlthoughThePagesLoaded)
+{
+    for (auto* records : {&viewRecords, &reportRecords}) {
+        CSettings fresh;
+        SetHostPagesSettings(&fresh);
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        fresh.SetBool(records == &viewRecords ? "ViewSettingsDlgRememberLastChildWindow"
+                                              : "ReportsSettingsDlgRememberLastChildWindow",
+                      false);
+        std::unique_ptr<CSettingSetsDlg> dialog;
+        if (records == &viewRecords)
+            dialog = std::make_unique<CViewSettingsDlg>(Pointers(*records), &fresh);
+        else
+            dialog = std::make_unique<CReportsSettingsDlg>(Pointers(*records), &fresh);
+        EXPECT_EQ(dialog->DoModal(), qmt_platform::IDCANCEL);
+        EXPECT_EQ(fresh.GetCount(), 1) << "only the switch the test set";
+    }
+}
