@@ -9,12 +9,14 @@ namespace test_reports {
 
 using qmt_reports::ReportColumn;
 
+// Column captions from ids the resource library never holds, so the files
+// show them as "#id" whatever texts the product gains.
 const std::array<ReportColumn<LineRow>, 2> CReportTestLinesBase::Columns{{
-    {9910, [](const LineRow& row) {
+    {64910, [](const LineRow& row) {
          const std::string digits = std::to_string(row.number);
          return std::u16string(digits.begin(), digits.end());
      }},
-    {9911, [](const LineRow& row) { return row.text; }},
+    {64911, [](const LineRow& row) { return row.text; }},
 }};
 
 CReportTestLinesBase::CReportTestLinesBase(qmt_app_api::ReportOutputKind kind, qmt_settings::ISettings* settings)

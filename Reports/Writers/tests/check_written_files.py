@@ -74,7 +74,7 @@ OPENPYXL_CELLS = {
     # "#" and the string id stand in), a blank row, the row of column titles,
     # then the lines numbered.
     "report.xlsx": {
-        "A1": (str, "Groups:"), "B1": (str, "Team 1, Team 2"), "A3": (str, "#9910"), "A4": (int, 1),
+        "A1": (str, "Groups:"), "B1": (str, "Team 1, Team 2"), "A3": (str, "#64910"), "A4": (int, 1),
         "B4": (str, "alpha"),
         "A5": (int, 2), "B5": (str, "Åström & <Co>"), "B6": (str, 'comma, and "quotes"'),
         "B7": (str, "  two blanks  "), "A8": (type(None), None),
@@ -90,7 +90,7 @@ CALC_CSV = {
                  "Berg,05/03/2024,08:00:00 AM,7.5,3\n"
                  "Åström & <Co>,03/01/1900,12:00:00 PM,,-2\n"
                  "Berg,1899-7-9,,0.3333333333,\n",
-    "report.csv": 'Groups:,"Team 1, Team 2"\n,\n#9910,#9911\n1,alpha\n2,Åström & <Co>\n'
+    "report.csv": 'Groups:,"Team 1, Team 2"\n,\n#64910,#64911\n1,alpha\n2,Åström & <Co>\n'
                   '3,"comma, and ""quotes"""\n4,  two blanks  \n',
     "hostile.csv": '"' + CONTROLS + '"\n_x0041_ stays\n  two blanks  \n' + "x" * 32767 +
                    "\n\"lone  surrogate, pair \U0001F600\"\n</t></si><si><t>injected\n",
@@ -255,9 +255,9 @@ REPORT_RUNS = [("report.txt", "export", "1"), ("report.csv", "export", "2"), ("r
 # The caption of the two selected teams, the blank row, the column titles,
 # the lines; LF line ends, none after the last line.
 REPORT_TEXTS = {
-    "report.txt": 'Groups:\tTeam 1, Team 2\n\t\n#9910\t#9911\n1\talpha\n2\tÅström & <Co>\n'
+    "report.txt": 'Groups:\tTeam 1, Team 2\n\t\n#64910\t#64911\n1\talpha\n2\tÅström & <Co>\n'
                   '3\t"comma, and ""quotes"""\n4\t  two blanks  ',
-    "report.csv": 'Groups:,"Team 1, Team 2"\n,\n#9910,#9911\n1,alpha\n2,Åström & <Co>\n'
+    "report.csv": 'Groups:,"Team 1, Team 2"\n,\n#64910,#64911\n1,alpha\n2,Åström & <Co>\n'
                   '3,"comma, and ""quotes"""\n4,  two blanks  ',
 }
 
