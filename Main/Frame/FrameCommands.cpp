@@ -80,6 +80,8 @@ constexpr int CommandWorkplacesStringId = 2062;
 constexpr int CommandSurchargeTypesStringId = 2063;
 constexpr int CommandShiftTypesStringId = 2064;
 constexpr int CommandShiftCyclesStringId = 2065;
+constexpr int CommandShiftRequirementsStringId = 2066;
+constexpr int CommandWorkingTimeModelsStringId = 2067;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -250,10 +252,12 @@ void CMainFrame::BuildMenus()
     AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
     AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
     AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
+    AddCommand(organisation, CommandShiftRequirements, CommandShiftRequirementsStringId);
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
     AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
     AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
+    AddCommand(organisation, CommandWorkingTimeModels, CommandWorkingTimeModelsStringId);
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
     AddCommand(help, CommandManual, CommandManualStringId);
@@ -536,8 +540,11 @@ bool CMainFrame::RunCommand(int command)
     case CommandWorkplaces:
     case CommandLeaveTypes:
     case CommandShiftTypes:
-    case CommandShiftCycles: {
-        const int refreshed = RefreshIfStale(m_rest, m_settings);
+    case CommandShiftCycles:
+    case CommandShiftRequirements:
+    case CommandWorkingTimeModels: {
+        // The working-time models open on the data as they are.
+        const int refreshed = command == CommandWorkingTimeModels ? -1 : RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
             return true;
         qmt_data::IData* data = m_services.data;
@@ -596,6 +603,8 @@ bool CMainFrame::IsHandled(int command)
     case CommandLeaveTypes:
     case CommandShiftTypes:
     case CommandShiftCycles:
+    case CommandShiftRequirements:
+    case CommandWorkingTimeModels:
         return true;
     default:
         return command >= CommandSortFirst && command <= CommandSortLast;

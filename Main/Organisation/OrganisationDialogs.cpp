@@ -3,10 +3,13 @@
 #include "HolidaysDlg.h"
 #include "LeaveTypesDlg.h"
 #include "ShiftCycleDlg.h"
+#include "ShiftRequirementsDlg.h"
 #include "ShiftTypeDlg.h"
 #include "SurchargeTypeDlg.h"
+#include "WorkingTimeModelDlg.h"
 #include "WorkplaceDlg.h"
 
+#include <StaffSortDlgs.h>
 #include <qmt_settings.h>
 
 namespace qmt_organisation {
@@ -31,6 +34,8 @@ bool IsOrganisationCommand(int command)
     case kCommandLeaveTypes:
     case kCommandShiftTypes:
     case kCommandShiftCycles:
+    case kCommandShiftRequirements:
+    case kCommandWorkingTimeModels:
         return true;
     default:
         return false;
@@ -53,6 +58,14 @@ int RunOrganisationDialog(int command, const qmt_masterdata::MasterDataServices&
         return Run<CShiftTypesDlg>(services, readOnly, parent);
     case kCommandShiftCycles:
         return Run<CShiftCyclesDlg>(services, readOnly, parent);
+    case kCommandWorkingTimeModels:
+        return Run<CWorkingTimeModelsDlg>(services, readOnly, parent);
+    case kCommandShiftRequirements: {
+        // Whether the user may change a group's requirements is asked per
+        // group (its access level), not by the read-only flag.
+        CShiftRequirementsDlg dialog(services, parent);
+        return dialog.DoModal();
+    }
     default:
         return qmt_platform::IDCANCEL;
     }
@@ -64,17 +77,19 @@ void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings)
         return;
     for (const qmt_masterdata::ListDialogSetup* list :
          {&CLeaveTypesDlg::kSetup, &CShiftTypesDlg::kSetup, &CShiftCyclesDlg::kSetup, &CSurchargeTypesDlg::kSetup,
-          &CWorkplacesDlg::kSetup}) {
+          &CWorkplacesDlg::kSetup, &CWorkingTimeModelsDlg::kSetup}) {
         settings->MarkKeyToSave(list->sizeKey);
         settings->MarkKeyToSave(list->showHiddenKey);
     }
     for (const qmt_masterdata::SortDialogSetup* sort :
          {&CLeaveTypesDlg::kSortSetup, &CShiftTypesDlg::kSortSetup, &CShiftCyclesDlg::kSortSetup,
-          &CSurchargeTypesDlg::kSortSetup, &CWorkplacesDlg::kSortSetup})
+          &CSurchargeTypesDlg::kSortSetup, &CWorkplacesDlg::kSortSetup, &CWorkingTimeModelsDlg::kSortSetup})
         settings->MarkKeyToSave(sort->sizeKey);
     for (const char* key : {"HolidaysDlgLastSize", "ShiftTypeDlgLastSize", "ShiftCycleDlgLastSize",
-                            "ShiftCycleAssignmentsDlgLastSize"})
+                            "ShiftCycleAssignmentsDlgLastSize", CShiftRequirementsDlg::SizeKey,
+                            CShiftRequirementsDlg::ShowMaximumKey, "WorkingTimeModelDlgVariableHoursDecimalFormat"})
         settings->MarkKeyToSave(key);
+    qmt_masterdata::MarkStaffSortSettingsToSave(settings);
 }
 
 } // namespace qmt_organisation

@@ -20,6 +20,8 @@ inline constexpr int kCommandWorkplaces = 32839;
 inline constexpr int kCommandLeaveTypes = 32849;
 inline constexpr int kCommandShiftTypes = 32848;
 inline constexpr int kCommandShiftCycles = 32846;
+inline constexpr int kCommandShiftRequirements = 32840;
+inline constexpr int kCommandWorkingTimeModels = 32842;
 
 // Whether the command opens an organisation dialog.
 bool IsOrganisationCommand(int command);
