@@ -575,6 +575,22 @@ void CMainFrame::AppendShortcutText(QAction* action, int command)
             ToQString(std::u16string(shortcut->GetMenuText(FromQString(action->text()).c_str()))));
 }
 
+std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t item)
+{
+    // The item is taken by its id, so that a refresh of stale data (which
+    // replaces the items) cannot leave the dialog with a freed one.
+    qmt_data::IData* data = m_services.data;
+    const std::int32_t id = qmt_organisation::ItemIdOfViewMessage(message, item, data);
+    if (id == 0)
+        return 0;
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return 1;
+    OnDataDialogResult(qmt_organisation::RunViewItemDialog(message, id, {m_rest, m_settings, data},
+                                                           data == nullptr || !data->IsCurrentUserFull(), this));
+    return 1;
+}
+
 bool CMainFrame::IsHandled(int command)
 {
     // The commands whose dialogs belong to other parts of the program stay

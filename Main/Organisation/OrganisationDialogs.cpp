@@ -23,7 +23,49 @@ int Run(const qmt_masterdata::MasterDataServices& services, bool readOnly, QWidg
     return dialog.DoModal();
 }
 
+// The live item of the collection at that address, or null.
+template <typename Item> Item* LiveItemAt(std::uintptr_t address, qmt_data::IData* data)
+{
+    for (Item* item : qmt_masterdata::AllItems<Item>(qmt_masterdata::Kind<Item>::Of(data))) {
+        if (reinterpret_cast<std::uintptr_t>(item) == address)
+            return item;
+    }
+    return nullptr;
+}
+
+template <typename Item, typename Dialog>
+int RunItemDialog(std::int32_t id, const qmt_masterdata::MasterDataServices& services, bool readOnly,
+                  QWidget* parent)
+{
+    auto* items = qmt_masterdata::Kind<Item>::Of(services.data);
+    Item* item = items != nullptr && id != 0 ? items->GetByID(id) : nullptr;
+    if (item == nullptr)
+        return qmt_platform::IDCANCEL;
+    Dialog dialog(services, item, false, readOnly, parent);
+    return dialog.DoModal();
+}
+
 } // namespace
+
+std::int32_t ItemIdOfViewMessage(unsigned message, std::uintptr_t item, qmt_data::IData* data)
+{
+    qmt_data::IItem* found = nullptr;
+    if (message == kMessageEditShiftType)
+        found = LiveItemAt<qmt_data::IShiftType>(item, data);
+    else if (message == kMessageEditLeaveType)
+        found = LiveItemAt<qmt_data::ILeaveType>(item, data);
+    return found != nullptr ? found->GetID() : 0;
+}
+
+int RunViewItemDialog(unsigned message, std::int32_t id, const qmt_masterdata::MasterDataServices& services,
+                      bool readOnly, QWidget* parent)
+{
+    if (message == kMessageEditShiftType)
+        return RunItemDialog<qmt_data::IShiftType, CShiftTypeDlg>(id, services, readOnly, parent);
+    if (message == kMessageEditLeaveType)
+        return RunItemDialog<qmt_data::ILeaveType, CLeaveTypeDlg>(id, services, readOnly, parent);
+    return qmt_platform::IDCANCEL;
+}
 
 bool IsOrganisationCommand(int command)
 {

@@ -68,7 +68,8 @@ void CRequirementTable::Load(qmt_data::IData* data)
         for (qmt_data::IShiftRequirement* item : items) {
             const RequirementKey key{group, item->GetShiftType(), item->GetWeekday()};
             if (m_stored.emplace(key, item).second)
-                m_working.emplace(key, RequirementValue{item->GetMinimum(), item->GetMaximum() < 0 ? -1 : item->GetMaximum()});
+                m_working.emplace(key, RequirementValue{item->GetMinimum(),
+                                                        item->GetMaximum() < 0 ? -1 : item->GetMaximum()});
         }
     }
     iterator->Release();
@@ -101,7 +102,8 @@ int CRequirementTable::FillChanges(qmt_rest::CScheduleDataChanges& changes) cons
             ++count;
             continue;
         }
-        const RequirementValue before{stored->GetMinimum(), stored->GetMaximum() < 0 ? -1 : stored->GetMaximum()};
+        const RequirementValue before{stored->GetMinimum(),
+                                      stored->GetMaximum() < 0 ? -1 : stored->GetMaximum()};
         if (working->second == before)
             continue;
         qmt_data::IShiftRequirements* collection = stored->GetCollection();
@@ -117,7 +119,8 @@ int CRequirementTable::FillChanges(qmt_rest::CScheduleDataChanges& changes) cons
     for (const auto& [key, value] : m_working) {
         if (m_stored.contains(key))
             continue;
-        qmt_data::IShiftRequirements* collection = key.group != nullptr ? key.group->GetShiftRequirements() : nullptr;
+        qmt_data::IShiftRequirements* collection =
+            key.group != nullptr ? key.group->GetShiftRequirements() : nullptr;
         qmt_data::IShiftRequirement* item = collection != nullptr ? collection->CreateItem() : nullptr;
         if (item == nullptr)
             return -1;

@@ -1,5 +1,6 @@
 #include "ShiftRequirementsDlg.h"
 
+#include <CheckControls.h>
 #include <ControlHelpers.h>
 #include <DialogHelpers.h>
 #include <GridCtrl.h>
@@ -14,7 +15,6 @@
 #include <SortedLists.h>
 #include <UserFormats.h>
 #include <WaitCursor.h>
-#include <CheckControls.h>
 #include <qmt_data.h>
 #include <qmt_data_shift_types.h>
 #include <qmt_settings.h>
@@ -36,11 +36,13 @@ constexpr qmt_draw::COLORREF kDisabledCellColour = 0xE0E0E0;
 
 } // namespace
 
-CShiftRequirementsDlg::CShiftRequirementsDlg(const qmt_masterdata::MasterDataServices& services, QWidget* parent)
+CShiftRequirementsDlg::CShiftRequirementsDlg(const qmt_masterdata::MasterDataServices& services,
+                                             QWidget* parent)
     : CResizeDialog(qmt_controls::TemplateWithControls(TemplateId), parent), m_services(services)
 {
     m_firstDayOfWeek = qmt_toolkit::GetUserFirstDayOfWeek();
-    m_showMaximum = services.settings == nullptr || services.settings->GetSetting(ShowMaximumKey, true)->GetBool(true);
+    m_showMaximum =
+        services.settings == nullptr || services.settings->GetSetting(ShowMaximumKey, true)->GetBool(true);
     OnCommand(OptionsId, BN_CLICKED, [this] { OnOptionsMenu(); });
     OnCommand(ModeId, CBN_SELCHANGE, [this] { UpdateControls(); });
     OnCommand(NoMaximumId, BN_CLICKED, [this] { UpdateControls(); });
@@ -62,9 +64,10 @@ bool CShiftRequirementsDlg::OnInitDialog()
     }
     if (auto* edit = Control<CIntEdit>(ValueId)) {
         edit->m_minimum = 0;
-        edit->m_maximum = m_services.settings != nullptr
-                              ? m_services.settings->GetSetting("ShiftRequirementGridDlgUpperBound", true)->GetInt(10000)
-                              : 10000;
+        edit->m_maximum =
+            m_services.settings != nullptr
+                ? m_services.settings->GetSetting("ShiftRequirementGridDlgUpperBound", true)->GetInt(10000)
+                : 10000;
         edit->m_rangeActive = true;
     }
     if (auto* spin = Control<CCustomSpinButtonCtrl>(ValueSpinId))
@@ -73,7 +76,8 @@ bool CShiftRequirementsDlg::OnInitDialog()
     m_rows.clear();
     for (const qmt_masterdata::ListEntry& entry : qmt_masterdata::SortedList<qmt_data::IShiftType>(
              qmt_masterdata::Kind<qmt_data::IShiftType>::Of(m_services.data),
-             qmt_masterdata::ListDisplayTemplate(m_services.settings), true, locale.empty() ? nullptr : locale.c_str()))
+             qmt_masterdata::ListDisplayTemplate(m_services.settings), true,
+             locale.empty() ? nullptr : locale.c_str()))
         m_rows.push_back(static_cast<qmt_data::IShiftType*>(entry.item));
     SetupGrid();
     UpdateData(false);
@@ -150,7 +154,9 @@ void CShiftRequirementsDlg::SetupGrid()
     grid->m_firstColumnFixed = true;
     const qmt_draw::COLORREF holidayColour =
         m_services.settings != nullptr
-            ? qmt_draw::COLORREF(m_services.settings->GetSetting("DialogGridAbbreviatedHolidayNameTextColor", true)->GetInt(128))
+            ? qmt_draw::COLORREF(
+                  m_services.settings->GetSetting("DialogGridAbbreviatedHolidayNameTextColor", true)
+                      ->GetInt(128))
             : 128;
     CGridRow header;
     for (int column = 0; column <= 8; ++column) {
@@ -163,7 +169,8 @@ void CShiftRequirementsDlg::SetupGrid()
             cell.text = qmt_platform::ResString(HolidayStringId);
             cell.textColor = holidayColour;
         } else {
-            cell.text = qmt_platform::ResString(FirstWeekdayStringId + RequirementDayOfColumn(column, m_firstDayOfWeek));
+            cell.text = qmt_platform::ResString(FirstWeekdayStringId +
+                                                RequirementDayOfColumn(column, m_firstDayOfWeek));
         }
         header.push_back(cell);
     }
@@ -174,7 +181,8 @@ void CShiftRequirementsDlg::SetupGrid()
         CGridRow body;
         CGridCell label;
         const char16_t* name = shiftType->GetName();
-        label.text = qmt_masterdata::DisplayText(displayTemplate, name != nullptr ? name : u"", shiftType->GetID());
+        label.text =
+            qmt_masterdata::DisplayText(displayTemplate, name != nullptr ? name : u"", shiftType->GetID());
         label.selectable = false;
         body.push_back(label);
         for (int column = 1; column <= 8; ++column) {
@@ -254,7 +262,8 @@ void CShiftRequirementsDlg::OnGridSelection()
     const RequirementMode mode = m_mode == 1 ? RequirementMode::Maximum : RequirementMode::Minimum;
     for (const auto& [row, column] : cells) {
         const int day = RequirementDayOfColumn(column, m_firstDayOfWeek);
-        if (row < 0 || std::size_t(row) >= m_rows.size() || day < 0 || !grid->IsCellSelectable(unsigned(row), unsigned(column)))
+        if (row < 0 || std::size_t(row) >= m_rows.size() || day < 0 ||
+            !grid->IsCellSelectable(unsigned(row), unsigned(column)))
             continue;
         m_table.Apply({group, m_rows[std::size_t(row)], day}, mode, m_value, m_noMaximum);
     }
@@ -296,7 +305,8 @@ void CShiftRequirementsDlg::OnOK()
     int result = qmt_results::kOtherFailure;
     if (count > 0) {
         qmt_platform::CWaitCursor wait;
-        result = qmt_masterdata::PostChanges(m_services.rest, changes, qmt_platform::ResString(DescriptionStringId));
+        result = qmt_masterdata::PostChanges(m_services.rest, changes,
+                                             qmt_platform::ResString(DescriptionStringId));
     }
     // Only success ends the dialog as saved; 1 to 3 end it with 1001 to
     // 1003; any other failure keeps the edits so that the user can retry or

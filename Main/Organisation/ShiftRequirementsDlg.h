@@ -35,7 +35,8 @@ public:
     static constexpr const char* SizeKey = "ShiftRequirementGridDlgLastSize";
     static constexpr const char* ShowMaximumKey = "ShiftRequirementGridDlgShowMaxRequirement";
 
-    explicit CShiftRequirementsDlg(const qmt_masterdata::MasterDataServices& services, QWidget* parent = nullptr);
+    explicit CShiftRequirementsDlg(const qmt_masterdata::MasterDataServices& services,
+                                   QWidget* parent = nullptr);
 
     qmt_data::IGroup* SelectedGroup() const;
     void SelectGroup(qmt_data::IGroup* group);

@@ -121,9 +121,10 @@ bool CWorkingTimeModelWeeklyHoursVariableChildDlg::OnInitDialog()
     }
     if (auto* spin = Control<CCustomSpinButtonCtrl>(ValueSpinId))
         spin->SetBuddy(GetDlgItem(ValueId));
-    m_precision = m_settings != nullptr
-                      ? m_settings->GetSetting("WorkingTimeModelDlgVariableHoursDecimalPrecision", true)->GetInt(2)
-                      : 2;
+    m_precision =
+        m_settings != nullptr
+            ? m_settings->GetSetting("WorkingTimeModelDlgVariableHoursDecimalPrecision", true)->GetInt(2)
+            : 2;
     const bool result = CDialog::OnInitDialog();
     BuildGrid();
     FillGrid();
@@ -158,9 +159,10 @@ void CWorkingTimeModelWeeklyHoursVariableChildDlg::BuildGrid()
     for (int column = 0; column < 8; ++column) {
         CGridCell cell;
         cell.alignment = 1;
-        cell.text = column < kSumColumn
-                        ? qmt_platform::ResString(FirstWeekdayStringId + WeekdayOfColumn(column, m_firstDayOfWeek))
-                        : qmt_platform::ResString(SumStringId);
+        cell.text =
+            column < kSumColumn
+                ? qmt_platform::ResString(FirstWeekdayStringId + WeekdayOfColumn(column, m_firstDayOfWeek))
+                : qmt_platform::ResString(SumStringId);
         header.push_back(cell);
         CGridCell value;
         value.alignment = 1;
@@ -178,8 +180,8 @@ std::vector<std::u16string> CWorkingTimeModelWeeklyHoursVariableChildDlg::CellTe
     const bool decimal = DecimalDisplay();
     std::vector<std::u16string> texts;
     for (int column = 0; column < kSumColumn; ++column)
-        texts.push_back(HoursText(m_page.dayHours[std::size_t(WeekdayOfColumn(column, m_firstDayOfWeek))], decimal,
-                                  m_precision, m_separator));
+        texts.push_back(HoursText(m_page.dayHours[std::size_t(WeekdayOfColumn(column, m_firstDayOfWeek))],
+                                  decimal, m_precision, m_separator));
     texts.push_back(HoursText(WeekHours(m_page.dayHours), decimal, m_precision, m_separator));
     return texts;
 }
@@ -264,7 +266,8 @@ CWorkingTimeModelDlg::CWorkingTimeModelDlg(const qmt_masterdata::MasterDataServi
     const WorkingTimeDefaults defaults = ReadWorkingTimeDefaults(services.settings);
     m_basicType = defaults.basicType;
     m_dayPages[kDailyHours] = std::make_unique<CWorkingTimeModelDailyHoursChildDlg>(services.settings);
-    m_dayPages[kWeeklyHoursFixed] = std::make_unique<CWorkingTimeModelWeeklyHoursFixedChildDlg>(services.settings);
+    m_dayPages[kWeeklyHoursFixed] =
+        std::make_unique<CWorkingTimeModelWeeklyHoursFixedChildDlg>(services.settings);
     m_dayPages[kMonthlyHours] = std::make_unique<CWorkingTimeModelMonthlyHoursChildDlg>(services.settings);
     m_dayPages[kTotalHours] = std::make_unique<CWorkingTimeModelTotalHoursChildDlg>(services.settings);
     m_variablePage = std::make_unique<CWorkingTimeModelWeeklyHoursVariableChildDlg>(services.settings);
@@ -382,8 +385,8 @@ const qmt_masterdata::SortDialogSetup CWorkingTimeModelsDlg::kSortSetup = {
     .showHiddenKey = "WorkingTimeModelsDlgShowHidden",
 };
 
-CWorkingTimeModelsDlg::CWorkingTimeModelsDlg(const qmt_masterdata::MasterDataServices& services, bool readOnly,
-                                             QWidget* parent)
+CWorkingTimeModelsDlg::CWorkingTimeModelsDlg(const qmt_masterdata::MasterDataServices& services,
+                                             bool readOnly, QWidget* parent)
     : TKindListDlg(kSetup, kSortSetup, qmt_masterdata::IsWorkingTimeModelInUse, services, readOnly, parent)
 {
 }

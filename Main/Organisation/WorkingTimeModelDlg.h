@@ -63,7 +63,8 @@ class CWorkingTimeModelWeeklyHoursFixedChildDlg : public CWorkingTimeModelDayPag
     Q_OBJECT
 public:
     static constexpr int TemplateId = 1411;
-    explicit CWorkingTimeModelWeeklyHoursFixedChildDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr)
+    explicit CWorkingTimeModelWeeklyHoursFixedChildDlg(qmt_settings::ISettings* settings,
+                                                       QWidget* parent = nullptr)
         : CWorkingTimeModelDayPageDlg(TemplateId, kWeeklyHoursFixed, settings, parent)
     {
     }
@@ -74,7 +75,8 @@ class CWorkingTimeModelMonthlyHoursChildDlg : public CWorkingTimeModelDayPageDlg
     Q_OBJECT
 public:
     static constexpr int TemplateId = 1412;
-    explicit CWorkingTimeModelMonthlyHoursChildDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr)
+    explicit CWorkingTimeModelMonthlyHoursChildDlg(qmt_settings::ISettings* settings,
+                                                   QWidget* parent = nullptr)
         : CWorkingTimeModelDayPageDlg(TemplateId, kMonthlyHours, settings, parent)
     {
     }
@@ -148,8 +150,9 @@ public:
     static constexpr std::size_t kMaxModelNameLength = 250;
     static const qmt_masterdata::ItemDialogTexts kTexts;
 
-    CWorkingTimeModelDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IWorkingTimeModel* model,
-                         bool copy, bool readOnly, QWidget* parent = nullptr);
+    CWorkingTimeModelDlg(const qmt_masterdata::MasterDataServices& services,
+                         qmt_data::IWorkingTimeModel* model, bool copy, bool readOnly,
+                         QWidget* parent = nullptr);
     ~CWorkingTimeModelDlg() override;
 
     // The name as the dialog holds it (after IDOK: as saved).

@@ -19,14 +19,15 @@ WorkingTimeDefaults ReadWorkingTimeDefaults(qmt_settings::ISettings* settings)
     defaults.weeklyHours = number("WorkingTimeModelDlgDefaultWeeklyHours", defaults.weeklyHours);
     defaults.monthlyHours = number("WorkingTimeModelDlgDefaultMonthlyHours", defaults.monthlyHours);
     defaults.totalHours = number("WorkingTimeModelDlgDefaultTotalHours", defaults.totalHours);
-    const char16_t* workdays =
-        settings->GetSetting("WorkingTimeModelDlgDefaultWorkdays", true)->GetString(defaults.workdays.c_str());
+    const char16_t* workdays = settings->GetSetting("WorkingTimeModelDlgDefaultWorkdays", true)
+                                   ->GetString(defaults.workdays.c_str());
     defaults.workdays = workdays != nullptr ? workdays : u"";
-    defaults.subtractHolidays =
-        settings->GetSetting("WorkingTimeModelDlgDefaultSubtractHolidays", true)->GetBool(defaults.subtractHolidays);
+    defaults.subtractHolidays = settings->GetSetting("WorkingTimeModelDlgDefaultSubtractHolidays", true)
+                                    ->GetBool(defaults.subtractHolidays);
     defaults.variableWeekdayHours =
         number("WorkingTimeModelDlgDefaultVariableWeekdayHours", defaults.variableWeekdayHours);
-    defaults.basicType = settings->GetSetting("WorkingTimeModelDlgDefaultType", true)->GetInt(defaults.basicType);
+    defaults.basicType =
+        settings->GetSetting("WorkingTimeModelDlgDefaultType", true)->GetInt(defaults.basicType);
     if (defaults.basicType < 0 || defaults.basicType >= kBasicTypeCount)
         defaults.basicType = kWeeklyHoursFixed; // an entry the combo box has
     return defaults;
@@ -82,7 +83,8 @@ bool HasDayGroup(int basicType)
 
 } // namespace
 
-WorkingTimePage LoadPage(int basicType, qmt_data::IWorkingTimeModel* model, const WorkingTimeDefaults& defaults)
+WorkingTimePage LoadPage(int basicType, qmt_data::IWorkingTimeModel* model,
+                         const WorkingTimeDefaults& defaults)
 {
     WorkingTimePage page = DefaultPage(basicType, defaults);
     if (model == nullptr)
@@ -171,8 +173,8 @@ std::u16string HoursText(double hours, bool decimal, int precision, std::u16stri
 {
     if (!decimal)
         return qmt_controls::FormatHoursMinutes(hours);
-    const qmt_toolkit::CNumberFormatter formatter(separator.empty() ? std::u16string(u".") : std::u16string(separator),
-                                                  precision, false);
+    const qmt_toolkit::CNumberFormatter formatter(
+        separator.empty() ? std::u16string(u".") : std::u16string(separator), precision, false);
     return formatter.Format(hours);
 }
 

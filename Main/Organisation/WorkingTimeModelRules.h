@@ -67,7 +67,8 @@ WorkingTimePage DefaultPage(int basicType, const WorkingTimeDefaults& defaults);
 
 // The page of the type loaded from the model, and set on the model (only the
 // fields of that type; type 0 sets none).
-WorkingTimePage LoadPage(int basicType, qmt_data::IWorkingTimeModel* model, const WorkingTimeDefaults& defaults);
+WorkingTimePage LoadPage(int basicType, qmt_data::IWorkingTimeModel* model,
+                         const WorkingTimeDefaults& defaults);
 void ApplyPage(int basicType, const WorkingTimePage& page, qmt_data::IWorkingTimeModel* model);
 
 // The hours-per-weekday table: column 0 to 6 shows weekday

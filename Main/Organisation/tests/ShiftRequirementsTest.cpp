@@ -81,7 +81,8 @@ TEST(ShiftRequirementRules, ColumnsStartAtTheFirstDayOfTheWeekAndEndWithTheHolid
     {
         int column, firstDay, day;
     };
-    const Case cases[] = {{1, 0, 0}, {7, 0, 6}, {8, 0, 7}, {1, 6, 6}, {2, 6, 0}, {8, 6, 7}, {0, 0, -1}, {9, 0, -1}};
+    const Case cases[] = {{1, 0, 0}, {7, 0, 6}, {8, 0, 7},  {1, 6, 6},
+                          {2, 6, 0}, {8, 6, 7}, {0, 0, -1}, {9, 0, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(RequirementDayOfColumn(c.column, c.firstDay), c.day) << c.column << " from " << c.firstDay;
 }
@@ -96,10 +97,8 @@ TEST(ShiftRequirementRules, CellTextsComeFromTheFormatsThroughTheSafeExpander)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {{2, -1}, true, u"%1 / %2", u"2 / -"},
-        {{2, 4}, true, u"%1 / %2", u"2 / 4"},
-        {{2, 4}, false, u"%1 / %2", u"2"},
-        {{2, 4}, true, u"%2 (min %1)", u"4 (min 2)"},
+        {{2, -1}, true, u"%1 / %2", u"2 / -"}, {{2, 4}, true, u"%1 / %2", u"2 / 4"},
+        {{2, 4}, false, u"%1 / %2", u"2"},     {{2, 4}, true, u"%2 (min %1)", u"4 (min 2)"},
         {{2, 4}, true, u"%s%n%1", u"2 / 4"}, // a printf conversion: the default format
         {{0, -1}, true, u"%1 / %2", u"0 / -"},
     };
@@ -143,7 +142,9 @@ protected:
     }
     static const CGridCell& Cell(CDialog& dialog, int row, int column)
     {
-        return dialog.Control<CGridCtrl>(CShiftRequirementsDlg::GridId)->m_bodyRows.at(std::size_t(row)).at(std::size_t(column));
+        return dialog.Control<CGridCtrl>(CShiftRequirementsDlg::GridId)
+            ->m_bodyRows.at(std::size_t(row))
+            .at(std::size_t(column));
     }
 };
 
@@ -151,7 +152,8 @@ TEST_F(ShiftRequirements, TheGridShowsVisibleShiftTypesOnTheirDays)
 {
     CModalScript script({[&](CDialog& dialog) {
         auto& requirements = static_cast<CShiftRequirementsDlg&>(dialog);
-        EXPECT_EQ(MissingControls(dialog, {1033, 1111, 1112, 1113, 1114, 1044, 1105, 1, 2}), std::vector<int>{});
+        EXPECT_EQ(MissingControls(dialog, {1033, 1111, 1112, 1113, 1114, 1044, 1105, 1, 2}),
+                  std::vector<int>{});
         EXPECT_EQ(requirements.Rows().size(), 2u) << "Old is hidden";
         requirements.SelectGroup(Group(2));
         EXPECT_EQ(Cell(dialog, 0, 1).text, u"3 / -");
@@ -200,12 +202,15 @@ TEST_F(ShiftRequirements, EditsOfTwoGroupsArePostedAsOneDocument)
     EXPECT_EQ(rest.posts[0].description, ResString(CShiftRequirementsDlg::DescriptionStringId));
     const std::u16string& json = rest.posts[0].changes;
     std::size_t created = 0;
-    for (std::size_t at = json.find(u"\"group_id\":3"); at != std::u16string::npos; at = json.find(u"\"group_id\":3", at + 1))
+    for (std::size_t at = json.find(u"\"group_id\":3"); at != std::u16string::npos;
+         at = json.find(u"\"group_id\":3", at + 1))
         ++created;
     EXPECT_EQ(created, 5u) << Narrow(json);
-    for (const char16_t* part : {u"\"d\":[20]", u"\"id\":21", u"\"id\":21,\"maximum\":1,\"minimum\":1", u"\"maximum\":null"})
+    for (const char16_t* part :
+         {u"\"d\":[20]", u"\"id\":21", u"\"id\":21,\"maximum\":1,\"minimum\":1", u"\"maximum\":null"})
         EXPECT_NE(json.find(part), std::u16string::npos) << Narrow(part) << " in " << Narrow(json);
-    EXPECT_EQ(json.find(u"\"id\":22"), std::u16string::npos) << "the hidden type's requirement is not touched";
+    EXPECT_EQ(json.find(u"\"id\":22"), std::u16string::npos)
+        << "the hidden type's requirement is not touched";
     EXPECT_EQ(json.find(u"\"weekday\":5"), std::u16string::npos) << "no Saturday for Early";
 }
 

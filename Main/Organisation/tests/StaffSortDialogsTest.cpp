@@ -97,7 +97,8 @@ TEST_F(StaffSortDialogs, EmployeesAreListedByPositionAndStoredWithIdAndPosition)
             dialog.ClickControl(IDOK);
             return dialog.GetEndCode();
         }});
-        CSortEmployeesDlg dialog(Services(), {data.GetEmployees()->GetByID(2), data.GetEmployees()->GetByID(1)});
+        CSortEmployeesDlg dialog(Services(),
+                                 {data.GetEmployees()->GetByID(2), data.GetEmployees()->GetByID(1)});
         EXPECT_EQ(dialog.DoModal(), result == 0 ? IDOK : 0) << "a failure keeps the dialog open";
     }
     ASSERT_EQ(rest.posts.size(), 2u);
@@ -117,7 +118,8 @@ TEST_F(StaffSortDialogs, UtilisationRowsTakeTheNewOrderWithoutAPost)
     qmt_plan::CStaffUtilizationListItem* second = rows[1].get();
     for (int endCode : {int(IDCANCEL), int(IDOK)}) {
         CModalScript script({[&](CDialog& dialog) {
-            EXPECT_EQ(Texts(dialog), (std::vector<QString>{"Early in North", "Holiday - East", "Absent in West"}))
+            EXPECT_EQ(Texts(dialog),
+                      (std::vector<QString>{"Early in North", "Holiday - East", "Absent in West"}))
                 << "an unnamed row by its types and group";
             auto& sort = static_cast<CSortStaffUtilizationListItemsDlg&>(dialog);
             sort.SelectIndex(1);

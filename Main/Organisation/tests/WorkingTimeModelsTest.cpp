@@ -6,6 +6,7 @@
 #include "WorkingTimeModelDlg.h"
 
 #include <CheckBoxGroup.h>
+#include <CustomDragListBox.h>
 #include <GridCtrl.h>
 #include <InUse.h>
 #include <NumericEdits.h>
@@ -71,8 +72,8 @@ TEST(WorkingTimeModelRules, HoursShowAsDecimalsOrAsHoursAndMinutes)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {7.5, false, u"7:30"},  {7.999, false, u"8:00"}, {-0.5, false, u"-0:30"},
-        {0, false, u"0:00"},    {41.25, false, u"41:15"}, {7.5, true, u"7,50"},
+        {7.5, false, u"7:30"}, {7.999, false, u"8:00"},  {-0.5, false, u"-0:30"},
+        {0, false, u"0:00"},   {41.25, false, u"41:15"}, {7.5, true, u"7,50"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HoursText(c.hours, c.decimal, 2, u","), c.expected) << c.hours;
@@ -134,7 +135,8 @@ TEST_F(WorkingTimeModels, NamesAreCheckedExactlyAndLetterCaseIsAccepted)
     for (const Step& step : steps) {
         messages.boxes.clear();
         CModalScript script({[&](CDialog& dialog) {
-            dialog.Control<QLineEdit>(qmt_masterdata::CMasterDataItemDlg::NameEditId)->setText(ToQString(step.name));
+            dialog.Control<QLineEdit>(qmt_masterdata::CMasterDataItemDlg::NameEditId)
+                ->setText(ToQString(step.name));
             dialog.ClickControl(IDOK);
             return dialog.GetEndCode();
         }});
@@ -163,7 +165,9 @@ TEST_F(WorkingTimeModels, ACopyIsCutToTheMaximumAndPostedAsNewAtTheEnd)
     for (const Case& c : cases) {
         Model(3)->SetName(c.name.c_str());
         CModalScript script({[&](CDialog& dialog) {
-            EXPECT_EQ(FromQString(dialog.Control<QLineEdit>(qmt_masterdata::CMasterDataItemDlg::NameEditId)->text()), c.copy);
+            EXPECT_EQ(FromQString(
+                          dialog.Control<QLineEdit>(qmt_masterdata::CMasterDataItemDlg::NameEditId)->text()),
+                      c.copy);
             dialog.ClickControl(IDOK);
             return dialog.GetEndCode();
         }});
@@ -174,8 +178,8 @@ TEST_F(WorkingTimeModels, ACopyIsCutToTheMaximumAndPostedAsNewAtTheEnd)
     ASSERT_EQ(rest.posts.size(), 2u);
     for (const char16_t* part : {u"\"working_time_model\":{\"c\":[", u"\"position\":5", u"\"basic_type\":3",
                                  u"\"monday_hours\":7.5", u"\"hidden\":true"})
-        EXPECT_NE(rest.posts[1].changes.find(part), std::u16string::npos) << Narrow(part) << " in "
-                                                                          << Narrow(rest.posts[1].changes);
+        EXPECT_NE(rest.posts[1].changes.find(part), std::u16string::npos)
+            << Narrow(part) << " in " << Narrow(rest.posts[1].changes);
 }
 
 TEST_F(WorkingTimeModels, AnotherTypeSetsItsPageAndKeepsTheStoredHours)
@@ -202,7 +206,8 @@ TEST_F(WorkingTimeModels, AnotherTypeSetsItsPageAndKeepsTheStoredHours)
     for (const char16_t* part : {u"\"basic_type\":4", u"\"monthly_hours\":160", u"\"weekly_hours\":38.5",
                                  u"\"workdays\":\"11111000\"", u"\"id\":1"})
         EXPECT_TRUE(PostedHas(part)) << Narrow(part) << " in " << Narrow(Posted());
-    EXPECT_TRUE(PostedHas(u"\"subtract_holidays\":true")) << "the monthly page's default: " << Narrow(Posted());
+    EXPECT_TRUE(PostedHas(u"\"subtract_holidays\":true"))
+        << "the monthly page's default: " << Narrow(Posted());
 }
 
 TEST_F(WorkingTimeModels, TypeZeroShowsNoPageAndSetsNoHours)
@@ -256,7 +261,8 @@ TEST_F(WorkingTimeModels, TheWeekdayTableAppliesTheValueToTheDraggedDays)
     CWorkingTimeModelDlg dialog(Services(), Model(3), false, false);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(settings.GetSetting("WorkingTimeModelDlgVariableHoursDecimalFormat", true)->GetBool(false));
-    for (const char16_t* part : {u"\"sunday_hours\":4.25", u"\"monday_hours\":4.25", u"\"saturday_hours\":4.25"})
+    for (const char16_t* part :
+         {u"\"sunday_hours\":4.25", u"\"monday_hours\":4.25", u"\"saturday_hours\":4.25"})
         EXPECT_TRUE(PostedHas(part)) << Narrow(part) << " in " << Narrow(Posted());
 }
 
@@ -270,11 +276,8 @@ TEST_F(WorkingTimeModels, OnlySuccessEndsTheDialog)
         std::vector<int> messages;
     };
     const Case cases[] = {
-        {0, IDYES, IDOK, {}},
-        {4, IDNO, 1000, {7333}},
-        {4, IDYES, 0, {7333}}, // back to the name
-        {1, IDYES, 1001, {}},
-        {7, IDYES, 0, {}},     // reported by the client; the user may retry
+        {0, IDYES, IDOK, {}}, {4, IDNO, 1000, {7333}}, {4, IDYES, 0, {7333}}, // back to the name
+        {1, IDYES, 1001, {}}, {7, IDYES, 0, {}}, // reported by the client; the user may retry
     };
     for (const Case& c : cases) {
         rest.result = c.result;
@@ -311,6 +314,21 @@ TEST_F(WorkingTimeModels, TheListWarnsAboutAModelGivenToAnEmployee)
     dialog.DoModal();
     EXPECT_EQ(messages.Ids(), (std::vector<int>{7301, 7300}));
     EXPECT_TRUE(rest.posts.empty());
+}
+
+TEST_F(WorkingTimeModels, TheSortDialogListsHiddenModelsAsTheListDoes)
+{
+    for (const auto& [showHidden, count] : {std::pair{false, 2}, std::pair{true, 3}}) {
+        settings.SetBool("WorkingTimeModelsDlgShowHidden", showHidden);
+        CModalScript script({[&, count = count](CDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), LoadResString(7360));
+            EXPECT_EQ(dialog.Control<CCustomDragListBox>(1019)->GetCount(), count);
+            return int(IDCANCEL);
+        }});
+        qmt_masterdata::TSortItemsDlg<qmt_data::IWorkingTimeModel> dialog(CWorkingTimeModelsDlg::kSortSetup,
+                                                                          Services());
+        dialog.DoModal();
+    }
 }
 
 } // namespace

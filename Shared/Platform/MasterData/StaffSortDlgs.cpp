@@ -13,9 +13,11 @@ namespace qmt_masterdata {
 
 namespace {
 
-constexpr const char16_t* kEmployeeFormat = u"${firstname!=\"\";\"%{lastname}, %{firstname}\";\"%{lastname}\"}";
+constexpr const char16_t* kEmployeeFormat =
+    u"${firstname!=\"\";\"%{lastname}, %{firstname}\";\"%{lastname}\"}";
 
-template <typename Item> int StoreOrder(const MasterDataServices& services, const std::vector<void*>& data, int descriptionId)
+template <typename Item>
+int StoreOrder(const MasterDataServices& services, const std::vector<void*>& data, int descriptionId)
 {
     std::vector<Item*> items;
     for (void* entry : data)
@@ -54,8 +56,8 @@ void CSortGroupsDlg::OnOK()
     EndAfterStore(StoreOrder<qmt_data::IGroup>(m_services, EntryData(), DescriptionId));
 }
 
-CSortEmployeesDlg::CSortEmployeesDlg(const MasterDataServices& services, std::vector<qmt_data::IEmployee*> employees,
-                                     QWidget* parent)
+CSortEmployeesDlg::CSortEmployeesDlg(const MasterDataServices& services,
+                                     std::vector<qmt_data::IEmployee*> employees, QWidget* parent)
     : CSortBaseDlg(services.settings, parent), m_services(services), m_employees(std::move(employees))
 {
     m_sizeKey = SizeKey;
@@ -73,13 +75,15 @@ void CSortEmployeesDlg::FillList()
 {
     std::u16string format = kEmployeeFormat;
     if (m_settings != nullptr) {
-        const char16_t* value = m_settings->GetSetting("DialogEmployeeFormat", true)->GetString(kEmployeeFormat);
+        const char16_t* value =
+            m_settings->GetSetting("DialogEmployeeFormat", true)->GetString(kEmployeeFormat);
         format = value != nullptr ? value : kEmployeeFormat;
     }
     qmt_toolkit::EmployeeNameList names;
     qmt_toolkit::FormatEmployeeNames(names, m_employees, format, kEmployeeFormat);
     const std::u16string locale = ListLocale(m_settings);
-    qmt_toolkit::SortEmployeeNames(names, qmt_toolkit::SortByPosition, true, locale.empty() ? nullptr : locale.c_str());
+    qmt_toolkit::SortEmployeeNames(names, qmt_toolkit::SortByPosition, true,
+                                   locale.empty() ? nullptr : locale.c_str());
     for (const auto& [employee, text] : names)
         AddEntry(text, static_cast<qmt_data::IItem*>(employee));
     SelectIndex(0);
@@ -90,9 +94,8 @@ void CSortEmployeesDlg::OnOK()
     EndAfterStore(StoreOrder<qmt_data::IEmployee>(m_services, EntryData(), DescriptionId));
 }
 
-CSortStaffUtilizationListItemsDlg::CSortStaffUtilizationListItemsDlg(qmt_settings::ISettings* settings,
-                                                                     qmt_plan::CStaffUtilizationList::Items* rows,
-                                                                     QWidget* parent)
+CSortStaffUtilizationListItemsDlg::CSortStaffUtilizationListItemsDlg(
+    qmt_settings::ISettings* settings, qmt_plan::CStaffUtilizationList::Items* rows, QWidget* parent)
     : CSortBaseDlg(settings, parent), m_rows(rows)
 {
     m_sizeKey = SizeKey;
@@ -127,7 +130,8 @@ void CSortStaffUtilizationListItemsDlg::OnOK()
         ordered.reserve(m_rows->size());
         for (void* data : EntryData()) {
             auto* row = static_cast<qmt_plan::CStaffUtilizationListItem*>(data);
-            auto found = std::find_if(m_rows->begin(), m_rows->end(), [row](const auto& p) { return p.get() == row; });
+            auto found =
+                std::find_if(m_rows->begin(), m_rows->end(), [row](const auto& p) { return p.get() == row; });
             if (found != m_rows->end())
                 ordered.push_back(std::move(*found));
         }
@@ -144,7 +148,8 @@ void MarkStaffSortSettingsToSave(qmt_settings::ISettings* settings)
 {
     if (settings == nullptr)
         return;
-    for (const char* key : {CSortGroupsDlg::SizeKey, CSortEmployeesDlg::SizeKey, CSortStaffUtilizationListItemsDlg::SizeKey})
+    for (const char* key :
+         {CSortGroupsDlg::SizeKey, CSortEmployeesDlg::SizeKey, CSortStaffUtilizationListItemsDlg::SizeKey})
         settings->MarkKeyToSave(key);
 }
 

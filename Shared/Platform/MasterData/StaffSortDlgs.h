@@ -71,7 +71,8 @@ public:
     static constexpr const char* SizeKey = "SortStaffUtilizationListItemsDlgLastSize";
 
     // rows: the creator's rows, reordered in place on OK (not owned).
-    CSortStaffUtilizationListItemsDlg(qmt_settings::ISettings* settings, qmt_plan::CStaffUtilizationList::Items* rows,
+    CSortStaffUtilizationListItemsDlg(qmt_settings::ISettings* settings,
+                                      qmt_plan::CStaffUtilizationList::Items* rows,
                                       QWidget* parent = nullptr);
 
 protected:
