@@ -586,8 +586,8 @@ std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t it
     const int refreshed = RefreshIfStale(m_rest, m_settings);
     if (refreshed >= 0 && OnRequestResult(refreshed))
         return 1;
-    OnDataDialogResult(qmt_organisation::RunViewItemDialog(message, id, {m_rest, m_settings, data},
-                                                           data == nullptr || !data->IsCurrentUserFull(), this));
+    OnDataDialogResult(qmt_organisation::RunViewItemDialog(
+        message, id, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
     return 1;
 }
 

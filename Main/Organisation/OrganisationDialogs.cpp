@@ -118,8 +118,8 @@ void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings)
     if (settings == nullptr)
         return;
     for (const qmt_masterdata::ListDialogSetup* list :
-         {&CLeaveTypesDlg::kSetup, &CShiftTypesDlg::kSetup, &CShiftCyclesDlg::kSetup, &CSurchargeTypesDlg::kSetup,
-          &CWorkplacesDlg::kSetup, &CWorkingTimeModelsDlg::kSetup}) {
+         {&CLeaveTypesDlg::kSetup, &CShiftTypesDlg::kSetup, &CShiftCyclesDlg::kSetup,
+          &CSurchargeTypesDlg::kSetup, &CWorkplacesDlg::kSetup, &CWorkingTimeModelsDlg::kSetup}) {
         settings->MarkKeyToSave(list->sizeKey);
         settings->MarkKeyToSave(list->showHiddenKey);
     }
@@ -127,9 +127,10 @@ void MarkOrganisationSettingsToSave(qmt_settings::ISettings* settings)
          {&CLeaveTypesDlg::kSortSetup, &CShiftTypesDlg::kSortSetup, &CShiftCyclesDlg::kSortSetup,
           &CSurchargeTypesDlg::kSortSetup, &CWorkplacesDlg::kSortSetup, &CWorkingTimeModelsDlg::kSortSetup})
         settings->MarkKeyToSave(sort->sizeKey);
-    for (const char* key : {"HolidaysDlgLastSize", "ShiftTypeDlgLastSize", "ShiftCycleDlgLastSize",
-                            "ShiftCycleAssignmentsDlgLastSize", CShiftRequirementsDlg::SizeKey,
-                            CShiftRequirementsDlg::ShowMaximumKey, "WorkingTimeModelDlgVariableHoursDecimalFormat"})
+    for (const char* key :
+         {"HolidaysDlgLastSize", "ShiftTypeDlgLastSize", "ShiftCycleDlgLastSize",
+          "ShiftCycleAssignmentsDlgLastSize", CShiftRequirementsDlg::SizeKey,
+          CShiftRequirementsDlg::ShowMaximumKey, "WorkingTimeModelDlgVariableHoursDecimalFormat"})
         settings->MarkKeyToSave(key);
     qmt_masterdata::MarkStaffSortSettingsToSave(settings);
 }

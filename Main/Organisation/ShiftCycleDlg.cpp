@@ -157,10 +157,11 @@ PickerImages StartPickerImages(QComboBox* picker, qmt_settings::ISettings* setti
     images.textHeight = images.combo->GetTextHeight();
     const QString path = qmt_platform::ResourceEntryPath("bitmaps", 367, "png");
     const QImage bitmap = path.isEmpty() ? QImage() : QImage(path);
-    images.size = QSize(std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageWidthRatio", 150) / 100,
-                                 bitmap.width()),
-                        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageHeightRatio", 100) / 100,
-                                 bitmap.height()));
+    images.size = QSize(
+        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageWidthRatio", 150) / 100,
+                 bitmap.width()),
+        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageHeightRatio", 100) / 100,
+                 bitmap.height()));
     QImage free;
     const auto background =
         qmt_draw::COLORREF(IntSetting(settings, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
@@ -180,8 +181,8 @@ int ShortNameImage(const PickerImages& images, qmt_data::IShiftType* shiftType)
         return -1;
     const char16_t* shortName = shiftType->GetShortName();
     return images.combo->AddImage(qmt_controls::CreateTypeBarImage(
-        0, {images.window, images.windowText, images.window}, shortName != nullptr ? shortName : u"", images.font,
-        0, 0, images.size));
+        0, {images.window, images.windowText, images.window}, shortName != nullptr ? shortName : u"",
+        images.font, 0, 0, images.size));
 }
 
 void AddPickerEntry(QComboBox* picker, const QString& text, int image)
@@ -201,7 +202,8 @@ void AddPickerEntry(QComboBox* picker, const QString& text, int image)
 void FinishPickerImages(QComboBox* picker, const PickerImages& images, qmt_settings::ISettings* settings)
 {
     if (images.combo != nullptr) {
-        const int indent = images.textHeight * IntSetting(settings, "ImageTextComboBoxLeftIndentRatio", 25) / 100;
+        const int indent =
+            images.textHeight * IntSetting(settings, "ImageTextComboBoxLeftIndentRatio", 25) / 100;
         images.combo->m_leftMargin = indent;
         images.combo->m_imageGap = indent;
         images.combo->m_verticalMargin =

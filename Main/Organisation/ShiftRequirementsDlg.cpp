@@ -6,7 +6,6 @@
 #include <GridCtrl.h>
 #include <NumericEdits.h>
 #include <QComboBox>
-#include <QMenu>
 #include <QTreeWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -283,14 +282,9 @@ void CShiftRequirementsDlg::SetShowMaximum(bool show)
 
 void CShiftRequirementsDlg::OnOptionsMenu()
 {
-    QWidget* button = GetDlgItem(OptionsId);
-    if (button == nullptr)
-        return;
-    QMenu menu(this);
-    QAction* showMaximum = menu.addAction(qmt_platform::LoadResString(ShowMaximumCommandId));
-    showMaximum->setCheckable(true);
-    showMaximum->setChecked(m_showMaximum);
-    if (menu.exec(button->mapToGlobal(QPoint(button->width(), 0))) == showMaximum)
+    if (qmt_masterdata::ChooseFromButtonMenu(*this, OptionsId,
+                                             {qmt_platform::LoadResString(ShowMaximumCommandId)},
+                                             m_showMaximum ? 0 : -1) == 0)
         SetShowMaximum(!m_showMaximum);
 }
 

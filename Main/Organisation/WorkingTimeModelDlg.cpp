@@ -6,7 +6,6 @@
 #include <InUse.h>
 #include <NumericEdits.h>
 #include <QComboBox>
-#include <QMenu>
 #include <QVBoxLayout>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -231,18 +230,14 @@ void CWorkingTimeModelWeeklyHoursVariableChildDlg::SetDecimalDisplay(bool decima
 
 void CWorkingTimeModelWeeklyHoursVariableChildDlg::OnFormatMenu()
 {
-    QWidget* button = GetDlgItem(FormatButtonId);
-    if (button == nullptr)
-        return;
-    QMenu menu(this);
-    QAction* hoursMinutes = menu.addAction(qmt_platform::LoadResString(HoursAndMinutesCommandId));
-    QAction* decimal = menu.addAction(qmt_platform::LoadResString(DecimalCommandId));
-    for (QAction* action : {hoursMinutes, decimal})
-        action->setCheckable(true);
-    (DecimalDisplay() ? decimal : hoursMinutes)->setChecked(true);
-    QAction* chosen = menu.exec(button->mapToGlobal(QPoint(button->width(), 0)));
-    if (chosen == hoursMinutes || chosen == decimal)
-        SetDecimalDisplay(chosen == decimal);
+    // Entry 0 hours and minutes, entry 1 decimal hours.
+    const int chosen =
+        qmt_masterdata::ChooseFromButtonMenu(*this, FormatButtonId,
+                                             {qmt_platform::LoadResString(HoursAndMinutesCommandId),
+                                              qmt_platform::LoadResString(DecimalCommandId)},
+                                             DecimalDisplay() ? 1 : 0);
+    if (chosen >= 0)
+        SetDecimalDisplay(chosen == 1);
 }
 
 const qmt_masterdata::ItemDialogTexts CWorkingTimeModelDlg::kTexts = {

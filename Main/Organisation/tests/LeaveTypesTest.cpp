@@ -7,7 +7,6 @@
 #include "OrganisationTestSupport.h"
 
 #include <CustomDragListBox.h>
-
 #include <MessageBox.h>
 #include <NumericEdits.h>
 #include <QAbstractButton>
@@ -435,12 +434,12 @@ TEST_F(LeaveTypes, TheViewsOpenTheDialogOfALiveItemOnly)
         EXPECT_FALSE(Enabled(dialog, IDOK));
         return int(IDCANCEL);
     }});
-    EXPECT_EQ(qmt_organisation::RunViewItemDialog(qmt_organisation::kMessageEditLeaveType, 1, Services(), true,
-                                                  nullptr),
+    EXPECT_EQ(qmt_organisation::RunViewItemDialog(qmt_organisation::kMessageEditLeaveType, 1, Services(),
+                                                  true, nullptr),
               IDCANCEL);
     EXPECT_EQ(script.Remaining(), 0u);
-    EXPECT_EQ(qmt_organisation::RunViewItemDialog(qmt_organisation::kMessageEditLeaveType, 99, Services(), false,
-                                                  nullptr),
+    EXPECT_EQ(qmt_organisation::RunViewItemDialog(qmt_organisation::kMessageEditLeaveType, 99, Services(),
+                                                  false, nullptr),
               IDCANCEL)
         << "gone after a refresh: no dialog";
 }

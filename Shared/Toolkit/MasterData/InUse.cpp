@@ -132,9 +132,10 @@ bool IsWorkingTimeModelInUse(qmt_data::IData* data, qmt_data::IWorkingTimeModel*
     if (model == nullptr)
         return false;
     return AnyEmployee(data, [model](qmt_data::IEmployee* employee) {
-        return AnyChild(employee->GetIndividualWorkingTimes(), [model](qmt_data::IIndividualWorkingTime* period) {
-            return period->GetWorkingTimeModel() == model;
-        });
+        return AnyChild(employee->GetIndividualWorkingTimes(),
+                        [model](qmt_data::IIndividualWorkingTime* period) {
+                            return period->GetWorkingTimeModel() == model;
+                        });
     });
 }
 
