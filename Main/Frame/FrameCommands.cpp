@@ -96,6 +96,8 @@ constexpr int CommandBackupStringId = 2077;
 constexpr int CommandCollaboratorsStringId = 2078;
 constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int CommandImportStringId = 2069;
+constexpr int CommandShiftRequirementsStringId = 2066;
+constexpr int CommandWorkingTimeModelsStringId = 2067;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -268,10 +270,12 @@ void CMainFrame::BuildMenus()
     AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
     AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
     AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
+    AddCommand(organisation, CommandShiftRequirements, CommandShiftRequirementsStringId);
     AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
     AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
     AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
+    AddCommand(organisation, CommandWorkingTimeModels, CommandWorkingTimeModelsStringId);
 
     // The schedule's settings and the user's account.
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
@@ -574,8 +578,11 @@ bool CMainFrame::RunCommand(int command)
     case CommandWorkplaces:
     case CommandLeaveTypes:
     case CommandShiftTypes:
-    case CommandShiftCycles: {
-        const int refreshed = RefreshIfStale(m_rest, m_settings);
+    case CommandShiftCycles:
+    case CommandShiftRequirements:
+    case CommandWorkingTimeModels: {
+        // The working-time models open on the data as they are.
+        const int refreshed = command == CommandWorkingTimeModels ? -1 : RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
             return true;
         qmt_data::IData* data = m_services.data;
@@ -629,6 +636,22 @@ void CMainFrame::AppendShortcutText(QAction* action, int command)
             ToQString(std::u16string(shortcut->GetMenuText(FromQString(action->text()).c_str()))));
 }
 
+std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t item)
+{
+    // The item is taken by its id, so that a refresh of stale data (which
+    // replaces the items) cannot leave the dialog with a freed one.
+    qmt_data::IData* data = m_services.data;
+    const std::int32_t id = qmt_organisation::ItemIdOfViewMessage(message, item, data);
+    if (id == 0)
+        return 0;
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return 1;
+    OnDataDialogResult(qmt_organisation::RunViewItemDialog(
+        message, id, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
+    return 1;
+}
+
 bool CMainFrame::IsHandled(int command)
 {
     // The commands whose dialogs belong to other parts of the program stay
@@ -658,6 +681,8 @@ bool CMainFrame::IsHandled(int command)
     case CommandShiftTypes:
     case CommandShiftCycles:
     case CommandImport:
+    case CommandShiftRequirements:
+    case CommandWorkingTimeModels:
         return true;
     default:
         return qmt_account::IsAccountCommand(command) ||

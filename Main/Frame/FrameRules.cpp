@@ -171,6 +171,8 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandLeaveTypes:
     case CommandShiftTypes:
     case CommandShiftCycles:
+    case CommandShiftRequirements:
+    case CommandWorkingTimeModels:
         return s.scheduleOpen;
     case CommandBackup:
     case CommandRestoreBackup:

@@ -107,6 +107,8 @@ enum FrameCommand : int
     CommandLeaveTypes = 32849,
     CommandShiftTypes = 32848,
     CommandShiftCycles = 32846,
+    CommandShiftRequirements = 32840,
+    CommandWorkingTimeModels = 32842,
     CommandGroupSelection = 32883,
     CommandSavedFilters = 32874,
     CommandFilter = 32924,

@@ -13,6 +13,7 @@
 #include <LoginDlg.h>
 #include <MainWindowControls.h>
 #include <MessageLogger.h>
+#include <OrganisationDialogs.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -293,6 +294,9 @@ bool CMainFrame::event(QEvent* event)
 std::intptr_t CMainFrame::OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (message) {
+    case qmt_organisation::kMessageEditShiftType:
+    case qmt_organisation::kMessageEditLeaveType:
+        return OpenViewItemDialog(message, wParam);
     case kViewOfPaneMessage: {
         auto** out = reinterpret_cast<ViewRegistration**>(lParam);
         if (out != nullptr) {

@@ -70,6 +70,8 @@ public:
     void OnLogout();
     bool OnRequestResult(int result);
     bool OnDataDialogResult(int endCode);
+    // The views' request to open a shift type's or a leave type's dialog.
+    std::intptr_t OpenViewItemDialog(unsigned message, std::uintptr_t item);
 
     // ---- window state
     void UpdateTitle();

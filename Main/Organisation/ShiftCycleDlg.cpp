@@ -11,6 +11,7 @@
 #include <InsertTemplate.h>
 #include <NumericEdits.h>
 #include <QComboBox>
+#include <QImage>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <SortedLists.h>
@@ -125,6 +126,97 @@ void CShiftCycleDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, HiddenId, m_hidden);
 }
 
+namespace {
+
+int IntSetting(qmt_settings::ISettings* settings, const char* key, int fallback)
+{
+    return settings != nullptr ? settings->GetSetting(key, true)->GetInt(fallback) : fallback;
+}
+
+// The images of the picker: one size for all, the free entry's image (bitmap
+// 367 centred on the background colour), and what the shift types' short
+// names are drawn with.
+struct PickerImages
+{
+    CImageTextComboBox* combo = nullptr;
+    int textHeight = 0;
+    QSize size;
+    int free = -1;
+    qmt_draw::LOGFONT font{};
+    qmt_draw::COLORREF window = 0xFFFFFF;
+    qmt_draw::COLORREF windowText = 0;
+};
+
+PickerImages StartPickerImages(QComboBox* picker, qmt_settings::ISettings* settings)
+{
+    PickerImages images;
+    images.combo = qobject_cast<CImageTextComboBox*>(picker);
+    if (images.combo == nullptr)
+        return images; // a plain combo box shows the texts alone
+    images.combo->ClearImages();
+    images.textHeight = images.combo->GetTextHeight();
+    const QString path = qmt_platform::ResourceEntryPath("bitmaps", 367, "png");
+    const QImage bitmap = path.isEmpty() ? QImage() : QImage(path);
+    images.size = QSize(
+        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageWidthRatio", 150) / 100,
+                 bitmap.width()),
+        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageHeightRatio", 100) / 100,
+                 bitmap.height()));
+    QImage free;
+    const auto background =
+        qmt_draw::COLORREF(IntSetting(settings, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
+    qmt_controls::CreateColorBitmap(free, images.size.width(), images.size.height(), background);
+    images.free = images.combo->AddImage(free);
+    images.font = qmt_controls::ToLogFont(images.combo->font());
+    images.window = qmt_controls::GetSysColour(*images.combo, qmt_controls::SysColour::Window);
+    images.windowText = qmt_controls::GetSysColour(*images.combo, qmt_controls::SysColour::WindowText);
+    return images;
+}
+
+// The shift type's short name in the window text colour on the window
+// colour, clipped to the image; -1 without images.
+int ShortNameImage(const PickerImages& images, qmt_data::IShiftType* shiftType)
+{
+    if (images.combo == nullptr || shiftType == nullptr)
+        return -1;
+    const char16_t* shortName = shiftType->GetShortName();
+    return images.combo->AddImage(qmt_controls::CreateTypeBarImage(
+        0, {images.window, images.windowText, images.window}, shortName != nullptr ? shortName : u"",
+        images.font, 0, 0, images.size));
+}
+
+void AddPickerEntry(QComboBox* picker, const QString& text, int image)
+{
+    auto* combo = qobject_cast<CImageTextComboBox*>(picker);
+    if (combo == nullptr) {
+        picker->addItem(text);
+        return;
+    }
+    const int index = combo->AddItem(text);
+    if (qmt_controls::ImageTextComboItem* record = combo->GetRecord(index))
+        record->image = image;
+}
+
+// The indents from their ratios, and as many entries shown when dropped as
+// "ShiftCycleDlgShiftTypeComboHeight" asks (one more for the free entry).
+void FinishPickerImages(QComboBox* picker, const PickerImages& images, qmt_settings::ISettings* settings)
+{
+    if (images.combo != nullptr) {
+        const int indent =
+            images.textHeight * IntSetting(settings, "ImageTextComboBoxLeftIndentRatio", 25) / 100;
+        images.combo->m_leftMargin = indent;
+        images.combo->m_imageGap = indent;
+        images.combo->m_verticalMargin =
+            images.textHeight * IntSetting(settings, "ImageTextComboBoxVerticalIndentRatio", 30) / 100;
+        images.combo->SetItemHeight(images.size.height() + 2 * images.combo->m_verticalMargin);
+    }
+    const int shown = IntSetting(settings, "ShiftCycleDlgShiftTypeComboHeight", 30) + 1;
+    if (shown > 0)
+        picker->setMaxVisibleItems(shown);
+}
+
+} // namespace
+
 void CShiftCycleDlg::FillPicker()
 {
     auto* picker = Control<QComboBox>(PickerId);
@@ -132,7 +224,8 @@ void CShiftCycleDlg::FillPicker()
         return;
     picker->clear();
     m_pickerTypes = {nullptr};
-    picker->addItem(qmt_platform::LoadResString(kFreeStringId));
+    PickerImages images = StartPickerImages(picker, m_services.settings);
+    AddPickerEntry(picker, qmt_platform::LoadResString(kFreeStringId), images.free);
     std::vector<std::int32_t> filter;
     qmt_settings::ISettings* settings = m_services.settings;
     const bool filtered = settings != nullptr &&
@@ -154,9 +247,11 @@ void CShiftCycleDlg::FillPicker()
              qmt_masterdata::ListDisplayTemplate(settings), true, locale.empty() ? nullptr : locale.c_str())) {
         if (filtered && std::find(filter.begin(), filter.end(), entry.id) == filter.end())
             continue;
-        picker->addItem(qmt_platform::ToQString(entry.text));
-        m_pickerTypes.push_back(static_cast<qmt_data::IShiftType*>(entry.item));
+        auto* shiftType = static_cast<qmt_data::IShiftType*>(entry.item);
+        AddPickerEntry(picker, qmt_platform::ToQString(entry.text), ShortNameImage(images, shiftType));
+        m_pickerTypes.push_back(shiftType);
     }
+    FinishPickerImages(picker, images, m_services.settings);
     picker->setCurrentIndex(0);
 }
 

@@ -3,10 +3,10 @@
 
 #include "LeaveTypeDlg.h"
 #include "LeaveTypesDlg.h"
+#include "OrganisationDialogs.h"
 #include "OrganisationTestSupport.h"
 
 #include <CustomDragListBox.h>
-
 #include <MessageBox.h>
 #include <NumericEdits.h>
 #include <QAbstractButton>
@@ -403,6 +403,45 @@ TEST_F(LeaveTypes, TheSortDialogStoresTheOrderOfItsDragListMoves)
         ASSERT_EQ(rest.posts.size(), 1u) << c.name;
         EXPECT_EQ(rest.posts[0].changes, c.posted) << c.name;
     }
+}
+
+// The views ask for a leave type's or a shift type's dialog by its address:
+// only a live item of the message's own kind opens, by its id, so that an
+// address the views kept over a refresh is never read.
+TEST_F(LeaveTypes, TheViewsOpenTheDialogOfALiveItemOnly)
+{
+    qmt_data::ILeaveType* holiday = LeaveType(1);
+    const auto address = reinterpret_cast<std::uintptr_t>(holiday);
+    const std::uintptr_t freed = address + 8; // no item lives there
+    struct Case
+    {
+        unsigned message;
+        std::uintptr_t item;
+        std::int32_t id;
+    };
+    const Case cases[] = {
+        {qmt_organisation::kMessageEditLeaveType, address, 1},
+        {qmt_organisation::kMessageEditShiftType, address, 0}, // not a shift type
+        {qmt_organisation::kMessageEditLeaveType, freed, 0},
+        {qmt_organisation::kMessageEditLeaveType, 0, 0},
+        {6226, address, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qmt_organisation::ItemIdOfViewMessage(c.message, c.item, &data), c.id) << c.message;
+
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith(LoadResString(7572))) << "read-only";
+        EXPECT_FALSE(Enabled(dialog, IDOK));
+        return int(IDCANCEL);
+    }});
+    EXPECT_EQ(qmt_organisation::RunViewItemDialog(qmt_organisation::kMessageEditLeaveType, 1, Services(),
+                                                  true, nullptr),
+              IDCANCEL);
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(qmt_organisation::RunViewItemDialog(qmt_organisation::kMessageEditLeaveType, 99, Services(),
+                                                  false, nullptr),
+              IDCANCEL)
+        << "gone after a refresh: no dialog";
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 // the refilled list selects it, and Delete removes it again after asking.
 
 #include "OrganisationDialogs.h"
+#include "ShiftRequirementsDlg.h"
 
 #include <CheckBoxGroup.h>
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
+#include <GridCtrl.h>
+#include <NumericEdits.h>
 #include <Dialog.h>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,10 +19,13 @@
 #include <ServiceProcess.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
+#include <qmt_data_groups.h>
 #include <qmt_data_leave.h>
+#include <qmt_data_requirements.h>
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_shift_types.h>
 #include <qmt_data_surcharges.h>
+#include <qmt_data_working_times.h>
 #include <qmt_data_workplaces.h>
 
 using namespace qmt_rest::test;
@@ -88,6 +94,7 @@ TEST_F(OrganisationServiceTest, EachFamilyCreatesAndDeletesThroughTheService)
     rig.settings->SetBool("ShiftTypesDlgConfirmDelete", false);
     rig.settings->SetBool("HolidaysDlgConfirmDelete", false);
     rig.settings->SetBool("ShiftCyclesDlgConfirmDelete", false);
+    rig.settings->SetBool("WorkingTimeModelsDlgConfirmDelete", false);
     const qmt_masterdata::MasterDataServices services{rig.client.get(), rig.settings.get(), rig.data.get()};
 
     const Family families[] = {
@@ -97,6 +104,8 @@ TEST_F(OrganisationServiceTest, EachFamilyCreatesAndDeletesThroughTheService)
          [](qmt_data::IData& d) { return CountNamed(d.GetWorkplaces()); }, {FillNames}},
         {"surcharge types", qmt_organisation::kCommandSurchargeTypes,
          [](qmt_data::IData& d) { return CountNamed(d.GetSurchargeTypes()); }, {FillNames}},
+        {"working-time models", qmt_organisation::kCommandWorkingTimeModels,
+         [](qmt_data::IData& d) { return CountNamed(d.GetWorkingTimeModels()); }, {FillNames}},
         {"shift cycles", qmt_organisation::kCommandShiftCycles,
          [](qmt_data::IData& d) { return CountNamed(d.GetShiftCycles()); }, {FillNames}},
         {"shift types", qmt_organisation::kCommandShiftTypes,
@@ -146,6 +155,36 @@ TEST_F(OrganisationServiceTest, EachFamilyCreatesAndDeletesThroughTheService)
                            }});
     EXPECT_EQ(qmt_organisation::RunOrganisationDialog(qmt_organisation::kCommandHolidays, services, false, nullptr),
               IDOK);
+
+    // Shift requirements: a root group and a shift type on Monday and
+    // Tuesday; a drag across the whole row sets both days in one post, and
+    // a minimum of 0 deletes them again.
+    ASSERT_EQ(rig.client->PostScheduleData(
+                  uR"({"group": {"c": [{"name": "Root"}]}, "shift_type": {"c": [{"name": "Early",
+                      "short_name": "E", "monday_part_count": 1, "tuesday_part_count": 1}]}})",
+                  u"", nullptr),
+              0);
+    ASSERT_NE(rig.data->GetGroups()->GetRootGroup(), nullptr);
+    for (const char* value : {"2", "0"}) {
+        CModalScript requirements({[&](CDialog& dialog) {
+            auto& grid = *dialog.Control<CGridCtrl>(qmt_organisation::CShiftRequirementsDlg::GridId);
+            dialog.Control<CIntEdit>(qmt_organisation::CShiftRequirementsDlg::ValueId)->setText(value);
+            grid.m_selectionRow = 0;
+            grid.m_anchorColumn = 1;
+            grid.m_currentColumn = 8;
+            static_cast<qmt_organisation::CShiftRequirementsDlg&>(dialog).OnGridSelection();
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_EQ(qmt_organisation::RunOrganisationDialog(qmt_organisation::kCommandShiftRequirements, services,
+                                                          false, nullptr),
+                  IDOK);
+        qmt_data::IShiftRequirements* stored = rig.data->GetGroups()->GetRootGroup()->GetShiftRequirements();
+        EXPECT_EQ(stored->GetCount(), std::string(value) == "2" ? 2u : 0u) << value;
+        if (stored->GetCount() > 0) {
+            EXPECT_EQ(stored->GetAt(0)->GetMinimum(), 2);
+        }
+    }
     EXPECT_TRUE(messages.ids.empty()) << "no failure was reported";
 }
 

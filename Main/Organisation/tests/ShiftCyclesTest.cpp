@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <GridCtrl.h>
+#include <ImageTextComboBox.h>
 #include <NumericEdits.h>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <qmt_data_shift_cycles.h>
+#include <set>
 #include <qmt_data_shift_types.h>
 #include <qmt_data_workplaces.h>
 
@@ -200,6 +202,33 @@ TEST_F(ShiftCycles, TheDialogBuildsItsGridAndSavesTheCycleWithItsElements)
     for (const char16_t* part : {u"\"shift_cycle\":{\"u\":[", u"\"length\":12", u"\"shift_cycle_element\":{",
                                  u"\"d\":[12]", u"\"position\":20"})
         EXPECT_NE(json.find(part), std::u16string::npos) << Narrow(part) << " in " << Narrow(json);
+}
+
+// The picker shows the free entry's image and each shift type's short name
+// in front of the texts, all images of one size.
+TEST_F(ShiftCycles, ThePickerShowsAnImageBeforeEveryEntry)
+{
+    settings.SetInt("ShiftCycleDlgShiftTypeComboHeight", 5);
+    CModalScript script({[&](CDialog& dialog) {
+        auto* picker = dialog.Control<CImageTextComboBox>(CShiftCycleDlg::PickerId);
+        if (picker == nullptr)
+            return int(IDCANCEL);
+        EXPECT_EQ(picker->count(), 3) << "free, Office, Any";
+        std::set<int> images;
+        for (int index = 0; index < picker->count(); ++index) {
+            const qmt_controls::ImageTextComboItem* record = picker->GetRecord(index);
+            EXPECT_TRUE(record != nullptr && record->image >= 0) << index;
+            if (record != nullptr)
+                images.insert(record->image);
+        }
+        EXPECT_EQ(images.size(), 3u) << "one image each";
+        EXPECT_GE(picker->m_imageWidth, picker->GetTextHeight() * 3 / 2);
+        EXPECT_EQ(picker->maxVisibleItems(), 6);
+        return int(IDCANCEL);
+    }});
+    CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+    dialog.DoModal();
+    EXPECT_EQ(script.Remaining(), 0u);
 }
 
 TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)

@@ -10,6 +10,7 @@
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
 #include <WaitCursor.h>
+#include <algorithm>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 
@@ -269,15 +270,27 @@ void CMasterDataListDlg::ToggleShowHidden()
 
 void CMasterDataListDlg::OnOptions()
 {
-    QWidget* button = GetDlgItem(OptionsId);
-    if (button == nullptr)
-        return;
-    QMenu menu(this);
-    QAction* showHidden = menu.addAction(qmt_platform::LoadResString(ShowHiddenStringId));
-    showHidden->setCheckable(true);
-    showHidden->setChecked(ShowHidden());
-    if (menu.exec(button->mapToGlobal(QPoint(button->width(), 0))) == showHidden)
+    const QString showHidden = qmt_platform::LoadResString(ShowHiddenStringId);
+    if (ChooseFromButtonMenu(*this, OptionsId, {showHidden}, ShowHidden() ? 0 : -1) == 0)
         ToggleShowHidden();
+}
+
+int ChooseFromButtonMenu(CDialog& dialog, int buttonId, const std::vector<QString>& entries, int checked)
+{
+    QWidget* button = dialog.GetDlgItem(buttonId);
+    if (button == nullptr)
+        return -1;
+    QMenu menu(&dialog);
+    std::vector<QAction*> actions;
+    for (const QString& entry : entries) {
+        QAction* action = menu.addAction(entry);
+        action->setCheckable(true);
+        action->setChecked(int(actions.size()) == checked);
+        actions.push_back(action);
+    }
+    QAction* chosen = menu.exec(button->mapToGlobal(QPoint(button->width(), 0)));
+    const auto found = std::find(actions.begin(), actions.end(), chosen);
+    return chosen != nullptr && found != actions.end() ? int(found - actions.begin()) : -1;
 }
 
 } // namespace qmt_masterdata

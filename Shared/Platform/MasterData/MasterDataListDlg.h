@@ -175,6 +175,12 @@ private:
     InUseCheck m_inUse;
 };
 
+// Shows a menu of checkable entries with the top-left corner at the top-right
+// corner of the dialog's button (the options buttons of the master-data
+// dialogs), the entry `checked` ticked; the index of the chosen entry, -1
+// when none was chosen or the dialog has no such button.
+int ChooseFromButtonMenu(CDialog& dialog, int buttonId, const std::vector<QString>& entries, int checked);
+
 // The locale of list orders ("LocaleName", the user's when empty).
 std::u16string ListLocale(qmt_settings::ISettings* settings);
 // "DialogListItemDisplayNameFormat" ("%1").

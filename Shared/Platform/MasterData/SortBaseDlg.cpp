@@ -5,6 +5,7 @@
 #include <CustomDragListBox.h>
 #include <DialogHelpers.h>
 #include <QtText.h>
+#include <SortOrder.h>
 #include <algorithm>
 #include <qmt_settings.h>
 
@@ -42,6 +43,17 @@ void CSortBaseDlg::done(int code)
 {
     StoreSize(m_settings, m_sizeKey.c_str());
     CResizeDialog::done(code);
+}
+
+void CSortBaseDlg::EndAfterStore(int result)
+{
+    if (result < 0) {
+        EndDialog(qmt_platform::IDOK);
+        return;
+    }
+    const SortReaction reaction = ReactToSortResult(result);
+    if (reaction.end)
+        EndDialog(reaction.endCode);
 }
 
 void CSortBaseDlg::AddEntry(const std::u16string& text, void* data)

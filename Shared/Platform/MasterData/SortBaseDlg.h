@@ -52,6 +52,10 @@ protected:
     virtual void FillList() = 0;
     void AddEntry(const std::u16string& text, void* data);
     void UpdateButtons();
+    // Ends the dialog after a stored order: -1 (nothing changed, no post)
+    // and 0 end with IDOK, 1 to 3 with 1001 to 1003; any other result keeps
+    // it open so that the user can retry or cancel.
+    void EndAfterStore(int result);
 
     qmt_settings::ISettings* m_settings;
     CCustomDragListBox* m_list = nullptr;

@@ -68,13 +68,7 @@ protected:
             qmt_platform::CWaitCursor wait;
             result = StoreSortOrder<Item>(m_services.rest, items, qmt_platform::ResString(m_setup.descriptionId));
         }
-        if (result < 0) {
-            EndDialog(qmt_platform::IDOK); // nothing changed
-            return;
-        }
-        const SortReaction reaction = ReactToSortResult(result);
-        if (reaction.end)
-            EndDialog(reaction.endCode);
+        EndAfterStore(result);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <qmt_data_leave.h>
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_shifts.h>
+#include <qmt_data_working_times.h>
 
 #include <algorithm>
 #include <type_traits>
@@ -123,6 +124,18 @@ bool IsWorkplaceInUse(qmt_data::IData* data, qmt_data::IWorkplace* workplace)
                         [&](qmt_data::IModifiedShift* s) { return s->GetWorkplace() == workplace && InCountedPlan(s); }) ||
                AnyChild(employee->GetCustomShifts(),
                         [&](qmt_data::ICustomShift* s) { return s->GetWorkplace() == workplace && InCountedPlan(s); });
+    });
+}
+
+bool IsWorkingTimeModelInUse(qmt_data::IData* data, qmt_data::IWorkingTimeModel* model)
+{
+    if (model == nullptr)
+        return false;
+    return AnyEmployee(data, [model](qmt_data::IEmployee* employee) {
+        return AnyChild(employee->GetIndividualWorkingTimes(),
+                        [model](qmt_data::IIndividualWorkingTime* period) {
+                            return period->GetWorkingTimeModel() == model;
+                        });
     });
 }
 

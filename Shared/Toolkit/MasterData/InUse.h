@@ -8,6 +8,7 @@ class IData;
 class ILeaveType;
 class IShiftCycle;
 class IShiftType;
+class IWorkingTimeModel;
 class IWorkplace;
 } // namespace qmt_data
 
@@ -28,5 +29,9 @@ bool IsShiftTypeInUse(qmt_data::IData* data, qmt_data::IShiftType* shiftType);
 // An element of any shift cycle, or a fixed, modified or custom shift of any
 // employee in plan type 0 or 1 (any date), has the workplace.
 bool IsWorkplaceInUse(qmt_data::IData* data, qmt_data::IWorkplace* workplace);
+
+// An individual working time of any employee (any date, also of employees
+// who have left) names the model.
+bool IsWorkingTimeModelInUse(qmt_data::IData* data, qmt_data::IWorkingTimeModel* model);
 
 } // namespace qmt_masterdata

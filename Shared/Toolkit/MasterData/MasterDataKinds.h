@@ -7,6 +7,8 @@
 // (ListDialogTexts, ItemDialogTexts).
 
 #include "qmt_data.h"
+#include "qmt_data_employees.h"
+#include "qmt_data_groups.h"
 #include "qmt_data_leave.h"
 #include "qmt_data_shift_cycles.h"
 #include "qmt_data_shift_types.h"
@@ -78,6 +80,18 @@ struct Kind<qmt_data::IWorkingTimeModel>
 template <> struct Kind<qmt_data::IWorkplace> : detail::KindBase<qmt_data::IWorkplace, qmt_data::IWorkplaces>
 {
     static Collection* Of(qmt_data::IData* data) { return data != nullptr ? data->GetWorkplaces() : nullptr; }
+};
+
+// Groups and employees are sorted (position, copy) but have no list of
+// their own here: their collections are reached through the data object.
+template <> struct Kind<qmt_data::IGroup> : detail::KindBase<qmt_data::IGroup, qmt_data::IGroups>
+{
+    static Collection* Of(qmt_data::IData* data) { return data != nullptr ? data->GetGroups() : nullptr; }
+};
+
+template <> struct Kind<qmt_data::IEmployee> : detail::KindBase<qmt_data::IEmployee, qmt_data::IEmployees>
+{
+    static Collection* Of(qmt_data::IData* data) { return data != nullptr ? data->GetEmployees() : nullptr; }
 };
 
 // Every item of a collection, in collection order (walked with GetAt until it

@@ -31,4 +31,9 @@ std::vector<ListEntry> SortedList(typename Kind<Item>::Collection* collection, s
     return entries;
 }
 
+// The group and its siblings (the child groups of its parent) as display
+// entries, in the order of SortEntries; empty for null or the root group.
+std::vector<ListEntry> SortedSiblingGroups(qmt_data::IGroup* group, std::u16string_view templateText,
+                                           const char16_t* localeName);
+
 } // namespace qmt_masterdata
