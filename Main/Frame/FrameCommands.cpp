@@ -492,7 +492,7 @@ bool CMainFrame::RunCommand(int command)
         vm_filters::CSavedFiltersDlg dialog(*m_services.filters, m_settings, m_services.rest, this);
         const int result = dialog.DoModal();
         if (result == vm_filters::CSavedFiltersDlg::ApplyEndCode) {
-            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->GetByID(dialog.GetChosenID())) {
+            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->FindByID(dialog.GetChosenID())) {
                 m_services.filters->GetActive().CopyFrom(*chosen);
                 m_settings->SetBool("ViewFilterActive", true);
                 m_settings->NotifyChanged();
