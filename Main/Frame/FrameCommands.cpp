@@ -325,6 +325,7 @@ CommandState CMainFrame::GetCommandState() const
     state.mayCreateEmployees = data && data->IsCurrentUserFull();
     state.mayOpenStaff = state.mayCreateEmployees;
     state.reportsDisabled = Flag(m_settings, "DisableReports", false);
+    state.mayCreateReports = MayCreateReports();
     state.canUndo = m_undoList && m_undoList->CanUndo();
     state.canRedo = m_undoList && m_undoList->CanRedo();
     state.findHistory = !Text(m_settings, "FindDlgHistory").empty();
@@ -531,6 +532,13 @@ bool CMainFrame::RunCommand(int command)
             m_services.messageLog->Log(u"Manual not opened: only an http or https address opens: " + address);
         return true;
     }
+    case CommandReports: {
+        const int refreshed = RefreshIfStale(m_rest, m_settings);
+        if (refreshed >= 0 && OnRequestResult(refreshed))
+            return true;
+        OpenReportsDialog();
+        return true;
+    }
     case CommandHolidays:
     case CommandSurchargeTypes:
     case CommandWorkplaces:
@@ -589,6 +597,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandCheckForUpdate:
     case CommandSavedFilters:
     case CommandViewSettings:
+    case CommandReports:
     case CommandManual:
     case CommandHolidays:
     case CommandSurchargeTypes:

@@ -1,0 +1,220 @@
+// The reports dialog over the tests' own reports plug-in, loaded as the
+// program loads it: the report's page in the tree, the buttons by output
+// kind, the output kind the page asks for, and the whole way from the
+// dialog's Print through report creation to a PDF checked with pdftotext.
+
+#include "Filters.h"
+#include "PluginHost.h"
+#include "PluginList.h"
+#include "PluginRegistries.h"
+#include "ProgramResources.h"
+#include "ReportCreation.h"
+#include "ReportPrinting.h"
+#include "ReportsDlg.h"
+
+#include <AppEvents.h>
+#include <Dialog.h>
+#include <PlanTestKit.h>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <Settings.h>
+#include <UserFormats.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace vm_filters;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+
+namespace {
+
+CFixtureSchedule Schedule()
+{
+    CFixtureSchedule s;
+    s.Group(1, "All").Group(2, "Ward A", 1, 1).Employee(12, "Adams", "Ann").Membership(1, 12, 2);
+    return s;
+}
+
+// The program as the plug-in sees it through the host functions.
+class CDialogHost final : public IPluginHost
+{
+public:
+    CDialogHost()
+        : environment(Schedule()), filters(vm_filters::FilterServices{[this] { return &environment.data; }, {}, {}, {}})
+    {
+    }
+    qmt_data::IData* GetData() override { return &environment.data; }
+    qmt_rest_api::IRestAPI* GetRestAPI() override { return nullptr; }
+    qmt_settings::ISettings* GetSettings() override { return &settings; }
+    qmt_shortcuts::IShortcuts* GetShortcuts() override { return nullptr; }
+    qmt_app_api::IAppEvents* GetAppEvents() override { return &events; }
+    qmt_filters::IFilters* GetFilters() override { return &filters; }
+    qmt_app_api::WindowHandle GetActiveViewWnd(bool) override { return nullptr; }
+    bool OnRequestResult(int result) override { return result == 0; }
+    bool OnDataDialogResult(int) override { return false; }
+    void CreateReport() override {}
+    void LogMessage(const char16_t*) override {}
+    CRegistries& GetRegistries() override { return registries; }
+
+    CPlanTestEnvironment environment;
+    CSettings settings;
+    CAppEvents events;
+    CFilters filters;
+    CRegistries registries;
+};
+
+QString Tool(const char* name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    EXPECT_FALSE(program.isEmpty()) << name << " is missing: tools/install-deps.sh installs poppler-utils";
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ReportsDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qmt_platform::CResourceLibrary& resources = ProgramResources();
+        SetPluginHost(&m_host);
+        qmt_toolkit::SetDisplaySources({&m_host.settings, nullptr});
+        m_host.environment.LogIn(1);
+        PluginLoadContext context;
+        context.registries = &m_host.registries;
+        context.resources = &resources;
+        context.settings = &m_host.settings;
+        auto record = std::make_unique<PluginRecord>();
+        ASSERT_EQ(m_plugins.LoadPlugin(*record, QStringLiteral(TEST_REPORTS_MODULE).toStdU16String(), context),
+                  CPluginList::LoadResult::Loaded);
+        m_plugins.AddPlugin(std::move(record), context);
+        m_plugins.CallOnStart();
+        m_plugins.CallOnInitialized();
+        m_loaded = true;
+        m_host.settings.SetString("ReportTestLinesTitle", u"Night shift list");
+        m_host.settings.SetString("ReportTestLinesLines", u"alpha;beta");
+    }
+
+    void TearDown() override
+    {
+        if (m_loaded)
+            m_plugins.CallOnExit();
+        qmt_toolkit::SetDisplaySources({});
+        SetPluginHost(nullptr);
+    }
+
+    std::unique_ptr<CReportsDlg> Dialog()
+    {
+        return std::make_unique<CReportsDlg>(m_host.registries.GetReports(), &m_host.settings,
+                                             &m_host.environment.data, &m_host.filters, nullptr);
+    }
+
+    CDialogHost m_host;
+    CPluginList m_plugins;
+    bool m_loaded = false;
+};
+
+} // namespace
+
+TEST_F(ReportsDlgTest, TheTestReportsPageAndItsButtons)
+{
+    m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
+    m_host.settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputExport);
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[](CDialog& shown) {
+        auto& dialog = static_cast<CReportsDlg&>(shown);
+        qmt_app_api::ReportRegistration* report = dialog.CurrentReport();
+        EXPECT_NE(report, nullptr) << "the page of \"ReportName\" is selected";
+        if (report == nullptr)
+            return 2;
+        EXPECT_EQ(ReportIdentifier(*report), u"VM6ReportTestLines");
+        QWidget* create = dialog.GetDlgItem(CReportsDlg::CreateId);
+        QWidget* print = dialog.GetDlgItem(CReportsDlg::PrintId);
+        EXPECT_EQ(dialog.GetOutputKind(), qmt_app_api::ReportOutputExport) << "read from the settings";
+        EXPECT_FALSE(create->isEnabled()) << "the test report has no export";
+        EXPECT_TRUE(print->isHidden());
+        EXPECT_EQ(qmt_controls::SendWindowMessage(&dialog, page_message::GetOutputKind, 0, 0), 1)
+            << "the page asks the dialog";
+
+        dialog.SetOutputKind(qmt_app_api::ReportOutputPrint);
+        EXPECT_TRUE(create->isEnabled());
+        EXPECT_FALSE(print->isHidden());
+        EXPECT_EQ(static_cast<QAbstractButton*>(create)->text(), qmt_platform::LoadResString(TextCreatePrint));
+        EXPECT_FALSE(dialog.GetDlgItem(CReportsDlg::EmployeeTextId)->isVisibleTo(&dialog))
+            << "the report works on groups only";
+        EXPECT_TRUE(dialog.GetDlgItem(CReportsDlg::GroupTextId)->isVisibleTo(&dialog));
+        EXPECT_EQ(static_cast<QLabel*>(dialog.GetDlgItem(CReportsDlg::GroupTextId))->text(), QStringLiteral("All"))
+            << "nothing chosen: the root group";
+        // A grab to look at: build/tests/reports-dialog.png.
+        dialog.show();
+        QApplication::processEvents();
+        if (const char* folder = std::getenv("VM_BINARY_DIR"))
+            dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/../tests/reports-dialog.png"));
+        dialog.ClickControl(CReportsDlg::CreateId);
+        return dialog.GetEndCode();
+    }});
+    ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(std::u16string(m_host.settings.GetSetting("ReportName", true)->GetString(u"")), u"VM6ReportTestLines");
+    EXPECT_EQ(m_host.settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputPrint);
+    EXPECT_FALSE(m_host.settings.GetSetting("ReportsPrintOutputToPrinter", true)->GetBool(true))
+        << "Create with print is a preview";
+}
+
+// Print in the dialog, then the main window's part: the creation hands the
+// report to the printing, which writes the PDF.
+TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("lines.pdf"));
+    m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[](CDialog& shown) {
+        shown.ClickControl(CReportsDlg::PrintId);
+        return shown.GetEndCode();
+    }});
+    ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+
+    std::vector<int> fired;
+    struct Recorder
+    {
+        static void Began(void* user) { static_cast<std::vector<int>*>(user)->push_back(20); }
+        static void Ended(void* user) { static_cast<std::vector<int>*>(user)->push_back(21); }
+    };
+    m_host.events.Subscribe(qmt_app_api::AppEventReportOutputBegins, &Recorder::Began, &fired, 0);
+    m_host.events.Subscribe(qmt_app_api::AppEventReportOutputEnded, &Recorder::Ended, &fired, 0);
+    int printResult = -1;
+    ReportCreationServices services;
+    services.settings = &m_host.settings;
+    services.events = &m_host.events;
+    services.reports = [this] { return m_host.registries.GetReports(); };
+    services.scheduleOpen = [] { return true; };
+    services.mayCreateReports = [] { return true; };
+    services.print = [&](qmt_app_api::ReportRegistration& report, bool preview) {
+        EXPECT_FALSE(preview) << "Print goes to the printer";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printResult = PrintReport(printer, report.Print, &m_host.events);
+        return true;
+    };
+    const ReportCreationResult result = CReportCreation(services).CreateReport(true);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(printResult, 0);
+    EXPECT_EQ(fired, (std::vector<int>{20, 21}));
+    m_host.events.Unsubscribe(qmt_app_api::AppEventReportOutputBegins, &Recorder::Began);
+    m_host.events.Unsubscribe(qmt_app_api::AppEventReportOutputEnded, &Recorder::Ended);
+
+    const QString text = Tool("pdftotext", {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Night shift list"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 alpha\n2 beta"))) << text.toStdString();
+}
