@@ -15,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <ResourceLibrary.h>
 #include <SelectionDialogs.h>
 #include <WaitCursor.h>
@@ -291,9 +290,11 @@ std::u16string CReportsDlg::SuggestFileName()
 
 std::u16string CReportsDlg::AskExportPath(std::int32_t& format)
 {
-    std::u16string name = SuggestFileName();
+    std::u16string name = SafeFileName(SuggestFileName());
     if (name.empty())
-        name = ReadString(m_settings, "ReportsExportDefaultFilename", u"Export.txt");
+        name = SafeFileName(ReadString(m_settings, "ReportsExportDefaultFilename", u"Export.txt"));
+    if (name.empty())
+        name = u"Export.txt";
     qmt_app_api::ReportRegistration* report = CurrentReport();
     const ExportFileTypes types =
         ExportFileTypesFor(report != nullptr ? report->ExportFormats : 0, ReadInt(m_settings, "ReportsExportFormat", 4),
@@ -310,9 +311,11 @@ std::u16string CReportsDlg::AskExportPath(std::int32_t& format)
 
 std::u16string CReportsDlg::AskHtmlPath()
 {
-    std::u16string name = SuggestFileName();
+    std::u16string name = SafeFileName(SuggestFileName());
     if (name.empty())
-        name = ReadString(m_settings, "ReportsHtmlDefaultFilename", u"Html.htm");
+        name = SafeFileName(ReadString(m_settings, "ReportsHtmlDefaultFilename", u"Html.htm"));
+    if (name.empty())
+        name = u"Html.htm";
     int chosen = 1;
     return AskSavePath(name, ReadString(m_settings, "ReportsHtmlDefaultExtension", u"htm"),
                        {qmt_platform::ResString(TextHtmlFilter)}, "ReportsDlgLastHtmlDirectory", chosen);
@@ -325,9 +328,7 @@ std::u16string CReportsDlg::AskSavePath(const std::u16string& fileName, const st
     QStringList filters;
     for (const std::u16string& type : types)
         filters << NameFilter(type);
-    // The proposal is a file name: whatever a page or a setting put before
-    // its last separator is no folder of the user's.
-    QString name = QString::fromStdU16String(fileName).section(QRegularExpression("[/\\\\]"), -1);
+    const QString name = QString::fromStdU16String(fileName);
     const QString folder = QString::fromStdU16String(ReadString(m_settings, folderKey, u""));
     const QString proposed = folder.isEmpty() ? name : QDir(folder).filePath(name);
     const QString title = qmt_platform::LoadResString(TextSaveTitle);

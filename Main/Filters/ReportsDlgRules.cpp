@@ -130,6 +130,20 @@ std::int32_t ChosenExportFormat(const ExportFileTypes& types, int chosenIndex)
     return types.types[static_cast<std::size_t>(chosenIndex - 1)].format;
 }
 
+std::u16string SafeFileName(std::u16string_view proposal)
+{
+    const std::size_t last = proposal.find_last_of(u"/\\");
+    if (last != std::u16string_view::npos)
+        proposal.remove_prefix(last + 1);
+    std::u16string name;
+    for (char16_t c : proposal)
+        if (c >= u' ' && c != u'\x7F')
+            name += c;
+    if (name.find_first_not_of(u'.') == std::u16string::npos)
+        return {};
+    return name;
+}
+
 std::u16string FolderOfPath(std::u16string_view path)
 {
     const std::size_t last = path.find_last_of(u"/\\");

@@ -113,6 +113,11 @@ std::int32_t ChosenExportFormat(const ExportFileTypes& types, int chosenIndex);
 // The default extension of each export format.
 const std::map<int, std::u16string>& ExportExtensions();
 
+// A proposed file name as the save dialog gets it, whether a page or a
+// setting proposed it: the text after its last "/" or "\", without control
+// characters; a name of dots only gives none (the caller then falls back).
+std::u16string SafeFileName(std::u16string_view proposal);
+
 // The folder of a chosen path: the text before its last "/" or "\" (empty
 // when it has none).
 std::u16string FolderOfPath(std::u16string_view path);

@@ -167,6 +167,23 @@ TEST(ReportsDlgRules, FolderOfAChosenPath)
         EXPECT_EQ(FolderOfPath(path), folder) << QString::fromStdU16String(path).toStdString();
 }
 
+// A name from a page or a setting never steers the save dialog into
+// another folder.
+TEST(ReportsDlgRules, ProposedFileNamesAreNamesOnly)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"Plan 2024.xlsx", u"Plan 2024.xlsx"},
+        {u"../../etc/passwd", u"passwd"},
+        {u"C:\\Windows\\win.ini", u"win.ini"},
+        {u"out/", u""},
+        {u"..", u""},
+        {u"a\tb\nc.txt", u"abc.txt"},
+        {u"", u""},
+    };
+    for (const auto& [proposal, expected] : cases)
+        EXPECT_EQ(SafeFileName(proposal), expected) << QString::fromStdU16String(proposal).toStdString();
+}
+
 TEST(ReportsDlgRules, ReportsThatNeedEmployees)
 {
     struct Case

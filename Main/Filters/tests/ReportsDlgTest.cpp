@@ -218,3 +218,96 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
     EXPECT_TRUE(text.contains(QStringLiteral("Night shift list"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1 alpha\n2 beta"))) << text.toStdString();
 }
+
+namespace {
+
+// An exporting report of the test's own: its page proposes a file name that
+// tries to leave the folder.
+class CExportPage final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        if (message->message == page_message::SuggestFileName) {
+            const std::u16string name = u"../../elsewhere/plan.txt";
+            std::copy(name.begin(), name.end(), reinterpret_cast<char16_t*>(message->lParam));
+        }
+        message->result = 1;
+        message->accept();
+        return true;
+    }
+};
+
+qmt_app_api::WindowHandle MakeExportPage(qmt_app_api::WindowHandle parent, int, int, char16_t names[512])
+{
+    const std::u16string folder = u"Lists", name = u"Export";
+    std::copy(folder.begin(), folder.end(), names);
+    std::copy(name.begin(), name.end(), names + 256);
+    return new CExportPage(static_cast<QWidget*>(parent));
+}
+
+int Export()
+{
+    return 0;
+}
+
+} // namespace
+
+// Create with export asks for the file: the page's proposal without its
+// folders in the last export folder, the stored format preselected, "all
+// files" keeping it; a cancelled save dialog keeps the reports dialog open.
+TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
+{
+    ProgramResources();
+    qmt_app_api::ReportRegistration report{};
+    qmt_app_api::CopyToField(report.Identifier, u"ExportTest");
+    report.Export = &Export;
+    report.ExportFormats = qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv;
+    report.CreatePage = &MakeExportPage;
+    CSettings settings;
+    settings.SetString("ReportName", u"ExportTest");
+    settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputExport);
+    settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportICalendar);
+    settings.SetString("ReportsDlgLastExportDirectory", u"/srv/reports");
+
+    struct Asked
+    {
+        QString proposed;
+        QStringList filters;
+        int index = 0;
+    } asked;
+    std::u16string answer;
+    int chosenIndex = 0;
+    CReportsDlg::Prompts prompts;
+    prompts.askSavePath = [&](const QString&, const QString& proposed, const QStringList& filters, int& index) {
+        asked = {proposed, filters, index};
+        index = chosenIndex;
+        return answer;
+    };
+    CReportsDlg dialog({&report}, &settings, nullptr, nullptr, nullptr, nullptr, prompts);
+    qmt_platform::CModalScript script({[&](CDialog&) {
+        EXPECT_FALSE(dialog.CreateReport()) << "cancelled: the dialog stays open";
+        EXPECT_FALSE(settings.Exists("ReportsExportPath", true));
+        answer = u"/home/ann/lists/plan.csv";
+        chosenIndex = 3; // all files
+        EXPECT_TRUE(dialog.CreateReport());
+        return qmt_platform::IDOK;
+    }});
+    ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(asked.proposed, QStringLiteral("/srv/reports/plan.txt"));
+    EXPECT_EQ(asked.filters.size(), 3) << "text, CSV and all files";
+    EXPECT_EQ(asked.index, 1) << "iCalendar is not offered: the first type";
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsExportPath", true)->GetString(u"")),
+              u"/home/ann/lists/plan.csv");
+    EXPECT_EQ(settings.GetSetting("ReportsExportFormat", true)->GetInt(0), qmt_app_api::ReportExportText);
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsDlgLastExportDirectory", true)->GetString(u"")),
+              u"/home/ann/lists");
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportName", true)->GetString(u"")), u"ExportTest");
+    EXPECT_EQ(settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputExport);
+}
