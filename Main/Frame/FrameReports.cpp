@@ -32,29 +32,6 @@ using namespace qmt_frame;
 
 namespace {
 
-// Events 20 and 21 around a print run, whatever its end (a cancelled print
-// dialog included), so that the temporary settings of the run are in force
-// while the report reads them and restored afterwards.
-class CReportRunBracket
-{
-public:
-    explicit CReportRunBracket(qmt_app_api::IAppEvents* events) : m_events(events)
-    {
-        if (m_events != nullptr)
-            m_events->Fire(qmt_app_api::AppEventReportOutputBegins, false);
-    }
-    ~CReportRunBracket()
-    {
-        if (m_events != nullptr)
-            m_events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
-    }
-    CReportRunBracket(const CReportRunBracket&) = delete;
-    CReportRunBracket& operator=(const CReportRunBracket&) = delete;
-
-private:
-    qmt_app_api::IAppEvents* m_events;
-};
-
 // The report's paper orientation on the reports printer (1 portrait, 2
 // landscape; anything else leaves the printer as it is).
 void ApplyOrientation(QPrinter& printer, qmt_app_api::ReportRegistration& report)
@@ -139,7 +116,9 @@ bool CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool
     if (preview) {
         bool printChosen = false;
         {
-            CReportRunBracket bracket(events);
+            // Events 20 and 21 around the preview: the temporary settings of
+            // the run hold only while it is composed and shown.
+            vm_filters::CReportOutputBracket bracket(events);
             ApplyOrientation(printer, report);
             int result = 0;
             std::unique_ptr<qmt_print_lib::IReport> document =
@@ -159,7 +138,9 @@ bool CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool
             return true;
         }
     }
-    CReportRunBracket bracket(events);
+    // Events 20 and 21 around the print whatever its end, a cancelled print
+    // dialog included.
+    vm_filters::CReportOutputBracket bracket(events);
     ApplyOrientation(printer, report);
     if (!Flag(m_settings, "ReportsPrintDirect", false) || preview) {
         QPrintDialog dialog(&printer, this);

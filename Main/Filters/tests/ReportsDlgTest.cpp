@@ -4,6 +4,7 @@
 // dialog's Print through report creation to a PDF checked with pdftotext.
 
 #include "Filters.h"
+#include "PdfTools.h"
 #include "PluginHost.h"
 #include "PluginList.h"
 #include "PluginRegistries.h"
@@ -18,7 +19,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <Settings.h>
@@ -69,16 +69,6 @@ public:
     CFilters filters;
     CRegistries registries;
 };
-
-QString Tool(const char* name, const QStringList& arguments)
-{
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    EXPECT_FALSE(program.isEmpty()) << name << " is missing: tools/install-deps.sh installs poppler-utils";
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class ReportsDlgTest : public ::testing::Test
 {
@@ -214,7 +204,8 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
     m_host.events.Unsubscribe(qmt_app_api::AppEventReportOutputBegins, &Recorder::Began);
     m_host.events.Unsubscribe(qmt_app_api::AppEventReportOutputEnded, &Recorder::Ended);
 
-    const QString text = Tool("pdftotext", {pdf, QStringLiteral("-")});
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "install poppler-utils (pdftotext)";
+    const QString text = RunPdfTool("pdftotext", {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Night shift list"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1 alpha\n2 beta"))) << text.toStdString();
 }
