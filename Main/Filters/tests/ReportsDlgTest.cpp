@@ -302,3 +302,28 @@ TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportName", true)->GetString(u"")), u"ExportTest");
     EXPECT_EQ(settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputExport);
 }
+
+// Without a report that brings a page the tree stays empty and nothing can
+// be started.
+TEST(ReportsDlgExport, NoReportPageNothingToStart)
+{
+    ProgramResources();
+    qmt_app_api::ReportRegistration withoutPage{};
+    qmt_app_api::CopyToField(withoutPage.Identifier, u"NoPage");
+    withoutPage.Export = &Export;
+    CSettings settings;
+    settings.SetString("ReportName", u"NoPage");
+    CReportsDlg dialog({&withoutPage}, &settings, nullptr, nullptr, nullptr);
+    qmt_platform::CModalScript script({[&](CDialog&) {
+        EXPECT_EQ(dialog.CurrentReport(), nullptr);
+        for (int id : {CReportsDlg::CreateId, CReportsDlg::PrintId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << id;
+        for (int id : {CReportsDlg::SelectionCaptionId, CReportsDlg::SelectId, CReportsDlg::GroupTextId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isVisibleTo(&dialog)) << id;
+        EXPECT_FALSE(dialog.CreateReport());
+        EXPECT_FALSE(dialog.PrintNow());
+        return qmt_platform::IDCANCEL;
+    }});
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    EXPECT_FALSE(settings.Exists("ReportsOutput", true)) << "nothing stored";
+}
