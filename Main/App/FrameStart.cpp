@@ -56,6 +56,14 @@ public:
     {
         return m_registries.GetViewSettingSets();
     }
+    const std::vector<qmt_app_api::ReportRegistration*>& GetReports() const override
+    {
+        return m_registries.GetReports();
+    }
+    const std::vector<qmt_app_api::SettingSetRegistration*>& GetReportsSettingSets() const override
+    {
+        return m_registries.GetReportsSettingSets();
+    }
 
 private:
     CPluginList& m_plugins;
@@ -95,6 +103,7 @@ QWidget* CreateMainFrame(CMainApp& app)
     hooks.requestResult = [frame](int result) { return frame->OnRequestResult(result); };
     hooks.dataDialogResult = [frame](int endCode) { return frame->OnDataDialogResult(endCode); };
     hooks.activeView = [frame](bool upper) -> void* { return frame->GetActiveView(upper); };
+    hooks.createReport = [frame] { frame->CreateReport(false); };
     app.SetFrameHooks(std::move(hooks));
     frame->ShowOnStartup();
     return frame;

@@ -416,7 +416,10 @@ bool CMainApp::OnDataDialogResult(int endCode)
 
 void CMainApp::CreateReport()
 {
-    m_messageLog->Log(u"Report creation is not available yet");
+    if (m_frameHooks.createReport)
+        m_frameHooks.createReport();
+    else
+        m_messageLog->Log(u"Report not created: there is no main window.");
 }
 
 void CMainApp::LogMessage(const char16_t* text)

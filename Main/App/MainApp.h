@@ -75,6 +75,8 @@ struct FrameHooks
     std::function<bool(int result)> requestResult;
     std::function<bool(int endCode)> dataDialogResult;
     std::function<void*(bool upper)> activeView;
+    // Creates the report the settings name.
+    std::function<void()> createReport;
 };
 
 // The program's main-frame seam (FrameStart.cpp): makes the main frame with

@@ -132,6 +132,12 @@ CFilter::CFilter(CFilters& owner, bool owned) : m_owner(owner), m_owned(owned) {
 
 CFilter::~CFilter() = default;
 
+void CFilter::Release()
+{
+    if (!m_owned)
+        delete this;
+}
+
 void CFilter::SetSavedAs(std::int32_t id, std::string key)
 {
     m_id = id;
@@ -157,7 +163,7 @@ void CFilter::CopyFrom(const CFilter& other)
 void CFilter::Refresh()
 {
     if (IsSaved()) {
-        if (std::unique_ptr<CFilter> stored = m_owner.GetByID(m_id)) {
+        if (std::unique_ptr<CFilter> stored = m_owner.FindByID(m_id)) {
             CopyFrom(*stored);
             return;
         }

@@ -104,7 +104,7 @@ public:
 
     CFilters& GetOwner() const { return m_owner; }
 
-    std::int32_t GetID() const { return m_id; }
+    std::int32_t GetID() const override { return m_id; }
     const std::string& GetKey() const { return m_key; }
     // Saved: id > 0.
     bool IsSaved() const { return m_id > 0; }
@@ -178,6 +178,10 @@ public:
     std::int32_t GetOvertimeRule() override { return m_overtimeRule; }
     // Valid until the next call on this filter or a change of it.
     const char16_t* GetDisplayName() override;
+    // Frees a filter the store made for a plug-in (IFilters::GetByID and
+    // GetByName); the store's working filters ignore it. Never for a filter
+    // held by a std::unique_ptr.
+    void Release() override;
 
     // The working filters of the store are owned by it.
     bool IsOwned() const { return m_owned; }

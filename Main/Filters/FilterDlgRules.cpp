@@ -97,7 +97,7 @@ FilterDlgOutcome CFilterEditor::Save(CFilter& scratch, const FilterDlgActions& a
     if (name.empty())
         return {0, TextNameMissing, FilterDlgOutcome::FocusName};
     const bool sameName = m_target != nullptr && m_target->GetName() == name;
-    if (!sameName && m_store.GetByName(name) != nullptr)
+    if (!sameName && m_store.FindByName(name) != nullptr)
         return {0, TextNameInUse, FilterDlgOutcome::FocusName};
     scratch.SetName(name);
     const std::u16string json = scratch.ToJSON();
@@ -135,7 +135,7 @@ FilterDlgOutcome CFilterEditor::Save(CFilter& scratch, const FilterDlgActions& a
         return {endCode};
     }
     if (m_target != nullptr) {
-        if (std::unique_ptr<CFilter> saved = m_store.GetByName(name))
+        if (std::unique_ptr<CFilter> saved = m_store.FindByName(name))
             m_target->CopyFrom(*saved);
     }
     return {1};

@@ -100,7 +100,7 @@ std::vector<std::unique_ptr<CFilter>> CFilters::GetFilters()
     return filters;
 }
 
-std::unique_ptr<CFilter> CFilters::GetByID(std::int32_t id)
+std::unique_ptr<CFilter> CFilters::FindByID(std::int32_t id)
 {
     if (id <= 0)
         return nullptr;
@@ -110,7 +110,7 @@ std::unique_ptr<CFilter> CFilters::GetByID(std::int32_t id)
     return nullptr;
 }
 
-std::unique_ptr<CFilter> CFilters::GetByName(std::u16string_view name)
+std::unique_ptr<CFilter> CFilters::FindByName(std::u16string_view name)
 {
     for (std::unique_ptr<CFilter>& filter : GetFilters())
         if (filter->GetName() == name)

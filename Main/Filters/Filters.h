@@ -73,15 +73,22 @@ public:
     std::size_t GetCount() { return GetFilters().size(); }
     // The saved filter with the id (null for an id of 0 or less, or when
     // there is none).
-    std::unique_ptr<CFilter> GetByID(std::int32_t id);
+    std::unique_ptr<CFilter> FindByID(std::int32_t id);
     // The first saved filter (in key order) whose name is exactly the text.
-    std::unique_ptr<CFilter> GetByName(std::u16string_view name);
+    std::unique_ptr<CFilter> FindByName(std::u16string_view name);
 
     CFilter& GetActive() { return *m_active; }
-    CFilter& GetReportsFilter() { return *m_reports; }
+    CFilter& GetReports() { return *m_reports; }
 
-    // qmt_filters::IFilters
+    // qmt_filters::IFilters: the plug-ins' view of the same. A filter found
+    // by id or name is theirs until they call its Release.
     qmt_filters::IFilter* GetActiveFilter() override { return m_active.get(); }
+    qmt_filters::IFilter* GetReportsFilter() override { return m_reports.get(); }
+    qmt_filters::IFilter* GetByID(std::int32_t id) override { return FindByID(id).release(); }
+    qmt_filters::IFilter* GetByName(const char16_t* name) override
+    {
+        return name != nullptr ? FindByName(name).release() : nullptr;
+    }
 
     // The reactions to the data events.
     void OnDataCleared();

@@ -105,9 +105,9 @@ namespace {
 
 // Calls each record's factory (when it has one), hands the page to the tree
 // and remembers the last page whose record carries `selectName`.
-template <class Record, class Factory>
+template <class Record, class Factory, class NameOf>
 std::vector<CreatedPage<Record>> CreatePages(CTreeParentDialog& dialog, const std::vector<Record*>& records,
-                                             Factory factoryOf, std::u16string_view selectName,
+                                             Factory factoryOf, NameOf nameOf, std::u16string_view selectName,
                                              QWidget*& selected)
 {
     std::vector<CreatedPage<Record>> pages;
@@ -124,7 +124,7 @@ std::vector<CreatedPage<Record>> CreatePages(CTreeParentDialog& dialog, const st
         const PageNames read = ReadPageNames(names);
         dialog.AddPage(window, read.folder, read.name);
         pages.push_back({window, record});
-        if (FixedText(record->name, std::size(record->name)) == selectName)
+        if (nameOf(*record) == selectName)
             selected = window;
     }
     return pages;
@@ -137,8 +137,9 @@ CreateSettingPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::Set
                    std::u16string_view selectName, QWidget*& selected)
 {
     return CreatePages(
-        dialog, records, [](qmt_app_api::SettingSetRegistration& record) { return record.create; }, selectName,
-        selected);
+        dialog, records, [](qmt_app_api::SettingSetRegistration& record) { return record.create; },
+        [](const qmt_app_api::SettingSetRegistration& record) { return FixedText(record.name, std::size(record.name)); },
+        selectName, selected);
 }
 
 std::vector<CreatedPage<qmt_app_api::DataImportRegistration>>
@@ -147,6 +148,19 @@ CreateImportPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::Data
 {
     return CreatePages(
         dialog, records, [](qmt_app_api::DataImportRegistration& record) { return record.createPage; },
+        [](const qmt_app_api::DataImportRegistration& record) { return FixedText(record.name, std::size(record.name)); },
+        selectName, selected);
+}
+
+std::vector<CreatedPage<qmt_app_api::ReportRegistration>>
+CreateReportPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::ReportRegistration*>& records,
+                  std::u16string_view selectName, QWidget*& selected)
+{
+    return CreatePages(
+        dialog, records, [](qmt_app_api::ReportRegistration& record) { return record.CreatePage; },
+        [](const qmt_app_api::ReportRegistration& record) {
+            return FixedText(record.Identifier, std::size(record.Identifier));
+        },
         selectName, selected);
 }
 

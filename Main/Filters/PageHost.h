@@ -105,5 +105,9 @@ CreateSettingPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::Set
 std::vector<CreatedPage<qmt_app_api::DataImportRegistration>>
 CreateImportPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::DataImportRegistration*>& records,
                   std::u16string_view selectName, QWidget*& selected);
+// The same for the reports, by their identifiers.
+std::vector<CreatedPage<qmt_app_api::ReportRegistration>>
+CreateReportPages(CTreeParentDialog& dialog, const std::vector<qmt_app_api::ReportRegistration*>& records,
+                  std::u16string_view selectName, QWidget*& selected);
 
 } // namespace vm_filters

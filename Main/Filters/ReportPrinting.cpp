@@ -12,28 +12,20 @@
 #include <exception>
 
 namespace vm_filters {
-namespace {
 
-// Fires "report output begins" now and "report output ended" when it goes.
-class CReportOutputBracket
+CReportOutputBracket::CReportOutputBracket(qmt_app_api::IAppEvents* events) : m_events(events)
 {
-public:
-    explicit CReportOutputBracket(qmt_app_api::IAppEvents* events) : m_events(events)
-    {
-        if (m_events != nullptr)
-            m_events->Fire(qmt_app_api::AppEventReportOutputBegins, false);
-    }
-    ~CReportOutputBracket()
-    {
-        if (m_events != nullptr)
-            m_events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
-    }
-    CReportOutputBracket(const CReportOutputBracket&) = delete;
-    CReportOutputBracket& operator=(const CReportOutputBracket&) = delete;
+    if (m_events != nullptr)
+        m_events->Fire(qmt_app_api::AppEventReportOutputBegins, false);
+}
 
-private:
-    qmt_app_api::IAppEvents* m_events;
-};
+CReportOutputBracket::~CReportOutputBracket()
+{
+    if (m_events != nullptr)
+        m_events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
+}
+
+namespace {
 
 // The print function's code; an exception from it is a failed conversion.
 int Fill(const FillPrintDocument& fill, qmt_print_lib::IReport& document, qmt_draw::IDeviceContext& dc)

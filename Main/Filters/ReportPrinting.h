@@ -28,6 +28,20 @@ using FillPrintDocument =
     std::function<int(qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
                       qmt_draw::IDeviceContext* attributeDc)>;
 
+// Fires "report output begins" now and "report output ended" when it goes,
+// whatever the end of the run between them (events may be null).
+class CReportOutputBracket
+{
+public:
+    explicit CReportOutputBracket(qmt_app_api::IAppEvents* events);
+    ~CReportOutputBracket();
+    CReportOutputBracket(const CReportOutputBracket&) = delete;
+    CReportOutputBracket& operator=(const CReportOutputBracket&) = delete;
+
+private:
+    qmt_app_api::IAppEvents* m_events;
+};
+
 // The result of a run that could not open the printer.
 inline constexpr int kPrinterFailed = 3;
 

@@ -362,6 +362,7 @@ CommandState CMainFrame::GetCommandState() const
     state.mayCreateEmployees = data && data->IsCurrentUserFull();
     state.mayOpenStaff = state.mayCreateEmployees;
     state.reportsDisabled = Flag(m_settings, "DisableReports", false);
+    state.mayCreateReports = MayCreateReports();
     state.canUndo = m_undoList && m_undoList->CanUndo();
     state.canRedo = m_undoList && m_undoList->CanRedo();
     state.findHistory = !Text(m_settings, "FindDlgHistory").empty();
@@ -534,7 +535,7 @@ bool CMainFrame::RunCommand(int command)
         vm_filters::CSavedFiltersDlg dialog(*m_services.filters, m_settings, m_services.rest, this);
         const int result = dialog.DoModal();
         if (result == vm_filters::CSavedFiltersDlg::ApplyEndCode) {
-            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->GetByID(dialog.GetChosenID())) {
+            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->FindByID(dialog.GetChosenID())) {
                 m_services.filters->GetActive().CopyFrom(*chosen);
                 m_settings->SetBool("ViewFilterActive", true);
                 m_settings->NotifyChanged();
@@ -571,6 +572,13 @@ bool CMainFrame::RunCommand(int command)
             address = FromQString(LoadResString(ManualUrlStringId));
         if (!qmt_platform::OpenLink(ToQString(address), false))
             m_services.messageLog->Log(u"Manual not opened: only an http or https address opens: " + address);
+        return true;
+    }
+    case CommandReports: {
+        const int refreshed = RefreshIfStale(m_rest, m_settings);
+        if (refreshed >= 0 && OnRequestResult(refreshed))
+            return true;
+        OpenReportsDialog();
         return true;
     }
     case CommandHolidays:
@@ -673,6 +681,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandCheckForUpdate:
     case CommandSavedFilters:
     case CommandViewSettings:
+    case CommandReports:
     case CommandManual:
     case CommandHolidays:
     case CommandSurchargeTypes:

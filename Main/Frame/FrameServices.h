@@ -53,6 +53,10 @@ public:
     virtual const std::vector<qmt_app_api::DataImportRegistration*>& GetDataImports() const = 0;
     // The pages of the view settings, in registration order.
     virtual const std::vector<qmt_app_api::SettingSetRegistration*>& GetViewSettingSets() const = 0;
+    // The registered reports and the pages of the report settings, in
+    // registration order.
+    virtual const std::vector<qmt_app_api::ReportRegistration*>& GetReports() const = 0;
+    virtual const std::vector<qmt_app_api::SettingSetRegistration*>& GetReportsSettingSets() const = 0;
 };
 
 // Runs when the configuration file is about to be written: marks the keys to

@@ -32,7 +32,6 @@ constexpr int NotLoggedInStringId = 760;
 constexpr int NoSchedulesStringId = 6820;
 constexpr int RetryTokenStringId = 750;
 constexpr int NoAutoImportStringId = 3110;
-constexpr int NoAutoReportStringId = 3111;
 
 } // namespace
 
@@ -299,12 +298,4 @@ void CMainFrame::RunAutoImport()
         OnRequestResult(outcome.requestResult);
     if (Flag(m_settings, "ImportAutomaticQuit", false))
         QTimer::singleShot(0, this, [this] { close(); });
-}
-
-void CMainFrame::RunAutoReport()
-{
-    // The reports part of the program makes reports; until it is there an
-    // automatic report cannot run, and says so.
-    m_services.messageLog->Log(u"Automatic report not run: reports are not available.");
-    MessageBoxById(NoAutoReportStringId, MessageIcon::Error, MessageButtons::Ok, this);
 }

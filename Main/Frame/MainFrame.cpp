@@ -1,4 +1,6 @@
 #include "MainFrame.h"
+#include "ReportCreation.h"
+#include "ReportsDlgRules.h"
 
 #include "ExtendedInfoDlg.h"
 #include "FrameHelpers.h"
@@ -130,6 +132,7 @@ CMainFrame::CMainFrame(FrameServices services)
     AddSaveCallback(&MarkSchedulesDlgSettingsToSave);
     AddSaveCallback(&MarkSettingDlgSettingsToSave);
     AddSaveCallback(&MarkExtendedInfoDlgSettingsToSave);
+    AddSaveCallback(&vm_filters::MarkReportsDlgSettingsToSave);
 }
 
 CMainFrame::~CMainFrame()
@@ -159,6 +162,7 @@ void CMainFrame::SubscribeEvents()
     qmt_app_api::IAppEvents* events = m_services.events;
     if (events == nullptr)
         return;
+    m_temporaryReportSettings = std::make_unique<vm_filters::CTemporaryReportSettings>(m_settings, events);
     for (int id : {2, 5, 10})
         events->Subscribe(id, &CMainFrame::OnTitleEvent, this, 0);
     events->Subscribe(3, &CMainFrame::OnOpenedEvent, this, 0);

@@ -36,6 +36,10 @@ class QSplitter;
 namespace qmt_app_api {
 struct ViewRegistration;
 }
+namespace vm_filters {
+class CReportCreation;
+class CTemporaryReportSettings;
+} // namespace vm_filters
 namespace qmt_settings {
 class ISettings;
 }
@@ -113,9 +117,16 @@ public:
     void OnScheduleOpened();
     // The data import named by "ImportAutoName", unattended.
     void RunAutoImport();
-    // The report that the configuration names, unattended (needs the
-    // reports part of the program).
+    // The report that the configuration names, unattended; Ctrl+Shift+F8
+    // runs it again. Failures are logged with their reason.
     void RunAutoReport();
+    // ---- reports (FrameReports.cpp)
+    // The reports dialog; after Create or Print the report it chose.
+    void OpenReportsDialog();
+    // Creates the report the settings name ("ReportName", "ReportsOutput");
+    // false when it was not made or failed (a print handed to the printing
+    // counts as made).
+    bool CreateReport(bool calledFromReportsDialog);
     // Fetches the published version and says whether a newer one exists.
     void CheckForUpdate();
 
@@ -158,6 +169,11 @@ private:
     static void OnCommandEvent(void* user);
     static void OnSettingsEvent(void* user);
     static void OnClosingEvent(void* user);
+    static void OnAutoReportShortcut(void* user);
+    bool MayCreateReports() const;
+    vm_filters::CReportCreation ReportCreation();
+    // Prints or previews the report; false when there is no view to print in.
+    bool PrintReportOutput(qmt_app_api::ReportRegistration& report, bool preview);
 
     FrameServices m_services;
     CUndoList* m_undoList;
@@ -193,6 +209,10 @@ private:
     // the configuration; an automatic import goes only into it.
     std::u16string m_startupScheduleId;
     bool m_startupScheduleFailed = false;
+    // The temporary settings of a report run, applied and restored by the
+    // report output events.
+    std::unique_ptr<vm_filters::CTemporaryReportSettings> m_temporaryReportSettings;
+    bool m_autoReportShortcutAdded = false;
 };
 
 // Makes the frame with the application's services and builds it (the

@@ -63,6 +63,16 @@ protected:
     ~IReportTextIds() = default;
 };
 
+// Gives a saved filter that the host made for the report back to it; the
+// host's own working filters are only borrowed.
+struct ReleaseFoundFilter
+{
+    bool found = false;
+    void operator()(qmt_filters::IFilter* filter) const;
+};
+// A filter a report runs with.
+using ReportFilter = std::unique_ptr<qmt_filters::IFilter, ReleaseFoundFilter>;
+
 // What a report run reads from the host, handed in so that tests build a
 // report without a host. Any member may be null: a missing store reads every
 // key as its default, missing data selects nobody, missing filters find none.
@@ -153,10 +163,9 @@ public:
                                    const std::string& displayNameKey) const;
 
     // The filter of a report's filter choice: 0 none, 1 the reports filter,
-    // 2 the active view filter, 3 the saved filter of the id. Null when there
-    // is none (and, until the host hands out the reports filter and filters by
-    // id, for 1 and 3).
-    qmt_filters::IFilter* GetReportFilter(int filterChoice, std::int32_t savedFilterId) const;
+    // 2 the active view filter, any other the saved filter of the id (given
+    // back to the host when the handle goes). Null when there is none.
+    ReportFilter GetReportFilter(int filterChoice, std::int32_t savedFilterId) const;
 
     // The groups' names joined in union mode (FormatGroupNames); with a
     // string id above 0, that string as a printf-style format with the names

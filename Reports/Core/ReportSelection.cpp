@@ -34,19 +34,50 @@ std::size_t CReportBase::GetReportEmployees(std::vector<qmt_data::IEmployee*>& e
     return state.m_employees.size();
 }
 
-qmt_filters::IFilter* CReportBase::GetReportFilter(int filterChoice, std::int32_t /*savedFilterId*/) const
+void ReleaseFoundFilter::operator()(qmt_filters::IFilter* filter) const
 {
-    // The host's filters interface hands out only the active view filter so
-    // far; the reports filter and filters by id find none until it offers
-    // them, so a report never runs with a filter other than the one chosen.
+    if (filter != nullptr && found)
+        filter->Release();
+}
+
+ReportFilter CReportBase::GetReportFilter(int filterChoice, std::int32_t savedFilterId) const
+{
     if (m_host.filters == nullptr)
-        return nullptr;
+        return ReportFilter(nullptr);
     switch (filterChoice) {
+    case 0:
+        return ReportFilter(nullptr);
+    case 1:
+        return ReportFilter(m_host.filters->GetReportsFilter());
     case 2:
-        return m_host.filters->GetActiveFilter();
+        return ReportFilter(m_host.filters->GetActiveFilter());
     default:
-        return nullptr;
+        // A saved filter is made for the report and given back when it ends.
+        return ReportFilter(savedFilterId > 0 ? m_host.filters->GetByID(savedFilterId) : nullptr,
+                            ReleaseFoundFilter{true});
     }
+}
+
+SavedFilterLookup HostSavedFilters(qmt_filters::IFilters* filters)
+{
+    SavedFilterLookup lookup;
+    if (filters == nullptr)
+        return lookup;
+    lookup.nameById = [filters](std::int32_t id) -> std::optional<std::u16string> {
+        ReportFilter found(id > 0 ? filters->GetByID(id) : nullptr, ReleaseFoundFilter{true});
+        if (!found)
+            return std::nullopt;
+        const char16_t* name = found->GetDisplayName();
+        return std::u16string(name != nullptr ? name : u"");
+    };
+    lookup.idByName = [filters](std::u16string_view name) -> std::optional<std::int32_t> {
+        const std::u16string text(name);
+        ReportFilter found(filters->GetByName(text.c_str()), ReleaseFoundFilter{true});
+        if (!found || found->GetID() <= 0)
+            return std::nullopt;
+        return found->GetID();
+    };
+    return lookup;
 }
 
 bool CReportBase::IsStatisticsAllowedForEmployee(qmt_data::IEmployee* employee) const

@@ -23,6 +23,9 @@ class IEmployee;
 class IGroup;
 class ILeaveType;
 } // namespace qmt_data
+namespace qmt_filters {
+class IFilters;
+}
 namespace qmt_settings {
 class ISettings;
 }
@@ -44,6 +47,10 @@ struct SavedFilterLookup
     std::function<std::optional<std::u16string>(std::int32_t id)> nameById;
     std::function<std::optional<std::int32_t>(std::u16string_view name)> idByName;
 };
+
+// Finds saved filters through the host's filters: each filter looked up is
+// given back at once. No filters: an empty lookup, which finds nothing.
+SavedFilterLookup HostSavedFilters(qmt_filters::IFilters* filters);
 
 // The saved filter a report names: a stored id above 0 decides alone (that id
 // when the filter exists, else -1, whatever the name says); otherwise the id

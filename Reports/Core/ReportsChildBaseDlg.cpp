@@ -213,7 +213,8 @@ bool CReportsChildBaseDlg::event(QEvent* event)
 
 CReportsFilterChildBaseDlg::CReportsFilterChildBaseDlg(int templateId, qmt_app_api::CPluginApp& app,
                                                        std::string prefix, int titleStringId)
-    : CReportsChildBaseDlg(templateId, app, std::move(prefix), titleStringId)
+    : CReportsChildBaseDlg(templateId, app, std::move(prefix), titleStringId),
+      m_savedFilters(HostSavedFilters(m_filters))
 {
     OnCommand(IDC_REPORT_FILTER_COMBO, CBN_SELCHANGE, [this] { OnFilterChoiceChanged(); });
     OnCommand(IDC_REPORT_FILTER_BUTTON, BN_CLICKED, [this] { OnFilterButton(); });

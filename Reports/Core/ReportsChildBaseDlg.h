@@ -149,8 +149,8 @@ public:
     // filter, 3 the saved filter of GetSavedFilterId.
     int GetFilterChoice() const { return m_filterChoice; }
     std::int32_t GetSavedFilterId() const { return m_savedFilterId; }
-    // How saved filters are found by id and name (the host's filters offer
-    // no look-up yet: until they do, none is found).
+    // How saved filters are found by id and name: through the host's filters
+    // (none found without them).
     SavedFilterLookup m_savedFilters;
 
     // The base's, then the filter caption and button.

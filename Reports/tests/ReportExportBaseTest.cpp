@@ -328,6 +328,8 @@ public:
     std::int32_t GetLeaveTypeRule() override { return 0; }
     std::int32_t GetOvertimeRule() override { return 0; }
     const char16_t* GetDisplayName() override { return u"Nights only"; }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
 };
 
 TEST_F(ExportBaseTest, CaptionRows)

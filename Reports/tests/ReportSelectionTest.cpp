@@ -9,6 +9,8 @@
 #include <Settings.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <qmt_filters.h>
 #include <set>
 
 using namespace qmt_reports;
@@ -279,4 +281,146 @@ TEST(ReportSelection, GroupNamesInTreeOrderWithSeparatorsAndBrackets)
             EXPECT_EQ(f.Report()->FormatGroupsCaption(groups, 0), c.expected) << "case " << (&c - cases);
         }
     }
+}
+
+namespace {
+
+// The host's filters as the reports see them: two working filters and a few
+// saved ones; every saved filter handed out is counted until it is given
+// back.
+class CCountingFilters final : public qmt_filters::IFilters
+{
+public:
+    class CFilter final : public qmt_filters::IFilter
+    {
+    public:
+        CFilter(CCountingFilters* owner, std::int32_t id, std::u16string name)
+            : m_owner(owner), m_id(id), m_name(std::move(name))
+        {
+        }
+        bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
+        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+        std::int32_t GetShiftTypeRule() override { return 0; }
+        std::int32_t GetLeaveTypeRule() override { return 0; }
+        std::int32_t GetOvertimeRule() override { return 0; }
+        const char16_t* GetDisplayName() override { return m_name.c_str(); }
+        std::int32_t GetID() const override { return m_id; }
+        void Release() override
+        {
+            if (m_owner == nullptr) {
+                ++releasedWorkingFilters;
+                return;
+            }
+            --m_owner->handedOut;
+            delete this;
+        }
+        int releasedWorkingFilters = 0;
+
+    private:
+        CCountingFilters* m_owner; // null: a working filter
+        std::int32_t m_id;
+        std::u16string m_name;
+    };
+
+    qmt_filters::IFilter* GetActiveFilter() override { return &active; }
+    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
+    qmt_filters::IFilter* GetByID(std::int32_t id) override
+    {
+        for (const auto& [savedId, name] : saved)
+            if (id > 0 && savedId == id)
+                return HandOut(savedId, name);
+        return nullptr;
+    }
+    qmt_filters::IFilter* GetByName(const char16_t* name) override
+    {
+        for (const auto& [savedId, savedName] : saved)
+            if (name != nullptr && savedName == name)
+                return HandOut(savedId, savedName);
+        return nullptr;
+    }
+
+    std::map<std::int32_t, std::u16string> saved{{3, u"Day"}, {5, u"Night"}};
+    CFilter active{nullptr, -1, u"active"};
+    CFilter reports{nullptr, 3, u"Day"}; // showing saved filter 3
+    int handedOut = 0;
+
+private:
+    CFilter* HandOut(std::int32_t id, const std::u16string& name)
+    {
+        ++handedOut;
+        return new CFilter(this, id, name);
+    }
+};
+
+} // namespace
+
+// The filter of each choice; a saved filter goes back to the host with the
+// report, the host's working filters never do.
+TEST(ReportSelection, ReportFilterOfEachChoice)
+{
+    CCountingFilters filters;
+    CSettings settings;
+    ReportHost host;
+    host.settings = &settings;
+    host.filters = &filters;
+    CReportBase report("ReportTest", qmt_app_api::ReportOutputPrint, host);
+    struct Case
+    {
+        int choice;
+        std::int32_t savedId;
+        const char16_t* expected; // null: no filter
+    };
+    const Case cases[] = {
+        {0, 5, nullptr},  {1, -1, u"Day"},     {2, 5, u"active"}, {3, 5, u"Night"},
+        {3, 4, nullptr},  {3, 0, nullptr},     {3, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        {
+            ReportFilter filter = report.GetReportFilter(c.choice, c.savedId);
+            if (c.expected == nullptr) {
+                EXPECT_EQ(filter, nullptr) << "choice " << c.choice << ", id " << c.savedId;
+                continue;
+            }
+            ASSERT_NE(filter, nullptr) << "choice " << c.choice;
+            EXPECT_EQ(std::u16string(filter->GetDisplayName()), c.expected) << "choice " << c.choice;
+        }
+        EXPECT_EQ(filters.handedOut, 0) << "choice " << c.choice << ": every saved filter is given back";
+    }
+    EXPECT_EQ(filters.active.releasedWorkingFilters + filters.reports.releasedWorkingFilters, 0)
+        << "the working filters are only borrowed, even the one that shows a saved filter";
+
+    CReportBase withoutHost("ReportTest", qmt_app_api::ReportOutputPrint, &settings);
+    for (int choice : {1, 2, 3})
+        EXPECT_EQ(withoutHost.GetReportFilter(choice, 5), nullptr) << "no host filters, choice " << choice;
+}
+
+// The id a report names, found through the host's filters by the one rule.
+TEST(ReportSelection, SavedFilterIdThroughTheHostFilters)
+{
+    CCountingFilters filters;
+    const SavedFilterLookup lookup = HostSavedFilters(&filters);
+    struct Case
+    {
+        std::optional<int> storedId;
+        const char16_t* storedName;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {5, u"Day", 5}, {4, u"Night", -1}, {-1, u"Night", 5}, {-1, u"night", -1}, {-1, u"Dusk", -1},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        if (c.storedId)
+            settings.SetInt("ReportTestFilterID", *c.storedId);
+        if (c.storedName)
+            settings.SetString("ReportTestFilterName", c.storedName);
+        EXPECT_EQ(GetSavedFilterId(&settings, "ReportTestFilterID", "ReportTestFilterName", -1, lookup), c.expected)
+            << "case " << (&c - cases);
+        EXPECT_EQ(filters.handedOut, 0) << "case " << (&c - cases) << ": the looked-up filter is given back";
+    }
+    EXPECT_EQ(lookup.nameById(3), std::optional<std::u16string>(u"Day"));
+    const SavedFilterLookup none = HostSavedFilters(nullptr);
+    EXPECT_FALSE(none.nameById);
+    EXPECT_FALSE(none.idByName);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The host's saved plan filters as the plug-ins see them: the filter that is
-// switched on for the views, and the tests the views and reports make with
-// it. The host owns every filter; callers never free one.
+// switched on for the views, the reports dialog's filter, the saved filters
+// by id or name, and the tests the views and reports make with them. The
+// host owns its two working filters (active and reports); a saved filter
+// looked up by id or name is made for the caller, who gives it back with
+// IFilter::Release.
 //
 // The order of the operations below is part of the binary contract with the
-// plug-ins: add nothing in between.
+// plug-ins: new operations go at the end, nothing in between.
 
 #include <cstdint>
 
@@ -34,6 +37,11 @@ public:
     // The filter's name, or its generated description when the name is empty.
     virtual const char16_t* GetDisplayName() = 0;
     virtual ~IFilter() = default;
+    // The id of the saved filter this filter shows, -1 when it shows none.
+    virtual std::int32_t GetID() const = 0;
+    // Gives back a filter made for the caller (it is freed); no effect on the
+    // host's working filters.
+    virtual void Release() = 0;
 };
 
 class IFilters
@@ -42,6 +50,14 @@ public:
     // The filter switched on for the views, or null.
     virtual IFilter* GetActiveFilter() = 0;
     virtual ~IFilters() = default;
+    // The filter the reports dialog edits for the reports (never null).
+    virtual IFilter* GetReportsFilter() = 0;
+    // The saved filter of the id, made for the caller, or null (always for an
+    // id of 0 or less).
+    virtual IFilter* GetByID(std::int32_t id) = 0;
+    // The first saved filter whose name is exactly the text (letter case
+    // counts), made for the caller, or null (also for a null text).
+    virtual IFilter* GetByName(const char16_t* name) = 0;
 };
 
 } // namespace qmt_filters

@@ -103,7 +103,8 @@ enum class Choice
     DeleteNotes,
 };
 
-// The host's filter store with one active filter that hides nothing.
+// The host's filter store with working filters that hide nothing and no
+// saved filter.
 class CActiveOnlyFilters final : public qmt_filters::IFilters
 {
 public:
@@ -117,9 +118,15 @@ public:
         std::int32_t GetLeaveTypeRule() override { return 0; }
         std::int32_t GetOvertimeRule() override { return 0; }
         const char16_t* GetDisplayName() override { return u""; }
+        std::int32_t GetID() const override { return -1; }
+        void Release() override {}
     };
     qmt_filters::IFilter* GetActiveFilter() override { return &filter; }
+    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
+    qmt_filters::IFilter* GetByID(std::int32_t) override { return nullptr; }
+    qmt_filters::IFilter* GetByName(const char16_t*) override { return nullptr; }
     CFilter filter;
+    CFilter reports;
 };
 
 class ScheduleGridTest : public ::testing::Test

@@ -13,6 +13,13 @@
 // drawing all 300 pages, which a preview that renders the whole document
 // before it shows the first page pays. Goals: first page 200 ms, page turn
 // 100 ms.
+//
+// Reports dialog: opening it with a page for each of the forty reports of
+// the table (host-made pages of a few controls: the reports' own pages are
+// not there yet) on the generated schedule, every group selected (500
+// employees), beside the view settings dialog opening with the same forty
+// pages, which is the same dialog machinery without the reports' selection.
+// Goal: 300 ms.
 
 #include "Data.h"
 #include "DataDocument.h"
@@ -21,12 +28,21 @@
 #include "PainterDC.h"
 #include "PlanServices.h"
 #include "PrintPreview.h"
+#include "ReportsDlg.h"
+#include "SettingSetsDlg.h"
 #include "ReportPrinting.h"
 #include "ScheduleTopGridBase.h"
 #include "SelectionState.h"
 #include "Unicode.h"
 
+#include <Dialog.h>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <ResourceLibrary.h>
+#include <Settings.h>
 #include <QPageLayout>
 #include <benchmark/benchmark.h>
 #include <qmt_print_lib.h>
@@ -222,6 +238,96 @@ void BM_ReferenceDrawEveryPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReferenceDrawEveryPage)->Unit(benchmark::kMillisecond);
+
+constexpr int kReportPages = 40;
+
+// A page of a label, an edit, a list and four options, as a report's page
+// has.
+qmt_app_api::WindowHandle MakeBenchPage(qmt_app_api::WindowHandle parent, int, int, char16_t names[512])
+{
+    static int made = 0;
+    const int n = made++ % kReportPages;
+    const std::string folder = "Family " + std::to_string(n / 5), name = "Report " + std::to_string(n);
+    std::copy(folder.begin(), folder.end(), names);
+    std::copy(name.begin(), name.end(), names + 256);
+    auto* page = new QWidget(static_cast<QWidget*>(parent));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLineEdit(QStringLiteral("Title"), page));
+    auto* list = new QComboBox(page);
+    list->addItems({QStringLiteral("None"), QStringLiteral("Reports filter"), QStringLiteral("Active filter")});
+    layout->addWidget(list);
+    for (int i = 0; i < 4; ++i)
+        layout->addWidget(new QCheckBox(QStringLiteral("Option %1").arg(i), page));
+    return page;
+}
+
+int BenchPrint(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
+{
+    return 0;
+}
+
+bool LoadProgramResources()
+{
+    static qmt_platform::CResourceLibrary resources;
+    static const bool loaded = resources.Load(
+        (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VM6Res.rcc")).toStdU16String());
+    if (loaded)
+        qmt_platform::SetCurrentResources(&resources);
+    return loaded;
+}
+
+void BM_ReportsDialogOpen(benchmark::State& state)
+{
+    if (!LoadProgramResources()) {
+        state.SkipWithError("VM6Res.rcc not found beside the benchmark's folder");
+        return;
+    }
+    qmt_data::CData& data = Schedule();
+    data.SetCurrentUser(1, true, 0);
+    std::vector<qmt_app_api::ReportRegistration> records(kReportPages);
+    std::vector<qmt_app_api::ReportRegistration*> reports;
+    for (int i = 0; i < kReportPages; ++i) {
+        qmt_app_api::CopyToField(records[i].Identifier, (u"Report" + std::u16string(1, char16_t(u'A' + i))).c_str());
+        records[i].Print = &BenchPrint;
+        records[i].EmployeeSelection = true;
+        records[i].CreatePage = &MakeBenchPage;
+        reports.push_back(&records[i]);
+    }
+    CSettings settings;
+    settings.SetString("ReportName", u"ReportT");
+    std::size_t employees = 0;
+    for (auto _ : state) {
+        qmt_platform::CModalScript script({[](CDialog&) { return qmt_platform::IDCANCEL; }});
+        vm_filters::CReportsDlg dialog(reports, &settings, &data, nullptr, nullptr);
+        dialog.DoModal();
+        employees = dialog.Selection().m_employees.size();
+    }
+    state.counters["employees"] = static_cast<double>(employees);
+}
+BENCHMARK(BM_ReportsDialogOpen)->Unit(benchmark::kMillisecond);
+
+// The reference: the same forty pages in the view settings dialog.
+void BM_ReferenceSettingsDialogOpen(benchmark::State& state)
+{
+    if (!LoadProgramResources()) {
+        state.SkipWithError("VM6Res.rcc not found beside the benchmark's folder");
+        return;
+    }
+    std::vector<qmt_app_api::SettingSetRegistration> records(kReportPages);
+    std::vector<qmt_app_api::SettingSetRegistration*> sets;
+    for (int i = 0; i < kReportPages; ++i) {
+        qmt_app_api::CopyToField(records[i].name, (u"Report" + std::u16string(1, char16_t(u'A' + i))).c_str());
+        records[i].create = &MakeBenchPage;
+        sets.push_back(&records[i]);
+    }
+    CSettings settings;
+    for (auto _ : state) {
+        qmt_platform::CModalScript script({[](CDialog&) { return qmt_platform::IDCANCEL; }});
+        vm_filters::CViewSettingsDlg dialog(sets, &settings);
+        dialog.DoModal();
+    }
+}
+BENCHMARK(BM_ReferenceSettingsDialogOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -97,7 +97,7 @@ protected:
     // The active filter showing the saved filter A.
     CFilter& ActiveOnA()
     {
-        store->GetActive().CopyFrom(*store->GetByID(11));
+        store->GetActive().CopyFrom(*store->FindByID(11));
         return store->GetActive();
     }
 
@@ -252,7 +252,7 @@ TEST_F(FilterDlgRulesTest, SavingUnderTheSameNameChangesTheSavedFilter)
     EXPECT_NE(service.posts[0].find(u"Filter_A"), std::u16string::npos) << "the key stays";
     EXPECT_EQ(active.GetID(), 11);
     EXPECT_EQ(active.GetShiftRule(), 3);
-    EXPECT_EQ(store->GetByID(11)->GetShiftRule(), 3);
+    EXPECT_EQ(store->FindByID(11)->GetShiftRule(), 3);
 }
 
 TEST_F(FilterDlgRulesTest, SavingUnderANewNameFromTheMainWindowMakesASecondFilter)
@@ -267,17 +267,17 @@ TEST_F(FilterDlgRulesTest, SavingUnderANewNameFromTheMainWindowMakesASecondFilte
     EXPECT_NE(service.posts[0].find(u"Filter_NEW1"), std::u16string::npos) << Narrow(service.posts[0]);
     EXPECT_EQ(active.GetName(), u"B");
     EXPECT_EQ(active.GetID(), 50);
-    EXPECT_EQ(store->GetByID(11)->GetName(), u"A") << "A is still there";
+    EXPECT_EQ(store->FindByID(11)->GetName(), u"A") << "A is still there";
 }
 
 TEST_F(FilterDlgRulesTest, EditingUnderANewNameKeepsTheSetting)
 {
-    std::unique_ptr<CFilter> selected = store->GetByID(11);
+    std::unique_ptr<CFilter> selected = store->FindByID(11);
     CFilterEditor editor(*store, selected.get(), FromSavedFilters(false));
     EXPECT_TRUE(editor.save);
     editor.name = u"Renamed";
     EXPECT_EQ(editor.Accept(service.Actions()).endCode, 1);
-    std::unique_ptr<CFilter> renamed = store->GetByID(11);
+    std::unique_ptr<CFilter> renamed = store->FindByID(11);
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed->GetName(), u"Renamed");
     EXPECT_EQ(renamed->GetKey(), "Filter_A");
@@ -308,14 +308,14 @@ TEST_F(FilterDlgRulesTest, ARefusedSaveChangesNothingAndKeepsTheInput)
 
 TEST_F(FilterDlgRulesTest, ACopyTakesTheRulesButNotTheTarget)
 {
-    std::unique_ptr<CFilter> selected = store->GetByID(11);
+    std::unique_ptr<CFilter> selected = store->FindByID(11);
     CFilterEditor editor(*store, selected.get(), FromSavedFilters(true));
     EXPECT_EQ(editor.Target(), nullptr);
     EXPECT_EQ(editor.name, u"A (copy)");
     EXPECT_EQ(editor.shiftRule, 1);
     EXPECT_EQ(editor.Accept(service.Actions()).endCode, 1);
     EXPECT_EQ(store->GetCount(), 3u);
-    std::unique_ptr<CFilter> copy = store->GetByName(u"A (copy)");
+    std::unique_ptr<CFilter> copy = store->FindByName(u"A (copy)");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetKey(), "Filter_NEW1");
 }

@@ -66,7 +66,7 @@ protected:
 TEST_F(FilterDlgTest, TheControlsFollowTheRulesAndOkAppliesThem)
 {
     CFilter& active = store->GetActive();
-    active.CopyFrom(*store->GetByID(11));
+    active.CopyFrom(*store->FindByID(11));
     qmt_platform::CModalScript script({[&](CDialog& dialog) {
         auto* shiftRule = dialog.Control<QComboBox>(CFilterDlg::ShiftRuleComboId);
         auto* shiftLabel = dialog.Control<QLabel>(CFilterDlg::ShiftTypesLabelId);
@@ -111,7 +111,7 @@ TEST_F(FilterDlgTest, TheReportsFilterHasNoSaveControls)
             EXPECT_FALSE(dialog.GetDlgItem(id)->isVisibleTo(&dialog)) << id;
         return int(qmt_platform::IDCANCEL);
     }});
-    CFilterDlg dialog(*store, &env.settings, nullptr, &store->GetReportsFilter(), false, false, false);
+    CFilterDlg dialog(*store, &env.settings, nullptr, &store->GetReports(), false, false, false);
     EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
 }
 

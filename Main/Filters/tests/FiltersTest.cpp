@@ -116,7 +116,7 @@ TEST_F(FiltersTest, LookUpsByIdAndName)
     };
     for (const Case& c : {Case{11, "Filter_A"}, Case{13, "Filter_C"}, Case{12, nullptr}, Case{16, nullptr},
                           Case{17, nullptr}, Case{0, nullptr}, Case{-1, nullptr}, Case{99, nullptr}}) {
-        std::unique_ptr<CFilter> filter = store->GetByID(c.id);
+        std::unique_ptr<CFilter> filter = store->FindByID(c.id);
         if (c.key == nullptr) {
             EXPECT_EQ(filter, nullptr) << c.id;
         } else {
@@ -124,11 +124,49 @@ TEST_F(FiltersTest, LookUpsByIdAndName)
             EXPECT_EQ(filter->GetKey(), c.key);
         }
     }
-    std::unique_ptr<CFilter> days = store->GetByName(u"Days");
+    std::unique_ptr<CFilter> days = store->FindByName(u"Days");
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->GetKey(), "Filter_C") << "of two filters with one name, the first key wins";
-    EXPECT_EQ(store->GetByName(u"days"), nullptr) << "names compare with their letter case";
-    EXPECT_EQ(store->GetByName(u"Other"), nullptr) << "another user's filter";
+    EXPECT_EQ(store->FindByName(u"days"), nullptr) << "names compare with their letter case";
+    EXPECT_EQ(store->FindByName(u"Other"), nullptr) << "another user's filter";
+}
+
+// The same look-ups as the plug-ins make them: a filter found is theirs
+// until they give it back; the working filters stay the store's. (Run under
+// the sanitizers, a filter given back twice or never shows.)
+TEST_F(FiltersTest, PluginsLookUpThroughTheInterface)
+{
+    qmt_filters::IFilters& plugins = *store;
+    EXPECT_EQ(plugins.GetReportsFilter(), &store->GetReports());
+    EXPECT_NE(plugins.GetReportsFilter(), plugins.GetActiveFilter());
+    plugins.GetReportsFilter()->Release();
+    plugins.GetActiveFilter()->Release();
+    EXPECT_EQ(plugins.GetReportsFilter(), &store->GetReports()) << "giving back a working filter does nothing";
+
+    struct Case
+    {
+        std::int32_t id;
+        const char16_t* name; // null: no look-up by name
+        std::int32_t expected; // -1: none
+    };
+    for (const Case& c : {Case{13, u"Days", 13}, Case{11, u"Nights", 11}, Case{12, nullptr, -1},
+                          Case{16, u"Other", -1}, Case{0, u"days", -1}, Case{-1, u"", -1}}) {
+        qmt_filters::IFilter* byId = plugins.GetByID(c.id);
+        qmt_filters::IFilter* byName = plugins.GetByName(c.name);
+        if (c.expected < 0) {
+            EXPECT_EQ(byId, nullptr) << c.id;
+            EXPECT_EQ(byName, nullptr) << c.id;
+            continue;
+        }
+        ASSERT_NE(byId, nullptr) << c.id;
+        ASSERT_NE(byName, nullptr) << c.id;
+        EXPECT_NE(byId, byName) << "each look-up makes its own filter";
+        EXPECT_EQ(byId->GetID(), c.expected);
+        EXPECT_EQ(byName->GetID(), c.expected);
+        EXPECT_EQ(std::u16string(byId->GetDisplayName()), c.name);
+        byId->Release();
+        byName->Release();
+    }
 }
 
 TEST_F(FiltersTest, TheWorkingFiltersFollowTheDataEvents)
@@ -140,8 +178,8 @@ TEST_F(FiltersTest, TheWorkingFiltersFollowTheDataEvents)
     CFilter& active = store->GetActive();
     EXPECT_TRUE(active.IsOwned());
     EXPECT_EQ(store->GetActiveFilter(), &active);
-    active.CopyFrom(*store->GetByID(13));
-    store->GetReportsFilter().CopyFrom(*store->GetByID(11));
+    active.CopyFrom(*store->FindByID(13));
+    store->GetReports().CopyFrom(*store->FindByID(11));
 
     // Another client renames the saved filter the active filter shows.
     Apply(uR"({"user_setting": {"cu": [{"id": 13, "collaborator_id": 1, "key": "Filter_C",)"
@@ -159,11 +197,11 @@ TEST_F(FiltersTest, TheWorkingFiltersFollowTheDataEvents)
     EXPECT_EQ(active.GetKey(), "");
     EXPECT_EQ(active.GetShiftRule(), 4);
     EXPECT_EQ(active.GetShiftTypes().size(), 1u);
-    EXPECT_EQ(store->GetReportsFilter().GetName(), u"Nights") << "the other working filter is untouched";
+    EXPECT_EQ(store->GetReports().GetName(), u"Nights") << "the other working filter is untouched";
 
     events.Fire(qmt_app_api::AppEventDataCleared, false);
     EXPECT_FALSE(active.HasRestrictions());
-    EXPECT_FALSE(store->GetReportsFilter().IsSaved());
+    EXPECT_FALSE(store->GetReports().IsSaved());
 
     store.reset();
     EXPECT_TRUE(events.subscriptions.empty()) << "the store leaves the bus when it goes";

@@ -3,6 +3,7 @@
 // every run, and a preview that draws only the page it shows.
 
 #include "PrintPreview.h"
+#include "PdfTools.h"
 #include "ProgramResources.h"
 #include "ReportPrinting.h"
 
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -59,20 +59,11 @@ QPageLayout A4()
                        QPageLayout::Millimeter);
 }
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 } // namespace
 
 TEST(ReportPrinting, APrintedReportIsAPdfWithItsText)
 {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    ASSERT_FALSE(pdftotext.isEmpty()) << "install poppler-utils (pdftotext)";
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "install poppler-utils (pdftotext)";
     ProgramResources();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -89,7 +80,7 @@ TEST(ReportPrinting, APrintedReportIsAPdfWithItsText)
     EXPECT_EQ(pages, 4);
     EXPECT_EQ(events.fired, (std::vector<int>{qmt_app_api::AppEventReportOutputBegins,
                                               qmt_app_api::AppEventReportOutputEnded}));
-    const QString text = RunTool(pdftotext, {pdf, "-"});
+    const QString text = RunPdfTool("pdftotext", {pdf, "-"});
     EXPECT_FALSE(text.contains("Line 1")) << text.toStdString();
     EXPECT_TRUE(text.contains("Line 2")) << text.toStdString();
     EXPECT_TRUE(text.contains("Line 3")) << text.toStdString();

@@ -116,7 +116,7 @@ TEST(SavedFiltersList, AfterADeleteTheNextOrTheNewLastLine)
 TEST(SavedFiltersList, DeletingPostsTheSettingsDeletion)
 {
     Rig rig({{11, "A"}, {12, "B"}});
-    std::unique_ptr<CFilter> filter = rig.store->GetByID(12);
+    std::unique_ptr<CFilter> filter = rig.store->FindByID(12);
     ASSERT_NE(filter, nullptr);
     std::u16string posted, description;
     const int result = DeleteSavedFilter(*rig.store, *filter,

@@ -502,6 +502,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        EXPECT_TRUE(frame->GetCommandAction(CommandReports)->isEnabled()) << "the schedule's owner makes reports";
         EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))
             << frame->GetCommandAction(CommandLogin)->text().toStdString();
@@ -1182,6 +1183,77 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), "Unknown auto import name \"No such import\"."),
                   boxes.texts.end());
     }
+}
+
+int g_reportRuns = 0;
+
+// The tests' own export: writes the value "ReportTestKey" has while it runs
+// into the file the settings name.
+int ExportTestReport()
+{
+    ++g_reportRuns;
+    CMainApp* app = CMainApp::Get();
+    if (app == nullptr)
+        return qmt_app_api::ReportResultUnexpectedFailure;
+    qmt_settings::ISettings* settings = app->GetSettings();
+    QFile file(QString::fromStdU16String(settings->GetSetting("ReportsExportPath", true)->GetString(u"")));
+    if (!file.open(QIODevice::WriteOnly))
+        return qmt_app_api::ReportResultFileNotWritten;
+    file.write(QString::fromStdU16String(settings->GetSetting("ReportTestKey", true)->GetString(u"(none)")).toUtf8());
+    return qmt_app_api::ReportResultWritten;
+}
+
+// An automatic report from the command line's "-r" file: the export runs
+// once the schedule is open, with its temporary setting in force only while
+// it runs, and the program closes as the file asks.
+TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
+{
+    std::u16string source;
+    {
+        auto rig = NewClient();
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        source = CreateSchedule(*rig->client, u"Report source");
+    }
+    QTemporaryDir user;
+    const QString out = user.path() + "/list.txt";
+    const QString config = user.path() + "/report.cfg";
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("ReportName=Test report\r\nReportsOutput=1\r\nReportsExportPath=" + out.toStdString() +
+                    "\r\nReportsAutomaticQuit=1\r\nReportsTemporarySettingKeys=ReportTestKey\r\n"
+                    "RReportTestKey=for the run\r\nReportTestKey=kept\r\n")
+                       .c_str());
+    }
+    qmt_app_api::ReportRegistration registration{};
+    qmt_app_api::CopyToField(registration.Identifier, u"Test report");
+    registration.Export = &ExportTestReport;
+    registration.ExportFormats = qmt_app_api::ReportExportText;
+
+    g_reportRuns = 0;
+    StartupSeams seams = ProgramSeams(user);
+    seams.createMainFrame = [&](CMainApp& app) {
+        app.GetRegistries().RegisterReport(&registration);
+        return CreateMainFrame(app);
+    };
+    CMainApp app(seams);
+    ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+                                  "-sid", qmt_platform::ToQString(source), "-r", config, "-s",
+                                  QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                                  QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    QPointer<CMainFrame> frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    PumpUntil([&] { return g_reportRuns > 0 && (frame == nullptr || !frame->isVisible()); });
+    EXPECT_EQ(g_reportRuns, 1);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("for the run"));
+    EXPECT_EQ(std::u16string(app.GetSettings()->GetSetting("ReportTestKey", true)->GetString(u"")), u"kept")
+        << "the temporary value goes with the run";
+    EXPECT_TRUE(frame == nullptr || !frame->isVisible()) << "\"ReportsAutomaticQuit\" closes the program";
+    if (frame != nullptr && frame->isVisible())
+        frame->close();
+    app.ExitInstance();
 }
 
 // What tools/run.sh does: the demo account logs in from the configuration

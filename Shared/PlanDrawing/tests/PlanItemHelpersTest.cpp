@@ -182,6 +182,8 @@ public:
     std::int32_t GetLeaveTypeRule() override { return 0; }
     std::int32_t GetOvertimeRule() override { return m_overtimeRule; }
     const char16_t* GetDisplayName() override { return u"shifts"; }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
     std::vector<bool> hints;
 
 private:

@@ -23,6 +23,8 @@ public:
     std::int32_t GetLeaveTypeRule() override { return m_leaveRule; }
     std::int32_t GetOvertimeRule() override { return 0; }
     const char16_t* GetDisplayName() override { return u"rules"; }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
 
 private:
     int m_shiftRule;

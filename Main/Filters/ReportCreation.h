@@ -1,0 +1,143 @@
+#pragma once
+// Report creation for the main window: runs the report that the settings
+// name ("ReportName") with the output they name ("ReportsOutput"), as the
+// reports dialog, an automatic report from the command line or a plug-in
+// asks; says what a failed creation means; and gives the keys listed in
+// "ReportsTemporarySettingKeys" their "R" values while a report output runs
+// (between the application events 20 and 21), restoring them afterwards
+// whatever the end.
+//
+// No widget here: the window hands in how to print, how to show a message
+// and how to reopen the reports dialog.
+
+#include <qmt_app_api_host.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qmt_app_api {
+class IAppEvents;
+}
+namespace qmt_settings {
+class ISettings;
+}
+
+namespace vm_filters {
+
+enum ReportCreationTextId : int
+{
+    TextReportEmpty = 50500, // information: nothing to show
+    TextNoScheduleOpen = 50600,
+    TextReportFailed = 50601,
+    TextNoReportRight = 50602,
+    TextFileNotWritten = 50603,
+    TextFileNotWrittenPath = 50604, // %1: the path
+    TextNoOutputPath = 50605,
+    TextOutputMissing = 50606,
+    TextFormatNotSupported = 50607,
+};
+
+// A message to show: a string of the resource library with its argument, or
+// a text of its own.
+struct ReportMessage
+{
+    int stringId = 0; // 0: `text` as it stands
+    std::u16string argument;
+    std::u16string text;
+    bool information = false; // else the error icon
+};
+
+// The message for a report's result code and output kind; none for 0.
+// "ReportsExportPath" or "ReportsHtmlPath" is quoted for a file that was not
+// written, and code 9 shows the report's own "ReportsErrorMessage".
+std::optional<ReportMessage> ReportCreationMessage(qmt_settings::ISettings* settings, int code, int outputKind);
+
+// What the creation needs of the program.
+struct ReportCreationServices
+{
+    qmt_settings::ISettings* settings = nullptr;
+    qmt_app_api::IAppEvents* events = nullptr;
+    // The registered reports, in the order of registration.
+    std::function<std::vector<qmt_app_api::ReportRegistration*>()> reports;
+    std::function<bool()> scheduleOpen;
+    // A current user who may create reports.
+    std::function<bool()> mayCreateReports;
+    std::function<void(std::u16string_view line)> log;
+    std::function<void(const ReportMessage& message)> show;
+    // Prints (preview false) or previews the report; false when there is
+    // nothing to print in. Events 20 and 21 and the messages of the print
+    // are the printing's own.
+    std::function<bool(qmt_app_api::ReportRegistration& report, bool preview)> print;
+    // Opens the reports dialog again, without refreshing the data.
+    std::function<void()> reopenDialog;
+    // Runs an export or HTML output (under a wait cursor, say); empty: the
+    // output is called directly.
+    std::function<int(qmt_app_api::ReportOutputFunction output)> runOutput;
+};
+
+// What a creation did.
+struct ReportCreationResult
+{
+    bool started = false; // a report was found and its output asked for
+    int code = qmt_app_api::ReportResultOutputMissing; // of export and HTML; 0 for a print handed over
+    bool preview = false; // the print went to the preview
+};
+
+class CReportCreation
+{
+public:
+    explicit CReportCreation(ReportCreationServices services);
+
+    // Creates the report the settings name. Nothing without a schedule, a
+    // user who may create reports or with "DisableReports"; a name that no
+    // report carries is logged and shown ("Unknown auto report name ...")
+    // even where other messages are switched off.
+    ReportCreationResult CreateReport(bool calledFromReportsDialog);
+
+    // The message for a result (unless "ReportsCreationShowErrorMessages" is
+    // off).
+    void ShowReportCreationError(int code, int outputKind);
+
+    // The reports dialog is opened again after a preview it started closes,
+    // when the settings ask for it.
+    void OnPrintPreviewClosed();
+
+    // Whether the program should close after an automatic report: asked for
+    // by "ReportsAutomaticQuit" and the output was not a preview.
+    bool QuitAfterAutomaticReport() const;
+
+private:
+    ReportCreationServices m_services;
+};
+
+// The temporary values of a report run: event 20 gives every key listed in
+// "ReportsTemporarySettingKeys" the value of its "R" key (keys without one
+// are left alone), event 21 puts the previous values back (a key that had no
+// value loses the temporary one again). The values stay kept until the next
+// event 20, so a second 21 restores the same.
+class CTemporaryReportSettings
+{
+public:
+    // events may be null (tests call Apply and Restore themselves).
+    CTemporaryReportSettings(qmt_settings::ISettings* settings, qmt_app_api::IAppEvents* events);
+    ~CTemporaryReportSettings();
+    CTemporaryReportSettings(const CTemporaryReportSettings&) = delete;
+    CTemporaryReportSettings& operator=(const CTemporaryReportSettings&) = delete;
+
+    void Apply();
+    void Restore();
+
+private:
+    static void ApplyThunk(void* user);
+    static void RestoreThunk(void* user);
+
+    qmt_settings::ISettings* m_settings;
+    qmt_app_api::IAppEvents* m_events;
+    std::map<std::string, std::optional<std::u16string>> m_saved; // none: the key had no value
+};
+
+} // namespace vm_filters

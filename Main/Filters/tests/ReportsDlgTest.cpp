@@ -1,0 +1,329 @@
+// The reports dialog over the tests' own reports plug-in, loaded as the
+// program loads it: the report's page in the tree, the buttons by output
+// kind, the output kind the page asks for, and the whole way from the
+// dialog's Print through report creation to a PDF checked with pdftotext.
+
+#include "Filters.h"
+#include "PdfTools.h"
+#include "PluginHost.h"
+#include "PluginList.h"
+#include "PluginRegistries.h"
+#include "ProgramResources.h"
+#include "ReportCreation.h"
+#include "ReportPrinting.h"
+#include "ReportsDlg.h"
+
+#include <AppEvents.h>
+#include <Dialog.h>
+#include <PlanTestKit.h>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <Settings.h>
+#include <UserFormats.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace vm_filters;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+
+namespace {
+
+CFixtureSchedule Schedule()
+{
+    CFixtureSchedule s;
+    s.Group(1, "All").Group(2, "Ward A", 1, 1).Employee(12, "Adams", "Ann").Membership(1, 12, 2);
+    return s;
+}
+
+// The program as the plug-in sees it through the host functions.
+class CDialogHost final : public IPluginHost
+{
+public:
+    CDialogHost()
+        : environment(Schedule()), filters(vm_filters::FilterServices{[this] { return &environment.data; }, {}, {}, {}})
+    {
+    }
+    qmt_data::IData* GetData() override { return &environment.data; }
+    qmt_rest_api::IRestAPI* GetRestAPI() override { return nullptr; }
+    qmt_settings::ISettings* GetSettings() override { return &settings; }
+    qmt_shortcuts::IShortcuts* GetShortcuts() override { return nullptr; }
+    qmt_app_api::IAppEvents* GetAppEvents() override { return &events; }
+    qmt_filters::IFilters* GetFilters() override { return &filters; }
+    qmt_app_api::WindowHandle GetActiveViewWnd(bool) override { return nullptr; }
+    bool OnRequestResult(int result) override { return result == 0; }
+    bool OnDataDialogResult(int) override { return false; }
+    void CreateReport() override {}
+    void LogMessage(const char16_t*) override {}
+    CRegistries& GetRegistries() override { return registries; }
+
+    CPlanTestEnvironment environment;
+    CSettings settings;
+    CAppEvents events;
+    CFilters filters;
+    CRegistries registries;
+};
+
+class ReportsDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qmt_platform::CResourceLibrary& resources = ProgramResources();
+        SetPluginHost(&m_host);
+        qmt_toolkit::SetDisplaySources({&m_host.settings, nullptr});
+        m_host.environment.LogIn(1);
+        PluginLoadContext context;
+        context.registries = &m_host.registries;
+        context.resources = &resources;
+        context.settings = &m_host.settings;
+        auto record = std::make_unique<PluginRecord>();
+        ASSERT_EQ(m_plugins.LoadPlugin(*record, QStringLiteral(TEST_REPORTS_MODULE).toStdU16String(), context),
+                  CPluginList::LoadResult::Loaded);
+        m_plugins.AddPlugin(std::move(record), context);
+        m_plugins.CallOnStart();
+        m_plugins.CallOnInitialized();
+        m_loaded = true;
+        m_host.settings.SetString("ReportTestLinesTitle", u"Night shift list");
+        m_host.settings.SetString("ReportTestLinesLines", u"alpha;beta");
+    }
+
+    void TearDown() override
+    {
+        if (m_loaded)
+            m_plugins.CallOnExit();
+        qmt_toolkit::SetDisplaySources({});
+        SetPluginHost(nullptr);
+    }
+
+    std::unique_ptr<CReportsDlg> Dialog()
+    {
+        return std::make_unique<CReportsDlg>(m_host.registries.GetReports(), &m_host.settings,
+                                             &m_host.environment.data, &m_host.filters, nullptr);
+    }
+
+    CDialogHost m_host;
+    CPluginList m_plugins;
+    bool m_loaded = false;
+};
+
+} // namespace
+
+TEST_F(ReportsDlgTest, TheTestReportsPageAndItsButtons)
+{
+    m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
+    m_host.settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputExport);
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[](CDialog& shown) {
+        auto& dialog = static_cast<CReportsDlg&>(shown);
+        qmt_app_api::ReportRegistration* report = dialog.CurrentReport();
+        EXPECT_NE(report, nullptr) << "the page of \"ReportName\" is selected";
+        if (report == nullptr)
+            return 2;
+        EXPECT_EQ(ReportIdentifier(*report), u"VM6ReportTestLines");
+        QWidget* create = dialog.GetDlgItem(CReportsDlg::CreateId);
+        QWidget* print = dialog.GetDlgItem(CReportsDlg::PrintId);
+        EXPECT_EQ(dialog.GetOutputKind(), qmt_app_api::ReportOutputExport) << "read from the settings";
+        EXPECT_FALSE(create->isEnabled()) << "the test report has no export";
+        EXPECT_TRUE(print->isHidden());
+        EXPECT_EQ(qmt_controls::SendWindowMessage(&dialog, page_message::GetOutputKind, 0, 0), 1)
+            << "the page asks the dialog";
+
+        dialog.SetOutputKind(qmt_app_api::ReportOutputPrint);
+        EXPECT_TRUE(create->isEnabled());
+        EXPECT_FALSE(print->isHidden());
+        EXPECT_EQ(static_cast<QAbstractButton*>(create)->text(), qmt_platform::LoadResString(TextCreatePrint));
+        EXPECT_FALSE(dialog.GetDlgItem(CReportsDlg::EmployeeTextId)->isVisibleTo(&dialog))
+            << "the report works on groups only";
+        EXPECT_TRUE(dialog.GetDlgItem(CReportsDlg::GroupTextId)->isVisibleTo(&dialog));
+        EXPECT_EQ(static_cast<QLabel*>(dialog.GetDlgItem(CReportsDlg::GroupTextId))->text(), QStringLiteral("All"))
+            << "nothing chosen: the root group";
+        // A grab to look at: build/tests/reports-dialog.png.
+        dialog.show();
+        QApplication::processEvents();
+        if (const char* folder = std::getenv("VM_BINARY_DIR"))
+            dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/../tests/reports-dialog.png"));
+        dialog.ClickControl(CReportsDlg::CreateId);
+        return dialog.GetEndCode();
+    }});
+    ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(std::u16string(m_host.settings.GetSetting("ReportName", true)->GetString(u"")), u"VM6ReportTestLines");
+    EXPECT_EQ(m_host.settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputPrint);
+    EXPECT_FALSE(m_host.settings.GetSetting("ReportsPrintOutputToPrinter", true)->GetBool(true))
+        << "Create with print is a preview";
+}
+
+// Print in the dialog, then the main window's part: the creation hands the
+// report to the printing, which writes the PDF.
+TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("lines.pdf"));
+    m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[](CDialog& shown) {
+        shown.ClickControl(CReportsDlg::PrintId);
+        return shown.GetEndCode();
+    }});
+    ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+
+    std::vector<int> fired;
+    struct Recorder
+    {
+        static void Began(void* user) { static_cast<std::vector<int>*>(user)->push_back(20); }
+        static void Ended(void* user) { static_cast<std::vector<int>*>(user)->push_back(21); }
+    };
+    m_host.events.Subscribe(qmt_app_api::AppEventReportOutputBegins, &Recorder::Began, &fired, 0);
+    m_host.events.Subscribe(qmt_app_api::AppEventReportOutputEnded, &Recorder::Ended, &fired, 0);
+    int printResult = -1;
+    ReportCreationServices services;
+    services.settings = &m_host.settings;
+    services.events = &m_host.events;
+    services.reports = [this] { return m_host.registries.GetReports(); };
+    services.scheduleOpen = [] { return true; };
+    services.mayCreateReports = [] { return true; };
+    services.print = [&](qmt_app_api::ReportRegistration& report, bool preview) {
+        EXPECT_FALSE(preview) << "Print goes to the printer";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printResult = PrintReport(printer, report.Print, &m_host.events);
+        return true;
+    };
+    const ReportCreationResult result = CReportCreation(services).CreateReport(true);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(printResult, 0);
+    EXPECT_EQ(fired, (std::vector<int>{20, 21}));
+    m_host.events.Unsubscribe(qmt_app_api::AppEventReportOutputBegins, &Recorder::Began);
+    m_host.events.Unsubscribe(qmt_app_api::AppEventReportOutputEnded, &Recorder::Ended);
+
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty()) << "install poppler-utils (pdftotext)";
+    const QString text = RunPdfTool("pdftotext", {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Night shift list"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 alpha\n2 beta"))) << text.toStdString();
+}
+
+namespace {
+
+// An exporting report of the test's own: its page proposes a file name that
+// tries to leave the folder.
+class CExportPage final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        if (message->message == page_message::SuggestFileName) {
+            const std::u16string name = u"../../elsewhere/plan.txt";
+            std::copy(name.begin(), name.end(), reinterpret_cast<char16_t*>(message->lParam));
+        }
+        message->result = 1;
+        message->accept();
+        return true;
+    }
+};
+
+qmt_app_api::WindowHandle MakeExportPage(qmt_app_api::WindowHandle parent, int, int, char16_t names[512])
+{
+    const std::u16string folder = u"Lists", name = u"Export";
+    std::copy(folder.begin(), folder.end(), names);
+    std::copy(name.begin(), name.end(), names + 256);
+    return new CExportPage(static_cast<QWidget*>(parent));
+}
+
+int Export()
+{
+    return 0;
+}
+
+} // namespace
+
+// Create with export asks for the file: the page's proposal without its
+// folders in the last export folder, the stored format preselected, "all
+// files" keeping it; a cancelled save dialog keeps the reports dialog open.
+TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
+{
+    ProgramResources();
+    qmt_app_api::ReportRegistration report{};
+    qmt_app_api::CopyToField(report.Identifier, u"ExportTest");
+    report.Export = &Export;
+    report.ExportFormats = qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv;
+    report.CreatePage = &MakeExportPage;
+    CSettings settings;
+    settings.SetString("ReportName", u"ExportTest");
+    settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputExport);
+    settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportICalendar);
+    settings.SetString("ReportsDlgLastExportDirectory", u"/srv/reports");
+
+    struct Asked
+    {
+        QString proposed;
+        QStringList filters;
+        int index = 0;
+    } asked;
+    std::u16string answer;
+    int chosenIndex = 0;
+    CReportsDlg::Prompts prompts;
+    prompts.askSavePath = [&](const QString&, const QString& proposed, const QStringList& filters, int& index) {
+        asked = {proposed, filters, index};
+        index = chosenIndex;
+        return answer;
+    };
+    CReportsDlg dialog({&report}, &settings, nullptr, nullptr, nullptr, nullptr, prompts);
+    qmt_platform::CModalScript script({[&](CDialog&) {
+        EXPECT_FALSE(dialog.CreateReport()) << "cancelled: the dialog stays open";
+        EXPECT_FALSE(settings.Exists("ReportsExportPath", true));
+        answer = u"/home/ann/lists/plan.csv";
+        chosenIndex = 3; // all files
+        EXPECT_TRUE(dialog.CreateReport());
+        return qmt_platform::IDOK;
+    }});
+    ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(asked.proposed, QStringLiteral("/srv/reports/plan.txt"));
+    EXPECT_EQ(asked.filters.size(), 3) << "text, CSV and all files";
+    EXPECT_EQ(asked.index, 1) << "iCalendar is not offered: the first type";
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsExportPath", true)->GetString(u"")),
+              u"/home/ann/lists/plan.csv");
+    EXPECT_EQ(settings.GetSetting("ReportsExportFormat", true)->GetInt(0), qmt_app_api::ReportExportText);
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsDlgLastExportDirectory", true)->GetString(u"")),
+              u"/home/ann/lists");
+    EXPECT_EQ(std::u16string(settings.GetSetting("ReportName", true)->GetString(u"")), u"ExportTest");
+    EXPECT_EQ(settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputExport);
+}
+
+// Without a report that brings a page the tree stays empty and nothing can
+// be started.
+TEST(ReportsDlgExport, NoReportPageNothingToStart)
+{
+    ProgramResources();
+    qmt_app_api::ReportRegistration withoutPage{};
+    qmt_app_api::CopyToField(withoutPage.Identifier, u"NoPage");
+    withoutPage.Export = &Export;
+    CSettings settings;
+    settings.SetString("ReportName", u"NoPage");
+    CReportsDlg dialog({&withoutPage}, &settings, nullptr, nullptr, nullptr);
+    qmt_platform::CModalScript script({[&](CDialog&) {
+        EXPECT_EQ(dialog.CurrentReport(), nullptr);
+        for (int id : {CReportsDlg::CreateId, CReportsDlg::PrintId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << id;
+        for (int id : {CReportsDlg::SelectionCaptionId, CReportsDlg::SelectId, CReportsDlg::GroupTextId})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->isVisibleTo(&dialog)) << id;
+        EXPECT_FALSE(dialog.CreateReport());
+        EXPECT_FALSE(dialog.PrintNow());
+        return qmt_platform::IDCANCEL;
+    }});
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    EXPECT_FALSE(settings.Exists("ReportsOutput", true)) << "nothing stored";
+}
