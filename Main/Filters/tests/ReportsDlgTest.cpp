@@ -130,7 +130,7 @@ TEST_F(ReportsDlgTest, TheTestReportsPageAndItsButtons)
         QWidget* create = dialog.GetDlgItem(CReportsDlg::CreateId);
         QWidget* print = dialog.GetDlgItem(CReportsDlg::PrintId);
         EXPECT_EQ(dialog.GetOutputKind(), qmt_app_api::ReportOutputExport) << "read from the settings";
-        EXPECT_FALSE(create->isEnabled()) << "the test report has no export";
+        EXPECT_TRUE(create->isEnabled()) << "the test report has an export";
         EXPECT_TRUE(print->isHidden());
         EXPECT_EQ(qmt_controls::SendWindowMessage(&dialog, page_message::GetOutputKind, 0, 0), 1)
             << "the page asks the dialog";
