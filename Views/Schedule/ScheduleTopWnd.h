@@ -17,6 +17,7 @@
 #include "ScheduleGridHost.h"
 #include "SelectionState.h"
 #include "ViewServices.h"
+#include "ViewWindows.h"
 #include "qmt_drawing.h"
 
 #include <QRect>
@@ -33,19 +34,6 @@ namespace qmt_plan {
 class CMonthSelectorCtrl;
 class CTextWnd;
 } // namespace qmt_plan
-
-// Codes of a vertical scroll request, as the scroll bar sends them.
-enum ScrollCode : int
-{
-    ScrollLineUp = 0,
-    ScrollLineDown = 1,
-    ScrollPageUp = 2,
-    ScrollPageDown = 3,
-    ScrollThumbPosition = 4,
-    ScrollThumbTrack = 5,
-    ScrollTop = 6,
-    ScrollBottom = 7,
-};
 
 class CScheduleTopWnd : public QWidget, public IScheduleGridHost
 {

@@ -190,27 +190,7 @@ void CScheduleWnd::RepaintAll()
 
 DayNumber CScheduleWnd::NavigatedDate(int step) const
 {
-    DayNumber date = m_firstVisibleDate;
-    switch (step) {
-    case NavigateToday:
-        return GetToday();
-    case NavigateDayBack:
-        return date > 1 ? date - 1 : date;
-    case NavigateDayForward:
-        return date + 1;
-    case NavigateWeekBack:
-        return date > 7 ? date - 7 : date;
-    case NavigateWeekForward:
-        return date + 7;
-    case NavigateMonthBack:
-        SubtractMonths(date, 1);
-        return date;
-    case NavigateMonthForward:
-        AddMonths(date, 1);
-        return date;
-    default:
-        return date;
-    }
+    return ::NavigatedDate(m_firstVisibleDate, step);
 }
 
 int CScheduleWnd::GetRowHeaderWidth() const

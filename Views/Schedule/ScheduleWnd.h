@@ -13,6 +13,7 @@
 // The window's object name is its window class name, "VM6ViewsScheduleWnd".
 
 #include "DayNumber.h"
+#include "NavigationBarWnd.h"
 #include "Trackers.h"
 #include "ViewServices.h"
 
@@ -31,18 +32,6 @@ class CTextWnd;
 namespace qmt_settings {
 class ISettings;
 }
-
-// Navigation steps of message 1145.
-enum NavigationStep : int
-{
-    NavigateToday = 0,
-    NavigateDayBack = 1,
-    NavigateDayForward = 2,
-    NavigateWeekBack = 3,
-    NavigateWeekForward = 4,
-    NavigateMonthBack = 5,
-    NavigateMonthForward = 6,
-};
 
 class CScheduleWnd : public QWidget
 {

@@ -1,0 +1,517 @@
+#include "RosterPlannerWnd.h"
+
+#include "ControlHelpers.h"
+#include "MonthSelectorCtrl.h"
+#include "NavigationBarWnd.h"
+#include "PlanServices.h"
+#include "PlanSettings.h"
+#include "RosterGridWnd.h"
+#include "RosterList.h"
+#include "RosterRowHeaderWnd.h"
+#include "RosterWnd.h"
+#include "ScheduleItemHelpers.h"
+#include "TimeBarWnd.h"
+#include "ViewWindows.h"
+#include "WindowMessage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <qmt_data.h>
+#include <qmt_data_leave.h>
+#include <qmt_data_shift_types.h>
+#include <qmt_filters.h>
+
+using namespace qmt_plan::settings_detail;
+
+namespace {
+
+constexpr int kFirstMonthNameId = 920;
+constexpr int kCustomShiftsRowName = 31500;
+constexpr int kAbsencesRowName = 31501;
+constexpr int kNonWorkingRowName = 31502;
+
+qmt_draw::RECT ToRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// The id by which a roster row is found again after a rebuild: its shift or
+// leave type; -1 for the rows of which there is only one.
+int IdOfRow(const qmt_plan::CRosterListItem& row)
+{
+    if (row.kind == qmt_plan::RosterShiftType && row.shiftType != nullptr)
+        return row.shiftType->GetID();
+    if (row.kind == qmt_plan::RosterLeaveType && row.leaveType != nullptr)
+        return row.leaveType->GetID();
+    return -1;
+}
+
+} // namespace
+
+CRosterPlannerWnd::CRosterPlannerWnd(CRosterWnd& rosterWnd, const ViewServices& services)
+    : m_rosterWnd(rosterWnd), m_services(services),
+      m_rosterList(std::make_unique<qmt_plan::CRosterList>(qmt_plan::LoadPlanString(kCustomShiftsRowName),
+                                                            qmt_plan::LoadPlanString(kAbsencesRowName),
+                                                            qmt_plan::LoadPlanString(kNonWorkingRowName)))
+{
+    // The list reads the data and settings the view is handed.
+    m_rosterList->data = services.plan.data;
+    m_rosterList->settings = services.plan.settings;
+    m_rosterList->employees = std::make_unique<qmt_toolkit::CSelectionState>(services.plan.data,
+                                                                              services.plan.settings);
+    m_rosterList->employees->m_employeeTemplateKey = "RosterWndEmployeeDisplayNameFormat";
+    SetDefaults();
+}
+
+CRosterPlannerWnd::~CRosterPlannerWnd()
+{
+    // The children read the roster list and this window while they go.
+    delete m_grid;
+    delete m_rowHeader;
+    delete m_timeBar;
+    delete m_monthSelector;
+}
+
+bool CRosterPlannerWnd::Create(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar,
+                               CNavigationBarWnd* navigationBar)
+{
+    MakeHiddenChild(*this, &m_rosterWnd, "VM6ViewsRosterPlannerWnd");
+    setMouseTracking(true);
+    m_navigationBar = navigationBar;
+
+    m_monthSelector = new qmt_plan::CMonthSelectorCtrl(this, 100);
+    m_monthSelector->setObjectName(QStringLiteral("MonthSelectorCtrl"));
+    for (int month = 0; month < 12; ++month)
+        m_monthSelector->m_monthTexts[std::size_t(month)] =
+            qmt_plan::LoadPlanString(kFirstMonthNameId + month);
+    m_monthSelector->hide();
+
+    m_timeBar = new CTimeBarWnd(infoBar);
+    m_timeBar->Create(this);
+    m_rowHeader = new CRosterRowHeaderWnd(*this, infoBar, m_services.host);
+    m_rowHeader->Create();
+    m_grid = new CRosterGridWnd(*this, infoBar, notesBar, m_services);
+    m_grid->Create();
+
+    m_verticalScrollBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalScrollBar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    m_verticalScrollBar->setRange(0, 0);
+    m_verticalScrollBar->hide();
+    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scrollPosition)
+            OnVScroll(ScrollThumbTrack, value);
+    });
+
+    if (!ReadBool(m_services.plan.settings, "RosterPlannerWndIgnoreShortcuts", false)) {
+        const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
+        for (int i = 0; i < 6; ++i)
+            AddCtrlShortcut(m_services.host, keys[i], 1024 + i, this);
+    }
+    return true;
+}
+
+void CRosterPlannerWnd::SetDefaults()
+{
+    m_showMonthSelector = true;
+    m_timeBarSeparatorWidth = 2;
+    m_backgroundColor = ColorOf(QApplication::palette().color(QPalette::Dark));
+    m_timeBarBackgroundColor = qmt_draw::RGB(0, 0, 0);
+    m_reverseWheel = false;
+}
+
+void CRosterPlannerWnd::LoadSettings()
+{
+    qmt_settings::ISettings* s = m_services.plan.settings;
+    SetDefaults();
+    m_showMonthSelector = ReadBool(s, "RosterWndShowMonthSelector", m_showMonthSelector);
+    m_timeBarSeparatorWidth = ReadInt(s, "TimeBarWndSeparatorWidth", m_timeBarSeparatorWidth);
+    m_backgroundColor = ReadColor(s, "ViewWndBackgroundColor", m_backgroundColor);
+    m_timeBarBackgroundColor = ReadColor(s, "ViewWndTimeBarBackgroundColor", m_timeBarBackgroundColor);
+    m_reverseWheel = ReadBool(s, "MouseWheelReverseHorizontalScrollDirection", m_reverseWheel);
+
+    if (m_monthSelector != nullptr) {
+        qmt_plan::CMonthSelectorCtrl& selector = *m_monthSelector;
+        selector.m_fontName = ReadString(s, "MonthSelectorCtrlFontName", selector.m_fontName);
+        selector.m_bold = ReadBool(s, "MonthSelectorCtrlBoldText", selector.m_bold);
+        selector.m_textHeightRatio =
+            ReadInt(s, "MonthSelectorCtrlTextHeightRatio", selector.m_textHeightRatio);
+        selector.m_textColor = ReadColor(s, "MonthSelectorCtrlTextColor", selector.m_textColor);
+        selector.m_backgroundColor =
+            ReadColor(s, "MonthSelectorCtrlBackgroundColor", selector.m_backgroundColor);
+        selector.m_selectedTextColor =
+            ReadColor(s, "MonthSelectorCtrlSelectedTextColor", selector.m_selectedTextColor);
+        selector.m_selectedBackgroundColor =
+            ReadColor(s, "MonthSelectorCtrlSelectedBackgroundColor", selector.m_selectedBackgroundColor);
+        selector.RecalcLayout();
+    }
+
+    qmt_toolkit::CSelectionState& employees = *m_rosterList->employees;
+    employees.m_usePeriod = ReadBool(s, "ViewListActiveGroupMembersOnly", false);
+    employees.m_periodStart = m_rosterWnd.m_evaluationPeriodStart;
+    employees.m_periodEnd = m_rosterWnd.m_evaluationPeriodEnd;
+    m_rosterList->hideEmptyItems = ReadBool(s, "RosterViewHideEmptyItems", false);
+}
+
+void CRosterPlannerWnd::Reload(bool groups, bool rows, bool keepSelection)
+{
+    qmt_settings::ISettings* s = m_services.plan.settings;
+    if (groups) {
+        if (m_selectedGroups.empty())
+            qmt_plan::LoadSelectedGroups(m_selectedGroups, "ViewSelectedGroupsByName", "ViewSelectedGroupsByID");
+        qmt_toolkit::CSelectionState& employees = *m_rosterList->employees;
+        employees.m_data = m_services.plan.data;
+        employees.m_union = ReadBool(s, "ViewSelectedGroupsUnion", true);
+        employees.m_selectedGroups.assign(m_selectedGroups.begin(), m_selectedGroups.end());
+        employees.Update();
+    }
+    if (rows) {
+        m_rosterList->data = m_services.plan.data;
+        m_rosterList->planType = ReadInt(s, "RosterPlanType", 0);
+        qmt_filters::IFilter* filter = nullptr;
+        if (ReadBool(s, "ViewFilterActive", false) && m_services.host.filters != nullptr)
+            filter = m_services.host.filters->GetActiveFilter();
+        m_rosterList->Load(filter);
+    }
+    if (!keepSelection) {
+        // The index would point into rows built anew.
+        if (rows)
+            m_selectedRow = -1, m_selectedRowKind = 0, m_selectedRowId = -1;
+        return;
+    }
+    // Found again by kind and id, so rows that appeared or went before it do
+    // not move the selection to another row.
+    if (m_selectedRowKind == 0) {
+        m_selectedRow = -1;
+        return;
+    }
+    SetSelectedRow(m_rosterList->FindItemIndex(m_selectedRowKind, m_selectedRowId));
+}
+
+void CRosterPlannerWnd::SetSelectedRow(int index)
+{
+    if (index < 0 || index >= int(m_rosterList->items.size())) {
+        m_selectedRow = -1;
+        m_selectedRowKind = 0;
+        m_selectedRowId = -1;
+    } else {
+        const qmt_plan::CRosterListItem& row = *m_rosterList->items[std::size_t(index)];
+        m_selectedRow = index;
+        m_selectedRowKind = row.kind;
+        m_selectedRowId = IdOfRow(row);
+    }
+    update();
+    if (m_rowHeader != nullptr)
+        m_rowHeader->update();
+    if (m_grid != nullptr)
+        m_grid->update();
+    RefreshHover();
+}
+
+bool CRosterPlannerWnd::IsRowSelectedAtLine(int line)
+{
+    if (m_selectedRow < 0)
+        return false;
+    const qmt_plan::RosterPeriod period = GetVisiblePeriod(false);
+    return m_rosterList->GetItemIndexAtRow(line, period.first, period.last) == m_selectedRow;
+}
+
+void CRosterPlannerWnd::ClearCellData()
+{
+    m_rosterList->ClearCellData();
+    m_selectedGroups.clear();
+}
+
+int CRosterPlannerWnd::RowHeight() const
+{
+    return m_rowHeader != nullptr ? m_rowHeader->m_rowHeight : 0;
+}
+
+int CRosterPlannerWnd::FirstVisibleLine() const
+{
+    const int h = RowHeight();
+    if (m_scrollPosition <= 0 || h <= 0)
+        return 0;
+    return (m_scrollPosition + h - 1) / h;
+}
+
+qmt_plan::RosterPeriod CRosterPlannerWnd::GetVisiblePeriod(bool includeScrollBar) const
+{
+    const DayNumber first = m_rosterWnd.GetFirstVisibleDate();
+    int width = m_grid != nullptr ? m_grid->width() : 0;
+    if (includeScrollBar && m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
+        width += m_verticalScrollBar->width();
+    const int dayWidth = std::max(1, m_rosterWnd.m_dayColumnWidth);
+    return {first, first + DayNumber(std::max(0, width - 1) / dayWidth)};
+}
+
+int CRosterPlannerWnd::TotalLines(const qmt_plan::RosterPeriod& period) const
+{
+    int total = 0;
+    for (const auto& row : m_rosterList->items)
+        total += int(m_rosterList->GetItemRowCount(row.get(), period.first, period.last));
+    return total;
+}
+
+int CRosterPlannerWnd::TimeBarHeight() const
+{
+    return m_timeBar != nullptr ? m_timeBar->GetHeight() : 0;
+}
+
+QRect CRosterPlannerWnd::ClientRect() const
+{
+    QRect client = rect();
+    if (m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
+        client.setWidth(std::max(0, client.width() - m_verticalScrollBar->width()));
+    return client;
+}
+
+int CRosterPlannerWnd::MaximumPosition() const
+{
+    // The bar stops where the page ends with the last line.
+    return std::max(0, m_verticalScrollMaximum - m_scrollPage + 1);
+}
+
+void CRosterPlannerWnd::UpdateScrollRange()
+{
+    const int page = height() - m_timeBarSeparatorWidth - TimeBarHeight();
+    const int rowHeight = m_grid != nullptr ? m_grid->m_rowHeight : RowHeight();
+    const int total = rowHeight * TotalLines(GetVisiblePeriod(true));
+    m_verticalScrollMaximum = page < total ? total - 1 : 0;
+    m_scrollPage = std::max(0, page);
+    if (m_verticalScrollBar == nullptr)
+        return;
+    const QSignalBlocker quiet(m_verticalScrollBar);
+    m_verticalScrollBar->setRange(0, MaximumPosition());
+    m_verticalScrollBar->setPageStep(std::max(1, m_scrollPage));
+    m_verticalScrollBar->setSingleStep(std::max(1, RowHeight()));
+    m_scrollPosition = std::min(m_scrollPosition, MaximumPosition());
+    m_verticalScrollBar->setValue(m_scrollPosition);
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (m_verticalScrollMaximum > 0 && width() > barWidth) {
+        m_verticalScrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
+        m_verticalScrollBar->show();
+    } else {
+        m_verticalScrollBar->hide();
+    }
+}
+
+bool CRosterPlannerWnd::ScrollTo(int position, bool repaint)
+{
+    position = std::clamp(position, 0, MaximumPosition());
+    if (position == m_scrollPosition)
+        return false;
+    m_scrollPosition = position;
+    if (m_verticalScrollBar != nullptr) {
+        const QSignalBlocker quiet(m_verticalScrollBar);
+        m_verticalScrollBar->setValue(position);
+    }
+    if (repaint) {
+        if (m_rowHeader != nullptr)
+            m_rowHeader->repaint();
+        if (m_grid != nullptr)
+            m_grid->repaint();
+        RefreshHover();
+    }
+    return true;
+}
+
+void CRosterPlannerWnd::ScrollToTop()
+{
+    m_scrollPosition = 0;
+    if (m_verticalScrollBar != nullptr) {
+        const QSignalBlocker quiet(m_verticalScrollBar);
+        m_verticalScrollBar->setValue(0);
+    }
+}
+
+bool CRosterPlannerWnd::OnVScroll(int code, int trackPosition)
+{
+    const int p = m_scrollPosition;
+    const int h = RowHeight();
+    const int area = ClientRect().bottom() + 1 - (TimeBarHeight() + m_timeBarSeparatorWidth);
+    int next = p;
+    switch (code) {
+    case ScrollLineUp:
+        if (p > 0 && FirstVisibleLine() > 0)
+            next = std::max(0, p - h);
+        break;
+    case ScrollLineDown:
+        if (p < m_verticalScrollMaximum)
+            next = p + h;
+        break;
+    case ScrollPageUp:
+        if (p > 0)
+            next = std::max(0, p - area);
+        break;
+    case ScrollPageDown:
+        if (p < m_verticalScrollMaximum)
+            next = std::min(m_verticalScrollMaximum, p + area);
+        break;
+    case ScrollTop:
+        if (p > 0)
+            next = 0;
+        break;
+    case ScrollBottom:
+        if (p < m_verticalScrollMaximum)
+            next = m_verticalScrollMaximum;
+        break;
+    case ScrollThumbPosition:
+    case ScrollThumbTrack:
+        next = trackPosition;
+        break;
+    default:
+        return false;
+    }
+    return next != p && ScrollTo(next, true);
+}
+
+int CRosterPlannerWnd::RowHeaderWidth() const
+{
+    return std::min(m_rosterWnd.m_rowHeaderWidth, ClientRect().width() - m_rosterWnd.m_splitterBarWidth -
+                                                      style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void CRosterPlannerWnd::RecalcLayout()
+{
+    UpdateScrollRange();
+    const QRect client = ClientRect();
+    const int L = client.left(), R = client.left() + client.width(), B = client.top() + client.height();
+    const int Tp = client.top();
+    const int T = Tp + TimeBarHeight();
+    const int W = RowHeaderWidth();
+    const int S = m_rosterWnd.m_splitterBarWidth;
+    const int G = m_timeBarSeparatorWidth;
+
+    PlaceChild(m_monthSelector, QRect(QPoint(L, Tp), QPoint(W - 1, T - 1)), m_showMonthSelector);
+    PlaceChild(m_timeBar, QRect(QPoint(W + S, Tp), QPoint(R - 1, T - 1)));
+    PlaceChild(m_rowHeader, QRect(QPoint(L, T + G), QPoint(W - 1, B - 1)));
+    const QRect gridRect(QPoint(W + S, T + G), QPoint(R - 1, B - 1));
+    PlaceChild(m_grid, gridRect);
+
+    if (m_navigationBar != nullptr) {
+        int centre = client.width() / 2;
+        if (!gridRect.isEmpty()) {
+            int gridWidth = gridRect.width();
+            if (m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
+                gridWidth += m_verticalScrollBar->width();
+            centre = gridRect.left() + gridWidth / 2;
+        }
+        m_navigationBar->SetCenter(centre);
+        m_navigationBar->RecalcLayout();
+    }
+    m_separatorBand = QRect(QPoint(L, T), QPoint(R - 1, T + G - 1));
+    m_splitter = QRect(QPoint(W, Tp), QPoint(W + S - 1, B - 1));
+    update();
+}
+
+void CRosterPlannerWnd::RefreshHover()
+{
+    if (m_timeBar != nullptr)
+        m_timeBar->RefreshHover();
+    if (m_rowHeader != nullptr)
+        m_rowHeader->RefreshHover();
+    if (m_grid != nullptr)
+        m_grid->RefreshHover();
+}
+
+bool CRosterPlannerWnd::event(QEvent* event)
+{
+    const bool message = DispatchWindowMessage(
+        event, u"A message to the roster planner",
+        [this](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
+            if (id == qmt_plan::kMonthSelectedMessage) {
+                OnMonthSelected(int(lParam));
+                return 1;
+            }
+            if (id == kCommandMessage && wParam >= 1024 && wParam <= 1029) {
+                const int codes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
+                                      ScrollPageDown, ScrollTop,      ScrollBottom};
+                OnVScroll(codes[wParam - 1024]);
+                return 1;
+            }
+            return std::nullopt;
+        });
+    return message || QWidget::event(event);
+}
+
+void CRosterPlannerWnd::OnMonthSelected(int month)
+{
+    if (month < 0 || month >= 12)
+        return;
+    std::uint32_t m = 0, d = 0, y = 0;
+    DayNumberToDate(m_rosterWnd.GetFirstVisibleDate(), m, d, y);
+    const DayNumber first = DateToDayNumber(std::uint32_t(month + 1), 1, y);
+    if (first != InvalidDayNumber)
+        m_rosterWnd.SetFirstVisibleDate(first, true);
+}
+
+void CRosterPlannerWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CRosterPlannerWnd::wheelEvent(QWheelEvent* event)
+{
+    const int steps = -event->angleDelta().y() / 120;
+    event->accept();
+    if (steps == 0)
+        return;
+    const QPoint at = mapFromGlobal(event->globalPosition().toPoint());
+    const bool overDates =
+        (m_monthSelector != nullptr && m_monthSelector->isVisible() &&
+         m_monthSelector->geometry().contains(at)) ||
+        (m_timeBar != nullptr && m_timeBar->isVisible() && m_timeBar->geometry().contains(at));
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (overDates) {
+            const bool forward = (steps > 0) != m_reverseWheel;
+            const DayNumber first = m_rosterWnd.GetFirstVisibleDate();
+            m_rosterWnd.SetFirstVisibleDate(forward ? first + 1 : first - 1, true);
+        } else {
+            OnVScroll(steps > 0 ? ScrollLineDown : ScrollLineUp);
+        }
+    }
+}
+
+void CRosterPlannerWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (QWidget::mouseGrabber() == nullptr)
+        setCursor(m_splitter.contains(event->position().toPoint()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void CRosterPlannerWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_splitter.contains(event->position().toPoint())) {
+        m_rosterWnd.TrackRowHeaderSplitter(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CRosterPlannerWnd::paintEvent(QPaintEvent* event)
+{
+    const QRect client = ClientRect();
+    if (client.isEmpty() || event->region().isEmpty())
+        return;
+    QPainter painter(this);
+    mxt::CMemoryDC memory(painter, event->rect());
+    qmt_draw::IDeviceContext& dc = memory.DC();
+    const QPalette colours = palette();
+    if (m_monthSelector == nullptr || m_monthSelector->isHidden())
+        dc.FillSolidRect({client.left(), client.top(), RowHeaderWidth(), TimeBarHeight()}, m_backgroundColor);
+    dc.FillSolidRect(ToRect(m_separatorBand), m_timeBarBackgroundColor);
+    if (!m_splitter.isEmpty()) {
+        const qmt_draw::RECT r = ToRect(m_splitter);
+        dc.FillSolidRect(r, ColorOf(colours.color(QPalette::Light)));
+        dc.FillSolidRect({r.left + 1, r.top + 1, r.right, r.bottom}, ColorOf(colours.color(QPalette::Mid)));
+        dc.FillSolidRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
+                         ColorOf(colours.color(QPalette::Button)));
+    }
+}
