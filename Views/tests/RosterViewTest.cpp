@@ -19,6 +19,7 @@
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
 #include "ViewFactory.h"
+#include "ViewTestResources.h"
 #include "ViewRegistration.h"
 #include "ViewWindows.h"
 
@@ -34,7 +35,6 @@
 #include <QTreeWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
-#include <cstdlib>
 #include <MessageBox.h>
 #include <QApplication>
 #include <QImage>
@@ -587,29 +587,12 @@ TEST_F(RosterViewTest, TheRosterViewMatchesTheStoredPicture)
 
 // ---- the employee selection dialog
 
-// The program's own resource library (the dialog's template and texts);
-// false when the build has none.
-bool UseProgramResources()
-{
-    static qmt_platform::CResourceLibrary library;
-    static const bool loaded = [] {
-        const char* folder = std::getenv("VM_BINARY_DIR");
-        return folder != nullptr &&
-               library.Load(qmt_platform::FromQString(QString::fromUtf8(folder) + "/VM6Res.rcc"));
-    }();
-    if (!loaded)
-        return false;
-    qmt_platform::SetCurrentResources(&library);
-    qmt_controls::RegisterControlClasses();
-    return true;
-}
-
 class EmployeeSelectionTest : public RosterViewTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(UseProgramResources());
+        ASSERT_TRUE(view_test::UseProgramResources());
         env.LogIn(50, 2);
         list = std::make_unique<qmt_plan::CRosterList>(u"Custom", u"Absences", u"Free");
         list->Load(nullptr);
@@ -661,6 +644,7 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
         SelectGroup(dialog, "Ward");
         // Elder may only be read, Dogwood starts in February.
         EXPECT_EQ(Listed(dialog), (std::vector<std::u16string>{u"Ash", u"Birch", u"Cedar"}));
+        KeepTestImage(dialog.grab().toImage(), "roster-employee-selection");
         dialog.ClickControl(1);
         EXPECT_EQ(dialog.GetEndCode(), 0) << "nobody ticked";
         EXPECT_EQ(boxes.size(), 1u);
