@@ -64,11 +64,13 @@ std::vector<int> ParseIds(std::u16string_view text)
 
 } // namespace
 
+const int CRosterEmployeeSelectionDlg::kTemplateId = 1496;
+
 CRosterEmployeeSelectionDlg::CRosterEmployeeSelectionDlg(const qmt_plan::CRosterListItem& row, DayNumber day,
                                                          qmt_data::IData* data,
                                                          qmt_settings::ISettings* settings,
                                                          qmt_app_api::IAppEvents* events, QWidget* parent)
-    : CResizeDialog((qmt_controls::RegisterControlClasses(), kTemplate), parent), m_row(row), m_day(day),
+    : CResizeDialog((qmt_controls::RegisterControlClasses(), kTemplateId), parent), m_row(row), m_day(day),
       m_data(data), m_settings(settings)
 {
     // The bus keeps one subscription per callback and user, however many

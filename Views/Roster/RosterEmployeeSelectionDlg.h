@@ -30,7 +30,7 @@ class CRosterEmployeeSelectionDlg : public CResizeDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplate = 1496;
+    static const int kTemplateId;
     static constexpr int kAllDayId = 1278;
     static constexpr int kGroupTreeId = 1033;
     static constexpr int kEmployeesId = 1024;

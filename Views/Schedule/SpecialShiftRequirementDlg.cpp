@@ -68,10 +68,12 @@ void AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, 
     }
 }
 
+const int CSpecialShiftRequirementDlg::kTemplateId = 379;
+
 CSpecialShiftRequirementDlg::CSpecialShiftRequirementDlg(const DataEntryHost& host,
                                                          qmt_data::IShiftType* shiftType,
                                                          qmt_data::IGroup* group, QWidget* parent)
-    : CDialog((qmt_controls::RegisterControlClasses(), kTemplate), parent), m_host(host),
+    : CDialog((qmt_controls::RegisterControlClasses(), kTemplateId), parent), m_host(host),
       m_shiftType(shiftType), m_group(group)
 {
     OnCommand(kRemoveId, BN_CLICKED, [this] { UpdateEnabling(); });

@@ -35,7 +35,7 @@ class CSpecialShiftRequirementDlg : public CDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplate = 379;
+    static const int kTemplateId;
     static constexpr int kShiftTypeTextId = 1206;
     static constexpr int kGroupTextId = 1045;
     static constexpr int kFromId = 1062;

@@ -165,9 +165,11 @@ qmt_app_api::WindowHandle MakeViewSettingsPage(CViewSettingsPage* page, qmt_app_
 
 // ---- roster view
 
+const int CViewSettingsChildRosterViewDlg::kTemplateId = 1493;
+
 CViewSettingsChildRosterViewDlg::CViewSettingsChildRosterViewDlg(qmt_settings::ISettings* settings,
                                                                  QWidget* parent)
-    : CViewSettingsPage(kTemplate, settings, parent)
+    : CViewSettingsPage(kTemplateId, settings, parent)
 {
     for (int id : kWidthSelection)
         OnCommand(id, BN_CLICKED, [this] { UpdateCustomWidth(); });
@@ -256,9 +258,11 @@ void CViewSettingsChildRosterViewDlg::SaveSettings()
 
 // ---- schedule view
 
+const int CViewSettingsChildScheduleViewDlg::kTemplateId = 1490;
+
 CViewSettingsChildScheduleViewDlg::CViewSettingsChildScheduleViewDlg(qmt_settings::ISettings* settings,
                                                                      QWidget* parent)
-    : CViewSettingsPage(kTemplate, settings, parent)
+    : CViewSettingsPage(kTemplateId, settings, parent)
 {
     OnCommand(1490, BN_CLICKED, [this] { UpdateCustomWidth(); });
     for (int id : kWidthSelection)
@@ -349,9 +353,11 @@ void CViewSettingsChildScheduleViewDlg::SaveSettings()
 
 // ---- general
 
+const int CViewSettingsChildViewGeneralDlg::kTemplateId = 1494;
+
 CViewSettingsChildViewGeneralDlg::CViewSettingsChildViewGeneralDlg(qmt_settings::ISettings* settings,
                                                                    QWidget* parent)
-    : CViewSettingsPage(kTemplate, settings, parent)
+    : CViewSettingsPage(kTemplateId, settings, parent)
 {
 }
 
@@ -377,9 +383,11 @@ void CViewSettingsChildViewGeneralDlg::SaveSettings()
 
 // ---- calendar view
 
+const int CViewSettingsChildCalendarViewDlg::kTemplateId = 1472;
+
 CViewSettingsChildCalendarViewDlg::CViewSettingsChildCalendarViewDlg(qmt_settings::ISettings* settings,
                                                                      QWidget* parent)
-    : CViewSettingsPage(kTemplate, settings, parent)
+    : CViewSettingsPage(kTemplateId, settings, parent)
 {
 }
 

@@ -62,7 +62,7 @@ class CViewSettingsChildRosterViewDlg : public CViewSettingsPage
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplate = 1493;
+    static const int kTemplateId;
     explicit CViewSettingsChildRosterViewDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
     void LoadSettings() override;
     void SaveSettings() override;
@@ -86,7 +86,7 @@ class CViewSettingsChildScheduleViewDlg : public CViewSettingsPage
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplate = 1490;
+    static const int kTemplateId;
     explicit CViewSettingsChildScheduleViewDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
     void LoadSettings() override;
     void SaveSettings() override;
@@ -111,7 +111,7 @@ class CViewSettingsChildViewGeneralDlg : public CViewSettingsPage
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplate = 1494;
+    static const int kTemplateId;
     explicit CViewSettingsChildViewGeneralDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
     void LoadSettings() override;
     void SaveSettings() override;
@@ -127,7 +127,7 @@ class CViewSettingsChildCalendarViewDlg : public CViewSettingsPage
 {
     Q_OBJECT
 public:
-    static constexpr int kTemplate = 1472;
+    static const int kTemplateId;
     explicit CViewSettingsChildCalendarViewDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
     void LoadSettings() override;
     void SaveSettings() override;
