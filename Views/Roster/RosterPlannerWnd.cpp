@@ -36,11 +36,6 @@ constexpr int kCustomShiftsRowName = 31500;
 constexpr int kAbsencesRowName = 31501;
 constexpr int kNonWorkingRowName = 31502;
 
-qmt_draw::RECT ToRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 // The id by which a roster row is found again after a rebuild: its shift or
 // leave type; -1 for the rows of which there is only one.
 int IdOfRow(const qmt_plan::CRosterListItem& row)
@@ -99,12 +94,12 @@ bool CRosterPlannerWnd::Create(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* 
     m_grid = new CRosterGridWnd(*this, infoBar, notesBar, m_services);
     m_grid->Create();
 
-    m_verticalScrollBar = new QScrollBar(Qt::Vertical, this);
-    m_verticalScrollBar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    m_verticalScrollBar->setRange(0, 0);
-    m_verticalScrollBar->hide();
-    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scrollPosition)
+    m_scroll.bar = new QScrollBar(Qt::Vertical, this);
+    m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    m_scroll.bar->setRange(0, 0);
+    m_scroll.bar->hide();
+    connect(m_scroll.bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scroll.position)
             OnVScroll(ScrollThumbTrack, value);
     });
 
@@ -135,21 +130,8 @@ void CRosterPlannerWnd::LoadSettings()
     m_timeBarBackgroundColor = ReadColor(s, "ViewWndTimeBarBackgroundColor", m_timeBarBackgroundColor);
     m_reverseWheel = ReadBool(s, "MouseWheelReverseHorizontalScrollDirection", m_reverseWheel);
 
-    if (m_monthSelector != nullptr) {
-        qmt_plan::CMonthSelectorCtrl& selector = *m_monthSelector;
-        selector.m_fontName = ReadString(s, "MonthSelectorCtrlFontName", selector.m_fontName);
-        selector.m_bold = ReadBool(s, "MonthSelectorCtrlBoldText", selector.m_bold);
-        selector.m_textHeightRatio =
-            ReadInt(s, "MonthSelectorCtrlTextHeightRatio", selector.m_textHeightRatio);
-        selector.m_textColor = ReadColor(s, "MonthSelectorCtrlTextColor", selector.m_textColor);
-        selector.m_backgroundColor =
-            ReadColor(s, "MonthSelectorCtrlBackgroundColor", selector.m_backgroundColor);
-        selector.m_selectedTextColor =
-            ReadColor(s, "MonthSelectorCtrlSelectedTextColor", selector.m_selectedTextColor);
-        selector.m_selectedBackgroundColor =
-            ReadColor(s, "MonthSelectorCtrlSelectedBackgroundColor", selector.m_selectedBackgroundColor);
-        selector.RecalcLayout();
-    }
+    if (m_monthSelector != nullptr)
+        LoadMonthSelectorSettings(*m_monthSelector, s);
 
     qmt_toolkit::CSelectionState& employees = *m_rosterList->employees;
     employees.m_usePeriod = ReadBool(s, "ViewListActiveGroupMembersOnly", false);
@@ -234,18 +216,15 @@ int CRosterPlannerWnd::RowHeight() const
 
 int CRosterPlannerWnd::FirstVisibleLine() const
 {
-    const int h = RowHeight();
-    if (m_scrollPosition <= 0 || h <= 0)
-        return 0;
-    return (m_scrollPosition + h - 1) / h;
+    return m_scroll.FirstVisibleLine(RowHeight());
 }
 
 qmt_plan::RosterPeriod CRosterPlannerWnd::GetVisiblePeriod(bool includeScrollBar) const
 {
     const DayNumber first = m_rosterWnd.GetFirstVisibleDate();
     int width = m_grid != nullptr ? m_grid->width() : 0;
-    if (includeScrollBar && m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
-        width += m_verticalScrollBar->width();
+    if (includeScrollBar && m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
+        width += m_scroll.bar->width();
     const int dayWidth = std::max(1, m_rosterWnd.m_dayColumnWidth);
     return {first, first + DayNumber(std::max(0, width - 1) / dayWidth)};
 }
@@ -266,15 +245,9 @@ int CRosterPlannerWnd::TimeBarHeight() const
 QRect CRosterPlannerWnd::ClientRect() const
 {
     QRect client = rect();
-    if (m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
-        client.setWidth(std::max(0, client.width() - m_verticalScrollBar->width()));
+    if (m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
+        client.setWidth(std::max(0, client.width() - m_scroll.bar->width()));
     return client;
-}
-
-int CRosterPlannerWnd::MaximumPosition() const
-{
-    // The bar stops where the page ends with the last line.
-    return std::max(0, m_verticalScrollMaximum - m_scrollPage + 1);
 }
 
 void CRosterPlannerWnd::UpdateScrollRange()
@@ -282,35 +255,13 @@ void CRosterPlannerWnd::UpdateScrollRange()
     const int page = height() - m_timeBarSeparatorWidth - TimeBarHeight();
     const int rowHeight = m_grid != nullptr ? m_grid->m_rowHeight : RowHeight();
     const int total = rowHeight * TotalLines(GetVisiblePeriod(true));
-    m_verticalScrollMaximum = page < total ? total - 1 : 0;
-    m_scrollPage = std::max(0, page);
-    if (m_verticalScrollBar == nullptr)
-        return;
-    const QSignalBlocker quiet(m_verticalScrollBar);
-    m_verticalScrollBar->setRange(0, MaximumPosition());
-    m_verticalScrollBar->setPageStep(std::max(1, m_scrollPage));
-    m_verticalScrollBar->setSingleStep(std::max(1, RowHeight()));
-    m_scrollPosition = std::min(m_scrollPosition, MaximumPosition());
-    m_verticalScrollBar->setValue(m_scrollPosition);
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (m_verticalScrollMaximum > 0 && width() > barWidth) {
-        m_verticalScrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-        m_verticalScrollBar->show();
-    } else {
-        m_verticalScrollBar->hide();
-    }
+    m_scroll.SetRange(*this, total, page, RowHeight());
 }
 
 bool CRosterPlannerWnd::ScrollTo(int position, bool repaint)
 {
-    position = std::clamp(position, 0, MaximumPosition());
-    if (position == m_scrollPosition)
+    if (!m_scroll.MoveTo(position))
         return false;
-    m_scrollPosition = position;
-    if (m_verticalScrollBar != nullptr) {
-        const QSignalBlocker quiet(m_verticalScrollBar);
-        m_verticalScrollBar->setValue(position);
-    }
     if (repaint) {
         if (m_rowHeader != nullptr)
             m_rowHeader->repaint();
@@ -323,52 +274,14 @@ bool CRosterPlannerWnd::ScrollTo(int position, bool repaint)
 
 void CRosterPlannerWnd::ScrollToTop()
 {
-    m_scrollPosition = 0;
-    if (m_verticalScrollBar != nullptr) {
-        const QSignalBlocker quiet(m_verticalScrollBar);
-        m_verticalScrollBar->setValue(0);
-    }
+    m_scroll.Reset();
 }
 
 bool CRosterPlannerWnd::OnVScroll(int code, int trackPosition)
 {
-    const int p = m_scrollPosition;
-    const int h = RowHeight();
     const int area = ClientRect().bottom() + 1 - (TimeBarHeight() + m_timeBarSeparatorWidth);
-    int next = p;
-    switch (code) {
-    case ScrollLineUp:
-        if (p > 0 && FirstVisibleLine() > 0)
-            next = std::max(0, p - h);
-        break;
-    case ScrollLineDown:
-        if (p < m_verticalScrollMaximum)
-            next = p + h;
-        break;
-    case ScrollPageUp:
-        if (p > 0)
-            next = std::max(0, p - area);
-        break;
-    case ScrollPageDown:
-        if (p < m_verticalScrollMaximum)
-            next = std::min(m_verticalScrollMaximum, p + area);
-        break;
-    case ScrollTop:
-        if (p > 0)
-            next = 0;
-        break;
-    case ScrollBottom:
-        if (p < m_verticalScrollMaximum)
-            next = m_verticalScrollMaximum;
-        break;
-    case ScrollThumbPosition:
-    case ScrollThumbTrack:
-        next = trackPosition;
-        break;
-    default:
-        return false;
-    }
-    return next != p && ScrollTo(next, true);
+    const int next = m_scroll.Next(code, RowHeight(), area, trackPosition);
+    return next != m_scroll.position && ScrollTo(next, true);
 }
 
 int CRosterPlannerWnd::RowHeaderWidth() const
@@ -398,8 +311,8 @@ void CRosterPlannerWnd::RecalcLayout()
         int centre = client.width() / 2;
         if (!gridRect.isEmpty()) {
             int gridWidth = gridRect.width();
-            if (m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
-                gridWidth += m_verticalScrollBar->width();
+            if (m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
+                gridWidth += m_scroll.bar->width();
             centre = gridRect.left() + gridWidth / 2;
         }
         m_navigationBar->SetCenter(centre);
@@ -498,20 +411,9 @@ void CRosterPlannerWnd::mousePressEvent(QMouseEvent* event)
 void CRosterPlannerWnd::paintEvent(QPaintEvent* event)
 {
     const QRect client = ClientRect();
-    if (client.isEmpty() || event->region().isEmpty())
+    if (client.isEmpty())
         return;
-    QPainter painter(this);
-    mxt::CMemoryDC memory(painter, event->rect());
-    qmt_draw::IDeviceContext& dc = memory.DC();
-    const QPalette colours = palette();
-    if (m_monthSelector == nullptr || m_monthSelector->isHidden())
-        dc.FillSolidRect({client.left(), client.top(), RowHeaderWidth(), TimeBarHeight()}, m_backgroundColor);
-    dc.FillSolidRect(ToRect(m_separatorBand), m_timeBarBackgroundColor);
-    if (!m_splitter.isEmpty()) {
-        const qmt_draw::RECT r = ToRect(m_splitter);
-        dc.FillSolidRect(r, ColorOf(colours.color(QPalette::Light)));
-        dc.FillSolidRect({r.left + 1, r.top + 1, r.right, r.bottom}, ColorOf(colours.color(QPalette::Mid)));
-        dc.FillSolidRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
-                         ColorOf(colours.color(QPalette::Button)));
-    }
+    const QRect corner(client.left(), client.top(), RowHeaderWidth() - client.left(), TimeBarHeight());
+    PaintPaneFrame(*this, event, corner, m_monthSelector == nullptr || m_monthSelector->isHidden(),
+                   m_backgroundColor, m_separatorBand, m_timeBarBackgroundColor, m_splitter);
 }

@@ -16,6 +16,7 @@
 // "VM6ViewsRosterPlannerWnd".
 
 #include "DayNumber.h"
+#include "PlanPaneHelpers.h"
 #include "RosterGridBase.h"
 #include "ViewServices.h"
 #include "qmt_drawing.h"
@@ -92,9 +93,9 @@ public:
     CRosterRowHeaderWnd* GetRowHeader() const { return m_rowHeader; }
     CRosterGridWnd* GetGrid() const { return m_grid; }
     CRosterWnd& GetRosterWnd() const { return m_rosterWnd; }
-    QScrollBar* GetVerticalScrollBar() const { return m_verticalScrollBar; }
-    int GetScrollPosition() const { return m_scrollPosition; }
-    int GetScrollMaximum() const { return m_verticalScrollMaximum; }
+    QScrollBar* GetVerticalScrollBar() const { return m_scroll.bar; }
+    int GetScrollPosition() const { return m_scroll.position; }
+    int GetScrollMaximum() const { return m_scroll.maximum; }
     QRect ClientRect() const;
     QRect RowHeaderSplitterRect() const { return m_splitter; }
     std::set<qmt_data::IGroup*>& SelectedGroups() { return m_selectedGroups; }
@@ -118,7 +119,6 @@ private:
     void OnMonthSelected(int month);
     void UpdateScrollRange();
     bool ScrollTo(int position, bool repaint);
-    int MaximumPosition() const;
     int TimeBarHeight() const;
     int RowHeaderWidth() const;
 
@@ -129,7 +129,6 @@ private:
     CTimeBarWnd* m_timeBar = nullptr;
     CRosterRowHeaderWnd* m_rowHeader = nullptr;
     CRosterGridWnd* m_grid = nullptr;
-    QScrollBar* m_verticalScrollBar = nullptr;
     std::unique_ptr<qmt_plan::CRosterList> m_rosterList;
     QRect m_separatorBand;
     QRect m_splitter;
@@ -137,7 +136,5 @@ private:
     int m_selectedRowKind = 0;
     int m_selectedRowId = -1;
     std::set<qmt_data::IGroup*> m_selectedGroups;
-    int m_scrollPosition = 0;
-    int m_verticalScrollMaximum = 0;
-    int m_scrollPage = 0;
+    VerticalScroll m_scroll;
 };

@@ -8,6 +8,7 @@
 #include "RosterPlannerWnd.h"
 #include "RosterRowHeaderWnd.h"
 #include "TimeBarWnd.h"
+#include "PlanPaneHelpers.h"
 #include "ViewWindows.h"
 
 #include <QPainter>
@@ -27,31 +28,6 @@ DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber
 }
 
 } // namespace
-
-// Paints the splitter line of a drag over the whole window, children
-// included; shown only while the drag runs.
-class CRosterWnd::CTrackerOverlay : public QWidget
-{
-public:
-    explicit CTrackerOverlay(CRosterWnd& owner) : QWidget(&owner), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("SplitterLine"));
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_TranslucentBackground);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        qmt_draw::CPainterDC dc(painter);
-        m_owner.m_tracker.DrawLine(dc);
-    }
-
-private:
-    CRosterWnd& m_owner;
-};
 
 CRosterWnd::CRosterWnd(const ViewServices& services) : m_services(services), m_settings(services.plan.settings)
 {
@@ -91,7 +67,7 @@ bool CRosterWnd::Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan::
     m_planner = new CRosterPlannerWnd(*this, m_services);
     if (!m_planner->Create(infoBar, notesBar, m_navigationBar))
         return false;
-    m_overlay = new CTrackerOverlay(*this);
+    m_overlay = new CSplitterLineOverlay(*this, m_tracker);
     return true;
 }
 
@@ -261,11 +237,9 @@ void CRosterWnd::ApplyStoredFirstVisibleDate()
 void CRosterWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
 {
     const int half = m_splitterBarWidth / 2;
-    m_tracker.m_vertical = true;
     m_tracker.m_minimum = m_minRowHeaderWidth + half;
     m_tracker.m_maximum = width() - half - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_tracker.onEnd = [this, half](bool moved) {
-        m_overlay->hide();
+    m_overlay->Track(screenPoint, m_splitterBarWidth, [this, half](bool moved) {
         if (!moved)
             return;
         m_rowHeaderWidth = std::max(m_minRowHeaderWidth, m_tracker.m_position - half);
@@ -275,13 +249,7 @@ void CRosterWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
         RepaintAll();
         if (m_planner != nullptr)
             m_planner->RefreshHover();
-    };
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    m_overlay->show();
-    const QPoint start = m_overlay->mapFromGlobal(screenPoint);
-    if (!m_tracker.Track(m_overlay, start.x(), 0, height(), QCursor(Qt::SizeHorCursor), m_splitterBarWidth))
-        m_overlay->hide();
+    });
 }
 
 bool CRosterWnd::event(QEvent* event)

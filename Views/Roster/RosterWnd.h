@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class CNavigationBarWnd;
+class CSplitterLineOverlay;
 class CRosterPlannerWnd;
 namespace qmt_plan {
 class CTextWnd;
@@ -86,11 +87,9 @@ private:
     void SetDefaults();
     void PlaceChildren();
 
-    class CTrackerOverlay;
-
     CRosterPlannerWnd* m_planner = nullptr;
     CNavigationBarWnd* m_navigationBar = nullptr;
-    CTrackerOverlay* m_overlay = nullptr;
+    CSplitterLineOverlay* m_overlay = nullptr;
     const ViewServices m_services;
     qmt_settings::ISettings* m_settings = nullptr;
     DayNumber m_firstVisibleDate;

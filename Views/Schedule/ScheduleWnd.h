@@ -22,6 +22,7 @@
 #include <set>
 
 class CNavigationBarWnd;
+class CSplitterLineOverlay;
 class CScheduleTopWnd;
 namespace qmt_data {
 class IGroup;
@@ -103,11 +104,9 @@ protected:
 private:
     void SetDefaults();
 
-    class CTrackerOverlay;
-
     CScheduleTopWnd* m_topWnd = nullptr;
     CNavigationBarWnd* m_navigationBar = nullptr;
-    CTrackerOverlay* m_overlay = nullptr;
+    CSplitterLineOverlay* m_overlay = nullptr;
     const ViewServices m_services;
     qmt_settings::ISettings* m_settings = nullptr;
     DayNumber m_firstVisibleDate;
