@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace qmt_plan::settings_detail;
@@ -90,6 +91,46 @@ void VerticalScroll::Reset()
     if (bar != nullptr) {
         const QSignalBlocker quiet(bar);
         bar->setValue(0);
+    }
+}
+
+std::optional<int> ScrollCodeOfCommand(std::uintptr_t command)
+{
+    static constexpr int kCodes[6] = {ScrollLineUp, ScrollLineDown, ScrollPageUp, ScrollPageDown, ScrollTop, ScrollBottom};
+    if (command < 1024 || command > 1029)
+        return std::nullopt;
+    return kCodes[command - 1024];
+}
+
+std::optional<DayNumber> FirstOfMonthInYearOf(DayNumber date, int month)
+{
+    if (month < 0 || month >= 12)
+        return std::nullopt;
+    std::uint32_t m = 0, d = 0, y = 0;
+    DayNumberToDate(date, m, d, y);
+    const DayNumber first = DateToDayNumber(std::uint32_t(month + 1), 1, y);
+    if (first == InvalidDayNumber)
+        return std::nullopt;
+    return first;
+}
+
+void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_list<const QWidget*> dateWindows,
+                   bool reverse, const std::function<void(bool forward)>& stepDate,
+                   const std::function<void(bool down)>& scrollLine)
+{
+    event.accept();
+    const int steps = -event.angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    const QPoint at = pane.mapFromGlobal(event.globalPosition().toPoint());
+    bool overDates = false;
+    for (const QWidget* window : dateWindows)
+        overDates = overDates || (window != nullptr && window->isVisible() && window->geometry().contains(at));
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (overDates)
+            stepDate((steps > 0) != reverse);
+        else
+            scrollLine(steps > 0);
     }
 }
 

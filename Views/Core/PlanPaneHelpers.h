@@ -5,13 +5,18 @@
 // time bar's separator band and the row header splitter, and the line drawn
 // over a window while the row header splitter is dragged.
 
+#include "DayNumber.h"
 #include "Trackers.h"
 #include "qmt_drawing.h"
 
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QPaintEvent;
+class QWheelEvent;
 class QScrollBar;
 namespace qmt_plan {
 class CMonthSelectorCtrl;
@@ -46,6 +51,22 @@ struct VerticalScroll
     int maximum = 0; // total − 1 when the lines do not fit, else 0
     int page = 0;
 };
+
+// The scroll code of a pane's scrolling command (1024 to 1029: line up,
+// line down, page up, page down, top, bottom); nothing for other commands.
+std::optional<int> ScrollCodeOfCommand(std::uintptr_t command);
+
+// The first of the month (0 = January) in the year of the date; nothing for
+// a month outside 0 to 11.
+std::optional<DayNumber> FirstOfMonthInYearOf(DayNumber date, int month);
+
+// A wheel turn over a pane: over one of the date windows (month selector,
+// time bar) each step moves the first visible date a day (forward when the
+// wheel turns toward the user, the other way with `reverse`), elsewhere each
+// step scrolls a line (down toward the user).
+void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_list<const QWidget*> dateWindows,
+                   bool reverse, const std::function<void(bool forward)>& stepDate,
+                   const std::function<void(bool down)>& scrollLine);
 
 // The month selector's look: the "MonthSelectorCtrl..." keys with its
 // current values as defaults; then it lays itself out again.

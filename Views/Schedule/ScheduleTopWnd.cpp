@@ -362,10 +362,8 @@ bool CScheduleTopWnd::event(QEvent* event)
                 OnMonthSelected(int(lParam));
                 return 1;
             }
-            if (id == kCommandMessage && wParam >= 1024 && wParam <= 1029) {
-                const int codes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
-                                      ScrollPageDown, ScrollTop,      ScrollBottom};
-                OnVScroll(codes[wParam - 1024]);
+            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
+                OnVScroll(*code);
                 return 1;
             }
             return std::nullopt;
@@ -375,13 +373,8 @@ bool CScheduleTopWnd::event(QEvent* event)
 
 void CScheduleTopWnd::OnMonthSelected(int month)
 {
-    if (month < 0 || month >= 12)
-        return;
-    std::uint32_t m = 0, d = 0, y = 0;
-    DayNumberToDate(GetFirstVisibleDate(), m, d, y);
-    const DayNumber first = DateToDayNumber(std::uint32_t(month + 1), 1, y);
-    if (first != InvalidDayNumber)
-        m_scheduleWnd.SetFirstVisibleDate(first, true);
+    if (const std::optional<DayNumber> first = FirstOfMonthInYearOf(GetFirstVisibleDate(), month))
+        m_scheduleWnd.SetFirstVisibleDate(*first, true);
 }
 
 void CScheduleTopWnd::resizeEvent(QResizeEvent* event)
@@ -392,26 +385,13 @@ void CScheduleTopWnd::resizeEvent(QResizeEvent* event)
 
 void CScheduleTopWnd::wheelEvent(QWheelEvent* event)
 {
-    const int steps = -event->angleDelta().y() / 120;
-    if (steps == 0) {
-        event->accept();
-        return;
-    }
-    const QPoint at = mapFromGlobal(event->globalPosition().toPoint());
-    const bool overDates =
-        (m_monthSelector != nullptr && m_monthSelector->isVisible() &&
-         m_monthSelector->geometry().contains(at)) ||
-        (m_timeBar != nullptr && m_timeBar->isVisible() && m_timeBar->geometry().contains(at));
-    for (int i = 0; i < std::abs(steps); ++i) {
-        if (overDates) {
-            const bool forward = (steps > 0) != m_reverseWheel;
+    TurnPaneWheel(
+        *event, *this, {m_monthSelector, m_timeBar}, m_reverseWheel,
+        [this](bool forward) {
             const DayNumber first = GetFirstVisibleDate();
             m_scheduleWnd.SetFirstVisibleDate(forward ? first + 1 : first - 1, true);
-        } else {
-            OnVScroll(steps > 0 ? ScrollLineDown : ScrollLineUp);
-        }
-    }
-    event->accept();
+        },
+        [this](bool down) { OnVScroll(down ? ScrollLineDown : ScrollLineUp); });
 }
 
 void CScheduleTopWnd::mouseMoveEvent(QMouseEvent* event)
