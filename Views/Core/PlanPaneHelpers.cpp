@@ -96,7 +96,8 @@ void VerticalScroll::Reset()
 
 std::optional<int> ScrollCodeOfCommand(std::uintptr_t command)
 {
-    static constexpr int kCodes[6] = {ScrollLineUp, ScrollLineDown, ScrollPageUp, ScrollPageDown, ScrollTop, ScrollBottom};
+    static constexpr int kCodes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
+                                      ScrollPageDown, ScrollTop,      ScrollBottom};
     if (command < 1024 || command > 1029)
         return std::nullopt;
     return kCodes[command - 1024];
@@ -125,7 +126,8 @@ void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_lis
     const QPoint at = pane.mapFromGlobal(event.globalPosition().toPoint());
     bool overDates = false;
     for (const QWidget* window : dateWindows)
-        overDates = overDates || (window != nullptr && window->isVisible() && window->geometry().contains(at));
+        overDates =
+            overDates || (window != nullptr && window->isVisible() && window->geometry().contains(at));
     for (int i = 0; i < std::abs(steps); ++i) {
         if (overDates)
             stepDate((steps > 0) != reverse);
@@ -188,7 +190,8 @@ CSplitterLineOverlay::CSplitterLineOverlay(QWidget& owner, mxt::CLineTracker& tr
     hide();
 }
 
-void CSplitterLineOverlay::Track(const QPoint& screenPoint, int lineWidth, std::function<void(bool moved)> onEnd)
+void CSplitterLineOverlay::Track(const QPoint& screenPoint, int lineWidth,
+                                 std::function<void(bool moved)> onEnd)
 {
     QWidget& owner = *parentWidget();
     m_tracker.m_vertical = true;

@@ -119,12 +119,12 @@ bool CRosterEmployeeSelectionDlg::OnInitDialog()
         });
     }
     if (auto* tree = Control<QTreeWidget>(kGroupTreeId)) {
-        const bool expand = read("DialogExpandGroupTree") == nullptr || read("DialogExpandGroupTree")->GetBool(true);
+        const bool expand =
+            read("DialogExpandGroupTree") == nullptr || read("DialogExpandGroupTree")->GetBool(true);
         const int groupId = read(kGroupKey) != nullptr ? read(kGroupKey)->GetInt(0) : 0;
-        qmt_data::IGroup* group =
-            m_data != nullptr && m_data->GetGroups() != nullptr && groupId != 0
-                ? m_data->GetGroups()->GetByID(groupId)
-                : nullptr;
+        qmt_data::IGroup* group = m_data != nullptr && m_data->GetGroups() != nullptr && groupId != 0
+                                      ? m_data->GetGroups()->GetByID(groupId)
+                                      : nullptr;
         qmt_controls::FillGroupTree(*tree, m_data, expand, group);
         // A remembered group that no longer exists leaves the tree without a
         // selected group.
@@ -223,8 +223,9 @@ void CRosterEmployeeSelectionDlg::OnOK()
             m_settings->SetBool(kAllDayKey, m_allDay);
         auto* tree = Control<QTreeWidget>(kGroupTreeId);
         QTreeWidgetItem* selected = tree != nullptr ? tree->currentItem() : nullptr;
-        auto* group =
-            selected != nullptr ? static_cast<qmt_data::IGroup*>(CCheckTreeCtrl::GetItemData(selected)) : nullptr;
+        auto* group = selected != nullptr
+                          ? static_cast<qmt_data::IGroup*>(CCheckTreeCtrl::GetItemData(selected))
+                          : nullptr;
         m_settings->SetInt(kGroupKey, group != nullptr ? group->GetID() : 0);
         std::vector<int> ids;
         for (qmt_data::IEmployee* employee : m_result)

@@ -359,8 +359,9 @@ void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool m
     // The roster's data input is not part of this version: nothing is
     // entered, and the user is told so instead of seeing a click that does
     // nothing.
-    qmt_plan::LogPlanMessage(u"Roster view: entering the dialog bar's entry into roster cells is not available "
-                             u"in this version; nothing was changed.");
+    qmt_plan::LogPlanMessage(
+        u"Roster view: entering the dialog bar's entry into roster cells is not available "
+        u"in this version; nothing was changed.");
     qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
 }
 

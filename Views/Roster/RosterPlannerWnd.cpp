@@ -52,14 +52,14 @@ int IdOfRow(const qmt_plan::CRosterListItem& row)
 CRosterPlannerWnd::CRosterPlannerWnd(CRosterWnd& rosterWnd, const ViewServices& services)
     : m_rosterWnd(rosterWnd), m_services(services),
       m_rosterList(std::make_unique<qmt_plan::CRosterList>(qmt_plan::LoadPlanString(kCustomShiftsRowName),
-                                                            qmt_plan::LoadPlanString(kAbsencesRowName),
-                                                            qmt_plan::LoadPlanString(kNonWorkingRowName)))
+                                                           qmt_plan::LoadPlanString(kAbsencesRowName),
+                                                           qmt_plan::LoadPlanString(kNonWorkingRowName)))
 {
     // The list reads the data and settings the view is handed.
     m_rosterList->data = services.plan.data;
     m_rosterList->settings = services.plan.settings;
-    m_rosterList->employees = std::make_unique<qmt_toolkit::CSelectionState>(services.plan.data,
-                                                                              services.plan.settings);
+    m_rosterList->employees =
+        std::make_unique<qmt_toolkit::CSelectionState>(services.plan.data, services.plan.settings);
     m_rosterList->employees->m_employeeTemplateKey = "RosterWndEmployeeDisplayNameFormat";
     SetDefaults();
 }
@@ -145,7 +145,8 @@ void CRosterPlannerWnd::Reload(bool groups, bool rows, bool keepSelection)
     qmt_settings::ISettings* s = m_services.plan.settings;
     if (groups) {
         if (m_selectedGroups.empty())
-            qmt_plan::LoadSelectedGroups(m_selectedGroups, "ViewSelectedGroupsByName", "ViewSelectedGroupsByID");
+            qmt_plan::LoadSelectedGroups(m_selectedGroups, "ViewSelectedGroupsByName",
+                                         "ViewSelectedGroupsByID");
         qmt_toolkit::CSelectionState& employees = *m_rosterList->employees;
         employees.m_data = m_services.plan.data;
         employees.m_union = ReadBool(s, "ViewSelectedGroupsUnion", true);

@@ -3,12 +3,12 @@
 #include "MonthSelectorCtrl.h"
 #include "NavigationBarWnd.h"
 #include "PainterDC.h"
+#include "PlanPaneHelpers.h"
 #include "PlanSettings.h"
 #include "RosterGridWnd.h"
 #include "RosterPlannerWnd.h"
 #include "RosterRowHeaderWnd.h"
 #include "TimeBarWnd.h"
-#include "PlanPaneHelpers.h"
 #include "ViewWindows.h"
 
 #include <QPainter>
@@ -29,7 +29,8 @@ DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber
 
 } // namespace
 
-CRosterWnd::CRosterWnd(const ViewServices& services) : m_services(services), m_settings(services.plan.settings)
+CRosterWnd::CRosterWnd(const ViewServices& services)
+    : m_services(services), m_settings(services.plan.settings)
 {
     SetDefaults();
     m_firstVisibleDate = GetToday();

@@ -416,7 +416,8 @@ void CScheduleTopWnd::paintEvent(QPaintEvent* event)
     const QRect client = ClientRect();
     if (client.isEmpty())
         return;
-    const QRect corner(client.left(), client.top(), m_scheduleWnd.GetRowHeaderWidth() - client.left(), TimeBarHeight());
+    const QRect corner(client.left(), client.top(), m_scheduleWnd.GetRowHeaderWidth() - client.left(),
+                       TimeBarHeight());
     PaintPaneFrame(*this, event, corner, m_monthSelector == nullptr || m_monthSelector->isHidden(),
                    m_backgroundColor, m_separatorBand, m_timeBarBackgroundColor, m_rowHeaderSplitter);
 }

@@ -3,13 +3,13 @@
 #include "ControlHelpers.h"
 #include "MonthSelectorCtrl.h"
 #include "NavigationBarWnd.h"
+#include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopRowHeaderWnd.h"
 #include "ScheduleTopWnd.h"
 #include "TimeBarWnd.h"
-#include "PlanPaneHelpers.h"
 #include "ViewWindows.h"
 
 #include <QApplication>

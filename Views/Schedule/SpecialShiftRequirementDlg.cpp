@@ -102,13 +102,11 @@ bool CSpecialShiftRequirementDlg::OnInitDialog()
         if (auto* edit = Control<CIntEdit>(id))
             edit->SetRange(0, std::max(0, upper));
     if (auto* text = Control<QLabel>(kShiftTypeTextId))
-        text->setText(qmt_platform::ToQString(m_shiftType != nullptr && m_shiftType->GetName() != nullptr
-                                                  ? m_shiftType->GetName()
-                                                  : u""));
+        text->setText(qmt_platform::ToQString(
+            m_shiftType != nullptr && m_shiftType->GetName() != nullptr ? m_shiftType->GetName() : u""));
     if (auto* text = Control<QLabel>(kGroupTextId))
-        text->setText(qmt_platform::ToQString(m_group != nullptr && m_group->GetName() != nullptr
-                                                  ? m_group->GetName()
-                                                  : u""));
+        text->setText(qmt_platform::ToQString(
+            m_group != nullptr && m_group->GetName() != nullptr ? m_group->GetName() : u""));
     UpdateData(false);
     UpdateEnabling();
     return true;

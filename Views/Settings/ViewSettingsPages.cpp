@@ -58,14 +58,16 @@ bool CViewSettingsPage::event(QEvent* event)
 
 bool CViewSettingsPage::ReadBool(const char* key, bool defaultValue)
 {
-    const bool value = m_settings != nullptr ? m_settings->GetSetting(key, true)->GetBool(defaultValue) : defaultValue;
+    const bool value =
+        m_settings != nullptr ? m_settings->GetSetting(key, true)->GetBool(defaultValue) : defaultValue;
     m_loaded[key] = value ? 1 : 0;
     return value;
 }
 
 int CViewSettingsPage::ReadInt(const char* key, int defaultValue)
 {
-    const int value = m_settings != nullptr ? m_settings->GetSetting(key, true)->GetInt(defaultValue) : defaultValue;
+    const int value =
+        m_settings != nullptr ? m_settings->GetSetting(key, true)->GetInt(defaultValue) : defaultValue;
     m_loaded[key] = value;
     return value;
 }
@@ -75,9 +77,10 @@ void CViewSettingsPage::WriteBool(const char* key, bool value)
     if (m_settings == nullptr)
         return;
     const auto loaded = m_loaded.find(key);
-    const bool same = loaded != m_loaded.end()
-                          ? loaded->second == (value ? 1 : 0)
-                          : m_settings->Exists(key, true) && m_settings->GetSetting(key, true)->GetBool(!value) == value;
+    const bool same =
+        loaded != m_loaded.end()
+            ? loaded->second == (value ? 1 : 0)
+            : m_settings->Exists(key, true) && m_settings->GetSetting(key, true)->GetBool(!value) == value;
     if (!same)
         m_settings->SetBool(key, value);
 }
@@ -87,9 +90,10 @@ void CViewSettingsPage::WriteInt(const char* key, int value)
     if (m_settings == nullptr)
         return;
     const auto loaded = m_loaded.find(key);
-    const bool same = loaded != m_loaded.end()
-                          ? loaded->second == value
-                          : m_settings->Exists(key, true) && m_settings->GetSetting(key, true)->GetInt(value + 1) == value;
+    const bool same =
+        loaded != m_loaded.end()
+            ? loaded->second == value
+            : m_settings->Exists(key, true) && m_settings->GetSetting(key, true)->GetInt(value + 1) == value;
     if (!same)
         m_settings->SetInt(key, value);
 }
@@ -328,7 +332,8 @@ void CViewSettingsChildScheduleViewDlg::LoadSettings()
     m_customWidth = ReadInt("ScheduleWndCustomDayColumnWidth", m_customWidth);
     UpdateData(false);
     // Custom rows replace the predefined ones: neither is offered then.
-    const bool customRows = m_settings != nullptr && m_settings->Exists("ScheduleViewCustomEmployeeRows", true);
+    const bool customRows =
+        m_settings != nullptr && m_settings->Exists("ScheduleViewCustomEmployeeRows", true);
     for (int id : {1256, 1201, 1202})
         if (QWidget* control = GetDlgItem(id))
             control->setEnabled(!customRows);

@@ -11,9 +11,8 @@
 // a value the planner never touched keeps following the store's defaults.
 
 #include <Dialog.h>
-#include <qmt_app_api_host.h>
-
 #include <map>
+#include <qmt_app_api_host.h>
 #include <string>
 
 namespace qmt_settings {

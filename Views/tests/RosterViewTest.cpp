@@ -7,10 +7,10 @@
 
 #include "RosterView.h"
 
-#include "RosterEmployeeSelectionDlg.h"
 #include "MonthSelectorCtrl.h"
 #include "NavigationBarWnd.h"
 #include "PlanTestKit.h"
+#include "RosterEmployeeSelectionDlg.h"
 #include "RosterGridWnd.h"
 #include "RosterList.h"
 #include "RosterPlannerWnd.h"
@@ -19,8 +19,8 @@
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
 #include "ViewFactory.h"
-#include "ViewTestResources.h"
 #include "ViewRegistration.h"
+#include "ViewTestResources.h"
 #include "ViewWindows.h"
 
 #include <AppEvents.h>
@@ -28,18 +28,18 @@
 #include <Clock.h>
 #include <ControlHelpers.h>
 #include <Dialog.h>
+#include <MessageBox.h>
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
-#include <MessageBox.h>
-#include <QApplication>
-#include <QImage>
-#include <QMouseEvent>
-#include <QScrollBar>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -160,7 +160,8 @@ protected:
         const qmt_plan::RosterPeriod period = Planner().GetVisiblePeriod(false);
         int line = 0;
         for (int i = 0; i < row; ++i)
-            line += int(List().GetItemRowCount(List().items[std::size_t(i)].get(), period.first, period.last));
+            line +=
+                int(List().GetItemRowCount(List().items[std::size_t(i)].get(), period.first, period.last));
         return line;
     }
     // A client point of the grid in the middle of a day and a line.
@@ -194,9 +195,9 @@ TEST_F(RosterViewTest, TheFactoryMakesTheFrameWithItsNamedWindows)
     Show();
     EXPECT_EQ(frame->objectName(), u"VM6ViewsRosterView");
     EXPECT_EQ(frame->parentWidget(), &pane);
-    for (const char* name : {"VM6ViewsRosterWnd", "VM6ViewsRosterPlannerWnd", "VM6ViewsRosterRowHeaderWnd",
-                             "VM6ViewsRosterGridWnd", "VM6ViewsTimeBarWnd", "VM6ViewsNavigationBarWnd",
-                             "MonthSelectorCtrl"})
+    for (const char* name :
+         {"VM6ViewsRosterWnd", "VM6ViewsRosterPlannerWnd", "VM6ViewsRosterRowHeaderWnd",
+          "VM6ViewsRosterGridWnd", "VM6ViewsTimeBarWnd", "VM6ViewsNavigationBarWnd", "MonthSelectorCtrl"})
         EXPECT_NE(frame->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(RowNames(), (std::vector<std::u16string>{u"Early", u"Late", u"S31500", u"Vacation"}));
     EXPECT_EQ(Wnd().y(), frame->GetInfoBar()->height() + frame->GetNotesBar()->height());
@@ -609,7 +610,8 @@ protected:
     static std::vector<std::u16string> Listed(CDialog& dialog, bool checkedOnly = false)
     {
         std::vector<std::u16string> names;
-        QListWidget& items = dialog.Control<CCheckListBoxCtrl>(CRosterEmployeeSelectionDlg::kEmployeesId)->List();
+        QListWidget& items =
+            dialog.Control<CCheckListBoxCtrl>(CRosterEmployeeSelectionDlg::kEmployeesId)->List();
         for (int i = 0; i < items.count(); ++i)
             if (!checkedOnly || items.item(i)->checkState() == Qt::Checked)
                 names.push_back(qmt_platform::FromQString(items.item(i)->text()));
@@ -639,7 +641,8 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
         EXPECT_TRUE(dialog.Control<QCheckBox>(CRosterEmployeeSelectionDlg::kAllDayId)->isHidden())
             << "only a leave-type row offers all day";
         EXPECT_EQ(dialog.Control<QLabel>(CRosterEmployeeSelectionDlg::kRowCaptionId)->text(), "Early");
-        EXPECT_TRUE(dialog.Control<QLabel>(CRosterEmployeeSelectionDlg::kDayTextId)->text().startsWith("Thursday"));
+        EXPECT_TRUE(
+            dialog.Control<QLabel>(CRosterEmployeeSelectionDlg::kDayTextId)->text().startsWith("Thursday"));
         EXPECT_TRUE(Listed(dialog).empty()) << "no group remembered, none chosen";
         SelectGroup(dialog, "Ward");
         // Elder may only be read, Dogwood starts in February.
@@ -648,14 +651,16 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
         dialog.ClickControl(1);
         EXPECT_EQ(dialog.GetEndCode(), 0) << "nobody ticked";
         EXPECT_EQ(boxes.size(), 1u);
-        QListWidget& items = dialog.Control<CCheckListBoxCtrl>(CRosterEmployeeSelectionDlg::kEmployeesId)->List();
+        QListWidget& items =
+            dialog.Control<CCheckListBoxCtrl>(CRosterEmployeeSelectionDlg::kEmployeesId)->List();
         items.item(0)->setCheckState(Qt::Checked);
         items.item(2)->setCheckState(Qt::Checked);
         dialog.ClickControl(1);
         return dialog.GetEndCode();
     }});
     {
-        CRosterEmployeeSelectionDlg dialog(Row(qmt_plan::RosterShiftType), jan2, &env.data, &env.settings, &events);
+        CRosterEmployeeSelectionDlg dialog(Row(qmt_plan::RosterShiftType), jan2, &env.data, &env.settings,
+                                           &events);
         ASSERT_EQ(dialog.DoModal(), int(qmt_platform::IDOK));
         ASSERT_EQ(dialog.GetResult().size(), 2u);
         EXPECT_EQ(dialog.GetResult()[0], env.Employee(1));
@@ -664,11 +669,13 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].stringId, 29310);
     EXPECT_EQ(env.settings.GetSetting("RosterEmployeeSelectionDlgLastSelectedGroupID", true)->GetInt(0), 2);
-    EXPECT_EQ(std::u16string(env.settings.GetSetting("RosterEmployeeSelectionDlgLastSelectedEmployeeID", true)
-                                 ->GetString(u"")),
-              u"1,3");
-    EXPECT_NE(std::u16string(env.settings.GetSetting("RosterEmployeeSelectionDlgLastSize", true)->GetString(u"")),
-              u"");
+    EXPECT_EQ(
+        std::u16string(env.settings.GetSetting("RosterEmployeeSelectionDlgLastSelectedEmployeeID", true)
+                           ->GetString(u"")),
+        u"1,3");
+    EXPECT_NE(
+        std::u16string(env.settings.GetSetting("RosterEmployeeSelectionDlgLastSize", true)->GetString(u"")),
+        u"");
 
     // The next dialog starts with the remembered group and ticks; another
     // group clears every tick.
@@ -680,13 +687,14 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
         EXPECT_TRUE(Listed(dialog, true).empty());
         return int(qmt_platform::IDCANCEL);
     }});
-    CRosterEmployeeSelectionDlg(Row(qmt_plan::RosterShiftType), jan2, &env.data, &env.settings, &events).DoModal();
+    CRosterEmployeeSelectionDlg(Row(qmt_plan::RosterShiftType), jan2, &env.data, &env.settings, &events)
+        .DoModal();
 
     // Clearing the data forgets the choice.
     events.Fire(qmt_app_api::AppEventDataCleared, false);
-    for (const char* key : {"RosterEmployeeSelectionDlgLastSelectedGroupID",
-                            "RosterEmployeeSelectionDlgLastSelectedEmployeeID",
-                            "RosterEmployeeSelectionDlgLastAllDayOption"})
+    for (const char* key :
+         {"RosterEmployeeSelectionDlgLastSelectedGroupID", "RosterEmployeeSelectionDlgLastSelectedEmployeeID",
+          "RosterEmployeeSelectionDlgLastAllDayOption"})
         EXPECT_FALSE(env.settings.Exists(key, true)) << key;
 }
 
@@ -717,7 +725,8 @@ TEST_F(EmployeeSelectionTest, TheOkCaptionSaysWhenAnotherDialogFollows)
             }
             return int(qmt_platform::IDCANCEL);
         }});
-        CRosterEmployeeSelectionDlg(Row(c.kind), Day(2025, 1, 2), &env.data, &env.settings, &events).DoModal();
+        CRosterEmployeeSelectionDlg(Row(c.kind), Day(2025, 1, 2), &env.data, &env.settings, &events)
+            .DoModal();
     }
     EXPECT_EQ(CRosterEmployeeSelectionDlg::JoinIntegers({5, 40, -1}, u", "), u"5, 40, -1");
     EXPECT_EQ(CRosterEmployeeSelectionDlg::JoinIntegers({}, u","), u"");

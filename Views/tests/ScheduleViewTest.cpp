@@ -663,7 +663,8 @@ TEST_F(ScheduleViewTest, AfterAClickIntoTheGridKeysReachTheMainWindow)
         bool eventFilter(QObject*, QEvent* event) override
         {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (event->type() == QEvent::KeyPress && key->key() != Qt::Key_Control && key->key() != Qt::Key_Shift)
+            if (event->type() == QEvent::KeyPress && key->key() != Qt::Key_Control &&
+                key->key() != Qt::Key_Shift)
                 keys.push_back(key->keyCombination());
             return false;
         }
@@ -680,7 +681,8 @@ TEST_F(ScheduleViewTest, AfterAClickIntoTheGridKeysReachTheMainWindow)
     CScheduleTopGridWnd& grid = *Top().GetGrid();
     const QPoint cell(grid.width() / 2, 5);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, cell);
-    const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_E, QKeyCombination(Qt::Key_F12)};
+    const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_E,
+                                    QKeyCombination(Qt::Key_F12)};
     for (const QKeyCombination key : keys)
         QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
     EXPECT_EQ(recorder.keys, std::vector<QKeyCombination>(std::begin(keys), std::end(keys)));
@@ -778,7 +780,8 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
         const char16_t* identifier;
         const char* windowClass;
         int kind;
-    } expected[] = {{u"VM6ScheduleView", "VM6ViewsScheduleView", 2}, {u"VM6RosterView", "VM6ViewsRosterView", 3}};
+    } expected[] = {{u"VM6ScheduleView", "VM6ViewsScheduleView", 2},
+                    {u"VM6RosterView", "VM6ViewsRosterView", 3}};
     for (std::size_t i = 0; i < 2; ++i) {
         const qmt_app_api::ViewRegistration& record = *fake_host::Host().views[i];
         EXPECT_EQ(std::u16string(record.identifier), expected[i].identifier);

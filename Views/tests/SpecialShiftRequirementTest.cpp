@@ -3,9 +3,8 @@
 // second one, removing only the chosen shift type's overrides), its preset
 // from the group's requirement, its enabling and its input check.
 
-#include "SpecialShiftRequirementDlg.h"
-
 #include "PlanTestKit.h"
+#include "SpecialShiftRequirementDlg.h"
 #include "ViewTestResources.h"
 
 #include <CheckControls.h>
@@ -39,8 +38,9 @@ void EnsureApplication()
 
 std::string Requirement(int id, int shiftType, const char* date, int minimum, int maximum)
 {
-    return "\"id\": " + std::to_string(id) + ", \"group_id\": 2, \"shift_type_id\": " + std::to_string(shiftType) +
-           ", \"date\": \"" + date + "\", \"minimum\": " + std::to_string(minimum) +
+    return "\"id\": " + std::to_string(id) +
+           ", \"group_id\": 2, \"shift_type_id\": " + std::to_string(shiftType) + ", \"date\": \"" + date +
+           "\", \"minimum\": " + std::to_string(minimum) +
            (maximum >= 0 ? ", \"maximum\": " + std::to_string(maximum) : std::string());
 }
 
@@ -101,7 +101,16 @@ TEST_F(SpecialShiftRequirementTest, ChangesOfARange)
         {"removal takes only the shift type's overrides", 1, jan + 9, jan + 12, true, 0, 0, 0, {}, {1, 3}},
         {"removal of the other shift type", 2, jan + 1, jan + 31, true, 0, 0, 0, {}, {2}},
         {"removal where there is none", 1, jan + 13, jan + 20, true, 0, 0, 0, {}, {}},
-        {"an existing override is updated, the other dates get new ones", 1, jan + 10, jan + 11, false, 2, 5, 1, {1}, {}},
+        {"an existing override is updated, the other dates get new ones",
+         1,
+         jan + 10,
+         jan + 11,
+         false,
+         2,
+         5,
+         1,
+         {1},
+         {}},
         {"an unchanged override is left out", 1, jan + 10, jan + 10, false, 2, 3, 0, {}, {}},
         {"no maximum", 1, jan + 12, jan + 12, false, 4, -1, 0, {}, {}},
         {"n dates, n requirements", 2, jan + 20, jan + 26, false, 1, -1, 7, {}, {}},

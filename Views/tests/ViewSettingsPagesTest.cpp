@@ -58,7 +58,8 @@ protected:
     void Ok(CDialog& page)
     {
         bool may = false;
-        EXPECT_EQ(SendWindowMessage(&page, kPageMayApplyMessage, reinterpret_cast<std::uintptr_t>(&may), 0), 1);
+        EXPECT_EQ(SendWindowMessage(&page, kPageMayApplyMessage, reinterpret_cast<std::uintptr_t>(&may), 0),
+                  1);
         EXPECT_TRUE(may);
         may = true;
         EXPECT_EQ(SendWindowMessage(&page, kPageSaveMessage, reinterpret_cast<std::uintptr_t>(&may), 0), 1);
@@ -66,9 +67,10 @@ protected:
     // Removes the roster page's keys.
     void ForgetRosterKeys()
     {
-        for (const char* key : {"RosterViewShowShiftTypeShifts", "RosterViewShowAbsences", "RosterViewShowCustomShifts",
-                                "ViewSettingsChildRosterViewDlgEnableDataSelection",
-                                "RosterWndDayColumnWidthSelection", "RosterWndCustomDayColumnWidth"})
+        for (const char* key :
+             {"RosterViewShowShiftTypeShifts", "RosterViewShowAbsences", "RosterViewShowCustomShifts",
+              "ViewSettingsChildRosterViewDlgEnableDataSelection", "RosterWndDayColumnWidthSelection",
+              "RosterWndCustomDayColumnWidth"})
             settings.Remove(key);
     }
     bool Bool(const char* key) { return settings.GetSetting(key, true)->GetBool(false); }
@@ -109,7 +111,7 @@ TEST_F(ViewSettingsPagesTest, RosterPageShownEntriesAndDayWidth)
         int shifts, absences; // -1: not set
         bool selectable;
         int expectedRadio;
-        int chosenRadio; // -1: unchanged
+        int chosenRadio;                                   // -1: unchanged
         int shiftsAfter, absencesAfter, customShiftsAfter; // -1: not set
     } cases[] = {
         {"both off selects absences only; unchanged, absences are switched on", 0, 0, true, 2, -1, 0, 1, -1},

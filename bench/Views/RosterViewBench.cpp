@@ -18,9 +18,9 @@
 #include "RosterView.h"
 #include "RosterWnd.h"
 #include "ScheduleTopGridWnd.h"
+#include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
-#include "ScheduleTopWnd.h"
 #include "Unicode.h"
 #include "ViewFactory.h"
 #include "WindowMessage.h"
@@ -68,7 +68,8 @@ std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
     auto view = std::make_unique<ShownView>();
     ViewServices services;
     services.plan = qmt_plan::GetPlanServices();
-    view->frame = static_cast<CPlanViewFrame*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
+    view->frame =
+        static_cast<CPlanViewFrame*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
     if (view->frame == nullptr)
         return nullptr;
     view->pane.resize(200 + 5 + 20 + kDayWidth * kDays, 200 + rowHeightGuess * kLines);
