@@ -1,5 +1,6 @@
 #include "ViewFactory.h"
 
+#include "RosterView.h"
 #include "ScheduleView.h"
 
 #include <QWidget>
@@ -19,11 +20,11 @@ template <class Frame> QWidget* MakeFrame(const ViewServices& services, QWidget*
     return frame.release();
 }
 
-// The makers in the order of the view table. The roster, calendar and staff
-// views are not part of this build.
+// The makers in the order of the view table. The calendar and staff views
+// are not part of this build.
 constexpr std::array<FrameMaker, kViewDescriptions.size()> kFrameMakers = {
     &MakeFrame<CScheduleView>, // ScheduleViewIndex
-    nullptr,                   // RosterViewIndex
+    &MakeFrame<CRosterView>,   // RosterViewIndex
     nullptr,                   // CalendarViewIndex
     nullptr,                   // StaffViewIndex
 };

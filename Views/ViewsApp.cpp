@@ -3,11 +3,13 @@
 #include "DialogBarComboController.h"
 #include "PlanServices.h"
 #include "ViewFactory.h"
+#include "ViewSettingsPages.h"
 
 #include <ControlWrappers.h>
 #include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <exception>
 #include <initializer_list>
 #include <qmt_settings.h>
 
@@ -25,19 +27,31 @@ qmt_app_api::CPluginApp::SaveSettingsCallback MarkKeys(std::initializer_list<con
     };
 }
 
-// The views settings pages are made by the views settings dialogs; until
-// those exist a page factory makes no page (the host then shows none).
+// The pages of the views settings; the staff view's page is not part of this
+// build, so its factory makes no page (the host then shows none).
 qmt_app_api::WindowHandle CreateNoPage(qmt_app_api::WindowHandle, int, int, char16_t*)
 {
     return nullptr;
 }
 
+template <class Page, int FolderCaption, int PageCaption>
+qmt_app_api::WindowHandle CreatePage(qmt_app_api::WindowHandle parent, int, int, char16_t* names)
+{
+    try {
+        return CreateViewSettingsPage<Page>(parent, names, CViewsApp::Get().GetSettings(), FolderCaption,
+                                            PageCaption);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 // Names a page's record and registers it with the host; the host keeps the
 // record's address for the whole run.
-void RegisterPage(CViewsApp& app, qmt_app_api::SettingSetRegistration& record, const char16_t* name)
+void RegisterPage(CViewsApp& app, qmt_app_api::SettingSetRegistration& record, const char16_t* name,
+                  qmt_app_api::WindowHandle (*create)(qmt_app_api::WindowHandle, int, int, char16_t*))
 {
     qmt_app_api::CopyToField(record.name, name);
-    record.create = &CreateNoPage;
+    record.create = create;
     app.GetApi()->RegisterViewSettingSet(&record);
 }
 
@@ -76,7 +90,8 @@ void SetWorkplaceDlg(CViewsApp& app)
 
 void RosterViewSettings(CViewsApp& app)
 {
-    RegisterPage(app, g_rosterViewPage, u"ViewSettingsRosterView");
+    RegisterPage(app, g_rosterViewPage, u"ViewSettingsRosterView",
+                 &CreatePage<CViewSettingsChildRosterViewDlg, 28008, 28009>);
     app.AddSaveSettingsCallback(
         MarkKeys({"RosterViewShowShiftTypeShifts", "RosterViewShowCustomShifts", "RosterViewShowAbsences",
                   "RosterViewHideEmptyItems", "RosterGridEmployeeCustomColors", "RosterGridShowWorkplaces",
@@ -85,7 +100,8 @@ void RosterViewSettings(CViewsApp& app)
 
 void ScheduleViewSettings(CViewsApp& app)
 {
-    RegisterPage(app, g_scheduleViewPage, u"ViewSettingsScheduleView");
+    RegisterPage(app, g_scheduleViewPage, u"ViewSettingsScheduleView",
+                 &CreatePage<CViewSettingsChildScheduleViewDlg, 28004, 28005>);
     app.AddSaveSettingsCallback(
         MarkKeys({"ScheduleWndShowScheduleBottomWindow", "ScheduleTopWndShowStatisticsWindow",
                   "ScheduleViewPredefinedEmployeeRowsSelection", "ScheduleViewAdditionalEmptyRowCount",
@@ -95,7 +111,8 @@ void ScheduleViewSettings(CViewsApp& app)
 
 void GeneralViewSettings(CViewsApp& app)
 {
-    RegisterPage(app, g_generalViewPage, u"ViewSettingsViewGeneral");
+    RegisterPage(app, g_generalViewPage, u"ViewSettingsViewGeneral",
+                 &CreatePage<CViewSettingsChildViewGeneralDlg, 28010, 28011>);
     app.AddSaveSettingsCallback(MarkKeys({"ViewShowNotesBar", "ViewTimeBarCalendarWeek"}));
 }
 
@@ -119,13 +136,14 @@ void NoteDlg(CViewsApp& app)
 
 void CalendarViewSettings(CViewsApp& app)
 {
-    RegisterPage(app, g_calendarViewPage, u"ViewSettingsCalendarView");
+    RegisterPage(app, g_calendarViewPage, u"ViewSettingsCalendarView",
+                 &CreatePage<CViewSettingsChildCalendarViewDlg, 28002, 28003>);
     app.AddSaveSettingsCallback(MarkKeys({"CalendarViewDayOrder", "CalendarViewFieldEntryCount"}));
 }
 
 void StaffViewSettings(CViewsApp& app)
 {
-    RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView");
+    RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView", &CreateNoPage);
     app.AddSaveSettingsCallback(
         MarkKeys({"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
                   "StaffListWndDefaultShiftTypeColumnWidth", "StaffListWndDefaultLeaveTypeColumnWidth",

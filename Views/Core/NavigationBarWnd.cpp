@@ -214,3 +214,28 @@ void CNavigationBarWnd::mousePressEvent(QMouseEvent* event)
     }
     QWidget::mousePressEvent(event);
 }
+
+DayNumber NavigatedDate(DayNumber first, int step)
+{
+    DayNumber date = first;
+    switch (step) {
+    case NavigateToday:
+        return GetToday();
+    case NavigateDayBack:
+        return date > 1 ? date - 1 : date;
+    case NavigateDayForward:
+        return date + 1;
+    case NavigateWeekBack:
+        return date > 7 ? date - 7 : date;
+    case NavigateWeekForward:
+        return date + 7;
+    case NavigateMonthBack:
+        SubtractMonths(date, 1);
+        return date;
+    case NavigateMonthForward:
+        AddMonths(date, 1);
+        return date;
+    default:
+        return date;
+    }
+}

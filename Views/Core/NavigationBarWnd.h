@@ -10,6 +10,7 @@
 // The window's object name is its window class name,
 // "VM6ViewsNavigationBarWnd"; the buttons are "id120" to "id126".
 
+#include "DayNumber.h"
 #include "ViewHost.h"
 #include "qmt_drawing.h"
 #include "qmt_settings.h"
@@ -24,6 +25,24 @@ struct ViewServices;
 // Messages to the owner.
 inline constexpr unsigned kNavigationSplitterMessage = 1144; // lParam the screen point of the press
 inline constexpr unsigned kNavigationStepMessage = 1145;     // wParam the step 0 to 6
+
+// Navigation steps of message 1145.
+enum NavigationStep : int
+{
+    NavigateToday = 0,
+    NavigateDayBack = 1,
+    NavigateDayForward = 2,
+    NavigateWeekBack = 3,
+    NavigateWeekForward = 4,
+    NavigateMonthBack = 5,
+    NavigateMonthForward = 6,
+};
+
+// The first visible date after a navigation step from `first`: today, a day,
+// a week or a month (the day clamped to the month's length) back or forward;
+// `first` itself for an unknown step. The window clamps the result to its
+// range.
+DayNumber NavigatedDate(DayNumber first, int step);
 
 class CNavigationBarWnd : public QWidget
 {

@@ -18,6 +18,19 @@ class QPaintEvent;
 class QRect;
 class QWidget;
 
+// Codes of a vertical scroll request, as the scroll bar sends them.
+enum ScrollCode : int
+{
+    ScrollLineUp = 0,
+    ScrollLineDown = 1,
+    ScrollPageUp = 2,
+    ScrollPageDown = 3,
+    ScrollThumbPosition = 4,
+    ScrollThumbTrack = 5,
+    ScrollTop = 6,
+    ScrollBottom = 7,
+};
+
 // A window's answer to a private message, or nothing for a message it does
 // not take.
 using WindowMessageHandler = std::function<std::optional<std::intptr_t>(

@@ -33,11 +33,6 @@ namespace {
 
 constexpr int kFirstMonthNameId = 920;
 
-qmt_draw::RECT ToRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 // The id of the group or employee of a row, -1 for none.
 template <typename Item> int IdOf(Item* item)
 {
@@ -84,12 +79,12 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar, m_services);
     m_grid->Create(this);
 
-    m_verticalScrollBar = new QScrollBar(Qt::Vertical, this);
-    m_verticalScrollBar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    m_verticalScrollBar->setRange(0, 0);
-    m_verticalScrollBar->hide();
-    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scrollPosition)
+    m_scroll.bar = new QScrollBar(Qt::Vertical, this);
+    m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    m_scroll.bar->setRange(0, 0);
+    m_scroll.bar->hide();
+    connect(m_scroll.bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scroll.position)
             OnVScroll(ScrollThumbTrack, value);
     });
 
@@ -129,21 +124,8 @@ void CScheduleTopWnd::LoadSettings()
     m_timeBarBackgroundColor = ReadColor(s, "ViewWndTimeBarBackgroundColor", m_timeBarBackgroundColor);
     m_reverseWheel = ReadBool(s, "MouseWheelReverseHorizontalScrollDirection", m_reverseWheel);
 
-    if (m_monthSelector != nullptr) {
-        qmt_plan::CMonthSelectorCtrl& selector = *m_monthSelector;
-        selector.m_fontName = ReadString(s, "MonthSelectorCtrlFontName", selector.m_fontName);
-        selector.m_bold = ReadBool(s, "MonthSelectorCtrlBoldText", selector.m_bold);
-        selector.m_textHeightRatio =
-            ReadInt(s, "MonthSelectorCtrlTextHeightRatio", selector.m_textHeightRatio);
-        selector.m_textColor = ReadColor(s, "MonthSelectorCtrlTextColor", selector.m_textColor);
-        selector.m_backgroundColor =
-            ReadColor(s, "MonthSelectorCtrlBackgroundColor", selector.m_backgroundColor);
-        selector.m_selectedTextColor =
-            ReadColor(s, "MonthSelectorCtrlSelectedTextColor", selector.m_selectedTextColor);
-        selector.m_selectedBackgroundColor =
-            ReadColor(s, "MonthSelectorCtrlSelectedBackgroundColor", selector.m_selectedBackgroundColor);
-        selector.RecalcLayout();
-    }
+    if (m_monthSelector != nullptr)
+        LoadMonthSelectorSettings(*m_monthSelector, s);
     m_statisticsWidth = std::max(m_statisticsWidth, m_minStatisticsWidth);
 
     m_rowList->m_groupTemplate = ReadString(s, "ScheduleTopWndGroupDisplayNameFormat", u"%1");
@@ -269,10 +251,7 @@ int CScheduleTopWnd::RowOfLine(int line) const
 
 int CScheduleTopWnd::FirstVisibleLine() const
 {
-    const int h = RowHeight();
-    if (m_scrollPosition <= 0 || h <= 0)
-        return 0;
-    return (m_scrollPosition + h - 1) / h;
+    return m_scroll.FirstVisibleLine(RowHeight());
 }
 
 DayNumber CScheduleTopWnd::GetFirstVisibleDate() const
@@ -293,15 +272,9 @@ int CScheduleTopWnd::TimeBarHeight() const
 QRect CScheduleTopWnd::ClientRect() const
 {
     QRect client = rect();
-    if (m_verticalScrollBar != nullptr && !m_verticalScrollBar->isHidden())
-        client.setWidth(std::max(0, client.width() - m_verticalScrollBar->width()));
+    if (m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
+        client.setWidth(std::max(0, client.width() - m_scroll.bar->width()));
     return client;
-}
-
-int CScheduleTopWnd::MaximumPosition() const
-{
-    // The bar stops where the page ends with the last line.
-    return std::max(0, m_verticalScrollMaximum - m_scrollPage + 1);
 }
 
 void CScheduleTopWnd::UpdateScrollRange()
@@ -312,35 +285,13 @@ void CScheduleTopWnd::UpdateScrollRange()
         ++(row->employee == nullptr ? groupRows : employeeRows);
     const int rowHeight = m_grid != nullptr ? m_grid->m_rowHeight : RowHeight();
     const int total = rowHeight * (groupRows * m_linesPerGroupRow + employeeRows * m_linesPerEmployeeRow);
-    m_verticalScrollMaximum = page < total ? total - 1 : 0;
-    m_scrollPage = std::max(0, page);
-    if (m_verticalScrollBar == nullptr)
-        return;
-    const QSignalBlocker quiet(m_verticalScrollBar);
-    m_verticalScrollBar->setRange(0, MaximumPosition());
-    m_verticalScrollBar->setPageStep(std::max(1, m_scrollPage));
-    m_verticalScrollBar->setSingleStep(std::max(1, RowHeight()));
-    m_scrollPosition = std::min(m_scrollPosition, MaximumPosition());
-    m_verticalScrollBar->setValue(m_scrollPosition);
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (m_verticalScrollMaximum > 0 && width() > barWidth) {
-        m_verticalScrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-        m_verticalScrollBar->show();
-    } else {
-        m_verticalScrollBar->hide();
-    }
+    m_scroll.SetRange(*this, total, page, RowHeight());
 }
 
 bool CScheduleTopWnd::ScrollTo(int position, bool repaint)
 {
-    position = std::clamp(position, 0, MaximumPosition());
-    if (position == m_scrollPosition)
+    if (!m_scroll.MoveTo(position))
         return false;
-    m_scrollPosition = position;
-    if (m_verticalScrollBar != nullptr) {
-        const QSignalBlocker quiet(m_verticalScrollBar);
-        m_verticalScrollBar->setValue(position);
-    }
     if (repaint) {
         if (m_rowHeader != nullptr)
             m_rowHeader->repaint();
@@ -353,52 +304,14 @@ bool CScheduleTopWnd::ScrollTo(int position, bool repaint)
 
 void CScheduleTopWnd::ResetScroll()
 {
-    m_scrollPosition = 0;
-    if (m_verticalScrollBar != nullptr) {
-        const QSignalBlocker quiet(m_verticalScrollBar);
-        m_verticalScrollBar->setValue(0);
-    }
+    m_scroll.Reset();
 }
 
 bool CScheduleTopWnd::OnVScroll(int code, int trackPosition)
 {
-    const int p = m_scrollPosition;
-    const int h = RowHeight();
     const int area = ClientRect().bottom() + 1 - (TimeBarHeight() + m_timeBarSeparatorWidth);
-    int next = p;
-    switch (code) {
-    case ScrollLineUp:
-        if (p > 0 && FirstVisibleLine() > 0)
-            next = std::max(0, p - h);
-        break;
-    case ScrollLineDown:
-        if (p < m_verticalScrollMaximum)
-            next = p + h;
-        break;
-    case ScrollPageUp:
-        if (p > 0)
-            next = std::max(0, p - area);
-        break;
-    case ScrollPageDown:
-        if (p < m_verticalScrollMaximum)
-            next = std::min(m_verticalScrollMaximum, p + area);
-        break;
-    case ScrollTop:
-        if (p > 0)
-            next = 0;
-        break;
-    case ScrollBottom:
-        if (p < m_verticalScrollMaximum)
-            next = m_verticalScrollMaximum;
-        break;
-    case ScrollThumbPosition:
-    case ScrollThumbTrack:
-        next = trackPosition;
-        break;
-    default:
-        return false;
-    }
-    return next != p && ScrollTo(next, true);
+    const int next = m_scroll.Next(code, RowHeight(), area, trackPosition);
+    return next != m_scroll.position && ScrollTo(next, true);
 }
 
 void CScheduleTopWnd::RecalcLayout()
@@ -449,10 +362,8 @@ bool CScheduleTopWnd::event(QEvent* event)
                 OnMonthSelected(int(lParam));
                 return 1;
             }
-            if (id == kCommandMessage && wParam >= 1024 && wParam <= 1029) {
-                const int codes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
-                                      ScrollPageDown, ScrollTop,      ScrollBottom};
-                OnVScroll(codes[wParam - 1024]);
+            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
+                OnVScroll(*code);
                 return 1;
             }
             return std::nullopt;
@@ -462,13 +373,8 @@ bool CScheduleTopWnd::event(QEvent* event)
 
 void CScheduleTopWnd::OnMonthSelected(int month)
 {
-    if (month < 0 || month >= 12)
-        return;
-    std::uint32_t m = 0, d = 0, y = 0;
-    DayNumberToDate(GetFirstVisibleDate(), m, d, y);
-    const DayNumber first = DateToDayNumber(std::uint32_t(month + 1), 1, y);
-    if (first != InvalidDayNumber)
-        m_scheduleWnd.SetFirstVisibleDate(first, true);
+    if (const std::optional<DayNumber> first = FirstOfMonthInYearOf(GetFirstVisibleDate(), month))
+        m_scheduleWnd.SetFirstVisibleDate(*first, true);
 }
 
 void CScheduleTopWnd::resizeEvent(QResizeEvent* event)
@@ -479,26 +385,13 @@ void CScheduleTopWnd::resizeEvent(QResizeEvent* event)
 
 void CScheduleTopWnd::wheelEvent(QWheelEvent* event)
 {
-    const int steps = -event->angleDelta().y() / 120;
-    if (steps == 0) {
-        event->accept();
-        return;
-    }
-    const QPoint at = mapFromGlobal(event->globalPosition().toPoint());
-    const bool overDates =
-        (m_monthSelector != nullptr && m_monthSelector->isVisible() &&
-         m_monthSelector->geometry().contains(at)) ||
-        (m_timeBar != nullptr && m_timeBar->isVisible() && m_timeBar->geometry().contains(at));
-    for (int i = 0; i < std::abs(steps); ++i) {
-        if (overDates) {
-            const bool forward = (steps > 0) != m_reverseWheel;
+    TurnPaneWheel(
+        *event, *this, {m_monthSelector, m_timeBar}, m_reverseWheel,
+        [this](bool forward) {
             const DayNumber first = GetFirstVisibleDate();
             m_scheduleWnd.SetFirstVisibleDate(forward ? first + 1 : first - 1, true);
-        } else {
-            OnVScroll(steps > 0 ? ScrollLineDown : ScrollLineUp);
-        }
-    }
-    event->accept();
+        },
+        [this](bool down) { OnVScroll(down ? ScrollLineDown : ScrollLineUp); });
 }
 
 void CScheduleTopWnd::mouseMoveEvent(QMouseEvent* event)
@@ -521,22 +414,10 @@ void CScheduleTopWnd::mousePressEvent(QMouseEvent* event)
 void CScheduleTopWnd::paintEvent(QPaintEvent* event)
 {
     const QRect client = ClientRect();
-    if (client.isEmpty() || event->region().isEmpty())
+    if (client.isEmpty())
         return;
-    QPainter painter(this);
-    mxt::CMemoryDC memory(painter, event->rect());
-    qmt_draw::IDeviceContext& dc = memory.DC();
-    const QPalette colours = palette();
-    const int T = TimeBarHeight();
-    if (m_monthSelector == nullptr || m_monthSelector->isHidden())
-        dc.FillSolidRect({client.left(), client.top(), m_scheduleWnd.GetRowHeaderWidth(), T},
-                         m_backgroundColor);
-    dc.FillSolidRect(ToRect(m_separatorBand), m_timeBarBackgroundColor);
-    if (!m_rowHeaderSplitter.isEmpty()) {
-        const qmt_draw::RECT r = ToRect(m_rowHeaderSplitter);
-        dc.FillSolidRect(r, ColorOf(colours.color(QPalette::Light)));
-        dc.FillSolidRect({r.left + 1, r.top + 1, r.right, r.bottom}, ColorOf(colours.color(QPalette::Mid)));
-        dc.FillSolidRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
-                         ColorOf(colours.color(QPalette::Button)));
-    }
+    const QRect corner(client.left(), client.top(), m_scheduleWnd.GetRowHeaderWidth() - client.left(),
+                       TimeBarHeight());
+    PaintPaneFrame(*this, event, corner, m_monthSelector == nullptr || m_monthSelector->isHidden(),
+                   m_backgroundColor, m_separatorBand, m_timeBarBackgroundColor, m_rowHeaderSplitter);
 }

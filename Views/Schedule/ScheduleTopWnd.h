@@ -14,9 +14,11 @@
 // The window's object name is its window class name, "VM6ViewsScheduleTopWnd".
 
 #include "DayNumber.h"
+#include "PlanPaneHelpers.h"
 #include "ScheduleGridHost.h"
 #include "SelectionState.h"
 #include "ViewServices.h"
+#include "ViewWindows.h"
 #include "qmt_drawing.h"
 
 #include <QRect>
@@ -33,19 +35,6 @@ namespace qmt_plan {
 class CMonthSelectorCtrl;
 class CTextWnd;
 } // namespace qmt_plan
-
-// Codes of a vertical scroll request, as the scroll bar sends them.
-enum ScrollCode : int
-{
-    ScrollLineUp = 0,
-    ScrollLineDown = 1,
-    ScrollPageUp = 2,
-    ScrollPageDown = 3,
-    ScrollThumbPosition = 4,
-    ScrollThumbTrack = 5,
-    ScrollTop = 6,
-    ScrollBottom = 7,
-};
 
 class CScheduleTopWnd : public QWidget, public IScheduleGridHost
 {
@@ -91,9 +80,9 @@ public:
     CTimeBarWnd* GetTimeBar() const { return m_timeBar; }
     CScheduleTopRowHeaderWnd* GetRowHeader() const { return m_rowHeader; }
     CScheduleTopGridWnd* GetGrid() const { return m_grid; }
-    QScrollBar* GetVerticalScrollBar() const { return m_verticalScrollBar; }
-    int GetScrollPosition() const { return m_scrollPosition; }
-    int GetScrollMaximum() const { return m_verticalScrollMaximum; }
+    QScrollBar* GetVerticalScrollBar() const { return m_scroll.bar; }
+    int GetScrollPosition() const { return m_scroll.position; }
+    int GetScrollMaximum() const { return m_scroll.maximum; }
     // The client area: the window less the vertical scroll bar while shown.
     QRect ClientRect() const;
     QRect RowHeaderSplitterRect() const { return m_rowHeaderSplitter; }
@@ -124,7 +113,6 @@ private:
     void UpdateScrollRange();
     // Moves to the position (kept within the range); true when it changed.
     bool ScrollTo(int position, bool repaint);
-    int MaximumPosition() const;
     int TimeBarHeight() const;
     void ForgetCurrentRow();
 
@@ -135,7 +123,6 @@ private:
     CTimeBarWnd* m_timeBar = nullptr;
     CScheduleTopRowHeaderWnd* m_rowHeader = nullptr;
     CScheduleTopGridWnd* m_grid = nullptr;
-    QScrollBar* m_verticalScrollBar = nullptr;
     std::unique_ptr<qmt_toolkit::CSelectionState> m_rowList;
     QRect m_separatorBand;
     QRect m_rowHeaderSplitter;
@@ -143,7 +130,5 @@ private:
     bool m_currentIsGroup = false;
     int m_currentId = -1;
     int m_currentGroupId = -1;
-    int m_scrollPosition = 0;
-    int m_verticalScrollMaximum = 0;
-    int m_scrollPage = 0;
+    VerticalScroll m_scroll;
 };

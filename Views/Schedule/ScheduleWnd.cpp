@@ -3,6 +3,7 @@
 #include "ControlHelpers.h"
 #include "MonthSelectorCtrl.h"
 #include "NavigationBarWnd.h"
+#include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "ScheduleTopGridWnd.h"
@@ -36,31 +37,6 @@ DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber
 }
 
 } // namespace
-
-// Paints the splitter line of a drag over the whole window, children
-// included; shown only while the drag runs.
-class CScheduleWnd::CTrackerOverlay : public QWidget
-{
-public:
-    CTrackerOverlay(CScheduleWnd& owner) : QWidget(&owner), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("SplitterLine"));
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_TranslucentBackground);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        qmt_draw::CPainterDC dc(painter);
-        m_owner.m_tracker.DrawLine(dc);
-    }
-
-private:
-    CScheduleWnd& m_owner;
-};
 
 CScheduleWnd::CScheduleWnd(const ViewServices& services)
     : m_services(services), m_settings(services.plan.settings)
@@ -103,7 +79,7 @@ bool CScheduleWnd::Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan
     m_topWnd = new CScheduleTopWnd(*this, m_services);
     if (!m_topWnd->Create(m_navigationBar, infoBar, notesBar))
         return false;
-    m_overlay = new CTrackerOverlay(*this);
+    m_overlay = new CSplitterLineOverlay(*this, m_tracker);
     return true;
 }
 
@@ -190,27 +166,7 @@ void CScheduleWnd::RepaintAll()
 
 DayNumber CScheduleWnd::NavigatedDate(int step) const
 {
-    DayNumber date = m_firstVisibleDate;
-    switch (step) {
-    case NavigateToday:
-        return GetToday();
-    case NavigateDayBack:
-        return date > 1 ? date - 1 : date;
-    case NavigateDayForward:
-        return date + 1;
-    case NavigateWeekBack:
-        return date > 7 ? date - 7 : date;
-    case NavigateWeekForward:
-        return date + 7;
-    case NavigateMonthBack:
-        SubtractMonths(date, 1);
-        return date;
-    case NavigateMonthForward:
-        AddMonths(date, 1);
-        return date;
-    default:
-        return date;
-    }
+    return ::NavigatedDate(m_firstVisibleDate, step);
 }
 
 int CScheduleWnd::GetRowHeaderWidth() const
@@ -298,11 +254,9 @@ void CScheduleWnd::LoadChildSettings()
 void CScheduleWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
 {
     const int half = m_splitterBarWidth / 2;
-    m_tracker.m_vertical = true;
     m_tracker.m_minimum = m_minRowHeaderWidth + half;
-    m_tracker.m_maximum = width() - half - ScrollBarExtent(this);
-    m_tracker.onEnd = [this, half](bool moved) {
-        m_overlay->hide();
+    m_tracker.m_maximum = width() - half - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_overlay->Track(screenPoint, m_splitterBarWidth, [this, half](bool moved) {
         if (!moved)
             return;
         m_rowHeaderWidth = std::max(m_minRowHeaderWidth, m_tracker.m_position - half);
@@ -312,13 +266,7 @@ void CScheduleWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
         RepaintAll();
         if (m_topWnd != nullptr)
             m_topWnd->RefreshHover();
-    };
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    m_overlay->show();
-    const QPoint start = m_overlay->mapFromGlobal(screenPoint);
-    if (!m_tracker.Track(m_overlay, start.x(), 0, height(), QCursor(Qt::SizeHorCursor), m_splitterBarWidth))
-        m_overlay->hide();
+    });
 }
 
 bool CScheduleWnd::event(QEvent* event)

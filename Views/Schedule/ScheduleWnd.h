@@ -13,6 +13,7 @@
 // The window's object name is its window class name, "VM6ViewsScheduleWnd".
 
 #include "DayNumber.h"
+#include "NavigationBarWnd.h"
 #include "Trackers.h"
 #include "ViewServices.h"
 
@@ -21,6 +22,7 @@
 #include <set>
 
 class CNavigationBarWnd;
+class CSplitterLineOverlay;
 class CScheduleTopWnd;
 namespace qmt_data {
 class IGroup;
@@ -31,18 +33,6 @@ class CTextWnd;
 namespace qmt_settings {
 class ISettings;
 }
-
-// Navigation steps of message 1145.
-enum NavigationStep : int
-{
-    NavigateToday = 0,
-    NavigateDayBack = 1,
-    NavigateDayForward = 2,
-    NavigateWeekBack = 3,
-    NavigateWeekForward = 4,
-    NavigateMonthBack = 5,
-    NavigateMonthForward = 6,
-};
 
 class CScheduleWnd : public QWidget
 {
@@ -114,11 +104,9 @@ protected:
 private:
     void SetDefaults();
 
-    class CTrackerOverlay;
-
     CScheduleTopWnd* m_topWnd = nullptr;
     CNavigationBarWnd* m_navigationBar = nullptr;
-    CTrackerOverlay* m_overlay = nullptr;
+    CSplitterLineOverlay* m_overlay = nullptr;
     const ViewServices m_services;
     qmt_settings::ISettings* m_settings = nullptr;
     DayNumber m_firstVisibleDate;

@@ -663,7 +663,8 @@ TEST_F(ScheduleViewTest, AfterAClickIntoTheGridKeysReachTheMainWindow)
         bool eventFilter(QObject*, QEvent* event) override
         {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (event->type() == QEvent::KeyPress && key->key() != Qt::Key_Control && key->key() != Qt::Key_Shift)
+            if (event->type() == QEvent::KeyPress && key->key() != Qt::Key_Control &&
+                key->key() != Qt::Key_Shift)
                 keys.push_back(key->keyCombination());
             return false;
         }
@@ -680,7 +681,8 @@ TEST_F(ScheduleViewTest, AfterAClickIntoTheGridKeysReachTheMainWindow)
     CScheduleTopGridWnd& grid = *Top().GetGrid();
     const QPoint cell(grid.width() / 2, 5);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, cell);
-    const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_E, QKeyCombination(Qt::Key_F12)};
+    const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_E,
+                                    QKeyCombination(Qt::Key_F12)};
     for (const QKeyCombination key : keys)
         QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
     EXPECT_EQ(recorder.keys, std::vector<QKeyCombination>(std::begin(keys), std::end(keys)));
@@ -762,7 +764,7 @@ TEST_F(ScheduleViewTest, TimeBarRowLayoutAndHoverTexts)
 
 // ---- registration
 
-TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleViewOnly)
+TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
 {
     EnsureApplication();
     fake_host::Reset();
@@ -772,18 +774,27 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleViewOnly)
     CViewRegistry registry;
     const CViewFactory factory{ViewServices{}};
     EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower, factory.AsFrameFactory()));
-    ASSERT_EQ(fake_host::Host().views.size(), 1u);
-    const qmt_app_api::ViewRegistration& record = *fake_host::Host().views[0];
-    EXPECT_EQ(std::u16string(record.identifier), u"VM6ScheduleView");
-    EXPECT_TRUE(record.upperPane);
-    EXPECT_TRUE(record.goToDate);
-    auto* frame = static_cast<QWidget*>(record.window);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->objectName(), QStringLiteral("VM6ViewsScheduleView"));
-    EXPECT_EQ(frame->parentWidget(), &upper);
-    EXPECT_TRUE(frame->isHidden()) << "the host shows it";
-    EXPECT_EQ(registry.ViewKindOfFrame(frame), 2);
-    for (int view : {RosterViewIndex, CalendarViewIndex, StaffViewIndex})
+    ASSERT_EQ(fake_host::Host().views.size(), 2u);
+    struct Expected
+    {
+        const char16_t* identifier;
+        const char* windowClass;
+        int kind;
+    } expected[] = {{u"VM6ScheduleView", "VM6ViewsScheduleView", 2},
+                    {u"VM6RosterView", "VM6ViewsRosterView", 3}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const qmt_app_api::ViewRegistration& record = *fake_host::Host().views[i];
+        EXPECT_EQ(std::u16string(record.identifier), expected[i].identifier);
+        EXPECT_TRUE(record.upperPane);
+        EXPECT_TRUE(record.goToDate);
+        auto* frame = static_cast<QWidget*>(record.window);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->objectName(), QString::fromLatin1(expected[i].windowClass));
+        EXPECT_EQ(frame->parentWidget(), &upper);
+        EXPECT_TRUE(frame->isHidden()) << "the host shows it";
+        EXPECT_EQ(registry.ViewKindOfFrame(frame), expected[i].kind);
+    }
+    for (int view : {CalendarViewIndex, StaffViewIndex})
         EXPECT_EQ(factory.CreateViewFrame(view, &upper), nullptr) << view;
 }
 

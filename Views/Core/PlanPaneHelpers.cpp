@@ -1,0 +1,216 @@
+#include "PlanPaneHelpers.h"
+
+#include "ControlHelpers.h"
+#include "MonthSelectorCtrl.h"
+#include "PainterDC.h"
+#include "PlanSettings.h"
+#include "ViewWindows.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+
+using namespace qmt_plan::settings_detail;
+
+int VerticalScroll::FirstVisibleLine(int rowHeight) const
+{
+    if (position <= 0 || rowHeight <= 0)
+        return 0;
+    return (position + rowHeight - 1) / rowHeight;
+}
+
+int VerticalScroll::MaximumPosition() const
+{
+    return std::max(0, maximum - page + 1);
+}
+
+void VerticalScroll::SetRange(QWidget& owner, int total, int pageHeight, int rowHeight)
+{
+    maximum = pageHeight < total ? total - 1 : 0;
+    page = std::max(0, pageHeight);
+    if (bar == nullptr)
+        return;
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, MaximumPosition());
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(std::max(1, rowHeight));
+    position = std::min(position, MaximumPosition());
+    bar->setValue(position);
+    const int barWidth = owner.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (maximum > 0 && owner.width() > barWidth) {
+        bar->setGeometry(owner.width() - barWidth, 0, barWidth, owner.height());
+        bar->show();
+    } else {
+        bar->hide();
+    }
+}
+
+int VerticalScroll::Next(int code, int rowHeight, int area, int trackPosition) const
+{
+    const int p = position;
+    switch (code) {
+    case ScrollLineUp:
+        return p > 0 && FirstVisibleLine(rowHeight) > 0 ? std::max(0, p - rowHeight) : p;
+    case ScrollLineDown:
+        return p < maximum ? p + rowHeight : p;
+    case ScrollPageUp:
+        return p > 0 ? std::max(0, p - area) : p;
+    case ScrollPageDown:
+        return p < maximum ? std::min(maximum, p + area) : p;
+    case ScrollTop:
+        return 0;
+    case ScrollBottom:
+        return p < maximum ? maximum : p;
+    case ScrollThumbPosition:
+    case ScrollThumbTrack:
+        return trackPosition;
+    default:
+        return p;
+    }
+}
+
+bool VerticalScroll::MoveTo(int next)
+{
+    next = std::clamp(next, 0, MaximumPosition());
+    if (next == position)
+        return false;
+    position = next;
+    if (bar != nullptr) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(position);
+    }
+    return true;
+}
+
+void VerticalScroll::Reset()
+{
+    position = 0;
+    if (bar != nullptr) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(0);
+    }
+}
+
+std::optional<int> ScrollCodeOfCommand(std::uintptr_t command)
+{
+    static constexpr int kCodes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
+                                      ScrollPageDown, ScrollTop,      ScrollBottom};
+    if (command < 1024 || command > 1029)
+        return std::nullopt;
+    return kCodes[command - 1024];
+}
+
+std::optional<DayNumber> FirstOfMonthInYearOf(DayNumber date, int month)
+{
+    if (month < 0 || month >= 12)
+        return std::nullopt;
+    std::uint32_t m = 0, d = 0, y = 0;
+    DayNumberToDate(date, m, d, y);
+    const DayNumber first = DateToDayNumber(std::uint32_t(month + 1), 1, y);
+    if (first == InvalidDayNumber)
+        return std::nullopt;
+    return first;
+}
+
+void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_list<const QWidget*> dateWindows,
+                   bool reverse, const std::function<void(bool forward)>& stepDate,
+                   const std::function<void(bool down)>& scrollLine)
+{
+    event.accept();
+    const int steps = -event.angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    const QPoint at = pane.mapFromGlobal(event.globalPosition().toPoint());
+    bool overDates = false;
+    for (const QWidget* window : dateWindows)
+        overDates =
+            overDates || (window != nullptr && window->isVisible() && window->geometry().contains(at));
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (overDates)
+            stepDate((steps > 0) != reverse);
+        else
+            scrollLine(steps > 0);
+    }
+}
+
+void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_settings::ISettings* s)
+{
+    selector.m_fontName = ReadString(s, "MonthSelectorCtrlFontName", selector.m_fontName);
+    selector.m_bold = ReadBool(s, "MonthSelectorCtrlBoldText", selector.m_bold);
+    selector.m_textHeightRatio = ReadInt(s, "MonthSelectorCtrlTextHeightRatio", selector.m_textHeightRatio);
+    selector.m_textColor = ReadColor(s, "MonthSelectorCtrlTextColor", selector.m_textColor);
+    selector.m_backgroundColor = ReadColor(s, "MonthSelectorCtrlBackgroundColor", selector.m_backgroundColor);
+    selector.m_selectedTextColor =
+        ReadColor(s, "MonthSelectorCtrlSelectedTextColor", selector.m_selectedTextColor);
+    selector.m_selectedBackgroundColor =
+        ReadColor(s, "MonthSelectorCtrlSelectedBackgroundColor", selector.m_selectedBackgroundColor);
+    selector.RecalcLayout();
+}
+
+namespace {
+
+qmt_draw::RECT ToRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace
+
+void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool cornerShown,
+                    qmt_draw::COLORREF cornerColor, const QRect& separatorBand, qmt_draw::COLORREF bandColor,
+                    const QRect& splitter)
+{
+    if (event->region().isEmpty())
+        return;
+    QPainter painter(&pane);
+    mxt::CMemoryDC memory(painter, event->rect());
+    qmt_draw::IDeviceContext& dc = memory.DC();
+    const QPalette colours = pane.palette();
+    if (cornerShown)
+        dc.FillSolidRect(ToRect(corner), cornerColor);
+    dc.FillSolidRect(ToRect(separatorBand), bandColor);
+    if (!splitter.isEmpty()) {
+        const qmt_draw::RECT r = ToRect(splitter);
+        dc.FillSolidRect(r, ColorOf(colours.color(QPalette::Light)));
+        dc.FillSolidRect({r.left + 1, r.top + 1, r.right, r.bottom}, ColorOf(colours.color(QPalette::Mid)));
+        dc.FillSolidRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
+                         ColorOf(colours.color(QPalette::Button)));
+    }
+}
+
+CSplitterLineOverlay::CSplitterLineOverlay(QWidget& owner, mxt::CLineTracker& tracker)
+    : QWidget(&owner), m_tracker(tracker)
+{
+    setObjectName(QStringLiteral("SplitterLine"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    hide();
+}
+
+void CSplitterLineOverlay::Track(const QPoint& screenPoint, int lineWidth,
+                                 std::function<void(bool moved)> onEnd)
+{
+    QWidget& owner = *parentWidget();
+    m_tracker.m_vertical = true;
+    m_tracker.onEnd = [this, onEnd = std::move(onEnd)](bool moved) {
+        hide();
+        if (onEnd)
+            onEnd(moved);
+    };
+    setGeometry(owner.rect());
+    raise();
+    show();
+    const QPoint start = mapFromGlobal(screenPoint);
+    if (!m_tracker.Track(this, start.x(), 0, owner.height(), QCursor(Qt::SizeHorCursor), lineWidth))
+        hide();
+}
+
+void CSplitterLineOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    qmt_draw::CPainterDC dc(painter);
+    m_tracker.DrawLine(dc);
+}

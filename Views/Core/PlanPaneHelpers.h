@@ -1,0 +1,99 @@
+#pragma once
+// PlanPaneHelpers.h: what the upper panes of the schedule and the roster
+// window share: vertical scrolling by pixels over lines of one height, the
+// month selector's look from the settings, the painting of the corner, the
+// time bar's separator band and the row header splitter, and the line drawn
+// over a window while the row header splitter is dragged.
+
+#include "DayNumber.h"
+#include "Trackers.h"
+#include "qmt_drawing.h"
+
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QPaintEvent;
+class QWheelEvent;
+class QScrollBar;
+namespace qmt_plan {
+class CMonthSelectorCtrl;
+}
+namespace qmt_settings {
+class ISettings;
+}
+
+// The vertical position of a pane in pixels, its range and its scroll bar.
+struct VerticalScroll
+{
+    // The first line shown at a row height: the position divided by the
+    // height, rounded up (0 at the top or without a height).
+    int FirstVisibleLine(int rowHeight) const;
+    // The last position: where the page ends with the last line.
+    int MaximumPosition() const;
+    // Sets the range for `total` pixels of lines and a page of `page`
+    // pixels, keeps the position in it and shows the bar along the owner's
+    // right edge only while there is something to scroll.
+    void SetRange(QWidget& owner, int total, int page, int rowHeight);
+    // The position after a scroll request (ScrollCode), or the position
+    // itself when the request does nothing at the ends of the range. `area`
+    // is the height of the rows area.
+    int Next(int code, int rowHeight, int area, int trackPosition) const;
+    // Moves to the position within the range; false when it did not change.
+    bool MoveTo(int position);
+    // Position 0, the bar following.
+    void Reset();
+
+    QScrollBar* bar = nullptr;
+    int position = 0;
+    int maximum = 0; // total − 1 when the lines do not fit, else 0
+    int page = 0;
+};
+
+// The scroll code of a pane's scrolling command (1024 to 1029: line up,
+// line down, page up, page down, top, bottom); nothing for other commands.
+std::optional<int> ScrollCodeOfCommand(std::uintptr_t command);
+
+// The first of the month (0 = January) in the year of the date; nothing for
+// a month outside 0 to 11.
+std::optional<DayNumber> FirstOfMonthInYearOf(DayNumber date, int month);
+
+// A wheel turn over a pane: over one of the date windows (month selector,
+// time bar) each step moves the first visible date a day (forward when the
+// wheel turns toward the user, the other way with `reverse`), elsewhere each
+// step scrolls a line (down toward the user).
+void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_list<const QWidget*> dateWindows,
+                   bool reverse, const std::function<void(bool forward)>& stepDate,
+                   const std::function<void(bool down)>& scrollLine);
+
+// The month selector's look: the "MonthSelectorCtrl..." keys with its
+// current values as defaults; then it lays itself out again.
+void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_settings::ISettings* settings);
+
+// Paints what a pane shows between its children: the corner above the row
+// header while the month selector is hidden, the separator band below the
+// time bar and the raised splitter right of the row header.
+void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool cornerShown,
+                    qmt_draw::COLORREF cornerColor, const QRect& separatorBand, qmt_draw::COLORREF bandColor,
+                    const QRect& splitter);
+
+// The line of a splitter drag, over the whole owner, children included;
+// shown only while the drag runs.
+class CSplitterLineOverlay : public QWidget
+{
+public:
+    CSplitterLineOverlay(QWidget& owner, mxt::CLineTracker& tracker);
+
+    // Drags the vertical splitter line from a screen point between the
+    // tracker's limits over the owner's height; `onEnd` gets whether it
+    // moved (the tracker then holds the position).
+    void Track(const QPoint& screenPoint, int lineWidth, std::function<void(bool moved)> onEnd);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    mxt::CLineTracker& m_tracker;
+};

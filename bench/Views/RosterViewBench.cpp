@@ -1,0 +1,206 @@
+// What a planner waits for when the roster view repaints: the roster grid of
+// the real view (frame, roster window, planner) showing 300 lines × 31 days
+// of a month of the generated 500-employee, three-year schedule, painted by
+// the window as the screen asks it to. Beside it, as the reference doing the
+// same work in the same run, the schedule view's grid of 300 employee rows ×
+// 31 days of the same month. With warm caches a repaint only draws; with cold
+// caches the roster cells (and the schedule's per-day records) and every
+// cell content are built again first, as after a data update. The goal for a
+// repaint is one frame, 16 ms.
+
+#include "Data.h"
+#include "DataDocument.h"
+#include "PlanServices.h"
+#include "PlanViewFrame.h"
+#include "RosterGridWnd.h"
+#include "RosterList.h"
+#include "RosterPlannerWnd.h"
+#include "RosterView.h"
+#include "RosterWnd.h"
+#include "ScheduleTopGridWnd.h"
+#include "ScheduleTopWnd.h"
+#include "ScheduleView.h"
+#include "ScheduleWnd.h"
+#include "Unicode.h"
+#include "ViewFactory.h"
+#include "WindowMessage.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kEmployees = 500;
+constexpr int kYears = 3;
+constexpr int kLines = 300;
+constexpr int kDays = 31;
+constexpr int kDayWidth = 45; // the narrow day columns of both views
+
+qmt_data::CData& Schedule()
+{
+    static qmt_data::CData data;
+    static const bool loaded = [] {
+        vm::bench::GeneratorOptions options;
+        options.employees = kEmployees;
+        options.days = 365 * kYears + 1;
+        const std::string bytes = vm::bench::generateDataDocument(options);
+        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
+        return data.Load(document.c_str(), false, nullptr, nullptr);
+    }();
+    (void)loaded;
+    return data;
+}
+
+// A view made by the plug-in's factory in a pane of its own, shown and
+// activated as the host does, its grid sized to the lines and days asked.
+struct ShownView
+{
+    QWidget pane;
+    CPlanViewFrame* frame = nullptr;
+    QWidget* grid = nullptr;
+    ~ShownView() { delete frame; }
+};
+
+std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
+{
+    auto view = std::make_unique<ShownView>();
+    ViewServices services;
+    services.plan = qmt_plan::GetPlanServices();
+    view->frame =
+        static_cast<CPlanViewFrame*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
+    if (view->frame == nullptr)
+        return nullptr;
+    view->pane.resize(200 + 5 + 20 + kDayWidth * kDays, 200 + rowHeightGuess * kLines);
+    view->pane.show();
+    view->frame->setGeometry(view->pane.rect());
+    view->frame->show();
+    qmt_controls::SendWindowMessage(view->frame, kViewActivationMessage, 1, 0);
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void SetRosterMonth(CRosterView& view, int lines)
+{
+    CRosterWnd& wnd = *view.GetRosterWnd();
+    wnd.m_dayColumnWidth = kDayWidth;
+    wnd.GetPlanner()->GetGrid()->SetDayWidth(kDayWidth);
+    wnd.SetFirstVisibleDate(DateToDayNumber(3, 1, 2025), false);
+    CRosterGridWnd& grid = *wnd.GetPlanner()->GetGrid();
+    grid.resize(kDayWidth * kDays, grid.m_rowHeight * lines);
+}
+
+void SetScheduleMonth(CScheduleView& view, int rows)
+{
+    CScheduleWnd& wnd = *view.GetScheduleWnd();
+    CScheduleTopGridWnd& grid = *wnd.GetTopWnd()->GetGrid();
+    wnd.m_dayColumnWidth = kDayWidth;
+    grid.SetDayWidth(kDayWidth);
+    wnd.SetFirstVisibleDate(DateToDayNumber(3, 1, 2025), false);
+    grid.resize(kDayWidth * kDays, grid.m_rowHeight * rows);
+}
+
+bool ScheduleLoaded(benchmark::State& state)
+{
+    if (Schedule().GetEmployees()->GetCount() == kEmployees)
+        return true;
+    state.SkipWithError("the generated schedule did not load");
+    return false;
+}
+
+void RosterRepaint(benchmark::State& state, bool cold)
+{
+    if (!ScheduleLoaded(state))
+        return;
+    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
+    {
+        std::unique_ptr<ShownView> view = ShowView(RosterViewIndex, 20);
+        if (view == nullptr) {
+            state.SkipWithError("the roster view was not made");
+            return;
+        }
+        auto& roster = static_cast<CRosterView&>(*view->frame);
+        SetRosterMonth(roster, kLines);
+        CRosterPlannerWnd& planner = *roster.GetRosterWnd()->GetPlanner();
+        CRosterGridWnd& grid = *planner.GetGrid();
+        grid.repaint();
+        for (auto _ : state) {
+            if (cold) {
+                planner.GetRosterList()->ClearCellData();
+                grid.ClearCellCache();
+            }
+            grid.repaint();
+        }
+        state.counters["lines"] = double(planner.TotalLines(grid.VisiblePeriod()));
+        state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
+        state.counters["cells"] = double(grid.GetCachedContentCount());
+    }
+    qmt_plan::SetPlanServices({});
+}
+
+void ScheduleRepaint(benchmark::State& state, bool cold)
+{
+    if (!ScheduleLoaded(state))
+        return;
+    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
+    {
+        std::unique_ptr<ShownView> view = ShowView(ScheduleViewIndex, 20);
+        if (view == nullptr) {
+            state.SkipWithError("the schedule view was not made");
+            return;
+        }
+        auto& schedule = static_cast<CScheduleView&>(*view->frame);
+        SetScheduleMonth(schedule, kLines);
+        CScheduleTopGridWnd& grid = *schedule.GetScheduleWnd()->GetTopWnd()->GetGrid();
+        grid.repaint();
+        for (auto _ : state) {
+            if (cold)
+                grid.ClearCellCache();
+            grid.repaint();
+        }
+        state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
+        state.counters["cells"] = double(grid.GetCachedContentCount());
+    }
+    qmt_plan::SetPlanServices({});
+}
+
+void BM_RosterGridRepaint(benchmark::State& state)
+{
+    RosterRepaint(state, false);
+}
+BENCHMARK(BM_RosterGridRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_RosterGridRepaintColdCaches(benchmark::State& state)
+{
+    RosterRepaint(state, true);
+}
+BENCHMARK(BM_RosterGridRepaintColdCaches)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceScheduleGridRepaint(benchmark::State& state)
+{
+    ScheduleRepaint(state, false);
+}
+BENCHMARK(BM_ReferenceScheduleGridRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceScheduleGridRepaintColdCaches(benchmark::State& state)
+{
+    ScheduleRepaint(state, true);
+}
+BENCHMARK(BM_ReferenceScheduleGridRepaintColdCaches)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Widgets need an application; offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
