@@ -74,6 +74,8 @@ constexpr int CommandGoToDateStringId = 2049;
 constexpr int CommandFindStringId = 2050;
 constexpr int CommandFindNextStringId = 2051;
 constexpr int CommandViewSettingsStringId = 2052;
+constexpr int CommandReportSettingsStringId = 2056;
+constexpr int CommandReportsStringId = 2057;
 constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
 constexpr int CommandManualStringId = 2055;
@@ -232,6 +234,7 @@ void CMainFrame::BuildMenus()
     AddCommand(file, CommandRefreshSchedule, CommandRefreshStringId);
     AddCommand(file, CommandCloseSchedule, CommandCloseScheduleStringId);
     file->addSeparator();
+    AddCommand(file, CommandReports, CommandReportsStringId);
     AddCommand(file, CommandImport, CommandImportStringId);
     file->addSeparator();
     AddCommand(file, CommandExit, CommandExitStringId);
@@ -263,6 +266,7 @@ void CMainFrame::BuildMenus()
     AddCommand(viewMenu, CommandFindNext, CommandFindNextStringId);
     viewMenu->addSeparator();
     AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
+    AddCommand(viewMenu, CommandReportSettings, CommandReportSettingsStringId);
     BuildViewMenu(false);
     BuildViewMenu(true);
 
@@ -528,6 +532,12 @@ bool CMainFrame::RunCommand(int command)
             m_settings->NotifyChanged();
         return true;
     }
+    case CommandReportSettings: {
+        vm_filters::CReportsSettingsDlg dialog(m_services.plugins->GetReportsSettingSets(), m_settings, this);
+        if (dialog.DoModal() == 1)
+            m_settings->NotifyChanged();
+        return true;
+    }
     case CommandSavedFilters: {
         // Using a saved filter makes it the active filter and switches it on.
         if (m_services.filters == nullptr)
@@ -681,6 +691,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandCheckForUpdate:
     case CommandSavedFilters:
     case CommandViewSettings:
+    case CommandReportSettings:
     case CommandReports:
     case CommandManual:
     case CommandHolidays:

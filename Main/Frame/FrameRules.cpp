@@ -128,6 +128,7 @@ bool IsCommandEnabled(int command, const CommandState& s)
     case CommandEnterSetting:
     case CommandEvaluationPeriod:
     case CommandViewSettings:
+    case CommandReportSettings:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
     case CommandManual:

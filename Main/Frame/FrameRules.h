@@ -118,6 +118,7 @@ enum FrameCommand : int
     CommandSortLast = 32856,
     CommandEvaluationPeriod = 32877,
     CommandViewSettings = 32876,
+    CommandReportSettings = 32923,
     CommandGoToDate = 32885,
     CommandFindNext = 32891,
     CommandDiagnostics = 32928,

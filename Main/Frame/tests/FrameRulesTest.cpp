@@ -155,6 +155,7 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandRedo, "nnnnnnn"},
         {CommandEvaluationPeriod, "yyyyyyy"},
         {CommandViewSettings, "yyyyyyy"},
+        {CommandReportSettings, "yyyyyyy"},
         {CommandSortFirst, "yyyyyyy"},
         {CommandSortLast, "yyyyyyy"},
         {CommandEnterSetting, "yyyyyyy"},

@@ -9,6 +9,7 @@
 #include <Dialog.h>
 #include <FilterDlg.h>
 #include <ImportDlg.h>
+#include <SettingSetsDlg.h>
 #include <FrameRules.h>
 #include <LoginDlg.h>
 #include <MainWindowControls.h>
@@ -615,6 +616,20 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             }});
             EXPECT_TRUE(frame->RunCommand(CommandImport));
             EXPECT_TRUE(importDialog);
+            EXPECT_EQ(script.Remaining(), 0u);
+        }
+
+        // The report settings command opens the report settings dialog; a
+        // cancelled dialog announces no change.
+        EXPECT_TRUE(frame->GetCommandAction(CommandReportSettings)->isEnabled());
+        {
+            bool settingsDialog = false;
+            qmt_platform::CModalScript script({[&](CDialog& dialog) {
+                settingsDialog = dynamic_cast<vm_filters::CReportsSettingsDlg*>(&dialog) != nullptr;
+                return int(qmt_platform::IDCANCEL);
+            }});
+            EXPECT_TRUE(frame->RunCommand(CommandReportSettings));
+            EXPECT_TRUE(settingsDialog);
             EXPECT_EQ(script.Remaining(), 0u);
         }
 
