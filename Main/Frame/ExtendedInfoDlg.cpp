@@ -510,11 +510,10 @@ void CExtendedInfoDlg::OnSave()
     request.folder = proposed;
     request.filter = LoadResString(9461);
     request.save = true;
-    QString path = ChooseFile(request);
+    request.defaultSuffix = LoadResString(9460);
+    const QString path = ChooseFile(request);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + LoadResString(9460);
     SaveTo(path);
 }
 

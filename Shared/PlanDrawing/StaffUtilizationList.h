@@ -8,10 +8,12 @@
 //
 // Rows point into the data module: load again after every data change.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qmt_data {
@@ -28,15 +30,31 @@ class ISettings;
 
 namespace qmt_plan {
 
-// One utilisation row.
+// One utilisation row. A generated row names one type; the user's own rows
+// are stored as small JSON documents in the configuration store:
+// {"id": [3, 7],"meta": {"group_id": 2,"name": "Nights","type": "s"}}
+// ("s" shift types, "l" leave types).
 struct CStaffUtilizationListItem
 {
     CStaffUtilizationListItem() = default;
     // A generated row with empty type lists and the default separators.
     CStaffUtilizationListItem(bool isShiftTypeItem, qmt_data::IGroup* group);
 
-    // The names of the row's types joined by the data-type separator, then
-    // the group separator and the group's name.
+    // Reads a stored row from the open schedule's data. False for an empty
+    // or malformed document, a type other than "s" and "l", a group that
+    // does not exist or is not in the tree, or when none of the ids names a
+    // type of the row's kind (ids without one are skipped). The name is kept
+    // when the document has none.
+    bool FromJSON(std::u16string_view text);
+    // The stored document; empty without a group.
+    std::u16string ToJSON() const;
+    // Adds the ids of the row's types of its kind; answers the group's id,
+    // -1 without a group.
+    std::int32_t CollectItemIDs(std::set<std::int32_t>& ids) const;
+
+    // The names of the row's types (several in the display-list order)
+    // joined by the data-type separator, then, with a group, the group
+    // separator and the group's name.
     std::u16string GetDisplayText() const;
 
     qmt_data::IGroup* group = nullptr;
@@ -48,6 +66,20 @@ struct CStaffUtilizationListItem
     std::u16string groupSeparator = u" - ";
 };
 
+using StaffUtilizationItems = std::vector<std::unique_ptr<CStaffUtilizationListItem>>;
+
+// Appends the user's own rows of the configuration store that read well
+// ("CustomStaffUtilizationListItemCount" rows, each from
+// "CustomStaffUtilizationListItem_<n>"), only while a schedule is loaded.
+// Answers the number of rows in the list afterwards.
+std::size_t LoadStaffUtilizationListItems(StaffUtilizationItems& items);
+
+// Reorders shift types or leave types into the display-list order (position,
+// then the display text of the template ignoring letter case in the user's
+// locale, then the id). Answers the number of items.
+std::size_t SortItemsInListOrder(std::vector<qmt_data::IShiftType*>& items, std::u16string_view templateText);
+std::size_t SortItemsInListOrder(std::vector<qmt_data::ILeaveType*>& items, std::u16string_view templateText);
+
 class CStaffUtilizationList
 {
 public:
@@ -58,7 +90,7 @@ public:
         std::int32_t groupId = 0;
         std::set<std::int32_t> typeIds;
     };
-    using Items = std::vector<std::unique_ptr<CStaffUtilizationListItem>>;
+    using Items = StaffUtilizationItems;
 
     // The settings of the plan services; no rows, no groups.
     CStaffUtilizationList();

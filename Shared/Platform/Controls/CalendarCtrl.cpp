@@ -5,12 +5,12 @@
 #include "LocaleInfo.h"
 #include "NumberText.h"
 #include "QtText.h"
+#include "TimerButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 #include <QWheelEvent>
 #include <exception>
 
@@ -50,35 +50,50 @@ QRect ToQRect(const RECT& rect)
 } // namespace
 
 CCalendarCtrl::CCalendarCtrl(QWidget* parent)
-    : QWidget(parent), m_previous(new QToolButton(this)), m_next(new QToolButton(this))
+    : QWidget(parent), m_previous(new CTimerButton(this)), m_next(new CTimerButton(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_colors = DefaultCalendarColors(PaletteColors(palette()));
     m_notify = [this](int code) { OnNotify(code); };
     LoadLocaleNames();
-    const std::pair<QToolButton*, int> buttons[] = {{m_previous, kPreviousYearButton}, {m_next, kNextYearButton}};
+    const std::pair<CTimerButton*, int> buttons[] = {{m_previous, kPreviousYearButton},
+                                                     {m_next, kNextYearButton}};
     for (const auto& [button, id] : buttons) {
-        button->setObjectName(QStringLiteral("id%1").arg(id));
-        button->setAutoRepeat(true);
+        // No "id" object name: the buttons' ids are the calendar's own and
+        // must not reach the dialog around it as commands.
         button->setFocusPolicy(Qt::NoFocus);
-        button->setArrowType(id == kPreviousYearButton ? Qt::LeftArrow : Qt::RightArrow);
-        button->setAutoRaise(true);
-        button->installEventFilter(this);
-        // Press and every repetition move a year; the release gives the
-        // calendar the focus.
-        connect(button, &QToolButton::pressed, this, [this, id = id] { OnYearButton(id); });
-        connect(button, &QToolButton::released, this, [this] {
-            if (!hasFocus())
-                setFocus(Qt::MouseFocusReason);
-        });
+        button->m_shape = id == kPreviousYearButton ? TimerButtonLeft : TimerButtonRight;
+        button->m_arrowCount = 1;
+        button->m_drawFocusRect = false;
+        button->m_background = m_colors.headerBackground;
+        connect(button, &CTimerButton::Notified, this,
+                [this, id = id](int code) { Guarded("year button", [&] { OnArrowButton(id, code); }); });
     }
-    // Auto-repeat sends the release and press again each time: only the
-    // press moves the year, so each repetition moves it once.
     RecalcLayout();
 }
 
-QToolButton* CCalendarCtrl::ArrowButton(int id) const
+void CCalendarCtrl::OnArrowButton(int id, int code)
+{
+    switch (code) {
+    case TBN_PRESS: // the press and every repetition move a year
+        OnYearButton(id);
+        break;
+    case TBN_RELEASE:
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+        break;
+    case TBN_RIGHTCLICK:
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+        OnRButtonDown();
+        break;
+    default:
+        break;
+    }
+}
+
+CTimerButton* CCalendarCtrl::ArrowButton(int id) const
 {
     return id == kPreviousYearButton ? m_previous : id == kNextYearButton ? m_next : nullptr;
 }
@@ -419,17 +434,3 @@ void CCalendarCtrl::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-bool CCalendarCtrl::eventFilter(QObject* watched, QEvent* event)
-{
-    // A right click on an arrow button is a right click on the calendar.
-    if ((watched == m_previous || watched == m_next) && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        Guarded("right click", [&] {
-            if (!hasFocus())
-                setFocus(Qt::MouseFocusReason);
-            OnRButtonDown();
-        });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}

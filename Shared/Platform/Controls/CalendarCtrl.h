@@ -1,9 +1,9 @@
 #pragma once
 // CCalendarCtrl: the owner-drawn month calendar (class "CustomCalendarControl")
 // for picking a day, and with range choice a week, a month or a year. From
-// top to bottom: the year between two auto-repeat arrow buttons, the twelve
-// months in two rows, the weekday names over six weeks of days (optionally
-// with ISO week numbers in front), and a bar with "Today" (and "Month" and
+// top to bottom: the year between two arrow timer buttons that repeat while
+// held, the twelve months in two rows, the weekday names over six weeks of
+// days (optionally with ISO week numbers in front), and a bar with "Today" (and "Month" and
 // "Year" with range choice). Sizes follow the window by fixed ratios.
 //
 // The rules live in CCalendarModel (the public base: properties, colours,
@@ -16,7 +16,7 @@
 
 #include <QWidget>
 
-class QToolButton;
+class CTimerButton;
 
 class CCalendarCtrl : public QWidget, public qmt_controls::CCalendarModel
 {
@@ -38,7 +38,7 @@ public:
     // Repaints the year caption, the months and days, and the bar.
     void InvalidateParts();
 
-    QToolButton* ArrowButton(int id) const;
+    CTimerButton* ArrowButton(int id) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,15 +51,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnNotify(int code);
+    // A notification of an arrow button: a press or repetition moves a
+    // year, the release takes the focus, a right click is the calendar's.
+    void OnArrowButton(int id, int code);
     void PaintMonths(qmt_draw::IDeviceContext& dc, bool enabled);
     void PaintDays(qmt_draw::IDeviceContext& dc, bool enabled);
     void PaintBar(qmt_draw::IDeviceContext& dc, bool enabled);
     qmt_draw::LOGFONT Font(int height, int weight) const;
 
-    QToolButton* m_previous;
-    QToolButton* m_next;
+    CTimerButton* m_previous;
+    CTimerButton* m_next;
 };

@@ -70,6 +70,7 @@ CCustomListCtrl::~CCustomListCtrl() = default;
 
 void CCustomListCtrl::DeleteAllColumns()
 {
+    m_unfittedLastWidth = -1;
     setColumnCount(1);
     setHeaderLabels({QString()});
     setColumnWidth(0, 0);
@@ -80,6 +81,7 @@ int CCustomListCtrl::InsertColumn(int column, const QString& heading, Qt::Alignm
 {
     // Columns are appended in practice; one in the middle moves the later
     // headings along.
+    m_unfittedLastWidth = -1;
     const int count = columnCount();
     column = std::clamp(column, 1, count);
     QStringList headings;
@@ -180,6 +182,7 @@ int CCustomListCtrl::Margin() const
 
 void CCustomListCtrl::AutoSizeColumns()
 {
+    m_unfittedLastWidth = -1;
     const int margin = Margin();
     const QFont headerFont = header()->font();
     for (int column = 1; column < columnCount(); ++column) {
@@ -195,12 +198,34 @@ void CCustomListCtrl::FitColumnsToClient()
     const int count = columnCount();
     if (count < 2)
         return;
+    if (m_unfittedLastWidth < 0)
+        m_unfittedLastWidth = columnWidth(count - 1);
     int sum = 0;
     for (int column = 1; column < count; ++column)
         sum += columnWidth(column);
     const int client = viewport()->width();
     if (sum < client)
         setColumnWidth(count - 1, columnWidth(count - 1) + client - sum);
+}
+
+void CCustomListCtrl::FillClientWithLastColumn()
+{
+    const int count = columnCount();
+    int others = 0;
+    for (int column = 1; column < count - 1; ++column)
+        others += columnWidth(column);
+    const int client = viewport()->width();
+    if (others + m_unfittedLastWidth < client)
+        setColumnWidth(count - 1, client - others);
+    else if (columnWidth(count - 1) != m_unfittedLastWidth)
+        setColumnWidth(count - 1, m_unfittedLastWidth);
+}
+
+void CCustomListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    if (m_unfittedLastWidth >= 0 && columnCount() >= 2)
+        FillClientWithLastColumn();
 }
 
 int CCustomListCtrl::GetSelectedIndex() const

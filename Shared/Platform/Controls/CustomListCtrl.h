@@ -58,7 +58,10 @@ public:
     // Sizes every visible column to the larger of its contents plus two
     // margins and its heading plus three margins.
     void AutoSizeColumns();
-    // Widens the last column so that the columns fill the client area.
+    // Widens the last column so that the columns fill the client area. The
+    // list keeps them filling it when it is resized later (a dialog fills
+    // its list before its layout gives the list its size), never making the
+    // last column narrower than its fitted contents.
     void FitColumnsToClient();
 
     int GetSelectedIndex() const;
@@ -82,9 +85,16 @@ public:
     // The margin of the column sizing: the width of a blank, at least 4.
     int Margin() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     class CDelegate;
     QTreeWidgetItem* LastRow() const;
+    void FillClientWithLastColumn();
 
     std::set<void*> m_boldItems;
+    // The last column's width before the fit; -1 while the columns are not
+    // fitted (before a fit, and after the columns were set up or sized anew).
+    int m_unfittedLastWidth = -1;
 };

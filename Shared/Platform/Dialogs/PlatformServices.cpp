@@ -13,8 +13,16 @@ PlatformServices DefaultServices()
 {
     PlatformServices services;
     services.chooseFile = [](const FileChooserRequest& r) {
-        return r.save ? QFileDialog::getSaveFileName(r.parent, r.title, r.folder, r.filter)
-                      : QFileDialog::getOpenFileName(r.parent, r.title, r.folder, r.filter);
+        // A save dialog asks before it replaces a file (Qt's default).
+        QFileDialog dialog(r.parent, r.title, r.folder, r.filter);
+        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!r.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(r.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
     };
     services.chooseColor = [](QWidget* parent, const QColor& initial) {
         return QColorDialog::getColor(initial, parent);

@@ -21,6 +21,10 @@ struct FileChooserRequest
     QString folder;    // the folder or file to start in
     QString filter;    // "Text files (*.txt);;All files (*)"
     bool save = false; // save dialog instead of open dialog
+    // Added by the save dialog to a name without one ("txt"), before it asks
+    // whether to replace an existing file, so the question is about the
+    // file that will be written.
+    QString defaultSuffix;
 };
 
 struct PlatformServices

@@ -5,18 +5,21 @@
 #include "MasterDataKinds.h"
 #include "MasterDataList.h"
 
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
 namespace qmt_masterdata {
 
-// The items of the collection as display entries (templateText: name as
-// insert 1, id as insert 2), the hidden ones dropped when asked, in the
-// order of SortEntries.
+// Appends one entry per item, in the given order: the item, its display text
+// (templateText: name as insert 1, id as insert 2), its name, position and
+// id. Null items are skipped. Answers the number of entries afterwards.
 template <typename Item>
-std::vector<ListEntry> SortedList(typename Kind<Item>::Collection* collection, std::u16string_view templateText,
-                                  bool dropHidden, const char16_t* localeName)
+std::size_t AppendItemDisplayNames(std::vector<ListEntry>& entries, const std::vector<Item*>& items,
+                                   std::u16string_view templateText)
 {
-    std::vector<ListEntry> entries;
-    for (Item* item : AllItems<Item>(collection)) {
-        if (dropHidden && Kind<Item>::Hidden(item))
+    for (Item* item : items) {
+        if (item == nullptr)
             continue;
         ListEntry entry;
         entry.item = item;
@@ -27,7 +30,29 @@ std::vector<ListEntry> SortedList(typename Kind<Item>::Collection* collection, s
         entry.text = DisplayText(templateText, entry.name, entry.id);
         entries.push_back(std::move(entry));
     }
+    return entries.size();
+}
+
+// The display-list order (position, then the text ignoring letter case in
+// the locale, then the id) over entries of AppendItemDisplayNames.
+inline void SortItemDisplayNames(std::vector<ListEntry>& entries, const char16_t* localeName)
+{
     SortEntries(entries, localeName);
+}
+
+// The items of the collection as display entries, the hidden ones dropped
+// when asked, in the display-list order.
+template <typename Item>
+std::vector<ListEntry> SortedList(typename Kind<Item>::Collection* collection,
+                                  std::u16string_view templateText, bool dropHidden,
+                                  const char16_t* localeName)
+{
+    std::vector<Item*> items = AllItems<Item>(collection);
+    if (dropHidden)
+        std::erase_if(items, [](Item* item) { return Kind<Item>::Hidden(item); });
+    std::vector<ListEntry> entries;
+    AppendItemDisplayNames(entries, items, templateText);
+    SortItemDisplayNames(entries, localeName);
     return entries;
 }
 

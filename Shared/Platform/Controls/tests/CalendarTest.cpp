@@ -1,6 +1,8 @@
 #include "CalendarCtrl.h"
 #include "CalendarDlg.h"
 #include "DateTimeEdits.h"
+#include "Dialog.h"
+#include "TimerButton.h"
 
 #include "Clock.h"
 #include "ControlHelpers.h"
@@ -365,6 +367,59 @@ TEST(CalendarPopup, EnterChoosesTheDayAndARightClickCancels)
     cancel.m_dateEdit = edit;
     EXPECT_EQ(cancel.DoModal(), qmt_platform::IDCANCEL);
     EXPECT_EQ(edit->text(), QStringLiteral("2024-05-16"));
+}
+
+TEST(CalendarCtrl, YearButtonsAreTimerButtonsThatRepeatWhileHeld)
+{
+    ControlsApp();
+    CDialog dialog(9999);
+    dialog.resize(300, 260);
+    auto* calendar = new CCalendarCtrl(&dialog);
+    calendar->resize(280, 240);
+    std::vector<int> leaked; // the buttons' ids are the calendar's, not the dialog's
+    for (const int id : {CCalendarCtrl::kPreviousYearButton, CCalendarCtrl::kNextYearButton})
+        for (const int code : {TBN_PRESS, TBN_RELEASE, TBN_RIGHTCLICK})
+            dialog.OnCommand(id, code, [&leaked, code] { leaked.push_back(code); });
+    std::vector<int> codes;
+    calendar->m_notify = [&codes](int code) { codes.push_back(code); };
+    calendar->SetDate(Date(2024, 2, 29));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    CTimerButton* previous = calendar->ArrowButton(CCalendarCtrl::kPreviousYearButton);
+    CTimerButton* next = calendar->ArrowButton(CCalendarCtrl::kNextYearButton);
+    ASSERT_TRUE(previous != nullptr && next != nullptr);
+    EXPECT_EQ(previous->m_shape, TimerButtonLeft);
+    EXPECT_EQ(next->m_shape, TimerButtonRight);
+    EXPECT_EQ(next->m_background, calendar->m_colors.headerBackground);
+    EXPECT_FALSE(next->m_drawFocusRect);
+    std::vector<int> timers;
+    next->SetTimerSeam([&timers](int id, int ms) { timers.push_back(ms > 0 ? id : -id); });
+
+    next->OnLButtonDown(); // the press moves a year at once
+    EXPECT_EQ(calendar->GetDate(), Date(2025, 2, 28));
+    next->OnTimer(kTimerButtonDelayTimer); // the delay ends without a step
+    EXPECT_EQ(calendar->GetDate(), Date(2025, 2, 28));
+    next->OnTimer(kTimerButtonRepeatTimer);
+    next->OnTimer(kTimerButtonRepeatTimer);
+    EXPECT_EQ(calendar->GetDate(), Date(2027, 2, 28));
+    EXPECT_FALSE(calendar->hasFocus());
+    next->OnLButtonUp(); // the release takes the focus, no step
+    EXPECT_EQ(calendar->GetDate(), Date(2027, 2, 28));
+    EXPECT_TRUE(calendar->hasFocus());
+    EXPECT_EQ(timers, (std::vector<int>{kTimerButtonDelayTimer, -kTimerButtonDelayTimer,
+                                        kTimerButtonRepeatTimer, -kTimerButtonRepeatTimer}));
+
+    previous->SetTimerSeam([](int, int) {});
+    previous->OnLButtonDown();
+    previous->OnLButtonUp();
+    EXPECT_EQ(calendar->GetDate(), Date(2026, 2, 28));
+    codes.clear();
+    previous->OnRButtonDown(); // a right click on the calendar
+    EXPECT_EQ(codes, std::vector<int>{CALN_RIGHTCLICK});
+    EXPECT_EQ(calendar->GetDate(), Date(2026, 2, 28));
+    EXPECT_TRUE(leaked.empty());
 }
 
 TEST(CalendarCtrl, RendersOffscreen)

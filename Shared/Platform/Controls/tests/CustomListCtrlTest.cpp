@@ -110,6 +110,32 @@ TEST_F(CustomListCtrl, ColumnSizing)
     EXPECT_EQ(list.columnWidth(3), wide);
 }
 
+TEST_F(CustomListCtrl, FittedColumnsKeepFillingTheListWhenItIsResized)
+{
+    // A dialog fills its list before the layout sizes it.
+    QWidget window;
+    auto* list = new CCustomListCtrl(&window);
+    list->resize(200, 150);
+    Fill(*list, {{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}});
+    list->AutoSizeColumns();
+    const int natural = list->columnWidth(3);
+    list->FitColumnsToClient();
+    window.show();
+    const auto total = [&] { return list->columnWidth(1) + list->columnWidth(2) + list->columnWidth(3); };
+    for (const int width : {640, 420, 900}) {
+        list->resize(width, 150);
+        EXPECT_EQ(total(), list->viewport()->width()) << width;
+    }
+    list->resize(60, 150); // narrower than the contents: the last column keeps its own width
+    EXPECT_EQ(list->columnWidth(3), natural);
+    // Columns set up anew are not fitted until asked again.
+    Fill(*list, {{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}});
+    list->AutoSizeColumns();
+    const int unfitted = list->columnWidth(3);
+    list->resize(700, 150);
+    EXPECT_EQ(list->columnWidth(3), unfitted);
+}
+
 TEST_F(CustomListCtrl, SortArrowAndHighlight)
 {
     CCustomListCtrl list;

@@ -1,5 +1,16 @@
 #include "PlatformServices.h"
 
+#include "DialogTestApplication.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -50,9 +61,100 @@ TEST(PlatformServices, ScopedServicesReplaceAndRestore)
         fake.chooseColor = [](QWidget*, const QColor&) { return QColor(Qt::red); };
         CScopedServices scope(fake);
         EXPECT_EQ(CurrentDateTime(), fixed);
-        EXPECT_EQ(ChooseFile({nullptr, {}, {}, {}, true}), QStringLiteral("/tmp/out.csv"));
+        EXPECT_EQ(ChooseFile({nullptr, {}, {}, {}, true, {}}), QStringLiteral("/tmp/out.csv"));
         EXPECT_TRUE(ChooseFile({}).isEmpty());
         EXPECT_EQ(ChooseColor(nullptr, Qt::blue), QColor(Qt::red));
     }
     EXPECT_NE(CurrentDateTime(), fixed);
+}
+
+namespace {
+
+// Answers the modal windows of the default file chooser as they come up:
+// the file dialog gets `typed` and is accepted; a question about replacing
+// a file is answered with `replace` and noted, after which the file dialog
+// is cancelled. The script looks every 20 ms while it lives.
+struct ChooserScript
+{
+    ChooserScript()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Step(); });
+        timer.start();
+    }
+
+    QTimer timer;
+    QString typed;
+    QMessageBox::StandardButton replace = QMessageBox::No;
+    int questions = 0;
+    bool typedOnce = false;
+    bool accepting = false;
+
+    void Step()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++questions;
+            box->button(replace)->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal); files != nullptr && !accepting) {
+            if (!typedOnce) {
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (name == nullptr) {
+                    ADD_FAILURE() << "not Qt's own file dialog";
+                    files->reject();
+                    return;
+                }
+                typedOnce = true;
+                name->setText(typed);
+                // Accepted from a timer of its own, so that this one answers
+                // the question that may come up inside.
+                accepting = true;
+                QTimer::singleShot(0, files, [this, files] {
+                    QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+                    accepting = false;
+                });
+            } else {
+                files->reject();
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST(PlatformServices, TheSaveDialogAsksBeforeReplacingTheFileWithItsDefaultSuffix)
+{
+    EnsureDialogTestApplication();
+    ResetServices();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile existing(folder.filePath(QStringLiteral("report.txt")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    struct Case
+    {
+        const char* typed;
+        QMessageBox::StandardButton replace;
+        int questions;
+        const char* chosen; // empty: cancelled
+    };
+    const Case cases[] = {
+        {"report", QMessageBox::No, 1, ""},           // the suffix makes it the existing file
+        {"report", QMessageBox::Yes, 1, "report.txt"},
+        {"fresh", QMessageBox::No, 0, "fresh.txt"},   // a new file: no question
+    };
+    for (const Case& c : cases) {
+        ChooserScript script;
+        script.typed = QString::fromUtf8(c.typed);
+        script.replace = c.replace;
+        FileChooserRequest request;
+        request.folder = folder.path();
+        request.filter = QStringLiteral("Text files (*.txt)");
+        request.save = true;
+        request.defaultSuffix = QStringLiteral("txt");
+        const QString chosen = ChooseFile(request);
+        EXPECT_EQ(script.questions, c.questions) << c.typed << " " << c.replace;
+        EXPECT_EQ(QFileInfo(chosen).fileName(), QString::fromUtf8(c.chosen)) << c.typed << " " << c.replace;
+    }
 }

@@ -56,6 +56,25 @@ TEST_F(MasterDataList, TheDisplayTemplateGoesThroughTheSafeExpander)
     }
 }
 
+TEST_F(MasterDataList, DisplayNamesFollowTheGivenItemsUntilSorted)
+{
+    qmt_data::ILeaveTypes* types = data.GetLeaveTypes();
+    const std::vector<qmt_data::ILeaveType*> given{types->GetByID(5), types->GetByID(3), nullptr,
+                                                   types->GetByID(1), types->GetByID(2)};
+    std::vector<ListEntry> entries{{nullptr, u"kept", u"kept", 0, 99}};
+    EXPECT_EQ(AppendItemDisplayNames(entries, given, u"%1 (%2!d!)"), 5u) << "appended to what was there";
+    EXPECT_EQ(Ids(entries), (std::vector<std::int32_t>{99, 5, 3, 1, 2})) << "the given order; null skipped";
+    EXPECT_EQ(entries[3].text, u"Holiday (1)");
+    EXPECT_EQ(entries[3].position, 2);
+
+    entries.erase(entries.begin());
+    SortItemDisplayNames(entries, u"en-US");
+    EXPECT_EQ(Ids(entries), (std::vector<std::int32_t>{2, 3, 1, 5})) << "position, text ignoring case, id";
+
+    std::vector<ListEntry> none;
+    EXPECT_EQ(AppendItemDisplayNames(none, std::vector<qmt_data::ILeaveType*>{}, u"%1"), 0u);
+}
+
 TEST(MasterDataListRules, AFillSelectsTheLastEntryOfTheNameElseTheIndex)
 {
     const std::vector<ListEntry> entries{{nullptr, u"Early", u"Early", 1, 1},
