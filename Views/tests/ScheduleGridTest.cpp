@@ -5,6 +5,7 @@
 // settings; one entry against a real service; and the two inputs the grid
 // hands selections to besides the dialog-bar entry: picking the cells' entry
 // and the notes line.
+#include "CellMenuTestSupport.h"
 #include "DataEntryTestSupport.h"
 
 #include <AppEvents.h>
@@ -387,6 +388,7 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
          true, 0, nullptr, DialogBarEntry::ShiftType, 1},
     };
     CPromptRecorder prompts;
+    CMenuRecorder menus; // dismisses every menu
     for (const auto& c : cases) {
         env.settings.SetBool("ViewGroupCellEnableDataInput", c.groupInput);
         env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", c.menuAlways);
@@ -418,6 +420,9 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
     // The notes line with a shift type needs the note dialog, which is not
     // there: the user is told so once; every other case asks nothing.
     EXPECT_EQ(prompts.boxIds, std::vector<int>{20090});
+    // The right button and the menu after every selection opened the
+    // employee's cell menu.
+    EXPECT_EQ(menus.menus.size(), 2u);
 }
 
 TEST_F(ScheduleGridTest, HoverShowsTheCellAndTheSelectionNarrowedToEmployment)
@@ -780,13 +785,16 @@ TEST(DialogBarNotesRow, DeletesTheNotesOnlyAndAsksOnceWhenConfirming)
     const DialogBarSelection deleteNotes{DialogBarEntry::DeleteNotes, 0, 0};
     const DialogBarSelection early{DialogBarEntry::ShiftType, 1, 0};
 
-    // Anything but deleting needs the note dialog or the notes-line menu.
+    // Anything but deleting needs the note dialog; with the menu asked for,
+    // the notes-line menu opens (dismissed here) whatever the entry.
+    CMenuRecorder menus;
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, early),
               DataInputOutcome::NotAvailable);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, {}),
               DataInputOutcome::NotAvailable);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), true, deleteNotes),
-              DataInputOutcome::NotAvailable);
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(menus.menus.size(), 1u);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 99, D(5), D(6), false, deleteNotes),
               DataInputOutcome::Nothing);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(7), D(8), false, deleteNotes),
