@@ -1,8 +1,7 @@
 #include "NotesInput.h"
 
 #include <PlanItemHelpers.h>
-#include <QDesktopServices>
-#include <QUrl>
+#include <PlatformServices.h>
 #include <QtText.h>
 #include <ScheduleDataChanges.h>
 #include <qmt_data.h>
@@ -12,12 +11,6 @@ namespace {
 
 constexpr int kDefaultHistoryMaxCount = 100;
 constexpr const char16_t* kDefaultProtocols = u"http://\xE000https://";
-
-LinkOpener& Opener()
-{
-    static LinkOpener opener;
-    return opener;
-}
 
 std::vector<std::u16string> SplitList(const std::u16string& value)
 {
@@ -116,28 +109,10 @@ std::u16string GetNoteLink(const DataEntryHost& host, qmt_data::INote* note)
 
 bool OpenNoteLink(const DataEntryHost& host, qmt_data::INote* note)
 {
+    // Whatever the configuration recognises, only web addresses with a host
+    // are handed to the desktop: no file, program or other scheme.
     const std::u16string link = GetNoteLink(host, note);
-    if (link.empty())
-        return false;
-    // Whatever the configuration recognises, only web addresses are handed
-    // to the desktop: no file, script or program schemes.
-    const QUrl url(qmt_platform::ToQString(link), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
-        url.host().isEmpty())
-        return false;
-    if (Opener())
-        return Opener()(link);
-    return QDesktopServices::openUrl(url);
-}
-
-CScopedLinkOpener::CScopedLinkOpener(LinkOpener opener) : m_previous(std::move(Opener()))
-{
-    Opener() = std::move(opener);
-}
-
-CScopedLinkOpener::~CScopedLinkOpener()
-{
-    Opener() = std::move(m_previous);
+    return !link.empty() && qmt_platform::OpenLink(qmt_platform::ToQString(link));
 }
 
 bool AddNoteChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,

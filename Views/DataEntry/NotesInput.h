@@ -14,7 +14,6 @@
 #include "DialogBarInput.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,21 +44,6 @@ std::u16string GetNoteLink(const DataEntryHost& host, qmt_data::INote* note);
 // Opens the note's link when it is an http or https address; false when
 // there was none to open or it was refused.
 bool OpenNoteLink(const DataEntryHost& host, qmt_data::INote* note);
-
-// What opens a link (the desktop's browser by default); tests install
-// their own for a scope.
-using LinkOpener = std::function<bool(const std::u16string& url)>;
-class CScopedLinkOpener
-{
-public:
-    explicit CScopedLinkOpener(LinkOpener opener);
-    ~CScopedLinkOpener();
-    CScopedLinkOpener(const CScopedLinkOpener&) = delete;
-    CScopedLinkOpener& operator=(const CScopedLinkOpener&) = delete;
-
-private:
-    LinkOpener m_previous;
-};
 
 // For every date of the range and every employee employed on it: a new note
 // with the text, or the employee's note of that date updated to it.

@@ -4,6 +4,8 @@
 
 #include <DataInputItemLists.h>
 #include <NotesInput.h>
+#include <PlatformServices.h>
+#include <QUrl>
 #include <gmock/gmock.h>
 
 using namespace views_test;
@@ -273,10 +275,12 @@ TEST(CellContextMenu, OpeningTheLinkHandsOnlyTheAddressToTheBrowser)
     CCellRig rig(8, false, qmt_data::RightsReadOnly);
     CPromptRecorder prompts;
     std::vector<std::u16string> opened;
-    CScopedLinkOpener opener([&](const std::u16string& url) {
-        opened.push_back(url);
+    qmt_platform::PlatformServices services = qmt_platform::Services();
+    services.openUrl = [&](const QUrl& url) {
+        opened.push_back(qmt_platform::FromQString(url.toString()));
         return true;
-    });
+    };
+    qmt_platform::CScopedServices scopedServices(services);
     EmployeeMenu(rig, 1, 2, 2, "30004");
     EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/plan"});
     EXPECT_TRUE(rig.rest.posts.empty());

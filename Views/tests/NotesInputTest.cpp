@@ -4,6 +4,8 @@
 
 #include <DialogBarInput.h>
 #include <NotesInput.h>
+#include <PlatformServices.h>
+#include <QUrl>
 #include <ScheduleDataChanges.h>
 #include <SendChanges.h>
 #include <SettingsHost.h>
@@ -114,10 +116,12 @@ TEST(NotesInput, SchemesComeFromTheLocalConfigurationAndOnlyWebAddressesOpen)
 {
     CCellRig rig;
     std::vector<std::u16string> opened;
-    CScopedLinkOpener opener([&](const std::u16string& url) {
-        opened.push_back(url);
+    qmt_platform::PlatformServices services = qmt_platform::Services();
+    services.openUrl = [&](const QUrl& url) {
+        opened.push_back(qmt_platform::FromQString(url.toString()));
         return true;
-    });
+    };
+    qmt_platform::CScopedServices scopedServices(services);
     qmt_data::INote* note = rig.Employee(1)->GetNotes()->GetByID(1);
     qmt_data::INote* plain = rig.Employee(1)->GetNotes()->GetByID(2);
 
