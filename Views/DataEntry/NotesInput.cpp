@@ -1,7 +1,11 @@
 #include "NotesInput.h"
 
+#include "NoteDlg.h"
+
+#include <MessageBox.h>
 #include <PlanItemHelpers.h>
 #include <PlatformServices.h>
+#include <QApplication>
 #include <QtText.h>
 #include <ScheduleDataChanges.h>
 #include <qmt_data.h>
@@ -156,17 +160,29 @@ NoteVector CollectNotes(const DataEntryHost& host, const EmployeeVector& employe
 DataInputOutcome OpenNewNoteDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                    std::uint32_t first, std::uint32_t last)
 {
-    (void)first;
-    (void)last;
     if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
         return DataInputOutcome::Nothing;
-    // The note dialog is not in this version: nothing is changed.
-    return DataInputOutcome::NotAvailable;
+    if (last < first)
+        std::swap(first, last);
+    CNoteDlg dialog(host, employees, nullptr, QApplication::activeWindow());
+    dialog.m_first = first;
+    dialog.m_last = last;
+    if (employees.size() == 1 && first == last && employees.front()->IsEmployedOn(first)) {
+        qmt_data::INotes* notes = employees.front()->GetNotes();
+        qmt_data::INote* note = notes == nullptr ? nullptr : notes->FindByDate(first);
+        if (note != nullptr && note->GetText() != nullptr)
+            dialog.m_text = note->GetText();
+    }
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
 }
 
 DataInputOutcome EditNote(const DataEntryHost& host, qmt_data::INote* note)
 {
     if (note == nullptr || !CheckEmployeesWritable(host, {note->GetEmployee()}, true))
         return DataInputOutcome::Nothing;
-    return DataInputOutcome::NotAvailable;
+    CNoteDlg dialog(host, {note->GetEmployee()}, note, QApplication::activeWindow());
+    dialog.m_first = dialog.m_last = note->GetDate();
+    if (note->GetText() != nullptr)
+        dialog.m_text = note->GetText();
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
 }

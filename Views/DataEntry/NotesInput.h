@@ -57,9 +57,9 @@ bool AddNoteChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& c
 NoteVector CollectNotes(const DataEntryHost& host, const EmployeeVector& employees, std::uint32_t first,
                         std::uint32_t last);
 
-// The note dialog for new notes, and for one existing note. This version has
-// no note dialog: after the access checks they answer NotAvailable without a
-// change.
+// The note dialog for new notes (preset with the note of the day when one
+// employee is selected on one day), and for one existing note, after the
+// access checks. Sent when the dialog ended with a change sent, else Nothing.
 DataInputOutcome OpenNewNoteDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                    std::uint32_t first, std::uint32_t last);
 DataInputOutcome EditNote(const DataEntryHost& host, qmt_data::INote* note);
