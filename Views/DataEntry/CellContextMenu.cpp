@@ -59,14 +59,6 @@ bool UserTypeFilter(const DataEntryHost& host, const char* key, std::u16string& 
     return true;
 }
 
-bool HoldsCategory(const DataEntryHost& host, std::int32_t category)
-{
-    if (category <= 0 || host.data == nullptr || !host.data->IsCurrentUserRestricted())
-        return true;
-    qmt_data::IUserPermit* user = host.data->GetCurrentUser();
-    return user != nullptr && user->HasCategory(category);
-}
-
 std::int32_t CategoryOf(qmt_data::IShiftType* shiftType)
 {
     return shiftType == nullptr ? 0 : shiftType->GetCategory();
@@ -710,8 +702,7 @@ DataInputOutcome ShowEmployeeCellContextMenu(const DataEntryHost& host, std::int
                                              std::uint32_t from, std::uint32_t to, std::int32_t planType,
                                              qmt_filters::IFilter* filter)
 {
-    qmt_data::IEmployee* employee =
-        host.data == nullptr || employeeId == 0 ? nullptr : host.data->GetEmployees()->GetByID(employeeId);
+    qmt_data::IEmployee* employee = FindEmployee(host, employeeId);
     if (employee == nullptr)
         return DataInputOutcome::Nothing;
     if (to < from)
@@ -752,8 +743,7 @@ DataInputOutcome ShowEmployeeCellContextMenu(const DataEntryHost& host, std::int
 DataInputOutcome ShowNotesRowContextMenu(const DataEntryHost& host, std::int32_t employeeId,
                                          std::uint32_t from, std::uint32_t to)
 {
-    qmt_data::IEmployee* employee =
-        host.data == nullptr || employeeId == 0 ? nullptr : host.data->GetEmployees()->GetByID(employeeId);
+    qmt_data::IEmployee* employee = FindEmployee(host, employeeId);
     if (employee == nullptr)
         return DataInputOutcome::Nothing;
     if (to < from)

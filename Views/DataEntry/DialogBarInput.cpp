@@ -67,6 +67,11 @@ std::int32_t ReadOnlyAbsencesDisplay(const DataEntryHost& host)
 
 } // namespace
 
+qmt_data::IEmployee* FindEmployee(const DataEntryHost& host, std::int32_t employeeId)
+{
+    return host.data == nullptr || employeeId == 0 ? nullptr : host.data->GetEmployees()->GetByID(employeeId);
+}
+
 EmployeeVector GetRowEmployees(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,
                                std::uint32_t to)
 {
@@ -159,8 +164,7 @@ DataInputOutcome ApplyDialogBarEntryToNotesRow(const DataEntryHost& host, std::i
                                                std::uint32_t from, std::uint32_t to, bool withMenu,
                                                const DialogBarSelection& selection)
 {
-    qmt_data::IEmployee* employee =
-        host.data == nullptr || employeeId == 0 ? nullptr : host.data->GetEmployees()->GetByID(employeeId);
+    qmt_data::IEmployee* employee = FindEmployee(host, employeeId);
     if (employee == nullptr)
         return DataInputOutcome::Nothing;
     if (to < from)

@@ -59,6 +59,9 @@ enum class DataInputOutcome
     NotAvailable, // the entry needs a part of the program that is not there
 };
 
+// The employee with the id, or null (also without a data module).
+qmt_data::IEmployee* FindEmployee(const DataEntryHost& host, std::int32_t employeeId);
+
 // The employees of the row: the group's members in the range, ordered by
 // id, or the one employee; empty for unknown ids.
 EmployeeVector GetRowEmployees(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,

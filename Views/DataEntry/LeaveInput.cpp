@@ -24,8 +24,6 @@ namespace {
 constexpr int kLeaveDescription = 27040;
 constexpr int kLeaveBanQuestion = 27060;
 constexpr int kLargeChangeQuestion = 27062;
-constexpr int kFirstWeekdayName = 1020;
-constexpr std::int32_t kHolidayIndex = 7;
 constexpr const char16_t* kEmployeeFormat =
     u"${firstname!=\"\";\"%{lastname}, %{firstname}\";\"%{lastname}\"}";
 
@@ -87,45 +85,9 @@ bool CheckLeaveBans(const DataEntryHost& host, const EmployeeVector& employees, 
 bool CheckValidLeaveTypeWeekday(const DataEntryHost& host, const EmployeeVector& employees,
                                 std::uint32_t first, std::uint32_t last, qmt_data::ILeaveType* leaveType)
 {
-    bool validEverywhere = true;
-    for (std::int32_t day = 0; day <= kHolidayIndex; ++day)
-        validEverywhere = validEverywhere && leaveType->IsValidDay(day);
-    if (validEverywhere)
-        return true;
-
-    bool anyValid = false;
-    std::vector<std::uint32_t> invalidDates;
-    for (std::uint32_t date = first; date <= last && date >= first; ++date) {
-        bool employed = false;
-        for (qmt_data::IEmployee* employee : employees)
-            employed = employed || employee->IsEmployedOn(date);
-        if (!employed)
-            continue;
-        if (leaveType->IsValidDay(GetDayIndex(host, date)))
-            anyValid = true;
-        else
-            invalidDates.push_back(date);
-    }
-    if (invalidDates.empty())
-        return true;
-
-    DataInputMessage message;
-    message.columns = {{28550, 0}, {28551, 2}, {28552, 0}, {28553, 0}};
-    for (std::uint32_t date : invalidDates)
-        message.rows.push_back({Text(leaveType->GetName()), qmt_toolkit::FormatDateOrDefault(date, u"", u""),
-                                qmt_platform::ResString(kFirstWeekdayName + GetDayIndex(host, date)),
-                                qmt_platform::ResString(28560)});
-    if (!anyValid) {
-        message.error = true;
-        message.textId = 28570;
-        RunDataInputMessage(host, message);
-        return false;
-    }
-    if (!ReadBoolSetting(host, "ViewDataInputCheckValidLeaveTypeWeekday", true))
-        return true;
-    message.textId = 28575;
-    message.questionId = 28576;
-    return RunDataInputMessage(host, message) == 1;
+    return CheckValidDayKinds(host, employees, first, last, Text(leaveType->GetName()),
+                              [leaveType](std::int32_t day) { return leaveType->IsValidDay(day); },
+                              {28550, 28560, 28570, 28575, 28576, "ViewDataInputCheckValidLeaveTypeWeekday"});
 }
 
 bool CheckLeaveEntitlements(const DataEntryHost& host, const EmployeeVector& employees,

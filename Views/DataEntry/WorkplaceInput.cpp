@@ -13,14 +13,6 @@ namespace {
 constexpr int kSetWorkplaceDescription = 27120;
 constexpr int kRemoveWorkplaceDescription = 27121;
 
-bool HoldsCategory(const DataEntryHost& host, std::int32_t category)
-{
-    if (category <= 0 || host.data == nullptr || !host.data->IsCurrentUserRestricted())
-        return true;
-    qmt_data::IUserPermit* user = host.data->GetCurrentUser();
-    return user != nullptr && user->HasCategory(category);
-}
-
 int SendWorkplaceChanges(const DataEntryHost& host, const ScheduleItemVector& items,
                          qmt_data::IWorkplace* workplace, int descriptionId)
 {

@@ -4,8 +4,6 @@
 
 #include <DataInputItemLists.h>
 #include <NotesInput.h>
-#include <PlatformServices.h>
-#include <QUrl>
 #include <gmock/gmock.h>
 
 using namespace views_test;
@@ -258,7 +256,7 @@ TEST(CellContextMenu, EnteringFromTheMenuUsesTheInputsOfTheDialogBar)
 
 TEST(CellContextMenu, EntriesNeedingADialogOfLaterWorkChangeNothing)
 {
-    for (const char* choose : {"30071", "30041", "30110", "30000"}) {
+    for (const char* choose : {"30071", "30041", "30110"}) {
         CCellRig rig;
         CPromptRecorder prompts;
         CMenuRecorder menus;
@@ -274,14 +272,8 @@ TEST(CellContextMenu, OpeningTheLinkHandsOnlyTheAddressToTheBrowser)
 {
     CCellRig rig(8, false, qmt_data::RightsReadOnly);
     CPromptRecorder prompts;
-    std::vector<std::u16string> opened;
-    qmt_platform::PlatformServices services = qmt_platform::Services();
-    services.openUrl = [&](const QUrl& url) {
-        opened.push_back(qmt_platform::FromQString(url.toString()));
-        return true;
-    };
-    qmt_platform::CScopedServices scopedServices(services);
+    CLinkRecorder links;
     EmployeeMenu(rig, 1, 2, 2, "30004");
-    EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/plan"});
+    EXPECT_EQ(links.opened, std::vector<std::u16string>{u"https://example.org/plan"});
     EXPECT_TRUE(rig.rest.posts.empty());
 }

@@ -3,6 +3,8 @@
 // planner.
 
 #include <CellContextMenu.h>
+#include <PlatformServices.h>
+#include <QUrl>
 #include <QtText.h>
 #include <string>
 #include <vector>
@@ -73,6 +75,26 @@ public:
 
 private:
     CScopedCellMenuChooser m_chooser;
+};
+
+// Records the links handed to the desktop while it lives.
+class CLinkRecorder
+{
+public:
+    CLinkRecorder() : m_services(Recording(opened)) {}
+    std::vector<std::u16string> opened;
+
+private:
+    static qmt_platform::PlatformServices Recording(std::vector<std::u16string>& opened)
+    {
+        qmt_platform::PlatformServices services = qmt_platform::Services();
+        services.openUrl = [&opened](const QUrl& url) {
+            opened.push_back(qmt_platform::FromQString(url.toString()));
+            return true;
+        };
+        return services;
+    }
+    qmt_platform::CScopedServices m_services;
 };
 
 } // namespace views_test

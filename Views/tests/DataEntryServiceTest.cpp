@@ -44,23 +44,43 @@ bool FindFreeCell(ClientRig& rig, const DataEntryHost& host, qmt_data::IEmployee
     return false;
 }
 
+// The service with its demo account and the data input wired to a client
+// of it.
+struct CDemoSession
+{
+    CDemoSession()
+        : started((qmt_rest::test::EnsureApplication(), true)), service(qmt_rest::test::FindServer()),
+          demo(service.AddDemo()), rig(service.Url(), service.CaFile())
+    {
+        host.data = rig.data.get();
+        host.settings = rig.settings.get();
+        host.rest = rig.client.get();
+        host.onRequestResult = [this](int result) { results.push_back(result); };
+    }
+    // Logs in and opens the demo schedule.
+    bool Open()
+    {
+        return rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false) == 0 &&
+               rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0) == 0;
+    }
+
+    bool started;
+    CServiceProcess service;
+    CServiceProcess::DemoLogin demo;
+    ClientRig rig;
+    DataEntryHost host;
+    std::vector<int> results;
+};
+
 } // namespace
 
 TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
 {
-    qmt_rest::test::EnsureApplication();
-    CServiceProcess service(qmt_rest::test::FindServer());
-    const CServiceProcess::DemoLogin demo = service.AddDemo();
-    ClientRig rig(service.Url(), service.CaFile());
-    ASSERT_EQ(rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false), 0);
-    ASSERT_EQ(rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0), 0);
-
-    DataEntryHost host;
-    host.data = rig.data.get();
-    host.settings = rig.settings.get();
-    host.rest = rig.client.get();
-    std::vector<int> results;
-    host.onRequestResult = [&](int result) { results.push_back(result); };
+    CDemoSession session;
+    ASSERT_TRUE(session.Open());
+    ClientRig& rig = session.rig;
+    const DataEntryHost& host = session.host;
+    std::vector<int>& results = session.results;
     rig.settings->SetBool("ViewDataInputIgnoreShiftTypeRestrictions", true);
     rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
 
@@ -92,19 +112,11 @@ TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
 
 TEST(DataEntryService, LeaveFromTheCellMenuComesBackAndItsDeletionToo)
 {
-    qmt_rest::test::EnsureApplication();
-    CServiceProcess service(qmt_rest::test::FindServer());
-    const CServiceProcess::DemoLogin demo = service.AddDemo();
-    ClientRig rig(service.Url(), service.CaFile());
-    ASSERT_EQ(rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false), 0);
-    ASSERT_EQ(rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0), 0);
-
-    DataEntryHost host;
-    host.data = rig.data.get();
-    host.settings = rig.settings.get();
-    host.rest = rig.client.get();
-    std::vector<int> results;
-    host.onRequestResult = [&](int result) { results.push_back(result); };
+    CDemoSession session;
+    ASSERT_TRUE(session.Open());
+    ClientRig& rig = session.rig;
+    const DataEntryHost& host = session.host;
+    std::vector<int>& results = session.results;
     rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
     rig.settings->SetBool("ViewDataInputIgnoreLeaveBans", true);
     rig.settings->SetBool("ViewDataInputCheckLeaveEntitlements", false);

@@ -2,10 +2,9 @@
 // a note may begin with.
 #include "CellEntryFixture.h"
 
+#include <Dialog.h>
 #include <DialogBarInput.h>
 #include <NotesInput.h>
-#include <PlatformServices.h>
-#include <QUrl>
 #include <ScheduleDataChanges.h>
 #include <SendChanges.h>
 #include <SettingsHost.h>
@@ -115,13 +114,7 @@ TEST(NotesInput, LinkIsTheFirstWordWhenItBeginsWithARecognisedScheme)
 TEST(NotesInput, SchemesComeFromTheLocalConfigurationAndOnlyWebAddressesOpen)
 {
     CCellRig rig;
-    std::vector<std::u16string> opened;
-    qmt_platform::PlatformServices services = qmt_platform::Services();
-    services.openUrl = [&](const QUrl& url) {
-        opened.push_back(qmt_platform::FromQString(url.toString()));
-        return true;
-    };
-    qmt_platform::CScopedServices scopedServices(services);
+    CLinkRecorder links;
     qmt_data::INote* note = rig.Employee(1)->GetNotes()->GetByID(1);
     qmt_data::INote* plain = rig.Employee(1)->GetNotes()->GetByID(2);
 
@@ -143,7 +136,7 @@ TEST(NotesInput, SchemesComeFromTheLocalConfigurationAndOnlyWebAddressesOpen)
     EXPECT_EQ(GetNoteLink(rig.host, note), u"file:///tmp/x");
     EXPECT_FALSE(OpenNoteLink(rig.host, note));
     EXPECT_FALSE(OpenNoteLink(rig.host, plain));
-    EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/plan"});
+    EXPECT_EQ(links.opened, std::vector<std::u16string>{u"https://example.org/plan"});
 }
 
 TEST(NotesInput, NotesLineSelectionsOpenTheMenuOrDeleteNotes)
@@ -154,10 +147,12 @@ TEST(NotesInput, NotesLineSelectionsOpenTheMenuOrDeleteNotes)
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, Jan(2), Jan(2), true, {}),
               DataInputOutcome::Nothing);
     EXPECT_EQ(menus.menus, std::vector<std::string>{"30001,30002,-,30004"});
-    // A note dialog is needed for every other entry.
+    // Every other entry opens the note dialog (cancelled here).
+    qmt_platform::CModalScript noteDialog({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     EXPECT_EQ(
         ApplyDialogBarEntryToNotesRow(rig.host, 1, Jan(2), Jan(2), false, {DialogBarEntry::ShiftType, 1, 0}),
-        DataInputOutcome::NotAvailable);
+        DataInputOutcome::Nothing);
+    EXPECT_EQ(noteDialog.Remaining(), 0u);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, Jan(4), Jan(1), false,
                                             {DialogBarEntry::DeleteNotes, 0, 0}),
               DataInputOutcome::Sent);

@@ -9,6 +9,7 @@
 #include "DataEntryTestSupport.h"
 
 #include <AppEvents.h>
+#include <Dialog.h>
 #include <DialogBarComboController.h>
 #include <InfoBarTextFormatter.h>
 #include <MainWindowControls.h>
@@ -389,6 +390,8 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
     };
     CPromptRecorder prompts;
     CMenuRecorder menus; // dismisses every menu
+    // The notes line with a shift type opens the note dialog: cancelled.
+    qmt_platform::CModalScript noteDialog({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     for (const auto& c : cases) {
         env.settings.SetBool("ViewGroupCellEnableDataInput", c.groupInput);
         env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", c.menuAlways);
@@ -417,9 +420,11 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
         EXPECT_FALSE(grid->GetTracker()->IsTracking()) << c.what;
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.what;
     }
-    // The notes line with a shift type needs the note dialog, which is not
-    // there: the user is told so once; every other case asks nothing.
-    EXPECT_EQ(prompts.boxIds, std::vector<int>{20090});
+    // Only the notes line with a shift type opened the note dialog; no case
+    // asks anything.
+    EXPECT_EQ(noteDialog.Remaining(), 0u);
+    EXPECT_EQ(noteDialog.Overruns(), 0);
+    EXPECT_TRUE(prompts.boxIds.empty());
     // The right button and the menu after every selection opened the
     // employee's cell menu.
     EXPECT_EQ(menus.menus.size(), 2u);
@@ -785,13 +790,16 @@ TEST(DialogBarNotesRow, DeletesTheNotesOnlyAndAsksOnceWhenConfirming)
     const DialogBarSelection deleteNotes{DialogBarEntry::DeleteNotes, 0, 0};
     const DialogBarSelection early{DialogBarEntry::ShiftType, 1, 0};
 
-    // Anything but deleting needs the note dialog; with the menu asked for,
-    // the notes-line menu opens (dismissed here) whatever the entry.
+    // Anything but deleting opens the note dialog (cancelled here); with the
+    // menu asked for, the notes-line menu opens (dismissed here) whatever
+    // the entry.
     CMenuRecorder menus;
+    qmt_platform::CModalScript noteDialogs({[](CDialog&) { return int(qmt_platform::IDCANCEL); },
+                                            [](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, early),
-              DataInputOutcome::NotAvailable);
-    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, {}),
-              DataInputOutcome::NotAvailable);
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, {}), DataInputOutcome::Nothing);
+    EXPECT_EQ(noteDialogs.Remaining(), 0u);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), true, deleteNotes),
               DataInputOutcome::Nothing);
     EXPECT_EQ(menus.menus.size(), 1u);
