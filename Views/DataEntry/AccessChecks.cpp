@@ -74,6 +74,12 @@ bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>&
     return true;
 }
 
+bool CheckEntryAllowed(const DataEntryHost& host, const EmployeeVector& employees, std::int32_t category)
+{
+    return RequireEmployees(employees) && CheckEmployeesWritable(host, employees, true) &&
+           (category <= 0 || CheckCategories(host, {category}, true));
+}
+
 bool HoldsCategory(const DataEntryHost& host, std::int32_t category)
 {
     if (category <= 0 || host.data == nullptr || !host.data->IsCurrentUserRestricted())

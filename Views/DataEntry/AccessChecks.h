@@ -24,6 +24,9 @@ bool CheckEmployeesWritable(const DataEntryHost& host, const EmployeeVector& emp
 bool CheckGroupWritable(const DataEntryHost& host, qmt_data::IGroup* group, bool showMessages);
 bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>& categories,
                      bool showMessages);
+// The checks every entry of a type into cells starts with, all with
+// messages: some employee, all of them writable, the type's category held.
+bool CheckEntryAllowed(const DataEntryHost& host, const EmployeeVector& employees, std::int32_t category);
 // A category is held when it is 0, the user is not restricted, or the
 // user holds it (no message; menus and filters ask this).
 bool HoldsCategory(const DataEntryHost& host, std::int32_t category);

@@ -210,9 +210,7 @@ bool AddLeaveChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& 
 {
     if (leaveType == nullptr || last < first)
         return false;
-    if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
-        return false;
-    if (leaveType->GetCategory() > 0 && !CheckCategories(host, {leaveType->GetCategory()}, true))
+    if (!CheckEntryAllowed(host, employees, leaveType->GetCategory()))
         return false;
     if (!ConfirmLargeChange(host, employees.size(), first, last))
         return false;

@@ -200,9 +200,7 @@ bool EnterShiftType(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& c
 {
     if (shiftType == nullptr || last < first)
         return false;
-    if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
-        return false;
-    if (shiftType->GetCategory() > 0 && !CheckCategories(host, {shiftType->GetCategory()}, true))
+    if (!CheckEntryAllowed(host, employees, shiftType->GetCategory()))
         return false;
 
     ScheduleItemList existing;
