@@ -74,6 +74,20 @@ bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>&
     return true;
 }
 
+bool CheckEntryAllowed(const DataEntryHost& host, const EmployeeVector& employees, std::int32_t category)
+{
+    return RequireEmployees(employees) && CheckEmployeesWritable(host, employees, true) &&
+           (category <= 0 || CheckCategories(host, {category}, true));
+}
+
+bool HoldsCategory(const DataEntryHost& host, std::int32_t category)
+{
+    if (category <= 0 || host.data == nullptr || !host.data->IsCurrentUserRestricted())
+        return true;
+    qmt_data::IUserPermit* user = host.data->GetCurrentUser();
+    return user != nullptr && user->HasCategory(category);
+}
+
 bool CanScheduleCustomShifts(const DataEntryHost& host, bool showMessages)
 {
     qmt_data::IUserPermit* user = host.data == nullptr ? nullptr : host.data->GetCurrentUser();

@@ -24,6 +24,12 @@ bool CheckEmployeesWritable(const DataEntryHost& host, const EmployeeVector& emp
 bool CheckGroupWritable(const DataEntryHost& host, qmt_data::IGroup* group, bool showMessages);
 bool CheckCategories(const DataEntryHost& host, const std::vector<std::int32_t>& categories,
                      bool showMessages);
+// The checks every entry of a type into cells starts with, all with
+// messages: some employee, all of them writable, the type's category held.
+bool CheckEntryAllowed(const DataEntryHost& host, const EmployeeVector& employees, std::int32_t category);
+// A category is held when it is 0, the user is not restricted, or the
+// user holds it (no message; menus and filters ask this).
+bool HoldsCategory(const DataEntryHost& host, std::int32_t category);
 bool CanScheduleCustomShifts(const DataEntryHost& host, bool showMessages);
 // The items' employees writable, their categories held, the custom-shift
 // right for custom shifts; for a deletion that is no replacement, the

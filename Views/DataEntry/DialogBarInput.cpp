@@ -1,10 +1,15 @@
 #include "DialogBarInput.h"
 
 #include "AccessChecks.h"
+#include "CellContextMenu.h"
 #include "DialogBarComboController.h"
 #include "ExistingItemHandling.h"
+#include "LeaveInput.h"
+#include "NotesInput.h"
 #include "ScheduleItemList.h"
+#include "ShiftEditInput.h"
 #include "ShiftTypeInput.h"
+#include "WorkplaceInput.h"
 
 #include <DataInputItemLists.h>
 #include <PlanItemHelpers.h>
@@ -60,21 +65,12 @@ std::int32_t ReadOnlyAbsencesDisplay(const DataEntryHost& host)
     return user == nullptr ? 2 : user->GetReadOnlyAbsencesDisplay();
 }
 
-// The notes of the employees dated from `from` to `to`, employee by
-// employee; notes of employees the user may not write are left out when the
-// user does not see read-only notes.
-std::vector<qmt_data::INote*> CollectNotes(const DataEntryHost& host, const EmployeeVector& employees,
-                                           std::uint32_t from, std::uint32_t to)
-{
-    qmt_data::IUserPermit* user = host.data == nullptr ? nullptr : host.data->GetCurrentUser();
-    const bool onlyIfWritable = user != nullptr && !user->GetShowReadOnlyNotes();
-    std::vector<qmt_data::INote*> notes;
-    for (qmt_data::IEmployee* employee : employees)
-        qmt_plan::AppendEmployeeItemsInRange(notes, employee, from, to, onlyIfWritable);
-    return notes;
-}
-
 } // namespace
+
+qmt_data::IEmployee* FindEmployee(const DataEntryHost& host, std::int32_t employeeId)
+{
+    return host.data == nullptr || employeeId == 0 ? nullptr : host.data->GetEmployees()->GetByID(employeeId);
+}
 
 EmployeeVector GetRowEmployees(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,
                                std::uint32_t to)
@@ -102,9 +98,6 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
                                      std::uint32_t to, std::int32_t planType,
                                      const DialogBarSelection& selection, qmt_filters::IFilter* filter)
 {
-    // Only the deletions would consult the filter, and no view filter exists
-    // in this version yet.
-    (void)filter;
     if (host.data == nullptr)
         return DataInputOutcome::Nothing;
     if (to < from)
@@ -132,14 +125,38 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
         return ConfirmAndDeleteNotes(host, CollectNotes(host, employees, from, to)) < 0
                    ? DataInputOutcome::Nothing
                    : DataInputOutcome::Sent;
+    case DialogBarEntry::LeaveType: {
+        qmt_data::ILeaveType* leaveType = host.data->GetLeaveTypes()->GetByID(selection.itemId);
+        if (leaveType == nullptr)
+            return DataInputOutcome::Nothing;
+        if (selection.timeOfDay == qmt_data::TimeRange)
+            return OpenAbsencesDialog(host, employees, planType, -1, filter, leaveType, from, to);
+        return EnterLeaveType(host, employees, from, to, planType, leaveType, selection.timeOfDay) < 0
+                   ? DataInputOutcome::Nothing
+                   : DataInputOutcome::Sent;
+    }
+    case DialogBarEntry::Workplace: {
+        qmt_data::IWorkplace* workplace = host.data->GetWorkplaces()->GetByID(selection.itemId);
+        if (workplace == nullptr)
+            return DataInputOutcome::Nothing;
+        qmt_plan::ScheduleItemList shifts;
+        shifts.CollectShifts(employees, from, to, planType, filter);
+        return SetWorkplaceOfItems(host, shifts.items, workplace) < 0 ? DataInputOutcome::Nothing
+                                                                      : DataInputOutcome::Sent;
+    }
+    case DialogBarEntry::RemoveWorkplace:
+        return RemoveWorkplaceInRange(host, employees, from, to, planType, filter) < 0
+                   ? DataInputOutcome::Nothing
+                   : DataInputOutcome::Sent;
+    case DialogBarEntry::NewNote:
+        return OpenNewNoteDialog(host, employees, from, to);
+    case DialogBarEntry::CustomShift:
+        return OpenNewCustomShiftDialog(host, employees, from, to, planType);
     case DialogBarEntry::None:
     case DialogBarEntry::AddEmployees:
     case DialogBarEntry::DeleteItems:
-        return DataInputOutcome::Nothing;
     default:
-        // Notes, leave types, custom shifts and workplaces are entered
-        // through their own dialogs and inputs, which this build lacks.
-        return DataInputOutcome::NotAvailable;
+        return DataInputOutcome::Nothing;
     }
 }
 
@@ -147,15 +164,15 @@ DataInputOutcome ApplyDialogBarEntryToNotesRow(const DataEntryHost& host, std::i
                                                std::uint32_t from, std::uint32_t to, bool withMenu,
                                                const DialogBarSelection& selection)
 {
-    qmt_data::IEmployee* employee =
-        host.data == nullptr || employeeId == 0 ? nullptr : host.data->GetEmployees()->GetByID(employeeId);
+    qmt_data::IEmployee* employee = FindEmployee(host, employeeId);
     if (employee == nullptr)
         return DataInputOutcome::Nothing;
-    // The notes-line menu and the note dialog are not in this version.
-    if (withMenu || selection.entry != DialogBarEntry::DeleteNotes)
-        return DataInputOutcome::NotAvailable;
     if (to < from)
         std::swap(from, to);
+    if (withMenu)
+        return ShowNotesRowContextMenu(host, employeeId, from, to);
+    if (selection.entry != DialogBarEntry::DeleteNotes)
+        return OpenNewNoteDialog(host, {employee}, from, to);
     return ConfirmAndDeleteNotes(host, CollectNotes(host, {employee}, from, to)) < 0
                ? DataInputOutcome::Nothing
                : DataInputOutcome::Sent;

@@ -59,6 +59,9 @@ enum class DataInputOutcome
     NotAvailable, // the entry needs a part of the program that is not there
 };
 
+// The employee with the id, or null (also without a data module).
+qmt_data::IEmployee* FindEmployee(const DataEntryHost& host, std::int32_t employeeId);
+
 // The employees of the row: the group's members in the range, ordered by
 // id, or the one employee; empty for unknown ids.
 EmployeeVector GetRowEmployees(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,
@@ -66,8 +69,7 @@ EmployeeVector GetRowEmployees(const DataEntryHost& host, const SelectionRow& ro
 
 // Applies the entry to the row from `from` to `to` (either order). A group
 // row takes input only when "ViewGroupCellEnableDataInput" is on. The view's
-// filter is handed on for the deletions; there is no view filter in this
-// version yet, so it is null and every item counts.
+// filter (may be null) decides which shifts a workplace entry changes.
 DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionRow& row, std::uint32_t from,
                                      std::uint32_t to, std::int32_t planType,
                                      const DialogBarSelection& selection,
@@ -76,8 +78,8 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
 // A selection in the notes line of an employee: the bar set to delete notes
 // deletes the employee's notes of the range; any other entry (none included)
 // writes a note through the note dialog, and withMenu opens the notes-line
-// menu instead. Neither the note dialog nor the cell menus are in this
-// version: those answer NotAvailable without a change.
+// menu instead. The note dialog is not in this version: writing a note
+// answers NotAvailable without a change.
 DataInputOutcome ApplyDialogBarEntryToNotesRow(const DataEntryHost& host, std::int32_t employeeId,
                                                std::uint32_t from, std::uint32_t to, bool withMenu,
                                                const DialogBarSelection& selection);

@@ -53,12 +53,13 @@ std::int32_t GetDayIndex(const DataEntryHost& host, std::uint32_t date)
     return static_cast<std::int32_t>(((date + 1) % 7 + 6) % 7);
 }
 
-bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector& employees,
-                                std::uint32_t first, std::uint32_t last, qmt_data::IShiftType* shiftType)
+bool CheckValidDayKinds(const DataEntryHost& host, const EmployeeVector& employees, std::uint32_t first,
+                        std::uint32_t last, const std::u16string& name,
+                        const std::function<bool(std::int32_t)>& validOn, const DayKindCheckTexts& texts)
 {
     bool validEverywhere = true;
     for (std::int32_t day = 0; day <= kHolidayIndex; ++day)
-        validEverywhere = validEverywhere && shiftType->IsValidOnDay(day);
+        validEverywhere = validEverywhere && validOn(day);
     if (validEverywhere)
         return true;
 
@@ -70,7 +71,7 @@ bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector&
             employed = employed || employee->IsEmployedOn(date);
         if (!employed)
             continue;
-        if (shiftType->IsValidOnDay(GetDayIndex(host, date)))
+        if (validOn(GetDayIndex(host, date)))
             anyValid = true;
         else
             invalidDates.push_back(date);
@@ -79,21 +80,32 @@ bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector&
         return true;
 
     DataInputMessage message;
-    message.columns = {{28700, 0}, {28701, 2}, {28702, 0}, {28703, 0}};
+    message.columns = {{texts.firstColumn, 0},
+                       {texts.firstColumn + 1, 2},
+                       {texts.firstColumn + 2, 0},
+                       {texts.firstColumn + 3, 0}};
     for (std::uint32_t date : invalidDates)
-        message.rows.push_back({ShiftTypeName(shiftType), DateText(date), DayName(GetDayIndex(host, date)),
-                                qmt_platform::ResString(28710)});
+        message.rows.push_back(
+            {name, DateText(date), DayName(GetDayIndex(host, date)), qmt_platform::ResString(texts.problem)});
     if (!anyValid) {
         message.error = true;
-        message.textId = 28720;
+        message.textId = texts.error;
         RunDataInputMessage(host, message);
         return false;
     }
-    if (!ReadBoolSetting(host, "ViewDataInputCheckValidShiftTypeWeekday", true))
+    if (!ReadBoolSetting(host, texts.askKey, true))
         return true;
-    message.textId = 28730;
-    message.questionId = 28731;
+    message.textId = texts.question;
+    message.questionId = texts.questionLine;
     return RunDataInputMessage(host, message) == 1;
+}
+
+bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector& employees,
+                                std::uint32_t first, std::uint32_t last, qmt_data::IShiftType* shiftType)
+{
+    return CheckValidDayKinds(host, employees, first, last, ShiftTypeName(shiftType),
+                              [shiftType](std::int32_t day) { return shiftType->IsValidOnDay(day); },
+                              {28700, 28710, 28720, 28730, 28731, "ViewDataInputCheckValidShiftTypeWeekday"});
 }
 
 bool CheckShiftTypeRestrictions(const DataEntryHost& host, const EmployeeVector& employees,
@@ -188,9 +200,7 @@ bool EnterShiftType(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& c
 {
     if (shiftType == nullptr || last < first)
         return false;
-    if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
-        return false;
-    if (shiftType->GetCategory() > 0 && !CheckCategories(host, {shiftType->GetCategory()}, true))
+    if (!CheckEntryAllowed(host, employees, shiftType->GetCategory()))
         return false;
 
     ScheduleItemList existing;

@@ -7,6 +7,8 @@
 #include "AccessChecks.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace qmt_data {
 class IItem;
@@ -24,6 +26,25 @@ std::int32_t GetDayIndex(const DataEntryHost& host, std::uint32_t date);
 bool EnterShiftType(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
                     const EmployeeVector& employees, std::uint32_t first, std::uint32_t last,
                     std::int32_t planType, qmt_data::IShiftType* shiftType);
+// The texts of a check of the day kinds on which a type may be entered:
+// the first of the four column headers, the problem of a row, the error
+// when no day is valid, the question and its line, and the setting that
+// switches the question off.
+struct DayKindCheckTexts
+{
+    int firstColumn;
+    int problem;
+    int error;
+    int question;
+    int questionLine;
+    const char* askKey;
+};
+// Passes when `validOn` holds for every day index, or on every selected day
+// on which some employee is employed; else lists the other days: an error
+// when no day is valid (false), else a question unless askKey is off.
+bool CheckValidDayKinds(const DataEntryHost& host, const EmployeeVector& employees, std::uint32_t first,
+                        std::uint32_t last, const std::u16string& name,
+                        const std::function<bool(std::int32_t)>& validOn, const DayKindCheckTexts& texts);
 bool CheckValidShiftTypeWeekday(const DataEntryHost& host, const EmployeeVector& employees,
                                 std::uint32_t first, std::uint32_t last, qmt_data::IShiftType* shiftType);
 bool CheckShiftTypeRestrictions(const DataEntryHost& host, const EmployeeVector& employees,

@@ -1,5 +1,6 @@
 #include "ScheduleTopGridWnd.h"
 
+#include "CellContextMenu.h"
 #include "ControlHelpers.h"
 #include "DialogBarComboController.h"
 #include "DialogBarInput.h"
@@ -57,17 +58,6 @@ void ReportUnavailable(DataInputOutcome outcome)
     qmt_plan::LogPlanMessage(u"Schedule view: the chosen entry needs a dialog that this version does not "
                              u"have yet; nothing was changed.");
     qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
-}
-
-// The cell context menus of a group or an employee selection are not in
-// this version: the request is logged and answers that no menu ran.
-bool ShowCellContextMenu(bool groupRow)
-{
-    qmt_plan::LogPlanMessage(groupRow
-                                 ? u"Schedule view: the group cell menu is not available in this version."
-                                 : u"Schedule view: the employee cell menu is not available in this "
-                                   u"version.");
-    return false;
 }
 
 } // namespace
@@ -464,7 +454,9 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
     row.groupId = groupRow ? IdOf(key.group) : IdOf(key.rowGroup);
     row.employeeId = groupRow ? 0 : key.employee->GetID();
     if (contextMenu) {
-        ShowCellContextMenu(groupRow);
+        ReportUnavailable(
+            groupRow ? ShowGroupCellContextMenu(host, row.groupId, from, to, planType, filter)
+                     : ShowEmployeeCellContextMenu(host, row.employeeId, from, to, planType, filter));
         return;
     }
     if (ctrl) {

@@ -14,8 +14,8 @@
 // the schedule window scrolls one day per tick); when it ends, the selected
 // days go to the data input: the notes line's input, the pick of the cells'
 // entry with Ctrl held, else the dialog bar's current entry. A right button
-// (or "ShowContextMenuAlwaysAfterSelection") asks for the cell menus, which
-// this version does not have yet.
+// (or "ShowContextMenuAlwaysAfterSelection") opens the cell menu of the row
+// instead: the notes line's, a group's or an employee's.
 
 #include "ScheduleGridHost.h"
 #include "ScheduleTopGridBase.h"

@@ -1,9 +1,10 @@
-// One shift-type entry end to end against a real velmora-server: the demo
-// account opens the demo schedule, the input posts its document through the
-// real REST client, and the service's answer puts the new shift into the
-// data module.
+// Entries end to end against a real velmora-server: the demo account opens
+// the demo schedule, the input posts its document through the real REST
+// client, and the service's answer puts the change into the data module.
+#include "CellMenuTestSupport.h"
 #include "DataEntryTestSupport.h"
 
+#include <CellContextMenu.h>
 #include <ServiceProcess.h>
 #include <ShiftTypeInput.h>
 #include <algorithm>
@@ -43,23 +44,43 @@ bool FindFreeCell(ClientRig& rig, const DataEntryHost& host, qmt_data::IEmployee
     return false;
 }
 
+// The service with its demo account and the data input wired to a client
+// of it.
+struct CDemoSession
+{
+    CDemoSession()
+        : started((qmt_rest::test::EnsureApplication(), true)), service(qmt_rest::test::FindServer()),
+          demo(service.AddDemo()), rig(service.Url(), service.CaFile())
+    {
+        host.data = rig.data.get();
+        host.settings = rig.settings.get();
+        host.rest = rig.client.get();
+        host.onRequestResult = [this](int result) { results.push_back(result); };
+    }
+    // Logs in and opens the demo schedule.
+    bool Open()
+    {
+        return rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false) == 0 &&
+               rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0) == 0;
+    }
+
+    bool started;
+    CServiceProcess service;
+    CServiceProcess::DemoLogin demo;
+    ClientRig rig;
+    DataEntryHost host;
+    std::vector<int> results;
+};
+
 } // namespace
 
 TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
 {
-    qmt_rest::test::EnsureApplication();
-    CServiceProcess service(qmt_rest::test::FindServer());
-    const CServiceProcess::DemoLogin demo = service.AddDemo();
-    ClientRig rig(service.Url(), service.CaFile());
-    ASSERT_EQ(rig.client->Login(Wide(demo.email).c_str(), Wide(demo.password).c_str(), false), 0);
-    ASSERT_EQ(rig.client->OpenSchedule(Wide(demo.scheduleApiId).c_str(), u"Demo", 0), 0);
-
-    DataEntryHost host;
-    host.data = rig.data.get();
-    host.settings = rig.settings.get();
-    host.rest = rig.client.get();
-    std::vector<int> results;
-    host.onRequestResult = [&](int result) { results.push_back(result); };
+    CDemoSession session;
+    ASSERT_TRUE(session.Open());
+    ClientRig& rig = session.rig;
+    const DataEntryHost& host = session.host;
+    std::vector<int>& results = session.results;
     rig.settings->SetBool("ViewDataInputIgnoreShiftTypeRestrictions", true);
     rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
 
@@ -87,4 +108,69 @@ TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
     EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
     ASSERT_NE(shift->GetShiftType(), nullptr);
     EXPECT_EQ(shift->GetShiftType()->GetID(), shiftTypeId);
+}
+
+TEST(DataEntryService, LeaveFromTheCellMenuComesBackAndItsDeletionToo)
+{
+    CDemoSession session;
+    ASSERT_TRUE(session.Open());
+    ClientRig& rig = session.rig;
+    const DataEntryHost& host = session.host;
+    std::vector<int>& results = session.results;
+    rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
+    rig.settings->SetBool("ViewDataInputIgnoreLeaveBans", true);
+    rig.settings->SetBool("ViewDataInputCheckLeaveEntitlements", false);
+
+    qmt_data::IEmployee* employee = nullptr;
+    qmt_data::IShiftType* shiftType = nullptr;
+    std::uint32_t date = 0;
+    ASSERT_TRUE(FindFreeCell(rig, host, employee, date, shiftType));
+    // The generated leave types are valid on working days only.
+    qmt_data::ILeaveType* leaveType = nullptr;
+    qmt_data::ILeaveTypes* leaveTypes = rig.data->GetLeaveTypes();
+    for (const std::uint32_t last = date + 14; leaveType == nullptr && date < last; ++date) {
+        for (std::int32_t i = 0; i < leaveTypes->GetCount() && leaveType == nullptr; ++i) {
+            qmt_data::ILeaveType* candidate = leaveTypes->GetAt(i);
+            if (!candidate->IsHidden() && candidate->GetCategory() == 0 && employee->IsEmployedOn(date) &&
+                candidate->IsValidDay(GetDayIndex(host, date)))
+                leaveType = candidate;
+        }
+        if (leaveType != nullptr)
+            break;
+    }
+    ASSERT_NE(leaveType, nullptr);
+    const std::int32_t employeeId = employee->GetID();
+    const std::int32_t leaveTypeId = leaveType->GetID();
+    const std::string leaveName = qmt_rest::test::Narrow(leaveType->GetName());
+    const std::uint32_t before = employee->GetAbsences()->GetCountInRange(date, date, 0);
+
+    CPromptRecorder prompts;
+    {
+        CMenuRecorder menus;
+        menus.choose = "30040/" + leaveName;
+        EXPECT_EQ(ShowEmployeeCellContextMenu(host, employeeId, date, date, 0, nullptr),
+                  DataInputOutcome::Sent);
+    }
+    EXPECT_EQ(results, std::vector<int>{0});
+    qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetAbsences()->GetCountInRange(date, date, 0), before + 1);
+
+    // The new absence is in the cell: the menu deletes the cell's absences.
+    {
+        CScopedCellMenuChooser chooser([](const CCellContextMenu& menu) {
+            for (const char* entry : {"30042", "30043", "30044/30045"})
+                if (unsigned id = FindMenuCommand(menu.Root(), entry))
+                    return id;
+            return 0u;
+        });
+        EXPECT_EQ(ShowEmployeeCellContextMenu(host, employeeId, date, date, 0, nullptr),
+                  DataInputOutcome::Sent);
+    }
+    EXPECT_EQ(results, (std::vector<int>{0, 0}));
+    again = rig.data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetAbsences()->GetCountInRange(date, date, 0), 0u);
+    EXPECT_NE(rig.data->GetLeaveTypes()->GetByID(leaveTypeId), nullptr);
+    EXPECT_TRUE(prompts.boxIds.empty());
 }

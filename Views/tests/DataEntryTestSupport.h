@@ -166,14 +166,14 @@ public:
 class CScheduleRig
 {
 public:
-    // A full-rights user by default.
+    // A full-rights user on kSchedule by default.
     explicit CScheduleRig(std::int32_t collaboratorId = 1, bool isAdmin = true,
-                          std::int32_t rights = qmt_data::RightsFull)
+                          std::int32_t rights = qmt_data::RightsFull, const char16_t* schedule = kSchedule)
         : m_collaboratorId(collaboratorId), m_isAdmin(isAdmin), m_rights(rights)
     {
         qmt_rest::test::EnsureApplication();
         data.SetLoadedHandler(&CScheduleRig::Loaded, this);
-        EXPECT_TRUE(data.Load(kSchedule, false, nullptr, nullptr))
+        EXPECT_TRUE(data.Load(schedule, false, nullptr, nullptr))
             << qmt_rest::test::Narrow(data.GetLastErrorMessage());
         rest.data = &data;
         host.data = &data;

@@ -5,9 +5,11 @@
 // settings; one entry against a real service; and the two inputs the grid
 // hands selections to besides the dialog-bar entry: picking the cells' entry
 // and the notes line.
+#include "CellMenuTestSupport.h"
 #include "DataEntryTestSupport.h"
 
 #include <AppEvents.h>
+#include <Dialog.h>
 #include <DialogBarComboController.h>
 #include <InfoBarTextFormatter.h>
 #include <MainWindowControls.h>
@@ -394,6 +396,9 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
          true, 0, nullptr, DialogBarEntry::ShiftType, 1},
     };
     CPromptRecorder prompts;
+    CMenuRecorder menus; // dismisses every menu
+    // The notes line with a shift type opens the note dialog: cancelled.
+    qmt_platform::CModalScript noteDialog({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     for (const auto& c : cases) {
         env.settings.SetBool("ViewGroupCellEnableDataInput", c.groupInput);
         env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", c.menuAlways);
@@ -422,9 +427,14 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
         EXPECT_FALSE(grid->GetTracker()->IsTracking()) << c.what;
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.what;
     }
-    // The notes line with a shift type needs the note dialog, which is not
-    // there: the user is told so once; every other case asks nothing.
-    EXPECT_EQ(prompts.boxIds, std::vector<int>{20090});
+    // Only the notes line with a shift type opened the note dialog; no case
+    // asks anything.
+    EXPECT_EQ(noteDialog.Remaining(), 0u);
+    EXPECT_EQ(noteDialog.Overruns(), 0);
+    EXPECT_TRUE(prompts.boxIds.empty());
+    // The right button and the menu after every selection opened the
+    // employee's cell menu.
+    EXPECT_EQ(menus.menus.size(), 2u);
 }
 
 TEST_F(ScheduleGridTest, HoverShowsTheCellAndTheSelectionNarrowedToEmployment)
@@ -787,13 +797,19 @@ TEST(DialogBarNotesRow, DeletesTheNotesOnlyAndAsksOnceWhenConfirming)
     const DialogBarSelection deleteNotes{DialogBarEntry::DeleteNotes, 0, 0};
     const DialogBarSelection early{DialogBarEntry::ShiftType, 1, 0};
 
-    // Anything but deleting needs the note dialog or the notes-line menu.
+    // Anything but deleting opens the note dialog (cancelled here); with the
+    // menu asked for, the notes-line menu opens (dismissed here) whatever
+    // the entry.
+    CMenuRecorder menus;
+    qmt_platform::CModalScript noteDialogs({[](CDialog&) { return int(qmt_platform::IDCANCEL); },
+                                            [](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, early),
-              DataInputOutcome::NotAvailable);
-    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, {}),
-              DataInputOutcome::NotAvailable);
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), false, {}), DataInputOutcome::Nothing);
+    EXPECT_EQ(noteDialogs.Remaining(), 0u);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(5), D(6), true, deleteNotes),
-              DataInputOutcome::NotAvailable);
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(menus.menus.size(), 1u);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 99, D(5), D(6), false, deleteNotes),
               DataInputOutcome::Nothing);
     EXPECT_EQ(ApplyDialogBarEntryToNotesRow(rig.host, 1, D(7), D(8), false, deleteNotes),

@@ -1,0 +1,53 @@
+#pragma once
+// CNoteDlg: writes one note text for some employees over a range of days
+// (a day that has a note gets its text replaced), or changes or deletes one
+// existing note (an emptied text deletes it). The text box offers the notes
+// history. The dialog sends its own change document; the send's result goes
+// to the host like every other send of the data input, and a lost login, a
+// missing schedule or a schedule to reopen end the dialog with 1001 to 1003.
+
+#include "AccessChecks.h"
+
+#include <ResizeDialog.h>
+#include <cstdint>
+#include <string>
+
+namespace qmt_data {
+class INote;
+}
+
+class CNoteDlg : public CResizeDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kNewTemplate = 1477;
+    static constexpr int kExistingTemplate = 1478;
+    static constexpr int kFirstDateId = 1062;
+    static constexpr int kFirstCalendarId = 1063;
+    static constexpr int kFirstSpinId = 1064;
+    static constexpr int kLastDateId = 1065;
+    static constexpr int kLastSpinId = 1066;
+    static constexpr int kLastCalendarId = 1067;
+    static constexpr int kDateTextId = 1205;
+    static constexpr int kTextId = 1233;
+    static constexpr int kMaxTextLength = 500;
+
+    // New notes for the employees (note null), or the existing note.
+    CNoteDlg(const DataEntryHost& host, EmployeeVector employees, qmt_data::INote* note,
+             QWidget* parent = nullptr);
+    ~CNoteDlg() override;
+
+    std::uint32_t m_first = 0;
+    std::uint32_t m_last = 0;
+    std::u16string m_text;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    DataEntryHost m_host;
+    EmployeeVector m_employees;
+    qmt_data::INote* m_note;
+};

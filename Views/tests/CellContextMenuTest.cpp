@@ -1,0 +1,279 @@
+// The cell context menus on the real data module: which entries each
+// selection offers to which user, and what the chosen entries send.
+#include "CellEntryFixture.h"
+
+#include <DataInputItemLists.h>
+#include <NotesInput.h>
+#include <gmock/gmock.h>
+
+using namespace views_test;
+using qmt_platform::IDNO;
+using qmt_platform::IDYES;
+using testing::HasSubstr;
+
+namespace {
+
+std::string Sent(const CScheduleRig& rig, std::size_t index = 0)
+{
+    return index < rig.rest.posts.size()
+               ? qmt_platform::ToQString(rig.rest.posts[index].changes).toStdString()
+               : std::string();
+}
+
+// The menus of one employee row over a range; the recorded menu.
+std::string EmployeeMenu(CCellRig& rig, std::int32_t employee, int from, int to,
+                         const std::string& choose = {})
+{
+    CMenuRecorder menus;
+    menus.choose = choose;
+    ShowEmployeeCellContextMenu(rig.host, employee, Jan(from), Jan(to), 0, nullptr);
+    return menus.menus.empty() ? "(none)" : menus.menus.front();
+}
+
+} // namespace
+
+TEST(CellContextMenuBuilder, CommandIdsGrowAcrossSubmenusAndSeparatorsAreTidied)
+{
+    qmt_rest::test::EnsureApplication();
+    CCellContextMenu menu(3);
+    menu.AddSeparator(menu.Root());
+    EXPECT_EQ(menu.AddItemText(menu.Root(), u"A & B", CellCommand::NewNote, {}, true), 3u);
+    CellMenuEntry& sub = menu.AddSubmenu(menu.Root(), 30070);
+    menu.AddSeparator(menu.Root());
+    menu.AddSeparator(menu.Root());
+    EXPECT_EQ(menu.AddItemText(sub, u"x&y", CellCommand::EnterShiftType, {}, false), 4u);
+    EXPECT_EQ(menu.AddItem(menu.Root(), 30000, CellCommand::DeleteNotes), 5u);
+    menu.AddSeparator(menu.Root());
+    CCellContextMenu::TidySeparators(menu.Root());
+    EXPECT_EQ(DescribeMenu(menu.Root()), "A && B,30070{x&y},-,30000");
+    EXPECT_EQ(menu.Command(4).kind, CellCommand::EnterShiftType);
+    EXPECT_EQ(menu.Command(0).kind, CellCommand::None);
+    EXPECT_EQ(menu.Command(99).kind, CellCommand::None);
+}
+
+TEST(CellContextMenu, EntriesOfAnEmployeeSelectionByUserAndCells)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t collaborator;
+        bool admin;
+        std::int32_t rights;
+        std::int32_t employee;
+        int from;
+        int to;
+        const char* menu;
+    } cases[] = {
+        {"two shift types, a workplace, a note with a link", 1, true, qmt_data::RightsFull, 1, 2, 2,
+         "30070{30071,-,Late,Early,Night},30100{30101,-,Late,Early},-,30111{Early,Late},-,30170,30162,-,"
+         "30040{30041,-,Sick,Vacation,Training},-,30001,30002,-,30004"},
+        {"restricted user without category 3 nor custom shifts", 7, false, qmt_data::RightsRestricted, 1, 2,
+         2,
+         "30070{Early,Night},30100{Early},-,30111{Early},-,30170,30162,-,30040{30041,-,Sick,Vacation},-,"
+         "30001,"
+         "30002,-,30004"},
+        {"read-only user: only the link", 8, false, qmt_data::RightsReadOnly, 1, 2, 2, "30004"},
+        {"absences of two leave types", 1, true, qmt_data::RightsFull, 1, 3, 3,
+         "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},30044{30045,-,Sick,"
+         "Vacation},-,"
+         "30000"},
+        {"restricted user: absences of two leave types", 7, false, qmt_data::RightsRestricted, 1, 3, 3,
+         "30070{Early,Night},-,30040{30041,-,Sick,Vacation},30044{30045,-,Sick,Vacation},-,30000"},
+        {"one note and one absence over several days", 1, true, qmt_data::RightsFull, 1, 4, 5,
+         "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},30042,-,30000,30001,30002"},
+        {"restricted user: an absence of a category not held", 7, false, qmt_data::RightsRestricted, 1, 3, 5,
+         "30070{Early,Night},-,30040{30041,-,Sick,Vacation},30044{Sick,Vacation},-,30000,30001,30002"},
+        {"a shift without workplace: every workplace offered", 1, true, qmt_data::RightsFull, 3, 4, 4,
+         "30070{30071,-,Late,Early,Night},30090,-,30110,-,30160{Ward A,B && C},-,"
+         "30040{30041,-,Sick,Vacation,Training},-,30000"},
+        {"a modified shift at the only other workplace", 1, true, qmt_data::RightsFull, 3, 5, 5,
+         "30070{30071,-,Late,Early,Night},30090,-,30120,30130,-,30164,30162,-,"
+         "30040{30041,-,Sick,Vacation,Training},-,30000"},
+        {"two custom shifts on one day", 1, true, qmt_data::RightsFull, 3, 8, 8,
+         "30070{30071,-,Late,Early,Night},30081{Fair && Square,Other},30100{30101,-,Fair && "
+         "Square,Other},-,30170,"
+         "-,30040{30041,-,Sick,Vacation,Training},-,30000"},
+        {"custom shifts over several days", 1, true, qmt_data::RightsFull, 3, 8, 9,
+         "30070{30071,-,Late,Early,Night},30091,-,30160{Ward A,B && "
+         "C},-,30040{30041,-,Sick,Vacation,Training},-,"
+         "30000"},
+        {"a shift from a shift cycle", 1, true, qmt_data::RightsFull, 4, 8, 8,
+         "30070{30071,-,Late,Early,Night},30090,-,30110,-,30160{Ward A,B && C},-,"
+         "30040{30041,-,Sick,Vacation,Training},-,30000"},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig(c.collaborator, c.admin, c.rights);
+        CPromptRecorder prompts;
+        EXPECT_EQ(EmployeeMenu(rig, c.employee, c.from, c.to), c.menu) << c.what;
+        EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+    }
+}
+
+TEST(CellContextMenu, AModifiedShiftEntryTextNamesTheWorkplace)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CCellContextMenu menu;
+    // The modified shift on Jan 5 is at "B & C": only "Ward A" is left to set.
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(3)}, Jan(5), Jan(5), 0, nullptr, false, false, 31);
+    AppendWorkplaceEntries(rig.host, menu, items.items, items.items, true);
+    ASSERT_EQ(menu.Root().children.size(), 1u);
+    EXPECT_THAT(qmt_platform::ToQString(menu.Root().children[0]->text).toStdString(), HasSubstr("Ward A"));
+    EXPECT_EQ(menu.Command(menu.Root().children[0]->commandId).kind, CellCommand::SetWorkplace);
+}
+
+TEST(CellContextMenu, GroupAndNotesRowMenus)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    {
+        CMenuRecorder menus;
+        ShowGroupCellContextMenu(rig.host, 2, Jan(8), Jan(9), 0, nullptr);
+        ShowGroupCellContextMenu(rig.host, 99, Jan(8), Jan(9), 0, nullptr);
+        ShowNotesRowContextMenu(rig.host, 1, Jan(2), Jan(2));
+        ShowNotesRowContextMenu(rig.host, 3, Jan(2), Jan(3));
+        EXPECT_EQ(menus.menus,
+                  (std::vector<std::string>{
+                      "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},-,30000", "",
+                      "30001,30002,-,30004", "30000"}));
+    }
+    // The notes row runs only note commands.
+    CMenuRecorder menus;
+    menus.choose = "30002";
+    EXPECT_EQ(ShowNotesRowContextMenu(rig.host, 1, Jan(2), Jan(2)), DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_THAT(Sent(rig), HasSubstr("\"note\": {\"d\": [1]}"));
+}
+
+TEST(CellContextMenu, RemovingShiftsSendsTheChosenOnesAfterTheChecks)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t employee;
+        int from;
+        int to;
+        const char* choose;
+        bool confirm;
+        int answer;
+        std::vector<int> questions;
+        const char* sent; // empty: nothing sent
+    } cases[] = {
+        {"all shifts of the day", 1, 2, 2, "30101", false, IDYES, {}, "\"fixed_shift\": {\"d\": [1, 2]}"},
+        {"one shift type", 1, 2, 2, "30100/Late", false, IDYES, {}, "\"fixed_shift\": {\"d\": [2]}"},
+        {"confirmed", 1, 2, 2, "30100/Early", true, IDYES, {27090}, "\"fixed_shift\": {\"d\": [1]}"},
+        {"refused", 1, 2, 2, "30101", true, IDNO, {27091}, ""},
+        {"one custom shift by name",
+         3,
+         8,
+         8,
+         "30100/Other",
+         false,
+         IDYES,
+         {},
+         "\"custom_shift\": {\"d\": [2]}"},
+        {"custom shifts, confirmed",
+         3,
+         8,
+         9,
+         "30091",
+         true,
+         IDYES,
+         {27091},
+         "\"custom_shift\": {\"d\": [1, 2, 3]}"},
+        {"a cycle shift becomes an exception",
+         4,
+         8,
+         8,
+         "30090",
+         false,
+         IDYES,
+         {},
+         "\"shift_cycle_exception\": {\"c\""},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        prompts.boxAnswer = c.answer;
+        rig.settings.SetBool("ViewDataInputConfirmDeleteItem", c.confirm);
+        EmployeeMenu(rig, c.employee, c.from, c.to, c.choose);
+        EXPECT_EQ(prompts.boxIds, c.questions) << c.what;
+        if (std::string(c.sent).empty()) {
+            EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(rig.rest.posts.size(), 1u) << c.what;
+        EXPECT_THAT(Sent(rig), HasSubstr(c.sent)) << c.what;
+    }
+}
+
+TEST(CellContextMenu, DeletingAbsencesByLeaveTypeAsksWhenConfirmationIsOn)
+{
+    const struct
+    {
+        const char* choose;
+        bool confirm;
+        int answer;
+        std::vector<int> questions;
+        const char* sent;
+    } cases[] = {
+        {"30045", false, IDYES, {}, "\"absence\": {\"d\": [2, 3]}"},
+        {"30044/Vacation", false, IDYES, {}, "\"absence\": {\"d\": [3]}"},
+        {"30044/Sick", true, IDYES, {27050}, "\"absence\": {\"d\": [2]}"},
+        {"30045", true, IDNO, {27051}, ""},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        prompts.boxAnswer = c.answer;
+        rig.settings.SetBool("ViewDataInputConfirmDeleteItem", c.confirm);
+        EmployeeMenu(rig, 1, 3, 3, c.choose);
+        EXPECT_EQ(prompts.boxIds, c.questions) << c.choose;
+        if (std::string(c.sent).empty()) {
+            EXPECT_TRUE(rig.rest.posts.empty()) << c.choose;
+        } else {
+            EXPECT_THAT(Sent(rig), HasSubstr(c.sent)) << c.choose;
+        }
+    }
+}
+
+TEST(CellContextMenu, EnteringFromTheMenuUsesTheInputsOfTheDialogBar)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    prompts.existingAnswer = kExistingItemsKeep;
+    EmployeeMenu(rig, 3, 10, 11, "Sick");
+    EmployeeMenu(rig, 3, 10, 11, "Night");
+    EmployeeMenu(rig, 3, 4, 4, "B && C");
+    ASSERT_EQ(rig.rest.posts.size(), 3u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 2"), 2u);
+    EXPECT_EQ(CountOf(rig.rest.posts[1].changes, u"\"shift_type_id\": 3"), 2u);
+    EXPECT_THAT(Sent(rig, 2), HasSubstr("\"fixed_shift\": {\"u\""));
+    EXPECT_THAT(Sent(rig, 2), HasSubstr("\"workplace_id\": 2"));
+    EXPECT_EQ(rig.results, (std::vector<int>{0, 0, 0}));
+}
+
+TEST(CellContextMenu, EntriesNeedingADialogOfLaterWorkChangeNothing)
+{
+    for (const char* choose : {"30071", "30041", "30110"}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CMenuRecorder menus;
+        menus.choose = choose;
+        EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr),
+                  DataInputOutcome::NotAvailable)
+            << choose;
+        EXPECT_TRUE(rig.rest.posts.empty()) << choose;
+    }
+}
+
+TEST(CellContextMenu, OpeningTheLinkHandsOnlyTheAddressToTheBrowser)
+{
+    CCellRig rig(8, false, qmt_data::RightsReadOnly);
+    CPromptRecorder prompts;
+    CLinkRecorder links;
+    EmployeeMenu(rig, 1, 2, 2, "30004");
+    EXPECT_EQ(links.opened, std::vector<std::u16string>{u"https://example.org/plan"});
+    EXPECT_TRUE(rig.rest.posts.empty());
+}

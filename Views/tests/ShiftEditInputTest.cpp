@@ -1,0 +1,215 @@
+// Modified and custom shifts, and the workplace of planned shifts, on the
+// real data module: what goes into the change document and what is refused.
+#include "CellEntryFixture.h"
+
+#include <DataInputItemLists.h>
+#include <ResourceLibrary.h>
+#include <ScheduleDataChanges.h>
+#include <ShiftEditInput.h>
+#include <WorkplaceInput.h>
+#include <gmock/gmock.h>
+
+using namespace views_test;
+using testing::HasSubstr;
+
+namespace {
+
+using Changes = qmt_rest::CScheduleDataChanges;
+
+// The kinds and counts of a document, as "created fixed_shift 1, deleted ...".
+std::string Shape(const Changes& changes)
+{
+    std::string shape;
+    const auto add = [&](const char* list, const Changes::ItemMap& map) {
+        for (const auto& [key, items] : map) {
+            if (!shape.empty())
+                shape += ", ";
+            shape += std::string(list) + " " + qmt_platform::ToQString(key).toStdString() + " " +
+                     std::to_string(items.size());
+        }
+    };
+    add("created", changes.created);
+    add("updated", changes.updated);
+    add("deleted", changes.deleted);
+    return shape;
+}
+
+std::string Sent(const CScheduleRig& rig)
+{
+    return rig.rest.posts.empty() ? std::string()
+                                  : qmt_platform::ToQString(rig.rest.posts[0].changes).toStdString();
+}
+
+} // namespace
+
+TEST(ShiftEditInput, PartCountsAndMinutesAreHeldInRange)
+{
+    const std::pair<int, int> counts[] = {{-2, 1}, {0, 1}, {1, 1}, {3, 3}, {4, 3}};
+    for (const auto& [given, held] : counts)
+        EXPECT_EQ(ClampPartCount(given), held) << given;
+    const std::pair<int, int> minutes[] = {{-60, 1380}, {0, 0}, {1440, 0}, {1500, 60}};
+    for (const auto& [given, held] : minutes)
+        EXPECT_EQ(MinuteOfDay(given), held) << given;
+}
+
+TEST(ShiftEditInput, ModifyingAPlannedShiftByItsKind)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t employee;
+        int day;
+        const char* shape;
+    } cases[] = {
+        {"a fixed shift is deleted", 3, 4, "created modified_shift 1, deleted fixed_shift 1"},
+        {"a cycle shift gets an exception", 4, 8,
+         "created modified_shift 1, created shift_cycle_exception 1"},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        qmt_plan::ScheduleItemList items;
+        items.Collect({rig.Employee(c.employee)}, Jan(c.day), Jan(c.day), 0, nullptr, false, false, 15);
+        ASSERT_EQ(items.items.size(), 1u) << c.what;
+        ShiftTimes times = PlannedShiftTimes(rig.host, items.items[0]);
+        times.actualHours = 6;
+        Changes changes;
+        EXPECT_TRUE(AddModifiedShiftChanges(changes, items.items[0], nullptr, times)) << c.what;
+        EXPECT_EQ(Shape(changes), c.shape) << c.what;
+        auto* created = static_cast<qmt_data::IModifiedShift*>(changes.created.at(u"modified_shift").front());
+        EXPECT_EQ(created->GetDate(), Jan(c.day)) << c.what;
+        EXPECT_EQ(created->GetShiftType(), items.items[0]->GetShiftType()) << c.what;
+        EXPECT_EQ(created->GetActualHours(), 6) << c.what;
+    }
+}
+
+TEST(ShiftEditInput, EditingAModifiedShiftKeepsItsIdAndPlace)
+{
+    CCellRig rig;
+    qmt_data::IModifiedShift* shift = rig.Employee(3)->GetModifiedShifts()->GetByID(1);
+    ShiftTimes times = ModifiedShiftTimes(shift);
+    EXPECT_EQ(times.starts[0], 7 * 60);
+    times.ends[0] = 16 * 60;
+    Changes changes;
+    EXPECT_TRUE(AddModifiedShiftChanges(changes, nullptr, shift, times));
+    EXPECT_EQ(Shape(changes), "updated modified_shift 1");
+    auto* updated = static_cast<qmt_data::IModifiedShift*>(changes.updated.begin()->second.front());
+    EXPECT_EQ(updated->GetID(), 1);
+    EXPECT_EQ(updated->GetWorkplace(), rig.Workplace(2));
+    EXPECT_EQ(updated->GetEndAt(0), 16 * 60);
+}
+
+TEST(ShiftEditInput, PlannedTimesOfAHolidayAreTheHolidayTimes)
+{
+    CCellRig rig;
+    qmt_data::ITransactionLog* log =
+        rig.data.Apply(uR"({"fixed_shift": {"cu": [{"id": 9, "employee_id": 3, "shift_type_id": 1,
+                          "date": "2024-01-15", "plan_type": 0}]}})",
+                       false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(3)}, Jan(15), Jan(15), 0, nullptr, false, false, 15);
+    ASSERT_EQ(items.items.size(), 1u);
+    const ShiftTimes times = PlannedShiftTimes(rig.host, items.items[0]);
+    EXPECT_EQ(times.partCount, 1);
+    EXPECT_EQ(times.starts[0], 7 * 60);
+    EXPECT_EQ(times.ends[0], 12 * 60);
+    EXPECT_EQ(times.actualHours, 5);
+}
+
+TEST(ShiftEditInput, ResetReplacesModifiedShiftsByFixedShiftsOrRefusesAsAWhole)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    qmt_data::IModifiedShifts* shifts = rig.Employee(3)->GetModifiedShifts();
+    // Late is not valid on Saturday Jan 6 any more: nothing is reset.
+    EXPECT_EQ(ResetModifiedShifts(rig.host, {shifts->GetByID(1), shifts->GetByID(2)}), -1);
+    EXPECT_TRUE(rig.rest.posts.empty());
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{0}) << "a text of its own with the count";
+    EXPECT_EQ(ResetModifiedShifts(rig.host, {shifts->GetByID(1)}), 0);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_THAT(Sent(rig), HasSubstr("\"modified_shift\": {\"d\": [1]}"));
+    EXPECT_THAT(Sent(rig), HasSubstr("\"workplace_id\": 2")) << "the fixed shift keeps the workplace";
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27112));
+    EXPECT_EQ(ResetModifiedShifts(rig.host, {}), -1);
+
+    // A restricted user without Late's category: message 502.
+    CCellRig restricted(7, false, qmt_data::RightsRestricted);
+    CPromptRecorder restrictedPrompts;
+    EXPECT_EQ(ResetModifiedShifts(restricted.host, {restricted.Employee(3)->GetModifiedShifts()->GetByID(2)}),
+              -1);
+    EXPECT_EQ(restrictedPrompts.boxIds, std::vector<int>{502});
+}
+
+TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
+{
+    CCellRig restricted(7, false, qmt_data::RightsRestricted);
+    CPromptRecorder prompts;
+    qmt_data::IEmployee* cedar = restricted.Employee(3);
+    EXPECT_EQ(EditCustomShift(restricted.host, cedar->GetCustomShifts()->GetByID(1)),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(EditModifiedShift(restricted.host, cedar->GetModifiedShifts()->GetByID(2)),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(EditModifiedShift(restricted.host, cedar->GetModifiedShifts()->GetByID(1)),
+              DataInputOutcome::NotAvailable);
+    EXPECT_EQ(prompts.boxIds, (std::vector<int>{503, 502}));
+}
+
+TEST(WorkplaceInput, SettingAndRemovingByItemKind)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t employee;
+        int from;
+        int to;
+        std::int32_t workplace; // 0: remove
+        const char* shape;      // empty: nothing sent
+    } cases[] = {
+        {"a cycle shift: exception and fixed shift", 4, 8, 8, 1, "\"shift_cycle_exception\": {\"c\""},
+        {"a fixed shift is updated", 3, 4, 4, 2, "\"fixed_shift\": {\"u\""},
+        {"custom shifts are updated", 3, 8, 8, 1, "\"custom_shift\": {\"u\""},
+        {"removing where none has one sends nothing", 3, 8, 9, 0, ""},
+        {"removing from a modified shift", 3, 5, 5, 0, "\"modified_shift\": {\"u\""},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        qmt_plan::ScheduleItemList items;
+        items.CollectShifts({rig.Employee(c.employee)}, Jan(c.from), Jan(c.to), 0, nullptr);
+        const int result = c.workplace == 0
+                               ? RemoveWorkplaceOfItems(rig.host, items.items)
+                               : SetWorkplaceOfItems(rig.host, items.items, rig.Workplace(c.workplace));
+        if (std::string(c.shape).empty()) {
+            EXPECT_EQ(result, -1) << c.what;
+            EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_THAT(Sent(rig), HasSubstr(c.shape)) << c.what;
+    }
+    // The cycle shift: two created items, no update.
+    CCellRig rig;
+    qmt_plan::ScheduleItemList items;
+    items.CollectShifts({rig.Employee(4)}, Jan(8), Jan(8), 0, nullptr);
+    std::vector<qmt_data::IItem*> created;
+    std::vector<qmt_data::IItem*> updated;
+    EXPECT_EQ(ChangeItemWorkplace(created, updated, items.items.at(0), rig.Workplace(1)), 2);
+    EXPECT_TRUE(updated.empty());
+    for (qmt_data::IItem* item : created)
+        item->ReleaseIfDetached();
+}
+
+TEST(WorkplaceInput, ChangeableItemsFollowTheUsersRights)
+{
+    CCellRig restricted(7, false, qmt_data::RightsRestricted);
+    qmt_plan::ScheduleItemList items;
+    // Ash on Jan 2: Early and Late (category 3); Cedar on Jan 8: custom shifts.
+    items.CollectShifts({restricted.Employee(1), restricted.Employee(3)}, Jan(2), Jan(8), 0, nullptr);
+    ScheduleItemVector changeable;
+    FilterChangeableScheduleItems(restricted.host, changeable, items.items);
+    std::vector<std::u16string> names;
+    for (qmt_data::IScheduleItem* item : changeable)
+        names.push_back(item->GetName());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Early", u"Early", u"Early"}));
+}
