@@ -3,6 +3,7 @@
 // captions under the week numbering systems, and the display texts.
 
 #include <Employee.h>
+#include <EmployeeStatisticsTableBase.h>
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <StatisticsBase.h>
@@ -122,7 +123,7 @@ public:
     const char16_t* GetString(int id) override
     {
         static const std::map<int, std::u16string> strings = {
-            {921, u"February"}, {1000, u"Monday"},  {1001, u"Tuesday"}, {1002, u"Wednesday"},
+            {920, u"January"},  {921, u"February"}, {1000, u"Monday"},  {1001, u"Tuesday"}, {1002, u"Wednesday"},
             {1003, u"Thursday"}, {1004, u"Friday"}, {1005, u"Saturday"}, {1006, u"Sunday"},
             {1040, u"Week %1"}, {51061, u"Period"}, {51080, u"Total"},
         };
@@ -524,4 +525,130 @@ TEST(StatisticsCaptions, FormatsFromSettingsFallBackWhenTheyDoNotFit)
         weeks.subdivision = StatisticsWeeks;
         EXPECT_EQ(CTestStatistics(f.environment, weeks).GetPeriodCaptions()[1], c.week);
     }
+}
+
+namespace {
+
+// Ann Adams (12) has 2 in column A and 0 in B, Bob Baker (15) the period's
+// index in A and 5 in B; January, February and the total period.
+TestOptions TableOptions()
+{
+    TestOptions options;
+    options.amountPerEmployee = true;
+    options.amountTotal = true;
+    options.values = [](std::int32_t employee, std::size_t period) {
+        return employee == 12 ? std::vector<double>{2, 0} : std::vector<double>{double(period), 5};
+    };
+    return options;
+}
+
+} // namespace
+
+TEST(StatisticsTable, SideBySideRows)
+{
+    struct Case
+    {
+        const char* what;
+        bool oneMonth;
+        bool amountPerEmployee;
+        std::vector<StatisticsSideBySideRow> baker;
+        std::vector<StatisticsSideBySideRow> totals;
+    };
+    const Case cases[] = {
+        {"periods with amounts",
+         false,
+         true,
+         {{u"January 2024", u"0", u"5", u"5"}, {u"February 2024", u"1", u"5", u"6"}, {u"Total", u"2", u"5", u"7"}},
+         {{u"January 2024", u"2", u"5", u"7"}, {u"February 2024", u"3", u"5", u"8"}, {u"Total", u"4", u"5", u"9"}}},
+        {"without amounts",
+         false,
+         false,
+         {{u"January 2024", u"0", u"5"}, {u"February 2024", u"1", u"5"}, {u"Total", u"2", u"5"}},
+         {{u"January 2024", u"2", u"5"}, {u"February 2024", u"3", u"5"}, {u"Total", u"4", u"5"}}},
+        {"one period has no period cell", true, true, {{u"0", u"5", u"5"}}, {{u"2", u"5", u"7"}}},
+    };
+    for (const Case& c : cases) {
+        StatisticsFixture f;
+        TestOptions options = TableOptions();
+        options.sideBySide = true;
+        options.amountPerEmployee = c.amountPerEmployee;
+        if (c.oneMonth)
+            options.end = Day(2024, 1, 31);
+        CTestStatistics report(f.environment, options);
+        const CReportEmployeeStatisticsTableBase table(report, &f.environment.settings);
+        std::vector<StatisticsSideBySideRow> rows;
+        bool lastIsTotal = false;
+        EXPECT_EQ(table.BuildSideBySideRows(f.environment.Employee(15), rows, lastIsTotal), c.baker.size()) << c.what;
+        EXPECT_EQ(rows, c.baker) << c.what;
+        EXPECT_TRUE(lastIsTotal) << c.what;
+        rows.clear();
+        table.BuildSideBySideRows(nullptr, rows, lastIsTotal);
+        EXPECT_EQ(rows, c.totals) << c.what;
+    }
+}
+
+TEST(StatisticsTable, StackedRowsAndTheAmountRow)
+{
+    using Kind = StatisticsRowKind;
+    struct Case
+    {
+        bool showAmountAlways;
+        std::vector<StatisticsStackedRow> adams;
+    };
+    // Column B of Adams is zero and hidden: one value row per period, so no
+    // amount row unless it always shows.
+    const Case cases[] = {
+        {false,
+         {{Kind::Period, {u"January 2024"}, false},
+          {Kind::Value, {u"A", u"2"}, false},
+          {Kind::Period, {u"February 2024"}, false},
+          {Kind::Value, {u"A", u"2"}, false},
+          {Kind::Period, {u"Total"}, true},
+          {Kind::Value, {u"A", u"2"}, true}}},
+        {true,
+         {{Kind::Period, {u"January 2024"}, false},
+          {Kind::Value, {u"A", u"2"}, false},
+          {Kind::Amount, {u"Sum", u"2"}, false},
+          {Kind::Period, {u"February 2024"}, false},
+          {Kind::Value, {u"A", u"2"}, false},
+          {Kind::Amount, {u"Sum", u"2"}, false},
+          {Kind::Period, {u"Total"}, true},
+          {Kind::Value, {u"A", u"2"}, true},
+          {Kind::Amount, {u"Sum", u"2"}, true}}},
+    };
+    for (const Case& c : cases) {
+        StatisticsFixture f;
+        f.environment.settings.SetBool("ReportsEmployeeStatisticsTableShowAmountRowAlways", c.showAmountAlways);
+        TestOptions options = TableOptions();
+        options.hideZeroRows = true;
+        CTestStatistics report(f.environment, options);
+        const CReportEmployeeStatisticsTableBase table(report, &f.environment.settings);
+        std::vector<StatisticsStackedRow> rows;
+        table.BuildStackedRows(f.environment.Employee(12), rows, u"Sum");
+        EXPECT_EQ(rows, c.adams) << "always " << c.showAmountAlways;
+        rows.clear();
+        table.BuildStackedRows(f.environment.Employee(15), rows, u"Sum");
+        // January: its period row and column B; the other periods: period
+        // row, A, B and the amount.
+        ASSERT_EQ(rows.size(), c.showAmountAlways ? 11u : 10u);
+        EXPECT_EQ(rows[1], (StatisticsStackedRow{Kind::Value, {u"B", u"5"}, false}));
+        EXPECT_EQ(rows[2].kind, c.showAmountAlways ? Kind::Amount : Kind::Period);
+        EXPECT_EQ(rows.back(), (StatisticsStackedRow{Kind::Amount, {u"Sum", u"7"}, true}));
+    }
+}
+
+TEST(StatisticsTable, EntriesEndWithTheTotalsOfSeveralEmployees)
+{
+    StatisticsFixture f;
+    CTestStatistics both(f.environment, TableOptions());
+    const CReportEmployeeStatisticsTableBase table(both, &f.environment.settings);
+    EXPECT_EQ(table.GetTableEntries(), (std::vector<qmt_data::IEmployee*>{f.environment.Employee(12),
+                                                                         f.environment.Employee(15), nullptr}));
+    EXPECT_EQ(table.GetDisplayName(f.environment.Employee(15)), u"Baker, Bob");
+
+    TestOptions narrowed = TableOptions();
+    narrowed.leftOut = {12};
+    CTestStatistics one(f.environment, narrowed);
+    const CReportEmployeeStatisticsTableBase single(one, &f.environment.settings);
+    EXPECT_EQ(single.GetTableEntries(), (std::vector<qmt_data::IEmployee*>{f.environment.Employee(15)}));
 }
