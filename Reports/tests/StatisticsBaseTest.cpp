@@ -1,15 +1,21 @@
 // The statistics engine: periods cut by subdivision, who is counted under the
 // user's statistics rights, zero rows side by side and stacked, period
-// captions under the week numbering systems, and the display texts.
+// captions under the week numbering systems, the display texts, the rows of
+// the two table layouts and the HTML pages written from them.
 
 #include <Employee.h>
 #include <EmployeeStatisticsTableBase.h>
+#include <HtmlEmployeeStatisticsTableBase.h>
+#include <ReportsApp.h>
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <StatisticsBase.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -153,6 +159,8 @@ struct TestOptions
     bool hideZeroRows = false;
     bool amountPerEmployee = false;
     bool amountTotal = false;
+    bool individualPages = false;
+    std::vector<std::u16string> columns = {u"A", u"B"};
     int periodLabelId = 0;
     std::set<std::int32_t> leftOut; // narrowed by the report itself
     std::function<std::vector<double>(std::int32_t employee, std::size_t period)> values;
@@ -190,7 +198,10 @@ public:
         m_hideZeroRows = m_options.hideZeroRows;
         m_amountPerEmployee = m_options.amountPerEmployee;
         m_amountTotal = m_options.amountTotal;
-        m_columnCaptions = {u"A", u"B"};
+        m_individualPages = m_options.individualPages;
+        m_columnCaptions = m_options.columns;
+        m_firstColumnHeader = u"Type";
+        m_valueHeaders = {u"Value"};
         ComputeStatistics();
     }
 
@@ -651,4 +662,128 @@ TEST(StatisticsTable, EntriesEndWithTheTotalsOfSeveralEmployees)
     CTestStatistics one(f.environment, narrowed);
     const CReportEmployeeStatisticsTableBase single(one, &f.environment.settings);
     EXPECT_EQ(single.GetTableEntries(), (std::vector<qmt_data::IEmployee*>{f.environment.Employee(15)}));
+}
+
+namespace {
+
+class StatisticsHtml : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vm_statistics_html_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ids.captions = {{0, 50901},  {4, 51100},  {5, 51101},  {10, 50910},
+                        {11, 51085}, {12, 51061}, {13, 51010}, {14, 51013}};
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // Runs the HTML output into statistics.html and answers the result code.
+    int Write(StatisticsFixture& f, const TestOptions& options)
+    {
+        f.environment.settings.SetString("ReportsHtmlPath",
+                                         (folder / "statistics.html").u16string().c_str());
+        CTestStatistics report(f.environment, options);
+        CReportHtmlEmployeeStatisticsTableBase html(&f.environment.settings, &f.strings, &ids, report);
+        return html.Run();
+    }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream file(folder / name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static std::size_t Count(const std::string& text, const std::string& what)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
+
+    std::filesystem::path folder;
+    ReportResourceIds ids;
+};
+
+} // namespace
+
+TEST_F(StatisticsHtml, FilesPerModeAndNumbering)
+{
+    struct Case
+    {
+        const char* what;
+        const char* restriction;
+        bool individual;
+        std::set<std::int32_t> leftOut;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"all employees on one page", "0", false, {}, {"statistics.html"}},
+        {"individual pages, then the totals",
+         "0",
+         true,
+         {},
+         {"statistics-1.html", "statistics-2.html", "statistics-3.html", "statistics.html"}},
+        {"one employee: his page alone", "0", true, {12}, {"statistics.html"}},
+        {"nobody counted", "2", true, {}, {"statistics.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        StatisticsFixture f(c.restriction);
+        TestOptions options = TableOptions();
+        options.individualPages = c.individual;
+        options.leftOut = c.leftOut;
+        ASSERT_EQ(Write(f, options), 0);
+        EXPECT_EQ(Files(), c.files);
+    }
+    StatisticsFixture f("2");
+    ASSERT_EQ(Write(f, TableOptions()), 0);
+    const std::string page = Read("statistics.html");
+    EXPECT_NE(page.find("no-data"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<table class=\"statistics\""), std::string::npos) << page;
+}
+
+TEST_F(StatisticsHtml, SideBySideAndStackedTables)
+{
+    StatisticsFixture f;
+    TestOptions options = TableOptions();
+    options.sideBySide = true;
+    options.columns = {u"<b>Night & day</b>", u"B"};
+    ASSERT_EQ(Write(f, options), 0);
+    std::string page = Read("statistics.html");
+    EXPECT_NE(page.find("&lt;b&gt;Night &amp; day&lt;/b&gt;"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<b>Night"), std::string::npos);
+    // Two employees and the totals, each with January, February and the
+    // total period: the total period's four cells (period, A, B, amount)
+    // are marked on three rows; every row ends with its amount.
+    EXPECT_EQ(Count(page, "total-period\""), 3u * 4u) << page;
+    EXPECT_EQ(Count(page, "class=\"amount"), 9u) << page;
+    EXPECT_EQ(Count(page, "rowspan=\"3\""), 2u * 2u + 1u) << page;
+    EXPECT_EQ(Count(page, "<tr class=\"total-amount\""), 3u) << page;
+
+    options.sideBySide = false;
+    ASSERT_EQ(Write(f, options), 0);
+    page = Read("statistics.html");
+    // Stacked: a period row per entry and period spanning the value header
+    // and the column's caption.
+    EXPECT_EQ(Count(page, "class=\"period"), 9u) << page;
+    EXPECT_NE(page.find("Type"), std::string::npos);
+    EXPECT_NE(page.find("Value"), std::string::npos);
 }
