@@ -132,6 +132,8 @@ public:
     bool GetIndividualPages() const { return m_individualPages; }
     bool GetAmountPerEmployee() const { return m_amountPerEmployee; }
     bool GetAmountTotal() const { return m_amountTotal; }
+    const std::vector<qmt_data::IGroup*>& GetReportGroups() const { return m_selectedGroups; }
+    bool GetReportGroupsUnion() const { return m_selectedGroupsUnion; }
     DayNumber GetStartDate() const { return m_startDate; }
     DayNumber GetEndDate() const { return m_endDate; }
     int GetPlanType() const { return m_planType; }

@@ -1,12 +1,15 @@
 // The statistics engine: periods cut by subdivision, who is counted under the
 // user's statistics rights, zero rows side by side and stacked, period
 // captions under the week numbering systems, the display texts, the rows of
-// the two table layouts and the HTML pages written from them.
+// the two table layouts, the HTML pages and the export rows written from
+// them.
 
 #include <Employee.h>
 #include <EmployeeStatisticsTableBase.h>
 #include <HtmlEmployeeStatisticsTableBase.h>
+#include <ReportExportBase.h>
 #include <ReportsApp.h>
+#include <StatisticsExport.h>
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <StatisticsBase.h>
@@ -666,13 +669,13 @@ TEST(StatisticsTable, EntriesEndWithTheTotalsOfSeveralEmployees)
 
 namespace {
 
-class StatisticsHtml : public ::testing::Test
+class StatisticsOutput : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         folder = std::filesystem::temp_directory_path() /
-                 ("vm_statistics_html_" + std::to_string(::getpid()) + "_" +
+                 ("vm_statistics_output_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -722,7 +725,7 @@ protected:
 
 } // namespace
 
-TEST_F(StatisticsHtml, FilesPerModeAndNumbering)
+TEST_F(StatisticsOutput, FilesPerModeAndNumbering)
 {
     struct Case
     {
@@ -760,7 +763,7 @@ TEST_F(StatisticsHtml, FilesPerModeAndNumbering)
     EXPECT_EQ(page.find("<table class=\"statistics\""), std::string::npos) << page;
 }
 
-TEST_F(StatisticsHtml, SideBySideAndStackedTables)
+TEST_F(StatisticsOutput, SideBySideAndStackedTables)
 {
     StatisticsFixture f;
     TestOptions options = TableOptions();
@@ -786,4 +789,89 @@ TEST_F(StatisticsHtml, SideBySideAndStackedTables)
     EXPECT_EQ(Count(page, "class=\"period"), 9u) << page;
     EXPECT_NE(page.find("Type"), std::string::npos);
     EXPECT_NE(page.find("Value"), std::string::npos);
+}
+
+namespace {
+
+class CTestStatisticsExport : public CReportExportBase
+{
+public:
+    CTestStatisticsExport(StatisticsFixture& f, const CReportStatisticsBase& statistics)
+        : CReportExportBase(&f.environment.settings, &f.strings, nullptr), m_statistics(statistics)
+    {
+    }
+    int Run() override
+    {
+        StatisticsExportCells cells;
+        cells.header = [](CReportExportBase& out) {
+            out.AddCell(u"A");
+            out.AddCell(u"B");
+        };
+        cells.values = [](CReportExportBase& out, const CReportStatisticsBase::CPeriodValueSets& valueSets) {
+            for (const auto& valueSet : valueSets.valueSets)
+                out.AddNumberCell(static_cast<const CNumberValue&>(*valueSet).Value());
+        };
+        return RunExport([&] { WriteStatisticsExportRows(*this, m_statistics, cells); });
+    }
+
+private:
+    const CReportStatisticsBase& m_statistics;
+};
+
+} // namespace
+
+TEST_F(StatisticsOutput, ExportRowsPerEmployeePeriodAndTotals)
+{
+    struct Case
+    {
+        const char* what;
+        bool oneMonth;
+        bool hideZeroRows;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"two months and the total",
+         false,
+         false,
+         "S51029\tS51011\tS51012\tS51013\tS51050\tS51051\tA\tB\n"
+         "12\tAdams\tAnn\t\t2024-01-01\t2024-01-31\t2\t0\n"
+         "12\tAdams\tAnn\t\t2024-02-01\t2024-02-29\t2\t0\n"
+         "12\tAdams\tAnn\t\t2024-01-01\t2024-02-29\t2\t0\n"
+         "15\tBaker\tBob\t\t2024-01-01\t2024-01-31\t0\t5\n"
+         "15\tBaker\tBob\t\t2024-02-01\t2024-02-29\t1\t5\n"
+         "15\tBaker\tBob\t\t2024-01-01\t2024-02-29\t2\t5\n"
+         "\tS50910\t\t\t2024-01-01\t2024-01-31\t2\t5\n"
+         "\tS50910\t\t\t2024-02-01\t2024-02-29\t3\t5\n"
+         "\tS50910\t\t\t2024-01-01\t2024-02-29\t4\t5\n"
+         "\t\t\t\t\t\t\t\n" // the text writer fills every row to the widest
+         "Checked by hand\t\t\t\t\t\t\t"},
+        {"one period: no period columns; zero rows kept",
+         true,
+         true,
+         "S51029\tS51011\tS51012\tS51013\tA\tB\n"
+         "12\tAdams\tAnn\t\t2\t0\n"
+         "15\tBaker\tBob\t\t0\t5\n"
+         "\tS50910\t\t\t2\t5\n"
+         "\t\t\t\t\t\n"
+         "Checked by hand\t\t\t\t\t"},
+    };
+    for (const Case& c : cases) {
+        StatisticsFixture f;
+        f.environment.settings.SetInt("ReportsExportFormat", 1);
+        f.environment.settings.SetBool("ReportsExportCaption", false);
+        f.environment.settings.SetString("ReportsExportPath", (folder / "statistics.txt").u16string().c_str());
+        f.environment.settings.SetBool("ReportTestStatisticsShowExtraText", true);
+        f.environment.settings.SetString("ReportTestStatisticsExtraText", u"Checked by hand");
+        TestOptions options = TableOptions();
+        options.kind = qmt_app_api::ReportOutputExport;
+        options.hideZeroRows = c.hideZeroRows;
+        if (c.oneMonth)
+            options.end = Day(2024, 1, 31);
+        CTestStatistics report(f.environment, options);
+        CTestStatisticsExport out(f, report);
+        ASSERT_EQ(out.Run(), 0) << c.what;
+        std::string text = Read("statistics.txt");
+        std::erase(text, '\r');
+        EXPECT_EQ(text, c.expected) << c.what;
+    }
 }
