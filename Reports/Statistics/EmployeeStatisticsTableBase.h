@@ -3,8 +3,10 @@
 // statistics reports (one row per employee, value columns per period) share:
 // the employees in table order with their row captions, and whether an
 // amount row shows for a single row. The statistics results themselves stay
-// with the report that computed them; the outputs read them from there.
+// with the report that computed them; the outputs read them from there and
+// lay them out through the row models below.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +20,36 @@ class ISettings;
 
 namespace qmt_reports {
 
+class CReportStatisticsBase;
+
+// A row of the side-by-side layout: the cells after the name cells (the
+// period caption when there are several periods, the value texts, the
+// amount).
+using StatisticsSideBySideRow = std::vector<std::u16string>;
+
+// A row of the stacked layout: a period caption, a column's caption and
+// texts, or the amount label and the row total's texts.
+enum class StatisticsRowKind
+{
+    Period,
+    Value,
+    Amount,
+};
+struct StatisticsStackedRow
+{
+    StatisticsRowKind kind = StatisticsRowKind::Value;
+    std::vector<std::u16string> cells;
+    bool totalPeriod = false; // the row belongs to the period over the whole range
+
+    bool operator==(const StatisticsStackedRow&) const = default;
+};
+
 class CReportEmployeeStatisticsTableBase
 {
 public:
+    // The table of a computed statistics report: its included employees,
+    // with the rows read from its results (which must outlive the table).
+    CReportEmployeeStatisticsTableBase(const CReportStatisticsBase& statistics, qmt_settings::ISettings* settings);
     // Reads "ReportsStatisticsTableEmployeeDisplayNameFormat" (default and
     // fallback for a format that cannot be parsed: "last, first") and
     // "ReportsEmployeeStatisticsTableShowAmountRowAlways" (null settings:
@@ -36,11 +65,33 @@ public:
     const std::u16string& GetDisplayNameFormat() const { return m_displayNameFormat; }
     bool GetShowAmountRowAlways() const { return m_showAmountRowAlways; }
 
+    // The rows below need the statistics the table was built on; without
+    // them there are no rows and no entries.
+
+    // Side by side: the amount column shows when amounts per employee are on
+    // and there are several value columns (or it always shows).
+    bool IsAmountColumnShown() const;
+    // The rows of an employee (null: the totals), one per period left, in
+    // period order; lastIsTotalPeriod says whether the last one is the
+    // period over the whole range. Answers the number of rows.
+    std::size_t BuildSideBySideRows(qmt_data::IEmployee* employee, std::vector<StatisticsSideBySideRow>& rows,
+                                    bool& lastIsTotalPeriod) const;
+    // Stacked: per period left a period row (several periods only), a row
+    // per column left, and an amount row when amounts per employee are on
+    // and the period kept several value rows (or it always shows).
+    std::size_t BuildStackedRows(qmt_data::IEmployee* employee, std::vector<StatisticsStackedRow>& rows,
+                                 const std::u16string& amountLabel) const;
+    // The entries of the table for all employees: the included employees in
+    // order, then null for the totals when they are shown (two or more
+    // employees).
+    std::vector<qmt_data::IEmployee*> GetTableEntries() const;
+
 private:
     std::vector<qmt_data::IEmployee*> m_employees;
     std::map<qmt_data::IEmployee*, std::u16string> m_displayNames; // filled while the format is read
     std::u16string m_displayNameFormat;
     bool m_showAmountRowAlways = false;
+    const CReportStatisticsBase* m_statistics = nullptr;
 };
 
 } // namespace qmt_reports

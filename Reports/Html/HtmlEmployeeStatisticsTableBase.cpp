@@ -1,0 +1,260 @@
+#include "HtmlEmployeeStatisticsTableBase.h"
+
+#include "ReportEntry.h"
+#include "StatisticsBase.h"
+
+#include <qmt_data_employees.h>
+
+namespace qmt_reports {
+
+namespace {
+
+constexpr int kAlignLeft = 1;
+constexpr int kAlignCentre = 2;
+constexpr int kAlignRight = 3;
+
+constexpr int kNoDataStringId = 50901;
+
+// Caption texts of the plug-in's table.
+constexpr int kEmployeeCaption = 4;
+constexpr int kPersonnelNumberCaption = 5;
+constexpr int kTotalCaption = 10;
+constexpr int kAmountCaption = 11;
+constexpr int kPeriodCaption = 12;
+constexpr int kNameCaption = 13;
+constexpr int kPersonnelNumberColumnCaption = 14;
+
+const char16_t* Text(const char16_t* text)
+{
+    return text ? text : u"";
+}
+
+htk::CHtmlTableCell* AddTextCell(htk::CHtmlTableRow& row, const std::u16string& text, int alignment)
+{
+    htk::CHtmlTableCell* cell = row.AddCell(htk::EscapeMultilineText(text));
+    cell->SetTextAlign(alignment);
+    return cell;
+}
+
+} // namespace
+
+CReportHtmlEmployeeStatisticsTableBase::CReportHtmlEmployeeStatisticsTableBase(
+    qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
+    const CReportStatisticsBase& statistics)
+    : CReportHtmlBase(settings, resources, ids), CReportEmployeeStatisticsTableBase(statistics, settings),
+      m_statistics(statistics)
+{
+}
+
+CReportHtmlEmployeeStatisticsTableBase::CReportHtmlEmployeeStatisticsTableBase(CReportsApp& app,
+                                                                               const CReportStatisticsBase& statistics)
+    : CReportHtmlBase(app), CReportEmployeeStatisticsTableBase(statistics, GetOutputSettings()),
+      m_statistics(statistics)
+{
+}
+
+int CReportHtmlEmployeeStatisticsTableBase::Run()
+{
+    try {
+        Build();
+        WriteFiles();
+    } catch (const CReportsException& e) {
+        return e.GetCode();
+    } catch (...) {
+        return qmt_app_api::ReportResultUnexpectedFailure;
+    }
+    return qmt_app_api::ReportResultWritten;
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::Build()
+{
+    CheckOutputPath();
+    const std::u16string& title = m_statistics.GetTitle();
+    const std::vector<qmt_data::IEmployee*>& employees = m_statistics.GetIncludedEmployees();
+    const std::size_t count = employees.size();
+    if (!m_statistics.GetIndividualPages() || count < 2) {
+        const std::u16string body = count == 1 ? FormatEmployeePage(employees.front()) : FormatCombinedPage();
+        m_outputFiles[GetHtmlPath()] = FormatDocument(title, body);
+        return;
+    }
+    m_outputFiles[GetHtmlPath()] = FormatDocument(title, FormatIndexPage());
+    for (std::size_t i = 0; i < count; ++i) {
+        // Each page collects its own style sheets.
+        m_usedStyleSheets.clear();
+        const std::u16string body = FormatEmployeePage(employees[i]);
+        m_outputFiles[MakeIndexedFileName(static_cast<int>(i) + 1, true)] = FormatDocument(title, body);
+    }
+    if (m_statistics.GetAmountTotal()) {
+        m_usedStyleSheets.clear();
+        const std::u16string body = FormatTotalPage();
+        m_outputFiles[MakeIndexedFileName(static_cast<int>(count) + 1, true)] = FormatDocument(title, body);
+    }
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPage(const std::u16string& content) const
+{
+    htk::CHtmlHeading heading(1);
+    heading.text = htk::EscapeMultilineText(m_statistics.GetTitle());
+    std::u16string out = heading.ToString(IsPretty()) + u"\n" + content;
+    if (m_statistics.GetShowExtraText())
+        out += FormatExtraText(m_statistics.GetExtraText());
+    if (GetFooterFlag())
+        out += FormatFooter();
+    return out;
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatCombinedPage()
+{
+    const std::u16string caption = FormatPageCaption(nullptr, false);
+    return FormatPage(caption + FormatStatisticsTable(true, nullptr));
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatIndexPage()
+{
+    const std::u16string caption = FormatPageCaption(nullptr, false);
+    return FormatPage(caption + FormatStaffCaption(m_statistics.GetIncludedEmployees(), false,
+                                                   m_statistics.GetAmountTotal()));
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatEmployeePage(qmt_data::IEmployee* employee)
+{
+    const std::u16string caption = FormatPageCaption(employee, false);
+    return FormatPage(caption + FormatStatisticsTable(false, employee));
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatTotalPage()
+{
+    const std::u16string caption = FormatPageCaption(nullptr, true);
+    return FormatPage(caption + FormatStatisticsTable(false, nullptr));
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPageCaption(qmt_data::IEmployee* employee, bool total)
+{
+    std::u16string out;
+    HtmlCaptionLines lines;
+    if (employee != nullptr) {
+        lines.emplace_back(LoadCaptionString(kEmployeeCaption) + u":", GetDisplayName(employee));
+        lines.emplace_back(LoadCaptionString(kPersonnelNumberCaption) + u":", Text(employee->GetPersonnelNumber()));
+    } else if (total) {
+        htk::CHtmlDiv div;
+        div.AddClass(u"total-amount");
+        div.text = htk::EscapeMultilineText(LoadCaptionString(kTotalCaption));
+        out += div.ToString(IsPretty()) + u"\n";
+    }
+    for (const auto& line : m_statistics.GetCaptionLines())
+        lines.push_back(line);
+    out += FormatCaptionTable(lines);
+    out += u"\n";
+    return out;
+}
+
+std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(bool allEmployees,
+                                                                            qmt_data::IEmployee* entry)
+{
+    if (m_statistics.GetIncludedEmployees().empty())
+        return FormatNoDataDiv(kNoDataStringId) + u"\n";
+    htk::CHtmlTable table;
+    table.AddClass(u"statistics");
+    m_usedStyleSheets.push_back(GetStatisticsTableStyleSheet());
+    AddHeaderRow(table, allEmployees);
+    const std::vector<qmt_data::IEmployee*> entries =
+        allEmployees ? GetTableEntries() : std::vector<qmt_data::IEmployee*>{entry};
+    for (qmt_data::IEmployee* listed : entries) {
+        if (m_statistics.GetLayoutSideBySide())
+            AddSideBySideRows(table, allEmployees, listed);
+        else
+            AddStackedRows(table, allEmployees, listed);
+    }
+    return table.ToString(IsPretty()) + u"\n";
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::AddHeaderRow(htk::CHtmlTable& table, bool allEmployees) const
+{
+    htk::CHtmlTableRow* row = table.head.AddRow();
+    if (allEmployees) {
+        AddTextCell(*row, LoadCaptionString(kNameCaption), kAlignLeft);
+        AddTextCell(*row, LoadCaptionString(kPersonnelNumberColumnCaption), kAlignLeft);
+    }
+    if (m_statistics.GetLayoutSideBySide()) {
+        if (m_statistics.GetPeriodCaptions().size() >= 2)
+            AddTextCell(*row, LoadCaptionString(kPeriodCaption), kAlignLeft);
+        for (const std::u16string& caption : m_statistics.GetColumnCaptions())
+            AddTextCell(*row, caption, kAlignRight);
+        if (IsAmountColumnShown())
+            AddTextCell(*row, LoadCaptionString(kAmountCaption), kAlignRight);
+        return;
+    }
+    AddTextCell(*row, m_statistics.GetFirstColumnHeader(), kAlignLeft);
+    for (const std::u16string& header : m_statistics.GetValueHeaders())
+        AddTextCell(*row, header, kAlignRight);
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry,
+                                                              int rowCount) const
+{
+    if (entry == nullptr) {
+        htk::CHtmlTableCell* cell = AddTextCell(row, LoadCaptionString(kTotalCaption), kAlignLeft);
+        cell->colspan = 2;
+        cell->rowspan = rowCount;
+        return;
+    }
+    AddTextCell(row, GetDisplayName(entry), kAlignLeft)->rowspan = rowCount;
+    AddTextCell(row, Text(entry->GetPersonnelNumber()), kAlignLeft)->rowspan = rowCount;
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::AddSideBySideRows(htk::CHtmlTable& table, bool allEmployees,
+                                                                qmt_data::IEmployee* entry) const
+{
+    std::vector<StatisticsSideBySideRow> rows;
+    bool lastIsTotalPeriod = false;
+    BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
+    const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
+    const bool amount = IsAmountColumnShown();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        htk::CHtmlTableRow* row = table.body.AddRow();
+        if (entry == nullptr)
+            row->AddClass(u"total-amount");
+        if (allEmployees && r == 0)
+            AddLeadingCells(*row, entry, static_cast<int>(rows.size()));
+        const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            htk::CHtmlTableCell* cell = AddTextCell(*row, rows[r][c], c == 0 && periods ? kAlignLeft : kAlignRight);
+            if (amount && c + 1 == rows[r].size())
+                cell->AddClass(u"amount");
+            if (totalPeriod)
+                cell->AddClass(u"total-period");
+        }
+    }
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::AddStackedRows(htk::CHtmlTable& table, bool allEmployees,
+                                                             qmt_data::IEmployee* entry) const
+{
+    std::vector<StatisticsStackedRow> rows;
+    BuildStackedRows(entry, rows, LoadCaptionString(kAmountCaption));
+    const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const StatisticsStackedRow& model = rows[r];
+        htk::CHtmlTableRow* row = table.body.AddRow();
+        if (entry == nullptr)
+            row->AddClass(u"total-amount");
+        if (allEmployees && r == 0)
+            AddLeadingCells(*row, entry, static_cast<int>(rows.size()));
+        for (std::size_t c = 0; c < model.cells.size(); ++c) {
+            const bool first = c == 0;
+            htk::CHtmlTableCell* cell = AddTextCell(
+                *row, model.cells[c],
+                first ? (model.kind == StatisticsRowKind::Period ? kAlignCentre : kAlignLeft) : kAlignRight);
+            if (first && model.kind == StatisticsRowKind::Period) {
+                cell->colspan = static_cast<int>(m_statistics.GetValueHeaders().size()) + 1;
+                cell->AddClass(u"period");
+            }
+            if (model.kind == StatisticsRowKind::Amount)
+                cell->AddClass(u"amount");
+            if (periods && model.totalPeriod)
+                cell->AddClass(u"total-period");
+        }
+    }
+}
+
+} // namespace qmt_reports

@@ -1,0 +1,259 @@
+#include "StatisticsBase.h"
+
+#include <InsertTemplate.h>
+#include <UserFormats.h>
+
+#include <algorithm>
+
+namespace qmt_reports {
+
+namespace {
+
+DayNumber UnitEnd(DayNumber first, int subdivision, int lastDayOfWeek)
+{
+    switch (subdivision) {
+    case StatisticsWeeks:
+        return first + static_cast<DayNumber>((lastDayOfWeek - static_cast<int>(GetWeekday(first)) + 7) % 7);
+    case StatisticsMonths: {
+        DayNumber end = first;
+        return SetToLastDayOfMonth(end);
+    }
+    case StatisticsYears: {
+        std::uint32_t month = 0, day = 0, year = 0;
+        DayNumberToDate(first, month, day, year);
+        return DateToDayNumber(12, 31, year);
+    }
+    default:
+        return first;
+    }
+}
+
+bool AllZero(const CReportStatisticsBase::CPeriodValueSets& entry)
+{
+    return std::all_of(entry.valueSets.begin(), entry.valueSets.end(),
+                       [](const auto& valueSet) { return valueSet->IsZero(); });
+}
+
+} // namespace
+
+std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber end, int subdivision,
+                                                   int lastDayOfWeek)
+{
+    if (subdivision == StatisticsWhole)
+        return {{start, end}};
+    // A week must end on a weekday; anything else would cut backwards.
+    if (lastDayOfWeek < 0 || lastDayOfWeek > 6)
+        lastDayOfWeek = 6;
+    std::vector<StatisticsPeriod> periods;
+    for (DayNumber first = start; first <= end && first > InvalidDayNumber;) {
+        DayNumber last = UnitEnd(first, subdivision, lastDayOfWeek);
+        if (last < first || last > end) // an impossible unit end is clipped as well
+            last = end;
+        periods.emplace_back(first, last);
+        if (last == end)
+            break;
+        first = last + 1;
+    }
+    if (periods.size() >= 2)
+        periods.emplace_back(start, end);
+    return periods;
+}
+
+const CReportStatisticsBase::CValueSetBase* CReportStatisticsBase::CPeriodValueSets::Find(std::int64_t column) const
+{
+    for (const auto& valueSet : valueSets)
+        if (valueSet->GetColumn() == column)
+            return valueSet.get();
+    return nullptr;
+}
+
+std::size_t CReportStatisticsBase::CPeriods::RemoveAllZeroEntries()
+{
+    std::erase_if(entries, [](const auto& entry) { return AllZero(*entry); });
+    return entries.size();
+}
+
+void CReportStatisticsBase::CPeriods::RemoveZeroValueSets()
+{
+    for (auto& entry : entries)
+        std::erase_if(entry->valueSets, [](const auto& valueSet) { return valueSet->IsZero(); });
+}
+
+void CReportStatisticsBase::CPeriods::RemoveEmptyEntries()
+{
+    std::erase_if(entries, [](const auto& entry) { return entry->valueSets.empty(); });
+}
+
+CReportStatisticsBase::CReportStatisticsBase(std::string prefix, qmt_app_api::ReportOutputKind outputKind,
+                                             const ReportHost& host, int periodLabelId)
+    : CReportBase(std::move(prefix), outputKind, host), m_periodLabelId(periodLabelId)
+{
+    GetCurrentMonthRange(m_startDate, m_endDate);
+}
+
+CReportStatisticsBase::~CReportStatisticsBase() = default;
+
+bool CReportStatisticsBase::IncludeEmployee(qmt_data::IEmployee*)
+{
+    return true;
+}
+
+void CReportStatisticsBase::LoadStatisticsSettings()
+{
+    LoadSettings();
+    GetSelectedGroups(m_selectedGroups, m_selectedGroupsUnion);
+    GetReportEmployees(m_reportEmployees, "ReportsStatisticsTableEmployeeDisplayNameFormat");
+    m_lastDayOfWeek = ReadKeyInt("ReportsEmployeeStatisticsSubdivisionLastDayOfWeek", m_lastDayOfWeek);
+    m_weekCaptionFormat = ReadKeyString("ReportsEmployeeStatisticsSubdivisionFormatCalendarWeek", m_weekCaptionFormat);
+    m_monthCaptionFormat =
+        ReadKeyString("ReportsEmployeeStatisticsSubdivisionFormatCalendarMonth", m_monthCaptionFormat);
+    m_hideZeroRowsInExport = ReadKeyBool("ReportsEmployeeStatisticsHideZeroRowsExport", m_hideZeroRowsInExport);
+}
+
+std::size_t CReportStatisticsBase::CutPeriods()
+{
+    m_periods = CutStatisticsPeriods(m_startDate, m_endDate, m_subdivision, m_lastDayOfWeek);
+    return m_periods.size();
+}
+
+void CReportStatisticsBase::ComputeStatistics()
+{
+    // Nobody is counted whose statistics the current user may not see
+    // (no current user, no access at all, or the user's restriction).
+    m_includedEmployees.clear();
+    for (qmt_data::IEmployee* employee : m_reportEmployees)
+        if (IsStatisticsAllowedForEmployee(employee) && IncludeEmployee(employee))
+            m_includedEmployees.push_back(employee);
+
+    CutPeriods();
+
+    for (qmt_data::IEmployee* employee : m_includedEmployees) {
+        CPeriods& periods = m_employeePeriods[employee];
+        for (std::size_t index = 0; index < m_periods.size(); ++index) {
+            periods.entries.push_back(std::make_unique<CPeriodValueSets>(index));
+            ComputeEmployeeValueSets(*periods.entries.back(), employee, index);
+        }
+    }
+    for (std::size_t index = 0; index < m_periods.size(); ++index) {
+        m_totalPeriods.entries.push_back(std::make_unique<CPeriodValueSets>(index));
+        ComputeTotalValueSets(*m_totalPeriods.entries.back(), index);
+    }
+
+    RemoveZeroRows();
+    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
+        return;
+
+    if (m_periodLabelId > 0)
+        m_captionLines.emplace_back(LoadResourceString(m_periodLabelId) + u":",
+                                    FormatPeriod(m_startDate, m_endDate, 0));
+    FormatPeriodCaptions();
+
+    for (qmt_data::IEmployee* employee : m_includedEmployees)
+        for (const auto& entry : m_employeePeriods[employee].entries) {
+            TextList rowTotal;
+            AppendTexts(*entry, m_cellTexts[employee][entry->periodIndex], rowTotal);
+            if (entry->rowTotal)
+                m_rowTotalTexts[employee][entry->periodIndex] = std::move(rowTotal);
+        }
+    if (m_amountTotal)
+        for (const auto& entry : m_totalPeriods.entries) {
+            TextList rowTotal;
+            AppendTexts(*entry, m_totalCellTexts[entry->periodIndex], rowTotal);
+            if (entry->rowTotal)
+                m_totalRowTotalTexts[entry->periodIndex] = std::move(rowTotal);
+        }
+}
+
+void CReportStatisticsBase::AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,
+                                        TextList& rowTotal) const
+{
+    for (std::size_t column = 0; column < m_columnCaptions.size(); ++column)
+        if (const CValueSetBase* valueSet = valueSets.Find(static_cast<std::int64_t>(column)))
+            valueSet->AppendText(cells[static_cast<std::int64_t>(column)]);
+    if (valueSets.rowTotal)
+        valueSets.rowTotal->AppendText(rowTotal);
+}
+
+void CReportStatisticsBase::RemoveZeroRows()
+{
+    const bool hide =
+        m_hideZeroRows && (GetOutputKind() != qmt_app_api::ReportOutputExport || m_hideZeroRowsInExport);
+    if (hide) {
+        for (auto& [employee, periods] : m_employeePeriods)
+            m_layoutSideBySide ? static_cast<void>(periods.RemoveAllZeroEntries()) : periods.RemoveZeroValueSets();
+        m_layoutSideBySide ? static_cast<void>(m_totalPeriods.RemoveAllZeroEntries())
+                           : m_totalPeriods.RemoveZeroValueSets();
+    }
+    for (auto& [employee, periods] : m_employeePeriods)
+        periods.RemoveEmptyEntries();
+    m_totalPeriods.RemoveEmptyEntries();
+    std::erase_if(m_includedEmployees, [this](qmt_data::IEmployee* employee) {
+        auto found = m_employeePeriods.find(employee);
+        if (found != m_employeePeriods.end() && !found->second.entries.empty())
+            return false;
+        if (found != m_employeePeriods.end())
+            m_employeePeriods.erase(found);
+        return true;
+    });
+    if (m_totalPeriods.entries.empty() || m_includedEmployees.size() < 2)
+        m_amountTotal = false;
+}
+
+std::size_t CReportStatisticsBase::FormatPeriodCaptions()
+{
+    m_periodCaptions.clear();
+    for (const StatisticsPeriod& period : m_periods)
+        m_periodCaptions.push_back(PeriodCaption(period));
+    return m_periodCaptions.size();
+}
+
+std::u16string CReportStatisticsBase::PeriodCaption(const StatisticsPeriod& period) const
+{
+    const auto [first, last] = period;
+    if (first == m_startDate && last == m_endDate)
+        return LoadResourceString(kTotalPeriodCaptionId);
+    if (first > EmptyDayNumber && last > EmptyDayNumber && last >= first) {
+        std::uint32_t firstMonth = 0, firstDay = 0, firstYear = 0;
+        std::uint32_t lastMonth = 0, lastDay = 0, lastYear = 0;
+        DayNumberToDate(first, firstMonth, firstDay, firstYear);
+        DayNumberToDate(last, lastMonth, lastDay, lastYear);
+        if (firstYear == lastYear && firstMonth == 1 && firstDay == 1 && lastMonth == 12 && lastDay == 31) {
+            const std::string digits = std::to_string(firstYear);
+            return std::u16string(digits.begin(), digits.end());
+        }
+        if (firstYear == lastYear && firstMonth == lastMonth && firstDay == 1 &&
+            lastDay == DaysInMonth(lastMonth, lastYear))
+            return qmt_toolkit::ExpandMessageTemplateOr(
+                m_monthCaptionFormat, u"%1 %2!d!",
+                {LoadResourceString(kMonthNameBaseId + static_cast<int>(firstMonth) - 1),
+                 static_cast<std::int32_t>(firstYear)});
+    }
+    const int system = qmt_toolkit::GetUserWeekNumberingSystem();
+    if (last >= first && last - first == 6 && GetWeekday(first) == GetFirstWeekday(system)) {
+        const std::u16string week = qmt_toolkit::ExpandMessageTemplateOr(
+            LoadResourceString(kWeekNumberFormatId), u"%1",
+            {static_cast<std::int32_t>(GetWeekNumber(first, system))});
+        return qmt_toolkit::ExpandMessageTemplateOr(m_weekCaptionFormat, u"%1 (%2)",
+                                                    {FormatPeriod(first, last, 0), week});
+    }
+    if (first == last)
+        return FormatDateWithWeekday(first, kWeekdayNameBaseId);
+    return FormatPeriod(first, last, 0);
+}
+
+std::vector<const CReportStatisticsBase::CPeriodValueSets*>
+CReportStatisticsBase::EmployeeValueSetsOfPeriod(std::size_t periodIndex) const
+{
+    std::vector<const CPeriodValueSets*> result;
+    for (qmt_data::IEmployee* employee : m_includedEmployees) {
+        const CPeriodValueSets* found = nullptr;
+        if (auto periods = m_employeePeriods.find(employee); periods != m_employeePeriods.end())
+            for (const auto& entry : periods->second.entries)
+                if (entry->periodIndex == periodIndex)
+                    found = entry.get();
+        result.push_back(found);
+    }
+    return result;
+}
+
+} // namespace qmt_reports

@@ -1,0 +1,202 @@
+#pragma once
+// CReportStatisticsBase: the data side every statistics report shares. For
+// each employee of the selection that takes part and each period of the date
+// range it holds one value set per column (a leave type, a shift type, a kind
+// of figure: the report decides), optionally a row total, and optionally the
+// same values over all employees. The whole computation runs once, when the
+// report's constructor calls ComputeStatistics; the outputs only read the
+// result.
+//
+// A report class, in its constructor: calls this constructor; reads its
+// settings (LoadStatisticsSettings first); fills the column captions, the
+// first-column header and the value headers; calls ComputeStatistics. It
+// narrows the employees in IncludeEmployee and supplies the value sets of an
+// employee and of the totals of one period. The totals are asked for after
+// every employee's value sets exist, so a report may add those up instead of
+// querying the data module again.
+
+#include <ReportBase.h>
+
+#include <DayNumber.h>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmt_reports {
+
+// Periods of a statistics range: 0 the whole range, 1 days (and any value not
+// listed), 2 weeks ending on the last day of week, 3 calendar months, 4
+// calendar years.
+enum StatisticsSubdivision : int
+{
+    StatisticsWhole = 0,
+    StatisticsDays = 1,
+    StatisticsWeeks = 2,
+    StatisticsMonths = 3,
+    StatisticsYears = 4,
+};
+
+using StatisticsPeriod = std::pair<DayNumber, DayNumber>;
+
+// The periods of start ... end under the subdivision (lastDayOfWeek 0 Monday
+// to 6 Sunday for weeks). Subdivided periods follow each other from the start,
+// each clipped to the end; two or more get the whole range appended last as
+// the total period. An end before the start gives no period when subdivided,
+// and the one reversed period when not.
+std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber end, int subdivision,
+                                                   int lastDayOfWeek);
+
+class CReportStatisticsBase : public CReportBase
+{
+public:
+    // One value of one column.
+    class CValueSetBase
+    {
+    public:
+        virtual ~CValueSetBase() = default;
+        std::int64_t GetColumn() const { return m_column; }
+        void SetColumn(std::int64_t column) { m_column = column; }
+        // Whether the value counts as zero when zero rows are hidden.
+        virtual bool IsZero() const = 0;
+        // Appends the value's display texts; answers the new size.
+        virtual std::size_t AppendText(std::vector<std::u16string>& texts) const = 0;
+
+    private:
+        std::int64_t m_column = -1;
+    };
+
+    // The values of one employee (or of the totals) in one period.
+    struct CPeriodValueSets
+    {
+        explicit CPeriodValueSets(std::uint64_t index) : periodIndex(index) {}
+        std::uint64_t periodIndex;
+        std::vector<std::unique_ptr<CValueSetBase>> valueSets; // column order
+        std::unique_ptr<CValueSetBase> rowTotal;               // may be null
+        // The value set of the column, null when there is none (any more).
+        const CValueSetBase* Find(std::int64_t column) const;
+    };
+
+    // The value sets of one employee (or of the totals), period by period.
+    struct CPeriods
+    {
+        std::vector<std::unique_ptr<CPeriodValueSets>> entries;
+        // Drops every entry whose value sets are all zero (or that has none);
+        // answers the number left.
+        std::size_t RemoveAllZeroEntries();
+        // Drops every zero value set from its entry.
+        void RemoveZeroValueSets();
+        // Drops every entry left without value sets.
+        void RemoveEmptyEntries();
+    };
+
+    using TextList = std::vector<std::u16string>;
+
+    // periodLabelId 0 or less: no caption line for the range.
+    CReportStatisticsBase(std::string prefix, qmt_app_api::ReportOutputKind outputKind, const ReportHost& host,
+                          int periodLabelId);
+    ~CReportStatisticsBase() override;
+
+    // String ids of the captions.
+    static constexpr int kWeekdayNameBaseId = 1000;
+    static constexpr int kMonthNameBaseId = 920;
+    static constexpr int kWeekNumberFormatId = 1040;
+    static constexpr int kTotalPeriodCaptionId = 51080;
+
+    const std::vector<qmt_data::IEmployee*>& GetIncludedEmployees() const { return m_includedEmployees; }
+    const std::vector<StatisticsPeriod>& GetPeriods() const { return m_periods; }
+    const std::map<qmt_data::IEmployee*, CPeriods>& GetEmployeePeriods() const { return m_employeePeriods; }
+    const CPeriods& GetTotalPeriods() const { return m_totalPeriods; }
+    const std::vector<std::u16string>& GetPeriodCaptions() const { return m_periodCaptions; }
+    const std::map<qmt_data::IEmployee*, std::map<std::uint64_t, std::map<std::int64_t, TextList>>>& GetCellTexts() const
+    {
+        return m_cellTexts;
+    }
+    const std::map<qmt_data::IEmployee*, std::map<std::uint64_t, TextList>>& GetRowTotalTexts() const
+    {
+        return m_rowTotalTexts;
+    }
+    const std::map<std::uint64_t, std::map<std::int64_t, TextList>>& GetTotalCellTexts() const
+    {
+        return m_totalCellTexts;
+    }
+    const std::map<std::uint64_t, TextList>& GetTotalRowTotalTexts() const { return m_totalRowTotalTexts; }
+    const std::vector<std::pair<std::u16string, std::u16string>>& GetCaptionLines() const { return m_captionLines; }
+    const std::vector<std::u16string>& GetColumnCaptions() const { return m_columnCaptions; }
+    const std::u16string& GetFirstColumnHeader() const { return m_firstColumnHeader; }
+    const std::vector<std::u16string>& GetValueHeaders() const { return m_valueHeaders; }
+    bool GetLayoutSideBySide() const { return m_layoutSideBySide; }
+    bool GetHideZeroRows() const { return m_hideZeroRows; }
+    bool GetIndividualPages() const { return m_individualPages; }
+    bool GetAmountPerEmployee() const { return m_amountPerEmployee; }
+    bool GetAmountTotal() const { return m_amountTotal; }
+    const std::vector<qmt_data::IGroup*>& GetReportGroups() const { return m_selectedGroups; }
+    bool GetReportGroupsUnion() const { return m_selectedGroupsUnion; }
+    DayNumber GetStartDate() const { return m_startDate; }
+    DayNumber GetEndDate() const { return m_endDate; }
+    int GetPlanType() const { return m_planType; }
+
+protected:
+    // Whether the employee takes part (after the user's statistics rights).
+    virtual bool IncludeEmployee(qmt_data::IEmployee* employee);
+    // Appends one value set per column, in column order with its column set,
+    // may set the row total, and answers the row total's value.
+    virtual double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
+                                            std::size_t periodIndex) = 0;
+    // The same for the totals of one period over all included employees.
+    virtual double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) = 0;
+
+    // The common keys, the selection and the statistics keys shared by every
+    // statistics report; each with the member's current value as default.
+    void LoadStatisticsSettings();
+    // Included employees, periods, value sets, zero rows, captions, texts.
+    void ComputeStatistics();
+    std::size_t CutPeriods();
+    std::size_t FormatPeriodCaptions();
+    void RemoveZeroRows();
+
+    // The employees' value sets of one period, in included-employee order
+    // (null for an employee without an entry of that index).
+    std::vector<const CPeriodValueSets*> EmployeeValueSetsOfPeriod(std::size_t periodIndex) const;
+
+    int m_lastDayOfWeek = 6;
+    std::u16string m_weekCaptionFormat = u"%1 (%2)";
+    std::u16string m_monthCaptionFormat = u"%1 %2!d!";
+    bool m_hideZeroRowsInExport = false;
+    std::vector<qmt_data::IGroup*> m_selectedGroups;
+    bool m_selectedGroupsUnion = false;
+    std::vector<qmt_data::IEmployee*> m_reportEmployees;
+    DayNumber m_startDate = 0;
+    DayNumber m_endDate = 0;
+    int m_planType = 0;
+    int m_subdivision = StatisticsWhole;
+    bool m_layoutSideBySide = false;
+    bool m_hideZeroRows = false;
+    bool m_individualPages = false;
+    bool m_amountPerEmployee = false;
+    bool m_amountTotal = false;
+    std::vector<std::u16string> m_columnCaptions;
+    std::u16string m_firstColumnHeader;
+    std::vector<std::u16string> m_valueHeaders;
+
+private:
+    std::u16string PeriodCaption(const StatisticsPeriod& period) const;
+    void AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,
+                     TextList& rowTotal) const;
+
+    int m_periodLabelId;
+    std::vector<qmt_data::IEmployee*> m_includedEmployees;
+    std::vector<StatisticsPeriod> m_periods;
+    std::map<qmt_data::IEmployee*, CPeriods> m_employeePeriods;
+    CPeriods m_totalPeriods;
+    std::vector<std::u16string> m_periodCaptions;
+    std::map<qmt_data::IEmployee*, std::map<std::uint64_t, std::map<std::int64_t, TextList>>> m_cellTexts;
+    std::map<qmt_data::IEmployee*, std::map<std::uint64_t, TextList>> m_rowTotalTexts;
+    std::map<std::uint64_t, std::map<std::int64_t, TextList>> m_totalCellTexts;
+    std::map<std::uint64_t, TextList> m_totalRowTotalTexts;
+    std::vector<std::pair<std::u16string, std::u16string>> m_captionLines;
+};
+
+} // namespace qmt_reports
