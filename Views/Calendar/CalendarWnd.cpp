@@ -12,6 +12,7 @@
 #include "PlanSettings.h"
 #include "ScheduleItemHelpers.h"
 #include "TextWnd.h"
+#include "TimerButton.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -21,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
-#include <QToolButton>
 #include <algorithm>
 #include <exception>
 #include <qmt_data.h>
@@ -85,23 +85,27 @@ bool CCalendarWnd::Create(QWidget* frame)
     if (frame == nullptr)
         return false;
     MakeHiddenChild(*this, frame, "VM6ViewsCalendarWnd");
-    auto makeButton = [this](int id, Qt::ArrowType arrow, bool forward) {
-        auto* button = new QToolButton(this);
+    // Year buttons that repeat while held, so holding one runs through the
+    // years; letting go gives the keyboard back to the main window.
+    auto makeButton = [this](int id, int shape, bool forward) {
+        auto* button = new CTimerButton(this);
         button->setObjectName(id == kPreviousYearButtonId ? QStringLiteral("PreviousYearButton")
                                                           : QStringLiteral("NextYearButton"));
-        button->setArrowType(arrow);
-        button->setAutoRepeat(true); // holding the button runs through the years
+        button->m_shape = shape;
+        button->m_arrowCount = 1;
+        button->m_drawFocusRect = false;
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();
-        QObject::connect(button, &QToolButton::clicked, this, [this, forward] { StepYear(forward); });
-        QObject::connect(button, &QToolButton::released, this, [this] {
-            if (!m_previousButton->isDown() && !m_nextButton->isDown() && m_services.host.mainWindow)
+        QObject::connect(button, &CTimerButton::Notified, this, [this, forward](int code) {
+            if (code == qmt_controls::TBN_PRESS)
+                StepYear(forward);
+            else if (code == qmt_controls::TBN_RELEASE && m_services.host.mainWindow != nullptr)
                 m_services.host.mainWindow->setFocus();
         });
         return button;
     };
-    m_previousButton = makeButton(kPreviousYearButtonId, Qt::LeftArrow, false);
-    m_nextButton = makeButton(kNextYearButtonId, Qt::RightArrow, true);
+    m_previousButton = makeButton(kPreviousYearButtonId, qmt_controls::TimerButtonLeft, false);
+    m_nextButton = makeButton(kNextYearButtonId, qmt_controls::TimerButtonRight, true);
     return true;
 }
 
@@ -263,10 +267,10 @@ void CCalendarWnd::LayoutButtons()
     const int top = m_captionRect.top() + (m_captionRect.height() - edge) / 2;
     const QRect next(m_captionRect.right() + 1 - edge, top, edge, edge);
     const QRect previous = next.translated(-(edge + m_yearWidth), 0);
-    const QString style = QStringLiteral("QToolButton { background: %1; color: %2; border: none; }")
-                              .arg(QtColor(m_windowBackgroundColor).name(), QtColor(m_buttonColor).name());
     for (auto [button, area] : {std::pair{m_previousButton, previous}, std::pair{m_nextButton, next}}) {
-        button->setStyleSheet(style);
+        button->m_background = m_windowBackgroundColor;
+        button->m_foreground = m_buttonColor;
+        button->update();
         PlaceChild(button, area);
     }
 }

@@ -32,7 +32,7 @@
 #include <string>
 #include <tuple>
 
-class QToolButton;
+class CTimerButton;
 namespace qmt_plan {
 class CInfoBarTextFormatter;
 class CTextWnd;
@@ -162,8 +162,8 @@ private:
     qmt_plan::CTextWnd* m_notesBar = nullptr;
     ViewServices m_services;
     std::unique_ptr<qmt_plan::CInfoBarTextFormatter> m_formatter;
-    QToolButton* m_previousButton = nullptr;
-    QToolButton* m_nextButton = nullptr;
+    CTimerButton* m_previousButton = nullptr;
+    CTimerButton* m_nextButton = nullptr;
     qmt_draw::LOGFONT m_nameFont{};
     qmt_draw::LOGFONT m_yearFont{};
 

@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QToolButton>
+#include <TimerButton.h>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <UserFormats.h>
@@ -153,7 +153,18 @@ TEST_F(CalendarViewTest, TheFactoryMakesTheFrameWithItsNamedWindow)
     EXPECT_EQ(frame->parentWidget(), &pane);
     ASSERT_NE(frame->findChild<CCalendarWnd*>(QStringLiteral("VM6ViewsCalendarWnd")), nullptr);
     EXPECT_EQ(Wnd().y(), frame->GetInfoBar()->height() + frame->GetNotesBar()->height());
-    EXPECT_TRUE(Wnd().findChild<QToolButton*>(QStringLiteral("NextYearButton"))->isVisible());
+    auto* next = Wnd().findChild<CTimerButton*>(QStringLiteral("NextYearButton"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible());
+    // Holding the button steps once at the press and again with each
+    // repetition.
+    const int year = Wnd().GetYear();
+    next->SetTimerSeam([](int, int) {});
+    next->OnLButtonDown();
+    next->OnTimer(qmt_controls::kTimerButtonDelayTimer);
+    next->OnTimer(qmt_controls::kTimerButtonRepeatTimer);
+    next->OnLButtonUp();
+    EXPECT_EQ(Wnd().GetYear(), year + 2);
 }
 
 TEST_F(CalendarViewTest, MonthStart8AndThe2024Slash25Title)
