@@ -98,7 +98,7 @@ bool CCalendarWnd::Create(QWidget* frame)
         button->hide();
         QObject::connect(button, &CTimerButton::Notified, this, [this, forward](int code) {
             if (code == qmt_controls::TBN_PRESS)
-                StepYear(forward);
+                Guarded(u"A year button of the calendar", [&] { StepYear(forward); });
             else if (code == qmt_controls::TBN_RELEASE && m_services.host.mainWindow != nullptr)
                 m_services.host.mainWindow->setFocus();
         });
@@ -221,9 +221,11 @@ void CCalendarWnd::QueueStaffRowRefresh()
             if (self == nullptr)
                 return;
             self->m_refreshQueued = false;
-            self->ResetCaches();
-            self->update();
-            self->RefreshHover();
+            self->Guarded(u"Refreshing the calendar", [&] {
+                self->ResetCaches();
+                self->update();
+                self->RefreshHover();
+            });
         },
         Qt::QueuedConnection);
 }
@@ -310,6 +312,11 @@ StaffRowIds CCalendarWnd::GetStaffRow()
 {
     if (m_staffRowFetched)
         return m_staffRow;
+    // While a refresh is queued the staff view may not have rebuilt its rows
+    // yet: its answer could name rows about to go, so there is no row until
+    // the refresh runs.
+    if (m_refreshQueued)
+        return {};
     // The answer's pointers are read at once and kept only as ids.
     qmt_plan::ScheduleRowKey answer;
     qmt_controls::SendWindowMessage(m_services.host.mainWindow, kStaffRowAskMessage, 0,
@@ -620,16 +627,33 @@ void CCalendarWnd::ClearSelection()
     DropSelection();
 }
 
+template <typename Handler> void CCalendarWnd::Guarded(const char16_t* what, Handler&& handler)
+{
+    // Nothing may leave a Qt event handler: a failure drops the selection.
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        qmt_plan::LogDrawingFailure(what, e);
+        DropSelection();
+        update();
+    }
+}
+
 void CCalendarWnd::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
+    Guarded(u"A click in the calendar", [&] { OnMousePress(*event); });
+}
+
+void CCalendarWnd::OnMousePress(const QMouseEvent& event)
+{
+    const QPoint point = event.position().toPoint();
+    if (event.button() == Qt::LeftButton) {
         if (m_tracking)
             return;
         if (BeginSelection(point))
             grabMouse();
-    } else if (event->button() == Qt::RightButton) {
+    } else if (event.button() == Qt::RightButton) {
         // A right click selects the day alone; during a left drag it ends
         // that selection with the menu.
         if (!m_selecting && BeginSelection(point))
@@ -643,16 +667,20 @@ void CCalendarWnd::mousePressEvent(QMouseEvent* event)
 void CCalendarWnd::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (m_tracking)
-        ExtendSelection(point);
-    UpdateInfoBars(point);
+    Guarded(u"A mouse move over the calendar", [&] {
+        if (m_tracking)
+            ExtendSelection(point);
+        UpdateInfoBars(point);
+    });
 }
 
 void CCalendarWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && m_tracking)
-        EndSelection(m_contextMenuAfterSelection);
+    Guarded(u"The end of a selection in the calendar", [&] {
+        if (event->button() == Qt::LeftButton && m_tracking)
+            EndSelection(m_contextMenuAfterSelection);
+    });
     releaseMouse();
 }
 

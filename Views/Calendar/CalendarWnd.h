@@ -150,6 +150,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    template <typename Handler> void Guarded(const char16_t* what, Handler&& handler);
+    void OnMousePress(const QMouseEvent& event);
     void SetYear(int year);
     int ClampYear(int year) const;
     void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);

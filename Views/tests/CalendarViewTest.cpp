@@ -329,6 +329,7 @@ TEST_F(CalendarViewTest, TheStaffRowIsKeptByIdsAndAskedForAgainAfterADataEvent)
         [](void* user) { static_cast<CalendarViewTest*>(user)->ShowEmployee(2); }, this,
         qmt_app_api::AppEventPriorityDefault - 1);
     events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_TRUE(Wnd().GetStaffRow().IsEmpty()) << "an answer from rows about to be rebuilt";
     EXPECT_EQ(mainWindow.asked, asked);
     QCoreApplication::processEvents();
     Wnd().grab();
