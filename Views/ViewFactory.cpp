@@ -1,5 +1,6 @@
 #include "ViewFactory.h"
 
+#include "CalendarView.h"
 #include "RosterView.h"
 #include "ScheduleView.h"
 
@@ -20,12 +21,12 @@ template <class Frame> QWidget* MakeFrame(const ViewServices& services, QWidget*
     return frame.release();
 }
 
-// The makers in the order of the view table. The calendar and staff views
-// are not part of this build.
+// The makers in the order of the view table. The staff view is not part of
+// this build.
 constexpr std::array<FrameMaker, kViewDescriptions.size()> kFrameMakers = {
     &MakeFrame<CScheduleView>, // ScheduleViewIndex
     &MakeFrame<CRosterView>,   // RosterViewIndex
-    nullptr,                   // CalendarViewIndex
+    &MakeFrame<CCalendarView>, // CalendarViewIndex
     nullptr,                   // StaffViewIndex
 };
 

@@ -764,7 +764,7 @@ TEST_F(ScheduleViewTest, TimeBarRowLayoutAndHoverTexts)
 
 // ---- registration
 
-TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
+TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleRosterAndCalendarViews)
 {
     EnsureApplication();
     fake_host::Reset();
@@ -774,15 +774,16 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
     CViewRegistry registry;
     const CViewFactory factory{ViewServices{}};
     EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower, factory.AsFrameFactory()));
-    ASSERT_EQ(fake_host::Host().views.size(), 2u);
+    ASSERT_EQ(fake_host::Host().views.size(), 3u);
     struct Expected
     {
         const char16_t* identifier;
         const char* windowClass;
         int kind;
     } expected[] = {{u"VM6ScheduleView", "VM6ViewsScheduleView", 2},
-                    {u"VM6RosterView", "VM6ViewsRosterView", 3}};
-    for (std::size_t i = 0; i < 2; ++i) {
+                    {u"VM6RosterView", "VM6ViewsRosterView", 3},
+                    {u"VM6CalendarView", "VM6ViewsCalendarView", 4}};
+    for (std::size_t i = 0; i < 3; ++i) {
         const qmt_app_api::ViewRegistration& record = *fake_host::Host().views[i];
         EXPECT_EQ(std::u16string(record.identifier), expected[i].identifier);
         EXPECT_TRUE(record.upperPane);
@@ -794,8 +795,7 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
         EXPECT_TRUE(frame->isHidden()) << "the host shows it";
         EXPECT_EQ(registry.ViewKindOfFrame(frame), expected[i].kind);
     }
-    for (int view : {CalendarViewIndex, StaffViewIndex})
-        EXPECT_EQ(factory.CreateViewFrame(view, &upper), nullptr) << view;
+    EXPECT_EQ(factory.CreateViewFrame(StaffViewIndex, &upper), nullptr);
 }
 
 // ---- the picture

@@ -1,0 +1,430 @@
+// The calendar view on the real data module: its frame as the factory makes
+// it, the plan year and its title, the day columns, the day under a point,
+// the staff row that a stand-in of the staff view answers (kept by ids and
+// asked for again only after a data event has run through every view), the
+// selection and what it hands to the data input, and one picture.
+
+#include "CalendarView.h"
+
+#include "CalendarWnd.h"
+#include "PlanTestKit.h"
+#include "TextWnd.h"
+#include "ViewFactory.h"
+#include "ViewRegistration.h"
+
+#include <AppEvents.h>
+#include <Clock.h>
+#include <MessageBox.h>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <TimerButton.h>
+#include <Shortcuts.h>
+#include <WindowMessage.h>
+#include <UserFormats.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace plan_test;
+
+namespace {
+
+using qmt_controls::SendWindowMessage;
+
+void EnsureApplication()
+{
+    if (QApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "vm_calendar_view_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// Ward (2) holds Ash (employed all year) and Birch (employed from 1 March
+// 2025); Ash works Early on 2 to 6 June 2025 and is on vacation on 10 June.
+CFixtureSchedule Schedule()
+{
+    const std::uint32_t start = Day(2024, 1, 1);
+    CFixtureSchedule s;
+    s.Group(1, "Root").Group(2, "Ward", 1, 1);
+    s.Employee(1, "Ash", "Anna").Employment(1, 1, start).Membership(1, 1, 2, start);
+    s.Employee(2, "Birch").Employment(2, 2, Day(2025, 3, 1)).Membership(2, 2, 2, start);
+    s.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8,
+                "\"color_text\": \"000000\", \"color_bk\": \"FFFF00\", \"color_bar\": \"00A000\"");
+    s.LeaveType(1, "Vacation", "V", "\"color_text\": \"000000\", \"color_bk\": \"80FF80\"");
+    for (int day = 2; day <= 6; ++day)
+        s.FixedShift(day, 1, 1, Day(2025, 6, day));
+    s.Absence(1, 1, 1, Day(2025, 6, 10));
+    return s;
+}
+
+// Stands in for the host's main window and the staff view behind it: it
+// answers the question for the current staff row with the row it is told,
+// and counts the questions.
+class StaffViewStandIn : public QWidget
+{
+public:
+    qmt_plan::ScheduleRowKey row;
+    int asked = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == qmt_controls::CWindowMessageEvent::EventType()) {
+            auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+            if (message->message == kStaffRowAskMessage) {
+                ++asked;
+                *reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam) = row;
+                message->result = 1;
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+};
+
+class CalendarViewTest : public ::testing::Test
+{
+protected:
+    CalendarViewTest() : env((EnsureApplication(), Schedule())), font(RegisterTestFont())
+    {
+        env.LogIn(40, 0);
+        services.plan = qmt_plan::GetPlanServices();
+        services.host.events = &events;
+        services.host.shortcuts = &shortcuts;
+        services.host.mainWindow = &mainWindow;
+        env.settings.SetString("ScreenFontName", font.c_str());
+        env.settings.SetString("ScreenFontSize", u"9");
+        env.settings.SetInt("CalendarWndYear", 2025);
+        pane.resize(900, 420);
+    }
+    ~CalendarViewTest() override { delete frame; }
+
+    CCalendarView& Show()
+    {
+        if (frame == nullptr) {
+            frame = static_cast<CCalendarView*>(CViewFactory(services).CreateViewFrame(CalendarViewIndex, &pane));
+            EXPECT_NE(frame, nullptr);
+        }
+        pane.show();
+        frame->setGeometry(pane.rect());
+        frame->show();
+        EXPECT_EQ(SendWindowMessage(frame, kViewActivationMessage, 1, 0), 1);
+        return *frame;
+    }
+    CCalendarWnd& Wnd() { return *frame->GetCalendarWnd(); }
+
+public:
+    void Settings() { events.Fire(qmt_app_api::AppEventSettingsChanged, false); }
+    void ShowEmployee(int id)
+    {
+        mainWindow.row = {nullptr, env.Employee(id), env.Group(2)};
+    }
+protected:
+    // The middle of a day's cell in the window.
+    QPoint PointOf(std::uint32_t day) { return Wnd().GetDayRect(day).center(); }
+    void Click(Qt::MouseButton button, QEvent::Type type, const QPoint& at,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, QPointF(at), Wnd().mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, modifiers);
+        QApplication::sendEvent(&Wnd(), &event);
+    }
+
+    CPlanTestEnvironment env;
+    std::u16string font;
+    CAppEvents events;
+    CShortcuts shortcuts;
+    StaffViewStandIn mainWindow;
+    ViewServices services;
+    QWidget pane;
+    CCalendarView* frame = nullptr;
+};
+
+// ---- frame, plan year and title
+
+TEST_F(CalendarViewTest, TheFactoryMakesTheFrameWithItsNamedWindow)
+{
+    Show();
+    EXPECT_EQ(frame->objectName(), u"VM6ViewsCalendarView");
+    EXPECT_EQ(frame->parentWidget(), &pane);
+    ASSERT_NE(frame->findChild<CCalendarWnd*>(QStringLiteral("VM6ViewsCalendarWnd")), nullptr);
+    EXPECT_EQ(Wnd().y(), frame->GetInfoBar()->height() + frame->GetNotesBar()->height());
+    auto* next = Wnd().findChild<CTimerButton*>(QStringLiteral("NextYearButton"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible());
+    // Holding the button steps once at the press and again with each
+    // repetition.
+    const int year = Wnd().GetYear();
+    next->SetTimerSeam([](int, int) {});
+    next->OnLButtonDown();
+    next->OnTimer(qmt_controls::kTimerButtonDelayTimer);
+    next->OnTimer(qmt_controls::kTimerButtonRepeatTimer);
+    next->OnLButtonUp();
+    EXPECT_EQ(Wnd().GetYear(), year + 2);
+}
+
+TEST_F(CalendarViewTest, MonthStart8AndThe2024Slash25Title)
+{
+    env.settings.SetInt("CalendarViewMonthStart", 8);
+    env.settings.SetInt("CalendarWndYear", 2024);
+    Show();
+    EXPECT_EQ(Wnd().GetFirstDay(), Day(2024, 9, 1));
+    EXPECT_EQ(Wnd().GetTitle(Wnd().GetYear()), u"2024/25");
+    // The date asked for by the go-to-date dialog is the first shown day.
+    int asked = 0;
+    SendWindowMessage(frame, kGoToDateAskMessage, 0, reinterpret_cast<std::intptr_t>(&asked));
+    EXPECT_EQ(std::uint32_t(asked), Day(2024, 9, 1));
+
+    struct Case
+    {
+        std::uint32_t date;
+        int year;
+    } cases[] = {{Day(2025, 3, 15), 2024}, {Day(2025, 9, 15), 2025}, {Day(2025, 8, 31), 2024}};
+    for (const Case& c : cases) {
+        SendWindowMessage(frame, kGoToDateMessage, c.date, 0);
+        EXPECT_EQ(Wnd().GetYear(), c.year) << c.date;
+        EXPECT_EQ(env.settings.GetSetting("CalendarWndYear", true)->GetInt(0), c.year);
+    }
+
+    env.settings.SetInt("CalendarViewMonthStart", 0);
+    Settings();
+    EXPECT_EQ(Wnd().GetTitle(2025), u"2025");
+    env.settings.SetString("CalendarCaptionGroupDoubleYearFormat", u"%1-%2");
+    env.settings.SetInt("CalendarCaptionGroupDoubleYearDigits", 4);
+    env.settings.SetInt("CalendarViewMonthStart", 3);
+    Settings();
+    EXPECT_EQ(Wnd().GetTitle(2025), u"2025-2026");
+}
+
+TEST_F(CalendarViewTest, YearStepsStayWithinTheLimitsAndCrossedLimitsGiveTheMinimum)
+{
+    env.settings.SetInt("CalendarViewMinYear", 2024);
+    env.settings.SetInt("CalendarViewMaxYear", 2026);
+    Show();
+    Wnd().StepYear(true);
+    Wnd().StepYear(true);
+    EXPECT_EQ(Wnd().GetYear(), 2026);
+    for (int i = 0; i < 5; ++i)
+        SendWindowMessage(frame, kCommandMessage, 1025, 0);
+    EXPECT_EQ(Wnd().GetYear(), 2024);
+
+    env.settings.SetInt("CalendarViewMinYear", 2000);
+    env.settings.SetInt("CalendarViewMaxYear", 1999);
+    Settings();
+    EXPECT_EQ(Wnd().GetYear(), 2000);
+    Wnd().StepYear(true);
+    EXPECT_EQ(Wnd().GetYear(), 2000);
+    Wnd().StepYear(false);
+    EXPECT_EQ(Wnd().GetYear(), 2000);
+    Wnd().ShowDate(Day(2025, 6, 1));
+    EXPECT_EQ(Wnd().GetYear(), 2000);
+}
+
+// ---- columns and the day under a point
+
+TEST_F(CalendarViewTest, WeekdayColumnsAndTheWidthRemainder)
+{
+    struct Case
+    {
+        bool dayOrder;
+        int columns;
+    } cases[] = {{true, 31}, {false, 37}};
+    for (const Case& c : cases) {
+        env.settings.SetBool("CalendarViewDayOrder", c.dayOrder);
+        for (int width : {900, 901, 937, 613}) {
+            pane.resize(width, 420);
+            Show();
+            const auto& spans = Wnd().m_columnSpans;
+            ASSERT_EQ(int(spans.size()), c.columns);
+            // Adjacent, the wider columns first, never more than one pixel
+            // apart, together filling the room right of the month names.
+            const int narrow = spans.back().second - spans.back().first;
+            int wide = 0;
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                const int w = spans[i].second - spans[i].first;
+                EXPECT_TRUE(w == narrow || w == narrow + 1) << width << "/" << i;
+                if (w == narrow + 1) {
+                    EXPECT_EQ(int(i), wide) << "a wider column after a narrower one";
+                    ++wide;
+                }
+                if (i > 0) {
+                    EXPECT_EQ(spans[i].first, spans[i - 1].second);
+                }
+            }
+            const int available = Wnd().m_calendarRect.right - Wnd().m_penWidth - Wnd().m_calendarRect.left -
+                                  Wnd().m_rowHeaderWidth;
+            EXPECT_EQ(spans.back().second - spans.front().first, available) << width;
+        }
+        if (!c.dayOrder) {
+            // June 2025 begins on a Sunday: with Monday first it starts in
+            // the seventh column, and its 1st lies there.
+            EXPECT_EQ(Wnd().GetFirstColumn(Day(2025, 6, 1)), (6 - qmt_toolkit::GetUserFirstDayOfWeek() + 7) % 7);
+            const QRect first = Wnd().GetDayRect(Day(2025, 6, 1));
+            EXPECT_EQ(first.left(), Wnd().m_columnSpans[std::size_t(Wnd().GetFirstColumn(Day(2025, 6, 1)))].first);
+            EXPECT_EQ(Wnd().DayFromPoint(first.center(), false), Day(2025, 6, 1));
+        }
+    }
+}
+
+TEST_F(CalendarViewTest, DayFromPointWithAndWithoutClamping)
+{
+    Show();
+    CCalendarWnd& w = Wnd();
+    const auto& columns = w.m_columnSpans;
+    const auto& rows = w.m_rowSpans;
+    const int juneMiddle = (rows[5].first + rows[5].second) / 2;     // June, 30 days
+    const int februaryMiddle = (rows[1].first + rows[1].second) / 2; // February 2025, 28 days
+    const int column31 = (columns[30].first + columns[30].second) / 2;
+    const int column10 = (columns[9].first + columns[9].second) / 2;
+    struct Case
+    {
+        const char* what;
+        QPoint point;
+        std::optional<std::uint32_t> plain;
+        std::uint32_t clamped;
+    } cases[] = {
+        {"10 June", {column10, juneMiddle}, Day(2025, 6, 10), Day(2025, 6, 10)},
+        {"left of the first column", {columns[0].first - 2, juneMiddle}, std::nullopt, Day(2025, 6, 1)},
+        {"the slot after the 30th", {column31, juneMiddle}, std::nullopt, Day(2025, 6, 30)},
+        {"the slots after the 28th", {column31, februaryMiddle}, std::nullopt, Day(2025, 2, 28)},
+        {"right of the grid", {columns.back().second + 3, juneMiddle}, std::nullopt, Day(2025, 6, 30)},
+        {"above the grid", {column10, rows[0].first - 2}, std::nullopt, Day(2025, 1, 10)},
+        {"below the grid", {column10, rows[11].second + 40}, std::nullopt, Day(2025, 12, 10)},
+        {"a row's lower border", {column10, rows[5].second}, Day(2025, 7, 10), Day(2025, 7, 10)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(w.DayFromPoint(c.point, false), c.plain) << c.what;
+        EXPECT_EQ(w.DayFromPoint(c.point, true), std::optional<std::uint32_t>(c.clamped)) << c.what;
+    }
+    // Inside the grid, a point on the lower border line belongs to the next
+    // month's row.
+    EXPECT_EQ(w.DayFromPoint({column10, rows[4].second}, false), Day(2025, 6, 10));
+    // Outside the twelve months the rectangle is the whole grid.
+    EXPECT_EQ(w.GetDayRect(Day(2026, 1, 1)), w.GetDayRect(Day(2024, 12, 31)));
+}
+
+// ---- the staff row
+
+TEST_F(CalendarViewTest, TheStaffRowIsKeptByIdsAndAskedForAgainAfterADataEvent)
+{
+    ShowEmployee(1);
+    Show();
+    Wnd().grab();
+    EXPECT_EQ(Wnd().GetStaffRow(), (StaffRowIds{0, 1, 2}));
+    EXPECT_EQ(Wnd().GetCaptionName(), u"Ash, Anna");
+    const int asked = mainWindow.asked;
+    Wnd().GetStaffRow();
+    Wnd().GetDayText(Day(2025, 6, 3));
+    EXPECT_EQ(mainWindow.asked, asked) << "asked again without a reset";
+
+    // A data event: the staff view rebuilds its rows on it, and may do so
+    // after the calendar was called. Until the event is over, the calendar
+    // does not ask; afterwards it takes the rebuilt row.
+    events.Subscribe(
+        qmt_app_api::AppEventDataUpdated,
+        [](void* user) { static_cast<CalendarViewTest*>(user)->ShowEmployee(2); }, this,
+        qmt_app_api::AppEventPriorityDefault - 1);
+    events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_TRUE(Wnd().GetStaffRow().IsEmpty()) << "an answer from rows about to be rebuilt";
+    EXPECT_EQ(mainWindow.asked, asked);
+    QCoreApplication::processEvents();
+    Wnd().grab();
+    EXPECT_EQ(Wnd().GetStaffRow(), (StaffRowIds{0, 2, 2}));
+    EXPECT_EQ(Wnd().GetCaptionName(), u"Birch");
+
+    // A group row, then no row at all.
+    mainWindow.row = {env.Group(2), nullptr, nullptr};
+    events.Fire(qmt_app_api::AppEventStaffSelectionChanged, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Wnd().GetStaffRow(), (StaffRowIds{2, 0, 0}));
+    EXPECT_EQ(Wnd().GetCaptionName(), u"Ward");
+    mainWindow.row = {};
+    events.Fire(qmt_app_api::AppEventStaffSelectionChanged, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Wnd().GetStaffRow().IsEmpty());
+    EXPECT_EQ(Wnd().GetStaffRowKey().employee, nullptr);
+}
+
+// ---- selection and data input
+
+TEST_F(CalendarViewTest, SelectionStartsOnlyOnEmployedDaysAndEndsInTheDataInput)
+{
+    ShowEmployee(2); // employed from 1 March
+    Show();
+    Wnd().grab();
+    EXPECT_FALSE(Wnd().BeginSelection(PointOf(Day(2025, 2, 10))));
+    EXPECT_FALSE(Wnd().HasSelection());
+
+    // A drag from 3 to 5 March, then beyond the grid: the range is clamped
+    // to the last day of the month row under the pointer.
+    const QRect grid = Wnd().GetDayRect(Day(2026, 1, 1));
+    Click(Qt::LeftButton, QEvent::MouseButtonPress, PointOf(Day(2025, 3, 3)));
+    Click(Qt::NoButton, QEvent::MouseMove, PointOf(Day(2025, 3, 5)));
+    EXPECT_EQ(Wnd().GetSelectedRange(), std::make_pair(Day(2025, 3, 3), Day(2025, 3, 5)));
+    EXPECT_TRUE(Wnd().IsCellSelected(Day(2025, 3, 4)));
+    EXPECT_FALSE(Wnd().IsCellSelected(Day(2025, 3, 6)));
+    Click(Qt::NoButton, QEvent::MouseMove, QPoint(grid.right() + 30, PointOf(Day(2025, 3, 5)).y()));
+    EXPECT_EQ(Wnd().GetSelectedRange(), std::make_pair(Day(2025, 3, 3), Day(2025, 3, 31)));
+    EXPECT_FALSE(frame->GetInfoBar()->GetText().empty());
+
+    // Without a dialog-bar entry nothing is entered and nothing is asked.
+    int boxes = 0;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest&) {
+        ++boxes;
+        return 1;
+    });
+    Click(Qt::LeftButton, QEvent::MouseButtonRelease, PointOf(Day(2025, 3, 5)));
+    EXPECT_FALSE(Wnd().HasSelection());
+    EXPECT_EQ(boxes, 0);
+
+    // A right click selects one day and ends at once (the cell menu is not
+    // in this build: nothing happens).
+    Click(Qt::RightButton, QEvent::MouseButtonPress, PointOf(Day(2025, 3, 12)));
+    EXPECT_FALSE(Wnd().HasSelection());
+}
+
+TEST_F(CalendarViewTest, LeavingDuringASelectionKeepsTheInfoText)
+{
+    ShowEmployee(1);
+    Show();
+    Wnd().grab();
+    Wnd().UpdateInfoBars(PointOf(Day(2025, 6, 3)));
+    const std::u16string dayText = frame->GetInfoBar()->GetText();
+    EXPECT_NE(dayText.find(u"Early"), std::u16string::npos) << std::string(dayText.begin(), dayText.end());
+    ASSERT_TRUE(Wnd().BeginSelection(PointOf(Day(2025, 6, 3))));
+    frame->GetNotesBar()->SetText(u"note");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&Wnd(), &leave);
+    EXPECT_FALSE(frame->GetInfoBar()->GetText().empty());
+    EXPECT_TRUE(frame->GetNotesBar()->GetText().empty());
+    Wnd().ClearSelection();
+    QApplication::sendEvent(&Wnd(), &leave);
+    EXPECT_TRUE(frame->GetInfoBar()->GetText().empty());
+}
+
+// ---- the picture
+
+// The whole view of Ash's 2025 at 96 dpi with the bundled font, kept
+// (VM_PLAN_TEST_IMAGES) to be looked at: the caption with the name and the
+// year between its buttons, twelve month rows, Early on 2 to 6 June and
+// the vacation on 10 June.
+TEST_F(CalendarViewTest, TheWholeViewDraws)
+{
+    qmt_clock::SetClock([]() -> std::time_t { return 1736899200; }); // 15 January 2025
+    ShowEmployee(1);
+    Show();
+    QCoreApplication::processEvents();
+    const QImage drawn = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qmt_clock::SetClock(nullptr);
+    KeepTestImage(drawn, "calendar-view");
+    // The June cells of the shift days are not the plain background.
+    const QRect june3 = Wnd().GetDayRect(Day(2025, 6, 3)).translated(Wnd().pos());
+    const QRect june20 = Wnd().GetDayRect(Day(2025, 6, 20)).translated(Wnd().pos());
+    EXPECT_NE(drawn.pixel(june3.center()), drawn.pixel(june20.center()));
+}
+
+} // namespace
