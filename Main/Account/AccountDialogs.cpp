@@ -2,6 +2,7 @@
 
 #include "CollaboratorsDlg.h"
 #include "PasswordConfirmationDlgs.h"
+#include "ScheduleChangeLogDlg.h"
 #include "ScheduleBackupDlg.h"
 #include "ScheduleDlg.h"
 #include "UpdatePasswordDlg.h"
@@ -87,6 +88,7 @@ bool IsAccountCommand(int command)
     case kCommandDeleteAccount:
     case kCommandBackup:
     case kCommandCollaborators:
+    case kCommandChangeLog:
         return true;
     default:
         return false;
@@ -170,6 +172,22 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
         std::vector<qmt_rest_api::IApiScheduleCollaborator*> taken = std::move(records.items);
         records.items.clear();
         CCollaboratorsDlg dialog(&rest, settings, open, std::move(taken), parent);
+        return Ended(dialog.DoModal());
+    }
+    case kCommandChangeLog: {
+        qmt_rest_api::IApiSchedule* open = rest.GetOpenSchedule();
+        if (open == nullptr)
+            return RequestFailed(5);
+        // The collaborators name who made each change.
+        qmt_rest::CollaboratorList records;
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = rest.GetCollaborators(open->GetApiId(), records, false, -1);
+        }
+        if (result != 0)
+            return RequestFailed(result);
+        CScheduleChangeLogDlg dialog(&rest, settings, services.data, records.items, parent);
         return Ended(dialog.DoModal());
     }
     case kCommandBackup: {

@@ -16,6 +16,7 @@
 #include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
 #include <CollaboratorsDlg.h>
+#include <ScheduleChangeLogDlg.h>
 #include <RestoreReaders.h>
 #include <ScheduleBackupDlg.h>
 
@@ -93,6 +94,7 @@ constexpr int CommandChangePasswordStringId = 2075;
 constexpr int CommandDeleteAccountStringId = 2076;
 constexpr int CommandBackupStringId = 2077;
 constexpr int CommandCollaboratorsStringId = 2078;
+constexpr int CommandChangeLogStringId = 2079;
 constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
@@ -273,11 +275,13 @@ void CMainFrame::BuildMenus()
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
     AddSaveCallback(MarkBackupSettingsToSave);
     AddSaveCallback(MarkCollaboratorsSettingsToSave);
+    AddSaveCallback(MarkChangeLogSettingsToSave);
     AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
     AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
     AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
     AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
     AddCommand(account, CommandCollaborators, CommandCollaboratorsStringId);
+    AddCommand(account, CommandChangeLog, CommandChangeLogStringId);
     AddCommand(account, CommandBackup, CommandBackupStringId);
     account->addSeparator();
     AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
