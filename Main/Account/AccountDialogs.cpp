@@ -7,6 +7,7 @@
 #include "ScheduleDlg.h"
 #include "UpdatePasswordDlg.h"
 #include "UserProfileDlg.h"
+#include "UserRightsDlg.h"
 
 #include <MessageBox.h>
 #include <RequestWait.h>
@@ -89,6 +90,7 @@ bool IsAccountCommand(int command)
     case kCommandBackup:
     case kCommandCollaborators:
     case kCommandChangeLog:
+    case kCommandUserRights:
         return true;
     default:
         return false;
@@ -188,6 +190,24 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
         if (result != 0)
             return RequestFailed(result);
         CScheduleChangeLogDlg dialog(&rest, settings, services.data, records.items, parent);
+        return Ended(dialog.DoModal());
+    }
+    case kCommandUserRights: {
+        qmt_rest_api::IApiSchedule* open = rest.GetOpenSchedule();
+        if (open == nullptr)
+            return RequestFailed(5);
+        // Only the owner and the admins change rights.
+        if (!open->IsCurrentUserOwnerOrAdmin())
+            return Ended(IDCANCEL);
+        qmt_rest::CollaboratorList records;
+        int result;
+        {
+            qmt_rest::CWaitCursor wait;
+            result = rest.GetCollaborators(open->GetApiId(), records, false, -1);
+        }
+        if (result != 0)
+            return RequestFailed(result);
+        CUserRightsDlg dialog(&rest, settings, services.data, open, records.items, parent);
         return Ended(dialog.DoModal());
     }
     case kCommandBackup: {
