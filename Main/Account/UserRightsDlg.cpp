@@ -65,10 +65,10 @@ std::u16string Text(const char16_t* text)
 // ---- the rights list
 
 CUserRightsDlg::CUserRightsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings, qmt_data::IData* data,
-                               qmt_rest_api::IApiSchedule* schedule,
+                               qmt_rest_api::IApiSchedule*,
                                std::vector<qmt_rest_api::IApiScheduleCollaborator*>& collaborators, QWidget* parent)
     : CResizeDialog(UserRightsTemplateId, parent), m_rest(rest), m_settings(settings), m_data(data),
-      m_schedule(schedule), m_records(collaborators)
+      m_records(collaborators)
 {
     const std::u16string format =
         settings ? Text(settings->GetSetting("UserRightsDlgUserDisplayNameFormat", true)->GetString(kNameFormat))
@@ -111,17 +111,23 @@ void CUserRightsDlg::done(int result)
     CResizeDialog::done(result);
 }
 
+qmt_rest_api::IApiSchedule* CUserRightsDlg::Schedule() const
+{
+    // Read afresh: a post replaces the client's record of the open schedule.
+    return m_rest != nullptr ? m_rest->GetOpenSchedule() : nullptr;
+}
+
 qmt_data::IUserPermit* CUserRightsDlg::SpecificationOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const
 {
     if (m_data == nullptr || m_data->GetUserPermits() == nullptr ||
-        (m_schedule != nullptr && m_schedule->IsOwner(&collaborator)))
+        (Schedule() != nullptr && Schedule()->IsOwner(&collaborator)))
         return nullptr;
     return m_data->GetUserPermits()->FindByCollaboratorID(collaborator.GetID());
 }
 
 std::int32_t CUserRightsDlg::UserRightsOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const
 {
-    const bool ownerOrAdmin = m_schedule != nullptr && m_schedule->IsOwnerOrAdmin(&collaborator);
+    const bool ownerOrAdmin = Schedule() != nullptr && Schedule()->IsOwnerOrAdmin(&collaborator);
     return CollaboratorUserRights(ownerOrAdmin, SpecificationOf(collaborator),
                                   Text(collaborator.GetInitialUserRights()));
 }
@@ -132,9 +138,9 @@ CollaboratorRow CUserRightsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborator* 
     row.id = record->GetID();
     row.hasUser = record->HasUser();
     row.data = record;
-    if (m_schedule != nullptr && m_schedule->IsOwner(record))
+    if (Schedule() != nullptr && Schedule()->IsOwner(record))
         row.role = CollaboratorRole::Owner;
-    else if (m_schedule != nullptr && m_schedule->IsOwnerOrAdmin(record))
+    else if (Schedule() != nullptr && Schedule()->IsOwnerOrAdmin(record))
         row.role = CollaboratorRole::Admin;
     const auto slot = [&row](int kind) -> std::u16string& { return row.texts[std::size_t(UserRightsRowSlot(kind))]; };
     slot(UserRightsColumnEmail) = Text(record->GetEmail());
@@ -247,9 +253,9 @@ void CUserRightsDlg::SelectId(std::int32_t id)
 
 bool CUserRightsDlg::MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const
 {
-    if (record == nullptr || m_schedule == nullptr)
+    if (record == nullptr || Schedule() == nullptr)
         return false;
-    return MayEditUserRights(m_schedule->IsCurrentUserOwnerOrAdmin(), m_schedule->IsOwnerOrAdmin(record));
+    return MayEditUserRights(Schedule()->IsCurrentUserOwnerOrAdmin(), Schedule()->IsOwnerOrAdmin(record));
 }
 
 void CUserRightsDlg::UpdateButtons()

@@ -41,6 +41,7 @@ class CUserRightsDlg : public CResizeDialog
     Q_OBJECT
 public:
     // The records stay the caller's; the dialog sorts the vector in place.
+    // The open schedule is read from the client whenever it is needed.
     CUserRightsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings, qmt_data::IData* data,
                    qmt_rest_api::IApiSchedule* schedule,
                    std::vector<qmt_rest_api::IApiScheduleCollaborator*>& collaborators, QWidget* parent = nullptr);
@@ -69,12 +70,12 @@ private:
     qmt_rest_api::IApiScheduleCollaborator* SelectedRecord() const;
     qmt_data::IUserPermit* SpecificationOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
     bool MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const;
+    qmt_rest_api::IApiSchedule* Schedule() const;
     void OnFind();
 
     qmt_rest::CRestAPI* m_rest;
     qmt_settings::ISettings* m_settings;
     qmt_data::IData* m_data;
-    qmt_rest_api::IApiSchedule* m_schedule;
     std::vector<qmt_rest_api::IApiScheduleCollaborator*>& m_records;
     std::vector<qmt_account::CollaboratorRow> m_rows;
     std::vector<int> m_columns;

@@ -1,7 +1,7 @@
 // The account dialogs against a real velmora-server on loopback: schedule
 // settings with the self-hosted server's connection test, the
 // password-confirmed actions, the profile and password dialogs, and the
-// change log. Each
+// change log, and the user rights. Each
 // failure keeps its dialog open and changes nothing on the service.
 
 #include <AccountDialogs.h>
@@ -27,6 +27,9 @@
 #include <ServiceProcess.h>
 #include <UpdatePasswordDlg.h>
 #include <UserProfileDlg.h>
+#include <UserRightsDlg.h>
+#include <QRadioButton>
+#include <qmt_data_users.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <qmt_rest_api.h>
@@ -675,6 +678,91 @@ TEST_F(AccountServiceTest, ChangeLogPagesNewestFirstAndAFailedPageKeepsTheShownO
     answers.ids.clear();
     EXPECT_EQ(Run(qmt_account::kCommandChangeLog, *owner).endCode, IDCANCEL);
     EXPECT_FALSE(answers.ids.empty());
+}
+
+TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Rights plan");
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"read-only\",\"note\": \"\"}]";
+    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers;
+    std::int32_t otherId = -1;
+
+    CModalScript script({
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserRightsDlg&>(base);
+            if (dialog.Rows().size() != 2u) {
+                ADD_FAILURE() << dialog.Rows().size() << " rows";
+                return 2;
+            }
+            for (const qmt_account::CollaboratorRow& row : dialog.Rows()) {
+                const std::u16string rights = row.texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnRights)];
+                if (row.role == qmt_account::CollaboratorRole::Owner) {
+                    EXPECT_EQ(rights, ResString(858));
+                    dialog.SelectId(row.id);
+                    EXPECT_FALSE(dialog.GetDlgItem(1022)->isEnabled());
+                    dialog.OnEdit(); // refused: no dialog opens for the owner
+                } else {
+                    EXPECT_EQ(rights, ResString(852)) << "the initial rights";
+                    otherId = row.id;
+                }
+            }
+            dialog.SelectId(otherId);
+            EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled());
+            dialog.ClickControl(1022);
+            const auto& rows = dialog.Rows();
+            const auto other = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == otherId; });
+            EXPECT_EQ(other->texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnRights)], ResString(853));
+            EXPECT_EQ(other->texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnDescription)],
+                      u"nights only");
+            EXPECT_EQ(dialog.SelectedId(), otherId);
+            dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                               "/../tests/user-rights-dialog.png");
+            dialog.ClickControl(1036);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& specification) {
+            EXPECT_TRUE(specification.Control<QRadioButton>(1055)->isChecked());
+            EXPECT_TRUE(specification.GetDlgItem(1059)->isEnabled());
+            specification.Control<QRadioButton>(1056)->setChecked(true);
+            specification.ClickControl(1056);
+            EXPECT_FALSE(specification.GetDlgItem(1059)->isEnabled()) << "read-only settings follow the rights";
+            SetText(specification, 1016, "nights only");
+            specification.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                                      "/../tests/user-specification-dialog.png");
+            specification.ClickControl(IDOK);
+            return specification.GetEndCode();
+        },
+    });
+    EXPECT_EQ(Run(qmt_account::kCommandUserRights, *owner).endCode, 1);
+    ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
+    qmt_data::IUserPermit* stored = owner->data->GetUserPermits()->FindByCollaboratorID(otherId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetRights(), qmt_account::RightsRestricted);
+    EXPECT_EQ(std::u16string(stored->GetDescription()), u"nights only");
+
+    // The collaborator is refused: the command opens nothing, and a post
+    // of its own keeps the dialog open.
+    auto other = LoggedIn(kOther);
+    ASSERT_EQ(other->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    EXPECT_EQ(Run(qmt_account::kCommandUserRights, *other).endCode, IDCANCEL);
+    qmt_data::IUserPermit* edited = other->data->GetUserPermits()->CreateItem();
+    edited->CopyFrom(other->data->GetUserPermits()->FindByCollaboratorID(otherId));
+    CUserSpecificationDlg self(other->client.get(), other->data.get(), edited);
+    self.m_rights = qmt_account::RightsFull;
+    CModalScript selfScript({[&](CDialog& dialog) {
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "a refused post is no success";
+        dialog.ClickControl(IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    EXPECT_EQ(self.DoModal(), IDCANCEL);
+    edited->ReleaseIfDetached();
+    ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(owner->data->GetUserPermits()->FindByCollaboratorID(otherId)->GetRights(), qmt_account::RightsRestricted);
 }
 
 } // namespace
