@@ -38,6 +38,15 @@ AccountCommandOutcome RequestFailed(int result)
     return outcome;
 }
 
+// The open schedule's collaborators, with the logged-in user's record
+// refreshed on request, under the wait cursor.
+int ReadCollaborators(qmt_rest::CRestAPI& rest, qmt_rest_api::IApiSchedule& open, bool refreshUser,
+                      qmt_rest::CollaboratorList& records)
+{
+    qmt_rest::CWaitCursor wait;
+    return rest.GetCollaborators(open.GetApiId(), records, refreshUser, -1);
+}
+
 AccountCommandOutcome CreateSchedule(qmt_rest::CRestAPI& rest, QWidget* parent)
 {
     CScheduleDlg dialog(&rest, {}, parent);
@@ -164,12 +173,7 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
         if (open == nullptr)
             return RequestFailed(5);
         qmt_rest::CollaboratorList records;
-        int result;
-        {
-            qmt_rest::CWaitCursor wait;
-            result = rest.GetCollaborators(open->GetApiId(), records, true, -1);
-        }
-        if (result != 0)
+        if (const int result = ReadCollaborators(rest, *open, true, records); result != 0)
             return RequestFailed(result);
         std::vector<qmt_rest_api::IApiScheduleCollaborator*> taken = std::move(records.items);
         records.items.clear();
@@ -182,12 +186,7 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
             return RequestFailed(5);
         // The collaborators name who made each change.
         qmt_rest::CollaboratorList records;
-        int result;
-        {
-            qmt_rest::CWaitCursor wait;
-            result = rest.GetCollaborators(open->GetApiId(), records, false, -1);
-        }
-        if (result != 0)
+        if (const int result = ReadCollaborators(rest, *open, false, records); result != 0)
             return RequestFailed(result);
         CScheduleChangeLogDlg dialog(&rest, settings, services.data, records.items, parent);
         return Ended(dialog.DoModal());
@@ -200,12 +199,7 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
         if (!open->IsCurrentUserOwnerOrAdmin())
             return Ended(IDCANCEL);
         qmt_rest::CollaboratorList records;
-        int result;
-        {
-            qmt_rest::CWaitCursor wait;
-            result = rest.GetCollaborators(open->GetApiId(), records, false, -1);
-        }
-        if (result != 0)
+        if (const int result = ReadCollaborators(rest, *open, false, records); result != 0)
             return RequestFailed(result);
         CUserRightsDlg dialog(&rest, settings, services.data, open, records.items, parent);
         return Ended(dialog.DoModal());
