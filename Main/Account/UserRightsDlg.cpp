@@ -26,8 +26,6 @@ using namespace qmt_account;
 namespace {
 
 constexpr int UserRightsTemplateId = 1405;
-constexpr int SpecificationTemplateId = 1419;
-constexpr int ReadOnlyTemplateId = 1420;
 constexpr int OwnUserStringId = 845;
 constexpr int NoAccountStringId = 6630;
 constexpr int UndoStringId = 6641;
@@ -351,6 +349,10 @@ void MarkUserRightsSettingsToSave(qmt_settings::ISettings* settings)
 
 // ---- one user's specification
 
+namespace {
+constexpr int SpecificationTemplateId = 1419;
+}
+
 CUserSpecificationDlg::CUserSpecificationDlg(qmt_rest::CRestAPI* rest, qmt_data::IData* data,
                                              qmt_data::IUserPermit* specification, QWidget* parent)
     : CDialog(SpecificationTemplateId, parent), m_rest(rest), m_data(data), m_specification(specification)
@@ -481,6 +483,12 @@ void CUserSpecificationDlg::OnOK()
     // Refused without a message of the client's own: the dialog stays open
     // with every value.
     MessageBox(ChangeRefusedStringId, MessageIcon::Error);
+}
+
+// ---- the read-only user's options
+
+namespace {
+constexpr int ReadOnlyTemplateId = 1420;
 }
 
 CUserSpecificationReadOnlyDlg::CUserSpecificationReadOnlyDlg(QWidget* parent) : CDialog(ReadOnlyTemplateId, parent)
