@@ -2,10 +2,12 @@
 
 #include "CollaboratorsDlg.h"
 #include "PasswordConfirmationDlgs.h"
+#include "ScheduleChangeLogDlg.h"
 #include "ScheduleBackupDlg.h"
 #include "ScheduleDlg.h"
 #include "UpdatePasswordDlg.h"
 #include "UserProfileDlg.h"
+#include "UserRightsDlg.h"
 
 #include <MessageBox.h>
 #include <RequestWait.h>
@@ -34,6 +36,15 @@ AccountCommandOutcome RequestFailed(int result)
     outcome.endCode = result;
     outcome.isRequestResult = true;
     return outcome;
+}
+
+// The open schedule's collaborators, with the logged-in user's record
+// refreshed on request, under the wait cursor.
+int ReadCollaborators(qmt_rest::CRestAPI& rest, qmt_rest_api::IApiSchedule& open, bool refreshUser,
+                      qmt_rest::CollaboratorList& records)
+{
+    qmt_rest::CWaitCursor wait;
+    return rest.GetCollaborators(open.GetApiId(), records, refreshUser, -1);
 }
 
 AccountCommandOutcome CreateSchedule(qmt_rest::CRestAPI& rest, QWidget* parent)
@@ -87,6 +98,8 @@ bool IsAccountCommand(int command)
     case kCommandDeleteAccount:
     case kCommandBackup:
     case kCommandCollaborators:
+    case kCommandChangeLog:
+    case kCommandUserRights:
         return true;
     default:
         return false;
@@ -160,16 +173,35 @@ AccountCommandOutcome RunAccountCommand(int command, const AccountServices& serv
         if (open == nullptr)
             return RequestFailed(5);
         qmt_rest::CollaboratorList records;
-        int result;
-        {
-            qmt_rest::CWaitCursor wait;
-            result = rest.GetCollaborators(open->GetApiId(), records, true, -1);
-        }
-        if (result != 0)
+        if (const int result = ReadCollaborators(rest, *open, true, records); result != 0)
             return RequestFailed(result);
         std::vector<qmt_rest_api::IApiScheduleCollaborator*> taken = std::move(records.items);
         records.items.clear();
         CCollaboratorsDlg dialog(&rest, settings, open, std::move(taken), parent);
+        return Ended(dialog.DoModal());
+    }
+    case kCommandChangeLog: {
+        qmt_rest_api::IApiSchedule* open = rest.GetOpenSchedule();
+        if (open == nullptr)
+            return RequestFailed(5);
+        // The collaborators name who made each change.
+        qmt_rest::CollaboratorList records;
+        if (const int result = ReadCollaborators(rest, *open, false, records); result != 0)
+            return RequestFailed(result);
+        CScheduleChangeLogDlg dialog(&rest, settings, services.data, records.items, parent);
+        return Ended(dialog.DoModal());
+    }
+    case kCommandUserRights: {
+        qmt_rest_api::IApiSchedule* open = rest.GetOpenSchedule();
+        if (open == nullptr)
+            return RequestFailed(5);
+        // Only the owner and the admins change rights.
+        if (!open->IsCurrentUserOwnerOrAdmin())
+            return Ended(IDCANCEL);
+        qmt_rest::CollaboratorList records;
+        if (const int result = ReadCollaborators(rest, *open, false, records); result != 0)
+            return RequestFailed(result);
+        CUserRightsDlg dialog(&rest, settings, services.data, open, records.items, parent);
         return Ended(dialog.DoModal());
     }
     case kCommandBackup: {

@@ -29,6 +29,8 @@ inline constexpr int kCommandChangePassword = 32937;
 inline constexpr int kCommandDeleteAccount = 32990;
 inline constexpr int kCommandBackup = 32960;
 inline constexpr int kCommandCollaborators = 32979;
+inline constexpr int kCommandChangeLog = 32962;
+inline constexpr int kCommandUserRights = 32976;
 
 // Whether the command opens one of these dialogs.
 bool IsAccountCommand(int command);

@@ -17,6 +17,8 @@
 #include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
 #include <CollaboratorsDlg.h>
+#include <ScheduleChangeLogDlg.h>
+#include <UserRightsDlg.h>
 #include <RestoreReaders.h>
 #include <ScheduleBackupDlg.h>
 
@@ -96,6 +98,8 @@ constexpr int CommandChangePasswordStringId = 2075;
 constexpr int CommandDeleteAccountStringId = 2076;
 constexpr int CommandBackupStringId = 2077;
 constexpr int CommandCollaboratorsStringId = 2078;
+constexpr int CommandChangeLogStringId = 2079;
+constexpr int CommandUserRightsStringId = 2080;
 constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int CommandImportStringId = 2069;
 constexpr int CommandShiftRequirementsStringId = 2066;
@@ -285,11 +289,15 @@ void CMainFrame::BuildMenus()
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
     AddSaveCallback(MarkBackupSettingsToSave);
     AddSaveCallback(MarkCollaboratorsSettingsToSave);
+    AddSaveCallback(MarkChangeLogSettingsToSave);
+    AddSaveCallback(MarkUserRightsSettingsToSave);
     AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
     AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
     AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
     AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
     AddCommand(account, CommandCollaborators, CommandCollaboratorsStringId);
+    AddCommand(account, CommandChangeLog, CommandChangeLogStringId);
+    AddCommand(account, CommandUserRights, CommandUserRightsStringId);
     AddCommand(account, CommandBackup, CommandBackupStringId);
     account->addSeparator();
     AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
@@ -619,6 +627,12 @@ bool CMainFrame::RunCommand(int command)
     }
     default:
         if (qmt_account::IsAccountCommand(command)) {
+            if (command == CommandUserRights) {
+                // The rights list shows the user specifications of the data.
+                const int refreshed = RefreshIfStale(m_rest, m_settings);
+                if (refreshed >= 0 && OnRequestResult(refreshed))
+                    return true;
+            }
             const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
                 command,
                 {m_rest, m_settings, m_services.data, m_services.productVersion,

@@ -1,6 +1,7 @@
 // The account dialogs against a real velmora-server on loopback: schedule
 // settings with the self-hosted server's connection test, the
-// password-confirmed actions, and the profile and password dialogs. Each
+// password-confirmed actions, the profile and password dialogs, and the
+// change log, and the user rights. Each
 // failure keeps its dialog open and changes nothing on the service.
 
 #include <AccountDialogs.h>
@@ -20,10 +21,15 @@
 #include <RestTestSupport.h>
 #include <ScheduleDlg.h>
 #include <ScheduleBackupDlg.h>
+#include <ScheduleChangeLogDlg.h>
+#include <QFile>
 #include <SelfHostingSettingsDlg.h>
 #include <ServiceProcess.h>
 #include <UpdatePasswordDlg.h>
 #include <UserProfileDlg.h>
+#include <UserRightsDlg.h>
+#include <QRadioButton>
+#include <qmt_data_users.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <qmt_rest_api.h>
@@ -565,6 +571,198 @@ TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
     EXPECT_EQ(answers.ids.back(), 6409);
     EXPECT_EQ(std::count(answers.ids.begin(), answers.ids.end(), 6408), 0) << "never a plain success";
     EXPECT_TRUE(std::filesystem::exists(folder + "other.bak"));
+}
+
+TEST_F(AccountServiceTest, ChangeLogPagesNewestFirstAndAFailedPageKeepsTheShownOne)
+{
+    auto owner = LoggedIn(kOwner);
+    qmt_rest::CApiSchedule record(u"en");
+    record.m_name = u"Logged plan";
+    record.m_changeLog = true;
+    std::u16string body;
+    char16_t apiIdText[101] = {};
+    ASSERT_EQ(owner->client->CreateSchedule(record.ToJSON(body).c_str(), apiIdText), 0);
+    const std::u16string apiId = apiIdText;
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    // Five workplaces, one change-log record each.
+    for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E"}) {
+        const std::u16string document = u"{\"workplace\": {\"c\": [{\"hidden\": false,\"id\": -1,\"name\": \"Desk " +
+                                        std::u16string(name) + u"\",\"position\": 1,\"short_name\": \"" + name +
+                                        u"\"}]}}";
+        ASSERT_EQ(owner->client->PostScheduleData(document.c_str(), u"", nullptr), 0);
+    }
+    owner->settings->SetInt("ScheduleChangeLogDlgLimitPerPage", 2);
+    owner->settings->SetBool("ScheduleChangeLogDlgUtcTimestamp", true);
+    Answers answers;
+    const std::string saved = s_service->Folder() + "/change-log.txt";
+
+    const auto ids = [](CScheduleChangeLogDlg& dialog) {
+        std::vector<std::u16string> shown;
+        for (int row = 0; row < dialog.RowCount(); ++row)
+            shown.push_back(dialog.RowTexts(row)[0]);
+        return shown;
+    };
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CScheduleChangeLogDlg&>(base);
+        const std::vector<std::u16string> first = ids(dialog);
+        if (first.size() != 2u) {
+            ADD_FAILURE() << "the first page shows " << first.size() << " rows";
+            return 2;
+        }
+        EXPECT_GT(std::stoi(Narrow(first[0])), std::stoi(Narrow(first[1]))) << "newest first";
+        const std::vector<std::u16string> row = dialog.RowTexts(0);
+        EXPECT_EQ(row[2], ResString(1305));
+        EXPECT_EQ(row[3], ResString(11020));
+        EXPECT_EQ(row[4], Wide(kOwner)) << "the collaborator who made the change";
+        EXPECT_TRUE(row[1].size() > 4 && row[1].substr(row[1].size() - 4) == u" UTC");
+        EXPECT_EQ(row[6], ResString(11056) + u": Desk E");
+        EXPECT_FALSE(dialog.GetDlgItem(1412)->isEnabled());
+        EXPECT_TRUE(dialog.GetDlgItem(1413)->isEnabled());
+        EXPECT_TRUE(dialog.GetDlgItem(1003)->isEnabled()) << "the first row is selected";
+
+        // While the service keeps no log the next page fails: the shown
+        // page stays, and so does the dialog.
+        EXPECT_EQ(owner->client->UpdateSchedule(apiId.c_str(), u"{\"change_log\": false}"), 0);
+        dialog.ClickControl(1413);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        EXPECT_EQ(dialog.Paging().offset, 0);
+        EXPECT_EQ(dialog.Paging().loaded, 2u);
+        EXPECT_EQ(ids(dialog), first);
+        EXPECT_FALSE(answers.ids.empty()) << "the client said why";
+        EXPECT_EQ(owner->client->UpdateSchedule(apiId.c_str(), u"{\"change_log\": true}"), 0);
+
+        dialog.ClickControl(1413);
+        EXPECT_EQ(dialog.Paging().offset, 2);
+        dialog.ClickControl(1413);
+        EXPECT_EQ(dialog.Paging().offset, 4);
+        EXPECT_EQ(dialog.RowCount(), 1);
+        EXPECT_FALSE(dialog.GetDlgItem(1413)->isEnabled()) << "the total is known";
+        dialog.ClickControl(1412);
+        EXPECT_EQ(dialog.Paging().offset, 2);
+        EXPECT_EQ(dialog.Paging().loaded, 5u);
+
+        dialog.ClickControl(1412);
+        dialog.ClickControl(1412);
+        EXPECT_EQ(dialog.Paging().offset, 0);
+        EXPECT_EQ(ids(dialog), first) << "the pages loaded before, without a request";
+        owner->settings->SetString("ScheduleChangeLogDlgCsvDelimiter", u";");
+        owner->settings->SetBool("ScheduleChangeLogDlgCsvHeader", false);
+        const std::u16string copied = dialog.CopyText();
+        EXPECT_EQ(std::count(copied.begin(), copied.end(), u'\n'), 1) << "one selected row, no header";
+        EXPECT_EQ(copied.substr(0, first[0].size() + 1), first[0] + u";");
+
+        dialog.chooseFile = [&](const std::u16string&) { return Wide(saved); };
+        dialog.ClickControl(1147);
+        EXPECT_EQ(std::u16string(owner->settings->GetSetting("ScheduleChangeLogDlgSaveLastPath", true)->GetString(u"")),
+                  Wide(saved));
+        dialog.chooseFile = [&](const std::u16string&) { return Wide(s_service->Folder() + "/missing/log.txt"); };
+        dialog.ClickControl(1147);
+        EXPECT_EQ(answers.ids.back(), 11085) << "a file that cannot be written is reported";
+        EXPECT_EQ(std::u16string(owner->settings->GetSetting("ScheduleChangeLogDlgSaveLastPath", true)->GetString(u"")),
+                  Wide(saved)) << "and not remembered";
+        dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                           "/../tests/change-log-dialog.png");
+        dialog.ClickControl(2);
+        return dialog.GetEndCode();
+    }});
+    EXPECT_EQ(Run(qmt_account::kCommandChangeLog, *owner).endCode, IDCANCEL);
+    QFile file(QString::fromStdString(saved));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << "the heading, two rows and the last line feed";
+    EXPECT_TRUE(lines[0].contains(QString::number(owner->client->GetOpenSchedule()->GetID())));
+    EXPECT_TRUE(lines[3].isEmpty());
+
+    // A schedule without a log: the first page fails and the dialog ends.
+    ASSERT_EQ(owner->client->UpdateSchedule(apiId.c_str(), u"{\"change_log\": false}"), 0);
+    answers.ids.clear();
+    EXPECT_EQ(Run(qmt_account::kCommandChangeLog, *owner).endCode, IDCANCEL);
+    EXPECT_FALSE(answers.ids.empty());
+}
+
+TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Rights plan");
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"read-only\",\"note\": \"\"}]";
+    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    Answers answers;
+    std::int32_t otherId = -1;
+
+    CModalScript script({
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserRightsDlg&>(base);
+            if (dialog.Rows().size() != 2u) {
+                ADD_FAILURE() << dialog.Rows().size() << " rows";
+                return 2;
+            }
+            for (const qmt_account::CollaboratorRow& row : dialog.Rows()) {
+                const std::u16string rights = row.texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnRights)];
+                if (row.role == qmt_account::CollaboratorRole::Owner) {
+                    EXPECT_EQ(rights, ResString(858));
+                    dialog.SelectId(row.id);
+                    EXPECT_FALSE(dialog.GetDlgItem(1022)->isEnabled());
+                    dialog.OnEdit(); // refused: no dialog opens for the owner
+                } else {
+                    EXPECT_EQ(rights, ResString(852)) << "the initial rights";
+                    otherId = row.id;
+                }
+            }
+            dialog.SelectId(otherId);
+            EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled());
+            dialog.ClickControl(1022);
+            const auto& rows = dialog.Rows();
+            const auto other = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == otherId; });
+            EXPECT_EQ(other->texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnRights)], ResString(853));
+            EXPECT_EQ(other->texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnDescription)],
+                      u"nights only");
+            EXPECT_EQ(dialog.SelectedId(), otherId);
+            dialog.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                               "/../tests/user-rights-dialog.png");
+            dialog.ClickControl(1036);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& specification) {
+            EXPECT_TRUE(specification.Control<QRadioButton>(1055)->isChecked());
+            EXPECT_TRUE(specification.GetDlgItem(1059)->isEnabled());
+            specification.Control<QRadioButton>(1056)->setChecked(true);
+            specification.ClickControl(1056);
+            EXPECT_FALSE(specification.GetDlgItem(1059)->isEnabled()) << "read-only settings follow the rights";
+            SetText(specification, 1016, "nights only");
+            specification.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+                                      "/../tests/user-specification-dialog.png");
+            specification.ClickControl(IDOK);
+            return specification.GetEndCode();
+        },
+    });
+    EXPECT_EQ(Run(qmt_account::kCommandUserRights, *owner).endCode, 1);
+    ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
+    qmt_data::IUserPermit* stored = owner->data->GetUserPermits()->FindByCollaboratorID(otherId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetRights(), qmt_account::RightsRestricted);
+    EXPECT_EQ(std::u16string(stored->GetDescription()), u"nights only");
+
+    // The collaborator is refused: the command opens nothing, and a post
+    // of its own keeps the dialog open.
+    auto other = LoggedIn(kOther);
+    ASSERT_EQ(other->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    EXPECT_EQ(Run(qmt_account::kCommandUserRights, *other).endCode, IDCANCEL);
+    qmt_data::IUserPermit* edited = other->data->GetUserPermits()->CreateItem();
+    edited->CopyFrom(other->data->GetUserPermits()->FindByCollaboratorID(otherId));
+    CUserSpecificationDlg self(other->client.get(), other->data.get(), edited);
+    self.m_rights = qmt_account::RightsFull;
+    CModalScript selfScript({[&](CDialog& dialog) {
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "a refused post is no success";
+        dialog.ClickControl(IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    EXPECT_EQ(self.DoModal(), IDCANCEL);
+    edited->ReleaseIfDetached();
+    ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(owner->data->GetUserPermits()->FindByCollaboratorID(otherId)->GetRights(), qmt_account::RightsRestricted);
 }
 
 } // namespace

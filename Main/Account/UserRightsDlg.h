@@ -1,0 +1,140 @@
+#pragma once
+// The user-rights dialogs of the open schedule, for its owner and admins.
+// CUserRightsDlg lists every collaborator with the rights held and opens
+// CUserSpecificationDlg for one of them; that dialog edits the rights kind,
+// the description and the options of a read-only user
+// (CUserSpecificationReadOnlyDlg), and posts the user specification with the
+// access changes as one change document. Who may change rights is checked
+// when the change is asked for, not only shown on the buttons; the owner's
+// and the admins' rights stay full. Only a post answered with result 0
+// ends the specification dialog with OK.
+
+#include "CollaboratorRules.h"
+#include "RightsRules.h"
+
+#include <Dialog.h>
+#include <ResizeDialog.h>
+#include <StringFormatter.h>
+#include <string>
+#include <vector>
+
+class CCustomListCtrl;
+namespace qmt_data {
+class IData;
+class IEmployeeAccess;
+class IGroupAccess;
+class IUserPermit;
+} // namespace qmt_data
+namespace qmt_rest {
+class CRestAPI;
+}
+namespace qmt_rest_api {
+class IApiSchedule;
+class IApiScheduleCollaborator;
+} // namespace qmt_rest_api
+namespace qmt_settings {
+class ISettings;
+}
+
+class CUserRightsDlg : public CResizeDialog
+{
+    Q_OBJECT
+public:
+    // The records stay the caller's; the dialog sorts the vector in place.
+    // The open schedule is read from the client whenever it is needed.
+    CUserRightsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings, qmt_data::IData* data,
+                   qmt_rest_api::IApiSchedule* schedule,
+                   std::vector<qmt_rest_api::IApiScheduleCollaborator*>& collaborators, QWidget* parent = nullptr);
+
+    const std::vector<qmt_account::CollaboratorRow>& Rows() const { return m_rows; }
+    const std::vector<int>& Columns() const { return m_columns; }
+    std::int32_t SelectedId() const;
+    void SelectId(std::int32_t id);
+    void OnColumnClick(int position);
+    void Find(const std::u16string& text);
+    // The rights of a collaborator (full for the owner and the admins).
+    std::int32_t UserRightsOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
+    // Opens the specification dialog for the selected collaborator, when the
+    // logged-in user may change that collaborator's rights.
+    void OnEdit();
+
+protected:
+    bool OnInitDialog() override;
+    void done(int result) override;
+
+private:
+    void SetupColumns();
+    void FillList(std::int32_t selectId);
+    void UpdateButtons();
+    qmt_account::CollaboratorRow MakeRow(qmt_rest_api::IApiScheduleCollaborator* record) const;
+    qmt_rest_api::IApiScheduleCollaborator* SelectedRecord() const;
+    qmt_data::IUserPermit* SpecificationOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
+    bool MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const;
+    qmt_rest_api::IApiSchedule* Schedule() const;
+    void OnFind();
+
+    qmt_rest::CRestAPI* m_rest;
+    qmt_settings::ISettings* m_settings;
+    qmt_data::IData* m_data;
+    std::vector<qmt_rest_api::IApiScheduleCollaborator*>& m_records;
+    std::vector<qmt_account::CollaboratorRow> m_rows;
+    std::vector<int> m_columns;
+    stk::CStringFormatter m_nameFormat;
+    std::u16string m_lastSearch;
+    bool m_filling = false;
+    CCustomListCtrl* m_list = nullptr;
+};
+
+class CUserSpecificationDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    // `specification` is a detached item the caller owns; the dialog reads
+    // the access entries of its collaborator.
+    CUserSpecificationDlg(qmt_rest::CRestAPI* rest, qmt_data::IData* data, qmt_data::IUserPermit* specification,
+                          QWidget* parent = nullptr);
+    ~CUserSpecificationDlg() override;
+
+    std::u16string m_email;
+    std::u16string m_name;
+    int m_rights = qmt_account::RightsRestricted;
+    std::u16string m_description;
+
+    // The document the confirmed values post; "{}" never happens: the user
+    // specification is always in it.
+    std::u16string ChangesJSON();
+    // The read-only options as confirmed in their dialog (tests call it
+    // with the values a user would confirm).
+    void ApplyReadOnly(const qmt_account::ReadOnlyOptions& confirmed);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void UpdateButtons();
+    void OnReadOnlySettings();
+
+    qmt_rest::CRestAPI* m_rest;
+    qmt_data::IData* m_data;
+    qmt_data::IUserPermit* m_specification;
+    std::vector<qmt_data::IGroupAccess*> m_storedGroups;
+    std::vector<qmt_data::IEmployeeAccess*> m_storedEmployees;
+    std::vector<qmt_data::IGroupAccess*> m_groups;       // detached, owned
+    std::vector<qmt_data::IEmployeeAccess*> m_employees; // detached, owned
+};
+
+class CUserSpecificationReadOnlyDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    explicit CUserSpecificationReadOnlyDlg(QWidget* parent = nullptr);
+    qmt_account::ReadOnlyOptions m_options;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+// The save-settings callback of the rights list's keys.
+void MarkUserRightsSettingsToSave(qmt_settings::ISettings* settings);
