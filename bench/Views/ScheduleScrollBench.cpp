@@ -8,15 +8,13 @@
 // slowest single step of the run. Beside it, as the reference doing the same
 // drawing in the same run, the same grid repainted without moving.
 
-#include "Data.h"
-#include "DataDocument.h"
+#include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
-#include "Unicode.h"
 #include "ViewFactory.h"
 #include "WindowMessage.h"
 
@@ -29,25 +27,14 @@
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kYears = 3;
+constexpr int kEmployees = vm::bench::kGeneratedEmployees;
 constexpr int kRows = 40;     // a screen's worth of employee rows
 constexpr int kDays = 35;     // the days a wide window shows
 constexpr int kDayWidth = 45; // the narrow day columns
 
 qmt_data::CData& Schedule()
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 365 * kYears + 1;
-        const std::string bytes = vm::bench::generateDataDocument(options);
-        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
-        return data.Load(document.c_str(), false, nullptr, nullptr);
-    }();
-    (void)loaded;
-    return data;
+    return vm::bench::GeneratedSchedule();
 }
 
 struct ShownView
