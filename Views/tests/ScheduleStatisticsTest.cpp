@@ -7,6 +7,7 @@
 #include "ScheduleStatisticsWnd.h"
 
 #include "PlanTestKit.h"
+#include "TestApplication.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
@@ -24,15 +25,7 @@ using namespace plan_test;
 
 namespace {
 
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "vm_schedule_view_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+using view_test::EnsureApplication;
 
 // Ward holds Ash (Early, 8 h, on the 1st, 2nd, 3rd, 6th and 7th of January:
 // 40 h in the first week) and Birch (one Late shift of 7.5 h on the 2nd).

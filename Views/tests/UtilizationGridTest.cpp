@@ -6,6 +6,7 @@
 #include "ScheduleBottomUtilizationGridWnd.h"
 
 #include "PlanTestKit.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QTest>
@@ -20,15 +21,7 @@ using namespace plan_test;
 
 namespace {
 
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "vm_schedule_view_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+using view_test::EnsureApplication;
 
 CFixtureSchedule Schedule()
 {
