@@ -8,6 +8,7 @@
 #include "QtText.h"
 #include "ResourceLibrary.h"
 #include "ScheduleItemHelpers.h"
+#include "ScheduleStatisticsWnd.h"
 #include "ScheduleTopGridBase.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopRowHeaderWnd.h"
@@ -52,6 +53,7 @@ CScheduleTopWnd::CScheduleTopWnd(CScheduleWnd& scheduleWnd, const ViewServices& 
 CScheduleTopWnd::~CScheduleTopWnd()
 {
     // The children read the row list and this pane while they go.
+    delete m_statistics;
     delete m_grid;
     delete m_rowHeader;
     delete m_timeBar;
@@ -78,6 +80,8 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     m_rowHeader->Create();
     m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar, m_services);
     m_grid->Create(this);
+    m_statistics = new CScheduleStatisticsWnd(m_scheduleWnd, *this, infoBar, m_services.plan.settings);
+    m_statistics->Create();
 
     m_scroll.bar = new QScrollBar(Qt::Vertical, this);
     m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
@@ -297,6 +301,8 @@ bool CScheduleTopWnd::ScrollTo(int position, bool repaint)
             m_rowHeader->repaint();
         if (m_grid != nullptr)
             m_grid->repaint();
+        if (m_statistics != nullptr && m_statistics->isVisible())
+            m_statistics->repaint();
         RefreshHover();
     }
     return true;
@@ -324,9 +330,19 @@ void CScheduleTopWnd::RecalcLayout()
     const int W = m_scheduleWnd.GetRowHeaderWidth();
     const int S = m_scheduleWnd.m_splitterBarWidth;
     const int G = m_timeBarSeparatorWidth;
-    // The statistics column is not part of this build: the time bar and the
-    // grid reach the right edge.
-    const int rightOfGrid = R;
+    // The statistics column takes its width from the right, leaving the grid
+    // at least nothing.
+    const bool statistics = m_showStatisticsColumn && m_statistics != nullptr;
+    const int statisticsWidth = statistics ? std::min(m_statisticsWidth, std::max(0, R - (W + S))) : 0;
+    const int rightOfGrid = R - statisticsWidth;
+    if (m_statistics != nullptr) {
+        const int left = rightOfGrid;
+        const int width = statisticsWidth;
+        const int headerTop = std::max(Tp, T - m_statistics->HeaderHeight());
+        m_statistics->SetLayout(QRect(0, 0, width, headerTop - Tp), QRect(0, headerTop - Tp, width, T - headerTop),
+                                QRect(0, T - Tp, width, G), QRect(0, T + G - Tp, width, std::max(0, B - (T + G))));
+        PlaceChild(m_statistics, QRect(left, Tp, width, B - Tp), statistics && width > 0);
+    }
 
     PlaceChild(m_monthSelector, QRect(QPoint(L, Tp), QPoint(W - 1, T - 1)), m_showMonthSelector);
     PlaceChild(m_timeBar, QRect(QPoint(W + S, Tp), QPoint(rightOfGrid - 1, T - 1)));

@@ -8,8 +8,8 @@
 // vertical scroll bar that the row header and the grid follow, the splitter
 // bar between them, and the Ctrl shortcuts for vertical scrolling.
 //
-// The statistics column is not part of this build: the pane lays out as if it
-// were switched off.
+// Right of the grid it shows the statistics column when
+// "ScheduleTopWndShowStatisticsWindow" is on.
 //
 // The window's object name is its window class name, "VM6ViewsScheduleTopWnd".
 
@@ -27,6 +27,7 @@
 
 class CNavigationBarWnd;
 class CScheduleTopGridWnd;
+class CScheduleStatisticsWnd;
 class CScheduleTopRowHeaderWnd;
 class CScheduleWnd;
 class CTimeBarWnd;
@@ -80,6 +81,7 @@ public:
     CTimeBarWnd* GetTimeBar() const { return m_timeBar; }
     CScheduleTopRowHeaderWnd* GetRowHeader() const { return m_rowHeader; }
     CScheduleTopGridWnd* GetGrid() const { return m_grid; }
+    CScheduleStatisticsWnd* GetStatisticsWnd() const { return m_statistics; }
     QScrollBar* GetVerticalScrollBar() const { return m_scroll.bar; }
     int GetScrollPosition() const { return m_scroll.position; }
     int GetScrollMaximum() const { return m_scroll.maximum; }
@@ -123,6 +125,7 @@ private:
     CTimeBarWnd* m_timeBar = nullptr;
     CScheduleTopRowHeaderWnd* m_rowHeader = nullptr;
     CScheduleTopGridWnd* m_grid = nullptr;
+    CScheduleStatisticsWnd* m_statistics = nullptr;
     std::unique_ptr<qmt_toolkit::CSelectionState> m_rowList;
     QRect m_separatorBand;
     QRect m_rowHeaderSplitter;

@@ -6,6 +6,7 @@
 #include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
+#include "ScheduleStatisticsWnd.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopRowHeaderWnd.h"
 #include "ScheduleTopWnd.h"
@@ -204,6 +205,8 @@ void CScheduleWnd::UpdateRowHeightsAndLayout()
             header->m_rowHeight = height;
         if (grid != nullptr)
             grid->SetRowHeight(height);
+        if (CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd())
+            statistics->m_rowHeight = height;
     }
     RecalcLayout();
     if (m_topWnd != nullptr)
@@ -245,6 +248,10 @@ void CScheduleWnd::LoadChildSettings()
             grid->ClearCellCache();
             grid->LoadSettings();
             grid->UpdateFonts();
+        }
+        if (CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd()) {
+            statistics->LoadSettings();
+            statistics->UpdateFonts();
         }
     }
     if (m_navigationBar != nullptr)

@@ -8,8 +8,7 @@
 // cell content are built again first, as after a data update. The goal for a
 // repaint is one frame, 16 ms.
 
-#include "Data.h"
-#include "DataDocument.h"
+#include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
 #include "RosterGridWnd.h"
@@ -21,7 +20,6 @@
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
-#include "Unicode.h"
 #include "ViewFactory.h"
 #include "WindowMessage.h"
 
@@ -32,25 +30,14 @@
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kYears = 3;
+constexpr int kEmployees = vm::bench::kGeneratedEmployees;
 constexpr int kLines = 300;
 constexpr int kDays = 31;
 constexpr int kDayWidth = 45; // the narrow day columns of both views
 
 qmt_data::CData& Schedule()
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 365 * kYears + 1;
-        const std::string bytes = vm::bench::generateDataDocument(options);
-        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
-        return data.Load(document.c_str(), false, nullptr, nullptr);
-    }();
-    (void)loaded;
-    return data;
+    return vm::bench::GeneratedSchedule();
 }
 
 // A view made by the plug-in's factory in a pane of its own, shown and

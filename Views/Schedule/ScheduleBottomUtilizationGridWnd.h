@@ -1,0 +1,89 @@
+#pragma once
+// ScheduleBottomUtilizationGridWnd.h: CScheduleBottomUtilizationGridWnd, the
+// day grid of the utilisation pane under the schedule: per utilisation row
+// and day the counts of the row's group (and on a shift-type row, with the
+// requirement line shown, the requirement above them), drawn by the
+// utilisation grid base. A range of days selected on a shift-type row that
+// counts exactly one shift type opens the special shift requirement dialog for
+// that group, shift type and range.
+//
+// The pane that places it (its row header, vertical scrolling and current row)
+// is not part of this build; the grid asks its owner for the first visible
+// line and the current row.
+//
+// The window's object name is its window class name,
+// "VM6ViewsScheduleBottomUtilizationGridWnd".
+
+#include "DataEntryHost.h"
+#include "DayNumber.h"
+#include "UtilizationGridBase.h"
+
+#include <QWidget>
+#include <functional>
+
+class CScheduleBottomUtilizationGridWnd : public QWidget, public qmt_plan::CScheduleBottomUtilizationGridBase
+{
+public:
+    // The list is the pane's (not owned); the host is what the dialog sends
+    // its changes through.
+    CScheduleBottomUtilizationGridWnd(qmt_plan::CStaffUtilizationList& list, const DataEntryHost& host,
+                                      QWidget* parent);
+    ~CScheduleBottomUtilizationGridWnd() override;
+
+    // The grid base's settings, then the utilisation grid's own keys.
+    void LoadSettings();
+    void UpdateFonts();
+    void SetRowHeight(int height) { m_rowHeight = height; }
+    void SetDayWidth(int width) { m_columns.width = width; }
+    void SetFirstVisibleDate(DayNumber date) { m_firstVisibleDate = date; }
+    DayNumber GetFirstVisibleDate() const { return m_firstVisibleDate; }
+
+    // The day under a client x (clamped to the client) and the line under a
+    // client y, counted from the first visible line.
+    DayNumber DayAt(int x) const;
+    int LineAt(int y) const;
+    // Starts a selection on the row of the line when it is a shift-type row
+    // counting one shift type; false (nothing selected) otherwise.
+    bool BeginSelection(DayNumber day, int line);
+    void MoveSelection(DayNumber day);
+    // Ends the selection; accepted without the context menu it opens the
+    // special shift requirement dialog for the row's shift type and group
+    // over the selected days. The selection is cleared in every case.
+    void EndSelection(bool accepted, bool contextMenu);
+    void ClearSelection();
+
+    bool IsCellSelected(DayNumber date, int line) override;
+    bool IsRowHighlighted(int line) override;
+    std::pair<DayNumber, DayNumber> GetCellDateRange(DayNumber date, int item) override;
+
+    // What the owner answers: the first visible line and the current row (-1
+    // none).
+    std::function<int()> firstVisibleLine = [] { return 0; };
+    std::function<int()> currentRow = [] { return -1; };
+    // Receives the dialog's end code for the host; may be empty.
+    std::function<void(int endCode)> onDialogEnd;
+    // Opens the dialog; the special shift requirement dialog unless tests
+    // put their own here.
+    std::function<int(const DataEntryHost&, qmt_data::IShiftType*, qmt_data::IGroup*, DayNumber, DayNumber)>
+        openDialog;
+
+    bool m_selectionPresent = false;
+    bool m_selecting = false;
+    DayNumber m_selectionStartDay = 0;
+    DayNumber m_selectionEndDay = 0;
+    int m_selectionStartRow = -1;
+    int m_selectionEndRow = -1;
+    int m_lookBackDays = 20;
+    int m_lookAheadDays = 30;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    DataEntryHost m_host;
+    DayNumber m_firstVisibleDate;
+    Qt::MouseButton m_selectionButton = Qt::NoButton;
+};

@@ -1,0 +1,204 @@
+// The statistics column right of the schedule grid on the real data module:
+// the figures of each plan line (planned and target hours and their
+// difference over the evaluation period, as the data module answers them),
+// their precision and separator, who may see them, the line kinds, the
+// caption, and the column's place in the top pane.
+
+#include "ScheduleStatisticsWnd.h"
+
+#include "PlanTestKit.h"
+#include "TestApplication.h"
+#include "ScheduleTopGridWnd.h"
+#include "ScheduleTopWnd.h"
+#include "ScheduleView.h"
+#include "ScheduleWnd.h"
+#include "ViewFactory.h"
+
+#include <AppEvents.h>
+#include <QApplication>
+#include <Shortcuts.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace plan_test;
+
+namespace {
+
+using view_test::EnsureApplication;
+
+// Ward holds Ash (Early, 8 h, on the 1st, 2nd, 3rd, 6th and 7th of January:
+// 40 h in the first week) and Birch (one Late shift of 7.5 h on the 2nd).
+// Planner 60 sees statistics only of employees he may change: Ash, not Birch.
+CFixtureSchedule Schedule()
+{
+    const std::uint32_t jan1 = Day(2025, 1, 1);
+    CFixtureSchedule s;
+    s.Group(1, "Root").Group(2, "Ward", 1, 1);
+    s.Employee(1, "Ash").Employment(1, 1, jan1).Membership(1, 1, 2, jan1);
+    s.Employee(2, "Birch").Employment(2, 2, jan1).Membership(2, 2, 2, jan1);
+    s.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8);
+    s.ShiftType(2, "Late", "L", 14 * 60, 21 * 60 + 30, 7.5);
+    int item = 1;
+    for (int day : {1, 2, 3, 6, 7})
+        s.FixedShift(item++, 1, 1, Day(2025, 1, day));
+    s.FixedShift(item++, 2, 2, Day(2025, 1, 2));
+    s.User(60, 60, "restricted", "\"statistics_restriction\": 1");
+    s.EmployeeAccess(1, 60, 1, "read-and-write");
+    s.EmployeeAccess(2, 60, 2, "read-only");
+    return s;
+}
+
+class ScheduleStatisticsTest : public ::testing::Test
+{
+protected:
+    ScheduleStatisticsTest() : env((EnsureApplication(), Schedule()))
+    {
+        env.LogIn(40, 0); // a planner with every right
+        services.plan = qmt_plan::GetPlanServices();
+        services.host.events = &events;
+        services.host.shortcuts = &shortcuts;
+        env.settings.SetInt("ViewGroupEmployees", 1);
+        env.settings.SetDate("ScheduleWndFirstVisibleDate", int(Day(2025, 1, 1)));
+        env.settings.SetDate("ViewEvaluationPeriodStart", int(Day(2025, 1, 1)));
+        env.settings.SetDate("ViewEvaluationPeriodEnd", int(Day(2025, 1, 7)));
+        env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", true);
+        pane.resize(900, 420);
+    }
+    ~ScheduleStatisticsTest() override { delete frame; }
+
+    CScheduleView& Show()
+    {
+        if (frame == nullptr)
+            frame = static_cast<CScheduleView*>(CViewFactory(services).CreateViewFrame(ScheduleViewIndex, &pane));
+        pane.show();
+        frame->setGeometry(pane.rect());
+        frame->show();
+        qmt_controls::SendWindowMessage(frame, kViewActivationMessage, 1, 0);
+        return *frame;
+    }
+    CScheduleTopWnd& Top() { return *frame->GetScheduleWnd()->GetTopWnd(); }
+    CScheduleStatisticsWnd& Statistics() { return *Top().GetStatisticsWnd(); }
+    qmt_data::IEmployee* Employee(int id) { return env.data.GetEmployees()->GetByID(id); }
+
+    CPlanTestEnvironment env;
+    CAppEvents events;
+    CShortcuts shortcuts;
+    ViewServices services;
+    QWidget pane;
+    CScheduleView* frame = nullptr;
+};
+
+TEST_F(ScheduleStatisticsTest, FiguresFollowThePrecisionAndTheDecimalSeparator)
+{
+    struct Case
+    {
+        int precision;
+        const char16_t* separator;
+        int employee;
+        const char16_t* planned;
+    };
+    // Without a working-time model the target is 0 and the difference the
+    // planned hours.
+    const Case cases[] = {
+        {2, u".", 1, u"40.00"}, {2, u".", 2, u"7.50"},  {-3, u".", 1, u"40"},
+        {-3, u".", 2, u"7.5"},  {0, u".", 2, u"8"},     {2, u",", 2, u"7,50"},
+        {-3, u",", 2, u"7,5"},  {1, u",", 1, u"40,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "precision " << c.precision << ", employee " << c.employee);
+        env.settings.SetInt("ScheduleStatisticsWndValuePrecision", c.precision);
+        env.settings.SetString("DecimalSeparatorAlways", c.separator);
+        Show();
+        StatisticsFigures figures;
+        ASSERT_TRUE(Statistics().GetFigures(Employee(c.employee), 0, figures));
+        EXPECT_EQ(figures.planType, 0);
+        EXPECT_EQ(figures.planned, c.planned);
+        EXPECT_EQ(figures.difference, c.planned);
+        EXPECT_EQ(figures.target, Statistics().m_valueFormatter.Format(0.0));
+    }
+}
+
+TEST_F(ScheduleStatisticsTest, RestrictedUserSeesFiguresOnlyOfEmployeesHeMayChange)
+{
+    env.LogIn(60, 2);
+    Show();
+    StatisticsFigures ash, birch;
+    ASSERT_TRUE(Statistics().GetFigures(Employee(1), 0, ash));
+    ASSERT_TRUE(Statistics().GetFigures(Employee(2), 0, birch));
+    EXPECT_EQ(ash.planned, u"40.00");
+    // Birch's line stays a plan line, only without numbers.
+    EXPECT_TRUE(birch.planned.empty());
+    EXPECT_TRUE(birch.target.empty());
+    EXPECT_TRUE(birch.difference.empty());
+
+    env.LogOut();
+    Show();
+    StatisticsFigures nobody;
+    EXPECT_TRUE(Statistics().GetFigures(Employee(1), 0, nobody));
+    EXPECT_TRUE(nobody.planned.empty());
+}
+
+TEST_F(ScheduleStatisticsTest, TargetLineFirstThenActualThenNoFigures)
+{
+    // Predefined selection 4: target plan, actual plan, difference.
+    env.settings.SetInt("ScheduleViewPredefinedEmployeeRowsSelection", 4);
+    Show();
+    ASSERT_EQ(Statistics().m_employeeRowKinds, (std::vector<int>{1, 0, 2}));
+    StatisticsFigures target, actual, third;
+    third.planned = u"untouched";
+    ASSERT_TRUE(Statistics().GetFigures(Employee(1), 0, target));
+    ASSERT_TRUE(Statistics().GetFigures(Employee(1), 1, actual));
+    EXPECT_FALSE(Statistics().GetFigures(Employee(1), 2, third));
+    EXPECT_EQ(target.planType, 1);
+    EXPECT_EQ(target.planned, u"0.00"); // nothing in the target plan
+    EXPECT_EQ(actual.planType, 0);
+    EXPECT_EQ(actual.planned, u"40.00");
+    EXPECT_EQ(third.planned, u"untouched");
+}
+
+TEST(StatisticsCaption, OnlyTheFirstTwoPlaceholdersTakeTheDates)
+{
+    struct Case
+    {
+        const char16_t* format;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"%s - %s", u"1/1/2025 - 1/7/2025"},
+        {u"from %s", u"from 1/1/2025"},
+        {u"%s to %s %s %d %n", u"1/1/2025 to 1/7/2025 %s %d %n"},
+        {u"100% %", u"100% %"},
+        {u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatStatisticsCaption(c.format, u"1/1/2025", u"1/7/2025"), c.expected) << "format";
+}
+
+TEST_F(ScheduleStatisticsTest, ColumnTakesItsWidthRightOfTheGrid)
+{
+    env.settings.SetInt("ScheduleTopWndStatisticsWindowWidth", 180);
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    ASSERT_TRUE(statistics.isVisible());
+    EXPECT_EQ(statistics.width(), 180);
+    const QWidget& grid = *reinterpret_cast<QWidget*>(Top().GetGrid());
+    EXPECT_EQ(grid.geometry().right() + 1, statistics.geometry().left());
+    // Narrower than three value columns: it scrolls by columns.
+    ASSERT_GT(statistics.ValueColumnWidth(), 0);
+    ASSERT_LT(180, 3 * statistics.ValueColumnWidth());
+    EXPECT_EQ(statistics.HorizontalMaximum(), 3 * statistics.ValueColumnWidth() - 1);
+    EXPECT_EQ(statistics.FirstVisibleColumn(), 0);
+    EXPECT_TRUE(statistics.OnHScroll(ScrollLineDown));
+    EXPECT_EQ(statistics.FirstVisibleColumn(), 1);
+    EXPECT_TRUE(statistics.OnHScroll(ScrollBottom));
+    EXPECT_EQ(statistics.HorizontalPosition(), statistics.HorizontalMaximum());
+    EXPECT_FALSE(statistics.OnHScroll(ScrollLineDown));
+
+    env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_FALSE(statistics.isVisible());
+    EXPECT_EQ(grid.geometry().right() + 1, Top().ClientRect().right() + 1);
+}
+
+} // namespace

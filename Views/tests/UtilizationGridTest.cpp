@@ -1,0 +1,177 @@
+// The utilisation grid under the schedule on the real data module: which grid
+// line belongs to which utilisation row when shift-type rows carry their
+// requirement line, where a selection may start, and what a finished
+// selection opens.
+
+#include "ScheduleBottomUtilizationGridWnd.h"
+
+#include "PlanTestKit.h"
+#include "TestApplication.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+#include <qmt_data_groups.h>
+#include <qmt_data_leave.h>
+#include <qmt_data_shift_types.h>
+#include <vector>
+
+using namespace plan_test;
+
+namespace {
+
+using view_test::EnsureApplication;
+
+CFixtureSchedule Schedule()
+{
+    const std::uint32_t jan1 = Day(2025, 1, 1);
+    CFixtureSchedule s;
+    s.Group(1, "Root").Group(2, "Ward", 1, 1);
+    s.Employee(1, "Ash").Employment(1, 1, jan1).Membership(1, 1, 2, jan1);
+    s.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8);
+    s.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8);
+    s.LeaveType(1, "Vacation", "V");
+    return s;
+}
+
+struct Opened
+{
+    qmt_data::IShiftType* shiftType;
+    qmt_data::IGroup* group;
+    DayNumber first;
+    DayNumber last;
+};
+
+class UtilizationGridTest : public ::testing::Test
+{
+protected:
+    static constexpr int kRowHeight = 20;
+    static constexpr int kDayWidth = 30;
+
+    UtilizationGridTest() : env((EnsureApplication(), Schedule()))
+    {
+        env.LogIn(40, 0);
+        qmt_data::IData& data = env.data;
+        ward = data.GetGroups()->GetByID(2);
+        early = data.GetShiftTypes()->GetByID(1);
+        late = data.GetShiftTypes()->GetByID(2);
+        // Early, Late, Vacation, then a row counting both shift types.
+        AddRow(true, {early});
+        AddRow(true, {late});
+        AddRow(false, {});
+        list.items.back()->leaveTypes.push_back(data.GetLeaveTypes()->GetByID(1));
+        AddRow(true, {early, late});
+        list.showShiftRequirement = true;
+
+        grid = std::make_unique<CScheduleBottomUtilizationGridWnd>(list, DataEntryHost{}, nullptr);
+        grid->SetRowHeight(kRowHeight);
+        grid->SetDayWidth(kDayWidth);
+        grid->SetFirstVisibleDate(Day(2025, 1, 1));
+        grid->resize(10 * kDayWidth, 10 * kRowHeight);
+        grid->openDialog = [this](const DataEntryHost&, qmt_data::IShiftType* type, qmt_data::IGroup* group,
+                                  DayNumber first, DayNumber last) {
+            opened.push_back({type, group, first, last});
+            return 1;
+        };
+        grid->onDialogEnd = [this](int code) { endCodes.push_back(code); };
+        grid->show();
+    }
+
+    void AddRow(bool shifts, std::vector<qmt_data::IShiftType*> types)
+    {
+        list.items.push_back(std::make_unique<qmt_plan::CStaffUtilizationListItem>(shifts, ward));
+        list.items.back()->shiftTypes = std::move(types);
+    }
+    // The middle of a cell: day index from the first visible date, grid line.
+    static QPoint Cell(int day, int line)
+    {
+        return {day * kDayWidth + kDayWidth / 2, line * kRowHeight + kRowHeight / 2};
+    }
+
+    CPlanTestEnvironment env;
+    qmt_data::IGroup* ward = nullptr;
+    qmt_data::IShiftType* early = nullptr;
+    qmt_data::IShiftType* late = nullptr;
+    qmt_plan::CStaffUtilizationList list;
+    std::unique_ptr<CScheduleBottomUtilizationGridWnd> grid;
+    std::vector<Opened> opened;
+    std::vector<int> endCodes;
+};
+
+TEST_F(UtilizationGridTest, RequirementLinesGiveShiftTypeRowsTwoLines)
+{
+    // Early 0-1, Late 2-3, Vacation 4, Early and Late 5-6, nothing from 7.
+    const int rowOfLine[] = {0, 0, 1, 1, 2, 3, 3, -1};
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(list.GetItemIndexAtRow(line), rowOfLine[line]) << "line " << line;
+
+    list.showShiftRequirement = false;
+    const int withoutRequirement[] = {0, 1, 2, 3, -1};
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(list.GetItemIndexAtRow(line), withoutRequirement[line]) << "line " << line;
+}
+
+TEST_F(UtilizationGridTest, SelectionStartsOnlyOnRowsCountingOneShiftType)
+{
+    struct Case
+    {
+        int line;
+        bool starts;
+        int row;
+    };
+    const Case cases[] = {
+        {0, true, 0},  {1, true, 0},  // Early's requirement and planned lines
+        {3, true, 1},                 // the fourth line: the second shift-type row
+        {4, false, -1},               // a leave-type row
+        {5, false, -1},               // two shift types
+        {7, false, -1},               // below the rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line);
+        QTest::mousePress(grid.get(), Qt::LeftButton, {}, Cell(2, c.line));
+        EXPECT_EQ(grid->m_selectionPresent, c.starts);
+        EXPECT_EQ(grid->m_selectionStartRow, c.row);
+        grid->ClearSelection();
+    }
+}
+
+TEST_F(UtilizationGridTest, LeftReleaseOpensTheRequirementDialogForTheSelectedDays)
+{
+    // Dragged backwards over the fourth line, from the 6th to the 3rd.
+    QTest::mousePress(grid.get(), Qt::LeftButton, {}, Cell(5, 3));
+    QTest::mouseMove(grid.get(), Cell(2, 3));
+    EXPECT_TRUE(grid->IsCellSelected(Day(2025, 1, 4), 2));
+    EXPECT_FALSE(grid->IsCellSelected(Day(2025, 1, 4), 1));
+    QTest::mouseRelease(grid.get(), Qt::LeftButton, {}, Cell(2, 3));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].shiftType, late);
+    EXPECT_EQ(opened[0].group, ward);
+    EXPECT_EQ(opened[0].first, Day(2025, 1, 3));
+    EXPECT_EQ(opened[0].last, Day(2025, 1, 6));
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_FALSE(grid->m_selectionPresent);
+    EXPECT_EQ(grid->m_selectionStartRow, -1);
+}
+
+TEST_F(UtilizationGridTest, RightReleaseAndNoSelectionOpenNothing)
+{
+    // The cell menu a right button asks for is not there: nothing opens.
+    QTest::mousePress(grid.get(), Qt::RightButton, {}, Cell(1, 0));
+    QTest::mouseRelease(grid.get(), Qt::RightButton, {}, Cell(1, 0));
+    EXPECT_FALSE(grid->m_selectionPresent);
+    // A press on a leave-type row starts nothing, so its release opens nothing.
+    QTest::mousePress(grid.get(), Qt::LeftButton, {}, Cell(1, 4));
+    QTest::mouseRelease(grid.get(), Qt::LeftButton, {}, Cell(1, 4));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(UtilizationGridTest, DaysAreClampedToTheClient)
+{
+    EXPECT_EQ(grid->DayAt(-50), Day(2025, 1, 1));
+    EXPECT_EQ(grid->DayAt(kDayWidth), Day(2025, 1, 2));
+    EXPECT_EQ(grid->DayAt(10'000), Day(2025, 1, 10));
+}
+
+} // namespace
