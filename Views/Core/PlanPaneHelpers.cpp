@@ -165,9 +165,13 @@ void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool
 {
     if (event->region().isEmpty())
         return;
+    // Straight onto the pane: a few solid rectangles need no off-screen copy,
+    // and an image of the whole update area (which a repaint of a child that
+    // is not opaque makes as large as the child) cost more than the frame.
     QPainter painter(&pane);
-    mxt::CMemoryDC memory(painter, event->rect());
-    qmt_draw::IDeviceContext& dc = memory.DC();
+    painter.setClipRegion(event->region());
+    painter.fillRect(event->rect(), Qt::white);
+    qmt_draw::CPainterDC dc(painter);
     const QPalette colours = pane.palette();
     if (cornerShown)
         dc.FillSolidRect(ToRect(corner), cornerColor);
