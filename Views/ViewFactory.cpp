@@ -2,6 +2,7 @@
 
 #include "RosterView.h"
 #include "ScheduleView.h"
+#include "StaffView.h"
 
 #include <QWidget>
 #include <array>
@@ -20,13 +21,13 @@ template <class Frame> QWidget* MakeFrame(const ViewServices& services, QWidget*
     return frame.release();
 }
 
-// The makers in the order of the view table. The calendar and staff views
-// are not part of this build.
+// The makers in the order of the view table. The calendar view is not part
+// of this build.
 constexpr std::array<FrameMaker, kViewDescriptions.size()> kFrameMakers = {
     &MakeFrame<CScheduleView>, // ScheduleViewIndex
     &MakeFrame<CRosterView>,   // RosterViewIndex
     nullptr,                   // CalendarViewIndex
-    nullptr,                   // StaffViewIndex
+    &MakeFrame<CStaffView>,    // StaffViewIndex
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DialogBarComboController.h"
 #include "PlanServices.h"
+#include "StaffView.h"
 #include "ViewFactory.h"
 #include "ViewSettingsPages.h"
 
@@ -144,10 +145,21 @@ void CalendarViewSettings(CViewsApp& app)
 void StaffViewSettings(CViewsApp& app)
 {
     RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView", &CreateNoPage);
-    app.AddSaveSettingsCallback(
-        MarkKeys({"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
-                  "StaffListWndDefaultShiftTypeColumnWidth", "StaffListWndDefaultLeaveTypeColumnWidth",
-                  "StaffListWndCustomColors", "StaffTitleWndPeriodStartEnd"}));
+    // The staff list's letter search; it finds the list of the current main
+    // window by itself.
+    app.AddKeyHandler(&StaffViewLetterSearch, nullptr);
+    app.AddSaveSettingsCallback([](qmt_settings::ISettings* settings) {
+        if (settings == nullptr)
+            return;
+        for (const char* key :
+             {"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
+              "StaffListWndDefaultShiftTypeColumnWidth", "StaffListWndDefaultLeaveTypeColumnWidth",
+              "StaffListWndCustomColors", "StaffTitleWndPeriodStartEnd", "StaffListWndPredefinedColumnWidth"})
+            settings->MarkKeyToSave(key);
+        // The widths of the type columns, one key per schedule.
+        settings->MarkKeysWithPrefixToSave("StaffListWndLeaveTypeColumnWidth");
+        settings->MarkKeysWithPrefixToSave("StaffListWndShiftTypeColumnWidth");
+    });
 }
 
 // Registered when the library is loaded, before VM6Plugin_Init runs.
