@@ -9,6 +9,7 @@
 #include "TimerButton.h"
 #include "UserFormats.h"
 #include "ViewHost.h"
+#include "ViewWindows.h"
 #include "WindowMessage.h"
 
 #include <QFontMetrics>
@@ -194,6 +195,12 @@ void CStaffTitleWnd::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QColor background = m_filterActive ? QColor(255, 192, 224) : QColor(255, 255, 128);
     painter.fillRect(rect(), background);
+    for (CTimerButton* button : {m_previous, m_next})
+        if (button != nullptr && button->m_background != ColorOf(background)) {
+            button->m_background = ColorOf(background);
+            button->m_foreground = 0;
+            button->update();
+        }
     int left = m_indent;
     if (m_showButtons && m_next != nullptr)
         left = m_next->geometry().right() + 1 + m_spacing;

@@ -14,6 +14,7 @@
 #include "StaffTitleWnd.h"
 #include "ViewFactory.h"
 #include "ViewRegistration.h"
+#include "ViewTestResources.h"
 
 #include <AppEvents.h>
 #include <Clock.h>
@@ -348,6 +349,7 @@ TEST_F(StaffViewTest, ThePeriodButtonsStepThePeriodAndTheTitleFollows)
 // looked at.
 TEST_F(StaffViewTest, TheViewPaints)
 {
+    ASSERT_TRUE(view_test::UseProgramResources());
     env.settings.SetBool("StaffTitleWndShowButtons", true);
     Show();
     ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
