@@ -1,6 +1,7 @@
 #include "StaffListColumns.h"
 
 #include "InsertTemplate.h"
+#include "ResourceLibrary.h"
 
 #include <algorithm>
 #include <unicode/uchar.h>
@@ -61,6 +62,25 @@ const DayNumber kFirstDay = DateToDayNumber(1, 1, 1601);
 const DayNumber kLastDay = DateToDayNumber(12, 31, 9999);
 
 } // namespace
+
+std::u16string StaffColumnCaption(int kind)
+{
+    int id = 24018; // kind 32, the custom shifts
+    if (kind >= 0 && kind <= 4)
+        id = 24000 + kind;
+    else if (kind >= 5 && kind <= 12)
+        id = 24005;
+    else if (kind >= 13 && kind <= 20)
+        id = 24006 + kind - 13;
+    else if (kind >= 21 && kind <= 23)
+        id = 24015 + kind - 21; // 24014 is not a column's
+    else if (kind >= 24 && kind <= 31)
+        id = 1020 + kind - 24;
+    const std::u16string text = qmt_platform::ResString(id);
+    // The custom fields are numbered from 1.
+    return kind >= 5 && kind <= 12 ? qmt_toolkit::ExpandMessageTemplateOr(text, text, {std::int32_t(kind - 4)})
+                                   : text;
+}
 
 std::set<int> ParseStaffListColumns(std::u16string_view text)
 {

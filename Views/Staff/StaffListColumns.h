@@ -25,6 +25,9 @@ inline constexpr int kStaffColumnShiftTypes = 33;
 inline constexpr int kStaffColumnLeaveTypes = 34;
 inline constexpr int kStaffColumnKindCount = 35;
 
+// The header of a single column (kinds 0 to 32) from the resource texts.
+std::u16string StaffColumnCaption(int kind);
+
 // The kinds of a comma-separated text: the empty text gives the default set;
 // a piece that is no number reads as 0, kinds outside 0 to 34 are dropped,
 // and the name column is always there.

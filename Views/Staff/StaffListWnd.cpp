@@ -26,22 +26,6 @@ constexpr unsigned kShowInOtherViewMessage = 6135;
 constexpr unsigned kGroupDialogMessage = 6226;
 constexpr unsigned kEmployeeDialogMessage = 6227;
 
-// The header texts of the single columns by kind (1 to 32; 0 is the name).
-int HeaderStringId(int kind)
-{
-    if (kind >= 0 && kind <= 4)
-        return 24000 + kind;
-    if (kind >= 5 && kind <= 12)
-        return 24005;
-    if (kind >= 13 && kind <= 20)
-        return 24006 + kind - 13;
-    if (kind >= 21 && kind <= 23)
-        return 24015 + kind - 21;
-    if (kind >= 24 && kind <= 31)
-        return 1020 + kind - 24;
-    return 24018;
-}
-
 std::u16string Decimal(long long value)
 {
     std::u16string text;
@@ -220,10 +204,7 @@ void CStaffListWnd::BuildColumns()
                                      qmt_toolkit::ExpandMessageTemplateOr(
                                          m_headerFormat, u"%1", {Text(type->GetName()), type->GetID()})});
         } else if (kind < kStaffColumnShiftTypes) {
-            std::u16string header = qmt_platform::ResString(HeaderStringId(kind));
-            if (kind >= 5 && kind <= 12)
-                header = qmt_toolkit::ExpandMessageTemplateOr(header, header, {std::int32_t(kind - 4)});
-            m_columns.push_back({kind, nullptr, nullptr, header});
+            m_columns.push_back({kind, nullptr, nullptr, StaffColumnCaption(kind)});
         }
     }
 }

@@ -12,11 +12,16 @@
 #include "StaffListColumns.h"
 #include "StaffListWnd.h"
 #include "StaffTitleWnd.h"
+#include "StaffViewSettingsPage.h"
 #include "ViewFactory.h"
 #include "ViewRegistration.h"
 #include "ViewTestResources.h"
 
 #include <AppEvents.h>
+#include <CheckControls.h>
+#include <FakeSettings.h>
+#include <NumericEdits.h>
+#include <QCheckBox>
 #include <Clock.h>
 #include <QApplication>
 #include <QImage>
@@ -359,6 +364,76 @@ TEST_F(StaffViewTest, TheViewPaints)
     EXPECT_EQ(drawn.size(), QSize(700, 300));
     // The title bar's yellow at its left edge, the selected row black.
     EXPECT_EQ(drawn.pixel(2, 2), qRgb(255, 255, 128));
+}
+
+// ---- the settings page, in a host dialog of the test's own
+
+class StaffSettingsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(view_test::UseProgramResources());
+    }
+    void TearDown() override { qmt_platform::SetCurrentResources(nullptr); }
+
+    CViewSettingsChildStaffViewDlg& Open()
+    {
+        std::array<char16_t, 512> names{};
+        auto* page = static_cast<CViewSettingsChildStaffViewDlg*>(CreateViewSettingsPage<CViewSettingsChildStaffViewDlg>(
+            &host, names.data(), &settings, 28006, 28007));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(std::u16string(names.data() + 256), qmt_platform::ResString(28007));
+        EXPECT_EQ(SendWindowMessage(page, kPageLoadMessage, 0, 0), 1);
+        return *page;
+    }
+    void Ok(CViewSettingsChildStaffViewDlg& page)
+    {
+        bool may = false;
+        EXPECT_EQ(SendWindowMessage(&page, kPageMayApplyMessage, reinterpret_cast<std::uintptr_t>(&may), 0), 1);
+        EXPECT_TRUE(may);
+        EXPECT_EQ(SendWindowMessage(&page, kPageSaveMessage, 0, 0), 1);
+    }
+    static QListWidgetItem* Item(CViewSettingsChildStaffViewDlg& page, int kind)
+    {
+        return page.Control<CCheckListBoxCtrl>(1187)->List().item(kind);
+    }
+
+    QWidget host;
+    CFakeSettings settings;
+};
+
+TEST_F(StaffSettingsPageTest, OpeningAndOkWritesNothing)
+{
+    settings.SetString("StaffListWndSelectedColumns", u"2, 5, abc");
+    settings.SetInt("StaffListWndDefaultLeaveTypeColumnWidth", 90);
+    const int before = settings.GetCount();
+    auto& page = Open();
+    EXPECT_EQ(page.Control<CCheckListBoxCtrl>(1187)->List().count(), 35);
+    EXPECT_EQ(Item(page, 5)->checkState(), Qt::Checked);
+    EXPECT_EQ(Item(page, 19)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(Item(page, 0)->flags() & Qt::ItemIsEnabled) << "the name column cannot be left out";
+    Ok(page);
+    EXPECT_EQ(settings.GetCount(), before);
+    EXPECT_EQ(QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
+              "2, 5, abc");
+}
+
+TEST_F(StaffSettingsPageTest, SavingWritesTheCheckedColumnsAndChangedValues)
+{
+    auto& page = Open();
+    for (int kind = 0; kind < 35; ++kind)
+        Item(page, kind)->setCheckState(kind == 5 || kind == 33 ? Qt::Checked : Qt::Unchecked);
+    page.Control<CIntEdit>(1202)->setText("150");
+    page.Control<QCheckBox>(1185)->setChecked(false);
+    Ok(page);
+    EXPECT_EQ(QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
+              "0,5,33");
+    EXPECT_EQ(settings.GetSetting("StaffListWndDefaultLeaveTypeColumnWidth", true)->GetInt(0), 150);
+    EXPECT_FALSE(settings.GetSetting("StaffTitleWndPeriodStartEnd", true)->GetBool(true));
+    EXPECT_FALSE(settings.Exists("StaffListWndDefaultPredefinedColumnWidth", true));
+    EXPECT_FALSE(settings.Exists("StaffListWndCustomColors", true));
 }
 
 } // namespace
