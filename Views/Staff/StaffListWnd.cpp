@@ -95,6 +95,9 @@ void CStaffListWnd::LoadSettings()
     m_rowHeightRatio = ReadInt(s, "StaffListWndListRowHeightRatio", 138);
     m_rowsPerNotch = ReadInt(s, "StaffListWndRowsPerWheelNotch", 1);
     m_groupBold = ReadBool(s, "StaffListWndListRowGroupBoldText", true);
+    m_employeeBold = ReadBool(s, "StaffListWndListRowEmployeeBoldText", false);
+    m_customColors = ReadBool(s, "StaffListWndCustomColors", false);
+    m_selectionFrameWidth = ReadInt(s, "StaffListWndCustomColorsSelectionFrameWidth", 2);
     m_fixedColumns = std::max(0, ReadInt(s, "StaffListWndFixedColumnCount", 1));
     m_defaultWidth = ReadInt(s, "StaffListWndDefaultColumnWidth", 200);
     m_defaultPredefinedWidth = ReadInt(s, "StaffListWndDefaultPredefinedColumnWidth", 100);
@@ -545,22 +548,41 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
             const bool groupRow = row.group != nullptr;
             QColor background = groupRow ? QColor(224, 224, 224) : QColor(Qt::white);
             QColor foreground = Qt::black;
+            bool bold = groupRow ? m_groupBold : m_employeeBold;
+            // With custom colours a row takes the name colours of its group
+            // or employee; the current row shows them inside a frame of the
+            // selection colour in its first cell.
+            QColor ownBackground = background;
+            QColor ownForeground = foreground;
+            if (m_customColors && (row.group != nullptr || row.employee != nullptr)) {
+                ownBackground = QtColor(groupRow ? row.group->GetColorNameBk() : row.employee->GetColorNameBk());
+                ownForeground = QtColor(groupRow ? row.group->GetColorNameFg() : row.employee->GetColorNameFg());
+                bold = groupRow ? row.group->GetBoldText() : row.employee->GetBoldText();
+                background = ownBackground;
+                foreground = ownForeground;
+            }
             if (index == m_currentRow) {
                 background = Qt::black;
                 foreground = Qt::white;
             }
-            painter.setFont(groupRow && m_groupBold ? m_boldRowFont : m_rowFont);
+            painter.setFont(bold ? m_boldRowFont : m_rowFont);
             for (const auto& [column, left] : shown) {
                 const int w = GetColumnWidth(m_columns[std::size_t(column)]);
                 if (left + w < clip.left())
                     continue;
                 const QRect cell(left, top, w, m_rowHeight);
                 painter.fillRect(cell, background);
+                QColor textColour = foreground;
+                if (column == shown.front().first && index == m_currentRow && m_customColors) {
+                    const int frame = m_selectionFrameWidth;
+                    painter.fillRect(cell.adjusted(frame, frame, -frame, -1 - frame), ownBackground);
+                    textColour = ownForeground;
+                }
                 int align = 0;
                 const std::u16string text = GetCellText(row, m_columns[std::size_t(column)], align);
                 if (text.empty())
                     continue;
-                painter.setPen(foreground);
+                painter.setPen(textColour);
                 painter.drawText(cell.adjusted(m_indent, 0, -m_indent, 0),
                                  Qt::AlignVCenter | (align == 2 ? Qt::AlignRight : Qt::AlignLeft),
                                  QString::fromStdU16String(text));

@@ -130,6 +130,9 @@ private:
     int m_maxWidth = 750;
     int m_rowsPerNotch = 1;
     bool m_groupBold = true;
+    bool m_employeeBold = false;
+    bool m_customColors = false;
+    int m_selectionFrameWidth = 2;
     bool m_showEntitlement = true;
     bool m_inDays = true;
     bool m_hoursWithSuffix = true;

@@ -366,6 +366,21 @@ TEST_F(StaffViewTest, TheViewPaints)
     EXPECT_EQ(drawn.pixel(2, 2), qRgb(255, 255, 128));
 }
 
+// With custom colours the current row shows its employee's own colours in a
+// frame of the selection colour.
+TEST_F(StaffViewTest, CustomColoursFrameTheCurrentRowsFirstCell)
+{
+    env.settings.SetBool("StaffListWndCustomColors", true);
+    Show();
+    ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
+    env.Employee(2)->SetColorNameBk(0x0000FF); // red
+    const QImage drawn = List().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = List().GetHeaderHeight() + List().GetRowHeight() * List().GetCurrentRow() + List().GetRowHeight() / 2;
+    EXPECT_EQ(drawn.pixel(0, y), qRgb(0, 0, 0)) << "the frame";
+    EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) - 4, y), qRgb(255, 0, 0)) << "inside";
+    EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) + 20, y), qRgb(0, 0, 0)) << "the next cell";
+}
+
 // ---- the settings page, in a host dialog of the test's own
 
 class StaffSettingsPageTest : public ::testing::Test
