@@ -4,10 +4,10 @@
 #include "ResourceLibrary.h"
 
 #include <algorithm>
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
 #include <charconv>
 #include <string>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -78,8 +78,9 @@ std::u16string StaffColumnCaption(int kind)
         id = 1020 + kind - 24;
     const std::u16string text = qmt_platform::ResString(id);
     // The custom fields are numbered from 1.
-    return kind >= 5 && kind <= 12 ? qmt_toolkit::ExpandMessageTemplateOr(text, text, {std::int32_t(kind - 4)})
-                                   : text;
+    return kind >= 5 && kind <= 12
+               ? qmt_toolkit::ExpandMessageTemplateOr(text, text, {std::int32_t(kind - 4)})
+               : text;
 }
 
 std::set<int> ParseStaffListColumns(std::u16string_view text)
@@ -180,8 +181,8 @@ QString FoldForStaffFind(const QString& text)
     const auto* source = reinterpret_cast<const UChar*>(text.utf16());
     std::u16string folded(std::size_t(text.size()) * 3 + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()), source,
-                                         int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
+    const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()),
+                                         source, int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status))
         return text.toCaseFolded();
     folded.resize(std::size_t(length));

@@ -46,11 +46,11 @@ std::u16string FormatStaffListPairs(const std::map<int, int>& pairs);
 // What a leave cell shows, from the figures of one employee and leave type.
 struct StaffLeaveFigures
 {
-    bool inDays = true;             // "DisplayAbsenceValuesInDays"
-    bool withEntitlement = false;   // the entitlement applies to the period
-    double entitlement = 0;         // with its unit below
+    bool inDays = true;           // "DisplayAbsenceValuesInDays"
+    bool withEntitlement = false; // the entitlement applies to the period
+    double entitlement = 0;       // with its unit below
     bool entitlementInDays = true;
-    double averageDailyHours = 0;   // of the year's working-time model; 0 without one
+    double averageDailyHours = 0; // of the year's working-time model; 0 without one
     double takenInDays = 0;
     double takenInHours = 0;
 };
@@ -58,9 +58,9 @@ struct StaffLeaveFigures
 struct StaffLeaveFormat
 {
     std::function<std::u16string(double)> number; // an hour value with the list's precision
-    bool hoursWithSuffix = true;                    // "DisplayAbsenceValuesInHoursWithSuffix"
-    std::u16string hoursSuffix = u"h";              // "HoursSuffix"
-    std::u16string withEntitlement = u"%1 / %3";    // %1 taken, %2 entitlement, %3 remaining
+    bool hoursWithSuffix = true;                  // "DisplayAbsenceValuesInHoursWithSuffix"
+    std::u16string hoursSuffix = u"h";            // "HoursSuffix"
+    std::u16string withEntitlement = u"%1 / %3";  // %1 taken, %2 entitlement, %3 remaining
 };
 
 // The text of the leave cell. An entitlement in days is turned into hours
@@ -85,9 +85,9 @@ void StepStaffPeriod(DayNumber& start, DayNumber& end, bool forward);
 // The forms of the period in the title.
 enum class StaffPeriodForm
 {
-    StartEnd,  // the two dates
-    Month,     // one whole month
-    Year,      // one calendar year
+    StartEnd, // the two dates
+    Month,    // one whole month
+    Year,     // one calendar year
 };
 // The year form and the month form only when the two dates are not asked for.
 StaffPeriodForm GetStaffPeriodForm(DayNumber start, DayNumber end, bool alwaysStartEnd);

@@ -1,11 +1,12 @@
 #include "StaffListWnd.h"
 
+#include "Collation.h"
 #include "InsertTemplate.h"
 #include "PlanItemHelpers.h"
 #include "PlanServices.h"
 #include "ResourceLibrary.h"
-#include "SelectionState.h"
 #include "ScheduleTopGridBase.h"
+#include "SelectionState.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -111,12 +112,13 @@ void CStaffListWnd::LoadSettings()
     m_headerFormat = ReadString(s, "StaffListWndHeaderItemDisplayNameFormat", u"%1");
     m_groupSeparator = ReadString(s, "StaffListWndGroupListSeparator", u", ");
     m_groupShortNames = ReadBool(s, "StaffListWndGroupListShortNames", true);
+    m_filterUserTypes = ReadBool(s, "StaffListWndFilterUserSelectedtypes", false);
     m_planType = ReadInt(s, "StaffListWndPlanType", 0);
     m_periodStart = ReadDate(s, "ViewEvaluationPeriodStart", DateToDayNumber(1, 1, year));
     m_periodEnd = ReadDate(s, "ViewEvaluationPeriodEnd", DateToDayNumber(12, 31, year));
-    m_hours = qmt_toolkit::CNumberFormatter(qmt_toolkit::GetUserDecimalSeparator(),
-                                            ReadInt(s, "StaffListWndFloatingPointNumberFormatPrecision", 2),
-                                            false);
+    m_hours =
+        qmt_toolkit::CNumberFormatter(qmt_toolkit::GetUserDecimalSeparator(),
+                                      ReadInt(s, "StaffListWndFloatingPointNumberFormatPrecision", 2), false);
 
     m_selectedKinds = ParseStaffListColumns(u"");
     if (const std::u16string selected = ReadString(s, "StaffListWndSelectedColumns", u""); !selected.empty())
@@ -179,36 +181,43 @@ void CStaffListWnd::BuildColumns()
     }
     for (int kind : kinds) {
         if (kind == kStaffColumnShiftTypes && data != nullptr && data->GetShiftTypes() != nullptr) {
-            qmt_data::IShiftTypes* types = data->GetShiftTypes();
-            std::vector<qmt_data::IShiftType*> list;
-            for (std::int32_t i = 0; i < types->GetCount(); ++i)
-                if (qmt_data::IShiftType* type = types->GetAt(i); type != nullptr && !type->IsHidden())
-                    list.push_back(type);
-            std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) {
-                return QString::localeAwareCompare(QString::fromStdU16String(Text(a->GetName())),
-                                                   QString::fromStdU16String(Text(b->GetName()))) < 0;
-            });
-            for (qmt_data::IShiftType* type : list)
-                m_columns.push_back({kind, nullptr, type,
-                                     qmt_toolkit::ExpandMessageTemplateOr(
-                                         m_headerFormat, u"%1", {Text(type->GetName()), type->GetID()})});
+            AddTypeColumns(kind, *data->GetShiftTypes(), "CustomShiftTypeFilter");
         } else if (kind == kStaffColumnLeaveTypes && data != nullptr && data->GetLeaveTypes() != nullptr) {
-            qmt_data::ILeaveTypes* types = data->GetLeaveTypes();
-            std::vector<qmt_data::ILeaveType*> list;
-            for (std::int32_t i = 0; i < types->GetCount(); ++i)
-                if (qmt_data::ILeaveType* type = types->GetAt(i); type != nullptr && !type->IsHidden())
-                    list.push_back(type);
-            std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) {
-                return QString::localeAwareCompare(QString::fromStdU16String(Text(a->GetName())),
-                                                   QString::fromStdU16String(Text(b->GetName()))) < 0;
-            });
-            for (qmt_data::ILeaveType* type : list)
-                m_columns.push_back({kind, type, nullptr,
-                                     qmt_toolkit::ExpandMessageTemplateOr(
-                                         m_headerFormat, u"%1", {Text(type->GetName()), type->GetID()})});
+            AddTypeColumns(kind, *data->GetLeaveTypes(), "CustomLeaveTypeFilter");
         } else if (kind < kStaffColumnShiftTypes) {
             m_columns.push_back({kind, nullptr, nullptr, StaffColumnCaption(kind)});
         }
+    }
+}
+
+template <class Types> void CStaffListWnd::AddTypeColumns(int kind, Types& types, const char* filterKey)
+{
+    qmt_settings::ISettings* s = m_services.plan.settings;
+    // The user's own choice of types, when asked for and made.
+    std::set<int> chosen;
+    const bool filtered = m_filterUserTypes && s != nullptr && s->Exists(filterKey, true);
+    if (filtered)
+        for (const std::u16string& id : qmt_toolkit::SplitStoredList(ReadString(s, filterKey, u"")))
+            chosen.insert(QString::fromStdU16String(id).trimmed().toInt());
+    using Type = std::remove_pointer_t<decltype(types.GetAt(0))>;
+    std::vector<Type*> list;
+    for (std::int32_t i = 0; i < types.GetCount(); ++i)
+        if (Type* type = types.GetAt(i);
+            type != nullptr && !type->IsHidden() && (!filtered || chosen.count(type->GetID()) != 0))
+            list.push_back(type);
+    const std::u16string locale = qmt_toolkit::GetConfiguredLocaleNameW();
+    std::stable_sort(list.begin(), list.end(), [&](Type* a, Type* b) {
+        return qmt_collation::CompareIgnoreCase(locale.c_str(), Text(a->GetName()), Text(b->GetName())) < 0;
+    });
+    for (Type* type : list) {
+        StaffListColumn column{kind, nullptr, nullptr,
+                               qmt_toolkit::ExpandMessageTemplateOr(m_headerFormat, u"%1",
+                                                                    {Text(type->GetName()), type->GetID()})};
+        if constexpr (std::is_same_v<Type, qmt_data::IShiftType>)
+            column.shiftType = type;
+        else
+            column.leaveType = type;
+        m_columns.push_back(std::move(column));
     }
 }
 
@@ -334,7 +343,8 @@ bool CStaffListWnd::SelectRowByKey(const StaffRowKey& key)
         return row.group == nullptr && row.employee != nullptr && row.employee->GetID() == key.id;
     };
     return find([&](const qmt_toolkit::SelectionRow& row) {
-               return isEmployee(row) && (row.rowGroup != nullptr ? row.rowGroup->GetID() : -1) == key.parentId;
+               return isEmployee(row) &&
+                      (row.rowGroup != nullptr ? row.rowGroup->GetID() : -1) == key.parentId;
            }) ||
            find(isEmployee);
 }
@@ -384,7 +394,8 @@ bool CStaffListWnd::MasterDataAllowed(qmt_data::IEmployee* employee, int restric
     return restriction != 1 || (data != nullptr && data->GetEmployeeAccessLevel(employee) == 2);
 }
 
-std::u16string CStaffListWnd::LeaveCellText(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType) const
+std::u16string CStaffListWnd::LeaveCellText(qmt_data::IEmployee* employee,
+                                            qmt_data::ILeaveType* leaveType) const
 {
     StaffLeaveFigures figures;
     figures.inDays = m_inDays;
@@ -461,7 +472,10 @@ std::u16string CStaffListWnd::GetCellText(const qmt_toolkit::SelectionRow& row, 
     }
     case 4:
         return Text(e->GetFunction());
-    case 13: case 14: case 15: case 16: {
+    case 13:
+    case 14:
+    case 15:
+    case 16: {
         qmt_data::IIndividualWorkingTimes* times = e->GetIndividualWorkingTimes();
         qmt_data::IWorkingTimeModel* model = times != nullptr ? times->GetWorkingTimeModelAt(today) : nullptr;
         if (model == nullptr)
@@ -477,7 +491,8 @@ std::u16string CStaffListWnd::GetCellText(const qmt_toolkit::SelectionRow& row, 
             return m_hours.Format(model->GetTotalHours());
         return {};
     }
-    case 17: case 18: {
+    case 17:
+    case 18: {
         std::uint32_t start = 0, end = 0;
         qmt_data::IEmploymentPeriods* periods = e->GetEmploymentPeriods();
         if (periods == nullptr || !periods->GetIntervalAt(&start, &end, today))
@@ -486,9 +501,14 @@ std::u16string CStaffListWnd::GetCellText(const qmt_toolkit::SelectionRow& row, 
         return date > EmptyDayNumber ? FormatDate(date, qmt_toolkit::GetUserDateFormat().c_str())
                                      : qmt_platform::ResString(950);
     }
-    case 19: case 20: case 21: case 22: case 23: {
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23: {
         double shiftHours = 0, absenceHours = 0;
-        const double planned = e->GetPlannedHours(m_periodStart, m_periodEnd, m_planType, &shiftHours, &absenceHours);
+        const double planned =
+            e->GetPlannedHours(m_periodStart, m_periodEnd, m_planType, &shiftHours, &absenceHours);
         const double target = kind == 20 || kind == 21 ? e->GetTargetHours(m_periodStart, m_periodEnd) : 0;
         const double values[] = {planned, target, planned - target, shiftHours, absenceHours};
         return m_hours.Format(values[kind - 19]);
@@ -555,8 +575,10 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
             QColor ownBackground = background;
             QColor ownForeground = foreground;
             if (m_customColors && (row.group != nullptr || row.employee != nullptr)) {
-                ownBackground = QtColor(groupRow ? row.group->GetColorNameBk() : row.employee->GetColorNameBk());
-                ownForeground = QtColor(groupRow ? row.group->GetColorNameFg() : row.employee->GetColorNameFg());
+                ownBackground =
+                    QtColor(groupRow ? row.group->GetColorNameBk() : row.employee->GetColorNameBk());
+                ownForeground =
+                    QtColor(groupRow ? row.group->GetColorNameFg() : row.employee->GetColorNameFg());
                 bold = groupRow ? row.group->GetBoldText() : row.employee->GetBoldText();
                 background = ownBackground;
                 foreground = ownForeground;
@@ -662,12 +684,24 @@ void CStaffListWnd::keyPressEvent(QKeyEvent* event)
     const int page = std::max(1, PageRows());
     int target = m_currentRow;
     switch (event->key()) {
-    case Qt::Key_Up: target = m_currentRow < 0 ? 0 : std::max(0, m_currentRow - 1); break;
-    case Qt::Key_Down: target = m_currentRow < 0 ? 0 : std::min(last, m_currentRow + 1); break;
-    case Qt::Key_PageUp: target = std::max(0, m_currentRow - page); break;
-    case Qt::Key_PageDown: target = std::min(last, m_currentRow + page); break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = last; break;
+    case Qt::Key_Up:
+        target = m_currentRow < 0 ? 0 : std::max(0, m_currentRow - 1);
+        break;
+    case Qt::Key_Down:
+        target = m_currentRow < 0 ? 0 : std::min(last, m_currentRow + 1);
+        break;
+    case Qt::Key_PageUp:
+        target = std::max(0, m_currentRow - page);
+        break;
+    case Qt::Key_PageDown:
+        target = std::min(last, m_currentRow + page);
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (event->modifiers() == Qt::NoModifier)

@@ -102,6 +102,9 @@ private:
     void OpenRowDialog();
     void Remember();
     std::u16string LeaveCellText(qmt_data::IEmployee* employee, qmt_data::ILeaveType* leaveType) const;
+    // One column per type of the collection that is not hidden (and, when
+    // the user chose types, that the user chose), by name.
+    template <class Types> void AddTypeColumns(int kind, Types& types, const char* filterKey);
     bool MasterDataAllowed(qmt_data::IEmployee* employee, int restriction) const;
 
     ViewServices m_services;
@@ -141,6 +144,7 @@ private:
     std::u16string m_headerFormat = u"%1";
     std::u16string m_groupSeparator = u", ";
     bool m_groupShortNames = true;
+    bool m_filterUserTypes = false;
     int m_planType = 0;
     DayNumber m_periodStart = 0;
     DayNumber m_periodEnd = 0;

@@ -98,7 +98,9 @@ void CStaffTitleWnd::LoadSettings()
         return;
     auto i = [&](const char* key, int& value) { value = Setting(s, key)->GetInt(value); };
     auto b = [&](const char* key, bool& value) { value = Setting(s, key)->GetBool(value); };
-    auto t = [&](const char* key, std::u16string& value) { value = Text(Setting(s, key)->GetString(value.c_str())); };
+    auto t = [&](const char* key, std::u16string& value) {
+        value = Text(Setting(s, key)->GetString(value.c_str()));
+    };
     i("StaffListWndPlanType", m_planType);
     std::u16string face = Text(Setting(s, "ScreenFontName")->GetString(u"Arial"));
     t("StaffTitleWndFontName", face);
@@ -142,11 +144,13 @@ void CStaffTitleWnd::UpdateTitle()
     DayNumberToDate(m_periodStart, month, day, year);
     switch (GetStaffPeriodForm(m_periodStart, m_periodEnd, m_periodStartEnd)) {
     case StaffPeriodForm::Year:
-        parts.push_back(qmt_toolkit::ExpandMessageTemplateOr(qmt_platform::ResString(23502), u"%1", {std::int32_t(year)}));
+        parts.push_back(qmt_toolkit::ExpandMessageTemplateOr(qmt_platform::ResString(23502), u"%1",
+                                                             {std::int32_t(year)}));
         break;
     case StaffPeriodForm::Month:
-        parts.push_back(qmt_toolkit::ExpandMessageTemplateOr(qmt_platform::ResString(23501), u"%1 %2",
-                                                            {qmt_platform::ResString(int(919 + month)), std::int32_t(year)}));
+        parts.push_back(qmt_toolkit::ExpandMessageTemplateOr(
+            qmt_platform::ResString(23501), u"%1 %2",
+            {qmt_platform::ResString(int(919 + month)), std::int32_t(year)}));
         break;
     case StaffPeriodForm::StartEnd:
         parts.push_back(qmt_toolkit::ExpandMessageTemplateOr(
@@ -167,8 +171,8 @@ void CStaffTitleWnd::UpdateTitle()
     }
     if (m_filterActive && m_services.host.filters != nullptr)
         if (qmt_filters::IFilter* filter = m_services.host.filters->GetActiveFilter())
-            parts.push_back(
-                qmt_toolkit::ExpandMessageTemplateOr(qmt_platform::ResString(23520), u"%1", {Text(filter->GetDisplayName())}));
+            parts.push_back(qmt_toolkit::ExpandMessageTemplateOr(qmt_platform::ResString(23520), u"%1",
+                                                                 {Text(filter->GetDisplayName())}));
     m_title.clear();
     for (const std::u16string& part : parts) {
         if (!m_title.empty())
@@ -214,5 +218,6 @@ void CStaffTitleWnd::paintEvent(QPaintEvent*)
 void CStaffTitleWnd::mouseDoubleClickEvent(QMouseEvent*)
 {
     if (m_services.host.mainWindow != nullptr)
-        qmt_controls::SendWindowMessage(m_services.host.mainWindow, kCommandMessage, kEvaluationPeriodCommand, 0);
+        qmt_controls::SendWindowMessage(m_services.host.mainWindow, kCommandMessage, kEvaluationPeriodCommand,
+                                        0);
 }

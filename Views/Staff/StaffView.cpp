@@ -1,8 +1,8 @@
 #include "StaffView.h"
 
 #include "PlanServices.h"
-#include "ScheduleTopGridBase.h"
 #include "ScheduleItemHelpers.h"
+#include "ScheduleTopGridBase.h"
 #include "SelectionState.h"
 #include "StaffListWnd.h"
 #include "StaffTitleWnd.h"
@@ -31,16 +31,6 @@ template <void (CStaffView::*Handler)()> void Guarded(void* view)
     }
 }
 
-bool AnyTypeChanged(qmt_data::IData* data, std::initializer_list<const char16_t*> types)
-{
-    if (data == nullptr)
-        return false;
-    for (const char16_t* type : types)
-        if (data->IsDataTypeChanged(type))
-            return true;
-    return false;
-}
-
 } // namespace
 
 CStaffView::CStaffView(const ViewServices& services)
@@ -50,9 +40,12 @@ CStaffView::CStaffView(const ViewServices& services)
     m_selection->m_employeeTemplateKey = "StaffListWndEmployeeDisplayNameFormat";
     if (qmt_app_api::IAppEvents* events = m_services.host.events) {
         using namespace qmt_app_api;
-        events->Subscribe(AppEventDataCleared, &Guarded<&CStaffView::OnDataChanged>, this, AppEventPriorityViewData);
-        events->Subscribe(AppEventDataLoaded, &Guarded<&CStaffView::OnDataLoaded>, this, AppEventPriorityDefault);
-        events->Subscribe(AppEventDataUpdated, &Guarded<&CStaffView::OnDataChanged>, this, AppEventPriorityViewData);
+        events->Subscribe(AppEventDataCleared, &Guarded<&CStaffView::OnDataChanged>, this,
+                          AppEventPriorityViewData);
+        events->Subscribe(AppEventDataLoaded, &Guarded<&CStaffView::OnDataLoaded>, this,
+                          AppEventPriorityDefault);
+        events->Subscribe(AppEventDataUpdated, &Guarded<&CStaffView::OnDataChanged>, this,
+                          AppEventPriorityViewData);
         events->Subscribe(AppEventSettingsChanged, &Guarded<&CStaffView::OnSettingsChanged>, this,
                           AppEventPriorityViewData);
     }
@@ -100,7 +93,8 @@ void CStaffView::LoadSettings()
     if (s != nullptr) {
         groupsUnion = s->GetSetting("ViewSelectedGroupsUnion", true)->GetBool(groupsUnion);
         activeOnly = s->GetSetting("ViewListActiveGroupMembersOnly", true)->GetBool(activeOnly);
-        if (const char16_t* text = s->GetSetting("StaffListWndGroupDisplayNameFormat", true)->GetString(u"%1"))
+        if (const char16_t* text =
+                s->GetSetting("StaffListWndGroupDisplayNameFormat", true)->GetString(u"%1"))
             groupFormat = text;
         start = DayNumber(s->GetSetting("ViewEvaluationPeriodStart", true)->GetDate(int(start)));
         end = DayNumber(s->GetSetting("ViewEvaluationPeriodEnd", true)->GetDate(int(end)));
@@ -162,14 +156,15 @@ void CStaffView::OnDataChanged()
     if (!m_active)
         return;
     qmt_data::IData* data = m_services.plan.data;
-    const bool rows = AnyTypeChanged(data, {u"user_specification", u"user_setting", u"employee_access",
-                                            u"group_access", u"group", u"employee", u"membership",
-                                            u"restricted_access"});
+    const bool rows =
+        AnyDataTypeChanged(data, {u"user_specification", u"user_setting", u"employee_access", u"group_access",
+                                  u"group", u"employee", u"membership", u"restricted_access"});
     if (rows)
         LoadGroupSelection();
     m_title->UpdateTitle();
-    if (AnyTypeChanged(data, {u"user_specification", u"user_setting", u"employee_access", u"group_access",
-                              u"group", u"membership", u"shift_type", u"leave_type", u"restricted_access"}))
+    if (AnyDataTypeChanged(data,
+                           {u"user_specification", u"user_setting", u"employee_access", u"group_access",
+                            u"group", u"membership", u"shift_type", u"leave_type", u"restricted_access"}))
         m_list->BuildColumns();
     m_list->UpdateScrollBars();
     if (rows) {
@@ -220,7 +215,8 @@ void CStaffView::Layout()
             continue;
         if (m_title->ShowsButtons()) {
             const int size = m_title->GetButtonSize();
-            button->setGeometry(m_title->GetIndent() + (next ? size : 0), (titleHeight - size) / 2, size, size);
+            button->setGeometry(m_title->GetIndent() + (next ? size : 0), (titleHeight - size) / 2, size,
+                                size);
             button->show();
         } else {
             button->hide();
@@ -240,7 +236,8 @@ std::intptr_t CStaffView::OnMessage(unsigned message, std::uintptr_t wParam, std
             Deactivate();
         return 1;
     case kStaffFindMessage:
-        if (const auto* text = reinterpret_cast<const char16_t*>(wParam); text != nullptr && m_list != nullptr)
+        if (const auto* text = reinterpret_cast<const char16_t*>(wParam);
+            text != nullptr && m_list != nullptr)
             return m_list->FindRow(QString::fromUtf16(text), (lParam & 1) != 0, true) ? 1 : 0;
         return 0;
     case kStaffCurrentRowMessage:
@@ -254,10 +251,12 @@ std::intptr_t CStaffView::OnMessage(unsigned message, std::uintptr_t wParam, std
         }
         return 1;
     case kStaffSelectRowMessage:
-        if (const auto* key = reinterpret_cast<const qmt_plan::ScheduleRowKey*>(lParam); key != nullptr && m_list)
+        if (const auto* key = reinterpret_cast<const qmt_plan::ScheduleRowKey*>(lParam);
+            key != nullptr && m_list)
             m_list->SelectRowByKey(key->group != nullptr
                                        ? StaffRowKey{true, key->group->GetID(), -1}
-                                       : StaffRowKey{false, key->employee != nullptr ? key->employee->GetID() : -1,
+                                       : StaffRowKey{false,
+                                                     key->employee != nullptr ? key->employee->GetID() : -1,
                                                      key->rowGroup != nullptr ? key->rowGroup->GetID() : -1});
         return 1;
     default:

@@ -72,7 +72,8 @@ void CViewSettingsChildStaffViewDlg::LoadSettings()
 {
     m_loadedColumns.clear();
     if (m_settings != nullptr)
-        if (const char16_t* text = m_settings->GetSetting("StaffListWndSelectedColumns", true)->GetString(u""))
+        if (const char16_t* text =
+                m_settings->GetSetting("StaffListWndSelectedColumns", true)->GetString(u""))
             m_loadedColumns = text;
     if (!m_loadedColumns.empty())
         m_columns = ParseStaffListColumns(m_loadedColumns);

@@ -764,7 +764,7 @@ TEST_F(ScheduleViewTest, TimeBarRowLayoutAndHoverTexts)
 
 // ---- registration
 
-TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
+TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleRosterAndStaffViews)
 {
     EnsureApplication();
     fake_host::Reset();
@@ -774,7 +774,7 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
     CViewRegistry registry;
     const CViewFactory factory{ViewServices{}};
     EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower, factory.AsFrameFactory()));
-    ASSERT_EQ(fake_host::Host().views.size(), 2u);
+    ASSERT_EQ(fake_host::Host().views.size(), 3u);
     struct Expected
     {
         const char16_t* identifier;
@@ -794,8 +794,16 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleAndRosterViews)
         EXPECT_TRUE(frame->isHidden()) << "the host shows it";
         EXPECT_EQ(registry.ViewKindOfFrame(frame), expected[i].kind);
     }
-    for (int view : {CalendarViewIndex, StaffViewIndex})
-        EXPECT_EQ(factory.CreateViewFrame(view, &upper), nullptr) << view;
+    // The staff view in the lower pane.
+    const qmt_app_api::ViewRegistration& staff = *fake_host::Host().views[2];
+    EXPECT_EQ(std::u16string(staff.identifier), u"VM6StaffView");
+    EXPECT_FALSE(staff.upperPane);
+    auto* staffFrame = static_cast<QWidget*>(staff.window);
+    ASSERT_NE(staffFrame, nullptr);
+    EXPECT_EQ(staffFrame->objectName(), "VM6ViewsStaffWnd");
+    EXPECT_EQ(staffFrame->parentWidget(), &lower);
+    EXPECT_TRUE(staffFrame->isHidden()) << "the host shows it";
+    EXPECT_EQ(factory.CreateViewFrame(CalendarViewIndex, &upper), nullptr);
 }
 
 // ---- the picture

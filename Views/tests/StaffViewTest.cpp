@@ -19,11 +19,11 @@
 
 #include <AppEvents.h>
 #include <CheckControls.h>
+#include <Clock.h>
 #include <FakeSettings.h>
 #include <NumericEdits.h>
-#include <QCheckBox>
-#include <Clock.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QSignalSpy>
 #include <Shortcuts.h>
@@ -67,7 +67,8 @@ TEST(StaffListColumnsTest, SelectedKindsAreReadPieceByPiece)
 TEST(StaffListColumnsTest, PairsNeedAKeyAValueAndAnAcceptedKey)
 {
     auto isKind = [](int kind) { return kind >= 0 && kind <= 34; };
-    const std::map<int, int> pairs = ParseStaffListPairs(u"1:50, 2 : 70,:5, 3:, 4, 40:10, 1:55, 34:-1", isKind);
+    const std::map<int, int> pairs =
+        ParseStaffListPairs(u"1:50, 2 : 70,:5, 3:, 4, 40:10, 1:55, 34:-1", isKind);
     EXPECT_EQ(pairs, (std::map<int, int>{{1, 55}, {2, 70}, {34, -1}}));
     EXPECT_EQ(FormatStaffListPairs(pairs), u"1:55,2:70,34:-1");
     EXPECT_EQ(ParseStaffListPairs(FormatStaffListPairs(pairs), isKind), pairs);
@@ -93,7 +94,10 @@ TEST(StaffListColumnsTest, TheLeaveCellShowsTakenEntitlementAndRemainder)
         {"days, no entitlement", {true, false, 0, true, 8, 3, 24}, u"%1 / %3", u"3.00"},
         {"hours, no entitlement", {false, false, 0, true, 8, 3, 24}, u"%1 / %3", u"24.00h"},
         {"days entitlement in days", {true, true, 30, true, 8, 5, 40}, u"%1 / %3", u"5.00 / 25.00"},
-        {"days entitlement shown in hours", {false, true, 30, true, 8, 5, 40}, u"%1 / %3", u"40.00h / 200.00h"},
+        {"days entitlement shown in hours",
+         {false, true, 30, true, 8, 5, 40},
+         u"%1 / %3",
+         u"40.00h / 200.00h"},
         // Without a working-time model the days cannot become hours: the
         // cell stays in days instead of 0.00h and a negative remainder.
         {"days entitlement without a model", {false, true, 30, true, 0, 5, 40}, u"%1 / %3", u"5.00 / 25.00"},
@@ -114,17 +118,13 @@ TEST(StaffListColumnsTest, TheFindFoldsCaseByUnicodeRules)
         bool prefix;
         bool match;
     } cases[] = {
-        {"Ärger", "ä", true, true},
-        {"Straße", "STRASSE", true, true},
-        {"Østergaard", "øst", true, true},
-        {"Σίσυφος", "ΣΊΣ", true, true},
-        {"İnce", "i", true, true},
-        {"Birch", "irc", true, false},
-        {"Birch", "IRC", false, true},
-        {"Birch", "", true, true},
+        {"Ärger", "ä", true, true},     {"Straße", "STRASSE", true, true}, {"Østergaard", "øst", true, true},
+        {"Σίσυφος", "ΣΊΣ", true, true}, {"İnce", "i", true, true},         {"Birch", "irc", true, false},
+        {"Birch", "IRC", false, true},  {"Birch", "", true, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StaffFindMatches(FoldForStaffFind(c.candidate), FoldForStaffFind(c.search), c.prefix), c.match)
+        EXPECT_EQ(StaffFindMatches(FoldForStaffFind(c.candidate), FoldForStaffFind(c.search), c.prefix),
+                  c.match)
             << c.candidate.toStdString() << " / " << c.search.toStdString();
 }
 
@@ -148,7 +148,8 @@ TEST(StaffListColumnsTest, ThePeriodMovesByItsOwnLength)
     for (const auto& c : cases) {
         DayNumber start = c.start, end = c.end;
         StepStaffPeriod(start, end, c.forward);
-        EXPECT_EQ(start, c.newStart) << Narrow(FormatDate(c.start)) << (c.forward ? " forwards" : " backwards");
+        EXPECT_EQ(start, c.newStart) << Narrow(FormatDate(c.start))
+                                     << (c.forward ? " forwards" : " backwards");
         EXPECT_EQ(end, c.newEnd) << Narrow(FormatDate(c.start)) << (c.forward ? " forwards" : " backwards");
     }
 }
@@ -346,8 +347,10 @@ TEST_F(StaffViewTest, ThePeriodButtonsStepThePeriodAndTheTitleFollows)
     CStaffTitleWnd& title = *frame->GetTitleWnd();
     EXPECT_NE(title.GetTitle().find(u"(5)"), std::u16string::npos) << Narrow(title.GetTitle());
     title.StepPeriod(true);
-    EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodStart", true)->GetDate(0)), Day(2025, 2, 1));
-    EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodEnd", true)->GetDate(0)), Day(2025, 2, 28));
+    EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodStart", true)->GetDate(0)),
+              Day(2025, 2, 1));
+    EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodEnd", true)->GetDate(0)),
+              Day(2025, 2, 28));
 }
 
 // The whole view with the bundled font, kept (VM_PLAN_TEST_IMAGES) to be
@@ -375,10 +378,12 @@ TEST_F(StaffViewTest, CustomColoursFrameTheCurrentRowsFirstCell)
     ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
     env.Employee(2)->SetColorNameBk(0x0000FF); // red
     const QImage drawn = List().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int y = List().GetHeaderHeight() + List().GetRowHeight() * List().GetCurrentRow() + List().GetRowHeight() / 2;
+    const int y =
+        List().GetHeaderHeight() + List().GetRowHeight() * List().GetCurrentRow() + List().GetRowHeight() / 2;
     EXPECT_EQ(drawn.pixel(0, y), qRgb(0, 0, 0)) << "the frame";
     EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) - 4, y), qRgb(255, 0, 0)) << "inside";
-    EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) + 20, y), qRgb(0, 0, 0)) << "the next cell";
+    EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) + 20, y), qRgb(0, 0, 0))
+        << "the next cell";
 }
 
 // ---- the settings page, in a host dialog of the test's own
@@ -396,8 +401,9 @@ protected:
     CViewSettingsChildStaffViewDlg& Open()
     {
         std::array<char16_t, 512> names{};
-        auto* page = static_cast<CViewSettingsChildStaffViewDlg*>(CreateViewSettingsPage<CViewSettingsChildStaffViewDlg>(
-            &host, names.data(), &settings, 28006, 28007));
+        auto* page = static_cast<CViewSettingsChildStaffViewDlg*>(
+            CreateViewSettingsPage<CViewSettingsChildStaffViewDlg>(&host, names.data(), &settings, 28006,
+                                                                   28007));
         EXPECT_NE(page, nullptr);
         EXPECT_EQ(std::u16string(names.data() + 256), qmt_platform::ResString(28007));
         EXPECT_EQ(SendWindowMessage(page, kPageLoadMessage, 0, 0), 1);
@@ -406,7 +412,8 @@ protected:
     void Ok(CViewSettingsChildStaffViewDlg& page)
     {
         bool may = false;
-        EXPECT_EQ(SendWindowMessage(&page, kPageMayApplyMessage, reinterpret_cast<std::uintptr_t>(&may), 0), 1);
+        EXPECT_EQ(SendWindowMessage(&page, kPageMayApplyMessage, reinterpret_cast<std::uintptr_t>(&may), 0),
+                  1);
         EXPECT_TRUE(may);
         EXPECT_EQ(SendWindowMessage(&page, kPageSaveMessage, 0, 0), 1);
     }
@@ -431,8 +438,9 @@ TEST_F(StaffSettingsPageTest, OpeningAndOkWritesNothing)
     EXPECT_FALSE(Item(page, 0)->flags() & Qt::ItemIsEnabled) << "the name column cannot be left out";
     Ok(page);
     EXPECT_EQ(settings.GetCount(), before);
-    EXPECT_EQ(QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
-              "2, 5, abc");
+    EXPECT_EQ(
+        QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
+        "2, 5, abc");
 }
 
 TEST_F(StaffSettingsPageTest, SavingWritesTheCheckedColumnsAndChangedValues)
@@ -443,8 +451,9 @@ TEST_F(StaffSettingsPageTest, SavingWritesTheCheckedColumnsAndChangedValues)
     page.Control<CIntEdit>(1202)->setText("150");
     page.Control<QCheckBox>(1185)->setChecked(false);
     Ok(page);
-    EXPECT_EQ(QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
-              "0,5,33");
+    EXPECT_EQ(
+        QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
+        "0,5,33");
     EXPECT_EQ(settings.GetSetting("StaffListWndDefaultLeaveTypeColumnWidth", true)->GetInt(0), 150);
     EXPECT_FALSE(settings.GetSetting("StaffTitleWndPeriodStartEnd", true)->GetBool(true));
     EXPECT_FALSE(settings.Exists("StaffListWndDefaultPredefinedColumnWidth", true));
