@@ -1,6 +1,7 @@
 #include "StaffListWnd.h"
 
 #include "Collation.h"
+#include "DrawBase.h"
 #include "InsertTemplate.h"
 #include "PlanItemHelpers.h"
 #include "PlanServices.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <exception>
 #include <qmt_app_api.h>
 #include <qmt_data.h>
 #include <qmt_settings.h>
@@ -719,4 +721,14 @@ void CStaffListWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ScrollTo(m_scrollY);
+}
+
+bool CStaffListWnd::event(QEvent* event)
+{
+    try {
+        return QWidget::event(event);
+    } catch (const std::exception& e) {
+        qmt_plan::LogDrawingFailure(u"The staff list", e);
+        return true;
+    }
 }

@@ -84,6 +84,8 @@ public:
                                int& align) const;
 
 protected:
+    // Every event handler runs guarded: nothing escapes into Qt.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

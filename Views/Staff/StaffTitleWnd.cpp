@@ -1,5 +1,6 @@
 #include "StaffTitleWnd.h"
 
+#include "DrawBase.h"
 #include "InsertTemplate.h"
 #include "PlanItemHelpers.h"
 #include "PlanServices.h"
@@ -15,6 +16,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <exception>
 #include <qmt_filters.h>
 #include <qmt_settings.h>
 
@@ -55,10 +57,15 @@ bool CStaffTitleWnd::Create(QWidget* frame)
         button->m_drawFocusRect = false;
         button->hide();
         QObject::connect(button, &CTimerButton::Notified, this, [this, next](int code) {
-            if (code == qmt_controls::TBN_PRESS)
-                StepPeriod(next);
-            else if (code == qmt_controls::TBN_RELEASE && m_services.host.mainWindow != nullptr)
-                m_services.host.mainWindow->setFocus();
+            // Called from the button's own event handlers.
+            try {
+                if (code == qmt_controls::TBN_PRESS)
+                    StepPeriod(next);
+                else if (code == qmt_controls::TBN_RELEASE && m_services.host.mainWindow != nullptr)
+                    m_services.host.mainWindow->setFocus();
+            } catch (const std::exception& e) {
+                qmt_plan::LogDrawingFailure(u"The staff view's period buttons", e);
+            }
         });
     }
     show();
@@ -220,4 +227,14 @@ void CStaffTitleWnd::mouseDoubleClickEvent(QMouseEvent*)
     if (m_services.host.mainWindow != nullptr)
         qmt_controls::SendWindowMessage(m_services.host.mainWindow, kCommandMessage, kEvaluationPeriodCommand,
                                         0);
+}
+
+bool CStaffTitleWnd::event(QEvent* event)
+{
+    try {
+        return QWidget::event(event);
+    } catch (const std::exception& e) {
+        qmt_plan::LogDrawingFailure(u"The staff view's title bar", e);
+        return true;
+    }
 }

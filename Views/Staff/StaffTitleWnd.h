@@ -46,6 +46,8 @@ public:
     CTimerButton* GetButton(bool next) const { return next ? m_next : m_previous; }
 
 protected:
+    // Every event handler runs guarded: nothing escapes into Qt.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

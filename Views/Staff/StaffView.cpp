@@ -1,5 +1,6 @@
 #include "StaffView.h"
 
+#include "DrawBase.h"
 #include "PlanServices.h"
 #include "ScheduleItemHelpers.h"
 #include "ScheduleTopGridBase.h"
@@ -271,7 +272,14 @@ bool CStaffView::event(QEvent* event)
         [this](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
             return OnMessage(id, wParam, lParam);
         });
-    return message || QWidget::event(event);
+    if (message)
+        return true;
+    try {
+        return QWidget::event(event);
+    } catch (const std::exception& e) {
+        qmt_plan::LogDrawingFailure(u"The staff view", e);
+        return true;
+    }
 }
 
 void CStaffView::resizeEvent(QResizeEvent* event)

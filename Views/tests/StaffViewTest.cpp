@@ -436,6 +436,7 @@ TEST_F(StaffSettingsPageTest, OpeningAndOkWritesNothing)
     EXPECT_EQ(Item(page, 5)->checkState(), Qt::Checked);
     EXPECT_EQ(Item(page, 19)->checkState(), Qt::Unchecked);
     EXPECT_FALSE(Item(page, 0)->flags() & Qt::ItemIsEnabled) << "the name column cannot be left out";
+    KeepTestImage(page.grab().toImage(), "staff-view-settings");
     Ok(page);
     EXPECT_EQ(settings.GetCount(), before);
     EXPECT_EQ(

@@ -45,7 +45,8 @@ qmt_data::CData& Schedule()
         const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
         const bool ok = data.Load(document.c_str(), false, nullptr, nullptr);
         // A planner with every right: the list shows every figure.
-        data.SetCurrentUser(data.GetCurrentCollaboratorID() > 0 ? data.GetCurrentCollaboratorID() : 1, true, 0);
+        data.SetCurrentUser(data.GetCurrentCollaboratorID() > 0 ? data.GetCurrentCollaboratorID() : 1, true,
+                            0);
         return ok;
     }();
     (void)loaded;
@@ -76,7 +77,8 @@ std::unique_ptr<ShownStaffView> ShowStaffView()
     auto view = std::make_unique<ShownStaffView>();
     ViewServices services;
     services.plan = qmt_plan::GetPlanServices();
-    view->frame = static_cast<CStaffView*>(CViewFactory(services).CreateViewFrame(StaffViewIndex, &view->pane));
+    view->frame =
+        static_cast<CStaffView*>(CViewFactory(services).CreateViewFrame(StaffViewIndex, &view->pane));
     if (view->frame == nullptr)
         return nullptr;
     view->pane.resize(1600, 900);
@@ -159,8 +161,9 @@ void StaffListRepaint(benchmark::State& state, bool reference)
                 int align = 0;
                 const std::u16string text = list.GetCellText(*rows[std::size_t(r)], column, align);
                 filled += text.empty() ? 0 : 1;
-                table.cells.push_back({QRect(x, table.headerHeight + (r - first) * rowHeight, width, rowHeight),
-                                       QString::fromStdU16String(text), align == 2});
+                table.cells.push_back(
+                    {QRect(x, table.headerHeight + (r - first) * rowHeight, width, rowHeight),
+                     QString::fromStdU16String(text), align == 2});
                 x += width;
             }
         }
