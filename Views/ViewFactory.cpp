@@ -3,6 +3,7 @@
 #include "CalendarView.h"
 #include "RosterView.h"
 #include "ScheduleView.h"
+#include "StaffView.h"
 
 #include <QWidget>
 #include <array>
@@ -21,13 +22,12 @@ template <class Frame> QWidget* MakeFrame(const ViewServices& services, QWidget*
     return frame.release();
 }
 
-// The makers in the order of the view table. The staff view is not part of
-// this build.
+// The makers in the order of the view table.
 constexpr std::array<FrameMaker, kViewDescriptions.size()> kFrameMakers = {
     &MakeFrame<CScheduleView>, // ScheduleViewIndex
     &MakeFrame<CRosterView>,   // RosterViewIndex
     &MakeFrame<CCalendarView>, // CalendarViewIndex
-    nullptr,                   // StaffViewIndex
+    &MakeFrame<CStaffView>,    // StaffViewIndex
 };
 
 } // namespace

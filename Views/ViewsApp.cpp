@@ -2,6 +2,8 @@
 
 #include "DialogBarComboController.h"
 #include "PlanServices.h"
+#include "StaffView.h"
+#include "StaffViewSettingsPage.h"
 #include "ViewFactory.h"
 #include "ViewSettingsPages.h"
 
@@ -27,13 +29,7 @@ qmt_app_api::CPluginApp::SaveSettingsCallback MarkKeys(std::initializer_list<con
     };
 }
 
-// The pages of the views settings; the staff view's page is not part of this
-// build, so its factory makes no page (the host then shows none).
-qmt_app_api::WindowHandle CreateNoPage(qmt_app_api::WindowHandle, int, int, char16_t*)
-{
-    return nullptr;
-}
-
+// The pages of the views settings.
 template <class Page, int FolderCaption, int PageCaption>
 qmt_app_api::WindowHandle CreatePage(qmt_app_api::WindowHandle parent, int, int, char16_t* names)
 {
@@ -143,11 +139,23 @@ void CalendarViewSettings(CViewsApp& app)
 
 void StaffViewSettings(CViewsApp& app)
 {
-    RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView", &CreateNoPage);
-    app.AddSaveSettingsCallback(
-        MarkKeys({"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
-                  "StaffListWndDefaultShiftTypeColumnWidth", "StaffListWndDefaultLeaveTypeColumnWidth",
-                  "StaffListWndCustomColors", "StaffTitleWndPeriodStartEnd"}));
+    RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView",
+                 &CreatePage<CViewSettingsChildStaffViewDlg, 28006, 28007>);
+    // The staff list's letter search; it finds the list of the current main
+    // window by itself.
+    app.AddKeyHandler(&StaffViewLetterSearch, nullptr);
+    app.AddSaveSettingsCallback([](qmt_settings::ISettings* settings) {
+        if (settings == nullptr)
+            return;
+        for (const char* key :
+             {"StaffListWndSelectedColumns", "StaffListWndDefaultPredefinedColumnWidth",
+              "StaffListWndDefaultShiftTypeColumnWidth", "StaffListWndDefaultLeaveTypeColumnWidth",
+              "StaffListWndCustomColors", "StaffTitleWndPeriodStartEnd", "StaffListWndPredefinedColumnWidth"})
+            settings->MarkKeyToSave(key);
+        // The widths of the type columns, one key per schedule.
+        settings->MarkKeysWithPrefixToSave("StaffListWndLeaveTypeColumnWidth");
+        settings->MarkKeysWithPrefixToSave("StaffListWndShiftTypeColumnWidth");
+    });
 }
 
 // Registered when the library is loaded, before VM6Plugin_Init runs.

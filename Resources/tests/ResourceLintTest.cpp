@@ -116,6 +116,9 @@ QStringList AcceptedKinds(const QString& use, const QString& kind)
             return {};
         if (kind == "QAbstractButton")
             return {"QPushButton", "QCheckBox", "QRadioButton", "QToolButton"};
+        // The templates name the check-list box by its registered class.
+        if (kind == "CCheckListBoxCtrl")
+            return {"CCheckListBoxCtrl", "CheckListBoxCtrl"};
         return {kind};
     }
     return {};

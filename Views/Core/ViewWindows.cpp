@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <exception>
+#include <qmt_data.h>
 
 bool DispatchWindowMessage(QEvent* event, std::u16string_view what, const WindowMessageHandler& handler)
 {
@@ -84,4 +85,14 @@ qmt_draw::COLORREF ColorOf(const QColor& colour)
 QColor QtColor(qmt_draw::COLORREF colour)
 {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+bool AnyDataTypeChanged(qmt_data::IData* data, std::initializer_list<const char16_t*> typeKeys)
+{
+    if (data == nullptr)
+        return false;
+    for (const char16_t* type : typeKeys)
+        if (data->IsDataTypeChanged(type))
+            return true;
+    return false;
 }

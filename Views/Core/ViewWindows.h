@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,10 @@ class QEvent;
 class QPaintEvent;
 class QRect;
 class QWidget;
+
+namespace qmt_data {
+class IData;
+}
 
 // Codes of a vertical scroll request, as the scroll bar sends them.
 enum ScrollCode : int
@@ -60,6 +65,10 @@ void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what
 // The cursor position in the window's coordinates when the window is shown
 // and the cursor lies inside it.
 std::optional<QPoint> CursorInside(const QWidget& window);
+
+// True when the last load or update of the data object changed any of the
+// data types (by key); false without a data object.
+bool AnyDataTypeChanged(qmt_data::IData* data, std::initializer_list<const char16_t*> typeKeys);
 
 qmt_draw::COLORREF ColorOf(const QColor& colour);
 QColor QtColor(qmt_draw::COLORREF colour);

@@ -3,6 +3,7 @@
 #include "RosterGridWnd.h"
 #include "RosterPlannerWnd.h"
 #include "RosterWnd.h"
+#include "ViewWindows.h"
 
 #include <qmt_data.h>
 
@@ -11,27 +12,18 @@ namespace {
 const PlanViewFrameKeys kRosterViewKeys{"VM6ViewsRosterView", "RosterWndInfoBar", "RosterWndNotesBar",
                                         "RosterViewShowInfoBar", "RosterViewShowNotesBar"};
 
-bool AnyTypeChanged(qmt_data::IData* data, std::initializer_list<const char16_t*> types)
-{
-    if (data == nullptr)
-        return false;
-    for (const char16_t* type : types)
-        if (data->IsDataTypeChanged(type))
-            return true;
-    return false;
-}
-
 // The data types whose change decides which employees are listed.
 bool EmployeesMayHaveChanged(qmt_data::IData* data)
 {
-    return AnyTypeChanged(data, {u"user_specification", u"user_setting", u"employee_access", u"group_access",
-                                 u"group", u"employee", u"membership", u"restricted_access"});
+    return AnyDataTypeChanged(data,
+                              {u"user_specification", u"user_setting", u"employee_access", u"group_access",
+                               u"group", u"employee", u"membership", u"restricted_access"});
 }
 
 // The data types whose change decides the roster rows.
 bool RowsMayHaveChanged(qmt_data::IData* data)
 {
-    return AnyTypeChanged(data, {u"user_specification", u"user_setting", u"shift_type", u"leave_type"});
+    return AnyDataTypeChanged(data, {u"user_specification", u"user_setting", u"shift_type", u"leave_type"});
 }
 
 } // namespace

@@ -764,7 +764,7 @@ TEST_F(ScheduleViewTest, TimeBarRowLayoutAndHoverTexts)
 
 // ---- registration
 
-TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleRosterAndCalendarViews)
+TEST(ScheduleViewRegistration, ThePlugInRegistersAllFourViews)
 {
     EnsureApplication();
     fake_host::Reset();
@@ -774,7 +774,7 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleRosterAndCalendarVie
     CViewRegistry registry;
     const CViewFactory factory{ViewServices{}};
     EXPECT_TRUE(registry.RegisterViews(&api, &upper, &lower, factory.AsFrameFactory()));
-    ASSERT_EQ(fake_host::Host().views.size(), 3u);
+    ASSERT_EQ(fake_host::Host().views.size(), 4u);
     struct Expected
     {
         const char16_t* identifier;
@@ -795,7 +795,15 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersTheScheduleRosterAndCalendarVie
         EXPECT_TRUE(frame->isHidden()) << "the host shows it";
         EXPECT_EQ(registry.ViewKindOfFrame(frame), expected[i].kind);
     }
-    EXPECT_EQ(factory.CreateViewFrame(StaffViewIndex, &upper), nullptr);
+    // The staff view in the lower pane.
+    const qmt_app_api::ViewRegistration& staff = *fake_host::Host().views[3];
+    EXPECT_EQ(std::u16string(staff.identifier), u"VM6StaffView");
+    EXPECT_FALSE(staff.upperPane);
+    auto* staffFrame = static_cast<QWidget*>(staff.window);
+    ASSERT_NE(staffFrame, nullptr);
+    EXPECT_EQ(staffFrame->objectName(), "VM6ViewsStaffWnd");
+    EXPECT_EQ(staffFrame->parentWidget(), &lower);
+    EXPECT_TRUE(staffFrame->isHidden()) << "the host shows it";
 }
 
 // ---- the picture

@@ -76,9 +76,9 @@ TEST_F(ViewsAppTest, SaveSettingsMarksTheKeysOfEveryWindow)
     CViewsApp app;
     ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
     std::set<std::string> keys = SavedKeys(app);
-    EXPECT_EQ(keys.size(), 34u);
+    EXPECT_EQ(keys.size(), 35u);
     for (const char* key : {"RosterEmployeeSelectionDlgLastSize", "ScheduleWndTopHeight", "NoteDlgLastSize",
-                            "StaffTitleWndPeriodStartEnd", "CalendarViewFieldEntryCount"})
+                            "StaffTitleWndPeriodStartEnd", "CalendarViewFieldEntryCount", "StaffListWndPredefinedColumnWidth"})
         EXPECT_EQ(keys.count(key), 1u) << key;
     EXPECT_EQ(keys.count("NotesHistory"), 0u);
     m_settings.SetBool("NotesHistoryPersistent", true);

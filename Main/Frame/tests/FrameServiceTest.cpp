@@ -977,18 +977,20 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
     EXPECT_EQ(frame->GetActiveView(true), views[2]->window.data());
     EXPECT_EQ(frame->GetActiveView(false), calendar.window.data());
 
-    // Order and menu: the titles without their prefixes, the empty view last
-    // and without an item.
+    // Order and menu: the titles without their prefixes, the real plug-in's
+    // staff view after the prefixed ones, the empty view last and without an
+    // item.
     const auto& lower = frame->ViewSet(false);
-    ASSERT_EQ(lower.size(), 4u);
+    ASSERT_EQ(lower.size(), 5u);
     EXPECT_EQ(lower[0], &views[11]->record);
     EXPECT_EQ(lower[1], &roster.record);
     EXPECT_EQ(lower[2], &calendar.record);
-    EXPECT_EQ(lower[3]->name[0], 0);
+    EXPECT_EQ(std::u16string(lower[3]->identifier), u"VM6StaffView");
+    EXPECT_EQ(lower[4]->name[0], 0);
     ASSERT_NE(frame->GetCommandAction(61551), nullptr);
     EXPECT_TRUE(frame->GetCommandAction(61551)->text().startsWith("Schedule\t"))
         << frame->GetCommandAction(61551)->text().toStdString();
-    EXPECT_EQ(frame->GetCommandAction(61554), nullptr) << "the empty view has no item";
+    EXPECT_EQ(frame->GetCommandAction(61555), nullptr) << "the empty view has no item";
     EXPECT_TRUE(frame->GetCommandAction(61553)->isChecked());
 
     // Ctrl+Shift+2 shows the second lower view: the new view is told first.

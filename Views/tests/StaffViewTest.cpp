@@ -1,0 +1,464 @@
+// The staff view: the column model without a window (selected kinds, stored
+// pairs, the leave cell, the find's case folding, the period's steps and
+// title forms), then the view as the factory makes it on the real data
+// module: rows and columns, selection and find, the messages of the host,
+// the notice after the rows were rebuilt, and a picture of the view.
+
+#include "StaffView.h"
+
+#include "PlanTestKit.h"
+#include "ScheduleTopGridBase.h"
+#include "SelectionState.h"
+#include "StaffListColumns.h"
+#include "StaffListWnd.h"
+#include "StaffTitleWnd.h"
+#include "StaffViewSettingsPage.h"
+#include "ViewFactory.h"
+#include "ViewRegistration.h"
+#include "ViewTestResources.h"
+
+#include <AppEvents.h>
+#include <CheckControls.h>
+#include <Clock.h>
+#include <FakeSettings.h>
+#include <NumericEdits.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QSignalSpy>
+#include <Shortcuts.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace plan_test;
+
+namespace {
+
+using qmt_controls::SendWindowMessage;
+
+std::string Narrow(const std::u16string& text)
+{
+    return QString::fromStdU16String(text).toStdString();
+}
+
+// ---- the column model
+
+TEST(StaffListColumnsTest, SelectedKindsAreReadPieceByPiece)
+{
+    const struct
+    {
+        std::u16string text;
+        std::set<int> kinds;
+    } cases[] = {
+        {u"", {0, 2, 19, 20, 21, 22, 23, 29, 30, 31, 32, 33, 34}},
+        {u"5, abc, 40, -1, 5", {0, 5}},
+        {u"5, abc, 40, \u22121, 5", {0, 5}}, // a typographic minus is no number
+        {u"34,3,3, 33 ", {0, 3, 33, 34}},
+        {u"35", {0}},
+        {u",,", {0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseStaffListColumns(c.text), c.kinds) << Narrow(c.text);
+    EXPECT_EQ(FormatStaffListColumns({33, 5}), u"0,5,33");
+}
+
+TEST(StaffListColumnsTest, PairsNeedAKeyAValueAndAnAcceptedKey)
+{
+    auto isKind = [](int kind) { return kind >= 0 && kind <= 34; };
+    const std::map<int, int> pairs =
+        ParseStaffListPairs(u"1:50, 2 : 70,:5, 3:, 4, 40:10, 1:55, 34:-1", isKind);
+    EXPECT_EQ(pairs, (std::map<int, int>{{1, 55}, {2, 70}, {34, -1}}));
+    EXPECT_EQ(FormatStaffListPairs(pairs), u"1:55,2:70,34:-1");
+    EXPECT_EQ(ParseStaffListPairs(FormatStaffListPairs(pairs), isKind), pairs);
+}
+
+std::u16string LeaveCell(const StaffLeaveFigures& figures, std::u16string format = u"%1 / %3")
+{
+    StaffLeaveFormat f;
+    f.number = [](double value) { return qmt_toolkit::CNumberFormatter(u".", 2, false).Format(value); };
+    f.withEntitlement = std::move(format);
+    return FormatStaffLeaveCell(figures, f);
+}
+
+TEST(StaffListColumnsTest, TheLeaveCellShowsTakenEntitlementAndRemainder)
+{
+    const struct
+    {
+        const char* what;
+        StaffLeaveFigures figures;
+        std::u16string format;
+        std::u16string text;
+    } cases[] = {
+        {"days, no entitlement", {true, false, 0, true, 8, 3, 24}, u"%1 / %3", u"3.00"},
+        {"hours, no entitlement", {false, false, 0, true, 8, 3, 24}, u"%1 / %3", u"24.00h"},
+        {"days entitlement in days", {true, true, 30, true, 8, 5, 40}, u"%1 / %3", u"5.00 / 25.00"},
+        {"days entitlement shown in hours",
+         {false, true, 30, true, 8, 5, 40},
+         u"%1 / %3",
+         u"40.00h / 200.00h"},
+        // Without a working-time model the days cannot become hours: the
+        // cell stays in days instead of 0.00h and a negative remainder.
+        {"days entitlement without a model", {false, true, 30, true, 0, 5, 40}, u"%1 / %3", u"5.00 / 25.00"},
+        {"hours entitlement", {true, true, 160, false, 8, 5, 40}, u"%1 / %3", u"40.00h / 120.00h"},
+        {"all three", {true, true, 30, true, 8, 5, 40}, u"%1 of %2, %3 left", u"5.00 of 30.00, 25.00 left"},
+        {"a format with printf conversions", {true, true, 30, true, 8, 5, 40}, u"%s%n", u"5.00 / 25.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeaveCell(c.figures, c.format), c.text) << c.what;
+}
+
+TEST(StaffListColumnsTest, TheFindFoldsCaseByUnicodeRules)
+{
+    const struct
+    {
+        QString candidate;
+        QString search;
+        bool prefix;
+        bool match;
+    } cases[] = {
+        {"Ärger", "ä", true, true},     {"Straße", "STRASSE", true, true}, {"Østergaard", "øst", true, true},
+        {"Σίσυφος", "ΣΊΣ", true, true}, {"İnce", "i", true, true},         {"Birch", "irc", true, false},
+        {"Birch", "IRC", false, true},  {"Birch", "", true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StaffFindMatches(FoldForStaffFind(c.candidate), FoldForStaffFind(c.search), c.prefix),
+                  c.match)
+            << c.candidate.toStdString() << " / " << c.search.toStdString();
+}
+
+TEST(StaffListColumnsTest, ThePeriodMovesByItsOwnLength)
+{
+    const struct
+    {
+        std::uint32_t start, end;
+        bool forward;
+        std::uint32_t newStart, newEnd;
+    } cases[] = {
+        {Day(2024, 2, 1), Day(2024, 3, 31), true, Day(2024, 4, 1), Day(2024, 5, 31)},
+        {Day(2024, 2, 1), Day(2024, 3, 31), false, Day(2023, 12, 1), Day(2024, 1, 31)},
+        {Day(2024, 3, 10), Day(2024, 3, 16), true, Day(2024, 3, 17), Day(2024, 3, 23)},
+        {Day(2024, 1, 31), Day(2024, 1, 31), true, Day(2024, 2, 1), Day(2024, 2, 1)},
+        {Day(2024, 2, 1), Day(2024, 2, 29), true, Day(2024, 3, 1), Day(2024, 3, 31)},
+        {Day(2024, 1, 1), Day(2024, 12, 31), true, Day(2025, 1, 1), Day(2025, 12, 31)},
+        {Day(1601, 1, 1), Day(1601, 12, 31), false, Day(1601, 1, 1), Day(1601, 1, 1)},
+        {Day(9999, 12, 1), Day(9999, 12, 31), true, Day(9999, 12, 31), Day(9999, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        DayNumber start = c.start, end = c.end;
+        StepStaffPeriod(start, end, c.forward);
+        EXPECT_EQ(start, c.newStart) << Narrow(FormatDate(c.start))
+                                     << (c.forward ? " forwards" : " backwards");
+        EXPECT_EQ(end, c.newEnd) << Narrow(FormatDate(c.start)) << (c.forward ? " forwards" : " backwards");
+    }
+}
+
+TEST(StaffListColumnsTest, TheTitleNamesAYearOrAMonthOnlyWhenAsked)
+{
+    const struct
+    {
+        std::uint32_t start, end;
+        bool startEnd;
+        StaffPeriodForm form;
+    } cases[] = {
+        {Day(2024, 1, 1), Day(2024, 12, 31), false, StaffPeriodForm::Year},
+        {Day(2024, 1, 1), Day(2024, 12, 31), true, StaffPeriodForm::StartEnd},
+        {Day(2024, 2, 1), Day(2024, 2, 29), false, StaffPeriodForm::Month},
+        {Day(2024, 2, 1), Day(2024, 2, 28), false, StaffPeriodForm::StartEnd},
+        {Day(2024, 2, 1), Day(2024, 3, 31), false, StaffPeriodForm::StartEnd},
+        {Day(2024, 1, 1), Day(2024, 12, 30), false, StaffPeriodForm::StartEnd},
+        {Day(2024, 1, 1), Day(2025, 12, 31), false, StaffPeriodForm::StartEnd},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetStaffPeriodForm(c.start, c.end, c.startEnd), c.form) << Narrow(FormatDate(c.start));
+}
+
+// ---- the view
+
+void EnsureApplication()
+{
+    if (QApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "vm_staff_view_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// Group 2 Ward holds Ash, Birch, Bramble and Cedar; Office (3) holds Fir.
+// Early shifts in January 2025, Birch with two days of Vacation.
+CFixtureSchedule Schedule()
+{
+    const std::uint32_t jan1 = Day(2025, 1, 1);
+    CFixtureSchedule s;
+    s.Group(1, "Root").Group(2, "Ward", 1, 1).Group(3, "Office", 1, 2);
+    const char* const names[] = {"Ash", "Birch", "Bramble", "Cedar", "Fir"};
+    for (int id = 1; id <= 5; ++id)
+        s.Employee(id, names[id - 1]).Employment(id, id, jan1).Membership(id, id, id == 5 ? 3 : 2, jan1);
+    s.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8);
+    s.LeaveType(1, "Vacation", "V");
+    for (int day = 2; day <= 4; ++day)
+        s.FixedShift(day, 1, 1, Day(2025, 1, day));
+    s.Absence(1, 2, 1, Day(2025, 1, 6)).Absence(2, 2, 1, Day(2025, 1, 7));
+    return s;
+}
+
+class StaffViewTest : public ::testing::Test
+{
+protected:
+    StaffViewTest() : env((EnsureApplication(), Schedule())), font(RegisterTestFont())
+    {
+        env.LogIn(40, 0);
+        services.plan = qmt_plan::GetPlanServices();
+        services.host.events = &events;
+        services.host.shortcuts = &shortcuts;
+        env.settings.SetString("ScreenFontName", font.c_str());
+        env.settings.SetString("ScreenFontSize", u"9");
+        env.settings.SetDate("ViewEvaluationPeriodStart", int(Day(2025, 1, 1)));
+        env.settings.SetDate("ViewEvaluationPeriodEnd", int(Day(2025, 1, 31)));
+        env.settings.SetString("StaffListWndSelectedColumns", u"0,1,22,33,34");
+        events.Subscribe(qmt_app_api::AppEventStaffSelectionChanged, &CountSelectionChange, this, 0);
+        pane.resize(700, 300);
+    }
+    ~StaffViewTest() override
+    {
+        events.Unsubscribe(qmt_app_api::AppEventStaffSelectionChanged, &CountSelectionChange);
+        delete frame;
+    }
+
+    static void CountSelectionChange(void* test) { ++static_cast<StaffViewTest*>(test)->selectionChanges; }
+
+    CStaffView& Show()
+    {
+        frame = static_cast<CStaffView*>(CViewFactory(services).CreateViewFrame(StaffViewIndex, &pane));
+        EXPECT_NE(frame, nullptr);
+        pane.show();
+        frame->setGeometry(pane.rect());
+        frame->show();
+        EXPECT_EQ(SendWindowMessage(frame, 6044, 1, 0), 1);
+        return *frame;
+    }
+
+    CStaffListWnd& List() { return *frame->GetListWnd(); }
+    const qmt_toolkit::SelectionRow& CurrentRow()
+    {
+        return *frame->GetSelection().m_rows.at(std::size_t(List().GetCurrentRow()));
+    }
+    std::u16string Cell(const std::u16string& rowText, std::size_t column)
+    {
+        for (const auto& row : frame->GetSelection().m_rows)
+            if (row->text == rowText) {
+                int align = 0;
+                return List().GetCellText(*row, List().GetColumns().at(column), align);
+            }
+        ADD_FAILURE() << "no row " << Narrow(rowText);
+        return {};
+    }
+
+    CPlanTestEnvironment env;
+    std::u16string font;
+    CAppEvents events;
+    CShortcuts shortcuts;
+    ViewServices services;
+    QWidget pane;
+    CStaffView* frame = nullptr;
+    int selectionChanges = 0;
+};
+
+TEST_F(StaffViewTest, TheViewListsTheSelectedGroupsWithTheChosenColumns)
+{
+    Show();
+    ASSERT_EQ(frame->objectName(), "VM6ViewsStaffWnd");
+    EXPECT_EQ(List().objectName(), "VM6ViewsStaffListWnd");
+    std::vector<std::u16string> texts;
+    for (const auto& row : frame->GetSelection().m_rows)
+        texts.push_back(row->text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Birch"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Fir"), texts.end());
+    // Name, id, shift hours, one column per shift type and per leave type.
+    const auto& columns = List().GetColumns();
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(columns[3].header, u"Early");
+    EXPECT_EQ(columns[4].header, u"Vacation");
+    EXPECT_EQ(Cell(u"Ash", 2), u"24.00");
+    EXPECT_EQ(Cell(u"Ash", 3), u"3");
+    // January is no calendar year: only the leave taken, in days.
+    EXPECT_EQ(Cell(u"Birch", 4), u"2.00");
+    EXPECT_EQ(List().GetCurrentRow(), 0);
+}
+
+TEST_F(StaffViewTest, TheLetterSearchWrapsAndLeavesModifiedKeys)
+{
+    Show();
+    ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
+    EXPECT_EQ(CurrentRow().text, u"Birch");
+    EXPECT_TRUE(StaffViewLetterSearch('B', false, false, false, nullptr));
+    EXPECT_EQ(CurrentRow().text, u"Bramble");
+    EXPECT_TRUE(StaffViewLetterSearch('B', false, false, false, nullptr));
+    EXPECT_EQ(CurrentRow().text, u"Birch") << "wraps to the first row from the top";
+    EXPECT_FALSE(StaffViewLetterSearch('C', false, true, false, nullptr)) << "Ctrl+C is passed on";
+    EXPECT_FALSE(StaffViewLetterSearch('5', false, false, false, nullptr));
+    EXPECT_EQ(CurrentRow().text, u"Birch");
+    // The host's find: contained text, case folded.
+    EXPECT_EQ(SendWindowMessage(frame, kStaffFindMessage, std::uintptr_t(u"EDA"), 0), 1);
+    EXPECT_EQ(CurrentRow().text, u"Cedar");
+    EXPECT_EQ(SendWindowMessage(frame, kStaffFindMessage, std::uintptr_t(u"EDA"), 1), 0) << "not a prefix";
+    EXPECT_EQ(CurrentRow().text, u"Cedar");
+}
+
+TEST_F(StaffViewTest, TheHostReadsAndSetsTheCurrentRowByKey)
+{
+    Show();
+    qmt_plan::ScheduleRowKey key{nullptr, env.Employee(5), env.Group(3)};
+    EXPECT_EQ(SendWindowMessage(frame, kStaffSelectRowMessage, 0, std::intptr_t(&key)), 1);
+    EXPECT_EQ(CurrentRow().text, u"Fir");
+    qmt_plan::ScheduleRowKey answer;
+    EXPECT_EQ(SendWindowMessage(frame, kStaffCurrentRowMessage, 0, std::intptr_t(&answer)), 1);
+    EXPECT_EQ(answer.employee, env.Employee(5));
+    const int before = selectionChanges;
+    EXPECT_EQ(SendWindowMessage(frame, 6044, 0, 0), 1);
+    EXPECT_EQ(selectionChanges, before + 1) << "hiding tells the calendar once";
+}
+
+TEST_F(StaffViewTest, ARebuildOfTheRowsIsAnnouncedAfterTheCurrentRowIsBack)
+{
+    Show();
+    ASSERT_TRUE(List().SelectRowByKey({false, 4, 2}));
+    QSignalSpy rebuilt(frame, &CStaffView::RowsRebuilt);
+    qmt_plan::ScheduleRowKey seen;
+    // A queued receiver, as the calendar connects.
+    QObject::connect(
+        frame, &CStaffView::RowsRebuilt, frame,
+        [&] { SendWindowMessage(frame, kStaffCurrentRowMessage, 0, std::intptr_t(&seen)); },
+        Qt::QueuedConnection);
+    env.settings.SetString("StaffListWndSelectedColumns", u"0");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(rebuilt.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.employee, env.Employee(4)) << "the remembered row is current again";
+    EXPECT_EQ(List().GetColumns().size(), 1u);
+}
+
+TEST_F(StaffViewTest, ThePeriodButtonsStepThePeriodAndTheTitleFollows)
+{
+    env.settings.SetBool("StaffTitleWndShowButtons", true);
+    Show();
+    CStaffTitleWnd& title = *frame->GetTitleWnd();
+    EXPECT_NE(title.GetTitle().find(u"(5)"), std::u16string::npos) << Narrow(title.GetTitle());
+    title.StepPeriod(true);
+    EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodStart", true)->GetDate(0)),
+              Day(2025, 2, 1));
+    EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodEnd", true)->GetDate(0)),
+              Day(2025, 2, 28));
+}
+
+// The whole view with the bundled font, kept (VM_PLAN_TEST_IMAGES) to be
+// looked at.
+TEST_F(StaffViewTest, TheViewPaints)
+{
+    ASSERT_TRUE(view_test::UseProgramResources());
+    env.settings.SetBool("StaffTitleWndShowButtons", true);
+    Show();
+    ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
+    QCoreApplication::processEvents();
+    const QImage drawn = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    KeepTestImage(drawn, "staff-view");
+    EXPECT_EQ(drawn.size(), QSize(700, 300));
+    // The title bar's yellow at its left edge, the selected row black.
+    EXPECT_EQ(drawn.pixel(2, 2), qRgb(255, 255, 128));
+}
+
+// With custom colours the current row shows its employee's own colours in a
+// frame of the selection colour.
+TEST_F(StaffViewTest, CustomColoursFrameTheCurrentRowsFirstCell)
+{
+    env.settings.SetBool("StaffListWndCustomColors", true);
+    Show();
+    ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
+    env.Employee(2)->SetColorNameBk(0x0000FF); // red
+    const QImage drawn = List().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y =
+        List().GetHeaderHeight() + List().GetRowHeight() * List().GetCurrentRow() + List().GetRowHeight() / 2;
+    EXPECT_EQ(drawn.pixel(0, y), qRgb(0, 0, 0)) << "the frame";
+    EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) - 4, y), qRgb(255, 0, 0)) << "inside";
+    EXPECT_EQ(drawn.pixel(List().GetColumnWidth(List().GetColumns()[0]) + 20, y), qRgb(0, 0, 0))
+        << "the next cell";
+}
+
+// ---- the settings page, in a host dialog of the test's own
+
+class StaffSettingsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(view_test::UseProgramResources());
+    }
+    void TearDown() override { qmt_platform::SetCurrentResources(nullptr); }
+
+    CViewSettingsChildStaffViewDlg& Open()
+    {
+        std::array<char16_t, 512> names{};
+        auto* page = static_cast<CViewSettingsChildStaffViewDlg*>(
+            CreateViewSettingsPage<CViewSettingsChildStaffViewDlg>(&host, names.data(), &settings, 28006,
+                                                                   28007));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(std::u16string(names.data() + 256), qmt_platform::ResString(28007));
+        EXPECT_EQ(SendWindowMessage(page, kPageLoadMessage, 0, 0), 1);
+        return *page;
+    }
+    void Ok(CViewSettingsChildStaffViewDlg& page)
+    {
+        bool may = false;
+        EXPECT_EQ(SendWindowMessage(&page, kPageMayApplyMessage, reinterpret_cast<std::uintptr_t>(&may), 0),
+                  1);
+        EXPECT_TRUE(may);
+        EXPECT_EQ(SendWindowMessage(&page, kPageSaveMessage, 0, 0), 1);
+    }
+    static QListWidgetItem* Item(CViewSettingsChildStaffViewDlg& page, int kind)
+    {
+        return page.Control<CCheckListBoxCtrl>(1187)->List().item(kind);
+    }
+
+    QWidget host;
+    CFakeSettings settings;
+};
+
+TEST_F(StaffSettingsPageTest, OpeningAndOkWritesNothing)
+{
+    settings.SetString("StaffListWndSelectedColumns", u"2, 5, abc");
+    settings.SetInt("StaffListWndDefaultLeaveTypeColumnWidth", 90);
+    const int before = settings.GetCount();
+    auto& page = Open();
+    EXPECT_EQ(page.Control<CCheckListBoxCtrl>(1187)->List().count(), 35);
+    EXPECT_EQ(Item(page, 5)->checkState(), Qt::Checked);
+    EXPECT_EQ(Item(page, 19)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(Item(page, 0)->flags() & Qt::ItemIsEnabled) << "the name column cannot be left out";
+    KeepTestImage(page.grab().toImage(), "staff-view-settings");
+    Ok(page);
+    EXPECT_EQ(settings.GetCount(), before);
+    EXPECT_EQ(
+        QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
+        "2, 5, abc");
+}
+
+TEST_F(StaffSettingsPageTest, SavingWritesTheCheckedColumnsAndChangedValues)
+{
+    auto& page = Open();
+    for (int kind = 0; kind < 35; ++kind)
+        Item(page, kind)->setCheckState(kind == 5 || kind == 33 ? Qt::Checked : Qt::Unchecked);
+    page.Control<CIntEdit>(1202)->setText("150");
+    page.Control<QCheckBox>(1185)->setChecked(false);
+    Ok(page);
+    EXPECT_EQ(
+        QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
+        "0,5,33");
+    EXPECT_EQ(settings.GetSetting("StaffListWndDefaultLeaveTypeColumnWidth", true)->GetInt(0), 150);
+    EXPECT_FALSE(settings.GetSetting("StaffTitleWndPeriodStartEnd", true)->GetBool(true));
+    EXPECT_FALSE(settings.Exists("StaffListWndDefaultPredefinedColumnWidth", true));
+    EXPECT_FALSE(settings.Exists("StaffListWndCustomColors", true));
+}
+
+} // namespace
