@@ -26,8 +26,23 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "vm_app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Destroyed when the tests end, before the exit handlers run: Qt's own
+    // teardown then releases its font caches (the views plug-in measures its
+    // fonts while the main window starts); from an exit handler they would be
+    // left behind, unreachable.
+    static QApplication* app = [] {
+        struct CAppEnd : ::testing::Environment
+        {
+            QApplication* app = nullptr;
+            void TearDown() override { delete app; }
+        };
+        auto* application = new QApplication(argc, argv);
+        auto* end = new CAppEnd;
+        end->app = application;
+        ::testing::AddGlobalTestEnvironment(end);
+        return application;
+    }();
+    return *app;
 }
 
 class MainAppTest : public ::testing::Test
