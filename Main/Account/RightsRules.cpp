@@ -63,13 +63,13 @@ bool AddChanges(qmt_rest::CScheduleDataChanges& changes, const std::vector<Entry
 
 } // namespace
 
-std::int32_t CollaboratorUserRights(bool ownerOrAdmin, qmt_data::IUserPermit* specification,
+std::int32_t CollaboratorUserRights(bool ownerOrAdmin, qmt_data::IUserPermit* permit,
                                     std::u16string_view initialRights)
 {
     if (ownerOrAdmin)
         return RightsFull;
-    if (specification != nullptr)
-        return specification->GetRights();
+    if (permit != nullptr)
+        return permit->GetRights();
     if (initialRights == u"full")
         return RightsFull;
     if (initialRights == u"read-only")
@@ -116,27 +116,27 @@ int UserRightsStringId(bool owner, bool admin, std::int32_t rights)
     return 851 + (rights == RightsReadOnly ? 1 : rights == RightsRestricted ? 2 : 0);
 }
 
-ReadOnlyOptions ReadOnlyOptionsOf(qmt_data::IUserPermit& specification)
+ReadOnlyOptions ReadOnlyOptionsOf(qmt_data::IUserPermit& permit)
 {
     ReadOnlyOptions options;
-    options.absencesDisplay = specification.GetReadOnlyAbsencesDisplay();
-    options.showNotes = specification.GetShowReadOnlyNotes();
-    options.statistics = specification.GetStatisticsRestriction() == 0;
-    options.employeeMasterData = specification.GetEmployeeMasterDataVisibilityRestriction() == 0;
+    options.absencesDisplay = permit.GetReadOnlyAbsencesDisplay();
+    options.showNotes = permit.GetShowReadOnlyNotes();
+    options.statistics = permit.GetStatisticsRestriction() == 0;
+    options.employeeMasterData = permit.GetEmployeeMasterDataVisibilityRestriction() == 0;
     return options;
 }
 
-void ApplyReadOnlyOptions(qmt_data::IUserPermit& specification, const ReadOnlyOptions& shown,
+void ApplyReadOnlyOptions(qmt_data::IUserPermit& permit, const ReadOnlyOptions& shown,
                           const ReadOnlyOptions& confirmed)
 {
     if (confirmed.absencesDisplay != shown.absencesDisplay)
-        specification.SetReadOnlyAbsencesDisplay(confirmed.absencesDisplay);
+        permit.SetReadOnlyAbsencesDisplay(confirmed.absencesDisplay);
     if (confirmed.showNotes != shown.showNotes)
-        specification.SetShowReadOnlyNotes(confirmed.showNotes);
+        permit.SetShowReadOnlyNotes(confirmed.showNotes);
     if (confirmed.statistics != shown.statistics)
-        specification.SetStatisticsRestriction(confirmed.statistics ? 0 : 2);
+        permit.SetStatisticsRestriction(confirmed.statistics ? 0 : 2);
     if (confirmed.employeeMasterData != shown.employeeMasterData)
-        specification.SetEmployeeMasterDataVisibilityRestriction(confirmed.employeeMasterData ? 0 : 2);
+        permit.SetEmployeeMasterDataVisibilityRestriction(confirmed.employeeMasterData ? 0 : 2);
 }
 
 bool AddAccessChanges(qmt_rest::CScheduleDataChanges& changes,

@@ -2,7 +2,7 @@
 // The rules of the user-rights dialogs, apart from their widgets: the rights
 // a collaborator has, who may change them, the columns and order of the
 // rights list, the options of a read-only user, and the change document that
-// a confirmed user specification posts.
+// a confirmed user permit posts.
 
 #include <cstdint>
 #include <string>
@@ -32,9 +32,9 @@ enum UserRights : std::int32_t
 };
 
 // The rights of a collaborator: full for the owner and the admins; else
-// those of the user specification when there is one; else the initial
+// those of the user permit when there is one; else the initial
 // rights text ("full", "read-only", anything else restricted).
-std::int32_t CollaboratorUserRights(bool ownerOrAdmin, qmt_data::IUserPermit* specification,
+std::int32_t CollaboratorUserRights(bool ownerOrAdmin, qmt_data::IUserPermit* permit,
                                     std::u16string_view initialRights);
 
 // Whether the logged-in user may change the collaborator's rights: only the
@@ -73,10 +73,10 @@ struct ReadOnlyOptions
     bool statistics = false;         // no statistics restriction
     bool employeeMasterData = false; // no master-data restriction
 };
-ReadOnlyOptions ReadOnlyOptionsOf(qmt_data::IUserPermit& specification);
+ReadOnlyOptions ReadOnlyOptionsOf(qmt_data::IUserPermit& permit);
 // Writes what the user changed: a box left as it was keeps the stored value
 // (a restriction of 1 stays 1), a box changed writes 0 or 2.
-void ApplyReadOnlyOptions(qmt_data::IUserPermit& specification, const ReadOnlyOptions& shown,
+void ApplyReadOnlyOptions(qmt_data::IUserPermit& permit, const ReadOnlyOptions& shown,
                           const ReadOnlyOptions& confirmed);
 
 // ---- the change document
