@@ -289,13 +289,16 @@ void BM_OpenScheduleAnswer(benchmark::State& state)
     state.counters["faults"] = loop.PageFaultsPerIteration();
     state.counters["rj_faults"] = reference.pageFaults;
 }
+// A dozen opens where they are cheap: the heap settles during the first
+// open after the warm-up one (all fresh pages of the run fall into it), and
+// three opens would weigh that one as a third of what a planner sees.
 BENCHMARK(BM_OpenScheduleAnswer)
     ->ArgName("employees")
     ->Arg(100)
     ->Arg(500)
-    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(12);
+BENCHMARK(BM_OpenScheduleAnswer)->ArgName("employees")->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One change of one client: an update of one employee's note, posted with
 // the update query, applied from the answer, transaction log taken.
