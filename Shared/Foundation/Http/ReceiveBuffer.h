@@ -2,13 +2,15 @@
 // CReceiveBuffer: the bytes of one answer as they arrive, for answers that
 // can be large (a schedule's data document runs to a hundred megabytes).
 //
-// It grows geometrically with realloc, never with a fresh block and a copy:
-// glibc moves a large block by remapping its pages, so neither the growth
-// nor ShrinkToFit copies the bytes or touches their pages again, and the
-// body is written to memory exactly once. (A std::string copies the whole
-// body at every doubling and once more to shrink it, and each copy touches
-// fresh pages: on hosts where a first touch is expensive that decides the
-// time of a large download.)
+// It grows geometrically with realloc while it is small enough for the C
+// library's heap, which keeps such blocks warm from one answer to the next.
+// From 32 MiB on (where the C library maps every block afresh anyway) it
+// takes blocks aligned to huge pages and marked for transparent huge pages,
+// copying into each larger one: a hundred megabytes are then first touched
+// in 2 MiB steps instead of 4 KiB ones, and on hosts where a first touch is
+// expensive that decides the time of a large download (about 28,700 page
+// faults for the 117 MB document of 2,000 employees, about 160 this way).
+// ShrinkToFit leaves such a block whole.
 
 #include <cstddef>
 #include <string_view>

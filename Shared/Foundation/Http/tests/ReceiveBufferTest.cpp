@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <string>
@@ -42,6 +43,33 @@ TEST(ReceiveBuffer, KeepsEveryByteAcrossGrowthShrinkAndMove)
     assigned.Clear();
     EXPECT_TRUE(assigned.empty());
     EXPECT_EQ(assigned.capacity(), 0u);
+}
+
+// An answer of tens of megabytes moves into a block aligned to huge pages
+// (grown by copying, never by reallocating it out of alignment); its bytes
+// survive each growth and the shrink leaves such a block whole.
+TEST(ReceiveBuffer, LargeAnswersMoveIntoHugePageBlocksWithEveryByte)
+{
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    CReceiveBuffer buffer;
+    std::string expected;
+    for (std::size_t stretch : {std::size_t(20) << 20, std::size_t(15) << 20, std::size_t(40) << 20, std::size_t(3)}) {
+        std::string bytes(stretch, '\0');
+        for (std::size_t i = 0; i < stretch; i += 4093)
+            bytes[i] = static_cast<char>((expected.size() + i) % 253 + 1);
+        bytes.back() = 'z';
+        buffer.Append(bytes.data(), bytes.size());
+        expected += bytes;
+        ASSERT_EQ(buffer.size(), expected.size());
+        ASSERT_TRUE(buffer.view() == expected);
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % kHugePage, 0u);
+    EXPECT_EQ(buffer.capacity() % kHugePage, 0u);
+    const std::size_t capacity = buffer.capacity();
+    buffer.ShrinkToFit();
+    EXPECT_EQ(buffer.capacity(), capacity);
+    CReceiveBuffer moved(std::move(buffer));
+    EXPECT_TRUE(moved.view() == expected);
 }
 
 // A length that cannot be held fails without losing what was received.
