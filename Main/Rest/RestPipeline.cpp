@@ -180,7 +180,9 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
                     answer.bytes = std::move(bytes);
                     // The receive buffer grew by doubling: up to twice the
                     // body stays reserved beside the loaded schedule otherwise.
-                    // Shrinking it gives the pages back without a copy.
+                    // Shrinking gives the heap's pages back without a copy (a
+                    // block of huge pages stays whole; its unused tail was
+                    // never touched).
                     answer.bytes.ShrinkToFit();
                     return;
                 }
