@@ -161,7 +161,7 @@ qmt_draw::RECT ToRect(const QRect& r)
 
 void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool cornerShown,
                     qmt_draw::COLORREF cornerColor, const QRect& separatorBand, qmt_draw::COLORREF bandColor,
-                    const QRect& splitter)
+                    const QRect& splitter, const QRect& secondSplitter)
 {
     if (event->region().isEmpty())
         return;
@@ -176,8 +176,10 @@ void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool
     if (cornerShown)
         dc.FillSolidRect(ToRect(corner), cornerColor);
     dc.FillSolidRect(ToRect(separatorBand), bandColor);
-    if (!splitter.isEmpty()) {
-        const qmt_draw::RECT r = ToRect(splitter);
+    for (const QRect& bar : {splitter, secondSplitter}) {
+        if (bar.isEmpty())
+            continue;
+        const qmt_draw::RECT r = ToRect(bar);
         dc.FillSolidRect(r, ColorOf(colours.color(QPalette::Light)));
         dc.FillSolidRect({r.left + 1, r.top + 1, r.right, r.bottom}, ColorOf(colours.color(QPalette::Mid)));
         dc.FillSolidRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},

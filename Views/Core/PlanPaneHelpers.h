@@ -74,10 +74,11 @@ void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_setti
 
 // Paints what a pane shows between its children: the corner above the row
 // header while the month selector is hidden, the separator band below the
-// time bar and the raised splitter right of the row header.
+// time bar, the raised splitter right of the row header and, when not empty,
+// a second raised splitter (the schedule's left of its statistics column).
 void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool cornerShown,
                     qmt_draw::COLORREF cornerColor, const QRect& separatorBand, qmt_draw::COLORREF bandColor,
-                    const QRect& splitter);
+                    const QRect& splitter, const QRect& secondSplitter = QRect());
 
 // The line of a splitter drag, over the whole owner, children included;
 // shown only while the drag runs.

@@ -82,6 +82,7 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     m_grid->Create(this);
     m_statistics = new CScheduleStatisticsWnd(m_scheduleWnd, *this, infoBar, m_services.plan.settings);
     m_statistics->Create();
+    m_statisticsOverlay = new CSplitterLineOverlay(*this, m_statisticsTracker);
 
     m_scroll.bar = new QScrollBar(Qt::Vertical, this);
     m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
@@ -330,14 +331,14 @@ void CScheduleTopWnd::RecalcLayout()
     const int W = m_scheduleWnd.GetRowHeaderWidth();
     const int S = m_scheduleWnd.m_splitterBarWidth;
     const int G = m_timeBarSeparatorWidth;
-    // The statistics column takes its width from the right, leaving the grid
-    // at least nothing.
+    // The statistics column takes its width and its splitter bar from the
+    // right; when they leave no room for the grid, the column starts right of
+    // the splitter bar that follows the row headers' one.
     const bool statistics = m_showStatisticsColumn && m_statistics != nullptr;
-    const int statisticsWidth = statistics ? std::min(m_statisticsWidth, std::max(0, R - (W + S))) : 0;
-    const int rightOfGrid = R - statisticsWidth;
+    const int rightOfGrid = statistics ? std::max(W + S, R - (S + m_statisticsWidth)) : R;
     if (m_statistics != nullptr) {
-        const int left = rightOfGrid;
-        const int width = statisticsWidth;
+        const int left = rightOfGrid + S;
+        const int width = statistics ? std::max(0, R - left) : 0;
         const int headerTop = std::max(Tp, T - m_statistics->HeaderHeight());
         m_statistics->SetLayout(QRect(0, 0, width, headerTop - Tp), QRect(0, headerTop - Tp, width, T - headerTop),
                                 QRect(0, T - Tp, width, G), QRect(0, T + G - Tp, width, std::max(0, B - (T + G))));
@@ -354,8 +355,9 @@ void CScheduleTopWnd::RecalcLayout()
         m_navigationBar->SetCenter(gridRect.isEmpty() ? client.width() / 2 : gridRect.center().x());
         m_navigationBar->RecalcLayout();
     }
-    m_separatorBand = QRect(QPoint(L, T), QPoint(R - 1, T + G - 1));
+    m_separatorBand = QRect(QPoint(L, T), QPoint(rightOfGrid - 1, T + G - 1));
     m_rowHeaderSplitter = QRect(QPoint(W, Tp), QPoint(W + S - 1, B - 1));
+    m_statisticsSplitter = statistics ? QRect(QPoint(rightOfGrid, Tp), QPoint(rightOfGrid + S - 1, B - 1)) : QRect();
     update();
 }
 
@@ -367,6 +369,8 @@ void CScheduleTopWnd::RefreshHover()
         m_rowHeader->RefreshHover();
     if (m_grid != nullptr)
         m_grid->RefreshHover();
+    if (m_statistics != nullptr && !m_statistics->isHidden())
+        m_statistics->RefreshHover();
 }
 
 bool CScheduleTopWnd::event(QEvent* event)
@@ -412,19 +416,65 @@ void CScheduleTopWnd::wheelEvent(QWheelEvent* event)
 
 void CScheduleTopWnd::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint point = event->position().toPoint();
     if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_rowHeaderSplitter.contains(event->position().toPoint()) ? Qt::SizeHorCursor
-                                                                            : Qt::ArrowCursor);
+        setCursor(m_rowHeaderSplitter.contains(point) || m_statisticsSplitter.contains(point) ? Qt::SizeHorCursor
+                                                                                               : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);
 }
 
 void CScheduleTopWnd::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_rowHeaderSplitter.contains(event->position().toPoint())) {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_rowHeaderSplitter.contains(point)) {
         m_scheduleWnd.TrackRowHeaderSplitter(event->globalPosition().toPoint());
         return;
     }
+    if (event->button() == Qt::LeftButton && m_statisticsSplitter.contains(point)) {
+        TrackStatisticsSplitter(event->globalPosition().toPoint());
+        return;
+    }
     QWidget::mousePressEvent(event);
+}
+
+void CScheduleTopWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on the statistics splitter fits the column to its three
+    // values.
+    if (event->button() == Qt::LeftButton && m_statistics != nullptr &&
+        m_statisticsSplitter.contains(event->position().toPoint())) {
+        SetStatisticsWidth(3 * m_statistics->ValueColumnWidth());
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CScheduleTopWnd::TrackStatisticsSplitter(const QPoint& screenPoint)
+{
+    if (m_statisticsOverlay == nullptr || m_statisticsSplitter.isEmpty())
+        return;
+    const int S = m_scheduleWnd.m_splitterBarWidth;
+    const int half = S / 2;
+    const QRect client = ClientRect();
+    const int right = client.left() + client.width();
+    m_statisticsTracker.m_minimum = m_scheduleWnd.GetRowHeaderWidth() + S + half;
+    m_statisticsTracker.m_maximum = right - m_minStatisticsWidth - half;
+    m_statisticsOverlay->Track(screenPoint, S, [this, right, half](bool moved) {
+        if (moved)
+            SetStatisticsWidth(right - m_statisticsTracker.m_position - half);
+    });
+}
+
+void CScheduleTopWnd::SetStatisticsWidth(int width)
+{
+    m_statisticsWidth = std::max(m_minStatisticsWidth, width);
+    if (m_services.plan.settings != nullptr)
+        m_services.plan.settings->SetInt("ScheduleTopWndStatisticsWindowWidth", m_statisticsWidth);
+    RecalcLayout();
+    update();
+    if (m_statistics != nullptr)
+        m_statistics->update();
+    RefreshHover();
 }
 
 void CScheduleTopWnd::paintEvent(QPaintEvent* event)
@@ -435,5 +485,6 @@ void CScheduleTopWnd::paintEvent(QPaintEvent* event)
     const QRect corner(client.left(), client.top(), m_scheduleWnd.GetRowHeaderWidth() - client.left(),
                        TimeBarHeight());
     PaintPaneFrame(*this, event, corner, m_monthSelector == nullptr || m_monthSelector->isHidden(),
-                   m_backgroundColor, m_separatorBand, m_timeBarBackgroundColor, m_rowHeaderSplitter);
+                   m_backgroundColor, m_separatorBand, m_timeBarBackgroundColor, m_rowHeaderSplitter,
+                   m_statisticsSplitter);
 }

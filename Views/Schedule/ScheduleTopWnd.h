@@ -9,7 +9,10 @@
 // bar between them, and the Ctrl shortcuts for vertical scrolling.
 //
 // Right of the grid it shows the statistics column when
-// "ScheduleTopWndShowStatisticsWindow" is on.
+// "ScheduleTopWndShowStatisticsWindow" is on, behind a splitter bar of its
+// own: dragging it sets the column's width, a double click fits the width to
+// the column's three values; the width is stored under
+// "ScheduleTopWndStatisticsWindowWidth".
 //
 // The window's object name is its window class name, "VM6ViewsScheduleTopWnd".
 
@@ -88,6 +91,14 @@ public:
     // The client area: the window less the vertical scroll bar while shown.
     QRect ClientRect() const;
     QRect RowHeaderSplitterRect() const { return m_rowHeaderSplitter; }
+    // Between the grid and the statistics column; empty while the column is
+    // hidden.
+    QRect StatisticsSplitterRect() const { return m_statisticsSplitter; }
+    QRect SeparatorBand() const { return m_separatorBand; }
+    mxt::CLineTracker& GetStatisticsTracker() { return m_statisticsTracker; }
+    // Drags the statistics splitter from a screen point; the new width is
+    // stored when the drag ends with a position.
+    void TrackStatisticsSplitter(const QPoint& screenPoint);
 
     int m_linesPerGroupRow = 1;
     int m_linesPerEmployeeRow = 1;
@@ -105,6 +116,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -117,6 +129,9 @@ private:
     bool ScrollTo(int position, bool repaint);
     int TimeBarHeight() const;
     void ForgetCurrentRow();
+    // Stores a new statistics width (at least the minimum), then lays out,
+    // repaints and refreshes the hover texts.
+    void SetStatisticsWidth(int width);
 
     CScheduleWnd& m_scheduleWnd;
     const ViewServices m_services;
@@ -129,6 +144,9 @@ private:
     std::unique_ptr<qmt_toolkit::CSelectionState> m_rowList;
     QRect m_separatorBand;
     QRect m_rowHeaderSplitter;
+    QRect m_statisticsSplitter;
+    mxt::CLineTracker m_statisticsTracker;
+    CSplitterLineOverlay* m_statisticsOverlay = nullptr;
     int m_currentRow = -1;
     bool m_currentIsGroup = false;
     int m_currentId = -1;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <exception>
@@ -201,11 +202,15 @@ void CScheduleWnd::UpdateRowHeightsAndLayout()
             height = std::max(height, header->m_fontRowHeight);
         if (grid != nullptr)
             height = std::max(height, grid->m_fontRowHeight);
+        // The statistics column's own font counts while the column is shown.
+        CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd();
+        if (statistics != nullptr && m_topWnd->m_showStatisticsColumn)
+            height = std::max(height, statistics->m_fontRowHeight);
         if (header != nullptr)
             header->m_rowHeight = height;
         if (grid != nullptr)
             grid->SetRowHeight(height);
-        if (CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd())
+        if (statistics != nullptr)
             statistics->m_rowHeight = height;
     }
     RecalcLayout();
@@ -263,6 +268,14 @@ void CScheduleWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
     const int half = m_splitterBarWidth / 2;
     m_tracker.m_minimum = m_minRowHeaderWidth + half;
     m_tracker.m_maximum = width() - half - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The row headers never reach into the statistics column.
+    const CScheduleStatisticsWnd* statistics = m_topWnd != nullptr ? m_topWnd->GetStatisticsWnd() : nullptr;
+    if (statistics != nullptr && !statistics->isHidden() && statistics->width() > 0) {
+        int limit = width() - m_splitterBarWidth - statistics->width() - half - 1;
+        if (const QScrollBar* bar = m_topWnd->GetVerticalScrollBar(); bar != nullptr && !bar->isHidden())
+            limit -= bar->width();
+        m_tracker.m_maximum = std::min(m_tracker.m_maximum, limit);
+    }
     m_overlay->Track(screenPoint, m_splitterBarWidth, [this, half](bool moved) {
         if (!moved)
             return;

@@ -108,6 +108,44 @@ TEST(SendChanges, WithoutRestClientNothingIsSentAndFailureIsReported)
     EXPECT_NE(SendScheduleDataChanges(nullptr, changes, 27080), 0);
 }
 
+TEST(SendChanges, InputErrorsShowTheirTextAndFocusAnEnabledControl)
+{
+    qmt_rest::test::EnsureApplication();
+    // Template 1477 (the note dialog) holds the combo box 1233.
+    const struct
+    {
+        int textId;
+        const char16_t* first;
+        const char16_t* second;
+        int controlId;
+        bool disable;
+        const char* text;
+        bool focused;
+    } cases[] = {
+        {501, u"", u"", 1233, false, "The selection holds no employee.", true},
+        {501, u"", u"", 1233, true, "The selection holds no employee.", false}, // disabled: no focus
+        {27046, u"7", u"", 0, false, "The change could not be saved (error 7).", false},
+        {4070, u"8", u"Mon", 9999, false, "8 h daily (Mon)", false}, // no such control
+    };
+    for (const auto& c : cases) {
+        const int row = int(&c - cases);
+        std::vector<QString> texts;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            texts.push_back(request.text);
+            EXPECT_EQ(request.icon, qmt_platform::MessageIcon::Error) << row;
+            return int(IDOK);
+        });
+        CDialog dialog(1477);
+        ASSERT_TRUE(dialog.HasTemplate());
+        QWidget* control = dialog.GetDlgItem(1233);
+        ASSERT_NE(control, nullptr);
+        control->setEnabled(!c.disable);
+        ShowInputErrorMessage(&dialog, c.textId, c.controlId, c.first, c.second);
+        EXPECT_EQ(texts, std::vector<QString>{QString::fromUtf8(c.text)}) << row;
+        EXPECT_EQ(dialog.focusWidget() == control, c.focused) << row;
+    }
+}
+
 TEST(AccessChecks, ReadOnlyUserIsRefusedSilently)
 {
     CScheduleRig rig(8, false, qmt_data::RightsReadOnly);

@@ -11,11 +11,16 @@
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
+#include "ScheduleTopRowHeaderWnd.h"
 #include "ScheduleWnd.h"
+#include "TextWnd.h"
+#include "TimeBarWnd.h"
 #include "ViewFactory.h"
 
 #include <AppEvents.h>
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -183,7 +188,9 @@ TEST_F(ScheduleStatisticsTest, ColumnTakesItsWidthRightOfTheGrid)
     ASSERT_TRUE(statistics.isVisible());
     EXPECT_EQ(statistics.width(), 180);
     const QWidget& grid = *reinterpret_cast<QWidget*>(Top().GetGrid());
-    EXPECT_EQ(grid.geometry().right() + 1, statistics.geometry().left());
+    // The statistics splitter bar lies between the grid and the column.
+    EXPECT_EQ(grid.geometry().right() + 1 + frame->GetScheduleWnd()->m_splitterBarWidth,
+              statistics.geometry().left());
     // Narrower than three value columns: it scrolls by columns.
     ASSERT_GT(statistics.ValueColumnWidth(), 0);
     ASSERT_LT(180, 3 * statistics.ValueColumnWidth());
@@ -199,6 +206,98 @@ TEST_F(ScheduleStatisticsTest, ColumnTakesItsWidthRightOfTheGrid)
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_FALSE(statistics.isVisible());
     EXPECT_EQ(grid.geometry().right() + 1, Top().ClientRect().right() + 1);
+}
+
+TEST_F(ScheduleStatisticsTest, TheSplitterBeforeTheColumnSetsAndStoresItsWidth)
+{
+    env.settings.SetInt("ScheduleTopWndStatisticsWindowWidth", 180);
+    Show();
+    const int bar = frame->GetScheduleWnd()->m_splitterBarWidth;
+    const int half = bar / 2;
+    const QRect splitter = Top().StatisticsSplitterRect();
+    ASSERT_EQ(splitter.width(), bar);
+    // Time bar | splitter | column; the separator band ends at the splitter.
+    EXPECT_EQ(Top().GetTimeBar()->geometry().right() + 1, splitter.left());
+    EXPECT_EQ(Statistics().geometry().left(), splitter.right() + 1);
+    EXPECT_EQ(Top().SeparatorBand().right() + 1, splitter.left());
+    const int right = Top().ClientRect().right() + 1;
+    mxt::CLineTracker& tracker = Top().GetStatisticsTracker();
+    auto stored = [&] { return env.settings.GetSetting("ScheduleTopWndStatisticsWindowWidth", false)->GetInt(0); };
+
+    // Escape keeps the width.
+    Top().TrackStatisticsSplitter(Top().mapToGlobal(splitter.center()));
+    ASSERT_TRUE(tracker.IsTracking());
+    tracker.MouseMove(QPoint(splitter.center().x() - 100, 10));
+    tracker.KeyPress(Qt::Key_Escape);
+    EXPECT_EQ(Top().m_statisticsWidth, 180);
+    EXPECT_EQ(Statistics().width(), 180);
+
+    // Dragged to the left, the column widens; the width is stored.
+    const int x = splitter.center().x() - 60;
+    Top().TrackStatisticsSplitter(Top().mapToGlobal(splitter.center()));
+    tracker.LeftButtonUp(QPoint(x, 10));
+    EXPECT_EQ(Top().m_statisticsWidth, right - x - half);
+    EXPECT_EQ(stored(), right - x - half);
+    EXPECT_EQ(Statistics().width(), right - x - half);
+
+    // Dragged past the right edge, it stops at the minimum width.
+    Top().TrackStatisticsSplitter(Top().mapToGlobal(Top().StatisticsSplitterRect().center()));
+    tracker.LeftButtonUp(QPoint(right + 50, 10));
+    EXPECT_EQ(Top().m_statisticsWidth, Top().m_minStatisticsWidth);
+    EXPECT_EQ(stored(), Top().m_minStatisticsWidth);
+
+    // A double click fits the three value columns.
+    const QPoint centre = Top().StatisticsSplitterRect().center();
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(Top().mapToGlobal(centre)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Top(), &doubleClick);
+    EXPECT_EQ(Top().m_statisticsWidth, 3 * Statistics().ValueColumnWidth());
+    EXPECT_EQ(stored(), 3 * Statistics().ValueColumnWidth());
+    EXPECT_EQ(Statistics().width(), 3 * Statistics().ValueColumnWidth());
+
+    // Hidden: no splitter, and the band reaches the right edge.
+    env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_TRUE(Top().StatisticsSplitterRect().isEmpty());
+    EXPECT_EQ(Top().SeparatorBand().right(), Top().ClientRect().right());
+}
+
+TEST_F(ScheduleStatisticsTest, TheRowHeadersStopBeforeTheColumn)
+{
+    env.settings.SetInt("ScheduleTopWndStatisticsWindowWidth", 180);
+    Show();
+    CScheduleWnd& wnd = *frame->GetScheduleWnd();
+    wnd.TrackRowHeaderSplitter(Top().mapToGlobal(Top().RowHeaderSplitterRect().center()));
+    ASSERT_TRUE(wnd.GetTracker().IsTracking());
+    wnd.GetTracker().LeftButtonUp(QPoint(wnd.width() - 1, 10));
+    EXPECT_EQ(Statistics().width(), 180);
+    EXPECT_LT(Top().GetRowHeader()->geometry().right(), Top().StatisticsSplitterRect().left());
+}
+
+TEST_F(ScheduleStatisticsTest, RowsAreAsHighAsTheColumnsFontNeedsWhileItIsShown)
+{
+    env.settings.SetInt("ScheduleStatisticsWndMinRowHeightRatio", 300);
+    Show();
+    const int rowHeight = Top().GetGrid()->m_rowHeight;
+    EXPECT_GE(rowHeight, Statistics().m_fontRowHeight);
+    EXPECT_EQ(Statistics().m_rowHeight, rowHeight);
+    EXPECT_EQ(Top().GetRowHeader()->m_rowHeight, rowHeight);
+
+    env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_LT(Top().GetGrid()->m_rowHeight, Statistics().m_fontRowHeight);
+}
+
+TEST_F(ScheduleStatisticsTest, TheColumnRedoesItsHoverTextWhenTheDateMoves)
+{
+    Show();
+    // The column's rows start level with the grid's.
+    const int line = Top().GetGrid()->y() + Top().GetGrid()->m_rowHeight * 3 / 2;
+    QCursor::setPos(Statistics().mapToGlobal(QPoint(Statistics().width() / 2, line)));
+    ASSERT_GE(Statistics().RowAt(Statistics().mapFromGlobal(QCursor::pos())), 0);
+    frame->GetInfoBar()->SetText(u"");
+    frame->GetScheduleWnd()->SetFirstVisibleDate(Day(2025, 1, 2), true);
+    EXPECT_FALSE(frame->GetInfoBar()->GetText().empty());
 }
 
 } // namespace

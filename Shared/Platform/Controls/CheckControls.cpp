@@ -278,7 +278,11 @@ CCheckListBoxCtrl::CCheckListBoxCtrl(QWidget* parent)
         CheckNone();
         m_list->setFocus();
     });
+    // Ctrl+A and Ctrl+N work wherever the focus is inside the control, the
+    // buttons included.
     m_list->installEventFilter(this);
+    m_all->installEventFilter(this);
+    m_none->installEventFilter(this);
     Layout();
 }
 
@@ -345,7 +349,8 @@ void CCheckListBoxCtrl::focusInEvent(QFocusEvent* event)
 
 bool CCheckListBoxCtrl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress && m_keyboardShortcuts) {
+    if ((watched == m_list || watched == m_all || watched == m_none) && event->type() == QEvent::KeyPress &&
+        m_keyboardShortcuts) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_N)) {
             if (key->key() == Qt::Key_A)

@@ -69,8 +69,10 @@ bool MatchesEmailPattern(std::u16string_view text)
     const std::size_t at = text.find(u'@', 1);
     if (at == std::u16string_view::npos)
         return false;
-    const std::size_t dot = text.rfind(u'.');
-    return dot != std::u16string_view::npos && dot > at + 1 && dot + 1 < text.size();
+    // The first "." past the character after the "@": a later one can only
+    // sit closer to the end.
+    const std::size_t dot = text.find(u'.', at + 2);
+    return dot != std::u16string_view::npos && dot + 1 < text.size();
 }
 
 bool IsValidEmailAddress(std::u16string_view text)

@@ -122,6 +122,12 @@ TEST_F(CheckControls, CheckListAllNoneAndShortcuts)
     QTest::keyClick(&control.List(), Qt::Key_N, Qt::ControlModifier);
     data.clear();
     EXPECT_EQ(control.GetCheckedItemData(data), 0u);
+    // The same keys while a button holds the focus.
+    QTest::keyClick(&control.NoneButton(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(control.GetCheckedItemData(data), 4u);
+    QTest::keyClick(&control.AllButton(), Qt::Key_N, Qt::ControlModifier);
+    data.clear();
+    EXPECT_EQ(control.GetCheckedItemData(data), 0u);
     control.m_keyboardShortcuts = false;
     QTest::keyClick(&control.List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(control.GetCheckedItemData(data), 0u);

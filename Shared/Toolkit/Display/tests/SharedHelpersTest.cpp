@@ -69,6 +69,10 @@ TEST(EmailAddress, Table)
         {u"@example.org", false},
         {u"anna@.org", false},
         {u"anna@example.", false},
+        {u"anna@example.org.", true}, // the pattern's "." need not be the last one
+        {u"a@b.c.", true},
+        {u"a@b..", true},
+        {u"a@.b.", false},
         {u"", false},
         {longLocal + u"@b.com", true},
         {longLocal + u"a@b.com", false}, // 200 units
