@@ -459,13 +459,6 @@ TEST_F(AccountServiceTest, DeletedAccountIsLoggedOut)
 
 TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizer build this run stops making progress somewhere in
-    // the invite, edit and remove round (no CPU used, no dialog left to
-    // answer); the plain build runs it in about two seconds. Skipped there
-    // until the wait is found, so that it cannot hold the whole suite.
-    GTEST_SKIP() << "stalls under the address sanitizer; runs in the plain build";
-#endif
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Team plan");
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
