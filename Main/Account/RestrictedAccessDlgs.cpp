@@ -504,9 +504,13 @@ void CUserSpecificationRestrictedRightsDlg::OnOK()
 
 // ---- the add and edit dialogs
 
+namespace {
+constexpr int EmployeeAccessAddTemplateId = 1430;
+}
+
 CEmployeeAccessAddDlg::CEmployeeAccessAddDlg(qmt_data::IData* data, qmt_settings::ISettings* settings,
                                              QWidget* parent)
-    : CResizeDialog(1430, parent), m_data(data), m_settings(settings)
+    : CResizeDialog(EmployeeAccessAddTemplateId, parent), m_data(data), m_settings(settings)
 {
     if (auto* tree = Control<QTreeWidget>(kTree))
         connect(tree, &QTreeWidget::currentItemChanged, this, [this] { FillEmployeeList(); });
@@ -557,8 +561,12 @@ void CEmployeeAccessAddDlg::done(int result)
     CResizeDialog::done(result);
 }
 
+namespace {
+constexpr int GroupAccessAddTemplateId = 1427;
+}
+
 CGroupAccessAddDlg::CGroupAccessAddDlg(qmt_data::IData* data, qmt_settings::ISettings* settings, QWidget* parent)
-    : CResizeDialog(1427, parent), m_data(data), m_settings(settings)
+    : CResizeDialog(GroupAccessAddTemplateId, parent), m_data(data), m_settings(settings)
 {
 }
 
@@ -590,6 +598,12 @@ void CGroupAccessAddDlg::done(int result)
     StoreSize(m_settings, "GroupAccessAddDlgLastSize");
     CResizeDialog::done(result);
 }
+
+namespace {
+// The controls are those of the employee's template; the group's has the same.
+constexpr int EmployeeAccessEditTemplateId = 1428;
+static_assert(EmployeeAccessEditTemplateId == CGroupOrEmployeeAccessEditDlg::EmployeeTemplateId);
+} // namespace
 
 CGroupOrEmployeeAccessEditDlg::CGroupOrEmployeeAccessEditDlg(int templateId, QWidget* parent)
     : CDialog(templateId, parent)

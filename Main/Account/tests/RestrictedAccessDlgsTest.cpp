@@ -157,6 +157,9 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
             dialog.Write().Control<QCheckBox>(1067)->setChecked(true);
             dialog.General().Control<QRadioButton>(1064)->setChecked(true);
 
+            dialog.ShowPage(CUserSpecificationRestrictedRightsDlg::PageWrite);
+            dialog.grab().save(Shot("restricted-access-write.png"));
+
             // Employees: Abe, Lee by name; Lee becomes read-and-write, Abe
             // goes, Nye comes read-only from West.
             auto& employees = dialog.Employees();
