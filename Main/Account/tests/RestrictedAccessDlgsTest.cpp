@@ -4,6 +4,8 @@
 // access pages (add, edit, remove, a group on the path) reach the posted
 // document.
 
+#include "AccessFixture.h"
+
 #include <CheckControls.h>
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
@@ -32,25 +34,6 @@ using namespace qmt_platform;
 
 namespace {
 
-// All > North > Ward, All > West; Lee in Ward, Abe in North, Nye in West.
-// Collaborator 5 (restricted, categories 2 and 20) may read Lee, change Abe
-// and read Ward.
-const char16_t* kSchedule = uR"({
-    "group": {"cu": [{"id": 1, "name": "All", "position": 1},
-                     {"id": 2, "name": "North", "position": 1, "parent_group_id": 1},
-                     {"id": 3, "name": "Ward", "position": 1, "parent_group_id": 2},
-                     {"id": 4, "name": "West", "position": 2, "parent_group_id": 1}]},
-    "employee": {"cu": [{"id": 7, "lastname": "Lee", "position": 1}, {"id": 8, "lastname": "Abe", "position": 2},
-                        {"id": 9, "lastname": "Nye", "position": 3}]},
-    "membership": {"cu": [{"id": 60, "employee_id": 7, "group_id": 3, "start": "2020-01-01", "end": null},
-                          {"id": 61, "employee_id": 8, "group_id": 2, "start": "2020-01-01", "end": null},
-                          {"id": 62, "employee_id": 9, "group_id": 4, "start": "2020-01-01", "end": null}]},
-    "user_specification": {"cu": [{"id": 30, "collaborator_id": 5, "rights": "restricted",
-                                   "statistics_restriction": 1, "categories": "01000000000000000001"}]},
-    "employee_access": {"cu": [{"id": 21, "collaborator_id": 5, "employee_id": 7, "permissions": "read-only"},
-                               {"id": 22, "collaborator_id": 5, "employee_id": 8, "permissions": "read-and-write"}]},
-    "group_access": {"cu": [{"id": 31, "collaborator_id": 5, "group_id": 3, "permissions": "read-only"}]}})";
-
 QString Shot(const char* name)
 {
     return QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() + "/../tests/" + name;
@@ -69,7 +52,7 @@ protected:
     {
         qmt_rest::test::EnsureApplication();
         qmt_controls::RegisterControlClasses();
-        ASSERT_TRUE(m_data.Load(kSchedule, true, nullptr, nullptr));
+        ASSERT_TRUE(m_data.Load(kAccessSchedule, true, nullptr, nullptr));
         qmt_toolkit::SetDisplaySources({&m_settings, {}});
         m_edited = m_data.GetUserPermits()->CreateItem();
         m_edited->CopyFrom(m_data.GetUserPermits()->FindByCollaboratorID(5));
@@ -213,15 +196,17 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
         [&](CDialog& add) {
             auto* tree = add.Control<QTreeWidget>(1033);
             auto* box = add.Control<CCheckListBoxCtrl>(1024);
-            EXPECT_EQ(box->List().count(), 3) << "every employee of the root group";
+            EXPECT_EQ(box->List().count(), 5) << "every employee of the root group";
             box->CheckAll();
             tree->setCurrentItem(TreeItem(tree, "West"));
-            if (box->List().count() != 1) {
+            const auto nye = box->List().findItems("Nye", Qt::MatchExactly);
+            if (box->List().count() != 2 || nye.size() != 1) {
                 ADD_FAILURE() << "another group replaces the list and its ticks";
                 return int(IDCANCEL);
             }
             EXPECT_EQ(box->List().item(0)->checkState(), Qt::Unchecked);
-            box->List().item(0)->setCheckState(Qt::Checked);
+            EXPECT_EQ(box->List().item(1)->checkState(), Qt::Unchecked);
+            nye.front()->setCheckState(Qt::Checked);
             add.Control<QRadioButton>(1073)->setChecked(true);
             add.grab().save(Shot("employee-access-add-dialog.png"));
             add.ClickControl(IDOK);
