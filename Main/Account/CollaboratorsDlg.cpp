@@ -64,7 +64,8 @@ std::u16string Text(const char16_t* text)
 CCollaboratorsDlg::CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
                                      qmt_rest_api::IApiSchedule* schedule,
                                      std::vector<qmt_rest_api::IApiScheduleCollaborator*> records, QWidget* parent)
-    : CResizeDialog(CollaboratorsTemplateId, parent), m_rest(rest), m_settings(settings), m_schedule(schedule),
+    : CResizeDialog(CollaboratorsTemplateId, parent), m_rest(rest), m_settings(settings),
+      m_scheduleApiId(schedule != nullptr ? Text(schedule->GetApiId()) : std::u16string()),
       m_records(std::move(records))
 {
     const std::u16string format =
@@ -95,6 +96,14 @@ CCollaboratorsDlg::CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISe
     OnCommand(1036, BN_CLICKED, [this] { EndDialog(1); });
 }
 
+qmt_rest_api::IApiSchedule* CCollaboratorsDlg::Schedule() const
+{
+    // Looked up on use, never kept: loading schedule data replaces the
+    // client's record of the open schedule while this dialog is open.
+    qmt_rest_api::IApiSchedule* open = m_rest != nullptr ? m_rest->GetOpenSchedule() : nullptr;
+    return open != nullptr && Text(open->GetApiId()) == m_scheduleApiId ? open : nullptr;
+}
+
 CCollaboratorsDlg::~CCollaboratorsDlg()
 {
     for (qmt_rest_api::IApiScheduleCollaborator* record : m_records)
@@ -105,8 +114,8 @@ bool CCollaboratorsDlg::OnInitDialog()
 {
     CResizeDialog::OnInitDialog();
     RestoreSize(m_settings, "CollaboratorsDlgLastSize");
-    if (auto* name = Control<QLabel>(1472); name != nullptr && m_schedule != nullptr)
-        name->setText(ToQString(Text(m_schedule->GetName())));
+    if (auto* name = Control<QLabel>(1472); name != nullptr && Schedule() != nullptr)
+        name->setText(ToQString(Text(Schedule()->GetName())));
     SetupColumns();
     FillList(-1);
     return true;
@@ -124,9 +133,9 @@ CollaboratorRow CCollaboratorsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborato
     row.id = record->GetID();
     row.hasUser = record->HasUser();
     row.data = record;
-    if (m_schedule != nullptr && m_schedule->IsOwner(record))
+    if (Schedule() != nullptr && Schedule()->IsOwner(record))
         row.role = CollaboratorRole::Owner;
-    else if (m_schedule != nullptr && m_schedule->IsOwnerOrAdmin(record))
+    else if (Schedule() != nullptr && Schedule()->IsOwnerOrAdmin(record))
         row.role = CollaboratorRole::Admin;
     qmt_rest_api::IApiUser* user = m_rest ? m_rest->GetUser() : nullptr;
     row.texts[CollaboratorColumnEmail] = Text(record->GetEmail());
@@ -257,7 +266,7 @@ void CCollaboratorsDlg::UpdateButtons()
         if (row.data == record)
             role = row.role;
     qmt_rest_api::IApiUser* user = m_rest ? m_rest->GetUser() : nullptr;
-    const bool userIsOwner = m_schedule != nullptr && user != nullptr && m_schedule->IsOwner(user);
+    const bool userIsOwner = Schedule() != nullptr && user != nullptr && Schedule()->IsOwner(user);
     const CollaboratorButtons buttons = CollaboratorButtonState(record != nullptr, userIsOwner, role);
     if (QWidget* edit = GetDlgItem(1022))
         edit->setEnabled(buttons.edit);
@@ -284,7 +293,7 @@ void CCollaboratorsDlg::OnColumnClick(int position)
 
 void CCollaboratorsDlg::OnAdd()
 {
-    CAddCollaboratorsDlg dialog(m_rest, m_settings, m_schedule, this);
+    CAddCollaboratorsDlg dialog(m_rest, m_settings, Schedule(), this);
     const int endCode = dialog.DoModal();
     if (endCode >= 1001 && endCode <= 1003) {
         EndDialog(endCode);
@@ -312,7 +321,7 @@ void CCollaboratorsDlg::OnEdit()
     if (record == nullptr)
         return;
     const CollaboratorRow row = MakeRow(record);
-    CCollaboratorDlg dialog(m_rest, m_schedule, record, this);
+    CCollaboratorDlg dialog(m_rest, Schedule(), record, this);
     dialog.m_email = row.texts[CollaboratorColumnEmail];
     dialog.m_name = row.texts[CollaboratorColumnName];
     dialog.m_status = row.texts[CollaboratorColumnStatus];
@@ -337,7 +346,7 @@ void CCollaboratorsDlg::OnEdit()
 void CCollaboratorsDlg::OnDelete()
 {
     qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
-    if (record == nullptr || m_schedule == nullptr)
+    if (record == nullptr || Schedule() == nullptr)
         return;
     if ((!m_settings || m_settings->GetSetting("CollaboratorsDlgConfirmDelete", true)->GetBool(true)) &&
         !AskYesNoDefaultNo(DeleteCollaboratorStringId, this, {ToQString(Text(record->GetEmail()))}))
@@ -346,7 +355,7 @@ void CCollaboratorsDlg::OnDelete()
     int result = 5;
     if (m_rest != nullptr) {
         qmt_rest::CWaitCursor wait;
-        result = m_rest->DeleteCollaborator(m_schedule->GetApiId(), record->GetID(), u"");
+        result = m_rest->DeleteCollaborator(Schedule()->GetApiId(), record->GetID(), u"");
     }
     if (qmt_controls::EndDialogOnRequestResult(*this, result, true))
         return;

@@ -29,7 +29,7 @@ class CCollaboratorsDlg : public CResizeDialog
 {
     Q_OBJECT
 public:
-    // Takes over the records.
+    // Takes over the records; of the schedule only its api id is kept.
     CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
                       qmt_rest_api::IApiSchedule* schedule,
                       std::vector<qmt_rest_api::IApiScheduleCollaborator*> records, QWidget* parent = nullptr);
@@ -60,10 +60,13 @@ private:
     void OnEdit();
     void OnDelete();
     void OnFind();
+    qmt_rest_api::IApiSchedule* Schedule() const;
 
     qmt_rest::CRestAPI* m_rest;
     qmt_settings::ISettings* m_settings;
-    qmt_rest_api::IApiSchedule* m_schedule;
+    // The open schedule as its api id: the client's record is read afresh
+    // whenever it is needed (Schedule(), null once another one is open).
+    std::u16string m_scheduleApiId;
     std::vector<qmt_rest_api::IApiScheduleCollaborator*> m_records;
     std::vector<qmt_account::CollaboratorRow> m_rows;
     std::vector<int> m_columns;

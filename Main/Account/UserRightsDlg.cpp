@@ -1,6 +1,7 @@
 #include "UserRightsDlg.h"
 
 #include "AccountControls.h"
+#include "RestrictedAccessDlgs.h"
 
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
@@ -299,6 +300,7 @@ void CUserRightsDlg::OnEdit()
     int endCode;
     {
         CUserSpecificationDlg dialog(m_rest, m_data, edited, this);
+        dialog.m_settings = m_settings;
         dialog.m_email = Text(record->GetEmail());
         dialog.m_name = record->HasUser() ? row.texts[std::size_t(UserRightsRowSlot(UserRightsColumnName))]
                                           : ResString(NoAccountStringId);
@@ -382,14 +384,13 @@ CUserSpecificationDlg::CUserSpecificationDlg(qmt_rest::CRestAPI* rest, qmt_data:
     for (int id : kRightsButtons)
         OnCommand(id, BN_CLICKED, [this] { UpdateButtons(); });
     OnCommand(1059, BN_CLICKED, [this] { OnReadOnlySettings(); });
+    OnCommand(1060, BN_CLICKED, [this] { OnRestrictedRights(); });
 }
 
 CUserSpecificationDlg::~CUserSpecificationDlg()
 {
-    for (qmt_data::IGroupAccess* entry : m_groups)
-        entry->ReleaseIfDetached();
-    for (qmt_data::IEmployeeAccess* entry : m_employees)
-        entry->ReleaseIfDetached();
+    ReleaseAccessEntries(m_groups);
+    ReleaseAccessEntries(m_employees);
 }
 
 void CUserSpecificationDlg::DoDataExchange(CDataExchange& dx)
@@ -421,10 +422,8 @@ void CUserSpecificationDlg::UpdateButtons()
     UpdateData(true);
     if (QWidget* readOnly = GetDlgItem(1059))
         readOnly->setEnabled(m_rights == RightsReadOnly);
-    // The restricted-rights pages come with later work: until then the
-    // button opens nothing.
     if (QWidget* restricted = GetDlgItem(1060))
-        restricted->setEnabled(false);
+        restricted->setEnabled(m_rights == RightsRestricted);
     qmt_controls::FocusIfNoControlFocused(*this, IDOK);
 }
 
@@ -442,6 +441,16 @@ void CUserSpecificationDlg::OnReadOnlySettings()
     dialog.m_options = ReadOnlyOptionsOf(*m_specification);
     if (dialog.DoModal() == IDOK)
         ApplyReadOnly(dialog.m_options);
+}
+
+void CUserSpecificationDlg::OnRestrictedRights()
+{
+    // The button's state is a hint: the pages open for restricted rights only.
+    UpdateData(true);
+    if (m_specification == nullptr || m_rights != RightsRestricted)
+        return;
+    CUserSpecificationRestrictedRightsDlg dialog(m_data, m_settings, m_specification, m_groups, m_employees, this);
+    dialog.DoModal();
 }
 
 std::u16string CUserSpecificationDlg::ChangesJSON()

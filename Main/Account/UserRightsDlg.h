@@ -2,8 +2,9 @@
 // The user-rights dialogs of the open schedule, for its owner and admins.
 // CUserRightsDlg lists every collaborator with the rights held and opens
 // CUserSpecificationDlg for one of them; that dialog edits the rights kind,
-// the description and the options of a read-only user
-// (CUserSpecificationReadOnlyDlg), and posts the user specification with the
+// the description, the options of a read-only user
+// (CUserSpecificationReadOnlyDlg) and the pages of a restricted user
+// (RestrictedAccessDlgs.h), and posts the user specification with the
 // access changes as one change document. Who may change rights is checked
 // when the change is asked for, not only shown on the buttons; the owner's
 // and the admins' rights stay full. Only a post answered with result 0
@@ -99,6 +100,8 @@ public:
     std::u16string m_name;
     int m_rights = qmt_account::RightsRestricted;
     std::u16string m_description;
+    // Read by the restricted-access pages (sort order, name formats).
+    qmt_settings::ISettings* m_settings = nullptr;
 
     // The document the confirmed values post; "{}" never happens: the user
     // specification is always in it.
@@ -115,6 +118,7 @@ protected:
 private:
     void UpdateButtons();
     void OnReadOnlySettings();
+    void OnRestrictedRights();
 
     qmt_rest::CRestAPI* m_rest;
     qmt_data::IData* m_data;

@@ -18,6 +18,7 @@
 #include <OrganisationDialogs.h>
 #include <CollaboratorsDlg.h>
 #include <ScheduleChangeLogDlg.h>
+#include <RestrictedAccessDlgs.h>
 #include <UserRightsDlg.h>
 #include <RestoreReaders.h>
 #include <ScheduleBackupDlg.h>
@@ -291,6 +292,9 @@ void CMainFrame::BuildMenus()
     AddSaveCallback(MarkCollaboratorsSettingsToSave);
     AddSaveCallback(MarkChangeLogSettingsToSave);
     AddSaveCallback(MarkUserRightsSettingsToSave);
+    AddSaveCallback(MarkRestrictedRightsEmployeesSettingsToSave);
+    AddSaveCallback(MarkEmployeeAccessAddSettingsToSave);
+    AddSaveCallback(MarkGroupAccessAddSettingsToSave);
     AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
     AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
     AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);

@@ -156,11 +156,15 @@ int CRestAPI::DeleteCollaborator(const char16_t* apiId, std::int32_t collaborato
         body.AddString(u"authentication", secret);
         request.body = Utf8(CompactText(body));
     } else {
-        CJSONObject body;
+        // The body does not own the array it is handed: the array is freed
+        // only after the body is gone, which still looks at it.
         auto* ids = new CJSONArray();
         ids->Add(new CJSONNumber(collaboratorId));
-        body.Add(u"id", ids);
-        request.body = Utf8(CompactText(body));
+        {
+            CJSONObject body;
+            body.Add(u"id", ids);
+            request.body = Utf8(CompactText(body));
+        }
         ids->Delete();
     }
     request.defaultMessage = MsgDeleteCollaborator;

@@ -29,6 +29,11 @@
 #include <UserProfileDlg.h>
 #include <UserRightsDlg.h>
 #include <QRadioButton>
+#include <CheckControls.h>
+#include <RestrictedAccessDlgs.h>
+#include <qmt_data_accesses.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_groups.h>
 #include <qmt_data_users.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -454,13 +459,6 @@ TEST_F(AccountServiceTest, DeletedAccountIsLoggedOut)
 
 TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizer build this run stops making progress somewhere in
-    // the invite, edit and remove round (no CPU used, no dialog left to
-    // answer); the plain build runs it in about two seconds. Skipped there
-    // until the wait is found, so that it cannot hold the whole suite.
-    GTEST_SKIP() << "stalls under the address sanitizer; runs in the plain build";
-#endif
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Team plan");
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
@@ -485,6 +483,11 @@ TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
             EXPECT_EQ(dialog.Control<QLabel>(1453)->text(), "3 collaborators, 2 with an account");
             EXPECT_EQ(list.Rows()[2].texts[qmt_account::CollaboratorColumnStatus], u"Invited");
 
+            // Loading the schedule data replaces the client's record of the
+            // open schedule; the list must not hold on to the old one.
+            qmt_rest_api::IApiSchedule* before = owner->client->GetOpenSchedule();
+            EXPECT_EQ(owner->client->RefreshScheduleData(), 0);
+            EXPECT_NE(owner->client->GetOpenSchedule(), before) << "the record was replaced";
             dialog.ClickControl(1022); // edit the note of the selected one
             EXPECT_EQ(list.Rows()[0].texts[qmt_account::CollaboratorColumnNote], u"nights");
             EXPECT_EQ(list.SelectedId(), list.Rows()[0].id) << "the changed row stays selected";
@@ -770,6 +773,75 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
     edited->ReleaseIfDetached();
     ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
     EXPECT_EQ(owner->data->GetUserPermits()->FindByCollaboratorID(otherId)->GetRights(), qmt_account::RightsRestricted);
+}
+
+TEST_F(AccountServiceTest, RestrictedAccessIsSetThroughThePagesAndReadBack)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Access plan");
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"restricted\",\"note\": \"\"}]";
+    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    std::u16string staff = uR"({"employee": {"c": [{"id": -2, "lastname": "Lee", "position": 1}]}})";
+    if (owner->data->GetGroups()->GetRootGroup() == nullptr)
+        staff = uR"({"group": {"c": [{"id": -1, "name": "All", "position": 1}]},)"
+                uR"("employee": {"c": [{"id": -2, "lastname": "Lee", "position": 1}]}})";
+    ASSERT_EQ(owner->client->PostScheduleData(staff.c_str(), u"", nullptr), 0);
+    Answers answers;
+    std::int32_t otherId = -1;
+
+    CModalScript script({
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserRightsDlg&>(base);
+            for (const qmt_account::CollaboratorRow& row : dialog.Rows())
+                if (row.role == qmt_account::CollaboratorRole::Plain)
+                    otherId = row.id;
+            dialog.SelectId(otherId);
+            dialog.ClickControl(1022);
+            dialog.ClickControl(1036);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& specification) {
+            EXPECT_TRUE(specification.Control<QRadioButton>(1056)->isChecked()) << "the initial rights";
+            EXPECT_TRUE(specification.GetDlgItem(1060)->isEnabled());
+            specification.ClickControl(1060);
+            specification.ClickControl(IDOK);
+            return specification.GetEndCode();
+        },
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserSpecificationRestrictedRightsDlg&>(base);
+            dialog.ShowPage(CUserSpecificationRestrictedRightsDlg::PageEmployees);
+            dialog.Employees().ClickControl(1032);
+            EXPECT_EQ(dialog.Employees().Rows().size(), 1u);
+            dialog.Write().Control<CCheckListBoxCtrl>(1071)->List().item(2)->setCheckState(Qt::Checked);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& add) {
+            auto* box = add.Control<CCheckListBoxCtrl>(1024);
+            EXPECT_EQ(box->List().count(), 1);
+            box->CheckAll();
+            add.Control<QRadioButton>(1073)->setChecked(true);
+            add.ClickControl(IDOK);
+            return add.GetEndCode();
+        },
+    });
+    EXPECT_EQ(Run(qmt_account::kCommandUserRights, *owner).endCode, 1);
+    EXPECT_TRUE(answers.ids.empty());
+
+    // Read back by a client of its own.
+    auto reader = LoggedIn(kOwner);
+    ASSERT_EQ(reader->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    qmt_data::IUserPermit* stored = reader->data->GetUserPermits()->FindByCollaboratorID(otherId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetRights(), qmt_account::RightsRestricted);
+    EXPECT_TRUE(stored->HasCategory(3));
+    qmt_data::IEmployeeAccesses* accesses = reader->data->GetEmployeeAccesses();
+    ASSERT_EQ(accesses->GetCountOfCollaborator(otherId), 1u);
+    qmt_data::IEmployeeAccess* entry = accesses->GetAtOfCollaborator(0, otherId);
+    EXPECT_EQ(std::u16string(entry->GetEmployee()->GetLastname()), u"Lee");
+    EXPECT_EQ(entry->GetPermissions(), qmt_account::AccessReadOnly);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,18 +65,27 @@ CServiceProcess::CServiceProcess(const std::string& server) : m_server(server)
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const std::string cert = f + "/server.pem";
     const std::string key = f + "/server.key";
     const char* argv[] = {m_server.c_str(), "serve",       "--db",   m_database.c_str(),
                           "--listen",       "127.0.0.1:0", "--cert", cert.c_str(),
                           "--key",          key.c_str(),   nullptr};
-    const int spawned =
-        posix_spawn(&m_pid, m_server.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The service ends with the test program: a test that aborts (a
+    // sanitizer report, a crash) must not leave it running, holding the
+    // test runner's output pipe open so that the run never ends.
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::execve(m_server.c_str(), const_cast<char**>(argv), environ);
+        ::_exit(127);
+    }
+    const int spawned = m_pid > 0 ? 0 : errno;
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);

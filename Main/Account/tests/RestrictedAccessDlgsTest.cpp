@@ -1,0 +1,259 @@
+// The restricted-access dialogs driven as a user would, from the user
+// specification's access button: Cancel discards every page, OK without a
+// change posts only the user specification, and edits on the option and
+// access pages (add, edit, remove, a group on the path) reach the posted
+// document.
+
+#include "AccessFixture.h"
+
+#include <CheckControls.h>
+#include <ControlHelpers.h>
+#include <CustomListCtrl.h>
+#include <Data.h>
+#include <Dialog.h>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QtText.h>
+#include <QTreeWidget>
+#include <RestTestSupport.h>
+#include <RestrictedAccessDlgs.h>
+#include <Settings.h>
+#include <UserFormats.h>
+#include <UserRightsDlg.h>
+#include <gtest/gtest.h>
+#include <qmt_data_accesses.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_groups.h>
+#include <qmt_data_users.h>
+
+using namespace qmt_account;
+using namespace qmt_platform;
+
+namespace {
+
+QString Shot(const char* name)
+{
+    return QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() + "/../tests/" + name;
+}
+
+QTreeWidgetItem* TreeItem(QTreeWidget* tree, const QString& text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+class RestrictedAccessDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qmt_rest::test::EnsureApplication();
+        qmt_controls::RegisterControlClasses();
+        ASSERT_TRUE(m_data.Load(kAccessSchedule, true, nullptr, nullptr));
+        qmt_toolkit::SetDisplaySources({&m_settings, {}});
+        m_edited = m_data.GetUserPermits()->CreateItem();
+        m_edited->CopyFrom(m_data.GetUserPermits()->FindByCollaboratorID(5));
+    }
+    void TearDown() override
+    {
+        m_edited->ReleaseIfDetached();
+        qmt_toolkit::SetDisplaySources({});
+    }
+
+    qmt_data::CData m_data;
+    CSettings m_settings;
+    qmt_data::IUserPermit* m_edited = nullptr;
+};
+
+TEST_F(RestrictedAccessDialogs, CancelDiscardsAndOkWithoutAChangePostsOnlyTheSpecification)
+{
+    CUserSpecificationDlg specification(nullptr, &m_data, m_edited);
+    specification.m_settings = &m_settings;
+    specification.m_rights = RightsRestricted;
+    const std::u16string unchanged = specification.ChangesJSON();
+    EXPECT_EQ(unchanged.find(u"employee_access"), std::u16string::npos) << "the copies alone post no entry";
+
+    CModalScript script({
+        [&](CDialog& dialog) {
+            EXPECT_TRUE(dialog.GetDlgItem(1060)->isEnabled());
+            dialog.Control<QRadioButton>(1055)->setChecked(true);
+            dialog.ClickControl(1055);
+            EXPECT_FALSE(dialog.GetDlgItem(1060)->isEnabled()) << "only restricted rights open the pages";
+            specification.RouteCommand(1060, BN_CLICKED); // asked for anyway: nothing opens
+            dialog.Control<QRadioButton>(1056)->setChecked(true);
+            dialog.ClickControl(1056);
+            dialog.ClickControl(1060); // changed on every page, then cancelled
+            EXPECT_EQ(specification.ChangesJSON(), unchanged);
+            dialog.ClickControl(1060); // confirmed without a visit
+            EXPECT_EQ(specification.ChangesJSON(), unchanged);
+            dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserSpecificationRestrictedRightsDlg&>(base);
+            EXPECT_EQ(dialog.CurrentPage(), 0);
+            dialog.General().Control<QRadioButton>(1064)->setChecked(true);
+            auto* categories = dialog.Write().Control<CCheckListBoxCtrl>(1071);
+            EXPECT_EQ(categories->List().count(), 20);
+            categories->CheckAll();
+            dialog.ShowPage(CUserSpecificationRestrictedRightsDlg::PageEmployees);
+            EXPECT_EQ(dialog.CurrentPage(), CUserSpecificationRestrictedRightsDlg::PageEmployees);
+            dialog.Employees().ClickControl(1021);
+            EXPECT_EQ(dialog.Employees().Rows().size(), 1u);
+            dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserSpecificationRestrictedRightsDlg&>(base);
+            EXPECT_EQ(dialog.Employees().Rows().size(), 2u) << "the cancelled removal is gone";
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        },
+    });
+    EXPECT_EQ(specification.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_edited->GetStatisticsRestriction(), 1);
+}
+
+TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
+{
+    CUserSpecificationDlg specification(nullptr, &m_data, m_edited);
+    specification.m_settings = &m_settings;
+    specification.m_rights = RightsRestricted;
+    CModalScript script({
+        [&](CDialog& dialog) {
+            dialog.ClickControl(1060);
+            dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& base) {
+            auto& dialog = static_cast<CUserSpecificationRestrictedRightsDlg&>(base);
+            // Options: the stored categories 2 and 20 are ticked; 2 goes, 5 comes.
+            auto* categories = dialog.Write().Control<CCheckListBoxCtrl>(1071);
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(categories->List().item(i)->checkState() == Qt::Checked, i == 1 || i == 19) << i;
+            EXPECT_EQ(categories->List().item(4)->text(), "Category 5");
+            categories->List().item(1)->setCheckState(Qt::Unchecked);
+            categories->List().item(4)->setCheckState(Qt::Checked);
+            dialog.Write().Control<QCheckBox>(1067)->setChecked(true);
+            dialog.General().Control<QRadioButton>(1064)->setChecked(true);
+
+            dialog.ShowPage(CUserSpecificationRestrictedRightsDlg::PageWrite);
+            dialog.grab().save(Shot("restricted-access-write.png"));
+
+            // Employees: Abe, Lee by name; Lee becomes read-and-write, Abe
+            // goes, Nye comes read-only from West.
+            auto& employees = dialog.Employees();
+            dialog.ShowPage(CUserSpecificationRestrictedRightsDlg::PageEmployees);
+            if (employees.Rows().size() != 2u) {
+                ADD_FAILURE() << employees.Rows().size() << " rows";
+                return int(IDCANCEL);
+            }
+            EXPECT_EQ(employees.Rows()[0].name, u"Abe");
+            EXPECT_EQ(employees.SelectedEmployee(), employees.Rows()[0].employee) << "the first row";
+            employees.SelectEmployee(m_data.GetEmployees()->GetByID(7));
+            employees.ClickControl(1022);
+            employees.SelectEmployee(m_data.GetEmployees()->GetByID(8));
+            employees.ClickControl(1021);
+            EXPECT_EQ(employees.SelectedEmployee(), m_data.GetEmployees()->GetByID(7)) << "the new last row";
+            employees.ClickControl(1032);
+            if (employees.Rows().size() != 2u) {
+                ADD_FAILURE() << employees.Rows().size() << " rows after the add";
+                return int(IDCANCEL);
+            }
+            EXPECT_EQ(employees.Rows()[1].name, u"Nye");
+            EXPECT_EQ(employees.Rows()[1].level, AccessReadOnly);
+            employees.grab().save(Shot("restricted-access-employees.png"));
+
+            // Groups: Ward with its path; North on the path gets an entry.
+            dialog.ShowPage(CUserSpecificationRestrictedRightsDlg::PageGroups);
+            auto& groups = dialog.Groups();
+            auto* tree = groups.Control<QTreeWidget>(1033);
+            EXPECT_EQ(tree->topLevelItemCount(), 1);
+            EXPECT_NE(TreeItem(tree, "Ward"), nullptr);
+            EXPECT_EQ(TreeItem(tree, "West"), nullptr) << "only entries and their ancestors";
+            tree->setCurrentItem(TreeItem(tree, "North"));
+            EXPECT_TRUE(groups.GetDlgItem(1022)->isEnabled());
+            EXPECT_FALSE(groups.GetDlgItem(1021)->isEnabled()) << "a path group has no entry to remove";
+            groups.ClickControl(1022);
+            EXPECT_EQ(groups.SelectedGroup(), m_data.GetGroups()->GetByID(2));
+            EXPECT_TRUE(groups.GetDlgItem(1021)->isEnabled());
+            groups.grab().save(Shot("restricted-access-groups.png"));
+            dialog.grab().save(Shot("restricted-access-dialog.png"));
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& edit) {
+            EXPECT_EQ(edit.GetTemplateId(), CGroupOrEmployeeAccessEditDlg::EmployeeTemplateId);
+            EXPECT_EQ(edit.Control<QLabel>(1075)->text(), "Lee");
+            EXPECT_TRUE(edit.Control<QRadioButton>(1073)->isChecked()) << "the entry's level";
+            edit.Control<QRadioButton>(1074)->setChecked(true);
+            edit.ClickControl(IDOK);
+            return edit.GetEndCode();
+        },
+        [&](CDialog& add) {
+            auto* tree = add.Control<QTreeWidget>(1033);
+            auto* box = add.Control<CCheckListBoxCtrl>(1024);
+            EXPECT_EQ(box->List().count(), 5) << "every employee of the root group";
+            box->CheckAll();
+            tree->setCurrentItem(TreeItem(tree, "West"));
+            const auto nye = box->List().findItems("Nye", Qt::MatchExactly);
+            if (box->List().count() != 2 || nye.size() != 1) {
+                ADD_FAILURE() << "another group replaces the list and its ticks";
+                return int(IDCANCEL);
+            }
+            EXPECT_EQ(box->List().item(0)->checkState(), Qt::Unchecked);
+            EXPECT_EQ(box->List().item(1)->checkState(), Qt::Unchecked);
+            nye.front()->setCheckState(Qt::Checked);
+            add.Control<QRadioButton>(1073)->setChecked(true);
+            add.grab().save(Shot("employee-access-add-dialog.png"));
+            add.ClickControl(IDOK);
+            return add.GetEndCode();
+        },
+        [&](CDialog& edit) {
+            EXPECT_EQ(edit.GetTemplateId(), CGroupOrEmployeeAccessEditDlg::GroupTemplateId);
+            EXPECT_TRUE(edit.Control<QRadioButton>(1074)->isChecked()) << "a path group shows read-and-write";
+            edit.Control<QRadioButton>(1072)->setChecked(true);
+            edit.ClickControl(IDOK);
+            return edit.GetEndCode();
+        },
+    });
+    EXPECT_EQ(specification.DoModal(), IDCANCEL);
+
+    EXPECT_EQ(m_edited->GetStatisticsRestriction(), 2);
+    EXPECT_TRUE(m_edited->GetCreateEmployees());
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_EQ(m_edited->HasCategory(n), n == 5 || n == 20) << n;
+    const std::u16string document = specification.ChangesJSON();
+    for (const char16_t* part : {
+             uR"("group_access": {"c": [{"collaborator_id": 5,"group_id": 2,"permissions": "none"}]})",
+             uR"("employee_access": {"c": [{"collaborator_id": 5,"employee_id": 9,"permissions": "read-only"}],"d": [22],)"
+             uR"("u": [{"collaborator_id": 5,"employee_id": 7,"id": 21,"permissions": "read-and-write"}]})",
+             uR"("categories": "00001000000000000001")",
+         })
+        EXPECT_NE(document.find(part), std::u16string::npos) << ToQString(part).toStdString() << "\n"
+                                                             << ToQString(document).toStdString();
+}
+
+TEST_F(RestrictedAccessDialogs, AddingAGroupNeedsAGroup)
+{
+    CGroupAccessAddDlg dialog(&m_data, &m_settings);
+    CModalScript script({[&](CDialog& add) {
+        auto* tree = add.Control<QTreeWidget>(1033);
+        EXPECT_EQ(tree->currentItem()->text(0), "All") << "the root is selected first";
+        EXPECT_TRUE(add.Control<QRadioButton>(1074)->isChecked()) << "read-and-write preset";
+        tree->setCurrentItem(nullptr);
+        add.ClickControl(IDOK);
+        EXPECT_EQ(add.GetEndCode(), 0) << "no group: the dialog stays open";
+        tree->setCurrentItem(TreeItem(tree, "Ward"));
+        add.ClickControl(IDOK);
+        return add.GetEndCode();
+    }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_group, m_data.GetGroups()->GetByID(3));
+    EXPECT_EQ(dialog.m_level, AccessReadAndWrite);
+}
+
+} // namespace
