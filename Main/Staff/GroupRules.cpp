@@ -1,0 +1,123 @@
+#include "GroupRules.h"
+
+#include <ItemEditor.h>
+#include <RequestResults.h>
+#include <ScheduleDataChanges.h>
+#include <qmt_data_groups.h>
+#include <set>
+
+namespace qmt_staff {
+
+namespace {
+
+std::u16string_view NameOf(qmt_data::IGroup* group)
+{
+    const char16_t* name = group != nullptr ? group->GetName() : nullptr;
+    return name != nullptr ? std::u16string_view(name) : std::u16string_view();
+}
+
+} // namespace
+
+std::vector<qmt_data::IGroup*> ChildGroups(qmt_data::IGroup* group)
+{
+    std::vector<qmt_data::IGroup*> children;
+    if (group == nullptr)
+        return children;
+    children.resize(group->GetChildGroupCount());
+    if (!children.empty())
+        children.resize(group->GetChildGroups(children.data()));
+    return children;
+}
+
+MoveCheck CheckGroupMove(qmt_data::IGroup* group, qmt_data::IGroup* target)
+{
+    if (group == nullptr || target == nullptr)
+        return MoveCheck::NoTarget;
+    if (group->GetParentGroup() == target)
+        return MoveCheck::NothingToDo;
+    // Up from the target to the root; a parent chain that loops (which a
+    // sound tree never has) is cut after as many steps as there are groups.
+    std::set<qmt_data::IGroup*> seen;
+    for (qmt_data::IGroup* above = target; above != nullptr; above = above->GetParentGroup()) {
+        if (above == group || !seen.insert(above).second)
+            return MoveCheck::IntoOwnSubtree;
+    }
+    for (qmt_data::IGroup* child : ChildGroups(target)) {
+        if (child != group && NameOf(child) == NameOf(group))
+            return MoveCheck::NameTakenAtTarget;
+    }
+    return MoveCheck::Move;
+}
+
+int PostGroupMove(qmt_rest_api::IRestAPI* rest, qmt_data::IGroup* group, qmt_data::IGroup* target,
+                  std::u16string_view description)
+{
+    if (CheckGroupMove(group, target) != MoveCheck::Move || group->GetCollection() == nullptr)
+        return qmt_results::kOtherFailure;
+    qmt_rest::CScheduleDataChanges changes(true);
+    qmt_data::IGroup* moved = group->GetCollection()->CreateItem();
+    if (moved == nullptr)
+        return qmt_results::kOtherFailure;
+    moved->CopyFrom(group);
+    moved->SetParentGroup(target);
+    qmt_rest::CScheduleDataChanges::AddItem(changes.updated, moved);
+    return qmt_masterdata::PostChanges(rest, changes, description);
+}
+
+std::u16string NameClashOnDeletion(qmt_data::IGroup* group)
+{
+    qmt_data::IGroup* parent = group != nullptr ? group->GetParentGroup() : nullptr;
+    if (parent == nullptr)
+        return {};
+    std::set<std::u16string_view> names;
+    for (qmt_data::IGroup* sibling : ChildGroups(parent)) {
+        if (sibling != group)
+            names.insert(NameOf(sibling));
+    }
+    for (qmt_data::IGroup* child : ChildGroups(group)) {
+        if (!names.insert(NameOf(child)).second)
+            return std::u16string(NameOf(child));
+    }
+    return {};
+}
+
+int PostGroupDeletion(qmt_rest_api::IRestAPI* rest, qmt_data::IGroup* group, std::u16string_view description)
+{
+    qmt_data::IGroup* parent = group != nullptr ? group->GetParentGroup() : nullptr;
+    if (parent == nullptr || group->IsRoot() || group->GetCollection() == nullptr)
+        return qmt_results::kOtherFailure;
+    qmt_rest::CScheduleDataChanges changes(true);
+    qmt_rest::CScheduleDataChanges::AddItem(changes.deleted, group);
+    for (qmt_data::IGroup* child : ChildGroups(group)) {
+        qmt_data::IGroup* handedOver = group->GetCollection()->CreateItem();
+        if (handedOver == nullptr)
+            return qmt_results::kOtherFailure;
+        handedOver->CopyFrom(child);
+        handedOver->SetParentGroup(parent);
+        qmt_rest::CScheduleDataChanges::AddItem(changes.updated, handedOver);
+    }
+    return qmt_masterdata::PostChanges(rest, changes, description);
+}
+
+bool SiblingNameTaken(qmt_data::IGroup* parent, qmt_data::IGroup* edited, std::u16string_view name)
+{
+    if (parent == nullptr || (edited != nullptr && NameOf(edited) == name))
+        return false;
+    for (qmt_data::IGroup* sibling : ChildGroups(parent)) {
+        if (sibling != edited && NameOf(sibling) == name)
+            return true;
+    }
+    return false;
+}
+
+std::int32_t NextGroupPosition(qmt_data::IGroups* groups)
+{
+    std::int32_t largest = 0;
+    if (groups != nullptr) {
+        for (std::int32_t i = 0; qmt_data::IGroup* group = groups->GetAt(i); ++i)
+            largest = std::max(largest, group->GetPosition());
+    }
+    return largest + 1;
+}
+
+} // namespace qmt_staff
