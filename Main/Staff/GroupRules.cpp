@@ -4,7 +4,9 @@
 #include <RequestResults.h>
 #include <ScheduleDataChanges.h>
 #include <qmt_data_groups.h>
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace qmt_staff {
 
@@ -108,6 +110,30 @@ bool SiblingNameTaken(qmt_data::IGroup* parent, qmt_data::IGroup* edited, std::u
             return true;
     }
     return false;
+}
+
+bool GroupSnapshotEntry::operator==(const GroupSnapshotEntry& other) const
+{
+    return std::tie(id, parentId, position, name) == std::tie(other.id, other.parentId, other.position, other.name);
+}
+
+bool GroupSnapshotEntry::operator<(const GroupSnapshotEntry& other) const
+{
+    return std::tie(id, parentId, position, name) < std::tie(other.id, other.parentId, other.position, other.name);
+}
+
+GroupSnapshot BuildGroupSnapshot(qmt_data::IGroups* groups)
+{
+    GroupSnapshot snapshot;
+    if (groups == nullptr)
+        return snapshot;
+    for (std::int32_t i = 0; qmt_data::IGroup* group = groups->GetAt(i); ++i) {
+        qmt_data::IGroup* parent = group->GetParentGroup();
+        snapshot.push_back({group->GetID(), parent != nullptr ? parent->GetID() : 0, group->GetPosition(),
+                            std::u16string(NameOf(group))});
+    }
+    std::sort(snapshot.begin(), snapshot.end());
+    return snapshot;
 }
 
 std::int32_t NextGroupPosition(qmt_data::IGroups* groups)

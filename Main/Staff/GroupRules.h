@@ -58,6 +58,21 @@ int PostGroupDeletion(qmt_rest_api::IRestAPI* rest, qmt_data::IGroup* group, std
 // created (also as a copy).
 bool SiblingNameTaken(qmt_data::IGroup* parent, qmt_data::IGroup* edited, std::u16string_view name);
 
+// What the group tree shows of the group structure: per group its name,
+// position, parent id (0 for none) and id, ordered. Two equal snapshots need
+// no new tree.
+struct GroupSnapshotEntry
+{
+    std::int32_t id = 0;
+    std::int32_t parentId = 0;
+    std::int32_t position = 0;
+    std::u16string name;
+    bool operator==(const GroupSnapshotEntry& other) const;
+    bool operator<(const GroupSnapshotEntry& other) const;
+};
+using GroupSnapshot = std::vector<GroupSnapshotEntry>;
+GroupSnapshot BuildGroupSnapshot(qmt_data::IGroups* groups);
+
 // The largest position over all groups of the schedule (at least 0) + 1.
 std::int32_t NextGroupPosition(qmt_data::IGroups* groups);
 
