@@ -104,8 +104,8 @@ bool CStaffAdministrationDlg::OnInitDialog()
     m_list = Control<CCustomListCtrl>(EmployeeListId);
     if (m_list != nullptr) {
         m_list->DeleteAllColumns();
-        m_list->InsertColumn(0, qmt_platform::LoadResString(kNameColumnStringId), Qt::AlignLeft, 100);
-        m_list->InsertColumn(1, qmt_platform::LoadResString(kNumberColumnStringId), Qt::AlignLeft, 100);
+        m_list->InsertColumn(1, qmt_platform::LoadResString(kNameColumnStringId), Qt::AlignLeft, 100);
+        m_list->InsertColumn(2, qmt_platform::LoadResString(kNumberColumnStringId), Qt::AlignLeft, 100);
         connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { OnEmployeeSelected(); });
         connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEmployeeDoubleClick(CtrlHeld()); });
     }
@@ -207,9 +207,10 @@ void CStaffAdministrationDlg::FillEmployeeList(qmt_data::IEmployee* select)
                                          qmt_toolkit::kDefaultEmployeeTemplate);
         qmt_toolkit::SortEmployees(names, true, 0, true);
         for (const auto& [employee, text] : names) {
-            const int row = m_list->InsertItem(m_list->GetItemCount(), qmt_platform::ToQString(text));
+            const int row = m_list->InsertItem(m_list->GetItemCount());
             const char16_t* number = employee->GetPersonnelNumber();
-            m_list->SetItemText(row, 1, qmt_platform::ToQString(number != nullptr ? number : u""));
+            m_list->SetItemText(row, 1, qmt_platform::ToQString(text));
+            m_list->SetItemText(row, 2, qmt_platform::ToQString(number != nullptr ? number : u""));
             m_list->SetItemData(row, employee);
         }
         m_list->AutoSizeColumns();
@@ -411,7 +412,7 @@ void CStaffAdministrationDlg::DeleteEmployee()
     const bool restricted = m_services.data->IsCurrentUserRestricted();
     if (Setting("StaffAdministrationDlgConfirmDeleteEmployee", true) &&
         !qmt_platform::AskYesNoDefaultNo(restricted ? kDeleteEmployeeRestrictedQuestionId : kDeleteEmployeeQuestionId,
-                                         this, {m_list->topLevelItem(row)->text(0)}))
+                                         this, {m_list->GetItemText(row, 1)}))
         return;
     int result;
     {
