@@ -90,8 +90,9 @@ TEST_F(StaffServiceTest, TheStaffAdministrationEditsCreatesAndMovesGroups)
             staff.ClickControl(1078); // edit the group
             qmt_data::IGroup* edited = GroupNamed(*rig.data, u"Ward C");
             EXPECT_NE(edited, nullptr) << "the service holds the new name";
-            if (edited != nullptr)
+            if (edited != nullptr) {
                 EXPECT_EQ(std::u16string(edited->GetShortName()), u"WC");
+            }
             staff.ClickControl(1077); // a new group below the selected one
             qmt_data::IGroup* night = GroupNamed(*rig.data, u"Night");
             EXPECT_TRUE(night != nullptr && night->GetParentGroup() == GroupNamed(*rig.data, u"Ward C"));
