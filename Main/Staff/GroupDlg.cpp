@@ -1,11 +1,24 @@
 #include "GroupDlg.h"
 
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <ResourceLibrary.h>
+#include <ScheduleDataChanges.h>
+#include <algorithm>
+#include <qmt_data.h>
 #include <WaitCursor.h>
 #include <qmt_data_groups.h>
 #include <qmt_settings.h>
 
 namespace qmt_staff {
+
+namespace {
+
+constexpr int kLeaveBansStringId = 7915;
+constexpr int kSpecialPeriodsStringId = 7916;
+constexpr const char* kLastPageKey = "GroupDlgLastChildWindow";
+
+} // namespace
 
 const qmt_masterdata::ItemDialogTexts CGroupDlg::kTexts = {
     .titleNew = 7900,
@@ -42,20 +55,72 @@ CGroupDlg::CGroupDlg(const qmt_masterdata::MasterDataServices& services, qmt_dat
 {
     m_fields = m_editor.InitialFields(qmt_platform::ResString(CopySuffixStringId),
                                       group == nullptr ? NewGroupDefaults(services.settings) : GroupFields{});
+    qmt_data::IGroups* groups = services.data != nullptr ? services.data->GetGroups() : nullptr;
+    m_scratch = groups != nullptr ? groups->CreateItem() : nullptr;
+    if (m_scratch != nullptr && m_editor.Edited() != nullptr)
+        m_scratch->SetID(m_editor.Edited()->GetID());
+    m_leaveBans = std::make_unique<CGroupChildLeaveBansDlg>(m_scratch, readOnly, services.settings,
+                                                            "GroupChildLeaveBansDlg");
+    m_specialPeriods = std::make_unique<CGroupChildSpecialPeriodsDlg>(m_scratch, readOnly, services.settings,
+                                                                      "GroupChildSpecialPeriodsDlg");
+    if (group != nullptr) {
+        m_leaveBans->LoadFromGroup(group, m_editor.IsNew());
+        m_specialPeriods->LoadFromGroup(group, m_editor.IsNew());
+    }
+}
+
+CGroupDlg::~CGroupDlg()
+{
+    // The pages' working items go before the group they were made from.
+    m_leaveBans.reset();
+    m_specialPeriods.reset();
+    if (m_scratch != nullptr)
+        m_scratch->ReleaseIfDetached();
 }
 
 bool CGroupDlg::OnInitDialog()
 {
     CMasterDataItemDlg::OnInitDialog();
     InitItemDialog(m_editor.Edited() != nullptr ? m_editor.Edited()->GetID() : 0, m_readOnly);
-    // The group's leave bans and special periods are not edited here yet:
-    // the page list and its place stay hidden.
-    for (int id : {PageListId, PagePlaceholderId}) {
-        if (QWidget* control = GetDlgItem(id))
-            control->hide();
+    auto* pages = Control<QListWidget>(PageListId);
+    QWidget* place = GetDlgItem(PagePlaceholderId);
+    if (pages != nullptr && place != nullptr) {
+        for (int text : {kLeaveBansStringId, kSpecialPeriodsStringId})
+            pages->addItem(qmt_platform::LoadResString(text));
+        auto* layout = new QVBoxLayout(place);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (CChildListPage* page : {static_cast<CChildListPage*>(m_leaveBans.get()),
+                                     static_cast<CChildListPage*>(m_specialPeriods.get())}) {
+            page->CreateChild(place);
+            layout->addWidget(page);
+        }
+        const int last = pages->count() - 1;
+        const int stored = m_services.settings != nullptr
+                               ? m_services.settings->GetSetting(kLastPageKey, true)->GetInt(0)
+                               : 0;
+        pages->setCurrentRow(std::clamp(stored, 0, last));
+        connect(pages, &QListWidget::currentRowChanged, this, [this] { ShowSelectedPage(); });
+        ShowSelectedPage();
     }
     FocusControl(NameEditId);
     return false;
+}
+
+void CGroupDlg::ShowSelectedPage()
+{
+    auto* pages = Control<QListWidget>(PageListId);
+    const int selected = pages != nullptr ? pages->currentRow() : 0;
+    m_leaveBans->setVisible(selected == 0);
+    m_specialPeriods->setVisible(selected == 1);
+}
+
+void CGroupDlg::done(int code)
+{
+    auto* pages = Control<QListWidget>(PageListId);
+    if (pages != nullptr && m_services.settings != nullptr &&
+        m_services.settings->GetSetting("GroupDlgRememberLastChildWindow", true)->GetBool(true))
+        m_services.settings->SetInt(kLastPageKey, pages->currentRow());
+    CMasterDataItemDlg::done(code);
 }
 
 void CGroupDlg::DoDataExchange(CDataExchange& dx)
@@ -90,7 +155,11 @@ void CGroupDlg::OnOK()
     {
         qmt_platform::CWaitCursor wait;
         result = m_editor.Save(m_services.rest, m_fields, qmt_platform::ResString(m_texts.createDescription),
-                               qmt_platform::ResString(m_texts.updateDescription), {}, newId);
+                               qmt_platform::ResString(m_texts.updateDescription),
+                               [this](qmt_rest::CScheduleDataChanges& changes) {
+                                   return m_leaveBans->AddChanges(changes) && m_specialPeriods->AddChanges(changes);
+                               },
+                               newId);
     }
     if (result == 0)
         m_newGroupId = m_editor.IsNew() ? newId : -1;

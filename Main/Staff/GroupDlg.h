@@ -6,9 +6,11 @@
 // service's answer as every master-data item dialog does.
 
 #include "GroupEditor.h"
+#include "GroupPages.h"
 
 #include <MasterDataItemDlg.h>
 #include <MasterDataListDlg.h>
+#include <memory>
 
 namespace qmt_staff {
 
@@ -32,21 +34,33 @@ public:
     CGroupDlg(const qmt_masterdata::MasterDataServices& services, qmt_data::IGroup* parent, qmt_data::IGroup* group,
               bool createNew, bool readOnly, QWidget* parent_ = nullptr);
 
+    ~CGroupDlg() override;
+
     // After IDOK of a new group or copy: the created group's id; else -1.
     std::int32_t GetNewGroupID() const { return m_newGroupId; }
 
     GroupFields m_fields;
 
+    CGroupChildLeaveBansDlg& LeaveBansPage() { return *m_leaveBans; }
+    CGroupChildSpecialPeriodsDlg& SpecialPeriodsPage() { return *m_specialPeriods; }
+    void ShowSelectedPage();
+
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
+    void done(int code) override;
 
 private:
     qmt_masterdata::MasterDataServices m_services;
     CGroupEditor m_editor;
     bool m_readOnly;
     std::int32_t m_newGroupId = -1;
+    // The detached group the pages make their new items from: the edited
+    // group's id, or -1 for a new group.
+    qmt_data::IGroup* m_scratch = nullptr;
+    std::unique_ptr<CGroupChildLeaveBansDlg> m_leaveBans;
+    std::unique_ptr<CGroupChildSpecialPeriodsDlg> m_specialPeriods;
 };
 
 // The defaults of a new group from the settings ("GroupDlgDefault...").

@@ -47,7 +47,7 @@ GroupProblem CGroupEditor::Check(const GroupFields& fields) const
 
 int CGroupEditor::Save(qmt_rest_api::IRestAPI* rest, const GroupFields& fields, std::u16string_view createDescription,
                        std::u16string_view updateDescription,
-                       const std::function<void(qmt_rest::CScheduleDataChanges&)>& addLists,
+                       const std::function<bool(qmt_rest::CScheduleDataChanges&)>& addLists,
                        std::int32_t& newId) const
 {
     newId = -1;
@@ -70,11 +70,11 @@ int CGroupEditor::Save(qmt_rest_api::IRestAPI* rest, const GroupFields& fields, 
     group->SetColorScheduleFg(fields.scheduleText);
     group->SetColorScheduleBk(fields.scheduleBackground);
     group->SetBoldText(fields.bold);
-    if (addLists)
-        addLists(changes);
     if (IsNew())
         group->SetPosition(NextGroupPosition(groups));
     qmt_rest::CScheduleDataChanges::AddItem(IsNew() ? changes.created : changes.updated, group);
+    if (addLists && !addLists(changes))
+        return qmt_results::kOtherFailure;
 
     std::u16string json;
     changes.ToJSON(json);

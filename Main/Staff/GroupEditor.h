@@ -66,12 +66,13 @@ public:
 
     // Builds and posts the document: the group (an edited group keeps every
     // field the dialog does not show; a new one gets its parent and the next
-    // position over all groups), then `addLists` for the pages' changes.
-    // Answers the REST result; on 0 for a new group `newId` receives its id
-    // from the transaction log (-1 when the log has none).
+    // position over all groups), then `addLists` for the pages' changes
+    // (false: they could not be added, and nothing is posted). Answers the
+    // REST result; on 0 for a new group `newId` receives its id from the
+    // transaction log (-1 when the log has none).
     int Save(qmt_rest_api::IRestAPI* rest, const GroupFields& fields, std::u16string_view createDescription,
              std::u16string_view updateDescription,
-             const std::function<void(qmt_rest::CScheduleDataChanges&)>& addLists, std::int32_t& newId) const;
+             const std::function<bool(qmt_rest::CScheduleDataChanges&)>& addLists, std::int32_t& newId) const;
 
 private:
     qmt_data::IData* m_data;

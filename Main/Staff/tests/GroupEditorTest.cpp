@@ -67,7 +67,7 @@ TEST(GroupEditor, AnEditPostsTheGroupUnderUpdatesKeepingWhatTheDialogDoesNotShow
     GroupFields fields = editor.InitialFields(u" (copy)", {});
     fields.scheduleBackground = 0x0000FF; // red
     std::int32_t newId = 0;
-    EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", {}, newId), 0);
+    EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", nullptr, newId), 0);
     EXPECT_EQ(newId, -1) << "an edited group is no new one";
     ASSERT_EQ(t.rest.posts.size(), 1u);
     const std::u16string& posted = t.rest.posts[0].changes;
@@ -94,7 +94,7 @@ TEST(GroupEditor, ANewGroupAndACopyArePostedUnderCreatesBelowTheParentAfterTheLa
         if (c.source == 0)
             fields.name = c.name;
         std::int32_t newId = 0;
-        EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", {}, newId), 0);
+        EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", nullptr, newId), 0);
         ASSERT_EQ(t.rest.posts.size(), 1u);
         const std::u16string& posted = t.rest.posts[0].changes;
         EXPECT_EQ(t.rest.posts[0].description, u"Create");
@@ -115,6 +115,6 @@ TEST(GroupEditor, AFailedSaveGivesNoNewId)
     GroupFields fields;
     fields.name = u"Ward C";
     std::int32_t newId = 0;
-    EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", {}, newId), qmt_results::kDuplicate);
+    EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", nullptr, newId), qmt_results::kDuplicate);
     EXPECT_EQ(newId, -1);
 }

@@ -12,7 +12,9 @@
 
 #include <CustomListCtrl.h>
 #include <CheckControls.h>
+#include <ImageTextComboBox.h>
 #include <QLineEdit>
+#include <functional>
 #include <QTreeWidget>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
@@ -249,4 +251,88 @@ TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)
         EXPECT_FALSE(settings.Exists(CRemainingLeaveEntitlementExpirationDlg::DateKey, true))
             << "answering no keeps the stored date";
     }
+}
+
+TEST_F(StaffDialogs, TheGroupPagesListTheirItemsInOrderAndPostOnlyWhatChanged)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CGroupDlg&)> edit;
+        std::vector<std::u16string_view> posted;
+        std::vector<std::u16string_view> absent;
+        std::vector<CModalScript::Step> nested; // the item dialogs the edit opens
+    } cases[] = {
+        {"nothing on the pages", [](CGroupDlg&) {},
+         {u"\"group\":{\"u\":[{"}, {u"leave_ban", u"special_period"}, {}},
+        {"one leave ban removed",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             page.SelectItem(page.List()->GetItemData(1)); // Audit, the second row
+             page.ClickControl(CChildListPage::DeleteId);
+             EXPECT_EQ(page.List()->GetItemCount(), 2);
+             EXPECT_EQ(page.List()->GetSelectedIndex(), 1) << "the row that took its place";
+         },
+         {u"\"leave_ban\":{\"d\":[32]}"}, {u"special_period"}, {}},
+        {"a special period's colour changed",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.SpecialPeriodsPage();
+             page.SelectItem(page.List()->GetItemData(0));
+             page.ClickControl(CChildListPage::EditId);
+         },
+         {u"\"special_period\":{\"u\":[{\"color\":\"00FF00\""}, {u"leave_ban", u"\"c\""},
+         {[](CDialog& period) {
+             EXPECT_EQ(period.Control<QLineEdit>(CSpecialPeriodDlg::NameId)->text(), "Audit");
+             period.Control<CColorPickerButton>(CSpecialPeriodDlg::ColourId)->m_color = 0x00FF00;
+             period.ClickControl(IDOK);
+             return period.GetEndCode();
+         }}},
+    };
+    for (const auto& c : cases) {
+        CStaffData t;
+        std::vector<CModalScript::Step> steps{[&](CDialog& dialog) {
+            auto& group = static_cast<CGroupDlg&>(dialog);
+            CCustomListCtrl* bans = group.LeaveBansPage().List();
+            EXPECT_EQ(bans->GetItemCount(), 3);
+            // By start, then end, then the description ignoring case.
+            EXPECT_EQ(bans->GetItemText(0, 3), "Christmas");
+            EXPECT_EQ(bans->GetItemText(1, 3), "Audit");
+            EXPECT_EQ(bans->GetItemText(2, 3), "summer");
+            c.edit(group);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }};
+        steps.insert(steps.end(), c.nested.begin(), c.nested.end());
+        CModalScript script(steps);
+        CGroupDlg dialog(Services(t), t.Group(1), t.Group(2), false, false);
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.what;
+        ASSERT_EQ(t.rest.posts.size(), 1u) << c.what;
+        for (std::u16string_view part : c.posted)
+            EXPECT_NE(t.rest.posts[0].changes.find(part), std::u16string::npos)
+                << c.what << ": " << masterdata_test::Narrow(t.rest.posts[0].changes);
+        for (std::u16string_view part : c.absent)
+            EXPECT_EQ(t.rest.posts[0].changes.find(part), std::u16string::npos) << c.what;
+    }
+}
+
+TEST_F(StaffDialogs, ACopyOfAGroupPostsItsEntriesAsNewItemsAndNoDeletion)
+{
+    CStaffData t;
+    settings.SetInt("GroupDlgLastChildWindow", 5); // beyond the last page: the last one
+    CModalScript script({[&](CDialog& dialog) {
+        auto& group = static_cast<CGroupDlg&>(dialog);
+        EXPECT_TRUE(group.LeaveBansPage().isHidden());
+        EXPECT_FALSE(group.SpecialPeriodsPage().isHidden());
+        SaveScreenshot(dialog, "group-special-periods");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupDlg dialog(Services(t), t.Group(1), t.Group(2), true, false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    const std::u16string& posted = t.rest.posts[0].changes;
+    EXPECT_NE(posted.find(u"\"leave_ban\":{\"c\":[{"), std::u16string::npos) << masterdata_test::Narrow(posted);
+    EXPECT_NE(posted.find(u"\"special_period\":{\"c\":[{"), std::u16string::npos);
+    EXPECT_EQ(posted.find(u"\"d\""), std::u16string::npos);
+    EXPECT_NE(posted.find(u"Ward A (copy)"), std::u16string::npos);
 }

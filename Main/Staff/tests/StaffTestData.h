@@ -8,6 +8,8 @@
 //   │                          5 Day (position 2)
 //   └── 3 Ward B (position 2): 7 Night (position 1)
 //
+// Ward A has the leave bans 30 summer and 32 Audit (both July 2025) and 31
+// Christmas (20 Dec 2024 to 5 Jan 2025), and the special period 40 Audit.
 // Employees 1 Ada (Ward A), 2 Bo (Day), 3 Cy (Ward B). Collaborator 7 may
 // change Ward A and everything below it and only read Ward B (group
 // accesses; the employees' levels follow, as the client sets them from the
@@ -16,7 +18,6 @@
 #include "MasterDataTestData.h"
 
 #include <Data.h>
-#include <Employee.h>
 #include <qmt_data_groups.h>
 #include <string>
 
@@ -31,6 +32,14 @@ inline const char16_t* kStaffSchedule = uR"({
     {"id": 5, "name": "Day", "position": 2, "parent_group_id": 2},
     {"id": 6, "name": "Night", "position": 1, "parent_group_id": 4},
     {"id": 7, "name": "Night", "position": 1, "parent_group_id": 3}
+  ]},
+  "leave_ban": {"cu": [
+    {"id": 30, "group_id": 2, "start": "2025-07-01", "end": "2025-07-31", "filter": 0, "description": "summer"},
+    {"id": 31, "group_id": 2, "start": "2024-12-20", "end": "2025-01-05", "filter": 1, "description": "Christmas"},
+    {"id": 32, "group_id": 2, "start": "2025-07-01", "end": "2025-07-31", "filter": 0, "description": "Audit"}
+  ]},
+  "special_period": {"cu": [
+    {"id": 40, "group_id": 2, "start": "2025-03-01", "end": "2025-03-31", "name": "Audit", "color": "FF0000"}
   ]},
   "leave_type": {"cu": [
     {"id": 1, "name": "Holiday", "short_name": "H", "position": 1, "entitled": true, "count_all": true,
@@ -87,6 +96,15 @@ public:
     {
         data.SetLoadedHandler(&CStaffData::Loaded, this);
         loaded = data.Load(kStaffSchedule, false, nullptr, nullptr);
+        if (loaded && data.IsCurrentUserRestricted()) {
+            qmt_data::ITransactionLog* log = data.Apply(
+                uR"({"restricted_access": [{"id": 1, "permissions": "read-and-write"},
+                    {"id": 2, "permissions": "read-and-write"}, {"id": 3, "permissions": "read-only"}]})",
+                false, nullptr, nullptr);
+            loaded = log != nullptr;
+            if (log != nullptr)
+                log->Release();
+        }
     }
     qmt_data::IGroup* Group(std::int32_t id) { return data.GetGroups()->GetByID(id); }
     qmt_data::IEmployee* Employee(std::int32_t id) { return data.GetEmployees()->GetByID(id); }
@@ -100,13 +118,6 @@ private:
     {
         auto* self = static_cast<CStaffData*>(context);
         self->data.SetCurrentUser(self->m_collaborator, self->m_admin, qmt_data::RightsFull);
-        if (!self->data.IsCurrentUserRestricted())
-            return;
-        for (std::int32_t id : {1, 2, 3}) {
-            auto* employee = dynamic_cast<qmt_data::CEmployee*>(self->data.GetEmployees()->GetByID(id));
-            if (employee != nullptr)
-                employee->SetAccessLevel(id == 3 ? qmt_data::AccessReadOnly : qmt_data::AccessReadWrite);
-        }
     }
     std::int32_t m_collaborator;
     bool m_admin;
