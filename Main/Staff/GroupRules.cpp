@@ -18,6 +18,19 @@ std::u16string_view NameOf(qmt_data::IGroup* group)
     return name != nullptr ? std::u16string_view(name) : std::u16string_view();
 }
 
+// A detached copy of the group (every field) under another parent; null
+// when it cannot be made.
+qmt_data::IGroup* CopyUnderParent(qmt_data::IGroup* group, qmt_data::IGroup* parent)
+{
+    qmt_data::IGroups* groups = group->GetCollection();
+    qmt_data::IGroup* copy = groups != nullptr ? groups->CreateItem() : nullptr;
+    if (copy != nullptr) {
+        copy->CopyFrom(group);
+        copy->SetParentGroup(parent);
+    }
+    return copy;
+}
+
 } // namespace
 
 std::vector<qmt_data::IGroup*> ChildGroups(qmt_data::IGroup* group)
@@ -54,14 +67,12 @@ MoveCheck CheckGroupMove(qmt_data::IGroup* group, qmt_data::IGroup* target)
 int PostGroupMove(qmt_rest_api::IRestAPI* rest, qmt_data::IGroup* group, qmt_data::IGroup* target,
                   std::u16string_view description)
 {
-    if (CheckGroupMove(group, target) != MoveCheck::Move || group->GetCollection() == nullptr)
+    if (CheckGroupMove(group, target) != MoveCheck::Move)
         return qmt_results::kOtherFailure;
-    qmt_rest::CScheduleDataChanges changes(true);
-    qmt_data::IGroup* moved = group->GetCollection()->CreateItem();
+    qmt_data::IGroup* moved = CopyUnderParent(group, target);
     if (moved == nullptr)
         return qmt_results::kOtherFailure;
-    moved->CopyFrom(group);
-    moved->SetParentGroup(target);
+    qmt_rest::CScheduleDataChanges changes(true);
     qmt_rest::CScheduleDataChanges::AddItem(changes.updated, moved);
     return qmt_masterdata::PostChanges(rest, changes, description);
 }
@@ -86,16 +97,14 @@ std::u16string NameClashOnDeletion(qmt_data::IGroup* group)
 int PostGroupDeletion(qmt_rest_api::IRestAPI* rest, qmt_data::IGroup* group, std::u16string_view description)
 {
     qmt_data::IGroup* parent = group != nullptr ? group->GetParentGroup() : nullptr;
-    if (parent == nullptr || group->IsRoot() || group->GetCollection() == nullptr)
+    if (parent == nullptr || group->IsRoot())
         return qmt_results::kOtherFailure;
     qmt_rest::CScheduleDataChanges changes(true);
     qmt_rest::CScheduleDataChanges::AddItem(changes.deleted, group);
     for (qmt_data::IGroup* child : ChildGroups(group)) {
-        qmt_data::IGroup* handedOver = group->GetCollection()->CreateItem();
+        qmt_data::IGroup* handedOver = CopyUnderParent(child, parent);
         if (handedOver == nullptr)
             return qmt_results::kOtherFailure;
-        handedOver->CopyFrom(child);
-        handedOver->SetParentGroup(parent);
         qmt_rest::CScheduleDataChanges::AddItem(changes.updated, handedOver);
     }
     return qmt_masterdata::PostChanges(rest, changes, description);
