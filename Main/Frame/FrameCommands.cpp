@@ -16,6 +16,8 @@
 
 #include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
+#include <StaffDialogs.h>
+#include <StaffRights.h>
 #include <CollaboratorsDlg.h>
 #include <ScheduleChangeLogDlg.h>
 #include <RestrictedAccessDlgs.h>
@@ -277,6 +279,7 @@ void CMainFrame::BuildMenus()
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
+    AddSaveCallback(qmt_staff::MarkStaffSettingsToSave);
     AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
     AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
     AddCommand(organisation, CommandShiftRequirements, CommandShiftRequirementsStringId);
@@ -620,6 +623,9 @@ bool CMainFrame::RunCommand(int command)
             command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
         return true;
     }
+    case CommandStaff:
+        OpenStaffAdministration();
+        return true;
     case CommandImport: {
         const int refreshed = RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
@@ -688,6 +694,36 @@ std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t it
     return 1;
 }
 
+std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
+{
+    // As for the other items: taken by its id, after a check of the rights
+    // that decides whether a dialog opens at all.
+    qmt_data::IData* data = m_services.data;
+    const std::int32_t id = qmt_staff::GroupIdOfViewMessage(group, data);
+    if (id == 0 || !qmt_staff::GroupDialogFromView(data, data->GetGroups()->GetByID(id)).open)
+        return 0;
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return 1;
+    OnDataDialogResult(qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this));
+    return 1;
+}
+
+void CMainFrame::OpenStaffAdministration()
+{
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return;
+    qmt_staff::StaffAdministrationHooks hooks;
+    // The employee dialog is not part of this program yet: nothing opens.
+    hooks.clearUndoList = [this] {
+        if (m_undoList != nullptr)
+            m_undoList->ClearUndoList();
+    };
+    OnDataDialogResult(qmt_staff::RunStaffAdministration({m_rest, m_settings, m_services.data}, hooks, this));
+    UpdateCommandStates();
+}
+
 bool CMainFrame::IsHandled(int command)
 {
     // The commands whose dialogs belong to other parts of the program stay
@@ -721,6 +757,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandImport:
     case CommandShiftRequirements:
     case CommandWorkingTimeModels:
+    case CommandStaff:
         return true;
     default:
         return qmt_account::IsAccountCommand(command) ||

@@ -76,6 +76,9 @@ public:
     bool OnDataDialogResult(int endCode);
     // The views' request to open a shift type's or a leave type's dialog.
     std::intptr_t OpenViewItemDialog(unsigned message, std::uintptr_t item);
+    // The views' request to open a group's dialog (0: it does not open).
+    std::intptr_t OpenViewGroupDialog(std::uintptr_t group);
+    void OpenStaffAdministration();
 
     // ---- window state
     void UpdateTitle();

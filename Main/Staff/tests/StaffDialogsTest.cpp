@@ -1,0 +1,338 @@
+// The staff dialogs on their real templates from the program's resource
+// library, driven by control id: the move dialog, the group dialog, the
+// staff administration and the two group-wide leave runs. Screenshots go to
+// build/screenshots/.
+
+#include "GroupDlg.h"
+#include "LeaveRunDlgs.h"
+#include "MoveGroupDlg.h"
+#include "OrganisationTestSupport.h"
+#include "StaffAdministrationDlg.h"
+#include "StaffTestData.h"
+
+#include <CustomListCtrl.h>
+#include <CheckControls.h>
+#include <ImageTextComboBox.h>
+#include <QLineEdit>
+#include <functional>
+#include <QTreeWidget>
+#include <RequestResults.h>
+#include <ResourceLibrary.h>
+#include <gtest/gtest.h>
+#include <qmt_data_groups.h>
+
+using namespace qmt_staff;
+using namespace qmt_platform;
+using organisation_test::CAnsweredBoxes;
+using organisation_test::Enabled;
+using organisation_test::SaveScreenshot;
+using staff_test::CStaffData;
+
+namespace {
+
+class StaffDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(organisation_test::UseProgramResources()); }
+    qmt_masterdata::MasterDataServices Services(CStaffData& t) { return {&t.rest, &settings, &t.data}; }
+
+    CFakeSettings settings;
+    CAnsweredBoxes messages;
+};
+
+// Makes the tree item of the group the current one.
+void SelectGroup(CDialog& dialog, int treeId, qmt_data::IGroup* group)
+{
+    auto* tree = dialog.Control<QTreeWidget>(treeId);
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* item = FindTreeItemByData(tree, group);
+    ASSERT_NE(item, nullptr);
+    tree->setCurrentItem(item);
+}
+
+} // namespace
+
+TEST_F(StaffDialogs, TheMoveDialogRefusesTheGroupsOwnSubtreeAndPostsAMoveElsewhere)
+{
+    const struct
+    {
+        int target;
+        std::vector<int> messages;
+        int endCode;
+        std::size_t posts;
+    } cases[] = {
+        {4, {CMoveGroupDlg::OwnSubtreeStringId}, 0, 0}, // itself: the dialog stays open
+        {6, {CMoveGroupDlg::OwnSubtreeStringId}, 0, 0}, // its child
+        {3, {CMoveGroupDlg::NameTakenStringId}, 0, 0},  // Ward B has a Night
+        {2, {}, IDOK, 0},                               // its parent already: nothing to post
+        {5, {}, IDOK, 1},
+        {1, {}, IDOK, 1},
+    };
+    for (const auto& c : cases) {
+        CStaffData t;
+        messages.boxes.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.Control<QLineEdit>(CMoveGroupDlg::GroupTextId)->text(), "Night (Ward A)");
+            SelectGroup(dialog, CMoveGroupDlg::TreeId, t.Group(c.target));
+            if (c.target == 6)
+                SaveScreenshot(dialog, "move-group");
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CMoveGroupDlg dialog(Services(t), t.Group(4), u"Night (Ward A)");
+        ASSERT_TRUE(dialog.HasTemplate());
+        EXPECT_EQ(dialog.DoModal(), c.endCode) << c.target;
+        EXPECT_EQ(messages.Ids(), c.messages) << c.target;
+        EXPECT_EQ(t.rest.posts.size(), c.posts) << c.target;
+    }
+}
+
+TEST_F(StaffDialogs, TheGroupDialogChecksSiblingsAndPostsTwoChangedFields)
+{
+    CStaffData t;
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_EQ(dialog.Control<QLineEdit>(1041)->text(), "Night");
+        dialog.Control<QLineEdit>(1041)->setText("Day");
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(messages.Ids(), std::vector<int>{7921}) << "Day is a sibling's name";
+        dialog.Control<QLineEdit>(1041)->setText("Late");
+        dialog.Control<QLineEdit>(1042)->setText("L");
+        SaveScreenshot(dialog, "group");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupDlg dialog(Services(t), t.Group(2), t.Group(4), false, false);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    const std::u16string& posted = t.rest.posts[0].changes;
+    EXPECT_NE(posted.find(u"\"name\":\"Late\""), std::u16string::npos);
+    EXPECT_NE(posted.find(u"\"short_name\":\"L\""), std::u16string::npos);
+    EXPECT_NE(posted.find(u"\"u\""), std::u16string::npos);
+
+    CModalScript readOnly({[&](CDialog& dialog) {
+        EXPECT_FALSE(Enabled(dialog, IDOK)) << "nothing can be saved read-only";
+        return int(IDCANCEL);
+    }});
+    CGroupDlg shown(Services(t), t.Group(2), t.Group(4), false, true);
+    EXPECT_EQ(shown.DoModal(), IDCANCEL);
+}
+
+TEST_F(StaffDialogs, TheStaffAdministrationFollowsTheUsersRights)
+{
+    {
+        CStaffData t; // the administrator
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+            EXPECT_FALSE(Enabled(dialog, CStaffAdministrationDlg::DeleteGroupId)) << "the root is selected first";
+            EXPECT_FALSE(Enabled(dialog, CStaffAdministrationDlg::MoveGroupId));
+            EXPECT_EQ(list->GetItemCount(), 3) << "the root lists everybody";
+            SelectGroup(dialog, CStaffAdministrationDlg::TreeId, t.Group(2));
+            EXPECT_EQ(list->GetItemCount(), 2) << "Ward A and the groups below it";
+            EXPECT_TRUE(Enabled(dialog, CStaffAdministrationDlg::DeleteGroupId));
+            EXPECT_TRUE(Enabled(dialog, CStaffAdministrationDlg::MoveGroupId));
+            EXPECT_TRUE(Enabled(dialog, CStaffAdministrationDlg::EditEmployeeId));
+            SaveScreenshot(dialog, "staff-administration");
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog(Services(t), {});
+        ASSERT_TRUE(dialog.HasTemplate());
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    {
+        CStaffData t(7, false); // restricted: Ward B and Cy only readable
+        std::vector<bool> readOnlyOpenings;
+        StaffAdministrationHooks hooks;
+        hooks.openEmployee = [&](qmt_data::IEmployee*, bool, bool readOnly, std::int32_t&) {
+            readOnlyOpenings.push_back(readOnly);
+            return int(IDCANCEL);
+        };
+        CModalScript script({[&](CDialog& dialog) {
+            auto& staff = static_cast<CStaffAdministrationDlg&>(dialog);
+            EXPECT_FALSE(Enabled(dialog, CStaffAdministrationDlg::NewGroupId)) << "restricted users make no groups";
+            SelectGroup(dialog, CStaffAdministrationDlg::TreeId, t.Group(3));
+            EXPECT_EQ(dialog.GetDlgItem(CStaffAdministrationDlg::EditGroupId)->property("text").toString(),
+                      LoadResString(7831));
+            EXPECT_EQ(dialog.GetDlgItem(CStaffAdministrationDlg::EditEmployeeId)->property("text").toString(),
+                      LoadResString(7833)) << "Cy is only readable";
+            dialog.ClickControl(CStaffAdministrationDlg::EditEmployeeId);
+            SelectGroup(dialog, CStaffAdministrationDlg::TreeId, t.Group(2));
+            staff.OpenEmployeeDialog(staff.SelectedEmployee(), false);
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog(Services(t), hooks);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(readOnlyOpenings, (std::vector<bool>{true, false})) << "read-only exactly where the button says Show";
+    }
+}
+
+TEST_F(StaffDialogs, DeletingAGroupHandsItsChildrenToItsParentAndSelectsTheParent)
+{
+    CStaffData t;
+    t.rest.applyTo = &t.data;
+    t.rest.answer = uR"({"group": {"d": [2], "cu": [{"id": 4, "parent_group_id": 1}, {"id": 5, "parent_group_id": 1}]}})";
+    CModalScript script({[&](CDialog& dialog) {
+        auto& staff = static_cast<CStaffAdministrationDlg&>(dialog);
+        SelectGroup(dialog, CStaffAdministrationDlg::TreeId, t.Group(2));
+        dialog.ClickControl(CStaffAdministrationDlg::DeleteGroupId);
+        EXPECT_EQ(messages.Ids(), std::vector<int>{7810});
+        EXPECT_EQ(staff.SelectedGroup(), t.Group(1)) << "the former parent";
+        return int(IDOK);
+    }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    EXPECT_NE(t.rest.posts[0].changes.find(u"\"d\":[2]"), std::u16string::npos);
+}
+
+TEST_F(StaffDialogs, TheLeaveRunsReportSuccessOnlyWhenTheServiceAccepted)
+{
+    const DayNumber today = DateToDayNumber(3, 15, 2027);
+    const struct
+    {
+        int result;
+        std::vector<int> messages;
+        int endCode;
+    } cases[] = {
+        {qmt_results::kSuccess, {8700, 8705}, IDOK},
+        {qmt_results::kDuplicate, {8700, 8706}, 0}, // refused: said so, the dialog stays open
+        {qmt_results::kNotSent, {8700}, 0},         // the client reported it
+        {qmt_results::kLoginLost, {8700}, 1001},
+    };
+    for (const auto& c : cases) {
+        CStaffData t;
+        t.rest.result = c.result;
+        messages.boxes.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.Control<QLineEdit>(CLeaveRunDlg::GroupTextId)->text(), "Hospital");
+            EXPECT_EQ(dialog.Control<QLineEdit>(CAnnualLeaveStatementDlg::YearId)->text(), "2026");
+            if (c.result == 0)
+                SaveScreenshot(dialog, "annual-leave-statement");
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CAnnualLeaveStatementDlg dialog(Services(t), nullptr, today);
+        ASSERT_TRUE(dialog.HasTemplate());
+        EXPECT_EQ(dialog.DoModal(), c.endCode) << c.result;
+        EXPECT_EQ(messages.Ids(), c.messages) << c.result;
+        EXPECT_EQ(t.rest.posts.size(), 1u);
+    }
+}
+
+TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)
+{
+    {
+        CStaffData t(7, false); // Cy is only readable for this user
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(IDOK);
+            return int(IDCANCEL);
+        }});
+        CRemainingLeaveEntitlementExpirationDlg dialog(Services(t), nullptr, DateToDayNumber(3, 31, 2027));
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), std::vector<int>{8740});
+        EXPECT_TRUE(t.rest.posts.empty());
+    }
+    {
+        CStaffData t;
+        messages.boxes.clear();
+        messages.answer = IDNO;
+        CModalScript script({[&](CDialog& dialog) {
+            SaveScreenshot(dialog, "remaining-leave-expiry");
+            dialog.ClickControl(IDOK);
+            return int(IDCANCEL);
+        }});
+        CRemainingLeaveEntitlementExpirationDlg dialog(Services(t), t.Group(2), DateToDayNumber(3, 31, 2027));
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), std::vector<int>{8730});
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_TRUE(messages.boxes[0].text.contains("2026")) << "the year whose remaining leave lapses";
+        EXPECT_TRUE(t.rest.posts.empty());
+        EXPECT_FALSE(settings.Exists(CRemainingLeaveEntitlementExpirationDlg::DateKey, true))
+            << "answering no keeps the stored date";
+    }
+}
+
+TEST_F(StaffDialogs, TheGroupPagesListTheirItemsInOrderAndPostOnlyWhatChanged)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CGroupDlg&)> edit;
+        std::vector<std::u16string_view> posted;
+        std::vector<std::u16string_view> absent;
+        std::vector<CModalScript::Step> nested; // the item dialogs the edit opens
+    } cases[] = {
+        {"nothing on the pages", [](CGroupDlg&) {},
+         {u"\"group\":{\"u\":[{"}, {u"leave_ban", u"special_period"}, {}},
+        {"one leave ban removed",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             page.SelectItem(page.List()->GetItemData(1)); // Audit, the second row
+             page.ClickControl(CChildListPage::DeleteId);
+             EXPECT_EQ(page.List()->GetItemCount(), 2);
+             EXPECT_EQ(page.List()->GetSelectedIndex(), 1) << "the row that took its place";
+         },
+         {u"\"leave_ban\":{\"d\":[32]}"}, {u"special_period"}, {}},
+        {"a special period's colour changed",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.SpecialPeriodsPage();
+             page.SelectItem(page.List()->GetItemData(0));
+             page.ClickControl(CChildListPage::EditId);
+         },
+         {u"\"special_period\":{\"u\":[{\"color\":\"00FF00\""}, {u"leave_ban", u"\"c\""},
+         {[](CDialog& period) {
+             EXPECT_EQ(period.Control<QLineEdit>(CSpecialPeriodDlg::NameId)->text(), "Audit");
+             period.Control<CColorPickerButton>(CSpecialPeriodDlg::ColourId)->m_color = 0x00FF00;
+             period.ClickControl(IDOK);
+             return period.GetEndCode();
+         }}},
+    };
+    for (const auto& c : cases) {
+        CStaffData t;
+        std::vector<CModalScript::Step> steps{[&](CDialog& dialog) {
+            auto& group = static_cast<CGroupDlg&>(dialog);
+            CCustomListCtrl* bans = group.LeaveBansPage().List();
+            EXPECT_EQ(bans->GetItemCount(), 3);
+            // By start, then end, then the description ignoring case.
+            EXPECT_EQ(bans->GetItemText(0, 3), "Christmas");
+            EXPECT_EQ(bans->GetItemText(1, 3), "Audit");
+            EXPECT_EQ(bans->GetItemText(2, 3), "summer");
+            c.edit(group);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }};
+        steps.insert(steps.end(), c.nested.begin(), c.nested.end());
+        CModalScript script(steps);
+        CGroupDlg dialog(Services(t), t.Group(1), t.Group(2), false, false);
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.what;
+        ASSERT_EQ(t.rest.posts.size(), 1u) << c.what;
+        for (std::u16string_view part : c.posted)
+            EXPECT_NE(t.rest.posts[0].changes.find(part), std::u16string::npos)
+                << c.what << ": " << masterdata_test::Narrow(t.rest.posts[0].changes);
+        for (std::u16string_view part : c.absent)
+            EXPECT_EQ(t.rest.posts[0].changes.find(part), std::u16string::npos) << c.what;
+    }
+}
+
+TEST_F(StaffDialogs, ACopyOfAGroupPostsItsEntriesAsNewItemsAndNoDeletion)
+{
+    CStaffData t;
+    settings.SetInt("GroupDlgLastChildWindow", 5); // beyond the last page: the last one
+    CModalScript script({[&](CDialog& dialog) {
+        auto& group = static_cast<CGroupDlg&>(dialog);
+        EXPECT_TRUE(group.LeaveBansPage().isHidden());
+        EXPECT_FALSE(group.SpecialPeriodsPage().isHidden());
+        SaveScreenshot(dialog, "group-special-periods");
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupDlg dialog(Services(t), t.Group(1), t.Group(2), true, false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    const std::u16string& posted = t.rest.posts[0].changes;
+    EXPECT_NE(posted.find(u"\"leave_ban\":{\"c\":[{"), std::u16string::npos) << masterdata_test::Narrow(posted);
+    EXPECT_NE(posted.find(u"\"special_period\":{\"c\":[{"), std::u16string::npos);
+    EXPECT_EQ(posted.find(u"\"d\""), std::u16string::npos);
+    EXPECT_NE(posted.find(u"Ward A (copy)"), std::u16string::npos);
+}
