@@ -44,6 +44,22 @@ DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber
 
 constexpr unsigned kViewOfPaneMessage = 6024;
 
+// Gives a pane's row header and grid (either may be null) the larger of the
+// row heights their fonts need; answers that height.
+template <class Header, class Grid> int ShareRowHeight(Header* header, Grid* grid)
+{
+    int height = 0;
+    if (header != nullptr)
+        height = std::max(height, header->m_fontRowHeight);
+    if (grid != nullptr)
+        height = std::max(height, grid->m_fontRowHeight);
+    if (header != nullptr)
+        header->m_rowHeight = height;
+    if (grid != nullptr)
+        grid->SetRowHeight(height);
+    return height;
+}
+
 } // namespace
 
 CScheduleWnd::CScheduleWnd(const ViewServices& services)
@@ -236,33 +252,12 @@ void CScheduleWnd::RecalcLayout()
 void CScheduleWnd::UpdateRowHeightsAndLayout()
 {
     if (m_topWnd != nullptr) {
-        CScheduleTopRowHeaderWnd* header = m_topWnd->GetRowHeader();
-        CScheduleTopGridWnd* grid = m_topWnd->GetGrid();
-        int height = 0;
-        if (header != nullptr)
-            height = std::max(height, header->m_fontRowHeight);
-        if (grid != nullptr)
-            height = std::max(height, grid->m_fontRowHeight);
-        if (header != nullptr)
-            header->m_rowHeight = height;
-        if (grid != nullptr)
-            grid->SetRowHeight(height);
+        const int height = ShareRowHeight(m_topWnd->GetRowHeader(), m_topWnd->GetGrid());
         if (CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd())
             statistics->m_rowHeight = height;
     }
-    if (m_utilizationWnd != nullptr) {
-        CScheduleBottomUtilizationRowHeaderWnd* header = m_utilizationWnd->GetRowHeader();
-        CScheduleBottomUtilizationGridWnd* grid = m_utilizationWnd->GetGrid();
-        int height = 0;
-        if (header != nullptr)
-            height = std::max(height, header->m_fontRowHeight);
-        if (grid != nullptr)
-            height = std::max(height, grid->m_fontRowHeight);
-        if (header != nullptr)
-            header->m_rowHeight = height;
-        if (grid != nullptr)
-            grid->SetRowHeight(height);
-    }
+    if (m_utilizationWnd != nullptr)
+        ShareRowHeight(m_utilizationWnd->GetRowHeader(), m_utilizationWnd->GetGrid());
     RecalcLayout();
     if (m_topWnd != nullptr)
         m_topWnd->RecalcLayout();
