@@ -27,6 +27,8 @@ public:
     // shift-type row under its requirement line); false outside the rows.
     bool MapLine(int line, int& item, int& lineInItem) const;
     bool GetValues(DayNumber date, int line, UtilizationValues& values);
+    // Whether the counts of the row (index) on the date are in the cache.
+    bool IsCached(int item, DayNumber date) const { return m_values.count({item, date}) != 0; }
 
     CCellContent* GetCellContent(DayNumber date, int line, const void* context) override;
     int GetRowBorderType(int line, const void* context) override;

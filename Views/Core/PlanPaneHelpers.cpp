@@ -197,10 +197,10 @@ CSplitterLineOverlay::CSplitterLineOverlay(QWidget& owner, mxt::CLineTracker& tr
 }
 
 void CSplitterLineOverlay::Track(const QPoint& screenPoint, int lineWidth,
-                                 std::function<void(bool moved)> onEnd)
+                                 std::function<void(bool moved)> onEnd, bool vertical)
 {
     QWidget& owner = *parentWidget();
-    m_tracker.m_vertical = true;
+    m_tracker.m_vertical = vertical;
     m_tracker.onEnd = [this, onEnd = std::move(onEnd)](bool moved) {
         hide();
         if (onEnd)
@@ -210,7 +210,10 @@ void CSplitterLineOverlay::Track(const QPoint& screenPoint, int lineWidth,
     raise();
     show();
     const QPoint start = mapFromGlobal(screenPoint);
-    if (!m_tracker.Track(this, start.x(), 0, owner.height(), QCursor(Qt::SizeHorCursor), lineWidth))
+    const bool tracking =
+        vertical ? m_tracker.Track(this, start.x(), 0, owner.height(), QCursor(Qt::SizeHorCursor), lineWidth)
+                 : m_tracker.Track(this, start.y(), 0, owner.width(), QCursor(Qt::SizeVerCursor), lineWidth);
+    if (!tracking)
         hide();
 }
 

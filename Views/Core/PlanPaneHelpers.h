@@ -87,10 +87,12 @@ class CSplitterLineOverlay : public QWidget
 public:
     CSplitterLineOverlay(QWidget& owner, mxt::CLineTracker& tracker);
 
-    // Drags the vertical splitter line from a screen point between the
-    // tracker's limits over the owner's height; `onEnd` gets whether it
-    // moved (the tracker then holds the position).
-    void Track(const QPoint& screenPoint, int lineWidth, std::function<void(bool moved)> onEnd);
+    // Drags the vertical splitter line (a horizontal one across the owner's
+    // width when not `vertical`) from a screen point between the tracker's
+    // limits over the owner's height; `onEnd` gets whether it moved (the
+    // tracker then holds the position).
+    void Track(const QPoint& screenPoint, int lineWidth, std::function<void(bool moved)> onEnd,
+               bool vertical = true);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -39,10 +39,12 @@ struct ViewHost
     }
 };
 
-// Adds a Ctrl shortcut of the key (a Windows virtual-key code) that sends
-// the command to the target window while it is visible; nothing without a
-// shortcut table.
-void AddCtrlShortcut(const ViewHost& host, int virtualKey, int command, QWidget* target);
+// Adds a shortcut of the modifiers (qmt_shortcuts::Modifier...) and the key
+// (a Windows virtual-key code) that sends the command to the target window
+// while it is visible; nothing without a shortcut table.
+void AddShortcut(const ViewHost& host, int modifiers, int virtualKey, int command, QWidget* target);
+// The same with Ctrl (Ctrl+Shift with `shift`).
+void AddCtrlShortcut(const ViewHost& host, int virtualKey, int command, QWidget* target, bool shift = false);
 
 // The private messages of the views as plain numbers.
 inline constexpr unsigned kCommandMessage = 0x0111; // WM_COMMAND: wParam the command

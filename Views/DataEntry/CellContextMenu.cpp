@@ -17,6 +17,8 @@
 #include <ScheduleItemHelpers.h>
 #include <algorithm>
 #include <qmt_data.h>
+#include <qmt_data_groups.h>
+#include <qmt_data_shift_types.h>
 #include <qmt_settings.h>
 #include <set>
 
@@ -757,4 +759,27 @@ DataInputOutcome ShowNotesRowContextMenu(const DataEntryHost& host, std::int32_t
     AppendNoteEntries(host, menu, cells.employees, cells.notes, from == to,
                       IsWritableSelection(host, cells.employees));
     return RunMenu(host, menu, cells, true);
+}
+
+int ShowUtilizationCellContextMenu(const DataEntryHost& host, std::int32_t shiftTypeId, std::int32_t groupId,
+                                   std::uint32_t from, std::uint32_t to, const SpecialRequirementOpener& open)
+{
+    if (host.data == nullptr)
+        return -1;
+    qmt_data::IShiftType* shiftType = host.data->GetShiftTypes()->GetByID(shiftTypeId);
+    qmt_data::IGroup* group = host.data->GetGroups()->GetByID(groupId);
+    if (shiftType == nullptr || group == nullptr)
+        return -1;
+    if (to < from)
+        std::swap(from, to);
+    CCellContextMenu menu;
+    if (CheckGroupWritable(host, group, false)) {
+        menu.AddSeparator(menu.Root());
+        menu.AddItem(menu.Root(), 30200, CellCommand::SpecialShiftRequirement);
+    }
+    CCellContextMenu::TidySeparators(menu.Root());
+    const CellMenuCommand command = menu.Command(ChooseCellMenuCommand(menu));
+    if (command.kind != CellCommand::SpecialShiftRequirement || !open)
+        return -1;
+    return open(shiftType, group, from, to);
 }

@@ -185,3 +185,14 @@ DataInputOutcome ShowEmployeeCellContextMenu(const DataEntryHost& host, std::int
                                              qmt_filters::IFilter* filter);
 DataInputOutcome ShowNotesRowContextMenu(const DataEntryHost& host, std::int32_t employeeId,
                                          std::uint32_t from, std::uint32_t to);
+
+// The utilisation pane's menu for days of one group's shift type (both by
+// id): the special shift requirement entry while the schedule may be written
+// and the user may write the group. Choosing it calls `open` with the shift
+// type, the group and the days; the answer is its end code, -1 when nothing
+// opened.
+using SpecialRequirementOpener = std::function<int(qmt_data::IShiftType* shiftType, qmt_data::IGroup* group,
+                                                   std::uint32_t from, std::uint32_t to)>;
+int ShowUtilizationCellContextMenu(const DataEntryHost& host, std::int32_t shiftTypeId, std::int32_t groupId,
+                                   std::uint32_t from, std::uint32_t to,
+                                   const SpecialRequirementOpener& open);

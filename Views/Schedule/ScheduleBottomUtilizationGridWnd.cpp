@@ -1,21 +1,35 @@
 #include "ScheduleBottomUtilizationGridWnd.h"
 
+#include "CellContextMenu.h"
+#include "InfoBarTextFormatter.h"
 #include "PainterDC.h"
 #include "PlanSettings.h"
 #include "SpecialShiftRequirementDlg.h"
+#include "TextWnd.h"
 #include "ViewWindows.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <algorithm>
+#include <qmt_data_groups.h>
+#include <qmt_data_shift_types.h>
 
 using namespace qmt_plan::settings_detail;
 
 CScheduleBottomUtilizationGridWnd::CScheduleBottomUtilizationGridWnd(qmt_plan::CStaffUtilizationList& list,
-                                                                     const DataEntryHost& host, QWidget* parent)
+                                                                     const DataEntryHost& host,
+                                                                     QWidget* parent)
     : QWidget(parent), openDialog(OpenSpecialShiftRequirementDialog), m_host(host),
-      m_firstVisibleDate(GetToday())
+      m_formatter(std::make_unique<qmt_plan::CInfoBarTextFormatter>()), m_firstVisibleDate(GetToday())
 {
+    openMenu = [this](std::int32_t shiftTypeId, std::int32_t groupId, DayNumber from, DayNumber to) {
+        return ShowUtilizationCellContextMenu(
+            m_host, shiftTypeId, groupId, from, to,
+            [this](qmt_data::IShiftType* shiftType, qmt_data::IGroup* group, std::uint32_t first,
+                   std::uint32_t last) {
+                return openDialog ? openDialog(m_host, shiftType, group, first, last) : -1;
+            });
+    };
     m_list = &list;
     m_planType = 0;
     m_noItemBorder = true;
@@ -35,13 +49,17 @@ void CScheduleBottomUtilizationGridWnd::LoadSettings()
     qmt_settings::ISettings* s = m_settings;
     m_planType = ReadInt(s, "ScheduleBottomUtilizationGridPlanType", 0);
     m_noItemBorder = ReadBool(s, "GridDrawNoItemRowBorder", true);
-    m_lookBackDays = std::max(0, ReadInt(s, "ScheduleBottomUtilizationGridWndPreEvaluationPreviousDayCount", 20));
+    m_lookBackDays =
+        std::max(0, ReadInt(s, "ScheduleBottomUtilizationGridWndPreEvaluationPreviousDayCount", 20));
     m_lookAheadDays = 30;
+    m_contextMenuAlways = ReadBool(s, "ShowContextMenuAlwaysAfterSelection", false);
     m_fontName = ReadString(s, "ScheduleBottomUtilizationGridWndCellFontName",
                             ReadString(s, "ScreenFontName", u"Arial"));
     m_fontSize = ReadDouble(s, "ScreenFontSize", 9.0);
     m_fontSizeRatio = ReadInt(s, "ScheduleBottomUtilizationGridWndFontSizeRatio", m_fontSizeRatio);
-    m_minRowHeightRatio = ReadInt(s, "ScheduleBottomUtilizationGridWndMinRowHeightRatio", m_minRowHeightRatio);
+    m_minRowHeightRatio =
+        ReadInt(s, "ScheduleBottomUtilizationGridWndMinRowHeightRatio", m_minRowHeightRatio);
+    m_formatter->LoadSettings();
     m_creator->formatTodayCell = ReadBool(s, "FormatTodayCell", true);
     UpdateCellDrawerFont();
     ClearCellCache();
@@ -82,6 +100,7 @@ bool CScheduleBottomUtilizationGridWnd::BeginSelection(DayNumber day, int line)
     m_selectionPresent = true;
     m_selecting = true;
     update();
+    RefreshHover();
     return true;
 }
 
@@ -91,6 +110,7 @@ void CScheduleBottomUtilizationGridWnd::MoveSelection(DayNumber day)
         return;
     m_selectionEndDay = day;
     update();
+    RefreshHover();
 }
 
 void CScheduleBottomUtilizationGridWnd::EndSelection(bool accepted, bool contextMenu)
@@ -99,16 +119,26 @@ void CScheduleBottomUtilizationGridWnd::EndSelection(bool accepted, bool context
     const int row = m_selectionStartRow;
     const DayNumber from = std::min(m_selectionStartDay, m_selectionEndDay);
     const DayNumber to = std::max(m_selectionStartDay, m_selectionEndDay);
+    m_keptSelectionText = HoverText(QPoint(-1, -1));
+    m_selecting = false;
+    int endCode = -1;
+    if (accepted && present && row >= 0 && std::size_t(row) < m_list->items.size()) {
+        const qmt_plan::CStaffUtilizationListItem& item = *m_list->items[std::size_t(row)];
+        qmt_data::IShiftType* shiftType = item.shiftTypes.size() == 1 ? item.shiftTypes[0] : nullptr;
+        if (shiftType != nullptr && item.group != nullptr) {
+            // By id: what the menu or the dialog sends applies the service's
+            // answer to the data module, which may rebuild the rows.
+            if (contextMenu || m_contextMenuAlways) {
+                if (openMenu)
+                    endCode = openMenu(shiftType->GetID(), item.group->GetID(), from, to);
+            } else if (openDialog) {
+                endCode = openDialog(m_host, shiftType, item.group, from, to);
+            }
+        }
+    }
     ClearSelection();
     update();
-    // The utilisation cell menu is not part of this build: a selection that
-    // asks for it opens nothing.
-    if (!accepted || !present || contextMenu || row < 0 || std::size_t(row) >= m_list->items.size())
-        return;
-    const qmt_plan::CStaffUtilizationListItem& item = *m_list->items[std::size_t(row)];
-    if (item.shiftTypes.size() != 1 || item.group == nullptr || !openDialog)
-        return;
-    const int endCode = openDialog(m_host, item.shiftTypes[0], item.group, from, to);
+    RefreshHover();
     if (endCode >= 0 && onDialogEnd)
         onDialogEnd(endCode);
 }
@@ -138,12 +168,80 @@ bool CScheduleBottomUtilizationGridWnd::IsRowHighlighted(int line)
     return current >= 0 && m_list->GetItemIndexAtRow(line) == current;
 }
 
-std::pair<DayNumber, DayNumber> CScheduleBottomUtilizationGridWnd::GetCellDateRange(DayNumber date, int)
+std::pair<DayNumber, DayNumber> CScheduleBottomUtilizationGridWnd::GetCellDateRange(DayNumber date, int item)
 {
-    // Counted for days around the date, so that scrolling by a few days finds
-    // them in the cache.
-    const DayNumber back = DayNumber(std::min<long long>(m_lookBackDays, date > 1 ? date - 1 : 0));
-    return {date - back, date + DayNumber(m_lookAheadDays)};
+    // Days around the date, so that scrolling by a few days finds them in
+    // the cache, up to the nearest days already counted on either side.
+    DayNumber first = date;
+    for (int back = 1; back <= m_lookBackDays && first > 1; ++back) {
+        if (IsCached(item, date - DayNumber(back)))
+            break;
+        first = date - DayNumber(back);
+    }
+    DayNumber last = date;
+    for (int ahead = 1; ahead <= m_lookAheadDays; ++ahead) {
+        if (IsCached(item, date + DayNumber(ahead)))
+            break;
+        last = date + DayNumber(ahead);
+    }
+    return {first, last};
+}
+
+std::u16string CScheduleBottomUtilizationGridWnd::HoverText(const QPoint& point) const
+{
+    auto nameOf = [](const qmt_plan::CStaffUtilizationListItem& item) {
+        return item.name.empty() ? item.GetDisplayText() : item.name;
+    };
+    if (m_selectionPresent) {
+        if (!m_selecting)
+            return m_keptSelectionText;
+        const int row = m_selectionStartRow;
+        if (row < 0 || std::size_t(row) >= m_list->items.size())
+            return {};
+        return m_formatter->GetSelectionText(nameOf(*m_list->items[std::size_t(row)]),
+                                             std::min(m_selectionStartDay, m_selectionEndDay),
+                                             std::max(m_selectionStartDay, m_selectionEndDay), m_planType);
+    }
+    if (!rect().contains(point))
+        return {};
+    const DayNumber day = DayAt(point.x());
+    const int line = LineAt(point.y());
+    const int row = m_list->GetItemIndexAtRow(line);
+    if (row < 0)
+        return m_formatter->GetDateText(day, m_planType, false);
+    qmt_plan::UtilizationValues values;
+    // The cache is filled on a miss: the hover asks what the painting shows.
+    auto* self = const_cast<CScheduleBottomUtilizationGridWnd*>(this);
+    if (!self->GetValues(day, line, values))
+        return {};
+    const qmt_plan::CStaffUtilizationListItem& item = *m_list->items[std::size_t(row)];
+    if (item.isShiftTypeItem != 0)
+        return m_formatter->GetUtilizationShiftTypeText(nameOf(item), day, values.count, values.minimum,
+                                                        values.maximum, m_planType);
+    return m_formatter->GetUtilizationLeaveTypeText(nameOf(item), day, values.count, m_planType);
+}
+
+void CScheduleBottomUtilizationGridWnd::ShowHoverText(const QPoint& point)
+{
+    if (m_infoBar != nullptr)
+        m_infoBar->SetText(HoverText(point));
+}
+
+void CScheduleBottomUtilizationGridWnd::RefreshHover()
+{
+    if (m_selectionPresent) {
+        ShowHoverText(QPoint(-1, -1));
+        return;
+    }
+    if (const std::optional<QPoint> cursor = CursorInside(*this))
+        ShowHoverText(*cursor);
+}
+
+void CScheduleBottomUtilizationGridWnd::leaveEvent(QEvent* event)
+{
+    if (m_infoBar != nullptr && !m_selectionPresent)
+        m_infoBar->SetText(u"");
+    QWidget::leaveEvent(event);
 }
 
 void CScheduleBottomUtilizationGridWnd::mousePressEvent(QMouseEvent* event)
@@ -161,6 +259,8 @@ void CScheduleBottomUtilizationGridWnd::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_selecting)
         MoveSelection(DayAt(event->position().toPoint().x()));
+    else
+        ShowHoverText(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
 }
 

@@ -5,11 +5,12 @@
 // requirement line shown, the requirement above them), drawn by the
 // utilisation grid base. A range of days selected on a shift-type row that
 // counts exactly one shift type opens the special shift requirement dialog for
-// that group, shift type and range.
+// that group, shift type and range, or, with the right button (or every time
+// with "ShowContextMenuAlwaysAfterSelection"), the utilisation cell menu. The
+// counts and the requirement under the mouse go to the info bar.
 //
-// The pane that places it (its row header, vertical scrolling and current row)
-// is not part of this build; the grid asks its owner for the first visible
-// line and the current row.
+// The utilisation pane places it and answers the first visible line and the
+// current row.
 //
 // The window's object name is its window class name,
 // "VM6ViewsScheduleBottomUtilizationGridWnd".
@@ -20,6 +21,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+namespace qmt_plan {
+class CInfoBarTextFormatter;
+class CTextWnd;
+} // namespace qmt_plan
 
 class CScheduleBottomUtilizationGridWnd : public QWidget, public qmt_plan::CScheduleBottomUtilizationGridBase
 {
@@ -36,6 +43,8 @@ public:
     void SetRowHeight(int height) { m_rowHeight = height; }
     void SetDayWidth(int width) { m_columns.width = width; }
     void SetFirstVisibleDate(DayNumber date) { m_firstVisibleDate = date; }
+    // May be null: no hover texts.
+    void SetInfoBar(qmt_plan::CTextWnd* infoBar) { m_infoBar = infoBar; }
     DayNumber GetFirstVisibleDate() const { return m_firstVisibleDate; }
 
     // The day under a client x (clamped to the client) and the line under a
@@ -46,11 +55,16 @@ public:
     // counting one shift type; false (nothing selected) otherwise.
     bool BeginSelection(DayNumber day, int line);
     void MoveSelection(DayNumber day);
-    // Ends the selection; accepted without the context menu it opens the
-    // special shift requirement dialog for the row's shift type and group
-    // over the selected days. The selection is cleared in every case.
+    // Ends the selection; accepted, it opens the utilisation cell menu (with
+    // contextMenu) or the special shift requirement dialog for the row's
+    // shift type and group over the selected days. The selection is cleared
+    // in every case.
     void EndSelection(bool accepted, bool contextMenu);
     void ClearSelection();
+    // The info-bar text of a client point: the selection while one is
+    // present, else the counts of the cell or the date below the rows.
+    std::u16string HoverText(const QPoint& point) const;
+    void RefreshHover();
 
     bool IsCellSelected(DayNumber date, int line) override;
     bool IsRowHighlighted(int line) override;
@@ -66,6 +80,11 @@ public:
     // put their own here.
     std::function<int(const DataEntryHost&, qmt_data::IShiftType*, qmt_data::IGroup*, DayNumber, DayNumber)>
         openDialog;
+    // Shows the cell menu (shift type id, group id, days) and answers the end
+    // code of what it opened, -1 for nothing; the utilisation cell menu,
+    // which opens the dialog through openDialog, unless tests put their own
+    // here.
+    std::function<int(std::int32_t shiftTypeId, std::int32_t groupId, DayNumber from, DayNumber to)> openMenu;
 
     bool m_selectionPresent = false;
     bool m_selecting = false;
@@ -75,15 +94,22 @@ public:
     int m_selectionEndRow = -1;
     int m_lookBackDays = 20;
     int m_lookAheadDays = 30;
+    bool m_contextMenuAlways = false;
+    std::u16string m_keptSelectionText;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    void ShowHoverText(const QPoint& point);
+
     DataEntryHost m_host;
+    qmt_plan::CTextWnd* m_infoBar = nullptr;
+    std::unique_ptr<qmt_plan::CInfoBarTextFormatter> m_formatter;
     DayNumber m_firstVisibleDate;
     Qt::MouseButton m_selectionButton = Qt::NoButton;
 };

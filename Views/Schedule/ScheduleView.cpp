@@ -1,5 +1,7 @@
 #include "ScheduleView.h"
 
+#include "ScheduleBottomUtilizationGridWnd.h"
+#include "ScheduleBottomUtilizationWnd.h"
 #include "ScheduleTopGridBase.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
@@ -17,14 +19,23 @@ const char16_t* const kRowDecidingTypes[] = {
     u"user_specification", u"user_setting", u"employee_access",  u"group_access", u"group",
     u"employee",           u"membership",   u"restricted_access"};
 
-bool RowsMayHaveChanged(qmt_data::IData* data)
+// The data types whose change can add, remove or rename utilisation rows.
+const char16_t* const kUtilizationRowDecidingTypes[] = {u"user_setting", u"shift_type", u"leave_type",
+                                                        u"group"};
+
+template <std::size_t N> bool AnyChanged(qmt_data::IData* data, const char16_t* const (&types)[N])
 {
     if (data == nullptr)
         return false;
-    for (const char16_t* type : kRowDecidingTypes)
+    for (const char16_t* type : types)
         if (data->IsDataTypeChanged(type))
             return true;
     return false;
+}
+
+bool RowsMayHaveChanged(qmt_data::IData* data)
+{
+    return AnyChanged(data, kRowDecidingTypes);
 }
 
 } // namespace
@@ -58,9 +69,7 @@ void CScheduleView::ActivateViewWindow()
 
 void CScheduleView::DeactivateViewWindow()
 {
-    m_scheduleWnd->ClearGroupSelection();
-    if (CScheduleTopGridWnd* grid = m_scheduleWnd->GetTopWnd()->GetGrid())
-        grid->ClearCellCache();
+    m_scheduleWnd->Activate(false);
 }
 
 void CScheduleView::LayoutViewWindow()
@@ -70,18 +79,23 @@ void CScheduleView::LayoutViewWindow()
 
 void CScheduleView::RefreshHover()
 {
-    if (m_scheduleWnd != nullptr)
-        m_scheduleWnd->GetTopWnd()->RefreshHover();
+    if (m_scheduleWnd == nullptr)
+        return;
+    m_scheduleWnd->GetTopWnd()->RefreshHover();
+    m_scheduleWnd->GetUtilizationWnd()->RefreshHover();
 }
 
 void CScheduleView::ResetScrolling()
 {
     m_scheduleWnd->GetTopWnd()->ResetScroll();
+    m_scheduleWnd->GetUtilizationWnd()->ResetScroll();
 }
 
 void CScheduleView::ClearSelection()
 {
     if (CScheduleTopGridWnd* grid = m_scheduleWnd->GetTopWnd()->GetGrid())
+        grid->ClearSelection();
+    if (CScheduleBottomUtilizationGridWnd* grid = m_scheduleWnd->GetUtilizationWnd()->GetGrid())
         grid->ClearSelection();
 }
 
@@ -97,9 +111,17 @@ void CScheduleView::RefreshData()
         top->RebuildRows(true);
         top->RecalcLayout();
     }
+    CScheduleBottomUtilizationWnd* bottom = m_scheduleWnd->GetUtilizationWnd();
+    if (CScheduleBottomUtilizationGridWnd* grid = bottom->GetGrid())
+        grid->ClearCellCache();
+    if (AnyChanged(m_services.plan.data, kUtilizationRowDecidingTypes)) {
+        bottom->RebuildRows(true);
+        bottom->RecalcLayout();
+    }
     update();
     m_scheduleWnd->RepaintAll();
     top->RefreshHover();
+    bottom->RefreshHover();
 }
 
 void CScheduleView::ReloadViewSettings()
@@ -110,6 +132,7 @@ void CScheduleView::ReloadViewSettings()
     top->LoadSettings();
     top->RebuildRows(true);
     m_scheduleWnd->LoadChildSettings();
+    m_scheduleWnd->LoadUtilizationSettings(true);
 }
 
 DayNumber CScheduleView::GoToDateStart() const

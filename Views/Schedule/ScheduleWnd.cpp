@@ -6,12 +6,16 @@
 #include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
+#include "ScheduleBottomUtilizationGridWnd.h"
+#include "ScheduleBottomUtilizationRowHeaderWnd.h"
+#include "ScheduleBottomUtilizationWnd.h"
 #include "ScheduleStatisticsWnd.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopRowHeaderWnd.h"
 #include "ScheduleTopWnd.h"
 #include "TimeBarWnd.h"
 #include "ViewWindows.h"
+#include "WindowMessage.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -20,6 +24,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <exception>
+#include <qmt_app_api_host.h>
 
 using namespace qmt_plan::settings_detail;
 
@@ -38,6 +43,26 @@ DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber
     return day > int(EmptyDayNumber) ? DayNumber(day) : defaultDay;
 }
 
+constexpr unsigned kViewOfPaneMessage = 6024;
+
+// Gives a pane's row header and grid (either may be null) the larger of the
+// row heights their fonts need; answers that height.
+// One row height for a pane's header and grid: the taller of their fonts'
+// rows, and at least `atLeast` (another column's font sharing the rows).
+template <class Header, class Grid> int ShareRowHeight(Header* header, Grid* grid, int atLeast = 0)
+{
+    int height = atLeast;
+    if (header != nullptr)
+        height = std::max(height, header->m_fontRowHeight);
+    if (grid != nullptr)
+        height = std::max(height, grid->m_fontRowHeight);
+    if (header != nullptr)
+        header->m_rowHeight = height;
+    if (grid != nullptr)
+        grid->SetRowHeight(height);
+    return height;
+}
+
 } // namespace
 
 CScheduleWnd::CScheduleWnd(const ViewServices& services)
@@ -49,6 +74,7 @@ CScheduleWnd::CScheduleWnd(const ViewServices& services)
 
 CScheduleWnd::~CScheduleWnd()
 {
+    delete m_utilizationWnd;
     delete m_topWnd;
 }
 
@@ -80,6 +106,9 @@ bool CScheduleWnd::Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan
     m_navigationBar->Create(this);
     m_topWnd = new CScheduleTopWnd(*this, m_services);
     if (!m_topWnd->Create(m_navigationBar, infoBar, notesBar))
+        return false;
+    m_utilizationWnd = new CScheduleBottomUtilizationWnd(*this, m_services);
+    if (!m_utilizationWnd->Create(infoBar))
         return false;
     m_overlay = new CSplitterLineOverlay(*this, m_tracker);
     return true;
@@ -124,6 +153,8 @@ void CScheduleWnd::LoadSettings()
         if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid())
             grid->SetDayWidth(m_dayColumnWidth);
     }
+    if (m_utilizationWnd != nullptr && m_utilizationWnd->GetGrid() != nullptr)
+        m_utilizationWnd->GetGrid()->SetDayWidth(m_dayColumnWidth);
 }
 
 void CScheduleWnd::SetFirstVisibleDate(DayNumber date, bool repaint)
@@ -149,21 +180,27 @@ void CScheduleWnd::SetFirstVisibleDate(DayNumber date, bool repaint)
         if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid())
             grid->SetFirstVisibleDate(first);
     }
+    if (m_utilizationWnd != nullptr && m_utilizationWnd->GetGrid() != nullptr)
+        m_utilizationWnd->GetGrid()->SetFirstVisibleDate(first);
     if (repaint) {
         RepaintAll();
         if (m_topWnd != nullptr)
             m_topWnd->RefreshHover();
+        if (m_utilizationWnd != nullptr)
+            m_utilizationWnd->RefreshHover();
     }
 }
 
 void CScheduleWnd::RepaintAll()
 {
     update();
-    if (m_topWnd == nullptr)
-        return;
-    for (QWidget* child : m_topWnd->findChildren<QWidget*>())
-        child->update();
-    m_topWnd->update();
+    for (QWidget* pane : {static_cast<QWidget*>(m_topWnd), static_cast<QWidget*>(m_utilizationWnd)}) {
+        if (pane == nullptr)
+            continue;
+        for (QWidget* child : pane->findChildren<QWidget*>())
+            child->update();
+        pane->update();
+    }
 }
 
 DayNumber CScheduleWnd::NavigatedDate(int step) const
@@ -176,18 +213,41 @@ int CScheduleWnd::GetRowHeaderWidth() const
     return std::min(m_rowHeaderWidth, width() - m_splitterBarWidth - ScrollBarExtent(this));
 }
 
+int CScheduleWnd::TopHeightInLayout() const
+{
+    const int H = height();
+    const int N = m_navigationBar != nullptr ? m_navigationBar->GetBarHeight() : 0;
+    if (!m_showUtilizationPane || m_utilizationWnd == nullptr)
+        return std::max(0, H - N);
+    int top = m_topHeight >= 0 ? m_topHeight : H * m_topHeightRatio / 100;
+    // The host's view in the other pane of the main window lends its height
+    // to the cap; without one there is none.
+    qmt_app_api::ViewRegistration* other = nullptr;
+    if (m_services.host.mainWindow != nullptr)
+        qmt_controls::SendWindowMessage(m_services.host.mainWindow, kViewOfPaneMessage, 0,
+                                        reinterpret_cast<std::intptr_t>(&other));
+    if (other != nullptr && other->window != nullptr)
+        top = std::min(top, H + static_cast<QWidget*>(other->window)->height() - N);
+    return std::max(0, top);
+}
+
 void CScheduleWnd::RecalcLayout()
 {
     const QRect client = rect();
+    const int W = client.width();
     const int H = client.height();
     const int N = m_navigationBar != nullptr ? m_navigationBar->GetBarHeight() : 0;
-    // Without the utilisation pane the top pane takes everything above the
-    // navigation bar, which is then no splitter.
-    const int topHeight = std::max(0, H - N);
+    const bool bottom = m_showUtilizationPane && m_utilizationWnd != nullptr;
+    // The first top height comes from the ratio once the window has one.
+    if (bottom && m_topHeight < 0 && H * m_topHeightRatio / 100 > 0)
+        m_topHeight = H * m_topHeightRatio / 100;
+    const int topHeight = TopHeightInLayout();
     if (m_navigationBar != nullptr)
-        m_navigationBar->SetSplitter(false);
-    PlaceChild(m_topWnd, QRect(0, 0, client.width(), topHeight), true);
-    PlaceChild(m_navigationBar, QRect(0, topHeight, client.width(), N), m_showNavigationBar);
+        m_navigationBar->SetSplitter(bottom);
+    PlaceChild(m_topWnd, QRect(0, 0, W, topHeight), true);
+    PlaceChild(m_navigationBar, QRect(0, topHeight, W, N), m_showNavigationBar);
+    const int bottomTop = topHeight + (m_showNavigationBar ? N : 0);
+    PlaceChild(m_utilizationWnd, QRect(0, bottomTop, W, std::max(0, H - bottomTop)), bottom);
     if (m_overlay != nullptr)
         m_overlay->setGeometry(client);
 }
@@ -195,29 +255,23 @@ void CScheduleWnd::RecalcLayout()
 void CScheduleWnd::UpdateRowHeightsAndLayout()
 {
     if (m_topWnd != nullptr) {
-        CScheduleTopRowHeaderWnd* header = m_topWnd->GetRowHeader();
-        CScheduleTopGridWnd* grid = m_topWnd->GetGrid();
-        int height = 0;
-        if (header != nullptr)
-            height = std::max(height, header->m_fontRowHeight);
-        if (grid != nullptr)
-            height = std::max(height, grid->m_fontRowHeight);
         // The statistics column's own font counts while the column is shown.
         CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd();
-        if (statistics != nullptr && m_topWnd->m_showStatisticsColumn)
-            height = std::max(height, statistics->m_fontRowHeight);
-        if (header != nullptr)
-            header->m_rowHeight = height;
-        if (grid != nullptr)
-            grid->SetRowHeight(height);
+        const int statisticsHeight =
+            statistics != nullptr && m_topWnd->m_showStatisticsColumn ? statistics->m_fontRowHeight : 0;
+        const int height = ShareRowHeight(m_topWnd->GetRowHeader(), m_topWnd->GetGrid(), statisticsHeight);
         if (statistics != nullptr)
             statistics->m_rowHeight = height;
     }
+    if (m_utilizationWnd != nullptr)
+        ShareRowHeight(m_utilizationWnd->GetRowHeader(), m_utilizationWnd->GetGrid());
     RecalcLayout();
     if (m_topWnd != nullptr)
         m_topWnd->RecalcLayout();
     if (m_navigationBar != nullptr)
         m_navigationBar->RecalcLayout();
+    if (m_utilizationWnd != nullptr)
+        m_utilizationWnd->RecalcLayout();
 }
 
 void CScheduleWnd::Activate(bool active)
@@ -226,6 +280,8 @@ void CScheduleWnd::Activate(bool active)
     if (!active) {
         if (m_topWnd != nullptr && m_topWnd->GetGrid() != nullptr)
             m_topWnd->GetGrid()->ClearCellCache();
+        if (m_utilizationWnd != nullptr && m_utilizationWnd->GetGrid() != nullptr)
+            m_utilizationWnd->GetGrid()->ClearCellCache();
         return;
     }
     LoadSettings();
@@ -236,6 +292,7 @@ void CScheduleWnd::Activate(bool active)
     m_topWnd->SelectRow(-1, false);
     RepaintAll();
     LoadChildSettings();
+    LoadUtilizationSettings(false);
 }
 
 void CScheduleWnd::LoadChildSettings()
@@ -263,6 +320,25 @@ void CScheduleWnd::LoadChildSettings()
         m_navigationBar->LoadSettings();
 }
 
+void CScheduleWnd::LoadUtilizationSettings(bool keepCurrent)
+{
+    if (m_utilizationWnd != nullptr) {
+        m_utilizationWnd->LoadSettings();
+        m_utilizationWnd->RebuildRows(keepCurrent);
+        if (!keepCurrent)
+            m_utilizationWnd->SetCurrentRow(-1);
+        if (CScheduleBottomUtilizationRowHeaderWnd* header = m_utilizationWnd->GetRowHeader()) {
+            header->LoadSettings();
+            header->UpdateFonts();
+        }
+        if (CScheduleBottomUtilizationGridWnd* grid = m_utilizationWnd->GetGrid()) {
+            grid->ClearCellCache();
+            grid->LoadSettings();
+            grid->UpdateFonts();
+        }
+    }
+}
+
 void CScheduleWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
 {
     const int half = m_splitterBarWidth / 2;
@@ -286,22 +362,48 @@ void CScheduleWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)
         RepaintAll();
         if (m_topWnd != nullptr)
             m_topWnd->RefreshHover();
+        if (m_utilizationWnd != nullptr)
+            m_utilizationWnd->RefreshHover();
     });
+}
+
+void CScheduleWnd::SetTopHeightFromSplitter(int y)
+{
+    const int N = m_navigationBar != nullptr ? m_navigationBar->GetBarHeight() : 0;
+    m_topHeight = std::min(height() - N, std::max(0, y - N / 2));
+    if (m_settings != nullptr)
+        m_settings->SetInt("ScheduleWndTopHeight", m_topHeight);
+    UpdateRowHeightsAndLayout();
+    RepaintAll();
 }
 
 bool CScheduleWnd::event(QEvent* event)
 {
     const bool message = DispatchWindowMessage(
         event, u"A message to the schedule window",
-        [this](unsigned id, std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
+        [this](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
             if (id == kNavigationStepMessage) {
                 SetFirstVisibleDate(NavigatedDate(int(wParam)), true);
                 return 1;
             }
             // The navigation bar splits the top pane from the utilisation
             // pane; without that pane there is no height to change.
-            if (id == kNavigationSplitterMessage)
-                return 0;
+            if (id == kNavigationSplitterMessage) {
+                if (!m_showUtilizationPane || m_utilizationWnd == nullptr || m_overlay == nullptr)
+                    return 0;
+                const int N = m_navigationBar != nullptr ? m_navigationBar->GetBarHeight() : 0;
+                m_tracker.m_minimum = N / 2;
+                m_tracker.m_maximum = height() - N / 2;
+                const QPoint screen = qmt_plan::PointFromParam(lParam);
+                m_overlay->Track(
+                    screen, std::max(1, N),
+                    [this](bool moved) {
+                        if (moved)
+                            SetTopHeightFromSplitter(m_tracker.m_position);
+                    },
+                    false);
+                return 1;
+            }
             return std::nullopt;
         });
     return message || QWidget::event(event);

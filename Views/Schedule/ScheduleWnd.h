@@ -1,14 +1,12 @@
 #pragma once
 // ScheduleWnd.h: CScheduleWnd, the body of the schedule view: the top pane
-// (month selector, time bar, row header and grid) over the navigation bar.
-// It owns what its children share: the first visible date with its limits,
-// the evaluation period, the day column width, the row header width, the
-// splitter bar width, the height of the top pane and the cached selection of
-// groups; and it runs the splitter drag right of the row header.
-//
-// The utilisation pane below the navigation bar is not part of this build:
-// the window lays out as if it were switched off (the top pane fills the
-// window above the navigation bar, which is then no splitter).
+// (month selector, time bar, row header and grid), the navigation bar and the
+// utilisation pane, stacked. It owns what its children share: the first
+// visible date with its limits, the evaluation period, the day column width,
+// the row header width, the splitter bar width, the height of the top pane
+// and the cached selection of groups; and it runs the splitter drag right of
+// the row headers and the drag of the navigation bar, which splits the top
+// pane from the utilisation pane while that pane is shown.
 //
 // The window's object name is its window class name, "VM6ViewsScheduleWnd".
 
@@ -23,6 +21,7 @@
 
 class CNavigationBarWnd;
 class CSplitterLineOverlay;
+class CScheduleBottomUtilizationWnd;
 class CScheduleTopWnd;
 namespace qmt_data {
 class IGroup;
@@ -42,8 +41,9 @@ public:
     ~CScheduleWnd() override;
 
     // Becomes a hidden child of the parent (id 103) and creates the
-    // navigation bar and the top pane, which gets both bars (either may be
-    // null). False without a parent.
+    // navigation bar, the top pane, which gets both bars (either may be
+    // null), and the utilisation pane, which gets the info bar. False
+    // without a parent.
     bool Create(QWidget* parent, qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar);
     // The defaults, then the settings; the first visible date is applied
     // (clamped and stored) and the day width handed on.
@@ -60,26 +60,39 @@ public:
     // room for the splitter and a vertical scroll bar.
     int GetRowHeaderWidth() const;
     void RecalcLayout();
-    // Gives the row header and the grid one row height, then lays out the
-    // window, the top pane and the navigation bar.
+    // Gives the row headers and the grids of each pane one row height, then
+    // lays out the window, the top pane, the navigation bar and the
+    // utilisation pane.
     void UpdateRowHeightsAndLayout();
     void ClearGroupSelection() { m_selectedGroups.clear(); }
-    // Shown: loads everything and rebuilds the rows without a current row.
-    // Hidden: drops the cached groups and the grid's cell cache.
+    // Shown: loads everything and rebuilds the rows of both panes without a
+    // current row. Hidden: drops the cached groups and the grids' cell
+    // caches.
     void Activate(bool active);
     // The settings and fonts of the time bar, the row header, the grid (its
-    // cell cache cleared first) and the navigation bar.
+    // cell cache cleared first), the statistics column and the navigation
+    // bar.
     void LoadChildSettings();
+    // The utilisation pane's settings, its rows (with keepCurrent the current
+    // row found again by its identity, else none) and the settings and fonts
+    // of its row header and grid (the grid's cell cache cleared first).
+    void LoadUtilizationSettings(bool keepCurrent);
     // Invalidates the window and every child.
     void RepaintAll();
     // The splitter right of the row header, from a press at a screen point.
     void TrackRowHeaderSplitter(const QPoint& screenPoint);
+    // The height of the top pane from a drag of the navigation bar that ended
+    // at a client y: the bar's middle goes there, within the window.
+    void SetTopHeightFromSplitter(int y);
+    // The height of the top pane in the layout.
+    int TopHeightInLayout() const;
 
     // The groups chosen for the view, parsed on first use and kept until
     // cleared.
     std::set<qmt_data::IGroup*>& SelectedGroups() { return m_selectedGroups; }
     CScheduleTopWnd* GetTopWnd() const { return m_topWnd; }
     CNavigationBarWnd* GetNavigationBar() const { return m_navigationBar; }
+    CScheduleBottomUtilizationWnd* GetUtilizationWnd() const { return m_utilizationWnd; }
     mxt::CLineTracker& GetTracker() { return m_tracker; }
 
     DayNumber m_lowestFirstVisibleDate;
@@ -106,6 +119,7 @@ private:
 
     CScheduleTopWnd* m_topWnd = nullptr;
     CNavigationBarWnd* m_navigationBar = nullptr;
+    CScheduleBottomUtilizationWnd* m_utilizationWnd = nullptr;
     CSplitterLineOverlay* m_overlay = nullptr;
     const ViewServices m_services;
     qmt_settings::ISettings* m_settings = nullptr;

@@ -1,8 +1,11 @@
 #include "StaffListWnd.h"
 
 #include "Collation.h"
+#include "DialogBarInput.h"
 #include "DrawBase.h"
 #include "InsertTemplate.h"
+#include "LeaveInput.h"
+#include "PainterDC.h"
 #include "PlanItemHelpers.h"
 #include "PlanServices.h"
 #include "ResourceLibrary.h"
@@ -11,23 +14,31 @@
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
+#include <MessageBox.h>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 #include <exception>
 #include <qmt_app_api.h>
 #include <qmt_data.h>
+#include <qmt_filters.h>
 #include <qmt_settings.h>
+#include <qmt_shortcuts.h>
 
 namespace {
 
 constexpr unsigned kShowInOtherViewMessage = 6135;
 constexpr unsigned kGroupDialogMessage = 6226;
 constexpr unsigned kEmployeeDialogMessage = 6227;
+constexpr int kAbsencesCommand = 1033;
+constexpr int kShowInOtherViewCommand = 1034;
+constexpr int kEntryNotAvailableMessage = 20090;
 
 std::u16string Decimal(long long value)
 {
@@ -79,6 +90,35 @@ CStaffListWnd::CStaffListWnd(const ViewServices& services, qmt_toolkit::CSelecti
     setObjectName(QStringLiteral("VM6ViewsStaffListWnd"));
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalBar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    m_verticalBar->hide();
+    connect(m_verticalBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scrollY)
+            ScrollTo(value);
+    });
+    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalBar->setObjectName(QStringLiteral("HorizontalScrollBar"));
+    m_horizontalBar->hide();
+    connect(m_horizontalBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_scrollX)
+            OnHScroll(ScrollThumbTrack, value);
+    });
+    m_tracker.onEnd = [this](bool moved) {
+        const int column = m_resizeColumn;
+        m_resizeColumn = -1;
+        update();
+        if (!moved || column < 0 || column >= int(m_columns.size()))
+            return;
+        const StaffListColumn& resized = m_columns[std::size_t(column)];
+        const int width = std::min(m_maxWidth, m_tracker.m_position + 1 - m_resizeLeft);
+        if (width == GetColumnWidth(resized))
+            return;
+        SetColumnWidth(resized, width);
+        UpdateScrollBars();
+        update();
+    };
     LoadSettings();
     CreateFonts();
 }
@@ -116,6 +156,7 @@ void CStaffListWnd::LoadSettings()
     m_groupShortNames = ReadBool(s, "StaffListWndGroupListShortNames", true);
     m_filterUserTypes = ReadBool(s, "StaffListWndFilterUserSelectedtypes", false);
     m_planType = ReadInt(s, "StaffListWndPlanType", 0);
+    m_addDataPlanType = ReadInt(s, "StaffListWndAddDataPlanType", m_planType);
     m_periodStart = ReadDate(s, "ViewEvaluationPeriodStart", DateToDayNumber(1, 1, year));
     m_periodEnd = ReadDate(s, "ViewEvaluationPeriodEnd", DateToDayNumber(12, 31, year));
     m_hours =
@@ -150,6 +191,48 @@ void CStaffListWnd::LoadSettings()
     if (width() > 0)
         m_maxWidth = std::max(capture, std::min(m_maxWidth, width() - 2 * capture));
     m_minWidth = std::max(m_minWidth, 2 * capture);
+    m_capture = capture;
+}
+
+void CStaffListWnd::RegisterShortcuts()
+{
+    if (ReadBool(m_services.plan.settings, "StaffListWndIgnoreShortcuts", false))
+        return;
+    AddShortcut(m_services.host, qmt_shortcuts::ModifierCtrl, 13, kAbsencesCommand, this);
+    AddShortcut(m_services.host, qmt_shortcuts::ModifierCtrl | qmt_shortcuts::ModifierShift, 'H',
+                kShowInOtherViewCommand, this);
+}
+
+void CStaffListWnd::OpenAbsencesForCurrentRow()
+{
+    if (m_currentRow < 0 || m_currentRow >= RowCount())
+        return;
+    const qmt_toolkit::SelectionRow& row = *m_selection.m_rows[std::size_t(m_currentRow)];
+    const DataEntryHost host = m_services.dataEntry;
+    const DayNumber today = GetToday();
+    SelectionRow entryRow;
+    entryRow.groupId = row.group != nullptr ? row.group->GetID() : 0;
+    entryRow.employeeId = row.group == nullptr && row.employee != nullptr ? row.employee->GetID() : 0;
+    const EmployeeVector employees = GetRowEmployees(host, entryRow, today, today);
+    qmt_filters::IFilter* filter = nullptr;
+    if (ReadBool(m_services.plan.settings, "ViewFilterActive", false) && m_services.host.filters != nullptr)
+        filter = m_services.host.filters->GetActiveFilter();
+    if (OpenAbsencesDialog(host, employees, m_addDataPlanType, -1, filter, nullptr, today, today) ==
+        DataInputOutcome::NotAvailable) {
+        qmt_plan::LogPlanMessage(
+            u"Staff list: the absences dialog is not in this version; nothing was changed.");
+        qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
+    }
+}
+
+void CStaffListWnd::ShowCurrentRowInOtherView(bool fromShortcut)
+{
+    QWidget* main = m_services.host.mainWindow;
+    if (main == nullptr || m_currentRow < 0 || m_currentRow >= RowCount())
+        return;
+    const qmt_toolkit::SelectionRow& row = *m_selection.m_rows[std::size_t(m_currentRow)];
+    qmt_plan::ScheduleRowKey key{row.group, row.employee, row.rowGroup};
+    qmt_controls::SendWindowMessage(main, kShowInOtherViewMessage, fromShortcut ? 1 : 0, std::intptr_t(&key));
 }
 
 void CStaffListWnd::BuildColumns()
@@ -239,8 +322,191 @@ void CStaffListWnd::CreateFonts()
 
 void CStaffListWnd::UpdateScrollBars()
 {
+    // Measured as if neither bar were shown.
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int fixedWidth = 0, totalWidth = 0;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const int w = GetColumnWidth(m_columns[i]);
+        totalWidth += w;
+        if (int(i) < m_fixedColumns)
+            fixedWidth += w;
+    }
+    const int rowsHeight = RowCount() * m_rowHeight;
+    int availableWidth = width();
+    int availableHeight = height();
+    const bool vertical = availableHeight - m_headerHeight < rowsHeight;
+    if (vertical)
+        availableWidth -= barWidth;
+    const bool horizontal = availableWidth - fixedWidth < totalWidth - fixedWidth;
+    if (horizontal)
+        availableHeight -= barWidth;
+    availableHeight -= m_headerHeight;
+    const bool verticalShown = availableHeight < rowsHeight;
+    {
+        const QSignalBlocker quiet(m_verticalBar);
+        m_verticalBar->setRange(0,
+                                verticalShown ? std::max(0, rowsHeight - std::max(0, availableHeight)) : 0);
+        m_verticalBar->setPageStep(std::max(1, availableHeight));
+        m_verticalBar->setSingleStep(std::max(1, m_rowHeight));
+        m_verticalBar->setGeometry(width() - barWidth, 0, barWidth, height() - (horizontal ? barWidth : 0));
+        m_verticalBar->setVisible(verticalShown);
+    }
+    {
+        const QSignalBlocker quiet(m_horizontalBar);
+        const int page = std::max(0, availableWidth - fixedWidth);
+        m_horizontalBar->setRange(0, horizontal ? std::max(0, totalWidth - fixedWidth - page) : 0);
+        m_horizontalBar->setPageStep(std::max(1, page));
+        m_horizontalBar->setGeometry(0, height() - barWidth, width() - (verticalShown ? barWidth : 0),
+                                     barWidth);
+        m_horizontalBar->setVisible(horizontal);
+    }
+    m_scrollX = std::clamp(m_scrollX, 0, GetHorizontalMaximum());
     ScrollTo(m_scrollY);
     update();
+}
+
+int CStaffListWnd::ClientWidth() const
+{
+    return width() - (m_verticalBar->isHidden() ? 0 : m_verticalBar->width());
+}
+
+int CStaffListWnd::ClientHeight() const
+{
+    return height() - (m_horizontalBar->isHidden() ? 0 : m_horizontalBar->height());
+}
+
+int CStaffListWnd::GetHorizontalMaximum() const
+{
+    if (m_horizontalBar->isHidden())
+        return 0;
+    int fixedWidth = 0, totalWidth = 0;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const int w = GetColumnWidth(m_columns[i]);
+        totalWidth += w;
+        if (int(i) < m_fixedColumns)
+            fixedWidth += w;
+    }
+    // The last position at which the page still ends with the last column.
+    return std::max(0, totalWidth - fixedWidth - std::max(0, ClientWidth() - fixedWidth));
+}
+
+int CStaffListWnd::SkippedColumns() const
+{
+    int skipped = 0;
+    int sum = 0;
+    for (std::size_t i = std::size_t(m_fixedColumns); i < m_columns.size() && m_scrollX > 0; ++i) {
+        sum += GetColumnWidth(m_columns[i]);
+        ++skipped;
+        if (sum >= m_scrollX)
+            break;
+    }
+    return skipped;
+}
+
+std::vector<std::pair<int, int>> CStaffListWnd::ShownColumns() const
+{
+    std::vector<std::pair<int, int>> shown;
+    int x = 0;
+    const int count = int(m_columns.size());
+    const int fixed = std::min(m_fixedColumns, count);
+    for (int i = 0; i < fixed; ++i) {
+        shown.emplace_back(i, x);
+        x += GetColumnWidth(m_columns[std::size_t(i)]);
+    }
+    for (int i = fixed + SkippedColumns(); i < count && x < width(); ++i) {
+        shown.emplace_back(i, x);
+        x += GetColumnWidth(m_columns[std::size_t(i)]);
+    }
+    return shown;
+}
+
+int CStaffListWnd::ColumnAt(int x, bool border) const
+{
+    for (const auto& [column, left] : ShownColumns()) {
+        const int right = left + GetColumnWidth(m_columns[std::size_t(column)]) - 1;
+        if (border ? (right - m_capture <= x && x <= right + m_capture) : (left <= x && x <= right))
+            return column;
+    }
+    return -1;
+}
+
+bool CStaffListWnd::OnHScroll(int code, int trackPosition)
+{
+    const int maximum = GetHorizontalMaximum();
+    const int p = m_scrollX;
+    const int skipped = SkippedColumns();
+    const int first = std::min(m_fixedColumns, int(m_columns.size()));
+    // The summed width of the first n scrollable columns.
+    auto widthOf = [&](int n) {
+        int sum = 0;
+        for (int i = first; i < first + n && i < int(m_columns.size()); ++i)
+            sum += GetColumnWidth(m_columns[std::size_t(i)]);
+        return sum;
+    };
+    int fixedWidth = widthOf(0);
+    for (int i = 0; i < first; ++i)
+        fixedWidth += GetColumnWidth(m_columns[std::size_t(i)]);
+    const int page = std::max(0, ClientWidth() - fixedWidth);
+    int next = p;
+    switch (code) {
+    case ScrollLineUp:
+        if (p > 0 && skipped > 0)
+            next = widthOf(skipped - 1);
+        break;
+    case ScrollLineDown:
+        if (p < maximum && first + skipped < int(m_columns.size()))
+            next = widthOf(skipped + 1);
+        break;
+    case ScrollPageUp:
+        next = p - page;
+        break;
+    case ScrollPageDown:
+        next = p + page;
+        break;
+    case ScrollTop:
+        next = 0;
+        break;
+    case ScrollBottom:
+        next = maximum;
+        break;
+    case ScrollThumbPosition:
+    case ScrollThumbTrack:
+        next = trackPosition;
+        break;
+    default:
+        break;
+    }
+    next = std::clamp(next, 0, maximum);
+    if (next == p)
+        return false;
+    m_scrollX = next;
+    {
+        const QSignalBlocker quiet(m_horizontalBar);
+        m_horizontalBar->setValue(m_scrollX);
+    }
+    update(QRect(fixedWidth, 0, std::max(0, width() - fixedWidth), height()));
+    return true;
+}
+
+void CStaffListWnd::SetColumnWidth(const StaffListColumn& column, int width)
+{
+    qmt_settings::ISettings* s = m_services.plan.settings;
+    std::map<int, int>* map = &m_kindWidths;
+    int key = column.kind;
+    const char* settingKey = "StaffListWndPredefinedColumnWidth";
+    if (column.kind == kStaffColumnShiftTypes && column.shiftType != nullptr) {
+        map = &m_shiftTypeWidths;
+        key = column.shiftType->GetID();
+        settingKey = s != nullptr ? s->GetScheduleKey("StaffListWndShiftTypeColumnWidth") : nullptr;
+    } else if (column.kind == kStaffColumnLeaveTypes && column.leaveType != nullptr) {
+        map = &m_leaveTypeWidths;
+        key = column.leaveType->GetID();
+        settingKey = s != nullptr ? s->GetScheduleKey("StaffListWndLeaveTypeColumnWidth") : nullptr;
+    }
+    (*map)[key] = width;
+    // The per-schedule keys exist only while a schedule is open.
+    if (s != nullptr && settingKey != nullptr)
+        s->SetString(settingKey, FormatStaffListPairs(*map).c_str());
 }
 
 int CStaffListWnd::RowCount() const
@@ -255,17 +521,21 @@ int CStaffListWnd::FirstShownRow() const
 
 int CStaffListWnd::PageRows() const
 {
-    return m_rowHeight > 0 ? std::max(0, height() - m_headerHeight) / m_rowHeight : 0;
+    return m_rowHeight > 0 ? std::max(0, ClientHeight() - m_headerHeight) / m_rowHeight : 0;
 }
 
 int CStaffListWnd::MaxScroll() const
 {
-    return std::max(0, RowCount() * m_rowHeight - std::max(0, height() - m_headerHeight));
+    return std::max(0, RowCount() * m_rowHeight - std::max(0, ClientHeight() - m_headerHeight));
 }
 
 void CStaffListWnd::ScrollTo(int position)
 {
     m_scrollY = std::clamp(position, 0, MaxScroll());
+    if (m_verticalBar != nullptr) {
+        const QSignalBlocker quiet(m_verticalBar);
+        m_verticalBar->setValue(m_scrollY);
+    }
     update();
 }
 
@@ -551,13 +821,9 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
     const QRect clip = event->rect();
     painter.fillRect(clip, palette().color(QPalette::Dark));
     // The x of each shown column: the fixed ones, then the scrollable ones.
-    std::vector<std::pair<int, int>> shown; // column index, left
-    int x = 0;
-    for (std::size_t i = 0; i < m_columns.size() && x <= clip.right(); ++i) {
-        shown.emplace_back(int(i), x);
-        x += GetColumnWidth(m_columns[i]);
-    }
-    const int right = x;
+    const std::vector<std::pair<int, int>> shown = ShownColumns(); // column index, left
+    const int right =
+        shown.empty() ? 0 : shown.back().second + GetColumnWidth(m_columns[std::size_t(shown.back().first)]);
     int bottom = m_headerHeight;
     if (clip.bottom() >= m_headerHeight && m_rowHeight > 0) {
         const int first = FirstShownRow();
@@ -634,16 +900,51 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
         }
         painter.drawLine(0, m_headerHeight - 1, right - 1, m_headerHeight - 1);
     }
+    if (m_tracker.IsTracking()) {
+        qmt_draw::CPainterDC dc(painter);
+        m_tracker.DrawLine(dc);
+    }
+}
+
+void CStaffListWnd::StartResize(int column, int x)
+{
+    const std::vector<std::pair<int, int>> shown = ShownColumns();
+    const auto it =
+        std::find_if(shown.begin(), shown.end(), [column](const auto& c) { return c.first == column; });
+    if (it == shown.end())
+        return;
+    m_resizeColumn = column;
+    m_resizeLeft = it->second;
+    m_tracker.m_vertical = true;
+    m_tracker.m_minimum = m_resizeLeft + m_minWidth;
+    m_tracker.m_maximum = -1;
+    if (!m_tracker.Track(this, x, 0, ClientHeight(), QCursor(Qt::SizeHorCursor), 1))
+        m_resizeColumn = -1;
+}
+
+void CStaffListWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (!m_tracker.IsTracking())
+        setCursor(at.y() >= 0 && at.y() < m_headerHeight && ColumnAt(at.x(), true) >= 0 ? Qt::SizeHorCursor
+                                                                                        : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
 }
 
 void CStaffListWnd::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    if (at.y() < m_headerHeight) {
+        // Only a border of the header starts anything: the resizing.
+        if (event->button() == Qt::LeftButton)
+            if (const int column = ColumnAt(at.x(), true); column >= 0)
+                StartResize(column, at.x());
+        return;
+    }
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
     const int index = RowAt(at.y());
-    int total = 0;
-    for (const StaffListColumn& column : m_columns)
-        total += GetColumnWidth(column);
-    if (index < 0 || at.x() >= total)
+    if (index < 0 || ColumnAt(at.x(), false) < 0)
         return;
     if (index == m_currentRow)
         EnsureRowVisible(index);
@@ -674,7 +975,7 @@ void CStaffListWnd::wheelEvent(QWheelEvent* event)
 {
     const int notches = event->angleDelta().y() / 120;
     if (m_rowsPerNotch == -1)
-        ScrollTo(m_scrollY - notches * std::max(0, height() - m_headerHeight));
+        ScrollTo(m_scrollY - notches * std::max(0, ClientHeight() - m_headerHeight));
     else
         ScrollTo(m_scrollY - m_rowsPerNotch * notches * m_rowHeight);
     event->accept();
@@ -686,6 +987,12 @@ void CStaffListWnd::keyPressEvent(QKeyEvent* event)
     const int page = std::max(1, PageRows());
     int target = m_currentRow;
     switch (event->key()) {
+    case Qt::Key_Left:
+        OnHScroll(ScrollLineUp);
+        return;
+    case Qt::Key_Right:
+        OnHScroll(ScrollLineDown);
+        return;
     case Qt::Key_Up:
         target = m_currentRow < 0 ? 0 : std::max(0, m_currentRow - 1);
         break;
@@ -720,12 +1027,29 @@ void CStaffListWnd::keyPressEvent(QKeyEvent* event)
 void CStaffListWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ScrollTo(m_scrollY);
+    UpdateScrollBars();
 }
 
 bool CStaffListWnd::event(QEvent* event)
 {
     try {
+        const bool message = DispatchWindowMessage(
+            event, u"A command to the staff list",
+            [this](unsigned id, std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
+                if (id != kCommandMessage)
+                    return std::nullopt;
+                if (wParam == kAbsencesCommand) {
+                    OpenAbsencesForCurrentRow();
+                    return 1;
+                }
+                if (wParam == kShowInOtherViewCommand) {
+                    ShowCurrentRowInOtherView(true);
+                    return 1;
+                }
+                return std::nullopt;
+            });
+        if (message)
+            return true;
         return QWidget::event(event);
     } catch (const std::exception& e) {
         qmt_plan::LogDrawingFailure(u"The staff list", e);

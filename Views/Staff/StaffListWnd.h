@@ -6,6 +6,12 @@
 // remembered selection (kind and id) finds that row again after the rows were
 // rebuilt.
 //
+// The first "StaffListWndFixedColumnCount" columns stay at the left; the
+// others scroll sideways by whole columns. A header column border dragged
+// with the mouse sets that column's width, which is written back to its
+// width setting. Ctrl+Enter (the absences dialog for the current row, today)
+// and Ctrl+Shift+H (the current row in the other view) are host shortcuts.
+//
 // The window's object name is its window class, "VM6ViewsStaffListWnd".
 
 #include "StaffListColumns.h"
@@ -14,6 +20,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <Trackers.h>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +35,7 @@ namespace qmt_toolkit {
 class CSelectionState;
 struct SelectionRow;
 } // namespace qmt_toolkit
+class QScrollBar;
 
 struct StaffListColumn
 {
@@ -54,7 +62,13 @@ public:
     void LoadSettings();
     void BuildColumns();
     void CreateFonts();
+    // Shows each scroll bar while its direction has more than fits, with
+    // the range and page of what is left besides the header and the fixed
+    // columns.
     void UpdateScrollBars();
+    // Adds the window's host shortcuts (Ctrl+Enter, Ctrl+Shift+H) unless
+    // "StaffListWndIgnoreShortcuts" is on.
+    void RegisterShortcuts();
 
     // Selects the row (clamped into the rows), shows it and tells the other
     // views (staff selection changed); -1 without rows.
@@ -79,6 +93,19 @@ public:
     int GetRowHeight() const { return m_rowHeight; }
     int GetHeaderHeight() const { return m_headerHeight; }
     int GetScrollPosition() const { return m_scrollY; }
+    int GetHorizontalPosition() const { return m_scrollX; }
+    int GetHorizontalMaximum() const;
+    // The scrollable columns that the horizontal position skips: while their
+    // summed widths stay below it, and the one at which the sum reaches it.
+    int SkippedColumns() const;
+    // A horizontal scroll request (ScrollCode); true when the position
+    // changed.
+    bool OnHScroll(int code, int trackPosition = 0);
+    // The shown column at a client x (with `border` the first whose right
+    // edge lies within the capture width of x), -1 for none.
+    int ColumnAt(int x, bool border) const;
+    // Stores the column's width in its map and writes the map back.
+    void SetColumnWidth(const StaffListColumn& column, int width);
     // The text of a cell and its alignment (0 left, 2 right).
     std::u16string GetCellText(const qmt_toolkit::SelectionRow& row, const StaffListColumn& column,
                                int& align) const;
@@ -89,11 +116,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The shown columns with their left edges: the fixed ones, then the
+    // scrollable ones after the skipped ones.
+    std::vector<std::pair<int, int>> ShownColumns() const;
+    // The rows area and its width less the vertical bar while shown.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void StartResize(int column, int x);
+    // Ctrl+Enter: the absences dialog for the current row, today.
+    void OpenAbsencesForCurrentRow();
+    // Ctrl+Shift+H: the current row in the other view.
+    void ShowCurrentRowInOtherView(bool fromShortcut);
     int RowCount() const;
     int FirstShownRow() const;
     int PageRows() const;
@@ -160,4 +199,12 @@ private:
     int m_rowHeight = 0;
     int m_indent = 0;
     int m_scrollY = 0;
+    int m_scrollX = 0;
+    int m_capture = 3;
+    int m_addDataPlanType = 0;
+    QScrollBar* m_verticalBar = nullptr;
+    QScrollBar* m_horizontalBar = nullptr;
+    mxt::CLineTracker m_tracker;
+    int m_resizeColumn = -1;
+    int m_resizeLeft = 0;
 };

@@ -77,6 +77,7 @@ bool CStaffView::Create(QWidget* pane)
     m_list = new CStaffListWnd(m_services, *m_selection);
     m_list->setParent(this);
     m_list->show();
+    m_list->RegisterShortcuts();
     g_letterSearchList = m_list;
     return true;
 }

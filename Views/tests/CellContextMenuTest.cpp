@@ -277,3 +277,43 @@ TEST(CellContextMenu, OpeningTheLinkHandsOnlyTheAddressToTheBrowser)
     EXPECT_EQ(links.opened, std::vector<std::u16string>{u"https://example.org/plan"});
     EXPECT_TRUE(rig.rest.posts.empty());
 }
+
+TEST(CellContextMenu, TheUtilizationMenuOffersTheRequirementOnlyToWhoMayWriteTheGroup)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t collaborator;
+        bool admin;
+        std::int32_t rights;
+        std::int32_t group;
+        const char* menu; // "(none)" when no menu shows
+    } cases[] = {
+        {"administrator", 1, true, qmt_data::RightsFull, 2, "30200"},
+        {"restricted user without access to the group", 7, false, qmt_data::RightsRestricted, 2, ""},
+        {"read-only user", 8, false, qmt_data::RightsReadOnly, 2, ""},
+        {"a group that does not exist", 1, true, qmt_data::RightsFull, 99, "(none)"},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig(c.collaborator, c.admin, c.rights);
+        CMenuRecorder menus;
+        menus.choose = "30200";
+        std::vector<std::string> opened;
+        const int endCode = ShowUtilizationCellContextMenu(
+            rig.host, 1, c.group, Jan(9), Jan(3),
+            [&](qmt_data::IShiftType* shiftType, qmt_data::IGroup* group, std::uint32_t from,
+                std::uint32_t to) {
+                opened.push_back(std::to_string(shiftType->GetID()) + " " + std::to_string(group->GetID()) +
+                                 " " + std::to_string(from - Jan(1) + 1) + "-" +
+                                 std::to_string(to - Jan(1) + 1));
+                return 1;
+            });
+        EXPECT_EQ(menus.menus.empty() ? "(none)" : menus.menus.front(), c.menu) << c.what;
+        const bool offered = std::string(c.menu) == "30200";
+        // The days in order, whichever way they were selected.
+        EXPECT_EQ(opened, offered ? std::vector<std::string>{"1 2 3-9"} : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(endCode, offered ? 1 : -1) << c.what;
+        EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+    }
+}

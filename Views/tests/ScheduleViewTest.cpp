@@ -10,6 +10,9 @@
 #include "MonthSelectorCtrl.h"
 #include "NavigationBarWnd.h"
 #include "PlanTestKit.h"
+#include "ScheduleBottomUtilizationGridWnd.h"
+#include "ScheduleBottomUtilizationRowHeaderWnd.h"
+#include "ScheduleBottomUtilizationWnd.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopRowHeaderWnd.h"
 #include "ScheduleTopWnd.h"
@@ -387,13 +390,14 @@ TEST_F(ScheduleViewTest, RowHeaderWidthKeepsItsMinimumAndLeavesRoomForTheScrollB
 
 TEST_F(ScheduleViewTest, WithoutTheUtilisationPaneTheTopPaneFillsTheWindowAboveTheNavigationBar)
 {
-    env.settings.SetBool("ScheduleWndShowScheduleBottomWindow", true);
+    env.settings.SetBool("ScheduleWndShowScheduleBottomWindow", false);
     Show();
     CNavigationBarWnd& bar = *Wnd().GetNavigationBar();
     EXPECT_EQ(Top().geometry(), QRect(0, 0, Wnd().width(), Wnd().height() - bar.GetBarHeight()));
     EXPECT_EQ(bar.geometry(), QRect(0, Top().height(), Wnd().width(), bar.GetBarHeight()));
     EXPECT_FALSE(bar.IsSplitter());
     EXPECT_EQ(SendWindowMessage(&Wnd(), kNavigationSplitterMessage, 0, 0), 0);
+    EXPECT_TRUE(Wnd().GetUtilizationWnd()->isHidden());
 
     // The time bar and the grid reach the right edge (no statistics column).
     EXPECT_EQ(Top().GetTimeBar()->geometry().right(), Top().ClientRect().right());
@@ -582,6 +586,12 @@ public:
         if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
             return QWidget::event(event);
         auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        // The layout's question for the other pane's view: no view there.
+        if (message->message == 6024) {
+            message->result = 1;
+            message->accept();
+            return true;
+        }
         Message record{message->message, message->wParam, {}};
         if (message->message == 6126)
             record.key = *reinterpret_cast<const qmt_plan::ScheduleRowKey*>(message->lParam);
@@ -633,6 +643,202 @@ TEST_F(ScheduleViewTest, RowHeaderClicksTellTheOtherPaneAndOpenDialogs)
     ASSERT_EQ(mainWindow.messages.size(), 4u);
     EXPECT_EQ(mainWindow.messages[3].id, 6226u);
     EXPECT_EQ(mainWindow.messages[3].wParam, reinterpret_cast<std::uintptr_t>(env.Group(2)));
+}
+
+// ---- the utilisation pane
+
+class UtilizationPaneTest : public ScheduleViewTest
+{
+protected:
+    UtilizationPaneTest()
+    {
+        // Generated rows: one per selected group and shift type (Early, Late).
+        env.settings.SetInt("StaffUtilizationListSelection", 0);
+        env.settings.SetInt("StaffUtilizationListDataTypes", 0);
+        env.settings.SetString("ViewSelectedGroupsByID", u"3");
+    }
+    CScheduleBottomUtilizationWnd& Bottom() { return *Wnd().GetUtilizationWnd(); }
+    std::vector<std::u16string> RowTexts()
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& item : Bottom().GetList().items)
+            texts.push_back(item->GetDisplayText());
+        return texts;
+    }
+    std::u16string CurrentText()
+    {
+        const int current = Bottom().CurrentRow();
+        return current < 0 ? u"" : RowTexts()[std::size_t(current)];
+    }
+    // A press (or double click) on the row header at a grid line.
+    void ClickLine(int line, QEvent::Type type = QEvent::MouseButtonPress)
+    {
+        CScheduleBottomUtilizationRowHeaderWnd& header = *Bottom().GetRowHeader();
+        const int h = header.m_rowHeight;
+        const QPointF at(10, line * h + h / 2);
+        QMouseEvent event(type, at, header.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&header, &event);
+    }
+};
+
+TEST_F(UtilizationPaneTest, ThePaneLiesBelowTheNavigationBarAndSharesTheRowHeaderWidth)
+{
+    Show();
+    CNavigationBarWnd& bar = *Wnd().GetNavigationBar();
+    const int N = bar.GetBarHeight();
+    const int top = Wnd().height() * 75 / 100;
+    EXPECT_EQ(Top().geometry(), QRect(0, 0, Wnd().width(), top));
+    EXPECT_EQ(bar.geometry(), QRect(0, top, Wnd().width(), N));
+    EXPECT_TRUE(bar.IsSplitter());
+    EXPECT_EQ(Bottom().geometry(), QRect(0, top + N, Wnd().width(), Wnd().height() - top - N));
+    EXPECT_EQ(Bottom().GetRowHeader()->width(), Wnd().GetRowHeaderWidth());
+    EXPECT_EQ(Bottom().GetGrid()->x(), Wnd().GetRowHeaderWidth() + Wnd().m_splitterBarWidth);
+    EXPECT_EQ(Bottom().GetGrid()->x(), Top().GetGrid()->x()) << "the days line up under the schedule";
+    EXPECT_EQ(Bottom().GetGrid()->GetFirstVisibleDate(), Day(2025, 1, 1));
+    EXPECT_EQ(Bottom().GetRowHeader()->m_rowHeight, Bottom().GetGrid()->m_rowHeight);
+
+    // Without the navigation bar the pane follows the top pane at once.
+    env.settings.SetBool("ScheduleWndShowNavigationBar", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    Wnd().UpdateRowHeightsAndLayout();
+    EXPECT_EQ(Bottom().y(), Top().height());
+
+    // The grid follows the first visible date.
+    Wnd().SetFirstVisibleDate(Day(2025, 1, 9), true);
+    EXPECT_EQ(Bottom().GetGrid()->GetFirstVisibleDate(), Day(2025, 1, 9));
+}
+
+TEST_F(UtilizationPaneTest, DraggingTheNavigationBarSetsAndStoresTheTopHeight)
+{
+    Show();
+    CNavigationBarWnd& bar = *Wnd().GetNavigationBar();
+    const int N = bar.GetBarHeight();
+    mxt::CLineTracker& tracker = Wnd().GetTracker();
+    const QPoint start = bar.mapToGlobal(QPoint(20, N / 2));
+
+    // Escape changes nothing.
+    EXPECT_EQ(SendWindowMessage(&Wnd(), kNavigationSplitterMessage, 0, qmt_plan::MakePointParam(start)), 1);
+    ASSERT_TRUE(tracker.IsTracking());
+    tracker.MouseMove(QPoint(20, 100));
+    tracker.KeyPress(Qt::Key_Escape);
+    EXPECT_FALSE(env.settings.Exists("ScheduleWndTopHeight", false));
+
+    SendWindowMessage(&Wnd(), kNavigationSplitterMessage, 0, qmt_plan::MakePointParam(start));
+    tracker.LeftButtonUp(QPoint(20, 150));
+    EXPECT_EQ(Wnd().m_topHeight, 150 - N / 2);
+    EXPECT_EQ(env.settings.GetSetting("ScheduleWndTopHeight", false)->GetInt(0), 150 - N / 2);
+    EXPECT_EQ(Top().height(), 150 - N / 2);
+    EXPECT_EQ(Bottom().y(), 150 - N / 2 + N);
+
+    // Not below the window: the top pane keeps room for the bar.
+    SendWindowMessage(&Wnd(), kNavigationSplitterMessage, 0, qmt_plan::MakePointParam(start));
+    tracker.LeftButtonUp(QPoint(20, Wnd().height() + 50));
+    EXPECT_EQ(Wnd().m_topHeight, Wnd().height() - N);
+}
+
+TEST_F(UtilizationPaneTest, RequirementLinesDoubleTheShiftTypeRows)
+{
+    env.settings.SetString("ViewSelectedGroupsByID", u"2,3");
+    env.settings.SetBool("StaffUtilizationListShowShiftRequirement", true);
+    Show();
+    ASSERT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Ward", u"Late - Ward", u"Early - Office",
+                                                       u"Late - Office"}));
+    EXPECT_EQ(Bottom().LineCount(), 8);
+    const int h = Bottom().GetRowHeader()->m_rowHeight;
+    ASSERT_GT(h, 0);
+    // Each row takes two lines; a point on a line's lower border is that line's.
+    const struct
+    {
+        int y;
+        int row;
+    } cases[] = {{0, 0}, {h, 0}, {h + 1, 0}, {2 * h + 1, 1}, {4 * h - 1, 1}, {7 * h + 1, 3}, {8 * h + 1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Bottom().GetRowHeader()->RowAt(c.y), c.row) << "y " << c.y;
+
+    env.settings.SetBool("StaffUtilizationListShowShiftRequirement", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(Bottom().LineCount(), 4);
+    EXPECT_EQ(Bottom().GetRowHeader()->RowAt(2 * h + 1), 2);
+}
+
+TEST_F(UtilizationPaneTest, TheCurrentRowIsFoundAgainByGroupAndTypesAfterRowsWereAddedBeforeIt)
+{
+    Show();
+    ClickLine(1);
+    ASSERT_EQ(CurrentText(), u"Late - Office");
+    EXPECT_EQ(Bottom().m_currentKey.groupId, 3);
+    EXPECT_EQ(Bottom().m_currentKey.typeIds, (std::set<std::int32_t>{2}));
+
+    // Ward's rows come before Office's.
+    env.settings.SetString("ViewSelectedGroupsByID", u"2,3");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(Bottom().CurrentRow(), 3);
+    EXPECT_EQ(CurrentText(), u"Late - Office");
+
+    // Gone from the list: no current row.
+    env.settings.SetString("ViewSelectedGroupsByID", u"2");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(Bottom().CurrentRow(), -1);
+    EXPECT_EQ(Bottom().m_currentKey.groupId, -1);
+    EXPECT_TRUE(Bottom().m_currentKey.typeIds.empty());
+}
+
+TEST_F(UtilizationPaneTest, RowHeaderClicksSelectAndClearRowsAndDoubleClicksOpenTheTypeDialog)
+{
+    CRecordingMainWindow mainWindow;
+    services.host.mainWindow = &mainWindow;
+    Show();
+    ClickLine(0);
+    EXPECT_EQ(CurrentText(), u"Early - Office");
+    ClickLine(0);
+    EXPECT_EQ(Bottom().CurrentRow(), -1) << "a second click clears it";
+    ClickLine(1);
+    EXPECT_EQ(CurrentText(), u"Late - Office");
+    ClickLine(6);
+    EXPECT_EQ(Bottom().CurrentRow(), -1) << "a click below the rows clears it";
+    EXPECT_TRUE(mainWindow.messages.empty());
+
+    ClickLine(1, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(CurrentText(), u"Late - Office");
+    ASSERT_EQ(mainWindow.messages.size(), 1u);
+    EXPECT_EQ(mainWindow.messages[0].id, 6224u);
+    EXPECT_EQ(mainWindow.messages[0].wParam,
+              reinterpret_cast<std::uintptr_t>(env.data.GetShiftTypes()->GetByID(2)));
+    ClickLine(6, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(mainWindow.messages.size(), 1u) << "nothing below the rows";
+}
+
+TEST_F(UtilizationPaneTest, CtrlShiftKeysScrollThePaneWhileCtrlKeysScrollTheTopPane)
+{
+    env.settings.SetString("ViewSelectedGroupsByID", u"1,2,3,4");
+    env.settings.SetBool("StaffUtilizationListShowShiftRequirement", true);
+    Show();
+    ASSERT_EQ(Bottom().LineCount(), 16);
+    ASSERT_GT(Bottom().GetScrollMaximum(), 0) << "sixteen lines do not fit";
+    auto targetOf = [&](bool shift) -> std::pair<void*, int> {
+        std::vector<qmt_shortcuts::IShortcut*> found(
+            std::size_t(shortcuts.FindKeyCount(35, false, true, shift)));
+        shortcuts.FindKey(35, false, true, shift, found.data());
+        return found.size() == 1 ? std::make_pair(found[0]->GetTarget(), found[0]->GetCommand())
+                                 : std::make_pair(static_cast<void*>(nullptr), -1);
+    };
+    EXPECT_EQ(targetOf(true), std::make_pair(static_cast<void*>(&Bottom()), 1029));
+    EXPECT_EQ(targetOf(false), std::make_pair(static_cast<void*>(&Top()), 1029));
+
+    const int h = Bottom().GetRowHeader()->m_rowHeight;
+    SendWindowMessage(&Bottom(), kCommandMessage, 1029, 0); // Ctrl+Shift+End
+    EXPECT_EQ(Bottom().GetScrollPosition() + Bottom().height(), 16 * h) << "the page ends with the last line";
+    EXPECT_EQ(Top().GetScrollPosition(), 0);
+    EXPECT_FALSE(Bottom().OnVScroll(ScrollLineDown));
+    SendWindowMessage(&Bottom(), kCommandMessage, 1028, 0); // Ctrl+Shift+Home
+    EXPECT_EQ(Bottom().GetScrollPosition(), 0);
+    SendWindowMessage(&Bottom(), kCommandMessage, 1025, 0); // Ctrl+Shift+Down
+    EXPECT_EQ(Bottom().FirstVisibleLine(), 1);
+    EXPECT_EQ(Bottom().GetRowHeader()->RowAt(1), 0) << "the first line shown is Root's Early planned line";
+
+    // The host asks the views to start at the top again.
+    Bottom().ResetScroll();
+    EXPECT_EQ(Bottom().GetScrollPosition(), 0);
 }
 
 TEST_F(ScheduleViewTest, NavigationShortcutsFollowTheSettings)
@@ -712,6 +918,7 @@ TEST_F(ScheduleViewTest, ShortcutsCanBeSwitchedOff)
 {
     env.settings.SetBool("ScheduleTopWndIgnoreShortcuts", true);
     env.settings.SetBool("NavigationBarWndIgnoreShortcuts", true);
+    env.settings.SetBool("ScheduleBottomUtilizationWndIgnoreShortcuts", true);
     Show();
     EXPECT_EQ(shortcuts.GetCount(), 0);
 }
@@ -719,9 +926,11 @@ TEST_F(ScheduleViewTest, ShortcutsCanBeSwitchedOff)
 TEST_F(ScheduleViewTest, ViewWindowsCarryTheirClassNames)
 {
     Show();
-    for (const char* name : {"VM6ViewsScheduleView", "VM6ViewsScheduleWnd", "VM6ViewsScheduleTopWnd",
-                             "VM6ViewsScheduleTopRowHeaderWnd", "VM6ViewsScheduleTopGridWnd",
-                             "VM6ViewsTimeBarWnd", "VM6ViewsNavigationBarWnd", "MonthSelectorCtrl"}) {
+    for (const char* name :
+         {"VM6ViewsScheduleView", "VM6ViewsScheduleWnd", "VM6ViewsScheduleTopWnd",
+          "VM6ViewsScheduleTopRowHeaderWnd", "VM6ViewsScheduleTopGridWnd", "VM6ViewsTimeBarWnd",
+          "VM6ViewsNavigationBarWnd", "MonthSelectorCtrl", "VM6ViewsScheduleBottomUtilizationWnd",
+          "VM6ViewsScheduleBottomUtilizationRowHeaderWnd", "VM6ViewsScheduleBottomUtilizationGridWnd"}) {
         QWidget* found = QString::fromLatin1(name) == frame->objectName()
                              ? frame
                              : frame->findChild<QWidget*>(QString::fromLatin1(name));
@@ -813,7 +1022,8 @@ TEST(ScheduleViewRegistration, ThePlugInRegistersAllFourViews)
 // differ between builds of the font engine). Looked at by eye when stored:
 // bars on top, the month selector and the time bar with January 2025, the
 // rows Ward (Ash, Birch, Cedar) and Office (Elm), Early and Late shifts, the
-// navigation bar at the bottom.
+// navigation bar, and under it the utilisation pane counting Root's Early
+// and Late shifts per day.
 TEST_F(ScheduleViewTest, TheScheduleViewMatchesTheStoredPicture)
 {
     qmt_clock::SetClock([]() -> std::time_t { return 1736899200; }); // 15 January 2025

@@ -16,16 +16,20 @@
 #include "ViewFactory.h"
 #include "ViewRegistration.h"
 #include "ViewTestResources.h"
+#include "ViewWindows.h"
 
 #include <AppEvents.h>
 #include <CheckControls.h>
 #include <Clock.h>
 #include <FakeSettings.h>
+#include <MessageBox.h>
 #include <NumericEdits.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -355,6 +359,144 @@ TEST_F(StaffViewTest, ThePeriodButtonsStepThePeriodAndTheTitleFollows)
 
 // The whole view with the bundled font, kept (VM_PLAN_TEST_IMAGES) to be
 // looked at.
+// Name 200, id 100, shift hours 100, Early 100, Vacation 120 pixels; the
+// name column stays at the left.
+TEST_F(StaffViewTest, HorizontalScrollingMovesByWholeScrollableColumns)
+{
+    pane.resize(400, 300);
+    Show();
+    ASSERT_EQ(List().GetColumns().size(), 5u);
+    const QScrollBar* horizontal = List().findChild<QScrollBar*>(QStringLiteral("HorizontalScrollBar"));
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_FALSE(horizontal->isHidden());
+    // The page right of the name column shows 200 of the 420 scrollable pixels.
+    EXPECT_EQ(List().GetHorizontalMaximum(), 220);
+
+    const struct
+    {
+        int code;
+        int position;
+        int skipped;
+        int columnAt250; // the column under x = 250, right of the name column
+    } steps[] = {
+        {ScrollLineDown, 100, 1, 2}, // from 0 exactly the first scrollable column
+        {ScrollLineDown, 200, 2, 3}, {ScrollLineUp, 100, 1, 2}, {ScrollBottom, 220, 3, 4},
+        {ScrollLineDown, 220, 3, 4}, // nothing further right
+        {ScrollPageUp, 20, 1, 2},    {ScrollTop, 0, 0, 1},      {ScrollLineUp, 0, 0, 1},
+    };
+    for (const auto& step : steps) {
+        List().OnHScroll(step.code);
+        SCOPED_TRACE(testing::Message() << "code " << step.code);
+        EXPECT_EQ(List().GetHorizontalPosition(), step.position);
+        EXPECT_EQ(List().SkippedColumns(), step.skipped);
+        EXPECT_EQ(List().ColumnAt(250, false), step.columnAt250);
+        EXPECT_EQ(List().ColumnAt(50, false), 0) << "the name column stays";
+        EXPECT_EQ(horizontal->value(), step.position);
+    }
+    // The arrow keys scroll by columns too.
+    QTest::keyClick(&List(), Qt::Key_Right);
+    EXPECT_EQ(List().GetHorizontalPosition(), 100);
+    QTest::keyClick(&List(), Qt::Key_Left);
+    EXPECT_EQ(List().GetHorizontalPosition(), 0);
+
+    // Wide enough for every column: no bar, position 0.
+    pane.resize(700, 300);
+    frame->setGeometry(pane.rect());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(horizontal->isHidden());
+    EXPECT_EQ(List().GetHorizontalMaximum(), 0);
+}
+
+TEST_F(StaffViewTest, DraggingAHeaderBorderSetsAndWritesTheColumnWidth)
+{
+    Show();
+    const int y = List().GetHeaderHeight() / 2;
+    auto drag = [&](int from, int to) {
+        QTest::mousePress(&List(), Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseMove(&List(), QPoint(to, y));
+        QTest::mouseRelease(&List(), Qt::LeftButton, {}, QPoint(to, y));
+    };
+    // A press beside a border starts nothing; on the id column's right edge
+    // (299) it does.
+    EXPECT_EQ(List().ColumnAt(250, true), -1);
+    EXPECT_EQ(List().ColumnAt(301, true), 1);
+    drag(299, 299);
+    EXPECT_FALSE(env.settings.Exists("StaffListWndPredefinedColumnWidth", false))
+        << "no change, nothing written";
+
+    drag(299, 259);
+    EXPECT_EQ(List().GetColumnWidth(List().GetColumns()[1]), 60);
+    EXPECT_EQ(env.settings.GetSetting("StaffListWndPredefinedColumnWidth", false)->GetString(u""),
+              std::u16string(u"1:60"));
+
+    // Far to the left the drag stops at the column's minimum width.
+    drag(259, 5);
+    EXPECT_EQ(List().GetColumnWidth(List().GetColumns()[1]), 7);
+    // A shift-type column's width goes to the schedule's own key.
+    const int earlyRight = 200 + 7 + 100 + 100 - 1;
+    drag(earlyRight, earlyRight + 30);
+    EXPECT_EQ(List().GetColumnWidth(List().GetColumns()[3]), 130);
+    const char* key = env.settings.GetScheduleKey("StaffListWndShiftTypeColumnWidth");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(env.settings.GetSetting(key, false)->GetString(u""), std::u16string(u"1:130"));
+}
+
+TEST_F(StaffViewTest, CtrlEnterAndCtrlShiftHAreHostShortcutsOfTheList)
+{
+    struct CMainWindow : QWidget
+    {
+        std::vector<std::pair<std::uintptr_t, qmt_plan::ScheduleRowKey>> shown;
+        bool event(QEvent* event) override
+        {
+            if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+                return QWidget::event(event);
+            auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+            if (message->message == 6135)
+                shown.emplace_back(message->wParam,
+                                   *reinterpret_cast<const qmt_plan::ScheduleRowKey*>(message->lParam));
+            message->result = 1;
+            message->accept();
+            return true;
+        }
+    } mainWindow;
+    services.host.mainWindow = &mainWindow;
+    services.dataEntry.data = &env.data;
+    services.dataEntry.settings = &env.settings;
+    Show();
+    auto commandOf = [&](int key, bool shift) {
+        std::vector<qmt_shortcuts::IShortcut*> found(
+            std::size_t(shortcuts.FindKeyCount(key, false, true, shift)));
+        shortcuts.FindKey(key, false, true, shift, found.data());
+        return found.size() == 1 && found[0]->GetTarget() == &List() ? found[0]->GetCommand() : -1;
+    };
+    EXPECT_EQ(commandOf(13, false), 1033);
+    EXPECT_EQ(commandOf('H', true), 1034);
+
+    ASSERT_TRUE(List().SelectRowByKey({false, 2, 2}));
+    SendWindowMessage(&List(), kCommandMessage, 1034, 0);
+    ASSERT_EQ(mainWindow.shown.size(), 1u);
+    EXPECT_EQ(mainWindow.shown[0].first, 1u);
+    EXPECT_EQ(mainWindow.shown[0].second.employee, env.Employee(2));
+
+    // The absences dialog is not in this version: the user is told, nothing
+    // changes.
+    std::vector<int> boxes;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request.stringId);
+        return qmt_platform::IDOK;
+    });
+    SendWindowMessage(&List(), kCommandMessage, 1033, 0);
+    EXPECT_EQ(boxes, std::vector<int>{20090});
+}
+
+TEST_F(StaffViewTest, TheListsShortcutsCanBeSwitchedOff)
+{
+    env.settings.SetBool("StaffListWndIgnoreShortcuts", true);
+    Show();
+    EXPECT_EQ(shortcuts.FindKeyCount(13, false, true, false), 0);
+    EXPECT_EQ(shortcuts.FindKeyCount('H', false, true, true), 0);
+}
+
 TEST_F(StaffViewTest, TheViewPaints)
 {
     ASSERT_TRUE(view_test::UseProgramResources());

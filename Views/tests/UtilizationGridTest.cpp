@@ -154,17 +154,59 @@ TEST_F(UtilizationGridTest, LeftReleaseOpensTheRequirementDialogForTheSelectedDa
     EXPECT_EQ(grid->m_selectionStartRow, -1);
 }
 
-TEST_F(UtilizationGridTest, RightReleaseAndNoSelectionOpenNothing)
+TEST_F(UtilizationGridTest, RightReleaseOpensTheCellMenuForTheSelectedDays)
 {
-    // The cell menu a right button asks for is not there: nothing opens.
-    QTest::mousePress(grid.get(), Qt::RightButton, {}, Cell(1, 0));
-    QTest::mouseRelease(grid.get(), Qt::RightButton, {}, Cell(1, 0));
+    std::vector<std::vector<int>> menus; // shift type id, group id, first, last
+    grid->openMenu = [&](std::int32_t shiftType, std::int32_t group, DayNumber first, DayNumber last) {
+        menus.push_back({shiftType, group, int(first - Day(2025, 1, 1)) + 1, int(last - Day(2025, 1, 1)) + 1});
+        return 7;
+    };
+    QTest::mousePress(grid.get(), Qt::RightButton, {}, Cell(4, 1));
+    QTest::mouseMove(grid.get(), Cell(1, 1));
+    QTest::mouseRelease(grid.get(), Qt::RightButton, {}, Cell(1, 1));
+    EXPECT_EQ(menus, (std::vector<std::vector<int>>{{1, 2, 2, 5}}));
+    EXPECT_TRUE(opened.empty()) << "the menu, not the dialog";
+    EXPECT_EQ(endCodes, std::vector<int>{7});
     EXPECT_FALSE(grid->m_selectionPresent);
-    // A press on a leave-type row starts nothing, so its release opens nothing.
-    QTest::mousePress(grid.get(), Qt::LeftButton, {}, Cell(1, 4));
-    QTest::mouseRelease(grid.get(), Qt::LeftButton, {}, Cell(1, 4));
+
+    // With "ShowContextMenuAlwaysAfterSelection" the left button opens it too.
+    grid->m_contextMenuAlways = true;
+    QTest::mousePress(grid.get(), Qt::LeftButton, {}, Cell(0, 3));
+    QTest::mouseRelease(grid.get(), Qt::LeftButton, {}, Cell(0, 3));
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[1], (std::vector<int>{2, 2, 1, 1}));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UtilizationGridTest, APressThatStartsNoSelectionOpensNothing)
+{
+    int menus = 0;
+    grid->openMenu = [&](std::int32_t, std::int32_t, DayNumber, DayNumber) { return ++menus; };
+    // A leave-type row, a row of two shift types, below the rows.
+    for (const int line : {4, 5, 8}) {
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            QTest::mousePress(grid.get(), button, {}, Cell(1, line));
+            QTest::mouseRelease(grid.get(), button, {}, Cell(1, line));
+        }
+    }
+    EXPECT_EQ(menus, 0);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(UtilizationGridTest, CountedDaysStopShortOfDaysAlreadyCounted)
+{
+    const DayNumber day = Day(2025, 3, 1);
+    // Nothing counted yet: the look-back and look-ahead days.
+    EXPECT_EQ(grid->GetCellDateRange(day, 0), std::make_pair(day - 20, day + 30));
+    qmt_plan::UtilizationValues values;
+    ASSERT_TRUE(grid->GetValues(day, 0, values));
+    // Forty days on, the range starts after the last day counted; ten days
+    // back, it ends before the first.
+    EXPECT_EQ(grid->GetCellDateRange(day + 40, 0), std::make_pair(day + 31, day + 70));
+    EXPECT_EQ(grid->GetCellDateRange(day - 30, 0), std::make_pair(day - 50, day - 21));
+    // Another row has nothing counted.
+    EXPECT_EQ(grid->GetCellDateRange(day + 40, 1), std::make_pair(day + 20, day + 70));
 }
 
 TEST_F(UtilizationGridTest, DaysAreClampedToTheClient)

@@ -6,10 +6,10 @@
 #include "ControlWrappers.h"
 #include "CustomDragListBox.h"
 #include "CustomListCtrl.h"
-#include "FlexListCtrl.h"
-#include "GridCtrl.h"
 #include "DateTimeEdits.h"
 #include "Dialog.h"
+#include "FlexListCtrl.h"
+#include "GridCtrl.h"
 #include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
 #include "NumericEdits.h"
@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 namespace qmt_controls {
 
@@ -253,6 +255,42 @@ std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t it
 
 namespace mxt {
 
+namespace {
+
+// The images of the last repaints, kept for the next ones of the same sizes
+// (one per window that repaints in turn): a fresh image of a large window
+// costs more in page faults than its drawing. An image is taken out while in
+// use, so a nested off-screen paint makes its own.
+constexpr std::size_t kSpareImages = 4;
+
+std::vector<QImage>& SpareImages()
+{
+    thread_local std::vector<QImage> spares;
+    return spares;
+}
+
+QImage TakeSpareImage(const QSize& size)
+{
+    std::vector<QImage>& spares = SpareImages();
+    const auto found =
+        std::find_if(spares.begin(), spares.end(), [&](const QImage& image) { return image.size() == size; });
+    if (found == spares.end())
+        return QImage(size, QImage::Format_RGB32);
+    QImage image = std::move(*found);
+    spares.erase(found);
+    return image;
+}
+
+void KeepSpareImage(QImage image)
+{
+    std::vector<QImage>& spares = SpareImages();
+    spares.insert(spares.begin(), std::move(image));
+    if (spares.size() > kSpareImages)
+        spares.pop_back();
+}
+
+} // namespace
+
 CMemoryDC::CMemoryDC(QPainter& target, const QRect& area) : m_target(target), m_area(area)
 {
     const QPaintDevice* device = target.device();
@@ -263,8 +301,9 @@ CMemoryDC::CMemoryDC(QPainter& target, const QRect& area) : m_target(target), m_
         m_dc = std::make_unique<qmt_draw::CPainterDC>(target);
         return;
     }
-    // The image starts undefined on the screen too: the caller fills the area.
-    m_image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // Opaque: it is copied onto the target as it is, without blending each
+    // pixel. White where the caller draws nothing.
+    m_image = TakeSpareImage(area.size());
     m_image.fill(Qt::white);
     m_painter = std::make_unique<QPainter>(&m_image);
     m_painter->translate(-area.topLeft());
@@ -279,6 +318,7 @@ CMemoryDC::~CMemoryDC()
     m_painter->end();
     m_painter.reset();
     m_target.drawImage(m_area.topLeft(), m_image);
+    KeepSpareImage(std::move(m_image));
 }
 
 } // namespace mxt

@@ -114,6 +114,36 @@ TEST(ControlHelpers, MemoryDCCopiesOnlyItsArea)
     EXPECT_EQ(target.pixel(5, 5), qRgb(255, 255, 255));
 }
 
+// The image of one paint is used again for the next of its size: that one
+// starts white all the same, and a paint inside a paint gets its own image.
+TEST(ControlHelpers, MemoryDCStartsWhiteEveryTimeAndNestedPaintsKeepTheirOwn)
+{
+    ControlsApp();
+    QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    QImage other = target;
+    {
+        QPainter painter(&target);
+        mxt::CMemoryDC memory(painter, QRect(0, 0, 20, 20));
+        memory.DC().FillSolidRect({0, 0, 20, 20}, qmt_draw::RGB(255, 0, 0));
+    }
+    {
+        QPainter painter(&target);
+        mxt::CMemoryDC outer(painter, QRect(20, 20, 20, 20));
+        outer.DC().FillSolidRect({20, 20, 30, 30}, qmt_draw::RGB(0, 0, 255));
+        {
+            QPainter inner(&other);
+            mxt::CMemoryDC nested(inner, QRect(0, 20, 20, 20));
+            nested.DC().FillSolidRect({0, 20, 10, 30}, qmt_draw::RGB(0, 255, 0));
+        }
+    }
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(25, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(35, 35), qRgb(255, 255, 255)) << "not the red of the paint before";
+    EXPECT_EQ(other.pixel(5, 25), qRgb(0, 255, 0));
+    EXPECT_EQ(other.pixel(15, 35), qRgb(255, 255, 255));
+}
+
 TEST(ControlHelpers, FindViewMenuAnswersTheInnermostMenu)
 {
     ControlsApp();
