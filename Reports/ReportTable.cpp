@@ -12,6 +12,13 @@
 
 #include <ReportEntry.h>
 #include <ReportTable.h>
+#include <StatisticsAbsences.h>
+#include <StatisticsGeneral.h>
+#include <StatisticsLeaveEntitlements.h>
+#include <StatisticsShifts.h>
+#include <StatisticsSurchargeTimes.h>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -21,14 +28,36 @@ template <std::size_t Index> struct CPendingReport
     static constexpr qmt_reports::ReportTableRow Row = qmt_reports::kReportTable[Index];
 };
 
-template <std::size_t... Index> std::vector<ReportRegistrar> PendingReports(std::index_sequence<Index...>)
+// The reports that have landed, each with its row of the table.
+using LandedReports = std::tuple<qmt_reports::CReportStatisticsAbsencesEntry, qmt_reports::CReportStatisticsGeneralEntry,
+                                 qmt_reports::CReportStatisticsLeaveEntitlementsEntry,
+                                 qmt_reports::CReportStatisticsShiftsEntry,
+                                 qmt_reports::CReportStatisticsSurchargeTimesEntry>;
+
+// The registration function of the row: its report's when it has landed,
+// else the row's alone.
+template <std::size_t Index, std::size_t Landed = 0> constexpr ReportRegistrar RegistrarOf()
 {
-    return {&qmt_reports::RegisterReport<CPendingReport<Index>>...};
+    if constexpr (Landed == std::tuple_size_v<LandedReports>) {
+        return &qmt_reports::RegisterReport<CPendingReport<Index>>;
+    } else {
+        using Entry = std::tuple_element_t<Landed, LandedReports>;
+        if constexpr (std::u16string_view(Entry::Row.identifier) ==
+                      std::u16string_view(qmt_reports::kReportTable[Index].identifier))
+            return &qmt_reports::RegisterReport<Entry>;
+        else
+            return RegistrarOf<Index, Landed + 1>();
+    }
+}
+
+template <std::size_t... Index> std::vector<ReportRegistrar> Registrars(std::index_sequence<Index...>)
+{
+    return {RegistrarOf<Index>()...};
 }
 
 } // namespace
 
 std::vector<ReportRegistrar> ReportTable()
 {
-    return PendingReports(std::make_index_sequence<qmt_reports::kReportTable.size()>());
+    return Registrars(std::make_index_sequence<qmt_reports::kReportTable.size()>());
 }
