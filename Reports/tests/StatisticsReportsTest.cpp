@@ -37,6 +37,10 @@
 
 #include <Employee.h>
 #include <PlanTestKit.h>
+#include <PrintEmployeeStatisticsTableBase.h>
+#include <RecordingDC.h>
+#include <Report.h>
+#include <ResourceLibrary.h>
 #include <ReportExportBase.h>
 #include <StatisticsAbsences.h>
 #include <StatisticsGeneral.h>
@@ -49,6 +53,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -465,5 +471,185 @@ TEST(StatisticsReports, LeaveEntitlementsHiddenByVisibility)
         for (qmt_data::IEmployee* employee : report.GetIncludedEmployees())
             ids.push_back(employee->GetID());
         EXPECT_EQ(ids, c.expected) << c.user;
+    }
+}
+
+namespace {
+
+// Every string "S<id>", so that the files show which resource a text is.
+class CIdStrings : public qmt_app_api::IResourceModule
+{
+public:
+    const char16_t* GetString(int id) override
+    {
+        const std::string text = "S" + std::to_string(id);
+        m_last.assign(text.begin(), text.end());
+        return m_last.c_str();
+    }
+    const char16_t* GetRoot() override { return u":"; }
+    int Reserved() override { return 0; }
+
+private:
+    std::u16string m_last;
+};
+
+// A report's export as tab-separated text into a file of the test's folder.
+template <typename Report> class CTextExport final : public Report, public CReportExportBase
+{
+public:
+    CTextExport(Fixture& f, qmt_app_api::IResourceModule& strings)
+        : Report(qmt_app_api::ReportOutputExport, f.Host()),
+          CReportExportBase(&f.environment.settings, &strings, nullptr)
+    {
+    }
+    int Run() override
+    {
+        return RunExport([this] { Report::WriteExportRows(*this); });
+    }
+};
+
+struct ExportFixture : Fixture
+{
+    explicit ExportFixture(const std::string& prefix) : Fixture(prefix)
+    {
+        qmt_platform::SetCurrentResources(&strings);
+        environment.settings.SetString("DateFormatAlways", u"Y-m-d");
+        environment.settings.SetInt("ReportsExportFormat", 1);
+        environment.settings.SetBool("ReportsExportCaption", false);
+        environment.settings.SetString("ReportsExportPath", path.u16string().c_str());
+    }
+    ~ExportFixture() { qmt_platform::SetCurrentResources(nullptr); }
+
+    template <typename Report> std::string Export()
+    {
+        CTextExport<Report> out(*this, strings);
+        EXPECT_EQ(out.Run(), 0);
+        std::ifstream file(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::erase(text, '\r');
+        return text;
+    }
+
+    CIdStrings strings;
+    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "statistics-report.txt";
+};
+
+} // namespace
+
+TEST(StatisticsReportsExport, AbsencesWithTheAmountOnlyForSeveralLeaveTypes)
+{
+    struct Case
+    {
+        const char16_t* selection;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"",
+         "S51029\tS51011\tS51012\tS51013\tS51070\tTime off\tTraining\tVacation\tS51085\n"
+         "12\tAdams\tAnn\t\tS51072\t0\t0\t1.5\t1.5\n"
+         "15\tBaker\tBob\t\tS51072\t0\t0.25\t0\t0.25\n"
+         "\tS50910\t\t\tS51072\t0\t0.25\t1.5\t1.75"},
+        {u"1",
+         "S51029\tS51011\tS51012\tS51013\tS51070\tVacation\n"
+         "12\tAdams\tAnn\t\tS51072\t1.5\n"
+         "15\tBaker\tBob\t\tS51072\t0\n"
+         "\tS50910\t\t\tS51072\t1.5"},
+    };
+    for (const Case& c : cases) {
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("Subdivision", 0);
+        f.Set("LeaveTypeSelection", c.selection);
+        EXPECT_EQ(f.Export<CReportStatisticsAbsencesBase>(), c.expected);
+    }
+}
+
+TEST(StatisticsReportsExport, GeneralWritesTheNoValueTextAndPeriodDates)
+{
+    ExportFixture f("ReportStatisticsGeneral");
+    f.Set("DataTypeSelection", u"1,0,12");
+    f.Set("LayoutSideBySide", false); // the export is side by side all the same
+    EXPECT_EQ(f.Export<CReportStatisticsGeneralBase>(),
+              "S51029\tS51011\tS51012\tS51013\tS51050\tS51051\tS55621\tS55620\tS1027\n"
+              "12\tAdams\tAnn\t\t2024-01-29\t2024-01-31\t--\t20\t0\n"
+              "12\tAdams\tAnn\t\t2024-02-01\t2024-02-04\t--\t26\t1\n"
+              "12\tAdams\tAnn\t\t2024-01-29\t2024-02-04\t32\t46\t1\n"
+              "15\tBaker\tBob\t\t2024-01-29\t2024-01-31\t--\t4\t0\n"
+              "15\tBaker\tBob\t\t2024-02-01\t2024-02-04\t--\t24\t0\n"
+              "15\tBaker\tBob\t\t2024-01-29\t2024-02-04\t36\t28\t0\n"
+              "\tS50910\t\t\t2024-01-29\t2024-01-31\t--\t24\t0\n"
+              "\tS50910\t\t\t2024-02-01\t2024-02-04\t--\t50\t1\n"
+              "\tS50910\t\t\t2024-01-29\t2024-02-04\t68\t74\t1");
+}
+
+TEST(StatisticsReportsExport, LeaveEntitlementsOneRowPerLeaveType)
+{
+    // The entitlement record's id, the employee's; the leave type and its id;
+    // the unit and the five figures, or six no-value texts.
+    ExportFixture f("ReportStatisticsLeaveEntitlements");
+    f.Set("Date", Day(2024, 2, 4));
+    const std::string invalid = "--\t--\t--\t--\t--\t--";
+    EXPECT_EQ(f.Export<CReportStatisticsLeaveEntitlementsBase>(),
+              "S51000\tS51029\tS51011\tS51012\tS51013\tS51022\tS51023\tS51070\tS55122\tS55121\tS55120\tS55123\tS55124\n"
+              "8\t12\tAdams\tAnn\t\tTime off\t3\tS51071\t16\t16\t0\t2\t14\n"
+              "7\t12\tAdams\tAnn\t\tVacation\t1\tS51072\t30\t25\t5\t2.5\t27.5\n"
+              "\t12\tAdams\tAnn\t\tS51270\t\t" + invalid + "\n"
+              "\t15\tBaker\tBob\t\tTime off\t3\tS51072\t3\t3\t0\t0\t3\n"
+              "\t15\tBaker\tBob\t\tVacation\t1\tS51072\t20\t20\t0\t0\t20\n"
+              "\t15\tBaker\tBob\t\tS51270\t\tS51072\t23\t23\t0\t0\t23\n"
+              "\t\tS50910\t\t\tTime off\t3\t" + invalid + "\n"
+              "\t\tS50910\t\t\tVacation\t1\tS51072\t50\t45\t5\t2.5\t47.5\n"
+              "\t\tS50910\t\t\tS51270\t\t" + invalid);
+}
+
+TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
+{
+    struct Case
+    {
+        const char* what;
+        bool individualPages;
+        bool sideBySide;
+        int pages; // 0: as many as the layout needs
+        std::vector<int> weights; // of the first table
+    };
+    // Side by side: name 40, number 20, period 30, three leave types and the
+    // amount 10 each; stacked: 30, 10, the first column 20 and one value 10.
+    // Sections drop the two name columns.
+    const Case cases[] = {
+        {"all employees side by side", false, true, 1, {40, 20, 30, 10, 10, 10, 10}},
+        {"all employees stacked", false, false, 0, {30, 10, 20, 10}},
+        {"a section per employee and the totals", true, true, 3, {30, 10, 10, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("IndividualPages", c.individualPages);
+        f.Set("LayoutSideBySide", c.sideBySide);
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
+                                                      report);
+        print.m_relativeColumnWidths = report.DefaultPrintWidths();
+        EXPECT_EQ(print.ColumnWeights(!c.individualPages), c.weights) << c.what;
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.what;
+        if (c.pages > 0) {
+            EXPECT_EQ(document.GetPageCount(), c.pages) << c.what;
+        }
+        const auto drawnOn = [&](int page) {
+            qmt_draw::CRecordingDC target;
+            target.SetMapMode(qmt_draw::MM_LOMETRIC);
+            document.DrawPage(page, &target, nullptr);
+            std::u16string drawn;
+            for (const auto& call : target.Calls())
+                drawn += call.text + u"|";
+            return drawn;
+        };
+        // The last page ends with the totals: the week's 1.75 days.
+        EXPECT_NE(drawnOn(document.GetPageCount() - 1).find(report.GetNumberFormatter().Format(1.75)),
+                  std::u16string::npos)
+            << c.what;
+        const std::u16string drawn = drawnOn(0);
+        if (!c.individualPages) {
+            EXPECT_NE(drawn.find(u"Adams, Ann"), std::u16string::npos) << c.what;
+        }
     }
 }
