@@ -305,15 +305,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintSections(IReport& document)
         y = FinishTable(*table, false);
         pending.release();
         AddCaptions(document, firstPage, &section);
-        const int height = GetExtraTextHeight();
-        if (height > 0 && !IsExtraTextOnEachPage()) {
-            if (y != GetBodyTop() && y + height > GetBodyBottom()) {
-                document.AddPage();
-                y = GetBodyTop();
-            }
-            DrawExtraText(document, document.GetPageCount() - 1, GetExtraTextForPrint(), y, height, false);
-            y += height;
-        }
+        y = PlaceExtraTextAfterSection(document, y);
     }
     return y;
 }

@@ -560,6 +560,19 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
     }
 }
 
+int CReportPrintBase::PlaceExtraTextAfterSection(IReport& document, int y)
+{
+    const int height = GetExtraTextHeight();
+    if (height <= 0 || IsExtraTextOnEachPage())
+        return y;
+    if (y != GetBodyTop() && y + height > GetBodyBottom()) {
+        document.AddPage();
+        y = GetBodyTop();
+    }
+    DrawExtraText(document, document.GetPageCount() - 1, GetExtraTextForPrint(), y, height, false);
+    return y + height;
+}
+
 int CReportPrintBase::AddResourceTextRow(IReport& document, int pageIndex, int y, int stringId)
 {
     return AddTextRow(document, pageIndex, y, LoadResourceString(stringId));

@@ -137,6 +137,10 @@ public:
     // extra text themselves.
     void DrawExtraText(qmt_print_lib::IReport& document, int pageIndex, const std::u16string& text, int y,
                        int blockHeight, bool onEachPage);
+    // The extra text after a section's contents ending at y (on a new page
+    // when it does not fit below), unless it goes on every page; answers the
+    // y below it.
+    int PlaceExtraTextAfterSection(qmt_print_lib::IReport& document, int y);
     void DrawHeaderFooter(qmt_print_lib::IReport& document, int pageIndex, bool header);
     // The field text with {p} {P} {d} {t} {u} {sn} {sid} {title} replaced
     // (line breaks become blanks first).

@@ -27,7 +27,7 @@ const char16_t* Text(const char16_t* text)
 
 CReportStatisticsAbsencesBase::CReportStatisticsAbsencesBase(qmt_app_api::ReportOutputKind outputKind,
                                                              const ReportHost& host)
-    : CReportStatisticsBase(CReportStatisticsAbsencesEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
+    : CReportStatisticsRangeBase(CReportStatisticsAbsencesEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
 {
     SetDefaultTitle(LoadResourceString(kTitle));
     LoadReportSettings();
@@ -36,22 +36,11 @@ CReportStatisticsAbsencesBase::CReportStatisticsAbsencesBase(qmt_app_api::Report
 
 void CReportStatisticsAbsencesBase::LoadReportSettings()
 {
-    LoadStatisticsSettings();
-    m_startDate = ReadDate("StartDate", m_startDate);
-    m_endDate = ReadDate("EndDate", m_endDate);
-    m_planType = ReadInt("PlanType", m_planType);
-    m_hideZeroRows = ReadBool("HideZeroRows", m_hideZeroRows);
-    m_individualPages = ReadBool("IndividualPages", m_individualPages);
-    m_amountPerEmployee = ReadBool("AmountPerEmployee", m_amountPerEmployee);
-    m_amountTotal = ReadBool("AmountTotal", m_amountTotal);
-    m_subdivision = ReadInt("Subdivision", m_subdivision);
-    m_layoutSideBySide = ReadBool("LayoutSideBySide", m_layoutSideBySide);
+    LoadRangeSettings(true);
     m_valuesInDays = ReadKeyBool("DisplayAbsenceValuesInDays", m_valuesInDays);
     m_hoursWithSuffix = ReadKeyBool("DisplayAbsenceValuesInHoursWithSuffix", m_hoursWithSuffix);
     m_hoursSuffix = ReadKeyString("HoursSuffix", m_hoursSuffix);
     m_selectedLeaveTypeIds = ParseIntegerList(ReadString("LeaveTypeSelection", u""));
-    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
-        m_layoutSideBySide = true;
 }
 
 void CReportStatisticsAbsencesBase::BuildColumns()
@@ -101,17 +90,6 @@ double CReportStatisticsAbsencesBase::ComputeTotalValueSets(CPeriodValueSets& va
 {
     return SumNumberTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), m_leaveTypes.size(), true,
                            GetNumberFormatter(), Suffix());
-}
-
-std::vector<int> CReportStatisticsAbsencesBase::DefaultPrintWidths() const
-{
-    return GetLayoutSideBySide() ? std::vector<int>{40, 20, 30} : std::vector<int>{30, 10, 20};
-}
-
-std::string CReportStatisticsAbsencesBase::PrintWidthsKey() const
-{
-    return GetPrefix() + (GetLayoutSideBySide() ? "PrintDataTableSideBySideRelativeColumnWidth"
-                                                : "PrintDataTableBeneathRelativeColumnWidth");
 }
 
 void CReportStatisticsAbsencesBase::WriteExportRows(CReportExportBase& out) const

@@ -7,7 +7,7 @@
 
 namespace qmt_reports {
 
-class CReportStatisticsAbsencesBase : public CReportStatisticsBase
+class CReportStatisticsAbsencesBase : public CReportStatisticsRangeBase
 {
 public:
     CReportStatisticsAbsencesBase(qmt_app_api::ReportOutputKind outputKind, const ReportHost& host);
@@ -15,8 +15,6 @@ public:
     const std::vector<qmt_data::ILeaveType*>& GetLeaveTypes() const { return m_leaveTypes; }
     bool GetValuesInDays() const { return m_valuesInDays; }
 
-    std::vector<int> DefaultPrintWidths() const;
-    std::string PrintWidthsKey() const;
     void WriteExportRows(CReportExportBase& out) const;
 
 protected:

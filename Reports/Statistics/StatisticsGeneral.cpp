@@ -50,7 +50,7 @@ std::size_t CReportStatisticsGeneralBase::CValueSet::AppendText(std::vector<std:
 
 CReportStatisticsGeneralBase::CReportStatisticsGeneralBase(qmt_app_api::ReportOutputKind outputKind,
                                                            const ReportHost& host)
-    : CReportStatisticsBase(CReportStatisticsGeneralEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
+    : CReportStatisticsRangeBase(CReportStatisticsGeneralEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
 {
     SetDefaultTitle(LoadResourceString(kTitle));
     LoadReportSettings();
@@ -68,21 +68,11 @@ std::u16string CReportStatisticsGeneralBase::GetDataTypeCaption(std::int32_t dat
 
 void CReportStatisticsGeneralBase::LoadReportSettings()
 {
-    LoadStatisticsSettings();
-    m_startDate = ReadDate("StartDate", m_startDate);
-    m_endDate = ReadDate("EndDate", m_endDate);
-    m_planType = ReadInt("PlanType", m_planType);
-    m_hideZeroRows = ReadBool("HideZeroRows", m_hideZeroRows);
-    m_individualPages = ReadBool("IndividualPages", m_individualPages);
-    m_amountTotal = ReadBool("AmountTotal", m_amountTotal);
-    m_subdivision = ReadInt("Subdivision", m_subdivision);
-    m_layoutSideBySide = ReadBool("LayoutSideBySide", m_layoutSideBySide);
+    LoadRangeSettings(false);
     m_calculateTargetHours = ReadBool("CalculateTargetHoursAlways", m_calculateTargetHours);
     const std::u16string selection = ReadString("DataTypeSelection", u"");
     if (!selection.empty())
         m_dataTypes = ParseIntegerList(selection);
-    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
-        m_layoutSideBySide = true;
 }
 
 void CReportStatisticsGeneralBase::BuildColumns()
@@ -159,17 +149,6 @@ double CReportStatisticsGeneralBase::ComputeTotalValueSets(CPeriodValueSets& val
         valueSets.valueSets.push_back(std::move(total));
     }
     return 0;
-}
-
-std::vector<int> CReportStatisticsGeneralBase::DefaultPrintWidths() const
-{
-    return GetLayoutSideBySide() ? std::vector<int>{40, 20, 30} : std::vector<int>{30, 10, 20};
-}
-
-std::string CReportStatisticsGeneralBase::PrintWidthsKey() const
-{
-    return GetPrefix() + (GetLayoutSideBySide() ? "PrintDataTableSideBySideRelativeColumnWidth"
-                                                : "PrintDataTableBeneathRelativeColumnWidth");
 }
 
 void CReportStatisticsGeneralBase::WriteExportRows(CReportExportBase& out) const

@@ -19,7 +19,7 @@ enum GeneralDataType : std::int32_t
     ShiftDaysHolidays = 12,
 };
 
-class CReportStatisticsGeneralBase : public CReportStatisticsBase
+class CReportStatisticsGeneralBase : public CReportStatisticsRangeBase
 {
 public:
     // One figure: hours through the number format, or a count; without a
@@ -48,8 +48,6 @@ public:
     static std::u16string GetDataTypeCaption(std::int32_t dataType);
     const std::vector<std::int32_t>& GetDataTypes() const { return m_dataTypes; }
 
-    std::vector<int> DefaultPrintWidths() const;
-    std::string PrintWidthsKey() const;
     void WriteExportRows(CReportExportBase& out) const;
 
 protected:

@@ -181,6 +181,34 @@ double SumCountTotals(CReportStatisticsBase::CPeriodValueSets& totals,
     return sum;
 }
 
+std::vector<int> CReportStatisticsRangeBase::DefaultPrintWidths() const
+{
+    return GetLayoutSideBySide() ? std::vector<int>{40, 20, 30} : std::vector<int>{30, 10, 20};
+}
+
+std::string CReportStatisticsRangeBase::PrintWidthsKey() const
+{
+    return GetPrefix() + (GetLayoutSideBySide() ? "PrintDataTableSideBySideRelativeColumnWidth"
+                                                : "PrintDataTableBeneathRelativeColumnWidth");
+}
+
+void CReportStatisticsRangeBase::LoadRangeSettings(bool amountPerEmployeeKey)
+{
+    LoadStatisticsSettings();
+    m_startDate = ReadDate("StartDate", m_startDate);
+    m_endDate = ReadDate("EndDate", m_endDate);
+    m_planType = ReadInt("PlanType", m_planType);
+    m_hideZeroRows = ReadBool("HideZeroRows", m_hideZeroRows);
+    m_individualPages = ReadBool("IndividualPages", m_individualPages);
+    if (amountPerEmployeeKey)
+        m_amountPerEmployee = ReadBool("AmountPerEmployee", m_amountPerEmployee);
+    m_amountTotal = ReadBool("AmountTotal", m_amountTotal);
+    m_subdivision = ReadInt("Subdivision", m_subdivision);
+    m_layoutSideBySide = ReadBool("LayoutSideBySide", m_layoutSideBySide);
+    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
+        m_layoutSideBySide = true;
+}
+
 CReportsApp& StatisticsReportsApp(qmt_app_api::CPluginApp& app)
 {
     auto* reports = dynamic_cast<CReportsApp*>(&app);

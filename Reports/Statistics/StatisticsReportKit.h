@@ -120,6 +120,25 @@ double SumCountTotals(CReportStatisticsBase::CPeriodValueSets& totals,
                       const std::vector<const CReportStatisticsBase::CPeriodValueSets*>& employees,
                       std::size_t columns, bool rowTotal);
 
+// The statistics reports over a date range (all but the leave entitlements):
+// the keys they share and their print widths.
+class CReportStatisticsRangeBase : public CReportStatisticsBase
+{
+public:
+    using CReportStatisticsBase::CReportStatisticsBase;
+
+    // 40, 20, 30 side by side, 30, 10, 20 stacked.
+    std::vector<int> DefaultPrintWidths() const;
+    // The layout's width key.
+    std::string PrintWidthsKey() const;
+
+protected:
+    // The statistics keys, then the prefixed dates, plan type, hidden zero
+    // rows, individual pages, amounts (per employee only with the key), totals,
+    // subdivision and layout; the export is always side by side.
+    void LoadRangeSettings(bool amountPerEmployeeKey);
+};
+
 // The plug-in's application object behind the host's one.
 CReportsApp& StatisticsReportsApp(qmt_app_api::CPluginApp& app);
 

@@ -23,7 +23,7 @@ const char16_t* Text(const char16_t* text)
 
 CReportStatisticsShiftsBase::CReportStatisticsShiftsBase(qmt_app_api::ReportOutputKind outputKind,
                                                          const ReportHost& host)
-    : CReportStatisticsBase(CReportStatisticsShiftsEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
+    : CReportStatisticsRangeBase(CReportStatisticsShiftsEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
 {
     SetDefaultTitle(LoadResourceString(kTitle));
     LoadReportSettings();
@@ -32,20 +32,9 @@ CReportStatisticsShiftsBase::CReportStatisticsShiftsBase(qmt_app_api::ReportOutp
 
 void CReportStatisticsShiftsBase::LoadReportSettings()
 {
-    LoadStatisticsSettings();
-    m_startDate = ReadDate("StartDate", m_startDate);
-    m_endDate = ReadDate("EndDate", m_endDate);
-    m_planType = ReadInt("PlanType", m_planType);
-    m_hideZeroRows = ReadBool("HideZeroRows", m_hideZeroRows);
-    m_individualPages = ReadBool("IndividualPages", m_individualPages);
-    m_amountPerEmployee = ReadBool("AmountPerEmployee", m_amountPerEmployee);
-    m_amountTotal = ReadBool("AmountTotal", m_amountTotal);
-    m_subdivision = ReadInt("Subdivision", m_subdivision);
-    m_layoutSideBySide = ReadBool("LayoutSideBySide", m_layoutSideBySide);
+    LoadRangeSettings(true);
     m_customShiftColumn = ReadBool("CustomShiftSelection", m_customShiftColumn);
     m_selectedShiftTypeIds = ParseIntegerList(ReadString("ShiftTypeSelection", u""));
-    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
-        m_layoutSideBySide = true;
 }
 
 void CReportStatisticsShiftsBase::BuildColumns()
@@ -82,17 +71,6 @@ double CReportStatisticsShiftsBase::ComputeEmployeeValueSets(CPeriodValueSets& v
 double CReportStatisticsShiftsBase::ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex)
 {
     return SumCountTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), GetColumnCaptions().size(), true);
-}
-
-std::vector<int> CReportStatisticsShiftsBase::DefaultPrintWidths() const
-{
-    return GetLayoutSideBySide() ? std::vector<int>{40, 20, 30} : std::vector<int>{30, 10, 20};
-}
-
-std::string CReportStatisticsShiftsBase::PrintWidthsKey() const
-{
-    return GetPrefix() + (GetLayoutSideBySide() ? "PrintDataTableSideBySideRelativeColumnWidth"
-                                                : "PrintDataTableBeneathRelativeColumnWidth");
 }
 
 void CReportStatisticsShiftsBase::WriteExportRows(CReportExportBase& out) const

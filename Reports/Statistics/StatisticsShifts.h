@@ -6,7 +6,7 @@
 
 namespace qmt_reports {
 
-class CReportStatisticsShiftsBase : public CReportStatisticsBase
+class CReportStatisticsShiftsBase : public CReportStatisticsRangeBase
 {
 public:
     CReportStatisticsShiftsBase(qmt_app_api::ReportOutputKind outputKind, const ReportHost& host);
@@ -14,8 +14,6 @@ public:
     const std::vector<qmt_data::IShiftType*>& GetShiftTypes() const { return m_shiftTypes; }
     bool GetCustomShiftColumn() const { return m_customShiftColumn; }
 
-    std::vector<int> DefaultPrintWidths() const;
-    std::string PrintWidthsKey() const;
     void WriteExportRows(CReportExportBase& out) const;
 
 protected:

@@ -21,7 +21,7 @@ const char16_t* Text(const char16_t* text)
 
 CReportStatisticsSurchargeTimesBase::CReportStatisticsSurchargeTimesBase(qmt_app_api::ReportOutputKind outputKind,
                                                                          const ReportHost& host)
-    : CReportStatisticsBase(CReportStatisticsSurchargeTimesEntry::Row.settingsPrefix, outputKind, host,
+    : CReportStatisticsRangeBase(CReportStatisticsSurchargeTimesEntry::Row.settingsPrefix, outputKind, host,
                             kPeriodLabel)
 {
     SetDefaultTitle(LoadResourceString(kTitle));
@@ -31,21 +31,10 @@ CReportStatisticsSurchargeTimesBase::CReportStatisticsSurchargeTimesBase(qmt_app
 
 void CReportStatisticsSurchargeTimesBase::LoadReportSettings()
 {
-    LoadStatisticsSettings();
-    m_startDate = ReadDate("StartDate", m_startDate);
-    m_endDate = ReadDate("EndDate", m_endDate);
+    LoadRangeSettings(true);
     m_ignoreHolidayTimeOfDay =
         ReadKeyBool("ReportScheduleItemsSurchargeTimesIgnoreHolidayTimeOfDay", m_ignoreHolidayTimeOfDay);
-    m_planType = ReadInt("PlanType", m_planType);
-    m_hideZeroRows = ReadBool("HideZeroRows", m_hideZeroRows);
-    m_individualPages = ReadBool("IndividualPages", m_individualPages);
-    m_amountPerEmployee = ReadBool("AmountPerEmployee", m_amountPerEmployee);
-    m_amountTotal = ReadBool("AmountTotal", m_amountTotal);
-    m_subdivision = ReadInt("Subdivision", m_subdivision);
-    m_layoutSideBySide = ReadBool("LayoutSideBySide", m_layoutSideBySide);
     m_selectedSurchargeTypeIds = ParseIntegerList(ReadString("SurchargeTypeSelection", u""));
-    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
-        m_layoutSideBySide = true;
 }
 
 void CReportStatisticsSurchargeTimesBase::BuildColumns()
@@ -81,17 +70,6 @@ double CReportStatisticsSurchargeTimesBase::ComputeTotalValueSets(CPeriodValueSe
 {
     return SumNumberTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), m_surchargeTypes.size(), true,
                            GetNumberFormatter(), u"");
-}
-
-std::vector<int> CReportStatisticsSurchargeTimesBase::DefaultPrintWidths() const
-{
-    return GetLayoutSideBySide() ? std::vector<int>{40, 20, 30} : std::vector<int>{30, 10, 20};
-}
-
-std::string CReportStatisticsSurchargeTimesBase::PrintWidthsKey() const
-{
-    return GetPrefix() + (GetLayoutSideBySide() ? "PrintDataTableSideBySideRelativeColumnWidth"
-                                                : "PrintDataTableBeneathRelativeColumnWidth");
 }
 
 void CReportStatisticsSurchargeTimesBase::WriteExportRows(CReportExportBase& out) const

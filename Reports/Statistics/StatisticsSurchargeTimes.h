@@ -6,15 +6,13 @@
 
 namespace qmt_reports {
 
-class CReportStatisticsSurchargeTimesBase : public CReportStatisticsBase
+class CReportStatisticsSurchargeTimesBase : public CReportStatisticsRangeBase
 {
 public:
     CReportStatisticsSurchargeTimesBase(qmt_app_api::ReportOutputKind outputKind, const ReportHost& host);
 
     const std::vector<qmt_data::ISurchargeType*>& GetSurchargeTypes() const { return m_surchargeTypes; }
 
-    std::vector<int> DefaultPrintWidths() const;
-    std::string PrintWidthsKey() const;
     void WriteExportRows(CReportExportBase& out) const;
 
 protected:
