@@ -113,26 +113,9 @@ std::vector<int> CReportPrintEmployeeStatisticsTableBase::ColumnWeights(bool wit
     return weights;
 }
 
-std::pair<int, int> CReportPrintEmployeeStatisticsTableBase::ContentTops(IReport& document,
-                                                                         qmt_data::IEmployee* const* section)
-{
-    const FourInts& margin = PrintSettings().captionMargin;
-    const int around = GetBodyTop() + margin.top + margin.bottom;
-    return {around + MeasureCaptionHeight(document, false, section),
-            around + MeasureCaptionHeight(document, true, section)};
-}
-
-void CReportPrintEmployeeStatisticsTableBase::AddCaptions(IReport& document, int firstPage,
-                                                          qmt_data::IEmployee* const* section)
-{
-    for (int page = firstPage; page < document.GetPageCount(); ++page)
-        if (ITable* caption = AddTable(document, page != firstPage, section))
-            document.GetPage(page)->AddTable(caption);
-}
-
 ITable* CReportPrintEmployeeStatisticsTableBase::CreateTable(IReport& document, qmt_data::IEmployee* const* section)
 {
-    const auto [firstTop, laterTop] = ContentTops(document, section);
+    const auto [firstTop, laterTop] = CaptionContentTops(document, section);
     ITable* table = document.CreateTable(0, laterTop, GetContentBottom(), firstTop);
     table->SetColumnCount(static_cast<int>(ColumnWeights(section == nullptr).size()));
     return table;
@@ -269,7 +252,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintContents(IReport& document)
 int CReportPrintEmployeeStatisticsTableBase::PrintOneTable(IReport& document)
 {
     const int firstPage = document.GetPageCount() - 1;
-    int y = ContentTops(document, nullptr).first;
+    int y = CaptionContentTops(document, nullptr).first;
     if (m_statistics.GetIncludedEmployees().empty()) {
         y = AddResourceTextRow(document, firstPage, y, kNoDataStringId);
     } else {
@@ -283,7 +266,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintOneTable(IReport& document)
         y = FinishTable(*table, true);
         pending.release();
     }
-    AddCaptions(document, firstPage, nullptr);
+    AddCaptionTables(document, firstPage, nullptr);
     return y;
 }
 
@@ -304,7 +287,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintSections(IReport& document)
         AddEntryRows(*table, false, section);
         y = FinishTable(*table, false);
         pending.release();
-        AddCaptions(document, firstPage, &section);
+        AddCaptionTables(document, firstPage, &section);
         y = PlaceExtraTextAfterSection(document, y);
     }
     return y;

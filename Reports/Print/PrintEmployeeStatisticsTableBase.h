@@ -47,8 +47,6 @@ private:
     void AddLeadingCells(qmt_print_lib::ITableRow& row, qmt_data::IEmployee* entry, bool firstRow, bool lastRow);
     qmt_print_lib::ITable* CreateTable(qmt_print_lib::IReport& document, qmt_data::IEmployee* const* section);
     int FinishTable(qmt_print_lib::ITable& table, bool withNames);
-    std::pair<int, int> ContentTops(qmt_print_lib::IReport& document, qmt_data::IEmployee* const* section);
-    void AddCaptions(qmt_print_lib::IReport& document, int firstPage, qmt_data::IEmployee* const* section);
     int PrintOneTable(qmt_print_lib::IReport& document);
     int PrintSections(qmt_print_lib::IReport& document);
 

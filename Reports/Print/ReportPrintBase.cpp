@@ -560,6 +560,21 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
     }
 }
 
+std::pair<int, int> CReportPrintBase::CaptionContentTops(IReport& document, qmt_data::IEmployee* const* employee)
+{
+    const FourInts& margin = m_print.captionMargin;
+    const int around = GetBodyTop() + margin.top + margin.bottom;
+    return {around + MeasureCaptionHeight(document, false, employee),
+            around + MeasureCaptionHeight(document, true, employee)};
+}
+
+void CReportPrintBase::AddCaptionTables(IReport& document, int firstPage, qmt_data::IEmployee* const* employee)
+{
+    for (int page = firstPage; page < document.GetPageCount(); ++page)
+        if (ITable* caption = AddTable(document, page != firstPage, employee))
+            document.GetPage(page)->AddTable(caption);
+}
+
 int CReportPrintBase::PlaceExtraTextAfterSection(IReport& document, int y)
 {
     const int height = GetExtraTextHeight();

@@ -122,6 +122,14 @@ public:
     // The height a caption would take, measured and released; 0 without one.
     int MeasureCaptionHeight(qmt_print_lib::IReport& document, bool continuation,
                              qmt_data::IEmployee* const* employee = nullptr);
+    // The tops of the contents below the caption of the first and of later
+    // pages (each page's caption is measured, its margins counted).
+    std::pair<int, int> CaptionContentTops(qmt_print_lib::IReport& document,
+                                           qmt_data::IEmployee* const* employee = nullptr);
+    // The caption table on every page from firstPage on (the continuation
+    // form after the first).
+    void AddCaptionTables(qmt_print_lib::IReport& document, int firstPage,
+                          qmt_data::IEmployee* const* employee = nullptr);
     void ApplyTableStyle(qmt_print_lib::ITable& table);
     // After all rows exist: looks rows and cells up by their tags.
     void ApplyListTableStyle(qmt_print_lib::ITable& table);
