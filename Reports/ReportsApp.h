@@ -16,7 +16,7 @@
 // appends its save-settings callback.
 using ReportRegistrar = void (*)(qmt_app_api::CPluginApp& app);
 // The registration functions that VM6Plugin_Init runs, in order: the table
-// of reports (ReportTable.cpp).
+// of reports (Table/ReportTable.cpp).
 std::vector<ReportRegistrar>& GetPluginRegistrars();
 // The table of reports: one registration function per report, in the order
 // of the host's list.

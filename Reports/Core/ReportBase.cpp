@@ -93,6 +93,20 @@ std::int32_t CReportBase::ReadInt(const char* name, std::int32_t defaultValue) c
     return ReadKeyInt(Key(name), defaultValue);
 }
 
+DayNumber CReportBase::ReadDate(const char* name, DayNumber defaultValue) const
+{
+    if (m_host.settings == nullptr)
+        return defaultValue;
+    const qmt_settings::ISetting* setting = m_host.settings->GetSetting(Key(name).c_str(), true);
+    const char16_t* value = setting->GetValue();
+    if (!setting->Exists() || value == nullptr || *value == u'\0')
+        return defaultValue;
+    // A value that holds no date reads as today by the store; keep the
+    // report's own default instead.
+    const int day = setting->GetDate(-1);
+    return day > 0 ? static_cast<DayNumber>(day) : defaultValue;
+}
+
 void CReportBase::LoadSettings()
 {
     m_showErrorMessages = ReadKeyBool("ReportsCreationShowErrorMessages", m_showErrorMessages);

@@ -193,6 +193,11 @@ protected:
     std::u16string ReadKeyString(const std::string& key, const std::u16string& defaultValue) const;
     bool ReadKeyBool(const std::string& key, bool defaultValue) const;
     std::int32_t ReadKeyInt(const std::string& key, std::int32_t defaultValue) const;
+    // A prefixed date key; the default when the key holds nothing.
+    DayNumber ReadDate(const char* name, DayNumber defaultValue) const;
+    // The title the report has until its settings give another (before
+    // LoadSettings).
+    void SetDefaultTitle(std::u16string title) { m_title = std::move(title); }
 
 private:
     std::u16string FormatDay(DayNumber day, int weekdayNames) const;

@@ -17,7 +17,7 @@
 // any other exception 3, so nothing crosses into the host.
 //
 // The production registration functions are listed in order in
-// ReportTable.cpp (the order of the host's list and of the saved keys).
+// Table/ReportTable.cpp (the order of the host's list and of the saved keys).
 
 #include "ReportsChildBaseDlg.h"
 #include "ReportTable.h"

@@ -80,6 +80,9 @@ public:
     bool GetFooterFlag() const { return m_footer; }
     bool GetShowActiveFilter() const { return m_listReportsShowActiveFilter; }
     const std::u16string& GetListTableStyleSheet() const { return m_listTableCss; }
+    // Replaces the extra style text of the pages (a report's own setting
+    // over "ReportsHtmlMetaExCSS").
+    void SetReportStyleSheet(std::u16string css) { m_extraCss = std::move(css); }
     const std::u16string& GetStatisticsTableStyleSheet() const { return m_statisticsTableCss; }
     const std::u16string& GetImageFileExtension() const { return m_imageFileExtension; }
     int GetLegendImageMaxSize() const { return m_legendImageMaxSize; }

@@ -58,6 +58,9 @@ public:
     // Creates the document of the configured format (code 8 for an unknown
     // format) and takes the user's current date and time formats.
     void Begin();
+    // Whether a blank row follows the caption rows (on unless a report
+    // writes rows of its own there).
+    void SetBlankRowAfterCaption(bool blank) { m_blankRowAfterCaption = blank; }
     // A new row (xlsx: code 2 beyond row 1048576; iCalendar: code 8).
     void NewRow();
     // Cells appended to the current row (xlsx: code 2 beyond row 1048576 or

@@ -115,23 +115,6 @@ int CReportPrintPeriodEmployeeListTableBase::ColumnCount() const
     return std::max<int>(1, static_cast<int>(m_relativeColumnWidths.size()));
 }
 
-std::pair<int, int> CReportPrintPeriodEmployeeListTableBase::ContentTops(IReport& document,
-                                                                         qmt_data::IEmployee* const* employee)
-{
-    const FourInts& margin = PrintSettings().captionMargin;
-    const int around = GetBodyTop() + margin.top + margin.bottom;
-    return {around + MeasureCaptionHeight(document, false, employee),
-            around + MeasureCaptionHeight(document, true, employee)};
-}
-
-void CReportPrintPeriodEmployeeListTableBase::AddCaptions(IReport& document, int firstPage,
-                                                          qmt_data::IEmployee* const* employee)
-{
-    for (int page = firstPage; page < document.GetPageCount(); ++page)
-        if (ITable* caption = AddTable(document, page != firstPage, employee))
-            document.GetPage(page)->AddTable(caption);
-}
-
 ITable* CReportPrintPeriodEmployeeListTableBase::CreateListTable(IReport& document, int firstTop, int laterTop)
 {
     ITable* table = document.CreateTable(0, laterTop, GetContentBottom(), firstTop);
@@ -207,7 +190,7 @@ int CReportPrintPeriodEmployeeListTableBase::PrintContents(IReport& document)
 int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
 {
     const int firstPage = document.GetPageCount() - 1;
-    const auto [firstTop, laterTop] = ContentTops(document, nullptr);
+    const auto [firstTop, laterTop] = CaptionContentTops(document, nullptr);
     int y = firstTop;
     const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
     if (employees.empty()) {
@@ -238,7 +221,7 @@ int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
         y = FinishListTable(*table);
         pending.release();
     }
-    AddCaptions(document, firstPage, nullptr);
+    AddCaptionTables(document, firstPage, nullptr);
     return y;
 }
 
@@ -255,7 +238,7 @@ int CReportPrintPeriodEmployeeListTableBase::PrintSectionMode(IReport& document)
             document.AddPage();
         first = false;
         const int firstPage = document.GetPageCount() - 1;
-        const auto [firstTop, laterTop] = ContentTops(document, &section);
+        const auto [firstTop, laterTop] = CaptionContentTops(document, &section);
         if (section != nullptr && GetRows(section).empty()) {
             y = AddTextRow(document, firstPage, firstTop, LoadCaptionString(1));
         } else {
@@ -266,16 +249,8 @@ int CReportPrintPeriodEmployeeListTableBase::PrintSectionMode(IReport& document)
             y = FinishListTable(*table);
             pending.release();
         }
-        AddCaptions(document, firstPage, &section);
-        const int height = GetExtraTextHeight();
-        if (height > 0 && !IsExtraTextOnEachPage()) {
-            if (y != GetBodyTop() && y + height > GetBodyBottom()) {
-                document.AddPage();
-                y = GetBodyTop();
-            }
-            DrawExtraText(document, document.GetPageCount() - 1, GetExtraTextForPrint(), y, height, false);
-            y += height;
-        }
+        AddCaptionTables(document, firstPage, &section);
+        y = PlaceExtraTextAfterSection(document, y);
     }
     return y;
 }

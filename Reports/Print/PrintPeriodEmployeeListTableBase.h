@@ -49,10 +49,6 @@ private:
     qmt_print_lib::ITable* CreateListTable(qmt_print_lib::IReport& document, int firstTop, int laterTop);
     int PrintListMode(qmt_print_lib::IReport& document);
     int PrintSectionMode(qmt_print_lib::IReport& document);
-    // The tops of the contents below the caption of the first and of later
-    // pages (each page's caption is measured, its margins counted).
-    std::pair<int, int> ContentTops(qmt_print_lib::IReport& document, qmt_data::IEmployee* const* employee);
-    void AddCaptions(qmt_print_lib::IReport& document, int firstPage, qmt_data::IEmployee* const* employee);
 };
 
 // An amount row: class "amount", one cell per text, the first indented on request.

@@ -560,6 +560,34 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
     }
 }
 
+std::pair<int, int> CReportPrintBase::CaptionContentTops(IReport& document, qmt_data::IEmployee* const* employee)
+{
+    const FourInts& margin = m_print.captionMargin;
+    const int around = GetBodyTop() + margin.top + margin.bottom;
+    return {around + MeasureCaptionHeight(document, false, employee),
+            around + MeasureCaptionHeight(document, true, employee)};
+}
+
+void CReportPrintBase::AddCaptionTables(IReport& document, int firstPage, qmt_data::IEmployee* const* employee)
+{
+    for (int page = firstPage; page < document.GetPageCount(); ++page)
+        if (ITable* caption = AddTable(document, page != firstPage, employee))
+            document.GetPage(page)->AddTable(caption);
+}
+
+int CReportPrintBase::PlaceExtraTextAfterSection(IReport& document, int y)
+{
+    const int height = GetExtraTextHeight();
+    if (height <= 0 || IsExtraTextOnEachPage())
+        return y;
+    if (y != GetBodyTop() && y + height > GetBodyBottom()) {
+        document.AddPage();
+        y = GetBodyTop();
+    }
+    DrawExtraText(document, document.GetPageCount() - 1, GetExtraTextForPrint(), y, height, false);
+    return y + height;
+}
+
 int CReportPrintBase::AddResourceTextRow(IReport& document, int pageIndex, int y, int stringId)
 {
     return AddTextRow(document, pageIndex, y, LoadResourceString(stringId));

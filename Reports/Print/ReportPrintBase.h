@@ -122,6 +122,14 @@ public:
     // The height a caption would take, measured and released; 0 without one.
     int MeasureCaptionHeight(qmt_print_lib::IReport& document, bool continuation,
                              qmt_data::IEmployee* const* employee = nullptr);
+    // The tops of the contents below the caption of the first and of later
+    // pages (each page's caption is measured, its margins counted).
+    std::pair<int, int> CaptionContentTops(qmt_print_lib::IReport& document,
+                                           qmt_data::IEmployee* const* employee = nullptr);
+    // The caption table on every page from firstPage on (the continuation
+    // form after the first).
+    void AddCaptionTables(qmt_print_lib::IReport& document, int firstPage,
+                          qmt_data::IEmployee* const* employee = nullptr);
     void ApplyTableStyle(qmt_print_lib::ITable& table);
     // After all rows exist: looks rows and cells up by their tags.
     void ApplyListTableStyle(qmt_print_lib::ITable& table);
@@ -137,6 +145,10 @@ public:
     // extra text themselves.
     void DrawExtraText(qmt_print_lib::IReport& document, int pageIndex, const std::u16string& text, int y,
                        int blockHeight, bool onEachPage);
+    // The extra text after a section's contents ending at y (on a new page
+    // when it does not fit below), unless it goes on every page; answers the
+    // y below it.
+    int PlaceExtraTextAfterSection(qmt_print_lib::IReport& document, int y);
     void DrawHeaderFooter(qmt_print_lib::IReport& document, int pageIndex, bool header);
     // The field text with {p} {P} {d} {t} {u} {sn} {sid} {title} replaced
     // (line breaks become blanks first).

@@ -61,6 +61,10 @@ std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber en
 
 const CReportStatisticsBase::CValueSetBase* CReportStatisticsBase::CPeriodValueSets::Find(std::int64_t column) const
 {
+    // Until zero values go, the value sets stand at their column's index.
+    if (column >= 0 && static_cast<std::size_t>(column) < valueSets.size() &&
+        valueSets[static_cast<std::size_t>(column)]->GetColumn() == column)
+        return valueSets[static_cast<std::size_t>(column)].get();
     for (const auto& valueSet : valueSets)
         if (valueSet->GetColumn() == column)
             return valueSet.get();
@@ -247,10 +251,16 @@ CReportStatisticsBase::EmployeeValueSetsOfPeriod(std::size_t periodIndex) const
     std::vector<const CPeriodValueSets*> result;
     for (qmt_data::IEmployee* employee : m_includedEmployees) {
         const CPeriodValueSets* found = nullptr;
-        if (auto periods = m_employeePeriods.find(employee); periods != m_employeePeriods.end())
-            for (const auto& entry : periods->second.entries)
-                if (entry->periodIndex == periodIndex)
-                    found = entry.get();
+        if (auto periods = m_employeePeriods.find(employee); periods != m_employeePeriods.end()) {
+            const auto& entries = periods->second.entries;
+            // Until zero rows go, the entries stand at their period's index.
+            if (periodIndex < entries.size() && entries[periodIndex]->periodIndex == periodIndex)
+                found = entries[periodIndex].get();
+            else
+                for (const auto& entry : entries)
+                    if (entry->periodIndex == periodIndex)
+                        found = entry.get();
+        }
         result.push_back(found);
     }
     return result;

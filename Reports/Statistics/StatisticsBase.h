@@ -156,6 +156,11 @@ protected:
     std::size_t CutPeriods();
     std::size_t FormatPeriodCaptions();
     void RemoveZeroRows();
+    // A caption line of the report's own, after the range's.
+    void AddCaptionLine(std::u16string label, std::u16string value)
+    {
+        m_captionLines.emplace_back(std::move(label), std::move(value));
+    }
 
     // The employees' value sets of one period, in included-employee order
     // (null for an employee without an entry of that index).

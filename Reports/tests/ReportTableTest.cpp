@@ -69,11 +69,17 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         EXPECT_EQ(record.GroupSelection, row.selection == ReportSelection::Groups);
         EXPECT_EQ(record.RunsWithoutEmployees, row.runsWithoutEmployees);
         EXPECT_TRUE(row.orientation == 1 || row.orientation == 2);
-        // No report has landed its outputs yet: none is offered, and so no
-        // export format either; the orientation is always answered.
+        // The statistics reports offer print, HTML and their export formats;
+        // the reports that have not landed offer no output, and so no export
+        // format either; the orientation is always answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
-        EXPECT_EQ(record.Print, nullptr);
-        EXPECT_EQ(record.CreateHtml, nullptr);
+        const bool landed = identifier.starts_with("VM6ReportStatistics");
+        EXPECT_EQ(record.Print != nullptr, landed);
+        EXPECT_EQ(record.CreateHtml != nullptr, landed);
+        EXPECT_EQ(record.Export != nullptr, landed);
+        if (landed) {
+            EXPECT_EQ(record.ExportFormats, row.exportFormats);
+        }
         EXPECT_EQ(record.CreatePage, nullptr);
         ASSERT_NE(record.GetPrinterOrientation, nullptr);
         EXPECT_EQ(record.GetPrinterOrientation(), row.orientation);

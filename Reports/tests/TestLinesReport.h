@@ -5,7 +5,7 @@
 // (a data table) and exported (the selected groups as caption, then one row
 // per line; as iCalendar one all-day event per line, the first on today).
 // It is registered only by the tests; production reports join through
-// ReportTable.cpp the same way.
+// Table/ReportTable.cpp the same way.
 
 #include <ReportBase.h>
 #include <ReportEntry.h>

@@ -7,7 +7,8 @@ Usage: check_written_files.py <sample writer> <folder>
 The writer fills the folder; the report driver (vm-report-run, named with its
 plug-in and resources by the environment: VM_REPORT_RUN, VM_REPORT_PLUGIN,
 VM_REPORT_RESOURCES) adds the tests' own report as tab-separated text, CSV,
-xlsx, iCalendar and HTML. Then every xlsx part must pass xmllint, the
+xlsx, iCalendar and HTML, and the five statistics reports each as a printed
+PDF (read with pdftotext), an HTML page and an xlsx workbook. Then every xlsx part must pass xmllint, the
 workbooks must open in openpyxl with the expected cell types and values and
 convert to CSV in LibreOffice Calc (one start for all files), the calendars
 must parse with python3-icalendar and pass a strict check of line ends,
@@ -344,6 +345,82 @@ def check_report_calendar(folder, written, first_days):
            "report.ics: all-day events end the next day")
 
 
+# The five statistics reports, each once as print (PDF), HTML and xlsx on the
+# sample schedule: January 2024 in weeks, row totals and totals over all
+# employees. (report, the settings prefix, its title, a column header of its
+# own or None for a report without columns: the sample schedule holds no
+# surcharge types, so that report shows its no-data text)
+STATISTICS_REPORTS = [
+    ("VM6ReportStatisticsAbsences", "ReportStatisticsAbsences", "Absence statistics", "Unit"),
+    ("VM6ReportStatisticsGeneral", "ReportStatisticsGeneral", "General statistics", "Actual hours"),
+    ("VM6ReportStatisticsLeaveEntitlements", "ReportStatisticsLeaveEntitlements", "Leave entitlement statistics",
+     "Entitlement total"),
+    ("VM6ReportStatisticsShifts", "ReportStatisticsShifts", "Shift statistics", "Custom shifts"),
+    ("VM6ReportStatisticsSurchargeTimes", "ReportStatisticsSurchargeTimes", "Surcharge time statistics", None),
+]
+NO_DATA = "There is nothing to show for this selection and period."
+
+
+def check_statistics_reports(folder):
+    driver, plugin, resources = (os.environ.get(k, "") for k in
+                                 ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
+    if not (driver and plugin and resources):
+        return  # reported by run_reports
+    pdftotext = require("pdftotext")
+    xmllint = require("xmllint")
+    try:
+        import openpyxl
+    except ImportError:
+        openpyxl = None  # reported by check_openpyxl
+    for report, prefix, title, header in STATISTICS_REPORTS:
+        settings = ["StartDate=2024-01-01", "EndDate=2024-01-31", "Subdivision=2", "AmountPerEmployee=1",
+                    "AmountTotal=1", "LayoutSideBySide=1", "Date=2024-01-31"]
+        for output, suffix, export_format in [("print", "pdf", None), ("html", "html", None),
+                                              ("export", "xlsx", "4")]:
+            name = "%s.%s" % (prefix, suffix)
+            path = os.path.join(folder, name)
+            arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", report,
+                         "--output", output, "--out", path, "--employees", "12", "--days", "40"]
+            for setting in settings:
+                arguments += ["--set", prefix + setting]
+            if export_format:
+                arguments += ["--format", export_format]
+            result = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
+            if result.returncode != 0 or not os.path.exists(path):
+                fail("%s: the driver answered %d: %s" % (name, result.returncode, result.stderr.strip()))
+                continue
+            if suffix == "pdf" and pdftotext:
+                text = subprocess.run([pdftotext, path, "-"], capture_output=True, text=True).stdout
+                expect(title in text, "%s: no title in %r" % (name, text[:300]))
+                if header:
+                    expect("Name" in text and "Total" in text, "%s: no table of all employees with totals" % name)
+                else:
+                    expect(NO_DATA in text, "%s: no no-data text in %r" % (name, text[:300]))
+            elif suffix == "html":
+                if xmllint:
+                    checked = subprocess.run([xmllint, "--html", "--noout", path], capture_output=True, text=True)
+                    expect(checked.returncode == 0 and not checked.stderr,
+                           "%s: xmllint: %s" % (name, checked.stderr.strip()))
+                with open(path, encoding="utf-8") as file:
+                    page = file.read()
+                expect(re.search(r"<h1>\s*" + re.escape(title) + r"\s*</h1>", page), "%s: the heading" % name)
+                if header:
+                    expect('class="statistics"' in page, "%s: no statistics table" % name)
+                else:
+                    expect(NO_DATA in page and "<table class=\"statistics\"" not in page, "%s: no-data page" % name)
+            elif suffix == "xlsx" and openpyxl:
+                rows = list(openpyxl.load_workbook(path).active.iter_rows(values_only=True))
+                headers = [row for row in rows if row and "Last name" in row]
+                expect(len(headers) == 1, "%s: one header row, found %d" % (name, len(headers)))
+                if headers and header:
+                    expect(header in headers[0], "%s: %r not in the header %r" % (name, header, headers[0]))
+                values = [v for row in rows[rows.index(headers[0]) + 1:] if headers for v in row
+                          if isinstance(v, (int, float))]
+                expect((len(values) > 0) == (header is not None), "%s: %d figures" % (name, len(values)))
+                if header:
+                    expect(any(row and "Total" in row for row in rows), "%s: no total rows" % name)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -364,6 +441,7 @@ def main():
     check_report_texts(folder, written)
     check_report_calendar(folder, written, first_days)
     check_report_page(folder, written)
+    check_statistics_reports(folder)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -1,0 +1,73 @@
+#pragma once
+// The general statistics: a free choice of figures per employee and period
+// (actual, target and difference hours, shift and absence hours, days with a
+// shift on each weekday and on holidays), each a column in the order chosen.
+
+#include "StatisticsReportKit.h"
+
+namespace qmt_reports {
+
+enum GeneralDataType : std::int32_t
+{
+    ActualHours = 0,
+    TargetHours = 1,
+    HoursDifference = 2,
+    ShiftHours = 3,
+    AbsenceHours = 4,
+    ShiftDaysMonday = 5,
+    ShiftDaysSunday = 11,
+    ShiftDaysHolidays = 12,
+};
+
+class CReportStatisticsGeneralBase : public CReportStatisticsRangeBase
+{
+public:
+    // One figure: hours through the number format, or a count; without a
+    // value (target hours of a part of the range) the no-value text.
+    class CValueSet : public CValueSetBase
+    {
+    public:
+        CValueSet(std::int64_t column, bool isHours, const qmt_toolkit::CNumberFormatter& formatter,
+                  std::u16string noValueText);
+        bool IsZero() const override;
+        std::size_t AppendText(std::vector<std::u16string>& texts) const override;
+
+        double value = 0;
+        std::uint32_t count = 0;
+        bool isHours = false;
+        bool hasValue = true;
+
+    private:
+        const qmt_toolkit::CNumberFormatter* m_formatter;
+        std::u16string m_noValueText;
+    };
+
+    CReportStatisticsGeneralBase(qmt_app_api::ReportOutputKind outputKind, const ReportHost& host);
+
+    // The caption of the data type; empty for a number that is none.
+    static std::u16string GetDataTypeCaption(std::int32_t dataType);
+    const std::vector<std::int32_t>& GetDataTypes() const { return m_dataTypes; }
+
+    void WriteExportRows(CReportExportBase& out) const;
+
+protected:
+    double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
+                                    std::size_t periodIndex) override;
+    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) override;
+
+private:
+    void LoadReportSettings();
+    void BuildColumns();
+    std::unique_ptr<CValueSet> NewValueSet(std::size_t column) const;
+
+    std::vector<std::int32_t> m_dataTypes{0, 1, 2, 3, 4, 10, 11, 12};
+    bool m_calculateTargetHours = false;
+};
+
+struct CReportStatisticsGeneralEntry : StatisticsReportOutputs<CReportStatisticsGeneralBase>
+{
+    static constexpr ReportTableRow Row = ReportRowOf(u"VM6ReportStatisticsGeneral");
+    static void MarkSettingKeys(qmt_settings::ISettings& settings);
+};
+
+} // namespace qmt_reports

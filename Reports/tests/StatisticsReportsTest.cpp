@@ -1,0 +1,655 @@
+// The five statistics reports on a schedule whose figures are worked out by
+// hand below: each report's values per employee, period and column, its
+// totals, who is counted, and the rules the reports add to the engine
+// (target hours without a value on parts of the range, surcharge-free
+// shifts, days versus hours, the custom-shift column first, one export row
+// per leave type).
+//
+// The schedule. January 2024 starts on a Monday. The range is the week
+// Mon 29 January ... Sun 4 February, cut into months:
+//   period 0 = 29 ... 31 January, period 1 = 1 ... 4 February, 2 = the week.
+// Holidays: Wed 31 January, second half (the afternoon is free);
+//           Sat 3 February, whole day.
+// Model: Monday to Friday, 8 hours a day, holidays not worked.
+// Shift types (every day, holidays too): 1 Early 06:00-14:00 8 h,
+//   2 Night 22:00-06:00 8 h, 3 Meeting 10:00-12:00 2 h, free of surcharges.
+// Leave types (charged with their own hours): 1 Vacation (entitled, default
+//   20 days), 2 Training (not entitled), 3 Time off (entitled, default 3 days).
+// Surcharge types: 1 Night 22:00-06:00 every day; 2 Sunday the whole day,
+//   Sundays only; 3 Holiday the whole day, every day, only on holidays;
+//   4 Inventory 29 January only, 08:00-12:00.
+// Employees, employed from 1 January 2024 on the model; the user
+// (collaborator 7, statistics of everybody) may edit Ann, read Bob and has
+// no access to Cid:
+// Ann (12)  Mon 29 Early; Tue 30 Night (runs into Wed 31 until 06:00);
+//           Wed 31 Vacation first half; Thu 1 Early modified to
+//           08:00-12:00 (4 h); Fri 2 Vacation whole day; Sat 3 (holiday)
+//           Early; Sun 4 a custom shift in two parts 08:00-10:00 and
+//           18:00-20:00 (4 h). Earlier: Vacation on Wed 10 January, Time off
+//           on Mon 15 January 13:00-15:00. Bookings: +2 h planned on
+//           1 February (account 0), -4 h target on 30 January (account 1).
+//           Entitlements 2024: Vacation 25 days + 5 carried over; Time off
+//           16 hours.
+// Bob (15)  Mon 29 Meeting; Tue 30 Training 10:00-12:00; Thu 1 and Fri 2
+//           Early from a one-day cycle; Sun 4 Night (22:00 until the
+//           range ends). No entitlement records.
+// Cid (20)  Mon 29 Early. Never counted.
+
+#include <Employee.h>
+#include <PlanTestKit.h>
+#include <PrintEmployeeStatisticsTableBase.h>
+#include <RecordingDC.h>
+#include <Report.h>
+#include <ResourceLibrary.h>
+#include <ReportExportBase.h>
+#include <StatisticsAbsences.h>
+#include <StatisticsGeneral.h>
+#include <StatisticsLeaveEntitlements.h>
+#include <StatisticsShifts.h>
+#include <StatisticsSurchargeTimes.h>
+#include <qmt_data.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_surcharges.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+using namespace qmt_reports;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+using plan_test::Day;
+
+namespace {
+
+constexpr int kAnn = 12;
+constexpr int kBob = 15;
+constexpr int kCid = 20;
+const double kNone = std::numeric_limits<double>::quiet_NaN();
+
+std::string Members(std::initializer_list<std::string> parts)
+{
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ", ") + part;
+    return joined;
+}
+
+std::string Days(const std::string& flags)
+{
+    static const char* const names[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+    std::string out;
+    for (std::size_t i = 0; i < 7; ++i)
+        out += std::string(i ? ", " : "") + "\"on_" + names[i] + "\": " + (flags[i] == '1' ? "true" : "false");
+    return out;
+}
+
+// userRights: further members of the user's permit.
+CFixtureSchedule Schedule(const std::string& userRights = "")
+{
+    CFixtureSchedule s;
+    s.Group(1, "All")
+        .Group(2, "Ward", 1, 1)
+        .Holiday(1, Day(2024, 1, 31), "Half day", 2)
+        .Holiday(2, Day(2024, 2, 3), "Feast", 0)
+        .Model(1, "11111000", 8)
+        .ShiftType(1, "Early", "E", 360, 840, 8)
+        .ShiftType(2, "Night", "N", 1320, 360, 8)
+        .ShiftType(3, "Meeting", "M", 600, 720, 2, "\"no_surcharge\": true")
+        .LeaveType(1, "Vacation", "V",
+                   "\"charge_type\": 1, \"entitled\": true, \"entitlement_carry_over\": true, "
+                   "\"default_entitlement_in_days\": 20")
+        .LeaveType(2, "Training", "T", "\"charge_type\": 1")
+        .LeaveType(3, "Time off", "O", "\"charge_type\": 1, \"entitled\": true, \"default_entitlement_in_days\": 3")
+        .Add("surcharge_type", Members({"\"id\": 1", "\"name\": \"Night\"", "\"position\": 1",
+                                        "\"start_at\": \"22:00\"", "\"end_at\": \"06:00\"", Days("1111111")}))
+        .Add("surcharge_type", Members({"\"id\": 2", "\"name\": \"Sunday\"", "\"position\": 2",
+                                        "\"start_at\": \"00:00\"", "\"end_at\": \"00:00\"", Days("0000001")}))
+        .Add("surcharge_type", Members({"\"id\": 3", "\"name\": \"Holiday\"", "\"position\": 3",
+                                        "\"start_at\": \"00:00\"", "\"end_at\": \"00:00\"", "\"holiday_rule\": 1",
+                                        Days("1111111")}))
+        .Add("surcharge_type", Members({"\"id\": 4", "\"name\": \"Inventory\"", "\"position\": 4",
+                                        "\"start_at\": \"08:00\"", "\"end_at\": \"12:00\"", "\"date\": \"2024-01-29\"",
+                                        Days("1111111")}));
+    for (int id : {kAnn, kBob, kCid}) {
+        s.Employee(id, id == kAnn ? "Adams" : id == kBob ? "Baker" : "Clark", id == kAnn ? "Ann" : "Bob")
+            .Employment(id, id, Day(2024, 1, 1))
+            .Membership(id, id, 2)
+            .WorkingTime(id, id, 1, 0);
+    }
+    // Ann
+    s.FixedShift(1, kAnn, 1, Day(2024, 1, 29))
+        .FixedShift(2, kAnn, 2, Day(2024, 1, 30))
+        .Absence(1, kAnn, 1, Day(2024, 1, 31), 1)
+        .ModifiedShift(1, kAnn, 1, Day(2024, 2, 1), 480, 720, 4)
+        .Absence(2, kAnn, 1, Day(2024, 2, 2), 0)
+        .FixedShift(3, kAnn, 1, Day(2024, 2, 3))
+        .Add("custom_shift", Members({"\"id\": 1", "\"employee_id\": 12", "\"date\": \"2024-02-04\"",
+                                      "\"name\": \"Split\"", "\"short_name\": \"S\"", "\"part_count\": 2",
+                                      "\"start_at_0\": \"08:00\"", "\"end_at_0\": \"10:00\"",
+                                      "\"start_at_1\": \"18:00\"", "\"end_at_1\": \"20:00\"", "\"actual_hours\": 4",
+                                      "\"plan_type\": 0"}))
+        .Absence(3, kAnn, 1, Day(2024, 1, 10), 0)
+        .Absence(4, kAnn, 3, Day(2024, 1, 15), 3, 780, 900)
+        .Add("booking", "\"id\": 1, \"employee_id\": 12, \"date\": \"2024-02-01\", \"value\": 2, \"account\": 0")
+        .Add("booking", "\"id\": 2, \"employee_id\": 12, \"date\": \"2024-01-30\", \"value\": -4, \"account\": 1")
+        .Add("leave_entitlement", "\"id\": 7, \"employee_id\": 12, \"leave_type_id\": 1, \"year\": 2024, "
+                                  "\"entitlement\": 25, \"remaining_from_previous_year\": 5, \"in_days\": true")
+        .Add("leave_entitlement", "\"id\": 8, \"employee_id\": 12, \"leave_type_id\": 3, \"year\": 2024, "
+                                  "\"entitlement\": 16, \"remaining_from_previous_year\": 0, \"in_days\": false");
+    // Bob
+    s.FixedShift(4, kBob, 3, Day(2024, 1, 29))
+        .Absence(5, kBob, 2, Day(2024, 1, 30), 3, 600, 720)
+        .Add("shift_cycle", "\"id\": 1, \"name\": \"Daily\", \"length\": 1, \"unit\": 0, \"position\": 1")
+        .Add("shift_cycle_element", "\"id\": 1, \"shift_cycle_id\": 1, \"position\": 0, \"shift_type_id\": 1")
+        .Add("shift_cycle_assignment", "\"id\": 1, \"employee_id\": 15, \"shift_cycle_id\": 1, "
+                                       "\"start\": \"2024-02-01\", \"end\": \"2024-02-02\", \"start_offset\": 0")
+        .FixedShift(5, kBob, 2, Day(2024, 2, 4));
+    // Cid
+    s.FixedShift(6, kCid, 1, Day(2024, 1, 29));
+    s.User(1, 7, "restricted", "\"statistics_restriction\": 0" + (userRights.empty() ? "" : ", " + userRights))
+        .EmployeeAccess(1, 7, kAnn, "read-and-write")
+        .EmployeeAccess(2, 7, kBob, "read-only");
+    return s;
+}
+
+struct Fixture
+{
+    explicit Fixture(const std::string& prefix, const std::string& userRights = "")
+        : environment(Schedule(userRights)), prefix(prefix)
+    {
+        EXPECT_TRUE(environment.Loaded());
+        environment.LogIn(7, 2);
+        static_cast<qmt_data::CEmployee*>(environment.Employee(kCid))->SetAccessLevel(qmt_data::AccessNone);
+        Set("StartDate", Day(2024, 1, 29));
+        Set("EndDate", Day(2024, 2, 4));
+        Set("Subdivision", StatisticsMonths);
+        Set("AmountPerEmployee", true);
+        Set("AmountTotal", true);
+    }
+    void Set(const char* name, DayNumber day) { environment.settings.SetDate((prefix + name).c_str(), int(day)); }
+    void Set(const char* name, int value) { environment.settings.SetInt((prefix + name).c_str(), value); }
+    void Set(const char* name, bool value) { environment.settings.SetBool((prefix + name).c_str(), value); }
+    void Set(const char* name, const char16_t* value)
+    {
+        environment.settings.SetString((prefix + name).c_str(), value);
+    }
+    ReportHost Host()
+    {
+        ReportHost host;
+        host.settings = &environment.settings;
+        host.data = &environment.data;
+        return host;
+    }
+    qmt_data::IEmployee* Employee(int id) { return environment.Employee(id); }
+
+    CPlanTestEnvironment environment;
+    std::string prefix;
+};
+
+// One figure of a value set, NaN for a figure without a value.
+double Figure(const CReportStatisticsBase::CValueSetBase& valueSet)
+{
+    if (const auto* number = dynamic_cast<const CStatisticsNumberValue*>(&valueSet))
+        return number->GetValue();
+    if (const auto* count = dynamic_cast<const CStatisticsCountValue*>(&valueSet))
+        return count->GetCount();
+    if (const auto* general = dynamic_cast<const CReportStatisticsGeneralBase::CValueSet*>(&valueSet))
+        return !general->hasValue ? kNone : general->isHours ? general->value : general->count;
+    ADD_FAILURE() << "unknown value set";
+    return kNone;
+}
+
+// Period by period: the columns' figures, then the row total when there is one.
+using Table = std::vector<std::vector<double>>;
+
+Table Figures(const CReportStatisticsBase::CPeriods& periods)
+{
+    Table table;
+    for (const auto& entry : periods.entries) {
+        std::vector<double> row;
+        for (const auto& valueSet : entry->valueSets)
+            row.push_back(Figure(*valueSet));
+        if (entry->rowTotal)
+            row.push_back(Figure(*entry->rowTotal));
+        table.push_back(row);
+    }
+    return table;
+}
+
+void ExpectTable(const Table& actual, const Table& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t p = 0; p < expected.size(); ++p) {
+        ASSERT_EQ(actual[p].size(), expected[p].size()) << what << ", period " << p;
+        for (std::size_t c = 0; c < expected[p].size(); ++c) {
+            if (std::isnan(expected[p][c]))
+                EXPECT_TRUE(std::isnan(actual[p][c])) << what << ", period " << p << ", column " << c;
+            else
+                EXPECT_NEAR(actual[p][c], expected[p][c], 1e-9) << what << ", period " << p << ", column " << c;
+        }
+    }
+}
+
+template <typename Report>
+void ExpectFigures(Fixture& f, const Report& report, const Table& ann, const Table& bob, const Table& totals)
+{
+    std::vector<std::int32_t> ids;
+    for (qmt_data::IEmployee* employee : report.GetIncludedEmployees())
+        ids.push_back(employee->GetID());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{kAnn, kBob})) << "Cid (no access) is never counted";
+    ExpectTable(Figures(report.GetEmployeePeriods().at(f.Employee(kAnn))), ann, "Ann");
+    ExpectTable(Figures(report.GetEmployeePeriods().at(f.Employee(kBob))), bob, "Bob");
+    ExpectTable(Figures(report.GetTotalPeriods()), totals, "totals");
+}
+
+} // namespace
+
+TEST(StatisticsReports, AbsencesInDaysAndHours)
+{
+    // Columns by name: Time off, Training, Vacation; then the row total.
+    // Ann: Vacation 31 Jan first half (the afternoon is a holiday anyway):
+    // 0.5 day = 4 h; 2 Feb whole: 1 day = 8 h. Bob: Training 2 h of an 8-hour
+    // day = 0.25 day.
+    {
+        Fixture f("ReportStatisticsAbsences");
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        ExpectFigures(f, report, {{0, 0, 0.5, 0.5}, {0, 0, 1, 1}, {0, 0, 1.5, 1.5}},
+                      {{0, 0.25, 0, 0.25}, {0, 0, 0, 0}, {0, 0.25, 0, 0.25}},
+                      {{0, 0.25, 0.5, 0.75}, {0, 0, 1, 1}, {0, 0.25, 1.5, 1.75}});
+        // In days there is never a suffix.
+        const auto& texts = report.GetCellTexts().at(f.Employee(kAnn)).at(2).at(2);
+        EXPECT_EQ(texts, std::vector<std::u16string>{report.GetNumberFormatter().Format(1.5)});
+    }
+    {
+        Fixture f("ReportStatisticsAbsences");
+        f.environment.settings.SetBool("DisplayAbsenceValuesInDays", false);
+        f.environment.settings.SetString("HoursSuffix", u" hrs");
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        ExpectFigures(f, report, {{0, 0, 4, 4}, {0, 0, 8, 8}, {0, 0, 12, 12}},
+                      {{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 2, 0, 2}}, {{0, 2, 4, 6}, {0, 0, 8, 8}, {0, 2, 12, 14}});
+        const auto& texts = report.GetCellTexts().at(f.Employee(kAnn)).at(2).at(2);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].ends_with(u" hrs"));
+        EXPECT_TRUE(report.GetRowTotalTexts().at(f.Employee(kAnn)).at(2).at(0).ends_with(u" hrs"));
+    }
+}
+
+TEST(StatisticsReports, AbsencesOfReadOnlyEmployeesFollowTheUsersChoice)
+{
+    // With "read_only_absences_display" set the user sees only the absences
+    // of the employees he may edit.
+    Fixture f("ReportStatisticsAbsences", "\"read_only_absences_display\": 1");
+    CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_EQ(report.GetIncludedEmployees().size(), 1u);
+    EXPECT_EQ(report.GetIncludedEmployees()[0]->GetID(), kAnn);
+}
+
+TEST(StatisticsReports, GeneralFiguresAndTargetsWithoutValue)
+{
+    // Columns: actual, target, difference, shift, absence hours, Monday ...
+    // Sunday and holidays with a shift.
+    // Ann. Shift hours: 29 Jan 8 + 30 Jan 8 = 16; 1 Feb 4 + 3 Feb 8 + 4 Feb
+    // 4 = 16. Absence hours (own hours): 4 and 8. Actual = shifts +
+    // absences + planned bookings (2 h on 1 Feb): 20, 26, 46. Target over the
+    // week: 4.5 working days (the half holiday on Wednesday) x 8 = 36, less
+    // the 4 h target booking = 32; difference 46 - 32 = 14. Target and
+    // difference have no value on the months.
+    // Bob. Shift hours: Meeting 2; cycle 2 x 8 + Night 8 = 24. Absence hours:
+    // Training 2. Actual 4, 24, 28. Target 36; difference -8.
+    const double n = kNone;
+    Fixture f("ReportStatisticsGeneral");
+    f.Set("DataTypeSelection", u"0,1,2,3,4,5,6,7,8,9,10,11,12");
+    CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    ExpectFigures(f, report,
+                  {{20, n, n, 16, 4, 1, 1, 0, 0, 0, 0, 0, 0},
+                   {26, n, n, 16, 8, 0, 0, 0, 1, 0, 1, 1, 1},
+                   {46, 32, 14, 32, 12, 1, 1, 0, 1, 0, 1, 1, 1}},
+                  {{4, n, n, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0},
+                   {24, n, n, 24, 0, 0, 0, 0, 1, 1, 0, 1, 0},
+                   {28, 36, -8, 26, 2, 1, 0, 0, 1, 1, 0, 1, 0}},
+                  // A total without a value wherever one employee has none.
+                  {{24, n, n, 18, 6, 2, 1, 0, 0, 0, 0, 0, 0},
+                   {50, n, n, 40, 8, 0, 0, 0, 2, 1, 1, 2, 1},
+                   {74, 68, 6, 58, 14, 2, 1, 0, 2, 1, 1, 2, 1}});
+    EXPECT_EQ(report.GetTotalCellTexts().at(0).at(1), std::vector<std::u16string>{u"--"});
+    EXPECT_EQ(report.GetTotalCellTexts().at(0).at(2), std::vector<std::u16string>{u"--"});
+}
+
+TEST(StatisticsReports, GeneralTargetsOnEveryPeriodWhenAskedFor)
+{
+    // Monthly targets: Ann 2.5 days x 8 - 4 = 16 and 2 days x 8 = 16; Bob 20
+    // and 16. The differences follow, and the totals add them up.
+    Fixture f("ReportStatisticsGeneral");
+    f.Set("DataTypeSelection", u"12,1,2,0");
+    f.Set("CalculateTargetHoursAlways", true);
+    CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(report.GetColumnCaptions().front(), CReportStatisticsGeneralBase::GetDataTypeCaption(12))
+        << "the selection's order is the column order";
+    ExpectFigures(f, report, {{0, 16, 4, 20}, {1, 16, 10, 26}, {1, 32, 14, 46}},
+                  {{0, 20, -16, 4}, {0, 16, 8, 24}, {0, 36, -8, 28}},
+                  {{0, 36, -12, 24}, {1, 32, 18, 50}, {1, 68, 6, 74}});
+}
+
+TEST(StatisticsReports, ShiftCountsWithTheCustomColumnFirst)
+{
+    // Columns: custom shifts, Early, Night, Meeting; then the row total. The
+    // modified Early and the cycle shifts count under Early.
+    Fixture f("ReportStatisticsShifts");
+    CReportStatisticsShiftsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(report.GetColumnCaptions().front(), u"#51090");
+    ExpectFigures(f, report, {{0, 1, 1, 0, 2}, {1, 2, 0, 0, 3}, {1, 3, 1, 0, 5}},
+                  {{0, 0, 0, 1, 1}, {0, 2, 1, 0, 3}, {0, 2, 1, 1, 4}},
+                  {{0, 1, 1, 1, 3}, {1, 4, 1, 0, 6}, {1, 5, 2, 1, 9}});
+}
+
+TEST(StatisticsReports, ShiftCountsOfASelectionWithoutCustomColumn)
+{
+    Fixture f("ReportStatisticsShifts");
+    f.Set("CustomShiftSelection", false);
+    f.Set("ShiftTypeSelection", u"2");
+    f.Set("Subdivision", 0);
+    CReportStatisticsShiftsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(report.GetColumnCaptions(), std::vector<std::u16string>{u"Night"});
+    ExpectFigures(f, report, {{1, 1}}, {{1, 1}}, {{2, 2}});
+}
+
+TEST(StatisticsReports, SurchargeHours)
+{
+    // Columns: Night, Sunday, Holiday, Inventory; then the row total.
+    // Ann. Night: 30 Jan 22:00-24:00 and 31 Jan 00:00-06:00 = 8 h. Sunday:
+    // the custom shift's 4 h. Holiday (the holiday's half ignored): 31 Jan
+    // 00:00-06:00 = 6 h, 3 Feb Early 8 h. Inventory: 29 Jan Early from 08:00
+    // to 12:00 = 4 h.
+    // Bob. Night and Sunday: 4 Feb 22:00-24:00 = 2 h each. The Meeting on the
+    // inventory day is free of surcharges: 0.
+    Fixture f("ReportStatisticsSurchargeTimes");
+    CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    ExpectFigures(f, report, {{8, 0, 6, 4, 18}, {0, 4, 8, 0, 12}, {8, 4, 14, 4, 30}},
+                  {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 4}, {2, 2, 0, 0, 4}},
+                  {{8, 0, 6, 4, 18}, {2, 6, 8, 0, 16}, {10, 6, 14, 4, 34}});
+}
+
+TEST(StatisticsReports, SurchargeHoursEqualTheSurchargeTimesList)
+{
+    // The surcharge times list cuts every working day's intervals (shifts
+    // free of surcharges skipped) by each surcharge type's windows; the
+    // statistics must give the same hours for the same data.
+    Fixture f("ReportStatisticsSurchargeTimes");
+    f.Set("Subdivision", 0);
+    CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    const DayNumber from = Day(2024, 1, 29);
+    const DayNumber to = Day(2024, 2, 4);
+    for (int id : {kAnn, kBob}) {
+        qmt_data::IEmployee* employee = f.Employee(id);
+        std::vector<std::uint32_t> days(employee->GetWorkDayCount(from, to, 0, true));
+        employee->GetWorkDays(days.data(), from, to, 0, true);
+        const auto& entry = *report.GetEmployeePeriods().at(employee).entries.at(0);
+        for (std::size_t column = 0; column < report.GetSurchargeTypes().size(); ++column) {
+            double listHours = 0;
+            for (std::uint32_t day : days) {
+                std::int32_t starts[1440], ends[1440];
+                const std::uint32_t count = employee->GetWorkIntervals(starts, ends, day, 0, true);
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    std::int32_t partStarts[2], partEnds[2];
+                    const std::int32_t parts = report.GetSurchargeTypes()[column]->GetSurchargeIntervals(
+                        partStarts, partEnds, day, starts[i], ends[i], true);
+                    for (std::int32_t p = 0; p < parts; ++p)
+                        listHours += ((partEnds[p] == 0 ? 1440 : partEnds[p]) - partStarts[p]) / 60.0;
+                }
+            }
+            EXPECT_NEAR(Figure(*entry.valueSets.at(column)), listHours, 1e-9) << "employee " << id << " column " << column;
+        }
+    }
+}
+
+TEST(StatisticsReports, LeaveEntitlementsAtADate)
+{
+    // Columns: Time off, Vacation (the entitled ones, by name). Figures:
+    // entitlement + carried over, entitlement, carried over, taken since
+    // 1 January, balance.
+    // Ann Vacation (days): 25 + 5 = 30; taken 10 Jan 1 + 31 Jan 0.5 + 2 Feb 1
+    // = 2.5; balance 27.5. Ann Time off (hours): 16; taken 15 Jan 2 h;
+    // balance 14. Her row total mixes units: no value.
+    // Bob (no records): the defaults, Vacation 20 days, Time off 3 days.
+    const double n = kNone;
+    Fixture f("ReportStatisticsLeaveEntitlements");
+    f.Set("Date", Day(2024, 2, 4));
+    CReportStatisticsLeaveEntitlementsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    const auto figures = [n](const CReportStatisticsBase::CPeriods& periods) {
+        Table table;
+        const auto& entry = *periods.entries.at(0);
+        auto add = [&](const CReportStatisticsBase::CValueSetBase& base) {
+            const auto& v = static_cast<const CReportStatisticsLeaveEntitlementsBase::CValueSet&>(base);
+            if (!v.isValid)
+                table.push_back({n, n, n, n, n});
+            else
+                table.push_back({v.entitlementTotal, v.entitlement, v.carriedOver, v.taken, v.balance});
+        };
+        for (const auto& valueSet : entry.valueSets)
+            add(*valueSet);
+        add(*entry.rowTotal);
+        return table;
+    };
+    ExpectTable(figures(report.GetEmployeePeriods().at(f.Employee(kAnn))),
+                {{16, 16, 0, 2, 14}, {30, 25, 5, 2.5, 27.5}, {n, n, n, n, n}}, "Ann");
+    ExpectTable(figures(report.GetEmployeePeriods().at(f.Employee(kBob))),
+                {{3, 3, 0, 0, 3}, {20, 20, 0, 0, 20}, {23, 23, 0, 0, 23}}, "Bob");
+    // Any figure counted in hours leaves its column total and the grand
+    // total without a value.
+    ExpectTable(figures(report.GetTotalPeriods()), {{n, n, n, n, n}, {50, 45, 5, 2.5, 47.5}, {n, n, n, n, n}},
+                "totals");
+    const auto& annTexts = report.GetCellTexts().at(f.Employee(kAnn)).at(0);
+    EXPECT_TRUE(annTexts.at(0).at(0).ends_with(u"h")) << "hours carry the suffix";
+    EXPECT_FALSE(annTexts.at(1).at(0).ends_with(u"h"));
+    EXPECT_EQ(report.GetRowTotalTexts().at(f.Employee(kAnn)).at(0),
+              std::vector<std::u16string>(5, u"--"));
+    EXPECT_EQ(report.GetCaptionLines().back().first, u"#51053:");
+}
+
+TEST(StatisticsReports, LeaveEntitlementsHiddenByVisibility)
+{
+    struct Case
+    {
+        const char* user;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"\"employee_master_data_visibility_restriction\": 0", {kAnn, kBob}},
+        {"\"employee_master_data_visibility_restriction\": 1", {kAnn}},
+        {"\"employee_master_data_visibility_restriction\": 2", {}},
+        {"\"read_only_absences_display\": 1", {kAnn}},
+    };
+    for (const Case& c : cases) {
+        Fixture f("ReportStatisticsLeaveEntitlements", c.user);
+        const ReportHost host = f.Host();
+        CReportStatisticsLeaveEntitlementsBase report(qmt_app_api::ReportOutputPrint, host);
+        std::vector<std::int32_t> ids;
+        for (qmt_data::IEmployee* employee : report.GetIncludedEmployees())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, c.expected) << c.user;
+    }
+}
+
+namespace {
+
+// Every string "S<id>", so that the files show which resource a text is.
+class CIdStrings : public qmt_app_api::IResourceModule
+{
+public:
+    const char16_t* GetString(int id) override
+    {
+        const std::string text = "S" + std::to_string(id);
+        m_last.assign(text.begin(), text.end());
+        return m_last.c_str();
+    }
+    const char16_t* GetRoot() override { return u":"; }
+    int Reserved() override { return 0; }
+
+private:
+    std::u16string m_last;
+};
+
+// A report's export as tab-separated text into a file of the test's folder.
+template <typename Report> class CTextExport final : public Report, public CReportExportBase
+{
+public:
+    CTextExport(Fixture& f, qmt_app_api::IResourceModule& strings)
+        : Report(qmt_app_api::ReportOutputExport, f.Host()),
+          CReportExportBase(&f.environment.settings, &strings, nullptr)
+    {
+    }
+    int Run() override
+    {
+        return RunExport([this] { Report::WriteExportRows(*this); });
+    }
+};
+
+struct ExportFixture : Fixture
+{
+    explicit ExportFixture(const std::string& prefix) : Fixture(prefix)
+    {
+        qmt_platform::SetCurrentResources(&strings);
+        environment.settings.SetString("DateFormatAlways", u"Y-m-d");
+        environment.settings.SetInt("ReportsExportFormat", 1);
+        environment.settings.SetBool("ReportsExportCaption", false);
+        environment.settings.SetString("ReportsExportPath", path.u16string().c_str());
+    }
+    ~ExportFixture() { qmt_platform::SetCurrentResources(nullptr); }
+
+    template <typename Report> std::string Export()
+    {
+        CTextExport<Report> out(*this, strings);
+        EXPECT_EQ(out.Run(), 0);
+        std::ifstream file(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::erase(text, '\r');
+        return text;
+    }
+
+    CIdStrings strings;
+    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "statistics-report.txt";
+};
+
+} // namespace
+
+TEST(StatisticsReportsExport, AbsencesWithTheAmountOnlyForSeveralLeaveTypes)
+{
+    struct Case
+    {
+        const char16_t* selection;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"",
+         "S51029\tS51011\tS51012\tS51013\tS51070\tTime off\tTraining\tVacation\tS51085\n"
+         "12\tAdams\tAnn\t\tS51072\t0\t0\t1.5\t1.5\n"
+         "15\tBaker\tBob\t\tS51072\t0\t0.25\t0\t0.25\n"
+         "\tS50910\t\t\tS51072\t0\t0.25\t1.5\t1.75"},
+        {u"1",
+         "S51029\tS51011\tS51012\tS51013\tS51070\tVacation\n"
+         "12\tAdams\tAnn\t\tS51072\t1.5\n"
+         "15\tBaker\tBob\t\tS51072\t0\n"
+         "\tS50910\t\t\tS51072\t1.5"},
+    };
+    for (const Case& c : cases) {
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("Subdivision", 0);
+        f.Set("LeaveTypeSelection", c.selection);
+        EXPECT_EQ(f.Export<CReportStatisticsAbsencesBase>(), c.expected);
+    }
+}
+
+TEST(StatisticsReportsExport, GeneralWritesTheNoValueTextAndPeriodDates)
+{
+    ExportFixture f("ReportStatisticsGeneral");
+    f.Set("DataTypeSelection", u"1,0,12");
+    f.Set("LayoutSideBySide", false); // the export is side by side all the same
+    EXPECT_EQ(f.Export<CReportStatisticsGeneralBase>(),
+              "S51029\tS51011\tS51012\tS51013\tS51050\tS51051\tS55621\tS55620\tS1027\n"
+              "12\tAdams\tAnn\t\t2024-01-29\t2024-01-31\t--\t20\t0\n"
+              "12\tAdams\tAnn\t\t2024-02-01\t2024-02-04\t--\t26\t1\n"
+              "12\tAdams\tAnn\t\t2024-01-29\t2024-02-04\t32\t46\t1\n"
+              "15\tBaker\tBob\t\t2024-01-29\t2024-01-31\t--\t4\t0\n"
+              "15\tBaker\tBob\t\t2024-02-01\t2024-02-04\t--\t24\t0\n"
+              "15\tBaker\tBob\t\t2024-01-29\t2024-02-04\t36\t28\t0\n"
+              "\tS50910\t\t\t2024-01-29\t2024-01-31\t--\t24\t0\n"
+              "\tS50910\t\t\t2024-02-01\t2024-02-04\t--\t50\t1\n"
+              "\tS50910\t\t\t2024-01-29\t2024-02-04\t68\t74\t1");
+}
+
+TEST(StatisticsReportsExport, LeaveEntitlementsOneRowPerLeaveType)
+{
+    // The entitlement record's id, the employee's; the leave type and its id;
+    // the unit and the five figures, or six no-value texts.
+    ExportFixture f("ReportStatisticsLeaveEntitlements");
+    f.Set("Date", Day(2024, 2, 4));
+    const std::string invalid = "--\t--\t--\t--\t--\t--";
+    EXPECT_EQ(f.Export<CReportStatisticsLeaveEntitlementsBase>(),
+              "S51000\tS51029\tS51011\tS51012\tS51013\tS51022\tS51023\tS51070\tS55122\tS55121\tS55120\tS55123\tS55124\n"
+              "8\t12\tAdams\tAnn\t\tTime off\t3\tS51071\t16\t16\t0\t2\t14\n"
+              "7\t12\tAdams\tAnn\t\tVacation\t1\tS51072\t30\t25\t5\t2.5\t27.5\n"
+              "\t12\tAdams\tAnn\t\tS51270\t\t" + invalid + "\n"
+              "\t15\tBaker\tBob\t\tTime off\t3\tS51072\t3\t3\t0\t0\t3\n"
+              "\t15\tBaker\tBob\t\tVacation\t1\tS51072\t20\t20\t0\t0\t20\n"
+              "\t15\tBaker\tBob\t\tS51270\t\tS51072\t23\t23\t0\t0\t23\n"
+              "\t\tS50910\t\t\tTime off\t3\t" + invalid + "\n"
+              "\t\tS50910\t\t\tVacation\t1\tS51072\t50\t45\t5\t2.5\t47.5\n"
+              "\t\tS50910\t\t\tS51270\t\t" + invalid);
+}
+
+TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
+{
+    struct Case
+    {
+        const char* what;
+        bool individualPages;
+        bool sideBySide;
+        int pages; // 0: as many as the layout needs
+        std::vector<int> weights; // of the first table
+    };
+    // Side by side: name 40, number 20, period 30, three leave types and the
+    // amount 10 each; stacked: 30, 10, the first column 20 and one value 10.
+    // Sections drop the two name columns.
+    const Case cases[] = {
+        {"all employees side by side", false, true, 1, {40, 20, 30, 10, 10, 10, 10}},
+        {"all employees stacked", false, false, 0, {30, 10, 20, 10}},
+        {"a section per employee and the totals", true, true, 3, {30, 10, 10, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("IndividualPages", c.individualPages);
+        f.Set("LayoutSideBySide", c.sideBySide);
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
+                                                      report);
+        print.m_relativeColumnWidths = report.DefaultPrintWidths();
+        EXPECT_EQ(print.ColumnWeights(!c.individualPages), c.weights) << c.what;
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.what;
+        if (c.pages > 0) {
+            EXPECT_EQ(document.GetPageCount(), c.pages) << c.what;
+        }
+        const auto drawnOn = [&](int page) {
+            qmt_draw::CRecordingDC target;
+            target.SetMapMode(qmt_draw::MM_LOMETRIC);
+            document.DrawPage(page, &target, nullptr);
+            std::u16string drawn;
+            for (const auto& call : target.Calls())
+                drawn += call.text + u"|";
+            return drawn;
+        };
+        // The last page ends with the totals: the week's 1.75 days.
+        EXPECT_NE(drawnOn(document.GetPageCount() - 1).find(report.GetNumberFormatter().Format(1.75)),
+                  std::u16string::npos)
+            << c.what;
+        const std::u16string drawn = drawnOn(0);
+        if (!c.individualPages) {
+            EXPECT_NE(drawn.find(u"Adams, Ann"), std::u16string::npos) << c.what;
+        }
+    }
+}
