@@ -220,11 +220,12 @@ TEST_F(ImportEngineTest, AnEmptyFirstLineIsTheHeaderWhenTheFlagIsOn)
     EXPECT_EQ(kind.GetErrors().size(), 1u);
 }
 
-TEST(ImportHostServices, WithoutAReaderOrAClientEveryRunFails)
+TEST(ImportHostServices, WithoutAClientNothingCanBePosted)
 {
     CImportApp app; // not bound to a host
     ImportServices services = HostImportServices(app);
     std::vector<ImportRow> rows;
-    EXPECT_FALSE(services.readRows(u"data/names.txt", u'\t', u'"', rows));
+    EXPECT_TRUE(services.readRows(u"data/names.txt", u'\t', u'"', rows)) << "the file reader is the real one";
+    EXPECT_EQ(rows.size(), 4u);
     EXPECT_FALSE(services.post) << "no client: nothing can be posted";
 }
