@@ -25,8 +25,10 @@ public:
                       std::vector<qmt_import::ImportError>& errors) override;
     bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
     bool HasImportRights() override { return allowed; }
+    bool PrepareImport(bool) override { return prepared; }
 
     bool allowed = true;
+    bool prepared = true;
     bool failLookUp = false; // AddRow answers false, as a kind whose look-up fails
     std::vector<std::map<int, std::u16string>> added;
 };
