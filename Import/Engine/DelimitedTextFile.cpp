@@ -1,22 +1,35 @@
 #include "DelimitedTextFile.h"
 
-#include <FileToolkit.h>
 #include <Unicode.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qmt_import {
 
 namespace {
 
-// Strict UTF-8 to UTF-16, appended to out: false at the first invalid
-// sequence (a stray continuation byte, a truncated or overlong sequence, a
-// surrogate, a value above U+10FFFF).
-bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out)
+// Decoded text in a buffer that is not zeroed first (the files are large).
+struct DecodedText
 {
-    out.resize(bytes.size()); // never more code units than bytes
-    char16_t* target = out.data();
+    std::unique_ptr<char16_t[]> data;
+    std::size_t size = 0;
+    std::u16string_view View() const { return {data.get(), size}; }
+};
+
+// Strict UTF-8 to UTF-16 without carriage returns: false at the first
+// invalid sequence (a stray continuation byte, a truncated or overlong
+// sequence, a surrogate, a value above U+10FFFF).
+bool DecodeUtf8Strict(std::string_view bytes, DecodedText& out)
+{
+    out.data.reset(new char16_t[bytes.size() + 1]); // never more code units than bytes
+    char16_t* target = out.data.get();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
     while (p < end) {
@@ -26,16 +39,18 @@ bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out)
             std::memcpy(&word, p, 8);
             if (word & 0x8080808080808080ULL)
                 break;
-            for (int i = 0; i < 8; ++i)
-                target[i] = p[i];
-            target += 8;
+            for (int i = 0; i < 8; ++i) {
+                *target = p[i];
+                target += p[i] != '\r';
+            }
             p += 8;
         }
         if (p == end)
             break;
         const unsigned lead = *p;
         if (lead < 0x80) {
-            *target++ = static_cast<char16_t>(lead);
+            *target = static_cast<char16_t>(lead);
+            target += lead != '\r';
             ++p;
             continue;
         }
@@ -69,8 +84,21 @@ bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out)
             *target++ = static_cast<char16_t>(value);
         }
     }
-    out.resize(static_cast<std::size_t>(target - out.data()));
+    out.size = static_cast<std::size_t>(target - out.data.get());
     return true;
+}
+
+DecodedText FromText(std::u16string_view text)
+{
+    DecodedText out;
+    out.data.reset(new char16_t[text.size() + 1]);
+    char16_t* target = out.data.get();
+    for (char16_t c : text) {
+        *target = c;
+        target += c != u'\r';
+    }
+    out.size = static_cast<std::size_t>(target - out.data.get());
+    return out;
 }
 
 // windows-1252, NUL bytes kept (the code page conversion stops at a NUL).
@@ -98,55 +126,91 @@ CDelimitedTextFile::CDelimitedTextFile(char16_t delimiter, char16_t quotation, s
 {
 }
 
-std::u16string CDelimitedTextFile::Decode(std::string_view bytes)
+namespace {
+
+// The text of the bytes by the encoding rules, carriage returns removed.
+DecodedText DecodeWithoutReturns(std::string_view bytes)
 {
     const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 2 && ((byteAt(0) == 0xFF && byteAt(1) == 0xFE) || (byteAt(0) == 0xFE && byteAt(1) == 0xFF))) {
         const bool bigEndian = byteAt(0) == 0xFE;
-        std::u16string text((bytes.size() - 2) / 2, u'\0');
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t units = (bytes.size() - 2) / 2;
+        DecodedText out;
+        out.data.reset(new char16_t[units + 1]);
+        char16_t* target = out.data.get();
+        for (std::size_t i = 0; i < units; ++i) {
             const unsigned first = byteAt(2 + 2 * i);
             const unsigned second = byteAt(3 + 2 * i);
-            text[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+            *target = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+            target += *target != u'\r';
         }
-        return text;
+        out.size = static_cast<std::size_t>(target - out.data.get());
+        return out;
     }
     if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
         // Declared UTF-8: a bad sequence becomes U+FFFD rather than a guess.
-        return qmt_unicode_lib::Utf8ToWide(bytes.data() + 3, bytes.size() - 3, false);
+        return FromText(qmt_unicode_lib::Utf8ToWide(bytes.data() + 3, bytes.size() - 3, false));
     }
-    std::u16string text;
-    if (DecodeUtf8Strict(bytes, text))
-        return text;
-    return DecodeLegacy(bytes);
+    DecodedText out;
+    if (DecodeUtf8Strict(bytes, out))
+        return out;
+    return FromText(DecodeLegacy(bytes));
+}
+
+// The whole file read into a buffer that is not zeroed first. False when
+// the file cannot be opened or read, is no regular file, is larger than
+// maxSize or shrinks while it is read.
+bool ReadWholeFile(const std::u16string& path, std::uint64_t maxSize, std::unique_ptr<char[]>& bytes,
+                   std::size_t& size)
+{
+    const int handle = ::open(qmt_unicode_lib::WideToUtf8(path, false).c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat status
+    {
+    };
+    bool read = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<std::uint64_t>(status.st_size) <= maxSize &&
+                static_cast<std::uint64_t>(status.st_size) <= std::numeric_limits<std::size_t>::max() / 4;
+    if (read) {
+        size = static_cast<std::size_t>(status.st_size);
+        bytes.reset(new (std::nothrow) char[size + 1]);
+        read = bytes != nullptr;
+        for (std::size_t done = 0; read && done < size;) {
+            const ssize_t count = ::read(handle, bytes.get() + done, size - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            read = count > 0;
+            done += read ? static_cast<std::size_t>(count) : 0;
+        }
+    }
+    ::close(handle);
+    return read;
+}
+
+} // namespace
+
+std::u16string CDelimitedTextFile::Decode(std::string_view bytes)
+{
+    const DecodedText text = DecodeWithoutReturns(bytes);
+    return std::u16string(text.View());
 }
 
 bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
 {
     Clear();
-    std::string bytes;
-    try {
-        ftk::CFile file(path);
-        const std::uint64_t size = file.GetSize();
-        if (size > m_maxFileSize || size > std::numeric_limits<std::size_t>::max() / 4)
-            return false;
-        bytes.resize(static_cast<std::size_t>(size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const std::size_t read = file.Read(bytes.data() + done, bytes.size() - done);
-            if (read == 0)
-                return false; // the file shrank while it was read
-            done += read;
-        }
-    } catch (const ftk::CFileTkException&) {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    if (!ReadWholeFile(path, m_maxFileSize, bytes, size))
         return false;
+    DecodedText text;
+    try {
+        text = DecodeWithoutReturns(std::string_view(bytes.get(), size));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::u16string text = Decode(bytes);
-    bytes = std::string();
-    std::erase(text, u'\r');
-    return ParseText(text, maxRows);
+    bytes.reset();
+    return ParseText(text.View(), maxRows);
 }
 
 bool CDelimitedTextFile::Parse(std::u16string_view text, std::size_t maxRows)
@@ -209,8 +273,10 @@ bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows
             ++p; // past the delimiter: the next field of this row
             continue;
         }
+        const std::size_t fields = row.size();
         m_rows.push_back(std::move(row));
         row = ImportRow();
+        row.reserve(fields);
         if (maxRows != 0 && m_rows.size() >= maxRows)
             break;
         ++p;
