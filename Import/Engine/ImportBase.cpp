@@ -22,24 +22,31 @@
 
 namespace qmt_import {
 
-ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
+ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings* settings,
+                                  qmt_app_api::IAppEvents* events, qmt_rest_api::IRestAPI* rest)
 {
     ImportServices services;
-    qmt_app_api::CVM6AppAPI* api = app.GetApi();
-    services.settings = app.GetSettings();
-    services.events = api && api->GetAppEvents ? api->GetAppEvents() : nullptr;
-    qmt_rest_api::IRestAPI* rest = api && api->GetRestAPI ? api->GetRestAPI() : nullptr;
+    services.data = data;
+    services.settings = settings;
+    services.events = events;
     if (rest != nullptr) {
         services.post = [rest](const std::u16string& changes, const std::u16string& description) {
             return rest->PostScheduleData(changes.c_str(), description.c_str(), nullptr);
         };
     }
-    qmt_settings::ISettings* settings = services.settings;
     services.readRows = [settings](const std::u16string& path, char16_t delimiter, char16_t quotation,
                                    std::vector<ImportRow>& rows) {
         return ReadImportFile(settings, path, delimiter, quotation, rows);
     };
     return services;
+}
+
+ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
+{
+    qmt_app_api::CVM6AppAPI* api = app.GetApi();
+    return MakeImportServices(api && api->GetData ? api->GetData() : nullptr, app.GetSettings(),
+                              api && api->GetAppEvents ? api->GetAppEvents() : nullptr,
+                              api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
 }
 
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
@@ -208,6 +215,12 @@ std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view form
                            static_cast<std::uint32_t>(year));
 }
 
+std::size_t CountCharacters(std::u16string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
 std::u16string JoinStrings(const std::vector<std::u16string>& list, std::u16string_view separator)
 {
     std::u16string joined;
@@ -302,6 +315,16 @@ void CImportBase::LoadMapping(const char* key)
         ParseIntegerList(m_mapping, text ? text : u"");
     }
     m_mapping.resize(m_columns.size(), 0);
+}
+
+void CImportBase::LoadKindSettings(const std::string& kind)
+{
+    if (Settings() != nullptr) {
+        const char16_t* path = Settings()->GetSetting(("Import" + kind + "Path").c_str(), true)->GetString(u"");
+        m_path = path != nullptr ? path : u"";
+        m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
+    }
+    LoadMapping(("Import" + kind + "Mapping").c_str());
 }
 
 bool CImportBase::IsValidDate(const std::u16string& cell, bool required) const

@@ -36,12 +36,18 @@
 namespace qmt_settings {
 class ISettings;
 }
+namespace qmt_data {
+class IData;
+}
 namespace qmt_app_api {
 class CPluginApp;
 class IAppEvents;
 } // namespace qmt_app_api
 namespace qmt_rest {
 class CScheduleDataChanges;
+}
+namespace qmt_rest_api {
+class IRestAPI;
 }
 
 namespace qmt_import {
@@ -51,6 +57,7 @@ struct ImportError;
 // What the engine needs of the host.
 struct ImportServices
 {
+    qmt_data::IData* data = nullptr; // the open schedule's data module
     qmt_settings::ISettings* settings = nullptr;
     qmt_app_api::IAppEvents* events = nullptr;
     // Posts a change document with its undo description; the REST client's
@@ -73,8 +80,12 @@ inline constexpr const char* ImportFileMaxSizeKey = "ImportFileMaxSizeMiB";
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
                     char16_t quotation, std::vector<ImportRow>& rows);
 
-// The host's services of the bound plug-in: its settings, its event bus, its
-// REST client's post and the delimited-text reader.
+// The services over a data module, settings, an event bus and a REST client
+// (each may be null; without a client nothing can be posted), with the
+// delimited-text reader under the settings' size limit.
+ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings* settings,
+                                  qmt_app_api::IAppEvents* events, qmt_rest_api::IRestAPI* rest);
+// The host's services of the bound plug-in.
 ImportServices HostImportServices(qmt_app_api::CPluginApp& app);
 
 struct ImportColumn
@@ -124,6 +135,9 @@ std::optional<double> ParseHours(std::u16string_view text);
 // must have four digits and lie from 1601 to 9999. The day number, or 0.
 std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format);
 
+// Characters as the checks count them: a surrogate pair counts once.
+std::size_t CountCharacters(std::u16string_view text);
+
 // The separator goes before every element except while the result is still
 // empty, so leading empty elements add nothing.
 std::u16string JoinStrings(const std::vector<std::u16string>& list, std::u16string_view separator);
@@ -172,6 +186,10 @@ protected:
     int AddColumn(int id, int captionStringId, bool required);
     // The mapping from the key's text, cut or padded with 0 to the columns.
     void LoadMapping(const char* key);
+    // The keys of the kind named ("Holidays"): its path ("Import<kind>Path"),
+    // its header flag ("Import<kind>ColumnHeader", default the general flag)
+    // and, last, its mapping ("Import<kind>Mapping").
+    void LoadKindSettings(const std::string& kind);
     // A cell of a date column: empty passes unless required (the engine has
     // already reported an empty required cell); otherwise a complete date
     // of the import date format.
@@ -179,6 +197,7 @@ protected:
     const std::u16string& DateFormat() const { return m_dateFormat; }
 
     qmt_settings::ISettings* Settings() const { return m_services.settings; }
+    qmt_data::IData* Data() const { return m_services.data; }
     bool IsAutomatic() const { return m_automatic; }
 
     std::u16string m_path;
