@@ -1,5 +1,6 @@
 #include "ImportApp.h"
 
+#include "Employees/ImportEmployees.h"
 #include "Holidays/ImportHolidays.h"
 
 #include <QtText.h>
@@ -100,7 +101,7 @@ const std::vector<ImportKind>& GetImportKinds()
 {
     static const std::vector<ImportKind> kinds{
         {u"DataImportActualHoursBookings", 43501, 44500, 44510, nullptr},
-        {u"DataImportEmployees", 43501, 44301, 44350, nullptr},
+        {u"DataImportEmployees", 43501, 44301, 44350, &CreateImport<qmt_import::CImportEmployees>},
         {u"DataImportGroups", 43500, 44200, 44220, nullptr},
         {u"DataImportHolidays", 43502, 44000, 44020, &CreateImport<qmt_import::CImportHolidays>},
         {u"DataImportLeaveEntitlements", 43501, 44400, 44420, nullptr},

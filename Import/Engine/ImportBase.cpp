@@ -15,6 +15,8 @@
 #include <cwctype>
 #include <filesystem>
 #include <qmt_app_api.h>
+#include <qmt_data.h>
+#include <qmt_data_employees.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 #include <system_error>
@@ -325,6 +327,19 @@ void CImportBase::LoadKindSettings(const std::string& kind)
         m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
     }
     LoadMapping(("Import" + kind + "Mapping").c_str());
+}
+
+qmt_data::IEmployee* CImportBase::FindEmployeeByPersonnelNumber(std::u16string_view number) const
+{
+    qmt_data::IEmployees* employees = Data() != nullptr ? Data()->GetEmployees() : nullptr;
+    if (employees == nullptr)
+        return nullptr;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = employees->GetAt(i); ++i) {
+        const char16_t* held = employee->GetPersonnelNumber();
+        if (held != nullptr && number == held)
+            return employee;
+    }
+    return nullptr;
 }
 
 bool CImportBase::IsValidDate(const std::u16string& cell, bool required) const

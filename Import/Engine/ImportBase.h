@@ -38,7 +38,8 @@ class ISettings;
 }
 namespace qmt_data {
 class IData;
-}
+class IEmployee;
+} // namespace qmt_data
 namespace qmt_app_api {
 class CPluginApp;
 class IAppEvents;
@@ -195,6 +196,9 @@ protected:
     // of the import date format.
     bool IsValidDate(const std::u16string& cell, bool required) const;
     const std::u16string& DateFormat() const { return m_dateFormat; }
+    // The first employee of the schedule whose personnel number is the text,
+    // compared unit by unit (case matters, nothing trimmed); null when none.
+    qmt_data::IEmployee* FindEmployeeByPersonnelNumber(std::u16string_view number) const;
 
     qmt_settings::ISettings* Settings() const { return m_services.settings; }
     qmt_data::IData* Data() const { return m_services.data; }

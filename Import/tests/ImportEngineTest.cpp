@@ -3,6 +3,8 @@
 
 #include "TestNamesImport.h"
 
+#include "Employees/ImportEmployees.h"
+
 #include <AppEvents.h>
 #include <DayNumber.h>
 #include <DialogTestApplication.h>
@@ -416,4 +418,23 @@ TEST(ImportCells, JoinedListsSkipLeadingEmptyElements)
     EXPECT_EQ(JoinStrings({u"", u"", u"a", u"", u"b"}, u", "), u"a, , b");
     EXPECT_EQ(JoinStrings({}, u","), u"");
     EXPECT_EQ(JoinIntegers({3, -1, 0}, u","), u"3,-1,0");
+}
+
+TEST(ImportCells, ColoursAreReadStrictly)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::optional<std::uint32_t> color;
+    };
+    const Case cases[] = {
+        {u"255", 0x0000FF},       {u"#FF0000", 0x0000FF},     {u" #00ff80 ", 0x80FF00},   {u"0,128,255", 0xFF8000},
+        {u"0 128 255", 0xFF8000}, {u"0, 128, 255", 0xFF8000}, {u"16777215", 0xFFFFFF},    {u"0", 0},
+        {u"red", {}},             {u"#GG0000", {}},           {u"#FF00", {}},             {u"256,0,0", {}},
+        {u"1,2", {}},             {u"1,2,3,4", {}},           {u"1,,2,3", {}},            {u"1,2,3,", {}},
+        {u"16777216", {}},        {u"-1", {}},                {u"0x10", {}},              {u"1e3", {}},
+        {u"rgb(1,2,3)", {}},      {u"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseColor(c.text), c.color) << qmt_unicode_lib::WideToUtf8(c.text, false);
 }

@@ -3,6 +3,7 @@
 // client that opens the schedule afresh finds the items the rows describe.
 // Hostile files are refused with their errors and change nothing.
 
+#include "Employees/ImportEmployees.h"
 #include "Holidays/ImportHolidays.h"
 
 #include <DayNumber.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <qmt_data.h>
+#include <qmt_data_employees.h>
 #include <qmt_data_shift_types.h>
 
 using namespace qmt_rest::test;
@@ -144,4 +146,125 @@ TEST_F(ImportServiceTest, AHostileHolidaysFileChangesNothing)
                                                         {6, CImportHolidays::DateInvalidStringId},
                                                         {7, CImportHolidays::DateInvalidStringId}}));
     EXPECT_EQ(Reopen()->data->GetHolidays()->GetCount(), 0u);
+}
+
+namespace {
+
+const char16_t* const kEmployeesMapping = u"2,3,1,4,0,0,0,0,0,0,0,0,7,5,0,0,0,6,8,0,0,0,0,0,0,0,9";
+
+qmt_data::IEmployee* ByNumber(qmt_data::IData& data, std::u16string_view number)
+{
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = data.GetEmployees()->GetAt(i); ++i) {
+        if (number == employee->GetPersonnelNumber())
+            return employee;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ImportServiceTest, EmployeesWithTheirOwnFields)
+{
+    auto rig = NewSchedule(u"Employees");
+    MessageRecorder messages;
+    rig->settings->SetString("ImportEmployeesPath", u"data/employees.txt");
+    rig->settings->SetBool("ImportEmployeesColumnHeader", true);
+    rig->settings->SetString("ImportEmployeesMapping", kEmployeesMapping);
+    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
+    int request = -5;
+    {
+        CImportEmployees import(true, Services(*rig));
+        ASSERT_EQ(import.RunImport(u"Import of employees", &request), ImportSucceeded);
+        EXPECT_EQ(request, 0);
+    }
+    const std::uint32_t newColor = [&] {
+        qmt_data::IEmployee* fresh = rig->data->GetEmployees()->CreateItem();
+        const std::uint32_t color = fresh->GetColorNameFg();
+        fresh->ReleaseIfDetached();
+        return color;
+    }();
+    auto reopened = Reopen();
+    qmt_data::IData& data = *reopened->data;
+    ASSERT_EQ(data.GetEmployees()->GetCount(), 3);
+    qmt_data::IEmployee* a1 = ByNumber(data, u"A1");
+    qmt_data::IEmployee* a2 = ByNumber(data, u"A2");
+    qmt_data::IEmployee* lower = ByNumber(data, u"a1");
+    ASSERT_TRUE(a1 && a2 && lower);
+    EXPECT_EQ(std::u16string(a1->GetLastname()), u"Müller");
+    EXPECT_EQ(std::u16string(a1->GetFirstname()), u"Jörg");
+    EXPECT_EQ(a1->GetBirthday(), DateToDayNumber(2, 29, 1980));
+    EXPECT_EQ(a1->GetColorNameFg(), 0x0000FFu);
+    EXPECT_TRUE(a1->GetBoldText());
+    EXPECT_EQ(std::u16string(a1->GetNote()), u"Line one\nline \"two\"");
+    EXPECT_EQ(std::u16string(a1->GetCustomFieldName(0)), u"Shoe size");
+    EXPECT_EQ(std::u16string(a1->GetCustomFieldValue(0)), u"44");
+    EXPECT_EQ(std::u16string(a2->GetLastname()), u"O'Neill");
+    EXPECT_EQ(a2->GetColorNameFg(), 0x0080FFu);
+    EXPECT_FALSE(a2->GetBoldText());
+    EXPECT_EQ(std::u16string(lower->GetFirstname()), u"\U0001F600");
+    EXPECT_EQ(lower->GetColorNameFg(), newColor) << "an empty colour cell keeps the colour of a new employee";
+    EXPECT_FALSE(lower->GetBoldText());
+    EXPECT_EQ((std::vector<int>{a1->GetPosition(), a2->GetPosition(), lower->GetPosition()}),
+              (std::vector<int>{1, 2, 3}));
+
+    // The interactive check asks about numbers the schedule already holds
+    // (A1, A2; a1 differs only in case); No ends it, Yes lets it pass. The
+    // run itself asks nothing, and the next positions follow the largest.
+    rig = Reopen();
+    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
+    rig->settings->SetString("ImportEmployeesPath", u"data/employees.txt");
+    rig->settings->SetBool("ImportEmployeesColumnHeader", true);
+    rig->settings->SetString("ImportEmployeesMapping", kEmployeesMapping);
+    for (const int answer : {qmt_platform::IDNO, qmt_platform::IDYES}) {
+        std::vector<int> asked;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& box) {
+            asked.push_back(box.stringId);
+            return answer;
+        });
+        CImportEmployees check(false, Services(*rig));
+        EXPECT_EQ(check.CheckImport(false), answer == qmt_platform::IDYES ? ImportSucceeded : ImportCheckFailed);
+        EXPECT_EQ(asked, std::vector<int>{CImportEmployees::RepeatedNumberQuestionId});
+    }
+    std::vector<int> asked;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& box) {
+        asked.push_back(box.stringId);
+        return qmt_platform::IDOK;
+    });
+    CImportEmployees run(false, Services(*rig));
+    EXPECT_EQ(run.RunImport(u"Import of employees", &request), ImportSucceeded);
+    EXPECT_EQ(asked, std::vector<int>{ImportSucceededStringId});
+    std::vector<int> positions;
+    const auto afterwards = Reopen();
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = afterwards->data->GetEmployees()->GetAt(i); ++i)
+        positions.push_back(employee->GetPosition());
+    std::sort(positions.begin(), positions.end());
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(ImportServiceTest, AHostileEmployeesFileChangesNothing)
+{
+    auto rig = NewSchedule(u"Hostile employees");
+    MessageRecorder messages;
+    rig->settings->SetString("ImportEmployeesPath", u"data/employees-hostile.txt");
+    rig->settings->SetBool("ImportEmployeesColumnHeader", true);
+    rig->settings->SetString("ImportEmployeesMapping", u"2,0,1,3,0,4,0,0,0,0,0,0,0,5");
+    rig->settings->SetString("ImportFileDelimiter", u";");
+    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
+    CImportEmployees import(true, Services(*rig));
+    int request = -5;
+    EXPECT_EQ(import.RunImport(u"Import of employees", &request), ImportCheckFailed);
+    EXPECT_EQ(request, RequestNotSent);
+    std::vector<std::pair<int, int>> errors;
+    for (const ImportError& error : import.GetErrors())
+        errors.emplace_back(error.row, error.messageId);
+    using E = CImportEmployees;
+    EXPECT_EQ(errors, (std::vector<std::pair<int, int>>{
+                          {1, E::DateInvalidStringId},    {1, E::ColorInvalidStringId},
+                          {2, E::TooLongStringId},        {2, E::ColorInvalidStringId},
+                          {3, ImportCellRequiredStringId}, {3, E::ColorInvalidStringId},
+                          {4, E::ColorInvalidStringId},   {5, E::ColorInvalidStringId},
+                          {6, E::ColorInvalidStringId},   {7, E::DateInvalidStringId},
+                          {7, E::ColorInvalidStringId},   {2, E::NumberRepeatedStringId},
+                      }));
+    EXPECT_EQ(Reopen()->data->GetEmployees()->GetCount(), 0);
 }
