@@ -145,7 +145,8 @@ void CImportEmployees::BuildColumns()
     for (int base : {CustomFieldName, CustomFieldValue}) {
         const QString caption = qmt_platform::LoadResString(base == CustomFieldName ? 44323 : 44324);
         for (int n = 1; n <= CustomFields; ++n)
-            AddColumn(base + n - 1, qmt_platform::FromQString(caption.arg(n)), false);
+            AddColumn(base + n - 1, qmt_platform::FromQString(QString(caption).replace("%1", QString::number(n))),
+                      false);
     }
 }
 

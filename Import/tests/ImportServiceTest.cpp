@@ -60,6 +60,30 @@ protected:
         return MakeImportServices(rig.data.get(), rig.settings.get(), rig.events.get(), rig.client.get());
     }
 
+    // The settings of an unattended import of the kind ("Holidays") from the
+    // file with a header row.
+    static void Configure(ClientRig& rig, const std::string& kind, const char16_t* path, const char16_t* mapping,
+                          const char16_t* delimiter, const char16_t* dateFormat)
+    {
+        rig.settings->SetString(("Import" + kind + "Path").c_str(), path);
+        rig.settings->SetBool(("Import" + kind + "ColumnHeader").c_str(), true);
+        rig.settings->SetString(("Import" + kind + "Mapping").c_str(), mapping);
+        rig.settings->SetString("ImportFileDelimiter", delimiter);
+        rig.settings->SetString("ImportDateFormat", dateFormat);
+    }
+    // Runs an import that its check must refuse; the errors as (row, message).
+    template <typename Import> static std::vector<std::pair<int, int>> RefusedRun(ClientRig& rig)
+    {
+        Import import(true, Services(rig));
+        int request = -5;
+        EXPECT_EQ(import.RunImport(u"refused", &request), ImportCheckFailed);
+        EXPECT_EQ(request, RequestNotSent);
+        std::vector<std::pair<int, int>> errors;
+        for (const ImportError& error : import.GetErrors())
+            errors.emplace_back(error.row, error.messageId);
+        return errors;
+    }
+
     static inline std::unique_ptr<CServiceProcess> s_service;
     std::u16string m_apiId;
     std::u16string m_name;
@@ -93,11 +117,7 @@ TEST_F(ImportServiceTest, HolidaysFromFilesInTwoEncodings)
         {u"data/holidays-utf16be.txt", u"\t", u"Y-m-d", u"1,2", ImportSucceeded},
     };
     for (const Fixture& fixture : fixtures) {
-        rig->settings->SetString("ImportHolidaysPath", fixture.path);
-        rig->settings->SetBool("ImportHolidaysColumnHeader", true);
-        rig->settings->SetString("ImportHolidaysMapping", fixture.mapping);
-        rig->settings->SetString("ImportFileDelimiter", fixture.delimiter);
-        rig->settings->SetString("ImportDateFormat", fixture.dateFormat);
+        Configure(*rig, "Holidays", fixture.path, fixture.mapping, fixture.delimiter, fixture.dateFormat);
         CImportHolidays import(true, Services(*rig));
         int request = -5;
         EXPECT_EQ(import.RunImport(u"Import of holidays", &request), fixture.expected)
@@ -126,18 +146,8 @@ TEST_F(ImportServiceTest, AHostileHolidaysFileChangesNothing)
 {
     auto rig = NewSchedule(u"Hostile holidays");
     MessageRecorder messages;
-    rig->settings->SetString("ImportHolidaysPath", u"data/holidays-hostile.csv");
-    rig->settings->SetBool("ImportHolidaysColumnHeader", true);
-    rig->settings->SetString("ImportHolidaysMapping", u"2,1");
-    rig->settings->SetString("ImportFileDelimiter", u";");
-    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
-    CImportHolidays import(true, Services(*rig));
-    int request = -5;
-    EXPECT_EQ(import.RunImport(u"Import of holidays", &request), ImportCheckFailed);
-    EXPECT_EQ(request, RequestNotSent);
-    std::vector<std::pair<int, int>> errors;
-    for (const ImportError& error : import.GetErrors())
-        errors.emplace_back(error.row, error.messageId);
+    Configure(*rig, "Holidays", u"data/holidays-hostile.csv", u"2,1", u";", u"Y-m-d");
+    const auto errors = RefusedRun<CImportHolidays>(*rig);
     // The 99 characters and a surrogate pair of row 5 are 100: they pass.
     EXPECT_EQ(errors, (std::vector<std::pair<int, int>>{{1, CImportHolidays::DateInvalidStringId},
                                                         {2, CImportHolidays::DateInvalidStringId},
@@ -167,10 +177,7 @@ TEST_F(ImportServiceTest, EmployeesWithTheirOwnFields)
 {
     auto rig = NewSchedule(u"Employees");
     MessageRecorder messages;
-    rig->settings->SetString("ImportEmployeesPath", u"data/employees.txt");
-    rig->settings->SetBool("ImportEmployeesColumnHeader", true);
-    rig->settings->SetString("ImportEmployeesMapping", kEmployeesMapping);
-    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
+    Configure(*rig, "Employees", u"data/employees.txt", kEmployeesMapping, u"\t", u"Y-m-d");
     int request = -5;
     {
         CImportEmployees import(true, Services(*rig));
@@ -211,10 +218,7 @@ TEST_F(ImportServiceTest, EmployeesWithTheirOwnFields)
     // (A1, A2; a1 differs only in case); No ends it, Yes lets it pass. The
     // run itself asks nothing, and the next positions follow the largest.
     rig = Reopen();
-    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
-    rig->settings->SetString("ImportEmployeesPath", u"data/employees.txt");
-    rig->settings->SetBool("ImportEmployeesColumnHeader", true);
-    rig->settings->SetString("ImportEmployeesMapping", kEmployeesMapping);
+    Configure(*rig, "Employees", u"data/employees.txt", kEmployeesMapping, u"\t", u"Y-m-d");
     for (const int answer : {qmt_platform::IDNO, qmt_platform::IDYES}) {
         std::vector<int> asked;
         qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& box) {
@@ -245,18 +249,8 @@ TEST_F(ImportServiceTest, AHostileEmployeesFileChangesNothing)
 {
     auto rig = NewSchedule(u"Hostile employees");
     MessageRecorder messages;
-    rig->settings->SetString("ImportEmployeesPath", u"data/employees-hostile.txt");
-    rig->settings->SetBool("ImportEmployeesColumnHeader", true);
-    rig->settings->SetString("ImportEmployeesMapping", u"2,0,1,3,0,4,0,0,0,0,0,0,0,5");
-    rig->settings->SetString("ImportFileDelimiter", u";");
-    rig->settings->SetString("ImportDateFormat", u"Y-m-d");
-    CImportEmployees import(true, Services(*rig));
-    int request = -5;
-    EXPECT_EQ(import.RunImport(u"Import of employees", &request), ImportCheckFailed);
-    EXPECT_EQ(request, RequestNotSent);
-    std::vector<std::pair<int, int>> errors;
-    for (const ImportError& error : import.GetErrors())
-        errors.emplace_back(error.row, error.messageId);
+    Configure(*rig, "Employees", u"data/employees-hostile.txt", u"2,0,1,3,0,4,0,0,0,0,0,0,0,5", u";", u"Y-m-d");
+    const auto errors = RefusedRun<CImportEmployees>(*rig);
     using E = CImportEmployees;
     EXPECT_EQ(errors, (std::vector<std::pair<int, int>>{
                           {1, E::DateInvalidStringId},    {1, E::ColorInvalidStringId},

@@ -91,9 +91,11 @@ struct Client
         environment.languageCode = u"en";
         client = std::make_unique<qmt_rest::CRestAPI>(std::move(environment));
         client->SetTimeouts(60000, 60000, 60000);
+        static int schedules = 0; // names must differ
+        const std::u16string schedule = u"{\"name\": \"Import bench " + Wide(std::to_string(++schedules)) + u"\"}";
         char16_t id[101] = {};
         if (client->Login(Wide(kEmail).c_str(), Wide(kPassword).c_str(), false) != 0 ||
-            client->CreateSchedule(u"{\"name\": \"Import bench\"}", id) != 0 || client->OpenSchedule(id, u"", -1) != 0)
+            client->CreateSchedule(schedule.c_str(), id) != 0 || client->OpenSchedule(id, u"", -1) != 0)
             throw std::runtime_error("login, create or open failed");
     }
     CSettings settings;
