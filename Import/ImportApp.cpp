@@ -1,5 +1,9 @@
 #include "ImportApp.h"
 
+#include "Employees/ImportEmployees.h"
+#include "Holidays/ImportHolidays.h"
+
+#include <QtText.h>
 #include <ResourceLibrary.h>
 #include <qmt_settings.h>
 
@@ -11,19 +15,37 @@ using qmt_app_api::WindowHandle;
 // The registration records, one per kind; the host keeps their addresses.
 DataImportRegistration g_registrations[9];
 
-// The run of a kind. The import engine that reads the file, checks it and
-// posts the change is not part of the plug-in yet: until it is, a run
-// prepares nothing, sends no request and says so.
-template <int Kind> int RunImport(int* requestResult, bool)
+// The run of a kind: a fresh import object of the kind reads the settings,
+// checks the file and posts its rows. A kind that is not built prepares
+// nothing, sends no request and says so.
+template <int Kind> int RunImport(int* requestResult, bool automatic)
 {
     try {
         if (requestResult != nullptr)
             *requestResult = RequestNotSent;
-        CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) +
-                              u": the import engine is not available");
+        const ImportKind& kind = GetImportKinds()[Kind];
+        if (kind.create == nullptr) {
+            CImportApp::Get().Log(std::u16string(kind.name) + u": this import is not available");
+            return ImportPrepareFailed;
+        }
+        const std::unique_ptr<qmt_import::CImportBase> import =
+            kind.create(automatic, qmt_import::HostImportServices(CImportApp::Get()));
+        const std::u16string description =
+            qmt_platform::FromQString(qmt_platform::LoadResString(kind.descriptionStringId));
+        return import->RunImport(description, requestResult);
     } catch (...) {
+        try {
+            CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) + u": the import failed");
+        } catch (...) {
+        }
     }
     return ImportPrepareFailed;
+}
+
+template <typename Import>
+std::unique_ptr<qmt_import::CImportBase> CreateImport(bool automatic, qmt_import::ImportServices services)
+{
+    return std::make_unique<Import>(automatic, std::move(services));
 }
 
 // The page of a kind: none until the import pages exist (the host then
@@ -78,15 +100,15 @@ std::vector<ImportRegistrar>& GetPluginRegistrars()
 const std::vector<ImportKind>& GetImportKinds()
 {
     static const std::vector<ImportKind> kinds{
-        {u"DataImportActualHoursBookings", 43501, 44500, 44510},
-        {u"DataImportEmployees", 43501, 44301, 44350},
-        {u"DataImportGroups", 43500, 44200, 44220},
-        {u"DataImportHolidays", 43502, 44000, 44020},
-        {u"DataImportLeaveEntitlements", 43501, 44400, 44420},
-        {u"DataImportScheduleAbsences", 43503, 44800, 44810},
-        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760},
-        {u"DataImportScheduleNotes", 43503, 44700, 44710},
-        {u"DataImportTargetHoursBookings", 43501, 44520, 44530},
+        {u"DataImportActualHoursBookings", 43501, 44500, 44510, nullptr},
+        {u"DataImportEmployees", 43501, 44301, 44350, &CreateImport<qmt_import::CImportEmployees>},
+        {u"DataImportGroups", 43500, 44200, 44220, nullptr},
+        {u"DataImportHolidays", 43502, 44000, 44020, &CreateImport<qmt_import::CImportHolidays>},
+        {u"DataImportLeaveEntitlements", 43501, 44400, 44420, nullptr},
+        {u"DataImportScheduleAbsences", 43503, 44800, 44810, nullptr},
+        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760, nullptr},
+        {u"DataImportScheduleNotes", 43503, 44700, 44710, nullptr},
+        {u"DataImportTargetHoursBookings", 43501, 44520, 44530, nullptr},
     };
     return kinds;
 }

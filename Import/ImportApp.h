@@ -5,9 +5,11 @@
 // save-settings callbacks and fills the tables of resource ids that the
 // import pages, the preview and error dialogs and the engine read.
 
+#include <ImportBase.h>
 #include <ImportResultCode.h>
 #include <PluginApp.h>
 #include <ResourceIdTable.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct ImportKind
     int categoryStringId;
     int titleStringId;
     int descriptionStringId; // description of the posted change
+    // Builds the kind's import object; null while the kind is not built, whose
+    // runs then prepare nothing and send no request.
+    std::unique_ptr<qmt_import::CImportBase> (*create)(bool automatic, qmt_import::ImportServices services);
 };
 
 // The nine kinds in registration order.

@@ -4,13 +4,19 @@
 #include <PluginApp.h>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <DayNumber.h>
 #include <ScheduleDataChanges.h>
 #include <Unicode.h>
+#include <UserFormats.h>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cwctype>
 #include <filesystem>
 #include <qmt_app_api.h>
+#include <qmt_data.h>
+#include <qmt_data_employees.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 #include <system_error>
@@ -18,22 +24,223 @@
 
 namespace qmt_import {
 
-ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
+ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings* settings,
+                                  qmt_app_api::IAppEvents* events, qmt_rest_api::IRestAPI* rest)
 {
     ImportServices services;
-    qmt_app_api::CVM6AppAPI* api = app.GetApi();
-    services.settings = app.GetSettings();
-    services.events = api && api->GetAppEvents ? api->GetAppEvents() : nullptr;
-    qmt_rest_api::IRestAPI* rest = api && api->GetRestAPI ? api->GetRestAPI() : nullptr;
+    services.data = data;
+    services.settings = settings;
+    services.events = events;
     if (rest != nullptr) {
         services.post = [rest](const std::u16string& changes, const std::u16string& description) {
             return rest->PostScheduleData(changes.c_str(), description.c_str(), nullptr);
         };
     }
-    // The delimited-text reader joins with the import pages; until then no
-    // file can be read.
-    services.readRows = [](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>&) { return false; };
+    services.readRows = [settings](const std::u16string& path, char16_t delimiter, char16_t quotation,
+                                   std::vector<ImportRow>& rows) {
+        return ReadImportFile(settings, path, delimiter, quotation, rows);
+    };
     return services;
+}
+
+ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
+{
+    qmt_app_api::CVM6AppAPI* api = app.GetApi();
+    return MakeImportServices(api && api->GetData ? api->GetData() : nullptr, app.GetSettings(),
+                              api && api->GetAppEvents ? api->GetAppEvents() : nullptr,
+                              api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
+}
+
+bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
+                    char16_t quotation, std::vector<ImportRow>& rows)
+{
+    std::uint64_t limit = CDelimitedTextFile::DefaultMaxFileSize;
+    if (settings != nullptr) {
+        const int mebibytes = settings->GetSetting(ImportFileMaxSizeKey, true)->GetInt(0);
+        if (mebibytes > 0)
+            limit = static_cast<std::uint64_t>(mebibytes) << 20;
+    }
+    CDelimitedTextFile file(delimiter, quotation, limit);
+    if (!file.Load(path, 0))
+        return false;
+    rows = file.TakeRows();
+    return true;
+}
+
+namespace {
+
+bool IsSpace(char16_t c)
+{
+    return std::iswspace(static_cast<wint_t>(c)) != 0;
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool AllDigits(std::u16string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// Digits only, at most nine of them: the value; otherwise -1.
+long ReadDigits(std::u16string_view text)
+{
+    if (!AllDigits(text) || text.size() > 9)
+        return -1;
+    long value = 0;
+    for (char16_t c : text)
+        value = value * 10 + (c - u'0');
+    return value;
+}
+
+} // namespace
+
+std::u16string TrimText(std::u16string_view text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsSpace(text[first]))
+        ++first;
+    while (last > first && IsSpace(text[last - 1]))
+        --last;
+    return std::u16string(text.substr(first, last - first));
+}
+
+std::optional<double> ParseDecimal(std::u16string_view text)
+{
+    const std::u16string trimmed = TrimText(text);
+    std::string ascii;
+    ascii.reserve(trimmed.size());
+    std::size_t i = 0;
+    if (i < trimmed.size() && (trimmed[i] == u'-' || trimmed[i] == u'+')) {
+        if (trimmed[i] == u'-')
+            ascii.push_back('-');
+        ++i;
+    }
+    bool separator = false;
+    bool digits = false;
+    for (; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i];
+        if (IsDigit(c)) {
+            digits = true;
+            ascii.push_back(static_cast<char>(c));
+        } else if ((c == u'.' || c == u',') && !separator) {
+            separator = true;
+            ascii.push_back('.');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseHours(std::u16string_view text)
+{
+    const std::u16string trimmed = TrimText(text);
+    const std::size_t colon = trimmed.find(u':');
+    if (colon == std::u16string::npos)
+        return ParseDecimal(trimmed);
+    std::u16string_view hours(trimmed.data(), colon);
+    const std::u16string_view minutes = std::u16string_view(trimmed).substr(colon + 1);
+    bool negative = false;
+    if (!hours.empty() && (hours[0] == u'-' || hours[0] == u'+')) {
+        negative = hours[0] == u'-';
+        hours.remove_prefix(1);
+    }
+    const long wholeHours = ReadDigits(hours);
+    const long wholeMinutes = minutes.size() == 2 ? ReadDigits(minutes) : -1;
+    if (wholeHours < 0 || wholeMinutes < 0 || wholeMinutes >= 60)
+        return std::nullopt;
+    const double value = static_cast<double>(wholeHours) + wholeMinutes / 60.0;
+    return negative ? -value : value;
+}
+
+std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format)
+{
+    const std::u16string trimmed = TrimText(text);
+    long year = -1;
+    long month = -1;
+    long day = -1;
+    std::u16string_view yearText;
+    if (trimmed.size() == 8 && AllDigits(trimmed)) {
+        yearText = std::u16string_view(trimmed).substr(0, 4);
+        month = ReadDigits(std::u16string_view(trimmed).substr(4, 2));
+        day = ReadDigits(std::u16string_view(trimmed).substr(6, 2));
+    } else {
+        // The order of d, m and y in the format, each exactly once.
+        std::u16string order;
+        for (char16_t c : format.empty() ? std::u16string_view(u"Y-m-d") : format) {
+            const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+            if (lower == u'd' || lower == u'm' || lower == u'y')
+                order.push_back(lower);
+        }
+        std::u16string sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted != u"dmy")
+            return 0;
+        std::vector<std::u16string_view> pieces;
+        std::size_t i = 0;
+        const auto separator = [](char16_t c) { return c == u'/' || c == u'.' || c == u'-' || IsSpace(c); };
+        while (i < trimmed.size()) {
+            while (i < trimmed.size() && separator(trimmed[i]))
+                ++i;
+            std::size_t end = i;
+            while (end < trimmed.size() && !separator(trimmed[end]))
+                ++end;
+            if (end > i)
+                pieces.emplace_back(trimmed.data() + i, end - i);
+            i = end;
+        }
+        if (pieces.size() != 3)
+            return 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (order[k] == u'y')
+                yearText = pieces[k];
+            else
+                (order[k] == u'm' ? month : day) = ReadDigits(pieces[k]);
+        }
+    }
+    if (yearText.size() != 4)
+        return 0;
+    year = ReadDigits(yearText);
+    if (year < 1601 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return 0;
+    return DateToDayNumber(static_cast<std::uint32_t>(month), static_cast<std::uint32_t>(day),
+                           static_cast<std::uint32_t>(year));
+}
+
+std::size_t CountCharacters(std::u16string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
+std::u16string JoinStrings(const std::vector<std::u16string>& list, std::u16string_view separator)
+{
+    std::u16string joined;
+    for (const std::u16string& element : list) {
+        if (!joined.empty())
+            joined += separator;
+        joined += element;
+    }
+    return joined;
+}
+
+std::u16string JoinIntegers(const std::vector<int>& list, std::u16string_view separator)
+{
+    std::vector<std::u16string> texts;
+    texts.reserve(list.size());
+    for (int value : list)
+        texts.push_back(qmt_unicode_lib::Utf8ToWide(std::to_string(value)));
+    return JoinStrings(texts, separator);
 }
 
 std::size_t ParseIntegerList(std::vector<int>& list, const std::u16string& text)
@@ -79,6 +286,8 @@ void CImportBase::LoadImportSettings()
     m_headerRow = readBool("ImportFileColumnHeader", false);
     m_delimiter = readCharacter("ImportFileDelimiter", m_delimiter);
     m_quotation = readCharacter("ImportFileQuotationCharacter", m_quotation);
+    const char16_t* dateFormat = settings->GetSetting("ImportDateFormat", true)->GetString(nullptr);
+    m_dateFormat = dateFormat != nullptr ? std::u16string(dateFormat) : qmt_toolkit::GetUserDateFormat();
     m_showErrors = readBool("ImportShowErrorMessages", true);
     m_showWarnings = readBool("ImportShowErrorMessages", m_showErrors);
     m_showSuccess = readBool("ImportShowSuccess", true);
@@ -110,6 +319,36 @@ void CImportBase::LoadMapping(const char* key)
     m_mapping.resize(m_columns.size(), 0);
 }
 
+void CImportBase::LoadKindSettings(const std::string& kind)
+{
+    if (Settings() != nullptr) {
+        const char16_t* path = Settings()->GetSetting(("Import" + kind + "Path").c_str(), true)->GetString(u"");
+        m_path = path != nullptr ? path : u"";
+        m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
+    }
+    LoadMapping(("Import" + kind + "Mapping").c_str());
+}
+
+qmt_data::IEmployee* CImportBase::FindEmployeeByPersonnelNumber(std::u16string_view number) const
+{
+    qmt_data::IEmployees* employees = Data() != nullptr ? Data()->GetEmployees() : nullptr;
+    if (employees == nullptr)
+        return nullptr;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = employees->GetAt(i); ++i) {
+        const char16_t* held = employee->GetPersonnelNumber();
+        if (held != nullptr && number == held)
+            return employee;
+    }
+    return nullptr;
+}
+
+bool CImportBase::IsValidDate(const std::u16string& cell, bool required) const
+{
+    if (TrimText(cell).empty())
+        return !required;
+    return ParseImportDate(cell, m_dateFormat) != 0;
+}
+
 void CImportBase::ShowImportMessage(int stringId, const std::u16string& argument) const
 {
     QStringList arguments;
@@ -135,7 +374,7 @@ bool CImportBase::CheckFile()
     return false;
 }
 
-std::vector<std::pair<int, ImportRow>> CImportBase::ReadRows(bool& failed)
+CImportBase::KeptRows CImportBase::ReadRows(bool& failed)
 {
     failed = false;
     std::vector<ImportRow> rows;
@@ -145,12 +384,13 @@ std::vector<std::pair<int, ImportRow>> CImportBase::ReadRows(bool& failed)
         failed = true;
         return {};
     }
-    std::vector<std::pair<int, ImportRow>> kept;
+    KeptRows kept;
+    kept.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        const ImportRow& row = rows[index];
+        ImportRow& row = rows[index];
         if ((index == 0 && m_headerRow) || row.empty() || (row.size() == 1 && row[0].empty()))
             continue;
-        kept.emplace_back(static_cast<int>(index), row);
+        kept.emplace_back(static_cast<int>(index), std::move(row));
     }
     return kept;
 }
@@ -163,7 +403,14 @@ std::u16string CImportBase::Cell(const ImportRow& row, std::size_t column) const
 
 int CImportBase::CheckImport(bool quiet)
 {
+    KeptRows rows;
+    return Check(quiet, rows);
+}
+
+int CImportBase::Check(bool quiet, KeptRows& rows)
+{
     m_errors.clear();
+    rows.clear();
     if (!HasImportRights()) {
         if (m_showErrors)
             ShowImportMessage(ImportNotAllowedStringId, {});
@@ -174,7 +421,7 @@ int CImportBase::CheckImport(bool quiet)
     if (!PrepareImport(quiet))
         return ImportPrepareFailed;
     bool failed = false;
-    const auto rows = ReadRows(failed);
+    rows = ReadRows(failed);
     if (failed)
         return ImportFileMissing;
     for (const auto& [index, row] : rows) {
@@ -188,43 +435,53 @@ int CImportBase::CheckImport(bool quiet)
     }
     if (!FinishCheck(m_errors, quiet))
         return ImportCheckFailed;
-    // The error list is shown by the import page's error dialog, which
-    // reads GetErrors; the pass itself only reports the failure.
-    return m_errors.empty() ? ImportSucceeded : ImportCheckFailed;
+    if (m_errors.empty())
+        return ImportSucceeded;
+    if (m_showErrors && m_services.showErrors)
+        m_services.showErrors(m_errors);
+    return ImportCheckFailed;
 }
 
 int CImportBase::RunImport(const std::u16string& description, int* requestResult)
 {
     if (requestResult != nullptr)
         *requestResult = RequestNotSent;
-    const int checked = CheckImport(true);
+    KeptRows rows;
+    const int checked = Check(true, rows);
     if (checked != ImportSucceeded)
         return checked;
-    bool failed = false;
-    const auto rows = ReadRows(failed);
-    if (failed)
-        return ImportFileMissing;
     if (!m_services.post)
         return ImportPostFailed; // no REST client to post through: nothing was sent
-    if (m_services.events)
-        m_services.events->Fire(qmt_app_api::AppEventImportBegins, false);
+    const auto fire = [this](int event) {
+        if (m_services.events)
+            m_services.events->Fire(event, false);
+    };
+    fire(qmt_app_api::AppEventImportBegins);
     BeforeAddRows();
-    qmt_rest::CScheduleDataChanges document(true);
-    for (const auto& [index, row] : rows) {
-        std::map<int, std::u16string> cells;
-        for (std::size_t column = 0; column < m_columns.size(); ++column)
-            cells[m_columns[column].id] = Cell(row, column);
-        AddRow(document, cells);
-    }
     std::u16string json;
-    document.ToJSON(json);
+    {
+        qmt_rest::CScheduleDataChanges document(true);
+        std::map<int, std::u16string> cells;
+        for (const auto& [index, row] : rows) {
+            for (std::size_t column = 0; column < m_columns.size(); ++column)
+                cells[m_columns[column].id] = Cell(row, column);
+            if (!AddRow(document, cells)) {
+                // A row the check passed cannot be converted (an item it
+                // refers to is gone): nothing of the run is sent.
+                if (Settings() != nullptr)
+                    Settings()->SetBool("ImportLastResult", false);
+                fire(qmt_app_api::AppEventImportEnded);
+                return ImportCheckFailed;
+            }
+        }
+        document.ToJSON(json);
+    }
     const int posted = m_services.post(json, description);
     if (requestResult != nullptr)
         *requestResult = posted;
     if (Settings() != nullptr)
         Settings()->SetBool("ImportLastResult", posted == 0);
-    if (m_services.events)
-        m_services.events->Fire(qmt_app_api::AppEventImportEnded, false);
+    fire(qmt_app_api::AppEventImportEnded);
     if (posted == 0 && m_showSuccess)
         qmt_platform::MessageBoxById(ImportSucceededStringId, qmt_platform::MessageIcon::Information,
                                      qmt_platform::MessageButtons::Ok, nullptr,

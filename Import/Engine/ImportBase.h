@@ -13,20 +13,33 @@
 // constructor, BuildColumns, its own keys (path, header row), LoadMapping.
 // One object serves one operation: its constructor reads every setting.
 //
+// The file is read once per object: RunImport converts exactly the rows its
+// own check accepted, so a file changed after the check cannot slip
+// unchecked rows into the post. A kind that cannot convert a checked row
+// (a look-up that fails) makes AddRow answer false; the run then ends with
+// ImportCheckFailed and posts nothing.
+//
 // The engine reaches the host only through ImportServices, so that tests
-// hand in their own. What is not built yet answers failure: without a file
-// reader every pass ends with ImportFileMissing and message 45002.
+// hand in their own.
 
+#include "DelimitedTextFile.h"
 #include "ImportResultCode.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qmt_settings {
 class ISettings;
 }
+namespace qmt_data {
+class IData;
+class IEmployee;
+} // namespace qmt_data
 namespace qmt_app_api {
 class CPluginApp;
 class IAppEvents;
@@ -34,14 +47,18 @@ class IAppEvents;
 namespace qmt_rest {
 class CScheduleDataChanges;
 }
+namespace qmt_rest_api {
+class IRestAPI;
+}
 
 namespace qmt_import {
 
-using ImportRow = std::vector<std::u16string>;
+struct ImportError;
 
 // What the engine needs of the host.
 struct ImportServices
 {
+    qmt_data::IData* data = nullptr; // the open schedule's data module
     qmt_settings::ISettings* settings = nullptr;
     qmt_app_api::IAppEvents* events = nullptr;
     // Posts a change document with its undo description; the REST client's
@@ -51,11 +68,25 @@ struct ImportServices
     std::function<bool(const std::u16string& path, char16_t delimiter, char16_t quotation,
                        std::vector<ImportRow>& rows)>
         readRows;
+    // Shows the error list of a failed check; unset shows nothing.
+    std::function<void(const std::vector<ImportError>& errors)> showErrors;
 };
 
-// The host's services of the bound plug-in: its settings, its event bus and
-// its REST client's post. The delimited-text reader is not built yet: its
-// seam answers failure.
+// The setting that limits the size of an import file, in MiB; 0 or less is
+// the default of 200 MiB.
+inline constexpr const char* ImportFileMaxSizeKey = "ImportFileMaxSizeMiB";
+
+// Reads a whole file with the delimited-text reader under the size limit of
+// the settings (null: the default limit).
+bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
+                    char16_t quotation, std::vector<ImportRow>& rows);
+
+// The services over a data module, settings, an event bus and a REST client
+// (each may be null; without a client nothing can be posted), with the
+// delimited-text reader under the settings' size limit.
+ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings* settings,
+                                  qmt_app_api::IAppEvents* events, qmt_rest_api::IRestAPI* rest);
+// The host's services of the bound plug-in.
 ImportServices HostImportServices(qmt_app_api::CPluginApp& app);
 
 struct ImportColumn
@@ -87,6 +118,32 @@ inline constexpr int ImportSucceededStringId = 45200;
 // an empty text nothing. The new length of the list.
 std::size_t ParseIntegerList(std::vector<int>& list, const std::u16string& text);
 
+// The text without white space at both ends.
+std::u16string TrimText(std::u16string_view text);
+
+// A complete, finite decimal number: an optional sign, digits with at most
+// one decimal separator ("." or ","), at least one digit, white space around
+// it allowed. Nothing else passes: no exponent, "inf", "nan", hexadecimal,
+// thousands separators or trailing text.
+std::optional<double> ParseDecimal(std::u16string_view text);
+// Hours: a decimal number as above, or "h:mm" (an optional sign, whole hours,
+// a colon and two-digit minutes below 60).
+std::optional<double> ParseHours(std::u16string_view text);
+
+// A complete date of the import date format: three numbers in the format's
+// order of d, m and y (Y-m-d by default), separated by runs of white space,
+// "/", "." or "-", or eight digits YYYYMMDD. The year is taken as written and
+// must have four digits and lie from 1601 to 9999. The day number, or 0.
+std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format);
+
+// Characters as the checks count them: a surrogate pair counts once.
+std::size_t CountCharacters(std::u16string_view text);
+
+// The separator goes before every element except while the result is still
+// empty, so leading empty elements add nothing.
+std::u16string JoinStrings(const std::vector<std::u16string>& list, std::u16string_view separator);
+std::u16string JoinIntegers(const std::vector<int>& list, std::u16string_view separator);
+
 class CImportBase
 {
 public:
@@ -107,8 +164,9 @@ public:
     // After every cell; false ends the check with ImportCheckFailed.
     virtual bool FinishCheck(std::vector<ImportError>& /*errors*/, bool /*quiet*/) { return true; }
     virtual void BeforeAddRows() {}
-    // Adds the items of one row, cells by column id, to the document.
-    virtual void AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) = 0;
+    // Adds the items of one row, cells by column id, to the document; false
+    // when the row cannot be converted, which ends the run with nothing posted.
+    virtual bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) = 0;
 
     // The check pass: an ImportResultCode. quiet: the run's own check, in
     // which a kind asks no question.
@@ -129,14 +187,28 @@ protected:
     int AddColumn(int id, int captionStringId, bool required);
     // The mapping from the key's text, cut or padded with 0 to the columns.
     void LoadMapping(const char* key);
+    // The keys of the kind named ("Holidays"): its path ("Import<kind>Path"),
+    // its header flag ("Import<kind>ColumnHeader", default the general flag)
+    // and, last, its mapping ("Import<kind>Mapping").
+    void LoadKindSettings(const std::string& kind);
+    // A cell of a date column: empty passes unless required (the engine has
+    // already reported an empty required cell); otherwise a complete date
+    // of the import date format.
+    bool IsValidDate(const std::u16string& cell, bool required) const;
+    const std::u16string& DateFormat() const { return m_dateFormat; }
+    // The first employee of the schedule whose personnel number is the text,
+    // compared unit by unit (case matters, nothing trimmed); null when none.
+    qmt_data::IEmployee* FindEmployeeByPersonnelNumber(std::u16string_view number) const;
 
     qmt_settings::ISettings* Settings() const { return m_services.settings; }
+    qmt_data::IData* Data() const { return m_services.data; }
     bool IsAutomatic() const { return m_automatic; }
 
     std::u16string m_path;
     bool m_headerRow = false;
     char16_t m_delimiter = u'\t';
     char16_t m_quotation = u'"';
+    std::u16string m_dateFormat;
     bool m_showErrors = true;
     bool m_showWarnings = true;
     bool m_showSuccess = true;
@@ -144,9 +216,12 @@ protected:
 private:
     void LoadImportSettings();
     bool CheckFile();
+    using KeptRows = std::vector<std::pair<int, ImportRow>>;
     // The rows kept: without the header row (when set), rows without fields
     // and rows whose only field is empty. failed: the file could not be read.
-    std::vector<std::pair<int, ImportRow>> ReadRows(bool& failed);
+    KeptRows ReadRows(bool& failed);
+    // The check pass; the rows it checked stay in rows.
+    int Check(bool quiet, KeptRows& rows);
     // The cell of the column: the mapped field, or empty.
     std::u16string Cell(const ImportRow& row, std::size_t column) const;
     void ShowImportMessage(int stringId, const std::u16string& argument) const;

@@ -3,7 +3,10 @@
 
 #include "TestNamesImport.h"
 
+#include "Employees/ImportEmployees.h"
+
 #include <AppEvents.h>
+#include <DayNumber.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
 #include <ImportApp.h>
@@ -60,6 +63,8 @@ protected:
             m_events.Subscribe(event, &ImportEngineTest::Record, &m_fired, 0);
     }
     static void Record(void* user) { ++*static_cast<int*>(user); }
+    static void Note(void* user) { static_cast<std::vector<std::string>*>(user)->push_back("begins"); }
+    static void NoteEnd(void* user) { static_cast<std::vector<std::string>*>(user)->push_back("ended"); }
 
     // Runs the body with message boxes answered and recorded.
     template <typename Body> std::vector<int> Messages(Body&& body)
@@ -220,11 +225,216 @@ TEST_F(ImportEngineTest, AnEmptyFirstLineIsTheHeaderWhenTheFlagIsOn)
     EXPECT_EQ(kind.GetErrors().size(), 1u);
 }
 
-TEST(ImportHostServices, WithoutAReaderOrAClientEveryRunFails)
+TEST(ImportHostServices, WithoutAClientNothingCanBePosted)
 {
     CImportApp app; // not bound to a host
     ImportServices services = HostImportServices(app);
     std::vector<ImportRow> rows;
-    EXPECT_FALSE(services.readRows(u"data/names.txt", u'\t', u'"', rows));
+    EXPECT_TRUE(services.readRows(u"data/names.txt", u'\t', u'"', rows)) << "the file reader is the real one";
+    EXPECT_EQ(rows.size(), 4u);
     EXPECT_FALSE(services.post) << "no client: nothing can be posted";
+}
+
+TEST_F(ImportEngineTest, EveryOutcomeOfARunHasItsCode)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CTestNamesImport&)> arrange;
+        int postResult;
+        int expected;
+        int request;
+        std::size_t posts;
+    };
+    const Case cases[] = {
+        {"posted", {}, 0, ImportSucceeded, 0, 1},
+        {"cell errors", [](CTestNamesImport&) {}, 0, ImportCheckFailed, RequestNotSent, 0},
+        {"preparation failed", [](CTestNamesImport& k) { k.prepared = false; }, 0, ImportPrepareFailed,
+         RequestNotSent, 0},
+        {"no rights", [](CTestNamesImport& k) { k.allowed = false; }, 0, ImportNotAllowed, RequestNotSent, 0},
+        {"no schedule open", {}, 5, ImportPostFailed, 5, 1},
+        {"a look-up failed while converting", [](CTestNamesImport& k) { k.failLookUp = true; }, 0,
+         ImportCheckFailed, RequestNotSent, 0},
+    };
+    for (const Case& c : cases) {
+        m_posts.clear();
+        m_postResult = c.postResult;
+        m_settings.SetString("ImportTestNamesPath",
+                             std::string(c.what) == "cell errors" ? u"data/bad-numbers.txt" : u"data/names.txt");
+        CTestNamesImport kind(false, m_services);
+        if (c.arrange)
+            c.arrange(kind);
+        int request = 99;
+        int result = -1;
+        Messages([&] { result = kind.RunImport(u"names", &request); });
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(request, c.request) << c.what;
+        EXPECT_EQ(m_posts.size(), c.posts) << c.what;
+    }
+    m_settings.SetString("ImportTestNamesPath", u"data/none.txt");
+    CTestNamesImport missing(false, m_services);
+    int request = 99;
+    Messages([&] { EXPECT_EQ(missing.RunImport(u"names", &request), ImportFileMissing); });
+    EXPECT_EQ(request, RequestNotSent);
+}
+
+TEST_F(ImportEngineTest, EventsFrameTheConversionAndThePost)
+{
+    std::vector<std::string> order;
+    m_events.Subscribe(qmt_app_api::AppEventImportBegins, &ImportEngineTest::Note, &order, 0);
+    m_events.Subscribe(qmt_app_api::AppEventImportEnded, &ImportEngineTest::NoteEnd, &order, 0);
+    m_services.post = [&](const std::u16string&, const std::u16string&) {
+        order.push_back("post");
+        return m_postResult;
+    };
+    for (const bool failLookUp : {false, true}) {
+        order.clear();
+        CTestNamesImport kind(false, m_services);
+        kind.failLookUp = failLookUp;
+        int request = 0;
+        Messages([&] { kind.RunImport(u"names", &request); });
+        const std::vector<std::string> expected =
+            failLookUp ? std::vector<std::string>{"begins", "ended"} : std::vector<std::string>{"begins", "post", "ended"};
+        EXPECT_EQ(order, expected);
+    }
+    order.clear();
+    m_settings.SetString("ImportTestNamesPath", u"data/bad-numbers.txt");
+    CTestNamesImport bad(false, m_services);
+    int request = 0;
+    bad.RunImport(u"names", &request);
+    EXPECT_TRUE(order.empty()) << "a failed check begins nothing";
+}
+
+TEST_F(ImportEngineTest, TheRunConvertsTheRowsItsCheckRead)
+{
+    // The file changes on disk after every read: the first read is checked
+    // and converted; a later read would bring an unchecked row.
+    int reads = 0;
+    m_services.readRows = [&](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>& rows) {
+        rows = ++reads == 1 ? std::vector<ImportRow>{{u"1", u"Anna"}} : std::vector<ImportRow>{{u"x", u"Mallory"}};
+        return true;
+    };
+    m_settings.SetBool("ImportTestNamesColumnHeader", false);
+    CTestNamesImport kind(false, m_services);
+    int request = 0;
+    Messages([&] { EXPECT_EQ(kind.RunImport(u"names", &request), ImportSucceeded); });
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(kind.added.size(), 1u);
+    EXPECT_EQ(kind.added[0].at(CTestNamesImport::Name), u"Anna");
+
+    // Changed between the page's check and the run: the run's own check
+    // sees the new content and nothing is posted.
+    CTestNamesImport page(false, m_services);
+    reads = 0;
+    EXPECT_EQ(page.CheckImport(false), ImportSucceeded);
+    CTestNamesImport run(false, m_services);
+    Messages([&] { EXPECT_EQ(run.RunImport(u"names", &request), ImportCheckFailed); });
+    EXPECT_TRUE(m_posts.size() == 1u) << "only the first run posted";
+}
+
+TEST_F(ImportEngineTest, HeaderHandling)
+{
+    struct Case
+    {
+        bool header;
+        std::vector<ImportRow> file;
+        std::vector<int> rowsAdded; // the Number cells of the rows converted
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {true, {{u"Number", u"Name"}}, {}, 0},
+        {true, {{u"Number", u"Name"}, {u"1", u"A"}}, {1}, 0},
+        {false, {{u"Number", u"Name"}, {u"1", u"A"}}, {}, 1},
+        {true, {{u""}, {u"Number", u"Name"}, {u"2", u"B"}}, {}, 1},
+        {true, {{u"5", u"Name"}, {u"2", u"B"}}, {2}, 0},
+        {false, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        m_services.readRows = [&](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>& rows) {
+            rows = c.file;
+            return true;
+        };
+        m_settings.SetBool("ImportTestNamesColumnHeader", c.header);
+        CTestNamesImport kind(false, m_services);
+        int request = 0;
+        Messages([&] { kind.RunImport(u"names", &request); });
+        EXPECT_EQ(kind.GetErrors().size(), c.errors) << c.file.size();
+        std::vector<int> added;
+        for (const auto& cells : kind.added)
+            added.push_back(std::stoi(qmt_unicode_lib::WideToUtf8(cells.at(CTestNamesImport::Number), false)));
+        EXPECT_EQ(added, c.rowsAdded) << c.file.size();
+    }
+}
+
+TEST(ImportCells, NumbersMustBeCompleteAndFinite)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::optional<double> number;
+        std::optional<double> hours;
+    };
+    const Case cases[] = {
+        {u"1.5", 1.5, 1.5},       {u"1,5", 1.5, 1.5},         {u" -2 ", -2.0, -2.0},   {u"+3.", 3.0, 3.0},
+        {u".25", 0.25, 0.25},     {u"7:30", {}, 7.5},         {u"-1:15", {}, -1.25},   {u"0:05", {}, 5.0 / 60},
+        {u"7:60", {}, {}},        {u"7:5", {}, {}},           {u":30", {}, {}},        {u"1:30:00", {}, {}},
+        {u"", {}, {}},            {u"-", {}, {}},             {u".", {}, {}},          {u"1,5,0", {}, {}},
+        {u"1.2.3", {}, {}},       {u"inf", {}, {}},           {u"-INF", {}, {}},       {u"nan", {}, {}},
+        {u"0x10", {}, {}},        {u"1e3", {}, {}},           {u"12abc", {}, {}},      {u"1 000", {}, {}},
+        {u"١٢", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseDecimal(c.text), c.number) << qmt_unicode_lib::WideToUtf8(c.text, false);
+        EXPECT_EQ(ParseHours(c.text), c.hours) << qmt_unicode_lib::WideToUtf8(c.text, false);
+    }
+}
+
+TEST(ImportCells, DatesMustBeCompleteWithTheYearAsWritten)
+{
+    struct Case
+    {
+        const char16_t* text;
+        const char16_t* format;
+        std::uint32_t day; // 0: refused
+    };
+    const std::uint32_t first = DateToDayNumber(1, 1, 1601);
+    const std::uint32_t last = DateToDayNumber(12, 31, 9999);
+    const std::uint32_t sample = DateToDayNumber(3, 14, 2026);
+    const Case cases[] = {
+        {u"1601-01-01", u"Y-m-d", first},   {u"9999-12-31", u"Y-m-d", last},  {u"1600-12-31", u"Y-m-d", 0},
+        {u"10000-01-01", u"Y-m-d", 0},      {u"0001-01-01", u"Y-m-d", 0},     {u"26-03-14", u"Y-m-d", 0},
+        {u"2026-03-14", u"Y-m-d", sample},  {u" 2026/3/14 ", u"Y-m-d", sample}, {u"20260314", u"Y-m-d", sample},
+        {u"14.03.2026", u"d.m.Y", sample},  {u"03/14/2026", u"m/d/Y", sample}, {u"14.03.", u"d.m.Y", 0},
+        {u"14", u"d.m.Y", 0},               {u"2026-02-30", u"Y-m-d", 0},     {u"2026-13-01", u"Y-m-d", 0},
+        {u"2026-03-14x", u"Y-m-d", 0},      {u"2026-03-14-1", u"Y-m-d", 0},   {u"2026-03-14", u"Y-m", 0},
+        {u"2026-+3-14", u"Y-m-d", 0},       {u"", u"Y-m-d", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseImportDate(c.text, c.format), c.day) << qmt_unicode_lib::WideToUtf8(c.text, false);
+}
+
+TEST(ImportCells, JoinedListsSkipLeadingEmptyElements)
+{
+    EXPECT_EQ(JoinStrings({u"", u"", u"a", u"", u"b"}, u", "), u"a, , b");
+    EXPECT_EQ(JoinStrings({}, u","), u"");
+    EXPECT_EQ(JoinIntegers({3, -1, 0}, u","), u"3,-1,0");
+}
+
+TEST(ImportCells, ColoursAreReadStrictly)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::optional<std::uint32_t> color;
+    };
+    const Case cases[] = {
+        {u"255", 0x0000FF},       {u"#FF0000", 0x0000FF},     {u" #00ff80 ", 0x80FF00},   {u"0,128,255", 0xFF8000},
+        {u"0 128 255", 0xFF8000}, {u"0, 128, 255", 0xFF8000}, {u"16777215", 0xFFFFFF},    {u"0", 0},
+        {u"red", {}},             {u"#GG0000", {}},           {u"#FF00", {}},             {u"256,0,0", {}},
+        {u"1,2", {}},             {u"1,2,3,4", {}},           {u"1,,2,3", {}},            {u"1,2,3,", {}},
+        {u"16777216", {}},        {u"-1", {}},                {u"0x10", {}},              {u"1e3", {}},
+        {u"rgb(1,2,3)", {}},      {u"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseColor(c.text), c.color) << qmt_unicode_lib::WideToUtf8(c.text, false);
 }

@@ -29,9 +29,10 @@ void CTestNamesImport::ValidateCell(const qmt_import::ImportColumn& column, cons
         errors.push_back({row, column.caption, cell, NotANumberStringId});
 }
 
-void CTestNamesImport::AddRow(qmt_rest::CScheduleDataChanges&, const std::map<int, std::u16string>& cells)
+bool CTestNamesImport::AddRow(qmt_rest::CScheduleDataChanges&, const std::map<int, std::u16string>& cells)
 {
     added.push_back(cells);
+    return !failLookUp;
 }
 
 } // namespace test_import

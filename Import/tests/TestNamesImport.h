@@ -23,10 +23,13 @@ public:
     void BuildColumns() override;
     void ValidateCell(const qmt_import::ImportColumn& column, const std::u16string& cell, int row,
                       std::vector<qmt_import::ImportError>& errors) override;
-    void AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
+    bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
     bool HasImportRights() override { return allowed; }
+    bool PrepareImport(bool) override { return prepared; }
 
     bool allowed = true;
+    bool prepared = true;
+    bool failLookUp = false; // AddRow answers false, as a kind whose look-up fails
     std::vector<std::map<int, std::u16string>> added;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+// CDelimitedTextFile: the reader of import files, delimited text (comma-,
+// semicolon- or tab-separated values) read into rows of text fields. The
+// engine reads whole files with it, the import page the first row for the
+// column names and the whole file for the preview.
+//
+// The file format:
+// - Encoding by the first bytes: FF FE UTF-16 little-endian, FE FF UTF-16
+//   big-endian (an odd last byte is ignored), EF BB BF UTF-8; without a mark
+//   the bytes are UTF-8 when they are valid UTF-8, and otherwise text in the
+//   legacy code page (windows-1252) of the spreadsheets that wrote such
+//   files, so that no character is lost to U+FFFD. An empty file and a file
+//   that holds only a byte-order mark (of any encoding) read alike: no rows.
+// - Every carriage return is removed first; line feeds end rows.
+// - Fields are separated by the delimiter. A field that begins with the
+//   quotation character runs to the next quotation character that is not
+//   doubled; delimiters and line feeds inside it are ordinary, a doubled
+//   quotation character stands for one, and text between the closing
+//   quotation character and the next delimiter or line feed is dropped. A
+//   quotation character elsewhere is ordinary. A quoted field that is never
+//   closed makes the whole file unreadable: it would swallow every row after
+//   it. When the delimiter equals the quotation character nothing is quoted.
+// - A final line feed adds no row; an empty line is a row of one empty
+//   field; a delimiter at the end of a line gives an empty last field, at the
+//   end of the whole text none.
+// - Files larger than the reader's size limit (64-bit sizes) are refused.
+//
+// Every line of the file is a row, so a row's index in Rows() is its 0-based
+// position in the file, empty lines and a header line included: the index
+// by which the engine reports errors.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qmt_import {
+
+using ImportRow = std::vector<std::u16string>;
+
+class CDelimitedTextFile
+{
+public:
+    static constexpr std::uint64_t DefaultMaxFileSize = std::uint64_t{200} << 20;
+
+    // quotation 0: fields are never quoted.
+    CDelimitedTextFile(char16_t delimiter, char16_t quotation, std::uint64_t maxFileSize = DefaultMaxFileSize);
+
+    // Reads, decodes and parses the whole file; maxRows 0 is no limit. False
+    // when the file cannot be opened or read, is larger than the limit, or
+    // holds a quoted field that is never closed; the rows are then empty.
+    bool Load(const std::u16string& path, std::size_t maxRows);
+    // Replaces the rows by those of the text; false (and no rows) for an
+    // unclosed quoted field. maxRows 0 is no limit; otherwise parsing stops
+    // as soon as that many rows are stored.
+    bool Parse(std::u16string_view text, std::size_t maxRows);
+    void Clear() { m_rows.clear(); }
+
+    const std::vector<ImportRow>& Rows() const { return m_rows; }
+    std::vector<ImportRow> TakeRows() { return std::move(m_rows); }
+
+    // The text of a file's bytes by the encoding rules above.
+    static std::u16string Decode(std::string_view bytes);
+
+private:
+    bool ParseText(std::u16string_view text, std::size_t maxRows);
+
+    char16_t m_delimiter;
+    char16_t m_quotation;
+    std::uint64_t m_maxFileSize;
+    std::vector<ImportRow> m_rows;
+};
+
+} // namespace qmt_import

@@ -1,0 +1,207 @@
+// The delimited-text reader: how text becomes rows and fields, how bytes
+// become text, and what it refuses to read.
+
+#include <DelimitedTextFile.h>
+#include <ImportBase.h>
+#include <Settings.h>
+#include <Unicode.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using qmt_import::CDelimitedTextFile;
+using qmt_import::ImportRow;
+
+namespace {
+
+using Rows = std::vector<ImportRow>;
+
+std::string Show(const Rows& rows)
+{
+    std::string text;
+    for (const ImportRow& row : rows) {
+        text += "[";
+        for (const std::u16string& field : row)
+            text += "<" + qmt_unicode_lib::WideToUtf8(field, false) + ">";
+        text += "]";
+    }
+    return text;
+}
+
+// A scratch file in the test's working folder, removed afterwards.
+class ScratchFile
+{
+public:
+    explicit ScratchFile(const std::string& bytes, const char* name = "scratch-import.txt") : m_path(name)
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    ~ScratchFile() { std::filesystem::remove(m_path); }
+    std::u16string Path() const { return qmt_unicode_lib::Utf8ToWide(m_path.string()); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(DelimitedTextParse, FieldsQuotingAndLineEnds)
+{
+    struct Case
+    {
+        const char16_t* text;
+        Rows rows;
+    };
+    // Semicolon and apostrophe, as a user may configure them.
+    const Case cases[] = {
+        {u"x;'a;b';'c''d';'e''''f';y", {{u"x", u"a;b", u"c'd", u"e''f", u"y"}}},
+        {u"'1\n2';3", {{u"1\n2", u"3"}}},
+        {u"'abc'def;ab'c", {{u"abc", u"ab'c"}}},
+        {u"a;b;", {{u"a", u"b"}}},
+        {u"a;b;\n", {{u"a", u"b", u""}}},
+        {u"a;;b\n;c", {{u"a", u"", u"b"}, {u"", u"c"}}},
+        {u"a\n\nb\n", {{u"a"}, {u""}, {u"b"}}},
+        {u"a\r\nb\r\n", {{u"a"}, {u"b"}}},
+        {u"'x\r\ny';z\r", {{u"x\ny", u"z"}}},
+        {u"a\rb", {{u"ab"}}},
+        {u"''", {{u""}}},
+        {u"'it''s'", {{u"it's"}}},
+        {u"'q' ;r", {{u"q", u"r"}}},
+        {u"", {}},
+        {u"\r\r", {}},
+        {u"\n", {{u""}}},
+    };
+    for (const Case& c : cases) {
+        CDelimitedTextFile file(u';', u'\'');
+        EXPECT_TRUE(file.Parse(c.text, 0)) << qmt_unicode_lib::WideToUtf8(c.text, false);
+        EXPECT_EQ(Show(file.Rows()), Show(c.rows)) << qmt_unicode_lib::WideToUtf8(c.text, false);
+    }
+}
+
+TEST(DelimitedTextParse, QuotingSettings)
+{
+    // The delimiter wins over an equal quotation character; 0 quotes nothing.
+    CDelimitedTextFile same(u'\'', u'\'');
+    ASSERT_TRUE(same.Parse(u"'a'b", 0));
+    EXPECT_EQ(Show(same.Rows()), Show({{u"", u"a", u"b"}}));
+    CDelimitedTextFile none(u'\t', 0);
+    ASSERT_TRUE(none.Parse(u"\"a\tb\"", 0));
+    EXPECT_EQ(Show(none.Rows()), Show({{u"\"a", u"b\""}}));
+}
+
+TEST(DelimitedTextParse, AnUnclosedQuoteIsAFileError)
+{
+    // It would swallow every row after it into one field.
+    for (const char16_t* text : {u"a\t\"b\nc\td\ne", u"\"", u"x\n\"y\"\"", u"\"a\"\"\n"}) {
+        CDelimitedTextFile file(u'\t', u'"');
+        EXPECT_FALSE(file.Parse(text, 0)) << qmt_unicode_lib::WideToUtf8(text, false);
+        EXPECT_TRUE(file.Rows().empty());
+    }
+}
+
+TEST(DelimitedTextParse, MaxRowsStopsAfterThatManyRows)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::size_t maxRows;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {u"\na\nb", 1, {{u""}}},
+        {u"h1\th2\na\tb\nc", 2, {{u"h1", u"h2"}, {u"a", u"b"}}},
+        {u"a\nb", 5, {{u"a"}, {u"b"}}},
+        {u"a\nb\nc", 0, {{u"a"}, {u"b"}, {u"c"}}},
+        // The limit stops before a later unclosed quote is reached.
+        {u"a\n\"b", 1, {{u"a"}}},
+    };
+    for (const Case& c : cases) {
+        CDelimitedTextFile file(u'\t', u'"');
+        EXPECT_TRUE(file.Parse(c.text, c.maxRows));
+        EXPECT_EQ(Show(file.Rows()), Show(c.rows)) << c.maxRows;
+    }
+}
+
+TEST(DelimitedTextLoad, TheSameContentInEveryEncodingGivesTheSameRows)
+{
+    const std::u16string text = u"Nr;Name;Ort\r\n7;\"Zoë \"\"Z\"\" Ørsted\";Köln\r\n8;€ 5;😀\r\n";
+    const std::string utf8 = qmt_unicode_lib::WideToUtf8(text, false);
+    const std::string encodings[] = {utf8, "\xEF\xBB\xBF" + utf8, Utf16(text, false), Utf16(text, true),
+                                     Utf16(text, false) + "\x0A" /* odd last byte */};
+    CDelimitedTextFile reference(u';', u'"');
+    ASSERT_TRUE(reference.Parse(text, 0));
+    ASSERT_EQ(reference.Rows().size(), 3u);
+    EXPECT_EQ(reference.Rows()[1][1], u"Zoë \"Z\" Ørsted");
+    for (const std::string& bytes : encodings) {
+        ScratchFile scratch(bytes);
+        CDelimitedTextFile file(u';', u'"');
+        ASSERT_TRUE(file.Load(scratch.Path(), 0));
+        EXPECT_EQ(Show(file.Rows()), Show(reference.Rows()));
+    }
+}
+
+TEST(DelimitedTextLoad, BytesThatAreNotUtf8AreReadInTheLegacyCodePage)
+{
+    // A spreadsheet's "text" export: windows-1252 without a mark.
+    ScratchFile scratch(std::string("M\xFCller\t\x80 12\n\x93q\x94\t\0\n", 18));
+    CDelimitedTextFile file(u'\t', u'"');
+    ASSERT_TRUE(file.Load(scratch.Path(), 0));
+    EXPECT_EQ(Show(file.Rows()), Show({{u"Müller", u"€ 12"}, {u"“q”", std::u16string(1, u'\0')}}));
+
+    // With a UTF-8 mark the file says what it is: a bad byte is replaced.
+    EXPECT_EQ(CDelimitedTextFile::Decode("\xEF\xBB\xBF" "a\xFC"), u"a\uFFFD");
+    // Valid UTF-8 without a mark stays UTF-8.
+    EXPECT_EQ(CDelimitedTextFile::Decode("M\xC3\xBCller"), u"Müller");
+}
+
+TEST(DelimitedTextLoad, EmptyFilesAndFilesOfOnlyAMarkReadAlike)
+{
+    for (const std::string& bytes : {std::string(), std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"),
+                                    std::string("\xFE\xFF"), std::string("\xFF\xFE\x0D")}) {
+        ScratchFile scratch(bytes);
+        CDelimitedTextFile file(u'\t', u'"');
+        EXPECT_TRUE(file.Load(scratch.Path(), 0)) << bytes.size();
+        EXPECT_TRUE(file.Rows().empty()) << bytes.size();
+    }
+}
+
+TEST(DelimitedTextLoad, WhatCannotBeReadIsRefused)
+{
+    CDelimitedTextFile file(u'\t', u'"', 16);
+    EXPECT_FALSE(file.Load(u"data/no-such-file.txt", 0));
+    EXPECT_FALSE(file.Load(u"data", 0)) << "a folder";
+    {
+        ScratchFile exactly(std::string(16, 'a'));
+        EXPECT_TRUE(file.Load(exactly.Path(), 0)) << "a file of the limit's size";
+    }
+    {
+        ScratchFile larger(std::string(17, 'a'));
+        EXPECT_FALSE(file.Load(larger.Path(), 0)) << "a byte above the limit";
+        EXPECT_TRUE(file.Rows().empty());
+    }
+    ScratchFile unclosed("a\t\"b\nc\n");
+    EXPECT_FALSE(file.Load(unclosed.Path(), 0));
+}
+
+TEST(DelimitedTextLoad, TheSizeLimitComesFromTheSettings)
+{
+    ScratchFile scratch(std::string((1 << 20) + 1, 'a'));
+    CSettings settings;
+    std::vector<ImportRow> rows;
+    EXPECT_TRUE(qmt_import::ReadImportFile(&settings, scratch.Path(), u'\t', u'"', rows)) << "default 200 MiB";
+    settings.SetInt(qmt_import::ImportFileMaxSizeKey, 1);
+    EXPECT_FALSE(qmt_import::ReadImportFile(&settings, scratch.Path(), u'\t', u'"', rows));
+    settings.SetInt(qmt_import::ImportFileMaxSizeKey, 2);
+    EXPECT_TRUE(qmt_import::ReadImportFile(&settings, scratch.Path(), u'\t', u'"', rows));
+}
