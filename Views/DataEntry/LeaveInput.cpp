@@ -1,5 +1,9 @@
 #include "LeaveInput.h"
 
+#include "AbsencesDlg.h"
+#include <QApplication>
+#include <MessageBox.h>
+
 #include "ExistingItemHandling.h"
 #include "ScheduleItemList.h"
 #include "ShiftTypeInput.h"
@@ -263,14 +267,12 @@ DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVec
                                     qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,
                                     std::uint32_t first, std::uint32_t last)
 {
-    (void)planType;
-    (void)timeOfDay;
-    (void)filter;
-    (void)leaveType;
-    (void)first;
-    (void)last;
     if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
         return DataInputOutcome::Nothing;
-    // The absences dialog is not in this version: nothing is changed.
-    return DataInputOutcome::NotAvailable;
+    CAbsencesDlgModel model(host, employees, planType, timeOfDay, filter, leaveType);
+    model.first = std::min(first, last);
+    model.last = std::max(first, last);
+    model.Open();
+    CAbsencesDlg dialog(model, QApplication::activeWindow());
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
 }

@@ -64,9 +64,8 @@ int EnterLeaveType(const DataEntryHost& host, const EmployeeVector& employees, s
                    std::uint32_t last, std::int32_t planType, qmt_data::ILeaveType* leaveType,
                    std::int32_t timeOfDay);
 
-// The absences dialog preset from the selection. This version has no
-// absences dialog: after the access checks it answers NotAvailable without a
-// change, so the caller can tell the user.
+// The absences dialog preset from the selection (time of day -1: the one
+// last used), after the access checks; Sent when it sent a change.
 DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                     std::int32_t planType, std::int32_t timeOfDay,
                                     qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,

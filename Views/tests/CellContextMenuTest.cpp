@@ -2,6 +2,7 @@
 // selection offers to which user, and what the chosen entries send.
 #include "CellEntryFixture.h"
 
+#include <Dialog.h>
 #include <DataInputItemLists.h>
 #include <NotesInput.h>
 #include <gmock/gmock.h>
@@ -254,16 +255,17 @@ TEST(CellContextMenu, EnteringFromTheMenuUsesTheInputsOfTheDialogBar)
     EXPECT_EQ(rig.results, (std::vector<int>{0, 0, 0}));
 }
 
-TEST(CellContextMenu, EntriesNeedingADialogOfLaterWorkChangeNothing)
+TEST(CellContextMenu, DialogEntriesOpenTheirDialogsAndACancelChangesNothing)
 {
     for (const char* choose : {"30071", "30041", "30110"}) {
         CCellRig rig;
         CPromptRecorder prompts;
         CMenuRecorder menus;
         menus.choose = choose;
-        EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr),
-                  DataInputOutcome::NotAvailable)
+        qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr), DataInputOutcome::Nothing)
             << choose;
+        EXPECT_EQ(cancel.Remaining(), 0u) << choose << ": the dialog opened";
         EXPECT_TRUE(rig.rest.posts.empty()) << choose;
     }
 }
