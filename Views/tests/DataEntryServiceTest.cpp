@@ -5,6 +5,8 @@
 #include "DataEntryTestSupport.h"
 
 #include <CellContextMenu.h>
+#include <CustomShiftDlgModel.h>
+#include <SendChanges.h>
 #include <ServiceProcess.h>
 #include <ShiftTypeInput.h>
 #include <algorithm>
@@ -173,4 +175,51 @@ TEST(DataEntryService, LeaveFromTheCellMenuComesBackAndItsDeletionToo)
     EXPECT_EQ(again->GetAbsences()->GetCountInRange(date, date, 0), 0u);
     EXPECT_NE(rig.data->GetLeaveTypes()->GetByID(leaveTypeId), nullptr);
     EXPECT_TRUE(prompts.boxIds.empty());
+}
+
+TEST(DataEntryService, CustomShiftFromTheDialogsModelComesBack)
+{
+    CDemoSession session;
+    ASSERT_TRUE(session.Open());
+    ClientRig& rig = session.rig;
+    const DataEntryHost& host = session.host;
+    rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
+
+    qmt_data::IEmployee* employee = nullptr;
+    qmt_data::IShiftType* shiftType = nullptr;
+    std::uint32_t date = 0;
+    ASSERT_TRUE(FindFreeCell(rig, host, employee, date, shiftType));
+    const std::int32_t employeeId = employee->GetID();
+    const std::uint32_t before = employee->GetCustomShifts()->GetCountInRange(date, date, 0);
+
+    CPromptRecorder prompts;
+    CCustomShiftDlgModel model(host, {employee}, 0, nullptr);
+    model.first = model.last = date;
+    model.input.name = u"Fair duty";
+    model.input.shortName = u"FD";
+    model.input.ranges = {};
+    model.input.ranges[0] = {{9 * 60, false}, {12 * 60, false}};
+    model.input.ranges[1] = {{13 * 60, false}, {17 * 60 + 30, false}};
+    model.input.hours = 6.5;
+    const DataDialogConfirmation confirmation = model.Confirm();
+    EXPECT_EQ(confirmation.sendResult, 0);
+    EXPECT_TRUE(confirmation.end);
+    EXPECT_EQ(session.results, std::vector<int>{0});
+    EXPECT_TRUE(prompts.boxIds.empty());
+
+    // Looked up again: the answer was applied inside the post.
+    qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetCustomShifts()->GetCountInRange(date, date, 0), before + 1);
+    std::vector<qmt_data::ICustomShift*> shifts(before + 1);
+    ASSERT_EQ(again->GetCustomShifts()->GetItemsInRange(shifts.data(), date, date, 0), before + 1);
+    qmt_data::ICustomShift* shift = *std::max_element(
+        shifts.begin(), shifts.end(), [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
+    EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
+    EXPECT_EQ(std::u16string(shift->GetName()), u"Fair duty");
+    EXPECT_EQ(std::u16string(shift->GetShortName()), u"FD");
+    ASSERT_EQ(shift->GetPartCount(), 2);
+    EXPECT_EQ(shift->GetStartAt(0), 9 * 60);
+    EXPECT_EQ(shift->GetEndAt(1), 17 * 60 + 30);
+    EXPECT_DOUBLE_EQ(shift->GetActualHours(), 6.5);
 }
