@@ -17,12 +17,7 @@
 CAbsencesDlg::CAbsencesDlg(CAbsencesDlgModel& model, QWidget* parent)
     : CDialog(qmt_controls::TemplateWithControls(kTemplate), parent), m_model(model)
 {
-    const auto calendar = [this](int editId) {
-        if (auto* edit = Control<CDateEdit>(editId))
-            OpenCalendarPopup(*edit, this);
-    };
-    OnCommand(kFirstCalendarId, BN_CLICKED, [calendar] { calendar(kFirstDateId); });
-    OnCommand(kLastCalendarId, BN_CLICKED, [calendar] { calendar(kLastDateId); });
+    RouteCalendarButtons(*this);
     OnCommand(kLeaveTypeId, CBN_SELCHANGE, [this] {
         UpdateData(true);
         UpdateData(false);
@@ -43,15 +38,10 @@ CAbsencesDlg::CAbsencesDlg(CAbsencesDlgModel& model, QWidget* parent)
 
 bool CAbsencesDlg::OnInitDialog()
 {
-    for (const auto& [spinId, editId] :
-         {std::pair{kFirstSpinId, kFirstDateId}, {kLastSpinId, kLastDateId}, {kStartSpinId, kStartId},
-          {kEndSpinId, kEndId}})
+    SetUp(*this);
+    for (const auto& [spinId, editId] : {std::pair{kStartSpinId, kStartId}, std::pair{kEndSpinId, kEndId}})
         if (auto* spin = Control<CCustomSpinButtonCtrl>(spinId))
             spin->SetBuddy(GetDlgItem(editId));
-    auto* first = Control<CDateEdit>(kFirstDateId);
-    auto* last = Control<CDateEdit>(kLastDateId);
-    if (first != nullptr && last != nullptr)
-        qmt_controls::LinkDateEdits(*first, *last);
     setWindowTitle(qmt_platform::ToQString(m_model.Caption()));
     FillLeaveTypes();
     if (auto* combo = Control<QComboBox>(kNoteId)) {

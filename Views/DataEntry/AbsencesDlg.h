@@ -5,20 +5,15 @@
 // first entry. A thin shell over CAbsencesDlgModel, which decides and sends.
 
 #include "AbsencesDlgModel.h"
+#include "DateRangeControls.h"
 
 #include <Dialog.h>
 
-class CAbsencesDlg : public CDialog
+class CAbsencesDlg : public CDialog, public DateRangeControls
 {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 371;
-    static constexpr int kFirstDateId = 1062;
-    static constexpr int kFirstCalendarId = 1063;
-    static constexpr int kFirstSpinId = 1064;
-    static constexpr int kLastDateId = 1065;
-    static constexpr int kLastSpinId = 1066;
-    static constexpr int kLastCalendarId = 1067;
     static constexpr int kLeaveTypeId = CAbsencesDlgModel::kLeaveTypeId;
     static constexpr int kWholeDayId = 1229;
     static constexpr int kTimeRangeId = 1232;

@@ -3,6 +3,7 @@
 #include "LeaveInput.h"
 #include "NotesInput.h"
 #include "SendChanges.h"
+#include "ShiftTypeInput.h"
 #include "ShiftEditInput.h"
 
 #include <DataInputItemLists.h>
@@ -141,6 +142,8 @@ DataDialogConfirmation CAbsencesDlgModel::Confirm()
             return confirmation;
     } else {
         // The absences the filter shows, after the same checks as every removal.
+        if (!ConfirmLargeChange(m_host, m_employees.size(), first, last))
+            return confirmation;
         qmt_plan::ScheduleItemList absences;
         absences.Collect(m_employees, first, last, m_planType, m_filter, false, false, kAbsenceKind);
         if (!absences.items.empty() && !CheckItemsDeletable(m_host, absences.items, true, false, true))
@@ -150,7 +153,7 @@ DataDialogConfirmation CAbsencesDlgModel::Confirm()
         description = kDeleteDescription;
     }
     qmt_data::IAbsence* remembered = FirstCreatedAbsence(changes);
-    confirmation.sendResult = SendDataDialogChanges(m_host, changes, description);
+    confirmation.sendResult = SendChangesIfAny(m_host, changes, description);
     if (!DataDialogSendWentThrough(confirmation.sendResult))
         return confirmation;
     if (leaveType != nullptr && !note.empty())

@@ -1,7 +1,6 @@
 #include "CellContextMenu.h"
 
 #include "LeaveInput.h"
-#include "RosterEmployeeSelectionDlg.h"
 #include "NotesInput.h"
 #include "ShiftEditInput.h"
 #include "ShiftTypeInput.h"
@@ -866,21 +865,22 @@ int DeleteScheduleItems(const DataEntryHost& host, const ScheduleItemVector& ite
 }
 
 DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
-                                         std::uint32_t date, std::int32_t planType, qmt_app_api::IAppEvents* events)
+                                         std::uint32_t date, std::int32_t planType,
+                                         const RosterEmployeeChooser& chooseEmployees)
 {
-    if (!RosterRowAcceptsDate(host, row, date, true))
+    if (!RosterRowAcceptsDate(host, row, date, true) || !chooseEmployees)
         return DataInputOutcome::Nothing;
-    CRosterEmployeeSelectionDlg dialog(row, date, host.data, host.settings, events, QApplication::activeWindow());
-    if (dialog.DoModal() != qmt_platform::IDOK)
+    EmployeeVector employees;
+    bool allDay = false;
+    if (!chooseEmployees(row, date, employees, allDay))
         return DataInputOutcome::Nothing;
-    const EmployeeVector employees = dialog.GetResult();
     switch (row.kind) {
     case qmt_plan::RosterShiftType:
         return OutcomeOfSend(EnterShiftTypeAndSend(host, employees, date, date, planType, row.shiftType));
     case qmt_plan::RosterCustomShifts:
         return OpenNewCustomShiftDialog(host, employees, date, date, planType);
     case qmt_plan::RosterLeaveType:
-        if (dialog.IsAllDay())
+        if (allDay)
             return OutcomeOfSend(EnterLeaveType(host, employees, date, date, planType, row.leaveType, 0));
         return OpenAbsencesDialog(host, employees, planType, qmt_data::TimeRange, nullptr, row.leaveType, date, date);
     default:
@@ -890,7 +890,8 @@ DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_pl
 
 DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_plan::CRosterListItem& shownRow,
                                            const std::vector<qmt_plan::CRosterCellData*>& shownCells,
-                                           std::uint32_t date, std::int32_t planType, qmt_app_api::IAppEvents* events)
+                                           std::uint32_t date, std::int32_t planType,
+                                           const RosterEmployeeChooser& chooseEmployees)
 {
     if (host.data == nullptr)
         return DataInputOutcome::Nothing;
@@ -946,7 +947,7 @@ DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_
     case CellCommand::None:
         return DataInputOutcome::Nothing;
     case CellCommand::AddEmployeesToRosterRow:
-        return AddEmployeesToRosterRow(host, row, date, planType, events);
+        return AddEmployeesToRosterRow(host, row, date, planType, chooseEmployees);
     case CellCommand::DeleteRosterItems:
         return OutcomeOfSend(DeleteScheduleItems(host, items.items));
     default:

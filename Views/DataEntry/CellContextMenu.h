@@ -37,9 +37,11 @@ namespace qmt_plan {
 struct CRosterCellData;
 struct CRosterListItem;
 } // namespace qmt_plan
-namespace qmt_app_api {
-class IAppEvents;
-}
+// Asks which employees get a roster row's entry on the date (the roster's
+// employee selection dialog): false when cancelled; allDay for a leave
+// type's row.
+using RosterEmployeeChooser = std::function<bool(const qmt_plan::CRosterListItem& row, std::uint32_t date,
+                                                 EmployeeVector& employees, bool& allDay)>;
 
 // What a menu entry does.
 enum class CellCommand : int
@@ -200,7 +202,7 @@ DataInputOutcome ShowNotesRowContextMenu(const DataEntryHost& host, std::int32_t
 DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
                                            const std::vector<qmt_plan::CRosterCellData*>& cells,
                                            std::uint32_t date, std::int32_t planType,
-                                           qmt_app_api::IAppEvents* events);
+                                           const RosterEmployeeChooser& chooseEmployees);
 // Its sections and commands.
 void AppendRosterCellEntries(const DataEntryHost& host, CCellContextMenu& menu, const qmt_plan::CRosterListItem& row,
                              const ScheduleItemVector& items, std::uint32_t date);
@@ -213,11 +215,10 @@ void AppendRosterCustomShiftEntries(const DataEntryHost& host, CCellContextMenu&
 // and its category held; the custom-shift row needs the custom-shift right.
 bool RosterRowAcceptsDate(const DataEntryHost& host, const qmt_plan::CRosterListItem& row, std::uint32_t date,
                           bool showMessages);
-// The employees chosen in the roster's selection dialog get the row's entry
-// on the date.
+// The employees the chooser names get the row's entry on the date.
 DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
                                          std::uint32_t date, std::int32_t planType,
-                                         qmt_app_api::IAppEvents* events);
+                                         const RosterEmployeeChooser& chooseEmployees);
 // Deletes the items after the deletability check and, when
 // "ViewDataInputConfirmDeleteItem" is on, the question; the result code, or
 // -1 when nothing was sent.

@@ -37,25 +37,14 @@ CCustomShiftDlg::CCustomShiftDlg(CCustomShiftDlgModel& model, QWidget* parent)
     m_ranges = m_model.input.ranges;
     m_hours = m_model.input.hours;
     m_workplaceSelection = m_model.WorkplaceSelection();
-    const auto calendar = [this](int editId) {
-        if (auto* edit = Control<CDateEdit>(editId))
-            OpenCalendarPopup(*edit, this);
-    };
-    OnCommand(kFirstCalendarId, BN_CLICKED, [calendar] { calendar(kFirstDateId); });
-    OnCommand(kLastCalendarId, BN_CLICKED, [calendar] { calendar(kLastDateId); });
+    RouteCalendarButtons(*this);
 }
 
 bool CCustomShiftDlg::OnInitDialog()
 {
-    if (!m_model.Editing()) {
-        for (const auto& [spinId, editId] : {std::pair{kFirstSpinId, kFirstDateId}, {kLastSpinId, kLastDateId}})
-            if (auto* spin = Control<CCustomSpinButtonCtrl>(spinId))
-                spin->SetBuddy(GetDlgItem(editId));
-        auto* first = Control<CDateEdit>(kFirstDateId);
-        auto* last = Control<CDateEdit>(kLastDateId);
-        if (first != nullptr && last != nullptr)
-            qmt_controls::LinkDateEdits(*first, *last);
-    } else if (auto* date = Control<QLabel>(kDateTextId)) {
+    if (!m_model.Editing())
+        SetUp(*this);
+    else if (auto* date = Control<QLabel>(kDateTextId)) {
         date->setText(qmt_platform::ToQString(m_model.DateText()));
     }
     setWindowTitle(qmt_platform::ToQString(m_model.Caption()));

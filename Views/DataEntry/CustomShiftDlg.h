@@ -4,21 +4,16 @@
 // the shift-times base dialog; CCustomShiftDlgModel decides and sends.
 
 #include "CustomShiftDlgModel.h"
+#include "DateRangeControls.h"
 
 #include <ShiftTimesBaseDlg.h>
 
-class CCustomShiftDlg : public CShiftTimesBaseDlg
+class CCustomShiftDlg : public CShiftTimesBaseDlg, public DateRangeControls
 {
     Q_OBJECT
 public:
     static constexpr int kNewTemplate = 1486;
     static constexpr int kEditTemplate = 1487;
-    static constexpr int kFirstDateId = 1062;
-    static constexpr int kFirstCalendarId = 1063;
-    static constexpr int kFirstSpinId = 1064;
-    static constexpr int kLastDateId = 1065;
-    static constexpr int kLastSpinId = 1066;
-    static constexpr int kLastCalendarId = 1067;
     static constexpr int kDateTextId = 1205;
     static constexpr int kNameId = CCustomShiftDlgModel::kNameId;
     static constexpr int kShortNameId = 1042;

@@ -1,8 +1,10 @@
 #include "CustomShiftDlgModel.h"
 
 #include "ExistingItemHandling.h"
+#include "LeaveInput.h"
 #include "ScheduleItemList.h"
 #include "SendChanges.h"
+#include "ShiftTypeInput.h"
 #include "ShiftEditInput.h"
 
 #include <DataInputItemLists.h>
@@ -207,6 +209,8 @@ DataDialogConfirmation CCustomShiftDlgModel::Confirm()
     } else {
         if (last < first)
             std::swap(first, last);
+        if (!ConfirmLargeChange(m_host, m_employees.size(), first, last))
+            return confirmation;
         ScheduleItemList existing;
         existing.Collect(m_employees, first, last, m_planType, kAllKinds);
         const ExistingItemDecision decision = DecideExistingItems(m_host, existing.Items());
@@ -229,7 +233,7 @@ DataDialogConfirmation CCustomShiftDlgModel::Confirm()
             for (qmt_data::IScheduleItem* item : existing.Items())
                 qmt_plan::AddScheduleItemDeletion(changes, item);
     }
-    confirmation.sendResult = SendDataDialogChanges(m_host, changes, description);
+    confirmation.sendResult = SendChangesIfAny(m_host, changes, description);
     if (!DataDialogSendWentThrough(confirmation.sendResult))
         return confirmation;
     // The built shift is detached and belongs to the document.

@@ -55,19 +55,6 @@ std::u16string ApplyValueTemplate(std::u16string templ, const std::u16string& va
     return templ;
 }
 
-// One change over a very wide selection (every employee of a big group over
-// years) is sent only after the planner confirmed it.
-bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::uint32_t first,
-                        std::uint32_t last)
-{
-    const int threshold = ReadIntSetting(host, "ViewDataInputLargeChangeConfirmCells", 20000);
-    const std::uint64_t cells = std::uint64_t(employees) * (std::uint64_t(last) - first + 1);
-    if (threshold <= 0 || cells <= std::uint64_t(threshold))
-        return true;
-    return qmt_platform::AskYesNoDefaultNo(kLargeChangeQuestion, nullptr,
-                                           {QString::number(qulonglong(cells))});
-}
-
 } // namespace
 
 bool CheckLeaveBans(const DataEntryHost& host, const EmployeeVector& employees, std::uint32_t first,
@@ -205,6 +192,19 @@ std::size_t CreateAbsences(const DataEntryHost& host, AbsenceVector& out, const 
         }
     }
     return out.size() - before;
+}
+
+// One change over a very wide selection (every employee of a big group over
+// years) is sent only after the planner confirmed it.
+bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::uint32_t first,
+                        std::uint32_t last)
+{
+    const int threshold = ReadIntSetting(host, "ViewDataInputLargeChangeConfirmCells", 20000);
+    const std::uint64_t cells = std::uint64_t(employees) * (std::uint64_t(last) - first + 1);
+    if (threshold <= 0 || cells <= std::uint64_t(threshold))
+        return true;
+    return qmt_platform::AskYesNoDefaultNo(kLargeChangeQuestion, nullptr,
+                                           {QString::number(qulonglong(cells))});
 }
 
 bool AddLeaveChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,

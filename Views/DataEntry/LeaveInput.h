@@ -50,6 +50,11 @@ std::size_t CreateAbsences(const DataEntryHost& host, AbsenceVector& out, const 
                            qmt_data::ILeaveType* leaveType, std::int32_t timeOfDay, std::int32_t start,
                            std::int32_t end);
 
+// One change over more cells (employees times days) than
+// "ViewDataInputLargeChangeConfirmCells" (default 20,000; 0 off) is made
+// only after the planner confirmed it (question 27062).
+bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::uint32_t first, std::uint32_t last);
+
 // Fills `changes` with the new absences (and the replaced items) and returns
 // true; false when refused or cancelled, and then nothing was added.
 bool AddLeaveChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,

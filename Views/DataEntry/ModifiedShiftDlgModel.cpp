@@ -1,6 +1,7 @@
 #include "ModifiedShiftDlgModel.h"
 
 #include "SendChanges.h"
+#include "ShiftTypeInput.h"
 
 #include <MessageBox.h>
 #include <QtText.h>
@@ -62,7 +63,7 @@ DataDialogConfirmation CModifiedShiftDlgModel::Confirm()
     // A send that went through ends the dialog, so the items (which its
     // answer replaces) are not used again; after a failure they still hold.
     confirmation.sendResult =
-        SendDataDialogChanges(m_host, changes, m_shift != nullptr ? kEditDescription : kNewDescription);
+        SendChangesIfAny(m_host, changes, m_shift != nullptr ? kEditDescription : kNewDescription);
     if (!DataDialogSendWentThrough(confirmation.sendResult))
         return confirmation;
     confirmation.end = true;

@@ -65,17 +65,6 @@ bool EndDialogForRequestResult(CDialog* dialog, int result)
     return handling.notDone;
 }
 
-int SendDataDialogChanges(const DataEntryHost& host, const qmt_rest::CScheduleDataChanges& changes,
-                          int descriptionId)
-{
-    if (!HasScheduleDataChanges(changes))
-        return -1;
-    const int result = SendScheduleDataChanges(host.rest, changes, descriptionId);
-    if (host.onRequestResult)
-        host.onRequestResult(result);
-    return result;
-}
-
 bool DataDialogSendWentThrough(int sendResult)
 {
     return sendResult < 0 || !HandleRequestResult(sendResult).notDone;

@@ -55,11 +55,6 @@ struct DataDialogConfirmation
     int endCode = 0;
 };
 
-// The send of a data dialog's model: the document goes out with the
-// description and the result goes to the host's request-result reaction.
-// The result code, or -1 when the document is empty (nothing is sent).
-int SendDataDialogChanges(const DataEntryHost& host, const qmt_rest::CScheduleDataChanges& changes,
-                          int descriptionId);
 // Whether a send's result lets the dialog's model go on as after a change
 // that went through (remembering input, ending with IDOK).
 bool DataDialogSendWentThrough(int sendResult);

@@ -1,6 +1,7 @@
 #include "SetWorkplaceDlgModel.h"
 
 #include "SendChanges.h"
+#include "ShiftTypeInput.h"
 #include "WorkplaceInput.h"
 
 #include <DataInputItemLists.h>
@@ -119,7 +120,7 @@ DataDialogConfirmation CSetWorkplaceDlgModel::Confirm()
     for (qmt_data::IItem* item : updated)
         qmt_rest::CScheduleDataChanges::AddItem(changes.updated, item);
     confirmation.sendResult =
-        SendDataDialogChanges(m_host, changes, workplace != nullptr ? kSetDescription : kRemoveDescription);
+        SendChangesIfAny(m_host, changes, workplace != nullptr ? kSetDescription : kRemoveDescription);
     confirmation.end = DataDialogSendWentThrough(confirmation.sendResult);
     confirmation.endCode = confirmation.sendResult < 0 ? qmt_platform::IDCANCEL : qmt_platform::IDOK;
     return confirmation;

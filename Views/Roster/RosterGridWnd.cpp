@@ -2,6 +2,7 @@
 
 #include "CellContextMenu.h"
 #include "ControlHelpers.h"
+#include "RosterEmployeeSelectionDlg.h"
 #include "DialogBarComboController.h"
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
@@ -355,7 +356,18 @@ void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool m
                      });
         // A copy: the send's data update rebuilds the roster and re-enters the views.
         const DataEntryHost host = m_services.dataEntry;
-        if (ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, m_services.host.events) ==
+        qmt_app_api::IAppEvents* events = m_services.host.events;
+        const RosterEmployeeChooser choose = [host, events, this](const qmt_plan::CRosterListItem& chosenRow,
+                                                                  std::uint32_t date, EmployeeVector& employees,
+                                                                  bool& allDay) {
+            CRosterEmployeeSelectionDlg dialog(chosenRow, date, host.data, host.settings, events, window());
+            if (dialog.DoModal() != qmt_platform::IDOK)
+                return false;
+            employees = dialog.GetResult();
+            allDay = dialog.IsAllDay();
+            return true;
+        };
+        if (ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, choose) ==
             DataInputOutcome::NotAvailable)
             qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
         return;

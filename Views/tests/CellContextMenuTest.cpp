@@ -342,7 +342,7 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
         row.text = u"Row";
         row.shiftType = c.shiftType == 0 ? nullptr : rig.ShiftType(c.shiftType);
         const auto cells = RosterCells(rig, c.employee, c.day);
-        EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(c.day), 0, nullptr),
+        EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(c.day), 0, {}),
                   DataInputOutcome::Nothing)
             << c.what;
         ASSERT_EQ(menus.menus.size(), 1u) << c.what;
@@ -350,7 +350,7 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
     }
 }
 
-TEST(RosterCellMenu, AddingOnADayTheRowDoesNotTakeNamesTheDayAndOpensNothing)
+TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)
 {
     CCellRig rig;
     CPromptRecorder prompts;
@@ -364,9 +364,23 @@ TEST(RosterCellMenu, AddingOnADayTheRowDoesNotTakeNamesTheDayAndOpensNothing)
         texts.push_back(request.text);
         return int(qmt_platform::IDOK);
     });
-    qmt_platform::CModalScript none({});
-    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, row, Jan(6), 0, nullptr), DataInputOutcome::Nothing);
-    EXPECT_EQ(none.Overruns(), 0) << "no selection dialog";
+    int chosen = 0;
+    const RosterEmployeeChooser choose = [&](const qmt_plan::CRosterListItem&, std::uint32_t, EmployeeVector&,
+                                             bool&) { return ++chosen > 0; };
+    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, row, Jan(6), 0, choose), DataInputOutcome::Nothing);
+    EXPECT_EQ(chosen, 0) << "no selection dialog";
+
+    // On a Thursday the chosen employees get the row's shift type.
+    const RosterEmployeeChooser dale = [&](const qmt_plan::CRosterListItem&, std::uint32_t date,
+                                           EmployeeVector& employees, bool&) {
+        EXPECT_EQ(date, Jan(4));
+        employees = {rig.Employee(4)};
+        return true;
+    };
+    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, row, Jan(4), 0, dale), DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"shift_type_id\": 2"), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"employee_id\": 4"), 1u);
     EXPECT_EQ(prompts.boxIds, std::vector<int>{32000});
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].contains("Late")) << texts[0].toStdString();
@@ -384,7 +398,7 @@ TEST(RosterCellMenu, DeletingTheCellsItemsAsksWhenSetAndSendsOnce)
     CMenuRecorder menus;
     menus.choose = "30302";
     const auto cells = RosterCells(rig, 3, 8);
-    EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(8), 0, nullptr), DataInputOutcome::Sent);
+    EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(8), 0, {}), DataInputOutcome::Sent);
     EXPECT_EQ(prompts.boxIds, std::vector<int>{27161});
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27200));

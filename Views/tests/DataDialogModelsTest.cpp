@@ -539,3 +539,28 @@ TEST(SetWorkplaceDialogModel, TheTickedShiftsGetTheWorkplace)
     EXPECT_NE(Sent(rig).find("\"shift_cycle_exception\": {\"c\""), std::string::npos) << Sent(rig);
     EXPECT_NE(Sent(rig).find("\"workplace_id\": 2"), std::string::npos) << Sent(rig);
 }
+
+TEST(DataDialogModels, ChangesOverManyCellsAreSentOnlyWhenConfirmed)
+{
+    for (const int answer : {qmt_platform::IDNO, qmt_platform::IDYES}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        prompts.boxAnswer = answer;
+        rig.settings.SetInt("ViewDataInputLargeChangeConfirmCells", 5);
+        // Two employees over three days: six cells.
+        CCustomShiftDlgModel custom(rig.host, {rig.Employee(3), rig.Employee(4)}, 0, nullptr);
+        custom.first = Jan(10);
+        custom.last = Jan(12);
+        custom.input.name = u"Wide";
+        EXPECT_EQ(custom.Confirm().end, answer == qmt_platform::IDYES);
+        CAbsencesDlgModel absences(rig.host, {rig.Employee(1), rig.Employee(3)}, 0, 0, nullptr, nullptr);
+        absences.first = Jan(3);
+        absences.last = Jan(5);
+        absences.Open();
+        absences.Select(0);
+        EXPECT_EQ(absences.Confirm().end, answer == qmt_platform::IDYES);
+        EXPECT_EQ(prompts.boxIds, (std::vector<int>{27062, 27062})) << answer;
+        EXPECT_EQ(rig.rest.posts.size(), answer == qmt_platform::IDYES ? 2u : 0u) << answer;
+    }
+}

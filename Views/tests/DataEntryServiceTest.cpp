@@ -6,11 +6,13 @@
 
 #include <CellContextMenu.h>
 #include <CustomShiftDlgModel.h>
+#include <PlanServices.h>
 #include <SendChanges.h>
 #include <ServiceProcess.h>
 #include <ShiftTypeInput.h>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 using namespace views_test;
 using qmt_rest::test::ClientRig;
@@ -44,6 +46,18 @@ bool FindFreeCell(ClientRig& rig, const DataEntryHost& host, qmt_data::IEmployee
         }
     }
     return false;
+}
+
+// The item of the collection on the date (plan type 0) with the highest id:
+// the one the service created last; null when there is none.
+template <class Collection> auto NewestOn(Collection* collection, std::uint32_t date)
+{
+    std::vector<std::remove_pointer_t<decltype(collection->GetByID(0))>*> items(
+        collection->GetCountInRange(date, date, 0));
+    items.resize(collection->GetItemsInRange(items.data(), date, date, 0));
+    return items.empty() ? nullptr
+                         : *std::max_element(items.begin(), items.end(),
+                                             [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
 }
 
 // The service with its demo account and the data input wired to a client
@@ -103,10 +117,8 @@ TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
     qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->GetFixedShifts()->GetCountInRange(date, date, 0), before + 1);
-    std::vector<qmt_data::IFixedShift*> shifts(before + 1);
-    ASSERT_EQ(again->GetFixedShifts()->GetItemsInRange(shifts.data(), date, date, 0), before + 1);
-    qmt_data::IFixedShift* shift = *std::max_element(
-        shifts.begin(), shifts.end(), [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
+    qmt_data::IFixedShift* shift = NewestOn(again->GetFixedShifts(), date);
+    ASSERT_NE(shift, nullptr);
     EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
     ASSERT_NE(shift->GetShiftType(), nullptr);
     EXPECT_EQ(shift->GetShiftType()->GetID(), shiftTypeId);
@@ -193,6 +205,12 @@ TEST(DataEntryService, CustomShiftFromTheDialogsModelComesBack)
     const std::uint32_t before = employee->GetCustomShifts()->GetCountInRange(date, date, 0);
 
     CPromptRecorder prompts;
+    // The entry is remembered in the settings of the plan services.
+    qmt_plan::SetPlanServices({rig.data.get(), rig.settings.get(), {}, {}});
+    struct Restore
+    {
+        ~Restore() { qmt_plan::SetPlanServices({}); }
+    } restore;
     CCustomShiftDlgModel model(host, {employee}, 0, nullptr);
     model.first = model.last = date;
     model.input.name = u"Fair duty";
@@ -211,10 +229,8 @@ TEST(DataEntryService, CustomShiftFromTheDialogsModelComesBack)
     qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->GetCustomShifts()->GetCountInRange(date, date, 0), before + 1);
-    std::vector<qmt_data::ICustomShift*> shifts(before + 1);
-    ASSERT_EQ(again->GetCustomShifts()->GetItemsInRange(shifts.data(), date, date, 0), before + 1);
-    qmt_data::ICustomShift* shift = *std::max_element(
-        shifts.begin(), shifts.end(), [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
+    qmt_data::ICustomShift* shift = NewestOn(again->GetCustomShifts(), date);
+    ASSERT_NE(shift, nullptr);
     EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
     EXPECT_EQ(std::u16string(shift->GetName()), u"Fair duty");
     EXPECT_EQ(std::u16string(shift->GetShortName()), u"FD");
@@ -222,4 +238,5 @@ TEST(DataEntryService, CustomShiftFromTheDialogsModelComesBack)
     EXPECT_EQ(shift->GetStartAt(0), 9 * 60);
     EXPECT_EQ(shift->GetEndAt(1), 17 * 60 + 30);
     EXPECT_DOUBLE_EQ(shift->GetActualHours(), 6.5);
+    EXPECT_EQ(std::u16string(rig.settings->GetSetting("CustomShiftDlgLastName", true)->GetString(u"")), u"Fair duty");
 }
