@@ -1,5 +1,7 @@
 #include "CalendarWnd.h"
 
+#include <CellContextMenu.h>
+
 #include "DayNumber.h"
 #include "DialogBarComboController.h"
 #include "DialogBarInput.h"
@@ -598,18 +600,18 @@ void CCalendarWnd::RouteSelection(DayNumber from, DayNumber to, bool showMenu, b
     row.employeeId = groupRow ? 0 : key.employee->GetID();
     qmt_filters::IFilter* filter = GetActiveFilter();
     DialogBarComboController* dialogBar = m_services.host.DialogBarController();
+    DataInputOutcome outcome = DataInputOutcome::Nothing;
     if (showMenu) {
-        qmt_plan::LogPlanMessage(groupRow ? u"Calendar view: the group cell menu is not available in this version."
-                                          : u"Calendar view: the employee cell menu is not available in this "
-                                            u"version.");
-        return;
-    }
-    if (ctrl) {
+        outcome = groupRow ? ShowGroupCellContextMenu(host, row.groupId, from, to, m_planType, filter)
+                           : ShowEmployeeCellContextMenu(host, row.employeeId, from, to, m_planType, filter);
+    } else if (ctrl) {
         PickDialogBarEntryFromCells(host, row, from, to, m_planType, filter, dialogBar);
         return;
+    } else {
+        const DialogBarSelection entry = dialogBar != nullptr ? dialogBar->GetCurrentEntry() : DialogBarSelection{};
+        outcome = ApplyDialogBarEntry(host, row, from, to, m_planType, entry, filter);
     }
-    const DialogBarSelection entry = dialogBar != nullptr ? dialogBar->GetCurrentEntry() : DialogBarSelection{};
-    if (ApplyDialogBarEntry(host, row, from, to, m_planType, entry, filter) == DataInputOutcome::NotAvailable) {
+    if (outcome == DataInputOutcome::NotAvailable) {
         qmt_plan::LogPlanMessage(u"Calendar view: the chosen entry needs a dialog that this version does not "
                                  u"have yet; nothing was changed.");
         qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);

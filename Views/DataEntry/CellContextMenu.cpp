@@ -10,7 +10,10 @@
 #include <PlanItemHelpers.h>
 #include <QApplication>
 #include <QCursor>
+#include <MessageBox.h>
 #include <QMenu>
+#include <RosterList.h>
+#include <SharedHelpers.h>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
@@ -25,6 +28,11 @@
 namespace {
 
 constexpr int kAbsenceDeletionDescription = 27041;
+constexpr int kRosterDeletionDescription = 27200;
+constexpr int kDeleteRosterItemQuestion = 27160;
+constexpr int kDeleteRosterItemsQuestion = 27161;
+constexpr int kShiftTypeNotValidMessage = 32000;
+constexpr int kLeaveTypeNotValidMessage = 32001;
 constexpr const char16_t* kDisplayFormat = u"%1";
 
 CellMenuChooser& Chooser()
@@ -782,4 +790,196 @@ int ShowUtilizationCellContextMenu(const DataEntryHost& host, std::int32_t shift
     if (command.kind != CellCommand::SpecialShiftRequirement || !open)
         return -1;
     return open(shiftType, group, from, to);
+}
+
+// ---- the roster's cell menu
+
+bool RosterRowAcceptsDate(const DataEntryHost& host, const qmt_plan::CRosterListItem& row, std::uint32_t date,
+                          bool showMessages)
+{
+    const auto refuse = [&](int textId) {
+        if (showMessages) {
+            const QString weekday = qmt_platform::LoadResString(1000 + qmt_plan::GetWeekdayOf(date));
+            const QString dateText = qmt_platform::ToQString(qmt_toolkit::FormatDateOrDefault(date, u"", u""));
+            qmt_platform::MessageBoxById(textId, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
+                                         nullptr, {qmt_platform::ToQString(row.text), weekday, dateText});
+        }
+        return false;
+    };
+    switch (row.kind) {
+    case qmt_plan::RosterShiftType:
+        if (row.shiftType == nullptr || !row.shiftType->IsValidOn(date))
+            return refuse(kShiftTypeNotValidMessage);
+        return CheckCategories(host, {row.shiftType->GetCategory()}, showMessages);
+    case qmt_plan::RosterCustomShifts:
+        return CanScheduleCustomShifts(host, showMessages);
+    case qmt_plan::RosterLeaveType:
+        if (row.leaveType == nullptr || !row.leaveType->IsValidOn(date))
+            return refuse(kLeaveTypeNotValidMessage);
+        return CheckCategories(host, {row.leaveType->GetCategory()}, showMessages);
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The items' employees writable, their categories held and, for a custom
+// shift among them, custom shifts allowed; no messages.
+bool ItemsChangeable(const DataEntryHost& host, const ScheduleItemVector& items)
+{
+    EmployeeVector employees;
+    std::vector<std::int32_t> categories;
+    qmt_plan::GetScheduleItemEmployees(employees, items);
+    qmt_plan::GetScheduleItemCategories(categories, items);
+    const bool custom = std::any_of(items.begin(), items.end(),
+                                    [](qmt_data::IScheduleItem* item) { return item->IsCustomShift(); });
+    return CheckEmployeesWritable(host, employees, false) && CheckCategories(host, categories, false) &&
+           (!custom || CanScheduleCustomShifts(host, false));
+}
+
+} // namespace
+
+void AppendRosterCellEntries(const DataEntryHost& host, CCellContextMenu& menu, const qmt_plan::CRosterListItem& row,
+                             const ScheduleItemVector& items, std::uint32_t date)
+{
+    if (host.data == nullptr || host.data->IsCurrentUserReadOnly())
+        return;
+    menu.AddSeparator(menu.Root());
+    if (RosterRowAcceptsDate(host, row, date, false))
+        menu.AddItem(menu.Root(), 30300, CellCommand::AddEmployeesToRosterRow);
+    if (!items.empty() && ItemsChangeable(host, items))
+        menu.AddItem(menu.Root(), items.size() == 1 ? 30301 : 30302, CellCommand::DeleteRosterItems);
+}
+
+void AppendRosterModifiedShiftEntries(const DataEntryHost& host, CCellContextMenu& menu,
+                                      const ScheduleItemVector& cellItems, const ScheduleItemVector& modifiedItems)
+{
+    menu.AddSeparator(menu.Root());
+    if (cellItems.size() == 1 && (cellItems.front()->IsFixedShift() || cellItems.front()->IsShiftCycleShift()) &&
+        CheckItemsDeletable(host, cellItems, false, true, false))
+        menu.AddItem(menu.Root(), 30110, CellCommand::NewModifiedShift, cellItems.front());
+    if (modifiedItems.size() == 1 && CheckItemsDeletable(host, modifiedItems, false, true, false))
+        menu.AddItem(menu.Root(), 30120, CellCommand::EditModifiedShift, modifiedItems.front()->GetModifiedShift());
+    if (!modifiedItems.empty() && ItemsChangeable(host, modifiedItems))
+        menu.AddItem(menu.Root(), modifiedItems.size() == 1 ? 30130 : 30131, CellCommand::ResetModifiedShifts);
+}
+
+void AppendRosterCustomShiftEntries(const DataEntryHost& host, CCellContextMenu& menu,
+                                    const std::vector<qmt_data::ICustomShift*>& customShifts)
+{
+    if (customShifts.size() != 1 || host.data == nullptr || host.data->IsCurrentUserReadOnly() ||
+        !CanScheduleCustomShifts(host, false) ||
+        !CheckEmployeesWritable(host, {customShifts.front()->GetEmployee()}, false))
+        return;
+    menu.AddSeparator(menu.Root());
+    menu.AddItem(menu.Root(), 30080, CellCommand::EditCustomShift, customShifts.front());
+}
+
+int DeleteScheduleItems(const DataEntryHost& host, const ScheduleItemVector& items)
+{
+    if (items.empty() || !CheckItemsDeletable(host, items, false, false, true))
+        return -1;
+    if (ReadBoolSetting(host, "ViewDataInputConfirmDeleteItem", false) &&
+        !qmt_plan::AskQuestion(items.size() == 1 ? kDeleteRosterItemQuestion : kDeleteRosterItemsQuestion))
+        return -1;
+    qmt_rest::CScheduleDataChanges changes;
+    for (qmt_data::IScheduleItem* item : items)
+        qmt_plan::AddScheduleItemDeletion(changes, item);
+    return SendChangesIfAny(host, changes, kRosterDeletionDescription);
+}
+
+DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
+                                         std::uint32_t date, std::int32_t planType,
+                                         const RosterEmployeeChooser& chooseEmployees)
+{
+    if (!RosterRowAcceptsDate(host, row, date, true) || !chooseEmployees)
+        return DataInputOutcome::Nothing;
+    EmployeeVector employees;
+    bool allDay = false;
+    if (!chooseEmployees(row, date, employees, allDay))
+        return DataInputOutcome::Nothing;
+    switch (row.kind) {
+    case qmt_plan::RosterShiftType:
+        return OutcomeOfSend(EnterShiftTypeAndSend(host, employees, date, date, planType, row.shiftType));
+    case qmt_plan::RosterCustomShifts:
+        return OpenNewCustomShiftDialog(host, employees, date, date, planType);
+    case qmt_plan::RosterLeaveType:
+        if (allDay)
+            return OutcomeOfSend(EnterLeaveType(host, employees, date, date, planType, row.leaveType, 0));
+        return OpenAbsencesDialog(host, employees, planType, qmt_data::TimeRange, nullptr, row.leaveType, date, date);
+    default:
+        return DataInputOutcome::Nothing;
+    }
+}
+
+DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_plan::CRosterListItem& shownRow,
+                                           const std::vector<qmt_plan::CRosterCellData*>& shownCells,
+                                           std::uint32_t date, std::int32_t planType,
+                                           const RosterEmployeeChooser& chooseEmployees)
+{
+    if (host.data == nullptr)
+        return DataInputOutcome::Nothing;
+    // Own copies: the send's data update rebuilds the roster's rows and cells.
+    qmt_plan::CRosterListItem row;
+    row.kind = shownRow.kind;
+    row.text = shownRow.text;
+    row.shiftType = shownRow.shiftType;
+    row.leaveType = shownRow.leaveType;
+    CloneList items;
+    CellSelection cells;
+    for (qmt_plan::CRosterCellData* cell : shownCells) {
+        if (cell->employee != nullptr &&
+            std::find(cells.employees.begin(), cells.employees.end(), cell->employee) == cells.employees.end())
+            cells.employees.push_back(cell->employee);
+        if (cell->note != nullptr && std::find(cells.notes.begin(), cells.notes.end(), cell->note) == cells.notes.end())
+            cells.notes.push_back(cell->note);
+        if (cell->scheduleItem != nullptr)
+            items.items.push_back(cell->scheduleItem->Clone());
+    }
+    cells.from = cells.to = date;
+    cells.planType = planType;
+    cells.cellItems = items.items;
+    ScheduleItemVector shifts;
+    ScheduleItemVector modified;
+    ScheduleItemVector withWorkplace;
+    std::vector<qmt_data::ICustomShift*> customShifts;
+    for (qmt_data::IScheduleItem* item : items.items) {
+        if (!item->IsAbsence())
+            shifts.push_back(item);
+        if (qmt_data::ICustomShift* custom = item->GetCustomShift())
+            customShifts.push_back(custom);
+        if (item->IsModifiedShift())
+            modified.push_back(item);
+        if (item->GetWorkplace() != nullptr)
+            withWorkplace.push_back(item);
+    }
+
+    CCellContextMenu menu;
+    AppendRosterCellEntries(host, menu, row, items.items, date);
+    AppendRosterModifiedShiftEntries(host, menu, items.items, modified);
+    AppendRosterCustomShiftEntries(host, menu, customShifts);
+    menu.AddSeparator(menu.Root());
+    if (!shifts.empty() && CheckItemsDeletable(host, shifts, false, true, false))
+        AppendWorkplaceEntries(host, menu, shifts, shifts, false);
+    if (!withWorkplace.empty() && CheckItemsDeletable(host, withWorkplace, false, true, false))
+        menu.AddItem(menu.Root(), withWorkplace.size() == 1 ? 30162 : 30163, CellCommand::RemoveWorkplace);
+    AppendNoteEntries(host, menu, cells.employees, cells.notes, true, IsWritableSelection(host, cells.employees));
+
+    CCellContextMenu::TidySeparators(menu.Root());
+    const CellMenuCommand command = menu.Command(ChooseCellMenuCommand(menu));
+    switch (command.kind) {
+    case CellCommand::None:
+        return DataInputOutcome::Nothing;
+    case CellCommand::AddEmployeesToRosterRow:
+        return AddEmployeesToRosterRow(host, row, date, planType, chooseEmployees);
+    case CellCommand::DeleteRosterItems:
+        return OutcomeOfSend(DeleteScheduleItems(host, items.items));
+    default:
+        break;
+    }
+    std::optional<DataInputOutcome> outcome = ExecuteCellContextMenuCommand(host, command, cells);
+    if (!outcome)
+        outcome = ExecuteNoteCommand(host, command, cells);
+    return outcome.value_or(DataInputOutcome::Nothing);
 }

@@ -33,6 +33,15 @@ class IWorkplace;
 namespace qmt_filters {
 class IFilter;
 }
+namespace qmt_plan {
+struct CRosterCellData;
+struct CRosterListItem;
+} // namespace qmt_plan
+// Asks which employees get a roster row's entry on the date (the roster's
+// employee selection dialog): false when cancelled; allDay for a leave
+// type's row.
+using RosterEmployeeChooser = std::function<bool(const qmt_plan::CRosterListItem& row, std::uint32_t date,
+                                                 EmployeeVector& employees, bool& allDay)>;
 
 // What a menu entry does.
 enum class CellCommand : int
@@ -196,3 +205,31 @@ using SpecialRequirementOpener = std::function<int(qmt_data::IShiftType* shiftTy
 int ShowUtilizationCellContextMenu(const DataEntryHost& host, std::int32_t shiftTypeId, std::int32_t groupId,
                                    std::uint32_t from, std::uint32_t to,
                                    const SpecialRequirementOpener& open);
+// The roster's cell menu for the selected cells of one roster row on one
+// day: adding employees to the row, deleting the cells' items, modified and
+// custom shifts, workplaces and notes. The menu works on its own copies of
+// the row and the cells' items, since a send rebuilds the roster's cells.
+DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
+                                           const std::vector<qmt_plan::CRosterCellData*>& cells,
+                                           std::uint32_t date, std::int32_t planType,
+                                           const RosterEmployeeChooser& chooseEmployees);
+// Its sections and commands.
+void AppendRosterCellEntries(const DataEntryHost& host, CCellContextMenu& menu, const qmt_plan::CRosterListItem& row,
+                             const ScheduleItemVector& items, std::uint32_t date);
+void AppendRosterModifiedShiftEntries(const DataEntryHost& host, CCellContextMenu& menu,
+                                      const ScheduleItemVector& cellItems, const ScheduleItemVector& modifiedItems);
+void AppendRosterCustomShiftEntries(const DataEntryHost& host, CCellContextMenu& menu,
+                                    const std::vector<qmt_data::ICustomShift*>& customShifts);
+// Whether the row takes an entry on the date: its shift or leave type valid
+// then (else message 32000 or 32001 with the row, the weekday and the date)
+// and its category held; the custom-shift row needs the custom-shift right.
+bool RosterRowAcceptsDate(const DataEntryHost& host, const qmt_plan::CRosterListItem& row, std::uint32_t date,
+                          bool showMessages);
+// The employees the chooser names get the row's entry on the date.
+DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
+                                         std::uint32_t date, std::int32_t planType,
+                                         const RosterEmployeeChooser& chooseEmployees);
+// Deletes the items after the deletability check and, when
+// "ViewDataInputConfirmDeleteItem" is on, the question; the result code, or
+// -1 when nothing was sent.
+int DeleteScheduleItems(const DataEntryHost& host, const ScheduleItemVector& items);

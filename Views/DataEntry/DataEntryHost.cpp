@@ -2,6 +2,7 @@
 
 #include "DataInputMessageDlg.h"
 
+#include <EmployeeLists.h>
 #include <QApplication>
 #include <VM6AppAPI.h>
 #include <qmt_settings.h>
@@ -84,4 +85,17 @@ std::u16string ReadStringSetting(const DataEntryHost& host, const char* key, con
         return defaultValue;
     const char16_t* value = host.settings->GetSetting(key, true)->GetString(defaultValue);
     return value == nullptr ? std::u16string() : std::u16string(value);
+}
+
+bool SettingExists(const DataEntryHost& host, const char* key)
+{
+    return host.settings != nullptr && host.settings->Exists(key, true);
+}
+
+std::u16string DialogEmployeeName(const DataEntryHost& host, qmt_data::IEmployee* employee)
+{
+    static constexpr const char16_t* kDefault =
+        u"${firstname!=\"\";\"%{lastname}, %{firstname}\";\"%{lastname}\"}";
+    return qmt_toolkit::FormatEmployeeName(employee, ReadStringSetting(host, "DialogEmployeeFormat", kDefault),
+                                           kDefault);
 }

@@ -16,7 +16,8 @@
 
 namespace qmt_data {
 class IData;
-}
+class IEmployee;
+} // namespace qmt_data
 namespace qmt_settings {
 class ISettings;
 }
@@ -81,3 +82,7 @@ private:
 bool ReadBoolSetting(const DataEntryHost& host, const char* key, bool defaultValue);
 int ReadIntSetting(const DataEntryHost& host, const char* key, int defaultValue);
 std::u16string ReadStringSetting(const DataEntryHost& host, const char* key, const char16_t* defaultValue);
+bool SettingExists(const DataEntryHost& host, const char* key);
+// The employee's name in the settings' "DialogEmployeeFormat" (the data
+// dialogs' captions).
+std::u16string DialogEmployeeName(const DataEntryHost& host, qmt_data::IEmployee* employee);

@@ -158,6 +158,21 @@ constexpr int kEventsWithReload[] = {qmt_app_api::AppEventTopViewChanged,
 
 } // namespace
 
+QImage ScaledEntryImage(const DataEntryHost& host, int bitmapId, const QSize& size)
+{
+    return ScaledItemImage(bitmapId, size,
+                           FromColorRef(ReadIntSetting(host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF)));
+}
+
+QImage LeaveTypeSampleImage(const DataEntryHost& host, qmt_data::ILeaveType* leaveType, const QFont& comboFont,
+                            const QSize& size)
+{
+    return TypeImage(leaveType, ReadIntSetting(host, "AbsenceFormat", 2),
+                     MakeItemImageFonts(host, comboFont, size.height()),
+                     ReadIntSetting(host, "DialogBarComboItemBarOnlyHeightRatio", 50),
+                     ReadIntSetting(host, "DialogBarComboItemBarWithTextHeightRatio", 20), size);
+}
+
 DialogBarComboController::DialogBarComboController(QWidget* dialogBar, DataEntryHost host,
                                                    qmt_app_api::IAppEvents* events,
                                                    std::function<int()> activeView)

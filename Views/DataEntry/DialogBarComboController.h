@@ -16,12 +16,26 @@
 
 class CImageTextComboBox;
 class QComboBox;
+class QFont;
+class QImage;
+class QSize;
 class QString;
 class QObject;
 class QWidget;
 namespace qmt_app_api {
 class IAppEvents;
 }
+namespace qmt_data {
+class ILeaveType;
+}
+
+// The item images of the image combos, drawn as in the bar: a resource
+// bitmap scaled onto "ImageTextComboBoxScaledImageBkColor", and a leave
+// type's sample in "AbsenceFormat" (the bar-text font of "ScreenFontName"
+// in format 2, else the combo's font). A null image for no leave type.
+QImage ScaledEntryImage(const DataEntryHost& host, int bitmapId, const QSize& size);
+QImage LeaveTypeSampleImage(const DataEntryHost& host, qmt_data::ILeaveType* leaveType, const QFont& comboFont,
+                            const QSize& size);
 
 class DialogBarComboController
 {

@@ -1,5 +1,9 @@
 #include "LeaveInput.h"
 
+#include "AbsencesDlg.h"
+#include <QApplication>
+#include <MessageBox.h>
+
 #include "ExistingItemHandling.h"
 #include "ScheduleItemList.h"
 #include "ShiftTypeInput.h"
@@ -49,19 +53,6 @@ std::u16string ApplyValueTemplate(std::u16string templ, const std::u16string& va
         return value;
     templ.replace(at, 2, value);
     return templ;
-}
-
-// One change over a very wide selection (every employee of a big group over
-// years) is sent only after the planner confirmed it.
-bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::uint32_t first,
-                        std::uint32_t last)
-{
-    const int threshold = ReadIntSetting(host, "ViewDataInputLargeChangeConfirmCells", 20000);
-    const std::uint64_t cells = std::uint64_t(employees) * (std::uint64_t(last) - first + 1);
-    if (threshold <= 0 || cells <= std::uint64_t(threshold))
-        return true;
-    return qmt_platform::AskYesNoDefaultNo(kLargeChangeQuestion, nullptr,
-                                           {QString::number(qulonglong(cells))});
 }
 
 } // namespace
@@ -203,6 +194,19 @@ std::size_t CreateAbsences(const DataEntryHost& host, AbsenceVector& out, const 
     return out.size() - before;
 }
 
+// One change over a very wide selection (every employee of a big group over
+// years) is sent only after the planner confirmed it.
+bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::uint32_t first,
+                        std::uint32_t last)
+{
+    const int threshold = ReadIntSetting(host, "ViewDataInputLargeChangeConfirmCells", 20000);
+    const std::uint64_t cells = std::uint64_t(employees) * (std::uint64_t(last) - first + 1);
+    if (threshold <= 0 || cells <= std::uint64_t(threshold))
+        return true;
+    return qmt_platform::AskYesNoDefaultNo(kLargeChangeQuestion, nullptr,
+                                           {QString::number(qulonglong(cells))});
+}
+
 bool AddLeaveChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
                      const EmployeeVector& employees, std::uint32_t first, std::uint32_t last,
                      std::int32_t planType, qmt_data::ILeaveType* leaveType, std::int32_t timeOfDay,
@@ -263,14 +267,12 @@ DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVec
                                     qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,
                                     std::uint32_t first, std::uint32_t last)
 {
-    (void)planType;
-    (void)timeOfDay;
-    (void)filter;
-    (void)leaveType;
-    (void)first;
-    (void)last;
     if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
         return DataInputOutcome::Nothing;
-    // The absences dialog is not in this version: nothing is changed.
-    return DataInputOutcome::NotAvailable;
+    CAbsencesDlgModel model(host, employees, planType, timeOfDay, filter, leaveType);
+    model.first = std::min(first, last);
+    model.last = std::max(first, last);
+    model.Open();
+    CAbsencesDlg dialog(model, QApplication::activeWindow());
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
 }

@@ -50,6 +50,11 @@ std::size_t CreateAbsences(const DataEntryHost& host, AbsenceVector& out, const 
                            qmt_data::ILeaveType* leaveType, std::int32_t timeOfDay, std::int32_t start,
                            std::int32_t end);
 
+// One change over more cells (employees times days) than
+// "ViewDataInputLargeChangeConfirmCells" (default 20,000; 0 off) is made
+// only after the planner confirmed it (question 27062).
+bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::uint32_t first, std::uint32_t last);
+
 // Fills `changes` with the new absences (and the replaced items) and returns
 // true; false when refused or cancelled, and then nothing was added.
 bool AddLeaveChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
@@ -64,9 +69,8 @@ int EnterLeaveType(const DataEntryHost& host, const EmployeeVector& employees, s
                    std::uint32_t last, std::int32_t planType, qmt_data::ILeaveType* leaveType,
                    std::int32_t timeOfDay);
 
-// The absences dialog preset from the selection. This version has no
-// absences dialog: after the access checks it answers NotAvailable without a
-// change, so the caller can tell the user.
+// The absences dialog preset from the selection (time of day -1: the one
+// last used), after the access checks; Sent when it sent a change.
 DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                     std::int32_t planType, std::int32_t timeOfDay,
                                     qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,

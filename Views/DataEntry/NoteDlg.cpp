@@ -35,12 +35,7 @@ CNoteDlg::CNoteDlg(const DataEntryHost& host, EmployeeVector employees, qmt_data
                     parent),
       m_host(host), m_employees(std::move(employees)), m_note(note)
 {
-    const auto calendar = [this](int editId) {
-        if (auto* edit = Control<CDateEdit>(editId))
-            OpenCalendarPopup(*edit, this);
-    };
-    OnCommand(kFirstCalendarId, BN_CLICKED, [calendar] { calendar(kFirstDateId); });
-    OnCommand(kLastCalendarId, BN_CLICKED, [calendar] { calendar(kLastDateId); });
+    RouteCalendarButtons(*this);
 }
 
 CNoteDlg::~CNoteDlg()
@@ -61,14 +56,7 @@ bool CNoteDlg::OnInitDialog()
             date->setText(
                 qmt_platform::ToQString(qmt_toolkit::FormatDateOrDefault(m_note->GetDate(), u"", u"")));
     } else {
-        if (auto* spin = Control<CCustomSpinButtonCtrl>(kFirstSpinId))
-            spin->SetBuddy(GetDlgItem(kFirstDateId));
-        if (auto* spin = Control<CCustomSpinButtonCtrl>(kLastSpinId))
-            spin->SetBuddy(GetDlgItem(kLastDateId));
-        auto* first = Control<CDateEdit>(kFirstDateId);
-        auto* last = Control<CDateEdit>(kLastDateId);
-        if (first != nullptr && last != nullptr)
-            qmt_controls::LinkDateEdits(*first, *last);
+        SetUp(*this);
         title = m_employees.size() == 1
                     ? qmt_platform::FormatResString(29000,
                                                     {qmt_platform::ToQString(qmt_toolkit::FormatEmployeeName(

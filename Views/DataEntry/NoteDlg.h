@@ -7,6 +7,7 @@
 // missing schedule or a schedule to reopen end the dialog with 1001 to 1003.
 
 #include "AccessChecks.h"
+#include "DateRangeControls.h"
 
 #include <ResizeDialog.h>
 #include <cstdint>
@@ -16,18 +17,12 @@ namespace qmt_data {
 class INote;
 }
 
-class CNoteDlg : public CResizeDialog
+class CNoteDlg : public CResizeDialog, public DateRangeControls
 {
     Q_OBJECT
 public:
     static constexpr int kNewTemplate = 1477;
     static constexpr int kExistingTemplate = 1478;
-    static constexpr int kFirstDateId = 1062;
-    static constexpr int kFirstCalendarId = 1063;
-    static constexpr int kFirstSpinId = 1064;
-    static constexpr int kLastDateId = 1065;
-    static constexpr int kLastSpinId = 1066;
-    static constexpr int kLastCalendarId = 1067;
     static constexpr int kDateTextId = 1205;
     static constexpr int kTextId = 1233;
     static constexpr int kMaxTextLength = 500;

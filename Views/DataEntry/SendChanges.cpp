@@ -65,6 +65,23 @@ bool EndDialogForRequestResult(CDialog* dialog, int result)
     return handling.notDone;
 }
 
+bool DataDialogSendWentThrough(int sendResult)
+{
+    return sendResult < 0 || !HandleRequestResult(sendResult).notDone;
+}
+
+void ApplyDataDialogConfirmation(CDialog* dialog, const DataDialogConfirmation& confirmation)
+{
+    if (confirmation.errorId != 0) {
+        ShowInputErrorMessage(dialog, confirmation.errorId, confirmation.errorFocusId);
+        return;
+    }
+    if (confirmation.sendResult >= 0 && EndDialogForRequestResult(dialog, confirmation.sendResult))
+        return;
+    if (confirmation.end && dialog != nullptr)
+        dialog->EndDialog(confirmation.endCode);
+}
+
 void ShowInputErrorMessage(CDialog* dialog, int textId, int controlId, const std::u16string& first,
                            const std::u16string& second)
 {

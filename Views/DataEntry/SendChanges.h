@@ -7,6 +7,8 @@
 // other code, 4 and codes nobody knows included, is a failure: the dialog
 // stays open, so the planner's input is not lost.
 
+#include "DataEntryHost.h"
+
 #include <ScheduleDataChanges.h>
 #include <string>
 
@@ -40,6 +42,27 @@ RequestResultHandling HandleRequestResult(int result);
 // failure message for 4 and unknown codes. True when the caller must not
 // treat the change as done (the dialog then ends or stays open).
 bool EndDialogForRequestResult(CDialog* dialog, int result);
+
+// What the OK of a data dialog came to, decided by the dialog's model
+// without a widget: an input error to show (the dialog stays open), the
+// result of the one send it made, and whether the dialog then ends.
+struct DataDialogConfirmation
+{
+    int errorId = 0;     // not 0: show this input error, focus errorFocusId, stay open
+    int errorFocusId = 0;
+    int sendResult = -1; // the send's result code; -1 when nothing was sent
+    bool end = false;    // end the dialog with endCode
+    int endCode = 0;
+};
+
+// Whether a send's result lets the dialog's model go on as after a change
+// that went through (remembering input, ending with IDOK).
+bool DataDialogSendWentThrough(int sendResult);
+
+// Applies a confirmation to its dialog: the input error, then the result's
+// handling (1 to 3 end the dialog with 1001 to 1003; failures keep it open),
+// then the end.
+void ApplyDataDialogConfirmation(CDialog* dialog, const DataDialogConfirmation& confirmation);
 
 // An error message box with the text of textId, formatted with the
 // non-empty arguments; then the focus goes to the dialog's control when it

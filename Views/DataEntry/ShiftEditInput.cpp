@@ -1,6 +1,10 @@
 #include "ShiftEditInput.h"
 
+#include "CustomShiftDlg.h"
+#include "ModifiedShiftDlg.h"
 #include "ShiftTypeInput.h"
+
+#include <QApplication>
 
 #include <MessageBox.h>
 #include <QtText.h>
@@ -154,17 +158,34 @@ int ResetModifiedShifts(const DataEntryHost& host, const ModifiedShiftVector& sh
     return SendChangesIfAny(host, changes, kResetDescription);
 }
 
+namespace {
+
+DataInputOutcome RunCustomShiftDialog(CCustomShiftDlgModel& model)
+{
+    CCustomShiftDlg dialog(model, QApplication::activeWindow());
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
+}
+
+DataInputOutcome RunModifiedShiftDialog(const DataEntryHost& host, qmt_data::IScheduleItem* item,
+                                        qmt_data::IModifiedShift* shift)
+{
+    CModifiedShiftDlgModel model(host, item, shift);
+    CModifiedShiftDlg dialog(host, model, QApplication::activeWindow());
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
+}
+
+} // namespace
+
 DataInputOutcome OpenNewCustomShiftDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                           std::uint32_t first, std::uint32_t last, std::int32_t planType)
 {
-    (void)first;
-    (void)last;
-    (void)planType;
     if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true) ||
         !CanScheduleCustomShifts(host, true))
         return DataInputOutcome::Nothing;
-    // The custom shift dialog is not in this version: nothing is changed.
-    return DataInputOutcome::NotAvailable;
+    CCustomShiftDlgModel model(host, employees, planType, nullptr);
+    model.first = std::min(first, last);
+    model.last = std::max(first, last);
+    return RunCustomShiftDialog(model);
 }
 
 DataInputOutcome EditCustomShift(const DataEntryHost& host, qmt_data::ICustomShift* shift)
@@ -172,7 +193,8 @@ DataInputOutcome EditCustomShift(const DataEntryHost& host, qmt_data::ICustomShi
     if (shift == nullptr || !CheckEmployeesWritable(host, {shift->GetEmployee()}, true) ||
         !CanScheduleCustomShifts(host, true))
         return DataInputOutcome::Nothing;
-    return DataInputOutcome::NotAvailable;
+    CCustomShiftDlgModel model(host, {shift->GetEmployee()}, shift->GetPlanType(), shift);
+    return RunCustomShiftDialog(model);
 }
 
 DataInputOutcome OpenNewModifiedShiftDialog(const DataEntryHost& host, qmt_data::IScheduleItem* item)
@@ -180,8 +202,9 @@ DataInputOutcome OpenNewModifiedShiftDialog(const DataEntryHost& host, qmt_data:
     if (item == nullptr || !CheckEmployeesWritable(host, {item->GetEmployee()}, true) ||
         !CheckCategories(host, {CategoryOf(item->GetShiftType())}, true))
         return DataInputOutcome::Nothing;
-    // The modified shift dialog is not in this version: nothing is changed.
-    return DataInputOutcome::NotAvailable;
+    if (!item->IsFixedShift() && !item->IsShiftCycleShift())
+        return DataInputOutcome::Nothing;
+    return RunModifiedShiftDialog(host, item, nullptr);
 }
 
 DataInputOutcome EditModifiedShift(const DataEntryHost& host, qmt_data::IModifiedShift* shift)
@@ -189,5 +212,5 @@ DataInputOutcome EditModifiedShift(const DataEntryHost& host, qmt_data::IModifie
     if (shift == nullptr || !CheckEmployeesWritable(host, {shift->GetEmployee()}, true) ||
         !CheckCategories(host, {CategoryOf(shift->GetShiftType())}, true))
         return DataInputOutcome::Nothing;
-    return DataInputOutcome::NotAvailable;
+    return RunModifiedShiftDialog(host, nullptr, shift);
 }

@@ -55,8 +55,9 @@ bool CheckModifiedShiftsValid(const ModifiedShiftVector& shifts);
 // was sent.
 int ResetModifiedShifts(const DataEntryHost& host, const ModifiedShiftVector& shifts);
 
-// The openers of the custom and modified shift dialogs. This version has
-// neither dialog: after their checks they answer NotAvailable without a change.
+// The openers of the custom and modified shift dialogs, after their checks
+// (write access; the custom-shift right, or the shift type's category);
+// Sent when the dialog sent a change.
 DataInputOutcome OpenNewCustomShiftDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                           std::uint32_t first, std::uint32_t last, std::int32_t planType);
 DataInputOutcome EditCustomShift(const DataEntryHost& host, qmt_data::ICustomShift* shift);

@@ -1,5 +1,9 @@
 #include "WorkplaceInput.h"
 
+#include "SetWorkplaceDlg.h"
+#include <MessageBox.h>
+#include <QApplication>
+
 #include "ShiftTypeInput.h"
 
 #include <DataInputItemLists.h>
@@ -129,6 +133,7 @@ DataInputOutcome OpenSetWorkplaceDialog(const DataEntryHost& host, const Schedul
     ScheduleItemVector changeable;
     if (FilterChangeableScheduleItems(host, changeable, items) == 0)
         return DataInputOutcome::Nothing;
-    // The set-workplace dialog is not in this version: nothing is changed.
-    return DataInputOutcome::NotAvailable;
+    CSetWorkplaceDlgModel model(host, changeable);
+    CSetWorkplaceDlg dialog(host, model, QApplication::activeWindow());
+    return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
 }

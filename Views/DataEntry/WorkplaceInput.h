@@ -38,6 +38,6 @@ int RemoveWorkplaceOfItems(const DataEntryHost& host, const ScheduleItemVector& 
 // the filter shows.
 int RemoveWorkplaceInRange(const DataEntryHost& host, const EmployeeVector& employees, std::uint32_t first,
                            std::uint32_t last, std::int32_t planType, qmt_filters::IFilter* filter);
-// The set-workplace dialog over the changeable items. This version has no
-// such dialog: after the checks it answers NotAvailable without a change.
+// The set-workplace dialog over the items the user may change (one
+// employee's shifts on one date); Sent when it sent a change.
 DataInputOutcome OpenSetWorkplaceDialog(const DataEntryHost& host, const ScheduleItemVector& items);

@@ -1,6 +1,8 @@
 #include "RosterGridWnd.h"
 
+#include "CellContextMenu.h"
 #include "ControlHelpers.h"
+#include "RosterEmployeeSelectionDlg.h"
 #include "DialogBarComboController.h"
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
@@ -21,6 +23,7 @@
 #include <QPaintEvent>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <qmt_data.h>
 #include <qmt_filters.h>
 
@@ -341,7 +344,32 @@ void CRosterGridWnd::EndSelection(bool apply, bool menu)
 void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool menu)
 {
     if (menu) {
-        qmt_plan::LogPlanMessage(u"Roster view: the roster cell menu is not available in this version.");
+        // The row where the selection started, with its cells of the day.
+        qmt_plan::CRosterListItem* row = selection.anchorRow != nullptr ? selection.anchorRow : selection.rows.front();
+        std::vector<qmt_plan::CRosterCellData*> cells;
+        std::copy_if(selection.cells.begin(), selection.cells.end(), std::back_inserter(cells),
+                     [row](qmt_plan::CRosterCellData* cell) {
+                         const auto* rowCells = row->CellsOn(cell->date);
+                         return rowCells != nullptr &&
+                                std::any_of(rowCells->begin(), rowCells->end(),
+                                            [cell](const auto& owned) { return owned.get() == cell; });
+                     });
+        // A copy: the send's data update rebuilds the roster and re-enters the views.
+        const DataEntryHost host = m_services.dataEntry;
+        qmt_app_api::IAppEvents* events = m_services.host.events;
+        const RosterEmployeeChooser choose = [host, events, this](const qmt_plan::CRosterListItem& chosenRow,
+                                                                  std::uint32_t date, EmployeeVector& employees,
+                                                                  bool& allDay) {
+            CRosterEmployeeSelectionDlg dialog(chosenRow, date, host.data, host.settings, events, window());
+            if (dialog.DoModal() != qmt_platform::IDOK)
+                return false;
+            employees = dialog.GetResult();
+            allDay = dialog.IsAllDay();
+            return true;
+        };
+        if (ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, choose) ==
+            DataInputOutcome::NotAvailable)
+            qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
         return;
     }
     if ((m_dragModifiers & Qt::ControlModifier) != 0) {

@@ -12,6 +12,7 @@
 #include "ViewFactory.h"
 #include "ViewRegistration.h"
 
+#include <CellContextMenu.h>
 #include <AppEvents.h>
 #include <Clock.h>
 #include <MessageBox.h>
@@ -93,6 +94,8 @@ protected:
     {
         env.LogIn(40, 0);
         services.plan = qmt_plan::GetPlanServices();
+        services.dataEntry.data = services.plan.data;
+        services.dataEntry.settings = services.plan.settings;
         services.host.events = &events;
         services.host.shortcuts = &shortcuts;
         services.host.mainWindow = &mainWindow;
@@ -381,10 +384,17 @@ TEST_F(CalendarViewTest, SelectionStartsOnlyOnEmployedDaysAndEndsInTheDataInput)
     EXPECT_FALSE(Wnd().HasSelection());
     EXPECT_EQ(boxes, 0);
 
-    // A right click selects one day and ends at once (the cell menu is not
-    // in this build: nothing happens).
+    // A right click selects one day and ends at once with the employee's
+    // cell menu; dismissed, nothing happens.
+    int menus = 0;
+    CScopedCellMenuChooser chooser([&](const CCellContextMenu& menu) {
+        menus += menu.Root().children.empty() ? 0 : 1;
+        return 0u;
+    });
     Click(Qt::RightButton, QEvent::MouseButtonPress, PointOf(Day(2025, 3, 12)));
     EXPECT_FALSE(Wnd().HasSelection());
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(boxes, 0);
 }
 
 TEST_F(CalendarViewTest, LeavingDuringASelectionKeepsTheInfoText)

@@ -2,7 +2,12 @@
 // selection offers to which user, and what the chosen entries send.
 #include "CellEntryFixture.h"
 
+#include <Dialog.h>
 #include <DataInputItemLists.h>
+#include <MessageBox.h>
+#include <ResourceLibrary.h>
+#include <RosterCellData.h>
+#include <RosterList.h>
 #include <NotesInput.h>
 #include <gmock/gmock.h>
 
@@ -254,16 +259,17 @@ TEST(CellContextMenu, EnteringFromTheMenuUsesTheInputsOfTheDialogBar)
     EXPECT_EQ(rig.results, (std::vector<int>{0, 0, 0}));
 }
 
-TEST(CellContextMenu, EntriesNeedingADialogOfLaterWorkChangeNothing)
+TEST(CellContextMenu, DialogEntriesOpenTheirDialogsAndACancelChangesNothing)
 {
     for (const char* choose : {"30071", "30041", "30110"}) {
         CCellRig rig;
         CPromptRecorder prompts;
         CMenuRecorder menus;
         menus.choose = choose;
-        EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr),
-                  DataInputOutcome::NotAvailable)
+        qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr), DataInputOutcome::Nothing)
             << choose;
+        EXPECT_EQ(cancel.Remaining(), 0u) << choose << ": the dialog opened";
         EXPECT_TRUE(rig.rest.posts.empty()) << choose;
     }
 }
@@ -276,6 +282,127 @@ TEST(CellContextMenu, OpeningTheLinkHandsOnlyTheAddressToTheBrowser)
     EmployeeMenu(rig, 1, 2, 2, "30004");
     EXPECT_EQ(links.opened, std::vector<std::u16string>{u"https://example.org/plan"});
     EXPECT_TRUE(rig.rest.posts.empty());
+}
+
+namespace {
+
+// Roster cells of the items of one employee on one day (the cells own
+// clones, as the roster's do).
+std::vector<std::unique_ptr<qmt_plan::CRosterCellData>> RosterCells(CCellRig& rig, std::int32_t employee, int day)
+{
+    std::vector<std::unique_ptr<qmt_plan::CRosterCellData>> cells;
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(employee)}, Jan(day), Jan(day), 0, nullptr, false, false, 31);
+    for (qmt_data::IScheduleItem* item : items.items) {
+        auto cell = std::make_unique<qmt_plan::CRosterCellData>();
+        cell->date = Jan(day);
+        cell->employee = rig.Employee(employee);
+        cell->scheduleItem = item->Clone();
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+std::vector<qmt_plan::CRosterCellData*> Pointers(const std::vector<std::unique_ptr<qmt_plan::CRosterCellData>>& cells)
+{
+    std::vector<qmt_plan::CRosterCellData*> out;
+    for (const auto& cell : cells)
+        out.push_back(cell.get());
+    return out;
+}
+
+} // namespace
+
+TEST(RosterCellMenu, EntriesByTheCellsItems)
+{
+    const struct
+    {
+        const char* what;
+        int rowKind;
+        std::int32_t shiftType;
+        std::int32_t employee;
+        int day;
+        const char* menu;
+    } cases[] = {
+        {"one fixed shift: add, delete, modify, workplace", qmt_plan::RosterShiftType, 1, 3, 4,
+         "30300,30301,-,30110,-,30160{Ward A,B && C},-,30000"},
+        {"one modified shift: edit, reset, the other workplace, removal", qmt_plan::RosterShiftType, 1, 3, 5,
+         "30300,30301,-,30120,30130,-,30164,30162,-,30000"},
+        {"two custom shifts: no single edit", qmt_plan::RosterCustomShifts, 0, 3, 8,
+         "30300,30302,-,30160{Ward A,B && C},-,30000"},
+        {"a shift type not valid on the day: no adding", qmt_plan::RosterShiftType, 2, 3, 6,
+         "30301,-,30120,30130,-,30160{Ward A,B && C},-,30000"},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CMenuRecorder menus;
+        qmt_plan::CRosterListItem row;
+        row.kind = c.rowKind;
+        row.text = u"Row";
+        row.shiftType = c.shiftType == 0 ? nullptr : rig.ShiftType(c.shiftType);
+        const auto cells = RosterCells(rig, c.employee, c.day);
+        EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(c.day), 0, {}),
+                  DataInputOutcome::Nothing)
+            << c.what;
+        ASSERT_EQ(menus.menus.size(), 1u) << c.what;
+        EXPECT_EQ(menus.menus[0], c.menu) << c.what;
+    }
+}
+
+TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    qmt_plan::CRosterListItem row;
+    row.kind = qmt_plan::RosterShiftType;
+    row.text = u"Late";
+    row.shiftType = rig.ShiftType(2);
+    std::vector<QString> texts;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        prompts.boxIds.push_back(request.stringId);
+        texts.push_back(request.text);
+        return int(qmt_platform::IDOK);
+    });
+    int chosen = 0;
+    const RosterEmployeeChooser choose = [&](const qmt_plan::CRosterListItem&, std::uint32_t, EmployeeVector&,
+                                             bool&) { return ++chosen > 0; };
+    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, row, Jan(6), 0, choose), DataInputOutcome::Nothing);
+    EXPECT_EQ(chosen, 0) << "no selection dialog";
+
+    // On a Thursday the chosen employees get the row's shift type.
+    const RosterEmployeeChooser dale = [&](const qmt_plan::CRosterListItem&, std::uint32_t date,
+                                           EmployeeVector& employees, bool&) {
+        EXPECT_EQ(date, Jan(4));
+        employees = {rig.Employee(4)};
+        return true;
+    };
+    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, row, Jan(4), 0, dale), DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"shift_type_id\": 2"), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"employee_id\": 4"), 1u);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{32000});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains("Late")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(qmt_platform::LoadResString(1005))) << "Saturday: " << texts[0].toStdString();
+}
+
+TEST(RosterCellMenu, DeletingTheCellsItemsAsksWhenSetAndSendsOnce)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    rig.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
+    prompts.boxAnswer = qmt_platform::IDYES;
+    qmt_plan::CRosterListItem row;
+    row.kind = qmt_plan::RosterCustomShifts;
+    CMenuRecorder menus;
+    menus.choose = "30302";
+    const auto cells = RosterCells(rig, 3, 8);
+    EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(8), 0, {}), DataInputOutcome::Sent);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{27161});
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27200));
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"custom_shift\": {\"d\": [1, 2]}"), 1u);
 }
 
 TEST(CellContextMenu, TheUtilizationMenuOffersTheRequirementOnlyToWhoMayWriteTheGroup)

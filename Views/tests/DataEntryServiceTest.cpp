@@ -5,10 +5,14 @@
 #include "DataEntryTestSupport.h"
 
 #include <CellContextMenu.h>
+#include <CustomShiftDlgModel.h>
+#include <PlanServices.h>
+#include <SendChanges.h>
 #include <ServiceProcess.h>
 #include <ShiftTypeInput.h>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 using namespace views_test;
 using qmt_rest::test::ClientRig;
@@ -42,6 +46,18 @@ bool FindFreeCell(ClientRig& rig, const DataEntryHost& host, qmt_data::IEmployee
         }
     }
     return false;
+}
+
+// The item of the collection on the date (plan type 0) with the highest id:
+// the one the service created last; null when there is none.
+template <class Collection> auto NewestOn(Collection* collection, std::uint32_t date)
+{
+    std::vector<std::remove_pointer_t<decltype(collection->GetByID(0))>*> items(
+        collection->GetCountInRange(date, date, 0));
+    items.resize(collection->GetItemsInRange(items.data(), date, date, 0));
+    return items.empty() ? nullptr
+                         : *std::max_element(items.begin(), items.end(),
+                                             [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
 }
 
 // The service with its demo account and the data input wired to a client
@@ -101,10 +117,8 @@ TEST(DataEntryService, ShiftTypeEntryReachesTheServiceAndComesBack)
     qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->GetFixedShifts()->GetCountInRange(date, date, 0), before + 1);
-    std::vector<qmt_data::IFixedShift*> shifts(before + 1);
-    ASSERT_EQ(again->GetFixedShifts()->GetItemsInRange(shifts.data(), date, date, 0), before + 1);
-    qmt_data::IFixedShift* shift = *std::max_element(
-        shifts.begin(), shifts.end(), [](auto* a, auto* b) { return a->GetID() < b->GetID(); });
+    qmt_data::IFixedShift* shift = NewestOn(again->GetFixedShifts(), date);
+    ASSERT_NE(shift, nullptr);
     EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
     ASSERT_NE(shift->GetShiftType(), nullptr);
     EXPECT_EQ(shift->GetShiftType()->GetID(), shiftTypeId);
@@ -173,4 +187,56 @@ TEST(DataEntryService, LeaveFromTheCellMenuComesBackAndItsDeletionToo)
     EXPECT_EQ(again->GetAbsences()->GetCountInRange(date, date, 0), 0u);
     EXPECT_NE(rig.data->GetLeaveTypes()->GetByID(leaveTypeId), nullptr);
     EXPECT_TRUE(prompts.boxIds.empty());
+}
+
+TEST(DataEntryService, CustomShiftFromTheDialogsModelComesBack)
+{
+    CDemoSession session;
+    ASSERT_TRUE(session.Open());
+    ClientRig& rig = session.rig;
+    const DataEntryHost& host = session.host;
+    rig.settings->SetInt("ViewDataInputExistingItemHandling", 1);
+
+    qmt_data::IEmployee* employee = nullptr;
+    qmt_data::IShiftType* shiftType = nullptr;
+    std::uint32_t date = 0;
+    ASSERT_TRUE(FindFreeCell(rig, host, employee, date, shiftType));
+    const std::int32_t employeeId = employee->GetID();
+    const std::uint32_t before = employee->GetCustomShifts()->GetCountInRange(date, date, 0);
+
+    CPromptRecorder prompts;
+    // The entry is remembered in the settings of the plan services.
+    qmt_plan::SetPlanServices({rig.data.get(), rig.settings.get(), {}, {}});
+    struct Restore
+    {
+        ~Restore() { qmt_plan::SetPlanServices({}); }
+    } restore;
+    CCustomShiftDlgModel model(host, {employee}, 0, nullptr);
+    model.first = model.last = date;
+    model.input.name = u"Fair duty";
+    model.input.shortName = u"FD";
+    model.input.ranges = {};
+    model.input.ranges[0] = {{9 * 60, false}, {12 * 60, false}};
+    model.input.ranges[1] = {{13 * 60, false}, {17 * 60 + 30, false}};
+    model.input.hours = 6.5;
+    const DataDialogConfirmation confirmation = model.Confirm();
+    EXPECT_EQ(confirmation.sendResult, 0);
+    EXPECT_TRUE(confirmation.end);
+    EXPECT_EQ(session.results, std::vector<int>{0});
+    EXPECT_TRUE(prompts.boxIds.empty());
+
+    // Looked up again: the answer was applied inside the post.
+    qmt_data::IEmployee* again = rig.data->GetEmployees()->GetByID(employeeId);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetCustomShifts()->GetCountInRange(date, date, 0), before + 1);
+    qmt_data::ICustomShift* shift = NewestOn(again->GetCustomShifts(), date);
+    ASSERT_NE(shift, nullptr);
+    EXPECT_GT(shift->GetID(), 0) << "the service gave the new shift its id";
+    EXPECT_EQ(std::u16string(shift->GetName()), u"Fair duty");
+    EXPECT_EQ(std::u16string(shift->GetShortName()), u"FD");
+    ASSERT_EQ(shift->GetPartCount(), 2);
+    EXPECT_EQ(shift->GetStartAt(0), 9 * 60);
+    EXPECT_EQ(shift->GetEndAt(1), 17 * 60 + 30);
+    EXPECT_DOUBLE_EQ(shift->GetActualHours(), 6.5);
+    EXPECT_EQ(std::u16string(rig.settings->GetSetting("CustomShiftDlgLastName", true)->GetString(u"")), u"Fair duty");
 }

@@ -443,10 +443,10 @@ TEST(DialogBarInput, SelectionRules)
     EXPECT_EQ(prompts.boxIds, std::vector<int>{501});
     EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(8), Jan(8), 0, ShiftTypeEntry(99)),
               DataInputOutcome::Nothing);
+    // The custom shift and note dialogs open; cancelled, they change nothing.
+    qmt_platform::CModalScript cancel({[](CDialog&) { return int(IDCANCEL); }, [](CDialog&) { return int(IDCANCEL); }});
     EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(8), Jan(8), 0, {DialogBarEntry::CustomShift, 0, 0}),
-              DataInputOutcome::NotAvailable);
-    // The note dialog opens for a new note; cancelled, it changes nothing.
-    qmt_platform::CModalScript cancel({[](CDialog&) { return int(IDCANCEL); }});
+              DataInputOutcome::Nothing);
     EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 1}, Jan(8), Jan(8), 0, {DialogBarEntry::NewNote, 0, 0}),
               DataInputOutcome::Nothing);
     EXPECT_EQ(cancel.Remaining(), 0u);

@@ -2,6 +2,7 @@
 // and the entitlements, in that order, and the absences it creates.
 #include "CellEntryFixture.h"
 
+#include <Dialog.h>
 #include <DialogBarInput.h>
 #include <LeaveInput.h>
 #include <ResourceLibrary.h>
@@ -239,9 +240,11 @@ TEST(LeaveInput, DialogBarLeaveEntryByTimeOfDay)
               DataInputOutcome::Sent);
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"time_of_day\": 1"), 1u);
-    // A time range never writes directly: it needs the absences dialog.
+    // A time range never writes directly: it opens the absences dialog.
+    qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 3}, Jan(11), Jan(11), 0, LeaveEntry(2, 3)),
-              DataInputOutcome::NotAvailable);
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(cancel.Remaining(), 0u);
     EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 3}, Jan(9), Jan(9), 0, LeaveEntry(99)),
               DataInputOutcome::Nothing);
     EXPECT_EQ(rig.rest.posts.size(), 1u);

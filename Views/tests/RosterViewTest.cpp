@@ -23,6 +23,7 @@
 #include "ViewTestResources.h"
 #include "ViewWindows.h"
 
+#include <CellContextMenu.h>
 #include <AppEvents.h>
 #include <CheckControls.h>
 #include <Clock.h>
@@ -114,6 +115,8 @@ protected:
     {
         env.LogIn(40, 0); // a planner with every right
         services.plan = qmt_plan::GetPlanServices();
+        services.dataEntry.data = services.plan.data;
+        services.dataEntry.settings = services.plan.settings;
         services.host.events = &events;
         services.host.shortcuts = &shortcuts;
         env.settings.SetString("ScreenFontName", font.c_str());
@@ -529,21 +532,32 @@ TEST_F(RosterViewTest, SelectionsStartOnlyOnRosterLinesOfALoadedSchedule)
     EXPECT_FALSE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0))) << "no schedule";
 }
 
-TEST_F(RosterViewTest, EnteringIntoRosterCellsSaysItIsNotAvailableAndChangesNothing)
+TEST_F(RosterViewTest, EnteringIntoRosterCellsSaysItIsNotAvailableButTheCellMenuOpens)
 {
     std::vector<int> boxes;
     qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
         boxes.push_back(request.stringId);
         return 1;
     });
+    std::vector<std::string> menus;
+    CScopedCellMenuChooser chooser([&](const CCellContextMenu& menu) {
+        std::string entries;
+        for (const auto& entry : menu.Root().children)
+            entries += std::to_string(entry->textId) + " ";
+        menus.push_back(entries);
+        return 0u;
+    });
     Show();
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));
     Grid().EndSelection(true, false);
     EXPECT_EQ(boxes, std::vector<int>{20090});
     EXPECT_FALSE(Grid().HasSelection());
-    // The cell menu is not there either: logged, no message.
+    // The cell menu of the Early row's first cell: adding employees, deleting
+    // the cell's shift; dismissed, nothing happens.
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));
     Grid().EndSelection(true, true);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].rfind("30300 30301 ", 0), 0u) << menus[0];
     EXPECT_EQ(boxes.size(), 1u);
     // Escape: nothing at all.
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));

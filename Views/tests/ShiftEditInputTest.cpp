@@ -2,6 +2,7 @@
 // real data module: what goes into the change document and what is refused.
 #include "CellEntryFixture.h"
 
+#include <Dialog.h>
 #include <DataInputItemLists.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
@@ -150,8 +151,10 @@ TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
               DataInputOutcome::Nothing);
     EXPECT_EQ(EditModifiedShift(restricted.host, cedar->GetModifiedShifts()->GetByID(2)),
               DataInputOutcome::Nothing);
+    qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     EXPECT_EQ(EditModifiedShift(restricted.host, cedar->GetModifiedShifts()->GetByID(1)),
-              DataInputOutcome::NotAvailable);
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(cancel.Remaining(), 0u) << "the dialog opened";
     EXPECT_EQ(prompts.boxIds, (std::vector<int>{503, 502}));
 }
 

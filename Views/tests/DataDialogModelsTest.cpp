@@ -1,0 +1,566 @@
+// The models of the absences, custom shift, modified shift and set-workplace
+// dialogs on the real data module, without a widget: what they offer, what
+// OK sends, and what keeps a dialog open.
+#include "CellEntryFixture.h"
+
+#include <AbsencesDlgModel.h>
+#include <CustomShiftDlgModel.h>
+#include <DataInputItemLists.h>
+#include <ModifiedShiftDlgModel.h>
+#include <NotesInput.h>
+#include <PlanItemHelpers.h>
+#include <PlanServices.h>
+#include <QtText.h>
+#include <ResourceLibrary.h>
+#include <SendChanges.h>
+#include <SetWorkplaceDlgModel.h>
+#include <UserFormats.h>
+
+using namespace views_test;
+using qmt_platform::IDCANCEL;
+using qmt_platform::IDOK;
+
+namespace {
+
+std::string Sent(const CScheduleRig& rig, std::size_t post = 0)
+{
+    return rig.rest.posts.size() <= post ? std::string()
+                                         : qmt_platform::ToQString(rig.rest.posts[post].changes).toStdString();
+}
+
+// The remembering helpers write the settings of the plan services.
+class CScopedPlanServices
+{
+public:
+    explicit CScopedPlanServices(CScheduleRig& rig) { qmt_plan::SetPlanServices({&rig.data, &rig.settings, {}, {}}); }
+    ~CScopedPlanServices() { qmt_plan::SetPlanServices({}); }
+};
+
+std::vector<std::u16string> ChoiceTexts(const CAbsencesDlgModel& model)
+{
+    std::vector<std::u16string> texts;
+    for (const auto& choice : model.Choices())
+        texts.push_back(choice.second);
+    return texts;
+}
+
+} // namespace
+
+// ---- absences
+
+TEST(AbsencesDialogModel, OffersTheDeleteEntryThenTheLeaveTypesTheUserMayUse)
+{
+    const std::u16string deleteEntry = qmt_platform::ResString(28503);
+    const struct
+    {
+        const char* what;
+        std::int32_t collaborator;
+        bool admin;
+        std::int32_t rights;
+        std::int32_t initial; // 0: none
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {"full rights: by position, hidden left out", 1, true, qmt_data::RightsFull, 0,
+         {deleteEntry, u"Sick", u"Vacation", u"Training"}},
+        {"a hidden initial type is offered", 1, true, qmt_data::RightsFull, 4,
+         {deleteEntry, u"Sick", u"Vacation", u"Training", u"Old"}},
+        {"restricted: category 3 left out", 7, false, qmt_data::RightsRestricted, 0,
+         {deleteEntry, u"Sick", u"Vacation"}},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig(c.collaborator, c.admin, c.rights);
+        CScopedPlanServices services(rig);
+        CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 0, nullptr,
+                                c.initial == 0 ? nullptr : rig.LeaveType(c.initial));
+        model.Open();
+        EXPECT_EQ(ChoiceTexts(model), c.texts) << c.what;
+    }
+}
+
+TEST(AbsencesDialogModel, PresetFromTheOpenerOrTheRememberedInput)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t rememberedLeaveType; // -1: not set
+        std::int32_t initial;             // 0: none
+        std::int32_t openerTimeOfDay;
+        std::u16string selected;
+        std::int32_t timeOfDay;
+    } cases[] = {
+        {"nothing remembered: the first leave type", -1, 0, -1, u"Sick", 0},
+        {"remembered id 0: the first leave type, not the delete entry", 0, 0, -1, u"Sick", 2},
+        {"remembered id", 1, 0, -1, u"Vacation", 2},
+        {"unknown id: the first leave type", 99, 0, -1, u"Sick", 2},
+        {"the opener's type and time of day first", 1, 3, 3, u"Training", 3},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CScopedPlanServices services(rig);
+        if (c.rememberedLeaveType >= 0) {
+            rig.settings.SetInt("ViewAbsencesDlgLastSelectedLeaveTypeID", c.rememberedLeaveType);
+            rig.settings.SetInt("ViewAbsencesDlgLastSelectedTimeOfDay", 2);
+        }
+        rig.settings.SetInt("ViewAbsencesDlgLastSelectedStartTime", 1500);
+        CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, c.openerTimeOfDay, nullptr,
+                                c.initial == 0 ? nullptr : rig.LeaveType(c.initial));
+        model.end = 600;
+        model.Open();
+        EXPECT_EQ(model.Choices()[std::size_t(model.Selection())].second, c.selected) << c.what;
+        EXPECT_EQ(model.TimeOfDay(), c.timeOfDay) << c.what;
+        EXPECT_EQ(model.StartMinutes(), 60) << c.what << ": remembered minutes reduced into the day";
+        EXPECT_EQ(model.EndMinutes(), 600) << c.what << ": the opener's time first";
+    }
+}
+
+TEST(AbsencesDialogModel, TheDeleteEntryResetsTheTimeOfDayAndDisablesTheRest)
+{
+    CCellRig rig;
+    CScopedPlanServices services(rig);
+    CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 3, nullptr, rig.LeaveType(1));
+    model.Open();
+    EXPECT_TRUE(model.Enabled().halfDays);
+    EXPECT_TRUE(model.Enabled().note);
+    EXPECT_TRUE(model.Enabled().times);
+    model.Select(0);
+    EXPECT_EQ(model.TimeOfDay(), 0);
+    EXPECT_FALSE(model.Enabled().halfDays);
+    EXPECT_FALSE(model.Enabled().note);
+    EXPECT_FALSE(model.Enabled().times);
+    model.SetTimeOfDay(1);
+    EXPECT_EQ(model.TimeOfDay(), 0) << "no half day without a leave type";
+}
+
+TEST(AbsencesDialogModel, ATimeRangeMustEndAfterItsStartUnlessItEndsAtMidnight)
+{
+    const struct
+    {
+        std::int32_t start;
+        std::int32_t end;
+        bool accepted;
+    } cases[] = {{22 * 60, 0, true}, {10 * 60, 10 * 60, false}, {11 * 60, 10 * 60, false}, {8 * 60, 9 * 60, true}};
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CAbsencesDlgModel model(rig.host, {rig.Employee(3)}, 0, 3, nullptr, rig.LeaveType(2));
+        model.first = model.last = Jan(10);
+        model.Open();
+        model.SetTimes(c.start, c.end);
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_EQ(confirmation.errorId, c.accepted ? 0 : 28510) << c.start << "-" << c.end;
+        EXPECT_EQ(rig.rest.posts.size(), c.accepted ? 1u : 0u) << c.start << "-" << c.end;
+        EXPECT_EQ(confirmation.end, c.accepted) << c.start << "-" << c.end;
+    }
+}
+
+TEST(AbsencesDialogModel, AbsencesWithANoteAreSentAndTheInputRemembered)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CAbsencesDlgModel model(rig.host, {rig.Employee(3), rig.Employee(4)}, 0, 3, nullptr, rig.LeaveType(2));
+    model.first = Jan(11);
+    model.last = Jan(10);
+    model.Open();
+    model.SetTimes(9 * 60, 11 * 60);
+    model.note = u"doctor";
+    const DataDialogConfirmation confirmation = model.Confirm();
+    EXPECT_TRUE(confirmation.end);
+    EXPECT_EQ(confirmation.endCode, IDOK);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27040));
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 2"), 4u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"text\": \"doctor\""), 4u) << Sent(rig);
+    EXPECT_EQ(rig.results, std::vector<int>{0});
+    EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedLeaveTypeID", true)->GetInt(0), 2);
+    EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedTimeOfDay", true)->GetInt(0), 3);
+    EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedStartTime", true)->GetInt(0), 540);
+    EXPECT_EQ(LoadNotesHistory(rig.host), std::vector<std::u16string>{u"doctor"});
+}
+
+TEST(AbsencesDialogModel, NothingIsRememberedWhenSwitchedOffOrWhenTheSendFailed)
+{
+    const struct
+    {
+        const char* what;
+        bool remember;
+        int result;
+        bool end;
+    } cases[] = {{"switched off", false, 0, true}, {"not sent", true, 5, false}, {"login lost", true, 1, false}};
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        rig.settings.SetBool("ViewAbsencesDlgRememberLastInput", c.remember);
+        rig.rest.result = c.result;
+        CAbsencesDlgModel model(rig.host, {rig.Employee(3)}, 0, 1, nullptr, rig.LeaveType(2));
+        model.first = model.last = Jan(10);
+        model.Open();
+        model.note = u"later";
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_EQ(confirmation.sendResult, c.result) << c.what;
+        EXPECT_EQ(confirmation.end, c.end) << c.what;
+        EXPECT_FALSE(rig.settings.Exists("ViewAbsencesDlgLastSelectedLeaveTypeID", true)) << c.what;
+        EXPECT_EQ(LoadNotesHistory(rig.host).size(), c.result == 0 ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(AbsencesDialogModel, TheDeleteEntryDeletesTheAbsencesAndIgnoresTheNote)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 0, nullptr, nullptr);
+    model.first = Jan(3);
+    model.last = Jan(5);
+    model.Open();
+    model.Select(0);
+    model.note = u"ignored";
+    const DataDialogConfirmation confirmation = model.Confirm();
+    EXPECT_TRUE(confirmation.end);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27041));
+    EXPECT_NE(Sent(rig).find("\"absence\": {\"d\": [2, 3, 4]}"), std::string::npos) << Sent(rig);
+    EXPECT_EQ(Sent(rig).find("ignored"), std::string::npos);
+    EXPECT_TRUE(LoadNotesHistory(rig.host).empty());
+    EXPECT_FALSE(rig.settings.Exists("ViewAbsencesDlgLastSelectedLeaveTypeID", true));
+}
+
+// ---- custom shifts
+
+TEST(CustomShiftDialogModel, NewShiftsOnlyOnEmployedDatesByDateThenEmployee)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    rig.settings.SetInt("ViewDataInputExistingItemHandling", 1);
+    // Birch leaves after Jan 1; Ash stays.
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(2), rig.Employee(1)}, 0, nullptr);
+    model.first = Jan(0);
+    model.last = Jan(2);
+    model.input.name = u"Fair";
+    const DataDialogConfirmation confirmation = model.Confirm();
+    EXPECT_TRUE(confirmation.end);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27100));
+    const std::string sent = Sent(rig);
+    std::vector<std::string> order;
+    for (std::size_t at = sent.find("\"date\": \""); at != std::string::npos; at = sent.find("\"date\": \"", at + 1)) {
+        const std::size_t employee = sent.find("\"employee_id\": ", at);
+        order.push_back(sent.substr(at + 9, 10) + " " + sent.substr(employee + 15, 1));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"2023-12-31 2", "2023-12-31 1", "2024-01-01 2", "2024-01-01 1",
+                                               "2024-01-02 1"}))
+        << sent;
+    EXPECT_EQ(rig.settings.GetSetting("CustomShiftDlgLastName", true)->GetString(u""), std::u16string(u"Fair"));
+}
+
+TEST(CustomShiftDialogModel, NamesCompleteEachOther)
+{
+    const struct
+    {
+        std::u16string name;
+        std::u16string shortName;
+        int error;
+        std::u16string sentName;
+        std::u16string sentShortName;
+    } cases[] = {
+        {u"", u"F", 0, u"F", u"F"},
+        {u"Fair", u"", 0, u"Fair", u"Fair"},
+        {u"", u"", 29060, u"", u""},
+        {std::u16string(120, u'x'), u"", 0, std::u16string(100, u'x'), std::u16string(100, u'x')},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(4)}, 0, nullptr);
+        model.first = model.last = Jan(10);
+        model.input.name = c.name;
+        model.input.shortName = c.shortName;
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_EQ(confirmation.errorId, c.error);
+        EXPECT_EQ(confirmation.errorFocusId, c.error == 0 ? 0 : CCustomShiftDlgModel::kNameId);
+        ASSERT_EQ(rig.rest.posts.size(), c.error == 0 ? 1u : 0u);
+        if (c.error == 0) {
+            EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"name\": \"" + c.sentName + u"\""), 1u) << Sent(rig);
+            EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"short_name\": \"" + c.sentShortName + u"\""), 1u)
+                << Sent(rig);
+        }
+    }
+}
+
+TEST(CustomShiftDialogModel, StartsFromTheRememberedValuesElseTheDefaults)
+{
+    CCellRig rig;
+    rig.settings.SetString("CustomShiftDlgDefaultName", u"Default");
+    rig.settings.SetString("CustomShiftDlgDefaultShortName", u"D");
+    rig.settings.SetString("CustomShiftDlgLastShortName", u"L");
+    rig.settings.SetInt("CustomShiftDlgLastPartCount", 5);
+    rig.settings.SetString("CustomShiftDlgLastStartTime1", u"17:00");
+    rig.settings.SetString("CustomShiftDlgLastEndTime1", u"18:30");
+    rig.settings.SetString("CustomShiftDlgLastStartTime2", u"");
+    rig.settings.SetInt("CustomShiftDlgLastWorkplaceID", 2);
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(4)}, 0, nullptr);
+    EXPECT_EQ(model.input.name, u"Default");
+    EXPECT_EQ(model.input.shortName, u"L");
+    EXPECT_EQ(model.input.ranges[0].start.minutes, 480) << "part 0 defaults to 8:00";
+    EXPECT_EQ(model.input.ranges[0].end.minutes, 960);
+    EXPECT_EQ(model.input.ranges[1].start.minutes, 17 * 60);
+    EXPECT_EQ(model.input.ranges[1].end.minutes, 18 * 60 + 30);
+    EXPECT_TRUE(model.input.ranges[2].start.empty) << "an empty text is no time";
+    EXPECT_EQ(UsedRangeCount(model.input.ranges), 2);
+    EXPECT_EQ(model.input.barColor, 0x80FF00u);
+    EXPECT_EQ(model.input.workplace, rig.Workplace(2));
+    ASSERT_EQ(model.Workplaces().size(), 3u);
+    EXPECT_EQ(model.Workplaces()[0].first, nullptr);
+    EXPECT_EQ(model.WorkplaceSelection(), 2);
+}
+
+TEST(CustomShiftDialogModel, WithoutWorkplacesInTheScheduleNoWorkplaceIsSent)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    rig.settings.SetInt("CustomShiftDlgLastWorkplaceID", 1);
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(1)}, 0, nullptr);
+    EXPECT_TRUE(model.Workplaces().empty());
+    model.first = model.last = Jan(4);
+    model.input.name = u"Extra";
+    model.Confirm();
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_NE(Sent(rig).find("\"workplace_id\": null"), std::string::npos) << Sent(rig);
+}
+
+TEST(CustomShiftDialogModel, EditingSendsOneUpdateWithTheShiftsIdDateAndPlanType)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    qmt_data::ICustomShift* shift = rig.Employee(3)->GetCustomShifts()->GetByID(2);
+    CCustomShiftDlgModel model(rig.host, {}, 1, shift);
+    EXPECT_EQ(model.input.name, u"Other");
+    EXPECT_EQ(model.input.ranges[0].start.minutes, 18 * 60);
+    EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29032, {"Cedar, Cy"})));
+    model.input.name = u"Changed";
+    model.input.ranges[1] = {{21 * 60, false}, {22 * 60, false}};
+    model.input.workplace = rig.Workplace(1);
+    EXPECT_TRUE(model.Confirm().end);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27101));
+    const std::string sent = Sent(rig);
+    EXPECT_NE(sent.find("\"custom_shift\": {\"u\": [{"), std::string::npos) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"id\": 2"), 1u) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"date\": \"2024-01-08\""), 1u) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 0"), 1u) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"part_count\": 2"), 1u) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"workplace_id\": 1"), 1u) << sent;
+}
+
+TEST(CustomShiftDialogModel, NobodyEmployedSendsNothingAndClosesWithoutRemembering)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(2)}, 0, nullptr);
+    model.first = Jan(8);
+    model.last = Jan(9);
+    model.input.name = u"None";
+    const DataDialogConfirmation confirmation = model.Confirm();
+    EXPECT_TRUE(confirmation.end);
+    EXPECT_EQ(confirmation.endCode, IDOK);
+    EXPECT_EQ(confirmation.sendResult, -1);
+    EXPECT_TRUE(rig.rest.posts.empty());
+    EXPECT_FALSE(rig.settings.Exists("CustomShiftDlgLastName", true));
+}
+
+TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
+{
+    const struct
+    {
+        const char* what;
+        int handling;
+        int answer;
+        std::size_t posts;
+        bool deletes;
+    } cases[] = {
+        {"keep", 1, 0, 1, false},
+        {"replace", 2, 0, 1, true},
+        {"asked, cancelled", 0, kExistingItemsCancel, 0, false},
+        {"asked, replaced", 0, kExistingItemsReplace, 1, true},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        prompts.existingAnswer = c.answer;
+        CScopedPlanServices services(rig);
+        rig.settings.SetInt("ViewDataInputExistingItemHandling", c.handling);
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0, nullptr);
+        model.first = model.last = Jan(4);
+        model.input.name = u"Extra";
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_EQ(confirmation.end, c.posts == 1) << c.what;
+        ASSERT_EQ(rig.rest.posts.size(), c.posts) << c.what;
+        if (c.posts == 1) {
+            EXPECT_EQ(Sent(rig).find("\"fixed_shift\": {\"d\": [3]}") != std::string::npos, c.deletes)
+                << c.what << ": " << Sent(rig);
+        }
+    }
+}
+
+// ---- modified shifts
+
+TEST(ModifiedShiftDialogModel, APlannedFixedShiftIsReplacedAndAModifiedShiftEditedInPlace)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(3)}, Jan(4), Jan(5), 0, nullptr, false, false, 15);
+    ASSERT_EQ(items.items.size(), 2u);
+    {
+        CModifiedShiftDlgModel model(rig.host, items.items[0], nullptr);
+        EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29080, {"Cedar, Cy"})));
+        EXPECT_EQ(model.ShiftTypeText(), u"Early");
+        EXPECT_EQ(model.times.starts[0], 360);
+        model.times.starts[0] = 420;
+        EXPECT_TRUE(model.Confirm().end);
+    }
+    {
+        CModifiedShiftDlgModel model(rig.host, nullptr, items.items[1]->GetModifiedShift());
+        EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29081, {"Cedar, Cy"})));
+        EXPECT_EQ(model.times.starts[0], 420);
+        model.times.partCount = 2;
+        model.times.starts[1] = 1000;
+        model.times.ends[1] = 1100;
+        EXPECT_TRUE(model.Confirm().end);
+    }
+    ASSERT_EQ(rig.rest.posts.size(), 2u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27110));
+    EXPECT_NE(Sent(rig, 0).find("\"fixed_shift\": {\"d\": [3]}"), std::string::npos) << Sent(rig, 0);
+    EXPECT_NE(Sent(rig, 0).find("\"start_at_0\": \"07:00\""), std::string::npos) << Sent(rig, 0);
+    EXPECT_EQ(rig.rest.posts[1].description, qmt_platform::ResString(27111));
+    EXPECT_NE(Sent(rig, 1).find("\"modified_shift\": {\"u\": [{"), std::string::npos) << Sent(rig, 1);
+    EXPECT_EQ(CountOf(rig.rest.posts[1].changes, u"\"part_count\": 2"), 1u) << Sent(rig, 1);
+}
+
+TEST(ModifiedShiftDialogModel, AFailedSendKeepsTheDialogAndItsItems)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    rig.rest.result = 7;
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(4)}, Jan(8), Jan(8), 0, nullptr, false, false, 15);
+    ASSERT_EQ(items.items.size(), 1u);
+    CModifiedShiftDlgModel model(rig.host, items.items[0], nullptr);
+    const DataDialogConfirmation failed = model.Confirm();
+    EXPECT_FALSE(failed.end);
+    EXPECT_EQ(failed.sendResult, 7);
+    rig.rest.result = 0;
+    const DataDialogConfirmation retried = model.Confirm();
+    EXPECT_TRUE(retried.end);
+    ASSERT_EQ(rig.rest.posts.size(), 2u);
+    EXPECT_EQ(rig.rest.posts[0].changes, rig.rest.posts[1].changes) << "a cycle shift: exception and creation again";
+    EXPECT_EQ(rig.results, (std::vector<int>{7, 0}));
+}
+
+// ---- set workplace
+
+TEST(SetWorkplaceDialogModel, LinesAndWorkplacesOfTheOfferedShifts)
+{
+    CCellRig rig;
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(1)}, Jan(2), Jan(2), 0, nullptr, false, false, 15);
+    ASSERT_EQ(items.items.size(), 2u);
+    const std::u16string format = qmt_toolkit::GetUserTimeFormat();
+    const auto range = [&](int start, int end) {
+        return qmt_plan::FormatTimeOfDay(start, format) + u"-" + qmt_plan::FormatTimeOfDay(end, format);
+    };
+    CSetWorkplaceDlgModel model(rig.host, items.items);
+    ASSERT_EQ(model.lines.size(), 2u);
+    std::vector<std::u16string> texts;
+    for (const auto& line : model.lines)
+        texts.push_back(line.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Early (Ward A; " + range(360, 840) + u")",
+                                                  u"Late (" + range(840, 1320) + u")"}));
+    EXPECT_TRUE(model.lines[0].ticked && model.lines[1].ticked);
+    ASSERT_EQ(model.Workplaces().size(), 3u);
+    EXPECT_EQ(model.Workplaces()[0].first, nullptr) << "a shift has a workplace";
+    EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29100, {"Ash, Ann"})));
+
+    // Without any workplace on the shifts the entry for none is not offered.
+    qmt_plan::ScheduleItemList late;
+    late.Collect({rig.Employee(3)}, Jan(4), Jan(4), 0, nullptr, false, false, 15);
+    CSetWorkplaceDlgModel setOnly(rig.host, late.items);
+    ASSERT_EQ(setOnly.Workplaces().size(), 2u);
+    EXPECT_EQ(setOnly.Workplaces()[0].first, rig.Workplace(1));
+}
+
+TEST(SetWorkplaceDialogModel, FormatsFromTheSettingsThatDoNotFitFallBack)
+{
+    CCellRig rig;
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(3)}, Jan(8), Jan(8), 0, nullptr, false, false, 15);
+    ASSERT_EQ(items.items.size(), 2u);
+    rig.settings.SetString("SetWorkplaceDlgTimesFormat", u"%s%s%s%n");
+    rig.settings.SetString("SetWorkplaceDlgShiftWithoutWorkplaceFormat", u"%2 / %1 %5");
+    rig.settings.SetString("SetWorkplaceDlgTimesSeparator", u" + ");
+    CSetWorkplaceDlgModel model(rig.host, items.items);
+    const std::u16string format = qmt_toolkit::GetUserTimeFormat();
+    const std::u16string expected = u"Fair & Square (" + qmt_plan::FormatTimeOfDay(540, format) + u"-" +
+                                    qmt_plan::FormatTimeOfDay(1020, format) + u")";
+    EXPECT_TRUE(model.lines[0].text == expected || model.lines[1].text == expected)
+        << qmt_platform::ToQString(model.lines[0].text).toStdString();
+}
+
+TEST(SetWorkplaceDialogModel, TheTickedShiftsGetTheWorkplace)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    qmt_plan::ScheduleItemList items;
+    items.Collect({rig.Employee(4)}, Jan(8), Jan(8), 0, nullptr, false, false, 15);
+    ASSERT_EQ(items.items.size(), 1u);
+    CSetWorkplaceDlgModel model(rig.host, items.items);
+    model.lines[0].ticked = false;
+    const DataDialogConfirmation none = model.Confirm();
+    EXPECT_EQ(none.errorId, 29110);
+    EXPECT_EQ(none.errorFocusId, CSetWorkplaceDlgModel::kShiftListId);
+    EXPECT_FALSE(none.end);
+    EXPECT_TRUE(rig.rest.posts.empty());
+
+    model.lines[0].ticked = true;
+    model.workplaceSelection = 1;
+    const DataDialogConfirmation sent = model.Confirm();
+    EXPECT_TRUE(sent.end);
+    EXPECT_EQ(sent.endCode, IDOK);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27120));
+    EXPECT_NE(Sent(rig).find("\"shift_cycle_exception\": {\"c\""), std::string::npos) << Sent(rig);
+    EXPECT_NE(Sent(rig).find("\"workplace_id\": 2"), std::string::npos) << Sent(rig);
+}
+
+TEST(DataDialogModels, ChangesOverManyCellsAreSentOnlyWhenConfirmed)
+{
+    for (const int answer : {qmt_platform::IDNO, qmt_platform::IDYES}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        prompts.boxAnswer = answer;
+        rig.settings.SetInt("ViewDataInputLargeChangeConfirmCells", 5);
+        // Two employees over three days: six cells.
+        CCustomShiftDlgModel custom(rig.host, {rig.Employee(3), rig.Employee(4)}, 0, nullptr);
+        custom.first = Jan(10);
+        custom.last = Jan(12);
+        custom.input.name = u"Wide";
+        EXPECT_EQ(custom.Confirm().end, answer == qmt_platform::IDYES);
+        CAbsencesDlgModel absences(rig.host, {rig.Employee(1), rig.Employee(3)}, 0, 0, nullptr, nullptr);
+        absences.first = Jan(3);
+        absences.last = Jan(5);
+        absences.Open();
+        absences.Select(0);
+        EXPECT_EQ(absences.Confirm().end, answer == qmt_platform::IDYES);
+        EXPECT_EQ(prompts.boxIds, (std::vector<int>{27062, 27062})) << answer;
+        EXPECT_EQ(rig.rest.posts.size(), answer == qmt_platform::IDYES ? 2u : 0u) << answer;
+    }
+}

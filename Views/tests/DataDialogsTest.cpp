@@ -1,0 +1,170 @@
+// The absences, custom shift, modified shift and set-workplace dialogs
+// offscreen on the real data module, opened from the cell menu: what the
+// dialog shows, and that OK sends what its controls hold.
+#include "CellEntryFixture.h"
+
+#include <AbsencesDlg.h>
+#include <CellContextMenu.h>
+#include <CheckControls.h>
+#include <CustomShiftDlg.h>
+#include <Dialog.h>
+#include <ImageTextComboBox.h>
+#include <ModifiedShiftDlg.h>
+#include <PlanServices.h>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtText.h>
+#include <ResourceLibrary.h>
+#include <SetWorkplaceDlg.h>
+
+using namespace views_test;
+using qmt_platform::CModalScript;
+using qmt_platform::IDCANCEL;
+
+namespace {
+
+class CScopedPlanServices
+{
+public:
+    explicit CScopedPlanServices(CScheduleRig& rig) { qmt_plan::SetPlanServices({&rig.data, &rig.settings, {}, {}}); }
+    ~CScopedPlanServices() { qmt_plan::SetPlanServices({}); }
+};
+
+// Saves a picture of the dialog when VM_DATA_DIALOG_PICTURES names a folder.
+void Picture(CDialog& dialog, const char* name)
+{
+    if (const char* folder = std::getenv("VM_DATA_DIALOG_PICTURES"))
+        dialog.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+// Runs `fill` on the open dialog, then presses OK; the end code (0 while it
+// stays open, and then the script cancels).
+CModalScript::Step FillAndConfirm(const char* name, std::function<void(CDialog&)> fill)
+{
+    return [name, fill](CDialog& dialog) -> int {
+        fill(dialog);
+        Picture(dialog, name);
+        dialog.ClickControl(qmt_platform::IDOK);
+        const int code = dialog.GetEndCode();
+        if (code == 0)
+            dialog.ClickControl(IDCANCEL);
+        return dialog.GetEndCode();
+    };
+}
+
+std::string Sent(const CScheduleRig& rig)
+{
+    return rig.rest.posts.empty() ? std::string() : qmt_platform::ToQString(rig.rest.posts[0].changes).toStdString();
+}
+
+} // namespace
+
+TEST(DataDialogs, AbsencesWithTimesFromTheLeaveTypeMenu)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CMenuRecorder menus;
+    menus.choose = "30041";
+    QString title;
+    int items = 0;
+    bool timesEnabled = true;
+    CModalScript script({FillAndConfirm("absences", [&](CDialog& dialog) {
+        title = dialog.windowTitle();
+        auto* combo = dialog.Control<QComboBox>(CAbsencesDlg::kLeaveTypeId);
+        ASSERT_NE(combo, nullptr);
+        items = combo->count();
+        timesEnabled = dialog.GetDlgItem(CAbsencesDlg::kStartId)->isEnabled();
+        combo->setCurrentIndex(2); // Vacation
+        dialog.ClickControl(CAbsencesDlg::kTimeRangeId);
+        dialog.Control<QLineEdit>(CAbsencesDlg::kStartId)->setText("9:00");
+        dialog.Control<QLineEdit>(CAbsencesDlg::kEndId)->setText("12:00");
+        dialog.Control<QComboBox>(CAbsencesDlg::kNoteId)->setEditText("course");
+    })});
+    EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(10), Jan(11), 0, nullptr), DataInputOutcome::Sent);
+    EXPECT_EQ(title, qmt_platform::FormatResString(28500, {"Cedar, Cy"}));
+    EXPECT_EQ(items, 4) << "the delete entry and three leave types";
+    EXPECT_FALSE(timesEnabled) << "whole day remembered by default";
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 1"), 2u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"time_of_day\": 3"), 2u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"text\": \"course\""), 2u) << Sent(rig);
+    EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedStartTime", true)->GetInt(0), 540);
+}
+
+TEST(DataDialogs, NewCustomShiftFromTheMenuAndAMissingNameKeepsTheDialog)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CMenuRecorder menus;
+    menus.choose = "30071";
+    bool workplaceShown = false;
+    CModalScript script({FillAndConfirm("custom-shift-unnamed", [](CDialog&) {}),
+                         FillAndConfirm("custom-shift", [&](CDialog& dialog) {
+                             workplaceShown = !dialog.GetDlgItem(CCustomShiftDlg::kWorkplaceId)->isHidden();
+                             dialog.Control<QLineEdit>(CCustomShiftDlg::kShortNameId)->setText("Fx");
+                             dialog.Control<QComboBox>(CCustomShiftDlg::kWorkplaceId)->setCurrentIndex(2);
+                             dialog.Control<QLineEdit>(qmt_controls::StartEditId(0))->setText("10:00");
+                             dialog.Control<QLineEdit>(qmt_controls::EndEditId(0))->setText("14:00");
+                         })});
+    EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 4, Jan(10), Jan(10), 0, nullptr), DataInputOutcome::Nothing);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{29060});
+    EXPECT_TRUE(rig.rest.posts.empty());
+    EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 4, Jan(10), Jan(10), 0, nullptr), DataInputOutcome::Sent);
+    EXPECT_TRUE(workplaceShown);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    const std::u16string& sent = rig.rest.posts[0].changes;
+    EXPECT_EQ(CountOf(sent, u"\"name\": \"Fx\""), 1u) << Sent(rig);
+    EXPECT_EQ(CountOf(sent, u"\"start_at_0\": \"10:00\""), 1u) << Sent(rig);
+    EXPECT_EQ(CountOf(sent, u"\"workplace_id\": 2"), 1u) << Sent(rig);
+}
+
+TEST(DataDialogs, ModifiedShiftFromTheMenuShowsTheShiftAndSendsTheNewTimes)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CMenuRecorder menus;
+    menus.choose = "30110";
+    QString shiftType;
+    QString start;
+    CModalScript script({FillAndConfirm("modified-shift", [&](CDialog& dialog) {
+        shiftType = dialog.Control<QLabel>(CModifiedShiftDlg::kShiftTypeTextId)->text();
+        start = dialog.Control<QLineEdit>(qmt_controls::StartEditId(0))->text();
+        dialog.Control<QLineEdit>(qmt_controls::StartEditId(0))->setText("7:30");
+    })});
+    EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr), DataInputOutcome::Sent);
+    EXPECT_EQ(shiftType, "Early");
+    EXPECT_FALSE(start.isEmpty());
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"start_at_0\": \"07:30\""), 1u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"fixed_shift\": {\"d\": [3]}"), 1u) << Sent(rig);
+}
+
+TEST(DataDialogs, SetWorkplaceForTheTickedShiftsOnly)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CMenuRecorder menus;
+    menus.choose = "30170";
+    int lines = 0;
+    CModalScript script({FillAndConfirm("set-workplace", [&](CDialog& dialog) {
+        auto* box = dialog.Control<CCheckListBoxCtrl>(CSetWorkplaceDlg::kShiftListId);
+        ASSERT_NE(box, nullptr);
+        lines = box->List().count();
+        for (int row = 0; row < lines; ++row)
+            if (box->List().item(row)->text().startsWith("Late"))
+                box->List().item(row)->setCheckState(Qt::Unchecked);
+        dialog.Control<QComboBox>(CSetWorkplaceDlg::kWorkplaceId)->setCurrentIndex(2); // B & C
+    })});
+    EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 1, Jan(2), Jan(2), 0, nullptr), DataInputOutcome::Sent);
+    EXPECT_EQ(lines, 2);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27120));
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"fixed_shift\": {\"u\": [{"), 1u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"id\": 1"), 1u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"workplace_id\": 2"), 1u) << Sent(rig);
+    EXPECT_FALSE(rig.settings.GetSetting("SetWorkplaceDlgLastSize", true)->GetString(u"")[0] == 0)
+        << "the size is kept";
+}
