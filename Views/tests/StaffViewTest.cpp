@@ -478,15 +478,17 @@ TEST_F(StaffViewTest, CtrlEnterAndCtrlShiftHAreHostShortcutsOfTheList)
     EXPECT_EQ(mainWindow.shown[0].first, 1u);
     EXPECT_EQ(mainWindow.shown[0].second.employee, env.Employee(2));
 
-    // The absences dialog is not in this version: the user is told, nothing
-    // changes.
+    // Ctrl+Enter opens the absences dialog for the current row; cancelled,
+    // it changes nothing and says nothing.
     std::vector<int> boxes;
     qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
         boxes.push_back(request.stringId);
         return qmt_platform::IDOK;
     });
+    qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     SendWindowMessage(&List(), kCommandMessage, 1033, 0);
-    EXPECT_EQ(boxes, std::vector<int>{20090});
+    EXPECT_EQ(cancel.Remaining(), 0u) << "the absences dialog did not open";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(StaffViewTest, TheListsShortcutsCanBeSwitchedOff)
