@@ -16,6 +16,7 @@
 
 #include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
+#include <StaffDialogs.h>
 #include <CollaboratorsDlg.h>
 #include <ScheduleChangeLogDlg.h>
 #include <UserRightsDlg.h>
@@ -681,6 +682,27 @@ std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t it
         return 1;
     OnDataDialogResult(qmt_organisation::RunViewItemDialog(
         message, id, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
+    return 1;
+}
+
+std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
+{
+    // As for the item dialogs: the employee is taken by its id after the
+    // refresh, and the dialog's access checks see the data as it is then.
+    qmt_data::IData* data = m_services.data;
+    const std::int32_t id = qmt_staff::EmployeeIdOfViewMessage(employee, data);
+    if (id == 0)
+        return 0;
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return 1;
+    CUndoList* undo = m_undoList;
+    OnDataDialogResult(qmt_staff::RunViewEmployeeDialog(
+        id, {{m_rest, m_settings, data}, [undo] {
+                 if (undo != nullptr)
+                     undo->ClearUndoList();
+             }},
+        this));
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include <MainWindowControls.h>
 #include <MessageLogger.h>
 #include <OrganisationDialogs.h>
+#include <StaffDialogs.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -301,6 +302,8 @@ std::intptr_t CMainFrame::OnWindowMessage(unsigned message, std::uintptr_t wPara
     case qmt_organisation::kMessageEditShiftType:
     case qmt_organisation::kMessageEditLeaveType:
         return OpenViewItemDialog(message, wParam);
+    case qmt_staff::kMessageEditEmployee:
+        return OpenViewEmployeeDialog(wParam);
     case kViewOfPaneMessage: {
         auto** out = reinterpret_cast<ViewRegistration**>(lParam);
         if (out != nullptr) {

@@ -76,6 +76,9 @@ public:
     bool OnDataDialogResult(int endCode);
     // The views' request to open a shift type's or a leave type's dialog.
     std::intptr_t OpenViewItemDialog(unsigned message, std::uintptr_t item);
+    // The views' request to open an employee's dialog (a double click on
+    // the employee's row header).
+    std::intptr_t OpenViewEmployeeDialog(std::uintptr_t employee);
 
     // ---- window state
     void UpdateTitle();

@@ -215,6 +215,26 @@ std::int32_t NewEmployeeId(qmt_data::ITransactionLog* log)
     return log != nullptr ? log->GetFirstCreatedID(u"employee") : -1;
 }
 
+EmployeeDialogAccess AccessToEmployeeDialog(bool hasUser, int rights, int visibilityRestriction,
+                                            bool mayUpdateMasterData, int employeeAccessLevel)
+{
+    if (!hasUser || visibilityRestriction == 2 ||
+        (visibilityRestriction == 1 && employeeAccessLevel != qmt_data::AccessReadWrite))
+        return {false, true};
+    const bool writable = employeeAccessLevel == qmt_data::AccessReadWrite && rights != qmt_data::RightsReadOnly &&
+                          (rights != qmt_data::RightsRestricted || mayUpdateMasterData);
+    return {true, !writable};
+}
+
+EmployeeDialogAccess AccessToEmployeeDialog(qmt_data::IData* data, qmt_data::IEmployee* employee)
+{
+    qmt_data::IUserPermit* user = data != nullptr ? data->GetCurrentUser() : nullptr;
+    if (user == nullptr || employee == nullptr)
+        return {false, true};
+    return AccessToEmployeeDialog(true, user->GetRights(), user->GetEmployeeMasterDataVisibilityRestriction(),
+                                  user->GetUpdateEmployeeMasterData(), data->GetEmployeeAccessLevel(employee));
+}
+
 std::int32_t NextEmployeePosition(qmt_data::IEmployees* employees)
 {
     std::int32_t largest = 0;

@@ -106,6 +106,21 @@ EmployeeSaveReaction ReactToEmployeeSave(int result);
 // successful post by the type key "employee" only; -1 without a log.
 std::int32_t NewEmployeeId(qmt_data::ITransactionLog* log);
 
+// Whether a view's request opens the dialog of an employee, and whether
+// read-only: not without a current user, nor when the user's master-data
+// visibility restriction is 2, or 1 while the user cannot change the
+// employee. It is writable only where the employee's access level is 2, a
+// restricted user also has the right to change master data, and the user
+// is no read-only user.
+struct EmployeeDialogAccess
+{
+    bool open = false;
+    bool readOnly = true;
+};
+EmployeeDialogAccess AccessToEmployeeDialog(bool hasUser, int rights, int visibilityRestriction,
+                                            bool mayUpdateMasterData, int employeeAccessLevel);
+EmployeeDialogAccess AccessToEmployeeDialog(qmt_data::IData* data, qmt_data::IEmployee* employee);
+
 // The position of a new employee: the largest position (at least 0) + 1.
 std::int32_t NextEmployeePosition(qmt_data::IEmployees* employees);
 

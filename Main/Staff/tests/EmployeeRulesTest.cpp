@@ -4,6 +4,7 @@
 #include "EmployeeRules.h"
 
 #include <gtest/gtest.h>
+#include <qmt_data_item.h>
 #include <string>
 #include <tuple>
 
@@ -130,6 +131,35 @@ TEST(EmployeeRules, PersonnelNumberQuestions)
     // The unchanged number of an edited employee is never compared.
     EXPECT_FALSE(DuplicatesPersonnelNumber(u"17", true, u"17", nullptr));
     EXPECT_FALSE(DuplicatesPersonnelNumber(u"", false, u"", nullptr));
+}
+
+TEST(EmployeeRules, RightsDecideWhetherTheEmployeeOpensAndWhetherReadOnly)
+{
+    using namespace qmt_data;
+    struct Case
+    {
+        const char* name;
+        bool hasUser;
+        int rights, visibility;
+        bool mayUpdate;
+        int level;
+        bool open, readOnly;
+    };
+    const Case cases[] = {
+        {"full user", true, RightsFull, 0, false, AccessReadWrite, true, false},
+        {"read-only user", true, RightsReadOnly, 0, true, AccessReadWrite, true, true},
+        {"restricted with the right", true, RightsRestricted, 0, true, AccessReadWrite, true, false},
+        {"restricted without the right", true, RightsRestricted, 0, false, AccessReadWrite, true, true},
+        {"restricted, employee read-only", true, RightsRestricted, 0, true, AccessReadOnly, true, true},
+        {"visibility 1, writable employee", true, RightsRestricted, 1, true, AccessReadWrite, true, false},
+        {"visibility 1, read-only employee", true, RightsRestricted, 1, true, AccessReadOnly, false, true},
+        {"visibility 2", true, RightsRestricted, 2, true, AccessReadWrite, false, true},
+        {"no user", false, RightsFull, 0, true, AccessReadWrite, false, true},
+    };
+    for (const Case& c : cases) {
+        const EmployeeDialogAccess access = AccessToEmployeeDialog(c.hasUser, c.rights, c.visibility, c.mayUpdate, c.level);
+        EXPECT_EQ(std::tuple(access.open, access.readOnly), std::tuple(c.open, c.readOnly)) << c.name;
+    }
 }
 
 } // namespace
