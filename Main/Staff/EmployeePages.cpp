@@ -1,13 +1,28 @@
 #include "EmployeePage.h"
 
+#include "EmployeeChildColorsDlg.h"
+#include "EmployeeChildContactDlg.h"
+#include "EmployeeChildEmploymentPeriodsDlg.h"
+#include "EmployeeChildMembershipsDlg.h"
+#include "EmployeeChildNoteDlg.h"
+
 namespace qmt_staff {
 
 // One line per page as it arrives; the rest answer null, and the employee
 // dialog leaves them out of its page list.
 std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageSetup& setup)
 {
-    (void)setup;
     switch (index) {
+    case PageMemberships:
+        return std::make_unique<CEmployeeChildMembershipsDlg>(setup);
+    case PageEmploymentPeriods:
+        return std::make_unique<CEmployeeChildEmploymentPeriodsDlg>(setup);
+    case PageContact:
+        return std::make_unique<CEmployeeChildContactDlg>(setup);
+    case PageColours:
+        return std::make_unique<CEmployeeChildColorsDlg>(setup);
+    case PageNote:
+        return std::make_unique<CEmployeeChildNoteDlg>(setup);
     default:
         return nullptr;
     }
