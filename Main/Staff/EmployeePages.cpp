@@ -1,8 +1,10 @@
 #include "EmployeePage.h"
 
+#include "EmployeeChildBookingsDlg.h"
 #include "EmployeeChildColorsDlg.h"
 #include "EmployeeChildContactDlg.h"
 #include "EmployeeChildEmploymentPeriodsDlg.h"
+#include "EmployeeChildIndividualWorkingTimesDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
 
@@ -17,6 +19,12 @@ std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageS
         return std::make_unique<CEmployeeChildMembershipsDlg>(setup);
     case PageEmploymentPeriods:
         return std::make_unique<CEmployeeChildEmploymentPeriodsDlg>(setup);
+    case PageWorkingTimes:
+        return std::make_unique<CEmployeeChildIndividualWorkingTimesDlg>(setup);
+    case PageActualHoursBookings:
+        return std::make_unique<CEmployeeChildBookingsDlg>(setup, 0);
+    case PageTargetHoursBookings:
+        return std::make_unique<CEmployeeChildBookingsDlg>(setup, 1);
     case PageContact:
         return std::make_unique<CEmployeeChildContactDlg>(setup);
     case PageColours:

@@ -1,0 +1,60 @@
+#pragma once
+// EmployeeChildRules.h: the rules of the employee dialog's bookings and
+// individual working times pages, without Qt, over the data module's
+// detached working items.
+//
+// Bookings: the rows a page lists under its filter (the one-year filter
+// keeps the bookings dated 1 January to 31 December of the year) in their
+// order (date, value, description ignoring case), and the value column's
+// text.
+//
+// Individual working times: each holds from its date (0: from the
+// beginning) until the day before the next one's date; the last one is open.
+// The working set holds one per date; an edit that lands on the date of
+// another entry changes that entry's model instead of adding a row.
+
+#include "ChildItemTraits.h"
+#include "ChildItems.h"
+#include "ChildListRules.h"
+
+#include <string>
+#include <vector>
+
+namespace qmt_staff {
+
+// Bookings by date, equal dates by value, equal values by description in
+// the locale ignoring case (null: the user's locale). A failed comparison
+// counts as equal descriptions, so the order stays strict.
+bool BookingLess(qmt_data::IBooking* a, qmt_data::IBooking* b, const char16_t* locale);
+
+// The working bookings the filter shows, in the order above.
+std::vector<qmt_data::IBooking*> BookingsToShow(const std::vector<qmt_data::IBooking*>& working,
+                                                const ChildListFilter& filter, const char16_t* locale);
+
+// The value column: fixed notation with `precision` decimals, or for a
+// negative precision that many significant digits; the separator swapped in.
+std::u16string FormatBookingValue(double value, int precision, const std::u16string& decimalSeparator);
+
+using WorkingTimeSet = CChildItemSet<IndividualWorkingTimeTraits>;
+
+// The first and last day the entry holds (last 0: open); false when the
+// entry is not one of the set's working items.
+bool WorkingTimeValidity(const WorkingTimeSet& set, qmt_data::IIndividualWorkingTime* item, DayNumber& start,
+                         DayNumber& end);
+
+// The working entry that holds on the day; null when the set is empty or the
+// day lies before the first entry's date.
+qmt_data::IIndividualWorkingTime* WorkingTimeInForce(const WorkingTimeSet& set, DayNumber day);
+
+// What OK of the individual working time dialog does to the set: `edited`
+// is the entry edited (null for a new one), date the chosen date (0: from
+// the beginning), model the chosen model. An entry on that date takes the
+// model; else a new entry (from `scratch`, id -1, the edited entry's other
+// fields kept) is inserted; an edited entry whose date changed is removed.
+// The entry that now holds the date; null when none could be made.
+qmt_data::IIndividualWorkingTime* ApplyWorkingTimeEdit(WorkingTimeSet& set,
+                                                       qmt_data::IIndividualWorkingTimes* scratch,
+                                                       qmt_data::IIndividualWorkingTime* edited, DayNumber date,
+                                                       qmt_data::IWorkingTimeModel* model);
+
+} // namespace qmt_staff
