@@ -1,5 +1,7 @@
 #include "EmployeeChildIndividualWorkingTimesDlg.h"
 
+#include "StaffSettings.h"
+
 #include <ControlHelpers.h>
 #include <ControlWrappers.h>
 #include <CustomListCtrl.h>
@@ -22,14 +24,6 @@ namespace {
 
 constexpr const char* kSizeKey = "IndividualWorkingTimeDlgLastSize";
 constexpr int kNoModelMessage = 8640;
-
-std::u16string DisplayTemplate(qmt_settings::ISettings* settings)
-{
-    if (settings == nullptr)
-        return u"%1";
-    const char16_t* text = settings->GetSetting("DialogListItemDisplayNameFormat", true)->GetString(u"%1");
-    return text != nullptr ? text : u"%1";
-}
 
 bool HasWorkingTimeModels(qmt_data::IData* data)
 {
@@ -65,7 +59,7 @@ bool CIndividualWorkingTimeDlg::OnInitDialog()
         const bool presetHidden = m_model != nullptr && m_model->IsHidden();
         const std::u16string locale = qmt_masterdata::ListLocale(m_services.settings);
         const auto entries = qmt_masterdata::SortedList<qmt_data::IWorkingTimeModel>(
-            m_services.data->GetWorkingTimeModels(), DisplayTemplate(m_services.settings), !presetHidden,
+            m_services.data->GetWorkingTimeModels(), SettingText(m_services.settings, "DialogListItemDisplayNameFormat", u"%1"), !presetHidden,
             locale.empty() ? nullptr : locale.c_str());
         int selected = entries.empty() ? -1 : 0;
         for (const qmt_masterdata::ListEntry& entry : entries) {

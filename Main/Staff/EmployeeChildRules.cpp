@@ -126,4 +126,53 @@ qmt_data::IIndividualWorkingTime* ApplyWorkingTimeEdit(WorkingTimeSet& set,
     return target;
 }
 
+EntitlementValues EntitlementOf(const LeaveEntitlementSet& set, qmt_data::ILeaveEntitlement* key,
+                                qmt_data::ILeaveType* leaveType, int year)
+{
+    EntitlementValues values;
+    if (key != nullptr) {
+        key->SetLeaveType(leaveType);
+        key->SetYear(year);
+        if (qmt_data::ILeaveEntitlement* found = set.Find(key))
+            return {found->GetEntitlement(), found->GetRemainingFromPreviousYear(), found->IsInDays()};
+    }
+    values.entitlement = leaveType != nullptr ? leaveType->GetDefaultEntitlementInDays() : 0;
+    return values;
+}
+
+std::u16string EntitlementText(double value, bool inDays, const std::u16string& decimalSeparator,
+                               const std::u16string& hoursSuffix)
+{
+    std::u16string text = qmt_toolkit::CNumberFormatter(decimalSeparator, -10, false).Format(value);
+    if (!inDays)
+        text += hoursSuffix;
+    return text;
+}
+
+qmt_data::ILeaveEntitlement* ApplyEntitlementEdit(LeaveEntitlementSet& set, qmt_data::ILeaveEntitlements* scratch,
+                                                  qmt_data::ILeaveEntitlement* key, qmt_data::ILeaveType* leaveType,
+                                                  int year, const EntitlementValues& values)
+{
+    if (key == nullptr || leaveType == nullptr)
+        return nullptr;
+    key->SetLeaveType(leaveType);
+    key->SetYear(year);
+    qmt_data::ILeaveEntitlement* target = set.Find(key);
+    if (target == nullptr) {
+        target = scratch != nullptr ? scratch->CreateItem() : nullptr;
+        if (target == nullptr)
+            return nullptr;
+        target->SetLeaveType(leaveType);
+        target->SetYear(year);
+        if (!set.Insert(target)) {
+            target->ReleaseIfDetached();
+            return nullptr;
+        }
+    }
+    target->SetEntitlement(values.entitlement);
+    target->SetRemainingFromPreviousYear(values.remaining);
+    target->SetInDays(values.inDays);
+    return target;
+}
+
 } // namespace qmt_staff

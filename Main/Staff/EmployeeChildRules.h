@@ -8,6 +8,10 @@
 // order (date, value, description ignoring case), and the value column's
 // text.
 //
+// Leave entitlements: one per leave type and year; a leave type without one
+// for the year shows its default entitlement in days and nothing remaining,
+// and an edit of it makes a new entitlement with the values confirmed.
+//
 // Individual working times: each holds from its date (0: from the
 // beginning) until the day before the next one's date; the last one is open.
 // The working set holds one per date; an edit that lands on the date of
@@ -56,5 +60,32 @@ qmt_data::IIndividualWorkingTime* ApplyWorkingTimeEdit(WorkingTimeSet& set,
                                                        qmt_data::IIndividualWorkingTimes* scratch,
                                                        qmt_data::IIndividualWorkingTime* edited, DayNumber date,
                                                        qmt_data::IWorkingTimeModel* model);
+
+using LeaveEntitlementSet = CChildItemSet<LeaveEntitlementTraits>;
+
+struct EntitlementValues
+{
+    double entitlement = 0;
+    double remaining = 0;
+    bool inDays = true;
+};
+
+// The values of the leave type's entitlement in the year: the working
+// entitlement's, else the leave type's default in days with nothing
+// remaining. `key` is a detached entitlement the look-up may change.
+EntitlementValues EntitlementOf(const LeaveEntitlementSet& set, qmt_data::ILeaveEntitlement* key,
+                                qmt_data::ILeaveType* leaveType, int year);
+
+// A number of the list: general notation with ten significant digits, the
+// separator swapped in, the hours suffix right after a value in hours.
+std::u16string EntitlementText(double value, bool inDays, const std::u16string& decimalSeparator,
+                               const std::u16string& hoursSuffix);
+
+// Sets the values on the working entitlement of the leave type and year,
+// made from `scratch` (id -1) and inserted when there is none; that
+// entitlement, null when none could be made.
+qmt_data::ILeaveEntitlement* ApplyEntitlementEdit(LeaveEntitlementSet& set, qmt_data::ILeaveEntitlements* scratch,
+                                                  qmt_data::ILeaveEntitlement* key, qmt_data::ILeaveType* leaveType,
+                                                  int year, const EntitlementValues& values);
 
 } // namespace qmt_staff

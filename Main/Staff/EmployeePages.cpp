@@ -5,6 +5,7 @@
 #include "EmployeeChildContactDlg.h"
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildIndividualWorkingTimesDlg.h"
+#include "EmployeeChildLeaveEntitlementsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
 
@@ -21,6 +22,8 @@ std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageS
         return std::make_unique<CEmployeeChildEmploymentPeriodsDlg>(setup);
     case PageWorkingTimes:
         return std::make_unique<CEmployeeChildIndividualWorkingTimesDlg>(setup);
+    case PageLeaveEntitlements:
+        return std::make_unique<CEmployeeChildLeaveEntitlementsDlg>(setup);
     case PageActualHoursBookings:
         return std::make_unique<CEmployeeChildBookingsDlg>(setup, 0);
     case PageTargetHoursBookings:

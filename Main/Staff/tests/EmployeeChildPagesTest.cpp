@@ -1,9 +1,11 @@
-// The employee dialog's bookings and individual working times pages: their
+// The employee dialog's bookings, individual working times and leave
+// entitlements pages: their
 // rules over the real data module's detached items, and the pages on their
 // real templates inside the employee dialog, driven by control id.
 
 #include "EmployeeChildBookingsDlg.h"
 #include "EmployeeChildIndividualWorkingTimesDlg.h"
+#include "EmployeeChildLeaveEntitlementsDlg.h"
 #include "EmployeeChildRules.h"
 #include "EmployeeDlg.h"
 #include "OrganisationTestSupport.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
+#include <qmt_data_leave.h>
 #include <qmt_data_working_times.h>
 
 using namespace qmt_staff;
@@ -29,6 +32,19 @@ const char16_t* kStaff = uR"({
   "group": {"cu": [{"id": 1, "name": "All"}]},
   "working_time_model": {"cu": [{"id": 1, "name": "Full", "position": 1}, {"id": 2, "name": "Half", "position": 2},
                                 {"id": 3, "name": "Old", "position": 3, "hidden": true}]},
+  "leave_type": {"cu": [
+    {"id": 1, "name": "Holiday", "short_name": "H", "position": 1, "entitled": true, "default_entitlement_in_days": 30},
+    {"id": 2, "name": "Sick", "short_name": "S", "position": 2},
+    {"id": 3, "name": "Training", "short_name": "T", "position": 3, "entitled": true, "hidden": true},
+    {"id": 4, "name": "Overtime", "short_name": "O", "position": 4, "entitled": true,
+     "default_entitlement_in_days": 0}]},
+  "leave_entitlement": {"cu": [
+    {"id": 30, "employee_id": 1, "leave_type_id": 1, "year": 2026, "entitlement": 28, "in_days": true,
+     "remaining_from_previous_year": 2.5},
+    {"id": 31, "employee_id": 1, "leave_type_id": 2, "year": 2026, "entitlement": 3, "in_days": true},
+    {"id": 32, "employee_id": 1, "leave_type_id": 3, "year": 2026, "entitlement": 3, "in_days": true},
+    {"id": 33, "employee_id": 1, "leave_type_id": 4, "year": 2026, "entitlement": 7.5, "in_days": false,
+     "remaining_from_previous_year": 0.25}]},
   "employee": {"cu": [{"id": 1, "firstname": "Ada", "lastname": "Abel", "position": 1},
                       {"id": 2, "firstname": "Bo", "lastname": "Berg", "position": 2}]},
   "booking": {"cu": [
@@ -323,6 +339,107 @@ TEST_F(EmployeeChildPagesTest, AHiddenPresetModelListsTheHiddenModels)
     CEmployeeDlg dialog(Services(), Employee(2), false, false);
     dialog.DoModal();
     EXPECT_TRUE(rest.posts.empty());
+}
+
+TEST_F(EmployeeChildPagesTest, EntitlementNumbersAreGeneralWithTheHoursSuffixRightAfterHours)
+{
+    const struct
+    {
+        double value;
+        bool inDays;
+        std::u16string separator;
+        std::u16string text;
+    } cases[] = {
+        {30, true, u".", u"30"},       {7.5, false, u",", u"7,5h"},   {0.1 + 0.2, true, u".", u"0.3"},
+        {0, false, u".", u"0h"},       {-1.25, true, u",", u"-1,25"}, {1e12, true, u".", u"1e+12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EntitlementText(c.value, c.inDays, c.separator, u"h"), c.text) << c.value;
+}
+
+TEST_F(EmployeeChildPagesTest, TheEntitlementsPageShowsDefaultsKeepsEditsAcrossYearsAndPostsThem)
+{
+    settings.SetInt("EmployeeChildLeaveEntitlementsDlgYear", 2026);
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildLeaveEntitlementsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageLeaveEntitlements));
+            CCustomListCtrl* list = page->List();
+            const auto row = [list](int r) {
+                std::vector<std::string> texts;
+                for (int column = 1; column <= 4; ++column)
+                    texts.push_back(list->GetItemText(r, column).toStdString());
+                return texts;
+            };
+            // Neither the hidden leave type nor the one without entitlement.
+            EXPECT_EQ(list->GetItemCount(), 2);
+            EXPECT_EQ(row(0), (std::vector<std::string>{"Holiday", "30.5", "28", "2.5"}));
+            EXPECT_EQ(row(1), (std::vector<std::string>{"Overtime", "7.75h", "7.5h", "0.25h"}));
+            dialog.show();
+            static_cast<CEmployeeDlg&>(dialog).ShowPage(PageLeaveEntitlements);
+            page->Control<CIntEdit>(CEmployeeChildLeaveEntitlementsDlg::YearId)->SetValue(2027);
+            page->RouteCommand(CEmployeeChildLeaveEntitlementsDlg::YearId, EN_CHANGE);
+            EXPECT_EQ(row(0), (std::vector<std::string>{"Holiday", "30", "30", "0"})) << "the default";
+            EXPECT_EQ(row(1), (std::vector<std::string>{"Overtime", "0", "0", "0"}));
+            list->setCurrentItem(list->topLevelItem(0));
+            page->ClickControl(CEmployeeChildLeaveEntitlementsDlg::EditId); // confirmed unchanged
+            list->setCurrentItem(list->topLevelItem(1));
+            page->ClickControl(CEmployeeChildLeaveEntitlementsDlg::EditId);
+            page->Control<CIntEdit>(CEmployeeChildLeaveEntitlementsDlg::YearId)->SetValue(2026);
+            page->RouteCommand(CEmployeeChildLeaveEntitlementsDlg::YearId, EN_CHANGE);
+            EXPECT_EQ(row(1)[1], "7.75h");
+            page->Control<CIntEdit>(CEmployeeChildLeaveEntitlementsDlg::YearId)->SetValue(2027);
+            page->RouteCommand(CEmployeeChildLeaveEntitlementsDlg::YearId, EN_CHANGE);
+            EXPECT_EQ(row(1), (std::vector<std::string>{"Overtime", "12h", "12h", "0h"})) << "kept across years";
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        },
+        [](CDialog& entitlement) {
+            EXPECT_EQ(entitlement.Control<QLabel>(CLeaveEntitlementDlg::LeaveTypeId)->text(), "Holiday");
+            EXPECT_EQ(entitlement.Control<QLabel>(CLeaveEntitlementDlg::YearId)->text(), "2027");
+            EXPECT_TRUE(entitlement.GetDlgItem(CLeaveEntitlementDlg::UnitId)->isHidden()) << "days, no unit choice";
+            entitlement.ClickControl(qmt_platform::IDOK);
+            return entitlement.GetEndCode();
+        },
+        [](CDialog& entitlement) {
+            entitlement.Control<CDoubleEdit>(CLeaveEntitlementDlg::EntitlementId)->setText("12");
+            entitlement.Control<QComboBox>(CLeaveEntitlementDlg::UnitId)->setCurrentIndex(0);
+            entitlement.ClickControl(qmt_platform::IDOK);
+            return entitlement.GetEndCode();
+        },
+    });
+    {
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    }
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::string post = LastPost();
+    EXPECT_NE(post.find(R"("leave_entitlement":{"c":[)"), std::string::npos) << post;
+    EXPECT_NE(post.find(R"({"employee_id":1,"entitlement":30,"in_days":true,"leave_type_id":1,"remaining_from_previous_year":0,"year":2027})"),
+              std::string::npos)
+        << post;
+    EXPECT_NE(post.find(R"({"employee_id":1,"entitlement":12,"in_days":false,"leave_type_id":4,"remaining_from_previous_year":0,"year":2027})"),
+              std::string::npos)
+        << post;
+    EXPECT_EQ(post.find(R"("u":[{"employee_id":1,"entitlement")"), std::string::npos) << "2026 unchanged";
+    EXPECT_EQ(settings.GetSetting("EmployeeChildLeaveEntitlementsDlgYear", true)->GetInt(0), 2027);
+}
+
+TEST_F(EmployeeChildPagesTest, AReadOnlyEntitlementsPageEditsNothing)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        auto* page = dynamic_cast<CEmployeeChildLeaveEntitlementsDlg*>(
+            static_cast<CEmployeeDlg&>(dialog).Page(PageLeaveEntitlements));
+        page->List()->setCurrentItem(page->List()->topLevelItem(0));
+        EXPECT_FALSE(page->GetDlgItem(CEmployeeChildLeaveEntitlementsDlg::EditId)->isEnabled());
+        page->EditSelected(); // opens nothing: the script has no step for it
+        emit page->List()->itemDoubleClicked(page->List()->topLevelItem(0), 0);
+        dialog.ClickControl(qmt_platform::IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    CEmployeeDlg dialog(Services(), Employee(1), false, true);
+    dialog.DoModal();
+    EXPECT_EQ(script.Remaining(), 0u);
 }
 
 } // namespace
