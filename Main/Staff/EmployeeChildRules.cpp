@@ -175,4 +175,39 @@ qmt_data::ILeaveEntitlement* ApplyEntitlementEdit(LeaveEntitlementSet& set, qmt_
     return target;
 }
 
+bool ShiftCycleAssignmentLess(qmt_data::IShiftCycleAssignment* a, qmt_data::IShiftCycleAssignment* b)
+{
+    if (a->GetStart() != b->GetStart())
+        return a->GetStart() < b->GetStart();
+    if (a->GetEnd() != b->GetEnd())
+        return a->GetEnd() < b->GetEnd();
+    const std::int32_t positionA = a->GetShiftCycle() != nullptr ? a->GetShiftCycle()->GetPosition() : 0;
+    const std::int32_t positionB = b->GetShiftCycle() != nullptr ? b->GetShiftCycle()->GetPosition() : 0;
+    if (positionA != positionB)
+        return positionA < positionB;
+    return a->GetStartOffset() < b->GetStartOffset();
+}
+
+std::vector<qmt_data::IShiftCycleAssignment*> AssignmentsToShow(
+    const std::vector<qmt_data::IShiftCycleAssignment*>& working, const ChildListFilter& filter)
+{
+    std::vector<qmt_data::IShiftCycleAssignment*> shown;
+    std::copy_if(working.begin(), working.end(), std::back_inserter(shown),
+                 [&filter](qmt_data::IShiftCycleAssignment* item) { return filter.Shows(item->GetStart(), item->GetEnd()); });
+    std::stable_sort(shown.begin(), shown.end(), ShiftCycleAssignmentLess);
+    return shown;
+}
+
+int ShownCycleOffset(std::int32_t startOffset, std::int32_t length)
+{
+    const std::int64_t units = std::max<std::int32_t>(length, 1);
+    const std::int64_t offset = ((static_cast<std::int64_t>(startOffset) % units) + units) % units;
+    return static_cast<int>(offset) + 1;
+}
+
+int ClampCycleOffset(int offset, std::int32_t length)
+{
+    return std::clamp(offset, 1, std::max<std::int32_t>(length, 1));
+}
+
 } // namespace qmt_staff

@@ -88,4 +88,18 @@ qmt_data::ILeaveEntitlement* ApplyEntitlementEdit(LeaveEntitlementSet& set, qmt_
                                                   qmt_data::ILeaveEntitlement* key, qmt_data::ILeaveType* leaveType,
                                                   int year, const EntitlementValues& values);
 
+// Shift-cycle assignments: by start, end, the cycle's position, then the
+// start offset.
+bool ShiftCycleAssignmentLess(qmt_data::IShiftCycleAssignment* a, qmt_data::IShiftCycleAssignment* b);
+// The working assignments the filter shows (those touching the year), in
+// that order.
+std::vector<qmt_data::IShiftCycleAssignment*> AssignmentsToShow(
+    const std::vector<qmt_data::IShiftCycleAssignment*>& working, const ChildListFilter& filter);
+// The 1-based offset shown for a 0-based start offset in a cycle of the
+// length (units; below 1 counts as 1): the offset taken modulo the length,
+// never below 0, plus 1.
+int ShownCycleOffset(std::int32_t startOffset, std::int32_t length);
+// A typed 1-based offset clamped into 1 to the cycle's length.
+int ClampCycleOffset(int offset, std::int32_t length);
+
 } // namespace qmt_staff

@@ -8,6 +8,7 @@
 #include "EmployeeChildLeaveEntitlementsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
+#include "EmployeeChildShiftCycleAssignmentsDlg.h"
 
 namespace qmt_staff {
 
@@ -24,6 +25,8 @@ std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageS
         return std::make_unique<CEmployeeChildIndividualWorkingTimesDlg>(setup);
     case PageLeaveEntitlements:
         return std::make_unique<CEmployeeChildLeaveEntitlementsDlg>(setup);
+    case PageShiftCycleAssignments:
+        return std::make_unique<CEmployeeChildShiftCycleAssignmentsDlg>(setup);
     case PageActualHoursBookings:
         return std::make_unique<CEmployeeChildBookingsDlg>(setup, 0);
     case PageTargetHoursBookings:

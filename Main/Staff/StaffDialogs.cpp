@@ -9,6 +9,7 @@
 #include <qmt_data.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
+#include <qmt_settings.h>
 #include <vector>
 
 namespace qmt_staff {
@@ -61,6 +62,11 @@ void MarkStaffSettingsToSave(qmt_settings::ISettings* settings)
 {
     MarkStaffAdministrationSettingsToSave(settings);
     MarkLeaveRunSettingsToSave(settings);
+    if (settings != nullptr) {
+        // The employee dialog's item dialogs that remember their size.
+        settings->MarkKeyToSave("IndividualWorkingTimeDlgLastSize");
+        settings->MarkKeyToSave("ShiftCycleAssignmentDlgLastSize");
+    }
 }
 
 int RunViewEmployeeDialog(std::int32_t id, const EmployeeDlgServices& services, QWidget* parent)

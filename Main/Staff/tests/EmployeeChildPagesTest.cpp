@@ -1,5 +1,5 @@
-// The employee dialog's bookings, individual working times and leave
-// entitlements pages: their
+// The employee dialog's bookings, individual working times, leave
+// entitlements and shift-cycle assignments pages: their
 // rules over the real data module's detached items, and the pages on their
 // real templates inside the employee dialog, driven by control id.
 
@@ -7,6 +7,7 @@
 #include "EmployeeChildIndividualWorkingTimesDlg.h"
 #include "EmployeeChildLeaveEntitlementsDlg.h"
 #include "EmployeeChildRules.h"
+#include "EmployeeChildShiftCycleAssignmentsDlg.h"
 #include "EmployeeDlg.h"
 #include "OrganisationTestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_leave.h>
+#include <qmt_data_shift_cycles.h>
 #include <qmt_data_working_times.h>
 
 using namespace qmt_staff;
@@ -45,6 +47,9 @@ const char16_t* kStaff = uR"({
     {"id": 32, "employee_id": 1, "leave_type_id": 3, "year": 2026, "entitlement": 3, "in_days": true},
     {"id": 33, "employee_id": 1, "leave_type_id": 4, "year": 2026, "entitlement": 7.5, "in_days": false,
      "remaining_from_previous_year": 0.25}]},
+  "shift_cycle": {"cu": [{"id": 1, "name": "Week", "position": 1, "length": 7, "unit": 0},
+                         {"id": 2, "name": "Four", "position": 2, "length": 4, "unit": 0},
+                         {"id": 3, "name": "Gone", "position": 3, "length": 2, "unit": 0, "hidden": true}]},
   "employee": {"cu": [{"id": 1, "firstname": "Ada", "lastname": "Abel", "position": 1},
                       {"id": 2, "firstname": "Bo", "lastname": "Berg", "position": 2}]},
   "booking": {"cu": [
@@ -55,6 +60,11 @@ const char16_t* kStaff = uR"({
     {"id": 14, "employee_id": 1, "date": "2026-01-01", "value": 1.5, "account": 0, "description": "z"},
     {"id": 15, "employee_id": 1, "date": "2025-12-31", "value": 4, "account": 0},
     {"id": 16, "employee_id": 1, "date": "2026-06-01", "value": 8, "account": 1, "description": "target"}]},
+  "shift_cycle_assignment": {"cu": [
+    {"id": 50, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-12-01", "end": "2025-01-01", "start_offset": 9},
+    {"id": 51, "employee_id": 1, "shift_cycle_id": 2, "start": "2025-12-31", "end": "2026-03-01", "start_offset": 0},
+    {"id": 52, "employee_id": 1, "shift_cycle_id": 1, "start": "2024-01-01", "end": "2024-12-31", "start_offset": 0},
+    {"id": 53, "employee_id": 1, "shift_cycle_id": 2, "start": "2024-12-01", "end": "2025-01-01", "start_offset": 1}]},
   "individual_working_time": {"cu": [
     {"id": 20, "employee_id": 1, "date": "2026-07-01", "working_time_model_id": 2},
     {"id": 21, "employee_id": 1, "date": "2026-01-01", "working_time_model_id": 1},
@@ -438,6 +448,119 @@ TEST_F(EmployeeChildPagesTest, AReadOnlyEntitlementsPageEditsNothing)
         return dialog.GetEndCode();
     }});
     CEmployeeDlg dialog(Services(), Employee(1), false, true);
+    dialog.DoModal();
+    EXPECT_EQ(script.Remaining(), 0u);
+}
+
+TEST_F(EmployeeChildPagesTest, CycleOffsetsShowOneBasedWithinTheCycleLength)
+{
+    const struct
+    {
+        std::int32_t startOffset;
+        std::int32_t length;
+        int shown;
+    } cases[] = {{9, 7, 3}, {0, 7, 1}, {6, 7, 7}, {-1, 7, 7}, {5, 0, 1}, {6, 4, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownCycleOffset(c.startOffset, c.length), c.shown) << c.startOffset << " of " << c.length;
+    EXPECT_EQ(ClampCycleOffset(6, 4), 4);
+    EXPECT_EQ(ClampCycleOffset(0, 4), 1);
+    EXPECT_EQ(ClampCycleOffset(3, 0), 1);
+}
+
+TEST_F(EmployeeChildPagesTest, AssignmentsTouchingAYearAreListedByStartEndCycleAndOffset)
+{
+    qmt_data::IShiftCycleAssignments* all = Employee(1)->GetShiftCycleAssignments();
+    std::vector<qmt_data::IShiftCycleAssignment*> items(all->GetCount());
+    items.resize(all->GetItems(items.data()));
+    const struct
+    {
+        ChildListFilter filter;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {{RangeOneYear, 2025}, {50, 53, 51}}, // 2024-12-01..2025-01-01 and 2025-12-31..2026-03-01
+        {{RangeOneYear, 2024}, {52, 50, 53}},
+        {{RangeOneYear, 2027}, {}},
+        {{RangeAll, 0}, {52, 50, 53, 51}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> ids;
+        for (qmt_data::IShiftCycleAssignment* item : AssignmentsToShow(items, c.filter))
+            ids.push_back(item->GetID());
+        EXPECT_EQ(ids, c.ids) << c.filter.year;
+    }
+}
+
+TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinTheCycle)
+{
+    settings.SetInt("EmployeeChildShiftCycleAssignmentsDlgRange", 1);
+    settings.SetInt("EmployeeChildShiftCycleAssignmentsDlgRangeYear", 2025);
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildShiftCycleAssignmentsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageShiftCycleAssignments));
+            EXPECT_EQ(Column(*page, 3), (std::vector<std::string>{"3", "2", "1"}));
+            EXPECT_EQ(Column(*page, 4), (std::vector<std::string>{"Week", "Four", "Four"}));
+            page->SelectItem(page->List()->GetItemData(0));
+            page->ClickControl(CChildListPage::EditId);
+            page->ClickControl(CChildListPage::AddId);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        },
+        [](CDialog& assignment) {
+            EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 3);
+            EXPECT_EQ(assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId)->count(), 2)
+                << "no hidden cycle";
+            assignment.ClickControl(qmt_platform::IDOK);
+            return assignment.GetEndCode();
+        },
+        [](CDialog& assignment) {
+            auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
+            EXPECT_EQ(cycle->currentText(), "Week");
+            assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->SetValue(6);
+            cycle->setCurrentIndex(1); // Four
+            assignment.RouteCommand(CShiftCycleAssignmentDlg::CycleId, CBN_SELCHANGE);
+            EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4);
+            assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(DateToDayNumber(2, 1, 2025));
+            assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->SetDate(DateToDayNumber(2, 28, 2025));
+            assignment.ClickControl(qmt_platform::IDOK);
+            return assignment.GetEndCode();
+        },
+    });
+    {
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    }
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::string post = LastPost();
+    EXPECT_NE(post.find(R"("shift_cycle_assignment":{"c":[{"employee_id":1,"end":"2025-02-28","shift_cycle_id":2,"start":"2025-02-01","start_offset":3}],"u":[{"employee_id":1,"end":"2025-01-01","id":50,"shift_cycle_id":1,"start":"2024-12-01","start_offset":2}]})"),
+              std::string::npos)
+        << post;
+}
+
+TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesOne)
+{
+    data.GetEmployees()->GetByID(1)->GetShiftCycleAssignments()->GetByID(53)->SetShiftCycle(
+        data.GetShiftCycles()->GetByID(3));
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildShiftCycleAssignmentsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageShiftCycleAssignments));
+            for (qmt_data::IShiftCycleAssignment* item : page->Assignments().Working())
+                if (item->GetShiftCycle() != nullptr && item->GetShiftCycle()->GetID() == 3)
+                    page->SelectItem(item);
+            page->ClickControl(CChildListPage::EditId);
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        },
+        [](CDialog& assignment) {
+            auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
+            EXPECT_EQ(cycle->count(), 3);
+            EXPECT_EQ(cycle->currentText(), "Gone");
+            assignment.ClickControl(qmt_platform::IDCANCEL);
+            return assignment.GetEndCode();
+        },
+    });
+    CEmployeeDlg dialog(Services(), Employee(1), false, false);
     dialog.DoModal();
     EXPECT_EQ(script.Remaining(), 0u);
 }
