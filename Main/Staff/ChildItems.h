@@ -16,6 +16,28 @@
 
 namespace qmt_staff {
 
+// A page's working copy of an item: made through the scratch owner's
+// collection, with the id -1 for a copy of the whole owner; null when the
+// collection made none.
+template <typename Item, typename Collection> Item* WorkingCopy(Item* item, bool asCopy, Collection* scratch)
+{
+    Item* copy = scratch != nullptr ? scratch->CreateItem() : nullptr;
+    if (copy == nullptr)
+        return nullptr;
+    copy->CopyFrom(item);
+    if (asCopy)
+        copy->SetID(-1);
+    return copy;
+}
+
+// Releases the working items and empties their collection.
+template <typename Items> void ReleaseAll(Items& items)
+{
+    for (auto* item : items)
+        item->ReleaseIfDetached();
+    items.clear();
+}
+
 template <typename Traits> class CChildItemArray
 {
 public:
@@ -41,13 +63,10 @@ public:
         for (Item* item : items) {
             if (item == nullptr)
                 continue;
-            Item* copy = scratch != nullptr ? scratch->CreateItem() : nullptr;
+            Item* copy = WorkingCopy(item, asCopy, scratch);
             if (copy == nullptr)
                 return false;
-            copy->CopyFrom(item);
-            if (asCopy)
-                copy->SetID(-1);
-            else
+            if (!asCopy)
                 m_loaded.push_back(item);
             m_working.push_back(copy);
         }
@@ -81,12 +100,7 @@ public:
     }
 
 private:
-    void ReleaseWorking()
-    {
-        for (Item* item : m_working)
-            item->ReleaseIfDetached();
-        m_working.clear();
-    }
+    void ReleaseWorking() { ReleaseAll(m_working); }
 
     std::vector<Item*> m_loaded;
     std::vector<Item*> m_working;
@@ -117,12 +131,9 @@ public:
                 continue;
             if (!asCopy)
                 m_loaded.insert(item);
-            Item* copy = scratch != nullptr ? scratch->CreateItem() : nullptr;
+            Item* copy = WorkingCopy(item, asCopy, scratch);
             if (copy == nullptr)
                 return false;
-            copy->CopyFrom(item);
-            if (asCopy)
-                copy->SetID(-1);
             if (!m_working.insert(copy).second)
                 copy->ReleaseIfDetached();
         }
@@ -158,12 +169,7 @@ public:
     }
 
 private:
-    void ReleaseWorking()
-    {
-        for (Item* item : m_working)
-            item->ReleaseIfDetached();
-        m_working.clear();
-    }
+    void ReleaseWorking() { ReleaseAll(m_working); }
 
     Set m_loaded;
     Set m_working;
