@@ -50,13 +50,17 @@ public:
 
     const std::vector<Item*>& Loaded() const { return m_loaded; }
     const std::vector<Item*>& Working() const { return m_working; }
-    bool Contains(Item* item) const { return std::find(m_working.begin(), m_working.end(), item) != m_working.end(); }
+    bool Contains(Item* item) const
+    {
+        return std::find(m_working.begin(), m_working.end(), item) != m_working.end();
+    }
 
     // Releases every working item held so far, then takes the owner's
     // items: unless asCopy each as a loaded item, and a detached copy of
     // each (made through the scratch collection, id -1 for a copy) as a
     // working item. False when a copy could not be made.
-    template <typename Collection> bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
+    template <typename Collection>
+    bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
     {
         ReleaseWorking();
         m_loaded.clear();
@@ -92,7 +96,10 @@ public:
         return index;
     }
     // Reorders the working items (their order is the page's to choose).
-    template <typename Less> void SortWorking(Less less) { std::stable_sort(m_working.begin(), m_working.end(), less); }
+    template <typename Less> void SortWorking(Less less)
+    {
+        std::stable_sort(m_working.begin(), m_working.end(), less);
+    }
 
     bool AddChanges(qmt_rest::CScheduleDataChanges& changes) const
     {
@@ -122,7 +129,8 @@ public:
 
     // As CChildItemArray::Load; of items with one key only the first is
     // kept, in both sets.
-    template <typename Collection> bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
+    template <typename Collection>
+    bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
     {
         ReleaseWorking();
         m_loaded.clear();

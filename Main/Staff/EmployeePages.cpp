@@ -1,10 +1,9 @@
-#include "EmployeePage.h"
-
 #include "EmployeeChildColorsDlg.h"
 #include "EmployeeChildContactDlg.h"
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
+#include "EmployeePage.h"
 
 namespace qmt_staff {
 

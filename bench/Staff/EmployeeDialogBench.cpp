@@ -44,7 +44,8 @@ bool UseProgramResources()
     if (QApplication::instance() == nullptr)
         new QApplication(argc, argv);
     static qmt_platform::CResourceLibrary library;
-    static const bool loaded = library.Load(qmt_platform::FromQString(QStringLiteral(VM_BINARY_FOLDER "/VM6Res.rcc")));
+    static const bool loaded =
+        library.Load(qmt_platform::FromQString(QStringLiteral(VM_BINARY_FOLDER "/VM6Res.rcc")));
     if (loaded) {
         qmt_platform::SetCurrentResources(&library);
         qmt_controls::RegisterControlClasses();
@@ -113,7 +114,8 @@ void BM_SaveOneChangedField(benchmark::State& state)
         rest.answer = Answer(kEmployeeId, name);
         double seconds = 0;
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
-            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::FirstNameId)->setText(qmt_platform::ToQString(name));
+            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::FirstNameId)
+                ->setText(qmt_platform::ToQString(name));
             const auto start = std::chrono::steady_clock::now();
             dialog.ClickControl(qmt_platform::IDOK);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
