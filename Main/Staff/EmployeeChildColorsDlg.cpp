@@ -3,27 +3,10 @@
 #include "StaffSettings.h"
 
 #include <ControlHelpers.h>
-#include <ImageTextComboBox.h>
+#include <MasterDataItemDlg.h>
 #include <qmt_data_employees.h>
 
 namespace qmt_staff {
-
-namespace {
-
-void DDX_Colour(CDataExchange& dx, int controlId, std::uint32_t& colour)
-{
-    auto* button = dx.Dialog().Control<CColorPickerButton>(controlId);
-    if (button == nullptr)
-        return;
-    if (dx.IsSaving()) {
-        colour = button->m_color;
-    } else {
-        button->m_color = colour;
-        button->update();
-    }
-}
-
-} // namespace
 
 CEmployeeChildColorsDlg::CEmployeeChildColorsDlg(const EmployeePageSetup& setup)
     : CDialog(qmt_controls::TemplateWithControls(TemplateId))
@@ -60,10 +43,10 @@ bool CEmployeeChildColorsDlg::SaveChanges(qmt_rest::CScheduleDataChanges&, qmt_d
 
 void CEmployeeChildColorsDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Colour(dx, NameTextId, m_nameText);
-    DDX_Colour(dx, NameBackgroundId, m_nameBackground);
-    DDX_Colour(dx, ScheduleTextId, m_scheduleText);
-    DDX_Colour(dx, ScheduleBackgroundId, m_scheduleBackground);
+    qmt_masterdata::DDX_ColourButton(dx, NameTextId, m_nameText);
+    qmt_masterdata::DDX_ColourButton(dx, NameBackgroundId, m_nameBackground);
+    qmt_masterdata::DDX_ColourButton(dx, ScheduleTextId, m_scheduleText);
+    qmt_masterdata::DDX_ColourButton(dx, ScheduleBackgroundId, m_scheduleBackground);
     DDX_Check(dx, BoldId, m_bold);
 }
 

@@ -8,8 +8,8 @@
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
 #include <QtText.h>
-#include <SmallDialogs.h>
 #include <ResourceLibrary.h>
+#include <SmallDialogs.h>
 #include <qmt_data_employees.h>
 
 namespace qmt_staff {
@@ -80,18 +80,20 @@ void CEmploymentPeriodDlg::OnCalendar(int side)
         return;
     // A week, month or year went into both edits: both sides count now.
     UpdateData(true);
-    m_range.ApplyCalendarPick(side, {calendar.m_pickKind, calendar.m_pickedDate, calendar.m_firstDate,
-                                     calendar.m_lastDate});
+    m_range.ApplyCalendarPick(
+        side, {calendar.m_pickKind, calendar.m_pickedDate, calendar.m_firstDate, calendar.m_lastDate});
     UpdateData(false);
     UpdateControls();
 }
 
 CEmployeeChildEmploymentPeriodsDlg::CEmployeeChildEmploymentPeriodsDlg(const EmployeePageSetup& setup)
-    : CChildListPage({qmt_controls::TemplateWithControls(TemplateId), setup.readOnly, setup.services.settings, {}}),
+    : CChildListPage(
+          {qmt_controls::TemplateWithControls(TemplateId), setup.readOnly, setup.services.settings, {}}),
       m_host(setup.host), m_scratch(setup.scratch)
 {
     if (m_scratch != nullptr &&
-        SettingBool(setup.services.settings, "EmployeeChildEmploymentPeriodsDlgAutoCreateEmploymentPeriod", true))
+        SettingBool(setup.services.settings, "EmployeeChildEmploymentPeriodsDlgAutoCreateEmploymentPeriod",
+                    true))
         m_periods.Append(m_scratch->GetEmploymentPeriods()->CreateItem());
 }
 
@@ -103,7 +105,8 @@ bool CEmployeeChildEmploymentPeriodsDlg::LoadFromEmployee(qmt_data::IEmployee* e
     return m_periods.Load(items, asCopy, m_scratch->GetEmploymentPeriods());
 }
 
-bool CEmployeeChildEmploymentPeriodsDlg::SaveChanges(qmt_rest::CScheduleDataChanges& changes, qmt_data::IEmployee*)
+bool CEmployeeChildEmploymentPeriodsDlg::SaveChanges(qmt_rest::CScheduleDataChanges& changes,
+                                                     qmt_data::IEmployee*)
 {
     return m_periods.AddChanges(changes);
 }
@@ -140,8 +143,10 @@ void CEmployeeChildEmploymentPeriodsDlg::AppendRows(CCustomListCtrl& list, const
     });
     for (qmt_data::IEmploymentPeriod* period : m_periods.Working()) {
         const int row = list.InsertItem(list.GetItemCount());
-        list.SetItemText(row, 1, qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetStart(), {})));
-        list.SetItemText(row, 2, qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetEnd(), {})));
+        list.SetItemText(row, 1,
+                         qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetStart(), {})));
+        list.SetItemText(row, 2,
+                         qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetEnd(), {})));
         list.SetItemData(row, period);
     }
 }
@@ -156,9 +161,9 @@ void CEmployeeChildEmploymentPeriodsDlg::EditPeriod(qmt_data::IEmploymentPeriod*
     if (IsReadOnly() || m_scratch == nullptr)
         return;
     const DayNumber today = GetToday();
-    const DateRangeEdit range =
-        period != nullptr ? DateRangeEdit::ForItem(period->GetStart(), period->GetEnd(), today)
-                          : DateRangeEdit::ForNewItem(today);
+    const DateRangeEdit range = period != nullptr
+                                    ? DateRangeEdit::ForItem(period->GetStart(), period->GetEnd(), today)
+                                    : DateRangeEdit::ForNewItem(today);
     CEmploymentPeriodDlg dialog(isNew, range, this);
     if (dialog.DoModal() != qmt_platform::IDOK)
         return;

@@ -4,8 +4,8 @@
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <QtText.h>
+#include <algorithm>
 #include <qmt_data_employees.h>
 
 namespace qmt_staff {

@@ -29,7 +29,8 @@ namespace qmt_staff {
 
 namespace {
 
-constexpr int kEntryTexts[kEmployeePageCount] = {8290, 8288, 8289, 8284, 8291, 8283, 8285, 8286, 8280, 8282, 8281};
+constexpr int kEntryTexts[kEmployeePageCount] = {8290, 8288, 8289, 8284, 8291, 8283,
+                                                 8285, 8286, 8280, 8282, 8281};
 constexpr int kCopySuffixId = 3040;
 
 std::u16string Text(const char16_t* text)
@@ -71,7 +72,8 @@ CEmployeeDlg::CEmployeeDlg(const EmployeeDlgServices& services, qmt_data::IEmplo
         m_birthday = employee->GetBirthday() > EmptyDayNumber ? employee->GetBirthday() : EmptyDayNumber;
         m_function = Text(employee->GetFunction());
         for (int i = 0; i < kCustomFieldCount; ++i) {
-            m_customNames[static_cast<std::size_t>(i)] = Text(employee->GetCustomFieldName(static_cast<std::uint32_t>(i)));
+            m_customNames[static_cast<std::size_t>(i)] =
+                Text(employee->GetCustomFieldName(static_cast<std::uint32_t>(i)));
             m_customValues[static_cast<std::size_t>(i)] =
                 Text(employee->GetCustomFieldValue(static_cast<std::uint32_t>(i)));
         }
@@ -136,8 +138,10 @@ bool CEmployeeDlg::OnInitDialog()
     if (QWidget* calendar = GetDlgItem(CalendarId))
         calendar->setProperty("icon", QIcon(qmt_platform::ResourceEntryPath("icons", 333, "png")));
     m_warnings.noPersonnelNumber = SettingBool(settings, "EmployeeDlgNoPersonnelNumberWarning", false);
-    m_warnings.duplicatePersonnelNumber = SettingBool(settings, "EmployeeDlgCheckDuplicatePersonnelNumber", true);
-    m_warnings.overlappingPeriods = SettingBool(settings, "EmployeeDlgOverlappingEmploymentPeriodsWarning", true);
+    m_warnings.duplicatePersonnelNumber =
+        SettingBool(settings, "EmployeeDlgCheckDuplicatePersonnelNumber", true);
+    m_warnings.overlappingPeriods =
+        SettingBool(settings, "EmployeeDlgOverlappingEmploymentPeriodsWarning", true);
     m_warnings.noFutureAccess = SettingBool(settings, "EmployeeDlgNoFutureAccessWarning", true);
     if (auto* salutation = Control<QComboBox>(SalutationId)) {
         salutation->addItem(qmt_platform::LoadResString(8210));
@@ -164,7 +168,8 @@ bool CEmployeeDlg::OnInitDialog()
             list->addItem(qmt_platform::LoadResString(kEntryTexts[index]));
     }
     if (list != nullptr)
-        connect(list, &QListWidget::currentRowChanged, this, [this] { RouteCommand(PageListId, CBN_SELCHANGE); });
+        connect(list, &QListWidget::currentRowChanged, this,
+                [this] { RouteCommand(PageListId, CBN_SELCHANGE); });
     const int stored = SettingInt(settings, "EmployeeDlgLastChildWindow", 0);
     const int start = StartPage(stored, kEmployeePageCount);
     // A page that is not there yet: the first one that is.
@@ -229,15 +234,16 @@ void CEmployeeDlg::UpdateEmploymentInfo()
 {
     CEmployeeChildEmploymentPeriodsDlg* page = PeriodsPage();
     qmt_data::IEmploymentPeriod* period = page != nullptr ? page->GetCurrentPeriod() : nullptr;
-    if (QWidget* none = GetDlgItem(1105))
+    if (QWidget* none = GetDlgItem(NoPeriodId))
         none->setVisible(period == nullptr);
-    for (int id : {1099, 1100, 1101, 1102})
+    for (int id : {PeriodLabelId, PeriodStartId, PeriodToId, PeriodEndId})
         if (QWidget* control = GetDlgItem(id))
             control->setVisible(period != nullptr);
     if (period != nullptr) {
-        if (auto* start = Control<QLabel>(1100))
-            start->setText(qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetStart(), {})));
-        if (auto* end = Control<QLabel>(1102))
+        if (auto* start = Control<QLabel>(PeriodStartId))
+            start->setText(
+                qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetStart(), {})));
+        if (auto* end = Control<QLabel>(PeriodEndId))
             end->setText(qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(period->GetEnd(), {})));
     }
     if (QWidget* button = GetDlgItem(PeriodButtonId)) {
@@ -250,24 +256,25 @@ void CEmployeeDlg::UpdateWorkingTimeInfo()
 {
     auto* page = dynamic_cast<IWorkingTimesPage*>(Page(PageWorkingTimes));
     qmt_data::IIndividualWorkingTime* time = page != nullptr ? page->GetCurrentWorkingTime() : nullptr;
-    if (QWidget* none = GetDlgItem(1111))
+    if (QWidget* none = GetDlgItem(NoWorkingTimeId))
         none->setVisible(time == nullptr);
-    for (int id : {1134, 1108, 1103, 1104, 1106, 1107})
+    for (int id : {WorkingTimeLabelId, WorkingTimeModelId, WorkingTimeFromId, WorkingTimeStartId,
+                   WorkingTimeToId, WorkingTimeEndId})
         if (QWidget* control = GetDlgItem(id))
             control->setVisible(time != nullptr);
     if (time != nullptr) {
         qmt_data::IWorkingTimeModel* model = time->GetWorkingTimeModel();
         const std::u16string name = model != nullptr ? Text(model->GetName()) : std::u16string();
-        if (auto* label = Control<QLabel>(1108)) {
+        if (auto* label = Control<QLabel>(WorkingTimeModelId)) {
             label->setText(qmt_platform::ToQString(name));
             label->setToolTip(qmt_platform::ToQString(name));
         }
         DayNumber start = 0;
         DayNumber end = 0;
         page->GetValidityRange(time, start, end);
-        if (auto* label = Control<QLabel>(1104))
+        if (auto* label = Control<QLabel>(WorkingTimeStartId))
             label->setText(qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(start, {})));
-        if (auto* label = Control<QLabel>(1107))
+        if (auto* label = Control<QLabel>(WorkingTimeEndId))
             label->setText(qmt_platform::ToQString(qmt_controls::FormatDateOrDefault(end, {})));
     }
     if (QWidget* button = GetDlgItem(WorkingTimeButtonId)) {
@@ -329,7 +336,8 @@ bool CEmployeeDlg::PassesChecks()
             edit->setFocus();
         return false;
     }
-    const std::u16string stored = m_loaded != nullptr ? Text(m_loaded->GetPersonnelNumber()) : std::u16string();
+    const std::u16string stored =
+        m_loaded != nullptr ? Text(m_loaded->GetPersonnelNumber()) : std::u16string();
     if (m_warnings.noPersonnelNumber && LacksPersonnelNumber(m_personnelNumber, m_loaded, stored)) {
         if (!qmt_platform::AskYesNoDefaultNo(8273, this, {}, qmt_platform::MessageIcon::Warning))
             return false;
@@ -366,7 +374,8 @@ bool CEmployeeDlg::PassesChecks()
             working.resize(m_loaded->GetMemberships()->GetCount());
             working.resize(m_loaded->GetMemberships()->GetItems(working.data()));
         }
-        if (LosesFutureAccess(data, memberships != nullptr ? memberships->LoadedEmployee() : m_loaded, working)) {
+        if (LosesFutureAccess(data, memberships != nullptr ? memberships->LoadedEmployee() : m_loaded,
+                              working)) {
             ShowPage(PageMemberships);
             if (!qmt_platform::AskYesNoDefaultNo(8272, this, {}, qmt_platform::MessageIcon::Warning))
                 return false;
@@ -398,9 +407,11 @@ int CEmployeeDlg::Save()
     item->SetBirthday(m_birthday > EmptyDayNumber ? m_birthday : EmptyDayNumber);
     item->SetFunction(m_function.c_str());
     for (int i = 0; i < kCustomFieldCount; ++i)
-        item->SetCustomFieldName(static_cast<std::uint32_t>(i), m_customNames[static_cast<std::size_t>(i)].c_str());
+        item->SetCustomFieldName(static_cast<std::uint32_t>(i),
+                                 m_customNames[static_cast<std::size_t>(i)].c_str());
     for (int i = 0; i < kCustomFieldCount; ++i)
-        item->SetCustomFieldValue(static_cast<std::uint32_t>(i), m_customValues[static_cast<std::size_t>(i)].c_str());
+        item->SetCustomFieldValue(static_cast<std::uint32_t>(i),
+                                  m_customValues[static_cast<std::size_t>(i)].c_str());
     for (int index = 0; index < kEmployeePageCount; ++index) {
         IEmployeePage* page = Page(index);
         if (page != nullptr && !page->SaveChanges(changes, item)) {
@@ -463,7 +474,8 @@ void CEmployeeDlg::OnOK()
 void CEmployeeDlg::done(int code)
 {
     qmt_settings::ISettings* settings = m_services.services.settings;
-    if (settings != nullptr && m_shownPage >= 0 && SettingBool(settings, "EmployeeDlgRememberLastChildWindow", true))
+    if (settings != nullptr && m_shownPage >= 0 &&
+        SettingBool(settings, "EmployeeDlgRememberLastChildWindow", true))
         settings->SetInt("EmployeeDlgLastChildWindow", m_shownPage);
     CDialog::done(code);
 }

@@ -51,11 +51,25 @@ public:
     static constexpr int FieldNamesId = 1128;
     static constexpr int PageListId = 1085;
     static constexpr int PageFrameId = 1199;
+    // The information block: the current employment period and the
+    // current individual working time, or a line saying there is none.
+    static constexpr int PeriodLabelId = 1099;
+    static constexpr int PeriodStartId = 1100;
+    static constexpr int PeriodToId = 1101;
+    static constexpr int PeriodEndId = 1102;
+    static constexpr int NoPeriodId = 1105;
+    static constexpr int WorkingTimeFromId = 1103;
+    static constexpr int WorkingTimeStartId = 1104;
+    static constexpr int WorkingTimeToId = 1106;
+    static constexpr int WorkingTimeEndId = 1107;
+    static constexpr int WorkingTimeModelId = 1108;
+    static constexpr int NoWorkingTimeId = 1111;
+    static constexpr int WorkingTimeLabelId = 1134;
     static constexpr int PeriodButtonId = 1109;
     static constexpr int WorkingTimeButtonId = 1110;
 
-    CEmployeeDlg(const EmployeeDlgServices& services, qmt_data::IEmployee* employee, bool createNew, bool readOnly,
-                 QWidget* parent = nullptr);
+    CEmployeeDlg(const EmployeeDlgServices& services, qmt_data::IEmployee* employee, bool createNew,
+                 bool readOnly, QWidget* parent = nullptr);
     ~CEmployeeDlg() override;
 
     EmployeeDlgMode Mode() const { return m_mode; }

@@ -1,5 +1,3 @@
-#include "EmployeePage.h"
-
 #include "EmployeeChildBookingsDlg.h"
 #include "EmployeeChildColorsDlg.h"
 #include "EmployeeChildContactDlg.h"
@@ -9,6 +7,7 @@
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
 #include "EmployeeChildShiftCycleAssignmentsDlg.h"
+#include "EmployeePage.h"
 
 namespace qmt_staff {
 

@@ -2,6 +2,7 @@
 
 #include <InsertTemplate.h>
 #include <ItemEditor.h>
+#include <RequestResults.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <qmt_data_accesses.h>
@@ -9,7 +10,6 @@
 #include <qmt_data_groups.h>
 #include <qmt_data_transaction_log.h>
 #include <qmt_data_users.h>
-#include <RequestResults.h>
 
 namespace qmt_staff {
 
@@ -221,7 +221,8 @@ EmployeeDialogAccess AccessToEmployeeDialog(bool hasUser, int rights, int visibi
     if (!hasUser || visibilityRestriction == 2 ||
         (visibilityRestriction == 1 && employeeAccessLevel != qmt_data::AccessReadWrite))
         return {false, true};
-    const bool writable = employeeAccessLevel == qmt_data::AccessReadWrite && rights != qmt_data::RightsReadOnly &&
+    const bool writable = employeeAccessLevel == qmt_data::AccessReadWrite &&
+                          rights != qmt_data::RightsReadOnly &&
                           (rights != qmt_data::RightsRestricted || mayUpdateMasterData);
     return {true, !writable};
 }
@@ -232,7 +233,8 @@ EmployeeDialogAccess AccessToEmployeeDialog(qmt_data::IData* data, qmt_data::IEm
     if (user == nullptr || employee == nullptr)
         return {false, true};
     return AccessToEmployeeDialog(true, user->GetRights(), user->GetEmployeeMasterDataVisibilityRestriction(),
-                                  user->GetUpdateEmployeeMasterData(), data->GetEmployeeAccessLevel(employee));
+                                  user->GetUpdateEmployeeMasterData(),
+                                  data->GetEmployeeAccessLevel(employee));
 }
 
 std::int32_t NextEmployeePosition(qmt_data::IEmployees* employees)

@@ -5,7 +5,6 @@
 // post's result does to the dialog.
 
 #include <DayNumber.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,9 +94,9 @@ bool LosesFutureAccess(qmt_data::IData* data, qmt_data::IEmployee* loaded,
 // What OK does after the post.
 struct EmployeeSaveReaction
 {
-    bool saved = false;      // 0: the change is in; end with IDOK
-    int endCode = 0;         // 1001 to 1003: end with it
-    int messageId = 0;       // a failure nobody has reported yet: show it
+    bool saved = false; // 0: the change is in; end with IDOK
+    int endCode = 0;    // 1001 to 1003: end with it
+    int messageId = 0;  // a failure nobody has reported yet: show it
     bool messageHasCode = false;
 };
 EmployeeSaveReaction ReactToEmployeeSave(int result);

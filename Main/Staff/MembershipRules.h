@@ -13,9 +13,9 @@ namespace qmt_staff {
 
 enum class MembershipState
 {
-    NotMember,    // images 0 and 1
-    Unlimited,    // one membership without start and end: image 2
-    WithPeriods,  // every other case: image 3
+    NotMember,   // images 0 and 1
+    Unlimited,   // one membership without start and end: image 2
+    WithPeriods, // every other case: image 3
 };
 
 struct GroupMembership

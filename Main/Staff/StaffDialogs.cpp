@@ -72,9 +72,8 @@ void MarkStaffSettingsToSave(qmt_settings::ISettings* settings)
 int RunViewEmployeeDialog(std::int32_t id, const EmployeeDlgServices& services, QWidget* parent)
 {
     qmt_data::IData* data = services.services.data;
-    qmt_data::IEmployee* employee = data != nullptr && data->GetEmployees() != nullptr
-                                        ? data->GetEmployees()->GetByID(id)
-                                        : nullptr;
+    qmt_data::IEmployee* employee =
+        data != nullptr && data->GetEmployees() != nullptr ? data->GetEmployees()->GetByID(id) : nullptr;
     const EmployeeDialogAccess access = AccessToEmployeeDialog(data, employee);
     if (!access.open)
         return qmt_platform::IDCANCEL;

@@ -22,7 +22,8 @@ inline std::uint32_t SettingColor(qmt_settings::ISettings* settings, const char*
     qmt_settings::ISetting* setting = settings != nullptr ? settings->GetSetting(key, true) : nullptr;
     return setting != nullptr ? setting->GetColor(fallback) : fallback;
 }
-inline std::u16string SettingText(qmt_settings::ISettings* settings, const char* key, const char16_t* fallback)
+inline std::u16string SettingText(qmt_settings::ISettings* settings, const char* key,
+                                  const char16_t* fallback)
 {
     qmt_settings::ISetting* setting = settings != nullptr ? settings->GetSetting(key, true) : nullptr;
     const char16_t* text = setting != nullptr ? setting->GetString(fallback) : fallback;

@@ -9,9 +9,9 @@
 // each: the bare request, the same change built by hand as a document of
 // the one employee item and its answer applied.
 
-#include "Data.h"
-#include "DataDocument.h"
 #include "EmployeeDlg.h"
+#include "GeneratedSchedule.h"
+#include "MasterDataTestData.h"
 
 #include <ControlHelpers.h>
 #include <Dialog.h>
@@ -20,7 +20,6 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
-#include <Unicode.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <qmt_data_employees.h>
@@ -30,23 +29,11 @@
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kYears = 3;
 constexpr std::int32_t kEmployeeId = 250;
 
 qmt_data::CData& Schedule()
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 365 * kYears + 1;
-        const std::string bytes = vm::bench::generateDataDocument(options);
-        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
-        return data.Load(document.c_str(), false, nullptr, nullptr);
-    }();
-    (void)loaded;
-    return data;
+    return vm::bench::GeneratedSchedule();
 }
 
 bool UseProgramResources()
@@ -57,7 +44,8 @@ bool UseProgramResources()
     if (QApplication::instance() == nullptr)
         new QApplication(argc, argv);
     static qmt_platform::CResourceLibrary library;
-    static const bool loaded = library.Load(qmt_platform::FromQString(QStringLiteral(VM_BINARY_FOLDER "/VM6Res.rcc")));
+    static const bool loaded =
+        library.Load(qmt_platform::FromQString(QStringLiteral(VM_BINARY_FOLDER "/VM6Res.rcc")));
     if (loaded) {
         qmt_platform::SetCurrentResources(&library);
         qmt_controls::RegisterControlClasses();
@@ -73,65 +61,23 @@ std::u16string Answer(std::int32_t id, const char16_t* firstName)
 }
 
 // A client whose post applies the service's answer to the data.
-class CApplyingRest : public qmt_rest_api::IRestAPI
+class CApplyingRest : public masterdata_test::CRecordingRest
 {
 public:
-    qmt_data::IData* data = nullptr;
-    std::u16string answer;
     int PostScheduleData(const char16_t*, const char16_t*, qmt_data::ITransactionLog** log) override
     {
-        qmt_data::ITransactionLog* applied = data->Apply(answer.c_str(), false, nullptr, nullptr);
+        qmt_data::ITransactionLog* applied = applyTo->Apply(answer.c_str(), false, nullptr, nullptr);
         if (log != nullptr)
             *log = nullptr;
         if (applied != nullptr)
             applied->Release();
         return applied != nullptr ? 0 : 6;
     }
-    int RefreshScheduleData() override { return 5; }
-    int LoginWithToken(const char16_t*) override { return 5; }
-    int Login(const char16_t*, const char16_t*, bool) override { return 5; }
-    qmt_rest_api::IApiLogin* GetLogin() override { return nullptr; }
-    void Logout() override {}
-    bool IsLoggedIn() override { return false; }
-    qmt_rest_api::IApiUser* GetUser() override { return nullptr; }
-    int UpdateUser(const char16_t*) override { return 5; }
-    int UpdatePassword(const char16_t*, const char16_t*) override { return 5; }
-    int RefreshUser() override { return 5; }
-    int ReservedSlot() override { return 5; }
-    int DeleteUser(const char16_t*) override { return 5; }
-    int GetSchedules(qmt_rest_api::IApiSchedule**, bool, bool, std::int32_t*) override { return 5; }
-    int GetSchedule(const char16_t*, bool, bool, bool, qmt_rest_api::IApiSchedule**) override { return 5; }
-    int GetCollaborators(const char16_t*, qmt_rest_api::IApiScheduleCollaborator**, std::int32_t*,
-                         std::int32_t) override
-    {
-        return 5;
-    }
-    bool IsScheduleOpen() override { return false; }
-    qmt_rest_api::IApiSchedule* GetOpenSchedule() override { return nullptr; }
-    void CloseSchedule() override {}
-    int GetChangeLog(std::int32_t, std::int32_t, qmt_rest_api::IApiScheduleChangeLogRecord**, std::int32_t*,
-                     std::int32_t*) override
-    {
-        return 5;
-    }
-    int OpenSchedule(const char16_t*, const char16_t*, std::int32_t) override { return 5; }
-    int RestoreBackup(const char16_t*, std::int32_t, std::int32_t*) override { return 5; }
-    int CreateSchedule(const char16_t*, char16_t*) override { return 5; }
-    int UpdateSchedule(const char16_t*, const char16_t*) override { return 5; }
-    int UpdateOpenSchedule(const char16_t*) override { return 5; }
-    int DeleteSchedule(const char16_t*, const char16_t*) override { return 5; }
-    int PurgeSchedule(const char16_t*) override { return 5; }
-    int TransferSchedule(const char16_t*, const char16_t*, const char16_t*, bool) override { return 5; }
-    int AddCollaborators(const char16_t*, const char16_t*) override { return 5; }
-    int UpdateCollaborator(const char16_t*, std::int32_t, const char16_t*) override { return 5; }
-    int UpdateCollaborators(const char16_t*, const char16_t*) override { return 5; }
-    int DeleteCollaborator(const char16_t*, std::int32_t, const char16_t*) override { return 5; }
-    int Reserved() override { return 5; }
 };
 
 qmt_staff::EmployeeDlgServices Services(CApplyingRest& rest)
 {
-    rest.data = &Schedule();
+    rest.applyTo = &Schedule();
     return {{&rest, nullptr, &Schedule()}, {}};
 }
 
@@ -168,7 +114,8 @@ void BM_SaveOneChangedField(benchmark::State& state)
         rest.answer = Answer(kEmployeeId, name);
         double seconds = 0;
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
-            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::FirstNameId)->setText(qmt_platform::ToQString(name));
+            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::FirstNameId)
+                ->setText(qmt_platform::ToQString(name));
             const auto start = std::chrono::steady_clock::now();
             dialog.ClickControl(qmt_platform::IDOK);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -191,7 +138,7 @@ void BM_BareRequestOfTheSameChange(benchmark::State& state)
 {
     qmt_data::IData& data = Schedule();
     CApplyingRest rest;
-    rest.data = &data;
+    rest.applyTo = &data;
     bool toggle = false;
     for (auto _ : state) {
         const char16_t* name = (toggle = !toggle) ? u"Alex" : u"Sam";

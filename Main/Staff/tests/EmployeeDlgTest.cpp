@@ -1,10 +1,11 @@
 // The employee dialog on its real template over the real data module: the
 // modes it opens in, the document OK posts, what it does with the result.
 
+#include "EmployeeDlg.h"
+
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
-#include "EmployeeDlg.h"
 #include "OrganisationTestSupport.h"
 
 #include <QLineEdit>
@@ -16,8 +17,8 @@
 #include <qmt_data_transaction_log.h>
 
 using namespace qmt_staff;
-using qmt_platform::CModalScript;
 using organisation_test::Enabled;
+using qmt_platform::CModalScript;
 
 namespace {
 
@@ -73,7 +74,10 @@ protected:
     {
         static_cast<EmployeeDlgTest*>(context)->data.SetCurrentUser(1, true, qmt_data::RightsFull);
     }
-    EmployeeDlgServices Services() { return {{&rest, &settings, &data}, [this] { ++undoCleared; }}; }
+    EmployeeDlgServices Services()
+    {
+        return {{&rest, &settings, &data}, [this] { ++undoCleared; }};
+    }
     qmt_data::IEmployee* Employee(int id) { return data.GetEmployees()->GetByID(id); }
     std::string LastPost() const
     {
@@ -128,7 +132,8 @@ TEST_F(EmployeeDlgTest, ScriptedEditPostsTheEmployeeAndOnlyWhatChanged)
         auto& employee = static_cast<CEmployeeDlg&>(dialog);
         dialog.Control<QLineEdit>(CEmployeeDlg::FirstNameId)->setText("Ada Maria");
         dialog.Control<QLineEdit>(CEmployeeDlg::FirstValueId + 2)->setText("blue");
-        auto* periods = dynamic_cast<CEmployeeChildEmploymentPeriodsDlg*>(employee.Page(PageEmploymentPeriods));
+        auto* periods =
+            dynamic_cast<CEmployeeChildEmploymentPeriodsDlg*>(employee.Page(PageEmploymentPeriods));
         periods->SelectItem(periods->Periods().Working()[0]);
         periods->OnDelete();
         dialog.ClickControl(qmt_platform::IDOK);
@@ -139,18 +144,22 @@ TEST_F(EmployeeDlgTest, ScriptedEditPostsTheEmployeeAndOnlyWhatChanged)
     ASSERT_EQ(rest.posts.size(), 1u);
     // Every stored field of the employee, the two changed among them, and of
     // the child items only the removed period.
-    EXPECT_EQ(LastPost(),
-              "{\"employee\":{\"u\":[{\"alias\":\"AA\",\"birthday\":null,\"bold_text\":false,\"color_name_bk\":\"FFFFFF\","
-              "\"color_name_fg\":\"000000\",\"color_schedule_bk\":\"FFFFFF\",\"color_schedule_fg\":\"000000\","
-              "\"custom_field_name_0\":\"\",\"custom_field_name_1\":\"\",\"custom_field_name_2\":\"\","
-              "\"custom_field_name_3\":\"\",\"custom_field_name_4\":\"\",\"custom_field_name_5\":\"\","
-              "\"custom_field_name_6\":\"\",\"custom_field_name_7\":\"\",\"custom_field_value_0\":\"\","
-              "\"custom_field_value_1\":\"\",\"custom_field_value_2\":\"blue\",\"custom_field_value_3\":\"\","
-              "\"custom_field_value_4\":\"\",\"custom_field_value_5\":\"\",\"custom_field_value_6\":\"\","
-              "\"custom_field_value_7\":\"\",\"email\":\"\",\"firstname\":\"Ada Maria\",\"function\":\"\",\"id\":1,"
-              "\"lastname\":\"Abel\",\"note\":\"first line\\nsecond line\",\"personnel_number\":\"17\",\"phone_0\":\"\","
-              "\"phone_1\":\"\",\"position\":3,\"salutation\":\"\",\"sex\":0,\"street\":\"\",\"town\":\"\",\"zip\":\"\"}]},"
-              "\"employment_period\":{\"d\":[40]}}");
+    EXPECT_EQ(
+        LastPost(),
+        "{\"employee\":{\"u\":[{\"alias\":\"AA\",\"birthday\":null,\"bold_text\":false,\"color_name_bk\":"
+        "\"FFFFFF\","
+        "\"color_name_fg\":\"000000\",\"color_schedule_bk\":\"FFFFFF\",\"color_schedule_fg\":\"000000\","
+        "\"custom_field_name_0\":\"\",\"custom_field_name_1\":\"\",\"custom_field_name_2\":\"\","
+        "\"custom_field_name_3\":\"\",\"custom_field_name_4\":\"\",\"custom_field_name_5\":\"\","
+        "\"custom_field_name_6\":\"\",\"custom_field_name_7\":\"\",\"custom_field_value_0\":\"\","
+        "\"custom_field_value_1\":\"\",\"custom_field_value_2\":\"blue\",\"custom_field_value_3\":\"\","
+        "\"custom_field_value_4\":\"\",\"custom_field_value_5\":\"\",\"custom_field_value_6\":\"\","
+        "\"custom_field_value_7\":\"\",\"email\":\"\",\"firstname\":\"Ada Maria\",\"function\":\"\",\"id\":1,"
+        "\"lastname\":\"Abel\",\"note\":\"first line\\nsecond "
+        "line\",\"personnel_number\":\"17\",\"phone_0\":\"\","
+        "\"phone_1\":\"\",\"position\":3,\"salutation\":\"\",\"sex\":0,\"street\":\"\",\"town\":\"\",\"zip\":"
+        "\"\"}]},"
+        "\"employment_period\":{\"d\":[40]}}");
     EXPECT_TRUE(messages.boxes.empty());
     EXPECT_TRUE(rest.posts.back().description == qmt_platform::ResString(8251));
 }
@@ -187,7 +196,8 @@ TEST_F(EmployeeDlgTest, RefusalsKeepTheInputAndAConfirmedWarningStaysOff)
 TEST_F(EmployeeDlgTest, NewEmployeeGetsItsIdFromTheLogAndTheNextPosition)
 {
     rest.applyTo = &data;
-    rest.answer = uR"({"employee": {"cu": [{"id": 9, "lastname": "Cole", "position": 8, "user_request": 1}]}})";
+    rest.answer =
+        uR"({"employee": {"cu": [{"id": 9, "lastname": "Cole", "position": 8, "user_request": 1}]}})";
     settings.SetBool("EmployeeDlgCheckDuplicatePersonnelNumber", true);
     CModalScript script({[&](CDialog& dialog) {
         dialog.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText("Cole");
@@ -201,7 +211,8 @@ TEST_F(EmployeeDlgTest, NewEmployeeGetsItsIdFromTheLogAndTheNextPosition)
     EXPECT_EQ(messages.Ids(), std::vector<int>{8270}) << "the number 18 is Berg's";
     EXPECT_EQ(dialog.GetNewEmployeeID(), 9) << LastPost();
     EXPECT_NE(LastPost().find("\"position\":8"), std::string::npos) << LastPost();
-    EXPECT_NE(LastPost().find("\"employment_period\":{\"c\":[{\"description\":\"\",\"employee_id\":-1,\"end\":null,\"start\":null"),
+    EXPECT_NE(LastPost().find("\"employment_period\":{\"c\":[{\"description\":\"\",\"employee_id\":-1,"
+                              "\"end\":null,\"start\":null"),
               std::string::npos)
         << LastPost();
 }

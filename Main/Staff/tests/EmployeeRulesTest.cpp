@@ -108,9 +108,9 @@ TEST(EmployeeRules, OnlyResultZeroSaves)
         int messageId;
     };
     const Case cases[] = {
-        {0, true, 0, 0},          {1, false, 1001, 0},  {2, false, 1002, 0}, {3, false, 1003, 0},
-        {4, false, 0, 27045},     {5, false, 0, 0},     {7, false, 0, 0},    {9, false, 0, 27046},
-        {12, false, 0, 27046},    {-1, false, 0, 27046},
+        {0, true, 0, 0},       {1, false, 1001, 0},   {2, false, 1002, 0}, {3, false, 1003, 0},
+        {4, false, 0, 27045},  {5, false, 0, 0},      {7, false, 0, 0},    {9, false, 0, 27046},
+        {12, false, 0, 27046}, {-1, false, 0, 27046},
     };
     for (const Case& c : cases) {
         const EmployeeSaveReaction r = ReactToEmployeeSave(c.result);
@@ -157,7 +157,8 @@ TEST(EmployeeRules, RightsDecideWhetherTheEmployeeOpensAndWhetherReadOnly)
         {"no user", false, RightsFull, 0, true, AccessReadWrite, false, true},
     };
     for (const Case& c : cases) {
-        const EmployeeDialogAccess access = AccessToEmployeeDialog(c.hasUser, c.rights, c.visibility, c.mayUpdate, c.level);
+        const EmployeeDialogAccess access =
+            AccessToEmployeeDialog(c.hasUser, c.rights, c.visibility, c.mayUpdate, c.level);
         EXPECT_EQ(std::tuple(access.open, access.readOnly), std::tuple(c.open, c.readOnly)) << c.name;
     }
 }

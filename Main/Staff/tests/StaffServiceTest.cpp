@@ -195,8 +195,8 @@ TEST_F(StaffServiceTest, EmployeeDialogChangesReachTheService)
         return dialog.GetEndCode();
     }});
     const auto address = reinterpret_cast<std::uintptr_t>(created);
-    EXPECT_EQ(qmt_staff::RunViewEmployeeDialog(qmt_staff::EmployeeIdOfViewMessage(address, rig.data.get()), services,
-                                               nullptr),
+    EXPECT_EQ(qmt_staff::RunViewEmployeeDialog(qmt_staff::EmployeeIdOfViewMessage(address, rig.data.get()),
+                                               services, nullptr),
               IDOK);
     EXPECT_EQ(rig.data->GetEmployees()->GetCount(), 1);
 
