@@ -709,17 +709,49 @@ std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
     return 1;
 }
 
+std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
+{
+    // As for the item dialogs: the employee is taken by its id after the
+    // refresh, and the dialog's access checks see the data as it is then.
+    qmt_data::IData* data = m_services.data;
+    const std::int32_t id = qmt_staff::EmployeeIdOfViewMessage(employee, data);
+    if (id == 0)
+        return 0;
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return 1;
+    CUndoList* undo = m_undoList;
+    OnDataDialogResult(qmt_staff::RunViewEmployeeDialog(
+        id, {{m_rest, m_settings, data}, [undo] {
+                 if (undo != nullptr)
+                     undo->ClearUndoList();
+             }},
+        this));
+    return 1;
+}
+
 void CMainFrame::OpenStaffAdministration()
 {
     const int refreshed = RefreshIfStale(m_rest, m_settings);
     if (refreshed >= 0 && OnRequestResult(refreshed))
         return;
-    qmt_staff::StaffAdministrationHooks hooks;
-    // The employee dialog is not part of this program yet: nothing opens.
-    hooks.clearUndoList = [this] {
-        if (m_undoList != nullptr)
-            m_undoList->ClearUndoList();
+    CUndoList* undo = m_undoList;
+    const auto clearUndoList = [undo] {
+        if (undo != nullptr)
+            undo->ClearUndoList();
     };
+    const qmt_staff::EmployeeDlgServices employeeServices{{m_rest, m_settings, m_services.data}, clearUndoList};
+    qmt_staff::StaffAdministrationHooks hooks;
+    hooks.openEmployee = [this, employeeServices](qmt_data::IEmployee* employee, bool createNew, bool readOnly,
+                                                  std::int32_t& newId) {
+        qmt_staff::CEmployeeDlg dialog(employeeServices, employee, createNew, readOnly, this);
+        if (!dialog.IsUsable())
+            return int(qmt_platform::IDCANCEL);
+        const int endCode = dialog.DoModal();
+        newId = dialog.GetNewEmployeeID();
+        return endCode;
+    };
+    hooks.clearUndoList = clearUndoList;
     OnDataDialogResult(qmt_staff::RunStaffAdministration({m_rest, m_settings, m_services.data}, hooks, this));
     UpdateCommandStates();
 }

@@ -304,6 +304,8 @@ std::intptr_t CMainFrame::OnWindowMessage(unsigned message, std::uintptr_t wPara
         return OpenViewItemDialog(message, wParam);
     case qmt_staff::kMessageEditGroup:
         return OpenViewGroupDialog(wParam);
+    case qmt_staff::kMessageEditEmployee:
+        return OpenViewEmployeeDialog(wParam);
     case kViewOfPaneMessage: {
         auto** out = reinterpret_cast<ViewRegistration**>(lParam);
         if (out != nullptr) {

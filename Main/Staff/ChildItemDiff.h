@@ -21,7 +21,6 @@
 // item itself. Neither collection is changed.
 
 #include <ScheduleDataChanges.h>
-
 #include <cstdint>
 #include <map>
 #include <set>
@@ -44,7 +43,10 @@ template <typename Item> Item* DetachedCopy(Item* source)
 // Orders the items of a key page by their key.
 template <typename Traits> struct ChildKeyLess
 {
-    bool operator()(typename Traits::Item* a, typename Traits::Item* b) const { return Traits::KeyLess(a, b); }
+    bool operator()(typename Traits::Item* a, typename Traits::Item* b) const
+    {
+        return Traits::KeyLess(a, b);
+    }
 };
 // The collections of a key page: one item per key, in key order.
 template <typename Traits> using ChildItemSet = std::set<typename Traits::Item*, ChildKeyLess<Traits>>;
@@ -56,7 +58,8 @@ template <typename Traits> using ChildItemSet = std::set<typename Traits::Item*,
 // was added before; the caller does not post it).
 template <typename Traits>
 bool DiffChildItemsByID(const std::vector<typename Traits::Item*>& loaded,
-                        const std::vector<typename Traits::Item*>& working, qmt_rest::CScheduleDataChanges& changes)
+                        const std::vector<typename Traits::Item*>& working,
+                        qmt_rest::CScheduleDataChanges& changes)
 {
     using Item = typename Traits::Item;
     using Changes = qmt_rest::CScheduleDataChanges;

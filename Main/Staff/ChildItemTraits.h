@@ -10,6 +10,8 @@
 // doubles compare exactly (7.5 equals 7.50); referenced master-data items
 // (a leave type, a shift type, a cycle, a model) compare by identity.
 
+#include <cstdint>
+#include <functional>
 #include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_leave.h>
@@ -17,9 +19,6 @@
 #include <qmt_data_shift_types.h>
 #include <qmt_data_shifts.h>
 #include <qmt_data_working_times.h>
-
-#include <cstdint>
-#include <functional>
 #include <string_view>
 #include <tuple>
 

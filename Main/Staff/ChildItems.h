@@ -16,6 +16,28 @@
 
 namespace qmt_staff {
 
+// A page's working copy of an item: made through the scratch owner's
+// collection, with the id -1 for a copy of the whole owner; null when the
+// collection made none.
+template <typename Item, typename Collection> Item* WorkingCopy(Item* item, bool asCopy, Collection* scratch)
+{
+    Item* copy = scratch != nullptr ? scratch->CreateItem() : nullptr;
+    if (copy == nullptr)
+        return nullptr;
+    copy->CopyFrom(item);
+    if (asCopy)
+        copy->SetID(-1);
+    return copy;
+}
+
+// Releases the working items and empties their collection.
+template <typename Items> void ReleaseAll(Items& items)
+{
+    for (auto* item : items)
+        item->ReleaseIfDetached();
+    items.clear();
+}
+
 template <typename Traits> class CChildItemArray
 {
 public:
@@ -28,26 +50,27 @@ public:
 
     const std::vector<Item*>& Loaded() const { return m_loaded; }
     const std::vector<Item*>& Working() const { return m_working; }
-    bool Contains(Item* item) const { return std::find(m_working.begin(), m_working.end(), item) != m_working.end(); }
+    bool Contains(Item* item) const
+    {
+        return std::find(m_working.begin(), m_working.end(), item) != m_working.end();
+    }
 
     // Releases every working item held so far, then takes the owner's
     // items: unless asCopy each as a loaded item, and a detached copy of
     // each (made through the scratch collection, id -1 for a copy) as a
     // working item. False when a copy could not be made.
-    template <typename Collection> bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
+    template <typename Collection>
+    bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
     {
         ReleaseWorking();
         m_loaded.clear();
         for (Item* item : items) {
             if (item == nullptr)
                 continue;
-            Item* copy = scratch != nullptr ? scratch->CreateItem() : nullptr;
+            Item* copy = WorkingCopy(item, asCopy, scratch);
             if (copy == nullptr)
                 return false;
-            copy->CopyFrom(item);
-            if (asCopy)
-                copy->SetID(-1);
-            else
+            if (!asCopy)
                 m_loaded.push_back(item);
             m_working.push_back(copy);
         }
@@ -73,7 +96,10 @@ public:
         return index;
     }
     // Reorders the working items (their order is the page's to choose).
-    template <typename Less> void SortWorking(Less less) { std::stable_sort(m_working.begin(), m_working.end(), less); }
+    template <typename Less> void SortWorking(Less less)
+    {
+        std::stable_sort(m_working.begin(), m_working.end(), less);
+    }
 
     bool AddChanges(qmt_rest::CScheduleDataChanges& changes) const
     {
@@ -81,12 +107,7 @@ public:
     }
 
 private:
-    void ReleaseWorking()
-    {
-        for (Item* item : m_working)
-            item->ReleaseIfDetached();
-        m_working.clear();
-    }
+    void ReleaseWorking() { ReleaseAll(m_working); }
 
     std::vector<Item*> m_loaded;
     std::vector<Item*> m_working;
@@ -108,7 +129,8 @@ public:
 
     // As CChildItemArray::Load; of items with one key only the first is
     // kept, in both sets.
-    template <typename Collection> bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
+    template <typename Collection>
+    bool Load(const std::vector<Item*>& items, bool asCopy, Collection* scratch)
     {
         ReleaseWorking();
         m_loaded.clear();
@@ -117,12 +139,9 @@ public:
                 continue;
             if (!asCopy)
                 m_loaded.insert(item);
-            Item* copy = scratch != nullptr ? scratch->CreateItem() : nullptr;
+            Item* copy = WorkingCopy(item, asCopy, scratch);
             if (copy == nullptr)
                 return false;
-            copy->CopyFrom(item);
-            if (asCopy)
-                copy->SetID(-1);
             if (!m_working.insert(copy).second)
                 copy->ReleaseIfDetached();
         }
@@ -158,12 +177,7 @@ public:
     }
 
 private:
-    void ReleaseWorking()
-    {
-        for (Item* item : m_working)
-            item->ReleaseIfDetached();
-        m_working.clear();
-    }
+    void ReleaseWorking() { ReleaseAll(m_working); }
 
     Set m_loaded;
     Set m_working;

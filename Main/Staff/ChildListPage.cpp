@@ -23,7 +23,8 @@ int CurrentYear()
 } // namespace
 
 CChildListPage::CChildListPage(const Setup& setup, QWidget* parent)
-    : CDialog(qmt_controls::TemplateWithControls(setup.templateId), parent), m_setup(setup), m_keys(RangeKeysOf(setup.rangeKeyPrefix))
+    : CDialog(qmt_controls::TemplateWithControls(setup.templateId), parent), m_setup(setup),
+      m_keys(RangeKeysOf(setup.rangeKeyPrefix))
 {
     OnCommand(AddId, BN_CLICKED, [this] { OnAdd(); });
     OnCommand(EditId, BN_CLICKED, [this] { OnEdit(); });
@@ -60,9 +61,8 @@ bool CChildListPage::OnInitDialog()
             if (!m_filling)
                 UpdateButtons();
         });
-        connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-            OnDoubleClick(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-        });
+        connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+                [this] { OnDoubleClick(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
     }
     m_initialised = true;
     Refill(nullptr);
@@ -125,8 +125,8 @@ void CChildListPage::UpdateButtons()
 {
     UpdateData(true);
     void* selected = SelectedItem();
-    const ChildListButtons buttons = ChildListButtonStates(m_setup.readOnly, selected != nullptr, m_range,
-                                                           CanAdd(), selected != nullptr && CanChange(selected));
+    const ChildListButtons buttons = ChildListButtonStates(
+        m_setup.readOnly, selected != nullptr, m_range, CanAdd(), selected != nullptr && CanChange(selected));
     if (QWidget* add = GetDlgItem(AddId))
         add->setEnabled(buttons.add);
     if (QWidget* edit = GetDlgItem(EditId))
@@ -173,8 +173,8 @@ void CChildListPage::OnDelete()
 void CChildListPage::OnDoubleClick(bool ctrlDown)
 {
     void* item = SelectedItem();
-    const ChildListButtons buttons = ChildListButtonStates(m_setup.readOnly, item != nullptr, m_range, CanAdd(),
-                                                           item != nullptr && CanChange(item));
+    const ChildListButtons buttons = ChildListButtonStates(m_setup.readOnly, item != nullptr, m_range,
+                                                           CanAdd(), item != nullptr && CanChange(item));
     switch (ActionForChildDoubleClick(buttons, ctrlDown, item != nullptr)) {
     case ChildDoubleClick::Edit:
         EditItem(item, false);

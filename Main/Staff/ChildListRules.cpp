@@ -37,7 +37,8 @@ ChildListFilter ReadChildListFilter(qmt_settings::ISettings* settings, const Chi
     return filter;
 }
 
-bool StoreChildListFilter(qmt_settings::ISettings* settings, const ChildListRangeKeys& keys, int range, int year)
+bool StoreChildListFilter(qmt_settings::ISettings* settings, const ChildListRangeKeys& keys, int range,
+                          int year)
 {
     if (settings == nullptr)
         return false;

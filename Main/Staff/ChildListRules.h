@@ -6,7 +6,6 @@
 // (ChildListPage.h) is the Qt shell over them.
 
 #include <DayNumber.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +64,8 @@ ChildListFilter ReadChildListFilter(qmt_settings::ISettings* settings, const Chi
                                     int currentYear);
 // Stores the range choice and the year edit's value when the save key
 // (default true) is set; false when nothing was written.
-bool StoreChildListFilter(qmt_settings::ISettings* settings, const ChildListRangeKeys& keys, int range, int year);
+bool StoreChildListFilter(qmt_settings::ISettings* settings, const ChildListRangeKeys& keys, int range,
+                          int year);
 
 // Which controls a page enables. Add needs a writable page (and whatever
 // the page adds, such as a usable shift cycle); Edit and Delete also a

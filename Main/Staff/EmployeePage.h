@@ -95,7 +95,8 @@ public:
     // The working time that holds today; null when none does.
     virtual qmt_data::IIndividualWorkingTime* GetCurrentWorkingTime() = 0;
     // The first and the last day the working time holds (0 open).
-    virtual void GetValidityRange(qmt_data::IIndividualWorkingTime* item, DayNumber& start, DayNumber& end) = 0;
+    virtual void GetValidityRange(qmt_data::IIndividualWorkingTime* item, DayNumber& start,
+                                  DayNumber& end) = 0;
     virtual void SelectItem(qmt_data::IIndividualWorkingTime* item) = 0;
     virtual void UpdateButtons() = 0;
     virtual void EditWorkingTime(qmt_data::IIndividualWorkingTime* item, bool isNew) = 0;

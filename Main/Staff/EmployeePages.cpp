@@ -1,3 +1,12 @@
+#include "EmployeeChildBookingsDlg.h"
+#include "EmployeeChildColorsDlg.h"
+#include "EmployeeChildContactDlg.h"
+#include "EmployeeChildEmploymentPeriodsDlg.h"
+#include "EmployeeChildIndividualWorkingTimesDlg.h"
+#include "EmployeeChildLeaveEntitlementsDlg.h"
+#include "EmployeeChildMembershipsDlg.h"
+#include "EmployeeChildNoteDlg.h"
+#include "EmployeeChildShiftCycleAssignmentsDlg.h"
 #include "EmployeePage.h"
 
 namespace qmt_staff {
@@ -6,8 +15,27 @@ namespace qmt_staff {
 // dialog leaves them out of its page list.
 std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageSetup& setup)
 {
-    (void)setup;
     switch (index) {
+    case PageMemberships:
+        return std::make_unique<CEmployeeChildMembershipsDlg>(setup);
+    case PageEmploymentPeriods:
+        return std::make_unique<CEmployeeChildEmploymentPeriodsDlg>(setup);
+    case PageWorkingTimes:
+        return std::make_unique<CEmployeeChildIndividualWorkingTimesDlg>(setup);
+    case PageLeaveEntitlements:
+        return std::make_unique<CEmployeeChildLeaveEntitlementsDlg>(setup);
+    case PageShiftCycleAssignments:
+        return std::make_unique<CEmployeeChildShiftCycleAssignmentsDlg>(setup);
+    case PageActualHoursBookings:
+        return std::make_unique<CEmployeeChildBookingsDlg>(setup, 0);
+    case PageTargetHoursBookings:
+        return std::make_unique<CEmployeeChildBookingsDlg>(setup, 1);
+    case PageContact:
+        return std::make_unique<CEmployeeChildContactDlg>(setup);
+    case PageColours:
+        return std::make_unique<CEmployeeChildColorsDlg>(setup);
+    case PageNote:
+        return std::make_unique<CEmployeeChildNoteDlg>(setup);
     default:
         return nullptr;
     }

@@ -2,8 +2,8 @@
 // module: by id (bookings, employment periods) and by key (leave
 // entitlements, individual working times, shift-type restrictions).
 
-#include "ChildItems.h"
 #include "ChildItemTraits.h"
+#include "ChildItems.h"
 #include "Data.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ protected:
 // and names the ids the document holds under "c", "u" and "d".
 TEST_F(ChildItemDiffTest, BookingsMatchedById)
 {
-    using Edit = void (*)(CChildItemArray<BookingTraits>&, qmt_data::IEmployee* scratch);
+    using Edit = void (*)(CChildItemArray<BookingTraits>&, qmt_data::IEmployee * scratch);
     struct Case
     {
         const char* name;
@@ -83,26 +83,50 @@ TEST_F(ChildItemDiffTest, BookingsMatchedById)
     };
     const Case cases[] = {
         {"equal content adds nothing", false, [](auto&, auto*) {}, {}, {}, {}},
-        {"all removed go to d only", false,
+        {"all removed go to d only",
+         false,
          [](auto& items, auto*) {
              while (!items.Working().empty())
                  items.Remove(items.Working().front());
          },
-         {}, {}, {10, 11}},
+         {},
+         {},
+         {10, 11}},
         {"a copy creates every item", true, [](auto&, auto*) {}, {-1, -1}, {}, {}},
-        {"7.5 to 7.50 is no change", false, [](auto& items, auto*) { items.Working()[0]->SetValue(7.50); }, {}, {}, {}},
-        {"7.5 to 7.25 updates", false, [](auto& items, auto*) { items.Working()[0]->SetValue(7.25); }, {}, {10}, {}},
-        {"a description differing in case updates", false,
-         [](auto& items, auto*) { items.Working()[0]->SetDescription(u"late"); }, {}, {10}, {}},
-        {"the account alone is no change", false, [](auto& items, auto*) { items.Working()[1]->SetAccount(1); }, {},
-         {}, {}},
-        {"a new booking is created", false,
+        {"7.5 to 7.50 is no change",
+         false,
+         [](auto& items, auto*) { items.Working()[0]->SetValue(7.50); },
+         {},
+         {},
+         {}},
+        {"7.5 to 7.25 updates",
+         false,
+         [](auto& items, auto*) { items.Working()[0]->SetValue(7.25); },
+         {},
+         {10},
+         {}},
+        {"a description differing in case updates",
+         false,
+         [](auto& items, auto*) { items.Working()[0]->SetDescription(u"late"); },
+         {},
+         {10},
+         {}},
+        {"the account alone is no change",
+         false,
+         [](auto& items, auto*) { items.Working()[1]->SetAccount(1); },
+         {},
+         {},
+         {}},
+        {"a new booking is created",
+         false,
          [](auto& items, qmt_data::IEmployee* owner) {
              qmt_data::IBooking* added = owner->GetBookings()->CreateItem();
              added->SetDate(2461100);
              items.Append(added);
          },
-         {-1}, {}, {}},
+         {-1},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +174,8 @@ TEST_F(ChildItemDiffTest, WorkingItemsWithAnIdNoLoadedItemHasAreNeitherCreatedNo
 // Key pages: a working item under a loaded item's key is that item.
 TEST_F(ChildItemDiffTest, EntitlementRemovedAndAddedAgainWithOtherValuesIsOneUpdate)
 {
-    std::vector<qmt_data::ILeaveEntitlement*> loaded{data.GetEmployees()->GetByID(1)->GetLeaveEntitlements()->GetAt(0)};
+    std::vector<qmt_data::ILeaveEntitlement*> loaded{
+        data.GetEmployees()->GetByID(1)->GetLeaveEntitlements()->GetAt(0)};
     struct Case
     {
         const char* name;

@@ -3,6 +3,7 @@
 // page of plain periods on the test's own template.
 
 #include "ChildListPage.h"
+
 #include "FakeSettings.h"
 
 #include <ControlHelpers.h>
@@ -74,7 +75,8 @@ protected:
     }
     std::unique_ptr<CTestPage> MakePage(bool readOnly)
     {
-        auto page = std::make_unique<CTestPage>(CChildListPage::Setup{9702, readOnly, &settings, "ExamplePage"});
+        auto page =
+            std::make_unique<CTestPage>(CChildListPage::Setup{9702, readOnly, &settings, "ExamplePage"});
         for (int year : {2024, 2025, 2026})
             page->items.push_back(std::make_unique<Item>(Item{D(year, 6, 1), D(year, 12, 31)}));
         page->items.push_back(std::make_unique<Item>(Item{D(2025, 12, 31), 0}));

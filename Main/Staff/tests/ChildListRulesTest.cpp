@@ -2,6 +2,7 @@
 // buttons, the double click and the row after a deletion.
 
 #include "ChildListRules.h"
+
 #include "FakeSettings.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,8 @@ TEST(ChildListRules, ButtonsAndDoubleClickFollowTheRightsAndTheSelection)
         {false, true, RangeAll, false, true, false, true, false, C::Edit, C::Nothing},
     };
     for (const Case& c : cases) {
-        const ChildListButtons b = ChildListButtonStates(c.readOnly, c.selected, c.range, c.canAdd, c.changeable);
+        const ChildListButtons b =
+            ChildListButtonStates(c.readOnly, c.selected, c.range, c.canAdd, c.changeable);
         EXPECT_EQ(std::tuple(b.add, b.edit, b.remove, b.year), std::tuple(c.add, c.edit, c.edit, c.year));
         EXPECT_EQ(ActionForChildDoubleClick(b, false, c.selected), c.click);
         EXPECT_EQ(ActionForChildDoubleClick(b, true, c.selected), c.ctrlClick);

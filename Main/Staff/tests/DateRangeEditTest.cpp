@@ -60,12 +60,27 @@ TEST(DateRangeEdit, CalendarPickOfAPeriodDatesBothSides)
         DayNumber start, end;
     };
     const Case cases[] = {
-        {"a day in the start changes the start only", DateRangeEdit::Start,
-         {qmt_controls::PickDay, kToday - 3, 0, 0}, true, false, kToday - 3, kToday},
-        {"a month in the start dates the end", DateRangeEdit::Start,
-         {qmt_controls::PickMonth, kToday, kToday - 10, kToday + 20}, true, true, kToday - 10, kToday + 20},
-        {"a week in the end dates the start", DateRangeEdit::End,
-         {qmt_controls::PickWeek, kToday, kToday - 2, kToday + 4}, true, true, kToday - 2, kToday + 4},
+        {"a day in the start changes the start only",
+         DateRangeEdit::Start,
+         {qmt_controls::PickDay, kToday - 3, 0, 0},
+         true,
+         false,
+         kToday - 3,
+         kToday},
+        {"a month in the start dates the end",
+         DateRangeEdit::Start,
+         {qmt_controls::PickMonth, kToday, kToday - 10, kToday + 20},
+         true,
+         true,
+         kToday - 10,
+         kToday + 20},
+        {"a week in the end dates the start",
+         DateRangeEdit::End,
+         {qmt_controls::PickWeek, kToday, kToday - 2, kToday + 4},
+         true,
+         true,
+         kToday - 2,
+         kToday + 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,7 +72,7 @@ inline std::u16string Compact(std::u16string_view json)
 }
 
 // Records posts; everything else fails.
-class CRecordingRest final : public qmt_rest_api::IRestAPI
+class CRecordingRest : public qmt_rest_api::IRestAPI
 {
 public:
     struct Post
