@@ -41,37 +41,40 @@ void CImportLeaveEntitlements::ValidateCell(const ImportColumn& column, const st
     switch (column.id) {
     case PersonnelNumber:
         ValidateWritableEmployee(column, cell, row, errors);
+        m_keysByRow[row].number = cell;
         break;
-    case LeaveType:
-        if (qmt_data::ILeaveType* type =
-                FindItemByNameOrShortName(Data() != nullptr ? Data()->GetLeaveTypes() : nullptr, cell);
-            type == nullptr)
+    case LeaveType: {
+        qmt_data::ILeaveType* type =
+            FindItemByNameOrShortName(Data() != nullptr ? Data()->GetLeaveTypes() : nullptr, cell);
+        if (type == nullptr)
             errors.push_back({row, column.caption, cell, ImportLeaveTypeUnknownStringId});
         else if (!type->GetEntitled())
             errors.push_back({row, column.caption, cell, NotEntitledStringId});
+        m_keysByRow[row].leaveType = type;
         break;
+    }
     case Year:
-        if (ParseImportYear(cell) == 0)
+        m_keysByRow[row].year = ParseImportYear(cell);
+        if (m_keysByRow[row].year == 0)
             errors.push_back({row, column.caption, cell, YearInvalidStringId});
         break;
     case Entitlement:
     case Remaining:
         if (!cell.empty() && !ParseDecimal(cell))
             errors.push_back({row, column.caption, cell, ImportNumberInvalidStringId});
-        return;
+        break;
     default:
-        return;
+        break;
     }
-    m_keysByRow[row].push_back(column.id == Year ? TrimText(cell) : cell);
 }
 
 bool CImportLeaveEntitlements::FinishCheck(std::vector<ImportError>& errors, bool /*quiet*/)
 {
-    std::set<std::vector<std::u16string>> seen;
+    std::set<RowKey> seen;
     const std::u16string& caption = GetColumns()[PersonnelNumber].caption;
     for (const auto& [row, key] : m_keysByRow) {
-        if (key.size() == 3 && !seen.insert(key).second)
-            errors.push_back({row, caption, key[0], ImportKeyRepeatedStringId});
+        if (!key.number.empty() && key.leaveType != nullptr && key.year != 0 && !seen.insert(key).second)
+            errors.push_back({row, caption, key.number, ImportKeyRepeatedStringId});
     }
     return true;
 }

@@ -10,6 +10,8 @@
 
 #include <ImportBase.h>
 
+#include <tuple>
+
 namespace qmt_import {
 
 class CImportLeaveEntitlements final : public CImportBase
@@ -37,8 +39,19 @@ public:
     bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
 
 private:
-    // The key cells of each row, for repeated keys.
-    std::map<int, std::vector<std::u16string>> m_keysByRow;
+    // The employee's number, the leave type and the year of each row, for
+    // repeated keys; a cell that did not pass leaves null or 0.
+    struct RowKey
+    {
+        std::u16string number;
+        const void* leaveType = nullptr;
+        int year = 0;
+        bool operator<(const RowKey& other) const
+        {
+            return std::tie(number, leaveType, year) < std::tie(other.number, other.leaveType, other.year);
+        }
+    };
+    std::map<int, RowKey> m_keysByRow;
 };
 
 } // namespace qmt_import
