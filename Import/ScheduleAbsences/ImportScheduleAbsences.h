@@ -1,31 +1,28 @@
 #pragma once
 // CImportScheduleAbsences: whole-day absences from a file, one per row:
-// personnel number, date and leave type (name or short name). Existing
-// absences are neither matched nor replaced. A user with restricted rights
-// may import only leave types without a category or of a category he may
-// plan.
+// personnel number, date and leave type (name or short name).
 
-#include <ImportBase.h>
+#include <ImportTypedDayItems.h>
+#include <qmt_data_leave.h>
 
 namespace qmt_import {
 
-class CImportScheduleAbsences final : public CImportBase
+struct AbsenceImportTraits
+{
+    static constexpr int FirstCaptionStringId = 44820;
+    static constexpr int UnknownTypeStringId = ImportLeaveTypeUnknownStringId;
+    static qmt_data::ILeaveTypes* Types(qmt_data::IData& data) { return data.GetLeaveTypes(); }
+    static qmt_data::IAbsences* Items(qmt_data::IEmployee& employee) { return employee.GetAbsences(); }
+    static void SetType(qmt_data::IAbsence& absence, qmt_data::ILeaveType* type) { absence.SetLeaveType(type); }
+};
+
+class CImportScheduleAbsences final : public CImportTypedDayItems<AbsenceImportTraits>
 {
 public:
-    enum Column : int
+    CImportScheduleAbsences(bool automatic, ImportServices services)
+        : CImportTypedDayItems(automatic, std::move(services), "ScheduleAbsences")
     {
-        PersonnelNumber = 0,
-        Date = 1,
-        LeaveType = 2,
-    };
-
-    CImportScheduleAbsences(bool automatic, ImportServices services);
-
-    bool HasImportRights() override;
-    void BuildColumns() override;
-    void ValidateCell(const ImportColumn& column, const std::u16string& cell, int row,
-                      std::vector<ImportError>& errors) override;
-    bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
+    }
 };
 
 } // namespace qmt_import

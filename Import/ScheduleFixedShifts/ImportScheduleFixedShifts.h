@@ -1,31 +1,30 @@
 #pragma once
 // CImportScheduleFixedShifts: fixed shifts from a file, one per row:
 // personnel number, date and shift type (name or short name), without a
-// workplace. Existing fixed shifts are neither matched nor replaced. A user
-// with restricted rights may import only shift types without a category or
-// of a category he may plan.
+// workplace.
 
-#include <ImportBase.h>
+#include <ImportTypedDayItems.h>
+#include <qmt_data_shift_types.h>
+#include <qmt_data_shifts.h>
 
 namespace qmt_import {
 
-class CImportScheduleFixedShifts final : public CImportBase
+struct FixedShiftImportTraits
+{
+    static constexpr int FirstCaptionStringId = 44770;
+    static constexpr int UnknownTypeStringId = ImportShiftTypeUnknownStringId;
+    static qmt_data::IShiftTypes* Types(qmt_data::IData& data) { return data.GetShiftTypes(); }
+    static qmt_data::IFixedShifts* Items(qmt_data::IEmployee& employee) { return employee.GetFixedShifts(); }
+    static void SetType(qmt_data::IFixedShift& shift, qmt_data::IShiftType* type) { shift.SetShiftType(type); }
+};
+
+class CImportScheduleFixedShifts final : public CImportTypedDayItems<FixedShiftImportTraits>
 {
 public:
-    enum Column : int
+    CImportScheduleFixedShifts(bool automatic, ImportServices services)
+        : CImportTypedDayItems(automatic, std::move(services), "ScheduleFixedShifts")
     {
-        PersonnelNumber = 0,
-        Date = 1,
-        ShiftType = 2,
-    };
-
-    CImportScheduleFixedShifts(bool automatic, ImportServices services);
-
-    bool HasImportRights() override;
-    void BuildColumns() override;
-    void ValidateCell(const ImportColumn& column, const std::u16string& cell, int row,
-                      std::vector<ImportError>& errors) override;
-    bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
+    }
 };
 
 } // namespace qmt_import
