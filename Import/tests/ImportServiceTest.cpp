@@ -13,6 +13,7 @@
 #include "ScheduleNotes/ImportScheduleNotes.h"
 
 #include <DayNumber.h>
+#include <Employee.h>
 #include <RestTestSupport.h>
 #include <ScheduleDataChanges.h>
 #include <ServiceProcess.h>
@@ -560,6 +561,17 @@ TEST_F(ImportPlanServiceTest, AbsencesByLeaveTypeNameOrShortName)
                                                 {4, ImportDateInvalidStringId},
                                                 {5, ImportCellRequiredStringId}}));
     EXPECT_EQ(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetAbsences).size(), 3u);
+}
+
+TEST_F(ImportPlanServiceTest, AnEmployeeTheUserMayOnlyReadIsRefused)
+{
+    auto rig = SeededSchedule(u"Read-only employee");
+    MessageRecorder messages;
+    Configure(*rig, "ScheduleAbsences", u"data/absences.txt", u"1,2,3", u"\t", u"Y-m-d");
+    static_cast<qmt_data::CEmployee*>(ByNumber(*rig->data, u"A1"))->SetAccessLevel(1);
+    EXPECT_EQ(RefusedRun<CImportScheduleAbsences>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportNoWriteAccessStringId}, {2, ImportNoWriteAccessStringId}}));
+    EXPECT_TRUE(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetAbsences).empty());
 }
 
 TEST_F(ImportPlanServiceTest, FixedShiftsByShiftTypeNameOrShortName)
