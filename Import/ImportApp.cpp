@@ -1,7 +1,13 @@
 #include "ImportApp.h"
 
+#include "Bookings/ImportBookings.h"
 #include "Employees/ImportEmployees.h"
+#include "Groups/ImportGroups.h"
 #include "Holidays/ImportHolidays.h"
+#include "LeaveEntitlements/ImportLeaveEntitlements.h"
+#include "ScheduleAbsences/ImportScheduleAbsences.h"
+#include "ScheduleFixedShifts/ImportScheduleFixedShifts.h"
+#include "ScheduleNotes/ImportScheduleNotes.h"
 
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -100,15 +106,15 @@ std::vector<ImportRegistrar>& GetPluginRegistrars()
 const std::vector<ImportKind>& GetImportKinds()
 {
     static const std::vector<ImportKind> kinds{
-        {u"DataImportActualHoursBookings", 43501, 44500, 44510, nullptr},
+        {u"DataImportActualHoursBookings", 43501, 44500, 44510, &CreateImport<qmt_import::CImportActualHoursBookings>},
         {u"DataImportEmployees", 43501, 44301, 44350, &CreateImport<qmt_import::CImportEmployees>},
-        {u"DataImportGroups", 43500, 44200, 44220, nullptr},
+        {u"DataImportGroups", 43500, 44200, 44220, &CreateImport<qmt_import::CImportGroups>},
         {u"DataImportHolidays", 43502, 44000, 44020, &CreateImport<qmt_import::CImportHolidays>},
-        {u"DataImportLeaveEntitlements", 43501, 44400, 44420, nullptr},
-        {u"DataImportScheduleAbsences", 43503, 44800, 44810, nullptr},
-        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760, nullptr},
-        {u"DataImportScheduleNotes", 43503, 44700, 44710, nullptr},
-        {u"DataImportTargetHoursBookings", 43501, 44520, 44530, nullptr},
+        {u"DataImportLeaveEntitlements", 43501, 44400, 44420, &CreateImport<qmt_import::CImportLeaveEntitlements>},
+        {u"DataImportScheduleAbsences", 43503, 44800, 44810, &CreateImport<qmt_import::CImportScheduleAbsences>},
+        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760, &CreateImport<qmt_import::CImportScheduleFixedShifts>},
+        {u"DataImportScheduleNotes", 43503, 44700, 44710, &CreateImport<qmt_import::CImportScheduleNotes>},
+        {u"DataImportTargetHoursBookings", 43501, 44520, 44530, &CreateImport<qmt_import::CImportTargetHoursBookings>},
     };
     return kinds;
 }

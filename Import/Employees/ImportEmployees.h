@@ -51,7 +51,7 @@ public:
     static constexpr int CustomFields = 8;
     static constexpr int TooLongStringId = 45021;
     static constexpr int DateInvalidStringId = 45022;
-    static constexpr int ColorInvalidStringId = 45023;
+    static constexpr int ColorInvalidStringId = 45027;
     static constexpr int NumberRepeatedStringId = 45024;
     static constexpr int MissingNumberQuestionId = 44360;
     static constexpr int RepeatedNumberQuestionId = 44361;

@@ -17,6 +17,7 @@
 #include <qmt_app_api.h>
 #include <qmt_data.h>
 #include <qmt_data_employees.h>
+#include <qmt_data_users.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 #include <system_error>
@@ -140,6 +141,20 @@ std::optional<double> ParseDecimal(std::u16string_view text)
     if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+int ParseImportYear(std::u16string_view text)
+{
+    const std::u16string trimmed = TrimText(text);
+    if (trimmed.size() != 4)
+        return 0;
+    int year = 0;
+    for (char16_t c : trimmed) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        year = year * 10 + (c - u'0');
+    }
+    return year >= 1601 ? year : 0;
 }
 
 std::optional<double> ParseHours(std::u16string_view text)
@@ -309,6 +324,36 @@ int CImportBase::AddColumn(int id, int captionStringId, bool required)
     return AddColumn(id, qmt_platform::FromQString(qmt_platform::LoadResString(captionStringId)), required);
 }
 
+int CImportBase::AddDeletingColumn(int id, int captionStringId)
+{
+    const int index = AddColumn(id, captionStringId, false);
+    m_columns.back().emptyDeletes = true;
+    return index;
+}
+
+void CImportBase::ValidateWritableEmployee(const ImportColumn& column, const std::u16string& cell, int row,
+                                           std::vector<ImportError>& errors) const
+{
+    qmt_data::IEmployee* employee = FindEmployeeByPersonnelNumber(cell);
+    if (employee == nullptr)
+        errors.push_back({row, column.caption, cell, ImportEmployeeUnknownStringId});
+    else if (employee->GetAccessLevel() != 2)
+        errors.push_back({row, column.caption, cell, ImportNoWriteAccessStringId});
+}
+
+bool CImportBase::MayPlanCategory(std::int32_t category) const
+{
+    qmt_data::IUserPermit* user = Data() != nullptr ? Data()->GetCurrentUser() : nullptr;
+    if (user == nullptr)
+        return false;
+    return !user->IsRestricted() || category == 0 || user->HasCategory(category);
+}
+
+bool CImportBase::CurrentUserMayWrite() const
+{
+    return Data() != nullptr && !Data()->IsCurrentUserReadOnly();
+}
+
 void CImportBase::LoadMapping(const char* key)
 {
     m_mapping.clear();
@@ -427,7 +472,10 @@ int CImportBase::Check(bool quiet, KeptRows& rows)
     for (const auto& [index, row] : rows) {
         for (std::size_t column = 0; column < m_columns.size(); ++column) {
             const std::u16string cell = Cell(row, column);
-            if (m_columns[column].required && cell.empty())
+            const int field = m_mapping[column];
+            if (m_columns[column].emptyDeletes && (field <= 0 || static_cast<std::size_t>(field) > row.size()))
+                m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
+            else if (m_columns[column].required && cell.empty())
                 m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
             else
                 ValidateCell(m_columns[column], cell, index, m_errors);

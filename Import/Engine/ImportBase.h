@@ -94,6 +94,10 @@ struct ImportColumn
     int id = 0;             // chosen by the kind; the key of the cell in AddRow
     std::u16string caption; // in error entries and as the mapping grid's target name
     bool required = false;
+    // A value column whose empty cell deletes: its cell must be present, so
+    // an unmapped column or a row too short to hold the mapped field is the
+    // required-field error rather than a deletion.
+    bool emptyDeletes = false;
 };
 
 struct ImportError
@@ -110,6 +114,16 @@ inline constexpr int ImportFileNotFoundStringId = 45001;
 inline constexpr int ImportFileUnreadableStringId = 45002;
 inline constexpr int ImportNotAllowedStringId = 45005;
 inline constexpr int ImportCellRequiredStringId = 45020;
+inline constexpr int ImportTooLongStringId = 45021;
+inline constexpr int ImportDateInvalidStringId = 45022;
+inline constexpr int ImportNoWriteAccessStringId = 45025;
+inline constexpr int ImportEmployeeUnknownStringId = 45026;
+inline constexpr int ImportNumberInvalidStringId = 45028;
+inline constexpr int ImportHoursInvalidStringId = 45029;
+inline constexpr int ImportKeyRepeatedStringId = 45030;
+inline constexpr int ImportShiftTypeUnknownStringId = 45050;
+inline constexpr int ImportLeaveTypeUnknownStringId = 45051;
+inline constexpr int ImportCategoryNotAllowedStringId = 45060;
 inline constexpr int ImportSucceededStringId = 45200;
 
 // The comma-separated integers of text appended to list: each piece as a
@@ -135,6 +149,28 @@ std::optional<double> ParseHours(std::u16string_view text);
 // "/", "." or "-", or eight digits YYYYMMDD. The year is taken as written and
 // must have four digits and lie from 1601 to 9999. The day number, or 0.
 std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format);
+
+// The first item of the collection (leave types or shift types) whose name
+// is the text, else the first whose short name is; exact, unit by unit.
+template <typename Collection> auto FindItemByNameOrShortName(Collection* items, std::u16string_view text)
+    -> decltype(items->GetAt(0))
+{
+    if (items == nullptr)
+        return nullptr;
+    for (const bool shortName : {false, true}) {
+        for (decltype(items->GetCount()) i = 0; i < items->GetCount(); ++i) {
+            auto* item = items->GetAt(i);
+            const char16_t* held = item == nullptr ? nullptr : shortName ? item->GetShortName() : item->GetName();
+            if (held != nullptr && text == held)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+// A year written as four digits (white space around it allowed) from 1601
+// to 9999; 0 otherwise.
+int ParseImportYear(std::u16string_view text);
 
 // Characters as the checks count them: a surrogate pair counts once.
 std::size_t CountCharacters(std::u16string_view text);
@@ -185,6 +221,29 @@ protected:
     // The index of the new column.
     int AddColumn(int id, std::u16string caption, bool required);
     int AddColumn(int id, int captionStringId, bool required);
+    // An optional value column whose empty cell deletes (emptyDeletes).
+    int AddDeletingColumn(int id, int captionStringId);
+    // The check of a personnel-number cell of a kind that writes to the
+    // employee: unknown number, or no write access to the employee.
+    void ValidateWritableEmployee(const ImportColumn& column, const std::u16string& cell, int row,
+                                  std::vector<ImportError>& errors) const;
+    // The check of a leave-type or shift-type cell whose category the current
+    // user must be allowed to plan when restricted; unknownStringId when no
+    // item of the collection has that name or short name.
+    template <typename Collection>
+    void ValidatePlannableType(Collection* items, const ImportColumn& column, const std::u16string& cell, int row,
+                               int unknownStringId, std::vector<ImportError>& errors) const
+    {
+        auto* item = FindItemByNameOrShortName(items, cell);
+        if (item == nullptr)
+            errors.push_back({row, column.caption, cell, unknownStringId});
+        else if (!MayPlanCategory(item->GetCategory()))
+            errors.push_back({row, column.caption, cell, ImportCategoryNotAllowedStringId});
+    }
+    // Whether the current user may plan items of the category (0: none).
+    bool MayPlanCategory(std::int32_t category) const;
+    // Rights of the kinds that write plan items: anything but read-only.
+    bool CurrentUserMayWrite() const;
     // The mapping from the key's text, cut or padded with 0 to the columns.
     void LoadMapping(const char* key);
     // The keys of the kind named ("Holidays"): its path ("Import<kind>Path"),

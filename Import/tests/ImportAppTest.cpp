@@ -1,6 +1,7 @@
 #include "ImportApp.h"
 
 #include <FakeHost.h>
+#include <MessageBox.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
@@ -93,12 +94,18 @@ TEST_F(ImportAppTest, KeysAndRunsOfAKind)
     CImportApp::Get().Init(&m_resources, 0, nullptr, fake_host::Resolver());
     ASSERT_FALSE(fake_host::Host().dataImports.empty());
     DataImportRegistration* kind = fake_host::Host().dataImports[0];
-    // A run that sent nothing reports failure, never the request result of
-    // a change the service accepted.
+    // Without an open schedule a run is refused; it sent nothing and reports
+    // failure, never the request result of a change the service accepted.
+    std::vector<int> shown;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& box) {
+        shown.push_back(box.stringId);
+        return qmt_platform::IDOK;
+    });
     int requestResult = 0;
-    EXPECT_EQ(kind->run(&requestResult, false), ImportPrepareFailed);
+    EXPECT_EQ(kind->run(&requestResult, false), ImportNotAllowed);
     EXPECT_EQ(requestResult, RequestNotSent);
-    EXPECT_EQ(kind->run(nullptr, true), ImportPrepareFailed);
+    EXPECT_EQ(kind->run(nullptr, true), ImportNotAllowed);
+    EXPECT_EQ(shown, (std::vector<int>{qmt_import::ImportNotAllowedStringId, qmt_import::ImportNotAllowedStringId}));
     char16_t caption[512] = {};
     EXPECT_EQ(kind->createPage(nullptr, 0, 0, caption), nullptr);
 }

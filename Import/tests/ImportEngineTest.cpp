@@ -413,6 +413,52 @@ TEST(ImportCells, DatesMustBeCompleteWithTheYearAsWritten)
         EXPECT_EQ(ParseImportDate(c.text, c.format), c.day) << qmt_unicode_lib::WideToUtf8(c.text, false);
 }
 
+TEST(ImportCells, YearsAreFourDigitsAsWritten)
+{
+    const std::pair<const char16_t*, int> cases[] = {
+        {u"2024", 2024}, {u" 1601 ", 1601}, {u"9999", 9999}, {u"1600", 0},  {u"10000", 0}, {u"0001", 0},
+        {u"2024abc", 0}, {u"abc", 0},       {u"24", 0},      {u"+2024", 0}, {u"20 24", 0}, {u"", 0},
+    };
+    for (const auto& [text, year] : cases)
+        EXPECT_EQ(ParseImportYear(text), year) << qmt_unicode_lib::WideToUtf8(text, false);
+}
+
+namespace {
+
+// A collection of named items as the leave and shift types are.
+struct NamedItem
+{
+    const char16_t* name;
+    const char16_t* shortName;
+    const char16_t* GetName() const { return name; }
+    const char16_t* GetShortName() const { return shortName; }
+};
+struct NamedItems
+{
+    std::vector<NamedItem> items;
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(items.size()); }
+    NamedItem* GetAt(std::int32_t index) { return &items[static_cast<std::size_t>(index)]; }
+};
+
+} // namespace
+
+TEST(ImportCells, ItemsAreFoundByNameBeforeShortName)
+{
+    NamedItems types{{{u"Early", u"Late"}, {u"Late", u"L"}, {u"Late", u"L2"}, {u"Night", nullptr}}};
+    const std::pair<const char16_t*, int> cases[] = {
+        {u"Late", 1},  // a name wins over another item's short name, the first of equal names
+        {u"L", 1},     {u"L2", 2}, {u"Night", 3},
+        {u"late", -1}, // letter case matters
+        {u"Early ", -1}, {u"", -1},
+    };
+    for (const auto& [text, index] : cases) {
+        NamedItem* found = FindItemByNameOrShortName(&types, text);
+        EXPECT_EQ(found, index < 0 ? nullptr : &types.items[static_cast<std::size_t>(index)])
+            << qmt_unicode_lib::WideToUtf8(text, false);
+    }
+    EXPECT_EQ(FindItemByNameOrShortName(static_cast<NamedItems*>(nullptr), u"Late"), nullptr);
+}
+
 TEST(ImportCells, JoinedListsSkipLeadingEmptyElements)
 {
     EXPECT_EQ(JoinStrings({u"", u"", u"a", u"", u"b"}, u", "), u"a, , b");

@@ -3,16 +3,28 @@
 // client that opens the schedule afresh finds the items the rows describe.
 // Hostile files are refused with their errors and change nothing.
 
+#include "Bookings/ImportBookings.h"
 #include "Employees/ImportEmployees.h"
+#include "Groups/ImportGroups.h"
 #include "Holidays/ImportHolidays.h"
+#include "LeaveEntitlements/ImportLeaveEntitlements.h"
+#include "ScheduleAbsences/ImportScheduleAbsences.h"
+#include "ScheduleFixedShifts/ImportScheduleFixedShifts.h"
+#include "ScheduleNotes/ImportScheduleNotes.h"
 
 #include <DayNumber.h>
+#include <Employee.h>
 #include <RestTestSupport.h>
+#include <ScheduleDataChanges.h>
 #include <ServiceProcess.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <qmt_data.h>
+#include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
+#include <qmt_data_groups.h>
+#include <qmt_data_leave.h>
+#include <qmt_data_shifts.h>
 #include <qmt_data_shift_types.h>
 
 using namespace qmt_rest::test;
@@ -261,4 +273,382 @@ TEST_F(ImportServiceTest, AHostileEmployeesFileChangesNothing)
                           {7, E::ColorInvalidStringId},   {2, E::NumberRepeatedStringId},
                       }));
     EXPECT_EQ(Reopen()->data->GetEmployees()->GetCount(), 0);
+}
+
+namespace {
+
+// A run that the service accepts.
+template <typename Import> void AcceptedRun(ImportServices services)
+{
+    Import import(true, std::move(services));
+    int request = -5;
+    EXPECT_EQ(import.RunImport(u"import", &request), ImportSucceeded);
+    EXPECT_EQ(request, 0);
+}
+
+} // namespace
+
+// A schedule that the kinds over employees refer to: the employees A1, A2 and
+// a1 of the employees fixture, the leave types Vacation (VAC, counted against
+// an entitlement of 24 days) and Sick (SI), the shift type Früh (F) and the
+// groups Staff (ST) and Other (OT).
+class ImportPlanServiceTest : public ImportServiceTest
+{
+protected:
+    std::unique_ptr<ClientRig> SeededSchedule(const char16_t* name)
+    {
+        auto rig = NewSchedule(name);
+        Configure(*rig, "Employees", u"data/employees.txt", kEmployeesMapping, u"\t", u"Y-m-d");
+        AcceptedRun<CImportEmployees>(Services(*rig));
+        qmt_data::IData& data = *rig->data;
+        qmt_rest::CScheduleDataChanges document(true);
+        const auto leaveType = [&](const char16_t* typeName, const char16_t* shortName, bool entitled) {
+            qmt_data::ILeaveType* type = data.GetLeaveTypes()->CreateItem();
+            qmt_rest::CScheduleDataChanges::AddItem(document.created, type);
+            type->SetName(typeName);
+            type->SetShortName(shortName);
+            type->SetEntitled(entitled);
+            type->SetDefaultEntitlementInDays(24);
+        };
+        leaveType(u"Vacation", u"VAC", true);
+        leaveType(u"Sick", u"SI", false);
+        qmt_data::IShiftType* shift = data.GetShiftTypes()->CreateItem();
+        qmt_rest::CScheduleDataChanges::AddItem(document.created, shift);
+        shift->SetName(u"Fr\u00fch");
+        shift->SetShortName(u"F");
+        qmt_data::IGroup* root = nullptr;
+        for (std::int32_t i = 0; qmt_data::IGroup* group = data.GetGroups()->GetAt(i); ++i)
+            root = root != nullptr ? root : group->IsRoot() ? group : nullptr;
+        std::int32_t position = 3;
+        for (const auto& [groupName, shortName] : {std::pair{u"Staff", u"ST"}, std::pair{u"Other", u"OT"}}) {
+            qmt_data::IGroup* group = data.GetGroups()->CreateItem();
+            qmt_rest::CScheduleDataChanges::AddItem(document.created, group);
+            group->SetName(groupName);
+            group->SetShortName(shortName);
+            group->SetParentGroup(root);
+            group->SetPosition(position += 4);
+        }
+        std::u16string json;
+        document.ToJSON(json);
+        EXPECT_EQ(rig->client->PostScheduleData(json.c_str(), u"seed", nullptr), 0);
+        return rig;
+    }
+};
+
+namespace {
+
+// The bookings of an account: (personnel number, date, value, description).
+using Booking = std::tuple<std::u16string, std::uint32_t, double, std::u16string>;
+std::vector<Booking> Bookings(qmt_data::IData& data, std::int32_t account)
+{
+    std::vector<Booking> list;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = data.GetEmployees()->GetAt(i); ++i) {
+        qmt_data::IBookings* bookings = employee->GetBookings();
+        for (std::uint32_t b = 0; b < bookings->GetCount(); ++b) {
+            qmt_data::IBooking* booking = bookings->GetAt(b);
+            if (booking->GetAccount() == account)
+                list.emplace_back(employee->GetPersonnelNumber(), booking->GetDate(), booking->GetValue(),
+                                  booking->GetDescription());
+        }
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+TEST_F(ImportPlanServiceTest, HoursBookingsOfBothAccounts)
+{
+    auto rig = SeededSchedule(u"Bookings");
+    MessageRecorder messages;
+    for (const std::string kind : {"ActualHoursBookings", "TargetHoursBookings"})
+        Configure(*rig, kind, u"data/bookings.txt", u"1,2,3,4", u"\t", u"Y-m-d");
+    AcceptedRun<CImportActualHoursBookings>(Services(*rig));
+    AcceptedRun<CImportTargetHoursBookings>(Services(*rig));
+    const std::uint32_t jan4 = DateToDayNumber(1, 4, 2027);
+    const std::uint32_t jan5 = DateToDayNumber(1, 5, 2027);
+    const std::vector<Booking> imported{{u"A1", jan4, 1.5, u""},
+                                        {u"A1", jan4, 7.5, u"Overtime \"January\""},
+                                        {u"A2", jan5, -2, u"Correction"},
+                                        {u"a1", jan5, 0.25, u"\U0001F642 early start"}};
+    EXPECT_EQ(Bookings(*Reopen()->data, 0), imported);
+    EXPECT_EQ(Bookings(*Reopen()->data, 1), imported);
+
+    // A row with an empty hours cell deletes the day's bookings of its own
+    // account only; the same employee and day may then get a new value.
+    Configure(*rig, "ActualHoursBookings", u"data/bookings-replace-utf16le.txt", u"1,2,3,4", u"\t", u"Y-m-d");
+    AcceptedRun<CImportActualHoursBookings>(Services(*rig));
+    auto fresh = Reopen();
+    EXPECT_EQ(Bookings(*fresh->data, 0), (std::vector<Booking>{{u"A2", jan5, -2, u"Correction"},
+                                                               {u"A2", jan5, 8, u"Replacement"},
+                                                               {u"a1", jan5, 0.25, u"\U0001F642 early start"}}));
+    EXPECT_EQ(Bookings(*fresh->data, 1), imported);
+}
+
+TEST_F(ImportPlanServiceTest, BookingsThatCannotBeReadChangeNothing)
+{
+    auto rig = SeededSchedule(u"Hostile bookings");
+    MessageRecorder messages;
+    Configure(*rig, "ActualHoursBookings", u"data/bookings-hostile.csv", u"1,2,3,4", u";", u"Y-m-d");
+    EXPECT_EQ(RefusedRun<CImportActualHoursBookings>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportHoursInvalidStringId},
+                                                {2, ImportHoursInvalidStringId},
+                                                {3, ImportHoursInvalidStringId},
+                                                {4, ImportHoursInvalidStringId},
+                                                {5, ImportDateInvalidStringId},
+                                                {6, ImportDateInvalidStringId},
+                                                {7, ImportEmployeeUnknownStringId},
+                                                {8, ImportCellRequiredStringId},
+                                                {9, ImportTooLongStringId}}));
+    // Without a mapped hours column no row may delete: each is an error.
+    Configure(*rig, "ActualHoursBookings", u"data/bookings.txt", u"1,2,0,4", u"\t", u"Y-m-d");
+    EXPECT_EQ(RefusedRun<CImportActualHoursBookings>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportCellRequiredStringId},
+                                                {2, ImportCellRequiredStringId},
+                                                {3, ImportCellRequiredStringId},
+                                                {4, ImportCellRequiredStringId}}));
+    EXPECT_TRUE(Bookings(*Reopen()->data, 0).empty());
+}
+
+namespace {
+
+// The groups as (name, abbreviation, parent's name, position), sorted.
+using GroupEntry = std::tuple<std::u16string, std::u16string, std::u16string, std::int32_t>;
+std::vector<GroupEntry> Groups(qmt_data::IData& data)
+{
+    std::vector<GroupEntry> list;
+    for (std::int32_t i = 0; qmt_data::IGroup* group = data.GetGroups()->GetAt(i); ++i) {
+        qmt_data::IGroup* parent = group->GetParentGroup();
+        list.emplace_back(group->GetName(), group->GetShortName(), parent != nullptr ? parent->GetName() : u"",
+                          group->GetPosition());
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+TEST_F(ImportPlanServiceTest, GroupsUnderExistingParents)
+{
+    auto rig = SeededSchedule(u"Groups");
+    MessageRecorder messages;
+    Configure(*rig, "Groups", u"data/groups.csv", u"1,2,3", u";", u"Y-m-d");
+    AcceptedRun<CImportGroups>(Services(*rig));
+    // Staff and Other hold 7 and 11: the new groups follow in row order.
+    EXPECT_EQ(Groups(*Reopen()->data), (std::vector<GroupEntry>{{u"Other", u"OT", u"", 11},
+                                                                {u"Staff", u"ST", u"", 7},
+                                                                {u"Ward A", u"WA", u"Staff", 12},
+                                                                {u"Ward A", u"WA2", u"Other", 14},
+                                                                {u"Ward B", u"", u"Staff", 13}}));
+    // Now "Ward A" exists under Staff; a parent must exist before the file.
+    Configure(*rig, "Groups", u"data/groups-hostile-utf16be.txt", u"1,2,3", u";", u"Y-m-d");
+    EXPECT_EQ(RefusedRun<CImportGroups>(*rig), (std::vector<std::pair<int, int>>{
+                                                   {3, CImportGroups::ParentUnknownStringId},
+                                                   {5, ImportTooLongStringId},
+                                                   {6, ImportCellRequiredStringId},
+                                                   {1, CImportGroups::GroupExistsStringId},
+                                                   {2, CImportGroups::GroupExistsStringId}}));
+    EXPECT_EQ(Groups(*Reopen()->data).size(), 5u);
+}
+
+namespace {
+
+// The entitlements as (personnel number, leave type, year, entitlement,
+// remaining, in days, id), sorted.
+using Entitlement = std::tuple<std::u16string, std::u16string, std::int32_t, double, double, bool>;
+std::vector<Entitlement> Entitlements(qmt_data::IData& data, std::map<std::u16string, std::int32_t>* ids = nullptr)
+{
+    std::vector<Entitlement> list;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = data.GetEmployees()->GetAt(i); ++i) {
+        qmt_data::ILeaveEntitlements* all = employee->GetLeaveEntitlements();
+        for (std::uint32_t e = 0; e < all->GetCount(); ++e) {
+            qmt_data::ILeaveEntitlement* item = all->GetAt(e);
+            list.emplace_back(employee->GetPersonnelNumber(), item->GetLeaveType()->GetName(), item->GetYear(),
+                              item->GetEntitlement(), item->GetRemainingFromPreviousYear(), item->IsInDays());
+            if (ids != nullptr)
+                (*ids)[employee->GetPersonnelNumber()] = item->GetID();
+        }
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+TEST_F(ImportPlanServiceTest, LeaveEntitlementsCreatedAndUpdated)
+{
+    auto rig = SeededSchedule(u"Entitlements");
+    MessageRecorder messages;
+    Configure(*rig, "LeaveEntitlements", u"data/entitlements-utf16be.txt", u"1,2,3,4,5", u"\t", u"Y-m-d");
+    AcceptedRun<CImportLeaveEntitlements>(Services(*rig));
+    std::map<std::u16string, std::int32_t> before;
+    // A2 gets the leave type's default; a1's row with two empty values
+    // changes nothing.
+    EXPECT_EQ(Entitlements(*Reopen()->data, &before),
+              (std::vector<Entitlement>{{u"A1", u"Vacation", 2027, 30, 2.5, true},
+                                        {u"A2", u"Vacation", 2027, 24, 3, true}}));
+    // An entitlement that exists is updated, keeping the value not given.
+    rig = Reopen();
+    Configure(*rig, "LeaveEntitlements", u"data/entitlements-update.txt", u"1,2,3,4,5", u"\t", u"Y-m-d");
+    AcceptedRun<CImportLeaveEntitlements>(Services(*rig));
+    std::map<std::u16string, std::int32_t> after;
+    EXPECT_EQ(Entitlements(*Reopen()->data, &after),
+              (std::vector<Entitlement>{{u"A1", u"Vacation", 2027, 28, 2.5, true},
+                                        {u"A2", u"Vacation", 2027, 24, 3, true}}));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ImportPlanServiceTest, EntitlementsThatCannotBeReadChangeNothing)
+{
+    auto rig = SeededSchedule(u"Hostile entitlements");
+    MessageRecorder messages;
+    Configure(*rig, "LeaveEntitlements", u"data/entitlements-hostile.csv", u"1,2,3,4,5", u";", u"Y-m-d");
+    using E = CImportLeaveEntitlements;
+    EXPECT_EQ(RefusedRun<E>(*rig), (std::vector<std::pair<int, int>>{{1, E::NotEntitledStringId},
+                                                                     {2, E::YearInvalidStringId},
+                                                                     {3, E::YearInvalidStringId},
+                                                                     {4, E::YearInvalidStringId},
+                                                                     {5, ImportLeaveTypeUnknownStringId},
+                                                                     {6, ImportNumberInvalidStringId},
+                                                                     {6, ImportNumberInvalidStringId},
+                                                                     {9, ImportNumberInvalidStringId},
+                                                                     {8, ImportKeyRepeatedStringId}}));
+    EXPECT_TRUE(Entitlements(*Reopen()->data).empty());
+}
+
+namespace {
+
+// The absences or fixed shifts of every employee as (personnel number, date,
+// name of the leave or shift type), sorted.
+using PlanItem = std::tuple<std::u16string, std::uint32_t, std::u16string>;
+template <typename Collection>
+std::vector<PlanItem> PlanItems(qmt_data::IData& data, Collection* (qmt_data::IEmployee::*collection)())
+{
+    std::vector<PlanItem> list;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = data.GetEmployees()->GetAt(i); ++i) {
+        Collection* items = (employee->*collection)();
+        for (std::uint32_t n = 0; n < items->GetCount(); ++n) {
+            auto* item = items->GetAt(n);
+            if constexpr (std::is_same_v<Collection, qmt_data::IAbsences>)
+                list.emplace_back(employee->GetPersonnelNumber(), item->GetDate(), item->GetLeaveType()->GetName());
+            else
+                list.emplace_back(employee->GetPersonnelNumber(), item->GetDate(), item->GetShiftType()->GetName());
+        }
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+TEST_F(ImportPlanServiceTest, AbsencesByLeaveTypeNameOrShortName)
+{
+    auto rig = SeededSchedule(u"Absences");
+    MessageRecorder messages;
+    Configure(*rig, "ScheduleAbsences", u"data/absences.txt", u"1,2,3", u"\t", u"Y-m-d");
+    AcceptedRun<CImportScheduleAbsences>(Services(*rig));
+    const std::uint32_t feb1 = DateToDayNumber(2, 1, 2027);
+    EXPECT_EQ(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetAbsences),
+              (std::vector<PlanItem>{{u"A1", feb1, u"Vacation"},
+                                     {u"A1", feb1, u"Vacation"},
+                                     {u"A2", DateToDayNumber(2, 2, 2027), u"Sick"}}));
+    // Letter case matters, a shift type is no leave type.
+    Configure(*rig, "ScheduleAbsences", u"data/absences-hostile.txt", u"1,2,3", u"\t", u"Y-m-d");
+    EXPECT_EQ(RefusedRun<CImportScheduleAbsences>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportLeaveTypeUnknownStringId},
+                                                {2, ImportLeaveTypeUnknownStringId},
+                                                {3, ImportEmployeeUnknownStringId},
+                                                {4, ImportDateInvalidStringId},
+                                                {5, ImportCellRequiredStringId}}));
+    EXPECT_EQ(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetAbsences).size(), 3u);
+}
+
+TEST_F(ImportPlanServiceTest, AnEmployeeTheUserMayOnlyReadIsRefused)
+{
+    auto rig = SeededSchedule(u"Read-only employee");
+    MessageRecorder messages;
+    Configure(*rig, "ScheduleAbsences", u"data/absences.txt", u"1,2,3", u"\t", u"Y-m-d");
+    static_cast<qmt_data::CEmployee*>(ByNumber(*rig->data, u"A1"))->SetAccessLevel(1);
+    EXPECT_EQ(RefusedRun<CImportScheduleAbsences>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportNoWriteAccessStringId}, {2, ImportNoWriteAccessStringId}}));
+    EXPECT_TRUE(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetAbsences).empty());
+}
+
+TEST_F(ImportPlanServiceTest, FixedShiftsByShiftTypeNameOrShortName)
+{
+    auto rig = SeededSchedule(u"Fixed shifts");
+    MessageRecorder messages;
+    Configure(*rig, "ScheduleFixedShifts", u"data/fixed-shifts-1252.csv", u"1,2,3", u";", u"d.m.Y");
+    AcceptedRun<CImportScheduleFixedShifts>(Services(*rig));
+    const std::uint32_t mar2 = DateToDayNumber(3, 2, 2027);
+    EXPECT_EQ(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetFixedShifts),
+              (std::vector<PlanItem>{{u"A1", DateToDayNumber(3, 1, 2027), u"Fr\u00fch"},
+                                     {u"A2", mar2, u"Fr\u00fch"},
+                                     {u"A2", mar2, u"Fr\u00fch"}}));
+    Configure(*rig, "ScheduleFixedShifts", u"data/fixed-shifts-hostile.csv", u"1,2,3", u";", u"d.m.Y");
+    EXPECT_EQ(RefusedRun<CImportScheduleFixedShifts>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportShiftTypeUnknownStringId},
+                                                {2, ImportShiftTypeUnknownStringId},
+                                                {3, ImportDateInvalidStringId},
+                                                {4, ImportCellRequiredStringId}}));
+    EXPECT_EQ(PlanItems(*Reopen()->data, &qmt_data::IEmployee::GetFixedShifts).size(), 3u);
+}
+
+namespace {
+
+// The notes as (personnel number, date, text, id), sorted.
+using NoteEntry = std::tuple<std::u16string, std::uint32_t, std::u16string, std::int32_t>;
+std::vector<NoteEntry> Notes(qmt_data::IData& data)
+{
+    std::vector<NoteEntry> list;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = data.GetEmployees()->GetAt(i); ++i) {
+        qmt_data::INotes* notes = employee->GetNotes();
+        for (std::uint32_t n = 0; n < notes->GetCount(); ++n)
+            list.emplace_back(employee->GetPersonnelNumber(), notes->GetAt(n)->GetDate(), notes->GetAt(n)->GetText(),
+                              notes->GetAt(n)->GetID());
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+TEST_F(ImportPlanServiceTest, NotesWrittenReplacedAndDeleted)
+{
+    auto rig = SeededSchedule(u"Notes");
+    MessageRecorder messages;
+    Configure(*rig, "ScheduleNotes", u"data/notes-utf16le.txt", u"1,2,3", u"\t", u"Y-m-d");
+    AcceptedRun<CImportScheduleNotes>(Services(*rig));
+    const std::uint32_t apr1 = DateToDayNumber(4, 1, 2027);
+    const std::vector<NoteEntry> written = Notes(*Reopen()->data);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(std::get<2>(written[0]), u"Bring the \"keys\"\nand the badge");
+    EXPECT_EQ(std::get<2>(written[1]), u"Late shift");
+
+    // Without a mapped text column no note may be deleted: every row is an
+    // error.
+    rig = Reopen();
+    Configure(*rig, "ScheduleNotes", u"data/notes-replace.txt", u"1,2", u"\t", u"Y-m-d");
+    EXPECT_EQ(RefusedRun<CImportScheduleNotes>(*rig),
+              (std::vector<std::pair<int, int>>{{1, ImportCellRequiredStringId},
+                                                {2, ImportCellRequiredStringId},
+                                                {3, ImportCellRequiredStringId}}));
+    EXPECT_EQ(Notes(*Reopen()->data), written);
+
+    // A text replaces the day's note under its id, an empty text deletes it,
+    // and an empty text for a day without a note changes nothing.
+    Configure(*rig, "ScheduleNotes", u"data/notes-replace.txt", u"1,2,3", u"\t", u"Y-m-d");
+    AcceptedRun<CImportScheduleNotes>(Services(*rig));
+    EXPECT_EQ(Notes(*Reopen()->data),
+              (std::vector<NoteEntry>{{u"A1", apr1, u"Changed \u20ac", std::get<3>(written[0])}}));
+
+    // Two rows for one employee and day, a text too long (500 characters
+    // with a surrogate pair pass), a short row and an incomplete date.
+    Configure(*rig, "ScheduleNotes", u"data/notes-hostile.txt", u"1,2,3", u"\t", u"Y-m-d");
+    EXPECT_EQ(RefusedRun<CImportScheduleNotes>(*rig),
+              (std::vector<std::pair<int, int>>{{4, ImportTooLongStringId},
+                                                {5, ImportCellRequiredStringId},
+                                                {6, ImportDateInvalidStringId},
+                                                {2, ImportKeyRepeatedStringId}}));
+    EXPECT_EQ(Notes(*Reopen()->data).size(), 1u);
 }

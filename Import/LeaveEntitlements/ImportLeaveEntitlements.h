@@ -1,0 +1,57 @@
+#pragma once
+// CImportLeaveEntitlements: the yearly leave entitlements of employees from
+// a file: personnel number, leave type (name or short name), year,
+// entitlement and remaining leave from the previous year, both in days. A
+// row updates the entitlement of that employee, leave type and year or
+// creates it; an empty value cell keeps the current value (converted to
+// days), and a row with both empty changes nothing. Value cells are
+// decimal numbers; the year is four digits. A file that names the same
+// employee, leave type and year twice is refused.
+
+#include <ImportBase.h>
+
+#include <tuple>
+
+namespace qmt_import {
+
+class CImportLeaveEntitlements final : public CImportBase
+{
+public:
+    enum Column : int
+    {
+        PersonnelNumber = 0,
+        LeaveType = 1,
+        Year = 2,
+        Entitlement = 3,
+        Remaining = 4,
+    };
+    static constexpr int YearInvalidStringId = 45023;
+    static constexpr int NotEntitledStringId = 44430;
+
+    CImportLeaveEntitlements(bool automatic, ImportServices services);
+
+    bool HasImportRights() override;
+    void BuildColumns() override;
+    bool PrepareImport(bool quiet) override;
+    void ValidateCell(const ImportColumn& column, const std::u16string& cell, int row,
+                      std::vector<ImportError>& errors) override;
+    bool FinishCheck(std::vector<ImportError>& errors, bool quiet) override;
+    bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
+
+private:
+    // The employee's number, the leave type and the year of each row, for
+    // repeated keys; a cell that did not pass leaves null or 0.
+    struct RowKey
+    {
+        std::u16string number;
+        const void* leaveType = nullptr;
+        int year = 0;
+        bool operator<(const RowKey& other) const
+        {
+            return std::tie(number, leaveType, year) < std::tie(other.number, other.leaveType, other.year);
+        }
+    };
+    std::map<int, RowKey> m_keysByRow;
+};
+
+} // namespace qmt_import
