@@ -2,6 +2,7 @@
 // and save as plain functions, then the pages themselves under the offscreen
 // platform, driven by control id as the host's reports dialog drives them.
 
+#include "FakeReportsDialog.h"
 #include "ReportsApp.h"
 
 #include <DayNumber.h>
@@ -27,8 +28,8 @@
 
 using namespace qmt_app_api;
 using namespace qmt_reports;
-using qmt_controls::CWindowMessageEvent;
 using qmt_controls::SendWindowMessage;
+using report_tests::CFakeReportsDialog;
 
 namespace {
 
@@ -225,25 +226,6 @@ TEST(StatisticsPageRules, SubdivisionUnits)
 
 namespace {
 
-// The host's reports dialog as a page sees it: the output kind.
-class CFakeReportsDialog : public QWidget
-{
-public:
-    ReportOutputKind kind = ReportOutputPrint;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != CWindowMessageEvent::EventType())
-            return QWidget::event(e);
-        auto* message = static_cast<CWindowMessageEvent*>(e);
-        if (message->message == WM_REPORT_GET_OUTPUT_KIND)
-            message->result = kind;
-        message->accept();
-        return true;
-    }
-};
-
 // The shift page over three shift types of its own, without a schedule.
 class CThreeShiftTypesPage : public CReportStatisticsShiftsDlg
 {
@@ -430,8 +412,7 @@ TEST_F(StatisticsPageTest, TheExportHidesWhatItDoesNotUse)
     m_dialog.resize(460, 640);
     CReportStatisticsPage& page = OpenShiftsPage();
     page.resize(460, 640);
-    if (const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES"); !folder.isEmpty())
-        page.grab().save(QDir(folder).filePath(QStringLiteral("statistics-page.png")));
+    report_tests::KeepImage(page, "statistics-page");
     const int exportHides[] = {IDC_STATISTICS_HIDE_ZERO_ROWS, IDC_STATISTICS_INDIVIDUAL_PAGES,
                                IDC_STATISTICS_LAYOUT_STACKED, IDC_STATISTICS_LAYOUT_STACKED + 1};
     for (const int id : exportHides)
