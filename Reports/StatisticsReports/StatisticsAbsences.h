@@ -3,6 +3,7 @@
 // leave type, in days or in hours, with row totals and totals over all
 // employees on request.
 
+#include "StatisticsPages.h"
 #include "StatisticsReportKit.h"
 
 namespace qmt_reports {
@@ -40,6 +41,7 @@ private:
 struct CReportStatisticsAbsencesEntry : StatisticsReportOutputs<CReportStatisticsAbsencesBase>
 {
     static constexpr ReportTableRow Row = ReportRowOf(u"VM6ReportStatisticsAbsences");
+    using Page = CReportStatisticsAbsencesDlg;
     static void MarkSettingKeys(qmt_settings::ISettings& settings);
 };
 

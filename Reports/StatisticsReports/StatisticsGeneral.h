@@ -3,6 +3,7 @@
 // (actual, target and difference hours, shift and absence hours, days with a
 // shift on each weekday and on holidays), each a column in the order chosen.
 
+#include "StatisticsPages.h"
 #include "StatisticsReportKit.h"
 
 namespace qmt_reports {
@@ -67,6 +68,7 @@ private:
 struct CReportStatisticsGeneralEntry : StatisticsReportOutputs<CReportStatisticsGeneralBase>
 {
     static constexpr ReportTableRow Row = ReportRowOf(u"VM6ReportStatisticsGeneral");
+    using Page = CReportStatisticsGeneralDlg;
     static void MarkSettingKeys(qmt_settings::ISettings& settings);
 };
 

@@ -3,6 +3,7 @@
 // state of the leave account at one date (entitlement with the remainder
 // carried over, the leave taken from 1 January to the date, the balance).
 
+#include "StatisticsPages.h"
 #include "StatisticsReportKit.h"
 
 namespace qmt_reports {
@@ -66,6 +67,7 @@ private:
 struct CReportStatisticsLeaveEntitlementsEntry : StatisticsReportOutputs<CReportStatisticsLeaveEntitlementsBase>
 {
     static constexpr ReportTableRow Row = ReportRowOf(u"VM6ReportStatisticsLeaveEntitlements");
+    using Page = CReportStatisticsLeaveEntitlementsDlg;
     static void MarkSettingKeys(qmt_settings::ISettings& settings);
 };
 

@@ -2,6 +2,7 @@
 // The shift statistics: per employee and period the number of shifts of each
 // chosen shift type, with the custom shifts as the first column on request.
 
+#include "StatisticsPages.h"
 #include "StatisticsReportKit.h"
 
 namespace qmt_reports {
@@ -33,6 +34,7 @@ private:
 struct CReportStatisticsShiftsEntry : StatisticsReportOutputs<CReportStatisticsShiftsBase>
 {
     static constexpr ReportTableRow Row = ReportRowOf(u"VM6ReportStatisticsShifts");
+    using Page = CReportStatisticsShiftsDlg;
     static void MarkSettingKeys(qmt_settings::ISettings& settings);
 };
 

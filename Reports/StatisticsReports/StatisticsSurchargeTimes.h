@@ -2,6 +2,7 @@
 // The surcharge time statistics: per employee and period the hours worked
 // inside the windows of each chosen surcharge type.
 
+#include "StatisticsPages.h"
 #include "StatisticsReportKit.h"
 
 namespace qmt_reports {
@@ -33,6 +34,7 @@ private:
 struct CReportStatisticsSurchargeTimesEntry : StatisticsReportOutputs<CReportStatisticsSurchargeTimesBase>
 {
     static constexpr ReportTableRow Row = ReportRowOf(u"VM6ReportStatisticsSurchargeTimes");
+    using Page = CReportStatisticsSurchargeTimesDlg;
     static void MarkSettingKeys(qmt_settings::ISettings& settings);
 };
 

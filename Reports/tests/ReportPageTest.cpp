@@ -3,6 +3,7 @@
 // proposal, the filter choice, the extra-text editor and the orientation.
 
 #include "ReportsApp.h"
+#include "FakeReportsDialog.h"
 #include "TestLinesReport.h"
 
 #include <DialogTestApplication.h>
@@ -26,49 +27,12 @@ using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::CWindowMessageEvent;
 using qmt_controls::SendWindowMessage;
+using report_tests::CFakeReportsDialog;
+using report_tests::KeepImage;
 using test_reports::CReportTestLinesEntry;
 using test_reports::CReportTestLinesPage;
 
 namespace {
-
-// Saves what the widget shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names, so that a developer can look at a page;
-// nothing without it.
-void KeepImage(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (!folder.isEmpty())
-        widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-// The host's reports dialog as a page sees it: the output kind, the filter
-// dialog and the saved-filter choice.
-class CFakeReportsDialog : public QWidget
-{
-public:
-    ReportOutputKind kind = ReportOutputPrint;
-    bool confirmFilter = true;
-    std::int32_t chosenFilter = -1; // what the saved-filter choice answers; -1 none saved
-    int filterDialogs = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != CWindowMessageEvent::EventType())
-            return QWidget::event(e);
-        auto* message = static_cast<CWindowMessageEvent*>(e);
-        if (message->message == WM_REPORT_GET_OUTPUT_KIND)
-            message->result = kind;
-        if (message->message == WM_REPORT_EDIT_REPORTS_FILTER) {
-            ++filterDialogs;
-            *reinterpret_cast<bool*>(message->wParam) = confirmFilter;
-        }
-        if (message->message == WM_REPORT_CHOOSE_SAVED_FILTER && chosenFilter > 0)
-            *reinterpret_cast<std::int32_t*>(message->wParam) = chosenFilter;
-        message->accept();
-        return true;
-    }
-};
 
 class ReportPageTest : public ::testing::Test
 {

@@ -107,3 +107,42 @@ TEST(ReportRun, ExitCodes)
     }
     EXPECT_FALSE(QFile::exists(out)) << "nothing written when no output ran";
 }
+
+// Every text the print base offers for header and footer fields is in the
+// resource library: a printed report shows it expanded, never the "#<id>" of
+// a missing string. The defaults first, then each predefined field text in
+// one of the six places.
+TEST(ReportRun, HeaderAndFooterFieldTextsComeFromTheLibrary)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("shifts.pdf"));
+    struct Case
+    {
+        QStringList settings;
+        QStringList expected; // patterns
+    };
+    const Case cases[] = {
+        {{}, {QStringLiteral("Page 1 of 1"), QStringLiteral("Printed on \\S+ at \\S")}},
+        {{QStringLiteral("ReportsPrintHeaderInfoLeft=2"), QStringLiteral("ReportsPrintHeaderInfoCenter=3"),
+          QStringLiteral("ReportsPrintHeaderInfoRight=4"), QStringLiteral("ReportsPrintFooterInfoLeft=5"),
+          QStringLiteral("ReportsPrintFooterInfoCenter=6"), QStringLiteral("ReportsPrintFooterInfoRight=0")},
+         {QStringLiteral("Page 1(?! of)"), QStringLiteral("Page 1 of 1"), QStringLiteral("Schedule:"),
+          QStringLiteral("Printed by"), QStringLiteral("Printed on \\S+ at \\S")}},
+    };
+    static const QRegularExpression placeholder(QStringLiteral("#\\d+"));
+    for (const Case& c : cases) {
+        QStringList arguments = Arguments(REPORTS_MODULE, "VM6ReportStatisticsShifts", "print", pdf);
+        arguments << QStringLiteral("--employees") << QStringLiteral("3") << QStringLiteral("--days")
+                  << QStringLiteral("31");
+        for (const QString& setting : c.settings)
+            arguments << QStringLiteral("--set") << setting;
+        const RunResult run = RunReport(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QString text = Tool("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_FALSE(text.contains(placeholder)) << c.settings.join(' ').toStdString() << "\n" << text.toStdString();
+        for (const QString& expected : c.expected)
+            EXPECT_TRUE(text.contains(QRegularExpression(expected))) << expected.toStdString() << " in\n"
+                                                                     << text.toStdString();
+    }
+}

@@ -69,9 +69,10 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         EXPECT_EQ(record.GroupSelection, row.selection == ReportSelection::Groups);
         EXPECT_EQ(record.RunsWithoutEmployees, row.runsWithoutEmployees);
         EXPECT_TRUE(row.orientation == 1 || row.orientation == 2);
-        // The statistics reports offer print, HTML and their export formats;
-        // the reports that have not landed offer no output, and so no export
-        // format either; the orientation is always answered.
+        // The statistics reports offer print, HTML, their export formats and
+        // their page; the reports that have not landed offer no output, and
+        // so no export format either, and no page; the orientation is always
+        // answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
         const bool landed = identifier.starts_with("VM6ReportStatistics");
         EXPECT_EQ(record.Print != nullptr, landed);
@@ -80,7 +81,7 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         if (landed) {
             EXPECT_EQ(record.ExportFormats, row.exportFormats);
         }
-        EXPECT_EQ(record.CreatePage, nullptr);
+        EXPECT_EQ(record.CreatePage != nullptr, landed);
         ASSERT_NE(record.GetPrinterOrientation, nullptr);
         EXPECT_EQ(record.GetPrinterOrientation(), row.orientation);
         EXPECT_EQ(row.exportFormats & ~(ReportExportText | ReportExportCsv | ReportExportXlsx | ReportExportICalendar),

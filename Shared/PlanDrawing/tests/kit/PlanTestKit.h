@@ -105,7 +105,7 @@ private:
 
 // The schedule loaded into a fresh data object and installed, with an empty
 // configuration store, as the plan services until the environment ends.
-// Strings load as "S<id>" so tests see which resource a text came from.
+// Strings load as "#<id>" so tests see which resource a text came from.
 class CPlanTestEnvironment
 {
 public:
