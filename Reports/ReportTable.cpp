@@ -10,6 +10,8 @@
 
 #include "ReportsApp.h"
 
+#include <OrganizationHolidays.h>
+#include <OrganizationWorkplaces.h>
 #include <ReportEntry.h>
 #include <ReportTable.h>
 #include <utility>
@@ -21,9 +23,25 @@ template <std::size_t Index> struct CPendingReport
     static constexpr qmt_reports::ReportTableRow Row = qmt_reports::kReportTable[Index];
 };
 
+// The entry of a row: its report's once it has landed, else the row alone.
+template <std::size_t Index> struct EntryAt
+{
+    using Type = CPendingReport<Index>;
+};
+template <typename Entry> constexpr std::size_t EntryIndex = qmt_reports::ReportRowIndex(Entry::Row.identifier);
+
+template <> struct EntryAt<EntryIndex<qmt_reports::CReportOrganizationHolidaysEntry>>
+{
+    using Type = qmt_reports::CReportOrganizationHolidaysEntry;
+};
+template <> struct EntryAt<EntryIndex<qmt_reports::CReportOrganizationWorkplacesEntry>>
+{
+    using Type = qmt_reports::CReportOrganizationWorkplacesEntry;
+};
+
 template <std::size_t... Index> std::vector<ReportRegistrar> PendingReports(std::index_sequence<Index...>)
 {
-    return {&qmt_reports::RegisterReport<CPendingReport<Index>>...};
+    return {&qmt_reports::RegisterReport<typename EntryAt<Index>::Type>...};
 }
 
 } // namespace

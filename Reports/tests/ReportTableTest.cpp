@@ -16,6 +16,12 @@ using namespace qmt_reports;
 
 namespace {
 
+// The reports whose data class, outputs and page are registered.
+const std::set<std::string> kLandedReports{
+    "VM6ReportOrganizationHolidays",
+    "VM6ReportOrganizationWorkplaces",
+};
+
 class ReportTableTest : public ::testing::Test
 {
 protected:
@@ -69,12 +75,17 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         EXPECT_EQ(record.GroupSelection, row.selection == ReportSelection::Groups);
         EXPECT_EQ(record.RunsWithoutEmployees, row.runsWithoutEmployees);
         EXPECT_TRUE(row.orientation == 1 || row.orientation == 2);
-        // No report has landed its outputs yet: none is offered, and so no
-        // export format either; the orientation is always answered.
+        // A report whose outputs have landed offers print, HTML and its
+        // page; a pending one none of them, and so no export format either.
+        // The orientation is always answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
-        EXPECT_EQ(record.Print, nullptr);
-        EXPECT_EQ(record.CreateHtml, nullptr);
-        EXPECT_EQ(record.CreatePage, nullptr);
+        const bool landed = kLandedReports.count(identifier) != 0;
+        EXPECT_EQ(record.Print != nullptr, landed);
+        EXPECT_EQ(record.CreateHtml != nullptr, landed);
+        EXPECT_EQ(record.CreatePage != nullptr, landed);
+        if (landed) {
+            EXPECT_EQ(record.ExportFormats, row.exportFormats);
+        }
         ASSERT_NE(record.GetPrinterOrientation, nullptr);
         EXPECT_EQ(record.GetPrinterOrientation(), row.orientation);
         EXPECT_EQ(row.exportFormats & ~(ReportExportText | ReportExportCsv | ReportExportXlsx | ReportExportICalendar),
