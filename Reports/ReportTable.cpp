@@ -11,6 +11,7 @@
 #include "ReportsApp.h"
 
 #include <OrganizationHolidays.h>
+#include <OrganizationLeaveTypes.h>
 #include <OrganizationWorkplaces.h>
 #include <ReportEntry.h>
 #include <ReportTable.h>
@@ -37,6 +38,10 @@ template <> struct EntryAt<EntryIndex<qmt_reports::CReportOrganizationHolidaysEn
 template <> struct EntryAt<EntryIndex<qmt_reports::CReportOrganizationWorkplacesEntry>>
 {
     using Type = qmt_reports::CReportOrganizationWorkplacesEntry;
+};
+template <> struct EntryAt<EntryIndex<qmt_reports::CReportOrganizationLeaveTypesEntry>>
+{
+    using Type = qmt_reports::CReportOrganizationLeaveTypesEntry;
 };
 
 template <std::size_t... Index> std::vector<ReportRegistrar> PendingReports(std::index_sequence<Index...>)

@@ -261,20 +261,17 @@ void CReportOrganizationHolidaysEntry::MarkSettingKeys(qmt_settings::ISettings& 
 int CReportOrganizationHolidaysEntry::Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document,
                                             qmt_draw::IDeviceContext* dc, qmt_draw::IDeviceContext* attributeDc)
 {
-    CReportOrganizationHolidaysPrint print(OrganizationReportsApp(app));
-    return print.Print(document, dc, attributeDc);
+    return RunPrintOutput<CReportOrganizationHolidaysPrint>(app, document, dc, attributeDc);
 }
 
 int CReportOrganizationHolidaysEntry::CreateHtml(qmt_app_api::CPluginApp& app)
 {
-    CReportOrganizationHolidaysHtml html(OrganizationReportsApp(app));
-    return html.Run();
+    return RunFileOutput<CReportOrganizationHolidaysHtml>(app);
 }
 
 int CReportOrganizationHolidaysEntry::Export(qmt_app_api::CPluginApp& app)
 {
-    CReportOrganizationHolidaysExport output(OrganizationReportsApp(app));
-    return output.Run();
+    return RunFileOutput<CReportOrganizationHolidaysExport>(app);
 }
 
 } // namespace qmt_reports

@@ -17,7 +17,7 @@ CReportsApp& OrganizationReportsApp(qmt_app_api::CPluginApp& app)
 }
 
 std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
-                                  const ListTable& table, int noDataStringId)
+                                  const ListTable& table, int noDataStringId, const DecorateHtmlTable& decorate)
 {
     std::u16string body;
     if (!data.GetTitle().empty()) {
@@ -32,6 +32,8 @@ std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data
     } else {
         htk::CHtmlTable dataTable;
         html.FillDataTable(dataTable, table.titles, table.rows, table.alignments);
+        if (decorate)
+            decorate(dataTable);
         body += dataTable.ToString(html.IsPretty()) + u"\n";
     }
     if (data.GetShowExtraText())
@@ -42,11 +44,11 @@ std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data
 }
 
 int WriteListPage(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
-                  const ListTable& table, int noDataStringId)
+                  const ListTable& table, int noDataStringId, const DecorateHtmlTable& decorate)
 {
     html.CheckOutputPath();
-    html.m_outputFiles[html.GetHtmlPath()] =
-        html.FormatDocument(data.GetTitle(), FormatListPageBody(html, data, caption, table, noDataStringId));
+    html.m_outputFiles[html.GetHtmlPath()] = html.FormatDocument(
+        data.GetTitle(), FormatListPageBody(html, data, caption, table, noDataStringId, decorate));
     html.WriteFiles();
     return qmt_app_api::ReportResultWritten;
 }

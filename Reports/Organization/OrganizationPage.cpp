@@ -1,9 +1,15 @@
 #include "OrganizationPage.h"
 
+#include <ControlHelpers.h>
+
 namespace qmt_reports {
 
 COrganizationPage::COrganizationPage(qmt_app_api::CPluginApp& app, const ReportTableRow& row, int titleStringId)
-    : CReportsChildBaseDlg(row.pageTemplateId, app, row.settingsPrefix, titleStringId), m_row(row)
+    // The templates hold the numeric edits: their classes are known before
+    // the page is built from one.
+    : CReportsChildBaseDlg((qmt_controls::RegisterControlClasses(), row.pageTemplateId), app, row.settingsPrefix,
+                           titleStringId),
+      m_row(row)
 {
 }
 

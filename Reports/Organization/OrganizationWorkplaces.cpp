@@ -126,20 +126,17 @@ CReportOrganizationWorkplacesDlg::CReportOrganizationWorkplacesDlg(qmt_app_api::
 int CReportOrganizationWorkplacesEntry::Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document,
                                               qmt_draw::IDeviceContext* dc, qmt_draw::IDeviceContext* attributeDc)
 {
-    CReportOrganizationWorkplacesPrint print(OrganizationReportsApp(app));
-    return print.Print(document, dc, attributeDc);
+    return RunPrintOutput<CReportOrganizationWorkplacesPrint>(app, document, dc, attributeDc);
 }
 
 int CReportOrganizationWorkplacesEntry::CreateHtml(qmt_app_api::CPluginApp& app)
 {
-    CReportOrganizationWorkplacesHtml html(OrganizationReportsApp(app));
-    return html.Run();
+    return RunFileOutput<CReportOrganizationWorkplacesHtml>(app);
 }
 
 int CReportOrganizationWorkplacesEntry::Export(qmt_app_api::CPluginApp& app)
 {
-    CReportOrganizationWorkplacesExport output(OrganizationReportsApp(app));
-    return output.Run();
+    return RunFileOutput<CReportOrganizationWorkplacesExport>(app);
 }
 
 } // namespace qmt_reports

@@ -20,6 +20,7 @@ namespace {
 const std::set<std::string> kLandedReports{
     "VM6ReportOrganizationHolidays",
     "VM6ReportOrganizationWorkplaces",
+    "VM6ReportOrganizationLeaveTypes",
 };
 
 class ReportTableTest : public ::testing::Test

@@ -3,22 +3,18 @@
 // halves) and the page.
 
 #include "OrganizationHolidays.h"
+#include "ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 using namespace qmt_reports;
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
 using plan_test::Day;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,10 +39,6 @@ protected:
     void SetUp() override
     {
         qmt_platform::SetCurrentResources(&m_resources);
-        m_folder = fs::temp_directory_path() /
-                   ("vm_holidays_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
         Set("DateFormatAlways", u"Y-m-d");
         Set("ReportOrganizationHolidaysYear", 2024);
         qmt_toolkit::SetDisplaySources({&m_environment.settings, nullptr});
@@ -55,7 +47,6 @@ protected:
     {
         qmt_toolkit::SetDisplaySources({});
         qmt_platform::SetCurrentResources(nullptr);
-        fs::remove_all(m_folder);
     }
     void Set(const char* key, const std::u16string& value) { m_environment.settings.SetString(key, value.c_str()); }
     void Set(const char* key, int value) { m_environment.settings.SetInt(key, value); }
@@ -70,33 +61,25 @@ protected:
     // The export of the format into a file of the folder; its bytes.
     std::string Export(int format, const char* name)
     {
-        const fs::path path = m_folder / name;
+        const std::filesystem::path path = m_folder / name;
         Set("ReportsExportPath", path.u16string());
         Set("ReportsExportFormat", format);
         CReportOrganizationHolidaysExport report(Host(), &m_resources, nullptr);
         EXPECT_EQ(report.Run(), 0);
-        return Read(path);
+        return CScratchFolder::Read(path);
     }
     std::string Html()
     {
-        const fs::path path = m_folder / "holidays.html";
+        const std::filesystem::path path = m_folder / "holidays.html";
         Set("ReportsHtmlPath", path.u16string());
         CReportOrganizationHolidaysHtml report(Host(), &m_resources, nullptr);
         EXPECT_EQ(report.Run(), 0);
-        return Read(path);
+        return CScratchFolder::Read(path);
     }
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     CPlanTestEnvironment m_environment{HolidaySchedule()};
     fake_host::CResources m_resources;
     qmt_app_api::CResourceIdTable m_texts{{0, 50300}, {1, 50960}, {2, 50961}, {3, 50962}};
-    fs::path m_folder;
+    CScratchFolder m_folder;
 };
 
 } // namespace

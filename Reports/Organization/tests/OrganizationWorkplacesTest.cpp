@@ -2,21 +2,17 @@
 // the export, the page and its escaping.
 
 #include "OrganizationWorkplaces.h"
+#include "ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 using namespace qmt_reports;
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,10 +22,6 @@ protected:
     void SetUp() override
     {
         qmt_platform::SetCurrentResources(&m_resources);
-        m_folder = fs::temp_directory_path() /
-                   ("vm_workplaces_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
         qmt_toolkit::SetDisplaySources({&m_environment.settings, nullptr});
         // Positions 2, 1, 1, 1: the three of position 1 by name ignoring
         // case, the two named alike by id; 9 hidden.
@@ -43,7 +35,6 @@ protected:
     {
         qmt_toolkit::SetDisplaySources({});
         qmt_platform::SetCurrentResources(nullptr);
-        fs::remove_all(m_folder);
     }
     void Place(int id, int position, bool hidden)
     {
@@ -70,13 +61,6 @@ protected:
             ids.push_back(workplace->GetID());
         return ids;
     }
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     CPlanTestEnvironment m_environment{CFixtureSchedule()
                                            .Group(1, "All")
@@ -86,7 +70,7 @@ protected:
                                            .Workplace(7, "Desk <1>\nnorth", "D&1")
                                            .Workplace(9, "Attic", "H")};
     fake_host::CResources m_resources;
-    fs::path m_folder;
+    CScratchFolder m_folder;
 };
 
 } // namespace
@@ -100,13 +84,13 @@ TEST_F(WorkplacesReport, OrderedByPositionNameAndIdWithoutHidden)
 
 TEST_F(WorkplacesReport, ExportRowsKeepTheTextsAsTheyAre)
 {
-    const fs::path path = m_folder / "workplaces.txt";
+    const std::filesystem::path path = m_folder / "workplaces.txt";
     m_environment.settings.SetString("ReportsExportPath", path.u16string().c_str());
     m_environment.settings.SetInt("ReportsExportFormat", 1);
     m_environment.settings.SetInt("ReportsExportCsvCodepage", 65001);
     CReportOrganizationWorkplacesExport report(Host(), &m_resources, nullptr);
     ASSERT_EQ(report.Run(), 0);
-    const std::string text = Read(path);
+    const std::string text = CScratchFolder::Read(path);
     EXPECT_EQ(text.substr(0, text.find('\n')), "text 51000\ttext 52520\ttext 52521");
     EXPECT_NE(text.find("\n7\t"), std::string::npos) << text;
     EXPECT_NE(text.find("D&1"), std::string::npos) << text;
@@ -116,13 +100,13 @@ TEST_F(WorkplacesReport, ExportRowsKeepTheTextsAsTheyAre)
 
 TEST_F(WorkplacesReport, PageEscapesNamesAndShowsNoDataWithoutWorkplaces)
 {
-    const fs::path path = m_folder / "workplaces.html";
+    const std::filesystem::path path = m_folder / "workplaces.html";
     m_environment.settings.SetString("ReportsHtmlPath", path.u16string().c_str());
     {
         CReportOrganizationWorkplacesHtml report(Host(), &m_resources, nullptr);
         ASSERT_EQ(report.Run(), 0);
     }
-    std::string page = Read(path);
+    std::string page = CScratchFolder::Read(path);
     EXPECT_NE(page.find("Desk &lt;1&gt;<br>\nnorth"), std::string::npos) << page;
     EXPECT_NE(page.find("D&amp;1"), std::string::npos);
     EXPECT_EQ(page.find("text 50901"), std::string::npos);
@@ -131,6 +115,6 @@ TEST_F(WorkplacesReport, PageEscapesNamesAndShowsNoDataWithoutWorkplaces)
         Place(id, 0, true);
     CReportOrganizationWorkplacesHtml report(Host(), &m_resources, nullptr);
     ASSERT_EQ(report.Run(), 0);
-    page = Read(path);
+    page = CScratchFolder::Read(path);
     EXPECT_NE(page.find("text 50901"), std::string::npos) << page;
 }

@@ -351,7 +351,10 @@ ORGANIZATION_RUNS = [
     ("VM6ReportOrganizationHolidays", "holidays", ["print", "1", "2", "4", "8", "html"],
      ["--set", "ReportOrganizationHolidaysYear=2024"]),
     ("VM6ReportOrganizationWorkplaces", "workplaces", ["print", "1", "2", "4", "html"], []),
+    ("VM6ReportOrganizationLeaveTypes", "leavetypes", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportOrganizationLeaveTypesColors=1"]),
 ]
+LEAVE_TYPES = ["Vacation", "Sick leave", "Training", "Special leave"]
 WORKPLACES = [("Station 1", "S1"), ("Station 2", "S2"), ("Station 3", "S3")]
 HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetime.date(2024, 5, 1)),
                  ("Christmas", datetime.date(2024, 12, 25))]
@@ -384,6 +387,27 @@ def run_organization_reports(folder):
     return written
 
 
+def workbook_rows(path):
+    """The cell values of the first sheet, row by row; None without openpyxl."""
+    try:
+        import openpyxl
+    except ImportError:
+        return None  # reported by check_openpyxl
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    return [[cell.value for cell in row] for row in sheet.iter_rows()]
+
+
+def checked_page(path):
+    """The page's text after xmllint has read it as HTML."""
+    xmllint = require("xmllint")
+    name = os.path.basename(path)
+    if xmllint:
+        result = subprocess.run([xmllint, "--html", "--noout", path], capture_output=True, text=True)
+        expect(result.returncode == 0 and not result.stderr, name + ": xmllint: " + result.stderr.strip())
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
 def check_holidays(written):
     names = [name for name, _ in HOLIDAYS_2024]
     if ("holidays", "print") in written:
@@ -406,13 +430,8 @@ def check_holidays(written):
         expect([row[2] for row in rows[1:]] == names, "holidays %s: names %r" % (output, rows[1:]))
         expect(all(row[3] == "Whole day" for row in rows[1:]), "holidays %s: parts %r" % (output, rows[1:]))
     if ("holidays", "4") in written:
-        try:
-            import openpyxl
-        except ImportError:
-            openpyxl = None  # reported by check_openpyxl
-        if openpyxl:
-            sheet = openpyxl.load_workbook(written[("holidays", "4")]).worksheets[0]
-            rows = [[cell.value for cell in row] for row in sheet.iter_rows()]
+        rows = workbook_rows(written[("holidays", "4")])
+        if rows is not None:
             expect(rows[0] == ["ID", "Date", "Name", "Part of the day"], "holidays.xlsx: header %r" % rows[0])
             expect(all(isinstance(row[0], int) for row in rows[1:]), "holidays.xlsx: ids %r" % rows[1:])
             expect([(row[2], row[1].date() if hasattr(row[1], "date") else row[1]) for row in rows[1:]] ==
@@ -431,13 +450,7 @@ def check_holidays(written):
             expect(got == [("Holidays - " + name, day, False) for name, day in HOLIDAYS_2024],
                    "holidays.ics: events %r" % got)
     if ("holidays", "html") in written:
-        path = written[("holidays", "html")]
-        xmllint = require("xmllint")
-        if xmllint:
-            result = subprocess.run([xmllint, "--html", "--noout", path], capture_output=True, text=True)
-            expect(result.returncode == 0 and not result.stderr, "holidays.html: xmllint: " + result.stderr.strip())
-        with open(path, encoding="utf-8") as file:
-            text = file.read()
+        text = checked_page(written[("holidays", "html")])
         cells = re.findall(r"<td[^>]*>([^<]*)</td>", text)
         expect([cell for cell in cells if cell in names] == names, "holidays.html: cells %r" % cells)
         expect(re.search(r"<h1>\s*Holidays\s*</h1>", text), "holidays.html: the heading")
@@ -460,24 +473,37 @@ def check_workplaces(written):
         expect(rows == [["ID", "Name", "Short name"]] + [[str(i + 1), n, s] for i, (n, s) in enumerate(WORKPLACES)],
                "workplaces %s: rows %r" % (output, rows))
     if ("workplaces", "4") in written:
-        try:
-            import openpyxl
-        except ImportError:
-            openpyxl = None  # reported by check_openpyxl
-        if openpyxl:
-            sheet = openpyxl.load_workbook(written[("workplaces", "4")]).worksheets[0]
-            rows = [[cell.value for cell in row] for row in sheet.iter_rows()]
+        rows = workbook_rows(written[("workplaces", "4")])
+        if rows is not None:
             expect(rows == [["ID", "Name", "Short name"]] + [[i + 1, n, s] for i, (n, s) in enumerate(WORKPLACES)],
                    "workplaces.xlsx: rows %r" % rows)
     if ("workplaces", "html") in written:
-        path = written[("workplaces", "html")]
-        xmllint = require("xmllint")
-        if xmllint:
-            result = subprocess.run([xmllint, "--html", "--noout", path], capture_output=True, text=True)
-            expect(result.returncode == 0 and not result.stderr, "workplaces.html: xmllint: " + result.stderr.strip())
-        with open(path, encoding="utf-8") as file:
-            cells = re.findall(r"<td[^>]*>([^<]*)</td>", file.read())
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", checked_page(written[("workplaces", "html")]))
         expect(cells == [text for row in WORKPLACES for text in row], "workplaces.html: cells %r" % cells)
+
+
+def check_leave_types(written):
+    if ("leavetypes", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("leavetypes", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            positions = [text.find(name) for name in LEAVE_TYPES]
+            expect(all(p >= 0 for p in positions) and positions == sorted(positions),
+                   "leavetypes.pdf: rows %r" % text[:600])
+    if ("leavetypes", "4") in written:
+        rows = workbook_rows(written[("leavetypes", "4")])
+        if rows is not None:
+            expect(rows[0] == ["ID", "Name", "Abbreviation", "Charge", "Entitlement (days)", "Carry-over",
+                               "All days count", "Text colour", "Bar colour", "Background colour", "Bold text",
+                               "Category"], "leavetypes.xlsx: header %r" % rows[0])
+            expect([row[1] for row in rows[1:]] == LEAVE_TYPES, "leavetypes.xlsx: names %r" % rows[1:])
+            expect(rows[1][4:11] == [30, 1, 0, "#000000", "#FFA0A0", "#FFE0E0", 0],
+                   "leavetypes.xlsx: entitlement and colours %r" % rows[1])
+            expect(all(cell in (None, "") for cell in rows[2][4:6]), "leavetypes.xlsx: not entitled %r" % rows[2])
+    if ("leavetypes", "html") in written:
+        text = checked_page(written[("leavetypes", "html")])
+        expect("color: #FFA0A0" in text, "leavetypes.html: the bar colour")
 
 
 def main():
@@ -503,6 +529,7 @@ def main():
     check_report_page(folder, written)
     check_holidays(organization)
     check_workplaces(organization)
+    check_leave_types(organization)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
