@@ -5,6 +5,7 @@
 
 #include "Data.h"
 #include "OrganizationHolidays.h"
+#include "OrganizationLeaveTypes.h"
 #include "OrganizationWorkplaces.h"
 #include "ScheduleGenerator.h"
 #include "Unicode.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <map>
+#include <qmt_data_leave.h>
 #include <qmt_data_shift_types.h>
 #include <qmt_data_workplaces.h>
 #include <string>
@@ -61,6 +63,7 @@ struct Run
         settings.SetString("ReportsHtmlPath", path.u16string().c_str());
         settings.SetInt("ReportsExportFormat", format);
         settings.SetInt("ReportOrganizationHolidaysYear", 2025);
+        settings.SetInt("ReportOrganizationLeaveTypesColors", 1);
         host.settings = &settings;
         host.data = &TheSchedule();
     }
@@ -74,6 +77,10 @@ struct Run
 std::size_t Items(const CReportOrganizationHolidaysBase& report)
 {
     return report.GetHolidays().size();
+}
+std::size_t Items(const CReportOrganizationLeaveTypesBase& report)
+{
+    return report.GetLeaveTypes().size();
 }
 std::size_t Items(const CReportOrganizationWorkplacesBase& report)
 {
@@ -106,6 +113,14 @@ void HolidaysHtml(benchmark::State& state)
 {
     RunReport<CReportOrganizationHolidaysHtml>(state, "holidays.html", 0);
 }
+void LeaveTypesXlsx(benchmark::State& state)
+{
+    RunReport<CReportOrganizationLeaveTypesExport>(state, "leavetypes.xlsx", qmt_app_api::ReportExportXlsx);
+}
+void LeaveTypesHtml(benchmark::State& state)
+{
+    RunReport<CReportOrganizationLeaveTypesHtml>(state, "leavetypes.html", 0);
+}
 void WorkplacesXlsx(benchmark::State& state)
 {
     RunReport<CReportOrganizationWorkplacesExport>(state, "workplaces.xlsx", qmt_app_api::ReportExportXlsx);
@@ -115,7 +130,8 @@ void WorkplacesHtml(benchmark::State& state)
     RunReport<CReportOrganizationWorkplacesHtml>(state, "workplaces.html", 0);
 }
 
-// The reference: the holidays of the year and the sorted workplaces, read
+// The reference: the holidays of the year, the sorted leave types and
+// workplaces, read
 // from the data module as the reports read them, and their texts touched.
 void ReferenceDataWalk(benchmark::State& state)
 {
@@ -128,6 +144,10 @@ void ReferenceDataWalk(benchmark::State& state)
         holidays.resize(data.GetHolidays()->GetItemsInRange(holidays.data(), first, last));
         for (qmt_data::IHoliday* holiday : holidays)
             characters += std::char_traits<char16_t>::length(holiday->GetName());
+        qmt_plan::DisplayList<qmt_data::ILeaveType> leaveTypes;
+        qmt_plan::GetLeaveTypeList(data.GetLeaveTypes(), leaveTypes, u"%1", true);
+        for (const auto& entry : leaveTypes)
+            characters += entry.second.size();
         qmt_plan::DisplayList<qmt_data::IWorkplace> workplaces;
         qmt_plan::GetWorkplaceList(data.GetWorkplaces(), workplaces, u"%1", true);
         for (const auto& entry : workplaces)
@@ -140,6 +160,8 @@ BENCHMARK(ReferenceDataWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(HolidaysXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(HolidaysICalendar)->Unit(benchmark::kMillisecond);
 BENCHMARK(HolidaysHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeaveTypesXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeaveTypesHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkplacesXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkplacesHtml)->Unit(benchmark::kMillisecond);
 
