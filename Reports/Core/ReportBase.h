@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmt_app_api {
@@ -182,6 +183,8 @@ public:
     qmt_filters::IFilters* GetHostFilters() const { return m_host.filters; }
 
 protected:
+    // The report's own title, set before LoadSettings reads the stored one.
+    void SetTitle(std::u16string title) { m_title = std::move(title); }
     // The prefixed key (prefix immediately followed by name).
     std::string Key(const char* name) const { return m_prefix + name; }
     qmt_settings::ISettings* Settings() const { return m_host.settings; }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace qmt_reports {
 
@@ -84,5 +85,16 @@ inline constexpr std::array<ReportTableRow, 40> kReportTable{{
     ReportTableRow{u"VM6ReportStatisticsShifts", 6, ReportSelection::GroupsAndEmployees, false, 7, 30917, 51503, 55200, "ReportStatisticsShifts", 1, nullptr},
     ReportTableRow{u"VM6ReportStatisticsSurchargeTimes", 6, ReportSelection::GroupsAndEmployees, false, 7, 30919, 51503, 55400, "ReportStatisticsSurchargeTimes", 1, nullptr},
 }};
+
+// The index of the row with the identifier; the table's size when there is
+// none (a report states its row as kReportTable.at(ReportRowIndex(...)), so a
+// misspelt identifier does not compile).
+constexpr std::size_t ReportRowIndex(std::u16string_view identifier)
+{
+    for (std::size_t index = 0; index < kReportTable.size(); ++index)
+        if (identifier == kReportTable[index].identifier)
+            return index;
+    return kReportTable.size();
+}
 
 } // namespace qmt_reports

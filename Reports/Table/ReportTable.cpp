@@ -1,6 +1,8 @@
 // The table of reports: every report's registration function, in the order
 // in which the host lists the reports and saves their settings. A report
-// joins by putting its entry at its place here (see Core/ReportEntry.h);
+// joins by putting its entry in the list below, or through its family's list
+// of landed reports (ReportFamilies.h), at its row's place (see
+// Core/ReportEntry.h);
 // one list keeps the order fixed, which static initialisers spread over files
 // would not.
 //
@@ -8,6 +10,7 @@
 // its row alone: the host keeps its record and its saved keys, but it offers
 // no output and no page, and a run by name answers "output missing".
 
+#include "ReportFamilies.h"
 #include "ReportsApp.h"
 
 #include <ReportEntry.h>
@@ -59,5 +62,14 @@ template <std::size_t... Index> std::vector<ReportRegistrar> Registrars(std::ind
 
 std::vector<ReportRegistrar> ReportTable()
 {
-    return Registrars(std::make_index_sequence<qmt_reports::kReportTable.size()>());
+    std::vector<ReportRegistrar> registrars =
+        Registrars(std::make_index_sequence<qmt_reports::kReportTable.size()>());
+    // A family that lists its landed reports (ReportFamilies.h) puts each in
+    // its row's place; an identifier without a row is not registered.
+    for (const LandedReport& report : OrganizationReports()) {
+        const std::size_t index = qmt_reports::ReportRowIndex(report.identifier);
+        if (index < registrars.size())
+            registrars[index] = report.registrar;
+    }
+    return registrars;
 }

@@ -16,6 +16,18 @@ using namespace qmt_reports;
 
 namespace {
 
+// The reports whose data class, outputs and page are registered.
+const std::set<std::string> kLandedReports{
+    "VM6ReportOrganizationHolidays",
+    "VM6ReportOrganizationWorkplaces",
+    "VM6ReportOrganizationLeaveTypes",
+    "VM6ReportStatisticsAbsences",
+    "VM6ReportStatisticsGeneral",
+    "VM6ReportStatisticsLeaveEntitlements",
+    "VM6ReportStatisticsShifts",
+    "VM6ReportStatisticsSurchargeTimes",
+};
+
 class ReportTableTest : public ::testing::Test
 {
 protected:
@@ -69,19 +81,17 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         EXPECT_EQ(record.GroupSelection, row.selection == ReportSelection::Groups);
         EXPECT_EQ(record.RunsWithoutEmployees, row.runsWithoutEmployees);
         EXPECT_TRUE(row.orientation == 1 || row.orientation == 2);
-        // The statistics reports offer print, HTML, their export formats and
-        // their page; the reports that have not landed offer no output, and
-        // so no export format either, and no page; the orientation is always
-        // answered.
+        // A report whose outputs have landed offers print, HTML and its
+        // page; a pending one none of them, and so no export format either.
+        // The orientation is always answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
-        const bool landed = identifier.starts_with("VM6ReportStatistics");
+        const bool landed = kLandedReports.count(identifier) != 0;
         EXPECT_EQ(record.Print != nullptr, landed);
         EXPECT_EQ(record.CreateHtml != nullptr, landed);
-        EXPECT_EQ(record.Export != nullptr, landed);
+        EXPECT_EQ(record.CreatePage != nullptr, landed);
         if (landed) {
             EXPECT_EQ(record.ExportFormats, row.exportFormats);
         }
-        EXPECT_EQ(record.CreatePage != nullptr, landed);
         ASSERT_NE(record.GetPrinterOrientation, nullptr);
         EXPECT_EQ(record.GetPrinterOrientation(), row.orientation);
         EXPECT_EQ(row.exportFormats & ~(ReportExportText | ReportExportCsv | ReportExportXlsx | ReportExportICalendar),

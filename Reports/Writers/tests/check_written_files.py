@@ -7,8 +7,9 @@ Usage: check_written_files.py <sample writer> <folder>
 The writer fills the folder; the report driver (vm-report-run, named with its
 plug-in and resources by the environment: VM_REPORT_RUN, VM_REPORT_PLUGIN,
 VM_REPORT_RESOURCES) adds the tests' own report as tab-separated text, CSV,
-xlsx, iCalendar and HTML, and the five statistics reports each as a printed
-PDF (read with pdftotext), an HTML page and an xlsx workbook. Then every xlsx part must pass xmllint, the
+xlsx, iCalendar and HTML, the five statistics reports each as a printed
+PDF (read with pdftotext), an HTML page and an xlsx workbook, and the organisation reports of the sample
+schedule in every output they have (print as PDF, read with pdftotext). Then every xlsx part must pass xmllint, the
 workbooks must open in openpyxl with the expected cell types and values and
 convert to CSV in LibreOffice Calc (one start for all files), the calendars
 must parse with python3-icalendar and pass a strict check of line ends,
@@ -419,6 +420,165 @@ def check_statistics_reports(folder):
                 expect((len(values) > 0) == (header is not None), "%s: %d figures" % (name, len(values)))
                 if header:
                     expect(any(row and "Total" in row for row in rows), "%s: no total rows" % name)
+# The organisation reports of the sample schedule (holidays of 2024: New
+# Year, Labour Day and Christmas, whole days), each in every output it has.
+ORGANIZATION_RUNS = [
+    ("VM6ReportOrganizationHolidays", "holidays", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportOrganizationHolidaysYear=2024"]),
+    ("VM6ReportOrganizationWorkplaces", "workplaces", ["print", "1", "2", "4", "html"], []),
+    ("VM6ReportOrganizationLeaveTypes", "leavetypes", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportOrganizationLeaveTypesColors=1"]),
+]
+LEAVE_TYPES = ["Vacation", "Sick leave", "Training", "Special leave"]
+WORKPLACES = [("Station 1", "S1"), ("Station 2", "S2"), ("Station 3", "S3")]
+HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetime.date(2024, 5, 1)),
+                 ("Christmas", datetime.date(2024, 12, 25))]
+OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
+
+
+def run_organization_reports(folder):
+    """Runs the driver for every organisation report and output; answers the
+    files written by (report stem, output)."""
+    driver, plugin, resources = (os.environ.get(k, "") for k in
+                                 ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
+    written = {}
+    if not (driver and plugin and resources):
+        return written  # reported by run_reports
+    for identifier, stem, outputs, settings in ORGANIZATION_RUNS:
+        for output in outputs:
+            path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
+            arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
+                         "--out", path, "--employees", "20", "--days", "366", "--year", "2024"] + settings
+            if output in ("print", "html"):
+                arguments += ["--output", output]
+            else:
+                arguments += ["--output", "export", "--format", output]
+            result = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
+            if result.returncode == 0 and os.path.exists(path):
+                written[(stem, output)] = path
+            else:
+                fail("%s: the driver answered %d: %s" % (os.path.basename(path), result.returncode,
+                                                         result.stderr.strip()))
+    return written
+
+
+def workbook_rows(path):
+    """The cell values of the first sheet, row by row; None without openpyxl."""
+    try:
+        import openpyxl
+    except ImportError:
+        return None  # reported by check_openpyxl
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    return [[cell.value for cell in row] for row in sheet.iter_rows()]
+
+
+def checked_page(path):
+    """The page's text after xmllint has read it as HTML."""
+    xmllint = require("xmllint")
+    name = os.path.basename(path)
+    if xmllint:
+        result = subprocess.run([xmllint, "--html", "--noout", path], capture_output=True, text=True)
+        expect(result.returncode == 0 and not result.stderr, name + ": xmllint: " + result.stderr.strip())
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+def check_holidays(written):
+    names = [name for name, _ in HOLIDAYS_2024]
+    if ("holidays", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            result = subprocess.run([pdftotext, "-layout", written[("holidays", "print")], "-"],
+                                    capture_output=True, text=True)
+            text = result.stdout
+            expect("Holidays" in text and re.search(r"Year:\s+2024", text), "holidays.pdf: caption %r" % text[:300])
+            positions = [text.find(name) for name in names]
+            expect(all(p >= 0 for p in positions) and positions == sorted(positions),
+                   "holidays.pdf: rows %r" % text[:600])
+            expect(text.count("Whole day") == 3, "holidays.pdf: parts of the day")
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("holidays", output) not in written:
+            continue
+        with open(written[("holidays", output)], encoding="utf-8") as file:
+            rows = [line.split(delimiter) for line in file.read().split("\n")]
+        expect(rows[0] == ["ID", "Date", "Name", "Part of the day"], "holidays %s: header %r" % (output, rows[0]))
+        expect([row[2] for row in rows[1:]] == names, "holidays %s: names %r" % (output, rows[1:]))
+        expect(all(row[3] == "Whole day" for row in rows[1:]), "holidays %s: parts %r" % (output, rows[1:]))
+    if ("holidays", "4") in written:
+        rows = workbook_rows(written[("holidays", "4")])
+        if rows is not None:
+            expect(rows[0] == ["ID", "Date", "Name", "Part of the day"], "holidays.xlsx: header %r" % rows[0])
+            expect(all(isinstance(row[0], int) for row in rows[1:]), "holidays.xlsx: ids %r" % rows[1:])
+            expect([(row[2], row[1].date() if hasattr(row[1], "date") else row[1]) for row in rows[1:]] ==
+                   HOLIDAYS_2024, "holidays.xlsx: rows %r" % rows[1:])
+    if ("holidays", "8") in written:
+        with open(written[("holidays", "8")], "rb") as file:
+            data = file.read()
+        strict_calendar_lines("holidays.ics", data)
+        try:
+            import icalendar
+        except ImportError:
+            icalendar = None  # reported by check_calendars
+        if icalendar:
+            events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+            got = [(str(e["SUMMARY"]), e.decoded("DTSTART"), "DTEND" in e) for e in events]
+            expect(got == [("Holidays - " + name, day, False) for name, day in HOLIDAYS_2024],
+                   "holidays.ics: events %r" % got)
+    if ("holidays", "html") in written:
+        text = checked_page(written[("holidays", "html")])
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", text)
+        expect([cell for cell in cells if cell in names] == names, "holidays.html: cells %r" % cells)
+        expect(re.search(r"<h1>\s*Holidays\s*</h1>", text), "holidays.html: the heading")
+
+
+def check_workplaces(written):
+    if ("workplaces", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("workplaces", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            lines = [line.split() for line in text.splitlines()]
+            for name, short in WORKPLACES:
+                expect(name.split() + [short] in lines, "workplaces.pdf: no row %s %s in %r" % (name, short, text[:400]))
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("workplaces", output) not in written:
+            continue
+        with open(written[("workplaces", output)], encoding="utf-8") as file:
+            rows = [line.split(delimiter) for line in file.read().split("\n")]
+        expect(rows == [["ID", "Name", "Short name"]] + [[str(i + 1), n, s] for i, (n, s) in enumerate(WORKPLACES)],
+               "workplaces %s: rows %r" % (output, rows))
+    if ("workplaces", "4") in written:
+        rows = workbook_rows(written[("workplaces", "4")])
+        if rows is not None:
+            expect(rows == [["ID", "Name", "Short name"]] + [[i + 1, n, s] for i, (n, s) in enumerate(WORKPLACES)],
+                   "workplaces.xlsx: rows %r" % rows)
+    if ("workplaces", "html") in written:
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", checked_page(written[("workplaces", "html")]))
+        expect(cells == [text for row in WORKPLACES for text in row], "workplaces.html: cells %r" % cells)
+
+
+def check_leave_types(written):
+    if ("leavetypes", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("leavetypes", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            positions = [text.find(name) for name in LEAVE_TYPES]
+            expect(all(p >= 0 for p in positions) and positions == sorted(positions),
+                   "leavetypes.pdf: rows %r" % text[:600])
+    if ("leavetypes", "4") in written:
+        rows = workbook_rows(written[("leavetypes", "4")])
+        if rows is not None:
+            expect(rows[0] == ["ID", "Name", "Abbreviation", "Charge", "Entitlement (days)", "Carry-over",
+                               "All days count", "Text colour", "Bar colour", "Background colour", "Bold text",
+                               "Category"], "leavetypes.xlsx: header %r" % rows[0])
+            expect([row[1] for row in rows[1:]] == LEAVE_TYPES, "leavetypes.xlsx: names %r" % rows[1:])
+            expect(rows[1][4:11] == [30, 1, 0, "#000000", "#FFA0A0", "#FFE0E0", 0],
+                   "leavetypes.xlsx: entitlement and colours %r" % rows[1])
+            expect(all(cell in (None, "") for cell in rows[2][4:6]), "leavetypes.xlsx: not entitled %r" % rows[2])
+    if ("leavetypes", "html") in written:
+        text = checked_page(written[("leavetypes", "html")])
+        expect("color: #FFA0A0" in text, "leavetypes.html: the bar colour")
 
 
 def main():
@@ -433,6 +593,7 @@ def main():
     first_days = {datetime.date.today()}
     written = run_reports(folder)
     first_days.add(datetime.date.today())
+    organization = run_organization_reports(folder)
     workbooks += [name for name in written if name.endswith(".xlsx")]
     check_packages(folder, workbooks)
     check_openpyxl(folder, workbooks)
@@ -442,6 +603,9 @@ def main():
     check_report_calendar(folder, written, first_days)
     check_report_page(folder, written)
     check_statistics_reports(folder)
+    check_holidays(organization)
+    check_workplaces(organization)
+    check_leave_types(organization)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -1,0 +1,25 @@
+// The organisation reports that have landed, for the table of reports.
+
+#include "OrganizationHolidays.h"
+#include "OrganizationLeaveTypes.h"
+#include "OrganizationWorkplaces.h"
+
+#include <ReportFamilies.h>
+
+namespace {
+
+template <class Entry> LandedReport Landed()
+{
+    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
+}
+
+} // namespace
+
+std::vector<LandedReport> OrganizationReports()
+{
+    return {
+        Landed<qmt_reports::CReportOrganizationHolidaysEntry>(),
+        Landed<qmt_reports::CReportOrganizationLeaveTypesEntry>(),
+        Landed<qmt_reports::CReportOrganizationWorkplacesEntry>(),
+    };
+}

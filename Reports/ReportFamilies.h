@@ -1,0 +1,19 @@
+#pragma once
+// The reports a family folder has landed, by the identifier of their row:
+// each family defines its list in its own folder, and the table of reports
+// (ReportTable.cpp) puts each registration in place of its row's pending
+// entry. The table reaches the families only through this header, so no
+// family header is included from here.
+
+#include "ReportsApp.h"
+
+#include <vector>
+
+struct LandedReport
+{
+    const char16_t* identifier;
+    ReportRegistrar registrar;
+};
+
+// The organisation reports (Organization/OrganizationReports.cpp).
+std::vector<LandedReport> OrganizationReports();
