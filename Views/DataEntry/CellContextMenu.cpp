@@ -913,6 +913,61 @@ DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_pl
     }
 }
 
+DataInputOutcome ApplyDialogBarEntryToRosterCells(const DataEntryHost& host, const qmt_plan::CRosterListItem& shownRow,
+                                                  const std::vector<qmt_plan::CRosterCellData*>& shownCells,
+                                                  std::uint32_t date, std::int32_t planType,
+                                                  const DialogBarSelection& selection,
+                                                  const RosterEmployeeChooser& chooseEmployees)
+{
+    if (host.data == nullptr)
+        return DataInputOutcome::Nothing;
+    // Own copies: the send's data update rebuilds the roster's rows and cells.
+    qmt_plan::CRosterListItem row;
+    row.kind = shownRow.kind;
+    row.text = shownRow.text;
+    row.shiftType = shownRow.shiftType;
+    row.leaveType = shownRow.leaveType;
+    EmployeeVector employees;
+    std::vector<qmt_data::INote*> notes;
+    CloneList items;
+    for (qmt_plan::CRosterCellData* cell : shownCells) {
+        if (cell->employee != nullptr && std::find(employees.begin(), employees.end(), cell->employee) == employees.end())
+            employees.push_back(cell->employee);
+        if (cell->note != nullptr && std::find(notes.begin(), notes.end(), cell->note) == notes.end())
+            notes.push_back(cell->note);
+        if (cell->scheduleItem != nullptr)
+            items.items.push_back(cell->scheduleItem->Clone());
+    }
+    switch (selection.entry) {
+    case DialogBarEntry::NewNote:
+        // Each employee once, however many of their cells are selected.
+        return employees.empty() ? DataInputOutcome::Nothing : OpenNewNoteDialog(host, employees, date, date);
+    case DialogBarEntry::DeleteNotes:
+        return notes.empty() ? DataInputOutcome::Nothing : OutcomeOfSend(ConfirmAndDeleteNotes(host, notes));
+    case DialogBarEntry::AddEmployees:
+        return AddEmployeesToRosterRow(host, row, date, planType, chooseEmployees);
+    case DialogBarEntry::DeleteItems:
+        return items.items.empty() ? DataInputOutcome::Nothing : OutcomeOfSend(DeleteScheduleItems(host, items.items));
+    case DialogBarEntry::Workplace: {
+        qmt_data::IWorkplace* workplace = host.data->GetWorkplaces()->GetByID(selection.itemId);
+        ScheduleItemVector shifts;
+        std::copy_if(items.items.begin(), items.items.end(), std::back_inserter(shifts),
+                     [](qmt_data::IScheduleItem* item) { return !item->IsAbsence(); });
+        if (workplace == nullptr || shifts.empty())
+            return DataInputOutcome::Nothing;
+        return OutcomeOfSend(SetWorkplaceOfItems(host, shifts, workplace));
+    }
+    case DialogBarEntry::RemoveWorkplace: {
+        ScheduleItemVector placed;
+        std::copy_if(items.items.begin(), items.items.end(), std::back_inserter(placed),
+                     [](qmt_data::IScheduleItem* item) { return item->GetWorkplace() != nullptr; });
+        return placed.empty() ? DataInputOutcome::Nothing : OutcomeOfSend(RemoveWorkplaceOfItems(host, placed));
+    }
+    default:
+        return DataInputOutcome::Nothing;
+    }
+}
+
 DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_plan::CRosterListItem& shownRow,
                                            const std::vector<qmt_plan::CRosterCellData*>& shownCells,
                                            std::uint32_t date, std::int32_t planType,

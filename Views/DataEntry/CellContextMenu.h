@@ -213,6 +213,16 @@ DataInputOutcome ShowRosterCellContextMenu(const DataEntryHost& host, const qmt_
                                            const std::vector<qmt_plan::CRosterCellData*>& cells,
                                            std::uint32_t date, std::int32_t planType,
                                            const RosterEmployeeChooser& chooseEmployees);
+// The dialog bar's entry applied to the selected cells of one roster row on
+// one day (the roster's general combo gives new note, delete notes, add
+// employees and delete items; the workplace combo a workplace or its
+// removal; every other entry does nothing). Works on its own copies of the
+// row and the cells' items, as the menu does.
+DataInputOutcome ApplyDialogBarEntryToRosterCells(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
+                                                  const std::vector<qmt_plan::CRosterCellData*>& cells,
+                                                  std::uint32_t date, std::int32_t planType,
+                                                  const DialogBarSelection& selection,
+                                                  const RosterEmployeeChooser& chooseEmployees);
 // Its sections and commands.
 void AppendRosterCellEntries(const DataEntryHost& host, CCellContextMenu& menu, const qmt_plan::CRosterListItem& row,
                              const ScheduleItemVector& items, std::uint32_t date);

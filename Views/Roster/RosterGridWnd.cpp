@@ -343,36 +343,7 @@ void CRosterGridWnd::EndSelection(bool apply, bool menu)
 
 void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool menu)
 {
-    if (menu) {
-        // The row where the selection started, with its cells of the day.
-        qmt_plan::CRosterListItem* row = selection.anchorRow != nullptr ? selection.anchorRow : selection.rows.front();
-        std::vector<qmt_plan::CRosterCellData*> cells;
-        std::copy_if(selection.cells.begin(), selection.cells.end(), std::back_inserter(cells),
-                     [row](qmt_plan::CRosterCellData* cell) {
-                         const auto* rowCells = row->CellsOn(cell->date);
-                         return rowCells != nullptr &&
-                                std::any_of(rowCells->begin(), rowCells->end(),
-                                            [cell](const auto& owned) { return owned.get() == cell; });
-                     });
-        // A copy: the send's data update rebuilds the roster and re-enters the views.
-        const DataEntryHost host = m_services.dataEntry;
-        qmt_app_api::IAppEvents* events = m_services.host.events;
-        const RosterEmployeeChooser choose = [host, events, this](const qmt_plan::CRosterListItem& chosenRow,
-                                                                  std::uint32_t date, EmployeeVector& employees,
-                                                                  bool& allDay) {
-            CRosterEmployeeSelectionDlg dialog(chosenRow, date, host.data, host.settings, events, window());
-            if (dialog.DoModal() != qmt_platform::IDOK)
-                return false;
-            employees = dialog.GetResult();
-            allDay = dialog.IsAllDay();
-            return true;
-        };
-        if (ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, choose) ==
-            DataInputOutcome::NotAvailable)
-            qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
-        return;
-    }
-    if ((m_dragModifiers & Qt::ControlModifier) != 0) {
+    if (!menu && (m_dragModifiers & Qt::ControlModifier) != 0) {
         // The first cell that holds an item gives the entry; cells of
         // employees without one (the non-working row) give none.
         for (qmt_plan::CRosterCellData* cell : selection.cells) {
@@ -384,13 +355,40 @@ void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool m
         }
         return;
     }
-    // The roster's data input is not part of this version: nothing is
-    // entered, and the user is told so instead of seeing a click that does
-    // nothing.
-    qmt_plan::LogPlanMessage(
-        u"Roster view: entering the dialog bar's entry into roster cells is not available "
-        u"in this version; nothing was changed.");
-    qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
+    // The row where the selection started, with its cells of the day.
+    qmt_plan::CRosterListItem* row = selection.anchorRow != nullptr ? selection.anchorRow : selection.rows.front();
+    std::vector<qmt_plan::CRosterCellData*> cells;
+    std::copy_if(selection.cells.begin(), selection.cells.end(), std::back_inserter(cells),
+                 [row](qmt_plan::CRosterCellData* cell) {
+                     const auto* rowCells = row->CellsOn(cell->date);
+                     return rowCells != nullptr &&
+                            std::any_of(rowCells->begin(), rowCells->end(),
+                                        [cell](const auto& owned) { return owned.get() == cell; });
+                 });
+    // A copy: the send's data update rebuilds the roster and re-enters the views.
+    const DataEntryHost host = m_services.dataEntry;
+    qmt_app_api::IAppEvents* events = m_services.host.events;
+    const RosterEmployeeChooser choose = [host, events, this](const qmt_plan::CRosterListItem& chosenRow,
+                                                              std::uint32_t date, EmployeeVector& employees,
+                                                              bool& allDay) {
+        CRosterEmployeeSelectionDlg dialog(chosenRow, date, host.data, host.settings, events, window());
+        if (dialog.DoModal() != qmt_platform::IDOK)
+            return false;
+        employees = dialog.GetResult();
+        allDay = dialog.IsAllDay();
+        return true;
+    };
+    DataInputOutcome outcome = DataInputOutcome::Nothing;
+    if (menu) {
+        outcome = ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, choose);
+    } else {
+        DialogBarComboController* dialogBar = m_services.host.DialogBarController();
+        const DialogBarSelection entry = dialogBar != nullptr ? dialogBar->GetCurrentEntry() : DialogBarSelection{};
+        outcome = ApplyDialogBarEntryToRosterCells(host, *row, cells, selection.day, selection.planType, entry,
+                                                   choose);
+    }
+    if (outcome == DataInputOutcome::NotAvailable)
+        qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
 }
 
 bool CRosterGridWnd::event(QEvent* event)

@@ -405,6 +405,93 @@ TEST(RosterCellMenu, DeletingTheCellsItemsAsksWhenSetAndSendsOnce)
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"custom_shift\": {\"d\": [1, 2]}"), 1u);
 }
 
+// The dialog bar's entry on selected roster cells: what each entry sends
+// for Cedar's cells (a fixed shift on Jan 4, a modified shift at "B & C" on
+// Jan 5, two custom shifts on Jan 8); entries the roster has no use for,
+// and cells without what the entry needs, send nothing.
+TEST(RosterCellEntry, EachEntrySendsWhatItsCellsHold)
+{
+    const struct
+    {
+        const char* what;
+        DialogBarEntry entry;
+        std::int32_t itemId;
+        int day;
+        bool withItems;
+        const char16_t* posted; // null: nothing is sent
+    } cases[] = {
+        {"delete items: both custom shifts in one change", DialogBarEntry::DeleteItems, 0, 8, true,
+         u"\"custom_shift\": {\"d\": [1, 2]}"},
+        {"workplace on the fixed shift", DialogBarEntry::Workplace, 2, 4, true, u"\"workplace_id\": 2"},
+        {"workplace removed from the modified shift", DialogBarEntry::RemoveWorkplace, 0, 5, true,
+         u"\"modified_shift\""},
+        {"removal where no cell has a workplace", DialogBarEntry::RemoveWorkplace, 0, 4, true, nullptr},
+        {"an unknown workplace", DialogBarEntry::Workplace, 99, 4, true, nullptr},
+        {"delete items on cells without items", DialogBarEntry::DeleteItems, 0, 4, false, nullptr},
+        {"a shift type is not a roster entry", DialogBarEntry::ShiftType, 1, 4, true, nullptr},
+        {"no entry", DialogBarEntry::None, 0, 4, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        qmt_plan::CRosterListItem row;
+        row.kind = qmt_plan::RosterShiftType;
+        row.shiftType = rig.ShiftType(1);
+        auto cells = RosterCells(rig, 3, c.day);
+        if (!c.withItems) {
+            for (auto& cell : cells) {
+                cell->scheduleItem->Release();
+                cell->scheduleItem = nullptr;
+            }
+        }
+        DialogBarSelection selection;
+        selection.entry = c.entry;
+        selection.itemId = c.itemId;
+        const DataInputOutcome outcome =
+            ApplyDialogBarEntryToRosterCells(rig.host, row, Pointers(cells), Jan(c.day), 0, selection, {});
+        EXPECT_EQ(outcome, c.posted != nullptr ? DataInputOutcome::Sent : DataInputOutcome::Nothing) << c.what;
+        ASSERT_EQ(rig.rest.posts.size(), c.posted != nullptr ? 1u : 0u) << c.what;
+        if (c.posted != nullptr) {
+            EXPECT_EQ(CountOf(rig.rest.posts[0].changes, c.posted), 1u) << c.what;
+        }
+    }
+}
+
+// A new note from two cells of one employee opens the note dialog once; the
+// add-employees entry goes to the chooser with the row and the day.
+TEST(RosterCellEntry, NewNoteOpensTheDialogOnceAndAddEmployeesAsksTheChooser)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    qmt_plan::CRosterListItem row;
+    row.kind = qmt_plan::RosterCustomShifts;
+    const auto cells = RosterCells(rig, 3, 8);
+    ASSERT_EQ(cells.size(), 2u);
+    DialogBarSelection selection;
+    selection.entry = DialogBarEntry::NewNote;
+    qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+    EXPECT_EQ(ApplyDialogBarEntryToRosterCells(rig.host, row, Pointers(cells), Jan(8), 0, selection, {}),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(cancel.Remaining(), 0u) << "the note dialog did not open";
+    EXPECT_EQ(cancel.Overruns(), 0) << "the note dialog opened more than once";
+    EXPECT_TRUE(rig.rest.posts.empty());
+
+    row.kind = qmt_plan::RosterShiftType;
+    row.shiftType = rig.ShiftType(1);
+    selection.entry = DialogBarEntry::AddEmployees;
+    std::vector<std::uint32_t> asked;
+    const RosterEmployeeChooser choose = [&](const qmt_plan::CRosterListItem& chosenRow, std::uint32_t date,
+                                             EmployeeVector&, bool&) {
+        EXPECT_EQ(chosenRow.shiftType, rig.ShiftType(1));
+        asked.push_back(date);
+        return false;
+    };
+    EXPECT_EQ(ApplyDialogBarEntryToRosterCells(rig.host, row, Pointers(cells), Jan(4), 0, selection, choose),
+              DataInputOutcome::Nothing);
+    EXPECT_EQ(asked, std::vector<std::uint32_t>{Jan(4)});
+    EXPECT_TRUE(rig.rest.posts.empty());
+}
+
 TEST(CellContextMenu, TheUtilizationMenuOffersTheRequirementOnlyToWhoMayWriteTheGroup)
 {
     const struct

@@ -532,7 +532,7 @@ TEST_F(RosterViewTest, SelectionsStartOnlyOnRosterLinesOfALoadedSchedule)
     EXPECT_FALSE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0))) << "no schedule";
 }
 
-TEST_F(RosterViewTest, EnteringIntoRosterCellsSaysItIsNotAvailableButTheCellMenuOpens)
+TEST_F(RosterViewTest, EnteringIntoRosterCellsAppliesTheBarsEntryAndTheCellMenuOpens)
 {
     std::vector<int> boxes;
     qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
@@ -548,9 +548,10 @@ TEST_F(RosterViewTest, EnteringIntoRosterCellsSaysItIsNotAvailableButTheCellMenu
         return 0u;
     });
     Show();
+    // Without a dialog bar entry a selection enters nothing and says nothing.
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));
     Grid().EndSelection(true, false);
-    EXPECT_EQ(boxes, std::vector<int>{20090});
+    EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(Grid().HasSelection());
     // The cell menu of the Early row's first cell: adding employees, deleting
     // the cell's shift; dismissed, nothing happens.
@@ -558,11 +559,11 @@ TEST_F(RosterViewTest, EnteringIntoRosterCellsSaysItIsNotAvailableButTheCellMenu
     Grid().EndSelection(true, true);
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].rfind("30300 30301 ", 0), 0u) << menus[0];
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
     // Escape: nothing at all.
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));
     Grid().EndSelection(false, false);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(RosterViewTest, HoverTextsNameTheRowTheEmployeeAndTheNote)
