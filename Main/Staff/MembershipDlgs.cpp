@@ -3,7 +3,6 @@
 #include "MembershipRules.h"
 #include "StaffSettings.h"
 
-#include <CalendarDlg.h>
 #include <ControlHelpers.h>
 #include <ControlWrappers.h>
 #include <CustomListCtrl.h>
@@ -57,22 +56,12 @@ void Release(std::vector<qmt_data::IMembership*>& memberships)
 } // namespace
 
 CMembershipPeriodDlg::CMembershipPeriodDlg(bool isNew, bool showRate, QWidget* parent)
-    : CDialog(qmt_controls::TemplateWithControls(TemplateId), parent), m_new(isNew), m_showRate(showRate),
-      m_range(DateRangeEdit::ForNewItem(GetToday()))
+    : CEmploymentPeriodDlg(TemplateId, isNew, DateRangeEdit::ForNewItem(GetToday()), parent), m_showRate(showRate)
 {
-    for (int id : {NoStartId, NoStartId + 1, NoEndId, NoEndId + 1})
-        OnCommand(id, BN_CLICKED, [this] { UpdateControls(); });
-    OnCommand(StartCalendarId, BN_CLICKED, [this] { OnCalendar(DateRangeEdit::Start); });
-    OnCommand(EndCalendarId, BN_CLICKED, [this] { OnCalendar(DateRangeEdit::End); });
 }
 
 bool CMembershipPeriodDlg::OnInitDialog()
 {
-    setWindowTitle(qmt_platform::LoadResString(m_new ? 9200 : 9201));
-    auto* start = Control<CDateEdit>(StartId);
-    auto* end = Control<CDateEdit>(EndId);
-    if (start != nullptr && end != nullptr)
-        qmt_controls::LinkDateEdits(*start, *end);
     if (auto* rate = Control<CIntEdit>(RateId)) {
         rate->SetRange(0, 999999);
         rate->m_blankValue = 100;
@@ -84,55 +73,18 @@ bool CMembershipPeriodDlg::OnInitDialog()
             if (QWidget* control = GetDlgItem(id))
                 control->hide();
     }
-    CDialog::OnInitDialog();
+    CEmploymentPeriodDlg::OnInitDialog();
+    setWindowTitle(qmt_platform::LoadResString(m_new ? 9200 : 9201));
     if (!m_showRate)
         adjustSize();
-    UpdateControls();
     return true;
 }
 
 void CMembershipPeriodDlg::DoDataExchange(CDataExchange& dx)
 {
-    int startChoice = m_range.dated[DateRangeEdit::Start] ? 1 : 0;
-    int endChoice = m_range.dated[DateRangeEdit::End] ? 1 : 0;
-    DDX_Radio(dx, NoStartId, startChoice);
-    DDX_Radio(dx, NoEndId, endChoice);
-    DDX_DayNumber(dx, StartId, m_range.date[DateRangeEdit::Start]);
-    DDX_DayNumber(dx, EndId, m_range.date[DateRangeEdit::End]);
+    CEmploymentPeriodDlg::DoDataExchange(dx);
     if (m_showRate)
         qmt_masterdata::DDX_IntEdit(dx, RateId, m_rate);
-    if (dx.IsSaving()) {
-        m_range.dated[DateRangeEdit::Start] = startChoice == 1;
-        m_range.dated[DateRangeEdit::End] = endChoice == 1;
-    }
-}
-
-void CMembershipPeriodDlg::UpdateControls()
-{
-    UpdateData(true);
-    const bool start = m_range.dated[DateRangeEdit::Start];
-    const bool end = m_range.dated[DateRangeEdit::End];
-    for (int id : {StartId, StartId + 2, StartCalendarId})
-        if (QWidget* control = GetDlgItem(id))
-            control->setEnabled(start);
-    for (int id : {EndId, EndId + 1, EndCalendarId})
-        if (QWidget* control = GetDlgItem(id))
-            control->setEnabled(end);
-    qmt_controls::FocusIfNoControlFocused(*this, 1);
-}
-
-void CMembershipPeriodDlg::OnCalendar(int side)
-{
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(side == DateRangeEdit::Start ? StartId : EndId);
-    if (calendar.DoModal() != qmt_platform::IDOK || calendar.m_pickKind == qmt_controls::PickDay)
-        return;
-    // A week, month or year went into both edits: both sides count now.
-    UpdateData(true);
-    m_range.ApplyCalendarPick(
-        side, {calendar.m_pickKind, calendar.m_pickedDate, calendar.m_firstDate, calendar.m_lastDate});
-    UpdateData(false);
-    UpdateControls();
 }
 
 CMembershipDlg::CMembershipDlg(qmt_data::IGroup* group, bool readOnly, qmt_settings::ISettings* settings,
@@ -446,6 +398,13 @@ void CMembershipsDlg::OnRemove()
                                group != nullptr && group->IsRoot())
              .remove)
         return;
+    ReleaseMembershipsOf(group);
+    RefreshItem(ItemOf(group));
+    UpdateButtons();
+}
+
+void CMembershipsDlg::ReleaseMembershipsOf(qmt_data::IGroup* group)
+{
     std::vector<qmt_data::IMembership*> kept;
     for (qmt_data::IMembership* membership : m_working) {
         if (membership->GetGroup() == group)
@@ -454,8 +413,6 @@ void CMembershipsDlg::OnRemove()
             kept.push_back(membership);
     }
     m_working = std::move(kept);
-    RefreshItem(ItemOf(group));
-    UpdateButtons();
 }
 
 void CMembershipsDlg::OnEdit()
@@ -474,17 +431,10 @@ void CMembershipsDlg::OnEdit()
     dialog.StoreSize(m_services.settings, CMembershipDlg::SizeKey);
     if (result != qmt_platform::IDOK)
         return;
-    std::vector<qmt_data::IMembership*> kept;
-    for (qmt_data::IMembership* membership : m_working) {
-        if (membership->GetGroup() == group)
-            membership->ReleaseIfDetached();
-        else
-            kept.push_back(membership);
-    }
+    ReleaseMembershipsOf(group);
     for (qmt_data::IMembership* membership : dialog.Memberships())
         if (qmt_data::IMembership* copy = CopyOf(m_scratch, membership))
-            kept.push_back(copy);
-    m_working = std::move(kept);
+            m_working.push_back(copy);
     RefreshItem(ItemOf(group));
     UpdateButtons();
 }

@@ -4,7 +4,7 @@
 // period dialog (1454). All three work on detached copies of the
 // employee's memberships; the caller takes them back only on OK.
 
-#include "DateRangeEdit.h"
+#include "EmployeeChildEmploymentPeriodsDlg.h"
 
 #include <MasterDataListDlg.h>
 #include <ResizeDialog.h>
@@ -23,17 +23,12 @@ class IMembership;
 
 namespace qmt_staff {
 
-class CMembershipPeriodDlg : public CDialog
+// The period dialog of the employment periods with the membership's rate.
+class CMembershipPeriodDlg : public CEmploymentPeriodDlg
 {
     Q_OBJECT
 public:
     static constexpr int TemplateId = 1454;
-    static constexpr int NoStartId = 1133;
-    static constexpr int NoEndId = 1135;
-    static constexpr int StartId = 1062;
-    static constexpr int StartCalendarId = 1063;
-    static constexpr int EndId = 1065;
-    static constexpr int EndCalendarId = 1067;
     static constexpr int RateFrameId = 1145;
     static constexpr int RateLabelId = 1141;
     static constexpr int RateId = 1142;
@@ -41,18 +36,12 @@ public:
 
     CMembershipPeriodDlg(bool isNew, bool showRate, QWidget* parent = nullptr);
 
-    bool m_new;
     bool m_showRate;
-    DateRangeEdit m_range;
     int m_rate = 100;
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
-
-private:
-    void UpdateControls();
-    void OnCalendar(int side);
 };
 
 class CMembershipDlg : public CResizeDialog
@@ -137,6 +126,8 @@ private:
     void OnAdd();
     void OnEdit();
     void OnRemove();
+    // Releases the group's working memberships, keeping the others in order.
+    void ReleaseMembershipsOf(qmt_data::IGroup* group);
 
     qmt_masterdata::MasterDataServices m_services;
     qmt_data::IEmployee* m_scratch;
