@@ -12,6 +12,7 @@
 #include "ChildItemDiff.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qmt_staff {
@@ -94,6 +95,12 @@ public:
         m_working.erase(found);
         item->ReleaseIfDetached();
         return index;
+    }
+    // Releases the working items and takes these instead (owned from here).
+    void ReplaceWorking(std::vector<Item*> items)
+    {
+        ReleaseWorking();
+        m_working = std::move(items);
     }
     // Reorders the working items (their order is the page's to choose).
     template <typename Less> void SortWorking(Less less)

@@ -24,7 +24,12 @@ Period PeriodOf(qmt_data::IEmploymentPeriod* period)
 } // namespace
 
 CEmploymentPeriodDlg::CEmploymentPeriodDlg(bool isNew, const DateRangeEdit& range, QWidget* parent)
-    : CDialog(qmt_controls::TemplateWithControls(TemplateId), parent), m_new(isNew), m_range(range)
+    : CEmploymentPeriodDlg(TemplateId, isNew, range, parent)
+{
+}
+
+CEmploymentPeriodDlg::CEmploymentPeriodDlg(int templateId, bool isNew, const DateRangeEdit& range, QWidget* parent)
+    : CDialog(qmt_controls::TemplateWithControls(templateId), parent), m_new(isNew), m_range(range)
 {
     for (int id : {NoStartId, NoStartId + 1, NoEndId, NoEndId + 1})
         OnCommand(id, BN_CLICKED, [this] { UpdateControls(); });

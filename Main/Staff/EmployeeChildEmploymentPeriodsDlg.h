@@ -31,6 +31,9 @@ public:
     DateRangeEdit m_range;
 
 protected:
+    // For a period dialog of another item on its own template with the same
+    // date controls.
+    CEmploymentPeriodDlg(int templateId, bool isNew, const DateRangeEdit& range, QWidget* parent);
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 

@@ -1,5 +1,6 @@
 #include "EmployeeChildMembershipsDlg.h"
 
+#include "MembershipDlgs.h"
 #include "MembershipRules.h"
 #include "StaffSettings.h"
 
@@ -10,6 +11,7 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <map>
+#include <utility>
 #include <qmt_data.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
@@ -19,6 +21,7 @@ namespace qmt_staff {
 CEmployeeChildMembershipsDlg::CEmployeeChildMembershipsDlg(const EmployeePageSetup& setup)
     : CDialog(TemplateId), m_scratch(setup.scratch), m_readOnly(setup.readOnly), m_services(setup.services)
 {
+    OnCommand(EditId, BN_CLICKED, [this] { EditMemberships(); });
 }
 
 bool CEmployeeChildMembershipsDlg::LoadFromEmployee(qmt_data::IEmployee* employee, bool asCopy)
@@ -39,12 +42,29 @@ bool CEmployeeChildMembershipsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (QWidget* edit = GetDlgItem(EditId)) {
+        // Read-only, the button still opens the memberships to view them.
         if (m_readOnly)
             edit->setProperty("text", qmt_platform::LoadResString(3031));
-        edit->setEnabled(false);
     }
     FillTree();
     return true;
+}
+
+void CEmployeeChildMembershipsDlg::EditMemberships()
+{
+    if (m_scratch == nullptr)
+        return;
+    std::vector<qmt_data::IMembership*> copies;
+    for (qmt_data::IMembership* membership : m_memberships.Working())
+        if (qmt_data::IMembership* copy = WorkingCopy(membership, false, m_scratch->GetMemberships()))
+            copies.push_back(copy);
+    CMembershipsDlg dialog(m_services, m_scratch, m_readOnly, std::move(copies), this);
+    const int result = dialog.DoModal();
+    dialog.StoreSize(m_services.settings, CMembershipsDlg::SizeKey);
+    if (result != qmt_platform::IDOK)
+        return;
+    m_memberships.ReplaceWorking(dialog.TakeMemberships());
+    FillTree();
 }
 
 void CEmployeeChildMembershipsDlg::FillTree()

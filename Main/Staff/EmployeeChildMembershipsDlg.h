@@ -4,8 +4,8 @@
 // and the groups above them. A group whose memberships have periods none of
 // which holds today shows its inactive text ("InactiveGroupFormat").
 //
-// The memberships are edited in the memberships dialog, which has not
-// arrived yet: until it does, the page's Edit button stays disabled.
+// The Edit button opens the memberships dialog on copies of the working
+// memberships and takes them back on OK (read-only: to view them).
 
 #include "ChildItemTraits.h"
 #include "ChildItems.h"
@@ -37,6 +37,8 @@ public:
     qmt_data::IEmployee* LoadedEmployee() const { return m_loadedEmployee; }
     CChildItemArray<MembershipTraits>& Memberships() { return m_memberships; }
 
+    // Runs the memberships dialog on copies of the working memberships.
+    void EditMemberships();
     // Fills the tree from the working memberships.
     void FillTree();
 

@@ -25,4 +25,21 @@ GroupMembership MembershipOf(qmt_data::IGroup* group, const std::vector<qmt_data
     return {MembershipState::WithPeriods, !current};
 }
 
+bool LessMembershipPeriod(const MembershipPeriod& a, const MembershipPeriod& b)
+{
+    if (a.start != b.start)
+        return a.start < b.start;
+    if (a.end == b.end)
+        return a.rate < b.rate;
+    if (a.end == 0 || b.end == 0)
+        return b.end == 0;
+    return a.end < b.end;
+}
+
+MembershipButtons MembershipsDlgButtons(bool readOnly, bool hasGroup, bool writable, bool member, bool isRoot)
+{
+    const bool canChange = !readOnly && hasGroup && writable;
+    return {canChange && !member && !isRoot, hasGroup && member, canChange && member};
+}
+
 } // namespace qmt_staff

@@ -2,6 +2,7 @@
 // MembershipRules.h: how the memberships page shows a group, without Qt.
 
 #include <DayNumber.h>
+#include <cstdint>
 #include <vector>
 
 namespace qmt_data {
@@ -42,5 +43,32 @@ inline int MembershipImage(MembershipState state, bool selected)
     }
     return selected ? 1 : 0;
 }
+
+// One membership's period and rate as the membership dialog lists them.
+struct MembershipPeriod
+{
+    DayNumber start = 0; // 0: no start
+    DayNumber end = 0;   // 0: no end
+    std::int32_t rate = 100;
+};
+
+// The order of the membership dialog's rows: by start (no start first);
+// with equal starts and equal ends by rate; with equal starts an open end
+// last, otherwise the earlier end first.
+bool LessMembershipPeriod(const MembershipPeriod& a, const MembershipPeriod& b);
+
+// What the memberships dialog offers for the selected group.
+struct MembershipButtons
+{
+    bool add = false;
+    bool edit = false;
+    bool remove = false;
+};
+
+// hasGroup: a group is selected; writable: the user may change it (access
+// level 2); member: a working membership has it. Only members can be
+// edited (read-only where the dialog or the group is); the root group is
+// never added.
+MembershipButtons MembershipsDlgButtons(bool readOnly, bool hasGroup, bool writable, bool member, bool isRoot);
 
 } // namespace qmt_staff

@@ -2,6 +2,7 @@
 
 #include "GroupDlg.h"
 #include "LeaveRunDlgs.h"
+#include "MembershipDlgs.h"
 #include "StaffRights.h"
 
 #include <ResourceLibrary.h>
@@ -66,6 +67,8 @@ void MarkStaffSettingsToSave(qmt_settings::ISettings* settings)
         // The employee dialog's item dialogs that remember their size.
         settings->MarkKeyToSave("IndividualWorkingTimeDlgLastSize");
         settings->MarkKeyToSave("ShiftCycleAssignmentDlgLastSize");
+        settings->MarkKeyToSave(CMembershipsDlg::SizeKey);
+        settings->MarkKeyToSave(CMembershipDlg::SizeKey);
     }
 }
 

@@ -1,0 +1,353 @@
+// The memberships of an employee: the state a group shows, the order of a
+// group's periods and the memberships dialog's buttons as tables; the
+// memberships dialog and the membership dialog on their real templates over
+// the real data module, driven by control id.
+
+#include "EmployeeChildMembershipsDlg.h"
+#include "EmployeeDlg.h"
+#include "MembershipDlgs.h"
+#include "MembershipRules.h"
+#include "OrganisationTestSupport.h"
+#include "StaffTestData.h"
+
+#include <CustomListCtrl.h>
+#include <NumericEdits.h>
+#include <QTreeWidget>
+#include <ResourceLibrary.h>
+#include <gtest/gtest.h>
+#include <qmt_data_employees.h>
+#include <string>
+#include <vector>
+
+using namespace qmt_staff;
+using organisation_test::Enabled;
+using qmt_platform::CModalScript;
+
+namespace {
+
+DayNumber Day(std::uint32_t year, std::uint32_t month, std::uint32_t day)
+{
+    return DateToDayNumber(month, day, year);
+}
+
+class MembershipDlgsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(organisation_test::UseProgramResources());
+        ASSERT_TRUE(staff.loaded);
+        scratch = staff.data.GetEmployees()->CreateItem();
+        ASSERT_NE(scratch, nullptr);
+    }
+    void TearDown() override
+    {
+        for (qmt_data::IMembership* membership : made)
+            membership->ReleaseIfDetached();
+        if (scratch != nullptr)
+            scratch->ReleaseIfDetached();
+    }
+    // A detached membership of the group from start to end (0 open), for
+    // the test to keep or to hand to a dialog (then `keep` is false).
+    qmt_data::IMembership* Membership(int group, DayNumber start, DayNumber end, int rate = 100, bool keep = true)
+    {
+        qmt_data::IMembership* membership = scratch->GetMemberships()->CreateItem();
+        membership->SetGroup(staff.Group(group));
+        membership->SetStart(start);
+        membership->SetEnd(end);
+        membership->SetRate(rate);
+        if (keep)
+            made.push_back(membership);
+        return membership;
+    }
+    EmployeeDlgServices Services() { return {{&staff.rest, &settings, &staff.data}, {}}; }
+    qmt_masterdata::MasterDataServices Plain() { return {&staff.rest, &settings, &staff.data}; }
+    static std::vector<std::string> Column(CCustomListCtrl* list, int column)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            texts.push_back(list->GetItemText(row, column).toStdString());
+        return texts;
+    }
+    static void Select(CMembershipsDlg& dialog, QTreeWidgetItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        dialog.Control<QTreeWidget>(CMembershipsDlg::TreeId)->setCurrentItem(item);
+    }
+
+    staff_test::CStaffData staff;
+    CFakeSettings settings;
+    organisation_test::CAnsweredBoxes messages;
+    qmt_data::IEmployee* scratch = nullptr;
+    std::vector<qmt_data::IMembership*> made;
+};
+
+TEST_F(MembershipDlgsTest, AGroupsStateFollowsItsWorkingMemberships)
+{
+    const DayNumber today = Day(2026, 5, 10);
+    const DayNumber yesterday = Day(2026, 5, 9);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<DayNumber, DayNumber>> periods; // of Ward A
+        MembershipState state;
+        bool inactive;
+    };
+    const Case cases[] = {
+        {"no membership", {}, MembershipState::NotMember, false},
+        {"one without limits", {{0, 0}}, MembershipState::Unlimited, false},
+        {"one from a start", {{Day(2020, 1, 1), 0}}, MembershipState::WithPeriods, false},
+        {"two without limits", {{0, 0}, {0, 0}}, MembershipState::WithPeriods, false},
+        {"ended yesterday", {{0, yesterday}}, MembershipState::WithPeriods, true},
+        {"ends today", {{0, today}}, MembershipState::WithPeriods, false},
+        {"starts tomorrow", {{Day(2026, 5, 11), 0}}, MembershipState::WithPeriods, true},
+        {"one of two holds today", {{0, yesterday}, {today, 0}}, MembershipState::WithPeriods, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<qmt_data::IMembership*> working;
+        for (const auto& [start, end] : c.periods)
+            working.push_back(Membership(2, start, end));
+        working.push_back(Membership(3, 0, 0)); // another group's never counts
+        const GroupMembership result = MembershipOf(staff.Group(2), working, today);
+        EXPECT_EQ(result.state, c.state) << c.name;
+        EXPECT_EQ(result.inactive, c.inactive) << c.name;
+    }
+}
+
+TEST(MembershipRules, PeriodsOrderByStartThenEndWithAnOpenEndLastThenRate)
+{
+    struct Case
+    {
+        MembershipPeriod a, b;
+        bool less;
+    };
+    const Case cases[] = {
+        {{0, 0, 100}, {5, 0, 100}, true},      // no start first
+        {{5, 0, 100}, {0, 0, 100}, false},
+        {{5, 9, 100}, {6, 7, 100}, true},      // start decides
+        {{5, 9, 100}, {5, 0, 100}, true},      // an open end last
+        {{5, 0, 100}, {5, 9, 100}, false},
+        {{5, 7, 100}, {5, 9, 100}, true},      // the earlier end first
+        {{5, 9, 50}, {5, 9, 100}, true},       // equal periods by rate
+        {{5, 9, -1}, {5, 9, 0}, true},         // signed
+        {{5, 9, 100}, {5, 9, 100}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LessMembershipPeriod(c.a, c.b), c.less)
+            << c.a.start << "-" << c.a.end << "/" << c.a.rate << " vs " << c.b.start << "-" << c.b.end << "/"
+            << c.b.rate;
+}
+
+TEST(MembershipRules, TheMembershipsDialogOffersOnlyWhatTheUserMayDo)
+{
+    struct Case
+    {
+        const char* name;
+        bool readOnly, hasGroup, writable, member, isRoot;
+        bool add, edit, remove;
+    };
+    const Case cases[] = {
+        {"nothing selected", false, false, false, false, false, false, false, false},
+        {"writable, not a member", false, true, true, false, false, true, false, false},
+        {"writable member", false, true, true, true, false, false, true, true},
+        {"the root", false, true, true, false, true, false, false, false},
+        {"read-only group, member", false, true, false, true, false, false, true, false},
+        {"read-only group, not a member", false, true, false, false, false, false, false, false},
+        {"read-only dialog, member", true, true, true, true, false, false, true, false},
+        {"read-only dialog, not a member", true, true, true, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const MembershipButtons buttons = MembershipsDlgButtons(c.readOnly, c.hasGroup, c.writable, c.member, c.isRoot);
+        EXPECT_EQ(buttons.add, c.add) << c.name;
+        EXPECT_EQ(buttons.edit, c.edit) << c.name;
+        EXPECT_EQ(buttons.remove, c.remove) << c.name;
+    }
+}
+
+// Employee 2 is a member of Day; Add in Ward B, then Edit of the new
+// membership and OK on every dialog post it as created.
+TEST_F(MembershipDlgsTest, AnAddedMembershipIsPostedAsCreated)
+{
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildMembershipsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageMemberships));
+            EXPECT_TRUE(Enabled(*page, CEmployeeChildMembershipsDlg::EditId));
+            page->ClickControl(CEmployeeChildMembershipsDlg::EditId);
+            const std::vector<qmt_data::IMembership*>& working = page->Memberships().Working();
+            EXPECT_EQ(working.size(), 2u);
+            if (working.size() == 2u) {
+                EXPECT_EQ(working[1]->GetID(), -1);
+                EXPECT_EQ(working[1]->GetGroup(), staff.Group(3));
+            }
+            auto* tree = page->Control<QTreeWidget>(CEmployeeChildMembershipsDlg::TreeId);
+            EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2) << "Ward A above Day, and Ward B";
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& dialog) {
+            auto& memberships = static_cast<CMembershipsDlg&>(dialog);
+            Select(memberships, memberships.ItemOf(staff.Group(1)));
+            EXPECT_FALSE(Enabled(dialog, CMembershipsDlg::AddId)) << "never the root";
+            Select(memberships, memberships.ItemOf(staff.Group(3)));
+            EXPECT_TRUE(Enabled(dialog, CMembershipsDlg::AddId));
+            EXPECT_FALSE(Enabled(dialog, CMembershipsDlg::EditId));
+            dialog.ClickControl(CMembershipsDlg::AddId);
+            EXPECT_FALSE(Enabled(dialog, CMembershipsDlg::AddId));
+            EXPECT_TRUE(Enabled(dialog, CMembershipsDlg::RemoveId));
+            EXPECT_TRUE(memberships.ItemOf(staff.Group(3))->font(0).bold());
+            dialog.ClickControl(CMembershipsDlg::EditId);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& dialog) {
+            auto& membership = static_cast<CMembershipDlg&>(dialog);
+            EXPECT_EQ(Column(membership.List(), 1),
+                      std::vector<std::string>{qmt_platform::LoadResString(950).toStdString()});
+            EXPECT_EQ(membership.List()->GetColumnCount(), 3) << "no rate column beside the start and end: every rate is 100";
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        },
+    });
+    CEmployeeDlg dialog(Services(), staff.Employee(2), false, false);
+    ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    ASSERT_EQ(staff.rest.posts.size(), 1u);
+    const std::string post = masterdata_test::Narrow(staff.rest.posts.back().changes);
+    EXPECT_NE(post.find(R"("membership":{"c":[{)"), std::string::npos) << post;
+    EXPECT_NE(post.find(R"("group_id":3)"), std::string::npos) << post;
+    EXPECT_EQ(post.find(R"("d":)"), std::string::npos) << "the Day membership stays: " << post;
+}
+
+TEST_F(MembershipDlgsTest, RemoveThenCancelLeavesThePageAsItWas)
+{
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildMembershipsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageMemberships));
+            const std::vector<qmt_data::IMembership*> before = page->Memberships().Working();
+            page->ClickControl(CEmployeeChildMembershipsDlg::EditId);
+            EXPECT_EQ(page->Memberships().Working(), before);
+            return int(qmt_platform::IDCANCEL);
+        },
+        [&](CDialog& dialog) {
+            auto& memberships = static_cast<CMembershipsDlg&>(dialog);
+            Select(memberships, memberships.ItemOf(staff.Group(5)));
+            dialog.ClickControl(CMembershipsDlg::RemoveId);
+            EXPECT_TRUE(memberships.Memberships().empty());
+            EXPECT_FALSE(Enabled(dialog, CMembershipsDlg::RemoveId));
+            EXPECT_TRUE(Enabled(dialog, CMembershipsDlg::AddId));
+            return int(qmt_platform::IDCANCEL);
+        },
+    });
+    CEmployeeDlg dialog(Services(), staff.Employee(2), false, false);
+    dialog.DoModal();
+}
+
+TEST_F(MembershipDlgsTest, AReadOnlyGroupCanBeViewedButNotChanged)
+{
+    staff_test::CStaffData restricted(7, false);
+    ASSERT_TRUE(restricted.loaded);
+    qmt_data::IEmployee* own = restricted.data.GetEmployees()->CreateItem();
+    std::vector<qmt_data::IMembership*> working;
+    for (int group : {3, 2}) {
+        qmt_data::IMembership* membership = own->GetMemberships()->CreateItem();
+        membership->SetGroup(restricted.Group(group));
+        working.push_back(membership);
+    }
+    CModalScript script({[&](CDialog& dialog) {
+        auto& memberships = static_cast<CMembershipsDlg&>(dialog);
+        struct Case
+        {
+            int group;
+            bool add, edit, remove;
+        };
+        const Case cases[] = {{3, false, true, false}, {2, false, true, true}, {4, true, false, false}};
+        for (const Case& c : cases) {
+            Select(memberships, memberships.ItemOf(restricted.Group(c.group)));
+            EXPECT_EQ(Enabled(dialog, CMembershipsDlg::AddId), c.add) << c.group;
+            EXPECT_EQ(Enabled(dialog, CMembershipsDlg::EditId), c.edit) << c.group;
+            EXPECT_EQ(Enabled(dialog, CMembershipsDlg::RemoveId), c.remove) << c.group;
+        }
+        organisation_test::SaveScreenshot(dialog, "MembershipsDlg");
+        return int(qmt_platform::IDCANCEL);
+    }});
+    {
+        CMembershipsDlg dialog({&restricted.rest, &settings, &restricted.data}, own, false, std::move(working));
+        dialog.DoModal();
+    }
+    own->ReleaseIfDetached();
+}
+
+TEST_F(MembershipDlgsTest, OkRefusesAnEmptyListAndAsksAboutOverlaps)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<DayNumber, DayNumber>> periods;
+        bool warn;       // "MembershipDlgOverlappingPeriodsWarning"
+        int answer;      // to the question
+        std::vector<int> boxes;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"apart", {{Day(2024, 1, 1), Day(2024, 6, 30)}, {Day(2024, 7, 1), 0}}, true, qmt_platform::IDNO, {}, true},
+        {"same day, No", {{Day(2024, 1, 1), Day(2024, 7, 1)}, {Day(2024, 7, 1), 0}}, true, qmt_platform::IDNO,
+         {9225}, false},
+        {"same day, Yes", {{Day(2024, 1, 1), Day(2024, 7, 1)}, {Day(2024, 7, 1), 0}}, true, qmt_platform::IDYES,
+         {9225}, true},
+        {"two without start", {{0, Day(2024, 1, 1)}, {0, Day(2025, 1, 1)}}, true, qmt_platform::IDNO, {9225}, false},
+        {"overlap, no warning", {{0, 0}, {0, 0}}, false, qmt_platform::IDNO, {}, true},
+        {"empty", {}, true, qmt_platform::IDNO, {9220}, false},
+    };
+    for (const Case& c : cases) {
+        settings.SetBool("MembershipDlgOverlappingPeriodsWarning", c.warn);
+        messages.boxes.clear();
+        messages.answer = c.answer;
+        std::vector<qmt_data::IMembership*> owned;
+        for (const auto& [start, end] : c.periods)
+            owned.push_back(Membership(2, start, end, 100, false));
+        bool ended = false;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(qmt_platform::IDOK);
+            ended = dialog.GetEndCode() == qmt_platform::IDOK;
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CMembershipDlg dialog(staff.Group(2), false, &settings, scratch, u"Ward A", std::move(owned));
+        dialog.DoModal();
+        EXPECT_EQ(ended, c.ended) << c.name;
+        EXPECT_EQ(messages.Ids(), c.boxes) << c.name;
+    }
+}
+
+TEST_F(MembershipDlgsTest, ARateOtherThan100ShowsTheRateAndAnEditKeepsIt)
+{
+    std::vector<qmt_data::IMembership*> owned{Membership(2, Day(2025, 1, 1), 0, 50, false),
+                                              Membership(2, 0, Day(2024, 12, 31), 100, false)};
+    CModalScript script({
+        [&](CDialog& dialog) {
+            auto& membership = static_cast<CMembershipDlg&>(dialog);
+            EXPECT_EQ(Column(membership.List(), 3), (std::vector<std::string>{"100", "50"})) << "no start first";
+            membership.List()->SelectItemByData(membership.Memberships()[1]);
+            dialog.ClickControl(CMembershipDlg::EditId);
+            organisation_test::SaveScreenshot(dialog, "MembershipDlg");
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& period) {
+            EXPECT_TRUE(period.Control<QWidget>(CMembershipPeriodDlg::RateId)->isVisibleTo(&period));
+            EXPECT_FALSE(Enabled(period, CMembershipPeriodDlg::EndId)) << "no end";
+            period.Control<CIntEdit>(CMembershipPeriodDlg::RateId)->SetValue(75);
+            organisation_test::SaveScreenshot(period, "MembershipPeriodDlg");
+            period.ClickControl(qmt_platform::IDOK);
+            return period.GetEndCode();
+        },
+    });
+    CMembershipDlg dialog(staff.Group(2), false, &settings, scratch, u"Ward A", std::move(owned));
+    ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    ASSERT_EQ(dialog.Memberships().size(), 2u);
+    EXPECT_EQ(dialog.Memberships()[1]->GetRate(), 75);
+    EXPECT_EQ(dialog.Memberships()[1]->GetStart(), Day(2025, 1, 1));
+    EXPECT_EQ(dialog.Memberships()[1]->GetEnd(), 0u);
+}
+
+} // namespace
