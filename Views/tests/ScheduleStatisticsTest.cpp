@@ -227,6 +227,7 @@ TEST_F(ScheduleStatisticsTest, ANarrowColumnScrollsWithItsOwnBarAndShortensTheRo
     EXPECT_EQ(bar->width(), statistics.width());
     EXPECT_EQ(statistics.RowsRect().bottom() + 1, bar->geometry().top());
     EXPECT_EQ(bar->maximum(), statistics.LastHorizontalPosition());
+    plan_test::KeepTestImage(Top().grab().toImage(), "schedule-statistics-narrow");
 
     // The bar moves the columns, and scrolling requests move the bar.
     bar->setValue(bar->maximum());
