@@ -35,6 +35,10 @@ DataEntryHost DataEntryHost::FromApi(qmt_app_api::CVM6AppAPI* api)
         auto onResult = api->OnRequestResult;
         host.onRequestResult = [onResult](int result) { onResult(result); };
     }
+    if (api->OnDataDialogResult != nullptr) {
+        auto onEnd = api->OnDataDialogResult;
+        host.onDataDialogResult = [onEnd](int endCode) { onEnd(endCode); };
+    }
     return host;
 }
 

@@ -6,7 +6,9 @@
 #include "PlanSettings.h"
 #include "SpecialShiftRequirementDlg.h"
 #include "TextWnd.h"
+#include "Trackers.h"
 #include "ViewWindows.h"
+#include "WindowMessage.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,7 +22,8 @@ CScheduleBottomUtilizationGridWnd::CScheduleBottomUtilizationGridWnd(qmt_plan::C
                                                                      const DataEntryHost& host,
                                                                      QWidget* parent)
     : QWidget(parent), openDialog(OpenSpecialShiftRequirementDialog), m_host(host),
-      m_formatter(std::make_unique<qmt_plan::CInfoBarTextFormatter>()), m_firstVisibleDate(GetToday())
+      m_formatter(std::make_unique<qmt_plan::CInfoBarTextFormatter>()), m_firstVisibleDate(GetToday()),
+      m_tracker(std::make_unique<qmt_plan::SelectionTracker>())
 {
     openMenu = [this](std::int32_t shiftTypeId, std::int32_t groupId, DayNumber from, DayNumber to) {
         return ShowUtilizationCellContextMenu(
@@ -41,7 +44,12 @@ CScheduleBottomUtilizationGridWnd::CScheduleBottomUtilizationGridWnd(qmt_plan::C
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CScheduleBottomUtilizationGridWnd::~CScheduleBottomUtilizationGridWnd() = default;
+CScheduleBottomUtilizationGridWnd::~CScheduleBottomUtilizationGridWnd()
+{
+    // A drag still running ends without reaching this half-destroyed grid.
+    m_tracker->onEnd = nullptr;
+    m_tracker.reset();
+}
 
 void CScheduleBottomUtilizationGridWnd::LoadSettings()
 {
@@ -52,6 +60,7 @@ void CScheduleBottomUtilizationGridWnd::LoadSettings()
     m_lookBackDays =
         std::max(0, ReadInt(s, "ScheduleBottomUtilizationGridWndPreEvaluationPreviousDayCount", 20));
     m_lookAheadDays = 30;
+    m_selectionScrollDelay = std::max(1, ReadInt(s, "ScheduleWndSelectionScrollTimerDelay", 150));
     m_contextMenuAlways = ReadBool(s, "ShowContextMenuAlwaysAfterSelection", false);
     m_fontName = ReadString(s, "ScheduleBottomUtilizationGridWndCellFontName",
                             ReadString(s, "ScreenFontName", u"Arial"));
@@ -139,12 +148,17 @@ void CScheduleBottomUtilizationGridWnd::EndSelection(bool accepted, bool context
     ClearSelection();
     update();
     RefreshHover();
-    if (endCode >= 0 && onDialogEnd)
-        onDialogEnd(endCode);
+    if (endCode >= 0 && m_host.onDataDialogResult)
+        m_host.onDataDialogResult(endCode);
 }
 
 void CScheduleBottomUtilizationGridWnd::ClearSelection()
 {
+    // A drag still running ends with the selection, opening nothing.
+    if (m_tracker && m_tracker->IsTracking()) {
+        m_tracker->onEnd = nullptr;
+        m_tracker->GrabLost();
+    }
     m_selectionPresent = false;
     m_selecting = false;
     m_selectionStartRow = m_selectionEndRow = -1;
@@ -250,9 +264,59 @@ void CScheduleBottomUtilizationGridWnd::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    if (m_tracker->IsTracking() || m_selectionPresent) {
+        event->accept();
+        return;
+    }
     const QPoint point = event->position().toPoint();
-    if (BeginSelection(DayAt(point.x()), LineAt(point.y())))
-        m_selectionButton = event->button();
+    if (!BeginSelection(DayAt(point.x()), LineAt(point.y())))
+        return;
+    m_selectionButton = event->button();
+    // The left button's drag scrolls the days while it is past an edge.
+    if (event->button() == Qt::LeftButton)
+        StartDrag();
+}
+
+void CScheduleBottomUtilizationGridWnd::StartDrag()
+{
+    m_tracker->window = this;
+    m_tracker->scrollDelay = static_cast<unsigned>(m_selectionScrollDelay);
+    m_tracker->horizontalScrolling = true;
+    m_tracker->verticalScrolling = false;
+    m_tracker->onEnd = [this](int result) {
+        EndSelection(result != qmt_plan::kTrackerCancelled, result == qmt_plan::kTrackerRightPress);
+    };
+    m_tracker->Track();
+}
+
+void CScheduleBottomUtilizationGridWnd::TrackerScroll(unsigned flags, const QPoint& point)
+{
+    // Horizontal only: the selection never leaves its row.
+    if ((flags & qmt_plan::kTrackerScrollLeft) != 0 && m_firstVisibleDate > 0) {
+        if (moveFirstVisibleDate)
+            moveFirstVisibleDate(m_firstVisibleDate - 1);
+    } else if ((flags & qmt_plan::kTrackerScrollRight) != 0) {
+        if (moveFirstVisibleDate)
+            moveFirstVisibleDate(m_firstVisibleDate + 1);
+    }
+    update();
+    MoveSelection(DayAt(point.x()));
+}
+
+bool CScheduleBottomUtilizationGridWnd::event(QEvent* event)
+{
+    if (event->type() == qmt_controls::CWindowMessageEvent::EventType()) {
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        if (message->message == qmt_plan::kTrackerMoveMessage) {
+            MoveSelection(DayAt(qmt_plan::PointFromParam(message->lParam).x()));
+            return true;
+        }
+        if (message->message == qmt_plan::kTrackerScrollMessage) {
+            TrackerScroll(static_cast<unsigned>(message->wParam), qmt_plan::PointFromParam(message->lParam));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CScheduleBottomUtilizationGridWnd::mouseMoveEvent(QMouseEvent* event)

@@ -26,13 +26,14 @@
 namespace qmt_plan {
 class CInfoBarTextFormatter;
 class CTextWnd;
+class SelectionTracker;
 } // namespace qmt_plan
 
 class CScheduleBottomUtilizationGridWnd : public QWidget, public qmt_plan::CScheduleBottomUtilizationGridBase
 {
 public:
     // The list is the pane's (not owned); the host is what the dialog sends
-    // its changes through.
+    // its changes through and what gets the end code of the dialog opened.
     CScheduleBottomUtilizationGridWnd(qmt_plan::CStaffUtilizationList& list, const DataEntryHost& host,
                                       QWidget* parent);
     ~CScheduleBottomUtilizationGridWnd() override;
@@ -74,8 +75,10 @@ public:
     // none).
     std::function<int()> firstVisibleLine = [] { return 0; };
     std::function<int()> currentRow = [] { return -1; };
-    // Receives the dialog's end code for the host; may be empty.
-    std::function<void(int endCode)> onDialogEnd;
+    // Moves the schedule window's first visible date (with repaint), which
+    // hands it back to this grid; a drag past the grid's left or right edge
+    // steps it a day per scroll tick. Empty: the days do not move.
+    std::function<void(DayNumber date)> moveFirstVisibleDate;
     // Opens the dialog; the special shift requirement dialog unless tests
     // put their own here.
     std::function<int(const DataEntryHost&, qmt_data::IShiftType*, qmt_data::IGroup*, DayNumber, DayNumber)>
@@ -96,8 +99,13 @@ public:
     int m_lookAheadDays = 30;
     bool m_contextMenuAlways = false;
     std::u16string m_keptSelectionText;
+    int m_selectionScrollDelay = 150;
+
+    // The drag of a left-button selection.
+    qmt_plan::SelectionTracker* GetTracker() const { return m_tracker.get(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -106,10 +114,15 @@ protected:
 
 private:
     void ShowHoverText(const QPoint& point);
+    void StartDrag();
+    // The tracker's scroll request: the first visible date a day back or
+    // forward, then the end day follows the point.
+    void TrackerScroll(unsigned flags, const QPoint& point);
 
     DataEntryHost m_host;
     qmt_plan::CTextWnd* m_infoBar = nullptr;
     std::unique_ptr<qmt_plan::CInfoBarTextFormatter> m_formatter;
     DayNumber m_firstVisibleDate;
     Qt::MouseButton m_selectionButton = Qt::NoButton;
+    std::unique_ptr<qmt_plan::SelectionTracker> m_tracker;
 };

@@ -41,6 +41,7 @@ bool CScheduleBottomUtilizationWnd::Create(qmt_plan::CTextWnd* infoBar)
     m_grid->SetInfoBar(infoBar);
     m_grid->firstVisibleLine = [this] { return FirstVisibleLine(); };
     m_grid->currentRow = [this] { return m_currentRow; };
+    m_grid->moveFirstVisibleDate = [this](DayNumber date) { m_scheduleWnd.SetFirstVisibleDate(date, true); };
     m_grid->hide();
 
     m_scroll.bar = new QScrollBar(Qt::Vertical, this);

@@ -19,6 +19,9 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 using namespace qmt_plan::settings_detail;
@@ -77,6 +80,14 @@ CScheduleStatisticsWnd::CScheduleStatisticsWnd(CScheduleWnd& scheduleWnd, CSched
     m_fontSize = 9.0;
     SetDefaults();
     setMouseTracking(true);
+    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalBar->setObjectName(QStringLiteral("HorizontalScrollBar"));
+    m_horizontalBar->setRange(0, 0);
+    m_horizontalBar->hide();
+    connect(m_horizontalBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_horizontalPosition)
+            OnHScroll(ScrollThumbTrack, value);
+    });
 }
 
 CScheduleStatisticsWnd::~CScheduleStatisticsWnd() = default;
@@ -180,8 +191,37 @@ void CScheduleStatisticsWnd::SetLayout(const QRect& caption, const QRect& header
     m_separatorRect = separator;
     m_rowsRect = rows;
     const int page = rows.width();
-    m_horizontalMaximum = page < 3 * m_valueColumnWidth ? 3 * m_valueColumnWidth - 1 : 0;
-    m_horizontalPosition = std::clamp(m_horizontalPosition, 0, m_horizontalMaximum);
+    m_horizontalMaximum = NeedsHorizontalScrollBar(page) ? 3 * m_valueColumnWidth - 1 : 0;
+    m_horizontalPosition = std::clamp(m_horizontalPosition, 0, LastHorizontalPosition());
+    const QSignalBlocker quiet(m_horizontalBar);
+    if (m_horizontalMaximum > 0 && !rows.isEmpty()) {
+        const int barHeight = std::min(HorizontalScrollBarHeight(), rows.height());
+        m_rowsRect.setHeight(rows.height() - barHeight);
+        m_horizontalBar->setGeometry(rows.left(), rows.top() + rows.height() - barHeight, rows.width(), barHeight);
+        m_horizontalBar->setRange(0, LastHorizontalPosition());
+        m_horizontalBar->setPageStep(std::max(1, page));
+        m_horizontalBar->setSingleStep(std::max(1, m_valueColumnWidth));
+        m_horizontalBar->setValue(m_horizontalPosition);
+        m_horizontalBar->show();
+    } else {
+        m_horizontalBar->setRange(0, 0);
+        m_horizontalBar->hide();
+    }
+}
+
+int CScheduleStatisticsWnd::HorizontalScrollBarHeight() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+int CScheduleStatisticsWnd::LastHorizontalPosition() const
+{
+    if (m_horizontalMaximum <= 0)
+        return 0;
+    // The columns are drawn from the first visible one on, so the position
+    // stops where the third is the first visible column at the latest.
+    const int w = m_valueColumnWidth;
+    return std::max(0, 3 * w - std::max(m_rowsRect.width(), w));
 }
 
 bool CScheduleStatisticsWnd::GetFigures(qmt_data::IEmployee* employee, int line,
@@ -334,7 +374,7 @@ int CScheduleStatisticsWnd::GetRowBorderType(int line, const void*)
 bool CScheduleStatisticsWnd::OnHScroll(int code, int trackPosition)
 {
     const int p = m_horizontalPosition, w = m_valueColumnWidth, page = m_rowsRect.width();
-    const int M = m_horizontalMaximum;
+    const int M = LastHorizontalPosition();
     int next = p;
     switch (code) {
     case ScrollLineUp:
@@ -372,6 +412,10 @@ bool CScheduleStatisticsWnd::OnHScroll(int code, int trackPosition)
     if (next == p)
         return false;
     m_horizontalPosition = next;
+    {
+        const QSignalBlocker quiet(m_horizontalBar);
+        m_horizontalBar->setValue(next);
+    }
     update(QRect(0, m_headerRect.top(), width(), height() - m_headerRect.top()));
     RefreshHover();
     return true;

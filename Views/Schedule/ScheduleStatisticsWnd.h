@@ -20,6 +20,7 @@
 
 class CScheduleTopWnd;
 class CScheduleWnd;
+class QScrollBar;
 namespace qmt_data {
 class IEmployee;
 }
@@ -61,8 +62,16 @@ public:
     // window's resolution.
     void UpdateFonts();
     // The caption, header, separator band and rows rectangles (set by the top
-    // pane); also sets the horizontal scroll range.
+    // pane); also sets the horizontal scroll range. A column narrower than
+    // its three values shows a horizontal scroll bar along the bottom of the
+    // rows, which takes its height from them.
     void SetLayout(const QRect& caption, const QRect& header, const QRect& separator, const QRect& rows);
+    // Whether a column of this width shows the horizontal scroll bar.
+    bool NeedsHorizontalScrollBar(int width) const { return width < 3 * m_valueColumnWidth; }
+    // The height the horizontal scroll bar takes.
+    int HorizontalScrollBarHeight() const;
+    QScrollBar* GetHorizontalScrollBar() const { return m_horizontalBar; }
+    QRect RowsRect() const { return m_rowsRect; }
 
     // The figures of line j of an employee's row; false (figures untouched)
     // for a line that is no plan line.
@@ -89,6 +98,10 @@ public:
     int ValueColumnWidth() const { return m_valueColumnWidth; }
     int HorizontalPosition() const { return m_horizontalPosition; }
     int HorizontalMaximum() const { return m_horizontalMaximum; }
+    // The last position scrolling reaches: the page ends with the third
+    // value, and that value stays in view even on a page narrower than one
+    // value column.
+    int LastHorizontalPosition() const;
     // A horizontal scroll request (the scroll codes of ViewWindows); true
     // when the position changed.
     bool OnHScroll(int code, int trackPosition = 0);
@@ -150,4 +163,5 @@ private:
     int m_valueColumnWidth = 0;
     int m_horizontalPosition = 0;
     int m_horizontalMaximum = 0;
+    QScrollBar* m_horizontalBar = nullptr; // a child, owned by Qt
 };

@@ -284,7 +284,12 @@ QRect CScheduleTopWnd::ClientRect() const
 
 void CScheduleTopWnd::UpdateScrollRange()
 {
-    const int page = height() - m_timeBarSeparatorWidth - TimeBarHeight();
+    int page = height() - m_timeBarSeparatorWidth - TimeBarHeight();
+    // A statistics column narrower than its three values shows a horizontal
+    // scroll bar under its rows: the page ends above it.
+    const int statisticsWidth = StatisticsColumnSpan(ClientRect()).second;
+    if (statisticsWidth > 0 && m_statistics->NeedsHorizontalScrollBar(statisticsWidth))
+        page -= m_statistics->HorizontalScrollBarHeight();
     int groupRows = 0, employeeRows = 0;
     for (const auto& row : m_rowList->m_rows)
         ++(row->employee == nullptr ? groupRows : employeeRows);
@@ -321,24 +326,31 @@ bool CScheduleTopWnd::OnVScroll(int code, int trackPosition)
     return next != m_scroll.position && ScrollTo(next, true);
 }
 
+std::pair<int, int> CScheduleTopWnd::StatisticsColumnSpan(const QRect& client) const
+{
+    const int R = client.left() + client.width();
+    if (!m_showStatisticsColumn || m_statistics == nullptr)
+        return {R, 0};
+    const int W = m_scheduleWnd.GetRowHeaderWidth();
+    const int S = m_scheduleWnd.m_splitterBarWidth;
+    const int rightOfGrid = std::max(W + S, R - (S + m_statisticsWidth));
+    return {rightOfGrid, std::max(0, R - (rightOfGrid + S))};
+}
+
 void CScheduleTopWnd::RecalcLayout()
 {
     UpdateScrollRange();
     const QRect client = ClientRect();
-    const int L = client.left(), R = client.left() + client.width(), B = client.top() + client.height();
+    const int L = client.left(), B = client.top() + client.height();
     const int Tp = client.top();
     const int T = Tp + TimeBarHeight();
     const int W = m_scheduleWnd.GetRowHeaderWidth();
     const int S = m_scheduleWnd.m_splitterBarWidth;
     const int G = m_timeBarSeparatorWidth;
-    // The statistics column takes its width and its splitter bar from the
-    // right; when they leave no room for the grid, the column starts right of
-    // the splitter bar that follows the row headers' one.
     const bool statistics = m_showStatisticsColumn && m_statistics != nullptr;
-    const int rightOfGrid = statistics ? std::max(W + S, R - (S + m_statisticsWidth)) : R;
+    const auto [rightOfGrid, width] = StatisticsColumnSpan(client);
     if (m_statistics != nullptr) {
         const int left = rightOfGrid + S;
-        const int width = statistics ? std::max(0, R - left) : 0;
         const int headerTop = std::max(Tp, T - m_statistics->HeaderHeight());
         m_statistics->SetLayout(QRect(0, 0, width, headerTop - Tp), QRect(0, headerTop - Tp, width, T - headerTop),
                                 QRect(0, T - Tp, width, G), QRect(0, T + G - Tp, width, std::max(0, B - (T + G))));

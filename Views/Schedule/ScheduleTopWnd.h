@@ -26,6 +26,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <utility>
 #include <memory>
 
 class CNavigationBarWnd;
@@ -125,6 +126,11 @@ private:
     // The month selector's choice: the first of that month in the year shown.
     void OnMonthSelected(int month);
     void UpdateScrollRange();
+    // The right edge of the grid and the statistics column's width (0 when
+    // not shown) in a client rectangle: the column takes its width and its
+    // splitter bar from the right; when they leave no room for the grid, it
+    // starts right of the splitter bar that follows the row headers' one.
+    std::pair<int, int> StatisticsColumnSpan(const QRect& client) const;
     // Moves to the position (kept within the range); true when it changed.
     bool ScrollTo(int position, bool repaint);
     int TimeBarHeight() const;

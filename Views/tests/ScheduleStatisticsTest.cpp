@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -198,14 +199,79 @@ TEST_F(ScheduleStatisticsTest, ColumnTakesItsWidthRightOfTheGrid)
     EXPECT_EQ(statistics.FirstVisibleColumn(), 0);
     EXPECT_TRUE(statistics.OnHScroll(ScrollLineDown));
     EXPECT_EQ(statistics.FirstVisibleColumn(), 1);
-    EXPECT_TRUE(statistics.OnHScroll(ScrollBottom));
-    EXPECT_EQ(statistics.HorizontalPosition(), statistics.HorizontalMaximum());
+    statistics.OnHScroll(ScrollBottom);
+    EXPECT_EQ(statistics.HorizontalPosition(), statistics.LastHorizontalPosition());
     EXPECT_FALSE(statistics.OnHScroll(ScrollLineDown));
 
     env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", false);
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_FALSE(statistics.isVisible());
     EXPECT_EQ(grid.geometry().right() + 1, Top().ClientRect().right() + 1);
+}
+
+TEST_F(ScheduleStatisticsTest, ANarrowColumnScrollsWithItsOwnBarAndShortensTheRowsPage)
+{
+    env.settings.SetInt("ScheduleTopWndStatisticsWindowWidth", 180);
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    QScrollBar* bar = statistics.GetHorizontalScrollBar();
+    const QScrollBar* rowsBar = Top().GetVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const int w = statistics.ValueColumnWidth();
+    ASSERT_LT(180, 3 * w);
+    const int narrowPage = rowsBar->pageStep();
+
+    // The bar lies along the bottom, under the rows, as wide as the column.
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().bottom(), statistics.height() - 1);
+    EXPECT_EQ(bar->width(), statistics.width());
+    EXPECT_EQ(statistics.RowsRect().bottom() + 1, bar->geometry().top());
+    EXPECT_EQ(bar->maximum(), statistics.LastHorizontalPosition());
+    plan_test::KeepTestImage(Top().grab().toImage(), "schedule-statistics-narrow");
+
+    // The bar moves the columns, and scrolling requests move the bar.
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(statistics.HorizontalPosition(), statistics.LastHorizontalPosition());
+    EXPECT_GT(statistics.FirstVisibleColumn(), 0);
+    EXPECT_TRUE(statistics.OnHScroll(ScrollTop));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(statistics.FirstVisibleColumn(), 0);
+
+    // Wide enough for the three values: no bar, and the rows page of the
+    // top pane is longer by the bar's height.
+    env.settings.SetInt("ScheduleTopWndStatisticsWindowWidth", 3 * w + 10);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    ASSERT_EQ(statistics.width(), 3 * w + 10);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(statistics.HorizontalMaximum(), 0);
+    EXPECT_EQ(rowsBar->pageStep(), narrowPage + statistics.HorizontalScrollBarHeight());
+    EXPECT_EQ(statistics.RowsRect().bottom(), statistics.height() - 1);
+}
+
+TEST_F(ScheduleStatisticsTest, ScrolledToTheEndTheDifferenceIsInView)
+{
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    const int w = statistics.ValueColumnWidth();
+    ASSERT_GT(w, 1);
+    // Pages narrower than one value column, than two, than three.
+    for (const int page : {w / 2, w + w / 2, 2 * w + w / 2}) {
+        SCOPED_TRACE(testing::Message() << "page " << page << ", column " << w);
+        statistics.SetLayout(QRect(0, 0, page, 10), QRect(0, 10, page, 10), QRect(0, 20, page, 2),
+                             QRect(0, 22, page, 100));
+        statistics.OnHScroll(ScrollTop);
+        for (const int code : {int(ScrollBottom), int(ScrollPageDown), int(ScrollLineDown)}) {
+            statistics.OnHScroll(code);
+            const int first = statistics.FirstVisibleColumn();
+            // The difference is the first column drawn or fits beside the
+            // ones before it, and never scrolled out.
+            EXPECT_LE(first, 2) << code;
+            EXPECT_TRUE(first == 2 || (3 - first) * w <= page) << code;
+        }
+        // Dragging the bar's thumb past the end stops there too.
+        statistics.OnHScroll(ScrollThumbTrack, statistics.HorizontalMaximum());
+        EXPECT_LE(statistics.FirstVisibleColumn(), 2);
+    }
 }
 
 TEST_F(ScheduleStatisticsTest, TheSplitterBeforeTheColumnSetsAndStoresItsWidth)

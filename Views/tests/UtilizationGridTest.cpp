@@ -6,9 +6,11 @@
 #include "ScheduleBottomUtilizationGridWnd.h"
 
 #include "PlanTestKit.h"
+#include "Trackers.h"
 #include "TestApplication.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
@@ -64,7 +66,10 @@ protected:
         AddRow(true, {early, late});
         list.showShiftRequirement = true;
 
-        grid = std::make_unique<CScheduleBottomUtilizationGridWnd>(list, DataEntryHost{}, nullptr);
+        // The end codes of what a selection opened go to the host.
+        DataEntryHost host;
+        host.onDataDialogResult = [this](int code) { endCodes.push_back(code); };
+        grid = std::make_unique<CScheduleBottomUtilizationGridWnd>(list, host, nullptr);
         grid->SetRowHeight(kRowHeight);
         grid->SetDayWidth(kDayWidth);
         grid->SetFirstVisibleDate(Day(2025, 1, 1));
@@ -74,7 +79,6 @@ protected:
             opened.push_back({type, group, first, last});
             return 1;
         };
-        grid->onDialogEnd = [this](int code) { endCodes.push_back(code); };
         grid->show();
     }
 
@@ -152,6 +156,61 @@ TEST_F(UtilizationGridTest, LeftReleaseOpensTheRequirementDialogForTheSelectedDa
     EXPECT_EQ(endCodes, std::vector<int>{1});
     EXPECT_FALSE(grid->m_selectionPresent);
     EXPECT_EQ(grid->m_selectionStartRow, -1);
+}
+
+TEST_F(UtilizationGridTest, DragPastAnEdgeStepsTheDaysOnePerTickAndKeepsTheRow)
+{
+    // The schedule window's part: it takes the date and hands it back.
+    std::vector<DayNumber> moves;
+    grid->moveFirstVisibleDate = [&](DayNumber date) {
+        moves.push_back(date);
+        grid->SetFirstVisibleDate(date);
+    };
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QMouseEvent event(type, QPointF(at), grid->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, {});
+        QApplication::sendEvent(grid.get(), &event);
+    };
+    const DayNumber jan1 = Day(2025, 1, 1);
+    send(QEvent::MouseButtonPress, Cell(2, 1), Qt::LeftButton);
+    qmt_plan::SelectionTracker* tracker = grid->GetTracker();
+    ASSERT_TRUE(tracker->IsTracking());
+    EXPECT_EQ(tracker->scrollDelay, 150u);
+
+    // Above and below the grid: no scrolling, the row stays.
+    send(QEvent::MouseMove, {Cell(3, 1).x(), -40}, Qt::NoButton);
+    EXPECT_EQ(tracker->TimerTick(), 0u);
+    send(QEvent::MouseMove, {Cell(3, 1).x(), 2000}, Qt::NoButton);
+    EXPECT_EQ(tracker->TimerTick(), 0u);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(grid->m_selectionEndDay, jan1 + 3);
+    EXPECT_EQ(grid->m_selectionEndRow, 0);
+
+    // Left of the client: every tick moves the days back one and the
+    // selection follows to the first visible day.
+    send(QEvent::MouseMove, {-30, Cell(0, 1).y()}, Qt::NoButton);
+    EXPECT_EQ(tracker->TimerTick(), qmt_plan::kTrackerScrollLeft);
+    EXPECT_EQ(tracker->TimerTick(), qmt_plan::kTrackerScrollLeft);
+    EXPECT_EQ(moves, (std::vector<DayNumber>{jan1 - 1, jan1 - 2}));
+    EXPECT_EQ(grid->m_selectionEndDay, jan1 - 2);
+    EXPECT_TRUE(grid->IsCellSelected(jan1 - 2, 1));
+    EXPECT_TRUE(grid->IsCellSelected(jan1 + 2, 0));
+    EXPECT_FALSE(grid->IsCellSelected(jan1 + 2, 2)) << "another row";
+
+    // Right of the client: forward, the end day at the last visible day.
+    send(QEvent::MouseMove, {grid->width() + 30, Cell(0, 1).y()}, Qt::NoButton);
+    EXPECT_EQ(tracker->TimerTick(), qmt_plan::kTrackerScrollRight);
+    EXPECT_EQ(moves.back(), jan1 - 1);
+    EXPECT_EQ(grid->m_selectionEndDay, jan1 - 1 + 9);
+
+    // Released outside: the dialog opens for the whole range.
+    send(QEvent::MouseButtonRelease, {grid->width() + 30, 2000}, Qt::LeftButton);
+    EXPECT_FALSE(tracker->IsTracking());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].shiftType, early);
+    EXPECT_EQ(opened[0].first, jan1 + 2);
+    EXPECT_EQ(opened[0].last, jan1 + 8);
+    EXPECT_FALSE(grid->m_selectionPresent);
 }
 
 TEST_F(UtilizationGridTest, RightReleaseOpensTheCellMenuForTheSelectedDays)
