@@ -60,7 +60,8 @@ struct RestEnvironment
     std::u16string languageCode;
     // The undo list: takes the description and the transaction log of a
     // post (and owns the log from then on); cleared when a schedule closes.
-    // Without it the log of a post with a description is released.
+    // Without it the log of a post with a description is kept by the client
+    // until its next post (a caller that asked for it may read it then).
     std::function<void(std::u16string_view description, qmt_data::ITransactionLog* log)> pushUndo;
     std::function<void()> clearUndo;
     // Replaces the libcurl transport (tests).
@@ -294,6 +295,13 @@ private:
     bool m_pendingMetaSeen = false;
     bool m_busy = false;
     CActionQueue m_deferred;
+    // The log of the last post with a description when no undo list took
+    // it: the caller reads it but never releases it.
+    struct LogRelease
+    {
+        void operator()(qmt_data::ITransactionLog* log) const { log->Release(); }
+    };
+    std::unique_ptr<qmt_data::ITransactionLog, LogRelease> m_keptLog;
 };
 
 } // namespace qmt_rest

@@ -292,6 +292,10 @@ int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* descript
     const std::u16string what = qmt::TextOrEmpty(description);
     if (!what.empty() && m_env.pushUndo) {
         m_env.pushUndo(what, applied);
+    } else if (!what.empty() && applied) {
+        // With a description the caller never releases the log: without an
+        // undo list to own it, the client keeps it until its next post.
+        m_keptLog.reset(applied);
     } else if (!log && applied) {
         applied->Release();
     }

@@ -81,11 +81,10 @@ int CGroupEditor::Save(qmt_rest_api::IRestAPI* rest, const GroupFields& fields, 
     const std::u16string description(IsNew() ? createDescription : updateDescription);
     qmt_data::ITransactionLog* log = nullptr;
     const int result = rest->PostScheduleData(json.c_str(), description.c_str(), IsNew() ? &log : nullptr);
-    if (log != nullptr) {
-        if (result == qmt_results::kSuccess)
-            newId = log->GetFirstCreatedID(u"group");
-        log->Release();
-    }
+    // With a description the log belongs to the undo entry made of it: read,
+    // never released here.
+    if (log != nullptr && result == qmt_results::kSuccess)
+        newId = log->GetFirstCreatedID(u"group");
     return result;
 }
 
