@@ -17,6 +17,7 @@
 #include <AccountDialogs.h>
 #include <OrganisationDialogs.h>
 #include <StaffDialogs.h>
+#include <StaffUtilizationListDlg.h>
 #include <StaffRights.h>
 #include <CollaboratorsDlg.h>
 #include <ScheduleChangeLogDlg.h>
@@ -81,6 +82,7 @@ constexpr int CommandFindNextStringId = 2051;
 constexpr int CommandViewSettingsStringId = 2052;
 constexpr int CommandReportSettingsStringId = 2056;
 constexpr int CommandReportsStringId = 2057;
+constexpr int CommandStaffUtilizationListStringId = 2058;
 constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
 constexpr int CommandManualStringId = 2055;
@@ -274,6 +276,7 @@ void CMainFrame::BuildMenus()
     viewMenu->addSeparator();
     AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
     AddCommand(viewMenu, CommandReportSettings, CommandReportSettingsStringId);
+    AddCommand(viewMenu, CommandStaffUtilizationList, CommandStaffUtilizationListStringId);
     BuildViewMenu(false);
     BuildViewMenu(true);
 
@@ -626,6 +629,9 @@ bool CMainFrame::RunCommand(int command)
     case CommandStaff:
         OpenStaffAdministration();
         return true;
+    case CommandStaffUtilizationList:
+        OpenStaffUtilizationList();
+        return true;
     case CommandImport: {
         const int refreshed = RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
@@ -756,6 +762,14 @@ void CMainFrame::OpenStaffAdministration()
     UpdateCommandStates();
 }
 
+void CMainFrame::OpenStaffUtilizationList()
+{
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return;
+    OnDataDialogResult(qmt_staff::RunStaffUtilizationListDialog({m_rest, m_settings, m_services.data}, this));
+}
+
 bool CMainFrame::IsHandled(int command)
 {
     // The commands whose dialogs belong to other parts of the program stay
@@ -790,6 +804,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandShiftRequirements:
     case CommandWorkingTimeModels:
     case CommandStaff:
+    case CommandStaffUtilizationList:
         return true;
     default:
         return qmt_account::IsAccountCommand(command) ||

@@ -163,6 +163,7 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     case CommandRefreshSchedule:
     case CommandDeleteSchedule:
     case CommandGroupSelection:
+    case CommandStaffUtilizationList:
     case CommandSavedFilters:
     case CommandFilter:
     case CommandFind:

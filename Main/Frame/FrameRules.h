@@ -119,6 +119,7 @@ enum FrameCommand : int
     CommandEvaluationPeriod = 32877,
     CommandViewSettings = 32876,
     CommandReportSettings = 32923,
+    CommandStaffUtilizationList = 32870,
     CommandGoToDate = 32885,
     CommandFindNext = 32891,
     CommandDiagnostics = 32928,

@@ -79,6 +79,8 @@ public:
     // The views' request to open a group's dialog (0: it does not open).
     std::intptr_t OpenViewGroupDialog(std::uintptr_t group);
     void OpenStaffAdministration();
+    // The staff-utilisation list: what the views' and reports' utilisation rows show.
+    void OpenStaffUtilizationList();
     // The views' request to open an employee's dialog (a double click on
     // the employee's row header).
     std::intptr_t OpenViewEmployeeDialog(std::uintptr_t employee);

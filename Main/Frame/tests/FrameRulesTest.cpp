@@ -140,6 +140,7 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandRefreshSchedule, "nnyyyyy"},
         {CommandDeleteSchedule, "nnyyyyy"},
         {CommandGroupSelection, "nnyyyyy"},
+        {CommandStaffUtilizationList, "nnyyyyy"},
         {CommandSavedFilters, "nnyyyyy"},
         {CommandFilter, "nnyyyyy"},
         {CommandFind, "nnyyyyy"},

@@ -69,6 +69,9 @@ private:
 class CFakeSettings final : public qmt_settings::ISettings
 {
 public:
+    // How often NotifyChanged was called.
+    int notifications = 0;
+
     qmt_settings::ISetting* WrapUserSetting(qmt_data::IUserSetting*) override { return &m_missing; }
     qmt_settings::ISetting* GetSettingOr(const char* key, const char* fallbackKey, bool userSpecific) override
     {
@@ -120,7 +123,7 @@ public:
     void ClearKeysToSave() override {}
     bool SaveFile(const char16_t*) override { return false; }
     void DeleteAll() override { m_values.clear(); }
-    void NotifyChanged() override {}
+    void NotifyChanged() override { ++notifications; }
     int Reserved() override { return 0; }
 
 private:
