@@ -404,14 +404,14 @@ void CUserRestrictedRightsGroupsChildDlg::OnRemove()
 // ---- the dialog with the five pages
 
 CUserSpecificationRestrictedRightsDlg::CUserSpecificationRestrictedRightsDlg(
-    qmt_data::IData* data, qmt_settings::ISettings* settings, qmt_data::IUserPermit* specification,
+    qmt_data::IData* data, qmt_settings::ISettings* settings, qmt_data::IUserPermit* permit,
     std::vector<qmt_data::IGroupAccess*>& groups, std::vector<qmt_data::IEmployeeAccess*>& employees, QWidget* parent)
-    : CDialog(1421, parent), m_specification(specification), m_groups(groups), m_employees(employees),
-      m_groupsPage(data, settings, specification ? specification->GetCollaboratorID() : -1),
-      m_employeesPage(data, settings, specification ? specification->GetCollaboratorID() : -1)
+    : CDialog(1421, parent), m_permit(permit), m_groups(groups), m_employees(employees),
+      m_groupsPage(data, settings, permit ? permit->GetCollaboratorID() : -1),
+      m_employeesPage(data, settings, permit ? permit->GetCollaboratorID() : -1)
 {
-    if (specification != nullptr)
-        m_loaded = RestrictedOptionsOf(*specification);
+    if (permit != nullptr)
+        m_loaded = RestrictedOptionsOf(*permit);
     m_general.m_statistics = m_loaded.statisticsRestriction;
     m_general.m_masterData = m_loaded.masterDataRestriction;
     m_readOnly.m_absencesDisplay = m_loaded.absencesDisplay;
@@ -480,7 +480,7 @@ void CUserSpecificationRestrictedRightsDlg::ShowPage(int index)
 
 void CUserSpecificationRestrictedRightsDlg::OnOK()
 {
-    if (m_specification == nullptr) {
+    if (m_permit == nullptr) {
         EndDialog(IDCANCEL);
         return;
     }
@@ -494,7 +494,7 @@ void CUserSpecificationRestrictedRightsDlg::OnOK()
         options.showNotes = m_readOnly.m_showNotes;
     }
     m_write.SaveTo(options);
-    ApplyRestrictedOptions(*m_specification, options);
+    ApplyRestrictedOptions(*m_permit, options);
     ReleaseAccessEntries(m_groups);
     m_groups = m_groupsPage.Entries().Take();
     ReleaseAccessEntries(m_employees);

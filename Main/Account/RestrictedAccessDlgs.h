@@ -1,13 +1,13 @@
 #pragma once
-// The restricted-access dialogs of the user specification: what a user with
+// The restricted-access dialogs of the user's permit: what a user with
 // restricted rights may see and do. CUserSpecificationRestrictedRightsDlg
 // shows five pages (general, read-only, write, groups, employees); the
-// first three edit options of the user specification, the last two the
+// first three edit options of the user's permit, the last two the
 // user's group and employee access entries, which are added, changed and
 // removed through the small add and edit dialogs below. Everything works on
-// detached copies: OK writes the options into the edited user specification
+// detached copies: OK writes the options into the edited user's permit
 // and hands the edited entries back; nothing is posted here (the user
-// specification dialog posts the differences).
+// permit dialog posts the differences).
 
 #include "AccessRules.h"
 
@@ -139,10 +139,10 @@ class CUserSpecificationRestrictedRightsDlg : public CDialog
 {
     Q_OBJECT
 public:
-    // The user specification and both entry vectors stay the caller's; the
+    // The user's permit and both entry vectors stay the caller's; the
     // pages work on copies until OK.
     CUserSpecificationRestrictedRightsDlg(qmt_data::IData* data, qmt_settings::ISettings* settings,
-                                          qmt_data::IUserPermit* specification,
+                                          qmt_data::IUserPermit* permit,
                                           std::vector<qmt_data::IGroupAccess*>& groups,
                                           std::vector<qmt_data::IEmployeeAccess*>& employees,
                                           QWidget* parent = nullptr);
@@ -170,7 +170,7 @@ protected:
     void OnOK() override;
 
 private:
-    qmt_data::IUserPermit* m_specification;
+    qmt_data::IUserPermit* m_permit;
     std::vector<qmt_data::IGroupAccess*>& m_groups;
     std::vector<qmt_data::IEmployeeAccess*>& m_employees;
     qmt_account::RestrictedOptions m_loaded;

@@ -116,7 +116,7 @@ qmt_rest_api::IApiSchedule* CUserRightsDlg::Schedule() const
     return m_rest != nullptr ? m_rest->GetOpenSchedule() : nullptr;
 }
 
-qmt_data::IUserPermit* CUserRightsDlg::SpecificationOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const
+qmt_data::IUserPermit* CUserRightsDlg::PermitOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const
 {
     if (m_data == nullptr || m_data->GetUserPermits() == nullptr ||
         (Schedule() != nullptr && Schedule()->IsOwner(&collaborator)))
@@ -127,7 +127,7 @@ qmt_data::IUserPermit* CUserRightsDlg::SpecificationOf(qmt_rest_api::IApiSchedul
 std::int32_t CUserRightsDlg::UserRightsOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const
 {
     const bool ownerOrAdmin = Schedule() != nullptr && Schedule()->IsOwnerOrAdmin(&collaborator);
-    return CollaboratorUserRights(ownerOrAdmin, SpecificationOf(collaborator),
+    return CollaboratorUserRights(ownerOrAdmin, PermitOf(collaborator),
                                   Text(collaborator.GetInitialUserRights()));
 }
 
@@ -152,8 +152,8 @@ CollaboratorRow CUserRightsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborator* 
                                                                        Text(record->GetName()));
     slot(UserRightsColumnRights) = ResString(UserRightsStringId(
         row.role == CollaboratorRole::Owner, row.role == CollaboratorRole::Admin, UserRightsOf(*record)));
-    qmt_data::IUserPermit* specification = SpecificationOf(*record);
-    slot(UserRightsColumnDescription) = specification ? Text(specification->GetDescription()) : std::u16string();
+    qmt_data::IUserPermit* permit = PermitOf(*record);
+    slot(UserRightsColumnDescription) = permit ? Text(permit->GetDescription()) : std::u16string();
     const std::string id = std::to_string(row.id);
     slot(UserRightsColumnID) = std::u16string(id.begin(), id.end());
     return row;
@@ -290,7 +290,7 @@ void CUserRightsDlg::OnEdit()
     qmt_data::IUserPermit* edited = permits->CreateItem();
     if (edited == nullptr)
         return;
-    if (qmt_data::IUserPermit* stored = SpecificationOf(*record)) {
+    if (qmt_data::IUserPermit* stored = PermitOf(*record)) {
         edited->CopyFrom(stored);
     } else {
         edited->SetCollaboratorID(record->GetID());
@@ -349,17 +349,17 @@ void MarkUserRightsSettingsToSave(qmt_settings::ISettings* settings)
         settings->MarkKeyToSave(key);
 }
 
-// ---- one user's specification
+// ---- one user's permit
 
 namespace {
-constexpr int SpecificationTemplateId = 1419;
+constexpr int PermitTemplateId = 1419;
 }
 
 CUserSpecificationDlg::CUserSpecificationDlg(qmt_rest::CRestAPI* rest, qmt_data::IData* data,
-                                             qmt_data::IUserPermit* specification, QWidget* parent)
-    : CDialog(SpecificationTemplateId, parent), m_rest(rest), m_data(data), m_specification(specification)
+                                             qmt_data::IUserPermit* permit, QWidget* parent)
+    : CDialog(PermitTemplateId, parent), m_rest(rest), m_data(data), m_permit(permit)
 {
-    const std::int32_t collaborator = specification ? specification->GetCollaboratorID() : -1;
+    const std::int32_t collaborator = permit ? permit->GetCollaboratorID() : -1;
     if (data != nullptr && collaborator >= 0) {
         if (qmt_data::IGroupAccesses* groups = data->GetGroupAccesses()) {
             m_storedGroups.resize(groups->GetCountOfCollaborator(collaborator));
@@ -429,16 +429,16 @@ void CUserSpecificationDlg::UpdateButtons()
 
 void CUserSpecificationDlg::ApplyReadOnly(const ReadOnlyOptions& confirmed)
 {
-    if (m_specification != nullptr)
-        ApplyReadOnlyOptions(*m_specification, ReadOnlyOptionsOf(*m_specification), confirmed);
+    if (m_permit != nullptr)
+        ApplyReadOnlyOptions(*m_permit, ReadOnlyOptionsOf(*m_permit), confirmed);
 }
 
 void CUserSpecificationDlg::OnReadOnlySettings()
 {
-    if (m_specification == nullptr)
+    if (m_permit == nullptr)
         return;
     CUserSpecificationReadOnlyDlg dialog(this);
-    dialog.m_options = ReadOnlyOptionsOf(*m_specification);
+    dialog.m_options = ReadOnlyOptionsOf(*m_permit);
     if (dialog.DoModal() == IDOK)
         ApplyReadOnly(dialog.m_options);
 }
@@ -447,7 +447,7 @@ void CUserSpecificationDlg::OnRestrictedRights()
 {
     // The button's state is a hint: the pages open for restricted rights only.
     UpdateData(true);
-    if (m_specification == nullptr || m_rights != RightsRestricted)
+    if (m_permit == nullptr || m_rights != RightsRestricted)
         return;
     CUserSpecificationRestrictedRightsDlg dialog(m_data, m_settings, m_specification, m_groups, m_employees, this);
     dialog.DoModal();
@@ -456,11 +456,11 @@ void CUserSpecificationDlg::OnRestrictedRights()
 std::u16string CUserSpecificationDlg::ChangesJSON()
 {
     std::u16string text;
-    if (m_data == nullptr || m_specification == nullptr || m_data->GetUserPermits() == nullptr)
+    if (m_data == nullptr || m_permit == nullptr || m_data->GetUserPermits() == nullptr)
         return text;
     qmt_rest::CScheduleDataChanges changes(true);
     qmt_data::IUserPermit* posted = m_data->GetUserPermits()->CreateItem();
-    posted->CopyFrom(m_specification);
+    posted->CopyFrom(m_permit);
     posted->SetRights(m_rights);
     posted->SetDescription(m_description.c_str());
     // Only restricted rights send access entries; the others leave the

@@ -4,11 +4,11 @@
 // CUserSpecificationDlg for one of them; that dialog edits the rights kind,
 // the description, the options of a read-only user
 // (CUserSpecificationReadOnlyDlg) and the pages of a restricted user
-// (RestrictedAccessDlgs.h), and posts the user specification with the
+// (RestrictedAccessDlgs.h), and posts the user's permit with the
 // access changes as one change document. Who may change rights is checked
 // when the change is asked for, not only shown on the buttons; the owner's
 // and the admins' rights stay full. Only a post answered with result 0
-// ends the specification dialog with OK.
+// ends the permit dialog with OK.
 
 #include "CollaboratorRules.h"
 #include "RightsRules.h"
@@ -55,7 +55,7 @@ public:
     void Find(const std::u16string& text);
     // The rights of a collaborator (full for the owner and the admins).
     std::int32_t UserRightsOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
-    // Opens the specification dialog for the selected collaborator, when the
+    // Opens the permit dialog for the selected collaborator, when the
     // logged-in user may change that collaborator's rights.
     void OnEdit();
 
@@ -69,7 +69,7 @@ private:
     void UpdateButtons();
     qmt_account::CollaboratorRow MakeRow(qmt_rest_api::IApiScheduleCollaborator* record) const;
     qmt_rest_api::IApiScheduleCollaborator* SelectedRecord() const;
-    qmt_data::IUserPermit* SpecificationOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
+    qmt_data::IUserPermit* PermitOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
     bool MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const;
     qmt_rest_api::IApiSchedule* Schedule() const;
     void OnFind();
@@ -90,9 +90,9 @@ class CUserSpecificationDlg : public CDialog
 {
     Q_OBJECT
 public:
-    // `specification` is a detached item the caller owns; the dialog reads
+    // `permit` is a detached item the caller owns; the dialog reads
     // the access entries of its collaborator.
-    CUserSpecificationDlg(qmt_rest::CRestAPI* rest, qmt_data::IData* data, qmt_data::IUserPermit* specification,
+    CUserSpecificationDlg(qmt_rest::CRestAPI* rest, qmt_data::IData* data, qmt_data::IUserPermit* permit,
                           QWidget* parent = nullptr);
     ~CUserSpecificationDlg() override;
 
@@ -104,7 +104,7 @@ public:
     qmt_settings::ISettings* m_settings = nullptr;
 
     // The document the confirmed values post; "{}" never happens: the user
-    // specification is always in it.
+    // permit is always in it.
     std::u16string ChangesJSON();
     // The read-only options as confirmed in their dialog (tests call it
     // with the values a user would confirm).
@@ -122,7 +122,7 @@ private:
 
     qmt_rest::CRestAPI* m_rest;
     qmt_data::IData* m_data;
-    qmt_data::IUserPermit* m_specification;
+    qmt_data::IUserPermit* m_permit;
     std::vector<qmt_data::IGroupAccess*> m_storedGroups;
     std::vector<qmt_data::IEmployeeAccess*> m_storedEmployees;
     std::vector<qmt_data::IGroupAccess*> m_groups;       // detached, owned

@@ -644,7 +644,7 @@ bool CMainFrame::RunCommand(int command)
     default:
         if (qmt_account::IsAccountCommand(command)) {
             if (command == CommandUserRights) {
-                // The rights list shows the user specifications of the data.
+                // The rights list shows the user permits of the data.
                 const int refreshed = RefreshIfStale(m_rest, m_settings);
                 if (refreshed >= 0 && OnRequestResult(refreshed))
                     return true;

@@ -734,17 +734,17 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
             dialog.ClickControl(1036);
             return dialog.GetEndCode();
         },
-        [&](CDialog& specification) {
-            EXPECT_TRUE(specification.Control<QRadioButton>(1055)->isChecked());
-            EXPECT_TRUE(specification.GetDlgItem(1059)->isEnabled());
-            specification.Control<QRadioButton>(1056)->setChecked(true);
-            specification.ClickControl(1056);
-            EXPECT_FALSE(specification.GetDlgItem(1059)->isEnabled()) << "read-only settings follow the rights";
-            SetText(specification, 1016, "nights only");
-            specification.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
+        [&](CDialog& permit) {
+            EXPECT_TRUE(permit.Control<QRadioButton>(1055)->isChecked());
+            EXPECT_TRUE(permit.GetDlgItem(1059)->isEnabled());
+            permit.Control<QRadioButton>(1056)->setChecked(true);
+            permit.ClickControl(1056);
+            EXPECT_FALSE(permit.GetDlgItem(1059)->isEnabled()) << "read-only settings follow the rights";
+            SetText(permit, 1016, "nights only");
+            permit.grab().save(QFileInfo(QStringLiteral(RESOURCE_LIBRARY)).absolutePath() +
                                       "/../tests/user-specification-dialog.png");
-            specification.ClickControl(IDOK);
-            return specification.GetEndCode();
+            permit.ClickControl(IDOK);
+            return permit.GetEndCode();
         },
     });
     EXPECT_EQ(Run(qmt_account::kCommandUserRights, *owner).endCode, 1);
@@ -802,12 +802,12 @@ TEST_F(AccountServiceTest, RestrictedAccessIsSetThroughThePagesAndReadBack)
             dialog.ClickControl(1036);
             return dialog.GetEndCode();
         },
-        [&](CDialog& specification) {
-            EXPECT_TRUE(specification.Control<QRadioButton>(1056)->isChecked()) << "the initial rights";
-            EXPECT_TRUE(specification.GetDlgItem(1060)->isEnabled());
-            specification.ClickControl(1060);
-            specification.ClickControl(IDOK);
-            return specification.GetEndCode();
+        [&](CDialog& permit) {
+            EXPECT_TRUE(permit.Control<QRadioButton>(1056)->isChecked()) << "the initial rights";
+            EXPECT_TRUE(permit.GetDlgItem(1060)->isEnabled());
+            permit.ClickControl(1060);
+            permit.ClickControl(IDOK);
+            return permit.GetEndCode();
         },
         [&](CDialog& base) {
             auto& dialog = static_cast<CUserSpecificationRestrictedRightsDlg&>(base);

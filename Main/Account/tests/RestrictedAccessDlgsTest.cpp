@@ -1,6 +1,6 @@
 // The restricted-access dialogs driven as a user would, from the user
-// specification's access button: Cancel discards every page, OK without a
-// change posts only the user specification, and edits on the option and
+// permit's access button: Cancel discards every page, OK without a
+// change posts only the user's permit, and edits on the option and
 // access pages (add, edit, remove, a group on the path) reach the posted
 // document.
 
@@ -68,12 +68,12 @@ protected:
     qmt_data::IUserPermit* m_edited = nullptr;
 };
 
-TEST_F(RestrictedAccessDialogs, CancelDiscardsAndOkWithoutAChangePostsOnlyTheSpecification)
+TEST_F(RestrictedAccessDialogs, CancelDiscardsAndOkWithoutAChangePostsOnlyThePermit)
 {
-    CUserSpecificationDlg specification(nullptr, &m_data, m_edited);
-    specification.m_settings = &m_settings;
-    specification.m_rights = RightsRestricted;
-    const std::u16string unchanged = specification.ChangesJSON();
+    CUserSpecificationDlg permit(nullptr, &m_data, m_edited);
+    permit.m_settings = &m_settings;
+    permit.m_rights = RightsRestricted;
+    const std::u16string unchanged = permit.ChangesJSON();
     EXPECT_EQ(unchanged.find(u"employee_access"), std::u16string::npos) << "the copies alone post no entry";
 
     CModalScript script({
@@ -82,13 +82,13 @@ TEST_F(RestrictedAccessDialogs, CancelDiscardsAndOkWithoutAChangePostsOnlyTheSpe
             dialog.Control<QRadioButton>(1055)->setChecked(true);
             dialog.ClickControl(1055);
             EXPECT_FALSE(dialog.GetDlgItem(1060)->isEnabled()) << "only restricted rights open the pages";
-            specification.RouteCommand(1060, BN_CLICKED); // asked for anyway: nothing opens
+            permit.RouteCommand(1060, BN_CLICKED); // asked for anyway: nothing opens
             dialog.Control<QRadioButton>(1056)->setChecked(true);
             dialog.ClickControl(1056);
             dialog.ClickControl(1060); // changed on every page, then cancelled
-            EXPECT_EQ(specification.ChangesJSON(), unchanged);
+            EXPECT_EQ(permit.ChangesJSON(), unchanged);
             dialog.ClickControl(1060); // confirmed without a visit
-            EXPECT_EQ(specification.ChangesJSON(), unchanged);
+            EXPECT_EQ(permit.ChangesJSON(), unchanged);
             dialog.ClickControl(IDCANCEL);
             return dialog.GetEndCode();
         },
@@ -113,15 +113,15 @@ TEST_F(RestrictedAccessDialogs, CancelDiscardsAndOkWithoutAChangePostsOnlyTheSpe
             return dialog.GetEndCode();
         },
     });
-    EXPECT_EQ(specification.DoModal(), IDCANCEL);
+    EXPECT_EQ(permit.DoModal(), IDCANCEL);
     EXPECT_EQ(m_edited->GetStatisticsRestriction(), 1);
 }
 
 TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
 {
-    CUserSpecificationDlg specification(nullptr, &m_data, m_edited);
-    specification.m_settings = &m_settings;
-    specification.m_rights = RightsRestricted;
+    CUserSpecificationDlg permit(nullptr, &m_data, m_edited);
+    permit.m_settings = &m_settings;
+    permit.m_rights = RightsRestricted;
     CModalScript script({
         [&](CDialog& dialog) {
             dialog.ClickControl(1060);
@@ -220,13 +220,13 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
             return edit.GetEndCode();
         },
     });
-    EXPECT_EQ(specification.DoModal(), IDCANCEL);
+    EXPECT_EQ(permit.DoModal(), IDCANCEL);
 
     EXPECT_EQ(m_edited->GetStatisticsRestriction(), 2);
     EXPECT_TRUE(m_edited->GetCreateEmployees());
     for (int n = 1; n <= 20; ++n)
         EXPECT_EQ(m_edited->HasCategory(n), n == 5 || n == 20) << n;
-    const std::u16string document = specification.ChangesJSON();
+    const std::u16string document = permit.ChangesJSON();
     for (const char16_t* part : {
              uR"("group_access": {"c": [{"collaborator_id": 5,"group_id": 2,"permissions": "none"}]})",
              uR"("employee_access": {"c": [{"collaborator_id": 5,"employee_id": 9,"permissions": "read-only"}],"d": [22],)"

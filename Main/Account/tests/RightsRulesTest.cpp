@@ -39,20 +39,20 @@ TEST_F(RightsRules, RightsOfACollaborator)
     struct Case
     {
         bool ownerOrAdmin;
-        bool withSpecification;
+        bool withPermit;
         const char16_t* initial;
         std::int32_t rights;
     };
     const Case cases[] = {
         {true, true, u"restricted", RightsFull}, // the owner and admins always
-        {false, true, u"full", RightsReadOnly},  // the specification wins
+        {false, true, u"full", RightsReadOnly},  // the permit wins
         {false, false, u"full", RightsFull},
         {false, false, u"read-only", RightsReadOnly},
         {false, false, u"Read-only", RightsRestricted},
         {false, false, u"", RightsRestricted},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CollaboratorUserRights(c.ownerOrAdmin, c.withSpecification ? Stored() : nullptr, c.initial),
+        EXPECT_EQ(CollaboratorUserRights(c.ownerOrAdmin, c.withPermit ? Stored() : nullptr, c.initial),
                   c.rights);
 
     EXPECT_EQ(UserRightsStringId(true, true, RightsRestricted), 858);
