@@ -449,7 +449,7 @@ void CUserSpecificationDlg::OnRestrictedRights()
     UpdateData(true);
     if (m_permit == nullptr || m_rights != RightsRestricted)
         return;
-    CUserSpecificationRestrictedRightsDlg dialog(m_data, m_settings, m_specification, m_groups, m_employees, this);
+    CUserSpecificationRestrictedRightsDlg dialog(m_data, m_settings, m_permit, m_groups, m_employees, this);
     dialog.DoModal();
 }
 
