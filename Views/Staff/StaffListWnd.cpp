@@ -241,20 +241,19 @@ void CStaffListWnd::BuildColumns()
     qmt_data::IData* data = m_services.plan.data;
     std::vector<int> kinds(m_selectedKinds.begin(), m_selectedKinds.end());
     qmt_data::IUserPermit* user = data != nullptr ? data->GetCurrentUser() : nullptr;
-    qmt_data::IUserPermit* specification = user;
-    if (specification == nullptr) {
+    if (user == nullptr) {
         std::erase_if(kinds, [](int kind) { return kind >= kStaffColumnShiftTypes; });
-    } else if (specification->GetStaffTableMinimized()) {
+    } else if (user->GetStaffTableMinimized()) {
         kinds = {kStaffColumnName};
     } else {
         const bool readOnly = data->IsCurrentUserReadOnly();
-        const int masterData = specification->GetEmployeeMasterDataVisibilityRestriction();
-        const int statistics = specification->GetStatisticsRestriction();
+        const int masterData = user->GetEmployeeMasterDataVisibilityRestriction();
+        const int statistics = user->GetStatisticsRestriction();
         if (masterData == 2 || (masterData == 1 && readOnly))
             std::erase_if(kinds, [](int kind) { return kind >= 3 && kind <= 18; });
         if (statistics == 2 || (statistics == 1 && readOnly))
             std::erase_if(kinds, [](int kind) { return kind >= 19; });
-        if (readOnly && specification->GetReadOnlyAbsencesDisplay() != 0)
+        if (readOnly && user->GetReadOnlyAbsencesDisplay() != 0)
             std::erase(kinds, kStaffColumnLeaveTypes);
     }
     if (!m_order.empty()) {
