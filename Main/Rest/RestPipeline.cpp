@@ -26,6 +26,7 @@ constexpr int kCurlUnknownHost = 6;
 constexpr int kCurlCannotConnect = 7;
 constexpr int kCurlTimedOut = 28;
 
+
 struct ServiceMapping
 {
     const char16_t* code;
@@ -119,6 +120,25 @@ bool HasInvalidUtf8(std::string_view bytes, std::u16string_view text)
 
 } // namespace
 
+std::int64_t CountOpeningBraces(const char* block, std::size_t length)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    std::int64_t count = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block + at, 8);
+        const std::uint64_t x = word ^ (kOnes * '{'); // a zero byte where a brace was
+        // The high bit of each byte that is zero, exactly (no carries across bytes).
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += __builtin_popcountll(zero);
+    }
+    for (; at < length; ++at)
+        count += block[at] == '{';
+    return count;
+}
+
 // ------------------------------------------------------------------ pipeline
 
 void CRestAPI::Transfer(Request& request, qmt_http::CReceiveBuffer& answer)
@@ -139,7 +159,7 @@ void CRestAPI::Transfer(Request& request, qmt_http::CReceiveBuffer& answer)
     if (request.progress) {
         progress = [](void* context, const char* block, std::uint32_t length) {
             auto* state = static_cast<LoadProgress*>(context);
-            state->braces += std::count(block, block + length, '{');
+            state->braces += CountOpeningBraces(block, length);
         };
     }
     m_http->SendRequest(answer, wire, request.body, token, progress, request.progress);

@@ -85,6 +85,11 @@ struct CRestAPI::Answer
     bool showAnswerNotification = true;
 };
 
+// How many opening braces a block of an answer holds: the progress of a
+// schedule's data document is told by its items. Runs over every byte of the
+// document on the transfer's thread, eight bytes at a time.
+std::int64_t CountOpeningBraces(const char* block, std::size_t length);
+
 struct CRestAPI::LoadProgress
 {
     std::int32_t expected = -1;

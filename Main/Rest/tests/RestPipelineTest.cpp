@@ -3,6 +3,7 @@
 // the GUI thread staying alive while a call waits.
 
 #include "PipelineAnswers.h"
+#include "RestRequest.h"
 #include "RestTestSupport.h"
 #include "TestServer.h"
 
@@ -698,6 +699,26 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
     EXPECT_EQ(messages.ids, std::vector<int>{626});
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
+}
+
+// The download's progress counts the opening braces of the document: every
+// byte is looked at eight at a time, so a brace must count wherever it falls
+// in a word and nothing else may (bytes that differ from "{" only in the high
+// bit, or that carry into a neighbour when compared).
+TEST(RestProgress, CountsOpeningBracesAtEveryPosition)
+{
+    for (std::size_t length = 0; length <= 19; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string block(length, 'x');
+            block[at] = '{';
+            EXPECT_EQ(qmt_rest::CountOpeningBraces(block.data(), block.size()), 1) << length << " " << at;
+        }
+    }
+    const char lookalikes[] = "\xFB\x7A\x7C\x00\xFF\x80\x7F}[{\xFB{{\x01\x7B";
+    EXPECT_EQ(qmt_rest::CountOpeningBraces(lookalikes, sizeof lookalikes - 1), 4);
+    const std::string braces(64, '{');
+    EXPECT_EQ(qmt_rest::CountOpeningBraces(braces.data(), braces.size()), 64);
+    EXPECT_EQ(qmt_rest::CountOpeningBraces(braces.data() + 3, 50), 50);
 }
 
 } // namespace

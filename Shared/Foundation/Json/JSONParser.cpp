@@ -621,20 +621,29 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ReadObjectInto(CJSONObj
     Members& members = object.members.m_entries;
     std::size_t used = 0;
     bool inOrder = true;
+    // Members are kept sorted with unique names, so two neighbours that both
+    // kept their old names are still in order without comparing them (most
+    // items of a document share their members' names and order).
+    bool previousKept = false;
     try {
         while (NextEntry(u'}')) {
             if (Current() != u'"')
                 p.Fail(CJSONException::UnexpectedCharacter);
-            if (used == members.size())
+            const bool fresh = used == members.size();
+            if (fresh)
                 members.emplace_back(std::u16string(), nullptr);
             CJSONMembers::value_type& member = members[used];
-            if (!SkipSameName(member.first))
+            const bool same = SkipSameName(member.first);
+            if (!same)
                 ParseStringInto(member.first);
+            // A fresh slot's empty name was never in the sorted order.
+            const bool kept = same && !fresh;
             SkipWhitespace();
             Expect(u':');
             ReadValueInto(member.second, &object);
-            if (used > 0 && !(members[used - 1].first < member.first))
+            if (used > 0 && !(previousKept && kept) && !(members[used - 1].first < member.first))
                 inOrder = false;
+            previousKept = kept;
             ++used;
         }
     } catch (...) {

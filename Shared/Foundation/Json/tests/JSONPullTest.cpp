@@ -147,6 +147,13 @@ TEST(JSONPull, ReusedObjectReadsEveryShape)
         u"{\"c\": true}",
         u"{\"c\": false}",
         u"{\"c\": true}",
+        // Names that stay in their places need no comparing, but a new slot
+        // or a name out of order behind them must still be sorted in.
+        u"{\"c\": 1, \"\": 2}",
+        u"{\"c\": 1, \"\": 2, \"\": 3}",
+        u"{\"a\": 1, \"b\": 2, \"c\": 3}",
+        u"{\"a\": 1, \"b\": 2, \"a\": 3}",
+        u"{\"a\": 1, \"b\": 2, \"c\": 3, \"b\": 4}",
     };
     std::u16string text = u"[";
     for (const std::u16string& item : items)
