@@ -44,14 +44,16 @@ void PlaceChild(QWidget* child, const QRect& rect, bool shown)
 
 void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what,
                    const std::function<void(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
-                                            const qmt_draw::RECT& clip)>& draw)
+                                            const qmt_draw::RECT& clip)>& draw,
+                   bool coversClient)
 {
     const QRect area = window.rect();
     if (area.isEmpty() || event->region().isEmpty())
         return;
     try {
         QPainter painter(&window);
-        mxt::CMemoryDC memory(painter, area);
+        mxt::CMemoryDC memory(painter, area,
+                              coversClient ? mxt::CMemoryDC::Start::Undefined : mxt::CMemoryDC::Start::White);
         mxt::CSaveDC saved(memory.DC());
         const QRect clip = event->rect();
         draw(memory.DC(), {0, 0, area.width(), area.height()},

@@ -58,9 +58,12 @@ void PlaceChild(QWidget* child, const QRect& rect, bool shown = true);
 // and restored: `draw` gets the client rectangle and the rectangle to
 // repaint. Nothing for an empty window or region; a failure is logged under
 // `what` and leaves the rest undrawn.
+// `coversClient`: `draw` paints every pixel of the client (a plan grid), so
+// the image is not made white first.
 void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what,
                    const std::function<void(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
-                                            const qmt_draw::RECT& clip)>& draw);
+                                            const qmt_draw::RECT& clip)>& draw,
+                   bool coversClient = false);
 
 // The cursor position in the window's coordinates when the window is shown
 // and the cursor lies inside it.

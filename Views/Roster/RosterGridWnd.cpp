@@ -443,5 +443,6 @@ void CRosterGridWnd::paintEvent(QPaintEvent* event)
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
             const qmt_plan::RosterPeriod period = VisiblePeriod();
             Draw(dc, m_firstVisibleDate, m_planner.FirstVisibleLine(), client, clip, true, &period);
-        });
+        },
+        true);
 }

@@ -522,5 +522,6 @@ void CScheduleTopGridWnd::paintEvent(QPaintEvent* event)
         *this, event, u"Painting the schedule grid",
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
             Draw(dc, m_firstVisibleDate, m_host.FirstVisibleLine(), client, clip, true, nullptr);
-        });
+        },
+        true);
 }

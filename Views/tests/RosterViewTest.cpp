@@ -18,6 +18,7 @@
 #include "RosterWnd.h"
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
+#include "UnpaintedPixels.h"
 #include "ViewFactory.h"
 #include "ViewRegistration.h"
 #include "ViewTestResources.h"
@@ -576,6 +577,23 @@ TEST_F(RosterViewTest, HoverTextsNameTheRowTheEmployeeAndTheNote)
     EXPECT_NE(info.find(u"Birch"), std::u16string::npos) << std::string(info.begin(), info.end());
     grid.UpdateHoverText(QPoint(-5, -5));
     EXPECT_TRUE(frame->GetInfoBar()->GetText().empty());
+}
+
+// The grid's window draws on an image that is not made white first: every
+// pixel must be painted, also below the last line and in the part of a day
+// cut off at the right.
+TEST_F(RosterViewTest, TheGridPaintsEveryPixelOfItsClient)
+{
+    Show();
+    CRosterGridWnd& grid = Grid();
+    const qmt_plan::RosterPeriod period = grid.VisiblePeriod();
+    const QSize size(grid.width() + 37, grid.height() + 200);
+    EXPECT_EQ(view_test::UnpaintedPixels(size,
+                                         [&](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client) {
+                                             grid.Draw(dc, grid.GetFirstVisibleDate(), Planner().FirstVisibleLine(),
+                                                       client, client, true, &period);
+                                         }),
+              0);
 }
 
 // ---- the picture

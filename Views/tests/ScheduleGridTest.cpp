@@ -5,6 +5,7 @@
 // settings; one entry against a real service; and the two inputs the grid
 // hands selections to besides the dialog-bar entry: picking the cells' entry
 // and the notes line.
+#include "UnpaintedPixels.h"
 #include "CellMenuTestSupport.h"
 #include "DataEntryTestSupport.h"
 
@@ -234,6 +235,20 @@ protected:
 };
 
 } // namespace
+
+// The grid's window draws on an image that is not made white first: every
+// pixel must be painted, also below the last line and in the part of a day
+// cut off at the right.
+TEST_F(ScheduleGridTest, TheGridPaintsEveryPixelOfItsClient)
+{
+    const QSize size(31 * kDayWidth + 17, 40 * kRowHeight + 5);
+    EXPECT_EQ(view_test::UnpaintedPixels(size,
+                                         [&](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client) {
+                                             grid->Draw(dc, grid->GetFirstVisibleDate(), host.firstLine, client,
+                                                        client, true, nullptr);
+                                         }),
+              0);
+}
 
 TEST_F(ScheduleGridTest, SelectionBeginsOnGroupLinesAndOnEmployedSelectableLines)
 {

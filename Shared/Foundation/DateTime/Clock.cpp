@@ -1,7 +1,11 @@
 #include "Clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace qmt_clock {
 namespace {
@@ -13,6 +17,29 @@ std::atomic<std::time_t> g_fixedMoment{0};
 std::time_t FixedNow()
 {
     return g_fixedMoment.load();
+}
+
+// localtime_r does not promise to read the time zone again, and tzset reads
+// the zone file (a stat of /etc/localtime at least) at every call, while a
+// plan's repaint asks for today once per cell. So the zone is read again
+// when TZ differs from its last reading (a test, or the user, changed it) or
+// a second has passed since (the system's zone was changed).
+void RefreshTimeZone()
+{
+    static std::mutex mutex;
+    static bool read = false;
+    static std::optional<std::string> lastZone;
+    static std::chrono::steady_clock::time_point lastRead;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const char* zone = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameZone = zone != nullptr ? lastZone.has_value() && *lastZone == zone : !lastZone.has_value();
+    if (read && sameZone && now - lastRead < std::chrono::seconds(1))
+        return;
+    tzset();
+    read = true;
+    lastZone = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
+    lastRead = now;
 }
 
 } // namespace
@@ -32,9 +59,7 @@ void SetClock(ClockFunction clock)
 bool ToLocalTime(std::time_t moment, std::tm& local)
 {
     std::tm result{};
-    // localtime_r does not promise to read TZ again; tzset makes a TZ that a
-    // test (or the user) changed take effect.
-    tzset();
+    RefreshTimeZone();
     if (!localtime_r(&moment, &result))
         return false;
     local = result;

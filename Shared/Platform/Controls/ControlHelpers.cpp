@@ -291,7 +291,7 @@ void KeepSpareImage(QImage image)
 
 } // namespace
 
-CMemoryDC::CMemoryDC(QPainter& target, const QRect& area) : m_target(target), m_area(area)
+CMemoryDC::CMemoryDC(QPainter& target, const QRect& area, Start start) : m_target(target), m_area(area)
 {
     const QPaintDevice* device = target.device();
     // Printers and PDF writers are paged devices: no off-screen copy there.
@@ -302,9 +302,10 @@ CMemoryDC::CMemoryDC(QPainter& target, const QRect& area) : m_target(target), m_
         return;
     }
     // Opaque: it is copied onto the target as it is, without blending each
-    // pixel. White where the caller draws nothing.
+    // pixel. White where the caller draws nothing, unless it draws everything.
     m_image = TakeSpareImage(area.size());
-    m_image.fill(Qt::white);
+    if (start == Start::White)
+        m_image.fill(Qt::white);
     m_painter = std::make_unique<QPainter>(&m_image);
     m_painter->translate(-area.topLeft());
     m_dc = std::make_unique<qmt_draw::CPainterDC>(*m_painter);

@@ -109,8 +109,14 @@ private:
 class CMemoryDC
 {
 public:
+    // What the image holds before the caller draws: white, or whatever the
+    // last repaint left (for a caller that paints every pixel of the area,
+    // such as a plan grid filling each cell: a large window's white fill
+    // costs as much as a fifth of its repaint).
+    enum class Start { White, Undefined };
+
     // The area in the target painter's coordinates (a widget's update rect).
-    CMemoryDC(QPainter& target, const QRect& area);
+    CMemoryDC(QPainter& target, const QRect& area, Start start = Start::White);
     ~CMemoryDC();
     CMemoryDC(const CMemoryDC&) = delete;
     CMemoryDC& operator=(const CMemoryDC&) = delete;

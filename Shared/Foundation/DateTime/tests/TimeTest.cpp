@@ -233,3 +233,31 @@ TEST(UtcToLocalDateTime, EmptyTimeIsMidnightAndNonDatesStay)
 }
 
 } // namespace
+
+namespace {
+
+// The time zone is read again only when TZ changed (or after a second), so a
+// change of TZ must still show at the very next conversion, both ways.
+TEST(Clock, LocalTimeFollowsAChangedZoneAtOnce)
+{
+    const char* before = std::getenv("TZ");
+    const std::string kept = before != nullptr ? before : "";
+    const std::time_t noon = 1718971200; // 2024-06-21 12:00 UTC
+    const struct
+    {
+        const char* zone;
+        int hour;
+    } cases[] = {{"UTC0", 12}, {"XST-2", 14}, {"UTC0", 12}, {"YST+5", 7}, {"YST+5", 7}, {"UTC0", 12}};
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        std::tm local{};
+        ASSERT_TRUE(qmt_clock::ToLocalTime(noon, local)) << c.zone;
+        EXPECT_EQ(local.tm_hour, c.hour) << c.zone;
+    }
+    if (before != nullptr)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+}
+
+} // namespace
