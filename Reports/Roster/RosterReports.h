@@ -5,6 +5,7 @@
 // RosterBase.h through the outputs of RosterOutputs.h.
 
 #include "RosterOutputs.h"
+#include "RosterPages.h"
 
 #include <ReportEntry.h>
 #include <ReportsApp.h>
@@ -93,11 +94,13 @@ template <class Data> struct CReportRosterEntryBase
 
 struct CReportRosterMiscEntry : CReportRosterEntryBase<CReportRosterMiscBase>
 {
+    using Page = CReportRosterMiscDlg;
     static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(u"VM6ReportRosterMisc"));
 };
 
 struct CReportRosterSpecialEntry : CReportRosterEntryBase<CReportRosterSpecialBase>
 {
+    using Page = CReportRosterSpecialDlg;
     static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(u"VM6ReportRosterSpecial"));
 };
 
