@@ -558,7 +558,7 @@ int CReportRosterPrintBase::PrintContents(qmt_print_lib::IReport& document)
         m_rowHeader->UpdateFonts(*dc);
         m_grid->UpdateFonts(*dc);
     }
-    m_rowHeight = std::max(m_rowHeader->m_rowHeight, m_grid->m_rowHeight);
+    m_rowHeight = std::max(m_rowHeader->m_fontRowHeight, m_grid->m_fontRowHeight);
     m_rowHeader->m_rowHeight = m_rowHeight;
     m_grid->m_rowHeight = m_rowHeight;
 
