@@ -4,9 +4,12 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <RecordingDC.h>
+#include <Report.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace qmt_reports;
@@ -193,3 +196,46 @@ TEST(RosterPrintLayout, PeriodsAndPiecesFlowOverPages)
 }
 
 } // namespace
+
+namespace {
+
+// Every text a page of the document draws, in drawing order.
+std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
+{
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(page, &target, nullptr);
+    std::vector<std::u16string> texts;
+    for (const auto& call : target.Calls())
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText || call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+            texts.push_back(call.text);
+    return texts;
+}
+
+bool Contains(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::u16string& drawn) { return drawn.find(text) != std::u16string::npos; });
+}
+
+} // namespace
+
+TEST_F(RosterOutputs, PrintPlacesAPiecePerPeriodAndDrawsItsEntries)
+{
+    m.SetRange(1, 10);
+    m.env.settings.SetInt("ReportRosterMiscPrinterDaysPerPage", 7);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    // Ten days of seven: two periods, each on a page of its own.
+    ASSERT_EQ(print.GetPieces().size(), 2u);
+    EXPECT_EQ(document.GetPageCount(), 2);
+    const RosterPiece& first = print.GetPieces().front();
+    EXPECT_EQ(first.rowCount, 5); // Early 2, Late, custom shifts, Vacation
+    EXPECT_EQ(print.GetPieces().back().rowCount, 4);
+    document.BeginDC(&dc, nullptr);
+    const std::vector<std::u16string> texts = PageTexts(document, 0);
+    for (const char16_t* expected : {u"Early", u"Vacation", u"Cedar"})
+        EXPECT_TRUE(Contains(texts, expected)) << std::string(expected, expected + std::char_traits<char16_t>::length(expected));
+}
