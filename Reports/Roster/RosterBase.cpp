@@ -1,5 +1,6 @@
 #include "RosterBase.h"
 
+#include <DrawBase.h>
 #include <EmployeeLists.h>
 #include <InsertTemplate.h>
 #include <MasterDataHelpers.h>
@@ -186,19 +187,12 @@ bool CReportRosterBase::MapRow(int row, DayNumber first, DayNumber last, int& it
 {
     item = -1;
     line = 0;
-    if (!m_rosterList || row < 0)
+    if (!m_rosterList)
         return false;
-    int before = 0;
-    for (std::size_t i = 0; i < m_rosterList->items.size(); ++i) {
-        const int count = static_cast<int>(GetLineCount(m_rosterList->items[i].get(), first, last));
-        if (row < before + count) {
-            item = static_cast<int>(i);
-            line = row - before;
-            return true;
-        }
-        before += count;
-    }
-    return false;
+    const auto linesOf = [&](std::size_t i) {
+        return static_cast<int>(GetLineCount(m_rosterList->items[i].get(), first, last));
+    };
+    return qmt_plan::FindLineInRows(m_rosterList->items.size(), linesOf, row, item, line);
 }
 
 const qmt_plan::CRosterCellData* CReportRosterBase::GetEntry(int item, DayNumber day, int line) const

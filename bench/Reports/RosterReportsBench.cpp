@@ -13,8 +13,7 @@
 // peak_rss_MB: the process's peak resident size after the run, the loaded
 // schedule included.
 
-#include <Data.h>
-#include <DataDocument.h>
+#include <GeneratedSchedule.h>
 #include <PainterDC.h>
 #include <Report.h>
 #include <RosterReports.h>
@@ -32,20 +31,16 @@ namespace {
 
 using namespace qmt_reports;
 
+// The generated schedule with its first user logged in, so that the rights
+// of a real user shape the roster.
 qmt_data::CData& Schedule()
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = 500;
-        options.days = 3 * 365;
-        const std::string document = vm::bench::generateDataDocument(options);
-        const bool ok = data.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr);
-        data.SetCurrentUser(1, true, 0);
-        return ok;
+    static const bool loggedIn = [] {
+        vm::bench::GeneratedSchedule().SetCurrentUser(1, true, 0);
+        return true;
     }();
-    (void)loaded;
-    return data;
+    (void)loggedIn;
+    return vm::bench::GeneratedSchedule();
 }
 
 double PeakResidentMegabytes()
