@@ -178,3 +178,31 @@ TEST(RosterEntryText, EmptyPartsKeepTheirSeparators)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RosterSpecialRange, ExpressionsResolveAgainstTodayWithTheMonthForAnEmptyOne)
+{
+    RosterEnvironment m;
+    DayNumber monthStart = 0, monthEnd = 0;
+    CReportBase::GetCurrentMonthRange(monthStart, monthEnd);
+    const DayNumber today = GetToday();
+    struct Case
+    {
+        const char16_t *start, *end;
+        DayNumber expectedStart, expectedEnd;
+    } cases[] = {
+        {u"", u"", monthStart, monthEnd},
+        {u"", u"m+m-d", monthStart, monthEnd},
+        {u"no date", u"", today, std::max(today, monthEnd)},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetString("ReportRosterSpecialDynamicStartDate", c.start);
+        m.env.settings.SetString("ReportRosterSpecialDynamicEndDate", c.end);
+        CReportRosterSpecialBase r(qmt_app_api::ReportOutputExport, m.Host());
+        EXPECT_EQ(r.startDate, c.expectedStart) << std::string(c.start, c.start + std::char_traits<char16_t>::length(c.start));
+        EXPECT_EQ(r.endDate, c.expectedEnd);
+    }
+}
+
+} // namespace
