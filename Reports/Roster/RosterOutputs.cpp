@@ -500,7 +500,6 @@ void CReportRosterPrintBase::Init()
     if (!ReadSettingFlag(s, "ViewTimeBarCalendarWeek", true))
         std::erase(layout, 4);
     bar.m_rowLayout = layout;
-    m_simpleFormat = ReadSettingInt(s, "ReportRosterPrinterTimeBarSimpleFormat", 1) != 0;
     m_timeBar = m_rosterTimeBar.get();
 
     m_rowHeader = std::make_unique<qmt_plan::CRosterRowHeaderBase>();

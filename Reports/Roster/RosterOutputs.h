@@ -151,7 +151,6 @@ private:
     int m_rowHeaderWidthPrint = 0;
     int m_timeBarHeight = 0;
     double m_dayWidth = 0;
-    bool m_simpleFormat = true;
     std::vector<RosterPiece> m_pieces;
 };
 
