@@ -17,3 +17,6 @@ struct LandedReport
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();
+
+// The roster reports (Roster/RosterReports.cpp).
+std::vector<LandedReport> RosterReports();

@@ -21,6 +21,8 @@ const std::set<std::string> kLandedReports{
     "VM6ReportOrganizationHolidays",
     "VM6ReportOrganizationWorkplaces",
     "VM6ReportOrganizationLeaveTypes",
+    "VM6ReportRosterMisc",
+    "VM6ReportRosterSpecial",
     "VM6ReportStatisticsAbsences",
     "VM6ReportStatisticsGeneral",
     "VM6ReportStatisticsLeaveEntitlements",

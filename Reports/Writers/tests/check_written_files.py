@@ -162,6 +162,8 @@ def check_calc(folder, workbooks):
         expected = CALC_CSV.get(os.path.basename(csv))
         if expected is not None:
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
+        elif name.startswith("roster-"):
+            expect("Figure" in text and "Early" in text, "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
 
@@ -462,6 +464,85 @@ def run_organization_reports(folder):
     return written
 
 
+ROSTER_RUNS = [
+    ("VM6ReportRosterMisc", "roster-misc", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportRosterMiscStartDate=2024-03-04", "--set", "ReportRosterMiscEndDate=2024-03-17",
+      "--set", "ReportRosterMiscListNotes=1"]),
+    ("VM6ReportRosterSpecial", "roster-special", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportRosterSpecialDynamicStartDate=m", "--set", "ReportRosterSpecialDynamicEndDate=m+m-d"]),
+]
+ROSTER_SHIFTS = ["Early", "Late", "Night"]
+
+
+def run_roster_reports(folder):
+    """Runs the driver for both roster reports in every output they have;
+    answers the files written by (report stem, output)."""
+    driver, plugin, resources = (os.environ.get(k, "") for k in
+                                 ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
+    written = {}
+    if not (driver and plugin and resources):
+        return written  # reported by run_reports
+    for identifier, stem, outputs, settings in ROSTER_RUNS:
+        for output in outputs:
+            path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
+            arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
+                         "--out", path, "--employees", "20", "--days", "366", "--year", "2024"] + settings
+            if output in ("print", "html"):
+                arguments += ["--output", output]
+            else:
+                arguments += ["--output", "export", "--format", output]
+            result = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
+            if result.returncode == 0 and os.path.exists(path):
+                written[(stem, output)] = path
+            else:
+                fail("%s: the driver answered %d: %s" % (os.path.basename(path), result.returncode,
+                                                         result.stderr.strip()))
+    return written
+
+
+def check_rosters(written):
+    if ("roster-misc", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("roster-misc", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            expect("Roster" in text, "roster-misc.pdf: the title %r" % text[:300])
+            expect(all(name in text for name in ROSTER_SHIFTS), "roster-misc.pdf: the items %r" % text[:600])
+            # Two weeks of seven days: two periods, each on a page of its own.
+            expect(text.count("\f") >= 2, "roster-misc.pdf: pages %d" % text.count("\f"))
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("roster-misc", output) not in written:
+            continue
+        with open(written[("roster-misc", output)], encoding="utf-8") as file:
+            rows = [line.split(delimiter) for line in file.read().split("\n")]
+        header = next((row for row in rows if row and row[0] == "Figure"), None)
+        expect(header is not None and len(header) == 15, "roster-misc %s: header %r" % (output, header))
+        items = {row[0] for row in rows if len(row) == 15}
+        expect(all(name in items for name in ROSTER_SHIFTS), "roster-misc %s: items %r" % (output, sorted(items)))
+        entries = [cell for row in rows if len(row) == 15 and row[0] in ROSTER_SHIFTS for cell in row[1:] if cell]
+        expect(entries and all(cell.count(" | ") >= 2 for cell in entries),
+               "roster-misc %s: entries %r" % (output, entries[:5]))
+    for stem in ("roster-misc", "roster-special"):
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                header = next((row for row in rows if row and row[0] == "Figure"), None)
+                expect(header is not None and all(hasattr(cell, "year") for cell in header[1:] if cell is not None),
+                       "%s.xlsx: the day columns %r" % (stem, header))
+        if (stem, "html") in written:
+            text = checked_page(written[(stem, "html")])
+            expect('class="roster"' in text and all(name in text for name in ROSTER_SHIFTS),
+                   "%s.html: the roster table" % stem)
+    if ("roster-misc", "html") in written:
+        text = checked_page(written[("roster-misc", "html")])
+        # 4 to 17 March 2024: the week cells cover the fourteen days.
+        week_row = re.search(r'<tr class="calendar-week">(.*?)</tr>', text, re.S)
+        spans = [int(m.group(1) or 1) for m in
+                 re.finditer(r'<th(?: colspan="(\d+)")?>[^<]*</th>', week_row.group(1))] if week_row else []
+        expect(sum(spans) == 14, "roster-misc.html: week cells %r" % spans)
+        expect(text.count("<tr") - text.count('class="calendar-week"') > 3, "roster-misc.html: rows")
+
+
 def workbook_rows(path):
     """The cell values of the first sheet, row by row; None without openpyxl."""
     try:
@@ -594,10 +675,12 @@ def main():
     written = run_reports(folder)
     first_days.add(datetime.date.today())
     organization = run_organization_reports(folder)
+    rosters = run_roster_reports(folder)
     workbooks += [name for name in written if name.endswith(".xlsx")]
-    check_packages(folder, workbooks)
+    roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
+    check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
-    check_calc(folder, workbooks)
+    check_calc(folder, workbooks + roster_books)
     check_calendars(folder)
     check_report_texts(folder, written)
     check_report_calendar(folder, written, first_days)
@@ -606,6 +689,7 @@ def main():
     check_holidays(organization)
     check_workplaces(organization)
     check_leave_types(organization)
+    check_rosters(rosters)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
