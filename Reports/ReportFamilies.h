@@ -17,3 +17,6 @@ struct LandedReport
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();
+
+// The group reports (Groups/GroupReports.cpp).
+std::vector<LandedReport> GroupReports();
