@@ -1,6 +1,8 @@
 #include "GroupReportKit.h"
 
+#include <HtmlElements.h>
 #include <PlanItemHelpers.h>
+#include <ReportHtmlBase.h>
 #include <cstdio>
 #include <qmt_data_groups.h>
 #include <set>
@@ -52,6 +54,31 @@ std::u16string FormatColourText(std::uint32_t colour)
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFFu, (colour >> 8) & 0xFFu,
                   (colour >> 16) & 0xFFu);
     return std::u16string(text, text + 7);
+}
+
+std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage)
+{
+    onEachPage = data.GetShowExtraTextOnEachPage();
+    return data.GetShowExtraText() ? data.GetExtraText() : std::u16string();
+}
+
+int WriteGroupPage(CReportHtmlBase& html, const CReportBase& data, const std::u16string& contents)
+{
+    html.CheckOutputPath();
+    std::u16string body;
+    if (!data.GetTitle().empty()) {
+        htk::CHtmlHeading heading(1);
+        heading.text = htk::EscapeMultilineText(data.GetTitle());
+        body += heading.ToString(html.IsPretty()) + u"\n";
+    }
+    body += contents;
+    if (data.GetShowExtraText())
+        body += html.FormatExtraText(data.GetExtraText());
+    if (html.GetFooterFlag())
+        body += html.FormatFooter();
+    html.m_outputFiles[html.GetHtmlPath()] = html.FormatDocument(data.GetTitle(), body);
+    html.WriteFiles();
+    return qmt_app_api::ReportResultWritten;
 }
 
 } // namespace qmt_reports

@@ -14,6 +14,8 @@ class IGroup;
 
 namespace qmt_reports {
 
+class CReportHtmlBase;
+
 // The selected groups alone, or with every group below them; each group
 // once, in the order of the group tree.
 std::vector<qmt_data::IGroup*> GroupsToList(const std::vector<qmt_data::IGroup*>& selected,
@@ -30,5 +32,13 @@ inline std::u16string GroupText(const char16_t* text)
 
 // "#RRGGBB" of a COLORREF (red in the lowest byte).
 std::u16string FormatColourText(std::uint32_t colour);
+
+// The extra text of a print: the report's when shown, else none.
+std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage);
+
+// Writes a page of the report to the HTML path: the title as level-1
+// heading (when there is one), the contents, the extra text when shown and
+// the footer when on. Answers the result code.
+int WriteGroupPage(CReportHtmlBase& html, const CReportBase& data, const std::u16string& contents);
 
 } // namespace qmt_reports

@@ -145,13 +145,7 @@ int CReportGroupsGroupStructureHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", kDefaultStyleSheet);
     const std::int32_t indent = ReadInt("HtmlIndent", 2);
-    CheckOutputPath();
     std::u16string body;
-    if (!GetTitle().empty()) {
-        htk::CHtmlHeading heading(1);
-        heading.text = htk::EscapeMultilineText(GetTitle());
-        body += heading.ToString(IsPretty()) + u"\n";
-    }
     WalkSelectedTrees([&](qmt_data::IGroup* group, std::uint32_t depth) {
         htk::CHtmlDiv div;
         div.text = htk::EscapeMultilineText(FormatGroupName(group));
@@ -163,13 +157,7 @@ int CReportGroupsGroupStructureHtml::Run()
         }
         body += div.ToString(IsPretty()) + u"\n";
     });
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), body);
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteGroupPage(*this, *this, body);
 }
 
 CReportGroupsGroupStructurePrint::CReportGroupsGroupStructurePrint(CReportsApp& app)
@@ -186,8 +174,7 @@ CReportGroupsGroupStructurePrint::CReportGroupsGroupStructurePrint(CReportsApp& 
 
 std::u16string CReportGroupsGroupStructurePrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportGroupsGroupStructureBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportGroupsGroupStructurePrint::PrintContents(qmt_print_lib::IReport& document)

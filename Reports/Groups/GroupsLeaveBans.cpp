@@ -99,8 +99,7 @@ CReportGroupsLeaveBansPrint::CReportGroupsLeaveBansPrint(CReportsApp& app)
 
 std::u16string CReportGroupsLeaveBansPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportGroupsLeaveBansBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportGroupsLeaveBansPrint::GetCaptionItems(CaptionItems& items, bool continuation,

@@ -149,8 +149,7 @@ CReportGroupsMembersPrint::CReportGroupsMembersPrint(CReportsApp& app)
 
 std::u16string CReportGroupsMembersPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportGroupsMembersBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportGroupsMembersPrint::GetCaptionItems(CaptionItems& items, bool continuation,

@@ -3,8 +3,7 @@
 #include "GroupReportKit.h"
 
 #include <MasterDataHelpers.h>
-#include <QDate>
-#include <QDateEdit>
+#include <ReportPageDates.h>
 #include <ReportsApp.h>
 #include <algorithm>
 #include <qmt_data_groups.h>
@@ -24,23 +23,6 @@ constexpr int kGroupIdTitle = 51027;
 constexpr int kGroupTitle = 51026;
 constexpr int kStartTitle = 51050;
 constexpr int kEndTitle = 51051;
-
-QDate ToQDate(DayNumber day)
-{
-    std::uint32_t month = 0, dayOfMonth = 0, year = 0;
-    DayNumberToDate(day, month, dayOfMonth, year);
-    return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(dayOfMonth));
-}
-
-DayNumber FromQDate(const QDate& date, DayNumber fallback)
-{
-    if (!date.isValid() || date.year() < 1)
-        return fallback;
-    const DayNumber day =
-        DateToDayNumber(static_cast<std::uint32_t>(date.month()), static_cast<std::uint32_t>(date.day()),
-                        static_cast<std::uint32_t>(date.year()));
-    return day != 0 ? day : fallback;
-}
 
 } // namespace
 
@@ -192,15 +174,8 @@ bool CGroupPeriodListPage::OnInitDialog()
 void CGroupPeriodListPage::DoDataExchange(CDataExchange& dx)
 {
     COrganizationPage::DoDataExchange(dx);
-    for (auto [id, day] : {std::pair{1062, &m_start}, std::pair{1065, &m_end}}) {
-        auto* edit = Control<QDateEdit>(id);
-        if (edit == nullptr)
-            continue;
-        if (dx.IsSaving())
-            *day = FromQDate(edit->date(), *day);
-        else
-            edit->setDate(ToQDate(*day));
-    }
+    ExchangeDate(dx, 1062, m_start);
+    ExchangeDate(dx, 1065, m_end);
     DDX_Check(dx, 1343, m_childGroups);
     DDX_Check(dx, m_optionControlId, m_option);
 }

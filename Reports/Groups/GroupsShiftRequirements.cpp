@@ -193,13 +193,7 @@ CReportGroupsShiftRequirementsHtml::CReportGroupsShiftRequirementsHtml(
 int CReportGroupsShiftRequirementsHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", kDefaultStyleSheet);
-    CheckOutputPath();
     std::u16string body;
-    if (!GetTitle().empty()) {
-        htk::CHtmlHeading heading(1);
-        heading.text = htk::EscapeMultilineText(GetTitle());
-        body += heading.ToString(IsPretty()) + u"\n";
-    }
     const auto anchor = [](std::size_t index) {
         const std::string id = "id" + std::to_string(index + 1);
         return std::u16string(id.begin(), id.end());
@@ -247,13 +241,7 @@ int CReportGroupsShiftRequirementsHtml::Run()
             body += table.ToString(IsPretty()) + u"\n";
         }
     }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), body);
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteGroupPage(*this, *this, body);
 }
 
 CReportGroupsShiftRequirementsPrint::CReportGroupsShiftRequirementsPrint(CReportsApp& app)
@@ -272,8 +260,7 @@ CReportGroupsShiftRequirementsPrint::CReportGroupsShiftRequirementsPrint(CReport
 
 std::u16string CReportGroupsShiftRequirementsPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportGroupsShiftRequirementsBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 qmt_print_lib::ITable* CReportGroupsShiftRequirementsPrint::AddGroupTable(qmt_print_lib::IReport& document,

@@ -114,8 +114,7 @@ CReportGroupsSpecialPeriodsPrint::CReportGroupsSpecialPeriodsPrint(CReportsApp& 
 
 std::u16string CReportGroupsSpecialPeriodsPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportGroupsSpecialPeriodsBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportGroupsSpecialPeriodsPrint::GetCaptionItems(CaptionItems& items, bool continuation,
