@@ -2,28 +2,23 @@
 // control id over their real templates: dates, check boxes and the paper
 // orientation loaded and saved.
 
+#include "../../tests/ReportPageTestKit.h"
 #include "GroupsGroupStructure.h"
 #include "GroupsLeaveBans.h"
 #include "GroupsMembers.h"
 #include "GroupsShiftRequirements.h"
 #include "GroupsSpecialPeriods.h"
-#include "ReportsApp.h"
 
 #include <DayNumber.h>
-#include <DialogTestApplication.h>
-#include <FakeHost.h>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QRadioButton>
-#include <ResourceLibrary.h>
-#include <Settings.h>
-#include <WindowMessage.h>
 #include <gtest/gtest.h>
 
 using namespace qmt_app_api;
 using namespace qmt_reports;
-using qmt_controls::SendWindowMessage;
+using report_tests::CReportPageTest;
+using report_tests::KeepImage;
 
 namespace {
 
@@ -32,59 +27,19 @@ DayNumber Day(std::uint32_t year, std::uint32_t month, std::uint32_t day)
     return DateToDayNumber(month, day, year);
 }
 
-// Saves what the page shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names; nothing without it.
-void KeepImage(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (folder.isEmpty())
-        return;
-    widget.adjustSize();
-    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-class GroupPages : public ::testing::Test
+class GroupPages : public CReportPageTest
 {
 protected:
     void SetUp() override
     {
-        fake_host::Reset();
-        fake_host::Host().settings = &m_settings;
-        GetPluginRegistrars() = {
-            &RegisterReport<CReportGroupsLeaveBansEntry>, &RegisterReport<CReportGroupsSpecialPeriodsEntry>,
-            &RegisterReport<CReportGroupsGroupStructureEntry>, &RegisterReport<CReportGroupsMembersEntry>,
-            &RegisterReport<CReportGroupsShiftRequirementsEntry>};
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
-    }
-    void TearDown() override
-    {
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
-    template <class Entry> typename Entry::Page& OpenPage()
-    {
-        char16_t names[512];
-        auto* page = static_cast<typename Entry::Page*>(
-            RegistrationRecord<Entry>().CreatePage(&m_parent, 0, 0, names));
-        EXPECT_NE(page, nullptr);
-        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
-        return *page;
-    }
-    void Save(QWidget& page)
-    {
-        bool saved = false;
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
+        Start({&RegisterReport<CReportGroupsLeaveBansEntry>,
+               &RegisterReport<CReportGroupsSpecialPeriodsEntry>,
+               &RegisterReport<CReportGroupsGroupStructureEntry>, &RegisterReport<CReportGroupsMembersEntry>,
+               &RegisterReport<CReportGroupsShiftRequirementsEntry>});
     }
     bool Flag(const char* key) { return m_settings.GetSetting(key, true)->GetBool(false); }
     int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(0); }
     int Date(const char* key) { return m_settings.GetSetting(key, true)->GetDate(0); }
-
-    bool m_applicationReady = (EnsureDialogTestApplication(), true);
-    CSettings m_settings;
-    fake_host::CResources m_resources;
-    CReportsApp m_app;
-    QWidget m_parent;
 };
 
 } // namespace
