@@ -12,7 +12,6 @@ namespace qmt_reports {
 
 namespace {
 
-constexpr int kNoBansString = 50900;
 constexpr int kEveryLeaveString = 53550;
 constexpr int kFilteredLeaveString = 53551;
 
@@ -41,79 +40,6 @@ CReportGroupsLeaveBansBase::CReportGroupsLeaveBansBase(qmt_app_api::ReportOutput
 std::u16string CReportGroupsLeaveBansBase::FormatOption(const GroupPeriod& period) const
 {
     return LoadResourceString(period.value == 0 ? kEveryLeaveString : kFilteredLeaveString);
-}
-
-CReportGroupsLeaveBansExport::CReportGroupsLeaveBansExport(CReportsApp& app)
-    : CReportGroupsLeaveBansBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-    m_summaryFormat = ReadString("CalendarExportSummaryFormat", u"%1 - %2");
-}
-
-CReportGroupsLeaveBansExport::CReportGroupsLeaveBansExport(const ReportHost& host,
-                                                           qmt_app_api::IResourceModule* resources,
-                                                           const ReportResourceIds* ids)
-    : CReportGroupsLeaveBansBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-    m_summaryFormat = ReadString("CalendarExportSummaryFormat", u"%1 - %2");
-}
-
-int CReportGroupsLeaveBansExport::Run()
-{
-    return RunExport([this] {
-        if (m_exportFormat == qmt_app_api::ReportExportICalendar)
-            WriteGroupPeriodEvents(*this, *this, m_summaryFormat);
-        else
-            WriteGroupPeriodRows(*this, *this);
-    });
-}
-
-CReportGroupsLeaveBansHtml::CReportGroupsLeaveBansHtml(CReportsApp& app)
-    : CReportGroupsLeaveBansBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportGroupsLeaveBansHtml::CReportGroupsLeaveBansHtml(const ReportHost& host,
-                                                       qmt_app_api::IResourceModule* resources,
-                                                       const ReportResourceIds* ids)
-    : CReportGroupsLeaveBansBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
-}
-
-int CReportGroupsLeaveBansHtml::Run()
-{
-    m_reportStyleSheet = ReadString("HtmlCSS", u"");
-    return WriteListPage(*this, *this, GetCaptionEntries(), m_table, kNoBansString);
-}
-
-CReportGroupsLeaveBansPrint::CReportGroupsLeaveBansPrint(CReportsApp& app)
-    : CReportGroupsLeaveBansBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
-      CReportPrintTableBase(app)
-{
-    m_relativeColumnWidths =
-        GroupPeriodPrintWidths(*this, ReadString("PrintDataTableRelativeColumnWidth", u""));
-}
-
-std::u16string CReportGroupsLeaveBansPrint::GetExtraText(bool& onEachPage)
-{
-    return GetPrintExtraText(*this, onEachPage);
-}
-
-int CReportGroupsLeaveBansPrint::GetCaptionItems(CaptionItems& items, bool continuation,
-                                                 qmt_data::IEmployee* const*)
-{
-    return GetGroupPeriodCaptionItems(*this, *this, items, continuation);
-}
-
-bool CReportGroupsLeaveBansPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)
-{
-    if (!FillListPrintTable(table, m_table, {}, kNoBansString, messageId))
-        return false;
-    table.GetBody()->GetStyle()->SetWordWrap(1);
-    return true;
 }
 
 CReportGroupsLeaveBansDlg::CReportGroupsLeaveBansDlg(qmt_app_api::CPluginApp& app)

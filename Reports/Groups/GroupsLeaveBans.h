@@ -14,39 +14,9 @@ public:
     std::u16string FormatOption(const GroupPeriod& period) const override;
 };
 
-class CReportGroupsLeaveBansExport final : public CReportGroupsLeaveBansBase, public CReportExportBase
-{
-public:
-    explicit CReportGroupsLeaveBansExport(CReportsApp& app);
-    // Without the plug-in: the host's services, resources and tables given.
-    CReportGroupsLeaveBansExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                 const ReportResourceIds* ids);
-    int Run() override;
-
-private:
-    std::u16string m_summaryFormat;
-};
-
-class CReportGroupsLeaveBansHtml final : public CReportGroupsLeaveBansBase, public CReportHtmlBase
-{
-public:
-    explicit CReportGroupsLeaveBansHtml(CReportsApp& app);
-    CReportGroupsLeaveBansHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                               const ReportResourceIds* ids);
-    int Run() override;
-};
-
-class CReportGroupsLeaveBansPrint final : public CReportGroupsLeaveBansBase, public CReportPrintTableBase
-{
-public:
-    explicit CReportGroupsLeaveBansPrint(CReportsApp& app);
-
-    std::u16string GetTitle() override { return CReportGroupsLeaveBansBase::GetTitle(); }
-    std::u16string GetExtraText(bool& onEachPage) override;
-    int GetCaptionItems(CaptionItems& items, bool continuation,
-                        qmt_data::IEmployee* const* employee) override;
-    bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
-};
+using CReportGroupsLeaveBansExport = CGroupPeriodListExport<CReportGroupsLeaveBansBase>;
+using CReportGroupsLeaveBansHtml = CGroupPeriodListHtml<CReportGroupsLeaveBansBase>;
+using CReportGroupsLeaveBansPrint = CGroupPeriodListPrint<CReportGroupsLeaveBansBase>;
 
 class CReportGroupsLeaveBansDlg final : public CGroupPeriodListPage
 {

@@ -133,6 +133,19 @@ std::vector<int> GroupPeriodPrintWidths(const CGroupPeriodListBase& data, std::u
     return ApplyWidthOverrides(std::move(widths), overrides);
 }
 
+void CGroupPeriodListBase::StylePrintTable(qmt_print_lib::ITable& table) const
+{
+    table.GetBody()->GetStyle()->SetWordWrap(1);
+}
+
+bool FillGroupPeriodPrintTable(const CGroupPeriodListBase& data, qmt_print_lib::ITable& table, int& messageId)
+{
+    if (!FillListPrintTable(table, data.m_table, {}, kNoGroupPeriodsString, messageId))
+        return false;
+    data.StylePrintTable(table);
+    return true;
+}
+
 int GetGroupPeriodCaptionItems(CReportPrintBase& print, const CGroupPeriodListBase& data, CaptionItems& items,
                                bool continuation)
 {

@@ -8,6 +8,8 @@
 // window). An open end prints as the open-end text and exports as an empty
 // cell.
 
+#include "GroupReportKit.h"
+
 #include <OrganizationOutputs.h>
 #include <OrganizationPage.h>
 #include <ReportBase.h>
@@ -22,6 +24,9 @@
 namespace qmt_data {
 class IGroup;
 }
+namespace qmt_print_lib {
+class ITable;
+}
 
 namespace qmt_reports {
 
@@ -35,6 +40,9 @@ struct GroupPeriod
     std::u16string text;     // the ban's description, the period's name
     std::uint32_t value = 0; // the ban's filter, the period's colour
 };
+
+// The message of print and HTML without periods.
+inline constexpr int kNoGroupPeriodsString = 50900;
 
 // What the two reports differ in.
 struct GroupPeriodListKind
@@ -69,6 +77,10 @@ public:
     const std::u16string& GetGroupsCaption() const { return m_groupsCaption; }
     // The option column's text of a period.
     virtual std::u16string FormatOption(const GroupPeriod& period) const = 0;
+    // Sees the HTML data table after it is filled (nothing in the base).
+    virtual DecorateHtmlTable GetHtmlTableDecoration() const { return {}; }
+    // Styles the filled print table: word wrap in its body in the base.
+    virtual void StylePrintTable(qmt_print_lib::ITable& table) const;
 
     // Print and HTML only.
     ListTable m_table;
@@ -104,6 +116,82 @@ std::vector<int> GroupPeriodPrintWidths(const CGroupPeriodListBase& data, std::u
 // The print caption: on later pages the groups in the continuation text.
 int GetGroupPeriodCaptionItems(CReportPrintBase& print, const CGroupPeriodListBase& data, CaptionItems& items,
                                bool continuation);
+// The print table: the message in place of an empty one.
+bool FillGroupPeriodPrintTable(const CGroupPeriodListBase& data, qmt_print_lib::ITable& table,
+                               int& messageId);
+
+// The outputs of either report over its data class (Data, a
+// CGroupPeriodListBase constructed from the output kind and the host).
+template <class Data> class CGroupPeriodListExport final : public Data, public CReportExportBase
+{
+public:
+    explicit CGroupPeriodListExport(CReportsApp& app)
+        : Data(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)), CReportExportBase(app),
+          m_summaryFormat(Data::ReadString("CalendarExportSummaryFormat", u"%1 - %2"))
+    {
+    }
+    // Without the plug-in: the host's services, resources and tables given.
+    CGroupPeriodListExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                           const ReportResourceIds* ids)
+        : Data(qmt_app_api::ReportOutputExport, host), CReportExportBase(host.settings, resources, ids),
+          m_summaryFormat(Data::ReadString("CalendarExportSummaryFormat", u"%1 - %2"))
+    {
+    }
+    int Run() override
+    {
+        return RunExport([this] {
+            if (m_exportFormat == qmt_app_api::ReportExportICalendar)
+                WriteGroupPeriodEvents(*this, *this, m_summaryFormat);
+            else
+                WriteGroupPeriodRows(*this, *this);
+        });
+    }
+
+private:
+    std::u16string m_summaryFormat;
+};
+
+template <class Data> class CGroupPeriodListHtml final : public Data, public CReportHtmlBase
+{
+public:
+    explicit CGroupPeriodListHtml(CReportsApp& app)
+        : Data(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
+    {
+    }
+    CGroupPeriodListHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                         const ReportResourceIds* ids)
+        : Data(qmt_app_api::ReportOutputHtml, host), CReportHtmlBase(host.settings, resources, ids)
+    {
+    }
+    int Run() override
+    {
+        m_reportStyleSheet = Data::ReadString("HtmlCSS", u"");
+        return WriteListPage(*this, *this, Data::GetCaptionEntries(), Data::m_table, kNoGroupPeriodsString,
+                             Data::GetHtmlTableDecoration());
+    }
+};
+
+template <class Data> class CGroupPeriodListPrint final : public Data, public CReportPrintTableBase
+{
+public:
+    explicit CGroupPeriodListPrint(CReportsApp& app)
+        : Data(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)), CReportPrintTableBase(app)
+    {
+        m_relativeColumnWidths =
+            GroupPeriodPrintWidths(*this, Data::ReadString("PrintDataTableRelativeColumnWidth", u""));
+    }
+
+    std::u16string GetTitle() override { return Data::GetTitle(); }
+    std::u16string GetExtraText(bool& onEachPage) override { return GetPrintExtraText(*this, onEachPage); }
+    int GetCaptionItems(CaptionItems& items, bool continuation, qmt_data::IEmployee* const*) override
+    {
+        return GetGroupPeriodCaptionItems(*this, *this, items, continuation);
+    }
+    bool FillTable(qmt_print_lib::ITable& table, int& messageId) override
+    {
+        return FillGroupPeriodPrintTable(*this, table, messageId);
+    }
+};
 
 // The settings page of either report: the date range (edits 1062 and
 // 1065: a start after the end moves the end, an end before the start moves

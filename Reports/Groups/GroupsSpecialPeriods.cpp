@@ -13,8 +13,6 @@ namespace qmt_reports {
 
 namespace {
 
-constexpr int kNoPeriodsString = 50900;
-
 const GroupPeriodListKind kSpecialPeriods{
     "ReportGroupsSpecialPeriods", 53401, "Colors", false, 51065, 1, 1, 53420};
 
@@ -47,89 +45,26 @@ std::u16string CReportGroupsSpecialPeriodsBase::FormatOption(const GroupPeriod& 
     return FormatColourText(period.value);
 }
 
-CReportGroupsSpecialPeriodsExport::CReportGroupsSpecialPeriodsExport(CReportsApp& app)
-    : CReportGroupsSpecialPeriodsBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
+DecorateHtmlTable CReportGroupsSpecialPeriodsBase::GetHtmlTableDecoration() const
 {
-    m_summaryFormat = ReadString("CalendarExportSummaryFormat", u"%1 - %2");
+    if (!GetOption())
+        return {};
+    return [this](htk::CHtmlTable& table) {
+        auto period = GetPeriods().begin();
+        for (htk::CHtmlTableRow& row : table.body.Rows()) {
+            if (period == GetPeriods().end() || row.Cells().size() < 2)
+                break;
+            std::next(row.Cells().end(), -2)->SetColor(period->value);
+            ++period;
+        }
+    };
 }
 
-CReportGroupsSpecialPeriodsExport::CReportGroupsSpecialPeriodsExport(const ReportHost& host,
-                                                                     qmt_app_api::IResourceModule* resources,
-                                                                     const ReportResourceIds* ids)
-    : CReportGroupsSpecialPeriodsBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
+void CReportGroupsSpecialPeriodsBase::StylePrintTable(qmt_print_lib::ITable& table) const
 {
-    m_summaryFormat = ReadString("CalendarExportSummaryFormat", u"%1 - %2");
-}
-
-int CReportGroupsSpecialPeriodsExport::Run()
-{
-    return RunExport([this] {
-        if (m_exportFormat == qmt_app_api::ReportExportICalendar)
-            WriteGroupPeriodEvents(*this, *this, m_summaryFormat);
-        else
-            WriteGroupPeriodRows(*this, *this);
-    });
-}
-
-CReportGroupsSpecialPeriodsHtml::CReportGroupsSpecialPeriodsHtml(CReportsApp& app)
-    : CReportGroupsSpecialPeriodsBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportGroupsSpecialPeriodsHtml::CReportGroupsSpecialPeriodsHtml(const ReportHost& host,
-                                                                 qmt_app_api::IResourceModule* resources,
-                                                                 const ReportResourceIds* ids)
-    : CReportGroupsSpecialPeriodsBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
-}
-
-int CReportGroupsSpecialPeriodsHtml::Run()
-{
-    m_reportStyleSheet = ReadString("HtmlCSS", u"");
-    DecorateHtmlTable colourBars;
-    if (GetOption())
-        colourBars = [this](htk::CHtmlTable& table) {
-            auto period = GetPeriods().begin();
-            for (htk::CHtmlTableRow& row : table.body.Rows()) {
-                if (period == GetPeriods().end() || row.Cells().size() < 2)
-                    break;
-                std::next(row.Cells().end(), -2)->SetColor(period->value);
-                ++period;
-            }
-        };
-    return WriteListPage(*this, *this, GetCaptionEntries(), m_table, kNoPeriodsString, colourBars);
-}
-
-CReportGroupsSpecialPeriodsPrint::CReportGroupsSpecialPeriodsPrint(CReportsApp& app)
-    : CReportGroupsSpecialPeriodsBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
-      CReportPrintTableBase(app)
-{
-    m_relativeColumnWidths =
-        GroupPeriodPrintWidths(*this, ReadString("PrintDataTableRelativeColumnWidth", u""));
-}
-
-std::u16string CReportGroupsSpecialPeriodsPrint::GetExtraText(bool& onEachPage)
-{
-    return GetPrintExtraText(*this, onEachPage);
-}
-
-int CReportGroupsSpecialPeriodsPrint::GetCaptionItems(CaptionItems& items, bool continuation,
-                                                      qmt_data::IEmployee* const*)
-{
-    return GetGroupPeriodCaptionItems(*this, *this, items, continuation);
-}
-
-bool CReportGroupsSpecialPeriodsPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)
-{
-    if (!FillListPrintTable(table, m_table, {}, kNoPeriodsString, messageId))
-        return false;
     table.GetStyle()->SetWordWrap(1);
     if (!GetOption())
-        return true;
+        return;
     // The colour bar is cut at its column's edge, neither wrapped nor
     // shortened with an ellipsis.
     const int column = static_cast<int>(m_table.titles.size()) - 2;
@@ -142,7 +77,6 @@ bool CReportGroupsSpecialPeriodsPrint::FillTable(qmt_print_lib::ITable& table, i
         cell->GetStyle()->SetWordWrap(0);
         cell->GetStyle()->SetEllipsis(0);
     }
-    return true;
 }
 
 CReportGroupsSpecialPeriodsDlg::CReportGroupsSpecialPeriodsDlg(qmt_app_api::CPluginApp& app)

@@ -12,43 +12,16 @@ class CReportGroupsSpecialPeriodsBase : public CGroupPeriodListBase
 public:
     CReportGroupsSpecialPeriodsBase(qmt_app_api::ReportOutputKind kind, const ReportHost& host);
     std::u16string FormatOption(const GroupPeriod& period) const override;
+    // The colour bars in the periods' colours.
+    DecorateHtmlTable GetHtmlTableDecoration() const override;
+    // Word wrap in the whole table but the colour bars, which are cut at
+    // their column's edge.
+    void StylePrintTable(qmt_print_lib::ITable& table) const override;
 };
 
-class CReportGroupsSpecialPeriodsExport final : public CReportGroupsSpecialPeriodsBase,
-                                                public CReportExportBase
-{
-public:
-    explicit CReportGroupsSpecialPeriodsExport(CReportsApp& app);
-    // Without the plug-in: the host's services, resources and tables given.
-    CReportGroupsSpecialPeriodsExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                      const ReportResourceIds* ids);
-    int Run() override;
-
-private:
-    std::u16string m_summaryFormat;
-};
-
-class CReportGroupsSpecialPeriodsHtml final : public CReportGroupsSpecialPeriodsBase, public CReportHtmlBase
-{
-public:
-    explicit CReportGroupsSpecialPeriodsHtml(CReportsApp& app);
-    CReportGroupsSpecialPeriodsHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                    const ReportResourceIds* ids);
-    int Run() override;
-};
-
-class CReportGroupsSpecialPeriodsPrint final : public CReportGroupsSpecialPeriodsBase,
-                                               public CReportPrintTableBase
-{
-public:
-    explicit CReportGroupsSpecialPeriodsPrint(CReportsApp& app);
-
-    std::u16string GetTitle() override { return CReportGroupsSpecialPeriodsBase::GetTitle(); }
-    std::u16string GetExtraText(bool& onEachPage) override;
-    int GetCaptionItems(CaptionItems& items, bool continuation,
-                        qmt_data::IEmployee* const* employee) override;
-    bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
-};
+using CReportGroupsSpecialPeriodsExport = CGroupPeriodListExport<CReportGroupsSpecialPeriodsBase>;
+using CReportGroupsSpecialPeriodsHtml = CGroupPeriodListHtml<CReportGroupsSpecialPeriodsBase>;
+using CReportGroupsSpecialPeriodsPrint = CGroupPeriodListPrint<CReportGroupsSpecialPeriodsBase>;
 
 class CReportGroupsSpecialPeriodsDlg final : public CGroupPeriodListPage
 {
