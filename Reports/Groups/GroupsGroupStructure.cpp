@@ -209,6 +209,10 @@ int CReportGroupsGroupStructurePrint::PrintContents(qmt_print_lib::IReport& docu
     return y;
 }
 
+// The page's controls stand in this template.
+constexpr int kPageTemplateId = 30890;
+static_assert(kPageTemplateId == CReportGroupsGroupStructureEntry::Row.pageTemplateId);
+
 CReportGroupsGroupStructureDlg::CReportGroupsGroupStructureDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportGroupsGroupStructureEntry::Row, kTitleString)
 {

@@ -1,6 +1,8 @@
 #include "GroupsPeriodLists.h"
 
 #include "GroupReportKit.h"
+#include "GroupsLeaveBans.h"
+#include "GroupsSpecialPeriods.h"
 
 #include <MasterDataHelpers.h>
 #include <ReportPageDates.h>
@@ -155,6 +157,13 @@ int GetGroupPeriodCaptionItems(CReportPrintBase& print, const CGroupPeriodListBa
         items[items.size() - 2].second = print.FormatPrintEmployeeCaption(data.GetGroupsCaption());
     return static_cast<int>(items.size());
 }
+
+// The pages' controls stand in these templates, under the same ids but the
+// option's.
+constexpr int kSpecialPeriodsPageTemplateId = 30903;
+static_assert(kSpecialPeriodsPageTemplateId == CReportGroupsSpecialPeriodsEntry::Row.pageTemplateId);
+constexpr int kLeaveBansPageTemplateId = 30904;
+static_assert(kLeaveBansPageTemplateId == CReportGroupsLeaveBansEntry::Row.pageTemplateId);
 
 CGroupPeriodListPage::CGroupPeriodListPage(qmt_app_api::CPluginApp& app, const ReportTableRow& row,
                                            const GroupPeriodListKind& kind, int optionControlId)

@@ -328,6 +328,10 @@ int CReportGroupsShiftRequirementsPrint::PrintContents(qmt_print_lib::IReport& d
     return y;
 }
 
+// The page's controls stand in this template.
+constexpr int kPageTemplateId = 30899;
+static_assert(kPageTemplateId == CReportGroupsShiftRequirementsEntry::Row.pageTemplateId);
+
 CReportGroupsShiftRequirementsDlg::CReportGroupsShiftRequirementsDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportGroupsShiftRequirementsEntry::Row, kTitleString)
 {
