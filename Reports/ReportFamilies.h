@@ -20,3 +20,5 @@ std::vector<LandedReport> OrganizationReports();
 
 // The roster reports (Roster/RosterReports.cpp).
 std::vector<LandedReport> RosterReports();
+// The group reports (Groups/GroupReports.cpp).
+std::vector<LandedReport> GroupReports();

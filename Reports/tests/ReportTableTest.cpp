@@ -28,6 +28,11 @@ const std::set<std::string> kLandedReports{
     "VM6ReportStatisticsLeaveEntitlements",
     "VM6ReportStatisticsShifts",
     "VM6ReportStatisticsSurchargeTimes",
+    "VM6ReportGroupsLeaveBans",
+    "VM6ReportGroupsSpecialPeriods",
+    "VM6ReportGroupsGroupStructure",
+    "VM6ReportGroupsMembers",
+    "VM6ReportGroupsShiftRequirements",
 };
 
 class ReportTableTest : public ::testing::Test

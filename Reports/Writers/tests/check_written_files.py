@@ -662,6 +662,172 @@ def check_leave_types(written):
         expect("color: #FFA0A0" in text, "leavetypes.html: the bar colour")
 
 
+GROUP_RUNS = [
+    ("VM6ReportGroupsLeaveBans", "leavebans", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportsSelectedGroupsByID=1", "--set", "ReportGroupsLeaveBansChildGroups=1"]),
+    ("VM6ReportGroupsSpecialPeriods", "specialperiods", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportsSelectedGroupsByID=1", "--set", "ReportGroupsSpecialPeriodsColors=1"]),
+    ("VM6ReportGroupsGroupStructure", "groupstructure", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportsSelectedGroupsByID=1"]),
+    ("VM6ReportGroupsMembers", "groupmembers", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportsSelectedGroupsByID=2"]),
+    ("VM6ReportGroupsShiftRequirements", "shiftrequirements", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportsSelectedGroupsByID=2"]),
+]
+# The sample schedule of 20 employees: one team below the company; the first
+# three shift types required on every day (2 to 4 early and late on
+# weekdays, 1 to 3 at night and at the weekend and on holidays). The
+# driver's week starts on Sunday.
+GROUP_TREE = [[1, "Company", "", 0], [2, "Team 1", "Company", 1]]
+SAMPLE_SHIFT_TYPES = ["Early", "Late", "Night", "Day", "Short"]
+
+
+def run_group_reports(folder):
+    """Runs the driver for every group report and output; answers the files
+    written by (report stem, output)."""
+    saved = ORGANIZATION_RUNS[:]
+    ORGANIZATION_RUNS[:] = GROUP_RUNS
+    try:
+        return run_organization_reports(folder)
+    finally:
+        ORGANIZATION_RUNS[:] = saved
+
+
+def pdf_text(path):
+    pdftotext = require("pdftotext")
+    if not pdftotext:
+        return None
+    return subprocess.run([pdftotext, "-layout", path, "-"], capture_output=True, text=True).stdout
+
+
+def text_rows(path, delimiter):
+    with open(path, encoding="utf-8") as file:
+        return [line.split(delimiter) for line in file.read().split("\n") if line]
+
+
+def expect_calc_reads_workbook(written, stem):
+    """The package and openpyxl checks of the workbook (one sheet, its first
+    cell as read here), and LibreOffice to read it as openpyxl does (checked
+    in check_calc, which converts all workbooks in one start)."""
+    SHEET_NAMES[stem + ".xlsx"] = "Sheet1"
+    OPENPYXL_CELLS[stem + ".xlsx"] = {}
+    rows = workbook_rows(written[(stem, "4")]) if (stem, "4") in written else None
+    if not rows:
+        return
+    OPENPYXL_CELLS[stem + ".xlsx"] = {"A1": (type(rows[0][0]), rows[0][0])}
+    def cell(value):
+        if isinstance(value, datetime.datetime):
+            return value.strftime("%m/%d/%Y")  # as LibreOffice shows dates in en-US
+        return "" if value is None else str(value)
+    CALC_CSV[stem + ".csv"] = "".join(",".join(cell(v) for v in row) + "\n" for row in rows)
+
+
+def check_group_period_lists(written):
+    """The sample schedule holds no leave bans and no special periods: each
+    output says so in its own way."""
+    for stem, header in (("leavebans", ["Group", "From", "To", "Filter", "Description"]),
+                         ("specialperiods", ["Group", "From", "To", "Colour", "Name"])):
+        if (stem, "print") in written:
+            text = pdf_text(written[(stem, "print")])
+            if text is not None:
+                expect("No entries." in text and "Company" in text, "%s.pdf: %r" % (stem, text[:400]))
+        for output, delimiter in (("1", "\t"), ("2", ",")):
+            if (stem, output) in written:
+                rows = text_rows(written[(stem, output)], delimiter)
+                expect(rows and rows[-1] == ["ID", "Group ID"] + header, "%s %s: rows %r" % (stem, output, rows))
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                expect(rows[-1] == ["ID", "Group ID"] + header, "%s.xlsx: rows %r" % (stem, rows))
+            expect_calc_reads_workbook(written, stem)
+        if (stem, "8") in written:
+            with open(written[(stem, "8")], "rb") as file:
+                data = file.read()
+            strict_calendar_lines(stem + ".ics", data)
+            try:
+                import icalendar
+                events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+                expect(events == [], "%s.ics: events %r" % (stem, events))
+            except ImportError:
+                pass  # reported by check_calendars
+        if (stem, "html") in written:
+            text = checked_page(written[(stem, "html")])
+            expect('class="no-data"' in text, stem + ".html: the no-data block")
+
+
+def check_group_structure(written):
+    if ("groupstructure", "print") in written:
+        text = pdf_text(written[("groupstructure", "print")])
+        if text is not None:
+            expect(re.search(r"Company\s+Team 1", text), "groupstructure.pdf: %r" % text[:400])
+    expected = [["ID", "Group", "Parent group", "Parent group ID"]] + [[str(v) for v in row] for row in GROUP_TREE]
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("groupstructure", output) in written:
+            rows = text_rows(written[("groupstructure", output)], delimiter)
+            expect(rows == expected, "groupstructure %s: rows %r" % (output, rows))
+    if ("groupstructure", "4") in written:
+        rows = workbook_rows(written[("groupstructure", "4")])
+        if rows is not None:
+            expect(rows[1:] == GROUP_TREE, "groupstructure.xlsx: rows %r" % rows)
+        expect_calc_reads_workbook(written, "groupstructure")
+    if ("groupstructure", "html") in written:
+        text = checked_page(written[("groupstructure", "html")])
+        expect(re.search(r'<div class="selected-group">\s*Company\s*</div>', text) and
+               re.search(r'<div style="margin-left: 2em;">\s*Team 1\s*</div>', text),
+               "groupstructure.html: the tree %r" % text[-600:])
+
+
+def check_group_members(written):
+    numbers = [str(1000 + i) for i in range(20)]
+    if ("groupmembers", "print") in written:
+        text = pdf_text(written[("groupmembers", "print")])
+        if text is not None:
+            expect(all(number in text for number in numbers) and "Team 1" in text,
+                   "groupmembers.pdf: %r" % text[:400])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("groupmembers", output) in written:
+            rows = text_rows(written[("groupmembers", output)], delimiter)
+            expect(rows[0] == ["Database ID", "Last name", "First name", "Personnel number", "Group", "Group ID"]
+                   and sorted(row[3] for row in rows[1:]) == numbers
+                   and all(row[4:] == ["Team 1", "2"] for row in rows[1:]),
+                   "groupmembers %s: rows %r" % (output, rows[:3]))
+    if ("groupmembers", "4") in written:
+        rows = workbook_rows(written[("groupmembers", "4")])
+        if rows is not None:
+            expect(len(rows) == 21 and all(isinstance(row[0], int) and row[5] == 2 for row in rows[1:]),
+                   "groupmembers.xlsx: rows %r" % rows[:3])
+        expect_calc_reads_workbook(written, "groupmembers")
+    if ("groupmembers", "html") in written:
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", checked_page(written[("groupmembers", "html")]))
+        expect(sorted(cell for cell in cells if cell in numbers) == numbers, "groupmembers.html: cells %r" % cells)
+
+
+def check_shift_requirements(written):
+    if ("shiftrequirements", "print") in written:
+        text = pdf_text(written[("shiftrequirements", "print")])
+        if text is not None:
+            early = next((line for line in text.splitlines() if line.strip().startswith("Early")), "")
+            expect("".join(early.split()[1:]) == "1/3" + "2/4" * 5 + "1/3" * 2 and "Team 1" in text,
+                   "shiftrequirements.pdf: %r" % text[:800])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("shiftrequirements", output) in written:
+            rows = text_rows(written[("shiftrequirements", output)], delimiter)
+            expect(rows[0][:6] == ["Group", "Group ID", "Shift type", "Shift type ID", "Mo minimum", "Mo maximum"]
+                   and len(rows[0]) == 20 and [row[2] for row in rows[1:]] == SAMPLE_SHIFT_TYPES
+                   and rows[3][4:6] == ["1", "3"] and rows[4][4:] == ["0", "-1"] * 8,
+                   "shiftrequirements %s: rows %r" % (output, rows))
+    if ("shiftrequirements", "4") in written:
+        rows = workbook_rows(written[("shiftrequirements", "4")])
+        if rows is not None:
+            expect(rows[1][:6] == ["Team 1", 2, "Early", 1, 2, 4], "shiftrequirements.xlsx: rows %r" % rows[:2])
+        expect_calc_reads_workbook(written, "shiftrequirements")
+    if ("shiftrequirements", "html") in written:
+        text = checked_page(written[("shiftrequirements", "html")])
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", text)
+        expect(cells[:9] == ["Early", "1 / 3"] + ["2 / 4"] * 5 + ["1 / 3"] * 2 and cells.count("0 / -") == 16,
+               "shiftrequirements.html: cells %r" % cells[:20])
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -676,7 +842,13 @@ def main():
     first_days.add(datetime.date.today())
     organization = run_organization_reports(folder)
     rosters = run_roster_reports(folder)
+    groups = run_group_reports(folder)
     workbooks += [name for name in written if name.endswith(".xlsx")]
+    check_group_period_lists(groups)
+    check_group_structure(groups)
+    check_group_members(groups)
+    check_shift_requirements(groups)
+    workbooks += [os.path.basename(path) for (stem, output), path in groups.items() if output == "4"]
     roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
