@@ -35,4 +35,28 @@ std::u16string FormatColorHex(std::uint32_t colour)
     return std::u16string(text, text + 7);
 }
 
+std::u16string FormatTitleHeading(const CReportHtmlBase& html, const std::u16string& title)
+{
+    htk::CHtmlHeading heading(1);
+    heading.text = htk::EscapeMultilineText(title);
+    return heading.ToString(html.IsPretty()) + u"\n";
+}
+
+std::u16string FormatPageEnd(const CReportHtmlBase& html, const CReportBase& data)
+{
+    std::u16string out;
+    if (data.GetShowExtraText())
+        out += html.FormatExtraText(data.GetExtraText());
+    if (html.GetFooterFlag())
+        out += html.FormatFooter();
+    return out;
+}
+
+int WriteHtmlPage(CReportHtmlBase& html, const std::u16string& title, const std::u16string& body)
+{
+    html.m_outputFiles[html.GetHtmlPath()] = html.FormatDocument(title, body);
+    html.WriteFiles();
+    return qmt_app_api::ReportResultWritten;
+}
+
 } // namespace qmt_reports

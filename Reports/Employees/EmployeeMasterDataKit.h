@@ -4,6 +4,7 @@
 // current user may see, their display names and colours as text.
 
 #include <ReportBase.h>
+#include <ReportHtmlBase.h>
 
 #include <string>
 #include <utility>
@@ -29,5 +30,13 @@ EmployeeDisplayNames FormatDisplayNames(qmt_settings::ISettings* settings,
 
 // A colour (red in the low byte) as "#RRGGBB".
 std::u16string FormatColorHex(std::uint32_t colour);
+
+// The pages of the HTML output: the title as level-1 heading, escaped with
+// its line breaks; the end of a page, the extra text when shown and the
+// footer when on.
+std::u16string FormatTitleHeading(const CReportHtmlBase& html, const std::u16string& title);
+std::u16string FormatPageEnd(const CReportHtmlBase& html, const CReportBase& data);
+// Writes the body under the title as the output file; the result code.
+int WriteHtmlPage(CReportHtmlBase& html, const std::u16string& title, const std::u16string& body);
 
 } // namespace qmt_reports

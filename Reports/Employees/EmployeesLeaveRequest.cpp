@@ -101,7 +101,54 @@ bool IsOpenEnd(DayNumber day)
     return day <= EmptyDayNumber;
 }
 
+// The defaults: a request of today, made today.
+LeaveRequestValues TodaysRequest()
+{
+    LeaveRequestValues values;
+    values.requestStart = values.requestEnd = values.requestDate = GetToday();
+    return values;
+}
+
+std::string Key(const char* name)
+{
+    return std::string(kPrefix) + name;
+}
+
 } // namespace
+
+LeaveRequestValues ReadLeaveRequestValues(qmt_settings::ISettings* settings, LeaveRequestValues values)
+{
+    values.leaveTypeId = ReadSettingInt(settings, Key("LeaveTypeID"), values.leaveTypeId);
+    values.requestStart = ReadDateKey(settings, Key("RequestStartDate"), values.requestStart);
+    values.requestEnd = ReadDateKey(settings, Key("RequestEndDate"), values.requestEnd);
+    values.requestReason = ReadSettingText(settings, Key("RequestReason"), values.requestReason);
+    values.decision = ReadSettingInt(settings, Key("Decision"), values.decision);
+    if (values.decision < LeaveRequestOpen || values.decision > LeaveRequestDenied)
+        values.decision = LeaveRequestOpen;
+    values.denialReason = ReadSettingText(settings, Key("DenialReason"), values.denialReason);
+    values.showBirthday = ReadSettingFlag(settings, Key("ShowBirthday"), values.showBirthday);
+    values.showEmploymentPeriod = ReadSettingFlag(settings, Key("ShowEmploymentPeriod"), values.showEmploymentPeriod);
+    values.showLeaveEntitlement = ReadSettingFlag(settings, Key("ShowLeaveEntitlement"), values.showLeaveEntitlement);
+    values.requestDate = ReadDateKey(settings, Key("RequestDate"), values.requestDate);
+    values.decisionDate = ReadDateKey(settings, Key("DecisionDate"), values.decisionDate);
+    return values;
+}
+
+void WriteLeaveRequestValues(qmt_settings::ISettings& settings, const LeaveRequestValues& values)
+{
+    settings.SetInt(Key("LeaveTypeID").c_str(), values.leaveTypeId);
+    settings.SetDate(Key("RequestStartDate").c_str(), int(values.requestStart));
+    settings.SetDate(Key("RequestEndDate").c_str(), int(values.requestEnd));
+    settings.SetString(Key("RequestReason").c_str(), values.requestReason.c_str());
+    settings.SetInt(Key("Decision").c_str(), values.decision);
+    if (values.decision == LeaveRequestDenied)
+        settings.SetString(Key("DenialReason").c_str(), values.denialReason.c_str());
+    settings.SetBool(Key("ShowBirthday").c_str(), values.showBirthday);
+    settings.SetBool(Key("ShowEmploymentPeriod").c_str(), values.showEmploymentPeriod);
+    settings.SetBool(Key("ShowLeaveEntitlement").c_str(), values.showLeaveEntitlement);
+    settings.SetDate(Key("RequestDate").c_str(), int(values.requestDate));
+    settings.SetDate(Key("DecisionDate").c_str(), int(values.decisionDate));
+}
 
 std::vector<std::pair<DayNumber, DayNumber>> MergeDateIntervals(std::vector<std::pair<DayNumber, DayNumber>> periods)
 {
@@ -138,25 +185,13 @@ CReportEmployeesLeaveRequestBase::CReportEmployeesLeaveRequestBase(qmt_app_api::
     : CReportBase(kPrefix, kind, host)
 {
     SetTitle(LoadResourceString(kTitleString));
-    const DayNumber today = GetToday();
-    m_requestStart = m_requestEnd = m_requestDate = today;
     LoadSettings();
     std::vector<qmt_data::IEmployee*> employees;
     GetReportEmployees(employees, Key("EmployeeDisplayName"));
-    const std::int32_t leaveTypeId = ReadInt("LeaveTypeID", -1);
-    m_requestStart = ReadDateKey(Settings(), Key("RequestStartDate"), m_requestStart);
-    m_requestEnd = ReadDateKey(Settings(), Key("RequestEndDate"), m_requestEnd);
-    m_requestReason = ReadString("RequestReason", m_requestReason);
-    m_decision = ReadInt("Decision", m_decision);
-    m_denialReason = ReadString("DenialReason", m_denialReason);
-    m_showBirthday = ReadBool("ShowBirthday", m_showBirthday);
-    m_showEmploymentPeriod = ReadBool("ShowEmploymentPeriod", m_showEmploymentPeriod);
-    m_showLeaveEntitlement = ReadBool("ShowLeaveEntitlement", m_showLeaveEntitlement);
-    m_requestDate = ReadDateKey(Settings(), Key("RequestDate"), m_requestDate);
-    m_decisionDate = ReadDateKey(Settings(), Key("DecisionDate"), m_decisionDate);
+    m_values = ReadLeaveRequestValues(Settings(), TodaysRequest());
     qmt_data::IData* data = GetHostData();
     qmt_data::ILeaveTypes* leaveTypes = data ? data->GetLeaveTypes() : nullptr;
-    m_leaveType = leaveTypes ? leaveTypes->GetByID(leaveTypeId) : nullptr;
+    m_leaveType = leaveTypes ? leaveTypes->GetByID(m_values.leaveTypeId) : nullptr;
     // Without a leave type the form prints only its message.
     if (m_leaveType != nullptr)
         BuildRows(employees);
@@ -180,9 +215,9 @@ LeaveRequestRow CReportEmployeesLeaveRequestBase::BuildRow(qmt_data::IEmployee* 
     row.statisticsVisible =
         IsStatisticsAllowedForEmployee(employee) && IsReadOnlyDisplayAllowed(GetHostData(), employee);
     row.displayName = name;
-    row.requestStart = FormatOptionalDate(m_requestStart, GetDateFormat().c_str());
-    row.requestEnd = FormatOptionalDate(m_requestEnd, GetDateFormat().c_str());
-    row.sameYear = YearOf(m_requestStart) == YearOf(m_requestEnd);
+    row.requestStart = FormatOptionalDate(m_values.requestStart, GetDateFormat().c_str());
+    row.requestEnd = FormatOptionalDate(m_values.requestEnd, GetDateFormat().c_str());
+    row.sameYear = YearOf(m_values.requestStart) == YearOf(m_values.requestEnd);
     // Nothing more is read of an employee whose master data stays hidden.
     if (!row.masterDataVisible)
         return row;
@@ -192,7 +227,7 @@ LeaveRequestRow CReportEmployeesLeaveRequestBase::BuildRow(qmt_data::IEmployee* 
     double entitlement = 0, remaining = 0, total = 0, taken = 0;
     bool inDays = true;
     if (row.sameYear && row.statisticsVisible) {
-        const std::int32_t year = YearOf(m_requestStart);
+        const std::int32_t year = YearOf(m_values.requestStart);
         total = employee->GetLeaveEntitlement(m_leaveType, year, &entitlement, &remaining, &inDays);
         const DayNumber first = DateToDayNumber(1, 1, std::uint32_t(year));
         const DayNumber last = DateToDayNumber(12, 31, std::uint32_t(year));
@@ -212,10 +247,10 @@ LeaveRequestRow CReportEmployeesLeaveRequestBase::BuildRow(qmt_data::IEmployee* 
 std::u16string CReportEmployeesLeaveRequestBase::FormatEmploymentPeriods(qmt_data::IEmployee* employee) const
 {
     qmt_data::IEmploymentPeriods* periods = employee->GetEmploymentPeriods();
-    if (periods == nullptr || !HasDate(m_requestStart) || !HasDate(m_requestEnd))
+    if (periods == nullptr || !HasDate(m_values.requestStart) || !HasDate(m_values.requestEnd))
         return {};
-    const DayNumber first = DateToDayNumber(1, 1, std::uint32_t(YearOf(m_requestStart)));
-    const DayNumber last = DateToDayNumber(12, 31, std::uint32_t(YearOf(m_requestEnd)));
+    const DayNumber first = DateToDayNumber(1, 1, std::uint32_t(YearOf(m_values.requestStart)));
+    const DayNumber last = DateToDayNumber(12, 31, std::uint32_t(YearOf(m_values.requestEnd)));
     std::vector<qmt_data::IEmploymentPeriod*> items(periods->GetCountInRange(first, last));
     if (!items.empty())
         items.resize(periods->GetItemsInRange(items.data(), first, last));
@@ -234,10 +269,10 @@ std::u16string CReportEmployeesLeaveRequestBase::FormatEmploymentPeriods(qmt_dat
 double CReportEmployeesLeaveRequestBase::GetRequestedAmount(qmt_data::IEmployee* employee, bool inDays) const
 {
     qmt_data::IAbsences* absences = employee->GetAbsences();
-    if (absences == nullptr || !HasDate(m_requestStart) || !HasDate(m_requestEnd))
+    if (absences == nullptr || !HasDate(m_values.requestStart) || !HasDate(m_values.requestEnd))
         return 0;
     double amount = 0;
-    for (DayNumber day = m_requestStart; day <= m_requestEnd; ++day) {
+    for (DayNumber day = m_values.requestStart; day <= m_values.requestEnd; ++day) {
         if (!employee->IsEmployedOn(day))
             continue;
         qmt_data::IAbsence* absence = absences->CreateItem();
@@ -344,9 +379,9 @@ int CReportEmployeesLeaveRequestPrint::AddEmployeeSection(IReport& document, con
 {
     y = AddHeading(document, kEmployeeHeading, y);
     FormLines lines{{kNameLabel, row.displayName}, {kNumberLabel, Text(row.employee->GetPersonnelNumber())}};
-    if (GetShowBirthday() && row.masterDataVisible)
+    if (GetValues().showBirthday && row.masterDataVisible)
         lines.emplace_back(kBirthdayLabel, row.birthday);
-    if (GetShowEmploymentPeriod() && row.masterDataVisible)
+    if (GetValues().showEmploymentPeriod && row.masterDataVisible)
         lines.emplace_back(kEmploymentLabel, row.employmentPeriods);
     return AddFormTable(document, lines, {true}, y) + m_paragraphMargin;
 }
@@ -358,8 +393,8 @@ int CReportEmployeesLeaveRequestPrint::AddRequestSection(IReport& document, cons
                     {kFirstRequestLabel + 1, row.requestEnd},
                     {0, {}},
                     {kFirstRequestLabel + 2, Text(GetLeaveType()->GetName())}};
-    if (!GetRequestReason().empty())
-        lines.emplace_back(kFirstRequestLabel + 3, GetRequestReason());
+    if (!GetValues().requestReason.empty())
+        lines.emplace_back(kFirstRequestLabel + 3, GetValues().requestReason);
     if (row.masterDataVisible) {
         lines.emplace_back(0, std::u16string());
         lines.emplace_back(kFirstRequestLabel + 4, row.requested);
@@ -373,7 +408,7 @@ int CReportEmployeesLeaveRequestPrint::AddRequestSection(IReport& document, cons
         }
     }
     y = AddFormTable(document, lines, {true, true}, y);
-    return AddSignatureLine(document, kRequestSignature, GetRequestDate(), y + 2 * m_lineHeight) + m_paragraphMargin;
+    return AddSignatureLine(document, kRequestSignature, GetValues().requestDate, y + 2 * m_lineHeight) + m_paragraphMargin;
 }
 
 int CReportEmployeesLeaveRequestPrint::AddDecisionSection(IReport& document, int y)
@@ -381,7 +416,7 @@ int CReportEmployeesLeaveRequestPrint::AddDecisionSection(IReport& document, int
     y = AddHeading(document, kDecisionHeading, y);
     const int line = m_lineHeight;
     int l = y;
-    switch (GetDecision()) {
+    switch (GetValues().decision) {
     case LeaveRequestApproved:
         AddTextLine(document, CReportBase::LoadResourceString(kApprovedText), y + line, false);
         l = y + 2 * line;
@@ -389,9 +424,9 @@ int CReportEmployeesLeaveRequestPrint::AddDecisionSection(IReport& document, int
     case LeaveRequestDenied:
         AddTextLine(document, CReportBase::LoadResourceString(kDeniedText), y + line, false);
         l = y + 2 * line;
-        if (!GetDenialReason().empty()) {
+        if (!GetValues().denialReason.empty()) {
             const int h = AddTextLine(
-                document, CReportBase::LoadResourceString(kDenialReasonLabel) + u": " + GetDenialReason(), l + line, true);
+                document, CReportBase::LoadResourceString(kDenialReasonLabel) + u": " + GetValues().denialReason, l + line, true);
             l = l + line + h;
         }
         break;
@@ -405,7 +440,7 @@ int CReportEmployeesLeaveRequestPrint::AddDecisionSection(IReport& document, int
         break;
     }
     }
-    return AddSignatureLine(document, kDecisionSignature, GetDecisionDate(), l + 2 * line);
+    return AddSignatureLine(document, kDecisionSignature, GetValues().decisionDate, l + 2 * line);
 }
 
 int CReportEmployeesLeaveRequestPrint::PrintContents(IReport& document)
@@ -445,8 +480,7 @@ int CReportEmployeesLeaveRequestPrint::PrintContents(IReport& document)
 CReportEmployeesLeaveRequestDlg::CReportEmployeesLeaveRequestDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportEmployeesLeaveRequestEntry::Row, kTitleString)
 {
-    const DayNumber today = GetToday();
-    m_requestStart = m_requestEnd = m_requestDate = today;
+    m_values = TodaysRequest();
     for (int id : {kDecisionRadio, kDecisionRadio + 1, kDecisionRadio + 2})
         OnCommand(id, BN_CLICKED, [this] { UpdateControls(); });
     for (const DateControls& controls :
@@ -511,54 +545,32 @@ int CReportEmployeesLeaveRequestDlg::SelectedLeaveTypeId() const
 void CReportEmployeesLeaveRequestDlg::DoDataExchange(CDataExchange& dx)
 {
     COrganizationPage::DoDataExchange(dx);
-    DDX_DayNumber(dx, kRequestStartControls.edit, m_requestStart);
-    DDX_DayNumber(dx, kRequestEndControls.edit, m_requestEnd);
-    DDX_Text(dx, kReasonEdit, m_requestReason);
-    DDX_Radio(dx, kDecisionRadio, m_decision);
-    DDX_Text(dx, kDenialReasonEdit, m_denialReason);
-    DDX_Check(dx, kShowBirthdayCheck, m_showBirthday);
-    DDX_Check(dx, kShowEmploymentCheck, m_showEmploymentPeriod);
-    DDX_Check(dx, kShowEntitlementCheck, m_showLeaveEntitlement);
-    DDX_DayNumber(dx, kRequestDateControls.edit, m_requestDate);
-    DDX_DayNumber(dx, kDecisionDateControls.edit, m_decisionDate);
+    DDX_DayNumber(dx, kRequestStartControls.edit, m_values.requestStart);
+    DDX_DayNumber(dx, kRequestEndControls.edit, m_values.requestEnd);
+    DDX_Text(dx, kReasonEdit, m_values.requestReason);
+    DDX_Radio(dx, kDecisionRadio, m_values.decision);
+    DDX_Text(dx, kDenialReasonEdit, m_values.denialReason);
+    DDX_Check(dx, kShowBirthdayCheck, m_values.showBirthday);
+    DDX_Check(dx, kShowEmploymentCheck, m_values.showEmploymentPeriod);
+    DDX_Check(dx, kShowEntitlementCheck, m_values.showLeaveEntitlement);
+    DDX_DayNumber(dx, kRequestDateControls.edit, m_values.requestDate);
+    DDX_DayNumber(dx, kDecisionDateControls.edit, m_values.decisionDate);
 }
 
 void CReportEmployeesLeaveRequestDlg::LoadSettings()
 {
-    qmt_settings::ISettings* settings = Settings();
-    const int leaveTypeId = ReadSettingInt(settings, Key("LeaveTypeID"), -1);
-    m_requestStart = ReadDateKey(settings, Key("RequestStartDate"), m_requestStart);
-    m_requestEnd = ReadDateKey(settings, Key("RequestEndDate"), m_requestEnd);
-    m_requestReason = ReadSettingText(settings, Key("RequestReason"), m_requestReason);
-    m_decision = std::clamp(ReadSettingInt(settings, Key("Decision"), m_decision), 0, 2);
-    m_denialReason = ReadSettingText(settings, Key("DenialReason"), m_denialReason);
-    m_showBirthday = ReadSettingFlag(settings, Key("ShowBirthday"), m_showBirthday);
-    m_showEmploymentPeriod = ReadSettingFlag(settings, Key("ShowEmploymentPeriod"), m_showEmploymentPeriod);
-    m_showLeaveEntitlement = ReadSettingFlag(settings, Key("ShowLeaveEntitlement"), m_showLeaveEntitlement);
-    m_requestDate = ReadDateKey(settings, Key("RequestDate"), m_requestDate);
-    m_decisionDate = ReadDateKey(settings, Key("DecisionDate"), m_decisionDate);
+    m_values = ReadLeaveRequestValues(Settings(), m_values);
     COrganizationPage::LoadSettings();
-    SelectLeaveType(leaveTypeId);
+    SelectLeaveType(m_values.leaveTypeId);
 }
 
 void CReportEmployeesLeaveRequestDlg::SaveSettings()
 {
-    qmt_settings::ISettings* settings = Settings();
-    if (settings == nullptr)
+    if (Settings() == nullptr)
         return;
     COrganizationPage::SaveSettings();
-    settings->SetInt(Key("LeaveTypeID").c_str(), SelectedLeaveTypeId());
-    settings->SetDate(Key("RequestStartDate").c_str(), int(m_requestStart));
-    settings->SetDate(Key("RequestEndDate").c_str(), int(m_requestEnd));
-    settings->SetString(Key("RequestReason").c_str(), m_requestReason.c_str());
-    settings->SetInt(Key("Decision").c_str(), m_decision);
-    if (m_decision == LeaveRequestDenied)
-        settings->SetString(Key("DenialReason").c_str(), m_denialReason.c_str());
-    settings->SetBool(Key("ShowBirthday").c_str(), m_showBirthday);
-    settings->SetBool(Key("ShowEmploymentPeriod").c_str(), m_showEmploymentPeriod);
-    settings->SetBool(Key("ShowLeaveEntitlement").c_str(), m_showLeaveEntitlement);
-    settings->SetDate(Key("RequestDate").c_str(), int(m_requestDate));
-    settings->SetDate(Key("DecisionDate").c_str(), int(m_decisionDate));
+    m_values.leaveTypeId = SelectedLeaveTypeId();
+    WriteLeaveRequestValues(*Settings(), m_values);
 }
 
 bool CReportEmployeesLeaveRequestDlg::IsSelectionValid(int, int)
@@ -576,7 +588,7 @@ void CReportEmployeesLeaveRequestDlg::UpdateControls()
 {
     UpdateDataAll(true);
     if (QWidget* denial = GetDlgItem(kDenialReasonEdit))
-        denial->setEnabled(m_decision == LeaveRequestDenied);
+        denial->setEnabled(m_values.decision == LeaveRequestDenied);
     COrganizationPage::UpdateControls();
 }
 

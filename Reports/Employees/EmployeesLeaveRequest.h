@@ -58,6 +58,31 @@ enum LeaveRequestDecision : int
     LeaveRequestDenied = 2,
 };
 
+// What the planner fills in on the page, which the form reads: the keys
+// of the prefix "ReportEmployeesLeaveRequest".
+struct LeaveRequestValues
+{
+    std::int32_t leaveTypeId = -1;
+    DayNumber requestStart = 0;
+    DayNumber requestEnd = 0;
+    std::u16string requestReason;
+    int decision = LeaveRequestOpen;
+    std::u16string denialReason;
+    bool showBirthday = false;
+    bool showEmploymentPeriod = false;
+    bool showLeaveEntitlement = true; // stored only: the entitlement lines follow the rights and the year
+    DayNumber requestDate = 0;
+    DayNumber decisionDate = EmptyDayNumber; // no date
+};
+
+// The stored values over the given ones: a missing key keeps its value, a
+// date key that holds an empty text means no date, a decision outside 0 to 2
+// reads as open.
+LeaveRequestValues ReadLeaveRequestValues(qmt_settings::ISettings* settings, LeaveRequestValues values);
+// Stores them; the denial reason only for a denied request (else the stored
+// one stays).
+void WriteLeaveRequestValues(qmt_settings::ISettings& settings, const LeaveRequestValues& values);
+
 class CReportEmployeesLeaveRequestBase : public CReportBase
 {
 public:
@@ -68,15 +93,7 @@ public:
 
     qmt_data::ILeaveType* GetLeaveType() const { return m_leaveType; }
     const std::vector<LeaveRequestRow>& GetRows() const { return m_rows; }
-    DayNumber GetRequestStart() const { return m_requestStart; }
-    DayNumber GetRequestEnd() const { return m_requestEnd; }
-    const std::u16string& GetRequestReason() const { return m_requestReason; }
-    int GetDecision() const { return m_decision; }
-    const std::u16string& GetDenialReason() const { return m_denialReason; }
-    bool GetShowBirthday() const { return m_showBirthday; }
-    bool GetShowEmploymentPeriod() const { return m_showEmploymentPeriod; }
-    DayNumber GetRequestDate() const { return m_requestDate; }
-    DayNumber GetDecisionDate() const { return m_decisionDate; }
+    const LeaveRequestValues& GetValues() const { return m_values; }
 
 private:
     void BuildRows(const std::vector<qmt_data::IEmployee*>& employees);
@@ -85,16 +102,7 @@ private:
     double GetRequestedAmount(qmt_data::IEmployee* employee, bool inDays) const;
 
     qmt_data::ILeaveType* m_leaveType = nullptr;
-    DayNumber m_requestStart = 0;
-    DayNumber m_requestEnd = 0;
-    std::u16string m_requestReason;
-    int m_decision = LeaveRequestOpen;
-    std::u16string m_denialReason;
-    bool m_showBirthday = false;
-    bool m_showEmploymentPeriod = false;
-    bool m_showLeaveEntitlement = true;
-    DayNumber m_requestDate = 0;
-    DayNumber m_decisionDate = EmptyDayNumber;
+    LeaveRequestValues m_values;
     std::vector<LeaveRequestRow> m_rows;
 };
 
@@ -154,16 +162,7 @@ private:
     void SelectLeaveType(int id);
     int SelectedLeaveTypeId() const;
 
-    DayNumber m_requestStart = 0;
-    DayNumber m_requestEnd = 0;
-    std::u16string m_requestReason;
-    int m_decision = LeaveRequestOpen;
-    std::u16string m_denialReason;
-    bool m_showBirthday = false;
-    bool m_showEmploymentPeriod = false;
-    bool m_showLeaveEntitlement = true;
-    DayNumber m_requestDate = 0;
-    DayNumber m_decisionDate = EmptyDayNumber;
+    LeaveRequestValues m_values;
 };
 
 struct CReportEmployeesLeaveRequestEntry

@@ -168,10 +168,8 @@ int CReportEmployeesMasterDataHtml::Run()
     CheckOutputPath();
     m_reportStyleSheet = ReadString("HtmlCSS", u"table.employee-information:not(:first-of-type) {margin-top: 2em; }\n"
                                                u"table.employee-information td {vertical-align: top;}");
-    std::u16string body;
-    htk::CHtmlHeading heading(1);
-    heading.text = htk::EscapeMultilineText(CReportEmployeesMasterDataBase::GetTitle());
-    body += heading.ToString(IsPretty()) + u"\n";
+    const std::u16string& title = CReportEmployeesMasterDataBase::GetTitle();
+    std::u16string body = FormatTitleHeading(*this, title);
     body += FormatStaffCaption(GetVisibleEmployees(), true, false);
     if (GetVisibleEmployees().empty())
         body += FormatNoDataDiv(kNoDataString);
@@ -191,13 +189,7 @@ int CReportEmployeesMasterDataHtml::Run()
         }
         body += table.ToString(IsPretty()) + u"\n";
     }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(CReportEmployeesMasterDataBase::GetTitle(), body);
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteHtmlPage(*this, title, body + FormatPageEnd(*this, *this));
 }
 
 CReportEmployeesMasterDataPrint::Padding ApplyPaddingOverride(CReportEmployeesMasterDataPrint::Padding padding,

@@ -236,10 +236,8 @@ int CReportEmployeesMembershipsHtml::Run()
 {
     CheckOutputPath();
     m_reportStyleSheet = ReadString("HtmlCSS", u"");
-    std::u16string body;
-    htk::CHtmlHeading heading(1);
-    heading.text = htk::EscapeMultilineText(CReportEmployeesMembershipsBase::GetTitle());
-    body += heading.ToString(IsPretty()) + u"\n";
+    const std::u16string& title = CReportEmployeesMembershipsBase::GetTitle();
+    std::u16string body = FormatTitleHeading(*this, title);
     if (GetVisibleEmployees().empty()) {
         body += FormatNoDataDiv(kNoDataString);
     } else {
@@ -279,13 +277,7 @@ int CReportEmployeesMembershipsHtml::Run()
         }
         body += table.ToString(IsPretty()) + u"\n";
     }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(CReportEmployeesMembershipsBase::GetTitle(), body);
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteHtmlPage(*this, title, body + FormatPageEnd(*this, *this));
 }
 
 CReportEmployeesMembershipsPrint::CReportEmployeesMembershipsPrint(CReportsApp& app)

@@ -187,24 +187,13 @@ std::u16string CReportEmployeesShiftTypeRestrictionsHtml::FormatEmployeeBlock(qm
     return out + table.ToString(IsPretty()) + u"\n";
 }
 
-std::u16string CReportEmployeesShiftTypeRestrictionsHtml::FormatPageEnd() const
-{
-    std::u16string out;
-    if (GetShowExtraText())
-        out += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        out += FormatFooter();
-    return out;
-}
-
 int CReportEmployeesShiftTypeRestrictionsHtml::Run()
 {
     CheckOutputPath();
     m_reportStyleSheet = ReadString("HtmlCSS", kDefaultStyleSheet);
     const std::u16string& title = CReportEmployeesShiftTypeRestrictionsBase::GetTitle();
-    htk::CHtmlHeading heading(1);
-    heading.text = htk::EscapeMultilineText(title);
-    const std::u16string headingText = heading.ToString(IsPretty()) + u"\n";
+    const std::u16string headingText = FormatTitleHeading(*this, title);
+    const std::u16string pageEnd = FormatPageEnd(*this, *this);
     const EmployeeDisplayNames& names = GetDisplayNames();
     const bool separateFiles = GetIndividualPages() && names.size() >= 2;
 
@@ -218,17 +207,15 @@ int CReportEmployeesShiftTypeRestrictionsHtml::Run()
         for (const auto& [employee, name] : names)
             body += FormatEmployeeBlock(employee, name, n++);
     }
-    body += FormatPageEnd();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(title, body);
+    body += pageEnd;
     if (separateFiles) {
         int n = 1;
         for (const auto& [employee, name] : names) {
-            const std::u16string page = headingText + FormatEmployeeBlock(employee, name, -1) + FormatPageEnd();
+            const std::u16string page = headingText + FormatEmployeeBlock(employee, name, -1) + pageEnd;
             m_outputFiles[MakeIndexedFileName(n++, true)] = FormatDocument(title, page);
         }
     }
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteHtmlPage(*this, title, body);
 }
 
 CReportEmployeesShiftTypeRestrictionsPrint::CReportEmployeesShiftTypeRestrictionsPrint(CReportsApp& app)

@@ -85,7 +85,6 @@ public:
 
 private:
     std::u16string FormatEmployeeBlock(qmt_data::IEmployee* employee, const std::u16string& name, int index);
-    std::u16string FormatPageEnd() const;
 };
 
 class CReportEmployeesShiftTypeRestrictionsPrint final : public CReportEmployeesShiftTypeRestrictionsBase,

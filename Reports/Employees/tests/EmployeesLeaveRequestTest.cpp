@@ -100,16 +100,22 @@ TEST_F(LeaveRequestForm, WithoutTheLeaveTypeThereAreNoRows)
     EXPECT_TRUE(report.GetRows().empty());
 }
 
-TEST_F(LeaveRequestForm, DatesWithoutAValueMeanNoDate)
+TEST_F(LeaveRequestForm, StoredValuesOverTheDefaultsAndEmptyDatesMeanNoDate)
 {
-    CReportEmployeesLeaveRequestBase defaults(qmt_app_api::ReportOutputPrint, Host());
-    EXPECT_EQ(defaults.GetDecisionDate(), EmptyDayNumber);
-    EXPECT_GT(defaults.GetRequestDate(), EmptyDayNumber); // today
+    LeaveRequestValues defaults;
+    defaults.requestDate = Day(2024, 1, 1);
+    LeaveRequestValues values = ReadLeaveRequestValues(&m_environment.settings, defaults);
+    EXPECT_EQ(values.requestDate, Day(2024, 1, 1));
+    EXPECT_EQ(values.decisionDate, EmptyDayNumber);
+    EXPECT_EQ(values.leaveTypeId, -1);
+
     Set("ReportEmployeesLeaveRequestRequestDate", u"");
     SetDay("ReportEmployeesLeaveRequestDecisionDate", Day(2024, 3, 20));
-    CReportEmployeesLeaveRequestBase stored(qmt_app_api::ReportOutputPrint, Host());
-    EXPECT_EQ(stored.GetRequestDate(), EmptyDayNumber);
-    EXPECT_EQ(stored.GetDecisionDate(), Day(2024, 3, 20));
+    Set("ReportEmployeesLeaveRequestDecision", 7);
+    values = ReadLeaveRequestValues(&m_environment.settings, defaults);
+    EXPECT_EQ(values.requestDate, EmptyDayNumber);
+    EXPECT_EQ(values.decisionDate, Day(2024, 3, 20));
+    EXPECT_EQ(values.decision, LeaveRequestOpen); // an unknown decision is open
 }
 
 class LeaveRequestOfHiddenEmployee : public LeaveRequestForm
