@@ -477,6 +477,10 @@ int CReportEmployeesLeaveRequestPrint::PrintContents(IReport& document)
     return y;
 }
 
+// The page's controls stand in this template.
+constexpr int kPageTemplateId = 30907;
+static_assert(kPageTemplateId == CReportEmployeesLeaveRequestEntry::Row.pageTemplateId);
+
 CReportEmployeesLeaveRequestDlg::CReportEmployeesLeaveRequestDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportEmployeesLeaveRequestEntry::Row, kTitleString)
 {

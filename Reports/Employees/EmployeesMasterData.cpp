@@ -256,6 +256,10 @@ int CReportEmployeesMasterDataPrint::PrintContents(IReport& document)
     return y;
 }
 
+// The page's controls stand in this template.
+constexpr int kPageTemplateId = 30891;
+static_assert(kPageTemplateId == CReportEmployeesMasterDataEntry::Row.pageTemplateId);
+
 CReportEmployeesMasterDataDlg::CReportEmployeesMasterDataDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportEmployeesMasterDataEntry::Row, kTitleString)
 {

@@ -337,6 +337,10 @@ int CReportEmployeesMembershipsPrint::PrintContents(IReport& document)
     return table->GetEndY();
 }
 
+// The page's controls stand in this template.
+constexpr int kPageTemplateId = 30909;
+static_assert(kPageTemplateId == CReportEmployeesMembershipsEntry::Row.pageTemplateId);
+
 CReportEmployeesMembershipsDlg::CReportEmployeesMembershipsDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportEmployeesMembershipsEntry::Row, kTitleString)
 {

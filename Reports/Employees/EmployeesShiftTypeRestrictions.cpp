@@ -316,6 +316,10 @@ int CReportEmployeesShiftTypeRestrictionsPrint::PrintContents(IReport& document)
     return y;
 }
 
+// The page's controls stand in this template.
+constexpr int kPageTemplateId = 30906;
+static_assert(kPageTemplateId == CReportEmployeesShiftTypeRestrictionsEntry::Row.pageTemplateId);
+
 CReportEmployeesShiftTypeRestrictionsDlg::CReportEmployeesShiftTypeRestrictionsDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportEmployeesShiftTypeRestrictionsEntry::Row, kTitleString)
 {

@@ -113,6 +113,7 @@ TEST_F(EmployeePages, MasterDataPageKeepsTheNoteSwitch)
 {
     m_settings.SetBool("ReportEmployeesMasterDataNote", false);
     auto& page = OpenPage<CReportEmployeesMasterDataEntry>();
+    page.adjustSize();
     report_tests::KeepImage(page, "master-data-page");
     auto* note = page.Control<QCheckBox>(1204);
     ASSERT_NE(note, nullptr);
@@ -148,6 +149,7 @@ TEST_F(EmployeePages, LeaveRequestPageOffersEntitledLeaveTypesAndSavesTheDecisio
     m_settings.SetInt("ReportEmployeesLeaveRequestLeaveTypeID", 1);
     m_settings.SetString("ReportEmployeesLeaveRequestDenialReason", u"kept");
     auto& page = OpenPage<CReportEmployeesLeaveRequestEntry>();
+    page.adjustSize();
     report_tests::KeepImage(page, "leave-request-page");
     auto* combo = page.Control<QComboBox>(1348);
     ASSERT_NE(combo, nullptr);
