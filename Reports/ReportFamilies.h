@@ -22,3 +22,5 @@ std::vector<LandedReport> OrganizationReports();
 std::vector<LandedReport> RosterReports();
 // The group reports (Groups/GroupReports.cpp).
 std::vector<LandedReport> GroupReports();
+// The employee reports (Employees/EmployeeReports.cpp).
+std::vector<LandedReport> EmployeeReports();

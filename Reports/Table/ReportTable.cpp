@@ -71,6 +71,7 @@ std::vector<ReportRegistrar> ReportTable()
         &OrganizationReports,
         &RosterReports,
         &GroupReports,
+        &EmployeeReports,
     };
     for (const FamilyList family : families) {
         for (const LandedReport& report : family()) {

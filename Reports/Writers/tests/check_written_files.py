@@ -18,8 +18,10 @@ must be well-formed with every link present. A missing program is a
 failure, not a skip.
 """
 
+import csv
 import datetime
 import importlib.util
+import io
 import os
 import re
 import shutil
@@ -159,6 +161,10 @@ def check_calc(folder, workbooks):
             continue
         with open(csv, encoding="utf-8", newline="") as file:
             text = file.read()
+        reader = CALC_READERS.get(os.path.basename(csv))
+        if reader is not None:
+            reader(name, text)
+            continue
         expected = CALC_CSV.get(os.path.basename(csv))
         if expected is not None:
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
@@ -438,15 +444,15 @@ HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetim
 OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
 
 
-def run_organization_reports(folder):
-    """Runs the driver for every organisation report and output; answers the
-    files written by (report stem, output)."""
+def run_organization_reports(folder, runs=None):
+    """Runs the driver for every organisation report (or every report of the
+    runs) and output; answers the files written by (report stem, output)."""
     driver, plugin, resources = (os.environ.get(k, "") for k in
                                  ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
     written = {}
     if not (driver and plugin and resources):
         return written  # reported by run_reports
-    for identifier, stem, outputs, settings in ORGANIZATION_RUNS:
+    for identifier, stem, outputs, settings in runs or ORGANIZATION_RUNS:
         for output in outputs:
             path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
             arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
@@ -685,12 +691,7 @@ SAMPLE_SHIFT_TYPES = ["Early", "Late", "Night", "Day", "Short"]
 def run_group_reports(folder):
     """Runs the driver for every group report and output; answers the files
     written by (report stem, output)."""
-    saved = ORGANIZATION_RUNS[:]
-    ORGANIZATION_RUNS[:] = GROUP_RUNS
-    try:
-        return run_organization_reports(folder)
-    finally:
-        ORGANIZATION_RUNS[:] = saved
+    return run_organization_reports(folder, GROUP_RUNS)
 
 
 def pdf_text(path):
@@ -701,8 +702,8 @@ def pdf_text(path):
 
 
 def text_rows(path, delimiter):
-    with open(path, encoding="utf-8") as file:
-        return [line.split(delimiter) for line in file.read().split("\n") if line]
+    with open(path, encoding="utf-8", newline="") as file:
+        return [row for row in csv.reader(file, delimiter=delimiter) if row]
 
 
 def expect_calc_reads_workbook(written, stem):
@@ -828,6 +829,130 @@ def check_shift_requirements(written):
                "shiftrequirements.html: cells %r" % cells[:20])
 
 
+def check_calc_rows(count, first_cells):
+    """A LibreOffice reader: the sheet's row count and the header's first cells."""
+    def reader(name, text):
+        rows = list(csv.reader(io.StringIO(text)))
+        expect(len(rows) == count, "LibreOffice read %s with %d rows" % (name, len(rows)))
+        expect(rows and rows[0][:len(first_cells)] == first_cells, "LibreOffice read %s header %r" %
+               (name, rows[0] if rows else None))
+    return reader
+
+
+EMPLOYEE_WORKBOOK_CELLS = {
+    "masterdata.xlsx": {"A1": (str, "ID"), "N1": (str, "Custom field 1 name"), "AH2": (int, 0)},
+    "memberships.xlsx": {"B1": (str, "Database ID"), "H2": (str, "Company / Team 1"), "J2": (int, 0)},
+    "restrictions.xlsx": {"E2": (str, "Early"), "G2": (str, "1")},
+}
+CALC_READERS = {
+    "masterdata.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MASTER_DATA_HEADER),
+    "memberships.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MEMBERSHIPS_HEADER),
+    "restrictions.csv": check_calc_rows(1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), RESTRICTIONS_HEADER),
+}
+
+
+def check_employee_reports(written):
+    check_master_data(written)
+    check_memberships(written)
+    check_restrictions(written)
+    if ("leaverequest", "print") in written:
+        text = pdf_text(written[("leaverequest", "print")])
+        if text is not None:
+            expect(text.count("\f") >= EMPLOYEE_COUNT - 1, "leaverequest.pdf: a page per employee")
+            expect(text.count("Vacation") == EMPLOYEE_COUNT, "leaverequest.pdf: the leave type %r" % text[:600])
+            expect(re.search(r"Requested:\s+5\.00 days", text), "leaverequest.pdf: five days %r" % text[:900])
+            expect(re.search(r"Entitlement:\s+30\.00 days", text), "leaverequest.pdf: entitlement %r" % text[:900])
+            expect(text.count("Reason of the denial: Short of staff") == EMPLOYEE_COUNT,
+                   "leaverequest.pdf: the denial %r" % text[:1200])
+
+
+def check_master_data(written):
+    if ("masterdata", "print") in written:
+        text = pdf_text(written[("masterdata", "print")])
+        if text is not None:
+            expect(text.count("Personnel number:") == EMPLOYEE_COUNT, "masterdata.pdf: a sheet per employee")
+            expect("<invalid>" not in text, "masterdata.pdf: an invalid date")
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("masterdata", output) in written:
+            rows = text_rows(written[("masterdata", output)], delimiter)
+            expect(rows[0][:13] == MASTER_DATA_HEADER and len(rows) == 1 + EMPLOYEE_COUNT,
+                   "masterdata %s: rows %r" % (output, rows[:2]))
+            expect(all(len(row) == 35 for row in rows), "masterdata %s: 35 columns" % output)
+            expect(all(row[29:34] == ["#000000", "#FFFFFF", "#000000", "#FFFFFF", "0"] for row in rows[1:]),
+                   "masterdata %s: colours %r" % (output, rows[1][29:34]))
+    if ("masterdata", "4") in written:
+        rows = workbook_rows(written[("masterdata", "4")])
+        if rows is not None:
+            expect(rows[0][:13] == MASTER_DATA_HEADER, "masterdata.xlsx: header %r" % rows[0])
+            expect(all(isinstance(row[0], int) and isinstance(row[5], datetime.datetime) for row in rows[1:]),
+                   "masterdata.xlsx: ids and birthdays %r" % rows[1])
+    if ("masterdata", "html") in written:
+        text = checked_page(written[("masterdata", "html")])
+        expect(text.count('class="employee-information"') == EMPLOYEE_COUNT, "masterdata.html: the tables")
+        expect('href="#id%d"' % EMPLOYEE_COUNT in text, "masterdata.html: the staff links")
+
+
+def check_memberships(written):
+    if ("memberships", "print") in written:
+        text = pdf_text(written[("memberships", "print")])
+        if text is not None:
+            expect(text.count("Company / Team 1") == EMPLOYEE_COUNT, "memberships.pdf: branches %r" % text[:600])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("memberships", output) in written:
+            rows = text_rows(written[("memberships", output)], delimiter)
+            expect(rows[0] == MEMBERSHIPS_HEADER and len(rows) == 1 + EMPLOYEE_COUNT,
+                   "memberships %s: rows %r" % (output, rows[:2]))
+            expect(all(row[5:8] == ["Team 1", "2", "Company / Team 1"] and row[9] == "0" for row in rows[1:]),
+                   "memberships %s: group and open end %r" % (output, rows[1]))
+    if ("memberships", "4") in written:
+        rows = workbook_rows(written[("memberships", "4")])
+        if rows is not None:
+            expect(all(row[8] == datetime.datetime(2024, 1, 1) and row[9] == 0 for row in rows[1:]),
+                   "memberships.xlsx: dates %r" % rows[1])
+    if ("memberships", "8") in written:
+        with open(written[("memberships", "8")], "rb") as file:
+            data = file.read()
+        strict_calendar_lines("memberships.ics", data)
+        try:
+            import icalendar
+        except ImportError:
+            icalendar = None  # reported by check_calendars
+        if icalendar:
+            events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+            expect(len(events) == EMPLOYEE_COUNT, "memberships.ics: %d events" % len(events))
+            expect(all(e.decoded("DTSTART") == datetime.date(2024, 1, 1) and
+                       str(e["SUMMARY"]).startswith("Group memberships - ") and
+                       str(e["SUMMARY"]).endswith(" - Team 1") for e in events),
+                   "memberships.ics: events %r" % [(str(e["SUMMARY"]), e.decoded("DTSTART")) for e in events[:2]])
+    if ("memberships", "html") in written:
+        text = checked_page(written[("memberships", "html")])
+        expect(text.count('class="subheading"') == EMPLOYEE_COUNT, "memberships.html: the employees")
+        expect(text.count("Company / Team 1") == EMPLOYEE_COUNT, "memberships.html: the branches")
+
+
+def check_restrictions(written):
+    if ("restrictions", "print") in written:
+        text = pdf_text(written[("restrictions", "print")])
+        if text is not None:
+            expect(all(text.count(name) == EMPLOYEE_COUNT for name in SHIFT_TYPES),
+                   "restrictions.pdf: the shift types %r" % text[:600])
+            expect("\u2713" in text, "restrictions.pdf: no check mark")
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("restrictions", output) in written:
+            rows = text_rows(written[("restrictions", output)], delimiter)
+            expect(rows[0][:6] == RESTRICTIONS_HEADER and len(rows[0]) == 14, "restrictions %s: %r" % (output, rows[0]))
+            expect(len(rows) == 1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), "restrictions %s: %d rows" % (output, len(rows)))
+            expect(all(row[6:] == ["1"] * 8 for row in rows[1:]), "restrictions %s: cells %r" % (output, rows[1]))
+    if ("restrictions", "4") in written:
+        rows = workbook_rows(written[("restrictions", "4")])
+        if rows is not None:
+            expect([row[4] for row in rows[1:len(SHIFT_TYPES) + 1]] == SHIFT_TYPES,
+                   "restrictions.xlsx: shift types %r" % rows[1:6])
+    if ("restrictions", "html") in written:
+        text = checked_page(written[("restrictions", "html")])
+        expect(text.count('class="shift-type-restrictions"') == EMPLOYEE_COUNT, "restrictions.html: the grids")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -843,6 +968,11 @@ def main():
     organization = run_organization_reports(folder)
     rosters = run_roster_reports(folder)
     groups = run_group_reports(folder)
+    employees = run_organization_reports(folder, EMPLOYEE_RUNS)
+    workbooks += [os.path.basename(path) for (_, output), path in employees.items() if output == "4"]
+    for name, cells in EMPLOYEE_WORKBOOK_CELLS.items():
+        SHEET_NAMES[name] = "Sheet1"
+        OPENPYXL_CELLS[name] = cells
     workbooks += [name for name in written if name.endswith(".xlsx")]
     check_group_period_lists(groups)
     check_group_structure(groups)
@@ -862,6 +992,7 @@ def main():
     check_workplaces(organization)
     check_leave_types(organization)
     check_rosters(rosters)
+    check_employee_reports(employees)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
