@@ -17,3 +17,10 @@ struct LandedReport
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();
+
+// The roster reports (Roster/RosterReports.cpp).
+std::vector<LandedReport> RosterReports();
+// The group reports (Groups/GroupReports.cpp).
+std::vector<LandedReport> GroupReports();
+// The employee reports (Employees/EmployeeReports.cpp).
+std::vector<LandedReport> EmployeeReports();

@@ -72,7 +72,8 @@ void CReportsApp::OnScheduleClosing(void* user)
             return;
         for (const char* key : {"ReportOrganizationShiftCycleSelection",
                                 "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection",
-                                "ReportEmployeesLeaveRequestLeaveTypeID"})
+                                "ReportEmployeesLeaveRequestLeaveTypeID",
+                                "ReportRosterMiscFilterSelection", "ReportRosterSpecialFilterSelection"})
             settings->Remove(key);
     } catch (...) {
     }

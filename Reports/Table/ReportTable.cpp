@@ -66,10 +66,19 @@ std::vector<ReportRegistrar> ReportTable()
         Registrars(std::make_index_sequence<qmt_reports::kReportTable.size()>());
     // A family that lists its landed reports (ReportFamilies.h) puts each in
     // its row's place; an identifier without a row is not registered.
-    for (const LandedReport& report : OrganizationReports()) {
-        const std::size_t index = qmt_reports::ReportRowIndex(report.identifier);
-        if (index < registrars.size())
-            registrars[index] = report.registrar;
+    using FamilyList = std::vector<LandedReport> (*)();
+    const FamilyList families[] = {
+        &OrganizationReports,
+        &RosterReports,
+        &GroupReports,
+        &EmployeeReports,
+    };
+    for (const FamilyList family : families) {
+        for (const LandedReport& report : family()) {
+            const std::size_t index = qmt_reports::ReportRowIndex(report.identifier);
+            if (index < registrars.size())
+                registrars[index] = report.registrar;
+        }
     }
     return registrars;
 }

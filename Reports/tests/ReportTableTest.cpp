@@ -21,11 +21,26 @@ const std::set<std::string> kLandedReports{
     "VM6ReportOrganizationHolidays",
     "VM6ReportOrganizationWorkplaces",
     "VM6ReportOrganizationLeaveTypes",
+    "VM6ReportRosterMisc",
+    "VM6ReportRosterSpecial",
     "VM6ReportStatisticsAbsences",
     "VM6ReportStatisticsGeneral",
     "VM6ReportStatisticsLeaveEntitlements",
     "VM6ReportStatisticsShifts",
     "VM6ReportStatisticsSurchargeTimes",
+    "VM6ReportGroupsLeaveBans",
+    "VM6ReportGroupsSpecialPeriods",
+    "VM6ReportGroupsGroupStructure",
+    "VM6ReportGroupsMembers",
+    "VM6ReportGroupsShiftRequirements",
+    "VM6ReportEmployeesLeaveRequest",
+    "VM6ReportEmployeesMasterData",
+    "VM6ReportEmployeesMemberships",
+    "VM6ReportEmployeesShiftTypeRestrictions",
+};
+// Landed reports that are printed only: no HTML page.
+const std::set<std::string> kPrintOnlyReports{
+    "VM6ReportEmployeesLeaveRequest",
 };
 
 class ReportTableTest : public ::testing::Test
@@ -87,7 +102,7 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
         const bool landed = kLandedReports.count(identifier) != 0;
         EXPECT_EQ(record.Print != nullptr, landed);
-        EXPECT_EQ(record.CreateHtml != nullptr, landed);
+        EXPECT_EQ(record.CreateHtml != nullptr, landed && kPrintOnlyReports.count(identifier) == 0);
         EXPECT_EQ(record.CreatePage != nullptr, landed);
         if (landed) {
             EXPECT_EQ(record.ExportFormats, row.exportFormats);

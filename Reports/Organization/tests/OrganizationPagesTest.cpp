@@ -2,73 +2,29 @@
 // the holidays page's year (loaded, clamped into 1601 ... 9999 when saved)
 // and the paper orientation of each page.
 
+#include "../../tests/ReportPageTestKit.h"
 #include "OrganizationHolidays.h"
 #include "OrganizationWorkplaces.h"
-#include "ReportsApp.h"
 
-#include <DialogTestApplication.h>
-#include <FakeHost.h>
 #include <NumericEdits.h>
-#include <QDir>
 #include <QRadioButton>
-#include <ResourceLibrary.h>
-#include <Settings.h>
-#include <WindowMessage.h>
 #include <gtest/gtest.h>
 
 using namespace qmt_app_api;
 using namespace qmt_reports;
-using qmt_controls::SendWindowMessage;
+using report_tests::CReportPageTest;
+using report_tests::KeepImage;
 
 namespace {
 
-// Saves what the page shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names; nothing without it.
-void KeepImage(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (folder.isEmpty())
-        return;
-    widget.adjustSize();
-    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-class OrganizationPages : public ::testing::Test
+class OrganizationPages : public CReportPageTest
 {
 protected:
     void SetUp() override
     {
-        fake_host::Reset();
-        fake_host::Host().settings = &m_settings;
-        GetPluginRegistrars() = {&RegisterReport<CReportOrganizationHolidaysEntry>,
-                                 &RegisterReport<CReportOrganizationWorkplacesEntry>};
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+        Start({&RegisterReport<CReportOrganizationHolidaysEntry>,
+               &RegisterReport<CReportOrganizationWorkplacesEntry>});
     }
-    void TearDown() override
-    {
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
-    template <class Entry> typename Entry::Page& OpenPage()
-    {
-        char16_t names[512];
-        auto* page = static_cast<typename Entry::Page*>(RegistrationRecord<Entry>().CreatePage(&m_parent, 0, 0, names));
-        EXPECT_NE(page, nullptr);
-        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
-        return *page;
-    }
-    void Save(QWidget& page)
-    {
-        bool saved = false;
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
-    }
-
-    bool m_applicationReady = (EnsureDialogTestApplication(), true);
-    CSettings m_settings;
-    fake_host::CResources m_resources;
-    CReportsApp m_app;
-    QWidget m_parent;
 };
 
 } // namespace
@@ -90,7 +46,8 @@ TEST_F(OrganizationPages, HolidaysYearIsLoadedAndClampedWhenSaved)
     for (const Case& c : cases) {
         year->setText(QString::fromLatin1(c.typed));
         Save(page);
-        EXPECT_EQ(m_settings.GetSetting("ReportOrganizationHolidaysYear", true)->GetInt(0), c.saved) << c.typed;
+        EXPECT_EQ(m_settings.GetSetting("ReportOrganizationHolidaysYear", true)->GetInt(0), c.saved)
+            << c.typed;
     }
     // Portrait unless the user chose otherwise; the choice is kept.
     EXPECT_EQ(m_settings.GetSetting("ReportOrganizationHolidaysPrinterOrientation", true)->GetInt(0), 1);

@@ -18,8 +18,10 @@ must be well-formed with every link present. A missing program is a
 failure, not a skip.
 """
 
+import csv
 import datetime
 import importlib.util
+import io
 import os
 import re
 import shutil
@@ -159,9 +161,15 @@ def check_calc(folder, workbooks):
             continue
         with open(csv, encoding="utf-8", newline="") as file:
             text = file.read()
+        reader = CALC_READERS.get(os.path.basename(csv))
+        if reader is not None:
+            reader(name, text)
+            continue
         expected = CALC_CSV.get(os.path.basename(csv))
         if expected is not None:
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
+        elif name.startswith("roster-"):
+            expect("Figure" in text and "Early" in text, "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
 
@@ -436,15 +444,15 @@ HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetim
 OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
 
 
-def run_organization_reports(folder):
-    """Runs the driver for every organisation report and output; answers the
-    files written by (report stem, output)."""
+def run_organization_reports(folder, runs=None):
+    """Runs the driver for every organisation report (or every report of the
+    runs) and output; answers the files written by (report stem, output)."""
     driver, plugin, resources = (os.environ.get(k, "") for k in
                                  ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
     written = {}
     if not (driver and plugin and resources):
         return written  # reported by run_reports
-    for identifier, stem, outputs, settings in ORGANIZATION_RUNS:
+    for identifier, stem, outputs, settings in runs or ORGANIZATION_RUNS:
         for output in outputs:
             path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
             arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
@@ -460,6 +468,85 @@ def run_organization_reports(folder):
                 fail("%s: the driver answered %d: %s" % (os.path.basename(path), result.returncode,
                                                          result.stderr.strip()))
     return written
+
+
+ROSTER_RUNS = [
+    ("VM6ReportRosterMisc", "roster-misc", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportRosterMiscStartDate=2024-03-04", "--set", "ReportRosterMiscEndDate=2024-03-17",
+      "--set", "ReportRosterMiscListNotes=1"]),
+    ("VM6ReportRosterSpecial", "roster-special", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportRosterSpecialDynamicStartDate=m", "--set", "ReportRosterSpecialDynamicEndDate=m+m-d"]),
+]
+ROSTER_SHIFTS = ["Early", "Late", "Night"]
+
+
+def run_roster_reports(folder):
+    """Runs the driver for both roster reports in every output they have;
+    answers the files written by (report stem, output)."""
+    driver, plugin, resources = (os.environ.get(k, "") for k in
+                                 ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
+    written = {}
+    if not (driver and plugin and resources):
+        return written  # reported by run_reports
+    for identifier, stem, outputs, settings in ROSTER_RUNS:
+        for output in outputs:
+            path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
+            arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
+                         "--out", path, "--employees", "20", "--days", "366", "--year", "2024"] + settings
+            if output in ("print", "html"):
+                arguments += ["--output", output]
+            else:
+                arguments += ["--output", "export", "--format", output]
+            result = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
+            if result.returncode == 0 and os.path.exists(path):
+                written[(stem, output)] = path
+            else:
+                fail("%s: the driver answered %d: %s" % (os.path.basename(path), result.returncode,
+                                                         result.stderr.strip()))
+    return written
+
+
+def check_rosters(written):
+    if ("roster-misc", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("roster-misc", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            expect("Roster" in text, "roster-misc.pdf: the title %r" % text[:300])
+            expect(all(name in text for name in ROSTER_SHIFTS), "roster-misc.pdf: the items %r" % text[:600])
+            # Two weeks of seven days: two periods, each on a page of its own.
+            expect(text.count("\f") >= 2, "roster-misc.pdf: pages %d" % text.count("\f"))
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("roster-misc", output) not in written:
+            continue
+        with open(written[("roster-misc", output)], encoding="utf-8") as file:
+            rows = [line.split(delimiter) for line in file.read().split("\n")]
+        header = next((row for row in rows if row and row[0] == "Figure"), None)
+        expect(header is not None and len(header) == 15, "roster-misc %s: header %r" % (output, header))
+        items = {row[0] for row in rows if len(row) == 15}
+        expect(all(name in items for name in ROSTER_SHIFTS), "roster-misc %s: items %r" % (output, sorted(items)))
+        entries = [cell for row in rows if len(row) == 15 and row[0] in ROSTER_SHIFTS for cell in row[1:] if cell]
+        expect(entries and all(cell.count(" | ") >= 2 for cell in entries),
+               "roster-misc %s: entries %r" % (output, entries[:5]))
+    for stem in ("roster-misc", "roster-special"):
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                header = next((row for row in rows if row and row[0] == "Figure"), None)
+                expect(header is not None and all(hasattr(cell, "year") for cell in header[1:] if cell is not None),
+                       "%s.xlsx: the day columns %r" % (stem, header))
+        if (stem, "html") in written:
+            text = checked_page(written[(stem, "html")])
+            expect('class="roster"' in text and all(name in text for name in ROSTER_SHIFTS),
+                   "%s.html: the roster table" % stem)
+    if ("roster-misc", "html") in written:
+        text = checked_page(written[("roster-misc", "html")])
+        # 4 to 17 March 2024: the week cells cover the fourteen days.
+        week_row = re.search(r'<tr class="calendar-week">(.*?)</tr>', text, re.S)
+        spans = [int(m.group(1) or 1) for m in
+                 re.finditer(r'<th(?: colspan="(\d+)")?>[^<]*</th>', week_row.group(1))] if week_row else []
+        expect(sum(spans) == 14, "roster-misc.html: week cells %r" % spans)
+        expect(text.count("<tr") - text.count('class="calendar-week"') > 3, "roster-misc.html: rows")
 
 
 def workbook_rows(path):
@@ -581,6 +668,291 @@ def check_leave_types(written):
         expect("color: #FFA0A0" in text, "leavetypes.html: the bar colour")
 
 
+GROUP_RUNS = [
+    ("VM6ReportGroupsLeaveBans", "leavebans", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportsSelectedGroupsByID=1", "--set", "ReportGroupsLeaveBansChildGroups=1"]),
+    ("VM6ReportGroupsSpecialPeriods", "specialperiods", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportsSelectedGroupsByID=1", "--set", "ReportGroupsSpecialPeriodsColors=1"]),
+    ("VM6ReportGroupsGroupStructure", "groupstructure", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportsSelectedGroupsByID=1"]),
+    ("VM6ReportGroupsMembers", "groupmembers", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportsSelectedGroupsByID=2"]),
+    ("VM6ReportGroupsShiftRequirements", "shiftrequirements", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportsSelectedGroupsByID=2"]),
+]
+# The sample schedule of 20 employees: one team below the company; the first
+# three shift types required on every day (2 to 4 early and late on
+# weekdays, 1 to 3 at night and at the weekend and on holidays). The
+# driver's week starts on Sunday.
+GROUP_TREE = [[1, "Company", "", 0], [2, "Team 1", "Company", 1]]
+SAMPLE_SHIFT_TYPES = ["Early", "Late", "Night", "Day", "Short"]
+
+
+def run_group_reports(folder):
+    """Runs the driver for every group report and output; answers the files
+    written by (report stem, output)."""
+    return run_organization_reports(folder, GROUP_RUNS)
+
+
+def pdf_text(path):
+    pdftotext = require("pdftotext")
+    if not pdftotext:
+        return None
+    return subprocess.run([pdftotext, "-layout", path, "-"], capture_output=True, text=True).stdout
+
+
+def text_rows(path, delimiter):
+    with open(path, encoding="utf-8", newline="") as file:
+        return [row for row in csv.reader(file, delimiter=delimiter) if row]
+
+
+def expect_calc_reads_workbook(written, stem):
+    """The package and openpyxl checks of the workbook (one sheet, its first
+    cell as read here), and LibreOffice to read it as openpyxl does (checked
+    in check_calc, which converts all workbooks in one start)."""
+    SHEET_NAMES[stem + ".xlsx"] = "Sheet1"
+    OPENPYXL_CELLS[stem + ".xlsx"] = {}
+    rows = workbook_rows(written[(stem, "4")]) if (stem, "4") in written else None
+    if not rows:
+        return
+    OPENPYXL_CELLS[stem + ".xlsx"] = {"A1": (type(rows[0][0]), rows[0][0])}
+    def cell(value):
+        if isinstance(value, datetime.datetime):
+            return value.strftime("%m/%d/%Y")  # as LibreOffice shows dates in en-US
+        return "" if value is None else str(value)
+    CALC_CSV[stem + ".csv"] = "".join(",".join(cell(v) for v in row) + "\n" for row in rows)
+
+
+def check_group_period_lists(written):
+    """The sample schedule holds no leave bans and no special periods: each
+    output says so in its own way."""
+    for stem, header in (("leavebans", ["Group", "From", "To", "Filter", "Description"]),
+                         ("specialperiods", ["Group", "From", "To", "Colour", "Name"])):
+        if (stem, "print") in written:
+            text = pdf_text(written[(stem, "print")])
+            if text is not None:
+                expect("No entries." in text and "Company" in text, "%s.pdf: %r" % (stem, text[:400]))
+        for output, delimiter in (("1", "\t"), ("2", ",")):
+            if (stem, output) in written:
+                rows = text_rows(written[(stem, output)], delimiter)
+                expect(rows and rows[-1] == ["ID", "Group ID"] + header, "%s %s: rows %r" % (stem, output, rows))
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                expect(rows[-1] == ["ID", "Group ID"] + header, "%s.xlsx: rows %r" % (stem, rows))
+            expect_calc_reads_workbook(written, stem)
+        if (stem, "8") in written:
+            with open(written[(stem, "8")], "rb") as file:
+                data = file.read()
+            strict_calendar_lines(stem + ".ics", data)
+            try:
+                import icalendar
+                events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+                expect(events == [], "%s.ics: events %r" % (stem, events))
+            except ImportError:
+                pass  # reported by check_calendars
+        if (stem, "html") in written:
+            text = checked_page(written[(stem, "html")])
+            expect('class="no-data"' in text, stem + ".html: the no-data block")
+
+
+def check_group_structure(written):
+    if ("groupstructure", "print") in written:
+        text = pdf_text(written[("groupstructure", "print")])
+        if text is not None:
+            expect(re.search(r"Company\s+Team 1", text), "groupstructure.pdf: %r" % text[:400])
+    expected = [["ID", "Group", "Parent group", "Parent group ID"]] + [[str(v) for v in row] for row in GROUP_TREE]
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("groupstructure", output) in written:
+            rows = text_rows(written[("groupstructure", output)], delimiter)
+            expect(rows == expected, "groupstructure %s: rows %r" % (output, rows))
+    if ("groupstructure", "4") in written:
+        rows = workbook_rows(written[("groupstructure", "4")])
+        if rows is not None:
+            expect(rows[1:] == GROUP_TREE, "groupstructure.xlsx: rows %r" % rows)
+        expect_calc_reads_workbook(written, "groupstructure")
+    if ("groupstructure", "html") in written:
+        text = checked_page(written[("groupstructure", "html")])
+        expect(re.search(r'<div class="selected-group">\s*Company\s*</div>', text) and
+               re.search(r'<div style="margin-left: 2em;">\s*Team 1\s*</div>', text),
+               "groupstructure.html: the tree %r" % text[-600:])
+
+
+def check_group_members(written):
+    numbers = [str(1000 + i) for i in range(20)]
+    if ("groupmembers", "print") in written:
+        text = pdf_text(written[("groupmembers", "print")])
+        if text is not None:
+            expect(all(number in text for number in numbers) and "Team 1" in text,
+                   "groupmembers.pdf: %r" % text[:400])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("groupmembers", output) in written:
+            rows = text_rows(written[("groupmembers", output)], delimiter)
+            expect(rows[0] == ["Database ID", "Last name", "First name", "Personnel number", "Group", "Group ID"]
+                   and sorted(row[3] for row in rows[1:]) == numbers
+                   and all(row[4:] == ["Team 1", "2"] for row in rows[1:]),
+                   "groupmembers %s: rows %r" % (output, rows[:3]))
+    if ("groupmembers", "4") in written:
+        rows = workbook_rows(written[("groupmembers", "4")])
+        if rows is not None:
+            expect(len(rows) == 21 and all(isinstance(row[0], int) and row[5] == 2 for row in rows[1:]),
+                   "groupmembers.xlsx: rows %r" % rows[:3])
+        expect_calc_reads_workbook(written, "groupmembers")
+    if ("groupmembers", "html") in written:
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", checked_page(written[("groupmembers", "html")]))
+        expect(sorted(cell for cell in cells if cell in numbers) == numbers, "groupmembers.html: cells %r" % cells)
+
+
+def check_shift_requirements(written):
+    if ("shiftrequirements", "print") in written:
+        text = pdf_text(written[("shiftrequirements", "print")])
+        if text is not None:
+            early = next((line for line in text.splitlines() if line.strip().startswith("Early")), "")
+            expect("".join(early.split()[1:]) == "1/3" + "2/4" * 5 + "1/3" * 2 and "Team 1" in text,
+                   "shiftrequirements.pdf: %r" % text[:800])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("shiftrequirements", output) in written:
+            rows = text_rows(written[("shiftrequirements", output)], delimiter)
+            expect(rows[0][:6] == ["Group", "Group ID", "Shift type", "Shift type ID", "Mo minimum", "Mo maximum"]
+                   and len(rows[0]) == 20 and [row[2] for row in rows[1:]] == SAMPLE_SHIFT_TYPES
+                   and rows[3][4:6] == ["1", "3"] and rows[4][4:] == ["0", "-1"] * 8,
+                   "shiftrequirements %s: rows %r" % (output, rows))
+    if ("shiftrequirements", "4") in written:
+        rows = workbook_rows(written[("shiftrequirements", "4")])
+        if rows is not None:
+            expect(rows[1][:6] == ["Team 1", 2, "Early", 1, 2, 4], "shiftrequirements.xlsx: rows %r" % rows[:2])
+        expect_calc_reads_workbook(written, "shiftrequirements")
+    if ("shiftrequirements", "html") in written:
+        text = checked_page(written[("shiftrequirements", "html")])
+        cells = re.findall(r"<td[^>]*>([^<]*)</td>", text)
+        expect(cells[:9] == ["Early", "1 / 3"] + ["2 / 4"] * 5 + ["1 / 3"] * 2 and cells.count("0 / -") == 16,
+               "shiftrequirements.html: cells %r" % cells[:20])
+
+
+def check_calc_rows(count, first_cells):
+    """A LibreOffice reader: the sheet's row count and the header's first cells."""
+    def reader(name, text):
+        rows = list(csv.reader(io.StringIO(text)))
+        expect(len(rows) == count, "LibreOffice read %s with %d rows" % (name, len(rows)))
+        expect(rows and rows[0][:len(first_cells)] == first_cells, "LibreOffice read %s header %r" %
+               (name, rows[0] if rows else None))
+    return reader
+
+
+EMPLOYEE_WORKBOOK_CELLS = {
+    "masterdata.xlsx": {"A1": (str, "ID"), "N1": (str, "Custom field 1 name"), "AH2": (int, 0)},
+    "memberships.xlsx": {"B1": (str, "Database ID"), "H2": (str, "Company / Team 1"), "J2": (int, 0)},
+    "restrictions.xlsx": {"E2": (str, "Early"), "G2": (str, "1")},
+}
+CALC_READERS = {
+    "masterdata.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MASTER_DATA_HEADER),
+    "memberships.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MEMBERSHIPS_HEADER),
+    "restrictions.csv": check_calc_rows(1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), RESTRICTIONS_HEADER),
+}
+
+
+def check_employee_reports(written):
+    check_master_data(written)
+    check_memberships(written)
+    check_restrictions(written)
+    if ("leaverequest", "print") in written:
+        text = pdf_text(written[("leaverequest", "print")])
+        if text is not None:
+            expect(text.count("\f") >= EMPLOYEE_COUNT - 1, "leaverequest.pdf: a page per employee")
+            expect(text.count("Vacation") == EMPLOYEE_COUNT, "leaverequest.pdf: the leave type %r" % text[:600])
+            expect(re.search(r"Requested:\s+5\.00 days", text), "leaverequest.pdf: five days %r" % text[:900])
+            expect(re.search(r"Entitlement:\s+30\.00 days", text), "leaverequest.pdf: entitlement %r" % text[:900])
+            expect(text.count("Reason of the denial: Short of staff") == EMPLOYEE_COUNT,
+                   "leaverequest.pdf: the denial %r" % text[:1200])
+
+
+def check_master_data(written):
+    if ("masterdata", "print") in written:
+        text = pdf_text(written[("masterdata", "print")])
+        if text is not None:
+            expect(text.count("Personnel number:") == EMPLOYEE_COUNT, "masterdata.pdf: a sheet per employee")
+            expect("<invalid>" not in text, "masterdata.pdf: an invalid date")
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("masterdata", output) in written:
+            rows = text_rows(written[("masterdata", output)], delimiter)
+            expect(rows[0][:13] == MASTER_DATA_HEADER and len(rows) == 1 + EMPLOYEE_COUNT,
+                   "masterdata %s: rows %r" % (output, rows[:2]))
+            expect(all(len(row) == 35 for row in rows), "masterdata %s: 35 columns" % output)
+            expect(all(row[29:34] == ["#000000", "#FFFFFF", "#000000", "#FFFFFF", "0"] for row in rows[1:]),
+                   "masterdata %s: colours %r" % (output, rows[1][29:34]))
+    if ("masterdata", "4") in written:
+        rows = workbook_rows(written[("masterdata", "4")])
+        if rows is not None:
+            expect(rows[0][:13] == MASTER_DATA_HEADER, "masterdata.xlsx: header %r" % rows[0])
+            expect(all(isinstance(row[0], int) and isinstance(row[5], datetime.datetime) for row in rows[1:]),
+                   "masterdata.xlsx: ids and birthdays %r" % rows[1])
+    if ("masterdata", "html") in written:
+        text = checked_page(written[("masterdata", "html")])
+        expect(text.count('class="employee-information"') == EMPLOYEE_COUNT, "masterdata.html: the tables")
+        expect('href="#id%d"' % EMPLOYEE_COUNT in text, "masterdata.html: the staff links")
+
+
+def check_memberships(written):
+    if ("memberships", "print") in written:
+        text = pdf_text(written[("memberships", "print")])
+        if text is not None:
+            expect(text.count("Company / Team 1") == EMPLOYEE_COUNT, "memberships.pdf: branches %r" % text[:600])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("memberships", output) in written:
+            rows = text_rows(written[("memberships", output)], delimiter)
+            expect(rows[0] == MEMBERSHIPS_HEADER and len(rows) == 1 + EMPLOYEE_COUNT,
+                   "memberships %s: rows %r" % (output, rows[:2]))
+            expect(all(row[5:8] == ["Team 1", "2", "Company / Team 1"] and row[9] == "0" for row in rows[1:]),
+                   "memberships %s: group and open end %r" % (output, rows[1]))
+    if ("memberships", "4") in written:
+        rows = workbook_rows(written[("memberships", "4")])
+        if rows is not None:
+            expect(all(row[8] == datetime.datetime(2024, 1, 1) and row[9] == 0 for row in rows[1:]),
+                   "memberships.xlsx: dates %r" % rows[1])
+    if ("memberships", "8") in written:
+        with open(written[("memberships", "8")], "rb") as file:
+            data = file.read()
+        strict_calendar_lines("memberships.ics", data)
+        try:
+            import icalendar
+        except ImportError:
+            icalendar = None  # reported by check_calendars
+        if icalendar:
+            events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+            expect(len(events) == EMPLOYEE_COUNT, "memberships.ics: %d events" % len(events))
+            expect(all(e.decoded("DTSTART") == datetime.date(2024, 1, 1) and
+                       str(e["SUMMARY"]).startswith("Group memberships - ") and
+                       str(e["SUMMARY"]).endswith(" - Team 1") for e in events),
+                   "memberships.ics: events %r" % [(str(e["SUMMARY"]), e.decoded("DTSTART")) for e in events[:2]])
+    if ("memberships", "html") in written:
+        text = checked_page(written[("memberships", "html")])
+        expect(text.count('class="subheading"') == EMPLOYEE_COUNT, "memberships.html: the employees")
+        expect(text.count("Company / Team 1") == EMPLOYEE_COUNT, "memberships.html: the branches")
+
+
+def check_restrictions(written):
+    if ("restrictions", "print") in written:
+        text = pdf_text(written[("restrictions", "print")])
+        if text is not None:
+            expect(all(text.count(name) == EMPLOYEE_COUNT for name in SHIFT_TYPES),
+                   "restrictions.pdf: the shift types %r" % text[:600])
+            expect("\u2713" in text, "restrictions.pdf: no check mark")
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("restrictions", output) in written:
+            rows = text_rows(written[("restrictions", output)], delimiter)
+            expect(rows[0][:6] == RESTRICTIONS_HEADER and len(rows[0]) == 14, "restrictions %s: %r" % (output, rows[0]))
+            expect(len(rows) == 1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), "restrictions %s: %d rows" % (output, len(rows)))
+            expect(all(row[6:] == ["1"] * 8 for row in rows[1:]), "restrictions %s: cells %r" % (output, rows[1]))
+    if ("restrictions", "4") in written:
+        rows = workbook_rows(written[("restrictions", "4")])
+        if rows is not None:
+            expect([row[4] for row in rows[1:len(SHIFT_TYPES) + 1]] == SHIFT_TYPES,
+                   "restrictions.xlsx: shift types %r" % rows[1:6])
+    if ("restrictions", "html") in written:
+        text = checked_page(written[("restrictions", "html")])
+        expect(text.count('class="shift-type-restrictions"') == EMPLOYEE_COUNT, "restrictions.html: the grids")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -594,10 +966,23 @@ def main():
     written = run_reports(folder)
     first_days.add(datetime.date.today())
     organization = run_organization_reports(folder)
+    rosters = run_roster_reports(folder)
+    groups = run_group_reports(folder)
+    employees = run_organization_reports(folder, EMPLOYEE_RUNS)
+    workbooks += [os.path.basename(path) for (_, output), path in employees.items() if output == "4"]
+    for name, cells in EMPLOYEE_WORKBOOK_CELLS.items():
+        SHEET_NAMES[name] = "Sheet1"
+        OPENPYXL_CELLS[name] = cells
     workbooks += [name for name in written if name.endswith(".xlsx")]
-    check_packages(folder, workbooks)
+    check_group_period_lists(groups)
+    check_group_structure(groups)
+    check_group_members(groups)
+    check_shift_requirements(groups)
+    workbooks += [os.path.basename(path) for (stem, output), path in groups.items() if output == "4"]
+    roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
+    check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
-    check_calc(folder, workbooks)
+    check_calc(folder, workbooks + roster_books)
     check_calendars(folder)
     check_report_texts(folder, written)
     check_report_calendar(folder, written, first_days)
@@ -606,6 +991,8 @@ def main():
     check_holidays(organization)
     check_workplaces(organization)
     check_leave_types(organization)
+    check_rosters(rosters)
+    check_employee_reports(employees)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

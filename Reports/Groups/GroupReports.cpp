@@ -1,0 +1,29 @@
+// The group reports, for the table of reports.
+
+#include "GroupsGroupStructure.h"
+#include "GroupsLeaveBans.h"
+#include "GroupsMembers.h"
+#include "GroupsShiftRequirements.h"
+#include "GroupsSpecialPeriods.h"
+
+#include <ReportFamilies.h>
+
+namespace {
+
+template <class Entry> LandedReport Landed()
+{
+    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
+}
+
+} // namespace
+
+std::vector<LandedReport> GroupReports()
+{
+    return {
+        Landed<qmt_reports::CReportGroupsLeaveBansEntry>(),
+        Landed<qmt_reports::CReportGroupsSpecialPeriodsEntry>(),
+        Landed<qmt_reports::CReportGroupsGroupStructureEntry>(),
+        Landed<qmt_reports::CReportGroupsMembersEntry>(),
+        Landed<qmt_reports::CReportGroupsShiftRequirementsEntry>(),
+    };
+}

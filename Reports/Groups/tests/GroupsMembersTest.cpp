@@ -1,0 +1,140 @@
+// The group members report: who belongs to the selection (descendant groups,
+// the root, intersection), whom the current user may see, and the export's
+// columns.
+
+#include "GroupsMembers.h"
+
+#include "GroupsTestKit.h"
+
+#include <qmt_data_employees.h>
+
+using namespace qmt_reports;
+using namespace group_test;
+
+namespace {
+
+// Employees 31 in North's ward, 32 in South, 33 in North and South, 34 in
+// no group. Collaborator 7 may write 31 and 33 and read 32.
+CFixtureSchedule MembersSchedule(int visibility)
+{
+    CFixtureSchedule schedule = GroupSchedule();
+    schedule.Employee(31, "Adams", "Ann", 0, "\"personnel_number\": \"A-1\"")
+        .Employee(32, "Baker", "Bob", 0, "\"personnel_number\": \"B-2\"")
+        .Employee(33, "Cole", "", 0, "\"personnel_number\": \"C&3\"")
+        .Employee(34, "Drew", "Dan")
+        .Membership(1, 31, 4, Day(2020, 1, 1), Day(2020, 12, 31))
+        .Membership(2, 32, 3)
+        .Membership(3, 33, 2)
+        .Membership(4, 33, 3)
+        .User(1, 7, "restricted",
+              "\"employee_master_data_visibility_restriction\": " + std::to_string(visibility))
+        .EmployeeAccess(1, 7, 31, "read-and-write")
+        .EmployeeAccess(2, 7, 32, "read-only")
+        .EmployeeAccess(3, 7, 33, "read-and-write")
+        .EmployeeAccess(4, 7, 34, "read-only");
+    return schedule;
+}
+
+class GroupMembers : public CGroupReportTest
+{
+protected:
+    explicit GroupMembers(int visibility = 0) : CGroupReportTest(MembersSchedule(visibility)) {}
+    void SetUp() override
+    {
+        CGroupReportTest::SetUp();
+        m_environment.LogIn(7, 2);
+        Settings().SetString("ReportsEmployeeDisplayNameFormat", u"%{lastname}");
+    }
+    std::vector<std::int32_t> Ids()
+    {
+        CReportGroupsMembersBase report(qmt_app_api::ReportOutputPrint, Host());
+        std::vector<std::int32_t> ids;
+        for (const auto& [employee, name] : report.GetEntries())
+            ids.push_back(employee->GetID());
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(GroupMembers, SelectionTakesDescendantsRootAndIntersection)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        bool unionMode;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        // A membership of any time in a group below counts.
+        {u"2", true, {31, 33}},
+        {u"1", true, {31, 32, 33, 34}},
+        {u"2,3", true, {31, 32, 33}},
+        {u"2,3", false, {33}},
+    };
+    for (const Case& c : cases) {
+        Select(c.groups, c.unionMode);
+        EXPECT_EQ(Ids(), c.ids) << c.unionMode;
+    }
+}
+
+TEST_F(GroupMembers, PrintRowsAndCaption)
+{
+    Select(u"2,3", false);
+    CReportGroupsMembersBase report(qmt_app_api::ReportOutputPrint, Host());
+    EXPECT_EQ(report.GetCaption().front().first, u"text 51201:");
+    ASSERT_EQ(report.m_table.rows.size(), 1u);
+    EXPECT_EQ(report.m_table.rows[0], (std::vector<std::u16string>{u"Cole", u"C&3"}));
+}
+
+TEST_F(GroupMembers, ExportColumnsAndGroupId)
+{
+    Select(u"3");
+    std::string text = Write<CReportGroupsMembersExport>("members.txt");
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "text 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51026\ttext 51027");
+    EXPECT_NE(text.find("\n32\tBaker\tBob\tB-2\tSouth\t3"), std::string::npos) << text;
+
+    Select(u"2,3");
+    Settings().SetBool("ReportsExportExportDatabaseID", false);
+    text = Write<CReportGroupsMembersExport>("members.txt");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "text 51011\ttext 51012\ttext 51013\ttext 51026");
+    EXPECT_NE(text.find("\nCole\t\tC&3\t"), std::string::npos) << text;
+}
+
+TEST_F(GroupMembers, HtmlShowsNoDataWithoutMembers)
+{
+    Select(u"4,3", false);
+    const std::string page = Write<CReportGroupsMembersHtml>("members.html");
+    EXPECT_NE(page.find("text 50901"), std::string::npos) << page;
+}
+
+TEST(GroupMembersRights, VisibilityRestrictionAndCurrentUser)
+{
+    struct Case
+    {
+        int visibility;
+        bool loggedIn;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {0, true, {31, 32, 33, 34}},
+        {1, true, {31, 33}},
+        {2, true, {}},
+        {0, false, {}},
+    };
+    for (const Case& c : cases) {
+        CPlanTestEnvironment environment(MembersSchedule(c.visibility));
+        if (c.loggedIn)
+            environment.LogIn(7, 2);
+        environment.settings.SetString("ReportsSelectedGroupsByID", u"1");
+        ReportHost host;
+        host.settings = &environment.settings;
+        host.data = &environment.data;
+        CReportGroupsMembersBase report(qmt_app_api::ReportOutputExport, host);
+        std::vector<std::int32_t> ids;
+        for (const auto& [employee, name] : report.GetEntries())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, c.ids) << c.visibility << " " << c.loggedIn;
+    }
+}

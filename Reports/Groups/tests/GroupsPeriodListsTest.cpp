@@ -1,0 +1,203 @@
+// The leave bans and special periods reports on the small schedule: which
+// periods a range takes, child groups, order, captions, print widths, and
+// what the table, HTML and calendar outputs write.
+
+#include "GroupsLeaveBans.h"
+#include "GroupsSpecialPeriods.h"
+#include "GroupsTestKit.h"
+
+#include <qmt_data_groups.h>
+
+using namespace qmt_reports;
+using namespace group_test;
+
+namespace {
+
+class GroupPeriodLists : public CGroupReportTest
+{
+protected:
+    void SetUp() override
+    {
+        CGroupReportTest::SetUp();
+        Range("ReportGroupsLeaveBans", Day(2024, 1, 1), Day(2024, 12, 31));
+        Range("ReportGroupsSpecialPeriods", Day(2024, 1, 1), Day(2024, 12, 31));
+    }
+    template <class Report> std::vector<std::int32_t> Ids()
+    {
+        Report report(qmt_app_api::ReportOutputPrint, Host());
+        std::vector<std::int32_t> ids;
+        for (const GroupPeriod& period : report.GetPeriods())
+            ids.push_back(period.id);
+        return ids;
+    }
+    qmt_data::ILeaveBan* Ban(int group, int id)
+    {
+        qmt_data::ILeaveBans* bans = m_environment.Group(group)->GetLeaveBans();
+        for (std::uint32_t i = 0; i < bans->GetCount(); ++i)
+            if (bans->GetAt(i)->GetID() == id)
+                return bans->GetAt(i);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(GroupPeriodLists, RangeChildGroupsAndOrder)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        bool childGroups;
+        bool sorted;
+        std::vector<std::int32_t> bans;
+        std::vector<std::int32_t> periods;
+    };
+    const Case cases[] = {
+        // Only each group's own periods: nothing of North for its ward.
+        {u"4", false, true, {11, 15}, {21}},
+        // Ban 13 ends the day before the range; 15 on its first day. The
+        // open-ended ban 12 is in.
+        {u"2,3", false, true, {12, 10}, {20, 22}},
+        {u"2", true, true, {11, 15, 10}, {21, 20}},
+        // A subgroup selected beside its parent is listed once.
+        {u"2,4", true, true, {11, 15, 10}, {21, 20}},
+        // Unsorted: the groups in tree order, each in the collection's order.
+        {u"3,2", true, false, {10, 11, 15, 12}, {20, 21, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.groups, c.groups + std::char_traits<char16_t>::length(c.groups)));
+        Select(c.groups);
+        Settings().SetBool("ReportGroupsLeaveBansChildGroups", c.childGroups);
+        Settings().SetBool("ReportGroupsSpecialPeriodsChildGroups", c.childGroups);
+        // One switch orders both reports.
+        Settings().SetBool("ReportGroupsLeaveBansSortChronologically", c.sorted);
+        EXPECT_EQ(Ids<CReportGroupsLeaveBansBase>(), c.bans);
+        EXPECT_EQ(Ids<CReportGroupsSpecialPeriodsBase>(), c.periods);
+    }
+}
+
+TEST_F(GroupPeriodLists, CaptionsAndPrintRows)
+{
+    Select(u"4");
+    {
+        CReportGroupsLeaveBansBase report(qmt_app_api::ReportOutputPrint, Host());
+        ASSERT_EQ(report.GetCaptionEntries().size(), 2u);
+        EXPECT_EQ(report.GetCaptionEntries()[0].first, u"text 51200:");
+        EXPECT_EQ(report.GetCaptionEntries()[0].second, u"Ward <4>");
+        EXPECT_EQ(report.GetCaptionEntries()[1].first, u"text 51250:");
+    }
+    Select(u"2,3");
+    Settings().SetBool("ReportGroupsLeaveBansChildGroups", true);
+    CReportGroupsLeaveBansBase report(qmt_app_api::ReportOutputPrint, Host());
+    EXPECT_EQ(report.GetCaptionEntries()[0].first, u"text 51201:");
+    // The selected groups only, inside the child-groups text.
+    EXPECT_NE(report.GetGroupsCaption().find(u"South"), std::u16string::npos);
+    EXPECT_EQ(report.GetGroupsCaption().find(u"Ward"), std::u16string::npos);
+
+    // Group, start, end, filter, description; the open end shows the
+    // missing-date text, never an invalid date.
+    ASSERT_EQ(report.m_table.titles.size(), 5u);
+    EXPECT_EQ(report.m_table.alignments, (std::vector<int>{0, 2, 2, 0, 0}));
+    ASSERT_EQ(report.m_table.rows.size(), 4u);
+    const auto& open = report.m_table.rows[2]; // by first day: 11, 15, 12, 10
+    EXPECT_EQ(open[0], u"South");
+    EXPECT_EQ(open[2], report.LoadReportText(0));
+    EXPECT_EQ(open[3], u"text 53550");
+    EXPECT_EQ(open[4], u"Open & ended");
+}
+
+TEST_F(GroupPeriodLists, FilterColumnTextAndPrintWidths)
+{
+    Select(u"2");
+    Ban(2, 10)->SetFilter(3);
+    {
+        CReportGroupsLeaveBansBase report(qmt_app_api::ReportOutputPrint, Host());
+        EXPECT_EQ(report.m_table.rows.front()[3], u"text 53551");
+    }
+    struct Case
+    {
+        bool option;
+        const char16_t* overrides;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {true, u"", {4, 2, 2, 2, 5}},
+        {false, u"", {4, 2, 2, 5}},
+        {false, u"6", {6, 2, 2, 5}},
+        {true, u"1,2,3,4,5,6", {1, 2, 3, 4, 5}},
+        // Widths of 0 or below and pieces that are no numbers keep theirs.
+        {true, u"0,-3,x,7", {4, 2, 2, 7, 5}},
+    };
+    for (const Case& c : cases) {
+        Settings().SetBool("ReportGroupsLeaveBansFilter", c.option);
+        CReportGroupsLeaveBansBase report(qmt_app_api::ReportOutputPrint, Host());
+        EXPECT_EQ(GroupPeriodPrintWidths(report, c.overrides), c.widths) << c.option;
+        EXPECT_EQ(report.m_table.titles.size(), c.widths.size());
+    }
+    Settings().SetBool("ReportGroupsSpecialPeriodsColors", true);
+    CReportGroupsSpecialPeriodsBase periods(qmt_app_api::ReportOutputPrint, Host());
+    EXPECT_EQ(GroupPeriodPrintWidths(periods, u""), (std::vector<int>{4, 2, 2, 1, 5}));
+    EXPECT_EQ(periods.m_table.alignments, (std::vector<int>{0, 2, 2, 1, 0}));
+    EXPECT_EQ(periods.m_table.rows.front()[3], periods.GetColorBar());
+}
+
+TEST_F(GroupPeriodLists, TableExportWritesIdsDatesAndColours)
+{
+    Select(u"3,4");
+    Settings().SetBool("ReportsExportCaption", false);
+    const std::string bans = Write<CReportGroupsLeaveBansExport>("bans.txt");
+    EXPECT_EQ(bans.substr(0, bans.find('\n')),
+              "text 51000\ttext 51027\ttext 51026\ttext 51050\ttext 51051\ttext 53530\ttext 53531")
+        << bans;
+    // The open end is an empty cell.
+    EXPECT_NE(bans.find("\n12\t3\tSouth\t"), std::string::npos) << bans;
+    EXPECT_NE(bans.find("\t\ttext 53550\tOpen & ended"), std::string::npos) << bans;
+
+    Settings().SetBool("ReportsExportExportDatabaseID", false);
+    Settings().SetBool("ReportGroupsSpecialPeriodsColors", true);
+    const std::string periods = Write<CReportGroupsSpecialPeriodsExport>("periods.txt");
+    EXPECT_EQ(periods.substr(0, periods.find('\n')),
+              "text 51026\ttext 51050\ttext 51051\ttext 51065\ttext 53420");
+    // Red is the lowest byte of a COLORREF, blue the third.
+    EXPECT_NE(periods.find("\t#FF0000\tAudit"), std::string::npos) << periods;
+    EXPECT_NE(periods.find("\t#00FF00\tSummer"), std::string::npos) << periods;
+}
+
+TEST_F(GroupPeriodLists, CalendarEventsAreClippedToTheWindow)
+{
+    Select(u"2,3,4");
+    Settings().SetString("ReportGroupsLeaveBansTitle", u"");
+    Settings().SetBool("ReportGroupsLeaveBansEmptyTitle", true);
+    Settings().SetDate("ReportsExportCalendarMinDate", static_cast<int>(Day(2024, 1, 3)));
+    Settings().SetDate("ReportsExportCalendarMaxDate", static_cast<int>(Day(2024, 6, 30)));
+    const std::string calendar = Write<CReportGroupsLeaveBansExport>("bans.ics", 8);
+    // Ban 15 lies wholly before the window; 11 starts at its edge; the open
+    // end stops at its last day (DTEND the day after).
+    EXPECT_EQ(calendar.find("On the start"), std::string::npos);
+    EXPECT_NE(calendar.find("DTSTART;VALUE=DATE:20240103"), std::string::npos) << calendar;
+    EXPECT_NE(calendar.find("DTEND;VALUE=DATE:20240701"), std::string::npos) << calendar;
+    // No title: the summary is the description after the separator; texts
+    // are escaped for the calendar.
+    EXPECT_NE(calendar.find("SUMMARY: - Spring"), std::string::npos) << calendar;
+    EXPECT_NE(calendar.find("Open & ended"), std::string::npos);
+    std::size_t events = 0;
+    for (std::size_t at = calendar.find("BEGIN:VEVENT"); at != std::string::npos;
+         at = calendar.find("BEGIN:VEVENT", at + 1))
+        ++events;
+    EXPECT_EQ(events, 3u);
+}
+
+TEST_F(GroupPeriodLists, HtmlEscapesTextsAndColoursTheBars)
+{
+    Select(u"2,4");
+    Settings().SetBool("ReportGroupsSpecialPeriodsColors", true);
+    const std::string page = Write<CReportGroupsSpecialPeriodsHtml>("periods.html");
+    EXPECT_NE(page.find("Ward &lt;4&gt;"), std::string::npos) << page;
+    EXPECT_NE(page.find("color: #FF0000"), std::string::npos) << page;
+    EXPECT_NE(page.find("color: #0000FF"), std::string::npos) << page;
+
+    Select(u"3");
+    Range("ReportGroupsLeaveBans", Day(2023, 1, 1), Day(2023, 12, 31));
+    const std::string empty = Write<CReportGroupsLeaveBansHtml>("bans.html");
+    EXPECT_NE(empty.find("text 50900"), std::string::npos) << empty;
+}

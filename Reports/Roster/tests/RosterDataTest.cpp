@@ -1,0 +1,208 @@
+// The roster data without outputs: grid rows and line counts, the range
+// rules, the notes and the rights of the current user.
+
+#include "RosterFixture.h"
+#include "RosterReports.h"
+
+#include <gtest/gtest.h>
+#include <qmt_data.h>
+
+using namespace qmt_reports;
+using namespace roster_test;
+
+namespace {
+
+class RosterData : public ::testing::Test
+{
+protected:
+    std::unique_ptr<CReportRosterMiscBase> Build(qmt_app_api::ReportOutputKind kind = qmt_app_api::ReportOutputHtml)
+    {
+        return std::make_unique<CReportRosterMiscBase>(kind, m.Host());
+    }
+    static std::vector<std::u16string> Names(const CReportRosterBase& r)
+    {
+        std::vector<std::u16string> names;
+        for (const auto& item : r.GetRosterList()->items)
+            names.push_back(item->text);
+        return names;
+    }
+
+    RosterEnvironment m;
+};
+
+TEST_F(RosterData, RowsAreTheLinesOfEveryItemInListOrder)
+{
+    m.SetRange(1, 7);
+    auto r = Build();
+    ASSERT_EQ(Names(*r), (std::vector<std::u16string>{u"Early", u"Late", u"text 31500", u"Vacation"}));
+    // Early has two people on the 3rd; the others one line each, empty or not.
+    const auto& items = r->GetRosterList()->items;
+    EXPECT_EQ(r->GetLineCount(items[0].get(), Jan(1), Jan(7)), 2u);
+    EXPECT_EQ(r->GetLineCount(items[0].get(), Jan(4), Jan(7)), 1u);
+    EXPECT_EQ(r->GetTotalRows(Jan(1), Jan(7)), 5);
+    struct Case
+    {
+        int row, item, line;
+        bool found;
+    } cases[] = {{0, 0, 0, true}, {1, 0, 1, true}, {2, 1, 0, true}, {4, 3, 0, true}, {5, -1, 0, false},
+                 {-1, -1, 0, false}};
+    for (const Case& c : cases) {
+        int item = 0, line = 0;
+        EXPECT_EQ(r->MapRow(c.row, Jan(1), Jan(7), item, line), c.found) << c.row;
+        EXPECT_EQ(item, c.item) << c.row;
+        EXPECT_EQ(line, c.line) << c.row;
+    }
+    const qmt_plan::CRosterCellData* second = r->GetEntry(0, Jan(3), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::u16string(second->employee->GetLastname()), u"Birch");
+    EXPECT_EQ(r->GetEntry(0, Jan(3), 2), nullptr);
+}
+
+TEST_F(RosterData, HiddenEmptyItemsGiveNoRowsWhenNobodyIsPlanned)
+{
+    m.env.settings.SetBool("RosterViewHideEmptyItems", true);
+    m.SetRange(20, 25);
+    EXPECT_EQ(Build()->GetTotalRows(Jan(20), Jan(25)), 0);
+    m.SetRange(1, 7);
+    EXPECT_EQ(Build()->GetTotalRows(Jan(1), Jan(7)), 4); // Early 2, Late 1, Vacation 1
+}
+
+TEST_F(RosterData, StoredRangesAreClampedOrderedAndCapped)
+{
+    struct Case
+    {
+        const char* what;
+        int start, end; // stored day numbers; 0 stores nothing
+        int maximumDays;  // 0 keeps the default
+        DayNumber expectedStart, expectedEnd;
+        bool capped;
+    } cases[] = {
+        {"end before start: one day", int(Jan(9)), int(Jan(2)), 0, Jan(9), Jan(9), false},
+        {"before 1601", int(plan_test::Day(1500, 1, 1)), int(Jan(5)), 0,
+         DateToDayNumber(1, 1, 1601), DateToDayNumber(1, 1, 1601) + kDefaultRosterMaximumDays - 1, true},
+        {"a wrong end date far away", int(Jan(1)), int(DateToDayNumber(12, 31, 9999)), 0, Jan(1),
+         Jan(1) + kDefaultRosterMaximumDays - 1, true},
+        {"a cap of its own", int(Jan(1)), int(Jan(31)), 10, Jan(1), Jan(10), true},
+        {"within the cap", int(Jan(1)), int(Jan(31)), 31, Jan(1), Jan(31), false},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetDate("ReportRosterMiscStartDate", c.start);
+        m.env.settings.SetDate("ReportRosterMiscEndDate", c.end);
+        m.env.settings.SetInt("ReportRosterMaximumDays", c.maximumDays > 0 ? c.maximumDays : kDefaultRosterMaximumDays);
+        auto r = Build(qmt_app_api::ReportOutputExport);
+        EXPECT_EQ(r->startDate, c.expectedStart) << c.what;
+        EXPECT_EQ(r->endDate, c.expectedEnd) << c.what;
+        EXPECT_EQ(r->IsRangeCapped(), c.capped) << c.what;
+    }
+}
+
+TEST_F(RosterData, NoStoredDatesGiveTheCurrentMonth)
+{
+    DayNumber first = 0, last = 0;
+    CReportBase::GetCurrentMonthRange(first, last);
+    auto r = Build(qmt_app_api::ReportOutputExport);
+    EXPECT_EQ(r->startDate, first);
+    EXPECT_EQ(r->endDate, last);
+}
+
+TEST_F(RosterData, NotesAreCollectedPerEntryAndStableSorted)
+{
+    m.SetRange(1, 7);
+    m.env.settings.SetBool("ReportRosterMiscListNotes", true);
+    auto r = Build();
+    // Ash stands under Early and Vacation on the 3rd: the note comes twice.
+    ASSERT_EQ(r->notes.size(), 3u);
+    EXPECT_EQ(r->notesHeader, (std::vector<std::u16string>{u"text 51010", u"text 51013", u"text 51001", u"text 51034"}));
+    EXPECT_EQ(r->notesColumnAlignments, (std::vector<int>{0, 0, 2, 0}));
+    EXPECT_EQ(r->notesRows[0][3], u"Dentist");
+    EXPECT_EQ(r->notesRows[1][3], u"Dentist");
+    EXPECT_EQ(r->notesRows[2][3], u"Late bus");
+    EXPECT_EQ(r->notesRows[2][1], u"P3");
+
+    m.env.settings.SetBool("ReportRosterSortNotesByEmployee", false);
+    auto byDate = Build();
+    EXPECT_EQ(byDate->notesColumnAlignments, (std::vector<int>{2, 0, 0, 0}));
+    ASSERT_EQ(byDate->notesRows.size(), 3u);
+    EXPECT_EQ(byDate->notesRows[2][3], u"Late bus");
+
+    // The export writes its own rows: no table.
+    auto exported = Build(qmt_app_api::ReportOutputExport);
+    EXPECT_EQ(exported->notes.size(), 3u);
+    EXPECT_TRUE(exported->notesRows.empty());
+}
+
+TEST(RosterNotes, SortKeepsTheOrderOfEqualKeys)
+{
+    auto* a = reinterpret_cast<qmt_data::INote*>(0x10);
+    auto* b = reinterpret_cast<qmt_data::INote*>(0x20);
+    auto* c = reinterpret_cast<qmt_data::INote*>(0x30);
+    auto* d = reinterpret_cast<qmt_data::INote*>(0x40);
+    const std::vector<RosterNote> collected{{a, 5, 1}, {b, 3, 1}, {c, 5, 0}, {d, 5, 1}};
+    struct Case
+    {
+        bool byEmployee;
+        std::vector<qmt_data::INote*> order;
+    } cases[] = {{true, {c, b, a, d}}, {false, {b, c, a, d}}};
+    for (const Case& k : cases) {
+        std::vector<RosterNote> notes = collected;
+        SortRosterNotes(notes, k.byEmployee);
+        std::vector<qmt_data::INote*> order;
+        for (const RosterNote& n : notes)
+            order.push_back(n.note);
+        EXPECT_EQ(order, k.order) << k.byEmployee;
+    }
+}
+
+TEST_F(RosterData, TheCurrentUsersRightsDecideWhoIsListed)
+{
+    m.SetRange(1, 7);
+    EXPECT_EQ(Build()->GetStaff().size(), 3u);
+    m.env.LogOut();
+    auto nobody = Build();
+    EXPECT_TRUE(nobody->GetStaff().empty());
+    EXPECT_EQ(nobody->GetEntry(0, Jan(3), 0), nullptr);
+}
+
+TEST(RosterEntryText, EmptyPartsKeepTheirSeparators)
+{
+    struct Case
+    {
+        const char16_t *last, *first, *number, *workplace, *expected;
+    } cases[] = {
+        {u"Birch", u"", u"", u"", u"Birch |  | "},
+        {u"Ash", u"Alex", u"P1", u"", u"Ash | Alex | P1"},
+        {u"Ash", u"Alex", u"P1", u"W", u"Ash | Alex | P1 | W"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatRosterEntry(c.last, c.first, c.number, c.workplace, u" | "), c.expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RosterSpecialRange, ExpressionsResolveAgainstTodayWithTheMonthForAnEmptyOne)
+{
+    RosterEnvironment m;
+    DayNumber monthStart = 0, monthEnd = 0;
+    CReportBase::GetCurrentMonthRange(monthStart, monthEnd);
+    const DayNumber today = GetToday();
+    struct Case
+    {
+        const char16_t *start, *end;
+        DayNumber expectedStart, expectedEnd;
+    } cases[] = {
+        {u"", u"", monthStart, monthEnd},
+        {u"", u"m+m-d", monthStart, monthEnd},
+        {u"no date", u"", today, std::max(today, monthEnd)},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetString("ReportRosterSpecialDynamicStartDate", c.start);
+        m.env.settings.SetString("ReportRosterSpecialDynamicEndDate", c.end);
+        CReportRosterSpecialBase r(qmt_app_api::ReportOutputExport, m.Host());
+        EXPECT_EQ(r.startDate, c.expectedStart) << std::string(c.start, c.start + std::char_traits<char16_t>::length(c.start));
+        EXPECT_EQ(r.endDate, c.expectedEnd);
+    }
+}
+
+} // namespace

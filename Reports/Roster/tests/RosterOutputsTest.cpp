@@ -1,0 +1,241 @@
+// The roster outputs: the export rows, the HTML week and day cells, and the
+// print layout of periods and pieces.
+
+#include "RosterFixture.h"
+#include "RosterReports.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+#include <ScratchFolder.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+using namespace qmt_reports;
+using namespace roster_test;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class RosterOutputs : public ::testing::Test
+{
+protected:
+    std::string Export()
+    {
+        const std::filesystem::path path = folder / "roster.txt";
+        m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+        m.env.settings.SetInt("ReportsExportFormat", 1);
+        m.env.settings.SetBool("ReportsExportCaption", false);
+        CReportRosterMiscExport report(m.Host(), &m.resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        return CScratchFolder::Read(path);
+    }
+    std::string Html()
+    {
+        const std::filesystem::path path = folder / "roster.html";
+        m.env.settings.SetString("ReportsHtmlPath", path.u16string().c_str());
+        CReportRosterMiscHtml report(m.Host(), &m.resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        return CScratchFolder::Read(path);
+    }
+
+    RosterEnvironment m;
+    CScratchFolder folder;
+};
+
+TEST_F(RosterOutputs, ExportHasADayColumnPerDayAndALinePerGridRow)
+{
+    m.SetRange(3, 4);
+    m.env.settings.SetBool("RosterGridShowWorkplaces", true);
+    const std::vector<std::string> lines = Lines(Export());
+    ASSERT_EQ(lines.size(), 6u); // header and five grid rows
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('\t')), "text 51083");
+    EXPECT_EQ(lines[1], "Early\tAsh | Alex | P1 | W\t");
+    EXPECT_EQ(lines[2], "Early\tBirch |  | \t");
+    EXPECT_EQ(lines[3], "Late\t\tCedar | Cy | P3");
+    EXPECT_EQ(lines[5], "Vacation\tAsh | Alex | P1\t");
+}
+
+TEST_F(RosterOutputs, ExportNotesHeaderFollowsOrderAndIds)
+{
+    m.SetRange(3, 4);
+    m.env.settings.SetBool("ReportRosterMiscListNotes", true);
+    struct Case
+    {
+        bool byEmployee, ids;
+        std::string header;
+    } cases[] = {
+        {true, true, "text 51000\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51001\ttext 51034"},
+        {true, false, "text 51011\ttext 51012\ttext 51013\ttext 51001\ttext 51034"},
+        {false, true, "text 51000\ttext 51001\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51034"},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportRosterSortNotesByEmployee", c.byEmployee);
+        m.env.settings.SetBool("ReportsExportExportDatabaseID", c.ids);
+        const std::vector<std::string> lines = Lines(Export());
+        ASSERT_GE(lines.size(), 5u);
+        // Text rows are padded to the widest row.
+        EXPECT_EQ(lines[lines.size() - 4].substr(0, c.header.size()), c.header) << c.byEmployee << c.ids;
+        EXPECT_EQ(lines[lines.size() - 5].substr(0, 12), "text 51290:\t");
+        EXPECT_NE(lines.back().find("Late bus"), std::string::npos);
+    }
+}
+
+TEST(RosterWeeks, CellsEndWithTheWeekOrTheRange)
+{
+    struct Case
+    {
+        DayNumber first, last;
+        std::vector<int> days;
+    } cases[] = {
+        {Jan(3), Jan(9), {5, 2}},          // Wednesday to Tuesday, ISO weeks
+        {Jan(1), Jan(31), {7, 7, 7, 7, 3}}, // a month starting on a Monday
+        {Jan(7), Jan(7), {1}},             // one Sunday
+    };
+    for (const Case& c : cases) {
+        std::vector<int> days;
+        for (const RosterWeekCell& cell : SplitRosterWeeks(c.first, c.last, 0))
+            days.push_back(cell.days);
+        EXPECT_EQ(days, c.days);
+    }
+}
+
+TEST_F(RosterOutputs, HtmlHasWeekCellsDayCellsAndEscapedRows)
+{
+    m.SetRange(3, 9);
+    m.env.settings.SetInt("WeekNumberingSystemAlways", 0);
+    const std::string page = Html();
+    EXPECT_NE(page.find("class=\"roster\""), std::string::npos);
+    EXPECT_NE(page.find("colspan=\"5\""), std::string::npos) << page;
+    EXPECT_NE(page.find("colspan=\"2\""), std::string::npos);
+    EXPECT_NE(page.find("no-bottom-border"), std::string::npos); // Early's first of two lines
+    EXPECT_EQ(page.find("class=\"notes\""), std::string::npos);
+    // The root group stands in for a selection of none.
+    EXPECT_NE(page.find("<td>text 51200:</td>\n<td>All</td>"), std::string::npos);
+}
+
+TEST(RosterHtmlCell, SplitColoursBecomeAGradient)
+{
+    EXPECT_EQ(FormatSplitBackground(0x0000FF, 0xFF0000),
+              u"linear-gradient(to right, #FF0000 50%, #0000FF 51%);");
+}
+
+TEST(RosterPrintLayout, DayWidthFallsBackToTheNarrowestColumn)
+{
+    struct Case
+    {
+        int available, days, minimum, expectedDays;
+        double expectedWidth;
+    } cases[] = {
+        {200, 14, 20, 10, 20.0},
+        {700, 7, 20, 7, 100.0},
+        {10, 7, 20, 1, 20.0},
+        {700, 0, 0, 1, 700.0},
+    };
+    for (const Case& c : cases) {
+        const RosterDayLayout layout = ComputeRosterDayLayout(c.available, c.days, c.minimum);
+        EXPECT_EQ(layout.daysPerPeriod, c.expectedDays) << c.available;
+        EXPECT_DOUBLE_EQ(layout.dayWidth, c.expectedWidth) << c.available;
+    }
+}
+
+TEST(RosterPrintLayout, PeriodsAndPiecesFlowOverPages)
+{
+    RosterPageFrame frame;
+    frame.top = 100;
+    frame.bottom = 1100; // 1000 per page
+    frame.headerHeight = 100;
+    frame.rowHeight = 50;
+    frame.planSpacing = 50;
+    int y = 0;
+
+    // 31 days, 7 per period, 2 rows each: five periods of 7, 7, 7, 7, 3 days.
+    const auto twoRows = [](DayNumber, DayNumber) { return 2; };
+    std::vector<RosterPiece> pieces = LayoutRosterPieces(Jan(1), Jan(31), 7, frame, twoRows, y);
+    ASSERT_EQ(pieces.size(), 5u);
+    EXPECT_EQ(pieces[4].periodEnd - pieces[4].periodStart + 1, 3u);
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_TRUE(pieces[i].newPage && pieces[i].top == 100) << i;
+
+    // Sharing pages: each follows at the spacing while it fits.
+    frame.multiplePeriodsPerPage = true;
+    pieces = LayoutRosterPieces(Jan(1), Jan(31), 7, frame, twoRows, y);
+    ASSERT_EQ(pieces.size(), 5u);
+    EXPECT_FALSE(pieces[1].newPage);
+    EXPECT_EQ(pieces[1].top, 100 + 200 + 50);
+    EXPECT_EQ(pieces[3].top, 100 + 3 * 250);
+    EXPECT_EQ(pieces[4].top, 100); // a fifth would pass the bottom
+    EXPECT_TRUE(pieces[4].newPage);
+
+    // Two and a half pages of rows: three pieces, each at a page top.
+    frame.multiplePeriodsPerPage = false;
+    const auto manyRows = [](DayNumber, DayNumber) { return 18 * 2 + 9; };
+    pieces = LayoutRosterPieces(Jan(1), Jan(7), 7, frame, manyRows, y);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].rowCount, 18);
+    EXPECT_EQ(pieces[1].firstRow, 18);
+    EXPECT_EQ(pieces[2].rowCount, 9);
+    EXPECT_TRUE(pieces[2].newPage);
+    EXPECT_EQ(y, 100 + 100 + 9 * 50);
+
+    // A period without rows still gets its piece; no row height, no pieces.
+    pieces = LayoutRosterPieces(Jan(1), Jan(1), 7, frame, [](DayNumber, DayNumber) { return 0; }, y);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].rowCount, 0);
+    frame.rowHeight = 0;
+    EXPECT_TRUE(LayoutRosterPieces(Jan(1), Jan(31), 7, frame, twoRows, y).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Every text a page of the document draws, in drawing order.
+std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
+{
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(page, &target, nullptr);
+    std::vector<std::u16string> texts;
+    for (const auto& call : target.Calls())
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText || call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+            texts.push_back(call.text);
+    return texts;
+}
+
+bool Contains(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::u16string& drawn) { return drawn.find(text) != std::u16string::npos; });
+}
+
+} // namespace
+
+TEST_F(RosterOutputs, PrintPlacesAPiecePerPeriodAndDrawsItsEntries)
+{
+    m.SetRange(1, 10);
+    m.env.settings.SetInt("ReportRosterMiscPrinterDaysPerPage", 7);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    // Ten days of seven: two periods, each on a page of its own.
+    ASSERT_EQ(print.GetPieces().size(), 2u);
+    EXPECT_EQ(document.GetPageCount(), 2);
+    const RosterPiece& first = print.GetPieces().front();
+    EXPECT_EQ(first.rowCount, 5); // Early 2, Late, custom shifts, Vacation
+    EXPECT_EQ(print.GetPieces().back().rowCount, 4);
+    document.BeginDC(&dc, nullptr);
+    const std::vector<std::u16string> texts = PageTexts(document, 0);
+    for (const char16_t* expected : {u"Early", u"Vacation", u"Cedar"})
+        EXPECT_TRUE(Contains(texts, expected)) << std::string(expected, expected + std::char_traits<char16_t>::length(expected));
+}

@@ -1,0 +1,133 @@
+// The roster settings pages against their templates, as the host drives
+// them: the row-header width in the dialog's unit, the print options, the
+// dates and the dynamic range kept or replaced.
+
+#include "ReportsApp.h"
+#include "RosterReports.h"
+
+#include <DialogTestApplication.h>
+#include <FakeHost.h>
+#include <NumericEdits.h>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_app_api;
+using namespace qmt_reports;
+using qmt_controls::SendWindowMessage;
+
+namespace {
+
+// Saves what the page shows as <name>.png into the folder
+// VM_REPORT_TEST_IMAGES names; nothing without it.
+void KeepImage(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
+    if (folder.isEmpty())
+        return;
+    widget.adjustSize();
+    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+class RosterPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        GetPluginRegistrars() = {&RegisterReport<CReportRosterMiscEntry>, &RegisterReport<CReportRosterSpecialEntry>};
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+    template <class Entry> typename Entry::Page& OpenPage()
+    {
+        char16_t names[512];
+        auto* page = static_cast<typename Entry::Page*>(RegistrationRecord<Entry>().CreatePage(&m_parent, 0, 0, names));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        return *page;
+    }
+    void Save(QWidget& page)
+    {
+        bool saved = false;
+        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
+        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
+    }
+    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
+
+    bool m_applicationReady = (EnsureDialogTestApplication(), true);
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CReportsApp m_app;
+    QWidget m_parent;
+};
+
+} // namespace
+
+TEST(RosterRowHeaderWidth, ConvertsBetweenUnitsAndRounds)
+{
+    EXPECT_NEAR(RowHeaderWidthForDialog(300, true, false), 3.0 / 2.54, 1e-9);
+    EXPECT_NEAR(RowHeaderWidthForDialog(118, false, true), 1.18 * 2.54, 1e-9);
+    EXPECT_DOUBLE_EQ(RowHeaderWidthForDialog(250, true, true), 2.5);
+    EXPECT_EQ(StoredRowHeaderWidth(3.0 / 2.54), 118);
+    EXPECT_EQ(StoredRowHeaderWidth(1.125), 113); // half away from zero
+    EXPECT_EQ(StoredRowHeaderWidth(-1.125), -113);
+}
+
+TEST_F(RosterPages, PrintOptionsAreLoadedInTheDialogsUnitAndSaved)
+{
+    m_settings.SetBool("DialogMetricSystem", false);
+    m_settings.SetInt("ReportRosterMiscPrinterRowHeaderWidth", 300);
+    m_settings.SetBool("ReportRosterMiscPrinterRowHeaderWidthMetricSystem", true);
+    m_settings.SetInt("ReportRosterMiscPrinterOrientation", 1);
+    m_settings.SetInt("ReportRosterMiscPrinterDaysPerPage", 14);
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    KeepImage(page, "roster-misc-page");
+    CReportRosterBasePrinterDlg* printer = page.GetPrinterDlg();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_NEAR(printer->m_rowHeaderWidth, 1.1811, 1e-4);
+    EXPECT_TRUE(printer->findChild<QRadioButton*>("id1011")->isChecked());
+    EXPECT_EQ(printer->Control<CIntEdit>(1186)->text(), QStringLiteral("14"));
+    Save(page);
+    EXPECT_EQ(Int("ReportRosterMiscPrinterRowHeaderWidth"), 118);
+    EXPECT_EQ(Int("ReportRosterMiscPrinterRowHeaderWidthMetricSystem"), 0);
+    EXPECT_EQ(Int("ReportRosterMiscPrinterOrientation"), 1);
+    EXPECT_EQ(Int("ReportRosterMiscPrinterDaysPerPage"), 14);
+    EXPECT_EQ(Int("ReportRosterMiscFilterSelection"), 0);
+}
+
+TEST_F(RosterPages, NoStoredWidthKeepsTheDefaultAndTheKeyAbsentUntilSaved)
+{
+    m_settings.SetBool("DialogMetricSystem", true);
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    EXPECT_DOUBLE_EQ(page.GetPrinterDlg()->m_rowHeaderWidth, 3.0);
+    EXPECT_FALSE(m_settings.GetSetting("ReportRosterMiscPrinterRowHeaderWidth", true)->Exists());
+    Save(page);
+    EXPECT_EQ(Int("ReportRosterMiscPrinterRowHeaderWidth"), 300);
+}
+
+TEST_F(RosterPages, DynamicRangeNotOfferedShowsTheMonthAndIsReplacedOnSave)
+{
+    m_settings.SetString("ReportRosterSpecialDynamicStartDate", u"w+3d");
+    m_settings.SetString("ReportRosterSpecialDynamicEndDate", u"w+9d");
+    auto& page = OpenPage<CReportRosterSpecialEntry>();
+    KeepImage(page, "roster-special-page");
+    auto* combo = page.Control<QComboBox>(1398);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(page.m_rangeIndex, 0);
+    const auto shown = page.m_ranges.GetOption(page.m_rangeIndex);
+    Save(page);
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportRosterSpecialDynamicStartDate", true)->GetString(u"")),
+              shown.first);
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportRosterSpecialDynamicEndDate", true)->GetString(u"")),
+              shown.second);
+}

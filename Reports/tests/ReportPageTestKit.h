@@ -1,0 +1,72 @@
+#pragma once
+// What the tests of report settings pages share: the plug-in started with
+// the reports under test, a page opened and loaded as the host's reports
+// dialog does, its values saved, and a picture of it for a look.
+
+#include "ReportsApp.h"
+
+#include <DialogTestApplication.h>
+#include <FakeHost.h>
+#include <QDir>
+#include <QWidget>
+#include <ReportEntry.h>
+#include <ResourceLibrary.h>
+#include <Settings.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace report_tests {
+
+// Saves what the page shows as <name>.png into the folder
+// VM_REPORT_TEST_IMAGES names; nothing without it.
+inline void KeepImage(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
+    if (folder.isEmpty())
+        return;
+    widget.adjustSize();
+    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+class CReportPageTest : public ::testing::Test
+{
+protected:
+    // Starts the plug-in with these reports registered.
+    void Start(std::vector<ReportRegistrar> registrars)
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        GetPluginRegistrars() = std::move(registrars);
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+    template <class Entry> typename Entry::Page& OpenPage()
+    {
+        char16_t names[512];
+        auto* page = static_cast<typename Entry::Page*>(
+            qmt_reports::RegistrationRecord<Entry>().CreatePage(&m_parent, 0, 0, names));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(qmt_controls::SendWindowMessage(page, qmt_reports::WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        return *page;
+    }
+    void Save(QWidget& page)
+    {
+        bool saved = false;
+        qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_EXCHANGE, 1, 0);
+        qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_SAVE,
+                                        reinterpret_cast<std::uintptr_t>(&saved), 0);
+    }
+
+    bool m_applicationReady = (EnsureDialogTestApplication(), true);
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CReportsApp m_app;
+    QWidget m_parent;
+};
+
+} // namespace report_tests

@@ -1,0 +1,160 @@
+// The free-range roster report over a month (March 2025) of the generated
+// 500-employee, three-year schedule, printed on a device context over an A4
+// image at 150 dpi (real font metrics), landscape, seven days a period.
+//
+// BM_RosterMonthLayout: the report data (staff, the roster list loaded for
+// every day of the month, the notes) and the print layout (periods, pieces,
+// captions, header and footer) with the data module's caches emptied first;
+// goal: at most 1 s. BM_RosterFirstPageDrawn: one page of the laid-out
+// document drawn (time bar, row header and grid of its first piece, cell
+// contents built on the way); goal: at most 100 ms. Beside them, the floor
+// they are measured against, BM_RosterMonthQueries: the data module's day
+// schedules of the month for every employee, asked once and released.
+// peak_rss_MB: the process's peak resident size after the run, the loaded
+// schedule included.
+
+#include <GeneratedSchedule.h>
+#include <PainterDC.h>
+#include <Report.h>
+#include <RosterReports.h>
+#include <Settings.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_shifts.h>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace qmt_reports;
+
+// The generated schedule with its first user logged in, so that the rights
+// of a real user shape the roster.
+qmt_data::CData& Schedule()
+{
+    static const bool loggedIn = [] {
+        vm::bench::GeneratedSchedule().SetCurrentUser(1, true, 0);
+        return true;
+    }();
+    (void)loggedIn;
+    return vm::bench::GeneratedSchedule();
+}
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "vm_roster_reports_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// A landscape A4 page at 150 dpi.
+struct Surface
+{
+    Surface() : image(1754, 1240, QImage::Format_RGB32), painter(&image), dc(painter) {}
+    QImage image;
+    QPainter painter;
+    qmt_draw::CPainterDC dc;
+};
+
+const DayNumber kFirst = DateToDayNumber(3, 1, 2025);
+const DayNumber kLast = DateToDayNumber(3, 31, 2025);
+
+void Configure(CSettings& settings)
+{
+    settings.SetDate("ReportRosterMiscStartDate", int(kFirst));
+    settings.SetDate("ReportRosterMiscEndDate", int(kLast));
+    settings.SetBool("ReportRosterMiscListNotes", true);
+}
+
+ReportHost Host(CSettings& settings)
+{
+    ReportHost host;
+    host.settings = &settings;
+    host.data = &Schedule();
+    return host;
+}
+
+void BM_RosterMonthLayout(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    Surface surface;
+    CSettings settings;
+    Configure(settings);
+    const ReportHost host = Host(settings); // the schedule is loaded before the clock runs
+    int pages = 0;
+    std::size_t pieces = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        Schedule().InvalidateCaches();
+        qmt_print_lib::CReport document;
+        CReportRosterMiscPrint print(host, nullptr, nullptr, PrintSession{});
+        if (print.Print(&document, &surface.dc, nullptr) != 0)
+            state.SkipWithError("the print run failed");
+        pages = document.GetPageCount();
+        pieces = print.GetPieces().size();
+        rows = print.GetTotalRows(kFirst, kLast);
+    }
+    state.counters["pages"] = pages;
+    state.counters["pieces"] = double(pieces);
+    state.counters["rows"] = rows;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_RosterMonthLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RosterFirstPageDrawn(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    Surface surface;
+    CSettings settings;
+    Configure(settings);
+    Schedule().InvalidateCaches();
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print(Host(settings), nullptr, nullptr, PrintSession{});
+    if (print.Print(&document, &surface.dc, nullptr) != 0)
+        state.SkipWithError("the print run failed");
+    for (auto _ : state)
+        document.DrawPage(0, &surface.dc, nullptr);
+    state.counters["pages"] = document.GetPageCount();
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_RosterFirstPageDrawn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RosterMonthQueries(benchmark::State& state)
+{
+    qmt_data::CData& data = Schedule();
+    qmt_data::IEmployees* employees = data.GetEmployees();
+    std::size_t items = 0;
+    for (auto _ : state) {
+        data.InvalidateCaches();
+        items = 0;
+        for (std::int32_t i = 0; i < employees->GetCount(); ++i) {
+            qmt_data::IEmployee* employee = employees->GetAt(i);
+            std::vector<qmt_data::IScheduleItem*> list(employee->GetScheduleItemCount(kFirst, kLast, 0, 31));
+            list.resize(std::min<std::size_t>(list.size(),
+                                              employee->GetScheduleItems(list.data(), kFirst, kLast, 0, 31)));
+            items += list.size();
+            for (qmt_data::IScheduleItem* item : list)
+                item->Release();
+        }
+    }
+    state.counters["items"] = double(items);
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_RosterMonthQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
