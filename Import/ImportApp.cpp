@@ -9,6 +9,8 @@
 #include "ScheduleFixedShifts/ImportScheduleFixedShifts.h"
 #include "ScheduleNotes/ImportScheduleNotes.h"
 
+#include "Page/ImportKindPages.h"
+
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <qmt_settings.h>
@@ -54,10 +56,52 @@ std::unique_ptr<qmt_import::CImportBase> CreateImport(bool automatic, qmt_import
     return std::make_unique<Import>(automatic, std::move(services));
 }
 
-// The page of a kind: none until the import pages exist (the host then
-// shows no page for the kind).
-template <int Kind> WindowHandle CreateImportPage(WindowHandle, int, int, char16_t*)
+template <typename Page> qmt_import::CImportChildBaseDlg* NewPage(qmt_import::ImportServicesFactory services)
 {
+    return new Page(std::move(services));
+}
+
+// The pages in the order of GetImportKinds.
+using PageMaker = qmt_import::CImportChildBaseDlg* (*)(qmt_import::ImportServicesFactory);
+constexpr PageMaker g_pageMakers[9] = {
+    &NewPage<qmt_import::CImportActualHoursBookingsDlg>, &NewPage<qmt_import::CImportEmployeesDlg>,
+    &NewPage<qmt_import::CImportGroupsDlg>,              &NewPage<qmt_import::CImportHolidaysDlg>,
+    &NewPage<qmt_import::CImportLeaveEntitlementsDlg>,   &NewPage<qmt_import::CImportScheduleAbsencesDlg>,
+    &NewPage<qmt_import::CImportScheduleFixedShiftsDlg>, &NewPage<qmt_import::CImportScheduleNotesDlg>,
+    &NewPage<qmt_import::CImportTargetHoursBookingsDlg>,
+};
+
+// The page of a kind in the host's import dialog: none for a user without
+// the kind's rights. The folder and page names go into the host's buffer.
+template <int Kind> WindowHandle CreateImportPage(WindowHandle parent, int, int, char16_t* names)
+{
+    qmt_import::CImportChildBaseDlg* page = nullptr;
+    try {
+        const ImportKind& kind = GetImportKinds()[Kind];
+        if (kind.create == nullptr || parent == nullptr)
+            return nullptr;
+        const auto services = [] { return qmt_import::HostImportServices(CImportApp::Get()); };
+        if (!kind.create(false, services())->HasImportRights())
+            return nullptr;
+        page = g_pageMakers[Kind](services);
+        if (!page->CreateChild(static_cast<QWidget*>(parent))) {
+            delete page;
+            return nullptr;
+        }
+        if (names != nullptr) {
+            qmt_app_api::CopyToField(*reinterpret_cast<char16_t(*)[256]>(names),
+                                     qmt_platform::ResString(kind.categoryStringId).c_str());
+            qmt_app_api::CopyToField(*reinterpret_cast<char16_t(*)[256]>(names + 256),
+                                     qmt_platform::ResString(kind.titleStringId).c_str());
+        }
+        return page;
+    } catch (...) {
+        delete page;
+        try {
+            CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) + u": the page could not be made");
+        } catch (...) {
+        }
+    }
     return nullptr;
 }
 

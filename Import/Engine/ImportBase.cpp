@@ -1,5 +1,7 @@
 #include "ImportBase.h"
 
+#include "ImportListDlgs.h"
+
 #include <MessageBox.h>
 #include <PluginApp.h>
 #include <QtText.h>
@@ -47,9 +49,13 @@ ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings
 ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
 {
     qmt_app_api::CVM6AppAPI* api = app.GetApi();
-    return MakeImportServices(api && api->GetData ? api->GetData() : nullptr, app.GetSettings(),
-                              api && api->GetAppEvents ? api->GetAppEvents() : nullptr,
-                              api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
+    qmt_settings::ISettings* settings = app.GetSettings();
+    ImportServices services =
+        MakeImportServices(api && api->GetData ? api->GetData() : nullptr, settings,
+                           api && api->GetAppEvents ? api->GetAppEvents() : nullptr,
+                           api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
+    services.showErrors = [settings](const std::vector<ImportError>& errors) { ShowImportErrors(settings, errors); };
+    return services;
 }
 
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
@@ -372,6 +378,18 @@ void CImportBase::LoadKindSettings(const std::string& kind)
         m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
     }
     LoadMapping(("Import" + kind + "Mapping").c_str());
+}
+
+void CImportBase::ReloadKindSettings(const std::string& kind)
+{
+    if (Settings() == nullptr)
+        return;
+    const std::string mappingKey = "Import" + kind + "Mapping";
+    const char16_t* path = Settings()->GetSetting(("Import" + kind + "Path").c_str(), true)->GetString(m_path.c_str());
+    m_path = path != nullptr ? path : u"";
+    m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
+    if (Settings()->Exists(mappingKey.c_str(), true))
+        LoadMapping(mappingKey.c_str());
 }
 
 qmt_data::IEmployee* CImportBase::FindEmployeeByPersonnelNumber(std::u16string_view number) const
