@@ -4,6 +4,7 @@
 #include <QtText.h>
 #include <WindowMessage.h>
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +19,19 @@ CInPlaceComboBox::CInPlaceComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+bool CInPlaceComboBox::event(QEvent* event)
+{
+    // Tab ends the editing here, before the dialog moves the focus with it.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QComboBox::event(event);
 }
 
 void CInPlaceComboBox::keyPressEvent(QKeyEvent* event)
@@ -44,7 +58,8 @@ void CInPlaceComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
     // The list of the combo box itself takes the focus while it is open.
-    if (event->reason() != Qt::PopupFocusReason)
+    const bool ownList = event->reason() == Qt::PopupFocusReason || (view() != nullptr && view()->isVisible());
+    if (!ownList)
         Finish();
 }
 

@@ -26,6 +26,7 @@ public:
     bool IsCancelled() const { return m_cancelled; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
