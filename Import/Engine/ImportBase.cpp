@@ -58,8 +58,7 @@ ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
     return services;
 }
 
-bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
-                    char16_t quotation, std::vector<ImportRow>& rows)
+std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings)
 {
     std::uint64_t limit = CDelimitedTextFile::DefaultMaxFileSize;
     if (settings != nullptr) {
@@ -67,7 +66,13 @@ bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& pat
         if (mebibytes > 0)
             limit = static_cast<std::uint64_t>(mebibytes) << 20;
     }
-    CDelimitedTextFile file(delimiter, quotation, limit);
+    return limit;
+}
+
+bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
+                    char16_t quotation, std::vector<ImportRow>& rows)
+{
+    CDelimitedTextFile file(delimiter, quotation, ImportFileSizeLimit(settings));
     if (!file.Load(path, 0))
         return false;
     rows = file.TakeRows();

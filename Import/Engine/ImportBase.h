@@ -76,6 +76,8 @@ struct ImportServices
 // the default of 200 MiB.
 inline constexpr const char* ImportFileMaxSizeKey = "ImportFileMaxSizeMiB";
 
+// The size limit of import files in bytes (null settings: the default).
+std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings);
 // Reads a whole file with the delimited-text reader under the size limit of
 // the settings (null: the default limit).
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,

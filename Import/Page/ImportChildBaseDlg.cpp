@@ -47,6 +47,17 @@ CDialog* HostDialog(QWidget* page)
     return nullptr;
 }
 
+// The path the host hands over, read no further than its buffer of 260
+// units even when it lacks a terminator.
+std::u16string PathOfMessage(const char16_t* path)
+{
+    constexpr std::size_t BufferLength = 260;
+    std::size_t length = 0;
+    while (length < BufferLength && path[length] != u'\0')
+        ++length;
+    return std::u16string(path, length);
+}
+
 } // namespace
 
 CImportChildBaseDlg::CImportChildBaseDlg(qmt_settings::ISettings* settings, QWidget* parent)
@@ -111,7 +122,7 @@ bool CImportChildBaseDlg::event(QEvent* event)
             break;
         case SetFileMessage:
             if (message->lParam != 0)
-                SetFile(reinterpret_cast<const char16_t*>(message->lParam));
+                SetFile(PathOfMessage(reinterpret_cast<const char16_t*>(message->lParam)));
             break;
         case PreviewMessage:
             OnImportPreview();
@@ -186,13 +197,7 @@ void CImportChildBaseDlg::UpdateControls()
 
 bool CImportChildBaseDlg::ReadHeaderRow(ImportRow& fields) const
 {
-    std::uint64_t limit = CDelimitedTextFile::DefaultMaxFileSize;
-    if (m_settings != nullptr) {
-        const int mebibytes = m_settings->GetSetting(ImportFileMaxSizeKey, true)->GetInt(0);
-        if (mebibytes > 0)
-            limit = static_cast<std::uint64_t>(mebibytes) << 20;
-    }
-    CDelimitedTextFile file(m_delimiter, m_quotation, limit);
+    CDelimitedTextFile file(m_delimiter, m_quotation, ImportFileSizeLimit(m_settings));
     if (!file.Load(m_path, 1))
         return false;
     fields = file.Rows().empty() ? ImportRow() : file.Rows().front();
