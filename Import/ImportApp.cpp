@@ -56,21 +56,6 @@ std::unique_ptr<qmt_import::CImportBase> CreateImport(bool automatic, qmt_import
     return std::make_unique<Import>(automatic, std::move(services));
 }
 
-template <typename Page> qmt_import::CImportChildBaseDlg* NewPage(qmt_import::ImportServicesFactory services)
-{
-    return new Page(std::move(services));
-}
-
-// The pages in the order of GetImportKinds.
-using PageMaker = qmt_import::CImportChildBaseDlg* (*)(qmt_import::ImportServicesFactory);
-constexpr PageMaker g_pageMakers[9] = {
-    &NewPage<qmt_import::CImportActualHoursBookingsDlg>, &NewPage<qmt_import::CImportEmployeesDlg>,
-    &NewPage<qmt_import::CImportGroupsDlg>,              &NewPage<qmt_import::CImportHolidaysDlg>,
-    &NewPage<qmt_import::CImportLeaveEntitlementsDlg>,   &NewPage<qmt_import::CImportScheduleAbsencesDlg>,
-    &NewPage<qmt_import::CImportScheduleFixedShiftsDlg>, &NewPage<qmt_import::CImportScheduleNotesDlg>,
-    &NewPage<qmt_import::CImportTargetHoursBookingsDlg>,
-};
-
 // The page of a kind in the host's import dialog: none for a user without
 // the kind's rights. The folder and page names go into the host's buffer.
 template <int Kind> WindowHandle CreateImportPage(WindowHandle parent, int, int, char16_t* names)
@@ -83,7 +68,7 @@ template <int Kind> WindowHandle CreateImportPage(WindowHandle parent, int, int,
         const auto services = [] { return qmt_import::HostImportServices(CImportApp::Get()); };
         if (!kind.create(false, services())->HasImportRights())
             return nullptr;
-        page = g_pageMakers[Kind](services);
+        page = new qmt_import::CImportKindDlg(kind, services);
         if (!page->CreateChild(static_cast<QWidget*>(parent))) {
             delete page;
             return nullptr;

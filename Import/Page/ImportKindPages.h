@@ -42,85 +42,34 @@ private:
 // for an unknown name.
 const ImportKind& ImportKindNamed(std::u16string_view name);
 
-class CImportActualHoursBookingsDlg final : public CImportKindDlg
+// The page of the kind registered under the name.
+template <const char16_t* RegistrationName> class CImportKindPage final : public CImportKindDlg
 {
 public:
-    explicit CImportActualHoursBookingsDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportActualHoursBookings"), std::move(services), parent)
+    explicit CImportKindPage(ImportServicesFactory services, QWidget* parent = nullptr)
+        : CImportKindDlg(ImportKindNamed(RegistrationName), std::move(services), parent)
     {
     }
 };
 
-class CImportTargetHoursBookingsDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportTargetHoursBookingsDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportTargetHoursBookings"), std::move(services), parent)
-    {
-    }
-};
+inline constexpr char16_t ActualHoursBookingsRegistrationName[] = u"DataImportActualHoursBookings";
+inline constexpr char16_t TargetHoursBookingsRegistrationName[] = u"DataImportTargetHoursBookings";
+inline constexpr char16_t EmployeesRegistrationName[] = u"DataImportEmployees";
+inline constexpr char16_t GroupsRegistrationName[] = u"DataImportGroups";
+inline constexpr char16_t HolidaysRegistrationName[] = u"DataImportHolidays";
+inline constexpr char16_t LeaveEntitlementsRegistrationName[] = u"DataImportLeaveEntitlements";
+inline constexpr char16_t ScheduleAbsencesRegistrationName[] = u"DataImportScheduleAbsences";
+inline constexpr char16_t ScheduleFixedShiftsRegistrationName[] = u"DataImportScheduleFixedShifts";
+inline constexpr char16_t ScheduleNotesRegistrationName[] = u"DataImportScheduleNotes";
 
-class CImportEmployeesDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportEmployeesDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportEmployees"), std::move(services), parent)
-    {
-    }
-};
-
-class CImportGroupsDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportGroupsDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportGroups"), std::move(services), parent)
-    {
-    }
-};
-
-class CImportHolidaysDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportHolidaysDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportHolidays"), std::move(services), parent)
-    {
-    }
-};
-
-class CImportLeaveEntitlementsDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportLeaveEntitlementsDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportLeaveEntitlements"), std::move(services), parent)
-    {
-    }
-};
-
-class CImportScheduleAbsencesDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportScheduleAbsencesDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportScheduleAbsences"), std::move(services), parent)
-    {
-    }
-};
-
-class CImportScheduleFixedShiftsDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportScheduleFixedShiftsDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportScheduleFixedShifts"), std::move(services), parent)
-    {
-    }
-};
-
-class CImportScheduleNotesDlg final : public CImportKindDlg
-{
-public:
-    explicit CImportScheduleNotesDlg(ImportServicesFactory services, QWidget* parent = nullptr)
-        : CImportKindDlg(ImportKindNamed(u"DataImportScheduleNotes"), std::move(services), parent)
-    {
-    }
-};
+using CImportActualHoursBookingsDlg = CImportKindPage<ActualHoursBookingsRegistrationName>;
+using CImportTargetHoursBookingsDlg = CImportKindPage<TargetHoursBookingsRegistrationName>;
+using CImportEmployeesDlg = CImportKindPage<EmployeesRegistrationName>;
+using CImportGroupsDlg = CImportKindPage<GroupsRegistrationName>;
+using CImportHolidaysDlg = CImportKindPage<HolidaysRegistrationName>;
+using CImportLeaveEntitlementsDlg = CImportKindPage<LeaveEntitlementsRegistrationName>;
+using CImportScheduleAbsencesDlg = CImportKindPage<ScheduleAbsencesRegistrationName>;
+using CImportScheduleFixedShiftsDlg = CImportKindPage<ScheduleFixedShiftsRegistrationName>;
+using CImportScheduleNotesDlg = CImportKindPage<ScheduleNotesRegistrationName>;
 
 } // namespace qmt_import

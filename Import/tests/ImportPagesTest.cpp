@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace qmt_import;
@@ -50,6 +51,11 @@ std::vector<QString> RowTexts(CCustomListCtrl& list, int row)
     for (int column = 1; column < list.GetColumnCount(); ++column)
         texts.push_back(list.GetItemText(row, column));
     return texts;
+}
+
+template <typename Page> CImportChildBaseDlg* MakePage(ImportServicesFactory services)
+{
+    return new Page(std::move(services));
 }
 
 void DeleteClosedWidgets()
@@ -196,6 +202,65 @@ TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
     Send(page, CImportChildBaseDlg::CheckMessage, reinterpret_cast<std::uintptr_t>(&allowed));
     EXPECT_FALSE(allowed);
     EXPECT_EQ(messages.ids.size(), shownMessages);
+}
+
+TEST_F(ImportPagesTest, EachKindsPageListsItsColumnsAndKeepsItsKeys)
+{
+    using Make = CImportChildBaseDlg* (*)(ImportServicesFactory);
+    struct Case
+    {
+        const char* stem; // of the keys
+        Make make;
+    };
+    const Case cases[] = {
+        {"ActualHoursBookings", &MakePage<CImportActualHoursBookingsDlg>},
+        {"TargetHoursBookings", &MakePage<CImportTargetHoursBookingsDlg>},
+        {"Employees", &MakePage<CImportEmployeesDlg>},
+        {"Groups", &MakePage<CImportGroupsDlg>},
+        {"Holidays", &MakePage<CImportHolidaysDlg>},
+        {"LeaveEntitlements", &MakePage<CImportLeaveEntitlementsDlg>},
+        {"ScheduleAbsences", &MakePage<CImportScheduleAbsencesDlg>},
+        {"ScheduleFixedShifts", &MakePage<CImportScheduleFixedShiftsDlg>},
+        {"ScheduleNotes", &MakePage<CImportScheduleNotesDlg>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const std::string stem = std::string("Import") + c.stem;
+        CSettings settings;
+        settings.SetString("ImportFileDelimiter", u";");
+        settings.SetString((stem + "Path").c_str(), u"data/holidays-de.csv");
+        settings.SetBool((stem + "ColumnHeader").c_str(), true);
+        const ImportServicesFactory services = [&settings] {
+            ImportServices held;
+            held.settings = &settings;
+            return held;
+        };
+        CDialog host(HostTemplate);
+        CImportChildBaseDlg* page = c.make(services);
+        ASSERT_TRUE(page->CreateChild(&host));
+        // The grid lists the kind's columns in order, required ones marked.
+        const std::u16string name = u"DataImport" + std::u16string(c.stem, c.stem + std::strlen(c.stem));
+        const std::unique_ptr<CImportBase> import = ImportKindNamed(name).create(false, services());
+        ASSERT_EQ(page->Grid()->Model().TargetCount(), static_cast<int>(import->GetColumns().size()));
+        for (std::size_t i = 0; i < import->GetColumns().size(); ++i) {
+            EXPECT_EQ(page->Grid()->Model().Targets()[i].caption, import->GetColumns()[i].caption);
+            EXPECT_EQ(page->Grid()->Model().Targets()[i].required, import->GetColumns()[i].required);
+        }
+        // It loads its own path and header flag and writes them back with
+        // the grid's mapping under its own keys.
+        Send(page, CImportChildBaseDlg::LoadMessage);
+        EXPECT_EQ(page->Path(), u"data/holidays-de.csv");
+        EXPECT_TRUE(page->HeaderRow());
+        page->Grid()->Model().SetSource(0, 2);
+        settings.SetString((stem + "Path").c_str(), u"");
+        Send(page, CImportChildBaseDlg::SaveMessage);
+        EXPECT_EQ(std::u16string(settings.GetSetting((stem + "Path").c_str(), true)->GetString(u"")),
+                  u"data/holidays-de.csv");
+        std::u16string expected = u"2";
+        for (std::size_t i = 1; i < import->GetColumns().size(); ++i)
+            expected += u",0";
+        EXPECT_EQ(std::u16string(settings.GetSetting((stem + "Mapping").c_str(), true)->GetString(u"")), expected);
+    }
 }
 
 TEST_F(ImportPagesTest, AStoredMappingIsShownOnlyWhenAsked)
