@@ -173,10 +173,7 @@ CMapModel::KeyOutcome CMapModel::KeyDown(Key key, bool enabled)
     int row = m_currentRow;
     outcome.handled = true;
     switch (key) {
-    case Key::Enter:
-        outcome.openDropDown = true;
-        outcome.handled = false;
-        break;
+    case Key::Enter: // opens the list; it does not also press the dialog's default button
     case Key::F4:
     case Key::AltUp:
     case Key::AltDown:

@@ -63,7 +63,7 @@ TEST(MapModelTest, KeysMoveTheCurrentRowOrOpenTheList)
         {"F4 opens the list", {Key::Down}, Key::F4, 1, false, true, true},
         {"Alt+Down opens the list", {}, Key::AltDown, 0, false, true, true},
         {"Alt+Up opens the list", {}, Key::AltUp, 0, false, true, true},
-        {"Enter opens the list and goes on to the dialog", {}, Key::Enter, 0, false, true, false},
+        {"Enter opens the list and stays with the grid", {}, Key::Enter, 0, false, true, true},
         {"another key goes on to the dialog", {}, Key::Other, 0, false, false, false},
     };
     for (const Case& c : cases) {

@@ -44,13 +44,30 @@ std::vector<int> Mapping(const CMapCtrl& grid)
     return grid.Model().Mapping();
 }
 
-// The texts of a list row, from the first visible column on.
-std::vector<QString> RowTexts(CCustomListCtrl& list, int row)
+// What a list dialog shows: the visible columns' captions and the rows'
+// texts, from the first visible column on.
+struct ListContents
 {
-    std::vector<QString> texts;
-    for (int column = 1; column < list.GetColumnCount(); ++column)
-        texts.push_back(list.GetItemText(row, column));
-    return texts;
+    std::vector<QString> captions;
+    std::vector<std::vector<QString>> rows;
+};
+ListContents ReadList(CDialog& dialog)
+{
+    ListContents contents;
+    auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl);
+    if (list == nullptr) {
+        ADD_FAILURE() << "no list in dialog " << dialog.GetTemplateId();
+        return contents;
+    }
+    for (int column = 1; column < list->GetColumnCount(); ++column)
+        contents.captions.push_back(list->headerItem()->text(column));
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        std::vector<QString> texts;
+        for (int column = 1; column < list->GetColumnCount(); ++column)
+            texts.push_back(list->GetItemText(row, column));
+        contents.rows.push_back(std::move(texts));
+    }
+    return contents;
 }
 
 template <typename Page> CImportChildBaseDlg* MakePage(ImportServicesFactory services)
@@ -161,29 +178,20 @@ TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
     DeleteClosedWidgets();
     EXPECT_EQ(Mapping(*grid), (std::vector<int>{2, 1}));
 
-    std::vector<std::vector<QString>> shown;
-    std::vector<QString> captions;
+    ListContents preview;
     {
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.GetTemplateId(), CImportPreviewDlg::TemplateId);
-            auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl);
-            if (list == nullptr) {
-                ADD_FAILURE() << "no list in the preview";
-                return int(qmt_platform::IDOK);
-            }
-            for (int column = 1; column < list->GetColumnCount(); ++column)
-                captions.push_back(list->headerItem()->text(column));
-            for (int row = 0; row < list->GetItemCount(); ++row)
-                shown.push_back(RowTexts(*list, row));
+            preview = ReadList(dialog);
             return int(qmt_platform::IDOK);
         }});
         Send(page, CImportChildBaseDlg::PreviewMessage);
         EXPECT_EQ(script.Remaining(), 0u);
     }
-    EXPECT_EQ(captions, (std::vector<QString>{"Row", "Name", "Date"}));
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0], (std::vector<QString>{"2", "Neujahr", "01.01.2027"}));
-    EXPECT_EQ(shown[1], (std::vector<QString>{"3", "Tag der Deutschen Einheit; bundesweit", "03.10.2027"}));
+    EXPECT_EQ(preview.captions, (std::vector<QString>{"Row", "Name", "Date"}));
+    ASSERT_EQ(preview.rows.size(), 4u);
+    EXPECT_EQ(preview.rows[0], (std::vector<QString>{"2", "Neujahr", "01.01.2027"}));
+    EXPECT_EQ(preview.rows[1], (std::vector<QString>{"3", "Tag der Deutschen Einheit; bundesweit", "03.10.2027"}));
     EXPECT_FALSE(std::u16string(m_settings.GetSetting("ImportPreviewDlgLastSize", true)->GetString(u"")).empty());
 
     // Saving writes the kind's keys.
@@ -393,25 +401,18 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
         {4, u"Date", u"1.1.", ImportDateInvalidStringId},
         {0, u"Name", u"Holiday", ImportCellRequiredStringId},
     };
-    std::vector<std::vector<QString>> shown;
-    std::vector<QString> captions;
+    ListContents shown;
     bool icon = false;
     {
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.GetTemplateId(), CImportErrorDlg::TemplateId);
             auto* label = dialog.Control<QLabel>(CImportErrorDlg::IconControl);
             icon = label != nullptr && !label->pixmap().isNull();
-            auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl);
-            if (list == nullptr) {
-                ADD_FAILURE() << "no list in the error dialog";
-                return int(qmt_platform::IDOK);
-            }
-            for (int column = 1; column < list->GetColumnCount(); ++column)
-                captions.push_back(list->headerItem()->text(column));
-            for (int row = 0; row < list->GetItemCount(); ++row)
-                shown.push_back(RowTexts(*list, row));
+            shown = ReadList(dialog);
             // A long message widens its column.
-            EXPECT_GT(list->columnWidth(4), 100);
+            if (auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl)) {
+                EXPECT_GT(list->columnWidth(4), 100);
+            }
             dialog.resize(700, 480);
             return int(qmt_platform::IDOK);
         }});
@@ -419,11 +420,11 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
         EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_TRUE(icon);
-    EXPECT_EQ(captions, (std::vector<QString>{"Row", "Column", "Value", "Message"}));
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0], (std::vector<QString>{"1", "Name", "Holiday", "This column must not be empty."}));
+    EXPECT_EQ(shown.captions, (std::vector<QString>{"Row", "Column", "Value", "Message"}));
+    ASSERT_EQ(shown.rows.size(), 4u);
+    EXPECT_EQ(shown.rows[0], (std::vector<QString>{"1", "Name", "Holiday", "This column must not be empty."}));
     std::vector<QString> rows;
-    for (const auto& row : shown)
+    for (const auto& row : shown.rows)
         rows.push_back(row[0]);
     EXPECT_EQ(rows, (std::vector<QString>{"1", "2", "5", "7"}));
     EXPECT_EQ(std::u16string(m_settings.GetSetting(CImportErrorDlg::SizeKey, true)->GetString(u"")), u"700 480");

@@ -117,6 +117,17 @@ std::multimap<std::uint32_t, std::u16string> Holidays(qmt_data::IData& data)
     return holidays;
 }
 
+// The holidays of data/holidays-de.csv.
+std::multimap<std::uint32_t, std::u16string> GermanHolidays()
+{
+    return {
+        {DateToDayNumber(1, 1, 2027), u"Neujahr"},
+        {DateToDayNumber(10, 3, 2027), u"Tag der Deutschen Einheit; bundesweit"},
+        {DateToDayNumber(12, 25, 2027), u"1. Weihnachtstag"},
+        {DateToDayNumber(12, 25, 2027), u"Christmas \"Day\""},
+    };
+}
+
 } // namespace
 
 TEST_F(ImportServiceTest, HolidaysFromFilesInTwoEncodings)
@@ -143,14 +154,9 @@ TEST_F(ImportServiceTest, HolidaysFromFilesInTwoEncodings)
             << Narrow(fixture.path);
         EXPECT_EQ(request, 0);
     }
-    const std::multimap<std::uint32_t, std::u16string> expected{
-        {DateToDayNumber(1, 1, 2027), u"Neujahr"},
-        {DateToDayNumber(10, 3, 2027), u"Tag der Deutschen Einheit; bundesweit"},
-        {DateToDayNumber(12, 25, 2027), u"1. Weihnachtstag"},
-        {DateToDayNumber(12, 25, 2027), u"Christmas \"Day\""},
-        {DateToDayNumber(1, 1, 2027), u"New Year\u2019s Day"},
-        {DateToDayNumber(12, 25, 2027), u"\U0001F384 Christmas"},
-    };
+    std::multimap<std::uint32_t, std::u16string> expected = GermanHolidays();
+    expected.emplace(DateToDayNumber(1, 1, 2027), u"New Year\u2019s Day");
+    expected.emplace(DateToDayNumber(12, 25, 2027), u"\U0001F384 Christmas");
     auto sorted = [](std::multimap<std::uint32_t, std::u16string> map) {
         std::vector<std::pair<std::uint32_t, std::u16string>> list(map.begin(), map.end());
         std::sort(list.begin(), list.end());
@@ -714,13 +720,7 @@ TEST_F(ImportServiceTest, ThePagePreviewsTheRowsBeforeItsImportIsPosted)
     int request = -5;
     EXPECT_EQ(import->RunImport(u"Import of holidays", &request), ImportSucceeded);
     EXPECT_EQ(request, 0);
-    const std::multimap<std::uint32_t, std::u16string> expected{
-        {DateToDayNumber(1, 1, 2027), u"Neujahr"},
-        {DateToDayNumber(10, 3, 2027), u"Tag der Deutschen Einheit; bundesweit"},
-        {DateToDayNumber(12, 25, 2027), u"1. Weihnachtstag"},
-        {DateToDayNumber(12, 25, 2027), u"Christmas \"Day\""},
-    };
-    EXPECT_EQ(Holidays(*Reopen()->data), expected);
+    EXPECT_EQ(Holidays(*Reopen()->data), GermanHolidays());
 }
 
 TEST_F(ImportPlanServiceTest, RestrictedUsersPlanOnlyTypesOfTheirCategories)
