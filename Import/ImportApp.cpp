@@ -10,6 +10,7 @@
 #include "ScheduleNotes/ImportScheduleNotes.h"
 
 #include "Page/ImportKindPages.h"
+#include "Page/ImportListDlgs.h"
 
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -19,6 +20,17 @@ namespace {
 
 using qmt_app_api::DataImportRegistration;
 using qmt_app_api::WindowHandle;
+
+// The host's services with the error dialog for the errors of a check.
+qmt_import::ImportServices PluginImportServices()
+{
+    qmt_import::ImportServices services = qmt_import::HostImportServices(CImportApp::Get());
+    qmt_settings::ISettings* settings = services.settings;
+    services.showErrors = [settings](const std::vector<qmt_import::ImportError>& errors) {
+        qmt_import::ShowImportErrors(settings, errors);
+    };
+    return services;
+}
 
 // The registration records, one per kind; the host keeps their addresses.
 DataImportRegistration g_registrations[9];
@@ -37,7 +49,7 @@ template <int Kind> int RunImport(int* requestResult, bool automatic)
             return ImportPrepareFailed;
         }
         const std::unique_ptr<qmt_import::CImportBase> import =
-            kind.create(automatic, qmt_import::HostImportServices(CImportApp::Get()));
+            kind.create(automatic, PluginImportServices());
         const std::u16string description =
             qmt_platform::FromQString(qmt_platform::LoadResString(kind.descriptionStringId));
         return import->RunImport(description, requestResult);
@@ -65,7 +77,7 @@ template <int Kind> WindowHandle CreateImportPage(WindowHandle parent, int, int,
         const ImportKind& kind = GetImportKinds()[Kind];
         if (kind.create == nullptr || parent == nullptr)
             return nullptr;
-        const auto services = [] { return qmt_import::HostImportServices(CImportApp::Get()); };
+        const auto services = [] { return PluginImportServices(); };
         if (!kind.create(false, services())->HasImportRights())
             return nullptr;
         page = new qmt_import::CImportKindDlg(kind, services);

@@ -1,7 +1,5 @@
 #include "ImportBase.h"
 
-#include "ImportListDlgs.h"
-
 #include <MessageBox.h>
 #include <PluginApp.h>
 #include <QtText.h>
@@ -49,13 +47,9 @@ ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings
 ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
 {
     qmt_app_api::CVM6AppAPI* api = app.GetApi();
-    qmt_settings::ISettings* settings = app.GetSettings();
-    ImportServices services =
-        MakeImportServices(api && api->GetData ? api->GetData() : nullptr, settings,
-                           api && api->GetAppEvents ? api->GetAppEvents() : nullptr,
-                           api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
-    services.showErrors = [settings](const std::vector<ImportError>& errors) { ShowImportErrors(settings, errors); };
-    return services;
+    return MakeImportServices(api && api->GetData ? api->GetData() : nullptr, app.GetSettings(),
+                              api && api->GetAppEvents ? api->GetAppEvents() : nullptr,
+                              api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
 }
 
 std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings)

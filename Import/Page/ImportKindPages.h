@@ -7,7 +7,7 @@
 // fresh import object of the kind, so it reads what the page saved just
 // before.
 
-#include "ImportApp.h"
+#include "ImportKinds.h"
 #include "ImportChildBaseDlg.h"
 
 #include <functional>
