@@ -9,6 +9,9 @@
 #include "ScheduleFixedShifts/ImportScheduleFixedShifts.h"
 #include "ScheduleNotes/ImportScheduleNotes.h"
 
+#include "Page/ImportKindPages.h"
+#include "Page/ImportListDlgs.h"
+
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <qmt_settings.h>
@@ -17,6 +20,17 @@ namespace {
 
 using qmt_app_api::DataImportRegistration;
 using qmt_app_api::WindowHandle;
+
+// The host's services with the error dialog for the errors of a check.
+qmt_import::ImportServices PluginImportServices()
+{
+    qmt_import::ImportServices services = qmt_import::HostImportServices(CImportApp::Get());
+    qmt_settings::ISettings* settings = services.settings;
+    services.showErrors = [settings](const std::vector<qmt_import::ImportError>& errors) {
+        qmt_import::ShowImportErrors(settings, errors);
+    };
+    return services;
+}
 
 // The registration records, one per kind; the host keeps their addresses.
 DataImportRegistration g_registrations[9];
@@ -35,7 +49,7 @@ template <int Kind> int RunImport(int* requestResult, bool automatic)
             return ImportPrepareFailed;
         }
         const std::unique_ptr<qmt_import::CImportBase> import =
-            kind.create(automatic, qmt_import::HostImportServices(CImportApp::Get()));
+            kind.create(automatic, PluginImportServices());
         const std::u16string description =
             qmt_platform::FromQString(qmt_platform::LoadResString(kind.descriptionStringId));
         return import->RunImport(description, requestResult);
@@ -54,10 +68,37 @@ std::unique_ptr<qmt_import::CImportBase> CreateImport(bool automatic, qmt_import
     return std::make_unique<Import>(automatic, std::move(services));
 }
 
-// The page of a kind: none until the import pages exist (the host then
-// shows no page for the kind).
-template <int Kind> WindowHandle CreateImportPage(WindowHandle, int, int, char16_t*)
+// The page of a kind in the host's import dialog: none for a user without
+// the kind's rights. The folder and page names go into the host's buffer.
+template <int Kind> WindowHandle CreateImportPage(WindowHandle parent, int, int, char16_t* names)
 {
+    qmt_import::CImportChildBaseDlg* page = nullptr;
+    try {
+        const ImportKind& kind = GetImportKinds()[Kind];
+        if (kind.create == nullptr || parent == nullptr)
+            return nullptr;
+        const auto services = [] { return PluginImportServices(); };
+        if (!kind.create(false, services())->HasImportRights())
+            return nullptr;
+        page = new qmt_import::CImportKindDlg(kind, services);
+        if (!page->CreateChild(static_cast<QWidget*>(parent))) {
+            delete page;
+            return nullptr;
+        }
+        if (names != nullptr) {
+            qmt_app_api::CopyToField(*reinterpret_cast<char16_t(*)[256]>(names),
+                                     qmt_platform::ResString(kind.categoryStringId).c_str());
+            qmt_app_api::CopyToField(*reinterpret_cast<char16_t(*)[256]>(names + 256),
+                                     qmt_platform::ResString(kind.titleStringId).c_str());
+        }
+        return page;
+    } catch (...) {
+        delete page;
+        try {
+            CImportApp::Get().Log(std::u16string(GetImportKinds()[Kind].name) + u": the page could not be made");
+        } catch (...) {
+        }
+    }
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 // import pages, the preview and error dialogs and the engine read.
 
 #include <ImportBase.h>
+#include <ImportKinds.h>
 #include <ImportResultCode.h>
 #include <PluginApp.h>
 #include <ResourceIdTable.h>
@@ -26,25 +27,6 @@ struct ImportResourceIds
     qmt_app_api::CResourceIdTable errorList; // the error dialog
     qmt_app_api::CResourceIdTable messages;  // the import engine
 };
-
-// What the host shows and runs for one import kind.
-struct ImportKind
-{
-    const char16_t* name; // registration name, "DataImport..."
-    int categoryStringId;
-    int titleStringId;
-    int descriptionStringId; // description of the posted change
-    // Builds the kind's import object; null while the kind is not built, whose
-    // runs then prepare nothing and send no request.
-    std::unique_ptr<qmt_import::CImportBase> (*create)(bool automatic, qmt_import::ImportServices services);
-};
-
-// The nine kinds in registration order.
-const std::vector<ImportKind>& GetImportKinds();
-
-// The settings key of a kind: "Import", the name without "DataImport", and
-// the suffix ("Path", "ColumnHeader" or "Mapping").
-std::string ImportSettingKey(const char16_t* registrationName, const char* suffix);
 
 class CImportApp final : public qmt_app_api::CPluginApp
 {

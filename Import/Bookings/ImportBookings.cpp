@@ -25,6 +25,16 @@ CImportTargetHoursBookings::CImportTargetHoursBookings(bool automatic, ImportSer
 {
 }
 
+void CImportActualHoursBookings::ReloadSettings()
+{
+    ReloadKindSettings("ActualHoursBookings");
+}
+
+void CImportTargetHoursBookings::ReloadSettings()
+{
+    ReloadKindSettings("TargetHoursBookings");
+}
+
 bool CImportBookingsBase::HasImportRights()
 {
     return CurrentUserMayWrite();

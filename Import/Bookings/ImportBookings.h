@@ -30,6 +30,9 @@ public:
     bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
 
     std::int32_t Account() const { return m_account; }
+    // Reads the kind's path, header-row and mapping keys again as the
+    // constructor does, each with the value held now as its default.
+    virtual void ReloadSettings() = 0;
 
 protected:
     // kind: the name of the settings keys ("ActualHoursBookings").
@@ -44,6 +47,7 @@ class CImportActualHoursBookings final : public CImportBookingsBase
 {
 public:
     CImportActualHoursBookings(bool automatic, ImportServices services);
+    void ReloadSettings() override;
 };
 
 // Account 1.
@@ -51,6 +55,7 @@ class CImportTargetHoursBookings final : public CImportBookingsBase
 {
 public:
     CImportTargetHoursBookings(bool automatic, ImportServices services);
+    void ReloadSettings() override;
 };
 
 } // namespace qmt_import

@@ -52,8 +52,7 @@ ImportServices HostImportServices(qmt_app_api::CPluginApp& app)
                               api && api->GetRestAPI ? api->GetRestAPI() : nullptr);
 }
 
-bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
-                    char16_t quotation, std::vector<ImportRow>& rows)
+std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings)
 {
     std::uint64_t limit = CDelimitedTextFile::DefaultMaxFileSize;
     if (settings != nullptr) {
@@ -61,7 +60,13 @@ bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& pat
         if (mebibytes > 0)
             limit = static_cast<std::uint64_t>(mebibytes) << 20;
     }
-    CDelimitedTextFile file(delimiter, quotation, limit);
+    return limit;
+}
+
+bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
+                    char16_t quotation, std::vector<ImportRow>& rows)
+{
+    CDelimitedTextFile file(delimiter, quotation, ImportFileSizeLimit(settings));
     if (!file.Load(path, 0))
         return false;
     rows = file.TakeRows();
@@ -372,6 +377,18 @@ void CImportBase::LoadKindSettings(const std::string& kind)
         m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
     }
     LoadMapping(("Import" + kind + "Mapping").c_str());
+}
+
+void CImportBase::ReloadKindSettings(const std::string& kind)
+{
+    if (Settings() == nullptr)
+        return;
+    const std::string mappingKey = "Import" + kind + "Mapping";
+    const char16_t* path = Settings()->GetSetting(("Import" + kind + "Path").c_str(), true)->GetString(m_path.c_str());
+    m_path = path != nullptr ? path : u"";
+    m_headerRow = Settings()->GetSetting(("Import" + kind + "ColumnHeader").c_str(), true)->GetBool(m_headerRow);
+    if (Settings()->Exists(mappingKey.c_str(), true))
+        LoadMapping(mappingKey.c_str());
 }
 
 qmt_data::IEmployee* CImportBase::FindEmployeeByPersonnelNumber(std::u16string_view number) const

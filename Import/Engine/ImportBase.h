@@ -76,6 +76,8 @@ struct ImportServices
 // the default of 200 MiB.
 inline constexpr const char* ImportFileMaxSizeKey = "ImportFileMaxSizeMiB";
 
+// The size limit of import files in bytes (null settings: the default).
+std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings);
 // Reads a whole file with the delimited-text reader under the size limit of
 // the settings (null: the default limit).
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
@@ -214,6 +216,8 @@ public:
 
     const std::vector<ImportColumn>& GetColumns() const { return m_columns; }
     const std::vector<int>& GetMapping() const { return m_mapping; }
+    const std::u16string& GetPath() const { return m_path; }
+    bool GetHeaderRow() const { return m_headerRow; }
     // The errors of the last check pass, for the import page's error list.
     const std::vector<ImportError>& GetErrors() const { return m_errors; }
 
@@ -250,6 +254,9 @@ protected:
     // its header flag ("Import<kind>ColumnHeader", default the general flag)
     // and, last, its mapping ("Import<kind>Mapping").
     void LoadKindSettings(const std::string& kind);
+    // The same keys read again, each with the value held now as its default
+    // (a mapping key that does not exist keeps the mapping).
+    void ReloadKindSettings(const std::string& kind);
     // A cell of a date column: empty passes unless required (the engine has
     // already reported an empty required cell); otherwise a complete date
     // of the import date format.

@@ -11,8 +11,11 @@
 #include "ScheduleAbsences/ImportScheduleAbsences.h"
 #include "ScheduleFixedShifts/ImportScheduleFixedShifts.h"
 #include "ScheduleNotes/ImportScheduleNotes.h"
+#include "Page/ImportKindPages.h"
 
+#include <CustomListCtrl.h>
 #include <DayNumber.h>
+#include <Dialog.h>
 #include <Employee.h>
 #include <RestTestSupport.h>
 #include <ScheduleDataChanges.h>
@@ -26,6 +29,10 @@
 #include <qmt_data_leave.h>
 #include <qmt_data_shifts.h>
 #include <qmt_data_shift_types.h>
+#include <qmt_data_accesses.h>
+#include <qmt_data_users.h>
+#include <QTest>
+#include <WindowMessage.h>
 
 using namespace qmt_rest::test;
 using namespace qmt_import;
@@ -110,6 +117,17 @@ std::multimap<std::uint32_t, std::u16string> Holidays(qmt_data::IData& data)
     return holidays;
 }
 
+// The holidays of data/holidays-de.csv.
+std::multimap<std::uint32_t, std::u16string> GermanHolidays()
+{
+    return {
+        {DateToDayNumber(1, 1, 2027), u"Neujahr"},
+        {DateToDayNumber(10, 3, 2027), u"Tag der Deutschen Einheit; bundesweit"},
+        {DateToDayNumber(12, 25, 2027), u"1. Weihnachtstag"},
+        {DateToDayNumber(12, 25, 2027), u"Christmas \"Day\""},
+    };
+}
+
 } // namespace
 
 TEST_F(ImportServiceTest, HolidaysFromFilesInTwoEncodings)
@@ -136,14 +154,9 @@ TEST_F(ImportServiceTest, HolidaysFromFilesInTwoEncodings)
             << Narrow(fixture.path);
         EXPECT_EQ(request, 0);
     }
-    const std::multimap<std::uint32_t, std::u16string> expected{
-        {DateToDayNumber(1, 1, 2027), u"Neujahr"},
-        {DateToDayNumber(10, 3, 2027), u"Tag der Deutschen Einheit; bundesweit"},
-        {DateToDayNumber(12, 25, 2027), u"1. Weihnachtstag"},
-        {DateToDayNumber(12, 25, 2027), u"Christmas \"Day\""},
-        {DateToDayNumber(1, 1, 2027), u"New Year\u2019s Day"},
-        {DateToDayNumber(12, 25, 2027), u"\U0001F384 Christmas"},
-    };
+    std::multimap<std::uint32_t, std::u16string> expected = GermanHolidays();
+    expected.emplace(DateToDayNumber(1, 1, 2027), u"New Year\u2019s Day");
+    expected.emplace(DateToDayNumber(12, 25, 2027), u"\U0001F384 Christmas");
     auto sorted = [](std::multimap<std::uint32_t, std::u16string> map) {
         std::vector<std::pair<std::uint32_t, std::u16string>> list(map.begin(), map.end());
         std::sort(list.begin(), list.end());
@@ -651,4 +664,124 @@ TEST_F(ImportPlanServiceTest, NotesWrittenReplacedAndDeleted)
                                                 {6, ImportDateInvalidStringId},
                                                 {2, ImportKeyRepeatedStringId}}));
     EXPECT_EQ(Notes(*Reopen()->data).size(), 1u);
+}
+
+TEST_F(ImportServiceTest, ThePagePreviewsTheRowsBeforeItsImportIsPosted)
+{
+    auto rig = NewSchedule(u"Holidays through the page");
+    MessageRecorder messages;
+    rig->settings->SetString("ImportFileDelimiter", u";");
+    rig->settings->SetString("ImportDateFormat", u"d.m.Y");
+    rig->settings->SetBool("ImportFileColumnHeader", true);
+    CDialog host(1497); // the host's import dialog
+    ClientRig* client = rig.get();
+    auto* page = new CImportHolidaysDlg([client] { return Services(*client); });
+    ASSERT_TRUE(page->CreateChild(&host));
+    const auto send = [page](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+        return qmt_controls::SendWindowMessage(page, message, wParam, lParam);
+    };
+    send(CImportChildBaseDlg::LoadMessage, 0, 0);
+    const std::u16string file = u"data/holidays-de.csv";
+    send(CImportChildBaseDlg::SetFileMessage, 0, reinterpret_cast<std::intptr_t>(file.c_str()));
+
+    // The user picks the file's columns for name and date in the grid.
+    CMapCtrl* grid = page->Grid();
+    ASSERT_NE(grid, nullptr);
+    for (const auto& [row, source] : {std::pair{0, 2}, std::pair{1, 1}}) {
+        grid->ShowInPlaceCombo(row);
+        ASSERT_NE(grid->InPlaceCombo(), nullptr);
+        grid->InPlaceCombo()->setCurrentIndex(source);
+        QTest::keyClick(grid->InPlaceCombo(), Qt::Key_Return);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The preview shows the rows while the service holds nothing yet.
+    std::vector<QString> names;
+    std::size_t heldDuringPreview = 99;
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            if (auto* list = dialog.Control<CCustomListCtrl>(1019))
+                for (int row = 0; row < list->GetItemCount(); ++row)
+                    names.push_back(list->GetItemText(row, 2));
+            heldDuringPreview = Holidays(*Reopen()->data).size();
+            return int(qmt_platform::IDOK);
+        }});
+        send(CImportChildBaseDlg::PreviewMessage, 0, 0);
+    }
+    EXPECT_EQ(heldDuringPreview, 0u);
+    EXPECT_EQ(names, (std::vector<QString>{"Neujahr", "Tag der Deutschen Einheit; bundesweit", "1. Weihnachtstag",
+                                           "Christmas \"Day\""}));
+
+    // OK: the page lets the import run, then the kind's run posts it.
+    bool allowed = false;
+    send(CImportChildBaseDlg::CheckMessage, reinterpret_cast<std::uintptr_t>(&allowed), 0);
+    ASSERT_TRUE(allowed);
+    const std::unique_ptr<CImportBase> import = ImportKindNamed(u"DataImportHolidays").create(false, Services(*rig));
+    int request = -5;
+    EXPECT_EQ(import->RunImport(u"Import of holidays", &request), ImportSucceeded);
+    EXPECT_EQ(request, 0);
+    EXPECT_EQ(Holidays(*Reopen()->data), GermanHolidays());
+}
+
+TEST_F(ImportPlanServiceTest, RestrictedUsersPlanOnlyTypesOfTheirCategories)
+{
+    auto rig = SeededSchedule(u"Categories");
+    MessageRecorder messages;
+    qmt_data::IData& data = *rig->data;
+    qmt_data::ILeaveType* vacation = FindItemByNameOrShortName(data.GetLeaveTypes(), u"Vacation");
+    qmt_data::IShiftType* early = FindItemByNameOrShortName(data.GetShiftTypes(), u"Fr\u00fch");
+    qmt_data::IUserPermit* user = data.GetCurrentUser();
+    ASSERT_TRUE(vacation && early && user);
+    // Restricted rights with write access to an employee.
+    {
+        qmt_rest::CScheduleDataChanges document(true);
+        qmt_data::IEmployeeAccess* access = data.GetEmployeeAccesses()->CreateItem();
+        qmt_rest::CScheduleDataChanges::AddItem(document.created, access);
+        access->SetCollaboratorID(user->GetCollaboratorID());
+        access->SetEmployee(ByNumber(data, u"A1"));
+        access->SetPermissions(qmt_data::AccessReadWrite);
+        std::u16string json;
+        document.ToJSON(json);
+        ASSERT_EQ(rig->client->PostScheduleData(json.c_str(), u"access", nullptr), 0);
+    }
+    using Errors = std::vector<std::pair<int, int>>;
+    const Errors none;
+    struct Case
+    {
+        const char* name;
+        std::int32_t rights;
+        std::int32_t category; // of Vacation and Früh; Sick has none
+        Errors absences;       // rows: Vacation, VAC, SI
+        Errors fixedShifts;    // rows: Früh, F, F
+    };
+    const Case cases[] = {
+        {"restricted, a category the user may not plan", qmt_data::RightsRestricted, 3,
+         {{1, ImportCategoryNotAllowedStringId}, {2, ImportCategoryNotAllowedStringId}},
+         {{1, ImportCategoryNotAllowedStringId},
+          {2, ImportCategoryNotAllowedStringId},
+          {3, ImportCategoryNotAllowedStringId}}},
+        {"restricted, the user's category", qmt_data::RightsRestricted, 2, none, none},
+        {"restricted, no category", qmt_data::RightsRestricted, 0, none, none},
+        {"full rights never look at the category", qmt_data::RightsFull, 3, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->SetRights(c.rights);
+        user->SetCategory(2, true);
+        vacation->SetCategory(c.category);
+        early->SetCategory(c.category);
+        const auto errorsOf = [](CImportBase& import) {
+            EXPECT_NE(import.CheckImport(true), ImportNotAllowed);
+            Errors errors;
+            for (const ImportError& error : import.GetErrors())
+                errors.emplace_back(error.row, error.messageId);
+            return errors;
+        };
+        Configure(*rig, "ScheduleAbsences", u"data/absences.txt", u"1,2,3", u"\t", u"Y-m-d");
+        CImportScheduleAbsences absences(true, Services(*rig));
+        EXPECT_EQ(errorsOf(absences), c.absences);
+        Configure(*rig, "ScheduleFixedShifts", u"data/fixed-shifts-1252.csv", u"1,2,3", u";", u"d.m.Y");
+        CImportScheduleFixedShifts fixedShifts(true, Services(*rig));
+        EXPECT_EQ(errorsOf(fixedShifts), c.fixedShifts);
+    }
 }

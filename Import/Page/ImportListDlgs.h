@@ -1,0 +1,72 @@
+#pragma once
+// The two list dialogs of the imports: CImportPreviewDlg shows the rows of
+// an import file as the page's mapping would import them, before anything
+// is sent; CImportErrorDlg lists the errors a check found, ordered by row.
+// Both are resizable and come back at the size they were last closed at.
+
+#include "ImportBase.h"
+
+#include <ResizeDialog.h>
+#include <string>
+#include <vector>
+
+namespace qmt_settings {
+class ISettings;
+}
+
+namespace qmt_import {
+
+// A resizable dialog with one list: a row-number column (right-aligned)
+// first, then the other columns, sized to their contents.
+class CImportListDlg : public CResizeDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int ListControl = 1019;
+
+    // Runs the dialog modally and remembers its size.
+    int Run();
+
+    std::vector<std::u16string> m_captions;
+    std::vector<std::vector<std::u16string>> m_rows;
+
+protected:
+    CImportListDlg(int templateId, qmt_settings::ISettings* settings, const char* sizeKey, QWidget* parent);
+    bool OnInitDialog() override;
+
+    qmt_settings::ISettings* m_settings;
+
+private:
+    const char* m_sizeKey;
+};
+
+class CImportPreviewDlg final : public CImportListDlg
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1499;
+    static constexpr const char* SizeKey = "ImportPreviewDlgLastSize";
+
+    // The page fills the captions and rows before it runs the dialog.
+    explicit CImportPreviewDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+};
+
+class CImportErrorDlg final : public CImportListDlg
+{
+    Q_OBJECT
+public:
+    static constexpr int TemplateId = 1500;
+    static constexpr int IconControl = 1285;
+    static constexpr const char* SizeKey = "ImportErrorDlgLastSize";
+
+    CImportErrorDlg(qmt_settings::ISettings* settings, const std::vector<ImportError>& errors,
+                    QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+};
+
+// Shows the errors of a check in the error dialog.
+void ShowImportErrors(qmt_settings::ISettings* settings, const std::vector<ImportError>& errors);
+
+} // namespace qmt_import

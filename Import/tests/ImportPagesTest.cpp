@@ -1,0 +1,440 @@
+// The import page, the mapping grid and the list dialogs as widgets under
+// the offscreen platform, built from their real templates and found by
+// control id: the page as the host's import dialog drives it, the grid's
+// keys, clicks, wheel and its commit or cancel of an edit, and the error
+// list.
+
+#include "Page/ImportKindPages.h"
+#include "Page/ImportListDlgs.h"
+#include "Page/ImportPageModel.h"
+
+#include <CustomListCtrl.h>
+#include <Dialog.h>
+#include <RestTestSupport.h>
+#include <Settings.h>
+#include <WindowMessage.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace qmt_import;
+using qmt_rest::test::EnsureApplication;
+using qmt_rest::test::MessageRecorder;
+
+namespace {
+
+constexpr int HostTemplate = 1497; // the host's import dialog
+
+std::intptr_t Send(QWidget* page, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
+{
+    return qmt_controls::SendWindowMessage(page, message, wParam, lParam);
+}
+
+std::vector<int> Mapping(const CMapCtrl& grid)
+{
+    return grid.Model().Mapping();
+}
+
+// What a list dialog shows: the visible columns' captions and the rows'
+// texts, from the first visible column on.
+struct ListContents
+{
+    std::vector<QString> captions;
+    std::vector<std::vector<QString>> rows;
+};
+ListContents ReadList(CDialog& dialog)
+{
+    ListContents contents;
+    auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl);
+    if (list == nullptr) {
+        ADD_FAILURE() << "no list in dialog " << dialog.GetTemplateId();
+        return contents;
+    }
+    for (int column = 1; column < list->GetColumnCount(); ++column)
+        contents.captions.push_back(list->headerItem()->text(column));
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        std::vector<QString> texts;
+        for (int column = 1; column < list->GetColumnCount(); ++column)
+            texts.push_back(list->GetItemText(row, column));
+        contents.rows.push_back(std::move(texts));
+    }
+    return contents;
+}
+
+template <typename Page> CImportChildBaseDlg* MakePage(ImportServicesFactory services)
+{
+    return new Page(std::move(services));
+}
+
+void DeleteClosedWidgets()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class ImportPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+
+    ImportServicesFactory Services()
+    {
+        return [this] {
+            ImportServices services;
+            services.settings = &m_settings;
+            services.readRows = [this](const std::u16string& path, char16_t delimiter, char16_t quotation,
+                                       std::vector<ImportRow>& rows) {
+                return ReadImportFile(&m_settings, path, delimiter, quotation, rows);
+            };
+            return services;
+        };
+    }
+
+    CSettings m_settings;
+};
+
+} // namespace
+
+TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
+{
+    m_settings.SetString("ImportFileDelimiter", u";");
+    m_settings.SetBool("ImportHolidaysColumnHeader", true);
+    m_settings.SetBool("ImportHolidaysDlgInitMapping", true);
+    m_settings.SetString("ImportHolidaysMapping", u"2,1");
+    MessageRecorder messages;
+    CDialog host(HostTemplate);
+    auto* page = new CImportHolidaysDlg(Services());
+    ASSERT_TRUE(page->CreateChild(&host));
+
+    auto* path = page->Control<QLineEdit>(CImportChildBaseDlg::PathEdit);
+    auto* header = page->Control<QCheckBox>(CImportChildBaseDlg::HeaderCheck);
+    auto* assign = page->Control<QPushButton>(CImportChildBaseDlg::AssignButton);
+    CMapCtrl* grid = page->Grid();
+    ASSERT_TRUE(path && header && assign && grid && page->Control<QPushButton>(CImportChildBaseDlg::BrowseButton));
+    ASSERT_TRUE(page->GetDlgItem(CImportChildBaseDlg::HiddenButton));
+    ASSERT_EQ(grid->Model().TargetCount(), 2);
+    EXPECT_EQ(grid->Model().Targets()[0].caption, u"Name");
+    EXPECT_TRUE(grid->Model().Targets()[1].required);
+
+    // Loaded without a file: nothing can be chosen, the host cannot run.
+    EXPECT_EQ(Send(page, CImportChildBaseDlg::LoadMessage), 1);
+    EXPECT_TRUE(header->isChecked());
+    EXPECT_TRUE(page->GetDlgItem(CImportChildBaseDlg::HiddenButton)->isHidden());
+    for (QWidget* control : {static_cast<QWidget*>(header), static_cast<QWidget*>(grid),
+                             static_cast<QWidget*>(assign), host.GetDlgItem(1), host.GetDlgItem(3)})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+    // A dropped file: its header row becomes the sources, the stored mapping
+    // is applied and the folder remembered.
+    std::u16string file = u"data/holidays-de.csv";
+    Send(page, CImportChildBaseDlg::SetFileMessage, 0, reinterpret_cast<std::intptr_t>(file.c_str()));
+    EXPECT_EQ(path->text(), QStringLiteral("data/holidays-de.csv"));
+    EXPECT_EQ(grid->Model().Sources(), (std::vector<std::u16string>{u"", u"Datum", u"Feiertag"}));
+    EXPECT_EQ(Mapping(*grid), (std::vector<int>{2, 1}));
+    for (QWidget* control : {static_cast<QWidget*>(header), static_cast<QWidget*>(grid),
+                             static_cast<QWidget*>(assign), host.GetDlgItem(1), host.GetDlgItem(3)})
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ImportLastDirectory", true)->GetString(u"")), u"data");
+
+    char16_t names[4096] = {};
+    Send(page, CImportChildBaseDlg::TemplateHeaderMessage, std::size(names), reinterpret_cast<std::intptr_t>(names));
+    EXPECT_EQ(std::u16string(names), u"Name\nDate");
+
+    // Without the header row the columns are numbered and every assignment,
+    // the stored one too, is gone.
+    header->click();
+    EXPECT_FALSE(header->isChecked());
+    EXPECT_EQ(grid->Model().Sources(), (std::vector<std::u16string>{u"", u"Column 1", u"Column 2"}));
+    EXPECT_EQ(Mapping(*grid), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(assign->isEnabled());
+
+    // A required field without a column stops the import with its message.
+    bool allowed = true;
+    Send(page, CImportChildBaseDlg::CheckMessage, reinterpret_cast<std::uintptr_t>(&allowed));
+    EXPECT_FALSE(allowed);
+    ASSERT_FALSE(messages.ids.empty());
+    EXPECT_EQ(messages.ids.back(), 42060);
+    EXPECT_TRUE(messages.texts.back().contains(QStringLiteral("Name")));
+
+    // The user assigns the columns in the grid and looks at the preview.
+    header->click();
+    ASSERT_TRUE(header->isChecked());
+    grid->ShowInPlaceCombo(0);
+    ASSERT_NE(grid->InPlaceCombo(), nullptr);
+    grid->InPlaceCombo()->setCurrentIndex(2);
+    QTest::keyClick(grid->InPlaceCombo(), Qt::Key_Return);
+    grid->ShowInPlaceCombo(1);
+    ASSERT_NE(grid->InPlaceCombo(), nullptr);
+    grid->InPlaceCombo()->setCurrentIndex(1);
+    QTest::keyClick(grid->InPlaceCombo(), Qt::Key_Tab);
+    DeleteClosedWidgets();
+    EXPECT_EQ(Mapping(*grid), (std::vector<int>{2, 1}));
+
+    ListContents preview;
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CImportPreviewDlg::TemplateId);
+            preview = ReadList(dialog);
+            return int(qmt_platform::IDOK);
+        }});
+        Send(page, CImportChildBaseDlg::PreviewMessage);
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
+    EXPECT_EQ(preview.captions, (std::vector<QString>{"Row", "Name", "Date"}));
+    ASSERT_EQ(preview.rows.size(), 4u);
+    EXPECT_EQ(preview.rows[0], (std::vector<QString>{"2", "Neujahr", "01.01.2027"}));
+    EXPECT_EQ(preview.rows[1], (std::vector<QString>{"3", "Tag der Deutschen Einheit; bundesweit", "03.10.2027"}));
+    EXPECT_FALSE(std::u16string(m_settings.GetSetting("ImportPreviewDlgLastSize", true)->GetString(u"")).empty());
+
+    // Saving writes the kind's keys.
+    Send(page, CImportChildBaseDlg::SaveMessage);
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ImportHolidaysPath", true)->GetString(u"")),
+              u"data/holidays-de.csv");
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ImportHolidaysMapping", true)->GetString(u"")), u"2,1");
+
+    // A path that names no file switches everything off without a word.
+    const std::size_t shownMessages = messages.ids.size();
+    file = u"data/no such file.csv";
+    Send(page, CImportChildBaseDlg::SetFileMessage, 0, reinterpret_cast<std::intptr_t>(file.c_str()));
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_FALSE(host.GetDlgItem(1)->isEnabled());
+    allowed = true;
+    Send(page, CImportChildBaseDlg::CheckMessage, reinterpret_cast<std::uintptr_t>(&allowed));
+    EXPECT_FALSE(allowed);
+    EXPECT_EQ(messages.ids.size(), shownMessages);
+}
+
+TEST_F(ImportPagesTest, EachKindsPageListsItsColumnsAndKeepsItsKeys)
+{
+    using Make = CImportChildBaseDlg* (*)(ImportServicesFactory);
+    struct Case
+    {
+        const char* stem; // of the keys
+        Make make;
+    };
+    const Case cases[] = {
+        {"ActualHoursBookings", &MakePage<CImportActualHoursBookingsDlg>},
+        {"TargetHoursBookings", &MakePage<CImportTargetHoursBookingsDlg>},
+        {"Employees", &MakePage<CImportEmployeesDlg>},
+        {"Groups", &MakePage<CImportGroupsDlg>},
+        {"Holidays", &MakePage<CImportHolidaysDlg>},
+        {"LeaveEntitlements", &MakePage<CImportLeaveEntitlementsDlg>},
+        {"ScheduleAbsences", &MakePage<CImportScheduleAbsencesDlg>},
+        {"ScheduleFixedShifts", &MakePage<CImportScheduleFixedShiftsDlg>},
+        {"ScheduleNotes", &MakePage<CImportScheduleNotesDlg>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const std::string stem = std::string("Import") + c.stem;
+        CSettings settings;
+        settings.SetString("ImportFileDelimiter", u";");
+        settings.SetString((stem + "Path").c_str(), u"data/holidays-de.csv");
+        settings.SetBool((stem + "ColumnHeader").c_str(), true);
+        const ImportServicesFactory services = [&settings] {
+            ImportServices held;
+            held.settings = &settings;
+            return held;
+        };
+        CDialog host(HostTemplate);
+        CImportChildBaseDlg* page = c.make(services);
+        ASSERT_TRUE(page->CreateChild(&host));
+        // The grid lists the kind's columns in order, required ones marked.
+        const std::u16string name = u"DataImport" + std::u16string(c.stem, c.stem + std::strlen(c.stem));
+        const std::unique_ptr<CImportBase> import = ImportKindNamed(name).create(false, services());
+        ASSERT_EQ(page->Grid()->Model().TargetCount(), static_cast<int>(import->GetColumns().size()));
+        for (std::size_t i = 0; i < import->GetColumns().size(); ++i) {
+            EXPECT_EQ(page->Grid()->Model().Targets()[i].caption, import->GetColumns()[i].caption);
+            EXPECT_EQ(page->Grid()->Model().Targets()[i].required, import->GetColumns()[i].required);
+        }
+        // It loads its own path and header flag and writes them back with
+        // the grid's mapping under its own keys.
+        Send(page, CImportChildBaseDlg::LoadMessage);
+        EXPECT_EQ(page->Path(), u"data/holidays-de.csv");
+        EXPECT_TRUE(page->HeaderRow());
+        page->Grid()->Model().SetSource(0, 2);
+        settings.SetString((stem + "Path").c_str(), u"");
+        Send(page, CImportChildBaseDlg::SaveMessage);
+        EXPECT_EQ(std::u16string(settings.GetSetting((stem + "Path").c_str(), true)->GetString(u"")),
+                  u"data/holidays-de.csv");
+        std::u16string expected = u"2";
+        for (std::size_t i = 1; i < import->GetColumns().size(); ++i)
+            expected += u",0";
+        EXPECT_EQ(std::u16string(settings.GetSetting((stem + "Mapping").c_str(), true)->GetString(u"")), expected);
+    }
+}
+
+TEST_F(ImportPagesTest, AStoredMappingIsShownOnlyWhenAsked)
+{
+    struct Case
+    {
+        const char* kindKey;     // "ImportHolidaysDlgInitMapping", or null for none
+        bool kindValue;
+        const char* generalKey;  // "ImportChildBaseDlgInitMapping", or null
+        std::vector<int> mapping;
+    };
+    const Case cases[] = {
+        {nullptr, false, nullptr, {0, 0}},
+        {nullptr, false, "ImportChildBaseDlgInitMapping", {2, 1}},
+        {"ImportHolidaysDlgInitMapping", false, "ImportChildBaseDlgInitMapping", {0, 0}},
+        {"ImportHolidaysDlgInitMapping", true, nullptr, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ImportFileDelimiter", u";");
+        settings.SetBool("ImportHolidaysColumnHeader", true);
+        settings.SetString("ImportHolidaysPath", u"data/holidays-de.csv");
+        settings.SetString("ImportHolidaysMapping", u"2,1");
+        if (c.kindKey != nullptr)
+            settings.SetBool(c.kindKey, c.kindValue);
+        if (c.generalKey != nullptr)
+            settings.SetBool(c.generalKey, true);
+        CDialog host(HostTemplate);
+        auto* page = new CImportHolidaysDlg([&settings] {
+            ImportServices services;
+            services.settings = &settings;
+            return services;
+        });
+        ASSERT_TRUE(page->CreateChild(&host));
+        Send(page, CImportChildBaseDlg::LoadMessage);
+        EXPECT_EQ(Mapping(*page->Grid()), c.mapping) << (c.kindKey ? c.kindKey : "-") << c.kindValue;
+    }
+}
+
+TEST_F(ImportPagesTest, GridKeysClicksAndWheel)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new CMapCtrl(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    window.resize(320, 240);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (int i = 0; i < 30; ++i)
+        grid->Model().AddTarget(u"Field " + std::u16string(1, static_cast<char16_t>(u'A' + i)), i == 0);
+    RebuildSources(grid->Model(), {u"first", u"second"}, {});
+    grid->UpdateScrollInfo();
+    grid->setFocus();
+    const int rowHeight = grid->Model().RowHeight();
+    const int sourceX = grid->viewport()->width() - 5;
+
+    // Escape keeps the previous source; Tab, Enter and a click elsewhere
+    // store the chosen entry.
+    QTest::keyClick(grid, Qt::Key_F4);
+    ASSERT_NE(grid->InPlaceCombo(), nullptr);
+    grid->InPlaceCombo()->setCurrentIndex(2);
+    EXPECT_EQ(grid->Model().Targets()[0].source, 0) << "choosing in the list is no commit";
+    QTest::keyClick(grid->InPlaceCombo(), Qt::Key_Escape);
+    DeleteClosedWidgets();
+    EXPECT_EQ(grid->InPlaceCombo(), nullptr);
+    EXPECT_EQ(grid->Model().Targets()[0].source, 0);
+    EXPECT_FALSE(grid->Model().IsEditing());
+
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(grid->InPlaceCombo(), nullptr);
+    grid->InPlaceCombo()->setCurrentIndex(2);
+    QTest::keyClick(grid->InPlaceCombo(), Qt::Key_Tab);
+    DeleteClosedWidgets();
+    EXPECT_EQ(grid->Model().Targets()[0].source, 2);
+
+    // A click on the second row's source cell selects it and opens the list;
+    // the list closes and the user clicks into another field.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(sourceX, 2 * rowHeight + 2));
+    EXPECT_EQ(grid->Model().CurrentRow(), 1);
+    ASSERT_NE(grid->InPlaceCombo(), nullptr);
+    grid->InPlaceCombo()->setCurrentIndex(1);
+    grid->InPlaceCombo()->hidePopup();
+    other->setFocus();
+    QApplication::processEvents();
+    DeleteClosedWidgets();
+    EXPECT_EQ(grid->InPlaceCombo(), nullptr);
+    EXPECT_EQ(grid->Model().Targets()[1].source, 1);
+
+    // A click on a caption selects without a list; keys move the row.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, rowHeight + 2));
+    EXPECT_EQ(grid->Model().CurrentRow(), 0);
+    EXPECT_EQ(grid->InPlaceCombo(), nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid->Model().CurrentRow(), 29);
+    EXPECT_EQ(grid->Model().GetLastVisibleRow(), 29);
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->Model().ScrollPosition(), 0);
+
+    // Whole wheel notches scroll a line each; half a notch nothing.
+    const auto wheel = [&](int delta) {
+        const QPointF at(10, 3 * rowHeight);
+        QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &event);
+    };
+    wheel(-60);
+    EXPECT_EQ(grid->Model().ScrollPosition(), 0);
+    wheel(-240);
+    EXPECT_EQ(grid->Model().ScrollPosition(), 2 * rowHeight);
+    wheel(120);
+    EXPECT_EQ(grid->Model().ScrollPosition(), rowHeight);
+
+    // Disabled, the grid ignores keys and opens nothing.
+    grid->setEnabled(false);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_F4);
+    EXPECT_EQ(grid->Model().CurrentRow(), 0);
+    EXPECT_EQ(grid->InPlaceCombo(), nullptr);
+}
+
+TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
+{
+    const std::vector<ImportError> errors{
+        {6, u"Date", u"32.01.2027", ImportDateInvalidStringId},
+        {1, u"Name", u"", ImportCellRequiredStringId},
+        {4, u"Date", u"1.1.", ImportDateInvalidStringId},
+        {0, u"Name", u"Holiday", ImportCellRequiredStringId},
+    };
+    ListContents shown;
+    bool icon = false;
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CImportErrorDlg::TemplateId);
+            auto* label = dialog.Control<QLabel>(CImportErrorDlg::IconControl);
+            icon = label != nullptr && !label->pixmap().isNull();
+            shown = ReadList(dialog);
+            // A long message widens its column.
+            if (auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl)) {
+                EXPECT_GT(list->columnWidth(4), 100);
+            }
+            dialog.resize(700, 480);
+            return int(qmt_platform::IDOK);
+        }});
+        ShowImportErrors(&m_settings, errors);
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(shown.captions, (std::vector<QString>{"Row", "Column", "Value", "Message"}));
+    ASSERT_EQ(shown.rows.size(), 4u);
+    EXPECT_EQ(shown.rows[0], (std::vector<QString>{"1", "Name", "Holiday", "This column must not be empty."}));
+    std::vector<QString> rows;
+    for (const auto& row : shown.rows)
+        rows.push_back(row[0]);
+    EXPECT_EQ(rows, (std::vector<QString>{"1", "2", "5", "7"}));
+    EXPECT_EQ(std::u16string(m_settings.GetSetting(CImportErrorDlg::SizeKey, true)->GetString(u"")), u"700 480");
+
+    // It comes back at that size.
+    int width = 0;
+    qmt_platform::CModalScript again({[&](CDialog& dialog) {
+        width = dialog.width();
+        return int(qmt_platform::IDOK);
+    }});
+    ShowImportErrors(&m_settings, errors);
+    EXPECT_EQ(width, 700);
+}
