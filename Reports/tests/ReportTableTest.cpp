@@ -21,6 +21,7 @@ const std::set<std::string> kLandedReports{
     "VM6ReportOrganizationHolidays",
     "VM6ReportOrganizationWorkplaces",
     "VM6ReportOrganizationLeaveTypes",
+    "VM6ReportOrganizationSurchargeTypes",
     "VM6ReportStatisticsAbsences",
     "VM6ReportStatisticsGeneral",
     "VM6ReportStatisticsLeaveEntitlements",
