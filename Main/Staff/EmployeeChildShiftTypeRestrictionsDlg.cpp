@@ -32,6 +32,21 @@ QImage ValueBitmap(int value)
     return path.isEmpty() ? QImage() : QImage(path);
 }
 
+// The bitmap with its masked pixels (0xFF00FF) in the colour (0x00BBGGRR):
+// the grid draws its images opaque.
+QImage OnBackground(const QImage& bitmap, std::uint32_t colour)
+{
+    QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00FFFFFF) == 0x00FF00FF)
+                line[x] = background;
+    }
+    return image;
+}
+
 } // namespace
 
 CEmployeeChildShiftTypeRestrictionsDlg::CEmployeeChildShiftTypeRestrictionsDlg(const EmployeePageSetup& setup)
@@ -88,7 +103,7 @@ bool CEmployeeChildShiftTypeRestrictionsDlg::OnInitDialog()
     m_rules.SetRows(std::move(shiftTypes));
     if (CGridCtrl* grid = Grid()) {
         for (int value = 0; value < kRestrictionValues; ++value)
-            grid->AddImage(ValueBitmap(value));
+            grid->AddImage(OnBackground(ValueBitmap(value), grid->m_bodyBackground));
     }
     BuildGrid();
     ShowValues();

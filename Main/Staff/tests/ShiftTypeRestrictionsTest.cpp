@@ -246,6 +246,7 @@ TEST_F(ShiftTypeRestrictionsTest, ThePageShowsTheGridAndPostsADraggedValue)
         combo->setCurrentIndex(0);
         Drag(grid, 0, monday, monday);
         EXPECT_EQ(grid->m_bodyRows[0][std::size_t(monday)].image, 0);
+        organisation_test::SaveScreenshot(dialog, "employee-shift-type-restrictions");
         dialog.ClickControl(qmt_platform::IDOK);
         return dialog.GetEndCode();
     }});

@@ -3,6 +3,7 @@
 // and the paper orientation of each page.
 
 #include "OrganizationHolidays.h"
+#include "OrganizationSurchargeTypes.h"
 #include "OrganizationWorkplaces.h"
 #include "ReportsApp.h"
 
@@ -10,6 +11,7 @@
 #include <FakeHost.h>
 #include <NumericEdits.h>
 #include <QDir>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <ResourceLibrary.h>
 #include <Settings.h>
@@ -41,7 +43,8 @@ protected:
         fake_host::Reset();
         fake_host::Host().settings = &m_settings;
         GetPluginRegistrars() = {&RegisterReport<CReportOrganizationHolidaysEntry>,
-                                 &RegisterReport<CReportOrganizationWorkplacesEntry>};
+                                 &RegisterReport<CReportOrganizationWorkplacesEntry>,
+                                 &RegisterReport<CReportOrganizationSurchargeTypesEntry>};
         ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
     }
     void TearDown() override
@@ -107,4 +110,23 @@ TEST_F(OrganizationPages, WorkplacesPageKeepsTheOrientation)
     page.findChild<QRadioButton*>("id1011")->setChecked(true);
     Save(page);
     EXPECT_EQ(m_settings.GetSetting("ReportOrganizationWorkplacesPrinterOrientation", true)->GetInt(0), 1);
+}
+
+TEST_F(OrganizationPages, SurchargeTypesPageKeepsTheTitleAndTheOrientation)
+{
+    m_settings.SetString("ReportOrganizationSurchargeTypesTitle", u"Night money");
+    auto& page = OpenPage<CReportOrganizationSurchargeTypesEntry>();
+    KeepImage(page, "surcharge-types-page");
+    auto* title = page.findChild<QLineEdit*>("id1328");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Night money"));
+    auto* portrait = page.findChild<QRadioButton*>("id1011");
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(portrait->isChecked()) << "portrait unless chosen otherwise";
+    title->setText(QStringLiteral("Surcharges"));
+    page.findChild<QRadioButton*>("id1012")->setChecked(true);
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportOrganizationSurchargeTypesPrinterOrientation", true)->GetInt(0), 2);
+    EXPECT_TRUE(std::u16string_view(m_settings.GetSetting("ReportOrganizationSurchargeTypesTitle", true)->GetString(u"")) ==
+                u"Surcharges");
 }
