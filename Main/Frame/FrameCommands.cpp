@@ -109,6 +109,8 @@ constexpr int CommandDeleteOwnScheduleStringId = 815;
 constexpr int CommandImportStringId = 2069;
 constexpr int CommandShiftRequirementsStringId = 2066;
 constexpr int CommandWorkingTimeModelsStringId = 2067;
+constexpr int CommandAnnualLeaveStatementStringId = 2091;
+constexpr int CommandRemainingLeaveExpiryStringId = 2092;
 constexpr int UpToDateStringId = 3100;
 constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
@@ -291,6 +293,9 @@ void CMainFrame::BuildMenus()
     AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
     AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
     AddCommand(organisation, CommandWorkingTimeModels, CommandWorkingTimeModelsStringId);
+    organisation->addSeparator();
+    AddCommand(organisation, CommandAnnualLeaveStatement, CommandAnnualLeaveStatementStringId);
+    AddCommand(organisation, CommandRemainingLeaveExpiry, CommandRemainingLeaveExpiryStringId);
 
     // The schedule's settings and the user's account.
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
@@ -383,6 +388,7 @@ CommandState CMainFrame::GetCommandState() const
     // The finer rights of restricted users come with the staff dialogs.
     state.mayCreateEmployees = data && data->IsCurrentUserFull();
     state.mayOpenStaff = state.mayCreateEmployees;
+    state.mayRunLeaveStatements = qmt_staff::MayRunLeaveStatements(data);
     state.reportsDisabled = Flag(m_settings, "DisableReports", false);
     state.mayCreateReports = MayCreateReports();
     state.canUndo = m_undoList && m_undoList->CanUndo();
@@ -632,6 +638,13 @@ bool CMainFrame::RunCommand(int command)
     case CommandStaffUtilizationList:
         OpenStaffUtilizationList();
         return true;
+    case CommandAnnualLeaveStatement:
+        // The leave runs read the data as it is, without a refresh first.
+        OnDataDialogResult(qmt_staff::RunAnnualLeaveStatement({m_rest, m_settings, m_services.data}, this));
+        return true;
+    case CommandRemainingLeaveExpiry:
+        OnDataDialogResult(qmt_staff::RunRemainingLeaveExpiration({m_rest, m_settings, m_services.data}, this));
+        return true;
     case CommandImport: {
         const int refreshed = RefreshIfStale(m_rest, m_settings);
         if (refreshed >= 0 && OnRequestResult(refreshed))
@@ -805,6 +818,8 @@ bool CMainFrame::IsHandled(int command)
     case CommandWorkingTimeModels:
     case CommandStaff:
     case CommandStaffUtilizationList:
+    case CommandAnnualLeaveStatement:
+    case CommandRemainingLeaveExpiry:
         return true;
     default:
         return qmt_account::IsAccountCommand(command) ||

@@ -188,6 +188,9 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
         return s.loaded && s.hasCurrentUser && s.mayCreateEmployees;
     case CommandStaff:
         return s.loaded && s.hasCurrentUser && s.mayOpenStaff;
+    case CommandAnnualLeaveStatement:
+    case CommandRemainingLeaveExpiry:
+        return s.loaded && s.hasCurrentUser && s.mayRunLeaveStatements;
     case CommandReports:
         return s.loaded && s.mayCreateReports && !s.reportsDisabled;
     case CommandImport:

@@ -120,6 +120,8 @@ enum FrameCommand : int
     CommandViewSettings = 32876,
     CommandReportSettings = 32923,
     CommandStaffUtilizationList = 32870,
+    CommandAnnualLeaveStatement = 32919,
+    CommandRemainingLeaveExpiry = 32920,
     CommandGoToDate = 32885,
     CommandFindNext = 32891,
     CommandDiagnostics = 32928,
@@ -143,6 +145,7 @@ struct CommandState
     bool hasCurrentUser = false;     // the data module knows the user
     bool mayCreateEmployees = false; // full rights, or restricted with that right
     bool mayOpenStaff = false;
+    bool mayRunLeaveStatements = false; // the group-wide leave runs (StaffRights.h)
     bool mayCreateReports = false;
     bool reportsDisabled = false; // "DisableReports"
     bool canUndo = false;

@@ -7,6 +7,7 @@
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
 #include "EmployeeChildShiftCycleAssignmentsDlg.h"
+#include "EmployeeChildShiftTypeRestrictionsDlg.h"
 #include "EmployeePage.h"
 
 namespace qmt_staff {
@@ -26,6 +27,8 @@ std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageS
         return std::make_unique<CEmployeeChildLeaveEntitlementsDlg>(setup);
     case PageShiftCycleAssignments:
         return std::make_unique<CEmployeeChildShiftCycleAssignmentsDlg>(setup);
+    case PageShiftTypeRestrictions:
+        return std::make_unique<CEmployeeChildShiftTypeRestrictionsDlg>(setup);
     case PageActualHoursBookings:
         return std::make_unique<CEmployeeChildBookingsDlg>(setup, 0);
     case PageTargetHoursBookings:

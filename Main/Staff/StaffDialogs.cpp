@@ -5,7 +5,10 @@
 #include "MembershipDlgs.h"
 #include "StaffRights.h"
 
+#include <DayNumber.h>
+#include <GroupDisplay.h>
 #include <ResourceLibrary.h>
+#include <SelectionState.h>
 #include <algorithm>
 #include <qmt_data.h>
 #include <qmt_data_employees.h>
@@ -56,6 +59,31 @@ int RunStaffAdministration(const qmt_masterdata::MasterDataServices& services, S
                            QWidget* parent)
 {
     CStaffAdministrationDlg dialog(services, std::move(hooks), parent);
+    return dialog.DoModal();
+}
+
+qmt_data::IGroup* FirstSelectedGroup(qmt_data::IData* data, qmt_settings::ISettings* settings)
+{
+    if (data == nullptr)
+        return nullptr;
+    qmt_toolkit::GroupSet selected;
+    qmt_toolkit::ParseGroupSelection(data, settings, selected, "ViewSelectedGroupsByName", "ViewSelectedGroupsByID");
+    qmt_toolkit::GroupList ordered(selected.begin(), selected.end());
+    qmt_toolkit::SortGroupsInTreeOrder(ordered);
+    return ordered.empty() ? nullptr : ordered.front();
+}
+
+int RunAnnualLeaveStatement(const qmt_masterdata::MasterDataServices& services, QWidget* parent)
+{
+    CAnnualLeaveStatementDlg dialog(services, FirstSelectedGroup(services.data, services.settings), GetToday(),
+                                    parent);
+    return dialog.DoModal();
+}
+
+int RunRemainingLeaveExpiration(const qmt_masterdata::MasterDataServices& services, QWidget* parent)
+{
+    CRemainingLeaveEntitlementExpirationDlg dialog(services, FirstSelectedGroup(services.data, services.settings),
+                                                   GetToday(), parent);
     return dialog.DoModal();
 }
 

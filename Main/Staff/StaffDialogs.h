@@ -43,6 +43,15 @@ int RunViewEmployeeDialog(std::int32_t id, const EmployeeDlgServices& services, 
 int RunStaffAdministration(const qmt_masterdata::MasterDataServices& services, StaffAdministrationHooks hooks,
                            QWidget* parent);
 
+// The group the leave runs start with: the first of the groups selected in
+// the plan views ("ViewSelectedGroupsByName", else "ViewSelectedGroupsByID";
+// the root group when none is valid) in the order of the group tree; null
+// without groups.
+qmt_data::IGroup* FirstSelectedGroup(qmt_data::IData* data, qmt_settings::ISettings* settings);
+// The annual leave statement and the remaining-leave expiry for the first
+// selected group; their end codes.
+int RunAnnualLeaveStatement(const qmt_masterdata::MasterDataServices& services, QWidget* parent);
+int RunRemainingLeaveExpiration(const qmt_masterdata::MasterDataServices& services, QWidget* parent);
 // Marks the keys that the staff dialogs keep in the configuration file.
 void MarkStaffSettingsToSave(qmt_settings::ISettings* settings);
 

@@ -5,6 +5,7 @@
 #include <qmt_data.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
+#include <qmt_data_leave.h>
 #include <qmt_data_users.h>
 
 namespace qmt_staff {
@@ -91,6 +92,22 @@ OpenRule GroupDialogFromView(qmt_data::IData* data, qmt_data::IGroup* group)
     GroupOpening(user, data->GetGroupAccessLevel(group), rule.open, edit);
     rule.readOnly = !edit;
     return rule;
+}
+
+bool MayRunLeaveStatements(qmt_data::IData* data)
+{
+    if (data == nullptr || !data->IsLoaded() || data->GetCurrentCollaboratorID() < 0 || data->IsCurrentUserReadOnly())
+        return false;
+    qmt_data::IUserPermit* user = data->GetCurrentUser();
+    if (user == nullptr || (user->IsRestricted() && !user->GetUpdateEmployeeMasterData()))
+        return false;
+    qmt_data::ILeaveTypes* leaveTypes = data->GetLeaveTypes();
+    for (std::int32_t i = 0; leaveTypes != nullptr && i < leaveTypes->GetCount(); ++i) {
+        qmt_data::ILeaveType* leaveType = leaveTypes->GetAt(i);
+        if (leaveType != nullptr && leaveType->GetEntitled())
+            return true;
+    }
+    return false;
 }
 
 } // namespace qmt_staff

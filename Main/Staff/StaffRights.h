@@ -49,4 +49,11 @@ struct OpenRule
 };
 OpenRule GroupDialogFromView(qmt_data::IData* data, qmt_data::IGroup* group);
 
+// Whether the main window offers the annual leave statement and the
+// remaining-leave expiry: a loaded schedule, a current user who is not
+// read-only and, when restricted, may update employee master data, and at
+// least one leave type that carries entitlements. (The runs still check
+// that the user may change every member of the chosen group.)
+bool MayRunLeaveStatements(qmt_data::IData* data);
+
 } // namespace qmt_staff

@@ -2,6 +2,7 @@
 
 #include "OrganizationHolidays.h"
 #include "OrganizationLeaveTypes.h"
+#include "OrganizationSurchargeTypes.h"
 #include "OrganizationWorkplaces.h"
 
 #include <ReportFamilies.h>
@@ -21,5 +22,6 @@ std::vector<LandedReport> OrganizationReports()
         Landed<qmt_reports::CReportOrganizationHolidaysEntry>(),
         Landed<qmt_reports::CReportOrganizationLeaveTypesEntry>(),
         Landed<qmt_reports::CReportOrganizationWorkplacesEntry>(),
+        Landed<qmt_reports::CReportOrganizationSurchargeTypesEntry>(),
     };
 }

@@ -23,6 +23,7 @@ const std::set<std::string> kLandedReports{
     "VM6ReportOrganizationLeaveTypes",
     "VM6ReportRosterMisc",
     "VM6ReportRosterSpecial",
+    "VM6ReportOrganizationSurchargeTypes",
     "VM6ReportStatisticsAbsences",
     "VM6ReportStatisticsGeneral",
     "VM6ReportStatisticsLeaveEntitlements",

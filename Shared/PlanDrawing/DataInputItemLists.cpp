@@ -12,6 +12,7 @@
 #include <UserFormats.h>
 #include <algorithm>
 #include <qmt_data.h>
+#include <qmt_data_surcharges.h>
 #include <qmt_filters.h>
 #include <set>
 
@@ -214,6 +215,9 @@ template std::size_t MakeDisplayList(DisplayList<qmt_data::IWorkplace>&,
 template void SortDisplayList(DisplayList<qmt_data::ILeaveType>&);
 template void SortDisplayList(DisplayList<qmt_data::IShiftType>&);
 template void SortDisplayList(DisplayList<qmt_data::IWorkplace>&);
+template std::size_t MakeDisplayList(DisplayList<qmt_data::ISurchargeType>&,
+                                     const std::vector<qmt_data::ISurchargeType*>&, std::u16string_view);
+template void SortDisplayList(DisplayList<qmt_data::ISurchargeType>&);
 template std::size_t FilterListByIDs(DisplayList<qmt_data::ILeaveType>&, std::u16string_view);
 template std::size_t FilterListByIDs(DisplayList<qmt_data::IShiftType>&, std::u16string_view);
 template std::size_t FilterListByIDs(DisplayList<qmt_data::IWorkplace>&, std::u16string_view);

@@ -152,6 +152,8 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandCollaborators, "nnnyyyy"},
         {CommandPurgeSchedule, "nnnnnyn"},
         {CommandNewEmployee, "nnnnnnn"},
+        {CommandAnnualLeaveStatement, "nnnnnnn"},
+        {CommandRemainingLeaveExpiry, "nnnnnnn"},
         {CommandUndo, "nnnnnnn"},
         {CommandRedo, "nnnnnnn"},
         {CommandEvaluationPeriod, "yyyyyyy"},
@@ -187,6 +189,20 @@ TEST(FrameRules, CommandEnablingTable)
     CommandState noUser = full;
     noUser.hasCurrentUser = false;
     EXPECT_FALSE(IsCommandEnabled(CommandNewEmployee, noUser));
+    // The leave runs: the staff rule (StaffRights.h) on a loaded schedule
+    // with a current user.
+    CommandState leaveRuns = collaborator;
+    leaveRuns.mayRunLeaveStatements = true;
+    CommandState leaveRunsNotLoaded = leaveRuns;
+    leaveRunsNotLoaded.loaded = false;
+    CommandState leaveRunsNoUser = leaveRuns;
+    leaveRunsNoUser.hasCurrentUser = false;
+    for (int command : {CommandAnnualLeaveStatement, CommandRemainingLeaveExpiry}) {
+        EXPECT_TRUE(IsCommandEnabled(command, leaveRuns)) << command;
+        EXPECT_FALSE(IsCommandEnabled(command, leaveRunsNotLoaded)) << command;
+        EXPECT_FALSE(IsCommandEnabled(command, leaveRunsNoUser)) << command;
+        EXPECT_FALSE(IsCommandEnabled(command, full)) << command << ": the full rights alone do not do";
+    }
     EXPECT_TRUE(IsCommandEnabled(CommandUndo, undo));
     EXPECT_FALSE(IsCommandEnabled(CommandRedo, undo));
     EXPECT_TRUE(IsCommandEnabled(CommandRedo, redo));

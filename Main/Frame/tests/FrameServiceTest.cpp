@@ -11,6 +11,7 @@
 #include <ImportDlg.h>
 #include <SettingSetsDlg.h>
 #include <FrameRules.h>
+#include <LeaveRunDlgs.h>
 #include <LoginDlg.h>
 #include <MainWindowControls.h>
 #include <MainApp.h>
@@ -446,7 +447,9 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
         ASSERT_EQ(rig->client->PostScheduleData(
                       u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Ward desk\",\"short_name\":\"WD\","
-                      u"\"position\":1,\"hidden\":false}]}}",
+                      u"\"position\":1,\"hidden\":false}]},"
+                      u"\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\","
+                      u"\"position\":1,\"entitled\":true,\"default_entitlement_in_days\":30}]}}",
                       u"", nullptr),
                   0);
     }
@@ -616,6 +619,30 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             }});
             EXPECT_TRUE(frame->RunCommand(CommandImport));
             EXPECT_TRUE(importDialog);
+            EXPECT_EQ(script.Remaining(), 0u);
+        }
+
+        // The leave runs open their dialogs on the schedule's root group when
+        // no group is selected (an entitled leave type exists, the user may
+        // write).
+        for (int command : {CommandAnnualLeaveStatement, CommandRemainingLeaveExpiry}) {
+            SCOPED_TRACE(command);
+            EXPECT_TRUE(frame->GetCommandAction(command)->isEnabled());
+            qmt_staff::CLeaveRunDlg* opened = nullptr;
+            bool rootGroup = false;
+            bool rightKind = false;
+            qmt_platform::CModalScript script({[&](CDialog& dialog) {
+                opened = dynamic_cast<qmt_staff::CLeaveRunDlg*>(&dialog);
+                rightKind = command == CommandAnnualLeaveStatement
+                                ? dynamic_cast<qmt_staff::CAnnualLeaveStatementDlg*>(&dialog) != nullptr
+                                : dynamic_cast<qmt_staff::CRemainingLeaveEntitlementExpirationDlg*>(&dialog) != nullptr;
+                rootGroup = opened != nullptr && opened->Group() == app.GetData()->GetGroups()->GetRootGroup();
+                return int(qmt_platform::IDCANCEL);
+            }});
+            EXPECT_TRUE(frame->RunCommand(command));
+            EXPECT_NE(opened, nullptr);
+            EXPECT_TRUE(rightKind);
+            EXPECT_TRUE(rootGroup);
             EXPECT_EQ(script.Remaining(), 0u);
         }
 

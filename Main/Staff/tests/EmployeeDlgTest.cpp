@@ -6,8 +6,11 @@
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
+#include "EmployeeChildShiftTypeRestrictionsDlg.h"
 #include "OrganisationTestSupport.h"
 
+#include <GridCtrl.h>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -23,6 +26,8 @@ using qmt_platform::CModalScript;
 namespace {
 
 const char16_t* kStaff = uR"({
+  "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "position": 1, "monday_part_count": 1,
+                          "tuesday_part_count": 1}]},
   "group": {"cu": [{"id": 1, "name": "All"}, {"id": 2, "name": "Ward", "parent_group_id": 1},
                    {"id": 3, "name": "Night team", "parent_group_id": 2}, {"id": 4, "name": "Day team", "parent_group_id": 1}]},
   "employee": {"cu": [
@@ -32,7 +37,9 @@ const char16_t* kStaff = uR"({
   "membership": {"cu": [{"id": 30, "employee_id": 1, "group_id": 3, "start": "2020-01-01", "end": null, "rate": 100}]},
   "employment_period": {"cu": [
     {"id": 40, "employee_id": 1, "start": "2020-01-01", "end": "2020-12-31"},
-    {"id": 41, "employee_id": 1, "start": "2021-01-01", "end": null}]}
+    {"id": 41, "employee_id": 1, "start": "2021-01-01", "end": null}]},
+  "shift_type_restriction": {"cu": [
+    {"id": 50, "employee_id": 1, "shift_type_id": 1, "weekday": 0, "restriction": 2}]}
 })";
 
 // Posts are recorded; with an answer the data takes it and the log of the
@@ -136,6 +143,15 @@ TEST_F(EmployeeDlgTest, ScriptedEditPostsTheEmployeeAndOnlyWhatChanged)
             dynamic_cast<CEmployeeChildEmploymentPeriodsDlg*>(employee.Page(PageEmploymentPeriods));
         periods->SelectItem(periods->Periods().Working()[0]);
         periods->OnDelete();
+        // Early on Monday from "not allowed" to "not preferred".
+        auto* restrictions =
+            dynamic_cast<CEmployeeChildShiftTypeRestrictionsDlg*>(employee.Page(PageShiftTypeRestrictions));
+        restrictions->Control<QComboBox>(CEmployeeChildShiftTypeRestrictionsDlg::ValueId)->setCurrentIndex(1);
+        CGridCtrl* grid = restrictions->Grid();
+        grid->m_selecting = true;
+        grid->m_selectionRow = 0;
+        grid->m_anchorColumn = grid->m_currentColumn = restrictions->Rules().Grid().ColumnOfDay(0);
+        grid->OnLButtonUp();
         dialog.ClickControl(qmt_platform::IDOK);
         return dialog.GetEndCode();
     }});
@@ -143,7 +159,7 @@ TEST_F(EmployeeDlgTest, ScriptedEditPostsTheEmployeeAndOnlyWhatChanged)
     EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
     ASSERT_EQ(rest.posts.size(), 1u);
     // Every stored field of the employee, the two changed among them, and of
-    // the child items only the removed period.
+    // the child items only the removed period and the changed restriction.
     EXPECT_EQ(
         LastPost(),
         "{\"employee\":{\"u\":[{\"alias\":\"AA\",\"birthday\":null,\"bold_text\":false,\"color_name_bk\":"
@@ -159,7 +175,9 @@ TEST_F(EmployeeDlgTest, ScriptedEditPostsTheEmployeeAndOnlyWhatChanged)
         "line\",\"personnel_number\":\"17\",\"phone_0\":\"\","
         "\"phone_1\":\"\",\"position\":3,\"salutation\":\"\",\"sex\":0,\"street\":\"\",\"town\":\"\",\"zip\":"
         "\"\"}]},"
-        "\"employment_period\":{\"d\":[40]}}");
+        "\"employment_period\":{\"d\":[40]},"
+        "\"shift_type_restriction\":{\"u\":[{\"employee_id\":1,\"id\":50,\"restriction\":1,\"shift_type_id\":1,"
+        "\"weekday\":0}]}}");
     EXPECT_TRUE(messages.boxes.empty());
     EXPECT_TRUE(rest.posts.back().description == qmt_platform::ResString(8251));
 }

@@ -8,6 +8,7 @@
 #include "MoveGroupDlg.h"
 #include "OrganisationTestSupport.h"
 #include "StaffAdministrationDlg.h"
+#include "StaffDialogs.h"
 #include "StaffTestData.h"
 
 #include <CustomListCtrl.h>
@@ -217,6 +218,38 @@ TEST_F(StaffDialogs, TheLeaveRunsReportSuccessOnlyWhenTheServiceAccepted)
         EXPECT_EQ(messages.Ids(), c.messages) << c.result;
         EXPECT_EQ(t.rest.posts.size(), 1u);
     }
+}
+
+// The leave runs of the main window start with the first selected group in
+// tree order: the names key before the ids key, the root group when nothing
+// valid is selected.
+TEST_F(StaffDialogs, TheLeaveRunsStartWithTheFirstSelectedGroupInTreeOrder)
+{
+    const struct
+    {
+        const char16_t* names; // null: the key is not there
+        const char16_t* ids;
+        std::int32_t first;
+    } cases[] = {
+        {nullptr, nullptr, 1},
+        {nullptr, u"7,4", 4},
+        {nullptr, u"3,5", 5},
+        {u"Ward B", u"4", 3},
+        {nullptr, u"99", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids != nullptr ? masterdata_test::Narrow(c.ids) : "none");
+        CStaffData t;
+        CFakeSettings selection;
+        if (c.names != nullptr)
+            selection.SetString("ViewSelectedGroupsByName", c.names);
+        if (c.ids != nullptr)
+            selection.SetString("ViewSelectedGroupsByID", c.ids);
+        qmt_data::IGroup* first = FirstSelectedGroup(&t.data, &selection);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetID(), c.first);
+    }
+    EXPECT_EQ(FirstSelectedGroup(nullptr, &settings), nullptr);
 }
 
 TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)

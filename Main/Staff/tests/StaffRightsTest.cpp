@@ -5,6 +5,7 @@
 #include "StaffTestData.h"
 
 #include <gtest/gtest.h>
+#include <qmt_data_leave.h>
 #include <qmt_data_users.h>
 #include <tuple>
 
@@ -121,4 +122,36 @@ TEST(StaffRights, AViewOpensAGroupOnlyAsTheWindowRestrictionAllows)
         const OpenRule rule = GroupDialogFromView(&t.data, t.Group(c.group));
         EXPECT_EQ((std::pair{rule.open, rule.readOnly}), (std::pair{c.open, c.readOnly})) << "case " << (&c - cases);
     }
+}
+
+TEST(StaffRights, LeaveRunsNeedAWriterWithMasterDataRightsAndAnEntitledLeaveType)
+{
+    const struct
+    {
+        const char* name;
+        User user;
+        bool withoutUpdateRight;
+        bool withoutEntitledLeaveType;
+        bool offered;
+    } cases[] = {
+        {"full", kFull, false, false, true},
+        {"restricted with the master-data right", kRestricted, false, false, true},
+        {"restricted without it", kRestricted, true, false, false},
+        {"read-only", kReadOnly, false, false, false},
+        {"full, but no leave type carries entitlements", kFull, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStaffData t(c.user.collaborator, c.user.admin);
+        ASSERT_TRUE(t.loaded);
+        if (c.withoutUpdateRight)
+            t.data.GetCurrentUser()->SetUpdateEmployeeMasterData(false);
+        if (c.withoutEntitledLeaveType)
+            for (std::int32_t i = 0; i < t.data.GetLeaveTypes()->GetCount(); ++i)
+                t.data.GetLeaveTypes()->GetAt(i)->SetEntitled(false);
+        EXPECT_EQ(MayRunLeaveStatements(&t.data), c.offered);
+    }
+    EXPECT_FALSE(MayRunLeaveStatements(nullptr));
+    qmt_data::CData empty;
+    EXPECT_FALSE(MayRunLeaveStatements(&empty)) << "nothing loaded";
 }

@@ -7,10 +7,15 @@
 // service's answer, and a fresh load from the service shows it too).
 
 #include "EmployeeDlg.h"
+#include "EmployeeChildMembershipsDlg.h"
 #include "LeaveRunDlgs.h"
+#include "MembershipDlgs.h"
 #include "StaffDialogs.h"
 
 #include <ControlHelpers.h>
+#include <CustomListCtrl.h>
+#include <DateTimeEdits.h>
+#include <NumericEdits.h>
 #include <Dialog.h>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -208,6 +213,89 @@ TEST_F(StaffServiceTest, EmployeeDialogChangesReachTheService)
     EXPECT_EQ(std::u16string_view(stored->GetFunction()), u"Nurse");
     EXPECT_EQ(std::u16string_view(stored->GetLastname()), u"Abel");
     EXPECT_EQ(stored->GetEmploymentPeriods()->GetCount(), 1u) << "the unchanged period was not posted again";
+    EXPECT_TRUE(messages.ids.empty());
+}
+
+// The memberships dialogs reached from the employee dialog: the period of
+// a membership gets another start and rate (two fields by control name),
+// and after the OKs the service holds the changed membership.
+TEST_F(StaffServiceTest, MembershipDialogChangesReachTheService)
+{
+    ClientRig rig(s_service->Url(), s_service->CaFile());
+    MessageRecorder messages;
+    OpenSchedule(rig, u"Memberships");
+    ASSERT_EQ(rig.client->PostScheduleData(uR"({"group": {"c": [{"name": "Hospital"}]}})", u"", nullptr), 0);
+    qmt_data::IGroup* root = rig.data->GetGroups()->GetRootGroup();
+    ASSERT_NE(root, nullptr);
+    const std::u16string rootId = Wide(std::to_string(root->GetID()));
+    ASSERT_EQ(rig.client->PostScheduleData((u"{\"group\": {\"c\": [{\"name\": \"Ward A\", \"position\": 1, "
+                                            u"\"parent_group_id\": " + rootId + u"}]},"
+                                            u"\"employee\": {\"c\": [{\"firstname\": \"Ada\", \"lastname\": \"Abel\"}]}}")
+                                               .c_str(),
+                                           u"", nullptr),
+              0);
+    qmt_data::IGroup* ward = GroupNamed(*rig.data, u"Ward A");
+    qmt_data::IEmployee* ada = rig.data->GetEmployees()->GetAt(0);
+    ASSERT_TRUE(ward != nullptr && ada != nullptr);
+    const std::int32_t adaId = ada->GetID();
+    ASSERT_EQ(rig.client->PostScheduleData((u"{\"membership\": {\"c\": [{\"employee_id\": " +
+                                            Wide(std::to_string(adaId)) + u", \"group_id\": " +
+                                            Wide(std::to_string(ward->GetID())) +
+                                            u", \"start\": \"2024-01-01\", \"end\": null, \"rate\": 50}]}}")
+                                               .c_str(),
+                                           u"", nullptr),
+              0);
+    ada = rig.data->GetEmployees()->GetByID(adaId);
+    ASSERT_NE(ada, nullptr);
+    ASSERT_EQ(ada->GetMemberships()->GetCount(), 1u);
+    const qmt_staff::EmployeeDlgServices services{{rig.client.get(), rig.settings.get(), rig.data.get()}, {}};
+
+    CModalScript script({
+        [](CDialog& dialog) {
+            CDialog* page = static_cast<qmt_staff::CEmployeeDlg&>(dialog).Page(qmt_staff::PageMemberships)->PageWindow();
+            page->ClickControl(qmt_staff::CEmployeeChildMembershipsDlg::EditId);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        },
+        [&](CDialog& dialog) {
+            auto& memberships = static_cast<qmt_staff::CMembershipsDlg&>(dialog);
+            dialog.Control<QTreeWidget>(qmt_staff::CMembershipsDlg::TreeId)
+                ->setCurrentItem(memberships.ItemOf(GroupNamed(*rig.data, u"Ward A")));
+            dialog.ClickControl(qmt_staff::CMembershipsDlg::EditId);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        },
+        [](CDialog& dialog) {
+            auto& membership = static_cast<qmt_staff::CMembershipDlg&>(dialog);
+            membership.List()->SelectItemByData(membership.Memberships()[0]);
+            dialog.ClickControl(qmt_staff::CMembershipDlg::EditId);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        },
+        [](CDialog& period) {
+            period.Control<CDateEdit>(qmt_staff::CMembershipPeriodDlg::StartId)->SetDate(DateToDayNumber(3, 1, 2024));
+            period.Control<CIntEdit>(qmt_staff::CMembershipPeriodDlg::RateId)->SetValue(75);
+            period.ClickControl(IDOK);
+            return period.GetEndCode();
+        },
+    });
+    {
+        qmt_staff::CEmployeeDlg dialog(services, ada, false, false);
+        ASSERT_TRUE(dialog.IsUsable());
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_EQ(script.Remaining(), 0u);
+
+    // What the service holds, read anew.
+    ASSERT_EQ(rig.client->RefreshScheduleData(), 0);
+    qmt_data::IEmployee* stored = rig.data->GetEmployees()->GetByID(adaId);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->GetMemberships()->GetCount(), 1u) << "changed in place, not added";
+    qmt_data::IMembership* membership = stored->GetMemberships()->GetAt(0);
+    EXPECT_EQ(membership->GetStart(), DateToDayNumber(3, 1, 2024));
+    EXPECT_LE(membership->GetEnd(), 1u) << "still open";
+    EXPECT_EQ(membership->GetRate(), 75);
+    EXPECT_EQ(membership->GetGroup(), GroupNamed(*rig.data, u"Ward A"));
     EXPECT_TRUE(messages.ids.empty());
 }
 

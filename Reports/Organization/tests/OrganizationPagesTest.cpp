@@ -4,9 +4,11 @@
 
 #include "../../tests/ReportPageTestKit.h"
 #include "OrganizationHolidays.h"
+#include "OrganizationSurchargeTypes.h"
 #include "OrganizationWorkplaces.h"
 
 #include <NumericEdits.h>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -23,7 +25,8 @@ protected:
     void SetUp() override
     {
         Start({&RegisterReport<CReportOrganizationHolidaysEntry>,
-               &RegisterReport<CReportOrganizationWorkplacesEntry>});
+               &RegisterReport<CReportOrganizationWorkplacesEntry>,
+               &RegisterReport<CReportOrganizationSurchargeTypesEntry>});
     }
 };
 
@@ -64,4 +67,23 @@ TEST_F(OrganizationPages, WorkplacesPageKeepsTheOrientation)
     page.findChild<QRadioButton*>("id1011")->setChecked(true);
     Save(page);
     EXPECT_EQ(m_settings.GetSetting("ReportOrganizationWorkplacesPrinterOrientation", true)->GetInt(0), 1);
+}
+
+TEST_F(OrganizationPages, SurchargeTypesPageKeepsTheTitleAndTheOrientation)
+{
+    m_settings.SetString("ReportOrganizationSurchargeTypesTitle", u"Night money");
+    auto& page = OpenPage<CReportOrganizationSurchargeTypesEntry>();
+    KeepImage(page, "surcharge-types-page");
+    auto* title = page.findChild<QLineEdit*>("id1328");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Night money"));
+    auto* portrait = page.findChild<QRadioButton*>("id1011");
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(portrait->isChecked()) << "portrait unless chosen otherwise";
+    title->setText(QStringLiteral("Surcharges"));
+    page.findChild<QRadioButton*>("id1012")->setChecked(true);
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportOrganizationSurchargeTypesPrinterOrientation", true)->GetInt(0), 2);
+    EXPECT_TRUE(std::u16string_view(m_settings.GetSetting("ReportOrganizationSurchargeTypesTitle", true)->GetString(u"")) ==
+                u"Surcharges");
 }

@@ -436,6 +436,7 @@ ORGANIZATION_RUNS = [
     ("VM6ReportOrganizationWorkplaces", "workplaces", ["print", "1", "2", "4", "html"], []),
     ("VM6ReportOrganizationLeaveTypes", "leavetypes", ["print", "1", "2", "4", "html"],
      ["--set", "ReportOrganizationLeaveTypesColors=1"]),
+    ("VM6ReportOrganizationSurchargeTypes", "surchargetypes", ["print", "1", "2", "4", "html"], []),
 ]
 LEAVE_TYPES = ["Vacation", "Sick leave", "Training", "Special leave"]
 WORKPLACES = [("Station 1", "S1"), ("Station 2", "S2"), ("Station 3", "S3")]
@@ -642,6 +643,36 @@ def check_workplaces(written):
     if ("workplaces", "html") in written:
         cells = re.findall(r"<td[^>]*>([^<]*)</td>", checked_page(written[("workplaces", "html")]))
         expect(cells == [text for row in WORKPLACES for text in row], "workplaces.html: cells %r" % cells)
+
+
+SURCHARGE_HEADER = ["ID", "Name", "From", "Until", "Date", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su", "Holidays"]
+NO_DATA = "There is nothing to show for this selection and period."
+
+
+def check_surcharge_types(written):
+    """The sample schedule has no surcharge types: the message in print and
+    HTML, the header row alone in the exports."""
+    if ("surchargetypes", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("surchargetypes", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            expect("Surcharge types" in text and NO_DATA in " ".join(text.split()),
+                   "surchargetypes.pdf: %r" % text[:400])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("surchargetypes", output) not in written:
+            continue
+        with open(written[("surchargetypes", output)], encoding="utf-8") as file:
+            rows = [line.split(delimiter) for line in file.read().split("\n") if line]
+        expect(rows == [SURCHARGE_HEADER], "surchargetypes %s: rows %r" % (output, rows))
+    if ("surchargetypes", "4") in written:
+        rows = workbook_rows(written[("surchargetypes", "4")])
+        if rows is not None:
+            expect(rows == [SURCHARGE_HEADER], "surchargetypes.xlsx: rows %r" % rows)
+    if ("surchargetypes", "html") in written:
+        text = checked_page(written[("surchargetypes", "html")])
+        expect(NO_DATA in text and re.search(r"<h1>\s*Surcharge types\s*</h1>", text),
+               "surchargetypes.html: %r" % text[-600:])
 
 
 def check_leave_types(written):
@@ -993,6 +1024,7 @@ def main():
     check_leave_types(organization)
     check_rosters(rosters)
     check_employee_reports(employees)
+    check_surcharge_types(organization)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
