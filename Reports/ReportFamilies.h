@@ -17,3 +17,6 @@ struct LandedReport
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();
+
+// The employee reports (Employees/EmployeeReports.cpp).
+std::vector<LandedReport> EmployeeReports();

@@ -5,8 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
-#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QtText.h>
@@ -24,35 +22,6 @@ namespace {
 
 constexpr int kItemLabelText = 55510;        // the absences page's label of its list
 constexpr int kSubdivisionUnitNames = 50969; // + unit: day, week, month, year
-
-QDate ToQDate(DayNumber day)
-{
-    std::uint32_t month = 0, dayOfMonth = 0, year = 0;
-    DayNumberToDate(day, month, dayOfMonth, year);
-    return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(dayOfMonth));
-}
-
-// The date an edit shows; the given one when the edit holds none.
-DayNumber FromQDate(const QDate& date, DayNumber fallback)
-{
-    if (!date.isValid() || date.year() < 1)
-        return fallback;
-    const DayNumber day =
-        DateToDayNumber(static_cast<std::uint32_t>(date.month()), static_cast<std::uint32_t>(date.day()),
-                        static_cast<std::uint32_t>(date.year()));
-    return day != 0 ? day : fallback;
-}
-
-void ExchangeDate(CDataExchange& dx, int controlId, DayNumber& day)
-{
-    auto* edit = dx.Dialog().Control<QDateEdit>(controlId);
-    if (edit == nullptr)
-        return;
-    if (dx.IsSaving())
-        day = FromQDate(edit->date(), day);
-    else
-        edit->setDate(ToQDate(day));
-}
 
 std::u16string Text(const char16_t* text)
 {
@@ -137,10 +106,10 @@ void CReportStatisticsPage::DoDataExchange(CDataExchange& dx)
 {
     CReportsChildBaseDlg::DoDataExchange(dx);
     if (m_kind.singleDate) {
-        ExchangeDate(dx, IDC_STATISTICS_DATE, m_values.endDate);
+        ExchangeDayNumber(dx, IDC_STATISTICS_DATE, m_values.endDate);
     } else {
-        ExchangeDate(dx, IDC_STATISTICS_START_DATE, m_values.startDate);
-        ExchangeDate(dx, IDC_STATISTICS_END_DATE, m_values.endDate);
+        ExchangeDayNumber(dx, IDC_STATISTICS_START_DATE, m_values.startDate);
+        ExchangeDayNumber(dx, IDC_STATISTICS_END_DATE, m_values.endDate);
     }
     DDX_Check(dx, IDC_STATISTICS_HIDE_ZERO_ROWS, m_values.hideZeroRows);
     DDX_Check(dx, IDC_STATISTICS_INDIVIDUAL_PAGES, m_values.individualPages);

@@ -26,6 +26,13 @@ const std::set<std::string> kLandedReports{
     "VM6ReportStatisticsLeaveEntitlements",
     "VM6ReportStatisticsShifts",
     "VM6ReportStatisticsSurchargeTimes",
+    "VM6ReportEmployeesAddresses",
+    "VM6ReportEmployeesBirthdays",
+    "VM6ReportEmployeesBookings0",
+    "VM6ReportEmployeesBookings1",
+    "VM6ReportEmployeesEmploymentPeriods",
+    "VM6ReportEmployeesIndividualWorkingTimes",
+    "VM6ReportEmployeesShiftCycleAssignments",
 };
 
 class ReportTableTest : public ::testing::Test

@@ -1,0 +1,30 @@
+// The employee reports that have landed, for the table of reports.
+
+#include "EmployeesAddresses.h"
+#include "EmployeesBirthdays.h"
+#include "EmployeesBookings.h"
+#include "EmployeesPeriodLists.h"
+
+#include <ReportFamilies.h>
+
+namespace {
+
+template <class Entry> LandedReport Landed()
+{
+    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
+}
+
+} // namespace
+
+std::vector<LandedReport> EmployeeReports()
+{
+    return {
+        Landed<qmt_reports::CReportEmployeesAddressesEntry>(),
+        Landed<qmt_reports::CReportEmployeesBirthdaysEntry>(),
+        Landed<qmt_reports::CReportEmployeesBookingsEntry<0>>(),
+        Landed<qmt_reports::CReportEmployeesBookingsEntry<1>>(),
+        Landed<qmt_reports::CReportEmployeesEmploymentPeriodsEntry>(),
+        Landed<qmt_reports::CReportEmployeesIndividualWorkingTimesEntry>(),
+        Landed<qmt_reports::CReportEmployeesShiftCycleAssignmentsEntry>(),
+    };
+}
