@@ -93,18 +93,28 @@ std::int32_t CReportBase::ReadInt(const char* name, std::int32_t defaultValue) c
     return ReadKeyInt(Key(name), defaultValue);
 }
 
-DayNumber CReportBase::ReadDate(const char* name, DayNumber defaultValue) const
+DayNumber ReadSettingDate(qmt_settings::ISettings* settings, const std::string& key, DayNumber fallback)
 {
-    if (m_host.settings == nullptr)
-        return defaultValue;
-    const qmt_settings::ISetting* setting = m_host.settings->GetSetting(Key(name).c_str(), true);
+    if (settings == nullptr)
+        return fallback;
+    const qmt_settings::ISetting* setting = settings->GetSetting(key.c_str(), true);
     const char16_t* value = setting->GetValue();
     if (!setting->Exists() || value == nullptr || *value == u'\0')
-        return defaultValue;
+        return fallback;
     // A value that holds no date reads as today by the store; keep the
-    // report's own default instead.
+    // caller's own default instead.
     const int day = setting->GetDate(-1);
-    return day > 0 ? static_cast<DayNumber>(day) : defaultValue;
+    return day > 0 ? static_cast<DayNumber>(day) : fallback;
+}
+
+DayNumber CReportBase::ReadDate(const char* name, DayNumber defaultValue) const
+{
+    return ReadSettingDate(m_host.settings, Key(name), defaultValue);
+}
+
+DayNumber CReportBase::ReadKeyDate(const std::string& key, DayNumber defaultValue) const
+{
+    return ReadSettingDate(m_host.settings, key, defaultValue);
 }
 
 void CReportBase::LoadSettings()

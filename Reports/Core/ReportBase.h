@@ -48,6 +48,8 @@ std::u16string ReadSettingText(qmt_settings::ISettings* settings, const std::str
                                const std::u16string& fallback);
 bool ReadSettingFlag(qmt_settings::ISettings* settings, const std::string& key, bool fallback);
 std::int32_t ReadSettingInt(qmt_settings::ISettings* settings, const std::string& key, std::int32_t fallback);
+// A date key; the fallback also when the key holds no date.
+DayNumber ReadSettingDate(qmt_settings::ISettings* settings, const std::string& key, DayNumber fallback);
 
 // "Show extra text on each page" when nothing is stored: the one default of
 // the data classes and the settings pages.
@@ -198,6 +200,7 @@ protected:
     std::int32_t ReadKeyInt(const std::string& key, std::int32_t defaultValue) const;
     // A prefixed date key; the default when the key holds nothing.
     DayNumber ReadDate(const char* name, DayNumber defaultValue) const;
+    DayNumber ReadKeyDate(const std::string& key, DayNumber defaultValue) const;
     // The title the report has until its settings give another (before
     // LoadSettings).
     void SetDefaultTitle(std::u16string title) { m_title = std::move(title); }

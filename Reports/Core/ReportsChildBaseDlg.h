@@ -18,6 +18,7 @@
 
 #include "ReportSelection.h"
 
+#include <DayNumber.h>
 #include <Dialog.h>
 #include <qmt_app_api_host.h>
 
@@ -63,6 +64,10 @@ enum ReportPageControl : int
     IDC_REPORT_FILTER_BUTTON = 1371,
     IDC_REPORT_FILTER_CAPTION = 1372,
 };
+
+// The day an edit of a date (a QDateEdit) shows, both ways: saving keeps
+// the member when the edit holds no date.
+void ExchangeDayNumber(CDataExchange& dx, int controlId, DayNumber& day);
 
 class CReportsChildBaseDlg : public CDialog
 {

@@ -131,6 +131,14 @@ std::unique_ptr<CICalEvent> MakeYearlyEvent(DayNumber day, std::u16string summar
 {
     std::unique_ptr<CICalEvent> event = MakeDayEvent(day, std::move(summary));
     event->m_frequency = ICalFrequencyYearly;
+    // A yearly rule skips the years without the day: 29 February recurs on
+    // the last day of February instead.
+    std::uint32_t month = 0, dayOfMonth = 0, year = 0;
+    DayNumberToDate(day, month, dayOfMonth, year);
+    if (month == 2 && dayOfMonth == 29) {
+        event->m_byMonth = 2;
+        event->m_byMonthDay = -1;
+    }
     return event;
 }
 

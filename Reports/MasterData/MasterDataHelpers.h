@@ -67,7 +67,8 @@ std::unique_ptr<CICalEvent> MakeDayEvent(DayNumber day, std::u16string summary);
 // From a time on one day to a time on another (minutes of the day).
 std::unique_ptr<CICalEvent> MakeTimedEvent(DayNumber startDay, int startMinutes, DayNumber endDay,
                                            int endMinutes, std::u16string summary);
-// Once a year from the day on: date only, no end.
+// Once a year from the day on: date only, no end; from 29 February on the
+// last day of February.
 std::unique_ptr<CICalEvent> MakeYearlyEvent(DayNumber day, std::u16string summary);
 
 } // namespace qmt_reports

@@ -80,5 +80,10 @@ std::vector<ReportRegistrar> ReportTable()
                 registrars[index] = report.registrar;
         }
     }
+    for (const LandedReport& report : EmployeeReports()) {
+        const std::size_t index = qmt_reports::ReportRowIndex(report.identifier);
+        if (index < registrars.size())
+            registrars[index] = report.registrar;
+    }
     return registrars;
 }

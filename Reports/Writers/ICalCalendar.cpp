@@ -112,6 +112,10 @@ void CICalEvent::Write(std::string& out, const std::string& stamp, const std::st
     if (const char* name = FrequencyName(m_frequency)) {
         line = "RRULE:FREQ=";
         line += name;
+        if (m_byMonth >= 1 && m_byMonth <= 12)
+            line += ";BYMONTH=" + std::to_string(m_byMonth);
+        if ((m_byMonthDay >= 1 && m_byMonthDay <= 31) || m_byMonthDay == -1)
+            line += ";BYMONTHDAY=" + std::to_string(m_byMonthDay);
         WriteFoldedLine(out, line);
     }
     out += "END:VEVENT\r\n";

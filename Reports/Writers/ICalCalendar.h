@@ -61,6 +61,10 @@ public:
     std::u16string m_description;
     std::u16string m_uid;
     ICalFrequency m_frequency = ICalFrequencyNone;
+    // With a frequency: the month (1 to 12) and the day of the month (1 to
+    // 31, or -1 the last day) the rule is limited to; 0 leaves the part out.
+    std::int32_t m_byMonth = 0;
+    std::int32_t m_byMonthDay = 0;
 };
 
 class CICalCalendar

@@ -201,6 +201,9 @@ TEST(MasterDataCalendar, DayTimedAndYearlyEvents)
 
     const std::string yearly = Written(*MakeYearlyEvent(Day(2000, 2, 29), u"Birthday"));
     EXPECT_NE(yearly.find("DTSTART;VALUE=DATE:20000229\r\n"), std::string::npos) << yearly;
-    EXPECT_NE(yearly.find("RRULE:FREQ=YEARLY"), std::string::npos) << yearly;
+    // 29 February recurs on the last day of February of the other years.
+    EXPECT_NE(yearly.find("RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"), std::string::npos) << yearly;
     EXPECT_EQ(yearly.find("DTEND"), std::string::npos);
+    const std::string plain = Written(*MakeYearlyEvent(Day(2001, 2, 28), u"Birthday"));
+    EXPECT_NE(plain.find("RRULE:FREQ=YEARLY\r\n"), std::string::npos) << plain;
 }

@@ -38,6 +38,13 @@ const std::set<std::string> kLandedReports{
     "VM6ReportEmployeesMasterData",
     "VM6ReportEmployeesMemberships",
     "VM6ReportEmployeesShiftTypeRestrictions",
+    "VM6ReportEmployeesAddresses",
+    "VM6ReportEmployeesBirthdays",
+    "VM6ReportEmployeesBookings0",
+    "VM6ReportEmployeesBookings1",
+    "VM6ReportEmployeesEmploymentPeriods",
+    "VM6ReportEmployeesIndividualWorkingTimes",
+    "VM6ReportEmployeesShiftCycleAssignments",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{

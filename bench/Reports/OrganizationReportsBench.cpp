@@ -3,19 +3,16 @@
 // beside the bare walk over the data module that collects the same items:
 // what the report adds (settings, texts, the file) is the difference.
 
-#include "Data.h"
+#include "GeneratedSchedule.h"
 #include "OrganizationHolidays.h"
 #include "OrganizationLeaveTypes.h"
 #include "OrganizationWorkplaces.h"
-#include "ScheduleGenerator.h"
-#include "Unicode.h"
 
 #include <DataInputItemLists.h>
 #include <DayNumber.h>
 #include <Settings.h>
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <map>
 #include <qmt_data_leave.h>
 #include <qmt_data_shift_types.h>
 #include <qmt_data_workplaces.h>
@@ -25,53 +22,16 @@ namespace {
 
 using namespace qmt_reports;
 
-std::u16string Wide(const std::string& text)
-{
-    return qmt_unicode_lib::Utf8ToWide(text.data(), text.size(), false);
-}
+using report_bench::TheSchedule;
 
-qmt_data::CData& TheSchedule()
+// An output run with the organisation reports' own keys.
+struct Run : report_bench::OutputRun
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = 500;
-        options.days = 3 * 365;
-        std::map<std::string, nlohmann::json> items;
-        vm::bench::generateSchedule(options, [&](std::string_view kind, const nlohmann::json& item) {
-            auto [it, added] = items.try_emplace(std::string(kind), nlohmann::json::array());
-            it->second.push_back(item);
-        });
-        nlohmann::json document = nlohmann::json::object();
-        for (auto& [kind, list] : items)
-            document[kind] = {{"cu", std::move(list)}};
-        const std::u16string text = Wide(document.dump());
-        data.Load(text.c_str(), false, nullptr, nullptr);
-        return true;
-    }();
-    (void)loaded;
-    return data;
-}
-
-// Settings of one output run into a file beside the program.
-struct Run
-{
-    explicit Run(const char* name, int format = qmt_app_api::ReportExportXlsx)
-        : path(std::filesystem::current_path() / name)
+    explicit Run(const char* name, int format = qmt_app_api::ReportExportXlsx) : OutputRun(name, format)
     {
-        settings.SetString("ReportsExportPath", path.u16string().c_str());
-        settings.SetString("ReportsHtmlPath", path.u16string().c_str());
-        settings.SetInt("ReportsExportFormat", format);
         settings.SetInt("ReportOrganizationHolidaysYear", 2025);
         settings.SetInt("ReportOrganizationLeaveTypesColors", 1);
-        host.settings = &settings;
-        host.data = &TheSchedule();
     }
-    ~Run() { std::filesystem::remove(path); }
-
-    std::filesystem::path path;
-    CSettings settings;
-    ReportHost host;
 };
 
 std::size_t Items(const CReportOrganizationHolidaysBase& report)

@@ -1,26 +1,24 @@
-// The settings pages of the employee reports as the host drives them: the
-// options each page loads and saves, the individual-pages option hidden for
-// the export, and the leave request page's leave types, decision and dates.
+// The settings pages of the employee reports as the host's reports dialog
+// drives them, built from their real templates: what each loads and saves
+// under its keys, the range of two dates, and the controls the export hides.
 
 #include "../../tests/FakeReportsDialog.h"
-#include "EmployeeReportFixture.h"
-#include "EmployeesLeaveRequest.h"
-#include "EmployeesMasterData.h"
-#include "EmployeesMemberships.h"
-#include "EmployeesShiftTypeRestrictions.h"
+#include "EmployeesAddresses.h"
+#include "EmployeesBirthdays.h"
+#include "EmployeesBookings.h"
+#include "EmployeesPeriodLists.h"
 #include "ReportsApp.h"
 
-#include <DateTimeEdits.h>
+#include <Clock.h>
 #include <DialogTestApplication.h>
-#include <MessageBox.h>
+#include <FakeHost.h>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
+#include <QDateEdit>
 #include <QRadioButton>
+#include <ResourceLibrary.h>
 #include <Settings.h>
 #include <WindowMessage.h>
-
-#include <cstring>
+#include <gtest/gtest.h>
 
 using namespace qmt_app_api;
 using namespace qmt_reports;
@@ -29,27 +27,6 @@ using report_tests::CFakeReportsDialog;
 
 namespace {
 
-// The data the fake host hands out.
-qmt_data::IData*& HostData()
-{
-    static qmt_data::IData* data = nullptr;
-    return data;
-}
-qmt_data::IData* GetHostData()
-{
-    return HostData();
-}
-HostResolver ResolverWithData()
-{
-    static int module;
-    return {[] { return static_cast<void*>(&module); },
-            [](void*, const char* name) -> void* {
-                if (std::strcmp(name, "VM6App_GetData") == 0)
-                    return reinterpret_cast<void*>(&GetHostData);
-                return fake_host::Lookup(name);
-            }};
-}
-
 class EmployeePages : public ::testing::Test
 {
 protected:
@@ -57,135 +34,147 @@ protected:
     {
         fake_host::Reset();
         fake_host::Host().settings = &m_settings;
-        HostData() = &m_environment.data;
-        GetPluginRegistrars() = {&RegisterReport<CReportEmployeesMasterDataEntry>,
-                                 &RegisterReport<CReportEmployeesShiftTypeRestrictionsEntry>,
-                                 &RegisterReport<CReportEmployeesMembershipsEntry>,
-                                 &RegisterReport<CReportEmployeesLeaveRequestEntry>};
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, ResolverWithData()), 1);
+        GetPluginRegistrars() = {&RegisterReport<CReportEmployeesAddressesEntry>,
+                                 &RegisterReport<CReportEmployeesBirthdaysEntry>,
+                                 &RegisterReport<CReportEmployeesBookingsEntry<0>>,
+                                 &RegisterReport<CReportEmployeesBookingsEntry<1>>,
+                                 &RegisterReport<CReportEmployeesEmploymentPeriodsEntry>,
+                                 &RegisterReport<CReportEmployeesIndividualWorkingTimesEntry>,
+                                 &RegisterReport<CReportEmployeesShiftCycleAssignmentsEntry>};
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
     }
     void TearDown() override
     {
-        HostData() = nullptr;
         qmt_platform::SetCurrentResources(nullptr);
         GetPluginRegistrars().clear();
     }
-    template <class Entry> typename Entry::Page& OpenPage()
+    template <class Entry> CReportsChildBaseDlg& OpenPage()
     {
         char16_t names[512];
-        auto* page = static_cast<typename Entry::Page*>(RegistrationRecord<Entry>().CreatePage(&m_parent, 0, 0, names));
+        auto* page = static_cast<CReportsChildBaseDlg*>(RegistrationRecord<Entry>().CreatePage(&m_dialog, 0, 0, names));
         EXPECT_NE(page, nullptr);
         EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_SHOWN, 1, 0), 1);
         return *page;
     }
-    void Save(QWidget& page)
+    static void Save(QWidget& page)
     {
-        bool saved = false;
         SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
+        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, 0, 0);
     }
-    bool MayRun(QWidget& page)
+    void ChooseOutput(QWidget& page, ReportOutputKind kind)
     {
-        bool answer = false;
-        std::int32_t counts[2] = {1, 2};
-        SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&answer),
-                          reinterpret_cast<std::intptr_t>(counts));
-        return answer;
+        m_dialog.kind = kind;
+        SendWindowMessage(&page, WM_REPORT_PAGE_OUTPUT_KIND, 0, 0);
     }
-    std::u16string Stored(const char* key)
+    template <typename T> static T* Find(QWidget& page, int id)
     {
-        return m_settings.Exists(key, false) ? std::u16string(m_settings.GetSetting(key, false)->GetString(u""))
-                                             : std::u16string(u"<none>");
+        T* control = page.findChild<T*>(QStringLiteral("id%1").arg(id));
+        EXPECT_NE(control, nullptr) << id;
+        return control;
     }
+    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-1); }
+    int Date(const char* key) { return m_settings.GetSetting(key, true)->GetDate(-1); }
+    bool Has(const char* key) { return m_settings.Exists(key, false); }
 
     bool m_applicationReady = (EnsureDialogTestApplication(), true);
-    employee_test::CPlanTestEnvironment m_environment{employee_test::StaffSchedule(0)};
+    qmt_clock::CFixedClock m_clock{2025, 6, 15};
     CSettings m_settings;
     fake_host::CResources m_resources;
     CReportsApp m_app;
-    CFakeReportsDialog m_parent;
-    std::vector<int> m_messages;
+    CFakeReportsDialog m_dialog;
 };
 
 } // namespace
 
-TEST_F(EmployeePages, MasterDataPageKeepsTheNoteSwitch)
+TEST_F(EmployeePages, AddressesPrintLandscapeUnlessChosenOtherwise)
 {
-    m_settings.SetBool("ReportEmployeesMasterDataNote", false);
-    auto& page = OpenPage<CReportEmployeesMasterDataEntry>();
-    page.adjustSize();
-    report_tests::KeepImage(page, "master-data-page");
-    auto* note = page.Control<QCheckBox>(1204);
-    ASSERT_NE(note, nullptr);
-    EXPECT_FALSE(note->isChecked());
-    note->setChecked(true);
+    QWidget& page = OpenPage<CReportEmployeesAddressesEntry>();
+    page.resize(460, 480);
+    report_tests::KeepImage(page, "employee-addresses-page");
+    EXPECT_TRUE(Find<QRadioButton>(page, 1012)->isChecked());
+    Find<QRadioButton>(page, 1011)->setChecked(true);
     Save(page);
-    EXPECT_EQ(Stored("ReportEmployeesMasterDataNote"), u"1");
-    EXPECT_EQ(Stored("ReportEmployeesMasterDataPrinterOrientation"), u"1");
+    EXPECT_EQ(Int("ReportEmployeesAddressesPrinterOrientation"), 1);
 }
 
-TEST_F(EmployeePages, IndividualPagesOptionIsHiddenForTheExport)
+TEST_F(EmployeePages, BirthdaysAgeAndMonthListRoundTrip)
 {
-    struct Case
-    {
-        ReportOutputKind kind;
-        bool shown;
-    };
-    for (const Case& c : {Case{ReportOutputPrint, true}, Case{ReportOutputExport, false}, Case{ReportOutputHtml, true}}) {
-        m_parent.kind = c.kind;
-        auto& page = OpenPage<CReportEmployeesShiftTypeRestrictionsEntry>();
-        SendWindowMessage(&page, WM_REPORT_PAGE_SHOWN, 1, 0);
-        EXPECT_EQ(!page.GetDlgItem(1346)->isHidden(), c.shown) << c.kind;
-        EXPECT_EQ(!page.GetDlgItem(1347)->isHidden(), c.shown) << c.kind;
-        page.Control<QCheckBox>(1346)->setChecked(true);
-        Save(page);
-        EXPECT_EQ(Stored("ReportEmployeesShiftTypeRestrictionsIndividualPages"), u"1");
-        delete &page;
+    m_settings.SetInt("ReportEmployeesBirthdaysAgeCalculation", 1);
+    m_settings.SetBool("ReportEmployeesBirthdaysListByMonth", false);
+    QWidget& page = OpenPage<CReportEmployeesBirthdaysEntry>();
+    page.resize(460, 480);
+    report_tests::KeepImage(page, "employee-birthdays-page");
+    EXPECT_TRUE(Find<QRadioButton>(page, 1364)->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(page, 1362)->isChecked());
+    Find<QRadioButton>(page, 1363)->setChecked(true);
+    Find<QCheckBox>(page, 1362)->setChecked(true);
+    Save(page);
+    EXPECT_EQ(Int("ReportEmployeesBirthdaysAgeCalculation"), 0);
+    EXPECT_TRUE(m_settings.GetSetting("ReportEmployeesBirthdaysListByMonth", true)->GetBool(false));
+    EXPECT_EQ(Int("ReportEmployeesBirthdaysPrinterOrientation"), 1);
+
+    m_dialog.show();
+    ChooseOutput(page, ReportOutputExport);
+    EXPECT_FALSE(Find<QWidget>(page, 1362)->isVisible());
+    EXPECT_FALSE(Find<QWidget>(page, 1365)->isVisible());
+    EXPECT_TRUE(Find<QWidget>(page, 1363)->isVisible());
+    ChooseOutput(page, ReportOutputHtml);
+    EXPECT_TRUE(Find<QWidget>(page, 1362)->isVisible());
+}
+
+TEST_F(EmployeePages, BookingsVariantKeepsItsOwnKeys)
+{
+    m_settings.SetDate("ReportEmployeesBookingsStartDate1", static_cast<int>(DateToDayNumber(2, 1, 2025)));
+    m_settings.SetDate("ReportEmployeesBookingsStartDate0", static_cast<int>(DateToDayNumber(9, 1, 2025)));
+    m_settings.SetBool("ReportEmployeesBookingsAmountTotal1", true);
+    QWidget& page = OpenPage<CReportEmployeesBookingsEntry<1>>();
+    page.resize(460, 480);
+    report_tests::KeepImage(page, "employee-bookings-page");
+    EXPECT_EQ(Find<QDateEdit>(page, 1062)->date(), QDate(2025, 2, 1));
+    EXPECT_EQ(Find<QDateEdit>(page, 1065)->date(), QDate(2025, 12, 31)); // the current year's end
+    EXPECT_TRUE(Find<QCheckBox>(page, 1349)->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(page, 1367)->isChecked());
+    Find<QCheckBox>(page, 1367)->setChecked(true);
+    Find<QCheckBox>(page, 1366)->setChecked(true);
+    Save(page);
+    EXPECT_EQ(Date("ReportEmployeesBookingsStartDate1"), static_cast<int>(DateToDayNumber(2, 1, 2025)));
+    EXPECT_EQ(Date("ReportEmployeesBookingsEndDate1"), static_cast<int>(DateToDayNumber(12, 31, 2025)));
+    EXPECT_EQ(Int("ReportEmployeesBookingsAmountPerEmployee1"), 1);
+    EXPECT_EQ(Int("ReportEmployeesBookingsHideEmpty1"), 1);
+    EXPECT_EQ(Int("ReportEmployeesBookingsPrinterOrientation1"), 1);
+    // The other variant's keys stay as they were.
+    EXPECT_EQ(Date("ReportEmployeesBookingsStartDate0"), static_cast<int>(DateToDayNumber(9, 1, 2025)));
+    EXPECT_FALSE(Has("ReportEmployeesBookingsHideEmpty0"));
+    EXPECT_FALSE(Has("ReportEmployeesBookings1StartDate"));
+}
+
+TEST_F(EmployeePages, RangePagesLinkTheDatesAndHidePagesForTheExport)
+{
+    QWidget& page = OpenPage<CReportEmployeesShiftCycleAssignmentsEntry>();
+    page.resize(460, 480);
+    report_tests::KeepImage(page, "employee-period-list-page");
+    auto* start = Find<QDateEdit>(page, 1062);
+    auto* end = Find<QDateEdit>(page, 1065);
+    EXPECT_EQ(start->date(), QDate(2025, 1, 1));
+    EXPECT_EQ(end->date(), QDate(2025, 12, 31));
+    start->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(end->date(), QDate(2026, 3, 1)) << "an end before the start moves along";
+    end->setDate(QDate(2026, 2, 1));
+    EXPECT_EQ(start->date(), QDate(2026, 2, 1));
+    Find<QCheckBox>(page, 1346)->setChecked(true);
+    Save(page);
+    EXPECT_EQ(Date("ReportEmployeesShiftCycleAssignmentsStartDate"), static_cast<int>(DateToDayNumber(2, 1, 2026)));
+    EXPECT_EQ(Date("ReportEmployeesShiftCycleAssignmentsEndDate"), static_cast<int>(DateToDayNumber(2, 1, 2026)));
+    EXPECT_EQ(Int("ReportEmployeesShiftCycleAssignmentsIndividualPages"), 1);
+    EXPECT_EQ(Int("ReportEmployeesShiftCycleAssignmentsHideEmpty"), 0);
+    EXPECT_EQ(page.findChild<QWidget*>("id1367"), nullptr) << "the period lists have no amounts";
+
+    m_dialog.show();
+    for (const ReportOutputKind kind : {ReportOutputExport, ReportOutputPrint}) {
+        ChooseOutput(page, kind);
+        for (const int id : {1347, 1366, 1346})
+            EXPECT_EQ(Find<QWidget>(page, id)->isVisible(), kind != ReportOutputExport) << id;
+        EXPECT_TRUE(Find<QWidget>(page, 1062)->isVisible());
     }
-}
-
-TEST_F(EmployeePages, LeaveRequestPageOffersEntitledLeaveTypesAndSavesTheDecision)
-{
-    m_settings.SetInt("ReportEmployeesLeaveRequestLeaveTypeID", 1);
-    m_settings.SetString("ReportEmployeesLeaveRequestDenialReason", u"kept");
-    auto& page = OpenPage<CReportEmployeesLeaveRequestEntry>();
-    page.adjustSize();
-    report_tests::KeepImage(page, "leave-request-page");
-    auto* combo = page.Control<QComboBox>(1348);
-    ASSERT_NE(combo, nullptr);
-    ASSERT_EQ(combo->count(), 1);
-    EXPECT_EQ(combo->currentText(), QStringLiteral("Vacation"));
-    EXPECT_TRUE(MayRun(page));
-
-    // Open: the denial reason is off and the stored one stays.
-    auto* denial = page.Control<QLineEdit>(1353);
-    EXPECT_FALSE(denial->isEnabled());
-    denial->setText(QStringLiteral("typed"));
-    page.Control<CDateEdit>(1071)->setText(QString());
-    Save(page);
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestLeaveTypeID"), u"1");
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDecision"), u"0");
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDenialReason"), u"kept");
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDecisionDate"), u"");
-
-    page.findChild<QRadioButton*>("id1352")->click();
-    EXPECT_TRUE(denial->isEnabled());
-    Save(page);
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDecision"), u"2");
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDenialReason"), u"typed");
-}
-
-TEST_F(EmployeePages, LeaveRequestPageRefusesToRunWithoutALeaveType)
-{
-    HostData() = nullptr;
-    qmt_platform::CScopedMessageBoxHook hook([this](const qmt_platform::MessageBoxRequest& request) {
-        m_messages.push_back(request.stringId);
-        return 0;
-    });
-    auto& page = OpenPage<CReportEmployeesLeaveRequestEntry>();
-    EXPECT_EQ(page.Control<QComboBox>(1348)->count(), 0);
-    EXPECT_FALSE(MayRun(page));
-    EXPECT_EQ(m_messages, std::vector<int>{53810});
-    Save(page); // saving without a leave type does not fail
-    EXPECT_EQ(Stored("ReportEmployeesLeaveRequestLeaveTypeID"), u"-1");
 }

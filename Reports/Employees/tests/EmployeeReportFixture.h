@@ -1,12 +1,13 @@
 #pragma once
-// A small staff for the employee reports: a group tree (Root > A > B, Root >
-// C), two employees of a restricted user (12 read-and-write, 15
-// read-only), shift types, a leave type with entitlements, and the report
-// host over it. Strings load as "text <id>" except the few formats a test
-// needs with their inserts.
+// The small schedule the employee report tests share: six employees of one
+// group with addresses, birthdays, bookings on both accounts, employment
+// periods, individual working times and shift-cycle assignments; a
+// restricted user who may write every employee but Bob; today fixed to
+// 15 June 2025 and dates written Y-m-d.
 
 #include "../../Organization/tests/ScratchFolder.h"
 
+#include <Clock.h>
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <ReportBase.h>
@@ -14,167 +15,157 @@
 #include <UserFormats.h>
 #include <gtest/gtest.h>
 
-#include <map>
+#include <memory>
 #include <string>
 
-namespace employee_test {
+namespace employee_tests {
 
 using plan_test::CFixtureSchedule;
 using plan_test::CPlanTestEnvironment;
 using plan_test::Day;
 
-constexpr int kAnn = 12;
-constexpr int kBob = 15;
-
-// "text <id>", or the text given for the id.
-class CResources : public fake_host::CResources
+enum : int
 {
-public:
-    const char16_t* GetString(int id) override
-    {
-        if (const auto found = texts.find(id); found != texts.end())
-            return found->second.c_str();
-        return fake_host::CResources::GetString(id);
-    }
-    std::map<int, std::u16string> texts{{52235, u"Field %1"}, {52233, u"Name %1"}, {52234, u"Value %1"},
-                                        {53868, u"%s d"},     {53869, u"%s h"},    {50300, u"open"}};
+    kAnn = 12,
+    kBob = 15, // read-only for the user
+    kCid = 17,
+    kDee = 19, // no birthday, nothing in any list
+    kEve = 21,
+    kFay = 23,
 };
 
-// A shift type valid Monday to Friday only.
-inline std::string WeekdayShiftType()
+inline std::string Booking(int id, int employee, const char* date, double value, int account, const char* text)
 {
-    std::string members = "\"id\": 4, \"name\": \"Weekday\", \"short_name\": \"W\", \"position\": 3";
-    for (const char* day : {"monday", "tuesday", "wednesday", "thursday", "friday"})
-        members += std::string(", \"") + day + "_part_count\": 1, \"" + day + "_start_at_0\": \"08:00\", \"" + day +
-                   "_end_at_0\": \"16:00\", \"" + day + "_actual_hours\": 8";
-    return members;
+    return "\"id\": " + std::to_string(id) + ", \"employee_id\": " + std::to_string(employee) + ", \"date\": \"" +
+           date + "\", \"value\": " + std::to_string(value) + ", \"account\": " + std::to_string(account) +
+           ", \"description\": " + CFixtureSchedule::Text(text);
 }
 
-// The staff with the user's master-data visibility restriction.
-inline CFixtureSchedule StaffSchedule(int visibility)
+inline std::string CycleAssignment(int id, int employee, const char* start, const char* end, int offset)
+{
+    return "\"id\": " + std::to_string(id) + ", \"employee_id\": " + std::to_string(employee) +
+           ", \"shift_cycle_id\": 1, \"start\": \"" + start + "\", \"end\": " +
+           (end ? "\"" + std::string(end) + "\"" : std::string("null")) +
+           ", \"start_offset\": " + std::to_string(offset);
+}
+
+inline CFixtureSchedule EmployeeSchedule(int visibility, int statisticsRestriction)
 {
     CFixtureSchedule s;
-    s.Group(1, "Root")
-        .Group(2, "A", 1, 1)
-        .Group(3, "B", 2, 1)
-        .Group(4, "C", 1, 2)
-        .Employee(kAnn, "Adams", "Ann", 0,
-                  "\"personnel_number\": \"P-12\", \"salutation\": \"Ms\", \"street\": \"1 <Main> St\", "
-                  "\"custom_field_value_2\": \"third\", \"custom_field_value_4\": \"fifth\", "
-                  "\"custom_field_name_6\": \"Shoe size\", \"note\": \"Line 1\\nLine 2\", "
-                  "\"color_name_fg\": \"FF8000\", \"bold_text\": true")
-        .Employee(kBob, "Baker", "Bob", Day(1990, 2, 28))
-        .Employment(1, kAnn, Day(2020, 1, 1), Day(2024, 6, 30))
-        .Employment(2, kAnn, Day(2024, 7, 1), Day(2024, 12, 31))
-        .Employment(3, kAnn, Day(2025, 1, 3))
-        .Employment(4, kBob, Day(2020, 1, 1))
-        // Collection order C, B, C: the two C lines stay together after B.
-        .Membership(1, kAnn, 4, Day(2024, 3, 1))
-        .Membership(2, kAnn, 3)
-        .Membership(3, kAnn, 4, 0, Day(2023, 12, 31))
-        .Model(1, "11111000", 8)
-        .WorkingTime(1, kAnn, 1)
-        .WorkingTime(2, kBob, 1)
-        .ShiftType(1, "late", "L", 840, 1320, 8)
-        .ShiftType(2, "Early", "E", 360, 840, 8)
-        .ShiftType(3, "Night", "N", 1320, 360, 8, "\"hidden\": true")
-        .Add("shift_type", WeekdayShiftType())
-        .LeaveType(1, "Vacation", "V", "\"entitled\": true")
-        .Add("leave_entitlement", "\"id\": 1, \"employee_id\": 12, \"leave_type_id\": 1, \"year\": 2024, "
-                                  "\"entitlement\": 25, \"remaining_from_previous_year\": 5, \"in_days\": true")
-        .Absence(1, kAnn, 1, Day(2024, 3, 4))
-        .Absence(2, kAnn, 1, Day(2024, 3, 5))
-        .Add("shift_type_restriction", "\"id\": 1, \"employee_id\": 12, \"shift_type_id\": 2, \"weekday\": 0, "
-                                       "\"restriction\": 1")
-        .Add("shift_type_restriction", "\"id\": 2, \"employee_id\": 12, \"shift_type_id\": 2, \"weekday\": 6, "
-                                       "\"restriction\": 2")
-        .Add("shift_type_restriction", "\"id\": 3, \"employee_id\": 12, \"shift_type_id\": 1, \"weekday\": 7, "
-                                       "\"restriction\": 5")
-        .User(1, 7, "restricted",
-              "\"employee_master_data_visibility_restriction\": " + std::to_string(visibility) +
-                  ", \"statistics_restriction\": 0")
-        .EmployeeAccess(1, 7, kAnn, "read-and-write")
-        .EmployeeAccess(2, 7, kBob, "read-only");
+    s.Group(1, "All").Model(1, "11111000", 8).Model(2, "11110000", 6);
+    s.Employee(kAnn, "Adams", "Ann", Day(1990, 12, 31),
+               "\"personnel_number\": \"A-1\", \"salutation\": \"Ms\", \"street\": \"Main St 1 <&>\", "
+               "\"zip\": \"12345\", \"town\": \"Springfield\", \"phone_0\": \"555-1\", \"phone_1\": \"555-2\", "
+               "\"position\": 1");
+    s.Employee(kBob, "Baker", "Bob", Day(2000, 2, 29), "\"position\": 2");
+    s.Employee(kCid, "Clark", "Cid", Day(1985, 3, 5), "\"personnel_number\": \"C-3\", \"position\": 3");
+    s.Employee(kDee, "Dunn", "", 0, "\"position\": 4");
+    s.Employee(kEve, "Evans", "Eve", Day(1999, 3, 5), "\"personnel_number\": \"E-5\", \"position\": 5");
+    s.Employee(kFay, "Ford", "Fay", Day(1970, 3, 2), "\"position\": 6");
+    int id = 1;
+    for (int employee : {kAnn, kBob, kCid, kDee, kEve, kFay})
+        s.Membership(id++, employee, 1);
+    // Employment: Ann open, Bob before and within 2025, Cid across the year.
+    s.Employment(1, kAnn, Day(2020, 1, 1))
+        .Employment(2, kBob, Day(2019, 1, 1), Day(2024, 12, 31))
+        .Employment(3, kBob, Day(2025, 3, 1), Day(2025, 8, 31))
+        .Employment(4, kCid, Day(2024, 7, 1), Day(2026, 6, 30))
+        .Employment(5, kEve, Day(2020, 1, 1))
+        .Employment(6, kFay, Day(2020, 1, 1))
+        .Employment(7, kDee, Day(2020, 1, 1));
+    // Working times: Ann's two of 1 April (the later one in force), Cid's open one.
+    s.WorkingTime(1, kAnn, 1, Day(2024, 1, 1))
+        .WorkingTime(2, kAnn, 1, Day(2025, 4, 1))
+        .WorkingTime(3, kAnn, 2, Day(2025, 4, 1))
+        .WorkingTime(4, kCid, 2, Day(2025, 2, 1));
+    s.ShiftType(1, "Early", "E", 360, 840, 8)
+        .Add("shift_cycle", "\"id\": 1, \"name\": \"Rota <A>\", \"length\": 7, \"unit\": 0, \"position\": 1")
+        .Add("shift_cycle_element", "\"id\": 1, \"shift_cycle_id\": 1, \"position\": 0, \"shift_type_id\": 1")
+        .Add("shift_cycle_assignment", CycleAssignment(1, kAnn, "2024-11-01", "2025-02-28", 0))
+        .Add("shift_cycle_assignment", CycleAssignment(2, kAnn, "2025-03-01", "2026-02-28", 3));
+    s.Add("booking", Booking(1, kAnn, "2025-01-10", 2.5, 0, "Inventory"))
+        .Add("booking", Booking(2, kAnn, "2025-02-03", -1, 0, ""))
+        .Add("booking", Booking(3, kAnn, "2025-02-04", 4, 1, "Target <adj>"))
+        .Add("booking", Booking(4, kBob, "2025-03-01", 1.25, 0, "Bob's"))
+        .Add("booking", Booking(5, kCid, "2024-12-31", 9, 0, "Last year"))
+        .Add("booking", Booking(6, kCid, "2025-05-05", 3, 0, "Cid one"));
+    s.User(1, 7, "restricted",
+           "\"employee_master_data_visibility_restriction\": " + std::to_string(visibility) +
+               ", \"statistics_restriction\": " + std::to_string(statisticsRestriction));
+    id = 1;
+    for (int employee : {kAnn, kBob, kCid, kDee, kEve, kFay})
+        s.EmployeeAccess(id++, 7, employee, employee == kBob ? "read-only" : "read-and-write");
     return s;
 }
 
-class CEmployeeReportTest : public ::testing::Test
+class EmployeeReportTest : public ::testing::Test
 {
 protected:
-    explicit CEmployeeReportTest(int visibility = 0) : m_environment(StaffSchedule(visibility))
+    explicit EmployeeReportTest(int visibility = 0, int statisticsRestriction = 0)
+        : m_environment(std::make_unique<CPlanTestEnvironment>(EmployeeSchedule(visibility, statisticsRestriction)))
     {
-        EXPECT_TRUE(m_environment.Loaded());
-        m_environment.LogIn(7, 2);
     }
     void SetUp() override
     {
+        ASSERT_TRUE(m_environment->Loaded());
+        m_environment->LogIn(7, 2);
         qmt_platform::SetCurrentResources(&m_resources);
         Set("DateFormatAlways", u"Y-m-d");
-        qmt_toolkit::SetDisplaySources({&m_environment.settings, nullptr});
+        qmt_toolkit::SetDisplaySources({&m_environment->settings, nullptr});
     }
     void TearDown() override
     {
         qmt_toolkit::SetDisplaySources({});
         qmt_platform::SetCurrentResources(nullptr);
     }
-    void Set(const char* key, const std::u16string& value) { m_environment.settings.SetString(key, value.c_str()); }
-    void Set(const char* key, int value) { m_environment.settings.SetInt(key, value); }
-    void SetDay(const char* key, std::uint32_t day) { m_environment.settings.SetDate(key, int(day)); }
+    void Set(const std::string& key, const std::u16string& value)
+    {
+        m_environment->settings.SetString(key.c_str(), value.c_str());
+    }
+    void Set(const std::string& key, int value) { m_environment->settings.SetInt(key.c_str(), value); }
+    void SetDate(const std::string& key, DayNumber day)
+    {
+        m_environment->settings.SetDate(key.c_str(), static_cast<int>(day));
+    }
+    // Reloads the schedule as the user with other restrictions.
+    void Restrict(int visibility, int statisticsRestriction)
+    {
+        TearDown();
+        m_environment = std::make_unique<CPlanTestEnvironment>(EmployeeSchedule(visibility, statisticsRestriction));
+        SetUp();
+    }
     qmt_reports::ReportHost Host()
     {
         qmt_reports::ReportHost host;
-        host.settings = &m_environment.settings;
-        host.data = &m_environment.data;
+        host.settings = &m_environment->settings;
+        host.data = &m_environment->data;
         host.reportTexts = &m_texts;
         return host;
     }
-    // A file output run into the folder; its bytes.
-    template <class Output> std::string Run(const char* pathKey, const char* name)
+    std::vector<int> Ids(const std::vector<qmt_data::IEmployee*>& employees) const
+    {
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : employees)
+            ids.push_back(employee->GetID());
+        return ids;
+    }
+    // Runs an output that writes into the folder; its result code and bytes.
+    template <class Output, class... Args> std::string Write(const char* name, int format, Args... args)
     {
         const std::filesystem::path path = m_folder / name;
-        Set(pathKey, path.u16string());
-        Output report(Host(), &m_resources, nullptr);
-        EXPECT_EQ(report.Run(), 0);
+        Set("ReportsExportPath", path.u16string());
+        Set("ReportsHtmlPath", path.u16string());
+        Set("ReportsExportFormat", format);
+        Output output(args..., Host(), &m_resources, nullptr);
+        EXPECT_EQ(output.Run(), 0) << name;
         return CScratchFolder::Read(path);
     }
-    template <class Output> std::string Export(int format, const char* name)
-    {
-        Set("ReportsExportFormat", format);
-        Set("ReportsExportCsvCodepage", 65001);
-        return Run<Output>("ReportsExportPath", name);
-    }
-    template <class Output> std::string Html(const char* name) { return Run<Output>("ReportsHtmlPath", name); }
 
-    CPlanTestEnvironment m_environment;
-    CResources m_resources;
+    qmt_clock::CFixedClock m_clock{2025, 6, 15};
+    std::unique_ptr<CPlanTestEnvironment> m_environment;
+    fake_host::CResources m_resources;
     qmt_app_api::CResourceIdTable m_texts{{0, 50300}, {1, 50960}, {2, 50961}, {3, 50962}};
     CScratchFolder m_folder;
 };
 
-// The lines of a text file.
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-inline std::size_t Count(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
-} // namespace employee_test
+} // namespace employee_tests

@@ -3,7 +3,7 @@
 // employment, the entitlement figures, hidden master data and a missing
 // leave type.
 
-#include "EmployeeReportFixture.h"
+#include "EmployeeSheetFixture.h"
 #include "EmployeesLeaveRequest.h"
 
 using namespace qmt_reports;

@@ -2,7 +2,7 @@
 // visibility restriction, the lines of a sheet (custom fields in use, the
 // note, a missing birthday), the export's columns and colours, and the page.
 
-#include "EmployeeReportFixture.h"
+#include "EmployeeSheetFixture.h"
 #include "EmployeesMasterData.h"
 
 using namespace qmt_reports;

@@ -2,7 +2,7 @@
 // one group's memberships together, the branch texts, the period column, the
 // table export and the calendar.
 
-#include "EmployeeReportFixture.h"
+#include "EmployeeSheetFixture.h"
 #include "EmployeesMemberships.h"
 
 #include <qmt_data_employees.h>

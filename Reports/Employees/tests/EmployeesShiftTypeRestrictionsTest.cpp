@@ -2,7 +2,7 @@
 // stored restriction, the shift types and their order, the day columns from
 // the first day of the week, the export and the individual HTML pages.
 
-#include "EmployeeReportFixture.h"
+#include "EmployeeSheetFixture.h"
 #include "EmployeesShiftTypeRestrictions.h"
 
 #include <qmt_data_shift_types.h>

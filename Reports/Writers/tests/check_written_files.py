@@ -166,7 +166,9 @@ def check_calc(folder, workbooks):
             reader(name, text)
             continue
         expected = CALC_CSV.get(os.path.basename(csv))
-        if expected is not None:
+        if callable(expected):
+            expect(expected(text), "LibreOffice read %s as %r" % (name, text[:300]))
+        elif expected is not None:
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
         elif name.startswith("roster-"):
             expect("Figure" in text and "Early" in text, "LibreOffice read %s as %r" % (name, text[:300]))
@@ -860,6 +862,29 @@ def check_shift_requirements(written):
                "shiftrequirements.html: cells %r" % cells[:20])
 
 
+# The employee reports of the sample schedule (20 employees, each a member of
+# "Team 1" below "Company" from 1 January 2024 on, five shift types, no
+# restriction stored), each in every output it has.
+EMPLOYEE_RUNS = [
+    ("VM6ReportEmployeesMasterData", "masterdata", ["print", "1", "2", "4", "html"], []),
+    ("VM6ReportEmployeesMemberships", "memberships", ["print", "1", "2", "4", "8", "html"], []),
+    ("VM6ReportEmployeesShiftTypeRestrictions", "restrictions", ["print", "1", "2", "4", "html"], []),
+    ("VM6ReportEmployeesLeaveRequest", "leaverequest", ["print"],
+     ["--set", "ReportEmployeesLeaveRequestLeaveTypeID=1",
+      "--set", "ReportEmployeesLeaveRequestRequestStartDate=2024-03-11",
+      "--set", "ReportEmployeesLeaveRequestRequestEndDate=2024-03-15",
+      "--set", "ReportEmployeesLeaveRequestDecision=2",
+      "--set", "ReportEmployeesLeaveRequestDenialReason=Short of staff"]),
+]
+EMPLOYEE_COUNT = 20
+SHIFT_TYPES = ["Early", "Late", "Night", "Day", "Short"]
+MASTER_DATA_HEADER = ["ID", "Last name", "First name", "Personnel number", "Salutation", "Birthday", "Street",
+                      "Postal code", "Town", "Phone 1", "Phone 2", "E-mail", "Function"]
+MEMBERSHIPS_HEADER = ["ID", "Database ID", "Last name", "First name", "Personnel number", "Group name", "Group ID",
+                      "Group branch", "From", "To"]
+RESTRICTIONS_HEADER = ["Last name", "First name", "Personnel number", "Database ID", "Shift type", "Shift type ID"]
+
+
 def check_calc_rows(count, first_cells):
     """A LibreOffice reader: the sheet's row count and the header's first cells."""
     def reader(name, text):
@@ -982,6 +1007,129 @@ def check_restrictions(written):
     if ("restrictions", "html") in written:
         text = checked_page(written[("restrictions", "html")])
         expect(text.count('class="shift-type-restrictions"') == EMPLOYEE_COUNT, "restrictions.html: the grids")
+EMPLOYEE_RANGE = ["--set", "%sStartDate%s=20240101", "--set", "%sEndDate%s=20241231"]
+EMPLOYEE_LIST_RUNS = [
+    ("VM6ReportEmployeesAddresses", "addresses", ["print", "1", "2", "4", "html"], []),
+    ("VM6ReportEmployeesBirthdays", "birthdays", ["print", "1", "2", "4", "8", "html"], []),
+    ("VM6ReportEmployeesBookings0", "bookings0", ["print", "1", "2", "4", "8", "html"],
+     [a % ("ReportEmployeesBookings", "0") if "%" in a else a for a in EMPLOYEE_RANGE] +
+     ["--set", "ReportEmployeesBookingsAmountPerEmployee0=1", "--set", "ReportEmployeesBookingsAmountTotal0=1"]),
+    ("VM6ReportEmployeesBookings1", "bookings1", ["print", "1", "2", "4", "8", "html"],
+     [a % ("ReportEmployeesBookings", "1") if "%" in a else a for a in EMPLOYEE_RANGE] +
+     ["--set", "ReportEmployeesBookingsIndividualPages1=1"]),
+] + [(identifier, stem, ["print", "1", "2", "4", "8", "html"],
+      [a % ("Report" + identifier[9:], "") if "%" in a else a for a in EMPLOYEE_RANGE])
+     for identifier, stem in (("VM6ReportEmployeesEmploymentPeriods", "employment"),
+                              ("VM6ReportEmployeesIndividualWorkingTimes", "workingtimes"),
+                              ("VM6ReportEmployeesShiftCycleAssignments", "cycles"))]
+EMPLOYEE_TITLES = {"addresses": "Employee addresses", "birthdays": "Birthdays",
+                   "bookings0": "Bookings added to actual hours", "bookings1": "Bookings added to target hours",
+                   "employment": "Employment periods", "workingtimes": "Individual working times",
+                   "cycles": "Shift-cycle assignments"}
+EMPLOYEE_HEADERS = {
+    "addresses": ["ID", "Last name", "First name", "Salutation", "Personnel number", "Street", "Postal code", "Town",
+                  "Phone", "Second phone"],
+    "birthdays": ["ID", "Last name", "First name", "Personnel number", "Birthday", "Age"],
+    "bookings0": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Hours", "Description"],
+    "employment": ["ID", "Database ID", "Last name", "First name", "Personnel number", "From", "To"],
+    "workingtimes": ["ID", "Database ID", "Last name", "First name", "Personnel number", "From", "To",
+                     "Working-time model", "Working-time model ID"],
+    "cycles": ["ID", "Database ID", "Last name", "First name", "Personnel number", "From", "To", "Start day",
+               "Shift cycle", "Shift cycle ID"],
+}
+EMPLOYEE_HEADERS["bookings1"] = EMPLOYEE_HEADERS["bookings0"]
+SAMPLE_NUMBERS = [str(1000 + e) for e in range(20)]
+
+
+def employee_table(path, delimiter):
+    """The rows of a text export after its caption rows (up to the header)."""
+    with open(path, encoding="utf-8") as file:
+        rows = [line.split(delimiter) for line in file.read().split("\n")]
+    starts = [i for i, row in enumerate(rows) if row[:1] == ["ID"]]
+    return rows[starts[0]:] if starts else rows
+
+
+def check_employee_lists(written):
+    pdftotext = require("pdftotext")
+    for stem, title in EMPLOYEE_TITLES.items():
+        if (stem, "print") in written and pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[(stem, "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            expect(title in text, "%s.pdf: the title in %r" % (stem, text[:300]))
+            expect(re.search(r"\b10[01]\d\b", text), "%s.pdf: no employee in %r" % (stem, text[:600]))
+        header = EMPLOYEE_HEADERS[stem]
+        for output, delimiter in (("1", "\t"), ("2", ",")):
+            if (stem, output) not in written:
+                continue
+            rows = employee_table(written[(stem, output)], delimiter)
+            expect([cell.strip('"') for cell in rows[0]][:len(header)] == header,
+                   "%s %s: header %r" % (stem, output, rows[0]))
+            numbers = header.index("Personnel number")
+            listed = sorted({row[numbers] for row in rows[1:] if len(row) > numbers and row[numbers]})
+            expect(listed and set(listed) <= set(SAMPLE_NUMBERS), "%s %s: employees %r" % (stem, output, listed))
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                starts = [i for i, row in enumerate(rows) if row[:1] == ["ID"]]
+                expect(starts and rows[starts[0]][:len(header)] == header, "%s.xlsx: header %r" % (stem, rows[:3]))
+                body = rows[starts[0] + 1:] if starts else []
+                expect(body and all(isinstance(row[0], int) for row in body if row[0] not in (None, "")),
+                       "%s.xlsx: ids %r" % (stem, body[:3]))
+        if (stem, "html") in written:
+            text = checked_page(written[(stem, "html")])
+            expect(re.search(r"<h1>\s*%s\s*</h1>" % re.escape(title), text) or title in text,
+                   "%s.html: the title" % stem)
+    # Addresses: every employee once, in the selection's order (by name).
+    if ("addresses", "1") in written:
+        rows = employee_table(written[("addresses", "1")], "\t")
+        expect(sorted(row[4] for row in rows[1:]) == SAMPLE_NUMBERS, "addresses.txt: numbers %r" % rows[1:4])
+        names = [(row[1], row[2]) for row in rows[1:]]
+        expect(names == sorted(names), "addresses.txt: order %r" % names[:4])
+    # Birthdays: ages as numbers, dates as dates, a yearly event per employee.
+    if ("birthdays", "4") in written:
+        rows = workbook_rows(written[("birthdays", "4")])
+        if rows is not None:
+            expect(len(rows) == 21 and all(isinstance(row[5], int) and hasattr(row[4], "year") for row in rows[1:]),
+                   "birthdays.xlsx: dates and ages %r" % rows[1:3])
+    if ("birthdays", "html") in written:
+        text = checked_page(written[("birthdays", "html")])
+        months = [text.find(month) for month in ("January", "February", "June", "December")]
+        expect(all(p >= 0 for p in months) and months == sorted(months), "birthdays.html: the months")
+    for stem, count in (("birthdays", 20), ("employment", 20), ("cycles", 10)):
+        if (stem, "8") not in written:
+            continue
+        with open(written[(stem, "8")], "rb") as file:
+            data = file.read()
+        strict_calendar_lines(stem + ".ics", data)
+        try:
+            import icalendar
+        except ImportError:
+            continue  # reported by check_calendars
+        events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+        expect(len(events) == count, "%s.ics: %d events" % (stem, len(events)))
+        prefix = EMPLOYEE_TITLES[stem] + " - "
+        expect(all(str(e["SUMMARY"]).startswith(prefix) for e in events), "%s.ics: summaries" % stem)
+        if stem == "birthdays":
+            expect(all(e["RRULE"]["FREQ"] == ["YEARLY"] and "DTEND" not in e for e in events),
+                   "birthdays.ics: yearly without end")
+        if stem == "employment":
+            # Open periods reach the export window's last day.
+            expect(all(e.decoded("DTEND") == datetime.date(2200, 1, 1) for e in events),
+                   "employment.ics: open ends %r" % [e.decoded("DTEND") for e in events][:3])
+    # Bookings: an amount per employee with two or more bookings, the total last.
+    if ("bookings0", "1") in written:
+        rows = employee_table(written[("bookings0", "1")], "\t")
+        expect(rows[-1][2] == "Total" and rows[-1][5] == "Sum", "bookings0.txt: total %r" % rows[-1])
+    if ("bookings1", "html") in written:
+        text = checked_page(written[("bookings1", "html")])
+        links = re.findall(r'href="([^"]+)"', text)
+        folder = os.path.dirname(written[("bookings1", "html")])
+        expect(links and all(os.path.exists(os.path.join(folder, link)) for link in links),
+               "bookings1.html: the employee pages %r" % links[:3])
+    if ("employment", "print") in written and pdftotext:
+        text = subprocess.run([pdftotext, "-layout", written[("employment", "print")], "-"],
+                              capture_output=True, text=True).stdout
+        expect("(open)" in text and "<invalid>" not in text, "employment.pdf: the open ends")
 
 
 def main():
@@ -1004,6 +1152,16 @@ def main():
     for name, cells in EMPLOYEE_WORKBOOK_CELLS.items():
         SHEET_NAMES[name] = "Sheet1"
         OPENPYXL_CELLS[name] = cells
+    employee_lists = run_organization_reports(folder, EMPLOYEE_LIST_RUNS)
+    for (stem, output), path in employee_lists.items():
+        if output == "4":
+            workbooks.append(os.path.basename(path))
+            SHEET_NAMES[stem + ".xlsx"] = "Sheet1"
+            OPENPYXL_CELLS[stem + ".xlsx"] = {}  # their rows: check_employee_reports
+            # The header row and an employee's personnel number, as Calc reads them.
+            CALC_CSV[stem + ".csv"] = lambda text, stem=stem: (
+                text.startswith(",".join(EMPLOYEE_HEADERS[stem][:3])) or
+                ",".join(EMPLOYEE_HEADERS[stem][:3]) in text) and re.search(r",10[01]\d,", text)
     workbooks += [name for name in written if name.endswith(".xlsx")]
     check_group_period_lists(groups)
     check_group_structure(groups)
@@ -1025,6 +1183,7 @@ def main():
     check_rosters(rosters)
     check_employee_reports(employees)
     check_surcharge_types(organization)
+    check_employee_lists(employee_lists)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -1,0 +1,156 @@
+// The birthdays report on the small schedule (today 15 June 2025): ages at
+// today and at the year's end, the month list and its order, the plain list,
+// the table export and the yearly calendar events.
+
+#include "EmployeeReportFixture.h"
+#include "EmployeesBirthdays.h"
+
+#include <qmt_data_employees.h>
+
+using namespace qmt_reports;
+using namespace employee_tests;
+
+namespace {
+
+class BirthdaysReport : public EmployeeReportTest
+{
+};
+
+std::vector<int> IdsOf(const std::vector<CReportEmployeesBirthdaysBase::NamedEmployee>& entries)
+{
+    std::vector<int> ids;
+    for (const auto& entry : entries)
+        ids.push_back(entry.first->GetID());
+    return ids;
+}
+
+} // namespace
+
+TEST(BirthdayAges, WholeYearsUpToTheDay)
+{
+    struct Case
+    {
+        DayNumber birthday;
+        DayNumber day;
+        DayNumber today;
+        int age;
+    };
+    const Case cases[] = {
+        {Day(1990, 12, 31), Day(2025, 12, 30), Day(2025, 12, 30), 34},
+        {Day(1990, 12, 31), Day(2025, 12, 31), Day(2025, 12, 31), 35},
+        {Day(1990, 12, 31), Day(2025, 12, 31), Day(2025, 1, 2), 35}, // at the year's end
+        {Day(2000, 2, 29), Day(2025, 2, 28), Day(2025, 2, 28), 24},
+        {Day(2000, 2, 29), Day(2025, 3, 1), Day(2025, 3, 1), 25},
+        {Day(2000, 2, 29), Day(2024, 2, 29), Day(2024, 2, 29), 24},
+        {Day(2030, 5, 1), Day(2025, 12, 31), Day(2025, 6, 15), 0}, // a birthday still to come
+        {Day(2025, 6, 15), Day(2025, 6, 15), Day(2025, 6, 15), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AgeOn(c.birthday, c.day, c.today), c.age) << c.birthday << " " << c.day;
+}
+
+TEST_F(BirthdaysReport, AgesByCalculationAndNoneWithoutBirthday)
+{
+    struct Case
+    {
+        int calculation;
+        int ann; // born 31 December 1990
+        int bob; // born 29 February 2000
+    };
+    for (const Case& c : {Case{0, 34, 25}, Case{1, 35, 25}, Case{5, 35, 25}}) {
+        Set("ReportEmployeesBirthdaysAgeCalculation", c.calculation);
+        CReportEmployeesBirthdaysBase report(qmt_app_api::ReportOutputExport, Host());
+        EXPECT_EQ(report.GetAge(m_environment->Employee(kAnn)), c.ann) << c.calculation;
+        EXPECT_EQ(report.GetAge(m_environment->Employee(kBob)), c.bob);
+        EXPECT_EQ(report.GetAge(m_environment->Employee(kDee)), -1);
+        EXPECT_EQ(report.FormatAge(m_environment->Employee(kDee)), u"");
+    }
+}
+
+TEST_F(BirthdaysReport, MonthListRunsJanuaryToDecemberByDayOfMonth)
+{
+    CReportEmployeesBirthdaysBase report(qmt_app_api::ReportOutputPrint, Host());
+    ASSERT_TRUE(report.GetListByMonth());
+    std::map<int, std::vector<int>> months;
+    for (const auto& [month, entries] : report.m_months)
+        months[month] = IdsOf(entries);
+    const std::map<int, std::vector<int>> expected{
+        {0, {kDee}},  {1, {}},  {2, {kBob}}, {3, {kFay, kCid, kEve}}, // 2 March, then 5 March in selection order
+        {4, {}},      {5, {}},  {6, {}},     {7, {}},
+        {8, {}},      {9, {}},  {10, {}},    {11, {}},
+        {12, {kAnn}},
+    };
+    EXPECT_EQ(months, expected);
+    EXPECT_EQ(report.Cells(report.m_months.at(12).front()),
+              (std::vector<std::u16string>{u"Adams, Ann", u"A-1", u"1990-12-31", u"34"}));
+    EXPECT_EQ(report.Cells(report.m_months.at(0).front()), (std::vector<std::u16string>{u"Dunn", u"", u"", u""}));
+    EXPECT_TRUE(report.m_table.rows.empty());
+
+    // With everybody's birthday known there is no group without one.
+    m_environment->Employee(kDee)->SetBirthday(Day(1980, 3, 5));
+    CReportEmployeesBirthdaysBase everybody(qmt_app_api::ReportOutputPrint, Host());
+    EXPECT_EQ(everybody.m_months.count(0), 0u);
+    EXPECT_EQ(IdsOf(everybody.m_months.at(3)), (std::vector<int>{kFay, kCid, kDee, kEve}));
+}
+
+TEST_F(BirthdaysReport, PlainListFollowsTheSelection)
+{
+    Set("ReportEmployeesBirthdaysListByMonth", 0);
+    CReportEmployeesBirthdaysBase report(qmt_app_api::ReportOutputHtml, Host());
+    EXPECT_TRUE(report.m_months.empty());
+    EXPECT_EQ(report.m_table.titles,
+              (std::vector<std::u16string>{u"text 51010", u"text 51013", u"text 54011", u"text 54012"}));
+    EXPECT_EQ(report.m_table.alignments, (std::vector<int>{0, 0, 2, 2}));
+    std::vector<std::u16string> names;
+    for (const auto& row : report.m_table.rows)
+        names.push_back(row[0]);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Adams, Ann", u"Baker, Bob", u"Clark, Cid", u"Dunn", u"Evans, Eve",
+                                                  u"Ford, Fay"}));
+}
+
+TEST_F(BirthdaysReport, TableExportIgnoresTheMonthList)
+{
+    Set("ReportsExportExportDatabaseID", 0);
+    const std::string text = Write<CReportEmployeesBirthdaysExport>("birthdays.txt", 1);
+    EXPECT_EQ(text, "text 51011\ttext 51012\ttext 51013\ttext 54011\ttext 54012\n"
+                    "Adams\tAnn\tA-1\t1990-12-31\t34\n"
+                    "Baker\tBob\t\t2000-02-29\t25\n"
+                    "Clark\tCid\tC-3\t1985-03-05\t40\n"
+                    "Dunn\t\t\t\t\n"
+                    "Evans\tEve\tE-5\t1999-03-05\t26\n"
+                    "Ford\tFay\t\t1970-03-02\t55");
+}
+
+TEST_F(BirthdaysReport, CalendarHasAYearlyEventPerBirthday)
+{
+    Set("ReportEmployeesBirthdaysTitle", u"Birthdays");
+    const std::string calendar = Write<CReportEmployeesBirthdaysExport>("birthdays.ics", 8);
+    std::size_t events = 0;
+    for (std::size_t at = calendar.find("BEGIN:VEVENT"); at != std::string::npos;
+         at = calendar.find("BEGIN:VEVENT", at + 1))
+        ++events;
+    EXPECT_EQ(events, 5u) << "no event without a birthday";
+    EXPECT_EQ(calendar.find("Dunn"), std::string::npos);
+    for (const char* line : {"SUMMARY:Birthdays - Adams\\, Ann (A-1)\r\n", "SUMMARY:Birthdays - Baker\\, Bob\r\n",
+                             "DTSTART;VALUE=DATE:20000229\r\n", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n",
+                             "DTSTART;VALUE=DATE:19901231\r\n"})
+        EXPECT_NE(calendar.find(line), std::string::npos) << line << calendar;
+    EXPECT_EQ(calendar.find("DTEND"), std::string::npos);
+}
+
+TEST_F(BirthdaysReport, HtmlMonthListShowsEveryMonth)
+{
+    Set("ReportEmployeesBirthdaysTitle", u"Birthdays <2025>");
+    const std::string page = Write<CReportEmployeesBirthdaysHtml>("birthdays.html", 1);
+    EXPECT_NE(page.find("Birthdays &lt;2025&gt;"), std::string::npos);
+    EXPECT_NE(page.find("class=\"list\""), std::string::npos);
+    std::size_t from = page.find("text 54020"); // those without a birthday first
+    ASSERT_NE(from, std::string::npos) << page;
+    for (int month = 920; month <= 931; ++month) {
+        const std::size_t at = page.find("text " + std::to_string(month), from);
+        ASSERT_NE(at, std::string::npos) << month;
+        from = at;
+    }
+    EXPECT_LT(page.find("Ford, Fay"), page.find("Clark, Cid"));
+    EXPECT_LT(page.find("Clark, Cid"), page.find("Evans, Eve"));
+}

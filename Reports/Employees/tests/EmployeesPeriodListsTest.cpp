@@ -1,0 +1,172 @@
+// The period-list reports on the small schedule (range 2025): the entries of
+// each list, computed and open ends in the rows, the table export's open
+// dates and the calendar's whole days cut to the export's window.
+
+#include "EmployeeReportFixture.h"
+#include "EmployeesPeriodLists.h"
+
+using namespace qmt_reports;
+using namespace employee_tests;
+
+namespace {
+
+const char* const kPrefixes[] = {"ReportEmployeesEmploymentPeriods", "ReportEmployeesIndividualWorkingTimes",
+                                 "ReportEmployeesShiftCycleAssignments"};
+
+class PeriodListReports : public EmployeeReportTest
+{
+protected:
+    void SetUp() override
+    {
+        EmployeeReportTest::SetUp();
+        for (const char* prefix : kPrefixes) {
+            SetDate(std::string(prefix) + "StartDate", Day(2025, 1, 1));
+            SetDate(std::string(prefix) + "EndDate", Day(2025, 12, 31));
+        }
+    }
+};
+
+struct Span
+{
+    int id;
+    DayNumber start;
+    DayNumber end;
+    bool operator==(const Span&) const = default;
+};
+
+std::vector<Span> Spans(const CReportEmployeesPeriodListBase& report, qmt_data::IEmployee* employee)
+{
+    std::vector<Span> spans;
+    for (const EmployeePeriodEntry& entry : report.GetEntries(employee))
+        spans.push_back({entry.id, entry.start, entry.end});
+    return spans;
+}
+
+} // namespace
+
+TEST_F(PeriodListReports, EntriesMeetingTheRangeWithTheirOwnDates)
+{
+    struct Case
+    {
+        EmployeePeriodList list;
+        int employee;
+        std::vector<Span> spans;
+    };
+    const Case cases[] = {
+        {EmployeePeriodList::EmploymentPeriods, kAnn, {{1, Day(2020, 1, 1), 0}}},
+        {EmployeePeriodList::EmploymentPeriods, kBob, {{3, Day(2025, 3, 1), Day(2025, 8, 31)}}},
+        // Starts before and ends after the range: its own dates.
+        {EmployeePeriodList::EmploymentPeriods, kCid, {{4, Day(2024, 7, 1), Day(2026, 6, 30)}}},
+        // Two of 1 April: only the one in force; the day before is the
+        // computed end of the earlier entry; the last one is open.
+        {EmployeePeriodList::IndividualWorkingTimes, kAnn,
+         {{1, Day(2024, 1, 1), Day(2025, 3, 31)}, {3, Day(2025, 4, 1), 0}}},
+        {EmployeePeriodList::IndividualWorkingTimes, kCid, {{4, Day(2025, 2, 1), 0}}},
+        {EmployeePeriodList::IndividualWorkingTimes, kDee, {}},
+        {EmployeePeriodList::ShiftCycleAssignments, kAnn,
+         {{1, Day(2024, 11, 1), Day(2025, 2, 28)}, {2, Day(2025, 3, 1), Day(2026, 2, 28)}}},
+    };
+    for (const Case& c : cases) {
+        CReportEmployeesPeriodListBase report(c.list, qmt_app_api::ReportOutputExport, Host());
+        EXPECT_EQ(Spans(report, m_environment->Employee(c.employee)), c.spans)
+            << static_cast<int>(c.list) << " " << c.employee;
+    }
+}
+
+TEST_F(PeriodListReports, HideEmptyAndVisibility)
+{
+    struct Case
+    {
+        EmployeePeriodList list;
+        bool hideEmpty;
+        std::vector<int> employees;
+    };
+    const Case cases[] = {
+        {EmployeePeriodList::IndividualWorkingTimes, false, {kAnn, kBob, kCid, kDee, kEve, kFay}},
+        {EmployeePeriodList::IndividualWorkingTimes, true, {kAnn, kCid}},
+        {EmployeePeriodList::ShiftCycleAssignments, true, {kAnn}},
+        {EmployeePeriodList::EmploymentPeriods, true, {kAnn, kBob, kCid, kDee, kEve, kFay}},
+    };
+    for (const Case& c : cases) {
+        Set(std::string(kPrefixes[static_cast<int>(c.list)]) + "HideEmpty", c.hideEmpty ? 1 : 0);
+        CReportEmployeesPeriodListBase report(c.list, qmt_app_api::ReportOutputPrint, Host());
+        EXPECT_EQ(Ids(report.GetIncludedEmployees()), c.employees) << static_cast<int>(c.list) << c.hideEmpty;
+    }
+    Restrict(1, 0);
+    CReportEmployeesPeriodListBase restricted(EmployeePeriodList::EmploymentPeriods, qmt_app_api::ReportOutputPrint,
+                                              Host());
+    EXPECT_EQ(Ids(restricted.GetIncludedEmployees()), (std::vector<int>{kAnn, kCid, kDee, kEve, kFay}));
+    Restrict(2, 0);
+    CReportEmployeesPeriodListBase none(EmployeePeriodList::EmploymentPeriods, qmt_app_api::ReportOutputPrint, Host());
+    EXPECT_TRUE(none.GetIncludedEmployees().empty());
+}
+
+TEST_F(PeriodListReports, RowsShowWeekdaysOpenEndsAndOneBasedStartDay)
+{
+    struct Case
+    {
+        EmployeePeriodList list;
+        std::vector<int> alignments;
+        std::vector<std::vector<std::u16string>> annRows;
+    };
+    const Case cases[] = {
+        {EmployeePeriodList::EmploymentPeriods, {2}, {{u"text 1002 2020-01-01 - text 50300"}}},
+        {EmployeePeriodList::IndividualWorkingTimes,
+         {2, 0},
+         {{u"text 1000 2024-01-01 - text 1000 2025-03-31", u"Model 1"},
+          {u"text 1001 2025-04-01 - text 50300", u"Model 2"}}},
+        {EmployeePeriodList::ShiftCycleAssignments,
+         {2, 0, 2},
+         {{u"text 1004 2024-11-01 - text 1004 2025-02-28", u"Rota <A>", u"1"},
+          {u"text 1005 2025-03-01 - text 1005 2026-02-28", u"Rota <A>", u"4"}}},
+    };
+    for (const Case& c : cases) {
+        CReportEmployeesPeriodListBase report(c.list, qmt_app_api::ReportOutputHtml, Host());
+        std::vector<int> alignments;
+        for (const PeriodListColumn& column : report.m_columnList)
+            alignments.push_back(column.alignment);
+        EXPECT_EQ(alignments, c.alignments);
+        EXPECT_EQ(report.m_rowsByEmployee.at(m_environment->Employee(kAnn)), c.annRows) << static_cast<int>(c.list);
+    }
+}
+
+TEST_F(PeriodListReports, TableExportWritesOpenDatesByList)
+{
+    Set("ReportsExportCaption", 0);
+    Set("ReportEmployeesShiftCycleAssignmentsHideEmpty", 1);
+    EXPECT_EQ(Write<CReportEmployeesPeriodListExport>("cycles.txt", 1, EmployeePeriodList::ShiftCycleAssignments),
+              "text 51000\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51050\ttext 51051\ttext 54210\t"
+              "text 51030\ttext 51031\n"
+              "1\t12\tAdams\tAnn\tA-1\t2024-11-01\t2025-02-28\t1\tRota <A>\t1\n"
+              "2\t12\tAdams\tAnn\tA-1\t2025-03-01\t2026-02-28\t4\tRota <A>\t1");
+    Set("ReportsExportExportDatabaseID", 0);
+    Set("ReportEmployeesIndividualWorkingTimesHideEmpty", 1);
+    EXPECT_EQ(Write<CReportEmployeesPeriodListExport>("times.txt", 1, EmployeePeriodList::IndividualWorkingTimes),
+              "text 51011\ttext 51012\ttext 51013\ttext 51050\ttext 51051\ttext 51032\n"
+              "Adams\tAnn\tA-1\t2024-01-01\t2025-03-31\tModel 1\n"
+              "Adams\tAnn\tA-1\t2025-04-01\t0\tModel 2\n"
+              "Clark\tCid\tC-3\t2025-02-01\t0\tModel 2");
+}
+
+TEST_F(PeriodListReports, CalendarCutsWholeDaysToTheWindow)
+{
+    Set("ReportEmployeesEmploymentPeriodsTitle", u"Employed");
+    SetDate("ReportsExportCalendarMinDate", Day(2022, 1, 1));
+    const std::string calendar =
+        Write<CReportEmployeesPeriodListExport>("employment.ics", 8, EmployeePeriodList::EmploymentPeriods);
+    // Ann's open period from 2020: the window's first day to its default
+    // last day (31 December 2199, the end exclusive).
+    const std::size_t ann = calendar.find("SUMMARY:Employed - Adams\\, Ann (A-1)\r\n");
+    ASSERT_NE(ann, std::string::npos) << calendar;
+    const std::size_t begin = calendar.rfind("BEGIN:VEVENT", ann);
+    const std::string event = calendar.substr(begin, calendar.find("END:VEVENT", ann) - begin);
+    EXPECT_NE(event.find("DTSTART;VALUE=DATE:20220101\r\n"), std::string::npos) << event;
+    EXPECT_NE(event.find("DTEND;VALUE=DATE:22000101\r\n"), std::string::npos) << event;
+    EXPECT_NE(calendar.find("DTSTART;VALUE=DATE:20250301\r\nDTEND;VALUE=DATE:20250901\r\n"), std::string::npos)
+        << calendar;
+
+    Set("ReportEmployeesShiftCycleAssignmentsCalendarExportSummaryFormat", u"%3 for %2");
+    const std::string cycles =
+        Write<CReportEmployeesPeriodListExport>("cycles.ics", 8, EmployeePeriodList::ShiftCycleAssignments);
+    EXPECT_NE(cycles.find("SUMMARY:Rota <A> for Adams\\, Ann (A-1)\r\n"), std::string::npos) << cycles;
+}
