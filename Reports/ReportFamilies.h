@@ -17,3 +17,5 @@ struct LandedReport
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();
+// The schedule-item lists (ScheduleItems/ScheduleItemsReports.cpp).
+std::vector<LandedReport> ScheduleItemsReports();

@@ -26,6 +26,9 @@ const std::set<std::string> kLandedReports{
     "VM6ReportStatisticsLeaveEntitlements",
     "VM6ReportStatisticsShifts",
     "VM6ReportStatisticsSurchargeTimes",
+    "VM6ReportScheduleItemsNotes",
+    "VM6ReportScheduleItemsScheduleItems",
+    "VM6ReportScheduleItemsSurchargeTimes",
 };
 
 class ReportTableTest : public ::testing::Test
