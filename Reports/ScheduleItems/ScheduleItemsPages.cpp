@@ -2,6 +2,7 @@
 
 #include "ScheduleItemsSurchargeTimes.h"
 
+#include <ControlHelpers.h>
 #include <ControlWrappers.h>
 #include <NumericEdits.h>
 #include <QListWidget>
@@ -25,6 +26,14 @@ constexpr int kItemsTitle = 54901;
 constexpr int kSurchargeTitle = 54701;
 constexpr int kNoSurchargeTypes = 54730;
 constexpr int kNoSurchargeTypeTicked = 54731;
+
+// The page template of the report; its date edits and spin buttons are
+// classes of their own, known before a page is built from it.
+int PageTemplate(std::u16string_view identifier)
+{
+    qmt_controls::RegisterControlClasses();
+    return kReportTable.at(ReportRowIndex(identifier)).pageTemplateId;
+}
 
 DayNumber ReadSettingDay(qmt_settings::ISettings* settings, const std::string& key, DayNumber fallback)
 {
@@ -105,7 +114,7 @@ void ShowScheduleItemsOptions(CDialog& page, bool exporting)
 // The notes list.
 
 CReportScheduleItemsNotesDlg::CReportScheduleItemsNotesDlg(qmt_app_api::CPluginApp& app)
-    : CReportsChildBaseDlg(ReportRowOf(u"VM6ReportScheduleItemsNotes").pageTemplateId, app,
+    : CReportsChildBaseDlg(PageTemplate(u"VM6ReportScheduleItemsNotes"), app,
                            ReportRowOf(u"VM6ReportScheduleItemsNotes").settingsPrefix, kNotesTitle)
 {
 }
@@ -153,7 +162,7 @@ void CReportScheduleItemsNotesDlg::UpdateControls()
 // The schedule items list.
 
 CReportScheduleItemsScheduleItemsDlg::CReportScheduleItemsScheduleItemsDlg(qmt_app_api::CPluginApp& app)
-    : CReportsFilterChildBaseDlg(ReportRowOf(u"VM6ReportScheduleItemsScheduleItems").pageTemplateId, app,
+    : CReportsFilterChildBaseDlg(PageTemplate(u"VM6ReportScheduleItemsScheduleItems"), app,
                                  ReportRowOf(u"VM6ReportScheduleItemsScheduleItems").settingsPrefix, kItemsTitle)
 {
 }
@@ -237,7 +246,7 @@ void CReportScheduleItemsScheduleItemsDlg::UpdateControls()
 // The surcharge times list.
 
 CReportScheduleItemsSurchargeTimesDlg::CReportScheduleItemsSurchargeTimesDlg(qmt_app_api::CPluginApp& app)
-    : CReportsChildBaseDlg(ReportRowOf(u"VM6ReportScheduleItemsSurchargeTimes").pageTemplateId, app,
+    : CReportsChildBaseDlg(PageTemplate(u"VM6ReportScheduleItemsSurchargeTimes"), app,
                            ReportRowOf(u"VM6ReportScheduleItemsSurchargeTimes").settingsPrefix, kSurchargeTitle)
 {
 }
@@ -255,17 +264,26 @@ bool CReportScheduleItemsSurchargeTimesDlg::OnInitDialog()
     EmbedPrintOptions(m_orientation);
     InitScheduleItemsDateControls(*this);
     if (QListWidget* list = List()) {
-        for (qmt_data::ISurchargeType* type : CollectSurchargeTypes(ReportHost::FromApp(App()).data)) {
-            const char16_t* name = type->GetName();
-            auto* item = new QListWidgetItem(qmt_platform::ToQString(name ? name : u""), list);
+        for (const auto& [name, id] : CollectTypeLines()) {
+            auto* item = new QListWidgetItem(qmt_platform::ToQString(name), list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
-            m_typeIds.push_back(type->GetID());
+            m_typeIds.push_back(id);
         }
         if (list->count() > 0)
             list->setCurrentRow(0);
     }
     return result;
+}
+
+std::vector<std::pair<std::u16string, std::int32_t>> CReportScheduleItemsSurchargeTimesDlg::CollectTypeLines()
+{
+    std::vector<std::pair<std::u16string, std::int32_t>> lines;
+    for (qmt_data::ISurchargeType* type : CollectSurchargeTypes(ReportHost::FromApp(App()).data)) {
+        const char16_t* name = type->GetName();
+        lines.emplace_back(name ? name : u"", type->GetID());
+    }
+    return lines;
 }
 
 void CReportScheduleItemsSurchargeTimesDlg::DoDataExchange(CDataExchange& dx)

@@ -12,6 +12,8 @@
 
 #include <DayNumber.h>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QListWidget;
@@ -124,6 +126,9 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
+    // The lines of the check list: each visible surcharge type's name and
+    // id, in display order.
+    virtual std::vector<std::pair<std::u16string, std::int32_t>> CollectTypeLines();
 
 private:
     QListWidget* List() const;
