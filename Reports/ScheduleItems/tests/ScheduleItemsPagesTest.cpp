@@ -136,6 +136,7 @@ TEST_F(ScheduleItemsPages, NotesPageLoadsAndSavesTheRangeAndOptions)
     m_settings.SetDate("ReportScheduleItemsNotesEndDate", int(Day(2024, 3, 20)));
     m_settings.SetBool("ReportScheduleItemsNotesHideEmpty", true);
     auto& page = OpenPage<CReportScheduleItemsNotesEntry>();
+    page.adjustSize();
     report_tests::KeepImage(page, "notes-page");
     auto* start = page.Control<CDateEdit>(IDC_ITEMS_START_DATE);
     auto* end = page.Control<CDateEdit>(IDC_ITEMS_END_DATE);
@@ -171,6 +172,7 @@ TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
     m_settings.SetInt("ReportScheduleItemsScheduleItemsFilterSelection", 3); // no saved filter exists
     m_settings.SetString("ReportScheduleItemsScheduleItemsSavedFilterName", u"Gone");
     auto& page = OpenPage<CReportScheduleItemsScheduleItemsEntry>();
+    page.adjustSize();
     report_tests::KeepImage(page, "schedule-items-page");
     EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_TIME));
     EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_ACTUAL_HOURS));
@@ -192,6 +194,7 @@ TEST_F(ScheduleItemsPages, SurchargePageSelectionOfTypes)
     // added later take part; an unticked one stores the others in list order.
     m_settings.SetString("ReportScheduleItemsSurchargeTimesSurchargeTypeSelection", u"9,4");
     auto& page = OpenSurchargePage({{u"Night", 4}, {u"Sunday", 2}, {u"Holiday", 9}});
+    page.adjustSize();
     report_tests::KeepImage(page, "surcharge-times-page");
     EXPECT_EQ(Ticks(page), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(Checked(page, IDC_ITEMS_IGNORE_HOLIDAY_TIME));
