@@ -1,6 +1,7 @@
 #include "ScheduleItemsKit.h"
 
 #include <InsertTemplate.h>
+#include <initializer_list>
 #include <Time.h>
 #include <qmt_data_employees.h>
 
@@ -40,6 +41,12 @@ std::u16string CReportScheduleItemsListBase::FormatSummary(const char16_t* defau
 void CReportScheduleItemsListBase::WriteExportCaption(CReportExportBase& out) const
 {
     out.AddCaptionWithGroups(m_groups, m_unionMode, m_start, m_end, GetFilter());
+}
+
+void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee)
+{
+    for (const char16_t* text : {employee->GetLastname(), employee->GetFirstname(), employee->GetPersonnelNumber()})
+        out.AddCell(text ? text : u"");
 }
 
 void AddMinutesCell(CReportExportBase& out, std::int32_t minutes)

@@ -91,6 +91,8 @@ public:
     std::vector<std::u16string> m_totalRow;
 };
 
+// The employee's last name, first name and personnel number as text cells.
+void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee);
 // Minutes as a time cell of the export (taken modulo one day).
 void AddMinutesCell(CReportExportBase& out, std::int32_t minutes);
 // A time-of-day end of 0 stands for 24:00.

@@ -99,9 +99,7 @@ void CReportScheduleItemsNotesBase::WriteExportRows(CReportExportBase& out) cons
                 out.AddIntegerCell(note->GetID());
                 out.AddIntegerCell(employee->GetID());
             }
-            out.AddCell(Text(employee->GetLastname()));
-            out.AddCell(Text(employee->GetFirstname()));
-            out.AddCell(Text(employee->GetPersonnelNumber()));
+            AddEmployeeNameCells(out, employee);
             out.AddDateCell(note->GetDate());
             out.AddCell(Text(note->GetText()));
         }

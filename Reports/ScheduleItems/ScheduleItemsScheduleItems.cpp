@@ -376,11 +376,6 @@ void CReportScheduleItemsScheduleItemsBase::WriteExportRows(CReportExportBase& o
             out.AddCell(title);
     }
 
-    const auto nameCells = [&](qmt_data::IEmployee* employee) {
-        out.AddCell(Text(employee->GetLastname()));
-        out.AddCell(Text(employee->GetFirstname()));
-        out.AddCell(Text(employee->GetPersonnelNumber()));
-    };
     for (qmt_data::IEmployee* employee : m_employees) {
         const auto found = m_items.find(employee);
         std::size_t count = 0;
@@ -396,7 +391,7 @@ void CReportScheduleItemsScheduleItemsBase::WriteExportRows(CReportExportBase& o
                             out.AddCell(u"");
                         out.AddIntegerCell(employee->GetID());
                     }
-                    nameCells(employee);
+                    AddEmployeeNameCells(out, employee);
                     out.AddDateCell(date);
                     out.AddResourceCell(KindString(item.get()));
                     out.AddCell(GetItemName(employee, item.get()));
@@ -447,7 +442,7 @@ void CReportScheduleItemsScheduleItemsBase::WriteExportRows(CReportExportBase& o
                 out.AddCell(u"");
                 out.AddIntegerCell(employee->GetID());
             }
-            nameCells(employee);
+            AddEmployeeNameCells(out, employee);
             WriteAmountCells(out, columns, nameColumnsEnd, amount->second, m_modificationAmounts.at(employee));
         }
     }

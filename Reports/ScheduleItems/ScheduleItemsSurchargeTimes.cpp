@@ -171,11 +171,6 @@ void CReportScheduleItemsSurchargeTimesBase::WriteExportRows(CReportExportBase& 
         if (ids)
             out.AddCell(u"");
     };
-    const auto nameCells = [&](qmt_data::IEmployee* employee) {
-        out.AddCell(Text(employee->GetLastname()));
-        out.AddCell(Text(employee->GetFirstname()));
-        out.AddCell(Text(employee->GetPersonnelNumber()));
-    };
     for (qmt_data::IEmployee* employee : m_employees) {
         std::size_t count = 0;
         if (const auto found = m_days.find(employee); found != m_days.end()) {
@@ -184,7 +179,7 @@ void CReportScheduleItemsSurchargeTimesBase::WriteExportRows(CReportExportBase& 
                     out.NewRow();
                     if (ids)
                         out.AddIntegerCell(employee->GetID());
-                    nameCells(employee);
+                    AddEmployeeNameCells(out, employee);
                     out.AddDateCell(day.date);
                     if (i < day.work.size()) {
                         AddMinutesCell(out, day.work[i].first);
@@ -213,7 +208,7 @@ void CReportScheduleItemsSurchargeTimesBase::WriteExportRows(CReportExportBase& 
             out.NewRow();
             if (ids)
                 out.AddIntegerCell(employee->GetID());
-            nameCells(employee);
+            AddEmployeeNameCells(out, employee);
             amountCells(amount->second);
         }
     }
