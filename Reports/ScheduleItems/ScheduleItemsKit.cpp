@@ -51,7 +51,9 @@ void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee)
 
 void AddMinutesCell(CReportExportBase& out, std::int32_t minutes)
 {
-    qmt_date_time::TTime time;
+    // A time built by default reads the clock; the one copied here was built once.
+    static const qmt_date_time::TTime prototype;
+    qmt_date_time::TTime time = prototype;
     time.minutes = ((minutes % 1440) + 1440) % 1440;
     time.empty = false;
     out.AddTimeCell(time);
