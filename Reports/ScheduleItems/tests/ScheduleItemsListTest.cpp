@@ -271,6 +271,25 @@ TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)
               "S50910\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t");
 }
 
+TEST(ScheduleItemsListExport, AmountsKeepTheirColumnsWithoutHeaderRow)
+{
+    // Without the header row the amount and total rows still put the label
+    // and the hours where the header would have put their columns.
+    ItemsFixture f;
+    f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
+    f.environment.settings.SetBool("ReportsExportExportDatabaseID", false);
+    f.environment.settings.SetBool("ReportsExportHeaderRow", false);
+    f.Set("ColumnTimeOfDay", false);
+    f.Set("AmountPerEmployee", true);
+    f.Set("AmountTotal", true);
+    EXPECT_EQ(f.Export<CReportScheduleItemsScheduleItemsBase>(),
+              "Adams\t\t\t2024-01-08\tS54931\tEarly\t8\n"
+              "Adams\t\t\t2024-01-08\tS54933\tCourse\t2\n"
+              "Adams\t\t\t\t\tS51270\t10\n"
+              "Baker\t\t\t2024-01-08\tS54935\tVacation\t0\n"
+              "S50910\t\t\t\t\tS51270\t10");
+}
+
 TEST(ScheduleItemsListExport, TimedEventsRunIntoTheNextDay)
 {
     // The night shift ends on the next day; of the three parts of Split the
