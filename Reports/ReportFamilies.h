@@ -24,3 +24,5 @@ std::vector<LandedReport> RosterReports();
 std::vector<LandedReport> GroupReports();
 // The employee reports (Employees/EmployeeReports.cpp).
 std::vector<LandedReport> EmployeeReports();
+// The schedule-item lists (ScheduleItems/ScheduleItemsReports.cpp).
+std::vector<LandedReport> ScheduleItemsReports();

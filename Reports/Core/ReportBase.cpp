@@ -166,7 +166,10 @@ std::u16string CReportBase::FormatTimeSpan(int kind, std::int32_t startMinutes, 
     if (kind != 3)
         return {};
     auto format = [this](std::int32_t minutes) {
-        qmt_date_time::TTime time;
+        // A time built by default reads the clock; the one copied here was
+        // built once.
+        static const qmt_date_time::TTime prototype;
+        qmt_date_time::TTime time = prototype;
         time.minutes = (minutes % 1440 + 1440) % 1440;
         time.empty = false;
         return time.Format(m_timeFormat.c_str());

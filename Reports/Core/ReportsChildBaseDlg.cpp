@@ -36,27 +36,6 @@ CReportsChildBaseDlg::CReportsChildBaseDlg(int templateId, qmt_app_api::CPluginA
     OnCommand(IDC_REPORT_EXTRA_TEXT_BUTTON, BN_CLICKED, [this] { OnExtraTextButton(); });
 }
 
-void ExchangeDayNumber(CDataExchange& dx, int controlId, DayNumber& day)
-{
-    auto* edit = dx.Dialog().Control<QDateEdit>(controlId);
-    if (edit == nullptr)
-        return;
-    if (dx.IsSaving()) {
-        const QDate date = edit->date();
-        if (!date.isValid() || date.year() < 1)
-            return;
-        const DayNumber shown =
-            DateToDayNumber(static_cast<std::uint32_t>(date.month()), static_cast<std::uint32_t>(date.day()),
-                            static_cast<std::uint32_t>(date.year()));
-        if (shown != 0)
-            day = shown;
-        return;
-    }
-    std::uint32_t month = 0, dayOfMonth = 0, year = 0;
-    DayNumberToDate(day, month, dayOfMonth, year);
-    edit->setDate(QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(dayOfMonth)));
-}
-
 CReportsChildBaseDlg::~CReportsChildBaseDlg() = default;
 
 CDialog* CReportsChildBaseDlg::Embed(CDialog* dialog)

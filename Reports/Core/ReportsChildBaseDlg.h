@@ -65,10 +65,6 @@ enum ReportPageControl : int
     IDC_REPORT_FILTER_CAPTION = 1372,
 };
 
-// The day an edit of a date (a QDateEdit) shows, both ways: saving keeps
-// the member when the edit holds no date.
-void ExchangeDayNumber(CDataExchange& dx, int controlId, DayNumber& day);
-
 class CReportsChildBaseDlg : public CDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "EmployeeReportKit.h"
 
+#include <ReportPageDates.h>
 #include <MasterDataHelpers.h>
 #include <QDateEdit>
 #include <ReportBase.h>
@@ -55,6 +56,7 @@ CEmployeeRangePage::CEmployeeRangePage(qmt_app_api::CPluginApp& app, const Repor
 bool CEmployeeRangePage::OnInitDialog()
 {
     const bool result = COrganizationPage::OnInitDialog();
+    InitDateRangeButtons(*this);
     auto* start = Control<QDateEdit>(kStartDateEdit);
     auto* end = Control<QDateEdit>(kEndDateEdit);
     if (start != nullptr && end != nullptr) {
@@ -73,8 +75,8 @@ bool CEmployeeRangePage::OnInitDialog()
 void CEmployeeRangePage::DoDataExchange(CDataExchange& dx)
 {
     COrganizationPage::DoDataExchange(dx);
-    ExchangeDayNumber(dx, kStartDateEdit, m_start);
-    ExchangeDayNumber(dx, kEndDateEdit, m_end);
+    ExchangeDate(dx, kStartDateEdit, m_start);
+    ExchangeDate(dx, kEndDateEdit, m_end);
     DDX_Check(dx, kHideEmptyBox, m_hideEmpty);
     DDX_Check(dx, kIndividualPagesBox, m_individualPages);
     if (m_amounts) {

@@ -55,7 +55,9 @@ bool AreNotesVisible(qmt_data::IData* data, qmt_data::IEmployee* employee)
     qmt_data::IUserPermit* user = CurrentUser(data, employee);
     if (user == nullptr)
         return false;
-    return MayWrite(employee) || user->GetShowReadOnlyNotes();
+    // Read-only notes need the permit's consent; no access shows none.
+    const std::int32_t level = employee->GetAccessLevel();
+    return level == qmt_data::AccessReadWrite || (level == qmt_data::AccessReadOnly && user->GetShowReadOnlyNotes());
 }
 
 std::vector<int> ApplyWidthOverrides(std::vector<int> widths, std::u16string_view text)

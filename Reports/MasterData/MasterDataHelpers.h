@@ -32,7 +32,8 @@ bool IsMasterDataVisible(qmt_data::IData* data, qmt_data::IEmployee* employee);
 // for any other only while the user's read-only display setting is 0.
 bool IsReadOnlyDisplayAllowed(qmt_data::IData* data, qmt_data::IEmployee* employee);
 // Notes of the employee shown: always for an employee the user may write,
-// for any other only when the user may see read-only notes.
+// for a read-only one only when the user may see read-only notes, never for
+// one the user has no access to.
 bool AreNotesVisible(qmt_data::IData* data, qmt_data::IEmployee* employee);
 
 // Comma-separated width overrides over the built-in widths, in order: a

@@ -107,10 +107,10 @@ void CReportStatisticsPage::DoDataExchange(CDataExchange& dx)
 {
     CReportsChildBaseDlg::DoDataExchange(dx);
     if (m_kind.singleDate) {
-        ExchangeDayNumber(dx, IDC_STATISTICS_DATE, m_values.endDate);
+        ExchangeDate(dx, IDC_STATISTICS_DATE, m_values.endDate);
     } else {
-        ExchangeDayNumber(dx, IDC_STATISTICS_START_DATE, m_values.startDate);
-        ExchangeDayNumber(dx, IDC_STATISTICS_END_DATE, m_values.endDate);
+        ExchangeDate(dx, IDC_STATISTICS_START_DATE, m_values.startDate);
+        ExchangeDate(dx, IDC_STATISTICS_END_DATE, m_values.endDate);
     }
     DDX_Check(dx, IDC_STATISTICS_HIDE_ZERO_ROWS, m_values.hideZeroRows);
     DDX_Check(dx, IDC_STATISTICS_INDIVIDUAL_PAGES, m_values.individualPages);

@@ -72,6 +72,7 @@ std::vector<ReportRegistrar> ReportTable()
         &RosterReports,
         &GroupReports,
         &EmployeeReports,
+        &ScheduleItemsReports,
     };
     for (const FamilyList family : families) {
         for (const LandedReport& report : family()) {
@@ -79,11 +80,6 @@ std::vector<ReportRegistrar> ReportTable()
             if (index < registrars.size())
                 registrars[index] = report.registrar;
         }
-    }
-    for (const LandedReport& report : EmployeeReports()) {
-        const std::size_t index = qmt_reports::ReportRowIndex(report.identifier);
-        if (index < registrars.size())
-            registrars[index] = report.registrar;
     }
     return registrars;
 }

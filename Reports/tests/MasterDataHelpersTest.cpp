@@ -102,6 +102,18 @@ TEST(MasterDataRights, NothingWithoutCurrentUserOrEmployee)
     EXPECT_FALSE(IsMasterDataVisible(nullptr, employee));
 }
 
+TEST(MasterDataRights, NoNotesOfAnEmployeeWithoutAccess)
+{
+    // The permit shows read-only notes; an employee the user has no access
+    // to still shows none.
+    CPlanTestEnvironment environment(RightsSchedule(0, 0, true));
+    environment.LogIn(7, 2);
+    auto* employee = static_cast<qmt_data::CEmployee*>(environment.Employee(15));
+    ASSERT_TRUE(AreNotesVisible(&environment.data, employee));
+    employee->SetAccessLevel(qmt_data::AccessNone);
+    EXPECT_FALSE(AreNotesVisible(&environment.data, employee));
+}
+
 TEST(MasterDataWidths, OverridesAboveZeroReplaceInOrder)
 {
     struct Case

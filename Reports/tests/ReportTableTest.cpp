@@ -45,6 +45,9 @@ const std::set<std::string> kLandedReports{
     "VM6ReportEmployeesEmploymentPeriods",
     "VM6ReportEmployeesIndividualWorkingTimes",
     "VM6ReportEmployeesShiftCycleAssignments",
+    "VM6ReportScheduleItemsNotes",
+    "VM6ReportScheduleItemsScheduleItems",
+    "VM6ReportScheduleItemsSurchargeTimes",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{

@@ -13,6 +13,7 @@
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
 #include <QCheckBox>
+#include <ControlWrappers.h>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <ResourceLibrary.h>
@@ -151,17 +152,29 @@ TEST_F(EmployeePages, BookingsVariantKeepsItsOwnKeys)
 
 TEST_F(EmployeePages, RangePagesLinkTheDatesAndHidePagesForTheExport)
 {
+    // The bookings' page shows its range in two date edits that move along.
+    {
+        QWidget& page = OpenPage<CReportEmployeesBookingsEntry<0>>();
+        auto* start = Find<QDateEdit>(page, 1062);
+        auto* end = Find<QDateEdit>(page, 1065);
+        start->setDate(QDate(2026, 3, 1));
+        end->setDate(QDate(2026, 3, 5));
+        start->setDate(QDate(2026, 4, 1));
+        EXPECT_EQ(end->date(), QDate(2026, 4, 1)) << "an end before the start moves along";
+        end->setDate(QDate(2026, 2, 1));
+        EXPECT_EQ(start->date(), QDate(2026, 2, 1));
+    }
+    // The period lists share their template with the notes list: the
+    // application's date edits with spin and calendar buttons.
     QWidget& page = OpenPage<CReportEmployeesShiftCycleAssignmentsEntry>();
     page.resize(460, 480);
     report_tests::KeepImage(page, "employee-period-list-page");
-    auto* start = Find<QDateEdit>(page, 1062);
-    auto* end = Find<QDateEdit>(page, 1065);
-    EXPECT_EQ(start->date(), QDate(2025, 1, 1));
-    EXPECT_EQ(end->date(), QDate(2025, 12, 31));
-    start->setDate(QDate(2026, 3, 1));
-    EXPECT_EQ(end->date(), QDate(2026, 3, 1)) << "an end before the start moves along";
-    end->setDate(QDate(2026, 2, 1));
-    EXPECT_EQ(start->date(), QDate(2026, 2, 1));
+    auto* start = Find<CDateEdit>(page, 1062);
+    auto* end = Find<CDateEdit>(page, 1065);
+    EXPECT_EQ(start->GetDate(), DateToDayNumber(1, 1, 2025));
+    EXPECT_EQ(end->GetDate(), DateToDayNumber(12, 31, 2025));
+    start->SetDate(DateToDayNumber(2, 1, 2026));
+    end->SetDate(DateToDayNumber(2, 1, 2026));
     Find<QCheckBox>(page, 1346)->setChecked(true);
     Save(page);
     EXPECT_EQ(Date("ReportEmployeesShiftCycleAssignmentsStartDate"), static_cast<int>(DateToDayNumber(2, 1, 2026)));

@@ -172,6 +172,8 @@ def check_calc(folder, workbooks):
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
         elif name.startswith("roster-"):
             expect("Figure" in text and "Early" in text, "LibreOffice read %s as %r" % (name, text[:300]))
+        elif name in CALC_HEADERS:
+            expect(CALC_HEADERS[name] in text, "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
 
@@ -446,6 +448,35 @@ HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetim
                  ("Christmas", datetime.date(2024, 12, 25))]
 OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
 
+# The schedule-item lists of the sample schedule, each in every output, run
+# with the organisation reports. The sample schedule has no surcharge types:
+# the surcharge times list writes its forms without rows.
+SCHEDULE_ITEMS_RUNS = [
+    ("VM6ReportScheduleItemsNotes", "items-notes", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportScheduleItemsNotesStartDate=2024-01-01", "--set", "ReportScheduleItemsNotesEndDate=2024-03-31"]),
+    ("VM6ReportScheduleItemsScheduleItems", "items-schedule", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportScheduleItemsScheduleItemsStartDate=2024-01-01",
+      "--set", "ReportScheduleItemsScheduleItemsEndDate=2024-01-14",
+      "--set", "ReportScheduleItemsScheduleItemsAmountPerEmployee=1",
+      "--set", "ReportScheduleItemsScheduleItemsAmountTotal=1"]),
+    ("VM6ReportScheduleItemsSurchargeTimes", "items-surcharges", ["print", "1", "2", "4", "8", "html"],
+     ["--set", "ReportScheduleItemsSurchargeTimesStartDate=2024-01-01",
+      "--set", "ReportScheduleItemsSurchargeTimesEndDate=2024-01-14"]),
+]
+ORGANIZATION_RUNS += SCHEDULE_ITEMS_RUNS
+SCHEDULE_ITEMS_HEADERS = {
+    "items-notes": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Note"],
+    "items-schedule": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Kind", "Name",
+                       "Start 1", "End 1", "Start 2", "End 2", "Start 3", "End 3", "Actual hours"],
+    "items-surcharges": ["Database ID", "Last name", "First name", "Personnel number", "Date", "Working time start",
+                         "Working time end", "Surcharge time start", "Surcharge time end", "Value", "Surcharge type",
+                         "Surcharge type ID"],
+}
+# The header line LibreOffice reads in each schedule-item workbook.
+CALC_HEADERS = {stem + ".xlsx": ",".join(header) for stem, header in SCHEDULE_ITEMS_HEADERS.items()}
+SCHEDULE_ITEMS_TITLES = {"items-notes": "Notes", "items-schedule": "Schedule items",
+                         "items-surcharges": "Surcharge times"}
+
 
 def run_organization_reports(folder, runs=None):
     """Runs the driver for every organisation report (or every report of the
@@ -648,7 +679,6 @@ def check_workplaces(written):
 
 
 SURCHARGE_HEADER = ["ID", "Name", "From", "Until", "Date", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su", "Holidays"]
-NO_DATA = "There is nothing to show for this selection and period."
 
 
 def check_surcharge_types(written):
@@ -1132,6 +1162,65 @@ def check_employee_lists(written):
         expect("(open)" in text and "<invalid>" not in text, "employment.pdf: the open ends")
 
 
+
+def check_schedule_items(folder, written):
+    """The schedule-item lists: the same rows in every table format, one event
+    per note (whole day) or per time part (timed), the heading and table of
+    the page, the title and rows of the PDF."""
+    try:
+        import icalendar
+    except ImportError:
+        icalendar = None  # reported by check_calendars
+    pdftotext = require("pdftotext")
+    for stem, header in SCHEDULE_ITEMS_HEADERS.items():
+        tables = {}
+        for output, delimiter in (("1", "\t"), ("2", ",")):
+            if (stem, output) in written:
+                with open(written[(stem, output)], encoding="utf-8") as file:
+                    lines = [line.split(delimiter) for line in file.read().split("\n")]
+                expect(header in lines, "%s %s: no header %r in %r" % (stem, output, header, lines[:6]))
+                tables[output] = lines[lines.index(header) + 1:] if header in lines else []
+        if ("1", "2") == tuple(sorted(tables)):
+            expect(len(tables["1"]) == len(tables["2"]), "%s: text and CSV rows differ" % stem)
+        date = header.index("Date")
+        rows = [row for row in tables.get("1", []) if len(row) > date and row[date]]
+        if (stem, "4") in written:
+            sheet = workbook_rows(written[(stem, "4")])
+            if sheet is not None:
+                expect(header in sheet, "%s.xlsx: no header in %r" % (stem, sheet[:6]))
+                body = sheet[sheet.index(header) + 1:] if header in sheet else []
+                dated = [row for row in body if len(row) > date and row[date] not in (None, "")]
+                expect(len(dated) == len(rows), "%s.xlsx: %d dated rows, text %d" % (stem, len(dated), len(rows)))
+                expect(all(hasattr(row[date], "year") for row in dated),
+                       "%s.xlsx: dates are no dates" % stem)
+        if (stem, "8") in written and icalendar:
+            with open(written[(stem, "8")], "rb") as file:
+                data = file.read()
+            strict_calendar_lines(stem + ".ics", data)
+            events = [c for c in icalendar.Calendar.from_ical(data).walk() if c.name == "VEVENT"]
+            if stem == "items-notes":
+                expect(len(events) == len(rows) and all("DTEND" not in e and not hasattr(e.decoded("DTSTART"), "hour")
+                                                        for e in events), "%s.ics: %d all-day events for %d notes"
+                       % (stem, len(events), len(rows)))
+            elif stem == "items-schedule":
+                parts = sum(max(1, sum(1 for i in (8, 10, 12) if row[i])) for row in rows)
+                expect(len(events) == parts and all(e.decoded("DTEND") > e.decoded("DTSTART") for e in events),
+                       "%s.ics: %d timed events for %d parts" % (stem, len(events), parts))
+            else:
+                expect(len(events) == len(rows), "%s.ics: %d events for %d rows" % (stem, len(events), len(rows)))
+        if (stem, "html") in written:
+            page = checked_page(written[(stem, "html")])
+            expect(re.search(r"<h1>\s*" + re.escape(SCHEDULE_ITEMS_TITLES[stem]) + r"\s*</h1>", page),
+                   "%s.html: the heading" % stem)
+            expect(("<td" in page) == bool(rows) or stem == "items-surcharges", "%s.html: the table" % stem)
+        if (stem, "print") in written and pdftotext:
+            text = subprocess.run([pdftotext, written[(stem, "print")], "-"], capture_output=True, text=True).stdout
+            expect(SCHEDULE_ITEMS_TITLES[stem] in text, "%s.pdf: no title in %r" % (stem, text[:300]))
+            if rows:
+                expect(rows[0][-1 if stem == "items-notes" else 7] in text, "%s.pdf: no row %r" % (stem, rows[0]))
+            else:
+                expect("No entries." in text, "%s.pdf: no no-entries text" % stem)
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -1169,9 +1258,11 @@ def main():
     check_shift_requirements(groups)
     workbooks += [os.path.basename(path) for (stem, output), path in groups.items() if output == "4"]
     roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
+    item_workbooks = [os.path.basename(organization[(stem, "4")]) for _, stem, _, _ in SCHEDULE_ITEMS_RUNS
+                      if (stem, "4") in organization]
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
-    check_calc(folder, workbooks + roster_books)
+    check_calc(folder, workbooks + roster_books + item_workbooks)
     check_calendars(folder)
     check_report_texts(folder, written)
     check_report_calendar(folder, written, first_days)
@@ -1184,6 +1275,7 @@ def main():
     check_employee_reports(employees)
     check_surcharge_types(organization)
     check_employee_lists(employee_lists)
+    check_schedule_items(folder, organization)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -1,0 +1,312 @@
+// The schedule items list on a small schedule: which items the current user
+// sees (absences by the read-only display, anonymised or left out; nothing
+// of an employee without access), the note column, the amounts under the
+// statistics restriction, the rows, the export and the calendar events.
+//
+// January 2024, everybody employed from 1 January. Shift types: 1 Early
+// 06:00-14:00 8 h, 2 Night 22:00-06:00 8 h. Leave type 1 Vacation.
+// Workplace 3 Ward. The user (collaborator 7) may write Ann, read Bob and
+// has no access to Cid.
+// Ann (12): Mon 8 Early at Ward and the custom shift Course 15:00-17:00
+//           (2 h), note "Bring keys"; Tue 9 Night; Wed 10 Early modified to
+//           08:00-12:00 (4 h); Thu 11 the custom shift Split 08:00-10:00,
+//           20:00-23:00 and 01:00-03:00 (7 h).
+//           Actual hours 8 + 2 + 8 + 4 + 7 = 29; modification 4 - 8 = -4.
+// Bob (15): Mon 8 Vacation, whole day; Tue 9 Early, note "Late".
+// Cid (20): Mon 8 Early.
+
+#include "ScheduleItemsTestKit.h"
+
+#include <Employee.h>
+#include <ScheduleItemsScheduleItems.h>
+#include <qmt_data_shifts.h>
+
+using namespace qmt_reports;
+using namespace schedule_items_test;
+
+namespace {
+
+constexpr int kAnn = 12;
+constexpr int kBob = 15;
+constexpr int kCid = 20;
+constexpr const char* kPrefix = "ReportScheduleItemsScheduleItems";
+
+CFixtureSchedule Schedule(int readOnlyDisplay, int statisticsRestriction)
+{
+    CFixtureSchedule s;
+    s.Group(1, "All")
+        .ShiftType(1, "Early", "E", 360, 840, 8)
+        .ShiftType(2, "Night", "N", 1320, 360, 8)
+        .LeaveType(1, "Vacation", "V")
+        .Workplace(3, "Ward", "W");
+    for (const auto& [id, name] : {std::pair{kAnn, "Adams"}, {kBob, "Baker"}, {kCid, "Clark"}})
+        s.Employee(id, name, "").Employment(id, id, Day(2024, 1, 1)).Membership(id, id, 1);
+    s.FixedShift(1, kAnn, 1, Day(2024, 1, 8), 0, 3)
+        .CustomShift(1, kAnn, Day(2024, 1, 8), "Course", "C", 900, 1020, 2)
+        .Note(1, kAnn, Day(2024, 1, 8), "Bring keys")
+        .FixedShift(2, kAnn, 2, Day(2024, 1, 9))
+        .ModifiedShift(1, kAnn, 1, Day(2024, 1, 10), 480, 720, 4)
+        .Add("custom_shift", "\"id\": 2, \"employee_id\": 12, \"date\": \"2024-01-11\", \"name\": \"Split\", "
+                             "\"short_name\": \"S\", \"part_count\": 3, \"start_at_0\": \"08:00\", "
+                             "\"end_at_0\": \"10:00\", \"start_at_1\": \"20:00\", \"end_at_1\": \"23:00\", "
+                             "\"start_at_2\": \"01:00\", \"end_at_2\": \"03:00\", \"actual_hours\": 7, "
+                             "\"plan_type\": 0")
+        .Absence(1, kBob, 1, Day(2024, 1, 8), 0)
+        .FixedShift(3, kBob, 1, Day(2024, 1, 9))
+        .Note(2, kBob, Day(2024, 1, 9), "Late")
+        .FixedShift(4, kCid, 1, Day(2024, 1, 8));
+    s.User(1, 7, "restricted",
+           "\"show_read_only_notes\": false, \"read_only_absences_display\": " + std::to_string(readOnlyDisplay) +
+               ", \"statistics_restriction\": " + std::to_string(statisticsRestriction))
+        .EmployeeAccess(1, 7, kAnn, "read-and-write")
+        .EmployeeAccess(2, 7, kBob, "read-only");
+    return s;
+}
+
+struct ItemsFixture : Fixture
+{
+    explicit ItemsFixture(int readOnlyDisplay = 0, int statisticsRestriction = 0)
+        : Fixture(Schedule(readOnlyDisplay, statisticsRestriction), kPrefix)
+    {
+        environment.LogIn(7, 2);
+        static_cast<qmt_data::CEmployee*>(Employee(kCid))->SetAccessLevel(qmt_data::AccessNone);
+        Range(Day(2024, 1, 1), Day(2024, 1, 31));
+    }
+};
+
+// The names of the employee's items, date by date in order.
+std::vector<std::u16string> Names(const CReportScheduleItemsScheduleItemsBase& report, qmt_data::IEmployee* employee)
+{
+    std::vector<std::u16string> names;
+    const auto found = report.GetItems().find(employee);
+    if (found == report.GetItems().end())
+        return names;
+    for (const auto& [date, items] : found->second)
+        for (const auto& item : items)
+            names.push_back(report.GetItemName(employee, item.get()));
+    return names;
+}
+
+// One column of the employee's rows.
+std::vector<std::u16string> Column(const CReportScheduleItemsScheduleItemsBase& report, qmt_data::IEmployee* employee,
+                                   std::size_t column)
+{
+    std::vector<std::u16string> cells;
+    for (const PeriodListRow& row : report.m_rows.at(employee))
+        cells.push_back(row.at(column));
+    return cells;
+}
+
+} // namespace
+
+TEST(ScheduleItemsList, AbsencesByTheReadOnlyDisplay)
+{
+    // The read-only employee's absence shows (0), shows anonymised (1) or is
+    // left out (2); the read-and-write employee's items always show; the
+    // employee without access never appears.
+    struct Case
+    {
+        int display;
+        std::vector<std::u16string> bob;
+    };
+    const Case cases[] = {
+        {0, {u"Vacation", u"Early"}},
+        {1, {u"S890", u"Early"}},
+        {2, {u"Early"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        ItemsFixture f(c.display);
+        CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(Ids(report.m_employees), (std::vector<int>{kAnn, kBob}));
+        EXPECT_EQ(Names(report, f.Employee(kBob)), c.bob);
+        EXPECT_EQ(Names(report, f.Employee(kAnn)),
+                  (std::vector<std::u16string>{u"Early", u"Course", u"Night", u"Early", u"Split"}));
+    }
+}
+
+TEST(ScheduleItemsList, AnonymisedAbsenceNameFromTheSettings)
+{
+    ItemsFixture f(1);
+    f.environment.settings.SetString("AnonymizedAbsenceName", u"Away");
+    f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
+    f.Set("Title", u"Plan");
+    CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(Names(report, f.Employee(kBob)), std::vector<std::u16string>{u"Away"});
+    const std::vector<Event> events = f.Events<CReportScheduleItemsScheduleItemsBase>();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2], (Event{"2024-01-08 00:00", "2024-01-09 00:00", u"Plan - Baker: Away"}));
+}
+
+TEST(ScheduleItemsList, WithoutCurrentUserNoAbsencesAndNoNotes)
+{
+    ItemsFixture f;
+    f.environment.LogOut();
+    f.Set("ColumnNote", true);
+    CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(Names(report, f.Employee(kBob)), std::vector<std::u16string>{u"Early"});
+    for (qmt_data::IEmployee* employee : report.m_employees)
+        for (const std::u16string& note : Column(report, employee, report.m_columns.size() - 1))
+            EXPECT_EQ(note, u"");
+    EXPECT_TRUE(report.GetActualHoursAmounts().empty());
+    EXPECT_FALSE(report.GetAmountTotalShown());
+}
+
+TEST(ScheduleItemsList, NoteOnTheFirstRowOfItsDateOrOnEvery)
+{
+    // Ann's 8 January has two items; Bob's note stays hidden (read-only, the
+    // permit shows no read-only notes).
+    for (const bool limit : {true, false}) {
+        SCOPED_TRACE(limit);
+        ItemsFixture f;
+        f.Range(Day(2024, 1, 8), Day(2024, 1, 9));
+        f.Set("ColumnNote", true);
+        f.Set("LimitNotesPerDay", limit);
+        CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        ASSERT_EQ(report.m_columns.back().title, u"S51034");
+        const std::size_t note = report.m_columns.size() - 1;
+        EXPECT_EQ(Column(report, f.Employee(kAnn), note),
+                  (std::vector<std::u16string>{u"Bring keys", limit ? u"" : u"Bring keys", u""}));
+        EXPECT_EQ(Column(report, f.Employee(kBob), note), (std::vector<std::u16string>{u"", u""}));
+    }
+}
+
+TEST(ScheduleItemsList, ColumnsAndCellsOfTheRows)
+{
+    // A modified shift shows its difference, any other item 0; a shift with
+    // three parts shows them on three lines of one cell.
+    ItemsFixture f;
+    f.Range(Day(2024, 1, 10), Day(2024, 1, 11));
+    f.Set("ColumnModification", true);
+    f.Set("ColumnWorkplace", true);
+    CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    std::vector<std::u16string> titles;
+    std::vector<int> alignments;
+    for (const PeriodListColumn& column : report.m_columns) {
+        titles.push_back(column.title);
+        alignments.push_back(column.alignment);
+    }
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"S51001", u"S51060", u"S54920", u"S54921", u"S54922", u"S51024"}));
+    EXPECT_EQ(alignments, (std::vector<int>{2, 2, 2, 2, 0, 0}));
+    const auto& number = report.GetNumberFormatter();
+    const auto span = [&](int start, int end) { return report.FormatTimeSpan(3, start, end); };
+    const std::vector<PeriodListRow> expected{
+        {report.FormatDateWithWeekday(Day(2024, 1, 10), 1000), span(480, 720), number.Format(4), number.Format(-4),
+         u"Early", u""},
+        {report.FormatDateWithWeekday(Day(2024, 1, 11), 1000),
+         span(480, 600) + u"\n" + span(1200, 1380) + u"\n" + span(60, 180), number.Format(7), number.Format(0),
+         u"Split", u""},
+    };
+    EXPECT_EQ(report.m_rows.at(f.Employee(kAnn)), expected);
+    EXPECT_EQ(report.DefaultPrintWidths(), (std::vector<int>{7, 6, 4, 4, 10, 10}));
+}
+
+TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
+{
+    struct Case
+    {
+        int restriction;
+        bool actualHoursColumn;
+        bool modificationColumn;
+        std::vector<int> withAmounts;
+        bool total;
+    };
+    const Case cases[] = {
+        {0, true, false, {kAnn, kBob}, true},
+        {1, true, false, {kAnn}, false}, // Bob is read-only: no amount, no total for anyone
+        {2, true, false, {}, false},
+        {0, false, false, {}, false}, // neither amount column
+        {0, false, true, {kAnn, kBob}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.restriction << c.actualHoursColumn << c.modificationColumn);
+        ItemsFixture f(0, c.restriction);
+        f.Set("ColumnActualHours", c.actualHoursColumn);
+        f.Set("ColumnModification", c.modificationColumn);
+        f.Set("AmountPerEmployee", true);
+        f.Set("AmountTotal", true);
+        CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        std::vector<int> ids;
+        for (const auto& [employee, cells] : report.m_amountRows)
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, c.withAmounts);
+        EXPECT_EQ(report.GetAmountTotalShown(), c.total);
+        if (c.withAmounts.empty())
+            continue;
+        // Date, time, then the amount column; the label stands before it.
+        const auto& number = report.GetNumberFormatter();
+        const std::u16string figure = c.actualHoursColumn ? number.Format(29) : number.Format(-4);
+        EXPECT_EQ(report.m_amountRows.at(f.Employee(kAnn)),
+                  (std::vector<std::u16string>{u"", u"S51270:", figure, u""}));
+    }
+}
+
+TEST(ScheduleItemsList, HideEmptyAndAnEndBeforeTheStart)
+{
+    ItemsFixture f;
+    f.Set("HideEmpty", true);
+    f.Range(Day(2024, 1, 10), Day(2024, 1, 10));
+    EXPECT_EQ(Ids(CReportScheduleItemsScheduleItemsBase(qmt_app_api::ReportOutputExport, f.Host()).m_employees),
+              std::vector<int>{kAnn});
+    f.Range(Day(2024, 1, 31), Day(2024, 1, 1));
+    EXPECT_TRUE(CReportScheduleItemsScheduleItemsBase(qmt_app_api::ReportOutputPrint, f.Host()).m_employees.empty());
+}
+
+TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)
+{
+    ItemsFixture f;
+    f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
+    f.environment.settings.SetBool("ReportsExportExportDatabaseID", false);
+    f.Set("ColumnWorkplace", true);
+    f.Set("ColumnNote", true);
+    f.Set("AmountPerEmployee", true);
+    f.Set("AmountTotal", true);
+    EXPECT_EQ(f.Export<CReportScheduleItemsScheduleItemsBase>(),
+              "S51011\tS51012\tS51013\tS51001\tS54930\tS54922\tS51055 1\tS51056 1\tS51055 2\tS51056 2\tS51055 3\t"
+              "S51056 3\tS54920\tS51024\tS51034\n"
+              "Adams\t\t\t2024-01-08\tS54931\tEarly\t06:00\t14:00\t\t\t\t\t8\tWard\tBring keys\n"
+              "Adams\t\t\t2024-01-08\tS54933\tCourse\t15:00\t17:00\t\t\t\t\t2\t\tBring keys\n"
+              "Adams\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t\n"
+              "Baker\t\t\t2024-01-08\tS54935\tVacation\t00:00\t00:00\t\t\t\t\t0\t\t\n"
+              "S50910\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t");
+}
+
+TEST(ScheduleItemsListExport, AmountsKeepTheirColumnsWithoutHeaderRow)
+{
+    // Without the header row the amount and total rows still put the label
+    // and the hours where the header would have put their columns.
+    ItemsFixture f;
+    f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
+    f.environment.settings.SetBool("ReportsExportExportDatabaseID", false);
+    f.environment.settings.SetBool("ReportsExportHeaderRow", false);
+    f.Set("ColumnTimeOfDay", false);
+    f.Set("AmountPerEmployee", true);
+    f.Set("AmountTotal", true);
+    EXPECT_EQ(f.Export<CReportScheduleItemsScheduleItemsBase>(),
+              "Adams\t\t\t2024-01-08\tS54931\tEarly\t8\n"
+              "Adams\t\t\t2024-01-08\tS54933\tCourse\t2\n"
+              "Adams\t\t\t\t\tS51270\t10\n"
+              "Baker\t\t\t2024-01-08\tS54935\tVacation\t0\n"
+              "S50910\t\t\t\t\tS51270\t10");
+}
+
+TEST(ScheduleItemsListExport, TimedEventsRunIntoTheNextDay)
+{
+    // The night shift ends on the next day; of the three parts of Split the
+    // last (01:00) starts on the next day; a whole-day absence runs from
+    // midnight to midnight.
+    ItemsFixture f;
+    f.Set("Title", u"Plan");
+    const std::vector<Event> expected{
+        {"2024-01-08 06:00", "2024-01-08 14:00", u"Plan - Adams: Early"},
+        {"2024-01-08 15:00", "2024-01-08 17:00", u"Plan - Adams: Course"},
+        {"2024-01-09 22:00", "2024-01-10 06:00", u"Plan - Adams: Night"},
+        {"2024-01-10 08:00", "2024-01-10 12:00", u"Plan - Adams: Early"},
+        {"2024-01-11 08:00", "2024-01-11 10:00", u"Plan - Adams: Split"},
+        {"2024-01-11 20:00", "2024-01-11 23:00", u"Plan - Adams: Split"},
+        {"2024-01-12 01:00", "2024-01-12 03:00", u"Plan - Adams: Split"},
+        {"2024-01-08 00:00", "2024-01-09 00:00", u"Plan - Baker: Vacation"},
+        {"2024-01-09 06:00", "2024-01-09 14:00", u"Plan - Baker: Early"},
+    };
+    EXPECT_EQ(f.Events<CReportScheduleItemsScheduleItemsBase>(), expected);
+}

@@ -1,0 +1,218 @@
+// The settings pages of the schedule-item lists under the offscreen
+// platform, against their real templates, driven by control id as the
+// host's reports dialog drives them: the range and options they load and
+// save, the options hidden for the export, the surcharge type selection and
+// the refusal to run without a surcharge type.
+
+#include "FakeReportsDialog.h"
+#include "ReportsApp.h"
+
+#include <DateTimeEdits.h>
+#include <DialogTestApplication.h>
+#include <FakeHost.h>
+#include <QCheckBox>
+#include <QListWidget>
+#include <ReportEntry.h>
+#include <ResourceLibrary.h>
+#include <ScheduleItemsNotes.h>
+#include <ScheduleItemsScheduleItems.h>
+#include <ScheduleItemsSurchargeTimes.h>
+#include <Settings.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_app_api;
+using namespace qmt_reports;
+using qmt_controls::SendWindowMessage;
+using report_tests::CFakeReportsDialog;
+
+namespace {
+
+DayNumber Day(std::uint32_t year, std::uint32_t month, std::uint32_t day)
+{
+    return DateToDayNumber(month, day, year);
+}
+
+// The surcharge page over three surcharge types of its own, without a schedule.
+class CThreeTypesPage : public CReportScheduleItemsSurchargeTimesDlg
+{
+public:
+    using CReportScheduleItemsSurchargeTimesDlg::CReportScheduleItemsSurchargeTimesDlg;
+    std::vector<std::pair<std::u16string, std::int32_t>> lines{{u"Night", 4}, {u"Sunday", 2}, {u"Holiday", 9}};
+
+protected:
+    std::vector<std::pair<std::u16string, std::int32_t>> CollectTypeLines() override { return lines; }
+};
+
+class ScheduleItemsPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        GetPluginRegistrars() = {&RegisterReport<CReportScheduleItemsNotesEntry>,
+                                 &RegisterReport<CReportScheduleItemsScheduleItemsEntry>,
+                                 &RegisterReport<CReportScheduleItemsSurchargeTimesEntry>};
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+    template <typename Entry> CReportsChildBaseDlg& OpenPage()
+    {
+        char16_t names[512];
+        auto* page =
+            static_cast<CReportsChildBaseDlg*>(RegistrationRecord<Entry>().CreatePage(&m_dialog, 0, 0, names));
+        EXPECT_NE(page, nullptr);
+        Load(*page);
+        return *page;
+    }
+    CThreeTypesPage& OpenSurchargePage(std::vector<std::pair<std::u16string, std::int32_t>> lines)
+    {
+        auto* page = new CThreeTypesPage(m_app);
+        page->lines = std::move(lines);
+        EXPECT_TRUE(page->CreateChild(&m_dialog));
+        Load(*page);
+        return *page;
+    }
+    static void Load(CReportsChildBaseDlg& page)
+    {
+        EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_SHOWN, 1, 0), 1);
+    }
+    static void Save(CReportsChildBaseDlg& page)
+    {
+        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
+        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, 0, 0);
+    }
+    static std::pair<bool, int> MayRun(CReportsChildBaseDlg& page)
+    {
+        int shown = 0;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            shown = request.stringId;
+            return qmt_platform::IDOK;
+        });
+        bool mayRun = false;
+        const std::int32_t counts[2] = {1, 3};
+        SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&mayRun),
+                          reinterpret_cast<std::intptr_t>(counts));
+        return {mayRun, shown};
+    }
+    static bool Checked(CReportsChildBaseDlg& page, int id)
+    {
+        auto* box = page.Control<QCheckBox>(id);
+        EXPECT_NE(box, nullptr) << id;
+        return box != nullptr && box->isChecked();
+    }
+    static std::vector<bool> Ticks(CReportsChildBaseDlg& page)
+    {
+        std::vector<bool> ticks;
+        if (auto* list = page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES))
+            for (int i = 0; i < list->count(); ++i)
+                ticks.push_back(list->item(i)->checkState() == Qt::Checked);
+        return ticks;
+    }
+    std::u16string Stored(const char* key)
+    {
+        return m_settings.Exists(key, false) ? std::u16string(m_settings.GetSetting(key, false)->GetString(u""))
+                                             : std::u16string(u"<none>");
+    }
+
+    bool m_applicationReady = (EnsureDialogTestApplication(), true);
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CReportsApp m_app;
+    CFakeReportsDialog m_dialog;
+};
+
+} // namespace
+
+TEST_F(ScheduleItemsPages, NotesPageLoadsAndSavesTheRangeAndOptions)
+{
+    m_settings.SetDate("ReportScheduleItemsNotesStartDate", int(Day(2024, 3, 4)));
+    m_settings.SetDate("ReportScheduleItemsNotesEndDate", int(Day(2024, 3, 20)));
+    m_settings.SetBool("ReportScheduleItemsNotesHideEmpty", true);
+    auto& page = OpenPage<CReportScheduleItemsNotesEntry>();
+    page.adjustSize();
+    report_tests::KeepImage(page, "notes-page");
+    auto* start = page.Control<CDateEdit>(IDC_ITEMS_START_DATE);
+    auto* end = page.Control<CDateEdit>(IDC_ITEMS_END_DATE);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(start->GetDate(), Day(2024, 3, 4));
+    EXPECT_EQ(end->GetDate(), Day(2024, 3, 20));
+    EXPECT_TRUE(Checked(page, IDC_ITEMS_HIDE_EMPTY));
+    EXPECT_FALSE(Checked(page, IDC_ITEMS_INDIVIDUAL_PAGES));
+    end->SetDate(Day(2024, 3, 31));
+    page.Control<QCheckBox>(IDC_ITEMS_INDIVIDUAL_PAGES)->setChecked(true);
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsNotesEndDate", false)->GetDate(0), int(Day(2024, 3, 31)));
+    EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsNotesIndividualPages", false)->GetBool(false));
+    EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsNotesHideEmpty", false)->GetBool(false));
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsNotesPrinterOrientation", false)->GetInt(0), 1);
+}
+
+TEST_F(ScheduleItemsPages, ExportHidesTheOptionsItHasNot)
+{
+    for (const auto kind : {ReportOutputPrint, ReportOutputExport, ReportOutputHtml}) {
+        m_dialog.kind = kind;
+        auto& page = OpenPage<CReportScheduleItemsScheduleItemsEntry>();
+        for (const int id : {IDC_ITEMS_OPTIONS_LABEL, IDC_ITEMS_HIDE_EMPTY, IDC_ITEMS_INDIVIDUAL_PAGES})
+            EXPECT_EQ(page.GetDlgItem(id)->isHidden(), kind == ReportOutputExport) << id << " " << kind;
+        delete &page;
+    }
+}
+
+TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
+{
+    m_settings.SetBool("ReportScheduleItemsScheduleItemsColumnNote", true);
+    m_settings.SetInt("ReportScheduleItemsScheduleItemsFilterSelection", 3); // no saved filter exists
+    m_settings.SetString("ReportScheduleItemsScheduleItemsSavedFilterName", u"Gone");
+    auto& page = OpenPage<CReportScheduleItemsScheduleItemsEntry>();
+    page.adjustSize();
+    report_tests::KeepImage(page, "schedule-items-page");
+    EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_TIME));
+    EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_ACTUAL_HOURS));
+    EXPECT_FALSE(Checked(page, IDC_ITEMS_COLUMN_MODIFICATION));
+    EXPECT_FALSE(Checked(page, IDC_ITEMS_COLUMN_WORKPLACE));
+    EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_NOTE));
+    page.Control<QCheckBox>(IDC_ITEMS_COLUMN_TIME)->setChecked(false);
+    page.Control<QCheckBox>(IDC_ITEMS_AMOUNT_TOTAL)->setChecked(true);
+    Save(page);
+    EXPECT_FALSE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsColumnTimeOfDay", false)->GetBool(true));
+    EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountTotal", false)->GetBool(false));
+    // A saved filter that cannot be found falls back to none.
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsFilterSelection", false)->GetInt(-1), 0);
+}
+
+TEST_F(ScheduleItemsPages, SurchargePageSelectionOfTypes)
+{
+    // Ticked by the stored selection; all ticked removes the key, so types
+    // added later take part; an unticked one stores the others in list order.
+    m_settings.SetString("ReportScheduleItemsSurchargeTimesSurchargeTypeSelection", u"9,4");
+    auto& page = OpenSurchargePage({{u"Night", 4}, {u"Sunday", 2}, {u"Holiday", 9}});
+    page.adjustSize();
+    report_tests::KeepImage(page, "surcharge-times-page");
+    EXPECT_EQ(Ticks(page), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(Checked(page, IDC_ITEMS_IGNORE_HOLIDAY_TIME));
+    auto* list = page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES);
+    list->item(1)->setCheckState(Qt::Checked);
+    Save(page);
+    EXPECT_EQ(Stored("ReportScheduleItemsSurchargeTimesSurchargeTypeSelection"), u"<none>");
+    list->item(0)->setCheckState(Qt::Unchecked);
+    Save(page);
+    EXPECT_EQ(Stored("ReportScheduleItemsSurchargeTimesSurchargeTypeSelection"), u"2,9");
+    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{true, 0}));
+}
+
+TEST_F(ScheduleItemsPages, SurchargePageRefusesARunWithoutTypes)
+{
+    auto& none = OpenSurchargePage({});
+    EXPECT_EQ(MayRun(none), (std::pair<bool, int>{false, 54730}));
+    auto& page = OpenSurchargePage({{u"Night", 4}});
+    page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES)->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{false, 54731}));
+}

@@ -1,0 +1,140 @@
+#pragma once
+// What the tests of the schedule-item lists share: the fixture around a
+// hand-built schedule, a resource module that answers "S<id>" for every
+// string, and the exports run into the test's folder (text) or kept in
+// memory (calendar events).
+
+#include <PlanTestKit.h>
+#include <ReportExportBase.h>
+#include <ResourceLibrary.h>
+#include <ScheduleItemsKit.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace schedule_items_test {
+
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+using plan_test::Day;
+
+class CIdStrings : public qmt_app_api::IResourceModule
+{
+public:
+    const char16_t* GetString(int id) override
+    {
+        const std::string text = "S" + std::to_string(id);
+        m_last.assign(text.begin(), text.end());
+        return m_last.c_str();
+    }
+    const char16_t* GetRoot() override { return u":"; }
+    int Reserved() override { return 0; }
+
+private:
+    std::u16string m_last;
+};
+
+// One calendar event as the tests compare it: start and end as
+// "YYYY-MM-DD HH:MM" (end empty for a date-only event), and the summary.
+struct Event
+{
+    std::string start;
+    std::string end;
+    std::u16string summary;
+    bool operator==(const Event&) const = default;
+};
+
+inline std::string Stamp(const std::tm& time, bool withTime)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
+                  time.tm_hour, time.tm_min);
+    return withTime ? std::string(text) : std::string(text, 10);
+}
+
+inline std::ostream& operator<<(std::ostream& out, const Event& event)
+{
+    return out << event.start << " / " << event.end << " / " << std::string(event.summary.begin(), event.summary.end());
+}
+
+struct Fixture
+{
+    Fixture(const CFixtureSchedule& schedule, std::string prefix) : environment(schedule), prefix(std::move(prefix))
+    {
+        EXPECT_TRUE(environment.Loaded());
+        qmt_platform::SetCurrentResources(&strings);
+        environment.settings.SetString("DateFormatAlways", u"Y-m-d");
+        environment.settings.SetString("TimeFormatAlways", u"H:i");
+        environment.settings.SetString("ReportsEmployeeDisplayNameFormat", u"%{lastname}");
+        environment.settings.SetString("ReportsExportCalendarEmployeeDisplayNameFormat", u"%{lastname}");
+        environment.settings.SetBool("ReportsExportCaption", false);
+        environment.settings.SetString("ReportsExportPath", path.u16string().c_str());
+    }
+    ~Fixture() { qmt_platform::SetCurrentResources(nullptr); }
+
+    void Set(const char* name, DayNumber day) { environment.settings.SetDate((prefix + name).c_str(), int(day)); }
+    void Set(const char* name, int value) { environment.settings.SetInt((prefix + name).c_str(), value); }
+    void Set(const char* name, bool value) { environment.settings.SetBool((prefix + name).c_str(), value); }
+    void Set(const char* name, const char16_t* value)
+    {
+        environment.settings.SetString((prefix + name).c_str(), value);
+    }
+    void Range(DayNumber start, DayNumber end)
+    {
+        Set("StartDate", start);
+        Set("EndDate", end);
+    }
+    qmt_reports::ReportHost Host()
+    {
+        qmt_reports::ReportHost host;
+        host.settings = &environment.settings;
+        host.data = &environment.data;
+        return host;
+    }
+    qmt_data::IEmployee* Employee(int id) { return environment.Employee(id); }
+
+    // The tab-separated export, line by line ("\r" dropped).
+    template <typename Report> std::string Export()
+    {
+        environment.settings.SetInt("ReportsExportFormat", 1);
+        qmt_reports::CScheduleItemsExport<Report> out(Host(), &strings, nullptr);
+        EXPECT_EQ(out.Run(), 0);
+        std::ifstream file(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::erase(text, '\r');
+        return text;
+    }
+    // The calendar export's events, in order.
+    template <typename Report> std::vector<Event> Events()
+    {
+        environment.settings.SetInt("ReportsExportFormat", 8);
+        qmt_reports::CScheduleItemsExport<Report> out(Host(), &strings, nullptr);
+        out.Begin();
+        static_cast<const Report&>(out).WriteEvents(out);
+        std::vector<Event> events;
+        for (const auto& event : out.GetCalendar().m_events)
+            events.push_back({Stamp(event->m_start, !event->m_dateOnly),
+                              event->m_dateOnly ? std::string() : Stamp(event->m_end, true), event->m_summary});
+        return events;
+    }
+
+    CPlanTestEnvironment environment;
+    std::string prefix;
+    CIdStrings strings;
+    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "schedule-items-report.txt";
+};
+
+// The ids of the employees in the report's order.
+inline std::vector<int> Ids(const std::vector<qmt_data::IEmployee*>& employees)
+{
+    std::vector<int> ids;
+    for (qmt_data::IEmployee* employee : employees)
+        ids.push_back(employee->GetID());
+    return ids;
+}
+
+} // namespace schedule_items_test
