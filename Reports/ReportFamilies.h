@@ -17,3 +17,6 @@ struct LandedReport
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();
+
+// The schedule reports (Schedule/ScheduleReports.cpp).
+std::vector<LandedReport> ScheduleReports();
