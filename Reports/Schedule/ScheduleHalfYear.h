@@ -5,6 +5,7 @@
 // tab-separated text, CSV or xlsx.
 
 #include "ScheduleExport.h"
+#include "SchedulePages.h"
 #include "ScheduleReportBase.h"
 
 #include <ReportEntry.h>
@@ -39,9 +40,29 @@ public:
                                   const ReportResourceIds* ids);
 };
 
+// The settings page: the shared schedule options, the half (combo box 1407)
+// and the year (edit 1033 with its spin button 1034, 1601 to 9999).
+class CReportScheduleHalfYearDlg : public CReportScheduleBaseDlg
+{
+    Q_OBJECT
+public:
+    explicit CReportScheduleHalfYearDlg(qmt_app_api::CPluginApp& app);
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    int m_halfIndex = 0;
+    std::int32_t m_year = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
 struct CReportScheduleHalfYearEntry
 {
     static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(u"VM6ReportScheduleHalfYear"));
+    using Page = CReportScheduleHalfYearDlg;
 
     static void MarkSettingKeys(qmt_settings::ISettings& settings);
     static int Export(qmt_app_api::CPluginApp& app);

@@ -18,6 +18,7 @@ must be well-formed with every link present. A missing program is a
 failure, not a skip.
 """
 
+import csv
 import datetime
 import importlib.util
 import os
@@ -139,7 +140,10 @@ def check_openpyxl(folder, workbooks):
             expect(sheet.max_row == 1 and sheet.max_column == 1, "empty.xlsx has cells")
 
 
-def check_calc(folder, workbooks):
+def check_calc(folder, workbooks, read_by_calc=None):
+    """Converts the workbooks (and those of read_by_calc, name -> a check of
+    the CSV text LibreOffice makes of it) with one start of LibreOffice."""
+    read_by_calc = read_by_calc or {}
     soffice = require("soffice")
     if not soffice:
         return
@@ -149,7 +153,7 @@ def check_calc(folder, workbooks):
     # One start for all files: field separator ",", quote '"', UTF-8 (76).
     result = subprocess.run([soffice, "--headless", "--norestore",
                              "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
-                             "--outdir", out] + [os.path.join(folder, n) for n in workbooks],
+                             "--outdir", out] + [os.path.join(folder, n) for n in workbooks + list(read_by_calc)],
                             capture_output=True, text=True, env=environment, timeout=300)
     expect(result.returncode == 0, "soffice: " + result.stderr.strip())
     for name in workbooks:
@@ -164,6 +168,13 @@ def check_calc(folder, workbooks):
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
+    for name, check in read_by_calc.items():
+        converted = os.path.join(out, name.replace(".xlsx", ".csv"))
+        if not os.path.exists(converted):
+            fail("LibreOffice did not convert " + name)
+            continue
+        with open(converted, encoding="utf-8", newline="") as file:
+            check(name, file.read())
 
 
 STAMP = re.compile(rb"^DTSTAMP:\d{8}T\d{6}Z$")
@@ -433,18 +444,25 @@ LEAVE_TYPES = ["Vacation", "Sick leave", "Training", "Special leave"]
 WORKPLACES = [("Station 1", "S1"), ("Station 2", "S2"), ("Station 3", "S3")]
 HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetime.date(2024, 5, 1)),
                  ("Christmas", datetime.date(2024, 12, 25))]
+# The schedule reports' outputs: the first half of 2024 on the driver's sample
+# schedule.
+SCHEDULE_RUNS = [
+    ("VM6ReportScheduleHalfYear", "schedulehalfyear", ["1", "2", "4"],
+     ["--set", "ReportScheduleHalfYearHalfYear=0", "--set", "ReportScheduleHalfYearYear=2024",
+      "--set", "ReportScheduleHalfYearUtilization=1", "--set", "ReportScheduleHalfYearStatisticsTable=1"]),
+]
 OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
 
 
-def run_organization_reports(folder):
-    """Runs the driver for every organisation report and output; answers the
-    files written by (report stem, output)."""
+def run_organization_reports(folder, runs=None):
+    """Runs the driver for every organisation report and output (or for the
+    runs given); answers the files written by (report stem, output)."""
     driver, plugin, resources = (os.environ.get(k, "") for k in
                                  ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
     written = {}
     if not (driver and plugin and resources):
         return written  # reported by run_reports
-    for identifier, stem, outputs, settings in ORGANIZATION_RUNS:
+    for identifier, stem, outputs, settings in (ORGANIZATION_RUNS if runs is None else runs):
         for output in outputs:
             path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
             arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
@@ -581,6 +599,54 @@ def check_leave_types(written):
         expect("color: #FFA0A0" in text, "leavetypes.html: the bar colour")
 
 
+def check_schedule_in_calc(name, text):
+    """LibreOffice reads the schedule workbook with its header and dates."""
+    rows = list(csv.reader(text.splitlines()))
+    header = next((row for row in rows if row[1:4] == ["Last name", "First name", "Personnel number"]), None)
+    expect(header is not None and header[5] == "01/01/2024" and header[-1] == "06/30/2024",
+           "LibreOffice read %s as %r" % (name, text[:300]))
+
+
+def check_schedule_half_year(written):
+    """The half-year schedule: a header of the name columns and one date a
+    day (1 January to 30 June 2024), one row per listed employee with as
+    many cells, the utilisation divider and the statistics section."""
+    first, last = datetime.date(2024, 1, 1), datetime.date(2024, 6, 30)
+    days = (last - first).days + 1
+    tables = {}
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("schedulehalfyear", output) in written:
+            with open(written[("schedulehalfyear", output)], encoding="utf-8-sig") as file:
+                tables[output] = list(csv.reader(file, delimiter=delimiter))
+    if ("schedulehalfyear", "4") in written:
+        rows = workbook_rows(written[("schedulehalfyear", "4")])
+        if rows is not None:
+            tables["4"] = rows
+    for output, rows in tables.items():
+        name = "schedulehalfyear %s" % output
+        header = next((i for i, row in enumerate(rows) if row[1:4] == ["Last name", "First name",
+                                                                       "Personnel number"]), None)
+        expect(header is not None, name + ": no header row in %r" % rows[:5])
+        if header is None:
+            continue
+        head = rows[header]
+        expect(len(head) == 5 + days, name + ": %d header cells" % len(head))
+        if output == "4":
+            dates = [cell.date() if hasattr(cell, "date") else cell for cell in (head[5], head[-1])]
+            expect(dates == [first, last], name + ": dates %r" % dates)
+        divider = next((i for i, row in enumerate(rows) if len(row) > 1 and row[1] == "---"), None)
+        expect(divider is not None and divider > header + 1, name + ": no divider")
+        if divider is None:
+            continue
+        employees = rows[header + 1:divider]
+        expect(employees and all(len(row) == 5 + days and row[1] for row in employees),
+               name + ": employee rows %r" % [row[:6] for row in employees[:3]])
+        expect(any(any(cell not in (None, "") for cell in row[5:]) for row in employees),
+               name + ": no planned day")
+        expect(len(rows[divider]) == len(head), name + ": divider width %d" % len(rows[divider]))
+        expect(any(row and row[0] == "Statistics:" for row in rows[divider:]), name + ": no statistics")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -594,10 +660,12 @@ def main():
     written = run_reports(folder)
     first_days.add(datetime.date.today())
     organization = run_organization_reports(folder)
+    schedule = run_organization_reports(folder, SCHEDULE_RUNS)
     workbooks += [name for name in written if name.endswith(".xlsx")]
     check_packages(folder, workbooks)
     check_openpyxl(folder, workbooks)
-    check_calc(folder, workbooks)
+    check_calc(folder, workbooks, {os.path.basename(path): check_schedule_in_calc
+                                   for path in schedule.values() if path.endswith(".xlsx")})
     check_calendars(folder)
     check_report_texts(folder, written)
     check_report_calendar(folder, written, first_days)
@@ -606,6 +674,7 @@ def main():
     check_holidays(organization)
     check_workplaces(organization)
     check_leave_types(organization)
+    check_schedule_half_year(schedule)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
