@@ -32,6 +32,9 @@ const std::set<std::string> kLandedReports{
 // print and HTML outputs are still pending.
 const std::set<std::string> kLandedWithoutPrintAndHtml{
     "VM6ReportScheduleHalfYear",
+    "VM6ReportScheduleMonth",
+    "VM6ReportScheduleQuarter",
+    "VM6ReportScheduleYear",
 };
 
 class ReportTableTest : public ::testing::Test

@@ -5,7 +5,7 @@
 
 #include "ScheduleFixture.h"
 
-#include <ScheduleHalfYear.h>
+#include <SchedulePeriodReports.h>
 
 #include <gtest/gtest.h>
 

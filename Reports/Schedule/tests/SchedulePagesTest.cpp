@@ -5,7 +5,7 @@
 
 #include "ScheduleFixture.h"
 
-#include <ScheduleHalfYear.h>
+#include <SchedulePeriodReports.h>
 
 #include <DialogTestApplication.h>
 #include <NumericEdits.h>
@@ -206,4 +206,49 @@ TEST(SchedulePageRights, ReadOnlyUsersLoseNotesAndStatisticsByTheirRights)
     plan_test::CPlanTestEnvironment nobody(schedule_test::Schedule(""));
     nobody.LogOut();
     EXPECT_TRUE(GetScheduleOptionRights(&nobody.data).listNotes);
+}
+
+TEST_F(SchedulePages, MonthQuarterAndYearPagesShowTheirPeriods)
+{
+    GetPluginRegistrars() = {&RegisterReport<CReportScheduleMonthEntry>, &RegisterReport<CReportScheduleQuarterEntry>,
+                             &RegisterReport<CReportScheduleYearEntry>};
+    fake_host::Reset();
+    fake_host::Host().settings = &m_settings;
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    char16_t names[512];
+    m_settings.SetInt("ReportScheduleQuarterQuarter", 3);
+    auto* quarter = static_cast<CReportScheduleQuarterDlg*>(
+        RegistrationRecord<CReportScheduleQuarterEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(quarter, nullptr);
+    SendWindowMessage(quarter, WM_REPORT_PAGE_LOAD, 0, 0);
+    auto* quarters = quarter->Control<QComboBox>(1407);
+    ASSERT_NE(quarters, nullptr);
+    EXPECT_EQ(quarters->count(), 4);
+    EXPECT_EQ(quarters->currentIndex(), 3);
+    EXPECT_EQ(quarters->itemText(0), QStringLiteral("text 55970"));
+    quarters->setCurrentIndex(1);
+    Save(*quarter);
+    EXPECT_EQ(Int("ReportScheduleQuarterQuarter"), 1);
+    delete quarter;
+
+    auto* month = static_cast<CReportScheduleMonthDlg*>(
+        RegistrationRecord<CReportScheduleMonthEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->Control<QComboBox>(1407)->count(), 12);
+    EXPECT_EQ(month->Control<QComboBox>(1407)->itemText(11), QStringLiteral("text 931"));
+    delete month;
+
+    m_settings.SetInt("ReportScheduleYearYear", 2019);
+    auto* year = static_cast<CReportScheduleYearDlg*>(
+        RegistrationRecord<CReportScheduleYearEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(year, nullptr);
+    SendWindowMessage(year, WM_REPORT_PAGE_LOAD, 0, 0);
+    KeepImage(*year, "schedule-year-page");
+    EXPECT_EQ(year->Control<QComboBox>(1407), nullptr);
+    EXPECT_EQ(year->Control<CIntEdit>(1033)->text(), QStringLiteral("2019"));
+    Save(*year);
+    EXPECT_EQ(Int("ReportScheduleYearYear"), 2019);
+    EXPECT_FALSE(m_settings.Exists("ReportScheduleYearQuarter", true));
+    delete year;
 }

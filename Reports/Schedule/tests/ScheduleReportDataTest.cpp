@@ -5,7 +5,7 @@
 #include "ScheduleFixture.h"
 
 #include <ScheduleDrawers.h>
-#include <ScheduleHalfYear.h>
+#include <SchedulePeriodReports.h>
 #include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
 
@@ -250,4 +250,100 @@ TEST(ScheduleReportData, EndBeforeStartGivesAnEmptyReport)
     EXPECT_TRUE(report.GetNotes().empty());
     EXPECT_TRUE(report.GetHoursByEmployee().empty());
     EXPECT_TRUE(report.GetSelection().m_employees.empty()); // nobody has anything in no days
+}
+
+TEST(SchedulePeriodReports, StoredPeriodsGiveTheirRanges)
+{
+    struct Case
+    {
+        const char* member; // which report
+        int index;          // -100: not stored
+        int year;
+        DayNumber start;
+        DayNumber end;
+    };
+    const Case cases[] = {
+        {"Month", 1, 2024, Day(2024, 2, 1), Day(2024, 2, 29)},
+        {"Month", 1, 2023, Day(2023, 2, 1), Day(2023, 2, 28)},
+        {"Month", 11, 2023, Day(2023, 12, 1), Day(2023, 12, 31)},
+        {"Month", 12, 2023, Day(2023, 1, 1), Day(2023, 1, 31)}, // no such month: the first
+        {"Quarter", 3, 2025, Day(2025, 10, 1), Day(2025, 12, 31)},
+        {"Quarter", 0, 2024, Day(2024, 1, 1), Day(2024, 3, 31)},
+        {"Quarter", 4, 2024, Day(2024, 1, 1), Day(2024, 3, 31)},
+        {"Year", -100, 2024, Day(2024, 1, 1), Day(2024, 12, 31)},
+        {"Year", -100, 99999, Day(9999, 1, 1), Day(9999, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const std::string member = c.member;
+        if (c.index != -100)
+            f.Set(("ReportSchedule" + member + member).c_str(), c.index);
+        f.Set(("ReportSchedule" + member + "Year").c_str(), c.year);
+        std::unique_ptr<CReportScheduleBase> report;
+        if (member == "Month")
+            report = std::make_unique<CReportScheduleMonthBase>(qmt_app_api::ReportOutputExport, f.Host());
+        else if (member == "Quarter")
+            report = std::make_unique<CReportScheduleQuarterBase>(qmt_app_api::ReportOutputExport, f.Host());
+        else
+            report = std::make_unique<CReportScheduleYearBase>(qmt_app_api::ReportOutputExport, f.Host());
+        EXPECT_EQ(report->m_startDate, c.start) << c.member << " " << c.index << " " << c.year;
+        EXPECT_EQ(report->m_endDate, c.end) << c.member << " " << c.index << " " << c.year;
+    }
+}
+
+TEST(SchedulePeriodReports, SpecialReportResolvesItsExpressions)
+{
+    DayNumber monthStart = 0;
+    DayNumber monthEnd = 0;
+    CReportBase::GetCurrentMonthRange(monthStart, monthEnd);
+    DayNumber today = 0;
+    DayNumber alsoToday = 0;
+    CReportBase::ResolveDynamicDateRange(u"d", u"d", today, alsoToday);
+    struct Case
+    {
+        const char16_t* start;
+        const char16_t* end;
+        DayNumber expectedStart;
+        DayNumber expectedEnd;
+    };
+    const Case cases[] = {
+        {u"", u"", monthStart, monthEnd},            // nothing stored: the current month
+        {u"m", u"m+m-d", monthStart, monthEnd},
+        {u"garbage", u"", today, monthEnd},          // an expression that cannot be resolved: today
+        {u"m+m", u"m", monthEnd + 1, monthEnd + 1}, // an end before the start: the start day
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Set("ReportScheduleSpecialDynamicStartDate", c.start);
+        f.Set("ReportScheduleSpecialDynamicEndDate", c.end);
+        CReportScheduleSpecialBase report(qmt_app_api::ReportOutputExport, f.Host());
+        const std::u16string start = c.start;
+        EXPECT_EQ(report.m_startDate, c.expectedStart) << std::string(start.begin(), start.end());
+        EXPECT_EQ(report.m_endDate, c.expectedEnd) << std::string(start.begin(), start.end());
+        EXPECT_LE(report.m_startDate, report.m_endDate);
+    }
+}
+
+TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
+{
+    struct Case
+    {
+        DayNumber start;
+        DayNumber end;
+        DayNumber expectedStart;
+        DayNumber expectedEnd;
+    };
+    const Case cases[] = {
+        {Day(2024, 1, 15), Day(2024, 2, 10), Day(2024, 1, 15), Day(2024, 2, 10)},
+        {Day(2024, 3, 1), Day(2024, 2, 1), Day(2024, 3, 1), Day(2024, 3, 1)}, // end before start: the start day
+        {Day(1500, 6, 1), Day(1601, 1, 5), Day(1601, 1, 1), Day(1601, 1, 5)},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.environment.settings.SetDate("ReportScheduleMiscStartDate", int(c.start));
+        f.environment.settings.SetDate("ReportScheduleMiscEndDate", int(c.end));
+        CReportScheduleMiscBase report(qmt_app_api::ReportOutputExport, f.Host());
+        EXPECT_EQ(report.m_startDate, c.expectedStart);
+        EXPECT_EQ(report.m_endDate, c.expectedEnd);
+    }
 }

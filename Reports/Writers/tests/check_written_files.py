@@ -450,7 +450,26 @@ SCHEDULE_RUNS = [
     ("VM6ReportScheduleHalfYear", "schedulehalfyear", ["1", "2", "4"],
      ["--set", "ReportScheduleHalfYearHalfYear=0", "--set", "ReportScheduleHalfYearYear=2024",
       "--set", "ReportScheduleHalfYearUtilization=1", "--set", "ReportScheduleHalfYearStatisticsTable=1"]),
+    ("VM6ReportScheduleMonth", "schedulemonth", ["1", "2", "4"],
+     ["--set", "ReportScheduleMonthMonth=1", "--set", "ReportScheduleMonthYear=2024"]),
+    ("VM6ReportScheduleQuarter", "schedulequarter", ["1", "2", "4"],
+     ["--set", "ReportScheduleQuarterQuarter=3", "--set", "ReportScheduleQuarterYear=2024"]),
+    ("VM6ReportScheduleYear", "scheduleyear", ["1", "2", "4"], ["--set", "ReportScheduleYearYear=2024"]),
+    ("VM6ReportScheduleSpecial", "schedulespecial", ["1", "2", "4"],
+     ["--set", "ReportScheduleSpecialDynamicStartDate=y", "--set", "ReportScheduleSpecialDynamicEndDate=y+2m-d"]),
+    ("VM6ReportScheduleMisc", "schedulemisc", ["1", "2", "4"],
+     ["--set", "ReportScheduleMiscStartDate=2024-03-05", "--set", "ReportScheduleMiscEndDate=2024-03-20"]),
 ]
+# The days each schedule run covers (None: relative to today, only the header
+# is checked).
+SCHEDULE_DAYS = {
+    "schedulehalfyear": (datetime.date(2024, 1, 1), datetime.date(2024, 6, 30)),
+    "schedulemonth": (datetime.date(2024, 2, 1), datetime.date(2024, 2, 29)),
+    "schedulequarter": (datetime.date(2024, 10, 1), datetime.date(2024, 12, 31)),
+    "scheduleyear": (datetime.date(2024, 1, 1), datetime.date(2024, 12, 31)),
+    "schedulespecial": None,
+    "schedulemisc": (datetime.date(2024, 3, 5), datetime.date(2024, 3, 20)),
+}
 OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
 
 
@@ -600,51 +619,62 @@ def check_leave_types(written):
 
 
 def check_schedule_in_calc(name, text):
-    """LibreOffice reads the schedule workbook with its header and dates."""
+    """LibreOffice reads a schedule workbook with its header and dates."""
     rows = list(csv.reader(text.splitlines()))
     header = next((row for row in rows if row[1:4] == ["Last name", "First name", "Personnel number"]), None)
-    expect(header is not None and header[5] == "01/01/2024" and header[-1] == "06/30/2024",
+    days = SCHEDULE_DAYS.get(name.replace(".xlsx", ""))
+    expected = [day.strftime("%m/%d/%Y") for day in days] if days else None
+    expect(header is not None and (expected is None or [header[5], header[-1]] == expected),
            "LibreOffice read %s as %r" % (name, text[:300]))
 
 
-def check_schedule_half_year(written):
-    """The half-year schedule: a header of the name columns and one date a
-    day (1 January to 30 June 2024), one row per listed employee with as
-    many cells, the utilisation divider and the statistics section."""
-    first, last = datetime.date(2024, 1, 1), datetime.date(2024, 6, 30)
-    days = (last - first).days + 1
-    tables = {}
-    for output, delimiter in (("1", "\t"), ("2", ",")):
-        if ("schedulehalfyear", output) in written:
-            with open(written[("schedulehalfyear", output)], encoding="utf-8-sig") as file:
-                tables[output] = list(csv.reader(file, delimiter=delimiter))
-    if ("schedulehalfyear", "4") in written:
-        rows = workbook_rows(written[("schedulehalfyear", "4")])
-        if rows is not None:
-            tables["4"] = rows
-    for output, rows in tables.items():
-        name = "schedulehalfyear %s" % output
-        header = next((i for i, row in enumerate(rows) if row[1:4] == ["Last name", "First name",
-                                                                       "Personnel number"]), None)
-        expect(header is not None, name + ": no header row in %r" % rows[:5])
-        if header is None:
-            continue
-        head = rows[header]
-        expect(len(head) == 5 + days, name + ": %d header cells" % len(head))
-        if output == "4":
+def check_schedules(written):
+    """Each schedule: a header of the name columns and one date a day, one
+    row per listed employee with as many cells; the half year also the
+    utilisation divider and the statistics section."""
+    for stem, days in SCHEDULE_DAYS.items():
+        tables = {}
+        for output, delimiter in (("1", "\t"), ("2", ",")):
+            if (stem, output) in written:
+                with open(written[(stem, output)], encoding="utf-8-sig") as file:
+                    tables[output] = list(csv.reader(file, delimiter=delimiter))
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                tables["4"] = rows
+        for output, rows in tables.items():
+            check_schedule_rows("%s %s" % (stem, output), rows, days, output == "4",
+                                stem == "schedulehalfyear")
+
+
+def check_schedule_rows(name, rows, days, typed, sections):
+    header = next((i for i, row in enumerate(rows) if row[1:4] == ["Last name", "First name",
+                                                                   "Personnel number"]), None)
+    expect(header is not None, name + ": no header row in %r" % rows[:5])
+    if header is None:
+        return
+    head = rows[header]
+    if days is not None:
+        count = (days[1] - days[0]).days + 1
+        expect(len(head) == 5 + count, name + ": %d header cells for %d days" % (len(head), count))
+        if typed:
             dates = [cell.date() if hasattr(cell, "date") else cell for cell in (head[5], head[-1])]
-            expect(dates == [first, last], name + ": dates %r" % dates)
-        divider = next((i for i, row in enumerate(rows) if len(row) > 1 and row[1] == "---"), None)
-        expect(divider is not None and divider > header + 1, name + ": no divider")
-        if divider is None:
-            continue
-        employees = rows[header + 1:divider]
-        expect(employees and all(len(row) == 5 + days and row[1] for row in employees),
-               name + ": employee rows %r" % [row[:6] for row in employees[:3]])
-        expect(any(any(cell not in (None, "") for cell in row[5:]) for row in employees),
-               name + ": no planned day")
-        expect(len(rows[divider]) == len(head), name + ": divider width %d" % len(rows[divider]))
-        expect(any(row and row[0] == "Statistics:" for row in rows[divider:]), name + ": no statistics")
+            expect(dates == list(days), name + ": dates %r" % dates)
+        else:
+            expect([head[5], head[-1]] == [day.strftime("%m/%d/%Y") for day in days],
+                   name + ": dates %r" % [head[5], head[-1]])
+    else:
+        expect(len(head) > 5, name + ": no day columns")
+    end = next((i for i, row in enumerate(rows) if i > header and (len(row) < 2 or row[1] in ("---", None, ""))),
+               len(rows))
+    employees = rows[header + 1:end]
+    expect(employees and all(len(row) == len(head) and row[1] for row in employees),
+           name + ": employee rows %r" % [row[:6] for row in employees[:3]])
+    if not sections:
+        return
+    expect(any(any(cell not in (None, "") for cell in row[5:]) for row in employees), name + ": no planned day")
+    expect(end < len(rows) and rows[end][1] == "---" and len(rows[end]) == len(head), name + ": no divider")
+    expect(any(row and row[0] == "Statistics:" for row in rows[end:]), name + ": no statistics")
 
 
 def main():
@@ -674,7 +704,7 @@ def main():
     check_holidays(organization)
     check_workplaces(organization)
     check_leave_types(organization)
-    check_schedule_half_year(schedule)
+    check_schedules(schedule)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
