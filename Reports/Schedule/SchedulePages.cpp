@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QtText.h>
 #include <RelativeDates.h>
+#include <ReportPageRules.h>
 #include <ReportBase.h>
 #include <ReportSelection.h>
 #include <ResourceLibrary.h>
@@ -29,34 +30,6 @@ constexpr double kCentimetresPerInch = 2.54;
 double ReadDouble(qmt_settings::ISettings* settings, const char* key, double fallback)
 {
     return settings ? settings->GetSetting(key, true)->GetDouble(fallback) : fallback;
-}
-
-// The fields of one line of comma-separated text; a field in double quotes
-// may hold commas, a doubled quote stands for one.
-std::vector<std::u16string> SplitQuotedLine(std::u16string_view line)
-{
-    std::vector<std::u16string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char16_t c = line[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
-                fields.back() += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
 }
 
 std::u16string WithCount(int stringId, int count)
@@ -92,32 +65,6 @@ template <typename Edit> void Buddy(CDialog& dialog, int editId, int spinId)
 {
     if (auto* spin = dialog.Control<CCustomSpinButtonCtrl>(spinId))
         spin->SetBuddy(dialog.Control<Edit>(editId));
-}
-
-void ExchangeDouble(CDataExchange& dx, int controlId, double& value)
-{
-    auto* edit = dx.Dialog().Control<CDoubleEdit>(controlId);
-    if (edit == nullptr)
-        return;
-    if (dx.IsSaving()) {
-        edit->Validate();
-        value = edit->GetValue();
-    } else {
-        value = edit->SetValue(value);
-    }
-}
-
-void ExchangeInt(CDataExchange& dx, int controlId, std::int32_t& value)
-{
-    auto* edit = dx.Dialog().Control<CIntEdit>(controlId);
-    if (edit == nullptr)
-        return;
-    if (dx.IsSaving()) {
-        edit->Validate();
-        value = edit->GetValue();
-    } else {
-        value = edit->SetValue(value);
-    }
 }
 
 } // namespace
@@ -210,8 +157,8 @@ void CReportScheduleBasePrinterDlg::DoDataExchange(CDataExchange& dx)
     DDX_Radio(dx, IDC_SCHEDULE_ORIENTATION, m_orientationIndex);
     if (dx.IsSaving() && m_orientationIndex != 1)
         m_orientationIndex = 0;
-    ExchangeDouble(dx, IDC_SCHEDULE_PRINT_FONT_SIZE, m_fontSize);
-    ExchangeDouble(dx, IDC_SCHEDULE_PRINT_HEADER_WIDTH, m_rowHeaderWidth);
+    ExchangeNumber<CDoubleEdit>(dx, IDC_SCHEDULE_PRINT_FONT_SIZE, m_fontSize);
+    ExchangeNumber<CDoubleEdit>(dx, IDC_SCHEDULE_PRINT_HEADER_WIDTH, m_rowHeaderWidth);
     DDX_CBIndex(dx, IDC_SCHEDULE_PRINT_PERIOD, m_dateRangeIndex);
     DDX_Check(dx, IDC_SCHEDULE_PRINT_SEVERAL_PERIODS, m_multiplePeriodsPerPage);
 }
@@ -243,9 +190,9 @@ bool CReportScheduleBaseHtmlDlg::OnInitDialog()
 
 void CReportScheduleBaseHtmlDlg::DoDataExchange(CDataExchange& dx)
 {
-    ExchangeInt(dx, IDC_SCHEDULE_HTML_WIDTH, m_imageWidth);
-    ExchangeInt(dx, IDC_SCHEDULE_HTML_HEADER_WIDTH, m_rowHeaderWidth);
-    ExchangeDouble(dx, IDC_SCHEDULE_HTML_FONT_SIZE, m_fontSize);
+    ExchangeNumber<CIntEdit>(dx, IDC_SCHEDULE_HTML_WIDTH, m_imageWidth);
+    ExchangeNumber<CIntEdit>(dx, IDC_SCHEDULE_HTML_HEADER_WIDTH, m_rowHeaderWidth);
+    ExchangeNumber<CDoubleEdit>(dx, IDC_SCHEDULE_HTML_FONT_SIZE, m_fontSize);
 }
 
 CReportScheduleBaseDlg::CReportScheduleBaseDlg(int templateId, qmt_app_api::CPluginApp& app, std::string prefix,

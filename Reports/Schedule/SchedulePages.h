@@ -58,6 +58,22 @@ struct SchedulePeriodOption
 };
 std::vector<SchedulePeriodOption> ReadSchedulePeriodOptions(std::u16string_view custom);
 
+// The value of a numeric edit of the dialog: read back validated (an
+// invalid text is replaced by the edit's value, one outside its range is
+// clamped), written as the edit shows it.
+template <typename Edit, typename Value> void ExchangeNumber(CDataExchange& dx, int controlId, Value& value)
+{
+    auto* edit = dx.Dialog().Control<Edit>(controlId);
+    if (edit == nullptr)
+        return;
+    if (dx.IsSaving()) {
+        edit->Validate();
+        value = edit->GetValue();
+    } else {
+        value = edit->SetValue(value);
+    }
+}
+
 // Which of the notes and statistics options the current user may choose: a
 // user who may write somewhere (or no current user) keeps both; a user who
 // is read-only everywhere loses the notes without the right to see

@@ -177,16 +177,8 @@ void CReportSchedulePeriodDlg::DoDataExchange(CDataExchange& dx)
         if (dx.IsSaving())
             m_index = CheckedIndex(m_index, m_kind.months);
     }
-    auto* edit = Control<CIntEdit>(IDC_YEAR);
-    if (edit == nullptr)
-        return;
-    if (dx.IsSaving()) {
-        // A year outside the range is clamped into it.
-        edit->Validate();
-        m_year = edit->GetValue();
-    } else {
-        m_year = edit->SetValue(m_year);
-    }
+    // A year outside the range is clamped into it.
+    ExchangeNumber<CIntEdit>(dx, IDC_YEAR, m_year);
 }
 
 void CReportSchedulePeriodDlg::LoadSettings()
