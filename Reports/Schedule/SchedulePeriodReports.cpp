@@ -2,6 +2,8 @@
 
 #include <NumericEdits.h>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QtText.h>
 #include <ReportsApp.h>
 #include <qmt_settings.h>
@@ -18,6 +20,9 @@ constexpr std::int32_t kLastYear = 9999;
 constexpr int IDC_PERIOD = 1407;
 constexpr int IDC_YEAR = 1033;
 constexpr int IDC_YEAR_SPIN = 1034;
+constexpr int IDC_DYNAMIC_RANGE = 1398;
+constexpr int IDC_START_DATE = 1062;
+constexpr int IDC_END_DATE = 1065;
 
 constexpr int kMonthTitle = 55981;
 constexpr int kQuarterTitle = 55961;
@@ -220,6 +225,117 @@ CReportScheduleHalfYearDlg::CReportScheduleHalfYearDlg(qmt_app_api::CPluginApp& 
 CReportScheduleYearDlg::CReportScheduleYearDlg(qmt_app_api::CPluginApp& app)
     : CReportSchedulePeriodDlg(app, CReportScheduleYearEntry::Row, kYearTitle, {0, 0, nullptr, 12})
 {
+}
+
+CReportScheduleSpecialDlg::CReportScheduleSpecialDlg(qmt_app_api::CPluginApp& app)
+    : CReportScheduleBaseDlg(CReportScheduleSpecialEntry::Row.pageTemplateId, app,
+                             CReportScheduleSpecialEntry::Row.settingsPrefix, kSpecialTitle)
+{
+}
+
+bool CReportScheduleSpecialDlg::OnInitDialog()
+{
+    const bool result = CReportScheduleBaseDlg::OnInitDialog();
+    auto* combo = Control<QComboBox>(IDC_DYNAMIC_RANGE);
+    FillOptions(combo, Settings());
+    if (m_rangeIndex < 0) {
+        m_rangeIndex = std::max(FindOption({u"m", u"m+m-d"}), 0);
+        if (GetOptions().empty())
+            m_rangeIndex = -1;
+    }
+    if (combo != nullptr)
+        combo->setCurrentIndex(m_rangeIndex);
+    return result;
+}
+
+void CReportScheduleSpecialDlg::DoDataExchange(CDataExchange& dx)
+{
+    CReportScheduleBaseDlg::DoDataExchange(dx);
+    DDX_CBIndex(dx, IDC_DYNAMIC_RANGE, m_rangeIndex);
+}
+
+void CReportScheduleSpecialDlg::LoadSettings()
+{
+    LoadSchedulePageSettings();
+    const Option stored{ReadSettingText(Settings(), Key("DynamicStartDate"), u""),
+                        ReadSettingText(Settings(), Key("DynamicEndDate"), u"")};
+    if (!stored.first.empty() && !stored.second.empty()) {
+        if (const int index = FindOption(stored); index >= 0)
+            m_rangeIndex = index;
+    }
+    UpdateDataAll(false);
+    UpdateControls();
+}
+
+void CReportScheduleSpecialDlg::SaveSettings()
+{
+    UpdateDataAll(true);
+    SaveSchedulePageSettings();
+    if (qmt_settings::ISettings* settings = Settings()) {
+        const Option option = GetOption(m_rangeIndex);
+        settings->SetString(Key("DynamicStartDate").c_str(), option.first.c_str());
+        settings->SetString(Key("DynamicEndDate").c_str(), option.second.c_str());
+    }
+}
+
+CReportScheduleMiscDlg::CReportScheduleMiscDlg(qmt_app_api::CPluginApp& app)
+    : CReportScheduleBaseDlg(CReportScheduleMiscEntry::Row.pageTemplateId, app,
+                             CReportScheduleMiscEntry::Row.settingsPrefix, kMiscTitle)
+{
+    CReportBase::GetCurrentMonthRange(m_startDate, m_endDate);
+}
+
+namespace {
+
+void ExchangeDate(CDataExchange& dx, int controlId, DayNumber& day)
+{
+    auto* edit = dx.Dialog().Control<QDateEdit>(controlId);
+    if (edit == nullptr)
+        return;
+    if (dx.IsSaving()) {
+        const QDate date = edit->date();
+        if (date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear)
+            day = DateToDayNumber(static_cast<std::uint32_t>(date.month()), static_cast<std::uint32_t>(date.day()),
+                                  static_cast<std::uint32_t>(date.year()));
+    } else {
+        std::uint32_t month = 0;
+        std::uint32_t dayOfMonth = 0;
+        std::uint32_t year = 0;
+        DayNumberToDate(day, month, dayOfMonth, year);
+        edit->setDate(QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(dayOfMonth)));
+    }
+}
+
+} // namespace
+
+void CReportScheduleMiscDlg::DoDataExchange(CDataExchange& dx)
+{
+    CReportScheduleBaseDlg::DoDataExchange(dx);
+    ExchangeDate(dx, IDC_START_DATE, m_startDate);
+    ExchangeDate(dx, IDC_END_DATE, m_endDate);
+}
+
+void CReportScheduleMiscDlg::LoadSettings()
+{
+    LoadSchedulePageSettings();
+    if (qmt_settings::ISettings* settings = Settings()) {
+        m_startDate = ClampedDay(static_cast<DayNumber>(
+            settings->GetSetting(Key("StartDate").c_str(), true)->GetDate(static_cast<int>(m_startDate))));
+        m_endDate = ClampedDay(static_cast<DayNumber>(
+            settings->GetSetting(Key("EndDate").c_str(), true)->GetDate(static_cast<int>(m_endDate))));
+    }
+    UpdateDataAll(false);
+    UpdateControls();
+}
+
+void CReportScheduleMiscDlg::SaveSettings()
+{
+    UpdateDataAll(true);
+    SaveSchedulePageSettings();
+    if (qmt_settings::ISettings* settings = Settings()) {
+        settings->SetDate(Key("StartDate").c_str(), static_cast<int>(m_startDate));
+        settings->SetDate(Key("EndDate").c_str(), static_cast<int>(m_endDate));
+    }
 }
 
 } // namespace qmt_reports

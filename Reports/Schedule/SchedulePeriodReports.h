@@ -22,6 +22,7 @@
 
 #include <ReportEntry.h>
 #include <ReportTable.h>
+#include <ReportsDynamicDateRangeBaseDialog.h>
 
 namespace qmt_reports {
 
@@ -185,24 +186,49 @@ public:
     explicit CReportScheduleYearDlg(qmt_app_api::CPluginApp& app);
 };
 
+// The special report's page: the shared options and the named relative
+// ranges (combo box 1398); without a stored pair the current month
+// ("m", "m+m-d"), or the first range when that is not offered.
+class CReportScheduleSpecialDlg final : public CReportScheduleBaseDlg, public CReportsDynamicDateRangeBaseDialog
+{
+    Q_OBJECT
+public:
+    explicit CReportScheduleSpecialDlg(qmt_app_api::CPluginApp& app);
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    int m_rangeIndex = -1;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+// The misc report's page: the shared options and the start and end dates
+// (date edits 1062 and 1065), the current month until others are stored.
+class CReportScheduleMiscDlg final : public CReportScheduleBaseDlg
+{
+    Q_OBJECT
+public:
+    explicit CReportScheduleMiscDlg(qmt_app_api::CPluginApp& app);
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    DayNumber m_startDate = 0;
+    DayNumber m_endDate = 0;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
 // The entries of the members: the row of the table, the export, the keys
 // marked for saving and, for the indexed members, the page.
 template <class ExportOutput, class PageType, const char16_t* Identifier> struct TReportSchedulePeriodEntry
 {
     static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(Identifier));
     using Page = PageType;
-
-    static void MarkSettingKeys(qmt_settings::ISettings& settings)
-    {
-        AddScheduleReportSettingKeys(settings, Row.settingsPrefix);
-    }
-    static int Export(qmt_app_api::CPluginApp& app) { return RunScheduleExport<ExportOutput>(app); }
-};
-
-// The special and misc reports: export only until their pages land.
-template <class ExportOutput, const char16_t* Identifier> struct TReportScheduleExportEntry
-{
-    static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(Identifier));
 
     static void MarkSettingKeys(qmt_settings::ISettings& settings)
     {
@@ -226,7 +252,9 @@ using CReportScheduleHalfYearEntry =
     TReportSchedulePeriodEntry<CReportScheduleHalfYearExport, CReportScheduleHalfYearDlg, kScheduleHalfYearId>;
 using CReportScheduleYearEntry =
     TReportSchedulePeriodEntry<CReportScheduleYearExport, CReportScheduleYearDlg, kScheduleYearId>;
-using CReportScheduleSpecialEntry = TReportScheduleExportEntry<CReportScheduleSpecialExport, kScheduleSpecialId>;
-using CReportScheduleMiscEntry = TReportScheduleExportEntry<CReportScheduleMiscExport, kScheduleMiscId>;
+using CReportScheduleSpecialEntry =
+    TReportSchedulePeriodEntry<CReportScheduleSpecialExport, CReportScheduleSpecialDlg, kScheduleSpecialId>;
+using CReportScheduleMiscEntry =
+    TReportSchedulePeriodEntry<CReportScheduleMiscExport, CReportScheduleMiscDlg, kScheduleMiscId>;
 
 } // namespace qmt_reports

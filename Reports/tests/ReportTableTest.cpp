@@ -35,6 +35,8 @@ const std::set<std::string> kLandedWithoutPrintAndHtml{
     "VM6ReportScheduleMonth",
     "VM6ReportScheduleQuarter",
     "VM6ReportScheduleYear",
+    "VM6ReportScheduleSpecial",
+    "VM6ReportScheduleMisc",
 };
 
 class ReportTableTest : public ::testing::Test

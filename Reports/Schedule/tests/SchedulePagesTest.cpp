@@ -11,6 +11,7 @@
 #include <NumericEdits.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <ReportsApp.h>
 #include <Settings.h>
@@ -251,4 +252,44 @@ TEST_F(SchedulePages, MonthQuarterAndYearPagesShowTheirPeriods)
     EXPECT_EQ(Int("ReportScheduleYearYear"), 2019);
     EXPECT_FALSE(m_settings.Exists("ReportScheduleYearQuarter", true));
     delete year;
+}
+
+TEST_F(SchedulePages, SpecialAndMiscPagesKeepTheirRanges)
+{
+    GetPluginRegistrars() = {&RegisterReport<CReportScheduleSpecialEntry>, &RegisterReport<CReportScheduleMiscEntry>};
+    fake_host::Reset();
+    fake_host::Host().settings = &m_settings;
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    char16_t names[512];
+
+    // Nothing stored: the current month among the built-in ranges.
+    auto* special = static_cast<CReportScheduleSpecialDlg*>(
+        RegistrationRecord<CReportScheduleSpecialEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(special, nullptr);
+    SendWindowMessage(special, WM_REPORT_PAGE_LOAD, 0, 0);
+    Save(*special);
+    EXPECT_EQ(Text("ReportScheduleSpecialDynamicStartDate"), u"m");
+    EXPECT_EQ(Text("ReportScheduleSpecialDynamicEndDate"), u"m+m-d");
+    special->Control<QComboBox>(1398)->setCurrentIndex(0);
+    Save(*special);
+    EXPECT_EQ(Text("ReportScheduleSpecialDynamicStartDate"), special->GetOption(0).first);
+    delete special;
+
+    m_settings.SetDate("ReportScheduleMiscStartDate", int(schedule_test::Day(2024, 3, 5)));
+    m_settings.SetDate("ReportScheduleMiscEndDate", int(schedule_test::Day(2024, 3, 20)));
+    auto* misc = static_cast<CReportScheduleMiscDlg*>(
+        RegistrationRecord<CReportScheduleMiscEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(misc, nullptr);
+    SendWindowMessage(misc, WM_REPORT_PAGE_LOAD, 0, 0);
+    KeepImage(*misc, "schedule-misc-page");
+    auto* end = misc->Control<QDateEdit>(1065);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->date(), QDate(2024, 3, 20));
+    end->setDate(QDate(2024, 4, 2));
+    Save(*misc);
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleMiscEndDate", true)->GetDate(0), int(schedule_test::Day(2024, 4, 2)));
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleMiscStartDate", true)->GetDate(0),
+              int(schedule_test::Day(2024, 3, 5)));
+    delete misc;
 }
