@@ -26,3 +26,5 @@ std::vector<LandedReport> GroupReports();
 std::vector<LandedReport> EmployeeReports();
 // The schedule-item lists (ScheduleItems/ScheduleItemsReports.cpp).
 std::vector<LandedReport> ScheduleItemsReports();
+// The schedule reports (Schedule/ScheduleReports.cpp).
+std::vector<LandedReport> ScheduleReports();

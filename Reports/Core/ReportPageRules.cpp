@@ -58,8 +58,6 @@ std::u16string ToEditorLineBreaks(std::u16string_view text)
     return out;
 }
 
-namespace {
-
 std::vector<std::u16string> SplitQuotedLine(std::u16string_view line)
 {
     std::vector<std::u16string> fields(1);
@@ -85,8 +83,6 @@ std::vector<std::u16string> SplitQuotedLine(std::u16string_view line)
     }
     return fields;
 }
-
-} // namespace
 
 std::vector<DynamicDateRangeOption> ParseDynamicDateRangeOptions(std::u16string_view stored)
 {

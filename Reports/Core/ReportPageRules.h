@@ -41,6 +41,10 @@ struct DynamicDateRangeOption
     std::u16string endExpression;
 };
 
+// The fields of one comma-separated line: a field in double quotes may hold
+// commas, and a doubled quote inside quotes is one quote.
+std::vector<std::u16string> SplitQuotedLine(std::u16string_view line);
+
 // The custom ranges stored in "ReportDynamicDateRangeDialogCustomOptions":
 // items separated by U+E000, each a comma-separated line of caption, start
 // and end with double quotes for quoting (a doubled quote inside quotes is

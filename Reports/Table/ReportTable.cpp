@@ -73,6 +73,7 @@ std::vector<ReportRegistrar> ReportTable()
         &GroupReports,
         &EmployeeReports,
         &ScheduleItemsReports,
+        &ScheduleReports,
     };
     for (const FamilyList family : families) {
         for (const LandedReport& report : family()) {

@@ -54,6 +54,17 @@ const std::set<std::string> kPrintOnlyReports{
     "VM6ReportEmployeesLeaveRequest",
 };
 
+// The reports whose data class, export and page are registered, while their
+// print and HTML outputs are still pending.
+const std::set<std::string> kLandedWithoutPrintAndHtml{
+    "VM6ReportScheduleHalfYear",
+    "VM6ReportScheduleMonth",
+    "VM6ReportScheduleQuarter",
+    "VM6ReportScheduleYear",
+    "VM6ReportScheduleSpecial",
+    "VM6ReportScheduleMisc",
+};
+
 class ReportTableTest : public ::testing::Test
 {
 protected:
@@ -112,10 +123,11 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         // The orientation is always answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
         const bool landed = kLandedReports.count(identifier) != 0;
+        const bool exportAndPage = kLandedWithoutPrintAndHtml.count(identifier) != 0;
         EXPECT_EQ(record.Print != nullptr, landed);
         EXPECT_EQ(record.CreateHtml != nullptr, landed && kPrintOnlyReports.count(identifier) == 0);
-        EXPECT_EQ(record.CreatePage != nullptr, landed);
-        if (landed) {
+        EXPECT_EQ(record.CreatePage != nullptr, landed || exportAndPage);
+        if (landed || exportAndPage) {
             EXPECT_EQ(record.ExportFormats, row.exportFormats);
         }
         ASSERT_NE(record.GetPrinterOrientation, nullptr);

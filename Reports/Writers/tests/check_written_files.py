@@ -141,7 +141,10 @@ def check_openpyxl(folder, workbooks):
             expect(sheet.max_row == 1 and sheet.max_column == 1, "empty.xlsx has cells")
 
 
-def check_calc(folder, workbooks):
+def check_calc(folder, workbooks, read_by_calc=None):
+    """Converts the workbooks (and those of read_by_calc, name -> a check of
+    the CSV text LibreOffice makes of it) with one start of LibreOffice."""
+    read_by_calc = read_by_calc or {}
     soffice = require("soffice")
     if not soffice:
         return
@@ -151,7 +154,7 @@ def check_calc(folder, workbooks):
     # One start for all files: field separator ",", quote '"', UTF-8 (76).
     result = subprocess.run([soffice, "--headless", "--norestore",
                              "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
-                             "--outdir", out] + [os.path.join(folder, n) for n in workbooks],
+                             "--outdir", out] + [os.path.join(folder, n) for n in workbooks + list(read_by_calc)],
                             capture_output=True, text=True, env=environment, timeout=300)
     expect(result.returncode == 0, "soffice: " + result.stderr.strip())
     for name in workbooks:
@@ -176,6 +179,13 @@ def check_calc(folder, workbooks):
             expect(CALC_HEADERS[name] in text, "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
+    for name, check in read_by_calc.items():
+        converted = os.path.join(out, name.replace(".xlsx", ".csv"))
+        if not os.path.exists(converted):
+            fail("LibreOffice did not convert " + name)
+            continue
+        with open(converted, encoding="utf-8", newline="") as file:
+            check(name, file.read())
 
 
 STAMP = re.compile(rb"^DTSTAMP:\d{8}T\d{6}Z$")
@@ -446,6 +456,32 @@ LEAVE_TYPES = ["Vacation", "Sick leave", "Training", "Special leave"]
 WORKPLACES = [("Station 1", "S1"), ("Station 2", "S2"), ("Station 3", "S3")]
 HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetime.date(2024, 5, 1)),
                  ("Christmas", datetime.date(2024, 12, 25))]
+# The schedule reports' outputs: the first half of 2024 on the driver's sample
+# schedule.
+SCHEDULE_RUNS = [
+    ("VM6ReportScheduleHalfYear", "schedulehalfyear", ["1", "2", "4"],
+     ["--set", "ReportScheduleHalfYearHalfYear=0", "--set", "ReportScheduleHalfYearYear=2024",
+      "--set", "ReportScheduleHalfYearUtilization=1", "--set", "ReportScheduleHalfYearStatisticsTable=1"]),
+    ("VM6ReportScheduleMonth", "schedulemonth", ["1", "2", "4"],
+     ["--set", "ReportScheduleMonthMonth=1", "--set", "ReportScheduleMonthYear=2024"]),
+    ("VM6ReportScheduleQuarter", "schedulequarter", ["1", "2", "4"],
+     ["--set", "ReportScheduleQuarterQuarter=3", "--set", "ReportScheduleQuarterYear=2024"]),
+    ("VM6ReportScheduleYear", "scheduleyear", ["1", "2", "4"], ["--set", "ReportScheduleYearYear=2024"]),
+    ("VM6ReportScheduleSpecial", "schedulespecial", ["1", "2", "4"],
+     ["--set", "ReportScheduleSpecialDynamicStartDate=y", "--set", "ReportScheduleSpecialDynamicEndDate=y+2m-d"]),
+    ("VM6ReportScheduleMisc", "schedulemisc", ["1", "2", "4"],
+     ["--set", "ReportScheduleMiscStartDate=2024-03-05", "--set", "ReportScheduleMiscEndDate=2024-03-20"]),
+]
+# The days each schedule run covers (None: relative to today, only the header
+# is checked).
+SCHEDULE_DAYS = {
+    "schedulehalfyear": (datetime.date(2024, 1, 1), datetime.date(2024, 6, 30)),
+    "schedulemonth": (datetime.date(2024, 2, 1), datetime.date(2024, 2, 29)),
+    "schedulequarter": (datetime.date(2024, 10, 1), datetime.date(2024, 12, 31)),
+    "scheduleyear": (datetime.date(2024, 1, 1), datetime.date(2024, 12, 31)),
+    "schedulespecial": None,
+    "schedulemisc": (datetime.date(2024, 3, 5), datetime.date(2024, 3, 20)),
+}
 OUTPUT_SUFFIX = {"print": ".pdf", "1": ".txt", "2": ".csv", "4": ".xlsx", "8": ".ics", "html": ".html"}
 
 # The schedule-item lists of the sample schedule, each in every output, run
@@ -1220,6 +1256,64 @@ def check_schedule_items(folder, written):
                 expect(rows[0][-1 if stem == "items-notes" else 7] in text, "%s.pdf: no row %r" % (stem, rows[0]))
             else:
                 expect("No entries." in text, "%s.pdf: no no-entries text" % stem)
+def check_schedule_in_calc(name, text):
+    """LibreOffice reads a schedule workbook with its header and dates."""
+    rows = list(csv.reader(text.splitlines()))
+    header = next((row for row in rows if row[1:4] == ["Last name", "First name", "Personnel number"]), None)
+    days = SCHEDULE_DAYS.get(name.replace(".xlsx", ""))
+    expected = [day.strftime("%m/%d/%Y") for day in days] if days else None
+    expect(header is not None and (expected is None or [header[5], header[-1]] == expected),
+           "LibreOffice read %s as %r" % (name, text[:300]))
+
+
+def check_schedules(written):
+    """Each schedule: a header of the name columns and one date a day, one
+    row per listed employee with as many cells; the half year also the
+    utilisation divider and the statistics section."""
+    for stem, days in SCHEDULE_DAYS.items():
+        tables = {}
+        for output, delimiter in (("1", "\t"), ("2", ",")):
+            if (stem, output) in written:
+                with open(written[(stem, output)], encoding="utf-8-sig") as file:
+                    tables[output] = list(csv.reader(file, delimiter=delimiter))
+        if (stem, "4") in written:
+            rows = workbook_rows(written[(stem, "4")])
+            if rows is not None:
+                tables["4"] = rows
+        for output, rows in tables.items():
+            check_schedule_rows("%s %s" % (stem, output), rows, days, output == "4",
+                                stem == "schedulehalfyear")
+
+
+def check_schedule_rows(name, rows, days, typed, sections):
+    header = next((i for i, row in enumerate(rows) if row[1:4] == ["Last name", "First name",
+                                                                   "Personnel number"]), None)
+    expect(header is not None, name + ": no header row in %r" % rows[:5])
+    if header is None:
+        return
+    head = rows[header]
+    if days is not None:
+        count = (days[1] - days[0]).days + 1
+        expect(len(head) == 5 + count, name + ": %d header cells for %d days" % (len(head), count))
+        if typed:
+            dates = [cell.date() if hasattr(cell, "date") else cell for cell in (head[5], head[-1])]
+            expect(dates == list(days), name + ": dates %r" % dates)
+        else:
+            expect([head[5], head[-1]] == [day.strftime("%m/%d/%Y") for day in days],
+                   name + ": dates %r" % [head[5], head[-1]])
+    else:
+        expect(len(head) > 5, name + ": no day columns")
+    end = next((i for i, row in enumerate(rows) if i > header and (len(row) < 2 or row[1] in ("---", None, ""))),
+               len(rows))
+    employees = rows[header + 1:end]
+    expect(employees and all(len(row) == len(head) and row[1] for row in employees),
+           name + ": employee rows %r" % [row[:6] for row in employees[:3]])
+    if not sections:
+        return
+    expect(any(any(cell not in (None, "") for cell in row[5:]) for row in employees), name + ": no planned day")
+    expect(end < len(rows) and rows[end][1] == "---" and len(rows[end]) == len(head), name + ": no divider")
+    expect(any(row and row[0] == "Statistics:" for row in rows[end:]), name + ": no statistics")
+
 
 def main():
     if len(sys.argv) != 3:
@@ -1251,6 +1345,7 @@ def main():
             CALC_CSV[stem + ".csv"] = lambda text, stem=stem: (
                 text.startswith(",".join(EMPLOYEE_HEADERS[stem][:3])) or
                 ",".join(EMPLOYEE_HEADERS[stem][:3]) in text) and re.search(r",10[01]\d,", text)
+    schedule = run_organization_reports(folder, SCHEDULE_RUNS)
     workbooks += [name for name in written if name.endswith(".xlsx")]
     check_group_period_lists(groups)
     check_group_structure(groups)
@@ -1262,7 +1357,9 @@ def main():
                       if (stem, "4") in organization]
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
-    check_calc(folder, workbooks + roster_books + item_workbooks)
+    check_calc(folder, workbooks + roster_books + item_workbooks,
+               {os.path.basename(path): check_schedule_in_calc
+                for path in schedule.values() if path.endswith(".xlsx")})
     check_calendars(folder)
     check_report_texts(folder, written)
     check_report_calendar(folder, written, first_days)
@@ -1276,6 +1373,7 @@ def main():
     check_surcharge_types(organization)
     check_employee_lists(employee_lists)
     check_schedule_items(folder, organization)
+    check_schedules(schedule)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -1,0 +1,26 @@
+// The schedule reports that have landed, for the table of reports.
+
+#include "SchedulePeriodReports.h"
+
+#include <ReportFamilies.h>
+
+namespace {
+
+template <class Entry> LandedReport Landed()
+{
+    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
+}
+
+} // namespace
+
+std::vector<LandedReport> ScheduleReports()
+{
+    return {
+        Landed<qmt_reports::CReportScheduleHalfYearEntry>(),
+        Landed<qmt_reports::CReportScheduleMonthEntry>(),
+        Landed<qmt_reports::CReportScheduleQuarterEntry>(),
+        Landed<qmt_reports::CReportScheduleYearEntry>(),
+        Landed<qmt_reports::CReportScheduleSpecialEntry>(),
+        Landed<qmt_reports::CReportScheduleMiscEntry>(),
+    };
+}

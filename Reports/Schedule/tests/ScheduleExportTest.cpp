@@ -1,0 +1,201 @@
+// The schedule export as tab-separated text, on the small schedule of
+// ScheduleFixture.h: the header and the top rows with and without group
+// headings and ids, the utilisation divider, the notes and statistics
+// sections, and the caption switched off so that the table starts the file.
+
+#include "ScheduleFixture.h"
+
+#include <SchedulePeriodReports.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace qmt_reports;
+using namespace schedule_test;
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+class ScheduleExport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("vm_schedule_export_" + std::to_string(::getpid()) + ".txt");
+        f.Set("ReportsExportCaption", false);
+        f.Set("ReportsExportFormat", 1);
+        f.Set("ReportsExportPath", m_path.u16string().c_str());
+    }
+    void TearDown() override { std::filesystem::remove(m_path); }
+
+    // The file's rows split at tabs; the result code goes to `code`.
+    std::vector<Row> Run(int expectedCode = 0)
+    {
+        CReportScheduleHalfYearExport report(f.Host(), &f.resources, nullptr);
+        EXPECT_EQ(report.Run(), expectedCode);
+        std::ifstream in(m_path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::string text = bytes.str();
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            text.erase(0, 3);
+        std::vector<Row> rows;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            Row row;
+            std::size_t start = 0;
+            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+                row.push_back(line.substr(start, tab - start));
+            row.push_back(line.substr(start));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // The row whose cell `column` holds the text, or an empty row.
+    static Row Find(const std::vector<Row>& rows, std::size_t column, const std::string& text)
+    {
+        for (const Row& row : rows)
+            if (row.size() > column && row[column] == text)
+                return row;
+        return {};
+    }
+
+    // The first cells of a row (the text table pads every row to the widest).
+    static Row Lead(const Row& row, std::size_t count)
+    {
+        return Row(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(std::min(count, row.size())));
+    }
+
+    Fixture f;
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
+TEST_F(ScheduleExport, HeaderAndTopRowsWithoutGroupHeadings)
+{
+    const std::vector<Row> rows = Run();
+    ASSERT_GE(rows.size(), 4u);
+    const Row& header = rows[0];
+    ASSERT_EQ(header.size(), 5u + 182u);
+    EXPECT_EQ(Row(header.begin(), header.begin() + 6),
+              (Row{"", "text 51011", "text 51012", "text 51013", "text 51029", "2024-01-01"}));
+    EXPECT_EQ(header.back(), "2024-06-30");
+    const Row ann = Find(rows, 1, "Adams");
+    ASSERT_EQ(ann.size(), header.size());
+    EXPECT_EQ(Row(ann.begin(), ann.begin() + 5), (Row{"", "Adams", "Ann", "A1", "12"}));
+    EXPECT_EQ(ann[5 + 7], "E"); // Monday 8 January
+    EXPECT_EQ(ann[5 + 8], "");
+    EXPECT_TRUE(Find(rows, 1, "Dunn").empty()); // no access
+}
+
+TEST_F(ScheduleExport, GroupHeadingsAddTheGroupColumns)
+{
+    struct Case
+    {
+        bool ids;
+        Row header;
+        Row groupRow;
+        Row employeeRow;
+    };
+    const Case cases[] = {
+        {true,
+         {"", "text 51026", "text 51027", "text 51011", "text 51012", "text 51013", "text 51029"},
+         {"", "Ward A", "2", "", "", "", ""},
+         {"", "", "", "Adams", "Ann", "A1", "12"}},
+        {false,
+         {"", "text 51026", "text 51011", "text 51012", "text 51013"},
+         {"", "Ward A", "", "", ""},
+         {"", "", "Adams", "Ann", "A1"}},
+    };
+    for (const Case& c : cases) {
+        f.Set("ViewGroupEmployees", 1);
+        f.Set("ReportsExportExportDatabaseID", c.ids);
+        const std::vector<Row> rows = Run();
+        ASSERT_GE(rows.size(), 3u);
+        const std::size_t lead = c.header.size();
+        EXPECT_EQ(Row(rows[0].begin(), rows[0].begin() + lead), c.header);
+        EXPECT_EQ(Row(rows[1].begin(), rows[1].begin() + lead), c.groupRow);
+        EXPECT_EQ(Row(rows[2].begin(), rows[2].begin() + lead), c.employeeRow);
+        EXPECT_EQ(rows[2].size(), lead + 182u);
+    }
+}
+
+TEST_F(ScheduleExport, UtilisationRowsFollowADividerAsWideAsTheTable)
+{
+    f.Set("ReportScheduleHalfYearUtilization", true);
+    const std::vector<Row> rows = Run();
+    std::size_t divider = rows.size();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].size() > 1 && rows[r][1] == "---")
+            divider = r;
+    ASSERT_LT(divider, rows.size());
+    EXPECT_EQ(rows[divider].size(), rows[0].size());
+    EXPECT_EQ(rows[divider][0], "");
+    // Each utilisation row: empty, name, label, then 1 + ids empty cells
+    // before the days.
+    ASSERT_GT(rows.size(), divider + 1);
+    const Row& first = rows[divider + 1];
+    EXPECT_EQ(first[0], "");
+    EXPECT_FALSE(first[1].empty());
+    EXPECT_EQ(first[2].rfind("text 311", 0), 0u);
+    EXPECT_EQ(first[3], "");
+    EXPECT_EQ(first[4], "");
+    EXPECT_EQ(first.size(), rows[0].size());
+}
+
+TEST_F(ScheduleExport, NotesSectionInBothOrders)
+{
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    {
+        const std::vector<Row> rows = Run();
+        const Row title = Find(rows, 0, "text 51290:");
+        ASSERT_FALSE(title.empty());
+        EXPECT_EQ(Lead(Find(rows, 1, "text 51000"), 8),
+                  (Row{"", "text 51000", "text 51029", "text 51011", "text 51012", "text 51013", "text 51001",
+                       "text 51034"}));
+        EXPECT_EQ(Lead(Find(rows, 7, "Ann first"), 8), (Row{"", "2", "12", "Adams", "Ann", "A1", "2024-01-15", "Ann first"}));
+    }
+    f.Set("ReportScheduleSortNotesByEmployee", false);
+    const std::vector<Row> rows = Run();
+    EXPECT_EQ(Lead(Find(rows, 1, "text 51000"), 8),
+              (Row{"", "text 51000", "text 51001", "text 51029", "text 51011", "text 51012", "text 51013",
+                   "text 51034"}));
+    EXPECT_EQ(Lead(Find(rows, 7, "Cid's"), 8), (Row{"", "4", "2024-01-10", "18", "Cole", "Cid", "C3", "Cid's"}));
+}
+
+TEST_F(ScheduleExport, AnEmptyNotesListWritesNoSection)
+{
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    f.Set("ReportScheduleHalfYearYear", 2023); // no notes in 2023
+    const std::vector<Row> rows = Run();
+    EXPECT_TRUE(Find(rows, 0, "text 51290:").empty());
+    EXPECT_EQ(rows.size(), 4u); // the header and the three employees, no blank row
+}
+
+TEST_F(ScheduleExport, StatisticsSection)
+{
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    const std::vector<Row> rows = Run();
+    ASSERT_FALSE(Find(rows, 0, "text 51295:").empty());
+    EXPECT_EQ(Lead(Find(rows, 1, "text 51029"), 8),
+              (Row{"", "text 51029", "text 51011", "text 51012", "text 51013", "text 55620", "text 55621",
+                   "text 55622"}));
+    const Row ann = Find(rows, 1, "12");
+    EXPECT_EQ(Lead(ann, 9), (Row{"", "12", "Adams", "Ann", "A1", "8", "0", "8", ""}));
+}
+
+TEST_F(ScheduleExport, MissingPathWritesNothing)
+{
+    f.Set("ReportsExportPath", u"");
+    CReportScheduleHalfYearExport report(f.Host(), &f.resources, nullptr);
+    EXPECT_EQ(report.Run(), 6);
+}

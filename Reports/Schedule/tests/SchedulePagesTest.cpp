@@ -1,0 +1,295 @@
+// The half-year schedule page as the host drives it, offscreen against its
+// real templates: the period, the options and the print and HTML options
+// loaded and saved, the period-per-page list, the name column width in
+// either unit, and the check boxes a read-only user loses.
+
+#include "ScheduleFixture.h"
+
+#include <SchedulePeriodReports.h>
+
+#include <DialogTestApplication.h>
+#include <NumericEdits.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <ReportsApp.h>
+#include <Settings.h>
+#include <WindowMessage.h>
+#include <gtest/gtest.h>
+
+using namespace qmt_app_api;
+using namespace qmt_reports;
+using qmt_controls::SendWindowMessage;
+
+namespace {
+
+// Saves what the page shows as <name>.png into the folder
+// VM_REPORT_TEST_IMAGES names; nothing without it.
+void KeepImage(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
+    if (folder.isEmpty())
+        return;
+    widget.adjustSize();
+    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+class SchedulePages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake_host::Reset();
+        fake_host::Host().settings = &m_settings;
+        m_settings.SetBool("DialogMetricSystem", true);
+        GetPluginRegistrars() = {&RegisterReport<CReportScheduleHalfYearEntry>};
+        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    }
+    void TearDown() override
+    {
+        qmt_platform::SetCurrentResources(nullptr);
+        GetPluginRegistrars().clear();
+    }
+    CReportScheduleHalfYearDlg& OpenPage()
+    {
+        char16_t names[512];
+        auto* page = static_cast<CReportScheduleHalfYearDlg*>(
+            RegistrationRecord<CReportScheduleHalfYearEntry>().CreatePage(&m_parent, 0, 0, names));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        return *page;
+    }
+    void Save(QWidget& page)
+    {
+        bool saved = false;
+        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
+        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
+    }
+    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
+    bool Bool(const char* key) { return m_settings.GetSetting(key, true)->GetBool(false); }
+    std::u16string Text(const char* key) { return m_settings.GetSetting(key, true)->GetString(u""); }
+
+    bool m_applicationReady = (EnsureDialogTestApplication(), true);
+    CSettings m_settings;
+    fake_host::CResources m_resources;
+    CReportsApp m_app;
+    QWidget m_parent;
+};
+
+} // namespace
+
+TEST_F(SchedulePages, PeriodIsLoadedAndSaved)
+{
+    struct Case
+    {
+        int storedHalf;
+        int storedYear;
+        int shownHalf;
+        const char* shownYear;
+    };
+    const Case cases[] = {
+        {1, 2023, 1, "2023"},
+        {7, 2023, 0, "2023"},  // no such half: the first
+        {0, 1200, 0, "1601"},  // the year kept in range
+    };
+    for (const Case& c : cases) {
+        m_settings.SetInt("ReportScheduleHalfYearHalfYear", c.storedHalf);
+        m_settings.SetInt("ReportScheduleHalfYearYear", c.storedYear);
+        auto& page = OpenPage();
+        EXPECT_EQ(page.Control<QComboBox>(1407)->currentIndex(), c.shownHalf) << c.storedHalf;
+        EXPECT_EQ(page.Control<CIntEdit>(1033)->text().toStdString(), c.shownYear);
+        EXPECT_EQ(page.Control<QComboBox>(1407)->itemText(1), QStringLiteral("text 55951"));
+        page.Control<QComboBox>(1407)->setCurrentIndex(1);
+        page.Control<CIntEdit>(1033)->setText(QStringLiteral("12345"));
+        Save(page);
+        EXPECT_EQ(Int("ReportScheduleHalfYearHalfYear"), 1);
+        EXPECT_EQ(Int("ReportScheduleHalfYearYear"), 9999);
+        delete &page;
+    }
+}
+
+TEST_F(SchedulePages, OptionsAndPrintAndHtmlOptionsRoundTrip)
+{
+    auto& page = OpenPage();
+    KeepImage(page, "schedule-half-year-page");
+    // Defaults of a page without stored values.
+    ASSERT_NE(page.m_printerDlg, nullptr);
+    ASSERT_NE(page.m_htmlDlg, nullptr);
+    EXPECT_EQ(page.m_printerDlg->m_orientationIndex, 1);
+    EXPECT_EQ(page.m_printerDlg->m_dateRangeIndex, 5); // one month
+    EXPECT_EQ(page.m_printerDlg->m_dateRangeOptions.size(), 10u);
+    EXPECT_EQ(page.m_htmlDlg->m_imageWidth, 1250);
+    page.Control<QCheckBox>(1400)->setChecked(true);
+    page.Control<QCheckBox>(1389)->setChecked(true);
+    page.m_printerDlg->Control<QComboBox>(1401)->setCurrentIndex(4); // six weeks
+    page.m_printerDlg->Control<CDoubleEdit>(1182)->setText(QStringLiteral("8.5"));
+    page.m_htmlDlg->Control<CIntEdit>(1399)->setText(QStringLiteral("100000")); // clamped to 4000
+    Save(page);
+    EXPECT_TRUE(Bool("ReportScheduleHalfYearHideEmptyEmployees"));
+    EXPECT_TRUE(Bool("ReportScheduleHalfYearLegend"));
+    EXPECT_FALSE(Bool("ReportScheduleHalfYearUtilization"));
+    EXPECT_EQ(Int("ReportScheduleHalfYearPrinterOrientation"), 2);
+    EXPECT_EQ(Text("ReportScheduleHalfYearPrinterDatePeriodPerPage"), u"6w");
+    EXPECT_DOUBLE_EQ(m_settings.GetSetting("ReportScheduleHalfYearPrinterFontSize", true)->GetDouble(0), 8.5);
+    EXPECT_EQ(Int("ReportScheduleHalfYearPrinterRowHeaderWidth"), 300);
+    EXPECT_TRUE(Bool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem"));
+    EXPECT_EQ(Int("ReportScheduleHalfYearHtmlImageWidth"), 4000);
+    delete &page;
+
+    auto& again = OpenPage();
+    EXPECT_TRUE(again.Control<QCheckBox>(1400)->isChecked());
+    EXPECT_EQ(again.m_printerDlg->Control<QComboBox>(1401)->currentIndex(), 4);
+    EXPECT_EQ(again.m_printerDlg->Control<CDoubleEdit>(1182)->text(), QStringLiteral("8.5"));
+    delete &again;
+}
+
+TEST_F(SchedulePages, NameColumnWidthIsConvertedBetweenUnits)
+{
+    m_settings.SetInt("ReportScheduleHalfYearPrinterRowHeaderWidth", 300);
+    m_settings.SetBool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem", true);
+    m_settings.SetBool("DialogMetricSystem", false);
+    auto& page = OpenPage();
+    EXPECT_NEAR(page.m_printerDlg->m_rowHeaderWidth, 3.0 / 2.54, 1e-9);
+    Save(page);
+    EXPECT_EQ(Int("ReportScheduleHalfYearPrinterRowHeaderWidth"), 118);
+    EXPECT_FALSE(Bool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem"));
+    delete &page;
+}
+
+TEST(SchedulePeriodOptions, CustomOptionsOrTheBuiltInOnes)
+{
+    struct Case
+    {
+        const char16_t* custom;
+        std::vector<std::pair<int, int>> expected; // (unit, count)
+    };
+    const Case cases[] = {
+        {u"Fortnight,2w\uE000\"Month, one\",1m", {{5, 2}, {4, 1}}},
+        {u"Fortnight,2w\uE000broken\uE000a,b,c", {{5, 2}}},           // bad rows are skipped
+        {u"one field\uE000a,b,1m", {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 6}, {4, 1}, {5, 4}, {5, 3}, {5, 2}, {5, 1}}},
+        {u"", {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 6}, {4, 1}, {5, 4}, {5, 3}, {5, 2}, {5, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for (const SchedulePeriodOption& option : ReadSchedulePeriodOptions(c.custom))
+            got.emplace_back(option.unit, option.count);
+        EXPECT_EQ(got, c.expected);
+    }
+    EXPECT_EQ(ReadSchedulePeriodOptions(u"\"Month, one\",1m")[0].label, u"Month, one");
+}
+
+TEST(SchedulePageRights, ReadOnlyUsersLoseNotesAndStatisticsByTheirRights)
+{
+    struct Case
+    {
+        int collaborator; // 9 read-only everywhere; 7 restricted, writes Ann and Cid
+        const char* rights;
+        bool notes;
+        bool statistics;
+    };
+    const Case cases[] = {
+        {9, "\"show_read_only_notes\": false", false, true},
+        {9, "\"show_read_only_notes\": true", true, true},
+        {9, "\"statistics_restriction\": 1", true, false},
+        {9, "\"employee_master_data_visibility_restriction\": 1", true, false},
+        {7, "\"show_read_only_notes\": false, \"statistics_restriction\": 1", true, true},
+    };
+    for (const Case& c : cases) {
+        plan_test::CFixtureSchedule schedule = schedule_test::Schedule(c.rights);
+        schedule.User(2, 9, "read-only", c.rights);
+        plan_test::CPlanTestEnvironment environment(schedule);
+        environment.LogIn(c.collaborator, c.collaborator == 9 ? 1 : 2);
+        const ScheduleOptionRights rights = GetScheduleOptionRights(&environment.data);
+        EXPECT_EQ(rights.listNotes, c.notes) << c.collaborator << " " << c.rights;
+        EXPECT_EQ(rights.statistics, c.statistics) << c.collaborator << " " << c.rights;
+    }
+    plan_test::CPlanTestEnvironment nobody(schedule_test::Schedule(""));
+    nobody.LogOut();
+    EXPECT_TRUE(GetScheduleOptionRights(&nobody.data).listNotes);
+}
+
+TEST_F(SchedulePages, MonthQuarterAndYearPagesShowTheirPeriods)
+{
+    GetPluginRegistrars() = {&RegisterReport<CReportScheduleMonthEntry>, &RegisterReport<CReportScheduleQuarterEntry>,
+                             &RegisterReport<CReportScheduleYearEntry>};
+    fake_host::Reset();
+    fake_host::Host().settings = &m_settings;
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    char16_t names[512];
+    m_settings.SetInt("ReportScheduleQuarterQuarter", 3);
+    auto* quarter = static_cast<CReportScheduleQuarterDlg*>(
+        RegistrationRecord<CReportScheduleQuarterEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(quarter, nullptr);
+    SendWindowMessage(quarter, WM_REPORT_PAGE_LOAD, 0, 0);
+    auto* quarters = quarter->Control<QComboBox>(1407);
+    ASSERT_NE(quarters, nullptr);
+    EXPECT_EQ(quarters->count(), 4);
+    EXPECT_EQ(quarters->currentIndex(), 3);
+    EXPECT_EQ(quarters->itemText(0), QStringLiteral("text 55970"));
+    quarters->setCurrentIndex(1);
+    Save(*quarter);
+    EXPECT_EQ(Int("ReportScheduleQuarterQuarter"), 1);
+    delete quarter;
+
+    auto* month = static_cast<CReportScheduleMonthDlg*>(
+        RegistrationRecord<CReportScheduleMonthEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->Control<QComboBox>(1407)->count(), 12);
+    EXPECT_EQ(month->Control<QComboBox>(1407)->itemText(11), QStringLiteral("text 931"));
+    delete month;
+
+    m_settings.SetInt("ReportScheduleYearYear", 2019);
+    auto* year = static_cast<CReportScheduleYearDlg*>(
+        RegistrationRecord<CReportScheduleYearEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(year, nullptr);
+    SendWindowMessage(year, WM_REPORT_PAGE_LOAD, 0, 0);
+    KeepImage(*year, "schedule-year-page");
+    EXPECT_EQ(year->Control<QComboBox>(1407), nullptr);
+    EXPECT_EQ(year->Control<CIntEdit>(1033)->text(), QStringLiteral("2019"));
+    Save(*year);
+    EXPECT_EQ(Int("ReportScheduleYearYear"), 2019);
+    EXPECT_FALSE(m_settings.Exists("ReportScheduleYearQuarter", true));
+    delete year;
+}
+
+TEST_F(SchedulePages, SpecialAndMiscPagesKeepTheirRanges)
+{
+    GetPluginRegistrars() = {&RegisterReport<CReportScheduleSpecialEntry>, &RegisterReport<CReportScheduleMiscEntry>};
+    fake_host::Reset();
+    fake_host::Host().settings = &m_settings;
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    char16_t names[512];
+
+    // Nothing stored: the current month among the built-in ranges.
+    auto* special = static_cast<CReportScheduleSpecialDlg*>(
+        RegistrationRecord<CReportScheduleSpecialEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(special, nullptr);
+    SendWindowMessage(special, WM_REPORT_PAGE_LOAD, 0, 0);
+    Save(*special);
+    EXPECT_EQ(Text("ReportScheduleSpecialDynamicStartDate"), u"m");
+    EXPECT_EQ(Text("ReportScheduleSpecialDynamicEndDate"), u"m+m-d");
+    special->Control<QComboBox>(1398)->setCurrentIndex(0);
+    Save(*special);
+    EXPECT_EQ(Text("ReportScheduleSpecialDynamicStartDate"), special->GetOption(0).first);
+    delete special;
+
+    m_settings.SetDate("ReportScheduleMiscStartDate", int(schedule_test::Day(2024, 3, 5)));
+    m_settings.SetDate("ReportScheduleMiscEndDate", int(schedule_test::Day(2024, 3, 20)));
+    auto* misc = static_cast<CReportScheduleMiscDlg*>(
+        RegistrationRecord<CReportScheduleMiscEntry>().CreatePage(&m_parent, 0, 0, names));
+    ASSERT_NE(misc, nullptr);
+    SendWindowMessage(misc, WM_REPORT_PAGE_LOAD, 0, 0);
+    KeepImage(*misc, "schedule-misc-page");
+    auto* end = misc->Control<QDateEdit>(1065);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->date(), QDate(2024, 3, 20));
+    end->setDate(QDate(2024, 4, 2));
+    Save(*misc);
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleMiscEndDate", true)->GetDate(0), int(schedule_test::Day(2024, 4, 2)));
+    EXPECT_EQ(m_settings.GetSetting("ReportScheduleMiscStartDate", true)->GetDate(0),
+              int(schedule_test::Day(2024, 3, 5)));
+    delete misc;
+}

@@ -1,0 +1,349 @@
+// The data every schedule report shares, on the small schedule of
+// ScheduleFixture.h: the half-year's range, who is listed (rights, empty
+// employees), the notes (rights and order) and the statistics rows.
+
+#include "ScheduleFixture.h"
+
+#include <ScheduleDrawers.h>
+#include <SchedulePeriodReports.h>
+#include <qmt_data_accounts.h>
+#include <qmt_data_employees.h>
+
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using namespace schedule_test;
+
+namespace {
+
+// A report with its top grid, prepared as an output prepares it.
+struct PreparedReport
+{
+    PreparedReport(qmt_app_api::ReportOutputKind kind, const ReportHost& host) : report(kind, host), grid(report)
+    {
+        report.Prepare(grid);
+    }
+    std::vector<int> EmployeeIds()
+    {
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : report.GetSelection().m_employees)
+            ids.push_back(employee->GetID());
+        return ids;
+    }
+    std::vector<std::string> NoteTexts()
+    {
+        std::vector<std::string> texts;
+        for (qmt_data::INote* note : report.GetNotes()) {
+            const std::u16string text = note->GetText();
+            texts.emplace_back(text.begin(), text.end());
+        }
+        return texts;
+    }
+    CReportScheduleHalfYearBase report;
+    CReportScheduleTopGrid grid;
+};
+
+} // namespace
+
+TEST(ScheduleHalfYear, StoredHalfAndYearGiveTheRange)
+{
+    struct Case
+    {
+        int half;
+        int year;
+        DayNumber start;
+        DayNumber end;
+        int days;
+    };
+    const Case cases[] = {
+        {0, 2024, Day(2024, 1, 1), Day(2024, 6, 30), 182},  // leap year
+        {0, 2023, Day(2023, 1, 1), Day(2023, 6, 30), 181},
+        {1, 2023, Day(2023, 7, 1), Day(2023, 12, 31), 184},
+        {5, 2023, Day(2023, 1, 1), Day(2023, 6, 30), 181},  // no such half: the first
+        {-1, 2023, Day(2023, 1, 1), Day(2023, 6, 30), 181},
+        {1, 0, Day(1601, 7, 1), Day(1601, 12, 31), 184},    // years kept within 1601 ... 9999
+        {1, 12000, Day(9999, 7, 1), Day(9999, 12, 31), 184},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Set("ReportScheduleHalfYearHalfYear", c.half);
+        f.Set("ReportScheduleHalfYearYear", c.year);
+        CReportScheduleHalfYearBase report(qmt_app_api::ReportOutputExport, f.Host());
+        EXPECT_EQ(report.m_startDate, c.start) << c.half << " " << c.year;
+        EXPECT_EQ(report.m_endDate, c.end) << c.half << " " << c.year;
+        EXPECT_EQ(report.GetDayCount(), c.days) << c.half << " " << c.year;
+    }
+}
+
+TEST(ScheduleHalfYear, TitleDefaultsToTheReportsOwnAndSettingsAreRead)
+{
+    Fixture f;
+    {
+        CReportScheduleHalfYearBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(report.GetTitle(), u"text 55941");
+        EXPECT_FALSE(report.m_utilization);
+        EXPECT_TRUE(report.m_sortNotesByEmployee);
+        EXPECT_TRUE(report.m_showGroupsInCaption);
+    }
+    f.Set("ReportScheduleHalfYearTitle", u"Wall plan");
+    f.Set("ReportScheduleHalfYearUtilization", true);
+    f.Set("ReportScheduleSortNotesByEmployee", false);
+    f.Set("ReportsExportPlanShowSelectedGroupsInCaption", false);
+    CReportScheduleHalfYearBase exported(qmt_app_api::ReportOutputExport, f.Host());
+    EXPECT_EQ(exported.GetTitle(), u"Wall plan");
+    EXPECT_TRUE(exported.m_utilization);
+    EXPECT_FALSE(exported.m_sortNotesByEmployee);
+    EXPECT_FALSE(exported.m_showGroupsInCaption); // the export's own caption key
+    CReportScheduleHalfYearBase printed(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_TRUE(printed.m_showGroupsInCaption);
+}
+
+TEST(ScheduleReportData, ListsOnlyEmployeesTheUserMaySee)
+{
+    struct Case
+    {
+        const char* rights;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"\"employee_master_data_visibility_restriction\": 0", {kAnn, kBob, kCid}}, // never Dan (no access)
+        {"\"employee_master_data_visibility_restriction\": 1", {kAnn, kCid}},      // only those the user writes
+        {"\"employee_master_data_visibility_restriction\": 2", {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.rights);
+        PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(run.EmployeeIds(), c.expected) << c.rights;
+    }
+    Fixture f;
+    f.environment.LogOut();
+    PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_TRUE(run.EmployeeIds().empty()); // no current user: nobody
+}
+
+TEST(ScheduleReportData, HidingEmptyEmployeesKeepsGroupHeadingsAndDropsTheirNotes)
+{
+    Fixture f;
+    f.Set("ViewGroupEmployees", 1);
+    f.Set("ReportScheduleHalfYearHideEmptyEmployees", true);
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+    // Cid has only a note: a note does not make an employee non-empty.
+    EXPECT_EQ(run.EmployeeIds(), (std::vector<int>{kAnn, kBob}));
+    std::vector<std::string> rows;
+    for (const auto& row : run.report.GetSelection().m_rows) {
+        if (row->employee == nullptr)
+            rows.push_back("group " + std::to_string(row->group->GetID()));
+        else
+            rows.push_back("employee " + std::to_string(row->employee->GetID()));
+    }
+    // Ward B keeps its heading without employees.
+    EXPECT_EQ(rows, (std::vector<std::string>{"group 2", "employee 12", "employee 15", "group 3"}));
+    EXPECT_EQ(run.NoteTexts(), (std::vector<std::string>{"Ann first", "Ann later", "Bob's"}));
+}
+
+TEST(ScheduleReportData, NotesFollowTheReadOnlyNotesRight)
+{
+    struct Case
+    {
+        const char* rights;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // Dan is never listed (no access), so his note never shows.
+        {"\"show_read_only_notes\": false", {"Ann first", "Ann later", "Cid's"}},
+        {"\"show_read_only_notes\": true", {"Ann first", "Ann later", "Bob's", "Cid's"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.rights);
+        f.Set("ReportScheduleHalfYearListNotes", true);
+        PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(run.NoteTexts(), c.expected) << c.rights;
+    }
+}
+
+TEST(ScheduleReportData, NotesTableByEmployeeOrByDate)
+{
+    Fixture f("\"show_read_only_notes\": true");
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    {
+        PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+        const ScheduleTable& table = run.report.m_notesTable;
+        EXPECT_EQ(table.header,
+                  (std::vector<std::u16string>{u"text 51010", u"text 51013", u"text 51001", u"text 51034"}));
+        EXPECT_EQ(table.alignments, (std::vector<int>{0, 0, 2, 0}));
+        ASSERT_EQ(table.rows.size(), 4u);
+        EXPECT_EQ(table.rows[0],
+                  (std::vector<std::u16string>{u"Adams, Ann", u"A1", u"text 1000 2024-01-15", u"Ann first"}));
+        EXPECT_EQ(table.rows[3][0], u"Cole, Cid");
+    }
+    f.Set("ReportScheduleSortNotesByEmployee", false);
+    PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+    // By date; notes of one day in the order of the staff list.
+    EXPECT_EQ(run.NoteTexts(), (std::vector<std::string>{"Cid's", "Ann first", "Bob's", "Ann later"}));
+    const ScheduleTable& table = run.report.m_notesTable;
+    EXPECT_EQ(table.header, (std::vector<std::u16string>{u"text 51001", u"text 51010", u"text 51013", u"text 51034"}));
+    EXPECT_EQ(table.alignments, (std::vector<int>{2, 0, 0, 0}));
+    EXPECT_EQ(table.rows[0], (std::vector<std::u16string>{u"text 1002 2024-01-10", u"Cole, Cid", u"C3", u"Cid's"}));
+}
+
+TEST(ScheduleReportData, StatisticsFollowTheStatisticsRestriction)
+{
+    struct Case
+    {
+        const char* rights;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"\"statistics_restriction\": 0", {kAnn, kBob, kCid}},
+        {"\"statistics_restriction\": 1", {kAnn, kCid}},
+        {"\"statistics_restriction\": 2", {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.rights);
+        f.Set("ReportScheduleHalfYearStatisticsTable", true);
+        PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+        std::vector<int> ids;
+        for (const auto& [employee, hours] : run.report.GetHoursByEmployee())
+            ids.push_back(employee->GetID());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.expected) << c.rights;
+        EXPECT_EQ(run.report.m_statisticsTableRows.rows.size(), c.expected.size());
+    }
+    Fixture f;
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+    const ScheduleTable& table = run.report.m_statisticsTableRows;
+    EXPECT_EQ(table.alignments, (std::vector<int>{0, 0, 2, 2, 2}));
+    ASSERT_FALSE(table.rows.empty());
+    // Ann: one Early shift of 8 hours; no working-time model, no target.
+    EXPECT_EQ(table.rows[0][0], u"Adams, Ann");
+    EXPECT_EQ(table.rows[0][2], u"8.00");
+    EXPECT_EQ(table.rows[0][3], u"0.00");
+    EXPECT_EQ(table.rows[0][4], u"8.00");
+}
+
+TEST(ScheduleReportData, ExportCollectsButBuildsNoDisplayTables)
+{
+    Fixture f;
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    PreparedReport run(qmt_app_api::ReportOutputExport, f.Host());
+    EXPECT_FALSE(run.report.GetNotes().empty());
+    EXPECT_FALSE(run.report.GetHoursByEmployee().empty());
+    EXPECT_TRUE(run.report.m_notesTable.header.empty());
+    EXPECT_TRUE(run.report.m_statisticsTableRows.header.empty());
+}
+
+TEST(ScheduleReportData, EndBeforeStartGivesAnEmptyReport)
+{
+    Fixture f;
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    f.Set("ReportScheduleHalfYearHideEmptyEmployees", true);
+    CReportScheduleHalfYearBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    report.m_startDate = Day(2024, 3, 1);
+    report.m_endDate = Day(2024, 2, 1);
+    CReportScheduleTopGrid grid(report);
+    report.Prepare(grid);
+    EXPECT_EQ(report.GetDayCount(), 0);
+    EXPECT_TRUE(report.GetNotes().empty());
+    EXPECT_TRUE(report.GetHoursByEmployee().empty());
+    EXPECT_TRUE(report.GetSelection().m_employees.empty()); // nobody has anything in no days
+}
+
+TEST(SchedulePeriodReports, StoredPeriodsGiveTheirRanges)
+{
+    struct Case
+    {
+        const char* member; // which report
+        int index;          // -100: not stored
+        int year;
+        DayNumber start;
+        DayNumber end;
+    };
+    const Case cases[] = {
+        {"Month", 1, 2024, Day(2024, 2, 1), Day(2024, 2, 29)},
+        {"Month", 1, 2023, Day(2023, 2, 1), Day(2023, 2, 28)},
+        {"Month", 11, 2023, Day(2023, 12, 1), Day(2023, 12, 31)},
+        {"Month", 12, 2023, Day(2023, 1, 1), Day(2023, 1, 31)}, // no such month: the first
+        {"Quarter", 3, 2025, Day(2025, 10, 1), Day(2025, 12, 31)},
+        {"Quarter", 0, 2024, Day(2024, 1, 1), Day(2024, 3, 31)},
+        {"Quarter", 4, 2024, Day(2024, 1, 1), Day(2024, 3, 31)},
+        {"Year", -100, 2024, Day(2024, 1, 1), Day(2024, 12, 31)},
+        {"Year", -100, 99999, Day(9999, 1, 1), Day(9999, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const std::string member = c.member;
+        if (c.index != -100)
+            f.Set(("ReportSchedule" + member + member).c_str(), c.index);
+        f.Set(("ReportSchedule" + member + "Year").c_str(), c.year);
+        std::unique_ptr<CReportScheduleBase> report;
+        if (member == "Month")
+            report = std::make_unique<CReportScheduleMonthBase>(qmt_app_api::ReportOutputExport, f.Host());
+        else if (member == "Quarter")
+            report = std::make_unique<CReportScheduleQuarterBase>(qmt_app_api::ReportOutputExport, f.Host());
+        else
+            report = std::make_unique<CReportScheduleYearBase>(qmt_app_api::ReportOutputExport, f.Host());
+        EXPECT_EQ(report->m_startDate, c.start) << c.member << " " << c.index << " " << c.year;
+        EXPECT_EQ(report->m_endDate, c.end) << c.member << " " << c.index << " " << c.year;
+    }
+}
+
+TEST(SchedulePeriodReports, SpecialReportResolvesItsExpressions)
+{
+    DayNumber monthStart = 0;
+    DayNumber monthEnd = 0;
+    CReportBase::GetCurrentMonthRange(monthStart, monthEnd);
+    DayNumber today = 0;
+    DayNumber alsoToday = 0;
+    CReportBase::ResolveDynamicDateRange(u"d", u"d", today, alsoToday);
+    struct Case
+    {
+        const char16_t* start;
+        const char16_t* end;
+        DayNumber expectedStart;
+        DayNumber expectedEnd;
+    };
+    const Case cases[] = {
+        {u"", u"", monthStart, monthEnd},            // nothing stored: the current month
+        {u"m", u"m+m-d", monthStart, monthEnd},
+        {u"garbage", u"", today, monthEnd},          // an expression that cannot be resolved: today
+        {u"m+m", u"m", monthEnd + 1, monthEnd + 1}, // an end before the start: the start day
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Set("ReportScheduleSpecialDynamicStartDate", c.start);
+        f.Set("ReportScheduleSpecialDynamicEndDate", c.end);
+        CReportScheduleSpecialBase report(qmt_app_api::ReportOutputExport, f.Host());
+        const std::u16string start = c.start;
+        EXPECT_EQ(report.m_startDate, c.expectedStart) << std::string(start.begin(), start.end());
+        EXPECT_EQ(report.m_endDate, c.expectedEnd) << std::string(start.begin(), start.end());
+        EXPECT_LE(report.m_startDate, report.m_endDate);
+    }
+}
+
+TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
+{
+    struct Case
+    {
+        DayNumber start;
+        DayNumber end;
+        DayNumber expectedStart;
+        DayNumber expectedEnd;
+    };
+    const Case cases[] = {
+        {Day(2024, 1, 15), Day(2024, 2, 10), Day(2024, 1, 15), Day(2024, 2, 10)},
+        {Day(2024, 3, 1), Day(2024, 2, 1), Day(2024, 3, 1), Day(2024, 3, 1)}, // end before start: the start day
+        {Day(1500, 6, 1), Day(1601, 1, 5), Day(1601, 1, 1), Day(1601, 1, 5)},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.environment.settings.SetDate("ReportScheduleMiscStartDate", int(c.start));
+        f.environment.settings.SetDate("ReportScheduleMiscEndDate", int(c.end));
+        CReportScheduleMiscBase report(qmt_app_api::ReportOutputExport, f.Host());
+        EXPECT_EQ(report.m_startDate, c.expectedStart);
+        EXPECT_EQ(report.m_endDate, c.expectedEnd);
+    }
+}
