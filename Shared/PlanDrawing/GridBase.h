@@ -13,9 +13,10 @@
 #include "DayNumber.h"
 #include "DrawBase.h"
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace qmt_plan {
 
@@ -81,7 +82,20 @@ public:
     int m_fontRowHeight = 0;
 
 private:
-    std::map<CellKey, std::unique_ptr<CCellContent>> m_cellCache;
+    // Looked up once per cell and repaint: hashed, not ordered.
+    struct CellKeyHash
+    {
+        std::size_t operator()(const CellKey& key) const noexcept
+        {
+            const auto [line, part, date] = key;
+            std::uint64_t h = (std::uint64_t(std::uint32_t(line)) << 32) | std::uint32_t(part);
+            h ^= std::uint64_t(date) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ull;
+            return std::size_t(h ^ (h >> 32));
+        }
+    };
+    std::unordered_map<CellKey, std::unique_ptr<CCellContent>, CellKeyHash> m_cellCache;
     int m_drawerCellHeight = -1;
     int m_failedCells = 0; // of the paint in progress
 };
