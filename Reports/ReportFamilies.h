@@ -20,3 +20,6 @@ std::vector<LandedReport> OrganizationReports();
 
 // The roster reports (Roster/RosterReports.cpp).
 std::vector<LandedReport> RosterReports();
+
+// The calendar report (Calendar/CalendarReports.cpp).
+std::vector<LandedReport> CalendarReports();

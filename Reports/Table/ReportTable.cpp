@@ -76,5 +76,10 @@ std::vector<ReportRegistrar> ReportTable()
         if (index < registrars.size())
             registrars[index] = report.registrar;
     }
+    for (const LandedReport& report : CalendarReports()) {
+        const std::size_t index = qmt_reports::ReportRowIndex(report.identifier);
+        if (index < registrars.size())
+            registrars[index] = report.registrar;
+    }
     return registrars;
 }

@@ -28,6 +28,7 @@ const std::set<std::string> kLandedReports{
     "VM6ReportStatisticsLeaveEntitlements",
     "VM6ReportStatisticsShifts",
     "VM6ReportStatisticsSurchargeTimes",
+    "VM6ReportCalendar",
 };
 
 class ReportTableTest : public ::testing::Test
