@@ -40,12 +40,21 @@ int CurrentYear()
 void SetIntRange(CDialog& dialog, int editId, int spinId, int minimum, int maximum, int blank)
 {
     if (auto* edit = dialog.Control<CIntEdit>(editId)) {
-        edit->m_blankAllowed = true;
         edit->m_blankValue = blank;
         edit->SetRange(minimum, maximum);
         if (auto* spin = dialog.Control<CCustomSpinButtonCtrl>(spinId))
             spin->SetBuddy(edit);
     }
+}
+
+// An empty edit counts as its blank value: the value is filled in before
+// it is read.
+void ExchangeIntEdit(CDataExchange& dx, int editId, int& value)
+{
+    if (dx.IsSaving())
+        if (auto* edit = dx.Dialog().Control<CIntEdit>(editId); edit != nullptr && edit->IsBlank())
+            edit->SetValue(edit->m_blankValue);
+    qmt_masterdata::DDX_IntEdit(dx, editId, value);
 }
 
 } // namespace
@@ -79,8 +88,8 @@ bool CReportCalendarHtmlDlg::OnInitDialog()
 
 void CReportCalendarHtmlDlg::DoDataExchange(CDataExchange& dx)
 {
-    qmt_masterdata::DDX_IntEdit(dx, kWidthEdit, m_width);
-    qmt_masterdata::DDX_IntEdit(dx, kHeightEdit, m_height);
+    ExchangeIntEdit(dx, kWidthEdit, m_width);
+    ExchangeIntEdit(dx, kHeightEdit, m_height);
 }
 
 CReportCalendarDlg::CReportCalendarDlg(qmt_app_api::CPluginApp& app)
@@ -107,7 +116,7 @@ bool CReportCalendarDlg::OnInitDialog()
 void CReportCalendarDlg::DoDataExchange(CDataExchange& dx)
 {
     CReportsFilterChildBaseDlg::DoDataExchange(dx);
-    qmt_masterdata::DDX_IntEdit(dx, kYearEdit, m_year);
+    ExchangeIntEdit(dx, kYearEdit, m_year);
     DDX_Check(dx, kAnonymize, m_anonymizeAbsences);
     DDX_Check(dx, kListLeave, m_listLeaveEntitlements);
     DDX_Check(dx, kLegend, m_legend);

@@ -9,6 +9,7 @@
 // off 16 hours; Early and Vacation on 3 January, Vacation on 5 February,
 // Training on 10 February 2025.
 
+#include <DialogTestApplication.h>
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <ReportBase.h>
@@ -53,7 +54,7 @@ class CalendarEnvironment
 public:
     CalendarEnvironment() : env(CalendarSchedule())
     {
-        plan_test::EnsureGuiApplication();
+        EnsureDialogTestApplication(); // a QApplication serves the images and the pages
         env.LogIn(40, 0);
         env.settings.SetInt("FirstDayOfWeekAlways", 0); // Monday
         qmt_platform::SetCurrentResources(&resources);
