@@ -46,6 +46,10 @@ constexpr int kNumberLabel = 51101;
 constexpr int kYearLabel = 51255;
 constexpr int kGroupsLabel = 55730;
 
+// The encoder's quality setting for the calendar images (for PNG, 100 is no
+// compression and 0 the strongest).
+constexpr int kImageQuality = 80;
+
 // The smallest calendar a page gets: twelve month rows of 5 mm.
 constexpr int kMinimumCalendarHeight = 600;
 
@@ -339,7 +343,9 @@ private:
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, m_format.constData()))
+        // A light compression: calendars are large flat areas, which it
+        // packs nearly as well as the default at a fraction of the time.
+        if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, m_format.constData(), kImageQuality))
             return false;
         try {
             ftk::WriteFileBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

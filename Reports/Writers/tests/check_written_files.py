@@ -164,6 +164,9 @@ def check_calc(folder, workbooks):
             expect(text == expected, "LibreOffice read %s as %r" % (name, text[:300]))
         elif name.startswith("roster-"):
             expect("Figure" in text and "Early" in text, "LibreOffice read %s as %r" % (name, text[:300]))
+        elif name.startswith("calendar"):
+            expect("January" in text and "December" in text and "2024" in text,
+                   "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
 
