@@ -1,6 +1,5 @@
 #include "CalendarOutputs.h"
 
-#include <FileToolkit.h>
 #include <HtmlElements.h>
 #include <PainterDC.h>
 #include <ReportEntry.h>
@@ -10,10 +9,7 @@
 #include <qmt_print_lib.h>
 #include <qmt_settings.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <algorithm>
 #include <atomic>
@@ -310,8 +306,8 @@ void CReportCalendarExport::WriteEmployee(qmt_data::IEmployee* employee)
 class CReportCalendarHtml::CImageWriter
 {
 public:
-    explicit CImageWriter(std::u16string format)
-        : m_format(QString::fromStdU16String(format).toUpper().toLatin1()),
+    explicit CImageWriter(std::u16string extension)
+        : m_extension(std::move(extension)),
           m_limit(std::max(1u, std::min(4u, std::thread::hardware_concurrency())))
     {
     }
@@ -340,22 +336,12 @@ public:
 private:
     bool Write(const QImage& image, const std::u16string& path) const
     {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
         // A light compression: calendars are large flat areas, which it
         // packs nearly as well as the default at a fraction of the time.
-        if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, m_format.constData(), kImageQuality))
-            return false;
-        try {
-            ftk::WriteFileBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        } catch (const ftk::CFileTkException&) {
-            return false;
-        }
-        return true;
+        return WriteImageFile(image.convertToFormat(QImage::Format_RGB888), m_extension, path, kImageQuality);
     }
 
-    QByteArray m_format;
+    std::u16string m_extension;
     unsigned m_limit;
     std::deque<std::future<void>> m_pending;
     std::atomic<bool> m_failed{false};
