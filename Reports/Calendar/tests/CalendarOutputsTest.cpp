@@ -4,8 +4,7 @@
 #include "CalendarFixture.h"
 #include "CalendarReports.h"
 
-#include <RecordingDC.h>
-#include <Report.h>
+#include <ReportTestKit.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <sstream>
 
 using namespace qmt_reports;
+using report_test::PageTexts;
 using namespace calendar_test;
 
 namespace {
@@ -301,19 +301,6 @@ TEST(CalendarPrintHeight, RoomLeftFloatingLegendAndMinimum)
     CalendarHeightInput tall = input(0, 0, false, false, false, false);
     tall.minimumHeight = 5000;
     EXPECT_EQ(ComputeCalendarHeight(tall).height, 1000);
-}
-
-// Every text a page of the document draws, in drawing order.
-std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
-{
-    qmt_draw::CRecordingDC target;
-    target.SetMapMode(qmt_draw::MM_LOMETRIC);
-    document.DrawPage(page, &target, nullptr);
-    std::vector<std::u16string> texts;
-    for (const auto& call : target.Calls())
-        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText || call.kind == qmt_draw::RecordedCall::Kind::TextLine)
-            texts.push_back(call.text);
-    return texts;
 }
 
 TEST_F(CalendarOutputs, PrintGivesEveryEmployeeAPageWithYearAndCalendar)

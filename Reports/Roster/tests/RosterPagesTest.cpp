@@ -9,8 +9,8 @@
 #include <FakeHost.h>
 #include <NumericEdits.h>
 #include <QComboBox>
-#include <QDir>
 #include <QRadioButton>
+#include <ReportTestKit.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <WindowMessage.h>
@@ -19,19 +19,9 @@
 using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
+using report_test::KeepImage;
 
 namespace {
-
-// Saves what the page shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names; nothing without it.
-void KeepImage(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (folder.isEmpty())
-        return;
-    widget.adjustSize();
-    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
 
 class RosterPages : public ::testing::Test
 {
