@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <ReportTestKit.h>
+#include <ReportPageTest.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <WindowMessage.h>
@@ -22,43 +23,10 @@ using report_test::KeepImage;
 
 namespace {
 
-class CalendarPage : public ::testing::Test
+class CalendarPage : public report_test::CReportPageTest
 {
 protected:
-    void SetUp() override
-    {
-        fake_host::Reset();
-        fake_host::Host().settings = &m_settings;
-        GetPluginRegistrars() = {&RegisterReport<CReportCalendarEntry>};
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
-    }
-    void TearDown() override
-    {
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
-    CReportCalendarDlg& OpenPage()
-    {
-        char16_t names[512];
-        auto* page = static_cast<CReportCalendarDlg*>(
-            RegistrationRecord<CReportCalendarEntry>().CreatePage(&m_parent, 0, 0, names));
-        EXPECT_NE(page, nullptr);
-        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
-        return *page;
-    }
-    void Save(QWidget& page)
-    {
-        bool saved = false;
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
-    }
-    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
-
-    bool m_applicationReady = (EnsureDialogTestApplication(), true);
-    CSettings m_settings;
-    fake_host::CResources m_resources;
-    CReportsApp m_app;
-    QWidget m_parent;
+    void SetUp() override { RegisterReports({&RegisterReport<CReportCalendarEntry>}); }
 };
 
 } // namespace
@@ -66,7 +34,7 @@ protected:
 TEST_F(CalendarPage, HiddenLeaveOptionKeepsTheStoredValue)
 {
     m_settings.SetBool("ReportCalendarListLeaveEntitlements", true);
-    auto& page = OpenPage();
+    auto& page = OpenPage<CReportCalendarEntry>();
     KeepImage(page, "calendar-page");
     EXPECT_FALSE(page.Control<QCheckBox>(1368)->isVisibleTo(&page));
     page.Control<QCheckBox>(1368)->setChecked(false);
@@ -77,7 +45,7 @@ TEST_F(CalendarPage, HiddenLeaveOptionKeepsTheStoredValue)
 TEST_F(CalendarPage, ShownLeaveOptionIsSaved)
 {
     m_settings.SetBool("ReportCalendarDlgShowOptionLeaveEntitlements", true);
-    auto& page = OpenPage();
+    auto& page = OpenPage<CReportCalendarEntry>();
     EXPECT_TRUE(page.Control<QCheckBox>(1368)->isVisibleTo(&page));
     page.Control<QCheckBox>(1368)->setChecked(true);
     Save(page);
@@ -96,7 +64,7 @@ TEST_F(CalendarPage, YearIsKeptInRangeAndEmptyMeansThisYear)
         int saved;
     } cases[] = {{QStringLiteral("1500"), 1601}, {QStringLiteral("2031"), 2031}, {QString(), int(year)}};
     for (const Case& c : cases) {
-        auto& page = OpenPage();
+        auto& page = OpenPage<CReportCalendarEntry>();
         page.Control<CIntEdit>(1033)->setText(c.typed);
         Save(page);
         EXPECT_EQ(Int("ReportCalendarYear"), c.saved) << c.typed.toStdString();
@@ -108,7 +76,7 @@ TEST_F(CalendarPage, PrinterAndImageOptionsAreLoadedAndSaved)
     m_settings.SetInt("ReportCalendarPrinterOrientation", 1);
     m_settings.SetBool("ReportCalendarPrinterCalendarFixedRatio", false);
     m_settings.SetInt("ReportCalendarHtmlCalendarImageWidth", 800);
-    auto& page = OpenPage();
+    auto& page = OpenPage<CReportCalendarEntry>();
     ASSERT_NE(page.GetPrinterDlg(), nullptr);
     ASSERT_NE(page.GetHtmlDlg(), nullptr);
     EXPECT_TRUE(page.GetPrinterDlg()->findChild<QRadioButton*>("id1011")->isChecked());
