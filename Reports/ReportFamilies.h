@@ -28,3 +28,6 @@ std::vector<LandedReport> EmployeeReports();
 std::vector<LandedReport> ScheduleItemsReports();
 // The schedule reports (Schedule/ScheduleReports.cpp).
 std::vector<LandedReport> ScheduleReports();
+
+// The calendar report (Calendar/CalendarReports.cpp).
+std::vector<LandedReport> CalendarReports();

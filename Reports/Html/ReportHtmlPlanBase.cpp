@@ -66,14 +66,16 @@ bool CReportHtmlPlanBase::SaveLegendStrip(const PlanLegendItems& entries, int co
         if (entries[static_cast<std::size_t>(i)]->sample)
             m_cellDrawer->Draw(image.DC(), *entries[static_cast<std::size_t>(i)]->sample,
                                qmt_draw::RECT{i * cellWidth, 0, (i + 1) * cellWidth, cellHeight}, false, false, sign);
-    const QImage& picture = image.Finish();
-    // Encoded in memory, then written beside the target and renamed: a
-    // failed save keeps an older image.
+    return WriteImageFile(image.Finish(), GetImageFileExtension(), path);
+}
+
+bool WriteImageFile(const QImage& image, const std::u16string& extension, const std::u16string& path, int quality)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const QByteArray format = QString::fromStdU16String(GetImageFileExtension()).toUpper().toLatin1();
-    if (!picture.save(&buffer, format.constData()))
+    const QByteArray format = QString::fromStdU16String(extension).toUpper().toLatin1();
+    if (!image.save(&buffer, format.constData(), quality))
         return false;
     try {
         ftk::WriteFileBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace qmt_reports {
 
 using PlanLegendItems = std::vector<const CReportPlanLegendItem*>;
@@ -28,6 +30,13 @@ using PlanLegendItems = std::vector<const CReportPlanLegendItem*>;
 // beyond the range of int stops at its largest value.
 int SumRowHeights(const std::vector<std::unique_ptr<qmt_toolkit::SelectionRow>>& rows, int firstHeight,
                   int secondHeight);
+
+// Encodes the image in the format of the file extension ("png") at the
+// encoder's quality (-1 its default) and writes it beside the target and
+// renamed, so a failure keeps an older image. False when it could not be
+// encoded or written. Safe on any thread.
+bool WriteImageFile(const QImage& image, const std::u16string& extension, const std::u16string& path,
+                    int quality = -1);
 
 class CReportHtmlPlanBase : public CReportHtmlBase
 {

@@ -4,7 +4,7 @@
 #include <EmployeeLists.h>
 #include <InsertTemplate.h>
 #include <MasterDataHelpers.h>
-#include <PlanServices.h>
+#include <PlanDrawingHost.h>
 #include <ReportEntry.h>
 #include <ReportSelection.h>
 #include <SelectionState.h>
@@ -36,21 +36,6 @@ constexpr int kLongWeekdayNames = 1000;
 const char16_t* Text(const char16_t* text)
 {
     return text != nullptr ? text : u"";
-}
-
-// The drawing model reads data, settings and texts through its services:
-// the report's host unless another host already serves them.
-void ServePlanDrawing(const ReportHost& host)
-{
-    const qmt_plan::PlanServices& current = qmt_plan::GetPlanServices();
-    if (current.data == host.data && current.settings == host.settings)
-        return;
-    qmt_plan::PlanServices services;
-    services.data = host.data;
-    services.settings = host.settings;
-    services.loadString = [](int id) { return CReportBase::LoadResourceString(id); };
-    services.log = current.log;
-    qmt_plan::SetPlanServices(std::move(services));
 }
 
 const char* CaptionKey(qmt_app_api::ReportOutputKind kind, bool groups)

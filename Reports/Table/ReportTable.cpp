@@ -74,6 +74,7 @@ std::vector<ReportRegistrar> ReportTable()
         &EmployeeReports,
         &ScheduleItemsReports,
         &ScheduleReports,
+        &CalendarReports,
     };
     for (const FamilyList family : families) {
         for (const LandedReport& report : family()) {

@@ -4,8 +4,7 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
-#include <RecordingDC.h>
-#include <Report.h>
+#include <ReportTestKit.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <sstream>
 
 using namespace qmt_reports;
+using report_test::PageTexts;
 using namespace roster_test;
 
 namespace {
@@ -198,19 +198,6 @@ TEST(RosterPrintLayout, PeriodsAndPiecesFlowOverPages)
 } // namespace
 
 namespace {
-
-// Every text a page of the document draws, in drawing order.
-std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
-{
-    qmt_draw::CRecordingDC target;
-    target.SetMapMode(qmt_draw::MM_LOMETRIC);
-    document.DrawPage(page, &target, nullptr);
-    std::vector<std::u16string> texts;
-    for (const auto& call : target.Calls())
-        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText || call.kind == qmt_draw::RecordedCall::Kind::TextLine)
-            texts.push_back(call.text);
-    return texts;
-}
 
 bool Contains(const std::vector<std::u16string>& texts, const std::u16string& text)
 {

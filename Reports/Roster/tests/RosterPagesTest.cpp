@@ -9,8 +9,9 @@
 #include <FakeHost.h>
 #include <NumericEdits.h>
 #include <QComboBox>
-#include <QDir>
 #include <QRadioButton>
+#include <ReportTestKit.h>
+#include <ReportPageTest.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <WindowMessage.h>
@@ -19,56 +20,14 @@
 using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
+using report_test::KeepImage;
 
 namespace {
 
-// Saves what the page shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names; nothing without it.
-void KeepImage(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (folder.isEmpty())
-        return;
-    widget.adjustSize();
-    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-class RosterPages : public ::testing::Test
+class RosterPages : public report_test::CReportPageTest
 {
 protected:
-    void SetUp() override
-    {
-        fake_host::Reset();
-        fake_host::Host().settings = &m_settings;
-        GetPluginRegistrars() = {&RegisterReport<CReportRosterMiscEntry>, &RegisterReport<CReportRosterSpecialEntry>};
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
-    }
-    void TearDown() override
-    {
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
-    template <class Entry> typename Entry::Page& OpenPage()
-    {
-        char16_t names[512];
-        auto* page = static_cast<typename Entry::Page*>(RegistrationRecord<Entry>().CreatePage(&m_parent, 0, 0, names));
-        EXPECT_NE(page, nullptr);
-        EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
-        return *page;
-    }
-    void Save(QWidget& page)
-    {
-        bool saved = false;
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, reinterpret_cast<std::uintptr_t>(&saved), 0);
-    }
-    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
-
-    bool m_applicationReady = (EnsureDialogTestApplication(), true);
-    CSettings m_settings;
-    fake_host::CResources m_resources;
-    CReportsApp m_app;
-    QWidget m_parent;
+    void SetUp() override { RegisterReports({&RegisterReport<CReportRosterMiscEntry>, &RegisterReport<CReportRosterSpecialEntry>}); }
 };
 
 } // namespace

@@ -177,6 +177,9 @@ def check_calc(folder, workbooks, read_by_calc=None):
             expect("Figure" in text and "Early" in text, "LibreOffice read %s as %r" % (name, text[:300]))
         elif name in CALC_HEADERS:
             expect(CALC_HEADERS[name] in text, "LibreOffice read %s as %r" % (name, text[:300]))
+        elif name.startswith("calendar"):
+            expect("January" in text and "December" in text and "2024" in text,
+                   "LibreOffice read %s as %r" % (name, text[:300]))
         else:
             expect(text.strip() == "", "LibreOffice read %s as %r" % (name, text[:300]))
     for name, check in read_by_calc.items():
@@ -553,16 +556,25 @@ ROSTER_SHIFTS = ["Early", "Late", "Night"]
 def run_roster_reports(folder):
     """Runs the driver for both roster reports in every output they have;
     answers the files written by (report stem, output)."""
+    return run_driver_reports(folder, ROSTER_RUNS)
+
+
+def run_driver_reports(folder, runs):
+    """Runs the driver for every (identifier, stem, outputs, settings) of the
+    runs on 20 employees of 2024 unless the settings say otherwise; answers
+    the files written by (report stem, output)."""
     driver, plugin, resources = (os.environ.get(k, "") for k in
                                  ("VM_REPORT_RUN", "VM_REPORT_PLUGIN", "VM_REPORT_RESOURCES"))
     written = {}
     if not (driver and plugin and resources):
         return written  # reported by run_reports
-    for identifier, stem, outputs, settings in ROSTER_RUNS:
+    for identifier, stem, outputs, settings in runs:
         for output in outputs:
             path = os.path.join(folder, stem + OUTPUT_SUFFIX[output])
             arguments = [driver, "--plugin", plugin, "--resources", resources, "--report", identifier,
-                         "--out", path, "--employees", "20", "--days", "366", "--year", "2024"] + settings
+                         "--out", path, "--days", "366", "--year", "2024"] + settings
+            if "--employees" not in settings:
+                arguments += ["--employees", "20"]
             if output in ("print", "html"):
                 arguments += ["--output", output]
             else:
@@ -617,6 +629,74 @@ def check_rosters(written):
                  re.finditer(r'<th(?: colspan="(\d+)")?>[^<]*</th>', week_row.group(1))] if week_row else []
         expect(sum(spans) == 14, "roster-misc.html: week cells %r" % spans)
         expect(text.count("<tr") - text.count('class="calendar-week"') > 3, "roster-misc.html: rows")
+
+
+# The calendar report of three employees of the sample schedule in 2024,
+# with leave values and legend, in every output it has.
+CALENDAR_RUNS = [
+    ("VM6ReportCalendar", "calendar", ["print", "1", "2", "4", "html"],
+     ["--employees", "3", "--set", "ReportCalendarYear=2024", "--set", "ReportCalendarLegend=1",
+      "--set", "ReportCalendarListLeaveEntitlements=1"]),
+]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
+
+
+def png_size(path):
+    """(width, height) of a PNG file, or None when it is none."""
+    with open(path, "rb") as file:
+        head = file.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def check_calendar_report(written):
+    if ("calendar", "print") in written:
+        pdftotext = require("pdftotext")
+        if pdftotext:
+            text = subprocess.run([pdftotext, "-layout", written[("calendar", "print")], "-"],
+                                  capture_output=True, text=True).stdout
+            pages = text.split("\f")
+            expect(len([page for page in pages if page.strip()]) >= 3, "calendar.pdf: pages %d" % len(pages))
+            expect(all("2024" in page and "Jan" in page and "Dec" in page for page in pages[:3]),
+                   "calendar.pdf: year and months on every employee's page %r" % text[:600])
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("calendar", output) not in written:
+            continue
+        with open(written[("calendar", output)], encoding="utf-8") as file:
+            rows = [line.split(delimiter) for line in file.read().split("\n")]
+        months = [row for row in rows if len(row) > 2 and row[1] in MONTHS]
+        expect(len(months) == 36, "calendar %s: %d month rows" % (output, len(months)))
+        expect(all(len([cell for cell in row[2:]]) >= 31 for row in months),
+               "calendar %s: day cells %r" % (output, months[:1]))
+        february = [row for row in months if row[1] == "February"]
+        expect(february and february[0][2 + 29:2 + 31] == ["///", "///"],
+               "calendar %s: February 2024 ends with two invalid days %r" % (output, february[:1]))
+    if ("calendar", "4") in written:
+        rows = workbook_rows(written[("calendar", "4")])
+        if rows is not None:
+            months = [row for row in rows if len(row) > 1 and row[1] in MONTHS]
+            expect(len(months) == 36, "calendar.xlsx: %d month rows" % len(months))
+            expect(any(isinstance(cell, (int, float)) and cell == 2024 for row in rows for cell in row),
+                   "calendar.xlsx: the year as a number")
+    if ("calendar", "html") in written:
+        index = checked_page(written[("calendar", "html")])
+        folder = os.path.dirname(written[("calendar", "html")])
+        for number in (1, 2, 3):
+            page = "calendar-%d.html" % number
+            expect(('href="%s"' % page) in index, "calendar.html: the link to " + page)
+            path = os.path.join(folder, page)
+            if not os.path.exists(path):
+                fail(page + ": not written")
+                continue
+            text = checked_page(path)
+            image = "calendar-%d-cal.png" % number
+            expect(('src="%s"' % image) in text and 'id="calendar"' in text, page + ": the calendar image")
+            size = png_size(os.path.join(folder, image)) if os.path.exists(os.path.join(folder, image)) else None
+            expect(size == (1200, 350), "%s: size %r" % (image, size))
+            expect('class="legend"' in text, page + ": the legend")
+
 
 
 def workbook_rows(path):
@@ -1346,6 +1426,7 @@ def main():
                 text.startswith(",".join(EMPLOYEE_HEADERS[stem][:3])) or
                 ",".join(EMPLOYEE_HEADERS[stem][:3]) in text) and re.search(r",10[01]\d,", text)
     schedule = run_organization_reports(folder, SCHEDULE_RUNS)
+    calendars = run_driver_reports(folder, CALENDAR_RUNS)
     workbooks += [name for name in written if name.endswith(".xlsx")]
     check_group_period_lists(groups)
     check_group_structure(groups)
@@ -1357,7 +1438,9 @@ def main():
                       if (stem, "4") in organization]
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
-    check_calc(folder, workbooks + roster_books + item_workbooks,
+    calendar_books = [os.path.basename(path) for path in calendars.values() if path.endswith(".xlsx")]
+    check_packages(folder, calendar_books)
+    check_calc(folder, workbooks + roster_books + item_workbooks + calendar_books,
                {os.path.basename(path): check_schedule_in_calc
                 for path in schedule.values() if path.endswith(".xlsx")})
     check_calendars(folder)
@@ -1374,6 +1457,7 @@ def main():
     check_employee_lists(employee_lists)
     check_schedule_items(folder, organization)
     check_schedules(schedule)
+    check_calendar_report(calendars)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -1,0 +1,172 @@
+// The calendar report's data: the year kept in range, the leave types and
+// values it lists and for whom, the one-line value text, and the legend of
+// the calendar's span.
+
+#include "CalendarFixture.h"
+#include "CalendarReports.h"
+
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using namespace calendar_test;
+
+namespace {
+
+std::vector<std::u16string> Names(const std::vector<qmt_data::ILeaveType*>& types)
+{
+    std::vector<std::u16string> names;
+    for (qmt_data::ILeaveType* type : types)
+        names.emplace_back(type->GetName());
+    return names;
+}
+
+TEST(CalendarYear, StaysWithinTheCalendarsRange)
+{
+    const std::pair<int, int> cases[] = {{1500, 1601}, {1601, 1601}, {2024, 2024}, {9999, 9999}, {10000, 9999},
+                                         {-5, 1601}};
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(ClampCalendarYear(stored), shown) << stored;
+
+    CalendarEnvironment m;
+    m.env.settings.SetInt("ReportCalendarYear", 12000);
+    CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+    EXPECT_EQ(report.m_year, 9999);
+}
+
+TEST(CalendarLeaveRights, SkipRulesFollowTheUsersRestrictions)
+{
+    struct Case
+    {
+        LeaveValueRights rights;
+        bool shown;
+    } cases[] = {
+        {{false, 0, 0, 0, 2}, false}, // no current user
+        {{true, 0, 0, 0, 2}, true},
+        {{true, 0, 0, 0, 1}, true},
+        {{true, 0, 0, 0, 0}, false}, // no access to the employee
+        {{true, 2, 0, 0, 2}, false},
+        {{true, 1, 0, 0, 2}, true},
+        {{true, 1, 0, 0, 1}, false},
+        {{true, 0, 2, 0, 2}, false},
+        {{true, 0, 1, 0, 2}, true},
+        {{true, 0, 1, 0, 1}, false},
+        {{true, 0, 0, 1, 2}, true},
+        {{true, 0, 0, 1, 1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AreLeaveValuesShown(c.rights), c.shown)
+            << c.rights.hasUser << c.rights.masterDataVisibility << c.rights.statistics
+            << c.rights.readOnlyAbsencesDisplay << c.rights.accessLevel;
+}
+
+TEST(CalendarLeaveTypes, CollectedByPositionNameAndIdAfterThoseGiven)
+{
+    CalendarEnvironment m;
+    qmt_data::ILeaveTypes* types = m.env.data.GetLeaveTypes();
+    std::vector<qmt_data::ILeaveType*> visible;
+    EXPECT_EQ(CollectLeaveTypes(types, visible, true), 4u);
+    EXPECT_EQ(Names(visible),
+              (std::vector<std::u16string>{u"Overtime off", u"Annual leave", u"Vacation", u"Training"}));
+
+    std::vector<qmt_data::ILeaveType*> all{types->GetByID(2)};
+    EXPECT_EQ(CollectLeaveTypes(types, all, false), 6u);
+    EXPECT_EQ(Names(all), (std::vector<std::u16string>{u"Training", u"Archive", u"Overtime off", u"Annual leave",
+                                                       u"Vacation", u"Training"}));
+}
+
+TEST(CalendarLeaveValues, OnlyEntitledVisibleTypesAndOnlyWhenListed)
+{
+    CalendarEnvironment m;
+    {
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        EXPECT_TRUE(report.leaveTypes.empty());
+        EXPECT_FALSE(report.HasLeaveValues(m.env.Employee(1)));
+    }
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+    EXPECT_EQ(Names(report.leaveTypes), (std::vector<std::u16string>{u"Overtime off", u"Vacation"}));
+
+    qmt_data::ILeaveType* vacation = m.env.data.GetLeaveTypes()->GetByID(1);
+    const LeaveEntitlementValues* ash = report.GetLeaveValues(m.env.Employee(1), vacation);
+    ASSERT_NE(ash, nullptr);
+    EXPECT_DOUBLE_EQ(ash->entitlement, 25);
+    EXPECT_DOUBLE_EQ(ash->carryOver, 5);
+    EXPECT_DOUBLE_EQ(ash->total, 30);
+    EXPECT_DOUBLE_EQ(ash->remaining, ash->total - ash->taken);
+    EXPECT_GT(ash->taken, 0);
+    EXPECT_TRUE(ash->inDays);
+
+    // Without a record of its own the leave type's default applies.
+    const LeaveEntitlementValues* birch = report.GetLeaveValues(m.env.Employee(2), vacation);
+    ASSERT_NE(birch, nullptr);
+    EXPECT_DOUBLE_EQ(birch->entitlement, 20);
+    EXPECT_DOUBLE_EQ(birch->carryOver, 0);
+    EXPECT_TRUE(birch->inDays);
+}
+
+TEST(CalendarStaff, NobodyWithoutACurrentUser)
+{
+    CalendarEnvironment m;
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    {
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        EXPECT_EQ(report.employees.size(), 2u);
+    }
+    m.env.LogOut();
+    CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+    EXPECT_TRUE(report.employees.empty());
+}
+
+TEST(CalendarLeaveText, LabelsSeparatorAndHoursSuffix)
+{
+    CalendarEnvironment m;
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    struct Case
+    {
+        const char16_t* separator;
+        int leaveType;
+        std::u16string text;
+    } cases[] = {
+        {u"; ", 3,
+         u"text 55122: 16.00h; text 55121: 16.00h; text 55120: 0.00h; text 55123: 0.00h; text 55124: 16.00h"},
+        {u"", 3,
+         u"text 55122: 16.00htext 55121: 16.00htext 55120: 0.00htext 55123: 0.00htext 55124: 16.00h"},
+        {u" / ", 1,
+         u"text 55122: 20.00 / text 55121: 20.00 / text 55120: 0.00 / text 55123: 0.00 / text 55124: 20.00"},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetString("ReportCalendarListLeaveEntitlementValueSeparator", c.separator);
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        qmt_data::ILeaveType* type = m.env.data.GetLeaveTypes()->GetByID(c.leaveType);
+        qmt_data::IEmployee* employee = m.env.Employee(c.leaveType == 3 ? 1 : 2);
+        EXPECT_EQ(report.FormatLeaveEntitlementText(employee, type), c.text);
+    }
+}
+
+TEST(CalendarLegend, CollectsExactlyTheCalendarsSpan)
+{
+    CalendarEnvironment m;
+    struct Case
+    {
+        int monthStart;
+        std::vector<std::u16string> captions;
+    } cases[] = {
+        {0, {u"Early", u"Vacation"}},    // January to December 2024
+        {3, {u"Training"}},              // April 2024 to March 2025
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("CalendarViewMonthStart", c.monthStart);
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        CReportPlanLegend* legend = report.GetEmployeeLegend(m.env.Employee(1));
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(report.GetEmployeeLegend(m.env.Employee(1)), legend);
+        std::vector<const CReportPlanLegendItem*> items;
+        legend->GetItems(items);
+        std::vector<std::u16string> captions;
+        for (const CReportPlanLegendItem* item : items)
+            captions.push_back(item->caption);
+        EXPECT_EQ(captions, c.captions) << c.monthStart;
+    }
+}
+
+} // namespace

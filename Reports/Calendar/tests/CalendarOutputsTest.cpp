@@ -1,0 +1,344 @@
+// The calendar report's outputs: the export rows of a year calendar, the
+// HTML pages and images, and the height and placing of printed calendars.
+
+#include "CalendarFixture.h"
+#include "CalendarReports.h"
+
+#include <ReportTestKit.h>
+#include <ScratchFolder.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+using namespace qmt_reports;
+using report_test::PageTexts;
+using namespace calendar_test;
+
+namespace {
+
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line);
+    while (std::getline(in, cell, '\t'))
+        cells.push_back(cell);
+    if (!line.empty() && line.back() == '\t')
+        cells.emplace_back();
+    return cells;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The first cells of a row (text exports pad every row to the widest).
+std::vector<std::string> Head(std::vector<std::string> cells, std::size_t count)
+{
+    cells.resize(std::min(cells.size(), count));
+    return cells;
+}
+
+// The line whose second cell is the text (a month row, the header).
+std::vector<std::string> RowOf(const std::vector<std::string>& lines, const std::string& second)
+{
+    for (const std::string& line : lines)
+        if (const auto cells = Cells(line); cells.size() > 1 && cells[1] == second)
+            return cells;
+    return {};
+}
+
+class CalendarOutputs : public ::testing::Test
+{
+protected:
+    std::vector<std::string> Export()
+    {
+        const std::filesystem::path path = folder / "calendar.txt";
+        m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+        m.env.settings.SetInt("ReportsExportFormat", 1);
+        m.env.settings.SetBool("ReportsExportExportDatabaseID", false);
+        m.env.settings.SetString("ReportsExportInvalidDay", u"x");
+        CReportCalendarExport report(m.Host(), &m.resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        return Lines(CScratchFolder::Read(path));
+    }
+    int Html(const std::string& name = "calendar.html")
+    {
+        const std::filesystem::path path = folder / name.c_str();
+        m.env.settings.SetString("ReportsHtmlPath", path.u16string().c_str());
+        CReportCalendarHtml report(m.Host(), &m.resources, nullptr);
+        return report.Run();
+    }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CalendarEnvironment m;
+    CScratchFolder folder;
+};
+
+TEST_F(CalendarOutputs, ExportMonthRowsHaveTheDayColumnsOfTheOrder)
+{
+    m.SelectOnly(1);
+    struct Case
+    {
+        int year;
+        bool dayOrder;
+        std::string month;
+        int leading, trailing;
+    } cases[] = {
+        {2024, true, "text 921", 0, 2},  // February of a leap year
+        {2023, true, "text 921", 0, 3},
+        {2024, true, "text 920", 0, 0},
+        {2024, false, "text 928", 6, 1}, // September 2024 starts on a Sunday
+        {2024, false, "text 920", 0, 6}, // January 2024 on a Monday
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportCalendarYear", c.year);
+        m.env.settings.SetBool("CalendarViewDayOrder", c.dayOrder);
+        const std::vector<std::string> lines = Export();
+        const std::vector<std::string> row = RowOf(lines, c.month);
+        const std::size_t columns = c.dayOrder ? 31 : 37;
+        ASSERT_EQ(row.size(), 2 + columns) << c.year << c.month;
+        const auto invalid = [&](std::size_t from, std::size_t count) {
+            return std::all_of(row.begin() + std::ptrdiff_t(2 + from), row.begin() + std::ptrdiff_t(2 + from + count),
+                               [](const std::string& cell) { return cell == "x"; });
+        };
+        EXPECT_TRUE(invalid(0, std::size_t(c.leading))) << c.year << c.month;
+        EXPECT_TRUE(invalid(columns - std::size_t(c.trailing), std::size_t(c.trailing))) << c.year << c.month;
+        EXPECT_NE(row[2 + std::size_t(c.leading)], "x");
+        EXPECT_NE(row[1 + columns - std::size_t(c.trailing)], "x");
+
+        const std::vector<std::string> header = RowOf(lines, std::to_string(c.year));
+        ASSERT_EQ(header.size(), 2 + columns);
+        EXPECT_EQ(header[2], c.dayOrder ? "1" : "text 1000");
+        EXPECT_EQ(header.back(), c.dayOrder ? "31" : "text 1001");
+    }
+}
+
+TEST_F(CalendarOutputs, ExportCellsJoinTheDaysItemsAndStartAtTheFirstMonth)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetString("ReportsExportItemSeparator", u" + ");
+    std::vector<std::string> lines = Export();
+    std::vector<std::string> january = RowOf(lines, "text 920");
+    ASSERT_EQ(january.size(), 33u);
+    EXPECT_EQ(january[2 + 2], "E + V");
+    EXPECT_EQ(january[2 + 3], "");
+
+    m.env.settings.SetInt("CalendarViewMonthStart", 9);
+    lines = Export();
+    std::vector<std::string> months;
+    for (const std::string& line : lines)
+        if (const auto cells = Cells(line); cells.size() == 33 && cells[1].rfind("text 9", 0) == 0)
+            months.push_back(cells[1]);
+    EXPECT_EQ(months, (std::vector<std::string>{"text 929", "text 930", "text 931", "text 920", "text 921", "text 922",
+                                                "text 923", "text 924", "text 925", "text 926", "text 927",
+                                                "text 928"}));
+    // The header keeps the report year; February 2025 holds the training.
+    EXPECT_EQ(RowOf(lines, "2024").size(), 33u);
+    EXPECT_EQ(RowOf(lines, "text 921")[2 + 9], "T");
+}
+
+TEST_F(CalendarOutputs, ExportLeaveTableOnlyWithValues)
+{
+    m.SelectOnly(1);
+    const auto hasLeaveHeader = [](const std::vector<std::string>& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("text 55130") != std::string::npos; });
+    };
+    EXPECT_FALSE(hasLeaveHeader(Export()));
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    const std::vector<std::string> lines = Export();
+    ASSERT_TRUE(hasLeaveHeader(lines));
+    EXPECT_EQ(Head(RowOf(lines, "Overtime off"), 8),
+              (std::vector<std::string>{"", "Overtime off", "text 51071", "16", "16", "0", "0", "16"}));
+    EXPECT_EQ(RowOf(lines, "Vacation")[2], "text 51072");
+}
+
+TEST_F(CalendarOutputs, ExportLegendListsItemsWithTheirShortText)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    const std::vector<std::string> lines = Export();
+    const auto legend = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& line) { return line.rfind("text 51280:", 0) == 0; });
+    ASSERT_NE(legend, lines.end());
+    ASSERT_GE(lines.end() - legend, 4);
+    EXPECT_EQ(Head(Cells(*(legend + 1)), 3), (std::vector<std::string>{"", "x", "text 55720"}));
+    EXPECT_EQ(Head(Cells(*(legend + 2)), 3), (std::vector<std::string>{"", "E", "Early"}));
+    EXPECT_EQ(Head(Cells(*(legend + 3)), 3), (std::vector<std::string>{"", "V", "Vacation"}));
+    EXPECT_EQ(lines.end() - legend, 4);
+}
+
+TEST_F(CalendarOutputs, HtmlOneEmployeeIsTheOutputFile)
+{
+    m.SelectOnly(1);
+    ASSERT_EQ(Html(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"calendar-cal.png", "calendar.html"}));
+    const std::string page = CScratchFolder::Read(folder / "calendar.html");
+    EXPECT_NE(page.find("id=\"calendar\""), std::string::npos);
+    EXPECT_NE(page.find("src=\"calendar-cal.png\""), std::string::npos);
+    EXPECT_NE(page.find("width=\"1200\""), std::string::npos);
+    EXPECT_NE(page.find("Ash"), std::string::npos);
+}
+
+TEST_F(CalendarOutputs, HtmlSeveralEmployeesGetAnIndexAndAPageAndImageEach)
+{
+    m.env.settings.SetInt("ReportCalendarHtmlCalendarImageWidth", 200);
+    m.env.settings.SetInt("ReportCalendarHtmlCalendarImageHeight", 100);
+    ASSERT_EQ(Html(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"calendar-1-cal.png", "calendar-1.html", "calendar-2-cal.png",
+                                                 "calendar-2.html", "calendar.html"}));
+    const std::string index = CScratchFolder::Read(folder / "calendar.html");
+    EXPECT_NE(index.find("calendar-1.html"), std::string::npos);
+    EXPECT_NE(index.find("calendar-2.html"), std::string::npos);
+    EXPECT_EQ(index.find("id=\"calendar\""), std::string::npos);
+    EXPECT_NE(CScratchFolder::Read(folder / "calendar-2.html").find("calendar-2-cal.png"), std::string::npos);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString((folder / "calendar-1-cal.png").string())));
+    EXPECT_EQ(image.size(), QSize(200, 100));
+}
+
+TEST_F(CalendarOutputs, HtmlWithoutEmployeesIsTheIndexWithTheNoDataNote)
+{
+    m.env.LogOut();
+    ASSERT_EQ(Html(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"calendar.html"}));
+    EXPECT_NE(CScratchFolder::Read(folder / "calendar.html").find("text 50901"), std::string::npos);
+}
+
+TEST_F(CalendarOutputs, HtmlImageThatCannotBeWrittenIsReported)
+{
+    m.SelectOnly(1);
+    std::filesystem::create_directory(folder / "calendar-cal.png");
+    EXPECT_EQ(Html(), qmt_app_api::ReportResultFileNotWritten);
+    // The page is written all the same.
+    EXPECT_NE(CScratchFolder::Read(folder / "calendar.html").find("calendar-cal.png"), std::string::npos);
+}
+
+TEST_F(CalendarOutputs, HtmlImageSuffixCannotLeaveTheFolder)
+{
+    for (const char16_t* suffix : {u"/../../x", u"\\..\\x", u"..x", u"c:x"})
+        EXPECT_EQ(SanitizeImageSuffix(suffix), u"-cal");
+    EXPECT_EQ(SanitizeImageSuffix(u"_year"), u"_year");
+    m.SelectOnly(1);
+    m.env.settings.SetString("ReportCalendarHtmlCalendarImageFilenameSuffix", u"/../escaped");
+    ASSERT_EQ(Html(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"calendar-cal.png", "calendar.html"}));
+}
+
+TEST_F(CalendarOutputs, HtmlCaptionMarksGroupAndFilterRows)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetBool("ReportCalendarShowGroupSelection", true);
+    ASSERT_EQ(Html(), 0);
+    const std::string page = CScratchFolder::Read(folder / "calendar.html");
+    const std::size_t groups = page.find("text 55730:");
+    ASSERT_NE(groups, std::string::npos);
+    const std::size_t row = page.rfind("<tr", groups);
+    EXPECT_NE(page.substr(row, groups - row).find("unhighlighted"), std::string::npos);
+    const std::size_t year = page.find("text 51255:");
+    const std::size_t yearRow = page.rfind("<tr", year);
+    EXPECT_EQ(page.substr(yearRow, year - yearRow).find("unhighlighted"), std::string::npos);
+}
+
+TEST(CalendarPrintHeight, RoomLeftFloatingLegendAndMinimum)
+{
+    // A page of 0 ... 1000, printable width 2000.
+    const auto input = [](int caption, int leave, bool legend, bool floating, bool pageBreak, bool fixed) {
+        CalendarHeightInput in;
+        in.top = 0;
+        in.bottom = 1000;
+        in.captionHeight = caption;
+        in.leaveHeight = leave;
+        in.legendHeight = 200;
+        in.legend = legend;
+        in.floatingLegend = floating;
+        in.pageBreakBeforeLegend = pageBreak;
+        in.fixedRatio = fixed;
+        in.fixedRatioPercent = 35;
+        in.printableWidth = 2000;
+        in.minimumHeight = 300;
+        return in;
+    };
+    struct Case
+    {
+        CalendarHeightInput in;
+        int height;
+        bool floating;
+    } cases[] = {
+        {input(100, 0, false, false, false, true), 700, false},   // 35 % of the width fits
+        {input(100, 0, false, false, false, false), 900, false},  // all the room
+        {input(100, 0, true, false, false, false), 700, false},   // legend reserved
+        {input(100, 0, true, true, false, false), 900, true},     // floating: not reserved
+        {input(100, 0, true, false, true, false), 900, false},    // after a page break: not reserved
+        {input(100, 650, true, false, false, false), 300, false}, // 50 left: the minimum
+        {input(500, 500, true, false, false, false), 300, true},  // nothing left: the legend floats
+        {input(500, 300, true, false, false, true), 300, true},   // -> 200 given back, below the minimum
+        {input(400, 300, true, false, false, true), 300, false},
+        {input(2000, 2000, false, false, false, true), 300, false},
+    };
+    for (const Case& c : cases) {
+        const CalendarHeight height = ComputeCalendarHeight(c.in);
+        EXPECT_EQ(height.height, c.height) << c.in.captionHeight << " " << c.in.leaveHeight;
+        EXPECT_EQ(height.floatingLegend, c.floating) << c.in.captionHeight << " " << c.in.leaveHeight;
+        EXPECT_GT(height.height, 0);
+    }
+    // A minimum taller than the page is cut to the page.
+    CalendarHeightInput tall = input(0, 0, false, false, false, false);
+    tall.minimumHeight = 5000;
+    EXPECT_EQ(ComputeCalendarHeight(tall).height, 1000);
+}
+
+TEST_F(CalendarOutputs, PrintGivesEveryEmployeeAPageWithYearAndCalendar)
+{
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_EQ(print.GetPlacements().size(), 2u);
+    EXPECT_EQ(print.GetPlacements()[0].pageIndex, 0);
+    EXPECT_EQ(print.GetPlacements()[1].pageIndex, 1);
+    EXPECT_GT(print.GetCalendarHeight(), 0);
+    EXPECT_EQ(document.GetPageCount(), 2);
+    document.BeginDC(&dc, nullptr);
+    const std::vector<std::u16string> texts = PageTexts(document, 0);
+    // Year, leave table, day and month headers, cells and legend.
+    for (const char16_t* expected : {u"2024", u"Vacation:", u"31", u"S90", u"E", u"Early"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end())
+            << std::string(expected, expected + std::char_traits<char16_t>::length(expected));
+}
+
+TEST_F(CalendarOutputs, PrintedCalendarBelowTheMinimumStartsAPage)
+{
+    // Leave rows so tall that nothing is left for the calendar below them.
+    m.SelectOnly(1);
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    m.env.settings.SetInt("ReportCalendarPrinterLeaveEntitlementsTableMarginBottomRatio", 100000);
+    m.env.settings.SetBool("ReportCalendarPrinterCalendarFixedRatio", false);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_EQ(print.GetPlacements().size(), 1u);
+    EXPECT_GT(print.GetCalendarHeight(), 0);
+    EXPECT_EQ(print.GetPlacements()[0].pageIndex, 1);
+    EXPECT_EQ(print.GetPlacements()[0].top, print.GetBodyTop());
+}
+
+} // namespace
