@@ -66,7 +66,11 @@ bool CReportHtmlPlanBase::SaveLegendStrip(const PlanLegendItems& entries, int co
         if (entries[static_cast<std::size_t>(i)]->sample)
             m_cellDrawer->Draw(image.DC(), *entries[static_cast<std::size_t>(i)]->sample,
                                qmt_draw::RECT{i * cellWidth, 0, (i + 1) * cellWidth, cellHeight}, false, false, sign);
-    const QImage& picture = image.Finish();
+    return SaveImage(image.Finish(), path);
+}
+
+bool CReportHtmlPlanBase::SaveImage(const QImage& picture, const std::u16string& path) const
+{
     // Encoded in memory, then written beside the target and renamed: a
     // failed save keeps an older image.
     QByteArray bytes;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace qmt_reports {
 
 using PlanLegendItems = std::vector<const CReportPlanLegendItem*>;
@@ -55,6 +57,10 @@ public:
     int GetLegendEntriesPerRow() const { return m_legendEntriesPerRow; }
 
 protected:
+    // Encodes the picture in the image format of the pages and writes it;
+    // false when it could not be saved (an older file stays).
+    bool SaveImage(const QImage& picture, const std::u16string& path) const;
+
     std::unique_ptr<qmt_plan::CCellDrawer> m_cellDrawer;
 
 private:

@@ -48,6 +48,12 @@ const std::set<std::string> kLandedReports{
     "VM6ReportScheduleItemsNotes",
     "VM6ReportScheduleItemsScheduleItems",
     "VM6ReportScheduleItemsSurchargeTimes",
+    "VM6ReportScheduleHalfYear",
+    "VM6ReportScheduleMonth",
+    "VM6ReportScheduleQuarter",
+    "VM6ReportScheduleYear",
+    "VM6ReportScheduleSpecial",
+    "VM6ReportScheduleMisc",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{
@@ -56,14 +62,7 @@ const std::set<std::string> kPrintOnlyReports{
 
 // The reports whose data class, export and page are registered, while their
 // print and HTML outputs are still pending.
-const std::set<std::string> kLandedWithoutPrintAndHtml{
-    "VM6ReportScheduleHalfYear",
-    "VM6ReportScheduleMonth",
-    "VM6ReportScheduleQuarter",
-    "VM6ReportScheduleYear",
-    "VM6ReportScheduleSpecial",
-    "VM6ReportScheduleMisc",
-};
+const std::set<std::string> kLandedWithoutPrintAndHtml{};
 
 class ReportTableTest : public ::testing::Test
 {
