@@ -290,7 +290,7 @@ std::u16string CReportScheduleHtmlBase::FormatBody()
     if (m_report.m_statisticsTable && !m_report.m_statisticsTableRows.rows.empty()) {
         body += Heading(2, m_report.GetPeriodCaption() + u":", pretty);
         htk::CHtmlTable statistics;
-        statistics.AddClass(u"statistics");
+        statistics.AddClass(u"statitics"); // spelled as the style sheets users wrote for it expect
         FillDataTable(statistics, m_report.m_statisticsTableRows.header, m_report.m_statisticsTableRows.rows,
                       m_report.m_statisticsTableRows.alignments);
         body += statistics.ToString(pretty) + u"\n";
