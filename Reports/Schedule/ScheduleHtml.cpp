@@ -3,23 +3,15 @@
 #include <HtmlElements.h>
 #include <PainterDC.h>
 #include <ReportEntry.h>
-#include <ReportSelection.h>
 #include <ReportsApp.h>
-#include <qmt_filters.h>
-#include <qmt_settings.h>
-
 #include <algorithm>
 #include <climits>
-#include <set>
+#include <qmt_settings.h>
 
 namespace qmt_reports {
 
 namespace {
 
-constexpr int kPlannedLineCaption = 31100;
-constexpr int kOneGroupLabel = 51200;
-constexpr int kGroupsLabel = 51201;
-constexpr int kFilterLabel = 51260;
 constexpr int kNotesHeading = 51290;
 
 constexpr const char16_t* kDefaultScheduleCss =
@@ -27,26 +19,6 @@ constexpr const char16_t* kDefaultScheduleCss =
     u"div.schedule img {display: block;}\n"
     u"table.legend {border-collapse: separate;border-spacing: 0.5em 0.5em;}\n"
     u"table.legend td div.image {border: 1px solid black;}";
-
-qmt_settings::ISetting* Get(qmt_settings::ISettings* settings, const std::string& key)
-{
-    return settings != nullptr ? settings->GetSetting(key.c_str(), true) : nullptr;
-}
-double ReadDouble(qmt_settings::ISettings* settings, const std::string& key, double fallback)
-{
-    qmt_settings::ISetting* setting = Get(settings, key);
-    return setting != nullptr ? setting->GetDouble(fallback) : fallback;
-}
-COLORREF ReadColour(qmt_settings::ISettings* settings, const std::string& key, COLORREF fallback)
-{
-    qmt_settings::ISetting* setting = Get(settings, key);
-    return setting != nullptr ? setting->GetColor(fallback) : fallback;
-}
-std::vector<int> ReadRowLayout(qmt_settings::ISettings* settings, const char* key, std::vector<int> fallback)
-{
-    std::vector<int> layout = qmt_plan::ParseTimeBarRowLayout(ReadSettingText(settings, key, u""));
-    return layout.empty() ? fallback : layout;
-}
 
 // A heading of the level with the text escaped, line feeds as breaks.
 std::u16string Heading(int level, const std::u16string& text, bool pretty)
@@ -101,8 +73,8 @@ std::vector<ScheduleImagePart> SplitScheduleImageParts(int maxImageSize, int ima
 {
     const int employeeHeight = std::max(1, employeeRowHeight);
     const int utilizationHeight = std::max(1, utilizationRowHeight);
-    const int largest = std::max({std::max(0, maxImageSize) / std::max(1, imageWidth), timeBarHeight, employeeHeight,
-                                  utilizationHeight});
+    const int largest = std::max({std::max(0, maxImageSize) / std::max(1, imageWidth), timeBarHeight,
+                                  employeeHeight, utilizationHeight});
     std::vector<ScheduleImagePart> parts;
     int employeesLeft = std::max(0, employeeRows);
     int utilizationLeft = std::max(0, utilizationRows);
@@ -145,7 +117,8 @@ CReportScheduleHtmlBase::CReportScheduleHtmlBase(CReportScheduleBase& report, CR
     Init();
 }
 
-CReportScheduleHtmlBase::CReportScheduleHtmlBase(CReportScheduleBase& report, qmt_settings::ISettings* settings,
+CReportScheduleHtmlBase::CReportScheduleHtmlBase(CReportScheduleBase& report,
+                                                 qmt_settings::ISettings* settings,
                                                  qmt_app_api::IResourceModule* resources,
                                                  const ReportResourceIds* ids)
     : CReportHtmlPlanBase(settings, resources, ids), m_report(report)
@@ -161,53 +134,28 @@ void CReportScheduleHtmlBase::Init()
     const std::string& prefix = m_report.GetPrefix();
     const std::u16string fontName =
         ReadSettingText(s, "HtmlImageFontName", ReadSettingText(s, "ScreenFontName", u"Arial"));
-    const double fontSize = ReadDouble(s, prefix + "HtmlImageFontSize", 9.0);
+    const double fontSize = ReadScheduleSettingReal(s, prefix + "HtmlImageFontSize", 9.0);
 
-    m_timeBar = std::make_unique<qmt_plan::CTimeBarBase>();
-    m_timeBar->m_settings = s;
-    m_timeBar->LoadSettings();
-    m_timeBar->m_fontName = fontName;
-    m_timeBar->m_fontSize = fontSize;
-    m_borderedRowLayout = ReadRowLayout(s, "ReportScheduleHtmlImageTimeBarRowLayout", m_borderedRowLayout);
-    m_nonBorderedRowLayout =
-        ReadRowLayout(s, "ReportScheduleHtmlImageNonBorderedTimeBarRowLayout", m_nonBorderedRowLayout);
-
-    m_grid = std::make_unique<CReportScheduleTopGrid>(m_report);
-    m_grid->m_fontName = fontName;
-    m_grid->m_fontSize = fontSize;
-    m_grid->UpdateCellDrawerFont();
-    m_rowHeader = std::make_unique<qmt_plan::CScheduleTopRowHeaderBase>();
-    m_rowHeader->m_settings = s;
-    m_rowHeader->LoadSettings();
-    m_rowHeader->m_rows = &m_report.GetSelection();
-    m_rowHeader->m_linesPerGroupRow = m_grid->m_linesPerGroupRow;
-    m_rowHeader->m_linesPerEmployee = static_cast<int>(m_grid->m_employeeRowKinds.size());
-    m_rowHeader->m_fontName = fontName;
-    m_rowHeader->m_fontSize = fontSize;
-
-    m_utilizationGrid = std::make_unique<CReportScheduleUtilizationGrid>(m_report);
-    m_utilizationGrid->m_fontName = fontName;
-    m_utilizationGrid->m_fontSize = fontSize;
-    m_utilizationGrid->UpdateCellDrawerFont();
-    m_utilizationRowHeader = std::make_unique<qmt_plan::CScheduleBottomUtilizationRowHeaderBase>();
-    m_utilizationRowHeader->m_settings = s;
-    m_utilizationRowHeader->LoadSettings();
-    m_utilizationRowHeader->m_list = &m_report.GetUtilizationList();
-    m_utilizationRowHeader->m_secondLineCaption = CReportBase::LoadResourceString(kPlannedLineCaption);
-    m_utilizationRowHeader->m_fontName = fontName;
-    m_utilizationRowHeader->m_fontSize = fontSize;
+    m_drawers = std::make_unique<ScheduleDrawerSet>(m_report, s, fontName, fontSize);
+    m_borderedRowLayout =
+        ReadScheduleTimeBarLayout(s, "ReportScheduleHtmlImageTimeBarRowLayout", m_borderedRowLayout);
+    m_nonBorderedRowLayout = ReadScheduleTimeBarLayout(
+        s, "ReportScheduleHtmlImageNonBorderedTimeBarRowLayout", m_nonBorderedRowLayout);
 
     m_reportStyleSheet = ReadSettingText(s, "ReportScheduleHtmlCSS", kDefaultScheduleCss);
     m_imageWidth = std::max(1, ReadSettingInt(s, prefix + "HtmlImageWidth", 1250));
     m_rowHeaderWidthSetting = ReadSettingInt(s, prefix + "HtmlImageRowHeaderWidth", 150);
-    m_horizontalDividerWidth = std::max(0, ReadSettingInt(s, "ReportScheduleHtmlImageHorizontalDividerWidth", 2));
+    m_horizontalDividerWidth =
+        std::max(0, ReadSettingInt(s, "ReportScheduleHtmlImageHorizontalDividerWidth", 2));
     m_verticalDividerWidth = std::max(0, ReadSettingInt(s, "ReportScheduleHtmlImageVerticalDividerWidth", 2));
-    m_horizontalDividerColour = ReadColour(s, "ReportScheduleHtmlImageHorizontalDividerColor", 0);
-    m_verticalDividerColour = ReadColour(s, "ReportScheduleHtmlImageVerticalDividerColor", 0);
+    m_horizontalDividerColour =
+        ReadScheduleSettingColour(s, "ReportScheduleHtmlImageHorizontalDividerColor", 0);
+    m_verticalDividerColour = ReadScheduleSettingColour(s, "ReportScheduleHtmlImageVerticalDividerColor", 0);
     m_imageSuffix = ReadSettingText(s, "ReportScheduleHtmlScheduleImageFilenameSuffix", m_imageSuffix);
-    m_cornerBackgroundColour =
-        ReadColour(s, "ReportScheduleHtmlImageTimeBarDateRangeHeaderBackgroundColor", m_cornerBackgroundColour);
-    m_cornerTextColour = ReadColour(s, "ReportScheduleHtmlImageTimeBarDateRangeHeaderTextColor", 0);
+    m_cornerBackgroundColour = ReadScheduleSettingColour(
+        s, "ReportScheduleHtmlImageTimeBarDateRangeHeaderBackgroundColor", m_cornerBackgroundColour);
+    m_cornerTextColour =
+        ReadScheduleSettingColour(s, "ReportScheduleHtmlImageTimeBarDateRangeHeaderTextColor", 0);
     m_cornerBold = ReadSettingFlag(s, "ReportScheduleHtmlImageTimeBarDateRangeHeaderBoldText", false);
     m_legendItemFixedHeight = ReadSettingInt(s, "ReportScheduleHtmlImageLegendItemFixedHeight", 0);
     m_legendItemHeightRatio = ReadSettingInt(s, "ReportScheduleHtmlImageLegendItemHeightRatio", 100);
@@ -221,19 +169,16 @@ void CReportScheduleHtmlBase::Init()
     input.verticalDividerWidth = m_verticalDividerWidth;
     input.dayCount = m_report.GetDayCount();
     input.minDayColumnWidth = ReadSettingInt(s, "ReportScheduleHtmlImageMinDayColumnWidth", 2);
-    input.minBorderedDayColumnWidth = ReadSettingInt(s, "ReportScheduleHtmlImageMinBorderedDayColumnWidth", 15);
+    input.minBorderedDayColumnWidth =
+        ReadSettingInt(s, "ReportScheduleHtmlImageMinBorderedDayColumnWidth", 15);
     m_columns = ComputeScheduleHtmlColumns(input);
     if (m_columns.daysShown > 0 && m_columns.daysShown < input.dayCount)
         m_report.m_endDate = m_report.m_startDate + static_cast<DayNumber>(m_columns.daysShown - 1);
-    for (qmt_plan::ColumnLayout* columns : {&m_timeBar->m_columns, &m_grid->m_columns, &m_utilizationGrid->m_columns}) {
-        columns->fractional = true;
-        columns->fractionalWidth = m_columns.dayWidth;
-        columns->width = static_cast<int>(m_columns.dayWidth);
-    }
-    m_timeBar->m_rowLayout = m_columns.bordered ? m_borderedRowLayout : m_nonBorderedRowLayout;
-    m_cellDrawer->fontName = m_grid->m_fontName;
+    m_drawers->SetDayWidth(m_columns.dayWidth);
+    m_drawers->timeBar->m_rowLayout = m_columns.bordered ? m_borderedRowLayout : m_nonBorderedRowLayout;
+    m_cellDrawer->fontName = m_drawers->grid->m_fontName;
 
-    m_report.Prepare(*m_grid);
+    m_report.Prepare(*m_drawers->grid);
 }
 
 int CReportScheduleHtmlBase::Run()
@@ -256,24 +201,7 @@ std::u16string CReportScheduleHtmlBase::FormatBody()
     const bool pretty = IsPretty();
     std::u16string body = Heading(1, m_report.GetTitle(), pretty);
 
-    HtmlCaptionLines caption;
-    qmt_toolkit::CSelectionState& selection = m_report.GetSelection();
-    if (m_report.m_showGroupsInCaption) {
-        std::vector<qmt_data::IGroup*> groups;
-        std::set<qmt_data::IGroup*> seen;
-        for (qmt_data::IGroup* group : selection.m_selectedGroups)
-            if (seen.insert(group).second)
-                groups.push_back(group);
-        if (!groups.empty())
-            caption.emplace_back(CReportBase::LoadResourceString(groups.size() > 1 ? kGroupsLabel : kOneGroupLabel) +
-                                     u":",
-                                 FormatGroupNames(GetOutputSettings(), groups, selection.m_union));
-    }
-    if (m_report.m_showFilterInCaption && m_report.GetFilter() != nullptr) {
-        const char16_t* name = m_report.GetFilter()->GetDisplayName();
-        caption.emplace_back(CReportBase::LoadResourceString(kFilterLabel) + u":",
-                             name != nullptr ? std::u16string(name) : std::u16string());
-    }
+    const HtmlCaptionLines caption = ScheduleCaptionEntries(m_report, GetOutputSettings());
     if (!caption.empty())
         body += FormatCaptionTable(caption);
 
@@ -284,7 +212,8 @@ std::u16string CReportScheduleHtmlBase::FormatBody()
         body += Heading(2, CReportBase::LoadResourceString(kNotesHeading) + u":", pretty);
         htk::CHtmlTable notes;
         notes.AddClass(u"notes");
-        FillDataTable(notes, m_report.m_notesTable.header, m_report.m_notesTable.rows, m_report.m_notesTable.alignments);
+        FillDataTable(notes, m_report.m_notesTable.header, m_report.m_notesTable.rows,
+                      m_report.m_notesTable.alignments);
         body += notes.ToString(pretty) + u"\n";
     }
     if (m_report.m_statisticsTable && !m_report.m_statisticsTableRows.rows.empty()) {
@@ -311,40 +240,25 @@ int CReportScheduleHtmlBase::PartHeight(const ScheduleImagePart& part) const
 
 std::u16string CReportScheduleHtmlBase::FormatPlanImages()
 {
+    ScheduleDrawerSet& d = *m_drawers;
     {
         qmt_draw::CImageDC measure(m_imageWidth, 1000);
-        qmt_draw::IDeviceContext& dc = measure.DC();
-        m_timeBar->UpdateFonts(dc);
-        m_rowHeader->UpdateFonts(dc);
-        m_grid->UpdateFonts(dc);
-        m_utilizationRowHeader->UpdateFonts(dc);
-        m_utilizationGrid->UpdateFonts(dc);
-        m_timeBarHeight = m_timeBar->GetHeight();
+        d.UpdateFonts(measure.DC());
+        m_timeBarHeight = d.timeBar->GetHeight();
         measure.Finish();
     }
-    m_employeeRowHeight = std::max(1, std::max(m_rowHeader->m_fontRowHeight, m_grid->m_fontRowHeight));
-    m_rowHeader->m_rowHeight = m_employeeRowHeight;
-    m_grid->m_rowHeight = m_employeeRowHeight;
-    m_utilizationRowHeight =
-        std::max(1, std::max(m_utilizationRowHeader->m_fontRowHeight, m_utilizationGrid->m_fontRowHeight));
-    m_utilizationRowHeader->m_rowHeight = m_utilizationRowHeight;
-    m_utilizationGrid->m_rowHeight = m_utilizationRowHeight;
+    m_employeeRowHeight = std::max(1, d.employeeRowHeight);
+    m_utilizationRowHeight = std::max(1, d.utilizationRowHeight);
 
     const int days = m_report.GetDayCount();
     const int width =
         static_cast<int>(days * m_columns.dayWidth) + m_verticalDividerWidth + m_columns.rowHeaderWidth;
     int employeeRows = 0;
-    const int groupLines = std::max(1, m_grid->m_linesPerGroupRow);
-    const int employeeLines = std::max<int>(1, static_cast<int>(m_grid->m_employeeRowKinds.size()));
-    for (const auto& row : m_report.GetSelection().m_rows)
-        employeeRows += row->employee == nullptr ? groupLines : employeeLines;
+    for (const int span : d.EmployeeRowSpans())
+        employeeRows += span;
     int utilizationRows = 0;
-    if (m_report.m_utilization) {
-        int item = 0;
-        int lineInItem = 0;
-        while (m_utilizationGrid->MapLine(utilizationRows, item, lineInItem))
-            ++utilizationRows;
-    }
+    for (const int span : d.UtilizationRowSpans())
+        utilizationRows += span;
     m_parts = SplitScheduleImageParts(m_maxImageSize, width, m_timeBarHeight, m_employeeRowHeight,
                                       m_utilizationRowHeight, employeeRows, utilizationRows);
 
@@ -354,7 +268,8 @@ std::u16string CReportScheduleHtmlBase::FormatPlanImages()
         const ScheduleImagePart& part = m_parts[k];
         const int height = std::max(1, PartHeight(part));
         const std::u16string path = MakeImageFileName(
-            GetHtmlPath(), m_imageSuffix + (m_parts.size() > 1 ? Decimal(static_cast<int>(k)) : std::u16string()));
+            GetHtmlPath(),
+            m_imageSuffix + (m_parts.size() > 1 ? Decimal(static_cast<int>(k)) : std::u16string()));
         qmt_draw::CImageDC image(width, height);
         DrawImagePart(image.DC(), part, width, height);
         if (!SaveImage(image.Finish(), path))
@@ -370,38 +285,41 @@ std::u16string CReportScheduleHtmlBase::FormatPlanImages()
     return u"<div class=\"schedule\">\n" + images + u"</div>\n";
 }
 
-void CReportScheduleHtmlBase::DrawImagePart(qmt_draw::IDeviceContext& dc, const ScheduleImagePart& part, int width,
-                                            int height)
+void CReportScheduleHtmlBase::DrawImagePart(qmt_draw::IDeviceContext& dc, const ScheduleImagePart& part,
+                                            int width, int height)
 {
     dc.FillSolidRect(qmt_draw::RECT{0, 0, width, height}, qmt_draw::RGB(255, 255, 255));
     const int dayLeft = m_columns.rowHeaderWidth + m_verticalDividerWidth;
     const DayNumber first = m_report.m_startDate;
     int y = 0;
+    ScheduleDrawerSet& d = *m_drawers;
     if (part.withTimeBar) {
         DrawDateRangeCorner(dc);
-        m_timeBar->Draw(dc, first, qmt_draw::RECT{dayLeft, 0, width, m_timeBarHeight});
-        dc.FillSolidRect(qmt_draw::RECT{0, m_timeBarHeight, width, m_timeBarHeight + m_horizontalDividerWidth},
-                         m_horizontalDividerColour);
+        d.timeBar->Draw(dc, first, qmt_draw::RECT{dayLeft, 0, width, m_timeBarHeight});
+        dc.FillSolidRect(
+            qmt_draw::RECT{0, m_timeBarHeight, width, m_timeBarHeight + m_horizontalDividerWidth},
+            m_horizontalDividerColour);
         y = m_timeBarHeight + m_horizontalDividerWidth;
     }
     if (part.employeeRowCount > 0) {
         const int bottom = y + part.employeeRowCount * m_employeeRowHeight;
         const qmt_draw::RECT header{0, y, m_columns.rowHeaderWidth, bottom};
-        m_rowHeader->Draw(dc, part.firstEmployeeRow, header, header, true, nullptr, false);
+        d.rowHeader->Draw(dc, part.firstEmployeeRow, header, header, true, nullptr, false);
         const qmt_draw::RECT grid{dayLeft, y, width, bottom};
-        m_grid->Draw(dc, first, part.firstEmployeeRow, grid, grid, m_columns.bordered, nullptr);
+        d.grid->Draw(dc, first, part.firstEmployeeRow, grid, grid, m_columns.bordered, nullptr);
         y = bottom;
     }
     if (part.dividerBeforeUtilization) {
-        dc.FillSolidRect(qmt_draw::RECT{0, y, width, y + m_horizontalDividerWidth}, m_horizontalDividerColour);
+        dc.FillSolidRect(qmt_draw::RECT{0, y, width, y + m_horizontalDividerWidth},
+                         m_horizontalDividerColour);
         y += m_horizontalDividerWidth;
     }
     if (part.utilizationRowCount > 0) {
         const int bottom = y + part.utilizationRowCount * m_utilizationRowHeight;
         const qmt_draw::RECT header{0, y, m_columns.rowHeaderWidth, bottom};
-        m_utilizationRowHeader->Draw(dc, part.firstUtilizationRow, header, header, true, nullptr, false);
+        d.utilizationRowHeader->Draw(dc, part.firstUtilizationRow, header, header, true, nullptr, false);
         const qmt_draw::RECT grid{dayLeft, y, width, bottom};
-        m_utilizationGrid->Draw(dc, first, part.firstUtilizationRow, grid, grid, m_columns.bordered, nullptr);
+        d.utilizationGrid->Draw(dc, first, part.firstUtilizationRow, grid, grid, m_columns.bordered, nullptr);
     }
     dc.FillSolidRect(qmt_draw::RECT{m_columns.rowHeaderWidth, 0, dayLeft, height}, m_verticalDividerColour);
 }
@@ -410,17 +328,19 @@ void CReportScheduleHtmlBase::DrawDateRangeCorner(qmt_draw::IDeviceContext& dc)
 {
     qmt_draw::RECT corner{0, 0, m_columns.rowHeaderWidth, m_timeBarHeight};
     dc.FillSolidRect(corner, m_cornerBackgroundColour);
+    const qmt_plan::CTimeBarBase& bar = *m_drawers->timeBar;
     qmt_plan::TimeBarDateRangeHeader header;
-    if (!m_timeBar->GetDateRangeHeader(header))
+    if (!bar.GetDateRangeHeader(header))
         return;
-    const int pixels = static_cast<int>(m_timeBar->m_fontSize * header.fontSizePercent / 100.0 *
-                                        dc.GetDeviceCaps(qmt_draw::LOGPIXELSY) / 72.0 + 0.5);
+    const int pixels = static_cast<int>(bar.m_fontSize * header.fontSizePercent / 100.0 *
+                                            dc.GetDeviceCaps(qmt_draw::LOGPIXELSY) / 72.0 +
+                                        0.5);
     dc.SaveDC();
-    dc.SelectFont(qmt_plan::CCellDrawer::MakeFont(m_timeBar->m_fontName, pixels, m_cornerBold ? 700 : 400));
-    std::u16string text = m_timeBar->FormatDateRange(m_report.m_startDate, m_report.m_endDate, header, true);
+    dc.SelectFont(qmt_plan::CCellDrawer::MakeFont(bar.m_fontName, pixels, m_cornerBold ? 700 : 400));
+    std::u16string text = bar.FormatDateRange(m_report.m_startDate, m_report.m_endDate, header, true);
     const std::u16string firstLine = text.substr(0, text.find(u'\n'));
     if (dc.GetTextExtent(firstLine).cx > corner.right - corner.left)
-        text = m_timeBar->FormatDateRange(m_report.m_startDate, m_report.m_endDate, header, false);
+        text = bar.FormatDateRange(m_report.m_startDate, m_report.m_endDate, header, false);
     dc.SetBkMode(qmt_draw::TRANSPARENT);
     dc.SetTextColor(m_cornerTextColour);
     dc.DrawText(text, &corner, qmt_draw::DT_CENTER | qmt_draw::DT_NOPREFIX);
@@ -430,15 +350,16 @@ void CReportScheduleHtmlBase::DrawDateRangeCorner(qmt_draw::IDeviceContext& dc)
 std::u16string CReportScheduleHtmlBase::FormatScheduleLegend()
 {
     std::unique_ptr<CReportPlanLegend> legend = m_report.CollectLegend(
-        *m_grid, m_report.m_utilization ? m_utilizationGrid.get() : nullptr, m_columns.bordered, 0, 0, 0,
-        CReportScheduleBase::kAllRows, 0, CReportScheduleBase::kAllRows);
+        *m_drawers->grid, m_report.m_utilization ? m_drawers->utilizationGrid.get() : nullptr,
+        m_columns.bordered, 0, 0, 0, CReportScheduleBase::kAllRows, 0, CReportScheduleBase::kAllRows);
     if (legend == nullptr || legend->IsEmpty())
         return {};
     const int height = m_legendItemFixedHeight > 0
                            ? m_legendItemFixedHeight
                            : std::max(1, m_employeeRowHeight * m_legendItemHeightRatio / 100);
     const int width = std::max(1, height * m_legendItemWidthRatio / 100);
-    return FormatLegend(*legend, m_grid->m_fontName, height, width, GetHtmlPath(), m_columns.bordered);
+    return FormatLegend(*legend, m_drawers->grid->m_fontName, height, width, GetHtmlPath(),
+                        m_columns.bordered);
 }
 
 } // namespace qmt_reports

@@ -12,11 +12,7 @@
 #include "ScheduleDrawers.h"
 #include "ScheduleReportBase.h"
 
-#include <ListRowHeaderBases.h>
 #include <ReportHtmlPlanBase.h>
-#include <ScheduleTopRowHeaderBase.h>
-#include <TimeBarBase.h>
-
 #include <memory>
 #include <vector>
 
@@ -89,11 +85,7 @@ private:
     int PartHeight(const ScheduleImagePart& part) const;
 
     CReportScheduleBase& m_report;
-    std::unique_ptr<qmt_plan::CTimeBarBase> m_timeBar;
-    std::unique_ptr<qmt_plan::CScheduleTopRowHeaderBase> m_rowHeader;
-    std::unique_ptr<CReportScheduleTopGrid> m_grid;
-    std::unique_ptr<qmt_plan::CScheduleBottomUtilizationRowHeaderBase> m_utilizationRowHeader;
-    std::unique_ptr<CReportScheduleUtilizationGrid> m_utilizationGrid;
+    std::unique_ptr<ScheduleDrawerSet> m_drawers;
 
     int m_imageWidth = 1250;
     int m_rowHeaderWidthSetting = 150;
@@ -129,7 +121,8 @@ public:
           CReportScheduleHtmlBase(static_cast<Data&>(*this), app)
     {
     }
-    TReportScheduleHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
+    TReportScheduleHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                        const ReportResourceIds* ids)
         : Data(qmt_app_api::ReportOutputHtml, host),
           CReportScheduleHtmlBase(static_cast<Data&>(*this), host.settings, resources, ids)
     {

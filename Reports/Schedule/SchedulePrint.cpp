@@ -1,47 +1,19 @@
 #include "SchedulePrint.h"
 
 #include <RelativeDates.h>
-#include <ReportSelection.h>
 #include <ReportsApp.h>
-#include <qmt_filters.h>
-#include <qmt_print_lib.h>
-#include <qmt_settings.h>
-
 #include <algorithm>
 #include <climits>
-#include <set>
+#include <qmt_print_lib.h>
+#include <qmt_settings.h>
 
 namespace qmt_reports {
 
 namespace {
 
 constexpr int kEmployeeRowHeaderCaption = 31200;
-constexpr int kPlannedLineCaption = 31100;
-constexpr int kOneGroupLabel = 51200;
-constexpr int kGroupsLabel = 51201;
-constexpr int kFilterLabel = 51260;
 constexpr int kMonthUnit = 4;
 constexpr int kDayUnit = 6;
-
-qmt_settings::ISetting* Get(qmt_settings::ISettings* settings, const std::string& key)
-{
-    return settings != nullptr ? settings->GetSetting(key.c_str(), true) : nullptr;
-}
-double ReadDouble(qmt_settings::ISettings* settings, const std::string& key, double fallback)
-{
-    qmt_settings::ISetting* setting = Get(settings, key);
-    return setting != nullptr ? setting->GetDouble(fallback) : fallback;
-}
-COLORREF ReadColour(qmt_settings::ISettings* settings, const std::string& key, COLORREF fallback)
-{
-    qmt_settings::ISetting* setting = Get(settings, key);
-    return setting != nullptr ? setting->GetColor(fallback) : fallback;
-}
-std::vector<int> ReadRowLayout(qmt_settings::ISettings* settings, const char* key, std::vector<int> fallback)
-{
-    std::vector<int> layout = qmt_plan::ParseTimeBarRowLayout(ReadSettingText(settings, key, u""));
-    return layout.empty() ? fallback : layout;
-}
 
 struct SchedulePlanBlockInfo final : qmt_print_lib::IPageCallbackInfoBase
 {
@@ -50,7 +22,8 @@ struct SchedulePlanBlockInfo final : qmt_print_lib::IPageCallbackInfoBase
     SchedulePlanBlock block;
 };
 
-bool DrawSchedulePageCallback(qmt_draw::IDeviceContext* dc, int, qmt_print_lib::IPageCallbackInfoBase* context)
+bool DrawSchedulePageCallback(qmt_draw::IDeviceContext* dc, int,
+                              qmt_print_lib::IPageCallbackInfoBase* context)
 {
     auto* info = dynamic_cast<SchedulePlanBlockInfo*>(context);
     if (dc == nullptr || info == nullptr)
@@ -67,7 +40,8 @@ bool DrawSchedulePageCallback(qmt_draw::IDeviceContext* dc, int, qmt_print_lib::
 
 int SchedulePeriodNominalDays(std::int32_t unit, std::int32_t count)
 {
-    const long long days = static_cast<long long>(PeriodUnitLargestSpan(unit)) * std::max<std::int32_t>(0, count);
+    const long long days =
+        static_cast<long long>(PeriodUnitLargestSpan(unit)) * std::max<std::int32_t>(0, count);
     return static_cast<int>(std::min<long long>(days, INT_MAX));
 }
 
@@ -122,8 +96,8 @@ std::vector<ScheduleRowUnit> MakeScheduleRowUnits(const std::vector<int>& spans,
 {
     std::vector<ScheduleRowUnit> units;
     const int largest = spans.empty() ? 0 : *std::max_element(spans.begin(), spans.end());
-    const bool together =
-        largest >= 2 && static_cast<long long>(largest) * std::max(1, rowHeight) <= static_cast<long long>(available);
+    const bool together = largest >= 2 && static_cast<long long>(largest) * std::max(1, rowHeight) <=
+                                              static_cast<long long>(available);
     int first = 0;
     for (const int span : spans) {
         const int count = std::max(0, span);
@@ -141,25 +115,26 @@ std::vector<ScheduleRowUnit> MakeScheduleRowUnits(const std::vector<int>& spans,
 
 int SchedulePlanBlockHeight(const SchedulePlanFrame& frame, int employeeRows, int utilizationRows)
 {
-    int height = frame.timeBarHeight + frame.dividerHeight + employeeRows * std::max(1, frame.employeeRowHeight) +
+    int height = frame.timeBarHeight + frame.dividerHeight +
+                 employeeRows * std::max(1, frame.employeeRowHeight) +
                  utilizationRows * std::max(1, frame.utilizationRowHeight);
     if (employeeRows != 0 && utilizationRows != 0)
         height += frame.dividerHeight;
     return height;
 }
 
-std::vector<SchedulePlanBlock> LayoutSchedulePlanBlocks(const std::vector<SchedulePeriod>& periods,
-                                                        const SchedulePlanFrame& frame,
-                                                        const std::vector<ScheduleRowUnit>& employeeUnits,
-                                                        const std::vector<ScheduleRowUnit>& utilizationUnits,
-                                                        const std::function<int(const SchedulePlanBlock&)>& place,
-                                                        int& y)
+std::vector<SchedulePlanBlock>
+LayoutSchedulePlanBlocks(const std::vector<SchedulePeriod>& periods, const SchedulePlanFrame& frame,
+                         const std::vector<ScheduleRowUnit>& employeeUnits,
+                         const std::vector<ScheduleRowUnit>& utilizationUnits,
+                         const std::function<int(const SchedulePlanBlock&)>& place, int& y)
 {
     std::vector<SchedulePlanBlock> blocks;
     const int top = frame.top;
     const int employeeHeight = std::max(1, frame.employeeRowHeight);
     const int utilizationHeight = std::max(1, frame.utilizationRowHeight);
-    const int limit = frame.legendReserve > 0 ? frame.bottom - frame.legendMargin - frame.legendReserve : frame.bottom;
+    const int limit =
+        frame.legendReserve > 0 ? frame.bottom - frame.legendMargin - frame.legendReserve : frame.bottom;
     y = top;
     bool newPage = false;
     const auto add = [&](SchedulePlanBlock block) {
@@ -167,8 +142,9 @@ std::vector<SchedulePlanBlock> LayoutSchedulePlanBlocks(const std::vector<Schedu
         block.newPage = newPage;
         newPage = false;
         blocks.push_back(block);
-        const int below = place ? place(blocks.back()) : y + SchedulePlanBlockHeight(frame, block.employeeRowCount,
-                                                                                       block.utilizationRowCount);
+        const int below =
+            place ? place(blocks.back())
+                  : y + SchedulePlanBlockHeight(frame, block.employeeRowCount, block.utilizationRowCount);
         // A block always takes room, whatever the heights say.
         y = std::max(below, y + 1);
     };
@@ -275,7 +251,8 @@ CReportSchedulePrintBase::CReportSchedulePrintBase(CReportScheduleBase& report, 
     Init();
 }
 
-CReportSchedulePrintBase::CReportSchedulePrintBase(CReportScheduleBase& report, qmt_settings::ISettings* settings,
+CReportSchedulePrintBase::CReportSchedulePrintBase(CReportScheduleBase& report,
+                                                   qmt_settings::ISettings* settings,
                                                    qmt_app_api::IResourceModule* resources,
                                                    const ReportResourceIds* ids, PrintSession session)
     : CReportPrintPlanBase(settings, resources, ids, session), m_report(report)
@@ -294,65 +271,41 @@ void CReportSchedulePrintBase::Init()
     const std::string& prefix = m_report.GetPrefix();
     const std::u16string fontName =
         ReadSettingText(s, "ReportSchedulePrinterFontName", ReadSettingText(s, "ScreenFontName", u"Arial"));
-    const double fontSize = ReadDouble(s, prefix + "PrinterFontSize", 10.0);
+    const double fontSize = ReadScheduleSettingReal(s, prefix + "PrinterFontSize", 10.0);
 
-    m_scheduleTimeBar = std::make_unique<qmt_plan::CTimeBarBase>();
-    qmt_plan::CTimeBarBase& bar = *m_scheduleTimeBar;
-    bar.m_settings = s;
-    bar.LoadSettings();
-    bar.m_fontName = fontName;
-    bar.m_fontSize = fontSize;
-    bar.m_defaultHorizontalLineColor = ReadColour(s, "ReportSchedulePrinterTimeBarDefaultHorizontalLineColor", 0);
-    bar.m_defaultVerticalLineColor = ReadColour(s, "ReportSchedulePrinterTimeBarDefaultVerticalLineColor", 0);
-    m_borderedRowLayout = ReadRowLayout(s, "ReportSchedulePrinterTimeBarRowLayout", m_borderedRowLayout);
-    m_nonBorderedRowLayout =
-        ReadRowLayout(s, "ReportSchedulePrinterNonBorderedTimeBarRowLayout", m_nonBorderedRowLayout);
-    bar.m_rowLayout = m_borderedRowLayout;
-    m_timeBar = m_scheduleTimeBar.get();
-
-    m_grid = std::make_unique<CReportScheduleTopGrid>(m_report);
-    m_grid->m_fontName = fontName;
-    m_grid->m_fontSize = fontSize;
-    m_grid->m_dayBorderColor = ReadColour(s, "ReportSchedulePrinterGridDayBorderColor", m_grid->m_dayBorderColor);
-    m_grid->m_monthBorderColor =
-        ReadColour(s, "ReportSchedulePrinterGridMonthBorderColor", m_grid->m_monthBorderColor);
-    m_grid->m_rowBorderColor = ReadColour(s, "ReportSchedulePrinterGridRowBorderColor", m_grid->m_rowBorderColor);
-    m_grid->m_thickRowBorderColor =
-        ReadColour(s, "ReportSchedulePrinterGridThickRowBorderColor", m_grid->m_thickRowBorderColor);
-    m_grid->UpdateCellDrawerFont();
-
-    m_rowHeader = std::make_unique<qmt_plan::CScheduleTopRowHeaderBase>();
-    m_rowHeader->m_settings = s;
-    m_rowHeader->LoadSettings();
-    m_rowHeader->m_rows = &m_report.GetSelection();
-    m_rowHeader->m_linesPerGroupRow = m_grid->m_linesPerGroupRow;
-    m_rowHeader->m_linesPerEmployee = static_cast<int>(m_grid->m_employeeRowKinds.size());
-    m_rowHeader->m_continuationCaption = CReportBase::LoadResourceString(kEmployeeRowHeaderCaption);
-    m_rowHeader->m_fontName = fontName;
-    m_rowHeader->m_fontSize = fontSize;
-    m_rowHeader->m_rowBorderColor =
-        ReadColour(s, "ReportSchedulePrinterRowBorderRowBorderColor", m_rowHeader->m_rowBorderColor);
-    m_rowHeader->m_thickRowBorderColor =
-        ReadColour(s, "ReportSchedulePrinterRowBorderThickRowBorderColor", m_rowHeader->m_thickRowBorderColor);
-
-    m_utilizationGrid = std::make_unique<CReportScheduleUtilizationGrid>(m_report);
-    m_utilizationGrid->m_fontName = fontName;
-    m_utilizationGrid->m_fontSize = fontSize;
-    m_utilizationGrid->m_dayBorderColor = m_grid->m_dayBorderColor;
-    m_utilizationGrid->m_monthBorderColor = m_grid->m_monthBorderColor;
-    m_utilizationGrid->m_rowBorderColor = m_grid->m_rowBorderColor;
-    m_utilizationGrid->m_thickRowBorderColor = m_grid->m_thickRowBorderColor;
-    m_utilizationGrid->UpdateCellDrawerFont();
-
-    m_utilizationRowHeader = std::make_unique<qmt_plan::CScheduleBottomUtilizationRowHeaderBase>();
-    m_utilizationRowHeader->m_settings = s;
-    m_utilizationRowHeader->LoadSettings();
-    m_utilizationRowHeader->m_list = &m_report.GetUtilizationList();
-    m_utilizationRowHeader->m_secondLineCaption = CReportBase::LoadResourceString(kPlannedLineCaption);
-    m_utilizationRowHeader->m_fontName = fontName;
-    m_utilizationRowHeader->m_fontSize = fontSize;
-    m_utilizationRowHeader->m_rowBorderColor = m_rowHeader->m_rowBorderColor;
-    m_utilizationRowHeader->m_thickRowBorderColor = m_rowHeader->m_thickRowBorderColor;
+    m_drawers = std::make_unique<ScheduleDrawerSet>(m_report, s, fontName, fontSize);
+    ScheduleDrawerSet& d = *m_drawers;
+    d.timeBar->m_defaultHorizontalLineColor =
+        ReadScheduleSettingColour(s, "ReportSchedulePrinterTimeBarDefaultHorizontalLineColor", 0);
+    d.timeBar->m_defaultVerticalLineColor =
+        ReadScheduleSettingColour(s, "ReportSchedulePrinterTimeBarDefaultVerticalLineColor", 0);
+    m_borderedRowLayout =
+        ReadScheduleTimeBarLayout(s, "ReportSchedulePrinterTimeBarRowLayout", m_borderedRowLayout);
+    m_nonBorderedRowLayout = ReadScheduleTimeBarLayout(s, "ReportSchedulePrinterNonBorderedTimeBarRowLayout",
+                                                       m_nonBorderedRowLayout);
+    d.timeBar->m_rowLayout = m_borderedRowLayout;
+    m_timeBar = d.timeBar.get();
+    for (qmt_plan::CGridBase* grid : {static_cast<qmt_plan::CGridBase*>(d.grid.get()),
+                                      static_cast<qmt_plan::CGridBase*>(d.utilizationGrid.get())}) {
+        grid->m_dayBorderColor =
+            ReadScheduleSettingColour(s, "ReportSchedulePrinterGridDayBorderColor", grid->m_dayBorderColor);
+        grid->m_monthBorderColor = ReadScheduleSettingColour(s, "ReportSchedulePrinterGridMonthBorderColor",
+                                                             grid->m_monthBorderColor);
+        grid->m_rowBorderColor =
+            ReadScheduleSettingColour(s, "ReportSchedulePrinterGridRowBorderColor", grid->m_rowBorderColor);
+        grid->m_thickRowBorderColor = ReadScheduleSettingColour(
+            s, "ReportSchedulePrinterGridThickRowBorderColor", grid->m_thickRowBorderColor);
+        grid->UpdateCellDrawerFont();
+    }
+    for (qmt_plan::CRowHeaderBase* header :
+         {static_cast<qmt_plan::CRowHeaderBase*>(d.rowHeader.get()),
+          static_cast<qmt_plan::CRowHeaderBase*>(d.utilizationRowHeader.get())}) {
+        header->m_rowBorderColor = ReadScheduleSettingColour(
+            s, "ReportSchedulePrinterRowBorderRowBorderColor", header->m_rowBorderColor);
+        header->m_thickRowBorderColor = ReadScheduleSettingColour(
+            s, "ReportSchedulePrinterRowBorderThickRowBorderColor", header->m_thickRowBorderColor);
+    }
+    d.rowHeader->m_continuationCaption = CReportBase::LoadResourceString(kEmployeeRowHeaderCaption);
 
     // The own settings; a period that does not parse keeps one month.
     std::int32_t unit = kMonthUnit;
@@ -377,18 +330,20 @@ void CReportSchedulePrintBase::Init()
     m_legendMaxRows = ReadSettingInt(s, "ReportSchedulePrinterLegendRowCount", 4);
     m_legendColumns = ReadSettingInt(s, "ReportSchedulePrinterLegendColumnCount", 4);
     m_legendShowsAll = ReadSettingFlag(s, "ReportSchedulePrinterLegendShowAllItems", false);
-    m_summaryLegendOnly = ReadSettingFlag(s, "ReportSchedulePrinterLegendSummaryOnly", false) || m_legendShowsAll ||
-                          m_multiplePeriodsPerPage;
-    m_pageBreakBeforeSummaryLegend = ReadSettingFlag(s, "ReportSchedulePrinterPageBreakBeforeSummaryLegend", false);
+    m_summaryLegendOnly = ReadSettingFlag(s, "ReportSchedulePrinterLegendSummaryOnly", false) ||
+                          m_legendShowsAll || m_multiplePeriodsPerPage;
+    m_pageBreakBeforeSummaryLegend =
+        ReadSettingFlag(s, "ReportSchedulePrinterPageBreakBeforeSummaryLegend", false);
     m_legendMarginTop = ReadSettingInt(s, "ReportSchedulePrinterLegendeMarginTop", 25);
     m_statisticsMarginTop = ReadSettingInt(s, "ReportSchedulePrinterStatisticsTableMarginTop", 50);
-    m_statisticsCaptionMarginBottom = ReadSettingInt(s, "ReportSchedulePrinterStatisticsTableCaptionMarginBottom", 20);
-    m_statisticsColumnWidths =
-        ScheduleStatisticsColumnWidths(ReadSettingText(s, "ReportSchedulePrinterStatisticsTableRelativeColumnWidth", u""));
-    m_entryCountSetting = ReadSettingInt(s, "ScheduleViewFieldEntryCount", m_grid->m_drawer->maxEntries);
-    m_cellDrawer->fontName = m_grid->m_fontName;
+    m_statisticsCaptionMarginBottom =
+        ReadSettingInt(s, "ReportSchedulePrinterStatisticsTableCaptionMarginBottom", 20);
+    m_statisticsColumnWidths = ScheduleStatisticsColumnWidths(
+        ReadSettingText(s, "ReportSchedulePrinterStatisticsTableRelativeColumnWidth", u""));
+    m_entryCountSetting = ReadSettingInt(s, "ScheduleViewFieldEntryCount", d.grid->m_drawer->maxEntries);
+    m_cellDrawer->fontName = d.grid->m_fontName;
 
-    m_report.Prepare(*m_grid);
+    m_report.Prepare(*d.grid);
 }
 
 std::u16string CReportSchedulePrintBase::GetExtraText(bool& onEachPage)
@@ -399,70 +354,18 @@ std::u16string CReportSchedulePrintBase::GetExtraText(bool& onEachPage)
 
 int CReportSchedulePrintBase::GetCaptionItems(CaptionItems& items, bool, qmt_data::IEmployee* const*)
 {
-    qmt_toolkit::CSelectionState& selection = m_report.GetSelection();
-    if (m_report.m_showGroupsInCaption) {
-        std::vector<qmt_data::IGroup*> groups;
-        std::set<qmt_data::IGroup*> seen;
-        for (qmt_data::IGroup* group : selection.m_selectedGroups)
-            if (seen.insert(group).second)
-                groups.push_back(group);
-        if (!groups.empty())
-            items.emplace_back(CReportBase::LoadResourceString(groups.size() > 1 ? kGroupsLabel : kOneGroupLabel) +
-                                   u":",
-                               FormatGroupNames(GetOutputSettings(), groups, selection.m_union));
-    }
-    if (m_report.m_showFilterInCaption && m_report.GetFilter() != nullptr) {
-        const char16_t* name = m_report.GetFilter()->GetDisplayName();
-        items.emplace_back(CReportBase::LoadResourceString(kFilterLabel) + u":",
-                           name != nullptr ? std::u16string(name) : std::u16string());
-    }
+    for (auto& entry : ScheduleCaptionEntries(m_report, GetOutputSettings()))
+        items.push_back(std::move(entry));
     return static_cast<int>(items.size());
-}
-
-std::vector<int> CReportSchedulePrintBase::EmployeeRowSpans() const
-{
-    std::vector<int> spans;
-    const int groupLines = std::max(1, m_grid->m_linesPerGroupRow);
-    const int employeeLines = std::max<int>(1, static_cast<int>(m_grid->m_employeeRowKinds.size()));
-    for (const auto& row : m_report.GetSelection().m_rows)
-        spans.push_back(row->employee == nullptr ? groupLines : employeeLines);
-    return spans;
-}
-
-std::vector<int> CReportSchedulePrintBase::UtilizationRowSpans() const
-{
-    std::vector<int> spans;
-    if (!m_report.m_utilization)
-        return spans;
-    int item = 0;
-    int lineInItem = 0;
-    for (int line = 0; m_utilizationGrid->MapLine(line, item, lineInItem); ++line) {
-        if (lineInItem == 0)
-            spans.push_back(1);
-        else
-            ++spans.back();
-    }
-    return spans;
 }
 
 void CReportSchedulePrintBase::ComputeLayout(qmt_print_lib::IReport& document)
 {
-    if (qmt_draw::IDeviceContext* dc = document.GetDC()) {
-        m_scheduleTimeBar->UpdateFonts(*dc);
-        m_rowHeader->UpdateFonts(*dc);
-        m_grid->UpdateFonts(*dc);
-        m_utilizationRowHeader->UpdateFonts(*dc);
-        m_utilizationGrid->UpdateFonts(*dc);
-    }
-    m_employeeRowHeight = std::max(m_rowHeader->m_fontRowHeight, m_grid->m_fontRowHeight);
-    m_rowHeader->m_rowHeight = m_employeeRowHeight;
-    m_grid->m_rowHeight = m_employeeRowHeight;
-    m_utilizationRowHeight = 0;
-    if (m_report.m_utilization) {
-        m_utilizationRowHeight = std::max(m_utilizationRowHeader->m_fontRowHeight, m_utilizationGrid->m_fontRowHeight);
-        m_utilizationRowHeader->m_rowHeight = m_utilizationRowHeight;
-        m_utilizationGrid->m_rowHeight = m_utilizationRowHeight;
-    }
+    ScheduleDrawerSet& d = *m_drawers;
+    if (qmt_draw::IDeviceContext* dc = document.GetDC())
+        d.UpdateFonts(*dc);
+    m_employeeRowHeight = d.employeeRowHeight;
+    m_utilizationRowHeight = m_report.m_utilization ? d.utilizationRowHeight : 0;
 
     ScheduleColumnInput input;
     input.pageWidth = GetPrintableWidth();
@@ -475,17 +378,12 @@ void CReportSchedulePrintBase::ComputeLayout(qmt_print_lib::IReport& document)
     input.minBorderedDayColumnWidth = m_minBorderedDayColumnWidth;
     input.entryCountSetting = m_entryCountSetting;
     m_columns = ComputeScheduleColumnLayout(input);
-    for (qmt_plan::ColumnLayout* columns :
-         {&m_scheduleTimeBar->m_columns, &m_grid->m_columns, &m_utilizationGrid->m_columns}) {
-        columns->fractional = true;
-        columns->fractionalWidth = m_columns.dayWidth;
-        columns->width = static_cast<int>(m_columns.dayWidth);
-    }
-    m_scheduleTimeBar->m_rowLayout = m_columns.bordered ? m_borderedRowLayout : m_nonBorderedRowLayout;
-    m_grid->m_drawer->maxEntries = m_columns.entriesPerCell;
+    d.SetDayWidth(m_columns.dayWidth);
+    d.timeBar->m_rowLayout = m_columns.bordered ? m_borderedRowLayout : m_nonBorderedRowLayout;
+    d.grid->m_drawer->maxEntries = m_columns.entriesPerCell;
     if (qmt_draw::IDeviceContext* dc = document.GetDC())
-        m_scheduleTimeBar->UpdateFonts(*dc);
-    m_timeBarHeight = m_scheduleTimeBar->GetHeight();
+        d.timeBar->UpdateFonts(*dc);
+    m_timeBarHeight = d.timeBar->GetHeight();
     CreatePlanFramePen(document);
     CreateDateRangeHeaderFont(document);
 }
@@ -503,9 +401,9 @@ int CReportSchedulePrintBase::PrintContents(qmt_print_lib::IReport& document)
     int y = AddPlanBlocks(document, top, bottom);
 
     if (m_report.m_legend && m_summaryLegendOnly) {
-        m_legends.push_back(m_report.CollectLegend(*m_grid, m_report.m_utilization ? m_utilizationGrid.get() : nullptr,
-                                                   m_columns.bordered, 0, 0, 0, CReportScheduleBase::kAllRows, 0,
-                                                   CReportScheduleBase::kAllRows));
+        m_legends.push_back(m_report.CollectLegend(
+            *m_drawers->grid, m_report.m_utilization ? m_drawers->utilizationGrid.get() : nullptr,
+            m_columns.bordered, 0, 0, 0, CReportScheduleBase::kAllRows, 0, CReportScheduleBase::kAllRows));
         int legendTop = y + m_legendMarginTop;
         if (m_pageBreakBeforeSummaryLegend) {
             document.AddPage();
@@ -525,8 +423,8 @@ int CReportSchedulePrintBase::PrintContents(qmt_print_lib::IReport& document)
     return y;
 }
 
-int CReportSchedulePrintBase::PlaceLegend(qmt_print_lib::IReport& document, CReportPlanLegend& legend, int top,
-                                          int areaTop, int bottom)
+int CReportSchedulePrintBase::PlaceLegend(qmt_print_lib::IReport& document, CReportPlanLegend& legend,
+                                          int top, int areaTop, int bottom)
 {
     qmt_print_lib::ITable* table = AddLegendTable(document, legend, m_columns.bordered);
     if (table == nullptr)
@@ -556,9 +454,9 @@ int CReportSchedulePrintBase::AddPlanBlocks(qmt_print_lib::IReport& document, in
     frame.legendReserve = blockLegend ? m_legendMaxRows * GetLegendRowHeight() + m_legendMarginTop : 0;
     const int available = bottom - top - frame.dividerHeight - frame.timeBarHeight - frame.legendReserve;
     const std::vector<ScheduleRowUnit> employeeUnits =
-        MakeScheduleRowUnits(EmployeeRowSpans(), available, frame.employeeRowHeight);
-    const std::vector<ScheduleRowUnit> utilizationUnits =
-        MakeScheduleRowUnits(UtilizationRowSpans(), available, std::max(1, frame.utilizationRowHeight));
+        MakeScheduleRowUnits(m_drawers->EmployeeRowSpans(), available, frame.employeeRowHeight);
+    const std::vector<ScheduleRowUnit> utilizationUnits = MakeScheduleRowUnits(
+        m_drawers->UtilizationRowSpans(), available, std::max(1, frame.utilizationRowHeight));
 
     qmt_print_lib::IPage* page = document.GetLastPage();
     int y = top;
@@ -570,9 +468,9 @@ int CReportSchedulePrintBase::AddPlanBlocks(qmt_print_lib::IReport& document, in
             int below = AddPlanBlockFrame(document, *page, block);
             if (blockLegend) {
                 m_legends.push_back(m_report.CollectLegend(
-                    *m_grid, m_report.m_utilization ? m_utilizationGrid.get() : nullptr, m_columns.bordered,
-                    block.first, block.last, block.firstEmployeeRow, block.employeeRowCount,
-                    block.firstUtilizationRow, block.utilizationRowCount));
+                    *m_drawers->grid, m_report.m_utilization ? m_drawers->utilizationGrid.get() : nullptr,
+                    m_columns.bordered, block.first, block.last, block.firstEmployeeRow,
+                    block.employeeRowCount, block.firstUtilizationRow, block.utilizationRowCount));
                 below = PlaceLegend(document, *m_legends.back(), below + m_legendMarginTop, top, bottom);
                 page = document.GetLastPage();
             }
@@ -599,11 +497,13 @@ int CReportSchedulePrintBase::AddPlanBlockFrame(qmt_print_lib::IReport& document
     const int height = m_timeBarHeight + divider + t * m_employeeRowHeight + u * m_utilizationRowHeight +
                        (t != 0 && u != 0 ? divider : 0);
     const int y = block.top;
-    AddDateRangeHeader(document, block.first, block.last, 0, y, m_columns.rowHeaderWidth, y + m_timeBarHeight);
-    page.Add(document.CreateSolidRect(0, y + m_timeBarHeight, width, divider, m_plan.horizontalDividerColour));
+    AddDateRangeHeader(document, block.first, block.last, 0, y, m_columns.rowHeaderWidth,
+                       y + m_timeBarHeight);
+    page.Add(
+        document.CreateSolidRect(0, y + m_timeBarHeight, width, divider, m_plan.horizontalDividerColour));
     if (t != 0 && u != 0)
-        page.Add(document.CreateSolidRect(0, y + m_timeBarHeight + divider + t * m_employeeRowHeight, width, divider,
-                                          m_plan.horizontalDividerColour));
+        page.Add(document.CreateSolidRect(0, y + m_timeBarHeight + divider + t * m_employeeRowHeight, width,
+                                          divider, m_plan.horizontalDividerColour));
     page.Add(document.CreateSolidRect(m_columns.rowHeaderWidth, y, m_plan.verticalDividerWidth, height,
                                       m_plan.verticalDividerColour));
     page.Add(document.CreateLine(0, y, 0, y + height, GetPlanFramePen()));
@@ -620,24 +520,26 @@ void CReportSchedulePrintBase::DrawPlanBlock(qmt_draw::IDeviceContext& dc, qmt_p
     const auto x = [&](int v) { return document.ToLogicalX(v); };
     const auto y = [&](int v) { return document.ToLogicalY(v); };
     const qmt_draw::RECT bar{x(dayLeft), y(block.top), x(right), y(block.top + m_timeBarHeight)};
-    m_scheduleTimeBar->Draw(dc, block.first, bar);
+    ScheduleDrawerSet& d = *m_drawers;
+    d.timeBar->Draw(dc, block.first, bar);
     int bottom = block.top + m_timeBarHeight - m_plan.planFrameWidth;
     int rowsTop = block.top + m_timeBarHeight + divider;
     if (block.employeeRowCount != 0) {
         const int rowsBottom = rowsTop + block.employeeRowCount * m_employeeRowHeight;
         const qmt_draw::RECT header{x(0), y(rowsTop), x(m_columns.rowHeaderWidth), y(rowsBottom)};
-        m_rowHeader->Draw(dc, block.firstEmployeeRow, header, header, true, nullptr, false);
+        d.rowHeader->Draw(dc, block.firstEmployeeRow, header, header, true, nullptr, false);
         const qmt_draw::RECT grid{x(dayLeft), y(rowsTop), x(right), y(rowsBottom)};
-        m_grid->Draw(dc, block.first, block.firstEmployeeRow, grid, grid, m_columns.bordered, nullptr);
+        d.grid->Draw(dc, block.first, block.firstEmployeeRow, grid, grid, m_columns.bordered, nullptr);
         bottom = rowsBottom;
         rowsTop = rowsBottom + divider;
     }
     if (block.utilizationRowCount != 0) {
         const int rowsBottom = rowsTop + block.utilizationRowCount * m_utilizationRowHeight;
         const qmt_draw::RECT header{x(0), y(rowsTop), x(m_columns.rowHeaderWidth), y(rowsBottom)};
-        m_utilizationRowHeader->Draw(dc, block.firstUtilizationRow, header, header, true, nullptr, false);
+        d.utilizationRowHeader->Draw(dc, block.firstUtilizationRow, header, header, true, nullptr, false);
         const qmt_draw::RECT grid{x(dayLeft), y(rowsTop), x(right), y(rowsBottom)};
-        m_utilizationGrid->Draw(dc, block.first, block.firstUtilizationRow, grid, grid, m_columns.bordered, nullptr);
+        d.utilizationGrid->Draw(dc, block.first, block.firstUtilizationRow, grid, grid, m_columns.bordered,
+                                nullptr);
         bottom = rowsBottom;
     }
     dc.SaveDC();
@@ -683,7 +585,8 @@ int RunSchedulePrint(qmt_print_lib::IReport& document, qmt_draw::IDeviceContext*
                      qmt_draw::IDeviceContext* attributeDc, std::unique_ptr<CReportSchedulePrintBase> print)
 {
     CReportSchedulePrintBase* owned = print.release();
-    document.AddCallback([](void* context) { delete static_cast<CReportSchedulePrintBase*>(context); }, owned);
+    document.AddCallback([](void* context) { delete static_cast<CReportSchedulePrintBase*>(context); },
+                         owned);
     return owned->Print(&document, dc, attributeDc);
 }
 

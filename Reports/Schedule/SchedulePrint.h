@@ -15,19 +15,14 @@
 #include "ScheduleDrawers.h"
 #include "ScheduleReportBase.h"
 
-#include <ListRowHeaderBases.h>
 #include <ReportPlanLegend.h>
 #include <ReportPrintPlanBase.h>
-#include <ScheduleTopRowHeaderBase.h>
-#include <TimeBarBase.h>
-
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace qmt_reports {
-
 
 // A period of the plan: its first and last day.
 using SchedulePeriod = std::pair<DayNumber, DayNumber>;
@@ -47,9 +42,9 @@ int SchedulePeriodNominalDays(std::int32_t unit, std::int32_t count);
 // What the columns of a printed plan look like.
 struct ScheduleColumnInput
 {
-    int pageWidth = 0;            // width of the page area
-    int verticalDividerWidth = 0; // between row header and days
-    int rowHeaderWidth = 300;     // as stored
+    int pageWidth = 0;                // width of the page area
+    int verticalDividerWidth = 0;     // between row header and days
+    int rowHeaderWidth = 300;         // as stored
     bool rowHeaderWidthMetric = true; // false: hundredths of an inch
     std::int32_t unit = 4;
     std::int32_t count = 1;
@@ -61,7 +56,7 @@ struct ScheduleColumnLayout
 {
     int rowHeaderWidth = 0; // tenths of a millimetre
     double dayWidth = 0;
-    std::int32_t unit = 4;  // becomes days when the columns would be too narrow
+    std::int32_t unit = 4; // becomes days when the columns would be too narrow
     std::int32_t count = 1;
     bool bordered = true;
     int entriesPerCell = 1;
@@ -77,7 +72,8 @@ struct ScheduleRowUnit
 // Rows of the given sub-row spans become one unit each when the largest
 // span is at least 2 and fits the available height; otherwise every sub-row
 // is a unit of its own.
-std::vector<ScheduleRowUnit> MakeScheduleRowUnits(const std::vector<int>& spans, int available, int rowHeight);
+std::vector<ScheduleRowUnit> MakeScheduleRowUnits(const std::vector<int>& spans, int available,
+                                                  int rowHeight);
 
 // One plan block: a period's rows on one page at `top`; newPage when the
 // block starts a page.
@@ -111,12 +107,11 @@ int SchedulePlanBlockHeight(const SchedulePlanFrame& frame, int employeeRows, in
 // answers the y below it and what belongs to it (a legend); null places the
 // block alone. The first unit on a fresh page is always taken, so every
 // block moves the plan on; y is the position below the last block.
-std::vector<SchedulePlanBlock> LayoutSchedulePlanBlocks(const std::vector<SchedulePeriod>& periods,
-                                                        const SchedulePlanFrame& frame,
-                                                        const std::vector<ScheduleRowUnit>& employeeUnits,
-                                                        const std::vector<ScheduleRowUnit>& utilizationUnits,
-                                                        const std::function<int(const SchedulePlanBlock&)>& place,
-                                                        int& y);
+std::vector<SchedulePlanBlock>
+LayoutSchedulePlanBlocks(const std::vector<SchedulePeriod>& periods, const SchedulePlanFrame& frame,
+                         const std::vector<ScheduleRowUnit>& employeeUnits,
+                         const std::vector<ScheduleRowUnit>& utilizationUnits,
+                         const std::function<int(const SchedulePlanBlock&)>& place, int& y);
 
 // The relative widths of the statistics table: the stored integers replace
 // the defaults position by position; surplus and unreadable ones are
@@ -140,7 +135,8 @@ public:
     int PrintContents(qmt_print_lib::IReport& document) override;
     std::u16string GetTitle() override { return m_report.GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
-    int GetCaptionItems(CaptionItems& items, bool continuation, qmt_data::IEmployee* const* employee) override;
+    int GetCaptionItems(CaptionItems& items, bool continuation,
+                        qmt_data::IEmployee* const* employee) override;
 
     // Draws one block; the page callback.
     void DrawPlanBlock(qmt_draw::IDeviceContext& dc, qmt_print_lib::IReport& document,
@@ -155,18 +151,14 @@ private:
     void Init();
     void ComputeLayout(qmt_print_lib::IReport& document);
     int AddPlanBlocks(qmt_print_lib::IReport& document, int top, int bottom);
-    int AddPlanBlockFrame(qmt_print_lib::IReport& document, qmt_print_lib::IPage& page, const SchedulePlanBlock& block);
-    int PlaceLegend(qmt_print_lib::IReport& document, CReportPlanLegend& legend, int top, int areaTop, int bottom);
+    int AddPlanBlockFrame(qmt_print_lib::IReport& document, qmt_print_lib::IPage& page,
+                          const SchedulePlanBlock& block);
+    int PlaceLegend(qmt_print_lib::IReport& document, CReportPlanLegend& legend, int top, int areaTop,
+                    int bottom);
     int AddStatisticsTable(qmt_print_lib::IReport& document, int top, int bottom, int y);
-    std::vector<int> EmployeeRowSpans() const;
-    std::vector<int> UtilizationRowSpans() const;
 
     CReportScheduleBase& m_report;
-    std::unique_ptr<qmt_plan::CTimeBarBase> m_scheduleTimeBar;
-    std::unique_ptr<qmt_plan::CScheduleTopRowHeaderBase> m_rowHeader;
-    std::unique_ptr<CReportScheduleTopGrid> m_grid;
-    std::unique_ptr<qmt_plan::CScheduleBottomUtilizationRowHeaderBase> m_utilizationRowHeader;
-    std::unique_ptr<CReportScheduleUtilizationGrid> m_utilizationGrid;
+    std::unique_ptr<ScheduleDrawerSet> m_drawers;
     std::vector<std::unique_ptr<CReportPlanLegend>> m_legends;
 
     // Settings.
@@ -207,8 +199,8 @@ public:
           CReportSchedulePrintBase(static_cast<Data&>(*this), app)
     {
     }
-    TReportSchedulePrint(const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
-                         PrintSession session)
+    TReportSchedulePrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                         const ReportResourceIds* ids, PrintSession session)
         : Data(qmt_app_api::ReportOutputPrint, host),
           CReportSchedulePrintBase(static_cast<Data&>(*this), host.settings, resources, ids, session)
     {

@@ -13,61 +13,18 @@
 // peak_rss_MB: the process's peak resident size after the run, the loaded
 // schedule included.
 
-#include <GeneratedSchedule.h>
-#include <PainterDC.h>
+#include "PlanPrintBenchKit.h"
+
 #include <Report.h>
 #include <RosterReports.h>
 #include <Settings.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
-#include <qmt_data_employees.h>
-#include <qmt_data_shifts.h>
-#include <sys/resource.h>
 
 namespace {
 
 using namespace qmt_reports;
-
-// The generated schedule with its first user logged in, so that the rights
-// of a real user shape the roster.
-qmt_data::CData& Schedule()
-{
-    static const bool loggedIn = [] {
-        vm::bench::GeneratedSchedule().SetCurrentUser(1, true, 0);
-        return true;
-    }();
-    (void)loggedIn;
-    return vm::bench::GeneratedSchedule();
-}
-
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-void EnsureGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "vm_roster_reports_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
-// A landscape A4 page at 150 dpi.
-struct Surface
-{
-    Surface() : image(1754, 1240, QImage::Format_RGB32), painter(&image), dc(painter) {}
-    QImage image;
-    QPainter painter;
-    qmt_draw::CPainterDC dc;
-};
+using namespace plan_print_bench;
 
 const DayNumber kFirst = DateToDayNumber(3, 1, 2025);
 const DayNumber kLast = DateToDayNumber(3, 31, 2025);
@@ -134,22 +91,9 @@ BENCHMARK(BM_RosterFirstPageDrawn)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 void BM_RosterMonthQueries(benchmark::State& state)
 {
-    qmt_data::CData& data = Schedule();
-    qmt_data::IEmployees* employees = data.GetEmployees();
     std::size_t items = 0;
-    for (auto _ : state) {
-        data.InvalidateCaches();
-        items = 0;
-        for (std::int32_t i = 0; i < employees->GetCount(); ++i) {
-            qmt_data::IEmployee* employee = employees->GetAt(i);
-            std::vector<qmt_data::IScheduleItem*> list(employee->GetScheduleItemCount(kFirst, kLast, 0, 31));
-            list.resize(std::min<std::size_t>(list.size(),
-                                              employee->GetScheduleItems(list.data(), kFirst, kLast, 0, 31)));
-            items += list.size();
-            for (qmt_data::IScheduleItem* item : list)
-                item->Release();
-        }
-    }
+    for (auto _ : state)
+        items = QueryScheduleItems(kFirst, kLast);
     state.counters["items"] = double(items);
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }

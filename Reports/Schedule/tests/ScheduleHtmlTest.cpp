@@ -7,11 +7,9 @@
 
 #include <DialogTestApplication.h>
 #include <SchedulePeriodReports.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -88,19 +86,48 @@ TEST(ScheduleHtmlParts, TallPlansAreCutIntoImages)
         std::vector<PartRow> parts;
     } cases[] = {
         {"one image", 4000000, 1000, 40, 20, 20, 10, 2, {{true, 0, 10, true, true, 0, 2, true}}},
-        {"employees end inside an image, utilisation follows", 100000, 1000, 20, 10, 10, 12, 3,
+        {"employees end inside an image, utilisation follows",
+         100000,
+         1000,
+         20,
+         10,
+         10,
+         12,
+         3,
          {{true, 0, 8, false, false, 0, 0, false}, {false, 8, 4, true, true, 0, 3, true}}},
-        {"utilisation alone has no divider", 100000, 1000, 20, 10, 10, 0, 12,
+        {"utilisation alone has no divider",
+         100000,
+         1000,
+         20,
+         10,
+         10,
+         0,
+         12,
          {{true, 0, 0, false, false, 0, 8, false}, {false, 0, 0, false, false, 8, 4, true}}},
-        {"without rows one image with the time bar", 100000, 1000, 20, 10, 10, 0, 0,
+        {"without rows one image with the time bar",
+         100000,
+         1000,
+         20,
+         10,
+         10,
+         0,
+         0,
          {{true, 0, 0, false, false, 0, 0, false}}},
-        {"a limit below one row still moves on", 1, 1000, 20, 30, 10, 2, 0,
-         {{true, 0, 0, false, false, 0, 0, false}, {false, 0, 1, false, false, 0, 0, false},
+        {"a limit below one row still moves on",
+         1,
+         1000,
+         20,
+         30,
+         10,
+         2,
+         0,
+         {{true, 0, 0, false, false, 0, 0, false},
+          {false, 0, 1, false, false, 0, 0, false},
           {false, 1, 1, true, false, 0, 0, false}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Rows(SplitScheduleImageParts(c.maxSize, c.width, c.timeBar, c.employeeHeight, c.utilizationHeight,
-                                               c.employees, c.utilizations)),
+        EXPECT_EQ(Rows(SplitScheduleImageParts(c.maxSize, c.width, c.timeBar, c.employeeHeight,
+                                               c.utilizationHeight, c.employees, c.utilizations)),
                   c.parts)
             << c.name;
 }
@@ -111,7 +138,8 @@ protected:
     void SetUp() override
     {
         EnsureDialogTestApplication(); // images are painted with real fonts
-        m_folder = std::filesystem::temp_directory_path() / ("vm_schedule_html_" + std::to_string(::getpid()));
+        m_folder =
+            std::filesystem::temp_directory_path() / ("vm_schedule_html_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_folder); // a stray relative file would land here

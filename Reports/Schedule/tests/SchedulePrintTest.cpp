@@ -9,10 +9,8 @@
 #include <RecordingDC.h>
 #include <Report.h>
 #include <SchedulePeriodReports.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace qmt_reports;
 using namespace schedule_test;
@@ -34,25 +32,78 @@ TEST(SchedulePrintPeriods, RangesAreCutAtCalendarEnds)
         int unit, count, weekStart;
         std::vector<SchedulePeriod> periods;
     } cases[] = {
-        {"28 days of one month", Day(2023, 2, 1), Day(2023, 2, 28), kMonth, 1, 0,
+        {"28 days of one month",
+         Day(2023, 2, 1),
+         Day(2023, 2, 28),
+         kMonth,
+         1,
+         0,
          {{Day(2023, 2, 1), Day(2023, 2, 28)}}},
-        {"a whole month", Day(2024, 1, 1), Day(2024, 1, 31), kMonth, 1, 0, {{Day(2024, 1, 1), Day(2024, 1, 31)}}},
-        {"15 January to 10 March", Day(2024, 1, 15), Day(2024, 3, 10), kMonth, 1, 0,
-         {{Day(2024, 1, 15), Day(2024, 1, 31)}, {Day(2024, 2, 1), Day(2024, 2, 29)},
+        {"a whole month",
+         Day(2024, 1, 1),
+         Day(2024, 1, 31),
+         kMonth,
+         1,
+         0,
+         {{Day(2024, 1, 1), Day(2024, 1, 31)}}},
+        {"15 January to 10 March",
+         Day(2024, 1, 15),
+         Day(2024, 3, 10),
+         kMonth,
+         1,
+         0,
+         {{Day(2024, 1, 15), Day(2024, 1, 31)},
+          {Day(2024, 2, 1), Day(2024, 2, 29)},
           {Day(2024, 3, 1), Day(2024, 3, 10)}}},
-        {"22 days over a month end stay one", Day(2024, 1, 20), Day(2024, 2, 10), kMonth, 1, 0,
+        {"22 days over a month end stay one",
+         Day(2024, 1, 20),
+         Day(2024, 2, 10),
+         kMonth,
+         1,
+         0,
          {{Day(2024, 1, 20), Day(2024, 2, 10)}}},
-        {"two weeks from a Wednesday", Day(2024, 1, 3), Day(2024, 1, 31), kWeek, 2, 0,
-         {{Day(2024, 1, 3), Day(2024, 1, 14)}, {Day(2024, 1, 15), Day(2024, 1, 28)},
+        {"two weeks from a Wednesday",
+         Day(2024, 1, 3),
+         Day(2024, 1, 31),
+         kWeek,
+         2,
+         0,
+         {{Day(2024, 1, 3), Day(2024, 1, 14)},
+          {Day(2024, 1, 15), Day(2024, 1, 28)},
           {Day(2024, 1, 29), Day(2024, 1, 31)}}},
-        {"quarters of a year", Day(2023, 1, 1), Day(2023, 12, 31), kQuarter, 1, 0,
-         {{Day(2023, 1, 1), Day(2023, 3, 31)}, {Day(2023, 4, 1), Day(2023, 6, 30)},
-          {Day(2023, 7, 1), Day(2023, 9, 30)}, {Day(2023, 10, 1), Day(2023, 12, 31)}}},
-        {"two months per page", Day(2024, 1, 15), Day(2024, 4, 30), kMonth, 2, 0,
+        {"quarters of a year",
+         Day(2023, 1, 1),
+         Day(2023, 12, 31),
+         kQuarter,
+         1,
+         0,
+         {{Day(2023, 1, 1), Day(2023, 3, 31)},
+          {Day(2023, 4, 1), Day(2023, 6, 30)},
+          {Day(2023, 7, 1), Day(2023, 9, 30)},
+          {Day(2023, 10, 1), Day(2023, 12, 31)}}},
+        {"two months per page",
+         Day(2024, 1, 15),
+         Day(2024, 4, 30),
+         kMonth,
+         2,
+         0,
          {{Day(2024, 1, 15), Day(2024, 2, 29)}, {Day(2024, 3, 1), Day(2024, 4, 30)}}},
-        {"days", Day(2024, 1, 1), Day(2024, 1, 5), kDay, 2, 0,
-         {{Day(2024, 1, 1), Day(2024, 1, 2)}, {Day(2024, 1, 3), Day(2024, 1, 4)}, {Day(2024, 1, 5), Day(2024, 1, 5)}}},
-        {"a year in one", Day(2024, 1, 1), Day(2024, 12, 31), kYear, 1, 0, {{Day(2024, 1, 1), Day(2024, 12, 31)}}},
+        {"days",
+         Day(2024, 1, 1),
+         Day(2024, 1, 5),
+         kDay,
+         2,
+         0,
+         {{Day(2024, 1, 1), Day(2024, 1, 2)},
+          {Day(2024, 1, 3), Day(2024, 1, 4)},
+          {Day(2024, 1, 5), Day(2024, 1, 5)}}},
+        {"a year in one",
+         Day(2024, 1, 1),
+         Day(2024, 12, 31),
+         kYear,
+         1,
+         0,
+         {{Day(2024, 1, 1), Day(2024, 12, 31)}}},
         {"end before start", Day(2024, 2, 1), Day(2024, 1, 1), kMonth, 1, 0, {}},
     };
     for (const auto& c : cases)
@@ -79,20 +130,78 @@ TEST(SchedulePrintColumns, ThresholdsOfWidthsAndBorders)
         int entries;
     } cases[] = {
         // 2770 - 5 - 300 = 2465 over 31 days.
-        {"a month on a landscape page", {2770, 5, 300, true, kMonth, 1, 2, 50, 1}, 300, 2465.0 / 31, kMonth, 1, true, 1},
-        {"row header in hundredths of an inch", {2770, 5, 300, false, kMonth, 1, 2, 50, 1}, 762, 2003.0 / 31, kMonth,
-         1, true, 1},
-        {"exactly the bordered width", {1850, 0, 300, true, kMonth, 1, 2, 50, 1}, 300, 50, kMonth, 1, true, 1},
-        {"just below the bordered width", {1849, 0, 300, true, kMonth, 1, 2, 50, 1}, 300, 1549.0 / 31, kMonth, 1,
-         false, 1},
-        {"too narrow: days of the minimum width", {400, 0, 300, true, kMonth, 1, 20, 50, 1}, 300, 20, kDay, 5, false,
+        {"a month on a landscape page",
+         {2770, 5, 300, true, kMonth, 1, 2, 50, 1},
+         300,
+         2465.0 / 31,
+         kMonth,
+         1,
+         true,
          1},
-        {"row header wider than the page", {1000, 10, 5000, true, kMonth, 1, 2, 50, 1}, 988, 2, kDay, 1, false, 1},
-        {"minimum below 1 counts as 1", {1000, 0, 969, true, kMonth, 1, 0, 50, 1}, 969, 1, kMonth, 1, false, 1},
-        {"entries limited by what fits", {2770, 5, 300, true, kMonth, 1, 50, 50, 3}, 300, 2465.0 / 31, kMonth, 1, true,
+        {"row header in hundredths of an inch",
+         {2770, 5, 300, false, kMonth, 1, 2, 50, 1},
+         762,
+         2003.0 / 31,
+         kMonth,
+         1,
+         true,
+         1},
+        {"exactly the bordered width",
+         {1850, 0, 300, true, kMonth, 1, 2, 50, 1},
+         300,
+         50,
+         kMonth,
+         1,
+         true,
+         1},
+        {"just below the bordered width",
+         {1849, 0, 300, true, kMonth, 1, 2, 50, 1},
+         300,
+         1549.0 / 31,
+         kMonth,
+         1,
+         false,
+         1},
+        {"too narrow: days of the minimum width",
+         {400, 0, 300, true, kMonth, 1, 20, 50, 1},
+         300,
+         20,
+         kDay,
+         5,
+         false,
+         1},
+        {"row header wider than the page",
+         {1000, 10, 5000, true, kMonth, 1, 2, 50, 1},
+         988,
+         2,
+         kDay,
+         1,
+         false,
+         1},
+        {"minimum below 1 counts as 1",
+         {1000, 0, 969, true, kMonth, 1, 0, 50, 1},
+         969,
+         1,
+         kMonth,
+         1,
+         false,
+         1},
+        {"entries limited by what fits",
+         {2770, 5, 300, true, kMonth, 1, 50, 50, 3},
+         300,
+         2465.0 / 31,
+         kMonth,
+         1,
+         true,
          2},
-        {"entries limited by the setting", {2770, 5, 300, true, kMonth, 1, 2, 50, 3}, 300, 2465.0 / 31, kMonth, 1,
-         true, 3},
+        {"entries limited by the setting",
+         {2770, 5, 300, true, kMonth, 1, 2, 50, 3},
+         300,
+         2465.0 / 31,
+         kMonth,
+         1,
+         true,
+         3},
     };
     for (const auto& c : cases) {
         const ScheduleColumnLayout layout = ComputeScheduleColumnLayout(c.input);
@@ -124,7 +233,11 @@ TEST(SchedulePrintRows, RowsStayTogetherWhenTheLargestFits)
         Units units;
     } cases[] = {
         {"group row and two employees of three lines", {1, 3, 3}, 100, 10, {{0, 1}, {1, 3}, {4, 3}}},
-        {"an employee taller than a page", {1, 3, 3}, 20, 10, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},
+        {"an employee taller than a page",
+         {1, 3, 3},
+         20,
+         10,
+         {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},
         {"single lines stay single", {1, 1}, 100, 10, {{0, 1}, {1, 1}}},
         {"nothing", {}, 100, 10, {}},
     };
@@ -162,15 +275,16 @@ struct BlockRow
 };
 std::ostream& operator<<(std::ostream& out, const BlockRow& b)
 {
-    return out << "{top " << b.top << ", employees " << b.firstEmployee << "+" << b.employees << ", utilisation "
-               << b.firstUtilization << "+" << b.utilizations << (b.newPage ? ", new page}" : "}");
+    return out << "{top " << b.top << ", employees " << b.firstEmployee << "+" << b.employees
+               << ", utilisation " << b.firstUtilization << "+" << b.utilizations
+               << (b.newPage ? ", new page}" : "}");
 }
 std::vector<BlockRow> Rows(const std::vector<SchedulePlanBlock>& blocks)
 {
     std::vector<BlockRow> rows;
     for (const SchedulePlanBlock& b : blocks)
-        rows.push_back({b.top, b.firstEmployeeRow, b.employeeRowCount, b.firstUtilizationRow, b.utilizationRowCount,
-                        b.newPage});
+        rows.push_back({b.top, b.firstEmployeeRow, b.employeeRowCount, b.firstUtilizationRow,
+                        b.utilizationRowCount, b.newPage});
     return rows;
 }
 
@@ -200,28 +314,83 @@ TEST(SchedulePrintBlocks, RowsFlowOverPagesAndAlwaysMoveOn)
         int endY;
     } cases[] = {
         // 100 - 10 - 5 leaves room for 8 rows.
-        {"ten rows over two pages", Page(), kOnePeriod, Singles(10), {},
-         {{0, 0, 8, 0, 0, false}, {0, 8, 2, 0, 0, true}}, 35},
-        {"every period on a page of its own", Page(), kTwoPeriods, Singles(2), {},
-         {{0, 0, 2, 0, 0, false}, {0, 0, 2, 0, 0, true}}, 35},
-        {"a unit taller than a page is placed alone", Page(), kOnePeriod, {{0, 20}, {20, 1}}, {},
-         {{0, 0, 20, 0, 0, false}, {0, 20, 1, 0, 0, true}}, 25},
-        {"utilisation under the employees after one more divider", Page(), kOnePeriod, Singles(7), Singles(2),
-         {{0, 0, 7, 0, 1, false}, {0, 0, 0, 1, 1, true}}, 25},
-        {"a utilisation unit taller than a page is placed alone", Page(), kOnePeriod, {}, {{0, 20}},
-         {{0, 0, 0, 0, 20, false}}, 215},
-        {"an employee unit that does not fit moves whole", Page(), kOnePeriod, {{0, 3}, {3, 3}, {6, 3}}, {},
-         {{0, 0, 6, 0, 0, false}, {0, 6, 3, 0, 0, true}}, 45},
-        {"periods share a page after the plan spacing", multiple, kTwoPeriods, Singles(2), {},
-         {{0, 0, 2, 0, 0, false}, {45, 0, 2, 0, 0, false}}, 80},
-        {"a period that does not fit the rest starts a page", multiple, kTwoPeriods, Singles(6), {},
-         {{0, 0, 6, 0, 0, false}, {0, 0, 6, 0, 0, true}}, 75},
-        {"without rows one block a period", Page(), kTwoPeriods, {}, {},
-         {{0, 0, 0, 0, 0, false}, {0, 0, 0, 0, 0, true}}, 15},
-        {"heights of 0 or less still move on", flat, kOnePeriod, Singles(3), Singles(2),
-         {{0, 0, 3, 0, 2, false}}, 5},
-        {"the legend reserve shortens every page", legend, kOnePeriod, Singles(6), {},
-         {{0, 0, 5, 0, 0, false}, {0, 5, 1, 0, 0, true}}, 25},
+        {"ten rows over two pages",
+         Page(),
+         kOnePeriod,
+         Singles(10),
+         {},
+         {{0, 0, 8, 0, 0, false}, {0, 8, 2, 0, 0, true}},
+         35},
+        {"every period on a page of its own",
+         Page(),
+         kTwoPeriods,
+         Singles(2),
+         {},
+         {{0, 0, 2, 0, 0, false}, {0, 0, 2, 0, 0, true}},
+         35},
+        {"a unit taller than a page is placed alone",
+         Page(),
+         kOnePeriod,
+         {{0, 20}, {20, 1}},
+         {},
+         {{0, 0, 20, 0, 0, false}, {0, 20, 1, 0, 0, true}},
+         25},
+        {"utilisation under the employees after one more divider",
+         Page(),
+         kOnePeriod,
+         Singles(7),
+         Singles(2),
+         {{0, 0, 7, 0, 1, false}, {0, 0, 0, 1, 1, true}},
+         25},
+        {"a utilisation unit taller than a page is placed alone",
+         Page(),
+         kOnePeriod,
+         {},
+         {{0, 20}},
+         {{0, 0, 0, 0, 20, false}},
+         215},
+        {"an employee unit that does not fit moves whole",
+         Page(),
+         kOnePeriod,
+         {{0, 3}, {3, 3}, {6, 3}},
+         {},
+         {{0, 0, 6, 0, 0, false}, {0, 6, 3, 0, 0, true}},
+         45},
+        {"periods share a page after the plan spacing",
+         multiple,
+         kTwoPeriods,
+         Singles(2),
+         {},
+         {{0, 0, 2, 0, 0, false}, {45, 0, 2, 0, 0, false}},
+         80},
+        {"a period that does not fit the rest starts a page",
+         multiple,
+         kTwoPeriods,
+         Singles(6),
+         {},
+         {{0, 0, 6, 0, 0, false}, {0, 0, 6, 0, 0, true}},
+         75},
+        {"without rows one block a period",
+         Page(),
+         kTwoPeriods,
+         {},
+         {},
+         {{0, 0, 0, 0, 0, false}, {0, 0, 0, 0, 0, true}},
+         15},
+        {"heights of 0 or less still move on",
+         flat,
+         kOnePeriod,
+         Singles(3),
+         Singles(2),
+         {{0, 0, 3, 0, 2, false}},
+         5},
+        {"the legend reserve shortens every page",
+         legend,
+         kOnePeriod,
+         Singles(6),
+         {},
+         {{0, 0, 5, 0, 0, false}, {0, 5, 1, 0, 0, true}},
+         25},
     };
     for (const auto& c : cases) {
         int y = -1;
@@ -241,7 +410,8 @@ TEST(SchedulePrintBlocks, WhatIsPlacedUnderABlockCountsForTheNext)
     const std::vector<SchedulePlanBlock> blocks = LayoutSchedulePlanBlocks(
         kTwoPeriods, frame, Singles(2), {},
         [&](const SchedulePlanBlock& block) {
-            return block.top + SchedulePlanBlockHeight(frame, block.employeeRowCount, block.utilizationRowCount) + 40;
+            return block.top +
+                   SchedulePlanBlockHeight(frame, block.employeeRowCount, block.utilizationRowCount) + 40;
         },
         y);
     EXPECT_EQ(Rows(blocks), (std::vector<BlockRow>{{0, 0, 2, 0, 0, false}, {0, 0, 2, 0, 0, true}}));
@@ -264,11 +434,8 @@ TEST(SchedulePrintStatistics, StoredWidthsReplaceTheDefaultsByPosition)
         const char16_t* stored;
         std::vector<int> widths;
     } cases[] = {
-        {u"", {2, 1, 1, 1, 1}},
-        {u"5,1", {5, 1, 1, 1, 1}},
-        {u"3,4,5,6,7,8,9", {3, 4, 5, 6, 7}},
-        {u"x,9", {2, 9, 1, 1, 1}},
-        {u" 4 , ,6", {4, 1, 6, 1, 1}},
+        {u"", {2, 1, 1, 1, 1}},    {u"5,1", {5, 1, 1, 1, 1}},     {u"3,4,5,6,7,8,9", {3, 4, 5, 6, 7}},
+        {u"x,9", {2, 9, 1, 1, 1}}, {u" 4 , ,6", {4, 1, 6, 1, 1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScheduleStatisticsColumnWidths(c.stored), c.widths);
@@ -299,7 +466,8 @@ std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page
     document.DrawPage(page, &target, nullptr);
     std::vector<std::u16string> texts;
     for (const auto& call : target.Calls())
-        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText || call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
+            call.kind == qmt_draw::RecordedCall::Kind::TextLine)
             texts.push_back(call.text);
     return texts;
 }

@@ -1316,7 +1316,7 @@ def check_schedule_prints(written):
         path = written[(stem, "html")]
         page = checked_page(path)
         name = os.path.basename(path)
-        expect("<h1>%s</h1>" % title in page, "%s: the title %r" % (name, page[:300]))
+        expect(re.search(r"<h1>\s*%s\s*</h1>" % re.escape(title), page), "%s: the title %r" % (name, page[:300]))
         images = re.findall(r'<img[^>]* src="([^"]+)"', page)
         expect(any(image.startswith(stem + "-schedule") for image in images), "%s: plan images %r" % (name, images))
         for image in images:
