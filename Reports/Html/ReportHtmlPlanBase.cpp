@@ -66,7 +66,12 @@ bool CReportHtmlPlanBase::SaveLegendStrip(const PlanLegendItems& entries, int co
         if (entries[static_cast<std::size_t>(i)]->sample)
             m_cellDrawer->Draw(image.DC(), *entries[static_cast<std::size_t>(i)]->sample,
                                qmt_draw::RECT{i * cellWidth, 0, (i + 1) * cellWidth, cellHeight}, false, false, sign);
-    return WriteImageFile(image.Finish(), GetImageFileExtension(), path);
+    return SaveImage(image.Finish(), path);
+}
+
+bool CReportHtmlPlanBase::SaveImage(const QImage& picture, const std::u16string& path) const
+{
+    return WriteImageFile(picture, GetImageFileExtension(), path);
 }
 
 bool WriteImageFile(const QImage& image, const std::u16string& extension, const std::u16string& path, int quality)

@@ -64,6 +64,10 @@ public:
     int GetLegendEntriesPerRow() const { return m_legendEntriesPerRow; }
 
 protected:
+    // Encodes the picture in the image format of the pages and writes it;
+    // false when it could not be saved (an older file stays).
+    bool SaveImage(const QImage& picture, const std::u16string& path) const;
+
     std::unique_ptr<qmt_plan::CCellDrawer> m_cellDrawer;
 
 private:

@@ -14,10 +14,13 @@
 // whose end lies before its start covers the start day alone. Without stored
 // values each report covers the period that contains today.
 //
-// They are exported as tab-separated text, CSV or xlsx.
+// They are printed, written as HTML with the plan as images, and exported as
+// tab-separated text, CSV or xlsx.
 
 #include "ScheduleExport.h"
+#include "ScheduleHtml.h"
 #include "SchedulePages.h"
+#include "SchedulePrint.h"
 #include "ScheduleReportBase.h"
 
 #include <ReportEntry.h>
@@ -223,9 +226,24 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-// The entries of the members: the row of the table, the export, the keys
-// marked for saving and, for the indexed members, the page.
-template <class ExportOutput, class PageType, const char16_t* Identifier> struct TReportSchedulePeriodEntry
+using CReportScheduleMonthHtml = TReportScheduleHtml<CReportScheduleMonthBase>;
+using CReportScheduleQuarterHtml = TReportScheduleHtml<CReportScheduleQuarterBase>;
+using CReportScheduleHalfYearHtml = TReportScheduleHtml<CReportScheduleHalfYearBase>;
+using CReportScheduleYearHtml = TReportScheduleHtml<CReportScheduleYearBase>;
+using CReportScheduleSpecialHtml = TReportScheduleHtml<CReportScheduleSpecialBase>;
+using CReportScheduleMiscHtml = TReportScheduleHtml<CReportScheduleMiscBase>;
+
+using CReportScheduleMonthPrint = TReportSchedulePrint<CReportScheduleMonthBase>;
+using CReportScheduleQuarterPrint = TReportSchedulePrint<CReportScheduleQuarterBase>;
+using CReportScheduleHalfYearPrint = TReportSchedulePrint<CReportScheduleHalfYearBase>;
+using CReportScheduleYearPrint = TReportSchedulePrint<CReportScheduleYearBase>;
+using CReportScheduleSpecialPrint = TReportSchedulePrint<CReportScheduleSpecialBase>;
+using CReportScheduleMiscPrint = TReportSchedulePrint<CReportScheduleMiscBase>;
+
+// The entries of the members: the row of the table, the print, the HTML, the
+// export, the keys marked for saving and the page.
+template <class PrintOutput, class HtmlOutput, class ExportOutput, class PageType, const char16_t* Identifier>
+struct TReportSchedulePeriodEntry
 {
     static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(Identifier));
     using Page = PageType;
@@ -235,6 +253,18 @@ template <class ExportOutput, class PageType, const char16_t* Identifier> struct
         AddScheduleReportSettingKeys(settings, Row.settingsPrefix);
     }
     static int Export(qmt_app_api::CPluginApp& app) { return RunScheduleExport<ExportOutput>(app); }
+    static int CreateHtml(qmt_app_api::CPluginApp& app)
+    {
+        HtmlOutput output(ScheduleReportsApp(app));
+        return output.Run();
+    }
+    static int Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                     qmt_draw::IDeviceContext* attributeDc)
+    {
+        if (document == nullptr)
+            return qmt_app_api::ReportResultUnexpectedFailure;
+        return RunSchedulePrint(*document, dc, attributeDc, std::make_unique<PrintOutput>(ScheduleReportsApp(app)));
+    }
 };
 
 inline constexpr char16_t kScheduleMonthId[] = u"VM6ReportScheduleMonth";
@@ -245,16 +275,16 @@ inline constexpr char16_t kScheduleSpecialId[] = u"VM6ReportScheduleSpecial";
 inline constexpr char16_t kScheduleMiscId[] = u"VM6ReportScheduleMisc";
 
 using CReportScheduleMonthEntry =
-    TReportSchedulePeriodEntry<CReportScheduleMonthExport, CReportScheduleMonthDlg, kScheduleMonthId>;
+    TReportSchedulePeriodEntry<CReportScheduleMonthPrint, CReportScheduleMonthHtml, CReportScheduleMonthExport, CReportScheduleMonthDlg, kScheduleMonthId>;
 using CReportScheduleQuarterEntry =
-    TReportSchedulePeriodEntry<CReportScheduleQuarterExport, CReportScheduleQuarterDlg, kScheduleQuarterId>;
+    TReportSchedulePeriodEntry<CReportScheduleQuarterPrint, CReportScheduleQuarterHtml, CReportScheduleQuarterExport, CReportScheduleQuarterDlg, kScheduleQuarterId>;
 using CReportScheduleHalfYearEntry =
-    TReportSchedulePeriodEntry<CReportScheduleHalfYearExport, CReportScheduleHalfYearDlg, kScheduleHalfYearId>;
+    TReportSchedulePeriodEntry<CReportScheduleHalfYearPrint, CReportScheduleHalfYearHtml, CReportScheduleHalfYearExport, CReportScheduleHalfYearDlg, kScheduleHalfYearId>;
 using CReportScheduleYearEntry =
-    TReportSchedulePeriodEntry<CReportScheduleYearExport, CReportScheduleYearDlg, kScheduleYearId>;
+    TReportSchedulePeriodEntry<CReportScheduleYearPrint, CReportScheduleYearHtml, CReportScheduleYearExport, CReportScheduleYearDlg, kScheduleYearId>;
 using CReportScheduleSpecialEntry =
-    TReportSchedulePeriodEntry<CReportScheduleSpecialExport, CReportScheduleSpecialDlg, kScheduleSpecialId>;
+    TReportSchedulePeriodEntry<CReportScheduleSpecialPrint, CReportScheduleSpecialHtml, CReportScheduleSpecialExport, CReportScheduleSpecialDlg, kScheduleSpecialId>;
 using CReportScheduleMiscEntry =
-    TReportSchedulePeriodEntry<CReportScheduleMiscExport, CReportScheduleMiscDlg, kScheduleMiscId>;
+    TReportSchedulePeriodEntry<CReportScheduleMiscPrint, CReportScheduleMiscHtml, CReportScheduleMiscExport, CReportScheduleMiscDlg, kScheduleMiscId>;
 
 } // namespace qmt_reports

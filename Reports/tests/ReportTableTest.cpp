@@ -49,15 +49,6 @@ const std::set<std::string> kLandedReports{
     "VM6ReportScheduleItemsScheduleItems",
     "VM6ReportScheduleItemsSurchargeTimes",
     "VM6ReportCalendar",
-};
-// Landed reports that are printed only: no HTML page.
-const std::set<std::string> kPrintOnlyReports{
-    "VM6ReportEmployeesLeaveRequest",
-};
-
-// The reports whose data class, export and page are registered, while their
-// print and HTML outputs are still pending.
-const std::set<std::string> kLandedWithoutPrintAndHtml{
     "VM6ReportScheduleHalfYear",
     "VM6ReportScheduleMonth",
     "VM6ReportScheduleQuarter",
@@ -65,6 +56,11 @@ const std::set<std::string> kLandedWithoutPrintAndHtml{
     "VM6ReportScheduleSpecial",
     "VM6ReportScheduleMisc",
 };
+// Landed reports that are printed only: no HTML page.
+const std::set<std::string> kPrintOnlyReports{
+    "VM6ReportEmployeesLeaveRequest",
+};
+
 
 class ReportTableTest : public ::testing::Test
 {
@@ -124,11 +120,10 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         // The orientation is always answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
         const bool landed = kLandedReports.count(identifier) != 0;
-        const bool exportAndPage = kLandedWithoutPrintAndHtml.count(identifier) != 0;
         EXPECT_EQ(record.Print != nullptr, landed);
         EXPECT_EQ(record.CreateHtml != nullptr, landed && kPrintOnlyReports.count(identifier) == 0);
-        EXPECT_EQ(record.CreatePage != nullptr, landed || exportAndPage);
-        if (landed || exportAndPage) {
+        EXPECT_EQ(record.CreatePage != nullptr, landed);
+        if (landed) {
             EXPECT_EQ(record.ExportFormats, row.exportFormats);
         }
         ASSERT_NE(record.GetPrinterOrientation, nullptr);

@@ -462,17 +462,17 @@ HOLIDAYS_2024 = [("New Year", datetime.date(2024, 1, 1)), ("Labour Day", datetim
 # The schedule reports' outputs: the first half of 2024 on the driver's sample
 # schedule.
 SCHEDULE_RUNS = [
-    ("VM6ReportScheduleHalfYear", "schedulehalfyear", ["1", "2", "4"],
+    ("VM6ReportScheduleHalfYear", "schedulehalfyear", ["print", "1", "2", "4", "html"],
      ["--set", "ReportScheduleHalfYearHalfYear=0", "--set", "ReportScheduleHalfYearYear=2024",
       "--set", "ReportScheduleHalfYearUtilization=1", "--set", "ReportScheduleHalfYearStatisticsTable=1"]),
-    ("VM6ReportScheduleMonth", "schedulemonth", ["1", "2", "4"],
+    ("VM6ReportScheduleMonth", "schedulemonth", ["print", "1", "2", "4", "html"],
      ["--set", "ReportScheduleMonthMonth=1", "--set", "ReportScheduleMonthYear=2024"]),
-    ("VM6ReportScheduleQuarter", "schedulequarter", ["1", "2", "4"],
+    ("VM6ReportScheduleQuarter", "schedulequarter", ["print", "1", "2", "4", "html"],
      ["--set", "ReportScheduleQuarterQuarter=3", "--set", "ReportScheduleQuarterYear=2024"]),
-    ("VM6ReportScheduleYear", "scheduleyear", ["1", "2", "4"], ["--set", "ReportScheduleYearYear=2024"]),
-    ("VM6ReportScheduleSpecial", "schedulespecial", ["1", "2", "4"],
+    ("VM6ReportScheduleYear", "scheduleyear", ["print", "1", "2", "4", "html"], ["--set", "ReportScheduleYearYear=2024"]),
+    ("VM6ReportScheduleSpecial", "schedulespecial", ["print", "1", "2", "4", "html"],
      ["--set", "ReportScheduleSpecialDynamicStartDate=y", "--set", "ReportScheduleSpecialDynamicEndDate=y+2m-d"]),
-    ("VM6ReportScheduleMisc", "schedulemisc", ["1", "2", "4"],
+    ("VM6ReportScheduleMisc", "schedulemisc", ["print", "1", "2", "4", "html"],
      ["--set", "ReportScheduleMiscStartDate=2024-03-05", "--set", "ReportScheduleMiscEndDate=2024-03-20"]),
 ]
 # The days each schedule run covers (None: relative to today, only the header
@@ -1365,6 +1365,46 @@ def check_schedules(written):
                                 stem == "schedulehalfyear")
 
 
+# The title of each printed schedule and the fewest pages it takes: a month a
+# page by default.
+SCHEDULE_PRINTS = {
+    "schedulehalfyear": ("Schedule", 6),
+    "schedulemonth": ("Schedule", 1),
+    "schedulequarter": ("Schedule", 3),
+    "scheduleyear": ("Schedule", 12),
+    "schedulespecial": ("Schedule", 1),
+    "schedulemisc": ("Schedule", 1),
+}
+
+
+def check_schedule_prints(written):
+    """Each printed schedule as pdftotext reads it: its title and at least a
+    page a month of its range; each HTML page well-formed, with its title
+    and every plan image it links written beside it as a PNG."""
+    for stem, (title, pages) in SCHEDULE_PRINTS.items():
+        if (stem, "print") not in written:
+            continue
+        text = pdf_text(written[(stem, "print")])
+        if text is None:
+            return
+        name = stem + ".pdf"
+        expect(title in text, "%s: the title %r" % (name, text[:300]))
+        expect(text.count("\f") >= pages, "%s: %d pages, at least %d expected" % (name, text.count("\f"), pages))
+    for stem, (title, _) in SCHEDULE_PRINTS.items():
+        if (stem, "html") not in written:
+            continue
+        path = written[(stem, "html")]
+        page = checked_page(path)
+        name = os.path.basename(path)
+        expect(re.search(r"<h1>\s*%s\s*</h1>" % re.escape(title), page), "%s: the title %r" % (name, page[:300]))
+        images = re.findall(r'<img[^>]* src="([^"]+)"', page)
+        expect(any(image.startswith(stem + "-schedule") for image in images), "%s: plan images %r" % (name, images))
+        for image in images:
+            image_path = os.path.join(os.path.dirname(path), image)
+            with open(image_path, "rb") if os.path.exists(image_path) else open(os.devnull, "rb") as file:
+                expect(file.read(8) == b"\x89PNG\r\n\x1a\n", "%s: %s is no PNG image" % (name, image))
+
+
 def check_schedule_rows(name, rows, days, typed, sections):
     header = next((i for i, row in enumerate(rows) if row[1:4] == ["Last name", "First name",
                                                                    "Personnel number"]), None)
@@ -1458,6 +1498,7 @@ def main():
     check_schedule_items(folder, organization)
     check_schedules(schedule)
     check_calendar_report(calendars)
+    check_schedule_prints(schedule)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

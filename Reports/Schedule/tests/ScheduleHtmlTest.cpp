@@ -1,0 +1,224 @@
+// The schedule plan as an HTML page: the image columns (and the range cut to
+// what fits), the cutting of tall plans into several images, and whole runs
+// over the small schedule of ScheduleFixture.h: the files written, their
+// names, and nothing at all written without a path.
+
+#include "ScheduleFixture.h"
+
+#include <DialogTestApplication.h>
+#include <SchedulePeriodReports.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+using namespace qmt_reports;
+using namespace schedule_test;
+
+namespace {
+
+TEST(ScheduleHtmlColumns, DayWidthsAndTheDaysThatFit)
+{
+    const struct
+    {
+        const char* name;
+        ScheduleHtmlColumnInput input;
+        int rowHeader;
+        double dayWidth;
+        int days;
+        bool bordered;
+    } cases[] = {
+        {"a year with the defaults", {1250, 150, 2, 365, 2, 15}, 150, 1098.0 / 365, 365, false},
+        {"a month is bordered", {1250, 150, 2, 31, 2, 15}, 150, 1098.0 / 31, 31, true},
+        {"a year with days of at least 5", {1250, 150, 2, 365, 5, 15}, 150, 5, 219, false},
+        {"a row header wider than the image", {1250, 5000, 2, 31, 2, 15}, 1246, 2, 1, false},
+        {"an image width below 1 counts as 1", {0, 150, 0, 31, 2, 15}, 0, 2, 1, false},
+        {"no days", {1250, 150, 2, 0, 2, 15}, 150, 1098, 0, true},
+    };
+    for (const auto& c : cases) {
+        const ScheduleHtmlColumns columns = ComputeScheduleHtmlColumns(c.input);
+        EXPECT_EQ(columns.rowHeaderWidth, c.rowHeader) << c.name;
+        EXPECT_DOUBLE_EQ(columns.dayWidth, c.dayWidth) << c.name;
+        EXPECT_EQ(columns.daysShown, c.days) << c.name;
+        EXPECT_EQ(columns.bordered, c.bordered) << c.name;
+    }
+}
+
+struct PartRow
+{
+    bool timeBar;
+    int firstEmployee, employees;
+    bool lastEmployee, divider;
+    int firstUtilization, utilizations;
+    bool lastUtilization;
+    bool operator==(const PartRow&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PartRow& p)
+{
+    return out << "{bar " << p.timeBar << ", employees " << p.firstEmployee << "+" << p.employees << " last "
+               << p.lastEmployee << ", divider " << p.divider << ", utilisation " << p.firstUtilization << "+"
+               << p.utilizations << " last " << p.lastUtilization << "}";
+}
+std::vector<PartRow> Rows(const std::vector<ScheduleImagePart>& parts)
+{
+    std::vector<PartRow> rows;
+    for (const ScheduleImagePart& p : parts)
+        rows.push_back({p.withTimeBar, p.firstEmployeeRow, p.employeeRowCount, p.lastEmployeePart,
+                        p.dividerBeforeUtilization, p.firstUtilizationRow, p.utilizationRowCount,
+                        p.lastUtilizationPart});
+    return rows;
+}
+
+TEST(ScheduleHtmlParts, TallPlansAreCutIntoImages)
+{
+    // 2000 rows of 20 at width 1250: images of at most 3200 pixels.
+    const std::vector<ScheduleImagePart> tall = SplitScheduleImageParts(4000000, 1250, 40, 20, 20, 2000, 0);
+    ASSERT_EQ(tall.size(), 13u);
+    EXPECT_EQ(Rows({tall[0]}), (std::vector<PartRow>{{true, 0, 158, false, false, 0, 0, false}}));
+    EXPECT_EQ(Rows({tall[1]}), (std::vector<PartRow>{{false, 158, 160, false, false, 0, 0, false}}));
+    EXPECT_EQ(Rows({tall.back()}), (std::vector<PartRow>{{false, 1918, 82, true, false, 0, 0, false}}));
+
+    const struct
+    {
+        const char* name;
+        int maxSize, width, timeBar, employeeHeight, utilizationHeight, employees, utilizations;
+        std::vector<PartRow> parts;
+    } cases[] = {
+        {"one image", 4000000, 1000, 40, 20, 20, 10, 2, {{true, 0, 10, true, true, 0, 2, true}}},
+        {"employees end inside an image, utilisation follows",
+         100000,
+         1000,
+         20,
+         10,
+         10,
+         12,
+         3,
+         {{true, 0, 8, false, false, 0, 0, false}, {false, 8, 4, true, true, 0, 3, true}}},
+        {"utilisation alone has no divider",
+         100000,
+         1000,
+         20,
+         10,
+         10,
+         0,
+         12,
+         {{true, 0, 0, false, false, 0, 8, false}, {false, 0, 0, false, false, 8, 4, true}}},
+        {"without rows one image with the time bar",
+         100000,
+         1000,
+         20,
+         10,
+         10,
+         0,
+         0,
+         {{true, 0, 0, false, false, 0, 0, false}}},
+        {"a limit below one row still moves on",
+         1,
+         1000,
+         20,
+         30,
+         10,
+         2,
+         0,
+         {{true, 0, 0, false, false, 0, 0, false},
+          {false, 0, 1, false, false, 0, 0, false},
+          {false, 1, 1, true, false, 0, 0, false}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(SplitScheduleImageParts(c.maxSize, c.width, c.timeBar, c.employeeHeight,
+                                               c.utilizationHeight, c.employees, c.utilizations)),
+                  c.parts)
+            << c.name;
+}
+
+class ScheduleHtml : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureDialogTestApplication(); // images are painted with real fonts
+        m_folder =
+            std::filesystem::temp_directory_path() / ("vm_schedule_html_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder); // a stray relative file would land here
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Page() const
+    {
+        std::ifstream in(m_folder / "plan.html", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void SetPath() { f.Set("ReportsHtmlPath", (m_folder / "plan.html").u16string().c_str()); }
+
+    Fixture f;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previous;
+};
+
+TEST_F(ScheduleHtml, WithoutAPathNothingIsDrawnOrWritten)
+{
+    f.Set("ReportScheduleHalfYearLegend", true);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    EXPECT_EQ(report.Run(), 6);
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ScheduleHtml, OneImageAndTheLegendBesideThePage)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearLegend", true);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    EXPECT_EQ(report.GetImageParts().size(), 1u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"plan-legend.png", "plan-schedule.png", "plan.html"}));
+    const std::string page = Page();
+    EXPECT_NE(page.find("src=\"plan-schedule.png\""), std::string::npos) << page;
+    EXPECT_NE(page.find("class=\"schedule\""), std::string::npos);
+    EXPECT_NE(page.find("class=\"legend\""), std::string::npos);
+}
+
+TEST_F(ScheduleHtml, ImagesAreNumberedWhenThePlanIsCut)
+{
+    SetPath();
+    f.Set("ReportScheduleHtmlImageMaxSingleImageSize", 1);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    const std::size_t parts = report.GetImageParts().size();
+    ASSERT_GT(parts, 1u);
+    std::vector<std::string> expected{"plan.html"};
+    for (std::size_t k = 0; k < parts; ++k)
+        expected.push_back("plan-schedule" + std::to_string(k) + ".png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(ScheduleHtml, ARangeTooLongForTheImageIsShortened)
+{
+    SetPath();
+    // 400 - 2 - 150 leaves 248 pixels: 124 days of 2.
+    f.Set("ReportScheduleHalfYearHtmlImageWidth", 400);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    EXPECT_EQ(report.GetColumns().daysShown, 124);
+    EXPECT_EQ(report.m_startDate, Day(2024, 1, 1));
+    EXPECT_EQ(report.m_endDate, Day(2024, 1, 1) + 123);
+    EXPECT_EQ(report.GetDayCount(), 124);
+    ASSERT_EQ(report.Run(), 0);
+}
+
+} // namespace

@@ -1,0 +1,507 @@
+// The printed schedule plan: how the range is cut into periods, how wide the
+// columns become, how rows are grouped and flow over pages (always moving on,
+// even with a unit taller than a page or heights of 0), the statistics
+// widths and the caption kept with the table, and one whole print of the
+// small schedule of ScheduleFixture.h drawn into a recording context.
+
+#include "ScheduleFixture.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+#include <SchedulePeriodReports.h>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace qmt_reports;
+using namespace schedule_test;
+
+namespace {
+
+constexpr int kYear = 1;
+constexpr int kQuarter = 3;
+constexpr int kMonth = 4;
+constexpr int kWeek = 5;
+constexpr int kDay = 6;
+
+TEST(SchedulePrintPeriods, RangesAreCutAtCalendarEnds)
+{
+    const struct
+    {
+        const char* name;
+        DayNumber first, last;
+        int unit, count, weekStart;
+        std::vector<SchedulePeriod> periods;
+    } cases[] = {
+        {"28 days of one month",
+         Day(2023, 2, 1),
+         Day(2023, 2, 28),
+         kMonth,
+         1,
+         0,
+         {{Day(2023, 2, 1), Day(2023, 2, 28)}}},
+        {"a whole month",
+         Day(2024, 1, 1),
+         Day(2024, 1, 31),
+         kMonth,
+         1,
+         0,
+         {{Day(2024, 1, 1), Day(2024, 1, 31)}}},
+        {"15 January to 10 March",
+         Day(2024, 1, 15),
+         Day(2024, 3, 10),
+         kMonth,
+         1,
+         0,
+         {{Day(2024, 1, 15), Day(2024, 1, 31)},
+          {Day(2024, 2, 1), Day(2024, 2, 29)},
+          {Day(2024, 3, 1), Day(2024, 3, 10)}}},
+        {"22 days over a month end stay one",
+         Day(2024, 1, 20),
+         Day(2024, 2, 10),
+         kMonth,
+         1,
+         0,
+         {{Day(2024, 1, 20), Day(2024, 2, 10)}}},
+        {"two weeks from a Wednesday",
+         Day(2024, 1, 3),
+         Day(2024, 1, 31),
+         kWeek,
+         2,
+         0,
+         {{Day(2024, 1, 3), Day(2024, 1, 14)},
+          {Day(2024, 1, 15), Day(2024, 1, 28)},
+          {Day(2024, 1, 29), Day(2024, 1, 31)}}},
+        {"quarters of a year",
+         Day(2023, 1, 1),
+         Day(2023, 12, 31),
+         kQuarter,
+         1,
+         0,
+         {{Day(2023, 1, 1), Day(2023, 3, 31)},
+          {Day(2023, 4, 1), Day(2023, 6, 30)},
+          {Day(2023, 7, 1), Day(2023, 9, 30)},
+          {Day(2023, 10, 1), Day(2023, 12, 31)}}},
+        {"two months per page",
+         Day(2024, 1, 15),
+         Day(2024, 4, 30),
+         kMonth,
+         2,
+         0,
+         {{Day(2024, 1, 15), Day(2024, 2, 29)}, {Day(2024, 3, 1), Day(2024, 4, 30)}}},
+        {"days",
+         Day(2024, 1, 1),
+         Day(2024, 1, 5),
+         kDay,
+         2,
+         0,
+         {{Day(2024, 1, 1), Day(2024, 1, 2)},
+          {Day(2024, 1, 3), Day(2024, 1, 4)},
+          {Day(2024, 1, 5), Day(2024, 1, 5)}}},
+        {"a year in one",
+         Day(2024, 1, 1),
+         Day(2024, 12, 31),
+         kYear,
+         1,
+         0,
+         {{Day(2024, 1, 1), Day(2024, 12, 31)}}},
+        {"end before start", Day(2024, 2, 1), Day(2024, 1, 1), kMonth, 1, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutSchedulePeriods(c.first, c.last, c.unit, c.count, c.weekStart), c.periods) << c.name;
+}
+
+TEST(SchedulePrintPeriods, HugeCountsDoNotWrap)
+{
+    EXPECT_EQ(SchedulePeriodNominalDays(kYear, 2147483647), 2147483647);
+    EXPECT_EQ(SchedulePeriodNominalDays(0, 5), 0);
+    EXPECT_EQ(CutSchedulePeriods(Day(2024, 1, 1), Day(2030, 1, 1), kYear, 2147483647, 0).size(), 1u);
+}
+
+TEST(SchedulePrintColumns, ThresholdsOfWidthsAndBorders)
+{
+    const struct
+    {
+        const char* name;
+        ScheduleColumnInput input;
+        int rowHeader;
+        double dayWidth;
+        int unit, count;
+        bool bordered;
+        int entries;
+    } cases[] = {
+        // 2770 - 5 - 300 = 2465 over 31 days.
+        {"a month on a landscape page",
+         {2770, 5, 300, true, kMonth, 1, 2, 50, 1},
+         300,
+         2465.0 / 31,
+         kMonth,
+         1,
+         true,
+         1},
+        {"row header in hundredths of an inch",
+         {2770, 5, 300, false, kMonth, 1, 2, 50, 1},
+         762,
+         2003.0 / 31,
+         kMonth,
+         1,
+         true,
+         1},
+        {"exactly the bordered width",
+         {1850, 0, 300, true, kMonth, 1, 2, 50, 1},
+         300,
+         50,
+         kMonth,
+         1,
+         true,
+         1},
+        {"just below the bordered width",
+         {1849, 0, 300, true, kMonth, 1, 2, 50, 1},
+         300,
+         1549.0 / 31,
+         kMonth,
+         1,
+         false,
+         1},
+        {"too narrow: days of the minimum width",
+         {400, 0, 300, true, kMonth, 1, 20, 50, 1},
+         300,
+         20,
+         kDay,
+         5,
+         false,
+         1},
+        {"row header wider than the page",
+         {1000, 10, 5000, true, kMonth, 1, 2, 50, 1},
+         988,
+         2,
+         kDay,
+         1,
+         false,
+         1},
+        {"minimum below 1 counts as 1",
+         {1000, 0, 969, true, kMonth, 1, 0, 50, 1},
+         969,
+         1,
+         kMonth,
+         1,
+         false,
+         1},
+        {"entries limited by what fits",
+         {2770, 5, 300, true, kMonth, 1, 50, 50, 3},
+         300,
+         2465.0 / 31,
+         kMonth,
+         1,
+         true,
+         2},
+        {"entries limited by the setting",
+         {2770, 5, 300, true, kMonth, 1, 2, 50, 3},
+         300,
+         2465.0 / 31,
+         kMonth,
+         1,
+         true,
+         3},
+    };
+    for (const auto& c : cases) {
+        const ScheduleColumnLayout layout = ComputeScheduleColumnLayout(c.input);
+        EXPECT_EQ(layout.rowHeaderWidth, c.rowHeader) << c.name;
+        EXPECT_DOUBLE_EQ(layout.dayWidth, c.dayWidth) << c.name;
+        EXPECT_EQ(layout.unit, c.unit) << c.name;
+        EXPECT_EQ(layout.count, c.count) << c.name;
+        EXPECT_EQ(layout.bordered, c.bordered) << c.name;
+        EXPECT_EQ(layout.entriesPerCell, c.entries) << c.name;
+    }
+}
+
+using Units = std::vector<std::pair<int, int>>;
+Units Pairs(const std::vector<ScheduleRowUnit>& units)
+{
+    Units pairs;
+    for (const ScheduleRowUnit& unit : units)
+        pairs.emplace_back(unit.first, unit.count);
+    return pairs;
+}
+
+TEST(SchedulePrintRows, RowsStayTogetherWhenTheLargestFits)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> spans;
+        int available, rowHeight;
+        Units units;
+    } cases[] = {
+        {"group row and two employees of three lines", {1, 3, 3}, 100, 10, {{0, 1}, {1, 3}, {4, 3}}},
+        {"an employee taller than a page",
+         {1, 3, 3},
+         20,
+         10,
+         {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},
+        {"single lines stay single", {1, 1}, 100, 10, {{0, 1}, {1, 1}}},
+        {"nothing", {}, 100, 10, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Pairs(MakeScheduleRowUnits(c.spans, c.available, c.rowHeight)), c.units) << c.name;
+}
+
+std::vector<ScheduleRowUnit> Singles(int count, int first = 0)
+{
+    std::vector<ScheduleRowUnit> units;
+    for (int k = 0; k < count; ++k)
+        units.push_back({first + k, 1});
+    return units;
+}
+
+// A page of 100 with a time bar of 10, dividers of 5 and rows of 10.
+SchedulePlanFrame Page()
+{
+    SchedulePlanFrame frame;
+    frame.top = 0;
+    frame.bottom = 100;
+    frame.timeBarHeight = 10;
+    frame.dividerHeight = 5;
+    frame.employeeRowHeight = 10;
+    frame.utilizationRowHeight = 10;
+    frame.planSpacing = 10;
+    return frame;
+}
+
+struct BlockRow
+{
+    int top, firstEmployee, employees, firstUtilization, utilizations;
+    bool newPage;
+    bool operator==(const BlockRow&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BlockRow& b)
+{
+    return out << "{top " << b.top << ", employees " << b.firstEmployee << "+" << b.employees
+               << ", utilisation " << b.firstUtilization << "+" << b.utilizations
+               << (b.newPage ? ", new page}" : "}");
+}
+std::vector<BlockRow> Rows(const std::vector<SchedulePlanBlock>& blocks)
+{
+    std::vector<BlockRow> rows;
+    for (const SchedulePlanBlock& b : blocks)
+        rows.push_back({b.top, b.firstEmployeeRow, b.employeeRowCount, b.firstUtilizationRow,
+                        b.utilizationRowCount, b.newPage});
+    return rows;
+}
+
+const std::vector<SchedulePeriod> kOnePeriod{{Day(2024, 1, 1), Day(2024, 1, 31)}};
+const std::vector<SchedulePeriod> kTwoPeriods{{Day(2024, 1, 1), Day(2024, 1, 31)},
+                                              {Day(2024, 2, 1), Day(2024, 2, 29)}};
+
+TEST(SchedulePrintBlocks, RowsFlowOverPagesAndAlwaysMoveOn)
+{
+    SchedulePlanFrame multiple = Page();
+    multiple.multiplePeriodsPerPage = true;
+    SchedulePlanFrame flat = Page();
+    flat.timeBarHeight = 0;
+    flat.dividerHeight = 0;
+    flat.employeeRowHeight = 0;
+    flat.utilizationRowHeight = -4;
+    SchedulePlanFrame legend = Page();
+    legend.legendReserve = 30;
+    legend.legendMargin = 5;
+    const struct
+    {
+        const char* name;
+        SchedulePlanFrame frame;
+        std::vector<SchedulePeriod> periods;
+        std::vector<ScheduleRowUnit> employees, utilization;
+        std::vector<BlockRow> blocks;
+        int endY;
+    } cases[] = {
+        // 100 - 10 - 5 leaves room for 8 rows.
+        {"ten rows over two pages",
+         Page(),
+         kOnePeriod,
+         Singles(10),
+         {},
+         {{0, 0, 8, 0, 0, false}, {0, 8, 2, 0, 0, true}},
+         35},
+        {"every period on a page of its own",
+         Page(),
+         kTwoPeriods,
+         Singles(2),
+         {},
+         {{0, 0, 2, 0, 0, false}, {0, 0, 2, 0, 0, true}},
+         35},
+        {"a unit taller than a page is placed alone",
+         Page(),
+         kOnePeriod,
+         {{0, 20}, {20, 1}},
+         {},
+         {{0, 0, 20, 0, 0, false}, {0, 20, 1, 0, 0, true}},
+         25},
+        {"utilisation under the employees after one more divider",
+         Page(),
+         kOnePeriod,
+         Singles(7),
+         Singles(2),
+         {{0, 0, 7, 0, 1, false}, {0, 0, 0, 1, 1, true}},
+         25},
+        {"a utilisation unit taller than a page is placed alone",
+         Page(),
+         kOnePeriod,
+         {},
+         {{0, 20}},
+         {{0, 0, 0, 0, 20, false}},
+         215},
+        {"an employee unit that does not fit moves whole",
+         Page(),
+         kOnePeriod,
+         {{0, 3}, {3, 3}, {6, 3}},
+         {},
+         {{0, 0, 6, 0, 0, false}, {0, 6, 3, 0, 0, true}},
+         45},
+        {"periods share a page after the plan spacing",
+         multiple,
+         kTwoPeriods,
+         Singles(2),
+         {},
+         {{0, 0, 2, 0, 0, false}, {45, 0, 2, 0, 0, false}},
+         80},
+        {"a period that does not fit the rest starts a page",
+         multiple,
+         kTwoPeriods,
+         Singles(6),
+         {},
+         {{0, 0, 6, 0, 0, false}, {0, 0, 6, 0, 0, true}},
+         75},
+        {"without rows one block a period",
+         Page(),
+         kTwoPeriods,
+         {},
+         {},
+         {{0, 0, 0, 0, 0, false}, {0, 0, 0, 0, 0, true}},
+         15},
+        {"heights of 0 or less still move on",
+         flat,
+         kOnePeriod,
+         Singles(3),
+         Singles(2),
+         {{0, 0, 3, 0, 2, false}},
+         5},
+        {"the legend reserve shortens every page",
+         legend,
+         kOnePeriod,
+         Singles(6),
+         {},
+         {{0, 0, 5, 0, 0, false}, {0, 5, 1, 0, 0, true}},
+         25},
+    };
+    for (const auto& c : cases) {
+        int y = -1;
+        const std::vector<SchedulePlanBlock> blocks =
+            LayoutSchedulePlanBlocks(c.periods, c.frame, c.employees, c.utilization, nullptr, y);
+        EXPECT_EQ(Rows(blocks), c.blocks) << c.name;
+        EXPECT_EQ(y, c.endY) << c.name;
+    }
+}
+
+TEST(SchedulePrintBlocks, WhatIsPlacedUnderABlockCountsForTheNext)
+{
+    SchedulePlanFrame frame = Page();
+    frame.multiplePeriodsPerPage = true;
+    // Each block carries 40 below it: the second period no longer fits.
+    int y = 0;
+    const std::vector<SchedulePlanBlock> blocks = LayoutSchedulePlanBlocks(
+        kTwoPeriods, frame, Singles(2), {},
+        [&](const SchedulePlanBlock& block) {
+            return block.top +
+                   SchedulePlanBlockHeight(frame, block.employeeRowCount, block.utilizationRowCount) + 40;
+        },
+        y);
+    EXPECT_EQ(Rows(blocks), (std::vector<BlockRow>{{0, 0, 2, 0, 0, false}, {0, 0, 2, 0, 0, true}}));
+    EXPECT_EQ(y, 75);
+}
+
+TEST(SchedulePrintBlocks, BlockHeightCountsTheSecondDividerOnlyWithBothParts)
+{
+    const SchedulePlanFrame frame = Page();
+    EXPECT_EQ(SchedulePlanBlockHeight(frame, 0, 0), 15);
+    EXPECT_EQ(SchedulePlanBlockHeight(frame, 2, 0), 35);
+    EXPECT_EQ(SchedulePlanBlockHeight(frame, 0, 2), 35);
+    EXPECT_EQ(SchedulePlanBlockHeight(frame, 2, 2), 60);
+}
+
+TEST(SchedulePrintStatistics, StoredWidthsReplaceTheDefaultsByPosition)
+{
+    const struct
+    {
+        const char16_t* stored;
+        std::vector<int> widths;
+    } cases[] = {
+        {u"", {2, 1, 1, 1, 1}},    {u"5,1", {5, 1, 1, 1, 1}},     {u"3,4,5,6,7,8,9", {3, 4, 5, 6, 7}},
+        {u"x,9", {2, 9, 1, 1, 1}}, {u" 4 , ,6", {4, 1, 6, 1, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScheduleStatisticsColumnWidths(c.stored), c.widths);
+}
+
+TEST(SchedulePrintStatistics, CaptionMovesWithHeaderAndFirstRow)
+{
+    const struct
+    {
+        const char* name;
+        int y, needed;
+        bool newPage;
+    } cases[] = {
+        {"at the top of the area it stays even when short", 100, 5000, false},
+        {"enough room stays", 800, 150, false},
+        {"exactly enough stays", 850, 150, false},
+        {"too little moves", 851, 150, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScheduleStatisticsNeedsNewPage(c.y, 100, 1000, c.needed), c.newPage) << c.name;
+}
+
+// Every text a page draws, in drawing order.
+std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
+{
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(page, &target, nullptr);
+    std::vector<std::u16string> texts;
+    for (const auto& call : target.Calls())
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
+            call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+            texts.push_back(call.text);
+    return texts;
+}
+
+bool Contains(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::u16string& drawn) { return drawn.find(text) != std::u16string::npos; });
+}
+
+TEST(SchedulePrintDocument, HalfYearPrintsAMonthPerPageAndDrawsItsRows)
+{
+    Fixture f;
+    f.Set("ReportScheduleHalfYearUtilization", true);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_EQ(print.GetPeriods().size(), 6u);
+    EXPECT_EQ(print.GetPeriods().front(), SchedulePeriod(Day(2024, 1, 1), Day(2024, 1, 31)));
+    EXPECT_EQ(print.GetPeriods().back(), SchedulePeriod(Day(2024, 6, 1), Day(2024, 6, 30)));
+    ASSERT_GE(print.GetBlocks().size(), 6u);
+    EXPECT_GE(document.GetPageCount(), 6);
+    const SchedulePlanBlock& first = print.GetBlocks().front();
+    EXPECT_FALSE(first.newPage);
+    EXPECT_GT(first.employeeRowCount, 0);
+    document.BeginDC(&dc, nullptr);
+    const std::vector<std::u16string> texts = PageTexts(document, 0);
+    // The visible employees' rows and the shift of 8 January; never Dan,
+    // whom the user may not see.
+    EXPECT_TRUE(Contains(texts, u"Adams"));
+    EXPECT_TRUE(Contains(texts, u"Baker"));
+    EXPECT_FALSE(Contains(texts, u"Dunn"));
+    EXPECT_TRUE(Contains(texts, u"E"));
+}
+
+} // namespace
