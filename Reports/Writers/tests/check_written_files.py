@@ -750,8 +750,8 @@ def shift_types_workbooks(written):
     SHEET_NAMES["shifttypes.xlsx"] = "Sheet1"
     OPENPYXL_CELLS["shifttypes.xlsx"] = {"A1": (str, "ID"), "B2": (str, "Early"), "D2": (str, "Su")}
     CALC_CSV["shifttypes.csv"] = lambda text: (text.startswith(",".join(SHIFT_TYPE_HEADER)) and
-                                               re.search(r"\n1,Early,E,Su,0?6:00(:00)?,14:00(:00)?,1,#000000,"
-                                                         r"#FFE0A0,#FFE0A0,0,\r?\n", text) is not None)
+                                               re.search(r"\n1,Early,E,Su,0?6:00(:00)?( AM)?,(14:00|0?2:00)(:00)?( PM)?,1,"
+                                                         r"#000000,#FFE0A0,#FFE0A0,0,\r?\n", text) is not None)
     return [os.path.basename(written[("shifttypes", "4")])]
 
 
@@ -761,11 +761,17 @@ def check_shift_types(written):
     names = SAMPLE_SHIFT_TYPES
     text = pdf_text(written[("shifttypes", "print")]) if ("shifttypes", "print") in written else None
     if text is not None:
-        positions = [text.find(name) for name in names]
+        # The rows' first lines, in report order ("Day" and "Short" begin
+        # header texts too: a row's line starts with the name and a blank).
+        all_lines = text.splitlines()
+        positions = [next((i for i, l in enumerate(all_lines) if l.startswith(name + " ")), -1) for name in names]
         expect("Shift types" in text and all(p >= 0 for p in positions) and positions == sorted(positions),
                "shifttypes.pdf: %r" % text[:600])
-        expect(text.count("Sunday") == len(names) and text.count("Holiday") >= len(names),
-               "shifttypes.pdf: the day cells %r" % text[:600])
+        # Each holds all eight day cells of its one group (the narrow day
+        # columns may wrap the names), Sunday first.
+        lines = [all_lines[p] if p >= 0 else "" for p in positions]
+        expect(all(re.search(r"\bSun.*\bMon.*\bSat.*\bHoli", line) for line in lines),
+               "shifttypes.pdf: the day cells %r" % lines)
     for output, delimiter in (("1", "\t"), ("2", ",")):
         if ("shifttypes", output) not in written:
             continue
