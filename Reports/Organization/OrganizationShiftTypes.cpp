@@ -296,89 +296,73 @@ CReportOrganizationShiftTypesHtml::CReportOrganizationShiftTypesHtml(const Repor
 {
 }
 
-std::u16string CReportOrganizationShiftTypesHtml::FormatBody()
+void CReportOrganizationShiftTypesHtml::FillShiftTypeTable(htk::CHtmlTable& table)
 {
     constexpr int kCentre = 2;
     constexpr int kRight = 3;
-    std::u16string body;
-    if (!GetTitle().empty()) {
-        htk::CHtmlHeading heading(1);
-        heading.text = htk::EscapeMultilineText(GetTitle());
-        body += heading.ToString(IsPretty()) + u"\n";
-    }
-    if (GetShiftTypes().empty()) {
-        body += FormatNoDataDiv(kNoDataString);
-    } else {
-        std::vector<std::u16string> titles;
-        for (int id : {kNameTitle, kShortNameTitle, kDaysTitle, kHoursTitle, kStartTitle, kEndTitle})
+    std::vector<std::u16string> titles;
+    for (int id : {kNameTitle, kShortNameTitle, kDaysTitle, kHoursTitle, kStartTitle, kEndTitle})
+        titles.push_back(LoadResourceString(id));
+    if (GetColors())
+        for (int id : kColorTitles)
             titles.push_back(LoadResourceString(id));
-        if (GetColors())
-            for (int id : kColorTitles)
-                titles.push_back(LoadResourceString(id));
-        if (HasCategories())
-            titles.push_back(LoadResourceString(kCategoryTitle));
-        htk::CHtmlTable table;
-        FillDataTable(table, titles, {}, {});
-        std::next(table.head.Rows().front().Cells().begin(), 2)->colspan = kDays;
-        for (const Block& block : Blocks()) {
-            bool firstOfType = true;
-            for (const Group& group : block.groups) {
-                const int parts = static_cast<int>(group.parts.size());
-                for (int part = 0; part < parts; ++part) {
-                    htk::CHtmlTableRow* row = table.body.AddRow();
-                    if (firstOfType) {
-                        row->AddCell(htk::EscapeMultilineText(block.name))->rowspan = block.rowCount;
-                        row->AddCell(htk::EscapeMultilineText(block.shortName))->rowspan = block.rowCount;
-                    }
-                    if (part == 0) {
-                        for (const std::u16string& day : group.days) {
-                            htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(day));
-                            cell->rowspan = parts;
-                            if (!day.empty())
-                                cell->SetTextAlign(kCentre);
-                        }
-                        htk::CHtmlTableCell* hours = row->AddCell(htk::EscapeMultilineText(group.hours));
-                        hours->rowspan = parts;
-                        hours->SetTextAlign(kRight);
-                    }
-                    const auto& [start, end] = group.parts[static_cast<std::size_t>(part)];
-                    row->AddCell(htk::EscapeMultilineText(start))->SetTextAlign(kRight);
-                    row->AddCell(htk::EscapeMultilineText(end))->SetTextAlign(kRight);
-                    if (firstOfType) {
-                        if (GetColors()) {
-                            for (std::uint32_t color : block.colors) {
-                                htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(GetColorBar()));
-                                cell->rowspan = block.rowCount;
-                                cell->SetTextAlign(kCentre);
-                                cell->SetColor(color);
-                            }
-                        }
-                        if (HasCategories()) {
-                            htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(block.category));
-                            cell->rowspan = block.rowCount;
-                            cell->SetTextAlign(kRight);
-                        }
-                    }
-                    firstOfType = false;
+    if (HasCategories())
+        titles.push_back(LoadResourceString(kCategoryTitle));
+    FillDataTable(table, titles, {}, {});
+    std::next(table.head.Rows().front().Cells().begin(), 2)->colspan = kDays;
+    for (const Block& block : Blocks()) {
+        bool firstOfType = true;
+        for (const Group& group : block.groups) {
+            const int parts = static_cast<int>(group.parts.size());
+            for (int part = 0; part < parts; ++part) {
+                htk::CHtmlTableRow* row = table.body.AddRow();
+                if (firstOfType) {
+                    row->AddCell(htk::EscapeMultilineText(block.name))->rowspan = block.rowCount;
+                    row->AddCell(htk::EscapeMultilineText(block.shortName))->rowspan = block.rowCount;
                 }
+                if (part == 0) {
+                    for (const std::u16string& day : group.days) {
+                        htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(day));
+                        cell->rowspan = parts;
+                        if (!day.empty())
+                            cell->SetTextAlign(kCentre);
+                    }
+                    htk::CHtmlTableCell* hours = row->AddCell(htk::EscapeMultilineText(group.hours));
+                    hours->rowspan = parts;
+                    hours->SetTextAlign(kRight);
+                }
+                const auto& [start, end] = group.parts[static_cast<std::size_t>(part)];
+                row->AddCell(htk::EscapeMultilineText(start))->SetTextAlign(kRight);
+                row->AddCell(htk::EscapeMultilineText(end))->SetTextAlign(kRight);
+                if (firstOfType) {
+                    if (GetColors()) {
+                        for (std::uint32_t color : block.colors) {
+                            htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(GetColorBar()));
+                            cell->rowspan = block.rowCount;
+                            cell->SetTextAlign(kCentre);
+                            cell->SetColor(color);
+                        }
+                    }
+                    if (HasCategories()) {
+                        htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(block.category));
+                        cell->rowspan = block.rowCount;
+                        cell->SetTextAlign(kRight);
+                    }
+                }
+                firstOfType = false;
             }
         }
-        body += table.ToString(IsPretty()) + u"\n";
     }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    return body;
 }
 
 int CReportOrganizationShiftTypesHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", u"");
-    CheckOutputPath();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), FormatBody());
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    if (GetShiftTypes().empty())
+        return WriteTablePage(*this, *this, nullptr, kNoDataString);
+    htk::CHtmlTable table;
+    FillShiftTypeTable(table);
+    return WriteTablePage(*this, *this, &table, kNoDataString);
 }
 
 CReportOrganizationShiftTypesPrint::CReportOrganizationShiftTypesPrint(CReportsApp& app)
@@ -520,28 +504,8 @@ constexpr int kPageTemplateId = 30893;
 static_assert(kPageTemplateId == CReportOrganizationShiftTypesEntry::Row.pageTemplateId);
 
 CReportOrganizationShiftTypesDlg::CReportOrganizationShiftTypesDlg(qmt_app_api::CPluginApp& app)
-    : COrganizationPage(app, CReportOrganizationShiftTypesEntry::Row, kTitleString)
+    : COrganizationColorsPage(app, CReportOrganizationShiftTypesEntry::Row, kTitleString)
 {
-}
-
-void CReportOrganizationShiftTypesDlg::DoDataExchange(CDataExchange& dx)
-{
-    COrganizationPage::DoDataExchange(dx);
-    DDX_Check(dx, 1340, m_colors);
-}
-
-void CReportOrganizationShiftTypesDlg::LoadSettings()
-{
-    m_colors = ReadSettingFlag(Settings(), Key("Colors"), m_colors);
-    COrganizationPage::LoadSettings();
-}
-
-void CReportOrganizationShiftTypesDlg::SaveSettings()
-{
-    if (Settings() == nullptr)
-        return;
-    COrganizationPage::SaveSettings();
-    Settings()->SetBool(Key("Colors").c_str(), m_colors);
 }
 
 void CReportOrganizationShiftTypesEntry::MarkSettingKeys(qmt_settings::ISettings& settings)

@@ -26,6 +26,9 @@ namespace qmt_data {
 class IShiftType;
 class IShiftTypes;
 } // namespace qmt_data
+namespace htk {
+class CHtmlTable;
+}
 
 namespace qmt_reports {
 
@@ -108,11 +111,10 @@ public:
     CReportOrganizationShiftTypesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
                                       const ReportResourceIds* ids);
     int Run() override;
-    // The page body (title, table or no-data message, extra text, footer).
-    std::u16string FormatBody();
 
 private:
     using CReportOrganizationShiftTypesBase::LoadResourceString;
+    void FillShiftTypeTable(htk::CHtmlTable& table);
 };
 
 class CReportOrganizationShiftTypesPrint final : public CReportOrganizationShiftTypesBase,
@@ -133,19 +135,11 @@ private:
 };
 
 // The page: the common controls and the colours check 1340.
-class CReportOrganizationShiftTypesDlg : public COrganizationPage
+class CReportOrganizationShiftTypesDlg : public COrganizationColorsPage
 {
     Q_OBJECT
 public:
     explicit CReportOrganizationShiftTypesDlg(qmt_app_api::CPluginApp& app);
-
-    void LoadSettings() override;
-    void SaveSettings() override;
-
-    bool m_colors = false;
-
-protected:
-    void DoDataExchange(CDataExchange& dx) override;
 };
 
 struct CReportOrganizationShiftTypesEntry
