@@ -40,6 +40,11 @@ void COrganizationPage::SaveSettings()
         m_orientation->Save(Settings(), PrinterOrientationKey(m_row));
 }
 
+// The colours check stands in the templates of the leave types and the shift
+// types pages alike.
+[[maybe_unused]] constexpr int kLeaveTypesTemplateId = 30892;
+[[maybe_unused]] constexpr int kShiftTypesTemplateId = 30893;
+
 void COrganizationColorsPage::DoDataExchange(CDataExchange& dx)
 {
     COrganizationPage::DoDataExchange(dx);
