@@ -257,28 +257,8 @@ constexpr int kPageTemplateId = 30892;
 static_assert(kPageTemplateId == CReportOrganizationLeaveTypesEntry::Row.pageTemplateId);
 
 CReportOrganizationLeaveTypesDlg::CReportOrganizationLeaveTypesDlg(qmt_app_api::CPluginApp& app)
-    : COrganizationPage(app, CReportOrganizationLeaveTypesEntry::Row, kTitleString)
+    : COrganizationColorsPage(app, CReportOrganizationLeaveTypesEntry::Row, kTitleString)
 {
-}
-
-void CReportOrganizationLeaveTypesDlg::DoDataExchange(CDataExchange& dx)
-{
-    COrganizationPage::DoDataExchange(dx);
-    DDX_Check(dx, 1340, m_colors);
-}
-
-void CReportOrganizationLeaveTypesDlg::LoadSettings()
-{
-    m_colors = ReadSettingFlag(Settings(), Key("Colors"), m_colors);
-    COrganizationPage::LoadSettings();
-}
-
-void CReportOrganizationLeaveTypesDlg::SaveSettings()
-{
-    if (Settings() == nullptr)
-        return;
-    COrganizationPage::SaveSettings();
-    Settings()->SetBool(Key("Colors").c_str(), m_colors);
 }
 
 void CReportOrganizationLeaveTypesEntry::MarkSettingKeys(qmt_settings::ISettings& settings)

@@ -89,19 +89,11 @@ public:
 };
 
 // The page: the common controls and the colours check 1340.
-class CReportOrganizationLeaveTypesDlg : public COrganizationPage
+class CReportOrganizationLeaveTypesDlg : public COrganizationColorsPage
 {
     Q_OBJECT
 public:
     explicit CReportOrganizationLeaveTypesDlg(qmt_app_api::CPluginApp& app);
-
-    void LoadSettings() override;
-    void SaveSettings() override;
-
-    bool m_colors = false;
-
-protected:
-    void DoDataExchange(CDataExchange& dx) override;
 };
 
 struct CReportOrganizationLeaveTypesEntry

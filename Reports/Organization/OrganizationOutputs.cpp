@@ -16,8 +16,8 @@ CReportsApp& OrganizationReportsApp(qmt_app_api::CPluginApp& app)
     return *reports;
 }
 
-std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
-                                  const ListTable& table, int noDataStringId, const DecorateHtmlTable& decorate)
+std::u16string FormatTablePageBody(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
+                                   const htk::CHtmlTable* table, int noDataStringId)
 {
     std::u16string body;
     if (!data.GetTitle().empty()) {
@@ -27,20 +27,36 @@ std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data
     }
     if (!caption.empty())
         body += html.FormatCaptionTable(caption);
-    if (table.rows.empty()) {
+    if (table == nullptr)
         body += html.FormatNoDataDiv(noDataStringId);
-    } else {
-        htk::CHtmlTable dataTable;
-        html.FillDataTable(dataTable, table.titles, table.rows, table.alignments);
-        if (decorate)
-            decorate(dataTable);
-        body += dataTable.ToString(html.IsPretty()) + u"\n";
-    }
+    else
+        body += table->ToString(html.IsPretty()) + u"\n";
     if (data.GetShowExtraText())
         body += html.FormatExtraText(data.GetExtraText());
     if (html.GetFooterFlag())
         body += html.FormatFooter();
     return body;
+}
+
+std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
+                                  const ListTable& table, int noDataStringId, const DecorateHtmlTable& decorate)
+{
+    if (table.rows.empty())
+        return FormatTablePageBody(html, data, caption, nullptr, noDataStringId);
+    htk::CHtmlTable dataTable;
+    html.FillDataTable(dataTable, table.titles, table.rows, table.alignments);
+    if (decorate)
+        decorate(dataTable);
+    return FormatTablePageBody(html, data, caption, &dataTable, noDataStringId);
+}
+
+int WriteTablePage(CReportHtmlBase& html, const CReportBase& data, const htk::CHtmlTable* table, int noDataStringId)
+{
+    html.CheckOutputPath();
+    html.m_outputFiles[html.GetHtmlPath()] =
+        html.FormatDocument(data.GetTitle(), FormatTablePageBody(html, data, {}, table, noDataStringId));
+    html.WriteFiles();
+    return qmt_app_api::ReportResultWritten;
 }
 
 int WriteListPage(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,

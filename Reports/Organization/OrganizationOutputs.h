@@ -59,6 +59,12 @@ using DecorateHtmlTable = std::function<void(htk::CHtmlTable&)>;
 // the extra text when shown and the footer when on.
 std::u16string FormatListPageBody(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
                                   const ListTable& table, int noDataStringId, const DecorateHtmlTable& decorate = {});
+// The page body around a data table the report fills itself, as above; the
+// no-data message for a null table.
+std::u16string FormatTablePageBody(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
+                                   const htk::CHtmlTable* table, int noDataStringId);
+// Writes the page of that body to the HTML path; the result code.
+int WriteTablePage(CReportHtmlBase& html, const CReportBase& data, const htk::CHtmlTable* table, int noDataStringId);
 // Writes the page of the body to the HTML path; the result code.
 int WriteListPage(CReportHtmlBase& html, const CReportBase& data, const HtmlCaptionLines& caption,
                   const ListTable& table, int noDataStringId, const DecorateHtmlTable& decorate = {});

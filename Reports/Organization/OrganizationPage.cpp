@@ -1,6 +1,8 @@
 #include "OrganizationPage.h"
 
 #include <ControlHelpers.h>
+#include <ReportBase.h>
+#include <qmt_settings.h>
 
 namespace qmt_reports {
 
@@ -36,6 +38,31 @@ void COrganizationPage::SaveSettings()
     UpdateDataAll(true);
     if (m_orientation)
         m_orientation->Save(Settings(), PrinterOrientationKey(m_row));
+}
+
+// The colours check stands in the templates of the leave types and the shift
+// types pages alike.
+[[maybe_unused]] constexpr int kLeaveTypesTemplateId = 30892;
+[[maybe_unused]] constexpr int kShiftTypesTemplateId = 30893;
+
+void COrganizationColorsPage::DoDataExchange(CDataExchange& dx)
+{
+    COrganizationPage::DoDataExchange(dx);
+    DDX_Check(dx, 1340, m_colors);
+}
+
+void COrganizationColorsPage::LoadSettings()
+{
+    m_colors = ReadSettingFlag(Settings(), Key("Colors"), m_colors);
+    COrganizationPage::LoadSettings();
+}
+
+void COrganizationColorsPage::SaveSettings()
+{
+    if (Settings() == nullptr)
+        return;
+    COrganizationPage::SaveSettings();
+    Settings()->SetBool(Key("Colors").c_str(), m_colors);
 }
 
 } // namespace qmt_reports

@@ -173,58 +173,37 @@ CReportOrganizationSurchargeTypesHtml::CReportOrganizationSurchargeTypesHtml(
 {
 }
 
-std::u16string CReportOrganizationSurchargeTypesHtml::FormatBody()
-{
-    std::u16string body;
-    if (!GetTitle().empty()) {
-        htk::CHtmlHeading heading(1);
-        heading.text = htk::EscapeMultilineText(GetTitle());
-        body += heading.ToString(IsPretty()) + u"\n";
-    }
-    const std::vector<Line> lines = Lines();
-    if (lines.empty()) {
-        body += FormatNoDataDiv(kNoDataString);
-    } else {
-        htk::CHtmlTable table;
-        FillDataTable(table,
-                      {LoadResourceString(kNameTitle), LoadResourceString(kStartTitle), LoadResourceString(kEndTitle),
-                       LoadResourceString(kWeekdaysTitle), LoadResourceString(kHolidayRuleTitle)},
-                      {}, {});
-        std::next(table.head.Rows().front().Cells().begin(), 3)->colspan = kDays;
-        for (const Line& line : lines) {
-            htk::CHtmlTableRow* row = table.body.AddRow();
-            row->AddCell(htk::EscapeMultilineText(line.name));
-            row->AddCell(htk::EscapeMultilineText(line.start))->SetTextAlign(3);
-            row->AddCell(htk::EscapeMultilineText(line.end))->SetTextAlign(3);
-            if (line.weekdays.empty()) {
-                htk::CHtmlTableCell* date = row->AddCell(htk::EscapeMultilineText(line.date));
-                date->colspan = kDays;
-                date->SetTextAlign(2);
-            } else {
-                for (const std::u16string& weekday : line.weekdays) {
-                    htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(weekday));
-                    if (!weekday.empty())
-                        cell->SetTextAlign(2);
-                }
-            }
-            row->AddCell(htk::EscapeMultilineText(line.holidayRule));
-        }
-        body += table.ToString(IsPretty()) + u"\n";
-    }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    return body;
-}
-
 int CReportOrganizationSurchargeTypesHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", u"");
-    CheckOutputPath();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), FormatBody());
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    const std::vector<Line> lines = Lines();
+    if (lines.empty())
+        return WriteTablePage(*this, *this, nullptr, kNoDataString);
+    htk::CHtmlTable table;
+    FillDataTable(table,
+                  {LoadResourceString(kNameTitle), LoadResourceString(kStartTitle), LoadResourceString(kEndTitle),
+                   LoadResourceString(kWeekdaysTitle), LoadResourceString(kHolidayRuleTitle)},
+                  {}, {});
+    std::next(table.head.Rows().front().Cells().begin(), 3)->colspan = kDays;
+    for (const Line& line : lines) {
+        htk::CHtmlTableRow* row = table.body.AddRow();
+        row->AddCell(htk::EscapeMultilineText(line.name));
+        row->AddCell(htk::EscapeMultilineText(line.start))->SetTextAlign(3);
+        row->AddCell(htk::EscapeMultilineText(line.end))->SetTextAlign(3);
+        if (line.weekdays.empty()) {
+            htk::CHtmlTableCell* date = row->AddCell(htk::EscapeMultilineText(line.date));
+            date->colspan = kDays;
+            date->SetTextAlign(2);
+        } else {
+            for (const std::u16string& weekday : line.weekdays) {
+                htk::CHtmlTableCell* cell = row->AddCell(htk::EscapeMultilineText(weekday));
+                if (!weekday.empty())
+                    cell->SetTextAlign(2);
+            }
+        }
+        row->AddCell(htk::EscapeMultilineText(line.holidayRule));
+    }
+    return WriteTablePage(*this, *this, &table, kNoDataString);
 }
 
 CReportOrganizationSurchargeTypesPrint::CReportOrganizationSurchargeTypesPrint(CReportsApp& app)

@@ -76,8 +76,6 @@ public:
     CReportOrganizationSurchargeTypesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
                                           const ReportResourceIds* ids);
     int Run() override;
-    // The page body (title, table or no-data message, extra text, footer).
-    std::u16string FormatBody();
 
 private:
     using CReportOrganizationSurchargeTypesBase::LoadResourceString;

@@ -55,6 +55,7 @@ const std::set<std::string> kLandedReports{
     "VM6ReportScheduleYear",
     "VM6ReportScheduleSpecial",
     "VM6ReportScheduleMisc",
+    "VM6ReportOrganizationShiftTypes",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{

@@ -6,6 +6,7 @@
 #include "GeneratedSchedule.h"
 #include "OrganizationHolidays.h"
 #include "OrganizationLeaveTypes.h"
+#include "OrganizationShiftTypes.h"
 #include "OrganizationWorkplaces.h"
 
 #include <DataInputItemLists.h>
@@ -45,6 +46,10 @@ std::size_t Items(const CReportOrganizationLeaveTypesBase& report)
 std::size_t Items(const CReportOrganizationWorkplacesBase& report)
 {
     return report.GetWorkplaces().size();
+}
+std::size_t Items(const CReportOrganizationShiftTypesBase& report)
+{
+    return report.GetShiftTypes().size();
 }
 
 template <class Report> void RunReport(benchmark::State& state, const char* name, int format)
@@ -124,6 +129,34 @@ BENCHMARK(LeaveTypesXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(LeaveTypesHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkplacesXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkplacesHtml)->Unit(benchmark::kMillisecond);
+
+void ShiftTypesXlsx(benchmark::State& state)
+{
+    RunReport<CReportOrganizationShiftTypesExport>(state, "shifttypes.xlsx", qmt_app_api::ReportExportXlsx);
+}
+void ShiftTypesHtml(benchmark::State& state)
+{
+    RunReport<CReportOrganizationShiftTypesHtml>(state, "shifttypes.html", 0);
+}
+// The reference of the shift types: the sorted shift types read from the
+// data module, every part of every day touched.
+void ReferenceShiftTypesWalk(benchmark::State& state)
+{
+    qmt_data::CData& data = TheSchedule();
+    std::int64_t minutes = 0;
+    for (auto _ : state) {
+        std::vector<qmt_data::IShiftType*> shiftTypes;
+        CollectShiftTypes(data.GetShiftTypes(), shiftTypes, true);
+        for (qmt_data::IShiftType* shiftType : shiftTypes)
+            for (int day = 0; day < 8; ++day)
+                for (int part = 0; part < shiftType->GetPartCount(day); ++part)
+                    minutes += shiftType->GetStartAt(day, part) + shiftType->GetEndAt(day, part);
+        benchmark::DoNotOptimize(minutes);
+    }
+}
+BENCHMARK(ReferenceShiftTypesWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShiftTypesXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShiftTypesHtml)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

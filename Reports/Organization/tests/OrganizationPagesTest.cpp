@@ -4,10 +4,12 @@
 
 #include "../../tests/ReportPageTestKit.h"
 #include "OrganizationHolidays.h"
+#include "OrganizationShiftTypes.h"
 #include "OrganizationSurchargeTypes.h"
 #include "OrganizationWorkplaces.h"
 
 #include <NumericEdits.h>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -26,7 +28,8 @@ protected:
     {
         Start({&RegisterReport<CReportOrganizationHolidaysEntry>,
                &RegisterReport<CReportOrganizationWorkplacesEntry>,
-               &RegisterReport<CReportOrganizationSurchargeTypesEntry>});
+               &RegisterReport<CReportOrganizationSurchargeTypesEntry>,
+               &RegisterReport<CReportOrganizationShiftTypesEntry>});
     }
 };
 
@@ -86,4 +89,34 @@ TEST_F(OrganizationPages, SurchargeTypesPageKeepsTheTitleAndTheOrientation)
     EXPECT_EQ(m_settings.GetSetting("ReportOrganizationSurchargeTypesPrinterOrientation", true)->GetInt(0), 2);
     EXPECT_TRUE(std::u16string_view(m_settings.GetSetting("ReportOrganizationSurchargeTypesTitle", true)->GetString(u"")) ==
                 u"Surcharges");
+}
+
+TEST_F(OrganizationPages, ShiftTypesPageKeepsTheColoursAndTheOrientation)
+{
+    struct Case
+    {
+        const char* stored; // nothing stored: null
+        bool shown;
+    };
+    const Case cases[] = {{nullptr, false}, {"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        m_settings.Remove("ReportOrganizationShiftTypesColors");
+        m_settings.Remove("ReportOrganizationShiftTypesPrinterOrientation");
+        if (c.stored)
+            m_settings.SetInt("ReportOrganizationShiftTypesColors", c.stored[0] - '0');
+        auto& page = OpenPage<CReportOrganizationShiftTypesEntry>();
+        auto* colors = page.findChild<QCheckBox*>("id1340");
+        ASSERT_NE(colors, nullptr);
+        EXPECT_EQ(colors->isChecked(), c.shown) << (c.stored ? c.stored : "nothing stored");
+        auto* landscape = page.findChild<QRadioButton*>("id1012");
+        ASSERT_NE(landscape, nullptr);
+        EXPECT_TRUE(landscape->isChecked()) << "landscape unless chosen otherwise";
+        colors->setChecked(!c.shown);
+        page.findChild<QRadioButton*>("id1011")->setChecked(true);
+        Save(page);
+        EXPECT_EQ(m_settings.GetSetting("ReportOrganizationShiftTypesColors", true)->GetInt(0) != 0, !c.shown);
+        EXPECT_EQ(m_settings.GetSetting("ReportOrganizationShiftTypesPrinterOrientation", true)->GetInt(0), 1);
+        if (c.shown)
+            KeepImage(page, "shift-types-page");
+    }
 }

@@ -454,6 +454,8 @@ ORGANIZATION_RUNS = [
     ("VM6ReportOrganizationLeaveTypes", "leavetypes", ["print", "1", "2", "4", "html"],
      ["--set", "ReportOrganizationLeaveTypesColors=1"]),
     ("VM6ReportOrganizationSurchargeTypes", "surchargetypes", ["print", "1", "2", "4", "html"], []),
+    ("VM6ReportOrganizationShiftTypes", "shifttypes", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportOrganizationShiftTypesColors=1"]),
 ]
 LEAVE_TYPES = ["Vacation", "Sick leave", "Training", "Special leave"]
 WORKPLACES = [("Station 1", "S1"), ("Station 2", "S2"), ("Station 3", "S3")]
@@ -845,6 +847,71 @@ def check_leave_types(written):
     if ("leavetypes", "html") in written:
         text = checked_page(written[("leavetypes", "html")])
         expect("color: #FFA0A0" in text, "leavetypes.html: the bar colour")
+
+
+# The sample schedule's five shift types are valid on every day with one
+# part; the driver's week starts on Sunday, so the export's rows run Sunday
+# to Saturday, then the holiday.
+SHIFT_TYPE_HEADER = ["ID", "Name", "Short name", "Day", "From", "Until", "Surcharges", "Text colour", "Bar colour",
+                     "Background colour", "Bold text", "Category"]
+SHIFT_TYPE_DAYS = ["Su", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Holiday"]
+SHIFT_TYPE_BARS = ["#FFE0A0", "#A0C0FF", "#8080C0", "#C0FFC0", "#FFC0C0"]
+
+
+def shift_types_workbooks(written):
+    """The shift types workbook for the package, openpyxl and LibreOffice
+    checks: LibreOffice is to read the header and Early's Sunday row."""
+    if ("shifttypes", "4") not in written:
+        return []
+    SHEET_NAMES["shifttypes.xlsx"] = "Sheet1"
+    OPENPYXL_CELLS["shifttypes.xlsx"] = {"A1": (str, "ID"), "B2": (str, "Early"), "D2": (str, "Su")}
+    CALC_CSV["shifttypes.csv"] = lambda text: (text.startswith(",".join(SHIFT_TYPE_HEADER)) and
+                                               re.search(r"\n1,Early,E,Su,0?6:00(:00)?( AM)?,(14:00|0?2:00)(:00)?( PM)?,1,"
+                                                         r"#000000,#FFE0A0,#FFE0A0,0,\r?\n", text) is not None)
+    return [os.path.basename(written[("shifttypes", "4")])]
+
+
+def check_shift_types(written):
+    """Each shift type one group of all eight days in print and HTML, with
+    its colour bars; the exports a row a day from Sunday with the colours."""
+    names = SAMPLE_SHIFT_TYPES
+    text = pdf_text(written[("shifttypes", "print")]) if ("shifttypes", "print") in written else None
+    if text is not None:
+        # The rows' first lines, in report order ("Day" and "Short" begin
+        # header texts too: a row's line starts with the name and a blank).
+        all_lines = text.splitlines()
+        positions = [next((i for i, l in enumerate(all_lines) if l.startswith(name + " ")), -1) for name in names]
+        expect("Shift types" in text and all(p >= 0 for p in positions) and positions == sorted(positions),
+               "shifttypes.pdf: %r" % text[:600])
+        # Each holds all eight day cells of its one group (the narrow day
+        # columns may wrap the names), Sunday first.
+        lines = [all_lines[p] if p >= 0 else "" for p in positions]
+        expect(all(re.search(r"\bSun.*\bMon.*\bSat.*\bHoli", line) for line in lines),
+               "shifttypes.pdf: the day cells %r" % lines)
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("shifttypes", output) not in written:
+            continue
+        rows = text_rows(written[("shifttypes", output)], delimiter)
+        expect(rows[0] == SHIFT_TYPE_HEADER and len(rows) == 1 + 8 * len(names),
+               "shifttypes %s: %d rows, header %r" % (output, len(rows), rows[0]))
+        expect([row[3] for row in rows[1:9]] == SHIFT_TYPE_DAYS and
+               [row[1] for row in rows[1::8]] == names, "shifttypes %s: rows %r" % (output, rows[1:10]))
+        expect([row[8] for row in rows[1::8]] == SHIFT_TYPE_BARS and all(row[11] == "" for row in rows[1:]),
+               "shifttypes %s: colours and categories %r" % (output, rows[1::8]))
+    if ("shifttypes", "4") in written:
+        rows = workbook_rows(written[("shifttypes", "4")])
+        if rows is not None:
+            expect(rows[0] == SHIFT_TYPE_HEADER, "shifttypes.xlsx: header %r" % rows[0])
+            expect(rows[1][:4] == [1, "Early", "E", "Su"] and rows[1][4] == datetime.time(6, 0) and
+                   rows[1][5] == datetime.time(14, 0) and rows[1][6:11] == [1, "#000000", "#FFE0A0", "#FFE0A0", 0],
+                   "shifttypes.xlsx: the first row %r" % rows[1])
+            expect(rows[17][1] == "Night" and rows[17][4] == datetime.time(22, 0) and
+                   rows[17][5] == datetime.time(6, 0), "shifttypes.xlsx: the night %r" % rows[17])
+    if ("shifttypes", "html") in written:
+        text = checked_page(written[("shifttypes", "html")])
+        expect(re.search(r"<h1>\s*Shift types\s*</h1>", text) and all(name in text for name in names) and
+               all("color: " + bar in text for bar in SHIFT_TYPE_BARS) and 'colspan="8"' in text,
+               "shifttypes.html: %r" % text[-800:])
 
 
 GROUP_RUNS = [
@@ -1473,6 +1540,7 @@ def main():
     check_group_members(groups)
     check_shift_requirements(groups)
     workbooks += [os.path.basename(path) for (stem, output), path in groups.items() if output == "4"]
+    workbooks += shift_types_workbooks(organization)
     roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
     item_workbooks = [os.path.basename(organization[(stem, "4")]) for _, stem, _, _ in SCHEDULE_ITEMS_RUNS
                       if (stem, "4") in organization]
@@ -1494,6 +1562,7 @@ def main():
     check_rosters(rosters)
     check_employee_reports(employees)
     check_surcharge_types(organization)
+    check_shift_types(organization)
     check_employee_lists(employee_lists)
     check_schedule_items(folder, organization)
     check_schedules(schedule)
