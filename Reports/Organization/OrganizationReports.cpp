@@ -4,6 +4,7 @@
 #include "OrganizationLeaveTypes.h"
 #include "OrganizationSurchargeTypes.h"
 #include "OrganizationWorkplaces.h"
+#include "OrganizationWorkingTimeModels.h"
 
 #include <ReportFamilies.h>
 
@@ -23,5 +24,6 @@ std::vector<LandedReport> OrganizationReports()
         Landed<qmt_reports::CReportOrganizationLeaveTypesEntry>(),
         Landed<qmt_reports::CReportOrganizationWorkplacesEntry>(),
         Landed<qmt_reports::CReportOrganizationSurchargeTypesEntry>(),
+        Landed<qmt_reports::CReportOrganizationWorkingTimeModelsEntry>(),
     };
 }

@@ -48,6 +48,7 @@ const std::set<std::string> kLandedReports{
     "VM6ReportScheduleItemsNotes",
     "VM6ReportScheduleItemsScheduleItems",
     "VM6ReportScheduleItemsSurchargeTimes",
+    "VM6ReportOrganizationWorkingTimeModels",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{

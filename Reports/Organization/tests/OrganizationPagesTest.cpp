@@ -5,10 +5,13 @@
 #include "../../tests/ReportPageTestKit.h"
 #include "OrganizationHolidays.h"
 #include "OrganizationSurchargeTypes.h"
+#include "OrganizationWorkingTimeModels.h"
 #include "OrganizationWorkplaces.h"
 
 #include <NumericEdits.h>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -86,4 +89,41 @@ TEST_F(OrganizationPages, SurchargeTypesPageKeepsTheTitleAndTheOrientation)
     EXPECT_EQ(m_settings.GetSetting("ReportOrganizationSurchargeTypesPrinterOrientation", true)->GetInt(0), 2);
     EXPECT_TRUE(std::u16string_view(m_settings.GetSetting("ReportOrganizationSurchargeTypesTitle", true)->GetString(u"")) ==
                 u"Surcharges");
+}
+
+namespace {
+
+class WorkingTimeModelsPage : public CReportPageTest
+{
+protected:
+    void SetUp() override { Start({&RegisterReport<CReportOrganizationWorkingTimeModelsEntry>}); }
+};
+
+} // namespace
+
+TEST_F(WorkingTimeModelsPage, KeepsTheTitleTheExtraTextFlagAndTheOrientation)
+{
+    m_settings.SetString("ReportOrganizationWorkingTimeModelsTitle", u"Contracts");
+    auto& page = OpenPage<CReportOrganizationWorkingTimeModelsEntry>();
+    KeepImage(page, "working-time-models-page");
+    auto* title = page.findChild<QLineEdit*>("id1328");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Contracts"));
+    auto* showExtraText = page.findChild<QCheckBox*>("id1329");
+    auto* extraTextButton = page.findChild<QPushButton*>("id1330");
+    ASSERT_NE(showExtraText, nullptr);
+    ASSERT_NE(extraTextButton, nullptr);
+    auto* portrait = page.findChild<QRadioButton*>("id1011");
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(portrait->isChecked()) << "portrait unless chosen otherwise";
+    title->setText(QStringLiteral("Models"));
+    showExtraText->setChecked(true);
+    page.findChild<QRadioButton*>("id1012")->setChecked(true);
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportOrganizationWorkingTimeModelsPrinterOrientation", true)->GetInt(0), 2);
+    EXPECT_TRUE(std::u16string_view(m_settings.GetSetting("ReportOrganizationWorkingTimeModelsTitle", true)->GetString(u"")) ==
+                u"Models");
+    const qmt_settings::ISetting* shown = m_settings.GetSetting("ReportOrganizationWorkingTimeModelsShowExtraText", true);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->GetBool(false));
 }

@@ -464,6 +464,10 @@ SCHEDULE_ITEMS_RUNS = [
       "--set", "ReportScheduleItemsSurchargeTimesEndDate=2024-01-14"]),
 ]
 ORGANIZATION_RUNS += SCHEDULE_ITEMS_RUNS
+# The working-time models of the sample schedule, each in every output.
+ORGANIZATION_RUNS += [
+    ("VM6ReportOrganizationWorkingTimeModels", "workingtimemodels", ["print", "1", "2", "4", "html"], []),
+]
 SCHEDULE_ITEMS_HEADERS = {
     "items-notes": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Note"],
     "items-schedule": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Kind", "Name",
@@ -707,6 +711,56 @@ def check_surcharge_types(written):
                "surchargetypes.html: %r" % text[-600:])
 
 
+# The sample schedule's four models, by name (all at position 0).
+WORKING_TIME_MODELS = ["Daily", "Monthly", "Weekdays", "Weekly"]
+WORKING_TIME_MODELS_HEADER = ["ID", "Name", "Type", "Type number", "Basic hours", "Daily hours", "Mo", "Tu",
+                              "We", "Th", "Fr", "Sa", "Su", "Holiday", "Subtract holidays"]
+WORKING_TIME_MODEL_ROWS = [
+    # id, name, type, number, basic hours, the eight day values, subtract holidays
+    [2, "Daily", "Daily", 1, 7.8, [1, 1, 1, 1, 1, 0, 0, 0]],
+    [4, "Monthly", "Monthly", 4, 160, [1, 1, 1, 1, 1, 0, 0, 0]],
+    [1, "Weekdays", "Per weekday", 3, 38, [8, 8, 8, 8, 6, 0, 0, 0]],
+    [3, "Weekly", "Weekly", 2, 38.5, [1, 1, 1, 1, 1, 0, 0, 0]],
+]
+
+
+def check_working_time_models(written):
+    """Each model as its labelled values in print and HTML, a row a model in
+    the exports, in name order."""
+    if ("workingtimemodels", "print") in written:
+        text = pdf_text(written[("workingtimemodels", "print")])
+        if text is not None:
+            positions = [text.find(name + "\n") for name in WORKING_TIME_MODELS]
+            expect("Working-time models" in text and all(p >= 0 for p in positions) and
+                   positions == sorted(positions), "workingtimemodels.pdf: models %r" % text[:900])
+            for label in ("Daily hours:", "Monthly hours:", "Weekly hours:", "Hours per weekday:", "Working days:",
+                          "Monday, Tuesday, Wednesday, Thursday, Friday"):
+                expect(label in text, "workingtimemodels.pdf: no %r in %r" % (label, text[:900]))
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("workingtimemodels", output) not in written:
+            continue
+        rows = text_rows(written[("workingtimemodels", output)], delimiter)
+        expect(rows[0] == WORKING_TIME_MODELS_HEADER, "workingtimemodels %s: header %r" % (output, rows[0]))
+        expect([row[:4] for row in rows[1:]] == [[str(r[0]), r[1], r[2], str(r[3])] for r in WORKING_TIME_MODEL_ROWS],
+               "workingtimemodels %s: rows %r" % (output, rows[1:]))
+    if ("workingtimemodels", "4") in written:
+        rows = workbook_rows(written[("workingtimemodels", "4")])
+        if rows is not None:
+            expect(rows[0] == WORKING_TIME_MODELS_HEADER, "workingtimemodels.xlsx: header %r" % rows[0])
+            for row, (ident, name, kind, number, hours, days) in zip(rows[1:], WORKING_TIME_MODEL_ROWS):
+                expect(row[:4] == [ident, name, kind, number] and abs(row[4] - hours) < 1e-9 and
+                       row[6:14] == days, "workingtimemodels.xlsx: row %r" % row)
+            expect(len(rows) == 1 + len(WORKING_TIME_MODEL_ROWS), "workingtimemodels.xlsx: %d rows" % len(rows))
+    if ("workingtimemodels", "html") in written:
+        text = checked_page(written[("workingtimemodels", "html")])
+        expect(re.search(r"<h1>\s*Working-time models\s*</h1>", text) and
+               text.count('class="working-time-model"') == len(WORKING_TIME_MODELS),
+               "workingtimemodels.html: a table a model %r" % text[-900:])
+        links = re.findall(r'href="#(id\d+)"', text)
+        expect(links == ["id1", "id2", "id3", "id4"] and all('id="%s"' % link in text for link in links),
+               "workingtimemodels.html: index links %r" % links)
+
+
 def check_leave_types(written):
     if ("leavetypes", "print") in written:
         pdftotext = require("pdftotext")
@@ -935,6 +989,7 @@ CALC_READERS = {
     "memberships.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MEMBERSHIPS_HEADER),
     "restrictions.csv": check_calc_rows(1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), RESTRICTIONS_HEADER),
 }
+CALC_READERS["workingtimemodels.csv"] = check_calc_rows(1 + len(WORKING_TIME_MODELS), WORKING_TIME_MODELS_HEADER)
 
 
 def check_employee_reports(written):
@@ -1260,6 +1315,7 @@ def main():
     roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
     item_workbooks = [os.path.basename(organization[(stem, "4")]) for _, stem, _, _ in SCHEDULE_ITEMS_RUNS
                       if (stem, "4") in organization]
+    item_workbooks += [os.path.basename(organization[("workingtimemodels", "4")])] if ("workingtimemodels", "4") in organization else []
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
     check_calc(folder, workbooks + roster_books + item_workbooks)
@@ -1274,6 +1330,7 @@ def main():
     check_rosters(rosters)
     check_employee_reports(employees)
     check_surcharge_types(organization)
+    check_working_time_models(organization)
     check_employee_lists(employee_lists)
     check_schedule_items(folder, organization)
     print("%d failure(s)" % len(failures))
