@@ -49,6 +49,7 @@ const std::set<std::string> kLandedReports{
     "VM6ReportScheduleItemsScheduleItems",
     "VM6ReportScheduleItemsSurchargeTimes",
     "VM6ReportOrganizationWorkingTimeModels",
+    "VM6ReportOrganizationShiftCycles",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{

@@ -468,6 +468,11 @@ ORGANIZATION_RUNS += SCHEDULE_ITEMS_RUNS
 ORGANIZATION_RUNS += [
     ("VM6ReportOrganizationWorkingTimeModels", "workingtimemodels", ["print", "1", "2", "4", "html"], []),
 ]
+# The sample schedule's one shift cycle, ten days, in every output.
+ORGANIZATION_RUNS += [
+    ("VM6ReportOrganizationShiftCycles", "shiftcycles", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportOrganizationShiftCyclesSum=1"]),
+]
 SCHEDULE_ITEMS_HEADERS = {
     "items-notes": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Note"],
     "items-schedule": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Kind", "Name",
@@ -761,6 +766,45 @@ def check_working_time_models(written):
                "workingtimemodels.html: index links %r" % links)
 
 
+# "Rotation", ten days: Early, Early, Late, Late, Night, Night, then four
+# free days.
+SHIFT_CYCLES_HEADER = ["ID", "Shift cycle", "Length", "Unit", "Day in the cycle", "Shift type", "Shift type ID",
+                       "Workplace", "Workplace ID"]
+SHIFT_CYCLE_ROWS = [[1, "Rotation", 10, "Days", day, name, ident, "", 0]
+                    for day, (name, ident) in enumerate([("Early", 1), ("Early", 1), ("Late", 2), ("Late", 2),
+                                                         ("Night", 3), ("Night", 3)])]
+
+
+def check_shift_cycles(written):
+    """The cycle as a grid of two rows of seven days in print and HTML (the
+    last four cells past the cycle, no sums for a cycle in days), a row an
+    element in the exports."""
+    if ("shiftcycles", "print") in written:
+        text = pdf_text(written[("shiftcycles", "print")])
+        if text is not None:
+            expect("Shift cycles" in text and "Rotation" in text and
+                   re.search(r"^\s*1\s+E\s+E\s+L\s+L\s+N\s+N\s*$", text, re.M) and
+                   re.search(r"^\s*2\s*$", text, re.M) and "Average" not in text,
+                   "shiftcycles.pdf: the grid %r" % text[:900])
+    expected = [[str(cell) for cell in row] for row in SHIFT_CYCLE_ROWS]
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("shiftcycles", output) in written:
+            rows = text_rows(written[("shiftcycles", output)], delimiter)
+            expect(rows == [SHIFT_CYCLES_HEADER] + expected, "shiftcycles %s: rows %r" % (output, rows))
+    if ("shiftcycles", "4") in written:
+        rows = workbook_rows(written[("shiftcycles", "4")])
+        if rows is not None:
+            expect(rows == [SHIFT_CYCLES_HEADER] + SHIFT_CYCLE_ROWS, "shiftcycles.xlsx: rows %r" % rows)
+    if ("shiftcycles", "html") in written:
+        text = checked_page(written[("shiftcycles", "html")])
+        cells = re.findall(r'<td[^>]*class="(content|invalid)"[^>]*>([^<]*)</td>', text)
+        expect(re.search(r"<h1>\s*Shift cycles\s*</h1>", text) and re.search(r'<h3 id="id1">\s*Rotation', text) and
+               "shift-cycles" not in text.split("<body")[-1] and
+               [c[1].strip() for c in cells] == ["E", "E", "L", "L", "N", "N", "", "", "", "", "", "", "", ""] and
+               [c[0] for c in cells].count("invalid") == 4 and "Average" not in text,
+               "shiftcycles.html: the grid %r" % cells)
+
+
 def check_leave_types(written):
     if ("leavetypes", "print") in written:
         pdftotext = require("pdftotext")
@@ -990,6 +1034,7 @@ CALC_READERS = {
     "restrictions.csv": check_calc_rows(1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), RESTRICTIONS_HEADER),
 }
 CALC_READERS["workingtimemodels.csv"] = check_calc_rows(1 + len(WORKING_TIME_MODELS), WORKING_TIME_MODELS_HEADER)
+CALC_READERS["shiftcycles.csv"] = check_calc_rows(1 + len(SHIFT_CYCLE_ROWS), SHIFT_CYCLES_HEADER)
 
 
 def check_employee_reports(written):
@@ -1316,6 +1361,7 @@ def main():
     item_workbooks = [os.path.basename(organization[(stem, "4")]) for _, stem, _, _ in SCHEDULE_ITEMS_RUNS
                       if (stem, "4") in organization]
     item_workbooks += [os.path.basename(organization[("workingtimemodels", "4")])] if ("workingtimemodels", "4") in organization else []
+    item_workbooks += [os.path.basename(organization[("shiftcycles", "4")])] if ("shiftcycles", "4") in organization else []
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
     check_calc(folder, workbooks + roster_books + item_workbooks)
@@ -1331,6 +1377,7 @@ def main():
     check_employee_reports(employees)
     check_surcharge_types(organization)
     check_working_time_models(organization)
+    check_shift_cycles(organization)
     check_employee_lists(employee_lists)
     check_schedule_items(folder, organization)
     print("%d failure(s)" % len(failures))
