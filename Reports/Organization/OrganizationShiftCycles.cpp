@@ -1,7 +1,6 @@
 #include "OrganizationShiftCycles.h"
 
 #include <ControlHelpers.h>
-#include <DataInputItemLists.h>
 #include <HtmlElements.h>
 #include <InsertTemplate.h>
 #include <MasterDataHelpers.h>
@@ -72,30 +71,11 @@ std::vector<std::int32_t> ParseIds(std::u16string_view text)
     return ids;
 }
 
-// The element id of a cycle's heading, numbered from 1.
-std::u16string Anchor(std::size_t index)
-{
-    return u"id" + Number(static_cast<std::int64_t>(index) + 1);
-}
-
 } // namespace
 
 std::vector<qmt_data::IShiftCycle*> CollectShiftCycles(qmt_data::IShiftCycles* cycles, bool excludeHidden)
 {
-    std::vector<qmt_data::IShiftCycle*> result;
-    if (cycles == nullptr)
-        return result;
-    std::vector<qmt_data::IShiftCycle*> items(static_cast<std::size_t>(std::max(cycles->GetCount(), 0)));
-    items.resize(static_cast<std::size_t>(std::max(cycles->GetItems(items.data()), 0)));
-    std::erase_if(items, [excludeHidden](qmt_data::IShiftCycle* item) {
-        return item == nullptr || (excludeHidden && item->IsHidden());
-    });
-    qmt_plan::DisplayList<qmt_data::IShiftCycle> list;
-    qmt_plan::MakeDisplayList(list, items, u"%1");
-    qmt_plan::SortDisplayList(list);
-    for (const auto& [item, text] : list)
-        result.push_back(item);
-    return result;
+    return CollectOrderedItems<qmt_data::IShiftCycle>(cycles, excludeHidden);
 }
 
 bool IsWeeklyShiftCycle(qmt_data::IShiftCycle& cycle)
@@ -289,31 +269,17 @@ CReportOrganizationShiftCyclesHtml::CReportOrganizationShiftCyclesHtml(const Rep
 int CReportOrganizationShiftCyclesHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", kDefaultStyleSheet);
-    CheckOutputPath();
     const auto escaped = [](const std::u16string& text) { return htk::EscapeMultilineText(text); };
-    std::u16string body;
-    if (!GetTitle().empty()) {
-        htk::CHtmlHeading heading(1);
-        heading.text = escaped(GetTitle());
-        body += heading.ToString(IsPretty()) + u"\n";
-    }
     const std::vector<qmt_data::IShiftCycle*>& cycles = GetCycles();
-    if (cycles.size() >= 2) {
-        htk::CHtmlTable links;
-        links.AddClass(u"shift-cycles");
-        links.head.AddRow()->AddCell(escaped(LoadResourceString(kCycleTitle)));
-        for (std::size_t i = 0; i < cycles.size(); ++i)
-            links.body.AddRow()->AddCell(escaped(Text(cycles[i]->GetName())))->SetLink(u"#" + Anchor(i));
-        body += links.ToString(IsPretty()) + u"\n";
-    }
-    if (cycles.empty())
-        body += FormatNoDataDiv(kNoDataString);
+    std::vector<std::u16string> names;
+    std::u16string sections;
     for (std::size_t i = 0; i < cycles.size(); ++i) {
         qmt_data::IShiftCycle& cycle = *cycles[i];
+        names.emplace_back(Text(cycle.GetName()));
         htk::CHtmlHeading heading(3);
-        heading.SetId(Anchor(i));
-        heading.text = escaped(Text(cycle.GetName()));
-        body += heading.ToString(IsPretty()) + u"\n";
+        heading.SetId(SectionAnchor(i));
+        heading.text = escaped(names.back());
+        sections += heading.ToString(IsPretty()) + u"\n";
         const bool sums = ShowsSums(cycle);
         const int days = ShiftCycleDayCount(cycle);
         htk::CHtmlTable table;
@@ -345,16 +311,12 @@ int CReportOrganizationShiftCyclesHtml::Run()
             row->AddCell(escaped(GetNumberFormatter().Format(GetShiftCycleAverageHours(cycle))))
                 ->SetStyle(u"text-align", u"right");
         }
-        body += table.ToString(IsPretty()) + u"\n";
+        sections += table.ToString(IsPretty()) + u"\n";
     }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), body);
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteSectionsPage(*this, *this, u"shift-cycles", LoadResourceString(kCycleTitle), names, sections,
+                             kNoDataString);
 }
+
 
 CReportOrganizationShiftCyclesPrint::CReportOrganizationShiftCyclesPrint(CReportsApp& app)
     : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
@@ -362,8 +324,7 @@ CReportOrganizationShiftCyclesPrint::CReportOrganizationShiftCyclesPrint(CReport
 {
     m_relativeColumnWidths =
         ApplyWidthOverrides({3, 2, 2, 2, 2, 2, 2, 2, 3}, ReadString("PrintDataTableRelativeColumnWidth", u""));
-    // A negative spacing counts as none.
-    m_tableSpacing = std::max(0, ReadInt("PrintTableSpacing", m_tableSpacing));
+    m_tableSpacing = ReadInt("PrintTableSpacing", m_tableSpacing);
     if (qmt_settings::ISettings* settings = CReportBase::Settings()) {
         if (const qmt_settings::ISetting* setting =
                 settings->GetSetting(Key("PrintHeaderCellBackgroundColor").c_str(), true))
@@ -461,27 +422,11 @@ qmt_print_lib::ITable* CReportOrganizationShiftCyclesPrint::AddCycleTable(qmt_pr
 
 int CReportOrganizationShiftCyclesPrint::PrintContents(qmt_print_lib::IReport& document)
 {
-    const int top = GetBodyTop();
     if (GetCycles().empty())
-        return AddResourceTextRow(document, document.GetPageCount() - 1, top, kNoDataString);
-    const int gap = static_cast<int>(static_cast<std::int64_t>(document.GetFontHeight(Resources().boldFont)) *
-                                     m_tableSpacing / 100);
-    int y = top;
-    bool first = true;
-    for (qmt_data::IShiftCycle* cycle : GetCycles()) {
-        int start = first ? top : y + gap;
-        qmt_print_lib::ITable* table = AddCycleTable(document, *cycle, start);
-        qmt_print_lib::IPage* page = document.GetLastPage();
-        if (!first && start + table->GetHeight() > GetContentBottom()) {
-            page = document.AddPage();
-            start = top;
-            table->SetFirstPageTop(start);
-        }
-        page->AddTable(table);
-        y = table->GetEndY();
-        first = false;
-    }
-    return y;
+        return AddResourceTextRow(document, document.GetPageCount() - 1, GetBodyTop(), kNoDataString);
+    return PlaceStackedTables(*this, document, m_tableSpacing, GetCycles().size(), [&](std::size_t index, int start) {
+        return AddCycleTable(document, *GetCycles()[index], start);
+    });
 }
 
 // The page's controls stand in this template.

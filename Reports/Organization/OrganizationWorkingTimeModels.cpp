@@ -1,6 +1,5 @@
 #include "OrganizationWorkingTimeModels.h"
 
-#include <DataInputItemLists.h>
 #include <GroupDisplay.h>
 #include <HtmlElements.h>
 #include <ReportsApp.h>
@@ -55,20 +54,7 @@ const char16_t* Text(const char16_t* text)
 std::vector<qmt_data::IWorkingTimeModel*> CollectWorkingTimeModels(qmt_data::IWorkingTimeModels* models,
                                                                    bool excludeHidden)
 {
-    std::vector<qmt_data::IWorkingTimeModel*> result;
-    if (models == nullptr)
-        return result;
-    std::vector<qmt_data::IWorkingTimeModel*> items(static_cast<std::size_t>(std::max(models->GetCount(), 0)));
-    items.resize(static_cast<std::size_t>(std::max(models->GetItems(items.data()), 0)));
-    std::erase_if(items, [excludeHidden](qmt_data::IWorkingTimeModel* item) {
-        return item == nullptr || (excludeHidden && item->IsHidden());
-    });
-    qmt_plan::DisplayList<qmt_data::IWorkingTimeModel> list;
-    qmt_plan::MakeDisplayList(list, items, u"%1");
-    qmt_plan::SortDisplayList(list);
-    for (const auto& [item, text] : list)
-        result.push_back(item);
-    return result;
+    return CollectOrderedItems<qmt_data::IWorkingTimeModel>(models, excludeHidden);
 }
 
 CReportOrganizationWorkingTimeModelsBase::CReportOrganizationWorkingTimeModelsBase(
@@ -202,34 +188,14 @@ CReportOrganizationWorkingTimeModelsHtml::CReportOrganizationWorkingTimeModelsHt
 int CReportOrganizationWorkingTimeModelsHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", kDefaultStyleSheet);
-    CheckOutputPath();
-    std::u16string body;
-    if (!GetTitle().empty()) {
-        htk::CHtmlHeading heading(1);
-        heading.text = htk::EscapeMultilineText(GetTitle());
-        body += heading.ToString(IsPretty()) + u"\n";
-    }
-    const auto anchor = [](std::size_t index) {
-        const std::string id = "id" + std::to_string(index + 1);
-        return std::u16string(id.begin(), id.end());
-    };
     const std::vector<qmt_data::IWorkingTimeModel*>& models = GetModels();
-    if (models.size() >= 2) {
-        htk::CHtmlTable links;
-        links.AddClass(u"working-time-models");
-        links.head.AddRow()->AddCell(htk::EscapeMultilineText(LoadResourceString(kNameLabel)));
-        for (std::size_t i = 0; i < models.size(); ++i)
-            links.body.AddRow()
-                ->AddCell(htk::EscapeMultilineText(Text(models[i]->GetName())))
-                ->SetLink(u"#" + anchor(i));
-        body += links.ToString(IsPretty()) + u"\n";
-    }
-    if (models.empty())
-        body += FormatNoDataDiv(kNoDataString);
+    std::vector<std::u16string> names;
+    std::u16string sections;
     for (std::size_t i = 0; i < models.size(); ++i) {
+        names.emplace_back(Text(models[i]->GetName()));
         htk::CHtmlTable table;
         table.AddClass(u"working-time-model");
-        table.SetId(anchor(i));
+        table.SetId(SectionAnchor(i));
         bool first = true;
         for (const auto& [label, value] : DescribeWorkingTimeModel(*models[i])) {
             htk::CHtmlTableRow* row = table.body.AddRow();
@@ -239,15 +205,10 @@ int CReportOrganizationWorkingTimeModelsHtml::Run()
                 cell->SetBold();
             first = false;
         }
-        body += table.ToString(IsPretty()) + u"\n";
+        sections += table.ToString(IsPretty()) + u"\n";
     }
-    if (GetShowExtraText())
-        body += FormatExtraText(GetExtraText());
-    if (GetFooterFlag())
-        body += FormatFooter();
-    m_outputFiles[GetHtmlPath()] = FormatDocument(GetTitle(), body);
-    WriteFiles();
-    return qmt_app_api::ReportResultWritten;
+    return WriteSectionsPage(*this, *this, u"working-time-models", LoadResourceString(kNameLabel), names, sections,
+                             kNoDataString);
 }
 
 CReportOrganizationWorkingTimeModelsPrint::Padding ApplyCellPadding(CReportOrganizationWorkingTimeModelsPrint::Padding padding,
@@ -278,7 +239,7 @@ CReportOrganizationWorkingTimeModelsPrint::CReportOrganizationWorkingTimeModelsP
     m_labelPadding = ApplyCellPadding(m_labelPadding, ReadString("PrintLabelCellPadding", u""));
     m_valuePadding = ApplyCellPadding(m_valuePadding, ReadString("PrintValueCellPadding", u""));
     // A negative spacing counts as none.
-    m_tableSpacing = std::max(0, ReadInt("PrintTableSpacing", m_tableSpacing));
+    m_tableSpacing = ReadInt("PrintTableSpacing", m_tableSpacing);
 }
 
 std::u16string CReportOrganizationWorkingTimeModelsPrint::GetExtraText(bool& onEachPage)
@@ -289,21 +250,14 @@ std::u16string CReportOrganizationWorkingTimeModelsPrint::GetExtraText(bool& onE
 
 int CReportOrganizationWorkingTimeModelsPrint::PrintContents(qmt_print_lib::IReport& document)
 {
-    const int top = GetBodyTop();
     if (GetModels().empty())
-        return AddResourceTextRow(document, document.GetPageCount() - 1, top, kNoDataString);
-    const int bottom = GetContentBottom();
-    const int gap = static_cast<int>(static_cast<std::int64_t>(document.GetFontHeight(Resources().boldFont)) *
-                                     m_tableSpacing / 100);
-    int y = top;
-    bool first = true;
-    for (qmt_data::IWorkingTimeModel* model : GetModels()) {
-        int start = first ? top : y + gap;
-        qmt_print_lib::ITable* table = document.CreateTable(0, top, bottom, start);
+        return AddResourceTextRow(document, document.GetPageCount() - 1, GetBodyTop(), kNoDataString);
+    return PlaceStackedTables(*this, document, m_tableSpacing, GetModels().size(), [&](std::size_t index, int start) {
+        qmt_print_lib::ITable* table = document.CreateTable(0, GetBodyTop(), GetContentBottom(), start);
         std::unique_ptr<qmt_print_lib::ITable> pending(table);
         table->SetColumnCount(2);
         bool firstEntry = true;
-        for (const auto& [label, value] : DescribeWorkingTimeModel(*model)) {
+        for (const auto& [label, value] : DescribeWorkingTimeModel(*GetModels()[index])) {
             qmt_print_lib::ITableRow* row = table->GetBody()->AddRow(-1);
             qmt_print_lib::ITableCell* labelCell = row->AddCell(label.c_str(), -1);
             labelCell->GetStyle()->SetFont(Resources().normalFont);
@@ -314,22 +268,13 @@ int CReportOrganizationWorkingTimeModelsPrint::PrintContents(qmt_print_lib::IRep
             valueCell->GetStyle()->SetInnerMargins(m_valuePadding.data(), 4);
             firstEntry = false;
         }
+        // The labels as wide as the widest, the values the rest.
         table->SetNaturalColumnWidths(GetPrintableWidth(), 0);
         const int labelWidth = std::min(table->GetColumnWidth(0), GetPrintableWidth());
         const int widths[] = {labelWidth, GetPrintableWidth() - labelWidth};
         table->SetColumnWidths(widths);
-        qmt_print_lib::IPage* page = document.GetLastPage();
-        if (!first && start + table->GetHeight() > bottom) {
-            page = document.AddPage();
-            start = top;
-            table->SetFirstPageTop(start);
-        }
-        page->AddTable(table);
-        pending.release();
-        y = table->GetEndY();
-        first = false;
-    }
-    return y;
+        return pending.release();
+    });
 }
 
 // The page's controls stand in this template.
