@@ -5,6 +5,8 @@
 #include "OrganizationSurchargeTypes.h"
 #include "OrganizationWorkplaces.h"
 #include "OrganizationShiftTypes.h"
+#include "OrganizationWorkingTimeModels.h"
+#include "OrganizationShiftCycles.h"
 
 #include <ReportFamilies.h>
 
@@ -25,5 +27,7 @@ std::vector<LandedReport> OrganizationReports()
         Landed<qmt_reports::CReportOrganizationWorkplacesEntry>(),
         Landed<qmt_reports::CReportOrganizationSurchargeTypesEntry>(),
         Landed<qmt_reports::CReportOrganizationShiftTypesEntry>(),
+        Landed<qmt_reports::CReportOrganizationWorkingTimeModelsEntry>(),
+        Landed<qmt_reports::CReportOrganizationShiftCyclesEntry>(),
     };
 }

@@ -56,6 +56,8 @@ const std::set<std::string> kLandedReports{
     "VM6ReportScheduleSpecial",
     "VM6ReportScheduleMisc",
     "VM6ReportOrganizationShiftTypes",
+    "VM6ReportOrganizationWorkingTimeModels",
+    "VM6ReportOrganizationShiftCycles",
 };
 // Landed reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{

@@ -12,7 +12,9 @@
 #include <UserFormats.h>
 #include <algorithm>
 #include <qmt_data.h>
+#include <qmt_data_shift_cycles.h>
 #include <qmt_data_surcharges.h>
+#include <qmt_data_working_times.h>
 #include <qmt_filters.h>
 #include <set>
 
@@ -221,5 +223,11 @@ template void SortDisplayList(DisplayList<qmt_data::ISurchargeType>&);
 template std::size_t FilterListByIDs(DisplayList<qmt_data::ILeaveType>&, std::u16string_view);
 template std::size_t FilterListByIDs(DisplayList<qmt_data::IShiftType>&, std::u16string_view);
 template std::size_t FilterListByIDs(DisplayList<qmt_data::IWorkplace>&, std::u16string_view);
+template std::size_t MakeDisplayList(DisplayList<qmt_data::IWorkingTimeModel>&,
+                                     const std::vector<qmt_data::IWorkingTimeModel*>&, std::u16string_view);
+template void SortDisplayList(DisplayList<qmt_data::IWorkingTimeModel>&);
+template std::size_t MakeDisplayList(DisplayList<qmt_data::IShiftCycle>&,
+                                     const std::vector<qmt_data::IShiftCycle*>&, std::u16string_view);
+template void SortDisplayList(DisplayList<qmt_data::IShiftCycle>&);
 
 } // namespace qmt_plan

@@ -5,12 +5,17 @@
 #include "../../tests/ReportPageTestKit.h"
 #include "OrganizationHolidays.h"
 #include "OrganizationShiftTypes.h"
+#include "OrganizationShiftCycles.h"
 #include "OrganizationSurchargeTypes.h"
+#include "OrganizationWorkingTimeModels.h"
 #include "OrganizationWorkplaces.h"
 
+#include <MessageBox.h>
 #include <NumericEdits.h>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -119,4 +124,137 @@ TEST_F(OrganizationPages, ShiftTypesPageKeepsTheColoursAndTheOrientation)
         if (c.shown)
             KeepImage(page, "shift-types-page");
     }
+}
+
+namespace {
+
+class WorkingTimeModelsPage : public CReportPageTest
+{
+protected:
+    void SetUp() override { Start({&RegisterReport<CReportOrganizationWorkingTimeModelsEntry>}); }
+};
+
+} // namespace
+
+TEST_F(WorkingTimeModelsPage, KeepsTheTitleTheExtraTextFlagAndTheOrientation)
+{
+    m_settings.SetString("ReportOrganizationWorkingTimeModelsTitle", u"Contracts");
+    auto& page = OpenPage<CReportOrganizationWorkingTimeModelsEntry>();
+    KeepImage(page, "working-time-models-page");
+    auto* title = page.findChild<QLineEdit*>("id1328");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Contracts"));
+    auto* showExtraText = page.findChild<QCheckBox*>("id1329");
+    auto* extraTextButton = page.findChild<QPushButton*>("id1330");
+    ASSERT_NE(showExtraText, nullptr);
+    ASSERT_NE(extraTextButton, nullptr);
+    auto* portrait = page.findChild<QRadioButton*>("id1011");
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(portrait->isChecked()) << "portrait unless chosen otherwise";
+    title->setText(QStringLiteral("Models"));
+    showExtraText->setChecked(true);
+    page.findChild<QRadioButton*>("id1012")->setChecked(true);
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportOrganizationWorkingTimeModelsPrinterOrientation", true)->GetInt(0), 2);
+    EXPECT_TRUE(std::u16string_view(m_settings.GetSetting("ReportOrganizationWorkingTimeModelsTitle", true)->GetString(u"")) ==
+                u"Models");
+    const qmt_settings::ISetting* shown = m_settings.GetSetting("ReportOrganizationWorkingTimeModelsShowExtraText", true);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->GetBool(false));
+}
+
+namespace {
+
+// The cycles page over three cycles of its own, without a schedule.
+class CThreeCyclesPage : public CReportOrganizationShiftCyclesDlg
+{
+public:
+    using CReportOrganizationShiftCyclesDlg::CReportOrganizationShiftCyclesDlg;
+    std::vector<std::pair<std::u16string, std::int32_t>> lines{{u"Week A", 4}, {u"Rotation", 2}, {u"Nights", 9}};
+
+protected:
+    std::vector<std::pair<std::u16string, std::int32_t>> CollectCycleLines() override { return lines; }
+};
+
+class ShiftCyclesPage : public CReportPageTest
+{
+protected:
+    void SetUp() override { Start({&RegisterReport<CReportOrganizationShiftCyclesEntry>}); }
+    CThreeCyclesPage& Open(std::vector<std::pair<std::u16string, std::int32_t>> lines)
+    {
+        auto* page = new CThreeCyclesPage(m_app);
+        page->lines = std::move(lines);
+        EXPECT_TRUE(page->CreateChild(&m_parent));
+        EXPECT_EQ(qmt_controls::SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+        return *page;
+    }
+    static std::vector<bool> Ticks(QWidget& page)
+    {
+        std::vector<bool> ticks;
+        if (auto* list = page.findChild<QListWidget*>("id1341"))
+            for (int i = 0; i < list->count(); ++i)
+                ticks.push_back(list->item(i)->checkState() == Qt::Checked);
+        return ticks;
+    }
+    static void Tick(QWidget& page, int row, bool ticked)
+    {
+        page.findChild<QListWidget*>("id1341")->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    // Whether the page lets the report run, and the message it showed.
+    static std::pair<bool, int> MayRun(QWidget& page)
+    {
+        int shown = 0;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            shown = request.stringId;
+            return qmt_platform::IDOK;
+        });
+        bool mayRun = false;
+        const std::int32_t counts[2] = {0, 0};
+        qmt_controls::SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&mayRun),
+                                        reinterpret_cast<std::intptr_t>(counts));
+        return {mayRun, shown};
+    }
+    std::u16string Stored(const char* key)
+    {
+        return m_settings.Exists(key, true) ? std::u16string(m_settings.GetSetting(key, true)->GetString(u""))
+                                            : std::u16string(u"<none>");
+    }
+};
+
+} // namespace
+
+TEST_F(ShiftCyclesPage, TicksTheSavedSelectionAndSavesItOnlyWhenNotAll)
+{
+    m_settings.SetString("ReportOrganizationShiftCycleSelection", u"9,4,77");
+    m_settings.SetBool("ReportOrganizationShiftCyclesSum", true);
+    auto& page = Open({{u"Week A", 4}, {u"Rotation", 2}, {u"Nights", 9}});
+    KeepImage(page, "shift-cycles-page");
+    EXPECT_EQ(Ticks(page), (std::vector<bool>{true, false, true}));
+    auto* sums = page.findChild<QCheckBox*>("id1342");
+    ASSERT_NE(sums, nullptr);
+    EXPECT_TRUE(sums->isChecked());
+    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{true, 0}));
+
+    sums->setChecked(false);
+    Tick(page, 0, false);
+    Save(page);
+    EXPECT_TRUE(Stored("ReportOrganizationShiftCycleSelection") == u"9");
+    EXPECT_FALSE(m_settings.GetSetting("ReportOrganizationShiftCyclesSum", true)->GetBool(true));
+
+    Tick(page, 0, true);
+    Tick(page, 1, true);
+    Tick(page, 2, true);
+    Save(page);
+    EXPECT_TRUE(Stored("ReportOrganizationShiftCycleSelection") == u"<none>") << "all ticked: no selection";
+}
+
+TEST_F(ShiftCyclesPage, RefusesToRunWithoutCyclesOrWithNoneTicked)
+{
+    auto& empty = Open({});
+    EXPECT_EQ(MayRun(empty), (std::pair<bool, int>{false, 52880}));
+    auto& page = Open({{u"Week A", 4}, {u"Rotation", 2}});
+    EXPECT_EQ(Ticks(page), (std::vector<bool>{true, true})) << "all ticked without a saved selection";
+    Tick(page, 0, false);
+    Tick(page, 1, false);
+    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{false, 52881}));
 }

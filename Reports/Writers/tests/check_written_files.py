@@ -505,6 +505,15 @@ SCHEDULE_ITEMS_RUNS = [
       "--set", "ReportScheduleItemsSurchargeTimesEndDate=2024-01-14"]),
 ]
 ORGANIZATION_RUNS += SCHEDULE_ITEMS_RUNS
+# The working-time models of the sample schedule, each in every output.
+ORGANIZATION_RUNS += [
+    ("VM6ReportOrganizationWorkingTimeModels", "workingtimemodels", ["print", "1", "2", "4", "html"], []),
+]
+# The sample schedule's one shift cycle, ten days, in every output.
+ORGANIZATION_RUNS += [
+    ("VM6ReportOrganizationShiftCycles", "shiftcycles", ["print", "1", "2", "4", "html"],
+     ["--set", "ReportOrganizationShiftCyclesSum=1"]),
+]
 SCHEDULE_ITEMS_HEADERS = {
     "items-notes": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Note"],
     "items-schedule": ["ID", "Database ID", "Last name", "First name", "Personnel number", "Date", "Kind", "Name",
@@ -825,6 +834,95 @@ def check_surcharge_types(written):
                "surchargetypes.html: %r" % text[-600:])
 
 
+# The sample schedule's four models, by name (all at position 0).
+WORKING_TIME_MODELS = ["Daily", "Monthly", "Weekdays", "Weekly"]
+WORKING_TIME_MODELS_HEADER = ["ID", "Name", "Type", "Type number", "Basic hours", "Daily hours", "Mo", "Tu",
+                              "We", "Th", "Fr", "Sa", "Su", "Holiday", "Subtract holidays"]
+WORKING_TIME_MODEL_ROWS = [
+    # id, name, type, number, basic hours, the eight day values, subtract holidays
+    [2, "Daily", "Daily", 1, 7.8, [1, 1, 1, 1, 1, 0, 0, 0]],
+    [4, "Monthly", "Monthly", 4, 160, [1, 1, 1, 1, 1, 0, 0, 0]],
+    [1, "Weekdays", "Per weekday", 3, 38, [8, 8, 8, 8, 6, 0, 0, 0]],
+    [3, "Weekly", "Weekly", 2, 38.5, [1, 1, 1, 1, 1, 0, 0, 0]],
+]
+
+
+def check_working_time_models(written):
+    """Each model as its labelled values in print and HTML, a row a model in
+    the exports, in name order."""
+    if ("workingtimemodels", "print") in written:
+        text = pdf_text(written[("workingtimemodels", "print")])
+        if text is not None:
+            positions = [text.find(name + "\n") for name in WORKING_TIME_MODELS]
+            expect("Working-time models" in text and all(p >= 0 for p in positions) and
+                   positions == sorted(positions), "workingtimemodels.pdf: models %r" % text[:900])
+            for label in ("Daily hours:", "Monthly hours:", "Weekly hours:", "Hours per weekday:", "Working days:",
+                          "Monday, Tuesday, Wednesday, Thursday, Friday"):
+                expect(label in text, "workingtimemodels.pdf: no %r in %r" % (label, text[:900]))
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("workingtimemodels", output) not in written:
+            continue
+        rows = text_rows(written[("workingtimemodels", output)], delimiter)
+        expect(rows[0] == WORKING_TIME_MODELS_HEADER, "workingtimemodels %s: header %r" % (output, rows[0]))
+        expect([row[:4] for row in rows[1:]] == [[str(r[0]), r[1], r[2], str(r[3])] for r in WORKING_TIME_MODEL_ROWS],
+               "workingtimemodels %s: rows %r" % (output, rows[1:]))
+    if ("workingtimemodels", "4") in written:
+        rows = workbook_rows(written[("workingtimemodels", "4")])
+        if rows is not None:
+            expect(rows[0] == WORKING_TIME_MODELS_HEADER, "workingtimemodels.xlsx: header %r" % rows[0])
+            for row, (ident, name, kind, number, hours, days) in zip(rows[1:], WORKING_TIME_MODEL_ROWS):
+                expect(row[:4] == [ident, name, kind, number] and abs(row[4] - hours) < 1e-9 and
+                       row[6:14] == days, "workingtimemodels.xlsx: row %r" % row)
+            expect(len(rows) == 1 + len(WORKING_TIME_MODEL_ROWS), "workingtimemodels.xlsx: %d rows" % len(rows))
+    if ("workingtimemodels", "html") in written:
+        text = checked_page(written[("workingtimemodels", "html")])
+        expect(re.search(r"<h1>\s*Working-time models\s*</h1>", text) and
+               text.count('class="working-time-model"') == len(WORKING_TIME_MODELS),
+               "workingtimemodels.html: a table a model %r" % text[-900:])
+        links = re.findall(r'href="#(id\d+)"', text)
+        expect(links == ["id1", "id2", "id3", "id4"] and all('id="%s"' % link in text for link in links),
+               "workingtimemodels.html: index links %r" % links)
+
+
+# "Rotation", ten days: Early, Early, Late, Late, Night, Night, then four
+# free days.
+SHIFT_CYCLES_HEADER = ["ID", "Shift cycle", "Length", "Unit", "Day in the cycle", "Shift type", "Shift type ID",
+                       "Workplace", "Workplace ID"]
+SHIFT_CYCLE_ROWS = [[1, "Rotation", 10, "Days", day, name, ident, "", 0]
+                    for day, (name, ident) in enumerate([("Early", 1), ("Early", 1), ("Late", 2), ("Late", 2),
+                                                         ("Night", 3), ("Night", 3)])]
+
+
+def check_shift_cycles(written):
+    """The cycle as a grid of two rows of seven days in print and HTML (the
+    last four cells past the cycle, no sums for a cycle in days), a row an
+    element in the exports."""
+    if ("shiftcycles", "print") in written:
+        text = pdf_text(written[("shiftcycles", "print")])
+        if text is not None:
+            expect("Shift cycles" in text and "Rotation" in text and
+                   re.search(r"^\s*1\s+E\s+E\s+L\s+L\s+N\s+N\s*$", text, re.M) and
+                   re.search(r"^\s*2\s*$", text, re.M) and "Average" not in text,
+                   "shiftcycles.pdf: the grid %r" % text[:900])
+    expected = [[str(cell) for cell in row] for row in SHIFT_CYCLE_ROWS]
+    for output, delimiter in (("1", "\t"), ("2", ",")):
+        if ("shiftcycles", output) in written:
+            rows = text_rows(written[("shiftcycles", output)], delimiter)
+            expect(rows == [SHIFT_CYCLES_HEADER] + expected, "shiftcycles %s: rows %r" % (output, rows))
+    if ("shiftcycles", "4") in written:
+        rows = workbook_rows(written[("shiftcycles", "4")])
+        if rows is not None:
+            expect(rows == [SHIFT_CYCLES_HEADER] + SHIFT_CYCLE_ROWS, "shiftcycles.xlsx: rows %r" % rows)
+    if ("shiftcycles", "html") in written:
+        text = checked_page(written[("shiftcycles", "html")])
+        cells = re.findall(r'<td[^>]*class="(content|invalid)"[^>]*>([^<]*)</td>', text)
+        expect(re.search(r"<h1>\s*Shift cycles\s*</h1>", text) and re.search(r'<h3 id="id1">\s*Rotation', text) and
+               "shift-cycles" not in text.split("<body")[-1] and
+               [c[1].strip() for c in cells] == ["E", "E", "L", "L", "N", "N", "", "", "", "", "", "", "", ""] and
+               [c[0] for c in cells].count("invalid") == 4 and "Average" not in text,
+               "shiftcycles.html: the grid %r" % cells)
+
+
 def check_leave_types(written):
     if ("leavetypes", "print") in written:
         pdftotext = require("pdftotext")
@@ -1118,6 +1216,8 @@ CALC_READERS = {
     "memberships.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MEMBERSHIPS_HEADER),
     "restrictions.csv": check_calc_rows(1 + EMPLOYEE_COUNT * len(SHIFT_TYPES), RESTRICTIONS_HEADER),
 }
+CALC_READERS["workingtimemodels.csv"] = check_calc_rows(1 + len(WORKING_TIME_MODELS), WORKING_TIME_MODELS_HEADER)
+CALC_READERS["shiftcycles.csv"] = check_calc_rows(1 + len(SHIFT_CYCLE_ROWS), SHIFT_CYCLES_HEADER)
 
 
 def check_employee_reports(written):
@@ -1544,6 +1644,8 @@ def main():
     roster_books = [os.path.basename(path) for path in rosters.values() if path.endswith(".xlsx")]
     item_workbooks = [os.path.basename(organization[(stem, "4")]) for _, stem, _, _ in SCHEDULE_ITEMS_RUNS
                       if (stem, "4") in organization]
+    item_workbooks += [os.path.basename(organization[("workingtimemodels", "4")])] if ("workingtimemodels", "4") in organization else []
+    item_workbooks += [os.path.basename(organization[("shiftcycles", "4")])] if ("shiftcycles", "4") in organization else []
     check_packages(folder, workbooks + roster_books)
     check_openpyxl(folder, workbooks)
     calendar_books = [os.path.basename(path) for path in calendars.values() if path.endswith(".xlsx")]
@@ -1563,6 +1665,8 @@ def main():
     check_employee_reports(employees)
     check_surcharge_types(organization)
     check_shift_types(organization)
+    check_working_time_models(organization)
+    check_shift_cycles(organization)
     check_employee_lists(employee_lists)
     check_schedule_items(folder, organization)
     check_schedules(schedule)

@@ -1,0 +1,241 @@
+// The working-time models report on a small schedule: order and hidden
+// models, the description of each basic type (weekdays from the user's first
+// day of the week), the export rows, the page's index and tables, and the
+// print padding overrides.
+
+#include "OrganizationWorkingTimeModels.h"
+#include "ScratchFolder.h"
+
+#include <FakeHost.h>
+#include <PlanTestKit.h>
+#include <ResourceLibrary.h>
+#include <gtest/gtest.h>
+#include <qmt_data_working_times.h>
+
+using namespace qmt_reports;
+using plan_test::CFixtureSchedule;
+using plan_test::CPlanTestEnvironment;
+
+namespace {
+
+std::string Model(int id, const std::string& name, int position, const std::string& fields)
+{
+    return "\"id\": " + std::to_string(id) + ", \"name\": \"" + name + "\", \"position\": " +
+           std::to_string(position) + (fields.empty() ? "" : ", " + fields);
+}
+
+std::u16string Res(int id)
+{
+    return qmt_platform::ResString(id);
+}
+std::u16string Label(int id)
+{
+    return Res(id) + u":";
+}
+
+using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+
+class WorkingTimeModelsReport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qmt_platform::SetCurrentResources(&m_resources);
+        qmt_toolkit::SetDisplaySources({&m_environment.settings, nullptr});
+        m_environment.settings.SetInt("FirstDayOfWeekAlways", 0);
+    }
+    void TearDown() override
+    {
+        qmt_toolkit::SetDisplaySources({});
+        qmt_platform::SetCurrentResources(nullptr);
+    }
+    ReportHost Host()
+    {
+        ReportHost host;
+        host.settings = &m_environment.settings;
+        host.data = &m_environment.data;
+        return host;
+    }
+    qmt_data::IWorkingTimeModel* Model(int id)
+    {
+        return m_environment.data.GetWorkingTimeModels()->GetByID(id);
+    }
+    Entries Describe(int id)
+    {
+        CReportOrganizationWorkingTimeModelsBase report(qmt_app_api::ReportOutputPrint, Host());
+        return report.DescribeWorkingTimeModel(*Model(id));
+    }
+    std::u16string Hours(double hours)
+    {
+        CReportOrganizationWorkingTimeModelsBase report(qmt_app_api::ReportOutputPrint, Host());
+        return report.GetNumberFormatter().Format(hours);
+    }
+
+    // Position 1: "full" and "Full" alike but for case, by id; the hidden
+    // "Attic" at position 0.
+    CPlanTestEnvironment m_environment{
+        CFixtureSchedule()
+            .Group(1, "All")
+            .Add("working_time_model",
+                 ::Model(5, "Full", 1,
+                         "\"basic_type\": 2, \"weekly_hours\": 40, \"daily_hours\": 8, \"workdays\": \"11111000\", "
+                         "\"subtract_holidays\": true"))
+            .Add("working_time_model", ::Model(2, "full", 1, "\"basic_type\": 1, \"daily_hours\": 7.5, "
+                                                              "\"workdays\": \"11111001\", \"subtract_holidays\": false"))
+            .Add("working_time_model",
+                 ::Model(3, "Shifts", 0,
+                         "\"basic_type\": 3, \"monday_hours\": 8, \"tuesday_hours\": 6, \"wednesday_hours\": 0, "
+                         "\"thursday_hours\": 0, \"friday_hours\": 0, \"sunday_hours\": 4"))
+            .Add("working_time_model", ::Model(4, "Attic", 0, "\"basic_type\": 0, \"hidden\": true"))
+            .Add("working_time_model",
+                 ::Model(6, "Project", 2,
+                         "\"basic_type\": 5, \"total_hours\": 500, \"daily_hours\": 8, \"workdays\": \"00111001\""))
+            .Add("working_time_model", ::Model(7, "Odd", 3, "\"basic_type\": 9, \"workdays\": \"11111000\""))};
+    fake_host::CResources m_resources;
+    CScratchFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(WorkingTimeModelsReport, OrderedByPositionNameAndIdWithoutHidden)
+{
+    const auto ids = [this] {
+        CReportOrganizationWorkingTimeModelsBase report(qmt_app_api::ReportOutputPrint, Host());
+        std::vector<std::int32_t> result;
+        for (qmt_data::IWorkingTimeModel* model : report.GetModels())
+            result.push_back(model->GetID());
+        return result;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::int32_t>{3, 2, 5, 6, 7}));
+    m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsExcludeHidden", 0);
+    EXPECT_EQ(ids(), (std::vector<std::int32_t>{4, 3, 2, 5, 6, 7}));
+}
+
+TEST_F(WorkingTimeModelsReport, DescriptionHoldsTheEntriesOfEachBasicType)
+{
+    const std::u16string weekdays = Res(1000) + u", " + Res(1001) + u", " + Res(1002) + u", " + Res(1003) + u", " +
+                                    Res(1004);
+    struct Case
+    {
+        const char* what;
+        int id;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"weekly", 5,
+         {{Label(52720), u"Full"},
+          {Label(52721), Res(52752)},
+          {Label(52726), Hours(40)},
+          {Label(52727), Hours(8)},
+          {Label(52728), weekdays},
+          {Label(52731), Res(52740)}}},
+        {"daily: no separate daily hours, no subtract entry; the holiday last", 2,
+         {{Label(52720), u"full"},
+          {Label(52721), Res(52751)},
+          {Label(52727), Hours(7.5)},
+          {Label(52728), weekdays + u", " + Res(1007)}}},
+        {"total: hours, daily hours and working days", 6,
+         {{Label(52720), u"Project"},
+          {Label(52721), Res(52755)},
+          {Label(52724), Hours(500)},
+          {Label(52727), Hours(8)},
+          {Label(52728), Res(1002) + u", " + Res(1003) + u", " + Res(1004) + u", " + Res(1007)}}},
+        {"type 0: name and type only", 4, {{Label(52720), u"Attic"}, {Label(52721), Res(52750)}}},
+        {"an unknown type: an empty type and nothing else", 7, {{Label(52720), u"Odd"}, {Label(52721), u""}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Describe(c.id) == c.expected) << c.what;
+}
+
+TEST_F(WorkingTimeModelsReport, PerWeekdayModelListsTheHoursFromTheFirstDayOfTheWeek)
+{
+    m_environment.settings.SetInt("FirstDayOfWeekAlways", 6);
+    const Entries entries = Describe(3);
+    ASSERT_EQ(entries.size(), 3u + 1u + 7u);
+    EXPECT_TRUE(entries[1].second == Res(52753));
+    // The week's hours under the weekly label, no daily hours, no working days.
+    EXPECT_TRUE(entries[2] == (std::pair<std::u16string, std::u16string>{Label(52726), Hours(8 + 6 + 4)}));
+    EXPECT_TRUE(entries[3] == (std::pair<std::u16string, std::u16string>{Label(52729), u""}));
+    const int order[] = {6, 0, 1, 2, 3, 4, 5};
+    const double hours[] = {4, 8, 6, 0, 0, 0, 0};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_TRUE(entries[4 + i].first == u"\t" + Res(1020 + order[i]) + u": ") << i;
+        EXPECT_TRUE(entries[4 + i].second == Hours(hours[i])) << i;
+    }
+}
+
+TEST_F(WorkingTimeModelsReport, ExportWritesTheDayValuesMondayFirst)
+{
+    m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsExcludeHidden", 0);
+    const std::filesystem::path path = m_folder / "models.txt";
+    m_environment.settings.SetString("ReportsExportPath", path.u16string().c_str());
+    m_environment.settings.SetInt("ReportsExportFormat", 1);
+    m_environment.settings.SetInt("ReportsExportCsvCodepage", 65001);
+    CReportOrganizationWorkingTimeModelsExport report(Host(), &m_resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    const std::string text = CScratchFolder::Read(path);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "text 51000\ttext 52720\ttext 52721\ttext 52722\ttext 52723\ttext 52727\ttext 1020\ttext 1021\t"
+              "text 1022\ttext 1023\ttext 1024\ttext 1025\ttext 1026\ttext 1027\ttext 52730");
+    const std::vector<std::string> expected = {
+        "\n4\tAttic\ttext 52750\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1",
+        "\n5\tFull\ttext 52752\t2\t40\t8\t1\t1\t1\t1\t1\t0\t0\t0\t1",
+        "\n2\tfull\ttext 52751\t1\t7.5\t7.5\t1\t1\t1\t1\t1\t0\t0\t1\t0",
+        "\n3\tShifts\ttext 52753\t3\t18\t",
+        "\t8\t6\t0\t0\t0\t0\t4\t0\t1", // the holiday cell 0
+        "\n7\tOdd\t\t9\t0\t0\t",
+    };
+    for (const std::string& row : expected)
+        EXPECT_NE(text.find(row), std::string::npos) << row << " in " << text;
+}
+
+TEST_F(WorkingTimeModelsReport, PageHasAnIndexFromTwoModelsAndTheNoDataMessageWithout)
+{
+    const std::filesystem::path path = m_folder / "models.html";
+    m_environment.settings.SetString("ReportsHtmlPath", path.u16string().c_str());
+    const auto page = [&] {
+        CReportOrganizationWorkingTimeModelsHtml report(Host(), &m_resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        return CScratchFolder::Read(path);
+    };
+    Model(7)->SetName(u"A <b> & \"c\"");
+    std::string text = page();
+    EXPECT_NE(text.find("class=\"working-time-models\""), std::string::npos) << text;
+    for (const char* id : {"id1", "id2", "id3", "id4", "id5"}) {
+        EXPECT_NE(text.find(std::string("href=\"#") + id + "\""), std::string::npos) << id;
+        EXPECT_NE(text.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+    }
+    EXPECT_EQ(text.find("<b>"), std::string::npos) << "names are escaped";
+    EXPECT_EQ(text.find("text 50901"), std::string::npos);
+
+    for (int id : {2, 3, 5, 6})
+        Model(id)->SetHidden(true);
+    text = page();
+    EXPECT_EQ(text.find("class=\"working-time-models\""), std::string::npos) << "one model: no index";
+    EXPECT_NE(text.find("id=\"id1\""), std::string::npos) << text;
+
+    Model(7)->SetHidden(true);
+    text = page();
+    EXPECT_NE(text.find("text 50901"), std::string::npos) << text;
+    EXPECT_EQ(text.find("class=\"working-time-model\""), std::string::npos);
+}
+
+TEST(WorkingTimeModelsPadding, OverridesReplaceOnlyTheGivenSides)
+{
+    using Padding = CReportOrganizationWorkingTimeModelsPrint::Padding;
+    struct Case
+    {
+        const char16_t* text;
+        Padding expected;
+    };
+    const Case cases[] = {
+        {u"", {20, 0, 0, 20}},
+        {u"5,6", {5, 6, 0, 20}},
+        {u"1,2,3,4,5", {1, 2, 3, 4}},
+        {u"x,7", {20, 7, 0, 20}},
+        {u"-3, 9", {-3, 9, 0, 20}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyCellPadding({20, 0, 0, 20}, c.text), c.expected)
+            << std::string(std::u16string_view(c.text).begin(), std::u16string_view(c.text).end());
+}
