@@ -88,14 +88,14 @@ TEST(ReportRun, ExitCodes)
         int expected;
     };
     const Case cases[] = {
-        // A report without that output: the host's "output missing".
-        {Arguments(REPORTS_MODULE, "VM6ReportOrganizationShiftCycles", "export", out), 7},
+        // A report without that output (the leave request form is printed
+        // only): the host's "output missing".
+        {Arguments(REPORTS_MODULE, "VM6ReportEmployeesLeaveRequest", "export", out), 7},
         // A format that is none of the four: "format not supported".
         {Arguments(TEST_REPORTS_MODULE, "VM6ReportTestLines", "export", out) << QStringLiteral("--format")
                                                                              << QStringLiteral("3"),
          8},
-        {Arguments(REPORTS_MODULE, "VM6ReportOrganizationShiftCycles", "html", out), 7},
-        {Arguments(REPORTS_MODULE, "VM6ReportOrganizationShiftCycles", "print", out), 7},
+        {Arguments(REPORTS_MODULE, "VM6ReportEmployeesLeaveRequest", "html", out), 7},
         {Arguments(REPORTS_MODULE, "VM6ReportNoSuchReport", "print", out), 102},
         {Arguments("/nonexistent/VM6R.so", "VM6ReportCalendar", "print", out), 101},
         {Arguments(REPORTS_MODULE, "VM6ReportCalendar", "fax", out), 100},
