@@ -36,7 +36,70 @@ htk::CHtmlTableCell* AddTextCell(htk::CHtmlTableRow& row, const std::u16string& 
     return cell;
 }
 
+int Alignment(StatisticsCellAlignment alignment)
+{
+    switch (alignment) {
+    case StatisticsCellAlignment::Left:
+        return kAlignLeft;
+    case StatisticsCellAlignment::Centre:
+        return kAlignCentre;
+    case StatisticsCellAlignment::Right:
+        break;
+    }
+    return kAlignRight;
+}
+
 } // namespace
+
+// The header row goes to the table's head, an entry's rows to its body; the
+// totals' rows are marked "total-amount".
+class CReportHtmlEmployeeStatisticsTableBase::TableSink final : public IStatisticsTableSink
+{
+public:
+    TableSink(const CReportHtmlEmployeeStatisticsTableBase& output, htk::CHtmlTable& table, bool allEmployees,
+              qmt_data::IEmployee* entry)
+        : m_output(output), m_table(table), m_allEmployees(allEmployees), m_entry(entry)
+    {
+    }
+
+    void BeginHeaderRow() { m_row = m_table.head.AddRow(); }
+
+    void AddHeaderCell(const std::u16string& text, StatisticsCellAlignment alignment) override
+    {
+        AddTextCell(*m_row, text, Alignment(alignment));
+    }
+
+    void BeginRow(std::size_t index, std::size_t count) override
+    {
+        m_row = m_table.body.AddRow();
+        if (m_entry == nullptr)
+            m_row->AddClass(u"total-amount");
+        if (m_allEmployees && index == 0)
+            m_output.AddLeadingCells(*m_row, m_entry, static_cast<int>(count));
+    }
+
+    void AddCell(const StatisticsTableCell& model) override
+    {
+        htk::CHtmlTableCell* cell = AddTextCell(*m_row, model.text, Alignment(model.alignment));
+        if (model.period) {
+            cell->colspan = model.columnSpan;
+            cell->AddClass(u"period");
+        }
+        if (model.amount)
+            cell->AddClass(u"amount");
+        if (model.totalPeriod)
+            cell->AddClass(u"total-period");
+    }
+
+    void EndRow(bool) override {}
+
+private:
+    const CReportHtmlEmployeeStatisticsTableBase& m_output;
+    htk::CHtmlTable& m_table;
+    bool m_allEmployees;
+    qmt_data::IEmployee* m_entry;
+    htk::CHtmlTableRow* m_row = nullptr;
+};
 
 CReportHtmlEmployeeStatisticsTableBase::CReportHtmlEmployeeStatisticsTableBase(
     qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
@@ -156,37 +219,23 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(boo
     htk::CHtmlTable table;
     table.AddClass(u"statistics");
     m_usedStyleSheets.push_back(GetStatisticsTableStyleSheet());
-    AddHeaderRow(table, allEmployees);
+    const StatisticsTableCaptions captions = LoadTableCaptions();
+    TableSink header(*this, table, allEmployees, nullptr);
+    header.BeginHeaderRow();
+    WalkHeaderRow(allEmployees, captions, header);
     const std::vector<qmt_data::IEmployee*> entries =
         allEmployees ? GetTableEntries() : std::vector<qmt_data::IEmployee*>{entry};
     for (qmt_data::IEmployee* listed : entries) {
-        if (m_statistics.GetLayoutSideBySide())
-            AddSideBySideRows(table, allEmployees, listed);
-        else
-            AddStackedRows(table, allEmployees, listed);
+        TableSink rows(*this, table, allEmployees, listed);
+        WalkEntryRows(listed, captions, rows);
     }
     return table.ToString(IsPretty()) + u"\n";
 }
 
-void CReportHtmlEmployeeStatisticsTableBase::AddHeaderRow(htk::CHtmlTable& table, bool allEmployees) const
+StatisticsTableCaptions CReportHtmlEmployeeStatisticsTableBase::LoadTableCaptions() const
 {
-    htk::CHtmlTableRow* row = table.head.AddRow();
-    if (allEmployees) {
-        AddTextCell(*row, LoadCaptionString(kNameCaption), kAlignLeft);
-        AddTextCell(*row, LoadCaptionString(kPersonnelNumberColumnCaption), kAlignLeft);
-    }
-    if (m_statistics.GetLayoutSideBySide()) {
-        if (m_statistics.GetPeriodCaptions().size() >= 2)
-            AddTextCell(*row, LoadCaptionString(kPeriodCaption), kAlignLeft);
-        for (const std::u16string& caption : m_statistics.GetColumnCaptions())
-            AddTextCell(*row, caption, kAlignRight);
-        if (IsAmountColumnShown())
-            AddTextCell(*row, LoadCaptionString(kAmountCaption), kAlignRight);
-        return;
-    }
-    AddTextCell(*row, m_statistics.GetFirstColumnHeader(), kAlignLeft);
-    for (const std::u16string& header : m_statistics.GetValueHeaders())
-        AddTextCell(*row, header, kAlignRight);
+    return {LoadCaptionString(kNameCaption), LoadCaptionString(kPersonnelNumberColumnCaption),
+            LoadCaptionString(kPeriodCaption), LoadCaptionString(kAmountCaption)};
 }
 
 void CReportHtmlEmployeeStatisticsTableBase::AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry,
@@ -200,61 +249,6 @@ void CReportHtmlEmployeeStatisticsTableBase::AddLeadingCells(htk::CHtmlTableRow&
     }
     AddTextCell(row, GetDisplayName(entry), kAlignLeft)->rowspan = rowCount;
     AddTextCell(row, Text(entry->GetPersonnelNumber()), kAlignLeft)->rowspan = rowCount;
-}
-
-void CReportHtmlEmployeeStatisticsTableBase::AddSideBySideRows(htk::CHtmlTable& table, bool allEmployees,
-                                                                qmt_data::IEmployee* entry) const
-{
-    std::vector<StatisticsSideBySideRow> rows;
-    bool lastIsTotalPeriod = false;
-    BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
-    const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
-    const bool amount = IsAmountColumnShown();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        htk::CHtmlTableRow* row = table.body.AddRow();
-        if (entry == nullptr)
-            row->AddClass(u"total-amount");
-        if (allEmployees && r == 0)
-            AddLeadingCells(*row, entry, static_cast<int>(rows.size()));
-        const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            htk::CHtmlTableCell* cell = AddTextCell(*row, rows[r][c], c == 0 && periods ? kAlignLeft : kAlignRight);
-            if (amount && c + 1 == rows[r].size())
-                cell->AddClass(u"amount");
-            if (totalPeriod)
-                cell->AddClass(u"total-period");
-        }
-    }
-}
-
-void CReportHtmlEmployeeStatisticsTableBase::AddStackedRows(htk::CHtmlTable& table, bool allEmployees,
-                                                             qmt_data::IEmployee* entry) const
-{
-    std::vector<StatisticsStackedRow> rows;
-    BuildStackedRows(entry, rows, LoadCaptionString(kAmountCaption));
-    const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const StatisticsStackedRow& model = rows[r];
-        htk::CHtmlTableRow* row = table.body.AddRow();
-        if (entry == nullptr)
-            row->AddClass(u"total-amount");
-        if (allEmployees && r == 0)
-            AddLeadingCells(*row, entry, static_cast<int>(rows.size()));
-        for (std::size_t c = 0; c < model.cells.size(); ++c) {
-            const bool first = c == 0;
-            htk::CHtmlTableCell* cell = AddTextCell(
-                *row, model.cells[c],
-                first ? (model.kind == StatisticsRowKind::Period ? kAlignCentre : kAlignLeft) : kAlignRight);
-            if (first && model.kind == StatisticsRowKind::Period) {
-                cell->colspan = static_cast<int>(m_statistics.GetValueHeaders().size()) + 1;
-                cell->AddClass(u"period");
-            }
-            if (model.kind == StatisticsRowKind::Amount)
-                cell->AddClass(u"amount");
-            if (periods && model.totalPeriod)
-                cell->AddClass(u"total-period");
-        }
-    }
 }
 
 } // namespace qmt_reports

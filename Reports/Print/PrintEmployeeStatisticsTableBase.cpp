@@ -45,7 +45,77 @@ void TagCells(ITableRow& row, const char16_t* tag)
         row.GetCell(i)->AddTag(tag);
 }
 
+int Alignment(StatisticsCellAlignment alignment)
+{
+    switch (alignment) {
+    case StatisticsCellAlignment::Left:
+        return kAlignLeft;
+    case StatisticsCellAlignment::Centre:
+        return kAlignCentre;
+    case StatisticsCellAlignment::Right:
+        break;
+    }
+    return kAlignRight;
+}
+
 } // namespace
+
+// The header row goes to the table's header, an entry's rows to its body,
+// each with the name cells in the table for all employees; a period's caption
+// row keeps to the row after it.
+class CReportPrintEmployeeStatisticsTableBase::TableSink final : public IStatisticsTableSink
+{
+public:
+    TableSink(CReportPrintEmployeeStatisticsTableBase& output, ITable& table, bool allEmployees,
+              qmt_data::IEmployee* entry)
+        : m_output(output), m_table(table), m_allEmployees(allEmployees), m_entry(entry)
+    {
+    }
+
+    void BeginHeaderRow() { m_row = m_table.GetHeader()->AddRow(-1); }
+
+    void AddHeaderCell(const std::u16string& text, StatisticsCellAlignment alignment) override
+    {
+        ::qmt_reports::AddCell(*m_row, text, Alignment(alignment));
+    }
+
+    void BeginRow(std::size_t index, std::size_t count) override
+    {
+        m_row = m_table.GetBody()->AddRow(-1);
+        m_added.push_back(m_row);
+        if (m_allEmployees)
+            m_output.AddLeadingCells(*m_row, m_entry, index == 0, index + 1 == count);
+    }
+
+    void AddCell(const StatisticsTableCell& model) override
+    {
+        ITableCell* cell = ::qmt_reports::AddCell(*m_row, model.text, Alignment(model.alignment));
+        if (model.period) {
+            cell->SetColumnSpan(model.columnSpan);
+            cell->AddTag(u"period");
+        }
+        if (model.amount)
+            cell->AddTag(u"amount");
+        if (model.totalPeriod)
+            cell->AddTag(u"total-period");
+    }
+
+    void EndRow(bool periodRow) override
+    {
+        if (periodRow)
+            m_row->SetBreakAfter(false);
+    }
+
+    const std::vector<ITableRow*>& AddedRows() const { return m_added; }
+
+private:
+    CReportPrintEmployeeStatisticsTableBase& m_output;
+    ITable& m_table;
+    bool m_allEmployees;
+    qmt_data::IEmployee* m_entry;
+    ITableRow* m_row = nullptr;
+    std::vector<ITableRow*> m_added;
+};
 
 CReportPrintEmployeeStatisticsTableBase::CReportPrintEmployeeStatisticsTableBase(
     qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
@@ -121,25 +191,17 @@ ITable* CReportPrintEmployeeStatisticsTableBase::CreateTable(IReport& document, 
     return table;
 }
 
+StatisticsTableCaptions CReportPrintEmployeeStatisticsTableBase::LoadTableCaptions() const
+{
+    return {LoadCaptionString(kNameCaption), LoadCaptionString(kPersonnelNumberColumnCaption),
+            LoadCaptionString(kPeriodCaption), LoadCaptionString(kAmountCaption)};
+}
+
 void CReportPrintEmployeeStatisticsTableBase::AddHeaderRow(ITable& table, bool allEmployees)
 {
-    ITableRow* row = table.GetHeader()->AddRow(-1);
-    if (allEmployees) {
-        AddCell(*row, LoadCaptionString(kNameCaption), kAlignLeft);
-        AddCell(*row, LoadCaptionString(kPersonnelNumberColumnCaption), kAlignLeft);
-    }
-    if (m_statistics.GetLayoutSideBySide()) {
-        if (m_statistics.GetPeriodCaptions().size() >= 2)
-            AddCell(*row, LoadCaptionString(kPeriodCaption), kAlignLeft);
-        for (const std::u16string& caption : m_statistics.GetColumnCaptions())
-            AddCell(*row, caption, kAlignRight);
-        if (IsAmountColumnShown())
-            AddCell(*row, LoadCaptionString(kAmountCaption), kAlignRight);
-        return;
-    }
-    AddCell(*row, m_statistics.GetFirstColumnHeader(), kAlignLeft);
-    for (const std::u16string& header : m_statistics.GetValueHeaders())
-        AddCell(*row, header, kAlignRight);
+    TableSink sink(*this, table, allEmployees, nullptr);
+    sink.BeginHeaderRow();
+    WalkHeaderRow(allEmployees, LoadTableCaptions(), sink);
 }
 
 void CReportPrintEmployeeStatisticsTableBase::AddLeadingCells(ITableRow& row, qmt_data::IEmployee* entry,
@@ -176,53 +238,9 @@ void CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table, bool a
 {
     const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
     const bool sideBySide = m_statistics.GetLayoutSideBySide();
-    std::vector<ITableRow*> added;
-    if (sideBySide) {
-        std::vector<StatisticsSideBySideRow> rows;
-        bool lastIsTotalPeriod = false;
-        BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
-        const bool amount = IsAmountColumnShown();
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            ITableRow* row = table.GetBody()->AddRow(-1);
-            added.push_back(row);
-            if (allEmployees)
-                AddLeadingCells(*row, entry, r == 0, r + 1 == rows.size());
-            const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                ITableCell* cell = AddCell(*row, rows[r][c], c == 0 && periods ? kAlignLeft : kAlignRight);
-                if (amount && c + 1 == rows[r].size())
-                    cell->AddTag(u"amount");
-                if (totalPeriod)
-                    cell->AddTag(u"total-period");
-            }
-        }
-    } else {
-        std::vector<StatisticsStackedRow> rows;
-        BuildStackedRows(entry, rows, LoadCaptionString(kAmountCaption));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const StatisticsStackedRow& model = rows[r];
-            ITableRow* row = table.GetBody()->AddRow(-1);
-            added.push_back(row);
-            if (allEmployees)
-                AddLeadingCells(*row, entry, r == 0, r + 1 == rows.size());
-            for (std::size_t c = 0; c < model.cells.size(); ++c) {
-                const bool first = c == 0;
-                const bool period = model.kind == StatisticsRowKind::Period;
-                ITableCell* cell = AddCell(*row, model.cells[c],
-                                           first ? (period ? kAlignCentre : kAlignLeft) : kAlignRight);
-                if (first && period) {
-                    cell->SetColumnSpan(static_cast<int>(m_statistics.GetValueHeaders().size()) + 1);
-                    cell->AddTag(u"period");
-                }
-                if (model.kind == StatisticsRowKind::Amount)
-                    cell->AddTag(u"amount");
-                if (periods && model.totalPeriod)
-                    cell->AddTag(u"total-period");
-            }
-            if (model.kind == StatisticsRowKind::Period)
-                row->SetBreakAfter(false);
-        }
-    }
+    TableSink sink(*this, table, allEmployees, entry);
+    WalkEntryRows(entry, LoadTableCaptions(), sink);
+    const std::vector<ITableRow*>& added = sink.AddedRows();
     if (entry == nullptr)
         for (ITableRow* row : added)
             TagCells(*row, u"total-period");

@@ -41,6 +41,7 @@ public:
     std::vector<int> m_relativeColumnWidths;
 
 private:
+    StatisticsTableCaptions LoadTableCaptions() const;
     void AddHeaderRow(qmt_print_lib::ITable& table, bool allEmployees);
     void AddEntryRows(qmt_print_lib::ITable& table, bool allEmployees, qmt_data::IEmployee* entry);
     // The name cells of one row of an entry in the table for all employees.
@@ -49,6 +50,8 @@ private:
     int FinishTable(qmt_print_lib::ITable& table, bool withNames);
     int PrintOneTable(qmt_print_lib::IReport& document);
     int PrintSections(qmt_print_lib::IReport& document);
+
+    class TableSink;
 
     const CReportStatisticsBase& m_statistics;
 };
