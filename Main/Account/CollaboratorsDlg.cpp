@@ -1,5 +1,6 @@
 #include "CollaboratorsDlg.h"
 
+#include "AccountLists.h"
 #include "CollaboratorDlg.h"
 
 #include <CustomListCtrl.h>
@@ -32,8 +33,6 @@ constexpr int HasAccountStringId = 6615;
 constexpr int InvitedStringId = 6616;
 constexpr int SummaryStringId = 6617;
 constexpr int ChangeRefusedStringId = 6618;
-constexpr int FindTitleStringId = 11600;
-constexpr int FindPromptStringId = 11601;
 constexpr const char16_t* kNameFormat = u"%{name}";
 
 int HeaderStringId(int kind)
@@ -59,6 +58,9 @@ std::u16string Text(const char16_t* text)
     return text ? std::u16string(text) : std::u16string();
 }
 
+const ListSortKeys kSortKeys{"CollaboratorsDlgSortIndex", "CollaboratorsDlgSortSortUp",
+                             CollaboratorDefaultSortUp};
+
 } // namespace
 
 CCollaboratorsDlg::CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
@@ -68,14 +70,7 @@ CCollaboratorsDlg::CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISe
       m_scheduleApiId(schedule != nullptr ? Text(schedule->GetApiId()) : std::u16string()),
       m_records(std::move(records))
 {
-    const std::u16string format =
-        settings ? settings->GetSetting("CollaboratorsDlgUserDisplayNameFormat", true)->GetString(kNameFormat)
-                 : kNameFormat;
-    try {
-        m_nameFormat.SetFormat(format, kNameFormat);
-    } catch (...) {
-        m_nameFormat.SetFormat(kNameFormat, kNameFormat);
-    }
+    LoadUserNameFormat(settings, "CollaboratorsDlgUserDisplayNameFormat", kNameFormat, m_nameFormat);
     m_list = Control<CCustomListCtrl>(1019);
     if (m_list != nullptr) {
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -158,26 +153,9 @@ CollaboratorRow CCollaboratorsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborato
 void CCollaboratorsDlg::SetupColumns()
 {
     m_columns = m_settings ? VisibleCollaboratorColumns(*m_settings) : std::vector<int>{0, 1, 2, 3, 5};
-    if (m_list != nullptr) {
-        m_list->DeleteAllColumns();
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_list->InsertColumn(int(i) + 1, LoadResString(HeaderStringId(m_columns[i])),
-                                 m_columns[i] == CollaboratorColumnID ? Qt::AlignRight : Qt::AlignLeft, 100);
-    }
-    if (m_settings == nullptr)
-        return;
-    int kind = m_settings->GetSetting("CollaboratorsDlgSortIndex", false)->GetInt(0);
-    bool up = m_settings->GetSetting("CollaboratorsDlgSortSortUp", false)->GetBool(CollaboratorDefaultSortUp(kind));
-    auto position = std::find(m_columns.begin(), m_columns.end(), kind);
-    if (position == m_columns.end()) {
-        kind = 0;
-        up = true;
-        m_settings->SetInt("CollaboratorsDlgSortIndex", 0);
-        m_settings->SetBool("CollaboratorsDlgSortSortUp", true);
-        position = m_columns.begin();
-    }
-    if (m_list != nullptr)
-        m_list->SetSortArrow(int(position - m_columns.begin()) + 1, up);
+    ShowListColumns(m_list, m_columns, HeaderStringId, CollaboratorColumnID);
+    if (m_settings != nullptr)
+        RestoreListSort(*m_settings, kSortKeys, m_columns, m_list);
 }
 
 void CCollaboratorsDlg::FillList(std::int32_t selectId)
@@ -240,8 +218,7 @@ void CCollaboratorsDlg::FillList(std::int32_t selectId)
 
 qmt_rest_api::IApiScheduleCollaborator* CCollaboratorsDlg::SelectedRecord() const
 {
-    const int index = m_list ? m_list->GetSelectedIndex() : -1;
-    return index >= 0 ? static_cast<qmt_rest_api::IApiScheduleCollaborator*>(m_list->GetItemData(index)) : nullptr;
+    return static_cast<qmt_rest_api::IApiScheduleCollaborator*>(SelectedListData(m_list));
 }
 
 std::int32_t CCollaboratorsDlg::SelectedId() const
@@ -277,18 +254,8 @@ void CCollaboratorsDlg::UpdateButtons()
 
 void CCollaboratorsDlg::OnColumnClick(int position)
 {
-    if (position < 1 || position > int(m_columns.size()) || m_settings == nullptr)
-        return;
-    const int kind = m_columns[std::size_t(position - 1)];
-    const int stored = m_settings->GetSetting("CollaboratorsDlgSortIndex", false)->GetInt(0);
-    bool up = CollaboratorDefaultSortUp(kind);
-    if (kind == stored)
-        up = !m_settings->GetSetting("CollaboratorsDlgSortSortUp", false)->GetBool(CollaboratorDefaultSortUp(kind));
-    if (m_list != nullptr)
-        m_list->SetSortArrow(position, up);
-    m_settings->SetInt("CollaboratorsDlgSortIndex", kind);
-    m_settings->SetBool("CollaboratorsDlgSortSortUp", up);
-    FillList(SelectedId());
+    if (ClickListColumn(m_settings, kSortKeys, m_columns, position, m_list))
+        FillList(SelectedId());
 }
 
 void CCollaboratorsDlg::OnAdd()
@@ -377,24 +344,15 @@ void CCollaboratorsDlg::OnDelete()
 void CCollaboratorsDlg::Find(const std::u16string& text)
 {
     m_lastSearch = text;
-    if (m_list == nullptr || text.empty())
-        return;
-    const int start = m_list->GetSelectedIndex() + 1;
-    const int found = m_list->FindItemByText(ToQString(text), start);
-    if (found >= 0) {
-        m_list->SelectItemByData(m_list->GetItemData(found));
+    if (SelectNextListMatch(m_list, text))
         UpdateButtons();
-    }
 }
 
 void CCollaboratorsDlg::OnFind()
 {
-    CInputDlg input(this);
-    input.m_title = ResString(FindTitleStringId);
-    input.m_prompt = ResString(FindPromptStringId);
-    input.m_value = m_lastSearch;
-    if (input.DoModal() == IDOK)
-        Find(input.m_value);
+    std::u16string text = m_lastSearch;
+    if (AskListSearchText(this, text))
+        Find(text);
 }
 
 void MarkCollaboratorsSettingsToSave(qmt_settings::ISettings* settings)

@@ -1,6 +1,7 @@
 #include "UserRightsDlg.h"
 
 #include "AccountControls.h"
+#include "AccountLists.h"
 #include "RestrictedAccessDlgs.h"
 
 #include <CustomListCtrl.h>
@@ -31,8 +32,6 @@ constexpr int OwnUserStringId = 845;
 constexpr int NoAccountStringId = 6630;
 constexpr int UndoStringId = 6641;
 constexpr int ChangeRefusedStringId = 6618;
-constexpr int FindTitleStringId = 11600;
-constexpr int FindPromptStringId = 11601;
 constexpr int DescriptionMaxChars = 200;
 constexpr const char16_t* kNameFormat = u"%{name}";
 // The rights radio buttons in the order of UserRights.
@@ -59,6 +58,8 @@ std::u16string Text(const char16_t* text)
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
+const ListSortKeys kSortKeys{"UserRightsDlgSortIndex", "UserRightsDlgSortSortUp", UserRightsDefaultSortUp};
+
 } // namespace
 
 // ---- the rights list
@@ -69,14 +70,7 @@ CUserRightsDlg::CUserRightsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings
     : CResizeDialog(UserRightsTemplateId, parent), m_rest(rest), m_settings(settings), m_data(data),
       m_records(collaborators)
 {
-    const std::u16string format =
-        settings ? Text(settings->GetSetting("UserRightsDlgUserDisplayNameFormat", true)->GetString(kNameFormat))
-                 : kNameFormat;
-    try {
-        m_nameFormat.SetFormat(format, kNameFormat);
-    } catch (...) {
-        m_nameFormat.SetFormat(kNameFormat, kNameFormat);
-    }
+    LoadUserNameFormat(settings, "UserRightsDlgUserDisplayNameFormat", kNameFormat, m_nameFormat);
     m_list = Control<CCustomListCtrl>(1019);
     if (m_list != nullptr) {
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -162,26 +156,9 @@ CollaboratorRow CUserRightsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborator* 
 void CUserRightsDlg::SetupColumns()
 {
     m_columns = m_settings ? VisibleUserRightsColumns(*m_settings) : std::vector<int>{0, 1, 2, 3};
-    if (m_list != nullptr) {
-        m_list->DeleteAllColumns();
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_list->InsertColumn(int(i) + 1, LoadResString(HeaderStringId(m_columns[i])),
-                                 m_columns[i] == UserRightsColumnID ? Qt::AlignRight : Qt::AlignLeft, 100);
-    }
-    if (m_settings == nullptr)
-        return;
-    int kind = m_settings->GetSetting("UserRightsDlgSortIndex", false)->GetInt(0);
-    bool up = m_settings->GetSetting("UserRightsDlgSortSortUp", false)->GetBool(UserRightsDefaultSortUp(kind));
-    auto position = std::find(m_columns.begin(), m_columns.end(), kind);
-    if (position == m_columns.end()) {
-        kind = 0;
-        up = true;
-        m_settings->SetInt("UserRightsDlgSortIndex", 0);
-        m_settings->SetBool("UserRightsDlgSortSortUp", true);
-        position = m_columns.begin();
-    }
-    if (m_list != nullptr)
-        m_list->SetSortArrow(int(position - m_columns.begin()) + 1, up);
+    ShowListColumns(m_list, m_columns, HeaderStringId, UserRightsColumnID);
+    if (m_settings != nullptr)
+        RestoreListSort(*m_settings, kSortKeys, m_columns, m_list);
 }
 
 void CUserRightsDlg::FillList(std::int32_t selectId)
@@ -232,8 +209,7 @@ void CUserRightsDlg::FillList(std::int32_t selectId)
 
 qmt_rest_api::IApiScheduleCollaborator* CUserRightsDlg::SelectedRecord() const
 {
-    const int index = m_list ? m_list->GetSelectedIndex() : -1;
-    return index >= 0 ? static_cast<qmt_rest_api::IApiScheduleCollaborator*>(m_list->GetItemData(index)) : nullptr;
+    return static_cast<qmt_rest_api::IApiScheduleCollaborator*>(SelectedListData(m_list));
 }
 
 std::int32_t CUserRightsDlg::SelectedId() const
@@ -266,18 +242,8 @@ void CUserRightsDlg::UpdateButtons()
 
 void CUserRightsDlg::OnColumnClick(int position)
 {
-    if (position < 1 || position > int(m_columns.size()) || m_settings == nullptr)
-        return;
-    const int kind = m_columns[std::size_t(position - 1)];
-    const int stored = m_settings->GetSetting("UserRightsDlgSortIndex", false)->GetInt(0);
-    bool up = UserRightsDefaultSortUp(kind);
-    if (kind == stored)
-        up = !m_settings->GetSetting("UserRightsDlgSortSortUp", false)->GetBool(UserRightsDefaultSortUp(kind));
-    if (m_list != nullptr)
-        m_list->SetSortArrow(position, up);
-    m_settings->SetInt("UserRightsDlgSortIndex", kind);
-    m_settings->SetBool("UserRightsDlgSortSortUp", up);
-    FillList(SelectedId());
+    if (ClickListColumn(m_settings, kSortKeys, m_columns, position, m_list))
+        FillList(SelectedId());
 }
 
 void CUserRightsDlg::OnEdit()
@@ -320,23 +286,15 @@ void CUserRightsDlg::OnEdit()
 void CUserRightsDlg::Find(const std::u16string& text)
 {
     m_lastSearch = text;
-    if (m_list == nullptr || text.empty())
-        return;
-    const int found = m_list->FindItemByText(ToQString(text), m_list->GetSelectedIndex() + 1);
-    if (found >= 0) {
-        m_list->SelectItemByData(m_list->GetItemData(found));
+    if (SelectNextListMatch(m_list, text))
         UpdateButtons();
-    }
 }
 
 void CUserRightsDlg::OnFind()
 {
-    CInputDlg input(this);
-    input.m_title = ResString(FindTitleStringId);
-    input.m_prompt = ResString(FindPromptStringId);
-    input.m_value = m_lastSearch;
-    if (input.DoModal() == IDOK)
-        Find(input.m_value);
+    std::u16string text = m_lastSearch;
+    if (AskListSearchText(this, text))
+        Find(text);
 }
 
 void MarkUserRightsSettingsToSave(qmt_settings::ISettings* settings)
