@@ -36,17 +36,12 @@ htk::CHtmlTableCell* AddTextCell(htk::CHtmlTableRow& row, const std::u16string& 
     return cell;
 }
 
+// In the order of StatisticsCellAlignment.
+constexpr int kAlignments[] = {kAlignLeft, kAlignCentre, kAlignRight};
+
 int Alignment(StatisticsCellAlignment alignment)
 {
-    switch (alignment) {
-    case StatisticsCellAlignment::Left:
-        return kAlignLeft;
-    case StatisticsCellAlignment::Centre:
-        return kAlignCentre;
-    case StatisticsCellAlignment::Right:
-        break;
-    }
-    return kAlignRight;
+    return kAlignments[static_cast<int>(alignment)];
 }
 
 } // namespace

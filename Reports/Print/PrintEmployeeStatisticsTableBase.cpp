@@ -45,17 +45,12 @@ void TagCells(ITableRow& row, const char16_t* tag)
         row.GetCell(i)->AddTag(tag);
 }
 
+// In the order of StatisticsCellAlignment.
+constexpr int kAlignments[] = {kAlignLeft, kAlignCentre, kAlignRight};
+
 int Alignment(StatisticsCellAlignment alignment)
 {
-    switch (alignment) {
-    case StatisticsCellAlignment::Left:
-        return kAlignLeft;
-    case StatisticsCellAlignment::Centre:
-        return kAlignCentre;
-    case StatisticsCellAlignment::Right:
-        break;
-    }
-    return kAlignRight;
+    return kAlignments[static_cast<int>(alignment)];
 }
 
 } // namespace
