@@ -13,16 +13,6 @@ constexpr int kAlignLeft = 1;
 constexpr int kAlignCentre = 2;
 constexpr int kAlignRight = 3;
 
-constexpr int kNoDataStringId = 50901;
-
-// Caption texts of the plug-in's table.
-constexpr int kEmployeeCaption = 4;
-constexpr int kPersonnelNumberCaption = 5;
-constexpr int kTotalCaption = 10;
-constexpr int kAmountCaption = 11;
-constexpr int kPeriodCaption = 12;
-constexpr int kNameCaption = 13;
-constexpr int kPersonnelNumberColumnCaption = 14;
 
 const char16_t* Text(const char16_t* text)
 {
@@ -36,12 +26,11 @@ htk::CHtmlTableCell* AddTextCell(htk::CHtmlTableRow& row, const std::u16string& 
     return cell;
 }
 
-// In the order of StatisticsCellAlignment.
-constexpr int kAlignments[] = {kAlignLeft, kAlignCentre, kAlignRight};
-
+// The alignments in the order of StatisticsCellAlignment.
+static_assert(kAlignCentre == kAlignLeft + 1 && kAlignRight == kAlignLeft + 2);
 int Alignment(StatisticsCellAlignment alignment)
 {
-    return kAlignments[static_cast<int>(alignment)];
+    return kAlignLeft + static_cast<int>(alignment);
 }
 
 } // namespace
@@ -191,12 +180,13 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPageCaption(qmt_dat
     std::u16string out;
     HtmlCaptionLines lines;
     if (employee != nullptr) {
-        lines.emplace_back(LoadCaptionString(kEmployeeCaption) + u":", GetDisplayName(employee));
-        lines.emplace_back(LoadCaptionString(kPersonnelNumberCaption) + u":", Text(employee->GetPersonnelNumber()));
+        lines.emplace_back(LoadCaptionString(StatisticsEmployeeCaption) + u":", GetDisplayName(employee));
+        lines.emplace_back(LoadCaptionString(StatisticsPersonnelNumberCaption) + u":",
+                           Text(employee->GetPersonnelNumber()));
     } else if (total) {
         htk::CHtmlDiv div;
         div.AddClass(u"total-amount");
-        div.text = htk::EscapeMultilineText(LoadCaptionString(kTotalCaption));
+        div.text = htk::EscapeMultilineText(LoadCaptionString(StatisticsTotalCaption));
         out += div.ToString(IsPretty()) + u"\n";
     }
     for (const auto& line : m_statistics.GetCaptionLines())
@@ -210,11 +200,11 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(boo
                                                                             qmt_data::IEmployee* entry)
 {
     if (m_statistics.GetIncludedEmployees().empty())
-        return FormatNoDataDiv(kNoDataStringId) + u"\n";
+        return FormatNoDataDiv(kStatisticsNoDataStringId) + u"\n";
     htk::CHtmlTable table;
     table.AddClass(u"statistics");
     m_usedStyleSheets.push_back(GetStatisticsTableStyleSheet());
-    const StatisticsTableCaptions captions = LoadTableCaptions();
+    const StatisticsTableCaptions captions = StatisticsTableCaptions::Load(*this);
     TableSink header(*this, table, allEmployees, nullptr);
     header.BeginHeaderRow();
     WalkHeaderRow(allEmployees, captions, header);
@@ -227,17 +217,11 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(boo
     return table.ToString(IsPretty()) + u"\n";
 }
 
-StatisticsTableCaptions CReportHtmlEmployeeStatisticsTableBase::LoadTableCaptions() const
-{
-    return {LoadCaptionString(kNameCaption), LoadCaptionString(kPersonnelNumberColumnCaption),
-            LoadCaptionString(kPeriodCaption), LoadCaptionString(kAmountCaption)};
-}
-
 void CReportHtmlEmployeeStatisticsTableBase::AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry,
                                                               int rowCount) const
 {
     if (entry == nullptr) {
-        htk::CHtmlTableCell* cell = AddTextCell(row, LoadCaptionString(kTotalCaption), kAlignLeft);
+        htk::CHtmlTableCell* cell = AddTextCell(row, LoadCaptionString(StatisticsTotalCaption), kAlignLeft);
         cell->colspan = 2;
         cell->rowspan = rowCount;
         return;

@@ -38,7 +38,6 @@ public:
 private:
     void Build();
     std::u16string FormatPage(const std::u16string& content) const;
-    StatisticsTableCaptions LoadTableCaptions() const;
     // The name cells of an entry's first row in the table for all employees.
     void AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry, int rowCount) const;
 

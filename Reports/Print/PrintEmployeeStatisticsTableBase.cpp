@@ -15,17 +15,7 @@ constexpr int kAlignLeft = 0;
 constexpr int kAlignCentre = 1;
 constexpr int kAlignRight = 2;
 
-constexpr int kNoDataStringId = 50901;
 constexpr int kValueColumnWeight = 10;
-
-// Caption texts of the plug-in's table.
-constexpr int kEmployeeCaption = 4;
-constexpr int kPersonnelNumberCaption = 5;
-constexpr int kTotalCaption = 10;
-constexpr int kAmountCaption = 11;
-constexpr int kPeriodCaption = 12;
-constexpr int kNameCaption = 13;
-constexpr int kPersonnelNumberColumnCaption = 14;
 
 const char16_t* Text(const char16_t* text)
 {
@@ -45,12 +35,11 @@ void TagCells(ITableRow& row, const char16_t* tag)
         row.GetCell(i)->AddTag(tag);
 }
 
-// In the order of StatisticsCellAlignment.
-constexpr int kAlignments[] = {kAlignLeft, kAlignCentre, kAlignRight};
-
+// The alignments in the order of StatisticsCellAlignment.
+static_assert(kAlignCentre == kAlignLeft + 1 && kAlignRight == kAlignLeft + 2);
 int Alignment(StatisticsCellAlignment alignment)
 {
-    return kAlignments[static_cast<int>(alignment)];
+    return kAlignLeft + static_cast<int>(alignment);
 }
 
 } // namespace
@@ -144,12 +133,13 @@ int CReportPrintEmployeeStatisticsTableBase::GetCaptionItems(CaptionItems& items
     const std::size_t first = items.size();
     if (employee != nullptr) {
         if (*employee != nullptr) {
-            items.emplace_back(LoadCaptionString(kEmployeeCaption) + u":", GetDisplayName(*employee));
-            items.emplace_back(LoadCaptionString(kPersonnelNumberCaption) + u":",
+            items.emplace_back(LoadCaptionString(StatisticsEmployeeCaption) + u":",
+                               GetDisplayName(*employee));
+            items.emplace_back(LoadCaptionString(StatisticsPersonnelNumberCaption) + u":",
                                Text((*employee)->GetPersonnelNumber()));
         } else {
             // The totals: one line across both columns, then a blank line.
-            items.emplace_back(u"", LoadCaptionString(kTotalCaption));
+            items.emplace_back(u"", LoadCaptionString(StatisticsTotalCaption));
             items.emplace_back(u" ", u" ");
         }
     }
@@ -186,23 +176,17 @@ ITable* CReportPrintEmployeeStatisticsTableBase::CreateTable(IReport& document, 
     return table;
 }
 
-StatisticsTableCaptions CReportPrintEmployeeStatisticsTableBase::LoadTableCaptions() const
-{
-    return {LoadCaptionString(kNameCaption), LoadCaptionString(kPersonnelNumberColumnCaption),
-            LoadCaptionString(kPeriodCaption), LoadCaptionString(kAmountCaption)};
-}
-
 void CReportPrintEmployeeStatisticsTableBase::AddHeaderRow(ITable& table, bool allEmployees)
 {
     TableSink sink(*this, table, allEmployees, nullptr);
     sink.BeginHeaderRow();
-    WalkHeaderRow(allEmployees, LoadTableCaptions(), sink);
+    WalkHeaderRow(allEmployees, StatisticsTableCaptions::Load(*this), sink);
 }
 
 void CReportPrintEmployeeStatisticsTableBase::AddLeadingCells(ITableRow& row, qmt_data::IEmployee* entry,
                                                               bool firstRow, bool lastRow)
 {
-    const std::u16string name = entry ? GetDisplayName(entry) : LoadCaptionString(kTotalCaption);
+    const std::u16string name = entry ? GetDisplayName(entry) : LoadCaptionString(StatisticsTotalCaption);
     std::vector<ITableCell*> cells;
     if (firstRow) {
         cells.push_back(AddCell(row, name, kAlignLeft));
@@ -234,7 +218,7 @@ void CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table, bool a
     const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
     const bool sideBySide = m_statistics.GetLayoutSideBySide();
     TableSink sink(*this, table, allEmployees, entry);
-    WalkEntryRows(entry, LoadTableCaptions(), sink);
+    WalkEntryRows(entry, StatisticsTableCaptions::Load(*this), sink);
     const std::vector<ITableRow*>& added = sink.AddedRows();
     if (entry == nullptr)
         for (ITableRow* row : added)
@@ -267,7 +251,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintOneTable(IReport& document)
     const int firstPage = document.GetPageCount() - 1;
     int y = CaptionContentTops(document, nullptr).first;
     if (m_statistics.GetIncludedEmployees().empty()) {
-        y = AddResourceTextRow(document, firstPage, y, kNoDataStringId);
+        y = AddResourceTextRow(document, firstPage, y, kStatisticsNoDataStringId);
     } else {
         ITable* table = CreateTable(document, nullptr);
         // The page owns the table once it is added; a row that fails before

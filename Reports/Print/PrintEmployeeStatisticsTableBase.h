@@ -41,7 +41,6 @@ public:
     std::vector<int> m_relativeColumnWidths;
 
 private:
-    StatisticsTableCaptions LoadTableCaptions() const;
     void AddHeaderRow(qmt_print_lib::ITable& table, bool allEmployees);
     void AddEntryRows(qmt_print_lib::ITable& table, bool allEmployees, qmt_data::IEmployee* entry);
     // The name cells of one row of an entry in the table for all employees.

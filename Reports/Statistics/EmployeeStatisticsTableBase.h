@@ -44,8 +44,19 @@ struct StatisticsStackedRow
     bool operator==(const StatisticsStackedRow&) const = default;
 };
 
-// How the table outputs lay out a cell: its alignment, the columns it spans
-// and the marks ("period", "amount", "total-period") it carries.
+// The captions of an entry's page or section by their index in the output's
+// caption table, and the string of the note shown when nobody is counted.
+enum StatisticsPageCaption : int
+{
+    StatisticsEmployeeCaption = 4,
+    StatisticsPersonnelNumberCaption = 5,
+    StatisticsTotalCaption = 10,
+};
+constexpr int kStatisticsNoDataStringId = 50901;
+
+// How the table outputs lay out a cell: its alignment (the outputs number
+// theirs in this order), the columns it spans and the marks ("period",
+// "amount", "total-period") it carries.
 enum class StatisticsCellAlignment
 {
     Left,
@@ -62,13 +73,21 @@ struct StatisticsTableCell
     bool totalPeriod = false;
 };
 
-// The captions of the header row the outputs load from their resources.
+// The captions of the header row the outputs load from their caption table
+// (the amount's also labels the amount rows).
 struct StatisticsTableCaptions
 {
     std::u16string name;
     std::u16string personnelNumber;
     std::u16string period;
     std::u16string amount;
+
+    template <class Output> static StatisticsTableCaptions Load(const Output& output)
+    {
+        // Their indexes in the caption table.
+        return {output.LoadCaptionString(13), output.LoadCaptionString(14), output.LoadCaptionString(12),
+                output.LoadCaptionString(11)};
+    }
 };
 
 // What a table output does with the cells of a walk over the table: it makes
