@@ -1,6 +1,5 @@
 #include "CollaboratorsDlg.h"
 
-#include "AccountLists.h"
 #include "CollaboratorDlg.h"
 
 #include <CustomListCtrl.h>
@@ -33,7 +32,6 @@ constexpr int HasAccountStringId = 6615;
 constexpr int InvitedStringId = 6616;
 constexpr int SummaryStringId = 6617;
 constexpr int ChangeRefusedStringId = 6618;
-constexpr const char16_t* kNameFormat = u"%{name}";
 
 int HeaderStringId(int kind)
 {
@@ -58,36 +56,23 @@ std::u16string Text(const char16_t* text)
     return text ? std::u16string(text) : std::u16string();
 }
 
-const ListSortKeys kSortKeys{"CollaboratorsDlgSortIndex", "CollaboratorsDlgSortSortUp",
-                             CollaboratorDefaultSortUp};
+const CCollaboratorListDlg::ListTraits kListTraits{
+    "CollaboratorsDlgUserDisplayNameFormat",
+    {"CollaboratorsDlgSortIndex", "CollaboratorsDlgSortSortUp", CollaboratorDefaultSortUp},
+    HeaderStringId, CollaboratorColumnID, VisibleCollaboratorColumns, {0, 1, 2, 3, 5}};
 
 } // namespace
 
 CCollaboratorsDlg::CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
                                      qmt_rest_api::IApiSchedule* schedule,
                                      std::vector<qmt_rest_api::IApiScheduleCollaborator*> records, QWidget* parent)
-    : CResizeDialog(CollaboratorsTemplateId, parent), m_rest(rest), m_settings(settings),
+    : CCollaboratorListDlg(CollaboratorsTemplateId, settings, kListTraits, parent), m_rest(rest),
       m_scheduleApiId(schedule != nullptr ? Text(schedule->GetApiId()) : std::u16string()),
       m_records(std::move(records))
 {
-    LoadUserNameFormat(settings, "CollaboratorsDlgUserDisplayNameFormat", kNameFormat, m_nameFormat);
-    m_list = Control<CCustomListCtrl>(1019);
-    if (m_list != nullptr) {
-        connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-            if (!m_filling)
-                UpdateButtons();
-        });
-        connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-            if (QWidget* edit = GetDlgItem(1022); edit != nullptr && edit->isEnabled())
-                OnEdit();
-        });
-        connect(m_list->header(), &QHeaderView::sectionClicked, this,
-                [this](int section) { OnColumnClick(section); });
-    }
     OnCommand(1032, BN_CLICKED, [this] { OnAdd(); });
     OnCommand(1022, BN_CLICKED, [this] { OnEdit(); });
     OnCommand(1021, BN_CLICKED, [this] { OnDelete(); });
-    OnCommand(1023, BN_CLICKED, [this] { OnFind(); });
     OnCommand(1036, BN_CLICKED, [this] { EndDialog(1); });
 }
 
@@ -150,14 +135,6 @@ CollaboratorRow CCollaboratorsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborato
     return row;
 }
 
-void CCollaboratorsDlg::SetupColumns()
-{
-    m_columns = m_settings ? VisibleCollaboratorColumns(*m_settings) : std::vector<int>{0, 1, 2, 3, 5};
-    ShowListColumns(m_list, m_columns, HeaderStringId, CollaboratorColumnID);
-    if (m_settings != nullptr)
-        RestoreListSort(*m_settings, kSortKeys, m_columns, m_list);
-}
-
 void CCollaboratorsDlg::FillList(std::int32_t selectId)
 {
     const int kind =
@@ -216,25 +193,6 @@ void CCollaboratorsDlg::FillList(std::int32_t selectId)
     UpdateButtons();
 }
 
-qmt_rest_api::IApiScheduleCollaborator* CCollaboratorsDlg::SelectedRecord() const
-{
-    return static_cast<qmt_rest_api::IApiScheduleCollaborator*>(SelectedListData(m_list));
-}
-
-std::int32_t CCollaboratorsDlg::SelectedId() const
-{
-    qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
-    return record ? record->GetID() : -1;
-}
-
-void CCollaboratorsDlg::SelectId(std::int32_t id)
-{
-    for (const CollaboratorRow& row : m_rows)
-        if (row.id == id && m_list != nullptr)
-            m_list->SelectItemByData(row.data);
-    UpdateButtons();
-}
-
 void CCollaboratorsDlg::UpdateButtons()
 {
     qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
@@ -250,12 +208,6 @@ void CCollaboratorsDlg::UpdateButtons()
     if (QWidget* remove = GetDlgItem(1021))
         remove->setEnabled(buttons.remove);
     qmt_controls::FocusIfNoControlFocused(*this, 1036);
-}
-
-void CCollaboratorsDlg::OnColumnClick(int position)
-{
-    if (ClickListColumn(m_settings, kSortKeys, m_columns, position, m_list))
-        FillList(SelectedId());
 }
 
 void CCollaboratorsDlg::OnAdd()
@@ -339,20 +291,6 @@ void CCollaboratorsDlg::OnDelete()
         const std::size_t at = std::min<std::size_t>(std::size_t(std::max(index, 0)), m_rows.size() - 1);
         SelectId(m_rows[at].id);
     }
-}
-
-void CCollaboratorsDlg::Find(const std::u16string& text)
-{
-    m_lastSearch = text;
-    if (SelectNextListMatch(m_list, text))
-        UpdateButtons();
-}
-
-void CCollaboratorsDlg::OnFind()
-{
-    std::u16string text = m_lastSearch;
-    if (AskListSearchText(this, text))
-        Find(text);
 }
 
 void MarkCollaboratorsSettingsToSave(qmt_settings::ISettings* settings)

@@ -1,7 +1,6 @@
 #include "UserRightsDlg.h"
 
 #include "AccountControls.h"
-#include "AccountLists.h"
 #include "RestrictedAccessDlgs.h"
 
 #include <CustomListCtrl.h>
@@ -33,7 +32,6 @@ constexpr int NoAccountStringId = 6630;
 constexpr int UndoStringId = 6641;
 constexpr int ChangeRefusedStringId = 6618;
 constexpr int DescriptionMaxChars = 200;
-constexpr const char16_t* kNameFormat = u"%{name}";
 // The rights radio buttons in the order of UserRights.
 constexpr int kRightsButtons[] = {1058, 1055, 1056};
 
@@ -58,7 +56,10 @@ std::u16string Text(const char16_t* text)
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
-const ListSortKeys kSortKeys{"UserRightsDlgSortIndex", "UserRightsDlgSortSortUp", UserRightsDefaultSortUp};
+const CCollaboratorListDlg::ListTraits kListTraits{
+    "UserRightsDlgUserDisplayNameFormat",
+    {"UserRightsDlgSortIndex", "UserRightsDlgSortSortUp", UserRightsDefaultSortUp},
+    HeaderStringId, UserRightsColumnID, VisibleUserRightsColumns, {0, 1, 2, 3}};
 
 } // namespace
 
@@ -67,25 +68,10 @@ const ListSortKeys kSortKeys{"UserRightsDlgSortIndex", "UserRightsDlgSortSortUp"
 CUserRightsDlg::CUserRightsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings, qmt_data::IData* data,
                                qmt_rest_api::IApiSchedule*,
                                std::vector<qmt_rest_api::IApiScheduleCollaborator*>& collaborators, QWidget* parent)
-    : CResizeDialog(UserRightsTemplateId, parent), m_rest(rest), m_settings(settings), m_data(data),
+    : CCollaboratorListDlg(UserRightsTemplateId, settings, kListTraits, parent), m_rest(rest), m_data(data),
       m_records(collaborators)
 {
-    LoadUserNameFormat(settings, "UserRightsDlgUserDisplayNameFormat", kNameFormat, m_nameFormat);
-    m_list = Control<CCustomListCtrl>(1019);
-    if (m_list != nullptr) {
-        connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-            if (!m_filling)
-                UpdateButtons();
-        });
-        connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-            if (QWidget* edit = GetDlgItem(1022); edit != nullptr && edit->isEnabled())
-                OnEdit();
-        });
-        connect(m_list->header(), &QHeaderView::sectionClicked, this,
-                [this](int section) { OnColumnClick(section); });
-    }
     OnCommand(1022, BN_CLICKED, [this] { OnEdit(); });
-    OnCommand(1023, BN_CLICKED, [this] { OnFind(); });
     OnCommand(1036, BN_CLICKED, [this] { EndDialog(1); });
 }
 
@@ -153,14 +139,6 @@ CollaboratorRow CUserRightsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborator* 
     return row;
 }
 
-void CUserRightsDlg::SetupColumns()
-{
-    m_columns = m_settings ? VisibleUserRightsColumns(*m_settings) : std::vector<int>{0, 1, 2, 3};
-    ShowListColumns(m_list, m_columns, HeaderStringId, UserRightsColumnID);
-    if (m_settings != nullptr)
-        RestoreListSort(*m_settings, kSortKeys, m_columns, m_list);
-}
-
 void CUserRightsDlg::FillList(std::int32_t selectId)
 {
     const int kind =
@@ -207,25 +185,6 @@ void CUserRightsDlg::FillList(std::int32_t selectId)
     UpdateButtons();
 }
 
-qmt_rest_api::IApiScheduleCollaborator* CUserRightsDlg::SelectedRecord() const
-{
-    return static_cast<qmt_rest_api::IApiScheduleCollaborator*>(SelectedListData(m_list));
-}
-
-std::int32_t CUserRightsDlg::SelectedId() const
-{
-    qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
-    return record ? record->GetID() : -1;
-}
-
-void CUserRightsDlg::SelectId(std::int32_t id)
-{
-    for (const CollaboratorRow& row : m_rows)
-        if (row.id == id && m_list != nullptr)
-            m_list->SelectItemByData(row.data);
-    UpdateButtons();
-}
-
 bool CUserRightsDlg::MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const
 {
     if (record == nullptr || Schedule() == nullptr)
@@ -238,12 +197,6 @@ void CUserRightsDlg::UpdateButtons()
     if (QWidget* edit = GetDlgItem(1022))
         edit->setEnabled(MayEdit(SelectedRecord()));
     qmt_controls::FocusIfNoControlFocused(*this, 1036);
-}
-
-void CUserRightsDlg::OnColumnClick(int position)
-{
-    if (ClickListColumn(m_settings, kSortKeys, m_columns, position, m_list))
-        FillList(SelectedId());
 }
 
 void CUserRightsDlg::OnEdit()
@@ -281,20 +234,6 @@ void CUserRightsDlg::OnEdit()
     }
     if (endCode == IDOK)
         FillList(record->GetID());
-}
-
-void CUserRightsDlg::Find(const std::u16string& text)
-{
-    m_lastSearch = text;
-    if (SelectNextListMatch(m_list, text))
-        UpdateButtons();
-}
-
-void CUserRightsDlg::OnFind()
-{
-    std::u16string text = m_lastSearch;
-    if (AskListSearchText(this, text))
-        Find(text);
 }
 
 void MarkUserRightsSettingsToSave(qmt_settings::ISettings* settings)
