@@ -8,6 +8,11 @@
 namespace {
 
 constexpr const char16_t* kNameFormat = u"%{name}";
+// The list and the buttons that the templates of both dialogs (1520 and 1405)
+// hold under the same ids.
+constexpr int kListId = 1019;
+constexpr int kEditId = 1022;
+constexpr int kFindId = 1023;
 
 } // namespace
 
@@ -18,20 +23,20 @@ CCollaboratorListDlg::CCollaboratorListDlg(int templateId, qmt_settings::ISettin
     : CResizeDialog(templateId, parent), m_settings(settings), m_traits(traits)
 {
     LoadUserNameFormat(settings, traits.nameFormatKey, kNameFormat, m_nameFormat);
-    m_list = Control<CCustomListCtrl>(1019);
+    m_list = Control<CCustomListCtrl>(kListId);
     if (m_list != nullptr) {
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (!m_filling)
                 UpdateButtons();
         });
         connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-            if (QWidget* edit = GetDlgItem(1022); edit != nullptr && edit->isEnabled())
+            if (QWidget* edit = GetDlgItem(kEditId); edit != nullptr && edit->isEnabled())
                 OnEdit();
         });
         connect(m_list->header(), &QHeaderView::sectionClicked, this,
                 [this](int section) { OnColumnClick(section); });
     }
-    OnCommand(1023, BN_CLICKED, [this] { OnFind(); });
+    OnCommand(kFindId, BN_CLICKED, [this] { OnFind(); });
 }
 
 void CCollaboratorListDlg::SetupColumns()
