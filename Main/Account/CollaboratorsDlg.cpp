@@ -32,9 +32,6 @@ constexpr int HasAccountStringId = 6615;
 constexpr int InvitedStringId = 6616;
 constexpr int SummaryStringId = 6617;
 constexpr int ChangeRefusedStringId = 6618;
-constexpr int FindTitleStringId = 11600;
-constexpr int FindPromptStringId = 11601;
-constexpr const char16_t* kNameFormat = u"%{name}";
 
 int HeaderStringId(int kind)
 {
@@ -59,40 +56,23 @@ std::u16string Text(const char16_t* text)
     return text ? std::u16string(text) : std::u16string();
 }
 
+const CCollaboratorListDlg::ListTraits kListTraits{
+    "CollaboratorsDlgUserDisplayNameFormat",
+    {"CollaboratorsDlgSortIndex", "CollaboratorsDlgSortSortUp", CollaboratorDefaultSortUp},
+    HeaderStringId, CollaboratorColumnID, VisibleCollaboratorColumns, {0, 1, 2, 3, 5}};
+
 } // namespace
 
 CCollaboratorsDlg::CCollaboratorsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings,
                                      qmt_rest_api::IApiSchedule* schedule,
                                      std::vector<qmt_rest_api::IApiScheduleCollaborator*> records, QWidget* parent)
-    : CResizeDialog(CollaboratorsTemplateId, parent), m_rest(rest), m_settings(settings),
+    : CCollaboratorListDlg(CollaboratorsTemplateId, settings, kListTraits, parent), m_rest(rest),
       m_scheduleApiId(schedule != nullptr ? Text(schedule->GetApiId()) : std::u16string()),
       m_records(std::move(records))
 {
-    const std::u16string format =
-        settings ? settings->GetSetting("CollaboratorsDlgUserDisplayNameFormat", true)->GetString(kNameFormat)
-                 : kNameFormat;
-    try {
-        m_nameFormat.SetFormat(format, kNameFormat);
-    } catch (...) {
-        m_nameFormat.SetFormat(kNameFormat, kNameFormat);
-    }
-    m_list = Control<CCustomListCtrl>(1019);
-    if (m_list != nullptr) {
-        connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-            if (!m_filling)
-                UpdateButtons();
-        });
-        connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-            if (QWidget* edit = GetDlgItem(1022); edit != nullptr && edit->isEnabled())
-                OnEdit();
-        });
-        connect(m_list->header(), &QHeaderView::sectionClicked, this,
-                [this](int section) { OnColumnClick(section); });
-    }
     OnCommand(1032, BN_CLICKED, [this] { OnAdd(); });
     OnCommand(1022, BN_CLICKED, [this] { OnEdit(); });
     OnCommand(1021, BN_CLICKED, [this] { OnDelete(); });
-    OnCommand(1023, BN_CLICKED, [this] { OnFind(); });
     OnCommand(1036, BN_CLICKED, [this] { EndDialog(1); });
 }
 
@@ -155,31 +135,6 @@ CollaboratorRow CCollaboratorsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborato
     return row;
 }
 
-void CCollaboratorsDlg::SetupColumns()
-{
-    m_columns = m_settings ? VisibleCollaboratorColumns(*m_settings) : std::vector<int>{0, 1, 2, 3, 5};
-    if (m_list != nullptr) {
-        m_list->DeleteAllColumns();
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_list->InsertColumn(int(i) + 1, LoadResString(HeaderStringId(m_columns[i])),
-                                 m_columns[i] == CollaboratorColumnID ? Qt::AlignRight : Qt::AlignLeft, 100);
-    }
-    if (m_settings == nullptr)
-        return;
-    int kind = m_settings->GetSetting("CollaboratorsDlgSortIndex", false)->GetInt(0);
-    bool up = m_settings->GetSetting("CollaboratorsDlgSortSortUp", false)->GetBool(CollaboratorDefaultSortUp(kind));
-    auto position = std::find(m_columns.begin(), m_columns.end(), kind);
-    if (position == m_columns.end()) {
-        kind = 0;
-        up = true;
-        m_settings->SetInt("CollaboratorsDlgSortIndex", 0);
-        m_settings->SetBool("CollaboratorsDlgSortSortUp", true);
-        position = m_columns.begin();
-    }
-    if (m_list != nullptr)
-        m_list->SetSortArrow(int(position - m_columns.begin()) + 1, up);
-}
-
 void CCollaboratorsDlg::FillList(std::int32_t selectId)
 {
     const int kind =
@@ -238,26 +193,6 @@ void CCollaboratorsDlg::FillList(std::int32_t selectId)
     UpdateButtons();
 }
 
-qmt_rest_api::IApiScheduleCollaborator* CCollaboratorsDlg::SelectedRecord() const
-{
-    const int index = m_list ? m_list->GetSelectedIndex() : -1;
-    return index >= 0 ? static_cast<qmt_rest_api::IApiScheduleCollaborator*>(m_list->GetItemData(index)) : nullptr;
-}
-
-std::int32_t CCollaboratorsDlg::SelectedId() const
-{
-    qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
-    return record ? record->GetID() : -1;
-}
-
-void CCollaboratorsDlg::SelectId(std::int32_t id)
-{
-    for (const CollaboratorRow& row : m_rows)
-        if (row.id == id && m_list != nullptr)
-            m_list->SelectItemByData(row.data);
-    UpdateButtons();
-}
-
 void CCollaboratorsDlg::UpdateButtons()
 {
     qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
@@ -273,22 +208,6 @@ void CCollaboratorsDlg::UpdateButtons()
     if (QWidget* remove = GetDlgItem(1021))
         remove->setEnabled(buttons.remove);
     qmt_controls::FocusIfNoControlFocused(*this, 1036);
-}
-
-void CCollaboratorsDlg::OnColumnClick(int position)
-{
-    if (position < 1 || position > int(m_columns.size()) || m_settings == nullptr)
-        return;
-    const int kind = m_columns[std::size_t(position - 1)];
-    const int stored = m_settings->GetSetting("CollaboratorsDlgSortIndex", false)->GetInt(0);
-    bool up = CollaboratorDefaultSortUp(kind);
-    if (kind == stored)
-        up = !m_settings->GetSetting("CollaboratorsDlgSortSortUp", false)->GetBool(CollaboratorDefaultSortUp(kind));
-    if (m_list != nullptr)
-        m_list->SetSortArrow(position, up);
-    m_settings->SetInt("CollaboratorsDlgSortIndex", kind);
-    m_settings->SetBool("CollaboratorsDlgSortSortUp", up);
-    FillList(SelectedId());
 }
 
 void CCollaboratorsDlg::OnAdd()
@@ -372,29 +291,6 @@ void CCollaboratorsDlg::OnDelete()
         const std::size_t at = std::min<std::size_t>(std::size_t(std::max(index, 0)), m_rows.size() - 1);
         SelectId(m_rows[at].id);
     }
-}
-
-void CCollaboratorsDlg::Find(const std::u16string& text)
-{
-    m_lastSearch = text;
-    if (m_list == nullptr || text.empty())
-        return;
-    const int start = m_list->GetSelectedIndex() + 1;
-    const int found = m_list->FindItemByText(ToQString(text), start);
-    if (found >= 0) {
-        m_list->SelectItemByData(m_list->GetItemData(found));
-        UpdateButtons();
-    }
-}
-
-void CCollaboratorsDlg::OnFind()
-{
-    CInputDlg input(this);
-    input.m_title = ResString(FindTitleStringId);
-    input.m_prompt = ResString(FindPromptStringId);
-    input.m_value = m_lastSearch;
-    if (input.DoModal() == IDOK)
-        Find(input.m_value);
 }
 
 void MarkCollaboratorsSettingsToSave(qmt_settings::ISettings* settings)

@@ -1,5 +1,7 @@
 #include "SchedulesDlg.h"
 
+#include "AccountLists.h"
+
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
 #include <GroupDisplay.h>
@@ -44,6 +46,8 @@ struct MenuCommand
 constexpr MenuCommand kMenuCommands[] = {
     {32943, ScheduleColumnOwner},        {32952, ScheduleColumnScheduleID},  {32958, ScheduleColumnState},
     {32948, ScheduleColumnLastOpenedAt}, {32947, ScheduleColumnDescription}, {32954, -1}};
+
+const ListSortKeys kSortKeys{"SchedulesDlgSortIndex", "SchedulesDlgSortSortUp", DefaultSortUp};
 
 } // namespace
 
@@ -129,27 +133,9 @@ bool CSchedulesDlg::OnInitDialog()
 void CSchedulesDlg::SetupColumns()
 {
     m_columns = m_settings ? VisibleScheduleColumns(*m_settings) : std::vector<int>{0, 4, 5};
-    if (m_list != nullptr) {
-        m_list->DeleteAllColumns();
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_list->InsertColumn(int(i) + 1, LoadResString(HeaderStringId(m_columns[i])),
-                                 m_columns[i] == ScheduleColumnScheduleID ? Qt::AlignRight : Qt::AlignLeft,
-                                 100);
-    }
-    if (m_settings == nullptr)
-        return;
-    int kind = m_settings->GetSetting("SchedulesDlgSortIndex", false)->GetInt(0);
-    auto position = std::find(m_columns.begin(), m_columns.end(), kind);
-    bool up = m_settings->GetSetting("SchedulesDlgSortSortUp", false)->GetBool(DefaultSortUp(kind));
-    if (position == m_columns.end()) {
-        kind = 0;
-        up = true;
-        m_settings->SetInt("SchedulesDlgSortIndex", 0);
-        m_settings->SetBool("SchedulesDlgSortSortUp", true);
-        position = m_columns.begin();
-    }
-    if (m_list != nullptr)
-        m_list->SetSortArrow(int(position - m_columns.begin()) + 1, up);
+    ShowListColumns(m_list, m_columns, HeaderStringId, ScheduleColumnScheduleID);
+    if (m_settings != nullptr)
+        RestoreListSort(*m_settings, kSortKeys, m_columns, m_list);
 }
 
 void CSchedulesDlg::FillList(std::int32_t selectId)
@@ -222,18 +208,8 @@ std::u16string CSchedulesDlg::SelectedApiId() const
 
 void CSchedulesDlg::OnColumnClick(int position)
 {
-    if (position < 1 || position > int(m_columns.size()) || m_settings == nullptr)
-        return;
-    const int kind = m_columns[std::size_t(position - 1)];
-    const int stored = m_settings->GetSetting("SchedulesDlgSortIndex", false)->GetInt(0);
-    bool up = DefaultSortUp(kind);
-    if (kind == stored)
-        up = !m_settings->GetSetting("SchedulesDlgSortSortUp", false)->GetBool(DefaultSortUp(kind));
-    if (m_list != nullptr)
-        m_list->SetSortArrow(position, up);
-    m_settings->SetInt("SchedulesDlgSortIndex", kind);
-    m_settings->SetBool("SchedulesDlgSortSortUp", up);
-    FillList(SelectedId());
+    if (ClickListColumn(m_settings, kSortKeys, m_columns, position, m_list))
+        FillList(SelectedId());
 }
 
 void CSchedulesDlg::ToggleMenuCommand(int command)

@@ -31,10 +31,7 @@ constexpr int OwnUserStringId = 845;
 constexpr int NoAccountStringId = 6630;
 constexpr int UndoStringId = 6641;
 constexpr int ChangeRefusedStringId = 6618;
-constexpr int FindTitleStringId = 11600;
-constexpr int FindPromptStringId = 11601;
 constexpr int DescriptionMaxChars = 200;
-constexpr const char16_t* kNameFormat = u"%{name}";
 // The rights radio buttons in the order of UserRights.
 constexpr int kRightsButtons[] = {1058, 1055, 1056};
 
@@ -59,6 +56,11 @@ std::u16string Text(const char16_t* text)
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
+const CCollaboratorListDlg::ListTraits kListTraits{
+    "UserRightsDlgUserDisplayNameFormat",
+    {"UserRightsDlgSortIndex", "UserRightsDlgSortSortUp", UserRightsDefaultSortUp},
+    HeaderStringId, UserRightsColumnID, VisibleUserRightsColumns, {0, 1, 2, 3}};
+
 } // namespace
 
 // ---- the rights list
@@ -66,32 +68,10 @@ std::u16string Text(const char16_t* text)
 CUserRightsDlg::CUserRightsDlg(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings, qmt_data::IData* data,
                                qmt_rest_api::IApiSchedule*,
                                std::vector<qmt_rest_api::IApiScheduleCollaborator*>& collaborators, QWidget* parent)
-    : CResizeDialog(UserRightsTemplateId, parent), m_rest(rest), m_settings(settings), m_data(data),
+    : CCollaboratorListDlg(UserRightsTemplateId, settings, kListTraits, parent), m_rest(rest), m_data(data),
       m_records(collaborators)
 {
-    const std::u16string format =
-        settings ? Text(settings->GetSetting("UserRightsDlgUserDisplayNameFormat", true)->GetString(kNameFormat))
-                 : kNameFormat;
-    try {
-        m_nameFormat.SetFormat(format, kNameFormat);
-    } catch (...) {
-        m_nameFormat.SetFormat(kNameFormat, kNameFormat);
-    }
-    m_list = Control<CCustomListCtrl>(1019);
-    if (m_list != nullptr) {
-        connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-            if (!m_filling)
-                UpdateButtons();
-        });
-        connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-            if (QWidget* edit = GetDlgItem(1022); edit != nullptr && edit->isEnabled())
-                OnEdit();
-        });
-        connect(m_list->header(), &QHeaderView::sectionClicked, this,
-                [this](int section) { OnColumnClick(section); });
-    }
     OnCommand(1022, BN_CLICKED, [this] { OnEdit(); });
-    OnCommand(1023, BN_CLICKED, [this] { OnFind(); });
     OnCommand(1036, BN_CLICKED, [this] { EndDialog(1); });
 }
 
@@ -159,31 +139,6 @@ CollaboratorRow CUserRightsDlg::MakeRow(qmt_rest_api::IApiScheduleCollaborator* 
     return row;
 }
 
-void CUserRightsDlg::SetupColumns()
-{
-    m_columns = m_settings ? VisibleUserRightsColumns(*m_settings) : std::vector<int>{0, 1, 2, 3};
-    if (m_list != nullptr) {
-        m_list->DeleteAllColumns();
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_list->InsertColumn(int(i) + 1, LoadResString(HeaderStringId(m_columns[i])),
-                                 m_columns[i] == UserRightsColumnID ? Qt::AlignRight : Qt::AlignLeft, 100);
-    }
-    if (m_settings == nullptr)
-        return;
-    int kind = m_settings->GetSetting("UserRightsDlgSortIndex", false)->GetInt(0);
-    bool up = m_settings->GetSetting("UserRightsDlgSortSortUp", false)->GetBool(UserRightsDefaultSortUp(kind));
-    auto position = std::find(m_columns.begin(), m_columns.end(), kind);
-    if (position == m_columns.end()) {
-        kind = 0;
-        up = true;
-        m_settings->SetInt("UserRightsDlgSortIndex", 0);
-        m_settings->SetBool("UserRightsDlgSortSortUp", true);
-        position = m_columns.begin();
-    }
-    if (m_list != nullptr)
-        m_list->SetSortArrow(int(position - m_columns.begin()) + 1, up);
-}
-
 void CUserRightsDlg::FillList(std::int32_t selectId)
 {
     const int kind =
@@ -230,26 +185,6 @@ void CUserRightsDlg::FillList(std::int32_t selectId)
     UpdateButtons();
 }
 
-qmt_rest_api::IApiScheduleCollaborator* CUserRightsDlg::SelectedRecord() const
-{
-    const int index = m_list ? m_list->GetSelectedIndex() : -1;
-    return index >= 0 ? static_cast<qmt_rest_api::IApiScheduleCollaborator*>(m_list->GetItemData(index)) : nullptr;
-}
-
-std::int32_t CUserRightsDlg::SelectedId() const
-{
-    qmt_rest_api::IApiScheduleCollaborator* record = SelectedRecord();
-    return record ? record->GetID() : -1;
-}
-
-void CUserRightsDlg::SelectId(std::int32_t id)
-{
-    for (const CollaboratorRow& row : m_rows)
-        if (row.id == id && m_list != nullptr)
-            m_list->SelectItemByData(row.data);
-    UpdateButtons();
-}
-
 bool CUserRightsDlg::MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const
 {
     if (record == nullptr || Schedule() == nullptr)
@@ -262,22 +197,6 @@ void CUserRightsDlg::UpdateButtons()
     if (QWidget* edit = GetDlgItem(1022))
         edit->setEnabled(MayEdit(SelectedRecord()));
     qmt_controls::FocusIfNoControlFocused(*this, 1036);
-}
-
-void CUserRightsDlg::OnColumnClick(int position)
-{
-    if (position < 1 || position > int(m_columns.size()) || m_settings == nullptr)
-        return;
-    const int kind = m_columns[std::size_t(position - 1)];
-    const int stored = m_settings->GetSetting("UserRightsDlgSortIndex", false)->GetInt(0);
-    bool up = UserRightsDefaultSortUp(kind);
-    if (kind == stored)
-        up = !m_settings->GetSetting("UserRightsDlgSortSortUp", false)->GetBool(UserRightsDefaultSortUp(kind));
-    if (m_list != nullptr)
-        m_list->SetSortArrow(position, up);
-    m_settings->SetInt("UserRightsDlgSortIndex", kind);
-    m_settings->SetBool("UserRightsDlgSortSortUp", up);
-    FillList(SelectedId());
 }
 
 void CUserRightsDlg::OnEdit()
@@ -315,28 +234,6 @@ void CUserRightsDlg::OnEdit()
     }
     if (endCode == IDOK)
         FillList(record->GetID());
-}
-
-void CUserRightsDlg::Find(const std::u16string& text)
-{
-    m_lastSearch = text;
-    if (m_list == nullptr || text.empty())
-        return;
-    const int found = m_list->FindItemByText(ToQString(text), m_list->GetSelectedIndex() + 1);
-    if (found >= 0) {
-        m_list->SelectItemByData(m_list->GetItemData(found));
-        UpdateButtons();
-    }
-}
-
-void CUserRightsDlg::OnFind()
-{
-    CInputDlg input(this);
-    input.m_title = ResString(FindTitleStringId);
-    input.m_prompt = ResString(FindPromptStringId);
-    input.m_value = m_lastSearch;
-    if (input.DoModal() == IDOK)
-        Find(input.m_value);
 }
 
 void MarkUserRightsSettingsToSave(qmt_settings::ISettings* settings)

@@ -10,16 +10,13 @@
 // and the admins' rights stay full. Only a post answered with result 0
 // ends the permit dialog with OK.
 
-#include "CollaboratorRules.h"
+#include "CollaboratorListDlg.h"
 #include "RightsRules.h"
 
 #include <Dialog.h>
-#include <ResizeDialog.h>
-#include <StringFormatter.h>
 #include <string>
 #include <vector>
 
-class CCustomListCtrl;
 namespace qmt_data {
 class IData;
 class IEmployeeAccess;
@@ -37,7 +34,7 @@ namespace qmt_settings {
 class ISettings;
 }
 
-class CUserRightsDlg : public CResizeDialog
+class CUserRightsDlg : public CCollaboratorListDlg
 {
     Q_OBJECT
 public:
@@ -47,43 +44,27 @@ public:
                    qmt_rest_api::IApiSchedule* schedule,
                    std::vector<qmt_rest_api::IApiScheduleCollaborator*>& collaborators, QWidget* parent = nullptr);
 
-    const std::vector<qmt_account::CollaboratorRow>& Rows() const { return m_rows; }
-    const std::vector<int>& Columns() const { return m_columns; }
-    std::int32_t SelectedId() const;
-    void SelectId(std::int32_t id);
-    void OnColumnClick(int position);
-    void Find(const std::u16string& text);
     // The rights of a collaborator (full for the owner and the admins).
     std::int32_t UserRightsOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
     // Opens the permit dialog for the selected collaborator, when the
     // logged-in user may change that collaborator's rights.
-    void OnEdit();
+    void OnEdit() override;
 
 protected:
     bool OnInitDialog() override;
     void done(int result) override;
+    void FillList(std::int32_t selectId) override;
+    void UpdateButtons() override;
 
 private:
-    void SetupColumns();
-    void FillList(std::int32_t selectId);
-    void UpdateButtons();
     qmt_account::CollaboratorRow MakeRow(qmt_rest_api::IApiScheduleCollaborator* record) const;
-    qmt_rest_api::IApiScheduleCollaborator* SelectedRecord() const;
     qmt_data::IUserPermit* PermitOf(qmt_rest_api::IApiScheduleCollaborator& collaborator) const;
     bool MayEdit(qmt_rest_api::IApiScheduleCollaborator* record) const;
     qmt_rest_api::IApiSchedule* Schedule() const;
-    void OnFind();
 
     qmt_rest::CRestAPI* m_rest;
-    qmt_settings::ISettings* m_settings;
     qmt_data::IData* m_data;
     std::vector<qmt_rest_api::IApiScheduleCollaborator*>& m_records;
-    std::vector<qmt_account::CollaboratorRow> m_rows;
-    std::vector<int> m_columns;
-    stk::CStringFormatter m_nameFormat;
-    std::u16string m_lastSearch;
-    bool m_filling = false;
-    CCustomListCtrl* m_list = nullptr;
 };
 
 class CUserSpecificationDlg : public CDialog

@@ -82,19 +82,6 @@ void SetUpDoubleEdit(CDialog& page, int editId, int spinId, const SizeLimits& li
         spin->SetBuddy(page.GetDlgItem(editId));
 }
 
-// The font list and the size edit with its spin button, which both font
-// pages have under the same ids; the size is pulled into the limits.
-constexpr int kFontListId = 1183;
-constexpr int kFontSizeId = 1182;
-constexpr int kFontSizeSpinId = 1184;
-void SetUpFontControls(CDialog& page, bool trueTypeOnly, const SizeLimits& limits, double& size)
-{
-    if (auto* fonts = page.Control<CFontComboBox>(kFontListId))
-        fonts->FillFonts(trueTypeOnly);
-    SetUpDoubleEdit(page, kFontSizeId, kFontSizeSpinId, limits);
-    size = limits.Clamp(size);
-}
-
 void FillCombo(CDialog& page, int comboId, int firstStringId, int count)
 {
     if (auto* combo = page.Control<QComboBox>(comboId)) {
@@ -256,6 +243,29 @@ void CHostSettingsPage::FocusIfNone(int controlId)
         control->setFocus();
 }
 
+// ---- font pages -----------------------------------------------------------
+
+template <class Values> bool CFontPage<Values>::OnInitDialog()
+{
+    constexpr int sizeSpinId = 1184;
+    if (auto* fonts = this->template Control<CFontComboBox>(FontListId))
+        fonts->FillFonts(Values::TrueTypeFontsOnly(this->m_settings));
+    const SizeLimits limits = Values::FontSizeLimits(this->m_settings);
+    SetUpDoubleEdit(*this, SizeId, sizeSpinId, limits);
+    // The size is pulled into the limits.
+    this->m_values.fontSize = limits.Clamp(this->m_values.fontSize);
+    return CHostSettingsPage::OnInitDialog();
+}
+
+template <class Values> void CFontPage<Values>::DoDataExchange(CDataExchange& dx)
+{
+    DDX_FontName(dx, FontListId, this->m_values.fontName);
+    DDX_Number<CDoubleEdit>(dx, SizeId, this->m_values.fontSize);
+}
+
+template class CFontPage<FontsPageValues>;
+template class CFontPage<PrintFontPageValues>;
+
 // ---- view settings --------------------------------------------------------
 
 const int CViewSettingsChildCellsDlg::TemplateId = 1465;
@@ -369,21 +379,8 @@ void CViewSettingsChildDataInputDlg::DoDataExchange(CDataExchange& dx)
 const int CViewSettingsChildFontsDlg::TemplateId = 1466;
 
 CViewSettingsChildFontsDlg::CViewSettingsChildFontsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CFontPage(TemplateId, settings, parent)
 {
-}
-
-bool CViewSettingsChildFontsDlg::OnInitDialog()
-{
-    SetUpFontControls(*this, FontsPageValues::TrueTypeFontsOnly(m_settings),
-                      FontsPageValues::FontSizeLimits(m_settings), m_values.fontSize);
-    return CHostSettingsPage::OnInitDialog();
-}
-
-void CViewSettingsChildFontsDlg::DoDataExchange(CDataExchange& dx)
-{
-    DDX_FontName(dx, 1183, m_values.fontName);
-    DDX_Number<CDoubleEdit>(dx, SizeId, m_values.fontSize);
 }
 
 const int CViewSettingsChildGroupsDlg::TemplateId = 1471;
@@ -549,21 +546,13 @@ const int CReportsSettingsChildPrintGeneralDlg::TemplateId = 1504;
 
 CReportsSettingsChildPrintGeneralDlg::CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings,
                                                                            QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CFontPage(TemplateId, settings, parent)
 {
-}
-
-bool CReportsSettingsChildPrintGeneralDlg::OnInitDialog()
-{
-    SetUpFontControls(*this, PrintFontPageValues::TrueTypeFontsOnly(m_settings),
-                      PrintFontPageValues::FontSizeLimits(m_settings), m_values.fontSize);
-    return CHostSettingsPage::OnInitDialog();
 }
 
 void CReportsSettingsChildPrintGeneralDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_FontName(dx, 1183, m_values.fontName);
-    DDX_Number<CDoubleEdit>(dx, SizeId, m_values.fontSize);
+    CFontPage::DoDataExchange(dx);
     DDX_Check(dx, 1286, m_values.extraTextBorder);
     DDX_Check(dx, 1287, m_values.reopenAfterPreview);
 }

@@ -72,6 +72,21 @@ protected:
     virtual void BeforeSave() {}
 };
 
+// A page of a font name and size: the font list and the size edit with its
+// spin button, under the same ids on every such page. Before the values show
+// the list is filled and the size edit kept to the limits of the values.
+template <class Values> class CFontPage : public CValuesPage<Values>
+{
+public:
+    static constexpr int FontListId = 1183;
+    static constexpr int SizeId = 1182;
+    using CValuesPage<Values>::CValuesPage;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
 // ---- view settings --------------------------------------------------------
 
 class CViewSettingsChildCellsDlg : public CValuesPage<CellsPageValues>
@@ -119,17 +134,12 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildFontsDlg : public CValuesPage<FontsPageValues>
+class CViewSettingsChildFontsDlg : public CFontPage<FontsPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
-    static constexpr int SizeId = 1182;
     explicit CViewSettingsChildFontsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
-
-protected:
-    bool OnInitDialog() override;
-    void DoDataExchange(CDataExchange& dx) override;
 };
 
 class CViewSettingsChildGroupsDlg : public CValuesPage<GroupsPageValues>
@@ -224,17 +234,15 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildPrintGeneralDlg : public CValuesPage<PrintFontPageValues>
+class CReportsSettingsChildPrintGeneralDlg : public CFontPage<PrintFontPageValues>
 {
     Q_OBJECT
 public:
     static const int TemplateId;
-    static constexpr int SizeId = 1182;
     explicit CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings,
                                                   QWidget* parent = nullptr);
 
 protected:
-    bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 

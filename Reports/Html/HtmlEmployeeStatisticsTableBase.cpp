@@ -13,16 +13,6 @@ constexpr int kAlignLeft = 1;
 constexpr int kAlignCentre = 2;
 constexpr int kAlignRight = 3;
 
-constexpr int kNoDataStringId = 50901;
-
-// Caption texts of the plug-in's table.
-constexpr int kEmployeeCaption = 4;
-constexpr int kPersonnelNumberCaption = 5;
-constexpr int kTotalCaption = 10;
-constexpr int kAmountCaption = 11;
-constexpr int kPeriodCaption = 12;
-constexpr int kNameCaption = 13;
-constexpr int kPersonnelNumberColumnCaption = 14;
 
 const char16_t* Text(const char16_t* text)
 {
@@ -36,7 +26,64 @@ htk::CHtmlTableCell* AddTextCell(htk::CHtmlTableRow& row, const std::u16string& 
     return cell;
 }
 
+// The alignments in the order of StatisticsCellAlignment.
+static_assert(kAlignCentre == kAlignLeft + 1 && kAlignRight == kAlignLeft + 2);
+int Alignment(StatisticsCellAlignment alignment)
+{
+    return kAlignLeft + static_cast<int>(alignment);
+}
+
 } // namespace
+
+// The header row goes to the table's head, an entry's rows to its body; the
+// totals' rows are marked "total-amount".
+class CReportHtmlEmployeeStatisticsTableBase::TableSink final : public IStatisticsTableSink
+{
+public:
+    TableSink(const CReportHtmlEmployeeStatisticsTableBase& output, htk::CHtmlTable& table, bool allEmployees,
+              qmt_data::IEmployee* entry)
+        : m_output(output), m_table(table), m_allEmployees(allEmployees), m_entry(entry)
+    {
+    }
+
+    void BeginHeaderRow() { m_row = m_table.head.AddRow(); }
+
+    void AddHeaderCell(const std::u16string& text, StatisticsCellAlignment alignment) override
+    {
+        AddTextCell(*m_row, text, Alignment(alignment));
+    }
+
+    void BeginRow(std::size_t index, std::size_t count) override
+    {
+        m_row = m_table.body.AddRow();
+        if (m_entry == nullptr)
+            m_row->AddClass(u"total-amount");
+        if (m_allEmployees && index == 0)
+            m_output.AddLeadingCells(*m_row, m_entry, static_cast<int>(count));
+    }
+
+    void AddCell(const StatisticsTableCell& model) override
+    {
+        htk::CHtmlTableCell* cell = AddTextCell(*m_row, model.text, Alignment(model.alignment));
+        if (model.period) {
+            cell->colspan = model.columnSpan;
+            cell->AddClass(u"period");
+        }
+        if (model.amount)
+            cell->AddClass(u"amount");
+        if (model.totalPeriod)
+            cell->AddClass(u"total-period");
+    }
+
+    void EndRow(bool) override {}
+
+private:
+    const CReportHtmlEmployeeStatisticsTableBase& m_output;
+    htk::CHtmlTable& m_table;
+    bool m_allEmployees;
+    qmt_data::IEmployee* m_entry;
+    htk::CHtmlTableRow* m_row = nullptr;
+};
 
 CReportHtmlEmployeeStatisticsTableBase::CReportHtmlEmployeeStatisticsTableBase(
     qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
@@ -133,12 +180,13 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPageCaption(qmt_dat
     std::u16string out;
     HtmlCaptionLines lines;
     if (employee != nullptr) {
-        lines.emplace_back(LoadCaptionString(kEmployeeCaption) + u":", GetDisplayName(employee));
-        lines.emplace_back(LoadCaptionString(kPersonnelNumberCaption) + u":", Text(employee->GetPersonnelNumber()));
+        lines.emplace_back(LoadCaptionString(StatisticsEmployeeCaption) + u":", GetDisplayName(employee));
+        lines.emplace_back(LoadCaptionString(StatisticsPersonnelNumberCaption) + u":",
+                           Text(employee->GetPersonnelNumber()));
     } else if (total) {
         htk::CHtmlDiv div;
         div.AddClass(u"total-amount");
-        div.text = htk::EscapeMultilineText(LoadCaptionString(kTotalCaption));
+        div.text = htk::EscapeMultilineText(LoadCaptionString(StatisticsTotalCaption));
         out += div.ToString(IsPretty()) + u"\n";
     }
     for (const auto& line : m_statistics.GetCaptionLines())
@@ -152,109 +200,34 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(boo
                                                                             qmt_data::IEmployee* entry)
 {
     if (m_statistics.GetIncludedEmployees().empty())
-        return FormatNoDataDiv(kNoDataStringId) + u"\n";
+        return FormatNoDataDiv(kStatisticsNoDataStringId) + u"\n";
     htk::CHtmlTable table;
     table.AddClass(u"statistics");
     m_usedStyleSheets.push_back(GetStatisticsTableStyleSheet());
-    AddHeaderRow(table, allEmployees);
+    const StatisticsTableCaptions captions = StatisticsTableCaptions::Load(*this);
+    TableSink header(*this, table, allEmployees, nullptr);
+    header.BeginHeaderRow();
+    WalkHeaderRow(allEmployees, captions, header);
     const std::vector<qmt_data::IEmployee*> entries =
         allEmployees ? GetTableEntries() : std::vector<qmt_data::IEmployee*>{entry};
     for (qmt_data::IEmployee* listed : entries) {
-        if (m_statistics.GetLayoutSideBySide())
-            AddSideBySideRows(table, allEmployees, listed);
-        else
-            AddStackedRows(table, allEmployees, listed);
+        TableSink rows(*this, table, allEmployees, listed);
+        WalkEntryRows(listed, captions, rows);
     }
     return table.ToString(IsPretty()) + u"\n";
-}
-
-void CReportHtmlEmployeeStatisticsTableBase::AddHeaderRow(htk::CHtmlTable& table, bool allEmployees) const
-{
-    htk::CHtmlTableRow* row = table.head.AddRow();
-    if (allEmployees) {
-        AddTextCell(*row, LoadCaptionString(kNameCaption), kAlignLeft);
-        AddTextCell(*row, LoadCaptionString(kPersonnelNumberColumnCaption), kAlignLeft);
-    }
-    if (m_statistics.GetLayoutSideBySide()) {
-        if (m_statistics.GetPeriodCaptions().size() >= 2)
-            AddTextCell(*row, LoadCaptionString(kPeriodCaption), kAlignLeft);
-        for (const std::u16string& caption : m_statistics.GetColumnCaptions())
-            AddTextCell(*row, caption, kAlignRight);
-        if (IsAmountColumnShown())
-            AddTextCell(*row, LoadCaptionString(kAmountCaption), kAlignRight);
-        return;
-    }
-    AddTextCell(*row, m_statistics.GetFirstColumnHeader(), kAlignLeft);
-    for (const std::u16string& header : m_statistics.GetValueHeaders())
-        AddTextCell(*row, header, kAlignRight);
 }
 
 void CReportHtmlEmployeeStatisticsTableBase::AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry,
                                                               int rowCount) const
 {
     if (entry == nullptr) {
-        htk::CHtmlTableCell* cell = AddTextCell(row, LoadCaptionString(kTotalCaption), kAlignLeft);
+        htk::CHtmlTableCell* cell = AddTextCell(row, LoadCaptionString(StatisticsTotalCaption), kAlignLeft);
         cell->colspan = 2;
         cell->rowspan = rowCount;
         return;
     }
     AddTextCell(row, GetDisplayName(entry), kAlignLeft)->rowspan = rowCount;
     AddTextCell(row, Text(entry->GetPersonnelNumber()), kAlignLeft)->rowspan = rowCount;
-}
-
-void CReportHtmlEmployeeStatisticsTableBase::AddSideBySideRows(htk::CHtmlTable& table, bool allEmployees,
-                                                                qmt_data::IEmployee* entry) const
-{
-    std::vector<StatisticsSideBySideRow> rows;
-    bool lastIsTotalPeriod = false;
-    BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
-    const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
-    const bool amount = IsAmountColumnShown();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        htk::CHtmlTableRow* row = table.body.AddRow();
-        if (entry == nullptr)
-            row->AddClass(u"total-amount");
-        if (allEmployees && r == 0)
-            AddLeadingCells(*row, entry, static_cast<int>(rows.size()));
-        const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            htk::CHtmlTableCell* cell = AddTextCell(*row, rows[r][c], c == 0 && periods ? kAlignLeft : kAlignRight);
-            if (amount && c + 1 == rows[r].size())
-                cell->AddClass(u"amount");
-            if (totalPeriod)
-                cell->AddClass(u"total-period");
-        }
-    }
-}
-
-void CReportHtmlEmployeeStatisticsTableBase::AddStackedRows(htk::CHtmlTable& table, bool allEmployees,
-                                                             qmt_data::IEmployee* entry) const
-{
-    std::vector<StatisticsStackedRow> rows;
-    BuildStackedRows(entry, rows, LoadCaptionString(kAmountCaption));
-    const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const StatisticsStackedRow& model = rows[r];
-        htk::CHtmlTableRow* row = table.body.AddRow();
-        if (entry == nullptr)
-            row->AddClass(u"total-amount");
-        if (allEmployees && r == 0)
-            AddLeadingCells(*row, entry, static_cast<int>(rows.size()));
-        for (std::size_t c = 0; c < model.cells.size(); ++c) {
-            const bool first = c == 0;
-            htk::CHtmlTableCell* cell = AddTextCell(
-                *row, model.cells[c],
-                first ? (model.kind == StatisticsRowKind::Period ? kAlignCentre : kAlignLeft) : kAlignRight);
-            if (first && model.kind == StatisticsRowKind::Period) {
-                cell->colspan = static_cast<int>(m_statistics.GetValueHeaders().size()) + 1;
-                cell->AddClass(u"period");
-            }
-            if (model.kind == StatisticsRowKind::Amount)
-                cell->AddClass(u"amount");
-            if (periods && model.totalPeriod)
-                cell->AddClass(u"total-period");
-        }
-    }
 }
 
 } // namespace qmt_reports

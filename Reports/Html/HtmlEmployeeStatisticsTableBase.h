@@ -38,11 +38,10 @@ public:
 private:
     void Build();
     std::u16string FormatPage(const std::u16string& content) const;
-    void AddHeaderRow(htk::CHtmlTable& table, bool allEmployees) const;
-    void AddSideBySideRows(htk::CHtmlTable& table, bool allEmployees, qmt_data::IEmployee* entry) const;
-    void AddStackedRows(htk::CHtmlTable& table, bool allEmployees, qmt_data::IEmployee* entry) const;
     // The name cells of an entry's first row in the table for all employees.
     void AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry, int rowCount) const;
+
+    class TableSink;
 
     const CReportStatisticsBase& m_statistics;
 };

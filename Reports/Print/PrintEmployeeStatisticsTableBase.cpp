@@ -15,17 +15,7 @@ constexpr int kAlignLeft = 0;
 constexpr int kAlignCentre = 1;
 constexpr int kAlignRight = 2;
 
-constexpr int kNoDataStringId = 50901;
 constexpr int kValueColumnWeight = 10;
-
-// Caption texts of the plug-in's table.
-constexpr int kEmployeeCaption = 4;
-constexpr int kPersonnelNumberCaption = 5;
-constexpr int kTotalCaption = 10;
-constexpr int kAmountCaption = 11;
-constexpr int kPeriodCaption = 12;
-constexpr int kNameCaption = 13;
-constexpr int kPersonnelNumberColumnCaption = 14;
 
 const char16_t* Text(const char16_t* text)
 {
@@ -45,7 +35,71 @@ void TagCells(ITableRow& row, const char16_t* tag)
         row.GetCell(i)->AddTag(tag);
 }
 
+// The alignments in the order of StatisticsCellAlignment.
+static_assert(kAlignCentre == kAlignLeft + 1 && kAlignRight == kAlignLeft + 2);
+int Alignment(StatisticsCellAlignment alignment)
+{
+    return kAlignLeft + static_cast<int>(alignment);
+}
+
 } // namespace
+
+// The header row goes to the table's header, an entry's rows to its body,
+// each with the name cells in the table for all employees; a period's caption
+// row keeps to the row after it.
+class CReportPrintEmployeeStatisticsTableBase::TableSink final : public IStatisticsTableSink
+{
+public:
+    TableSink(CReportPrintEmployeeStatisticsTableBase& output, ITable& table, bool allEmployees,
+              qmt_data::IEmployee* entry)
+        : m_output(output), m_table(table), m_allEmployees(allEmployees), m_entry(entry)
+    {
+    }
+
+    void BeginHeaderRow() { m_row = m_table.GetHeader()->AddRow(-1); }
+
+    void AddHeaderCell(const std::u16string& text, StatisticsCellAlignment alignment) override
+    {
+        ::qmt_reports::AddCell(*m_row, text, Alignment(alignment));
+    }
+
+    void BeginRow(std::size_t index, std::size_t count) override
+    {
+        m_row = m_table.GetBody()->AddRow(-1);
+        m_added.push_back(m_row);
+        if (m_allEmployees)
+            m_output.AddLeadingCells(*m_row, m_entry, index == 0, index + 1 == count);
+    }
+
+    void AddCell(const StatisticsTableCell& model) override
+    {
+        ITableCell* cell = ::qmt_reports::AddCell(*m_row, model.text, Alignment(model.alignment));
+        if (model.period) {
+            cell->SetColumnSpan(model.columnSpan);
+            cell->AddTag(u"period");
+        }
+        if (model.amount)
+            cell->AddTag(u"amount");
+        if (model.totalPeriod)
+            cell->AddTag(u"total-period");
+    }
+
+    void EndRow(bool periodRow) override
+    {
+        if (periodRow)
+            m_row->SetBreakAfter(false);
+    }
+
+    const std::vector<ITableRow*>& AddedRows() const { return m_added; }
+
+private:
+    CReportPrintEmployeeStatisticsTableBase& m_output;
+    ITable& m_table;
+    bool m_allEmployees;
+    qmt_data::IEmployee* m_entry;
+    ITableRow* m_row = nullptr;
+    std::vector<ITableRow*> m_added;
+};
 
 CReportPrintEmployeeStatisticsTableBase::CReportPrintEmployeeStatisticsTableBase(
     qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
@@ -79,12 +133,13 @@ int CReportPrintEmployeeStatisticsTableBase::GetCaptionItems(CaptionItems& items
     const std::size_t first = items.size();
     if (employee != nullptr) {
         if (*employee != nullptr) {
-            items.emplace_back(LoadCaptionString(kEmployeeCaption) + u":", GetDisplayName(*employee));
-            items.emplace_back(LoadCaptionString(kPersonnelNumberCaption) + u":",
+            items.emplace_back(LoadCaptionString(StatisticsEmployeeCaption) + u":",
+                               GetDisplayName(*employee));
+            items.emplace_back(LoadCaptionString(StatisticsPersonnelNumberCaption) + u":",
                                Text((*employee)->GetPersonnelNumber()));
         } else {
             // The totals: one line across both columns, then a blank line.
-            items.emplace_back(u"", LoadCaptionString(kTotalCaption));
+            items.emplace_back(u"", LoadCaptionString(StatisticsTotalCaption));
             items.emplace_back(u" ", u" ");
         }
     }
@@ -123,29 +178,15 @@ ITable* CReportPrintEmployeeStatisticsTableBase::CreateTable(IReport& document, 
 
 void CReportPrintEmployeeStatisticsTableBase::AddHeaderRow(ITable& table, bool allEmployees)
 {
-    ITableRow* row = table.GetHeader()->AddRow(-1);
-    if (allEmployees) {
-        AddCell(*row, LoadCaptionString(kNameCaption), kAlignLeft);
-        AddCell(*row, LoadCaptionString(kPersonnelNumberColumnCaption), kAlignLeft);
-    }
-    if (m_statistics.GetLayoutSideBySide()) {
-        if (m_statistics.GetPeriodCaptions().size() >= 2)
-            AddCell(*row, LoadCaptionString(kPeriodCaption), kAlignLeft);
-        for (const std::u16string& caption : m_statistics.GetColumnCaptions())
-            AddCell(*row, caption, kAlignRight);
-        if (IsAmountColumnShown())
-            AddCell(*row, LoadCaptionString(kAmountCaption), kAlignRight);
-        return;
-    }
-    AddCell(*row, m_statistics.GetFirstColumnHeader(), kAlignLeft);
-    for (const std::u16string& header : m_statistics.GetValueHeaders())
-        AddCell(*row, header, kAlignRight);
+    TableSink sink(*this, table, allEmployees, nullptr);
+    sink.BeginHeaderRow();
+    WalkHeaderRow(allEmployees, StatisticsTableCaptions::Load(*this), sink);
 }
 
 void CReportPrintEmployeeStatisticsTableBase::AddLeadingCells(ITableRow& row, qmt_data::IEmployee* entry,
                                                               bool firstRow, bool lastRow)
 {
-    const std::u16string name = entry ? GetDisplayName(entry) : LoadCaptionString(kTotalCaption);
+    const std::u16string name = entry ? GetDisplayName(entry) : LoadCaptionString(StatisticsTotalCaption);
     std::vector<ITableCell*> cells;
     if (firstRow) {
         cells.push_back(AddCell(row, name, kAlignLeft));
@@ -176,53 +217,9 @@ void CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table, bool a
 {
     const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
     const bool sideBySide = m_statistics.GetLayoutSideBySide();
-    std::vector<ITableRow*> added;
-    if (sideBySide) {
-        std::vector<StatisticsSideBySideRow> rows;
-        bool lastIsTotalPeriod = false;
-        BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
-        const bool amount = IsAmountColumnShown();
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            ITableRow* row = table.GetBody()->AddRow(-1);
-            added.push_back(row);
-            if (allEmployees)
-                AddLeadingCells(*row, entry, r == 0, r + 1 == rows.size());
-            const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                ITableCell* cell = AddCell(*row, rows[r][c], c == 0 && periods ? kAlignLeft : kAlignRight);
-                if (amount && c + 1 == rows[r].size())
-                    cell->AddTag(u"amount");
-                if (totalPeriod)
-                    cell->AddTag(u"total-period");
-            }
-        }
-    } else {
-        std::vector<StatisticsStackedRow> rows;
-        BuildStackedRows(entry, rows, LoadCaptionString(kAmountCaption));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const StatisticsStackedRow& model = rows[r];
-            ITableRow* row = table.GetBody()->AddRow(-1);
-            added.push_back(row);
-            if (allEmployees)
-                AddLeadingCells(*row, entry, r == 0, r + 1 == rows.size());
-            for (std::size_t c = 0; c < model.cells.size(); ++c) {
-                const bool first = c == 0;
-                const bool period = model.kind == StatisticsRowKind::Period;
-                ITableCell* cell = AddCell(*row, model.cells[c],
-                                           first ? (period ? kAlignCentre : kAlignLeft) : kAlignRight);
-                if (first && period) {
-                    cell->SetColumnSpan(static_cast<int>(m_statistics.GetValueHeaders().size()) + 1);
-                    cell->AddTag(u"period");
-                }
-                if (model.kind == StatisticsRowKind::Amount)
-                    cell->AddTag(u"amount");
-                if (periods && model.totalPeriod)
-                    cell->AddTag(u"total-period");
-            }
-            if (model.kind == StatisticsRowKind::Period)
-                row->SetBreakAfter(false);
-        }
-    }
+    TableSink sink(*this, table, allEmployees, entry);
+    WalkEntryRows(entry, StatisticsTableCaptions::Load(*this), sink);
+    const std::vector<ITableRow*>& added = sink.AddedRows();
     if (entry == nullptr)
         for (ITableRow* row : added)
             TagCells(*row, u"total-period");
@@ -254,7 +251,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintOneTable(IReport& document)
     const int firstPage = document.GetPageCount() - 1;
     int y = CaptionContentTops(document, nullptr).first;
     if (m_statistics.GetIncludedEmployees().empty()) {
-        y = AddResourceTextRow(document, firstPage, y, kNoDataStringId);
+        y = AddResourceTextRow(document, firstPage, y, kStatisticsNoDataStringId);
     } else {
         ITable* table = CreateTable(document, nullptr);
         // The page owns the table once it is added; a row that fails before

@@ -50,6 +50,8 @@ private:
     int PrintOneTable(qmt_print_lib::IReport& document);
     int PrintSections(qmt_print_lib::IReport& document);
 
+    class TableSink;
+
     const CReportStatisticsBase& m_statistics;
 };
 

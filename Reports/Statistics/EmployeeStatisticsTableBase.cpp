@@ -123,6 +123,78 @@ std::vector<qmt_data::IEmployee*> CReportEmployeeStatisticsTableBase::GetTableEn
     return entries;
 }
 
+void CReportEmployeeStatisticsTableBase::WalkHeaderRow(bool allEmployees, const StatisticsTableCaptions& captions,
+                                                       IStatisticsTableSink& sink) const
+{
+    if (!m_statistics)
+        return;
+    if (allEmployees) {
+        sink.AddHeaderCell(captions.name, StatisticsCellAlignment::Left);
+        sink.AddHeaderCell(captions.personnelNumber, StatisticsCellAlignment::Left);
+    }
+    if (m_statistics->GetLayoutSideBySide()) {
+        if (m_statistics->GetPeriodCaptions().size() >= 2)
+            sink.AddHeaderCell(captions.period, StatisticsCellAlignment::Left);
+        for (const std::u16string& caption : m_statistics->GetColumnCaptions())
+            sink.AddHeaderCell(caption, StatisticsCellAlignment::Right);
+        if (IsAmountColumnShown())
+            sink.AddHeaderCell(captions.amount, StatisticsCellAlignment::Right);
+        return;
+    }
+    sink.AddHeaderCell(m_statistics->GetFirstColumnHeader(), StatisticsCellAlignment::Left);
+    for (const std::u16string& header : m_statistics->GetValueHeaders())
+        sink.AddHeaderCell(header, StatisticsCellAlignment::Right);
+}
+
+void CReportEmployeeStatisticsTableBase::WalkEntryRows(qmt_data::IEmployee* entry,
+                                                       const StatisticsTableCaptions& captions,
+                                                       IStatisticsTableSink& sink) const
+{
+    if (!m_statistics)
+        return;
+    const bool periods = m_statistics->GetPeriodCaptions().size() >= 2;
+    if (m_statistics->GetLayoutSideBySide()) {
+        std::vector<StatisticsSideBySideRow> rows;
+        bool lastIsTotalPeriod = false;
+        BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
+        const bool amount = IsAmountColumnShown();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            sink.BeginRow(r, rows.size());
+            const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                StatisticsTableCell cell{rows[r][c]};
+                cell.alignment = c == 0 && periods ? StatisticsCellAlignment::Left : StatisticsCellAlignment::Right;
+                cell.amount = amount && c + 1 == rows[r].size();
+                cell.totalPeriod = totalPeriod;
+                sink.AddCell(cell);
+            }
+            sink.EndRow(false);
+        }
+        return;
+    }
+    std::vector<StatisticsStackedRow> rows;
+    BuildStackedRows(entry, rows, captions.amount);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const StatisticsStackedRow& model = rows[r];
+        const bool periodRow = model.kind == StatisticsRowKind::Period;
+        sink.BeginRow(r, rows.size());
+        for (std::size_t c = 0; c < model.cells.size(); ++c) {
+            const bool first = c == 0;
+            StatisticsTableCell cell{model.cells[c]};
+            cell.alignment = first ? (periodRow ? StatisticsCellAlignment::Centre : StatisticsCellAlignment::Left)
+                                   : StatisticsCellAlignment::Right;
+            if (first && periodRow) {
+                cell.columnSpan = static_cast<int>(m_statistics->GetValueHeaders().size()) + 1;
+                cell.period = true;
+            }
+            cell.amount = model.kind == StatisticsRowKind::Amount;
+            cell.totalPeriod = periods && model.totalPeriod;
+            sink.AddCell(cell);
+        }
+        sink.EndRow(periodRow);
+    }
+}
+
 const std::u16string& CReportEmployeeStatisticsTableBase::GetDisplayName(qmt_data::IEmployee* employee) const
 {
     static const std::u16string none;

@@ -44,6 +44,69 @@ struct StatisticsStackedRow
     bool operator==(const StatisticsStackedRow&) const = default;
 };
 
+// The captions of an entry's page or section by their index in the output's
+// caption table, and the string of the note shown when nobody is counted.
+enum StatisticsPageCaption : int
+{
+    StatisticsEmployeeCaption = 4,
+    StatisticsPersonnelNumberCaption = 5,
+    StatisticsTotalCaption = 10,
+};
+constexpr int kStatisticsNoDataStringId = 50901;
+
+// How the table outputs lay out a cell: its alignment (the outputs number
+// theirs in this order), the columns it spans and the marks ("period",
+// "amount", "total-period") it carries.
+enum class StatisticsCellAlignment
+{
+    Left,
+    Centre,
+    Right,
+};
+struct StatisticsTableCell
+{
+    const std::u16string& text;
+    StatisticsCellAlignment alignment = StatisticsCellAlignment::Right;
+    int columnSpan = 1;
+    bool period = false;
+    bool amount = false;
+    bool totalPeriod = false;
+};
+
+// The captions of the header row the outputs load from their caption table
+// (the amount's also labels the amount rows).
+struct StatisticsTableCaptions
+{
+    std::u16string name;
+    std::u16string personnelNumber;
+    std::u16string period;
+    std::u16string amount;
+
+    template <class Output> static StatisticsTableCaptions Load(const Output& output)
+    {
+        // Their indexes in the caption table.
+        return {output.LoadCaptionString(13), output.LoadCaptionString(14), output.LoadCaptionString(12),
+                output.LoadCaptionString(11)};
+    }
+};
+
+// What a table output does with the cells of a walk over the table: it makes
+// its own cells of them and adds what is its own (the name cells of an
+// entry's rows, the marks of a whole row) around them.
+class IStatisticsTableSink
+{
+public:
+    virtual void AddHeaderCell(const std::u16string& text, StatisticsCellAlignment alignment) = 0;
+    // A row of an entry begins: row index of count.
+    virtual void BeginRow(std::size_t index, std::size_t count) = 0;
+    virtual void AddCell(const StatisticsTableCell& cell) = 0;
+    // periodRow: the caption row of a period in the stacked layout.
+    virtual void EndRow(bool periodRow) = 0;
+
+protected:
+    ~IStatisticsTableSink() = default;
+};
+
 class CReportEmployeeStatisticsTableBase
 {
 public:
@@ -85,6 +148,15 @@ public:
     // order, then null for the totals when they are shown (two or more
     // employees).
     std::vector<qmt_data::IEmployee*> GetTableEntries() const;
+
+    // The walks of the table outputs, in the report's layout. The header
+    // row: the name columns (allEmployees), then the period or first column
+    // and a cell per value column.
+    void WalkHeaderRow(bool allEmployees, const StatisticsTableCaptions& captions, IStatisticsTableSink& sink) const;
+    // The rows of an entry (null: the totals), cell by cell after the name
+    // cells.
+    void WalkEntryRows(qmt_data::IEmployee* entry, const StatisticsTableCaptions& captions,
+                       IStatisticsTableSink& sink) const;
 
 private:
     std::vector<qmt_data::IEmployee*> m_employees;

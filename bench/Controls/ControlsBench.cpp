@@ -13,6 +13,7 @@
 
 #include "FlexListCtrl.h"
 #include "GridCtrl.h"
+#include "QtBenchmarkMain.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -211,14 +212,5 @@ BENCHMARK(BM_FlexListReferenceTableView)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Widgets need an application; offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv);
 }

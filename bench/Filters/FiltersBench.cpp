@@ -22,18 +22,18 @@
 // Goal: 300 ms.
 
 #include "Data.h"
-#include "DataDocument.h"
+#include "GeneratedSchedule.h"
 #include "Filter.h"
 #include "Filters.h"
 #include "PainterDC.h"
 #include "PlanServices.h"
 #include "PrintPreview.h"
+#include "QtBenchmarkMain.h"
 #include "ReportsDlg.h"
 #include "SettingSetsDlg.h"
 #include "ReportPrinting.h"
 #include "ScheduleTopGridBase.h"
 #include "SelectionState.h"
-#include "Unicode.h"
 
 #include <Dialog.h>
 #include <QApplication>
@@ -51,28 +51,12 @@
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kYears = 3;
+constexpr int kEmployees = vm::bench::kGeneratedEmployees;
 constexpr int kRows = 300;
 constexpr int kDays = 31;
 constexpr int kColumnWidth = 24;
 constexpr int kRowHeight = 20;
 constexpr std::size_t kListEntries = 50;
-
-qmt_data::CData& Schedule()
-{
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 365 * kYears + 1;
-        const std::string bytes = vm::bench::generateDataDocument(options);
-        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
-        return data.Load(document.c_str(), false, nullptr, nullptr);
-    }();
-    (void)loaded;
-    return data;
-}
 
 class CFilteredGrid final : public qmt_plan::CScheduleTopGridBase
 {
@@ -102,7 +86,7 @@ template <class Item, class Collection> std::vector<Item*> LongList(Collection* 
 
 void Repaint(benchmark::State& state, bool filtered, bool hideShifts = false)
 {
-    qmt_data::CData& data = Schedule();
+    qmt_data::CData& data = vm::bench::GeneratedSchedule();
     if (data.GetEmployees()->GetCount() != kEmployees) {
         state.SkipWithError("the generated schedule did not load");
         return;
@@ -282,7 +266,7 @@ void BM_ReportsDialogOpen(benchmark::State& state)
         state.SkipWithError("VM6Res.rcc not found beside the benchmark's folder");
         return;
     }
-    qmt_data::CData& data = Schedule();
+    qmt_data::CData& data = vm::bench::GeneratedSchedule();
     data.SetCurrentUser(1, true, 0);
     std::vector<qmt_app_api::ReportRegistration> records(kReportPages);
     std::vector<qmt_app_api::ReportRegistration*> reports;
@@ -333,13 +317,5 @@ BENCHMARK(BM_ReferenceSettingsDialogOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -8,39 +8,23 @@
 // window of usual size shows, what one frame of scrolling costs.
 
 #include "Data.h"
-#include "DataDocument.h"
+#include "GeneratedSchedule.h"
 #include "PainterDC.h"
 #include "PlanServices.h"
+#include "QtBenchmarkMain.h"
 #include "ScheduleTopGridBase.h"
 #include "SelectionState.h"
-#include "Unicode.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kYears = 3;
+constexpr int kEmployees = vm::bench::kGeneratedEmployees;
 constexpr int kRows = 300;
 constexpr int kDays = 31;
 constexpr int kColumnWidth = 24;
 constexpr int kRowHeight = 20;
-
-qmt_data::CData& Schedule()
-{
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 365 * kYears + 1;
-        const std::string bytes = vm::bench::generateDataDocument(options);
-        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
-        return data.Load(document.c_str(), false, nullptr, nullptr);
-    }();
-    (void)loaded;
-    return data;
-}
 
 // The window's part: no filter, and the days of the visible month built
 // together on the first miss of a line.
@@ -83,7 +67,7 @@ Scene MakeScene(qmt_data::CData& data)
 
 void Repaint(benchmark::State& state, bool cold, int rows = kRows)
 {
-    qmt_data::CData& data = Schedule();
+    qmt_data::CData& data = vm::bench::GeneratedSchedule();
     if (data.GetEmployees()->GetCount() != kEmployees) {
         state.SkipWithError("the generated schedule did not load");
         return;
@@ -136,14 +120,5 @@ BENCHMARK(BM_ScheduleGridScreenRepaintColdCaches)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    // Fonts and images need a GUI application; offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -11,14 +11,14 @@
 #include "CalendarView.h"
 #include "CalendarWnd.h"
 #include "Data.h"
-#include "DataDocument.h"
+#include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
+#include "QtBenchmarkMain.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
-#include "Unicode.h"
 #include "ViewFactory.h"
 #include "WindowMessage.h"
 
@@ -29,24 +29,8 @@
 
 namespace {
 
-constexpr int kEmployees = 500;
-constexpr int kYears = 3;
+constexpr int kEmployees = vm::bench::kGeneratedEmployees;
 constexpr int kDayWidth = 45;
-
-qmt_data::CData& Schedule()
-{
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 365 * kYears + 1;
-        const std::string bytes = vm::bench::generateDataDocument(options);
-        const std::u16string document = qmt_unicode_lib::Utf8ToWide(bytes.data(), bytes.size(), false);
-        return data.Load(document.c_str(), false, nullptr, nullptr);
-    }();
-    (void)loaded;
-    return data;
-}
 
 // The host's main window as far as the calendar asks it: the staff list's
 // current row is the generated schedule's first employee.
@@ -62,8 +46,8 @@ protected:
             return QWidget::event(event);
         auto* row = reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam);
         *row = {};
-        if (Schedule().GetEmployees()->GetCount() > 0)
-            row->employee = Schedule().GetEmployees()->GetAt(0);
+        if (vm::bench::GeneratedSchedule().GetEmployees()->GetCount() > 0)
+            row->employee = vm::bench::GeneratedSchedule().GetEmployees()->GetAt(0);
         message->result = 1;
         return true;
     }
@@ -97,7 +81,7 @@ std::unique_ptr<ShownView> ShowView(int viewIndex, int width, int height)
 
 bool ScheduleLoaded(benchmark::State& state)
 {
-    if (Schedule().GetEmployees()->GetCount() == kEmployees)
+    if (vm::bench::GeneratedSchedule().GetEmployees()->GetCount() == kEmployees)
         return true;
     state.SkipWithError("the generated schedule did not load");
     return false;
@@ -107,7 +91,7 @@ void CalendarRepaint(benchmark::State& state, bool cold)
 {
     if (!ScheduleLoaded(state))
         return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
+    qmt_plan::SetPlanServices({&vm::bench::GeneratedSchedule(), nullptr, {}, {}});
     {
         // A full-screen calendar: 31 day columns of about the schedule's width.
         std::unique_ptr<ShownView> view = ShowView(CalendarViewIndex, 100 + kDayWidth * 31, 720);
@@ -136,7 +120,7 @@ void ScheduleRepaint(benchmark::State& state, bool cold)
 {
     if (!ScheduleLoaded(state))
         return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
+    qmt_plan::SetPlanServices({&vm::bench::GeneratedSchedule(), nullptr, {}, {}});
     {
         std::unique_ptr<ShownView> view = ShowView(ScheduleViewIndex, 200 + 25 + kDayWidth * 31, 720);
         if (view == nullptr) {
@@ -188,14 +172,5 @@ BENCHMARK(BM_ReferenceScheduleGridRepaintColdCaches)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    // Widgets need an application; offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -25,6 +25,8 @@
 // Reported: p50_ms and p90_ms of one entry (manual time, the mean is the
 // benchmark's own time). Goal: a median of 50 ms or less.
 
+#include "QtBenchmarkMain.h"
+
 #include <AppEvents.h>
 #include <Data.h>
 #include <DayNumber.h>
@@ -468,13 +470,5 @@ BENCHMARK(BM_BareRequest)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTi
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PlannerSlot().reset();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv, [] { PlannerSlot().reset(); });
 }

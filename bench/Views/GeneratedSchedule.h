@@ -1,6 +1,7 @@
 #pragma once
-// GeneratedSchedule.h: the generated schedule the views' benchmarks draw:
-// 500 employees over three years, loaded into one data object on first use.
+// GeneratedSchedule.h: the generated schedule the benchmarks of the views,
+// the plan drawing and the filters draw: 500 employees over three years,
+// loaded into one data object on first use.
 
 #include "Data.h"
 #include "DataDocument.h"

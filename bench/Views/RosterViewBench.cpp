@@ -11,6 +11,7 @@
 #include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
+#include "QtBenchmarkMain.h"
 #include "RosterGridWnd.h"
 #include "RosterList.h"
 #include "RosterPlannerWnd.h"
@@ -180,14 +181,5 @@ BENCHMARK(BM_ReferenceScheduleGridRepaintColdCaches)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    // Widgets need an application; offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv);
 }

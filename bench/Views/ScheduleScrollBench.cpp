@@ -11,6 +11,7 @@
 #include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
+#include "QtBenchmarkMain.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
@@ -124,13 +125,5 @@ BENCHMARK(BM_ReferenceScheduleRepaintInPlace)->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv);
 }

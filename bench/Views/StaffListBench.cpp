@@ -13,6 +13,7 @@
 #include "Data.h"
 #include "DataDocument.h"
 #include "PlanServices.h"
+#include "QtBenchmarkMain.h"
 #include "SelectionState.h"
 #include "Settings.h"
 #include "StaffListWnd.h"
@@ -201,14 +202,5 @@ BENCHMARK(BM_ReferencePrecomputedTableRepaint)->Arg(0)->Arg(kEmployees / 2)->Uni
 
 int main(int argc, char** argv)
 {
-    // Widgets need an application; offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks<QApplication>(argc, argv);
 }
