@@ -132,7 +132,7 @@ std::int64_t CountOpeningBraces(const char* block, std::size_t length)
         const std::uint64_t x = word ^ (kOnes * '{'); // a zero byte where a brace was
         // The high bit of each byte that is zero, exactly (no carries across bytes).
         const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-        count += __builtin_popcountll(zero);
+        count += static_cast<std::int64_t>(((zero >> 7) * kOnes) >> 56); // the bytes' ones summed in the top byte
     }
     for (; at < length; ++at)
         count += block[at] == '{';

@@ -91,21 +91,39 @@ CJSONMembers::const_iterator CJSONMembers::find(std::u16string_view name) const
 CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
                                                     std::atomic<std::uint32_t>& next) const
 {
-    // A few steps forward from the hint, then a search of the whole list.
+    // A few steps forward from the hint, then a search of the rest. A name
+    // that falls between two neighbours is not there: readers ask for
+    // optional members in name order too, and most of them are missing.
     const std::size_t size = m_entries.size();
-    for (std::size_t at = next.load(std::memory_order_relaxed), steps = 0; at < size && steps < 4;
-         ++at, ++steps) {
-        const int order = std::u16string_view(m_entries[at].first).compare(name);
-        if (order > 0)
-            break;
+    const std::size_t start = std::min<std::size_t>(next.load(std::memory_order_relaxed), size);
+    const auto compare = [&](std::size_t at) { return std::u16string_view(m_entries[at].first).compare(name); };
+    // Whether every entry before `at` sorts before the name.
+    const auto allBefore = [&](std::size_t at) { return at > start || at == 0 || compare(at - 1) < 0; };
+    std::size_t at = start;
+    for (std::size_t steps = 0; at < size && steps < 4; ++at, ++steps) {
+        const int order = compare(at);
         if (order == 0) {
             next.store(static_cast<std::uint32_t>(at + 1), std::memory_order_relaxed);
             return begin() + static_cast<std::ptrdiff_t>(at);
         }
+        if (order > 0)
+            return allBefore(at) ? end() : SearchFrom(name, 0, next); // the hint lies behind the name
     }
-    const auto found = find(name);
-    if (found != end())
-        next.store(static_cast<std::uint32_t>(found - begin()) + 1, std::memory_order_relaxed);
+    if (at == size)
+        return allBefore(at) ? end() : SearchFrom(name, 0, next);
+    // Four entries before the name were passed: it can only lie further on.
+    return SearchFrom(name, at, next);
+}
+
+CJSONMembers::const_iterator CJSONMembers::SearchFrom(std::u16string_view name, std::size_t at,
+                                                      std::atomic<std::uint32_t>& next) const
+{
+    const auto from = begin() + static_cast<std::ptrdiff_t>(at);
+    const auto found = std::lower_bound(from, end(), name,
+                                        [](const value_type& entry, std::u16string_view key) { return entry.first < key; });
+    if (found == end() || found->first != name)
+        return end();
+    next.store(static_cast<std::uint32_t>(found - begin()) + 1, std::memory_order_relaxed);
     return found;
 }
 

@@ -54,6 +54,9 @@ private:
     // (readers usually ask for members in name order), which is then set
     // behind the member found.
     const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next) const;
+    // The member of that name among the entries from `at` on; `next` set
+    // behind it when found.
+    const_iterator SearchFrom(std::u16string_view name, std::size_t at, std::atomic<std::uint32_t>& next) const;
 
     std::vector<value_type> m_entries;
 };

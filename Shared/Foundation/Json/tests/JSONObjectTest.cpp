@@ -186,6 +186,19 @@ TEST(JSONObject, FindAnswersQuestionsInAnyOrder)
         check(std::u16string(1, c));
         check(std::u16string(3, c));
     }
+    // Jumps back and forth, far and near, and names before the first and
+    // after the last member.
+    std::vector<std::u16string> asked = {u"", u"0", u"zzzz", u"{"};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        asked.push_back(std::u16string(2, c));
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1103515245u + 12345u;
+        check(asked[(state >> 8) % asked.size()]);
+    }
+    CJSONObject empty;
+    EXPECT_EQ(empty.Find(u"aa"), nullptr);
+    EXPECT_EQ(empty.Find(u""), nullptr);
 }
 
 } // namespace
