@@ -148,13 +148,6 @@ CalendarHeight ComputeCalendarHeight(const CalendarHeightInput& in)
     return result;
 }
 
-std::u16string SanitizeImageSuffix(const std::u16string& suffix)
-{
-    if (suffix.find_first_of(u"/\\:") != std::u16string::npos || suffix.find(u"..") != std::u16string::npos)
-        return u"-cal";
-    return suffix;
-}
-
 // Export.
 
 CReportCalendarExport::CReportCalendarExport(CReportsApp& app)
@@ -366,7 +359,7 @@ void CReportCalendarHtml::Init()
 {
     qmt_settings::ISettings* s = GetOutputSettings();
     SetReportStyleSheet(ReadText(s, "ReportCalendarHtmlCSS", kDefaultCalendarCss));
-    imageSuffix = SanitizeImageSuffix(ReadText(s, "ReportCalendarHtmlCalendarImageFilenameSuffix", imageSuffix));
+    imageSuffix = ReadFileNamePart(s, "ReportCalendarHtmlCalendarImageFilenameSuffix", imageSuffix);
     imageWidth = ReadSettingInt(s, "ReportCalendarHtmlCalendarImageWidth", imageWidth);
     imageHeight = ReadSettingInt(s, "ReportCalendarHtmlCalendarImageHeight", imageHeight);
     // An image of no pixels or of gigabytes helps nobody.

@@ -58,11 +58,6 @@ struct CalendarHeight
 // a page of its own and the legend flows after it.
 CalendarHeight ComputeCalendarHeight(const CalendarHeightInput& input);
 
-// The file-name suffix of the calendar images: the setting, unless it could
-// lead out of the output folder (a path separator, "..", a drive colon);
-// then the default "-cal".
-std::u16string SanitizeImageSuffix(const std::u16string& suffix);
-
 class CReportCalendarExport final : public CReportCalendarBase, public CReportExportBase
 {
 public:

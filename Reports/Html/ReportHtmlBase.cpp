@@ -65,6 +65,22 @@ const char16_t* Text(const char16_t* text)
 
 } // namespace
 
+bool IsFileNamePart(std::u16string_view text)
+{
+    return text.find_first_of(std::u16string_view(u"/\\:\0", 4)) == std::u16string_view::npos &&
+           text.find(u"..") == std::u16string_view::npos;
+}
+
+std::u16string ReadFileNamePart(qmt_settings::ISettings* settings, const char* key, const std::u16string& fallback)
+{
+    if (settings == nullptr)
+        return fallback;
+    const char16_t* text = settings->GetSetting(key, true)->GetString(fallback.c_str());
+    if (text == nullptr || !IsFileNamePart(text))
+        return fallback;
+    return text;
+}
+
 std::u16string SanitizeStyleSheet(std::u16string_view css)
 {
     std::u16string out;
@@ -125,7 +141,7 @@ void CReportHtmlBase::LoadSettings()
     text("ReportsHtmlListTableCSS", m_listTableCss);
     text("ReportsHtmlStatisticsTableCSS", m_statisticsTableCss);
     text("ReportsHtmlEmployeeLinkTableCSS", m_staffTableCss);
-    text("ReportsHtmlImageFileExtension", m_imageFileExtension);
+    m_imageFileExtension = ReadFileNamePart(settings, "ReportsHtmlImageFileExtension", m_imageFileExtension);
     number("ReportPlanHtmlLegendImageMaxSize", m_legendImageMaxSize);
     text("ReportPlanHtmlLegendItemImageNotAvailableText", m_legendItemNotAvailableText);
     flag("ReportsHtmlPretty", m_pretty);

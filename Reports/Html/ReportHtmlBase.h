@@ -136,4 +136,13 @@ private:
 // it stands in (inside CSS the escape means the same character).
 std::u16string SanitizeStyleSheet(std::u16string_view css);
 
+// Whether a text may stand in a file name beside the HTML page (an image
+// suffix or extension): it names no folder, so it holds no "/", "\", ":",
+// ".." nor a null character.
+bool IsFileNamePart(std::u16string_view text);
+// The setting's text when it is such a part, else the fallback. Settings
+// travel with a schedule: a stored suffix must not move images elsewhere.
+std::u16string ReadFileNamePart(qmt_settings::ISettings* settings, const char* key,
+                                const std::u16string& fallback);
+
 } // namespace qmt_reports

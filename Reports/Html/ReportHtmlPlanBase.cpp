@@ -47,9 +47,8 @@ void CReportHtmlPlanBase::LoadPlanSettings()
 {
     m_cellDrawer = std::make_unique<qmt_plan::CCellDrawer>(false);
     if (qmt_settings::ISettings* settings = GetOutputSettings()) {
-        const char16_t* suffix = settings->GetSetting("ReportPlanHtmlLegendImageFilenameSuffix", true)
-                                     ->GetString(m_legendImageSuffix.c_str());
-        m_legendImageSuffix = suffix ? suffix : m_legendImageSuffix;
+        m_legendImageSuffix =
+            ReadFileNamePart(settings, "ReportPlanHtmlLegendImageFilenameSuffix", m_legendImageSuffix);
         m_legendEntriesPerRow =
             settings->GetSetting("ReportPlanHtmlLegendTableItemCountPerRow", true)->GetInt(m_legendEntriesPerRow);
     }

@@ -69,6 +69,7 @@ protected:
     bool SaveImage(const QImage& picture, const std::u16string& path) const;
 
     std::unique_ptr<qmt_plan::CCellDrawer> m_cellDrawer;
+    std::u16string m_legendImageSuffix = u"-legend";
 
 private:
     void LoadPlanSettings();
@@ -76,7 +77,6 @@ private:
     bool SaveLegendStrip(const PlanLegendItems& entries, int count, int cellHeight, int cellWidth,
                          const std::u16string& path, bool sign) const;
 
-    std::u16string m_legendImageSuffix = u"-legend";
     int m_legendEntriesPerRow = 4;
 };
 

@@ -500,6 +500,8 @@ void CReportRosterPrintBase::Init()
     if (!ReadSettingFlag(s, "ViewTimeBarCalendarWeek", true))
         std::erase(layout, 4);
     bar.m_rowLayout = layout;
+    if (ReadSettingInt(s, "ReportRosterPrinterTimeBarSimpleFormat", 1) != 0)
+        bar.SimplifyFormat();
     m_timeBar = m_rosterTimeBar.get();
 
     m_rowHeader = std::make_unique<qmt_plan::CRosterRowHeaderBase>();

@@ -141,6 +141,8 @@ void CReportScheduleHtmlBase::Init()
         ReadScheduleTimeBarLayout(s, "ReportScheduleHtmlImageTimeBarRowLayout", m_borderedRowLayout);
     m_nonBorderedRowLayout = ReadScheduleTimeBarLayout(
         s, "ReportScheduleHtmlImageNonBorderedTimeBarRowLayout", m_nonBorderedRowLayout);
+    if (ReadSettingFlag(s, "ReportScheduleHtmlImageTimeBarSimpleFormat", true))
+        m_drawers->timeBar->SimplifyFormat();
 
     m_reportStyleSheet = ReadSettingText(s, "ReportScheduleHtmlCSS", kDefaultScheduleCss);
     m_imageWidth = std::max(1, ReadSettingInt(s, prefix + "HtmlImageWidth", 1250));
@@ -151,7 +153,10 @@ void CReportScheduleHtmlBase::Init()
     m_horizontalDividerColour =
         ReadScheduleSettingColour(s, "ReportScheduleHtmlImageHorizontalDividerColor", 0);
     m_verticalDividerColour = ReadScheduleSettingColour(s, "ReportScheduleHtmlImageVerticalDividerColor", 0);
-    m_imageSuffix = ReadSettingText(s, "ReportScheduleHtmlScheduleImageFilenameSuffix", m_imageSuffix);
+    m_imageSuffix = ReadFileNamePart(s, "ReportScheduleHtmlScheduleImageFilenameSuffix", m_imageSuffix);
+    // The schedule reports' own legend suffix, where one is stored, names
+    // their legend images instead of the plan reports' shared one.
+    m_legendImageSuffix = ReadFileNamePart(s, "ReportScheduleHtmlLegendImageFilenameSuffix", m_legendImageSuffix);
     m_cornerBackgroundColour = ReadScheduleSettingColour(
         s, "ReportScheduleHtmlImageTimeBarDateRangeHeaderBackgroundColor", m_cornerBackgroundColour);
     m_cornerTextColour =

@@ -284,6 +284,8 @@ void CReportSchedulePrintBase::Init()
     m_nonBorderedRowLayout = ReadScheduleTimeBarLayout(s, "ReportSchedulePrinterNonBorderedTimeBarRowLayout",
                                                        m_nonBorderedRowLayout);
     d.timeBar->m_rowLayout = m_borderedRowLayout;
+    if (ReadSettingFlag(s, "ReportSchedulePrinterTimeBarSimpleFormat", true))
+        d.timeBar->SimplifyFormat();
     m_timeBar = d.timeBar.get();
     for (qmt_plan::CGridBase* grid : {static_cast<qmt_plan::CGridBase*>(d.grid.get()),
                                       static_cast<qmt_plan::CGridBase*>(d.utilizationGrid.get())}) {

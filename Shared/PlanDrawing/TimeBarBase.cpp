@@ -185,6 +185,17 @@ void CTimeBarBase::LoadSettings()
     m_dateRangeHeaderSeparator = ReadString(s, "TimeBarDateRangeHeaderSeparator", m_dateRangeHeaderSeparator);
 }
 
+void CTimeBarBase::SimplifyFormat()
+{
+    for (auto& [kind, row] : m_rows) {
+        if (kind == kTimeBarDay || kind == kTimeBarWeekdayDay || kind == kTimeBarDayOverWeekday)
+            continue;
+        row.backgroundColor = qmt_draw::RGB(255, 255, 255);
+        row.textColor = qmt_draw::RGB(0, 0, 0);
+        row.boldText = false;
+    }
+}
+
 void CTimeBarBase::FreeFonts()
 {
     m_fonts.clear();

@@ -64,6 +64,10 @@ public:
     // The defaults, then the "TimeBar..." keys, the per-kind keys (the key
     // prefix followed by the kind), the day colours and the calendar week.
     void LoadSettings();
+    // The simple format of printed and exported plans: every row that is not
+    // a day row (kinds 5 to 7) gets a white background, black text and
+    // normal weight. Call it after LoadSettings and before UpdateFonts.
+    void SimplifyFormat();
     // Fonts, pens and row heights of every kind for the context.
     void UpdateFonts(qmt_draw::IDeviceContext& dc);
     void FreeFonts();

@@ -1,34 +1,67 @@
-// The year schedule report (2025) of the generated 500-employee, three-year
-// schedule, printed on a device context over an A4 image at 150 dpi (real
-// font metrics), landscape, one month a page, all groups from the root.
+// The schedule reports of the generated 500-employee, three-year schedule,
+// all groups from the root, utilisation rows, notes and legend on.
 //
+// The year report (2025) printed on a device context over an A4 image at
+// 150 dpi (real font metrics), landscape, one month a page:
 // BM_ScheduleYearLayout: the report data (staff, utilisation rows, notes,
 // statistics) and the print layout (periods, blocks over pages, captions,
 // header and footer) with the data module's caches emptied first; goal: at
 // most 2 s. BM_ScheduleFirstPageDrawn: one page of the laid-out document
 // drawn (time bar, row headers and the cells of its first block, built on
-// the way); goal: at most 100 ms. Beside them, the floor they are measured
-// against, BM_ScheduleYearQueries: the data module's schedule items of the
-// year for every employee, asked once and released.
+// the way); goal: at most 100 ms.
+// BM_ScheduleQuarterHtml: the third quarter of 2025 (92 days) as HTML, the
+// report data, the plan images (cut where they grow past the largest single
+// image), the legend image and the page, written into "schedule-bench"
+// below the working folder and removed afterwards; goal: at most 3 s.
+// Beside them, the floors they are measured against, BM_ScheduleYearQueries
+// and BM_ScheduleQuarterQueries: the data module's schedule items of the
+// range for every employee, asked once and released.
 // peak_rss_MB: the process's peak resident size after the run, the loaded
 // schedule included.
 
-#include "PlanPrintBenchKit.h"
+#include "PlanReportsBenchKit.h"
 
+#include <PainterDC.h>
+#include <QImage>
+#include <QPainter>
 #include <Report.h>
 #include <SchedulePeriodReports.h>
 #include <Settings.h>
 #include <benchmark/benchmark.h>
+#include <filesystem>
 #include <qmt_data_groups.h>
 #include <string>
 
 namespace {
 
 using namespace qmt_reports;
-using namespace plan_print_bench;
+using vm::bench::EnsureGuiApplication;
+using vm::bench::PeakResidentMegabytes;
 
 const DayNumber kFirst = DateToDayNumber(1, 1, 2025);
 const DayNumber kLast = DateToDayNumber(12, 31, 2025);
+const DayNumber kQuarterFirst = DateToDayNumber(7, 1, 2025);
+const DayNumber kQuarterLast = DateToDayNumber(9, 30, 2025);
+
+qmt_data::CData& Schedule()
+{
+    return vm::bench::LoggedInSchedule();
+}
+
+// A landscape A4 page at 150 dpi.
+struct Surface
+{
+    Surface() : image(1754, 1240, QImage::Format_RGB32), painter(&image), dc(painter) {}
+    QImage image;
+    QPainter painter;
+    qmt_draw::CPainterDC dc;
+};
+
+std::size_t QueryScheduleItems(DayNumber first, DayNumber last)
+{
+    Schedule().InvalidateCaches();
+    return vm::bench::QueryScheduleItems(Schedule(), first, last);
+}
 
 void Configure(CSettings& settings)
 {
@@ -49,6 +82,11 @@ void Configure(CSettings& settings)
     settings.SetBool("ReportScheduleYearUtilization", true);
     settings.SetBool("ReportScheduleYearListNotes", true);
     settings.SetBool("ReportScheduleYearStatisticsTable", true);
+    settings.SetInt("ReportScheduleQuarterYear", 2025);
+    settings.SetInt("ReportScheduleQuarterQuarter", 2);
+    settings.SetBool("ReportScheduleQuarterUtilization", true);
+    settings.SetBool("ReportScheduleQuarterLegend", true);
+    settings.SetBool("ReportScheduleQuarterListNotes", true);
 }
 
 ReportHost Host(CSettings& settings)
@@ -113,6 +151,46 @@ void BM_ScheduleYearQueries(benchmark::State& state)
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_ScheduleYearQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScheduleQuarterHtml(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CSettings settings;
+    Configure(settings);
+    const std::filesystem::path folder = std::filesystem::current_path() / "schedule-bench";
+    std::filesystem::create_directories(folder);
+    settings.SetString("ReportsHtmlPath", (folder / "quarter.html").u16string().c_str());
+    const ReportHost host = Host(settings);
+    std::int32_t days = 0;
+    std::size_t images = 0;
+    for (auto _ : state) {
+        Schedule().InvalidateCaches();
+        CReportScheduleQuarterHtml html(host, nullptr, nullptr);
+        if (html.Run() != 0)
+            state.SkipWithError("the HTML run failed");
+        days = html.GetDayCount();
+        images = html.GetImageParts().size();
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    std::filesystem::remove_all(folder);
+    state.counters["days"] = days;
+    state.counters["images"] = double(images);
+    state.counters["files"] = double(files);
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_ScheduleQuarterHtml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ScheduleQuarterQueries(benchmark::State& state)
+{
+    std::size_t items = 0;
+    for (auto _ : state)
+        items = QueryScheduleItems(kQuarterFirst, kQuarterLast);
+    state.counters["items"] = double(items);
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_ScheduleQuarterQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

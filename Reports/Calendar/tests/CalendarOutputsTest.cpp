@@ -231,9 +231,6 @@ TEST_F(CalendarOutputs, HtmlImageThatCannotBeWrittenIsReported)
 
 TEST_F(CalendarOutputs, HtmlImageSuffixCannotLeaveTheFolder)
 {
-    for (const char16_t* suffix : {u"/../../x", u"\\..\\x", u"..x", u"c:x"})
-        EXPECT_EQ(SanitizeImageSuffix(suffix), u"-cal");
-    EXPECT_EQ(SanitizeImageSuffix(u"_year"), u"_year");
     m.SelectOnly(1);
     m.env.settings.SetString("ReportCalendarHtmlCalendarImageFilenameSuffix", u"/../escaped");
     ASSERT_EQ(Html(), 0);

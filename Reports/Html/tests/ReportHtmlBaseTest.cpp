@@ -148,6 +148,30 @@ TEST_F(HtmlBase, FileNamesAndLinks)
     EXPECT_EQ(hostile.MakeEmployeeLink(1, false), u"my%20%22plan%22%20%26%20%3Cco%3E-1.html");
 }
 
+// Suffixes and the image extension from settings stay file names beside the
+// page: anything naming a folder keeps the built-in text.
+TEST_F(HtmlBase, FileNamePartsFromSettingsCannotNameAFolder)
+{
+    const struct
+    {
+        std::u16string_view text;
+        bool part;
+    } cases[] = {
+        {u"-legend", true},   {u"", true},       {u"_year.v2", true}, {u"/../x", false}, {u"\\..\\x", false},
+        {u"..x", false},      {u"c:x", false},   {u"a/b", false},     {std::u16string_view(u"a\0b", 3), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFileNamePart(c.text), c.part) << std::string(c.text.begin(), c.text.end());
+
+    settings.SetString("ReportsHtmlImageFileExtension", u"png/../../evil");
+    settings.SetString("ReportsHtmlPath", u"/out/report.html");
+    CTestHtml html(settings, resources);
+    EXPECT_EQ(html.MakeImageFileName(u"/out/report.html", u"-legend"), u"/out/report-legend.png");
+    settings.SetString("ReportsHtmlImageFileExtension", u"gif");
+    CTestHtml gif(settings, resources);
+    EXPECT_EQ(gif.MakeImageFileName(u"/out/report.html", u"-legend"), u"/out/report-legend.gif");
+}
+
 TEST_F(HtmlBase, DataTableAlignmentsAndSpanningRow)
 {
     CTestHtml html(settings, resources);

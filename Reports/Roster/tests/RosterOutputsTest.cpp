@@ -226,3 +226,38 @@ TEST_F(RosterOutputs, PrintPlacesAPiecePerPeriodAndDrawsItsEntries)
     for (const char16_t* expected : {u"Early", u"Vacation", u"Cedar"})
         EXPECT_TRUE(Contains(texts, expected)) << std::string(expected, expected + std::char_traits<char16_t>::length(expected));
 }
+
+// "ReportRosterPrinterTimeBarSimpleFormat" is a number: any value but 0
+// (and no value) draws the week row plain, 0 keeps the view's colours.
+TEST_F(RosterOutputs, PrintTimeBarIsPlainUnlessTheSimpleFormatIsZero)
+{
+    constexpr COLORREF kBlue = qmt_draw::RGB(0, 0, 200);
+    const struct
+    {
+        int simpleFormat; // -1: not set
+        COLORREF weekText;
+    } cases[] = {{-1, qmt_draw::RGB(0, 0, 0)}, {2, qmt_draw::RGB(0, 0, 0)}, {0, kBlue}};
+    for (const auto& c : cases) {
+        RosterEnvironment env;
+        env.SetRange(1, 10);
+        env.env.settings.SetColor("TimeBarRowTextColor4", kBlue);
+        if (c.simpleFormat >= 0)
+            env.env.settings.SetInt("ReportRosterPrinterTimeBarSimpleFormat", c.simpleFormat);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportRosterMiscPrint print(env.Host(), &env.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.simpleFormat;
+        document.BeginDC(&dc, nullptr);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        int weeks = 0;
+        for (const auto& call : target.Calls()) {
+            if (call.text.rfind(u"S1040", 0) != 0 && call.text.rfind(u"Week", 0) != 0)
+                continue;
+            ++weeks;
+            EXPECT_EQ(call.textColour, c.weekText) << c.simpleFormat;
+        }
+        EXPECT_GT(weeks, 0) << c.simpleFormat;
+    }
+}

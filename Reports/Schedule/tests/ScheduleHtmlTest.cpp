@@ -193,6 +193,20 @@ TEST_F(ScheduleHtml, OneImageAndTheLegendBesideThePage)
     EXPECT_NE(page.find("class=\"legend\""), std::string::npos);
 }
 
+// The schedule reports' own suffixes name their images; a suffix that names a
+// folder keeps the built-in one, so nothing is written outside the page's.
+TEST_F(ScheduleHtml, ImageSuffixesFromSettingsStayBesideThePage)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearLegend", true);
+    f.Set("ReportScheduleHtmlLegendImageFilenameSuffix", u"_key");
+    f.Set("ReportScheduleHtmlScheduleImageFilenameSuffix", u"/../escaped");
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"plan-schedule.png", "plan.html", "plan_key.png"}));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.parent_path() / "escaped.png"));
+}
+
 TEST_F(ScheduleHtml, ImagesAreNumberedWhenThePlanIsCut)
 {
     SetPath();

@@ -504,4 +504,44 @@ TEST(SchedulePrintDocument, HalfYearPrintsAMonthPerPageAndDrawsItsRows)
     EXPECT_TRUE(Contains(texts, u"E"));
 }
 
+// The time bar's simple format ("ReportSchedulePrinterTimeBarSimpleFormat",
+// on unless set off) draws the week row plain whatever colour the view's
+// settings give it.
+TEST(SchedulePrintDocument, TheTimeBarIsPlainUnlessTheSimpleFormatIsOff)
+{
+    constexpr COLORREF kBlue = qmt_draw::RGB(0, 0, 200);
+    const struct
+    {
+        const char* name;
+        int simpleFormat; // -1: not set
+        COLORREF weekText;
+    } cases[] = {
+        {"default", -1, qmt_draw::RGB(0, 0, 0)},
+        {"on", 1, qmt_draw::RGB(0, 0, 0)},
+        {"off", 0, kBlue},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.environment.settings.SetColor("TimeBarRowTextColor4", kBlue);
+        if (c.simpleFormat >= 0)
+            f.Set("ReportSchedulePrinterTimeBarSimpleFormat", c.simpleFormat != 0);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
+        document.BeginDC(&dc, nullptr);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        int weeks = 0;
+        for (const auto& call : target.Calls()) {
+            if (call.text != u"S1040") // the week caption; the fixture's texts are their ids
+                continue;
+            ++weeks;
+            EXPECT_EQ(call.textColour, c.weekText) << c.name;
+        }
+        EXPECT_GT(weeks, 0) << c.name;
+    }
+}
+
 } // namespace

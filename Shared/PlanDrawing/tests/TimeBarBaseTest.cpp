@@ -207,6 +207,47 @@ TEST_F(TimeBarBaseTest, NarrowDayColumnsShowTheShortWeekdayNames)
     EXPECT_EQ(weekdays, (std::vector<std::u16string>{u"Mo", u"Tu", u"We"}));
 }
 
+// The simple format of printed plans: the month, year and week rows lose
+// their colours and bold text, the day rows keep theirs.
+TEST_F(TimeBarBaseTest, SimpleFormatLeavesOnlyTheDayRowsTheirLook)
+{
+    constexpr COLORREF kRed = qmt_draw::RGB(200, 0, 0);
+    constexpr COLORREF kBlue = qmt_draw::RGB(0, 0, 200);
+    for (const int kind : {kTimeBarMonthYear, kTimeBarWeek, kTimeBarDay, kTimeBarDayOverWeekday}) {
+        host.settings->SetColor(("TimeBarRowBackgroundColor" + std::to_string(kind)).c_str(), kRed);
+        host.settings->SetColor(("TimeBarRowTextColor" + std::to_string(kind)).c_str(), kBlue);
+        host.settings->SetBool(("TimeBarRowBoldText" + std::to_string(kind)).c_str(), true);
+    }
+    CTimeBarBase bar;
+    bar.LoadSettings();
+    bar.SimplifyFormat();
+    for (const int kind : {kTimeBarYear, kTimeBarMonthYear, kTimeBarMonth, kTimeBarWeek}) {
+        EXPECT_EQ(bar.m_rows[kind].backgroundColor, qmt_draw::RGB(255, 255, 255)) << kind;
+        EXPECT_EQ(bar.m_rows[kind].textColor, qmt_draw::RGB(0, 0, 0)) << kind;
+        EXPECT_FALSE(bar.m_rows[kind].boldText) << kind;
+    }
+    for (const int kind : {kTimeBarDay, kTimeBarDayOverWeekday}) {
+        EXPECT_EQ(bar.m_rows[kind].backgroundColor, kRed) << kind;
+        EXPECT_EQ(bar.m_rows[kind].textColor, kBlue) << kind;
+        EXPECT_TRUE(bar.m_rows[kind].boldText) << kind;
+    }
+    EXPECT_FALSE(bar.m_rows[kTimeBarWeekdayDay].boldText); // its default, untouched
+
+    // Drawn: the week row's fill is white and its caption black, not bold.
+    CRecordingDC dc;
+    bar.m_rowLayout = {kTimeBarWeek};
+    bar.m_columns.width = 10;
+    bar.UpdateFonts(dc);
+    bar.Draw(dc, DateToDayNumber(3, 18, 2024), {0, 0, 70, 40});
+    const auto fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].brush.lbColor, qmt_draw::RGB(255, 255, 255));
+    const auto texts = Texts(dc);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].textColour, qmt_draw::RGB(0, 0, 0));
+    EXPECT_LT(texts[0].font.lfWeight, 700);
+}
+
 TEST_F(TimeBarBaseTest, EndKindFillsItsRowAndStopsTheRest)
 {
     CTimeBarBase bar;
