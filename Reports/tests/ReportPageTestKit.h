@@ -3,11 +3,11 @@
 // the reports under test, a page opened and loaded as the host's reports
 // dialog does, its values saved, and a picture of it for a look.
 
+#include "ReportTestKit.h"
 #include "ReportsApp.h"
 
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
-#include <QDir>
 #include <QWidget>
 #include <ReportEntry.h>
 #include <ResourceLibrary.h>
@@ -18,16 +18,7 @@
 
 namespace report_tests {
 
-// Saves what the page shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names; nothing without it.
-inline void KeepImage(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (folder.isEmpty())
-        return;
-    widget.adjustSize();
-    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
+using report_test::KeepImage;
 
 class CReportPageTest : public ::testing::Test
 {
@@ -61,6 +52,8 @@ protected:
         qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_SAVE,
                                         reinterpret_cast<std::uintptr_t>(&saved), 0);
     }
+    // A saved number, -99 when the key holds none.
+    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
 
     bool m_applicationReady = (EnsureDialogTestApplication(), true);
     CSettings m_settings;

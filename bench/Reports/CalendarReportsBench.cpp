@@ -13,17 +13,9 @@
 // released. peak_rss_MB: the process's peak resident size after the run,
 // the loaded schedule included.
 
-#include <CalendarReports.h>
-#include <PainterDC.h>
 #include "PlanReportsBenchKit.h"
-#include <Report.h>
-#include <Settings.h>
 
-#include <QImage>
-#include <QPainter>
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
+#include <CalendarReports.h>
 
 namespace {
 
@@ -36,11 +28,6 @@ const DayNumber kLast = DateToDayNumber(12, 31, kYear);
 using vm::bench::EnsureGuiApplication;
 using vm::bench::PeakResidentMegabytes;
 
-qmt_data::CData& Schedule()
-{
-    return vm::bench::LoggedInSchedule();
-}
-
 void Configure(CSettings& settings)
 {
     settings.SetInt("ReportCalendarYear", kYear);
@@ -48,37 +35,24 @@ void Configure(CSettings& settings)
     settings.SetBool("ReportCalendarListLeaveEntitlements", true);
 }
 
-ReportHost Host(CSettings& settings)
-{
-    ReportHost host;
-    host.settings = &settings;
-    host.data = &Schedule();
-    return host;
-}
-
 void BM_CalendarYearHtml(benchmark::State& state)
 {
     EnsureGuiApplication();
     CSettings settings;
     Configure(settings);
-    const std::filesystem::path folder = std::filesystem::current_path() / "calendar-bench";
-    std::filesystem::create_directories(folder);
-    settings.SetString("ReportsHtmlPath", (folder / "calendar.html").u16string().c_str());
-    const ReportHost host = Host(settings); // the schedule is loaded before the clock runs
+    const vm::bench::OutputFolder folder("calendar-bench");
+    settings.SetString("ReportsHtmlPath", folder.PathOf("calendar.html").c_str());
+    const ReportHost host = vm::bench::LoggedInHost(settings); // the schedule is loaded before the clock runs
     std::size_t employees = 0;
-    std::size_t files = 0;
     for (auto _ : state) {
-        Schedule().InvalidateCaches();
+        vm::bench::LoggedInSchedule().InvalidateCaches();
         CReportCalendarHtml html(host, nullptr, nullptr);
         if (html.Run() != 0)
             state.SkipWithError("the HTML run failed");
         employees = html.employees.size();
     }
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++files;
-    std::filesystem::remove_all(folder);
     state.counters["employees"] = double(employees);
-    state.counters["files"] = double(files);
+    state.counters["files"] = double(folder.FileCount());
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_CalendarYearHtml)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -86,21 +60,19 @@ BENCHMARK(BM_CalendarYearHtml)->Unit(benchmark::kMillisecond)->Iterations(2)->Us
 void BM_CalendarYearPrint(benchmark::State& state)
 {
     EnsureGuiApplication();
-    QImage image(1754, 1240, QImage::Format_RGB32);
-    QPainter painter(&image);
-    qmt_draw::CPainterDC dc(painter);
+    vm::bench::PrintSurface surface;
     CSettings settings;
     Configure(settings);
-    const ReportHost host = Host(settings);
+    const ReportHost host = vm::bench::LoggedInHost(settings);
     int pages = 0;
     for (auto _ : state) {
-        Schedule().InvalidateCaches();
+        vm::bench::LoggedInSchedule().InvalidateCaches();
         qmt_print_lib::CReport document;
         CReportCalendarPrint print(host, nullptr, nullptr, PrintSession{});
-        if (print.Print(&document, &dc, nullptr) != 0)
+        if (print.Print(&document, &surface.dc, nullptr) != 0)
             state.SkipWithError("the print run failed");
-        document.BeginDC(&dc, nullptr);
-        document.DrawPage(0, &dc, nullptr);
+        document.BeginDC(&surface.dc, nullptr);
+        document.DrawPage(0, &surface.dc, nullptr);
         document.EndDC();
         pages = document.GetPageCount();
     }
@@ -111,14 +83,7 @@ BENCHMARK(BM_CalendarYearPrint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CalendarYearQueries(benchmark::State& state)
 {
-    qmt_data::CData& data = Schedule();
-    std::size_t items = 0;
-    for (auto _ : state) {
-        data.InvalidateCaches();
-        items = vm::bench::QueryScheduleItems(data, kFirst, kLast);
-    }
-    state.counters["items"] = double(items);
-    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    vm::bench::MeasureScheduleItemQueries(state, kFirst, kLast);
 }
 BENCHMARK(BM_CalendarYearQueries)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -4,41 +4,34 @@
 // the current user, as the host opens a schedule; and the settings of an
 // output run.
 
-#include "Data.h"
+#include "../Views/GeneratedSchedule.h"
 #include "ReportBase.h"
-#include "ScheduleGenerator.h"
-#include "Unicode.h"
 
 #include <Settings.h>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <sys/resource.h>
 
 namespace report_bench {
 
+// The views' generated schedule (one loader for every benchmark) with its
+// first user logged in, so that the rights of a real user shape the reports.
 inline qmt_data::CData& TheSchedule()
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = 500;
-        options.days = 3 * 365;
-        std::map<std::string, nlohmann::json> items;
-        vm::bench::generateSchedule(options, [&](std::string_view kind, const nlohmann::json& item) {
-            auto [it, added] = items.try_emplace(std::string(kind), nlohmann::json::array());
-            it->second.push_back(item);
-        });
-        nlohmann::json document = nlohmann::json::object();
-        for (auto& [kind, list] : items)
-            document[kind] = {{"cu", std::move(list)}};
-        const std::string utf8 = document.dump();
-        const std::u16string text = qmt_unicode_lib::Utf8ToWide(utf8.data(), utf8.size(), false);
-        data.Load(text.c_str(), false, nullptr, nullptr);
-        data.SetCurrentUser(1, true, 0);
+    static const bool loggedIn = [] {
+        vm::bench::GeneratedSchedule().SetCurrentUser(1, true, 0);
         return true;
     }();
-    (void)loaded;
-    return data;
+    (void)loggedIn;
+    return vm::bench::GeneratedSchedule();
+}
+
+// The process's peak resident size in MB.
+inline double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Settings of one output run over the schedule into a file beside the

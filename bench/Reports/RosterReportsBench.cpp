@@ -13,15 +13,9 @@
 // peak_rss_MB: the process's peak resident size after the run, the loaded
 // schedule included.
 
-#include <PainterDC.h>
 #include "PlanReportsBenchKit.h"
-#include <Report.h>
-#include <RosterReports.h>
-#include <Settings.h>
 
-#include <QImage>
-#include <QPainter>
-#include <benchmark/benchmark.h>
+#include <RosterReports.h>
 
 namespace {
 
@@ -29,20 +23,6 @@ using namespace qmt_reports;
 
 using vm::bench::EnsureGuiApplication;
 using vm::bench::PeakResidentMegabytes;
-
-qmt_data::CData& Schedule()
-{
-    return vm::bench::LoggedInSchedule();
-}
-
-// A landscape A4 page at 150 dpi.
-struct Surface
-{
-    Surface() : image(1754, 1240, QImage::Format_RGB32), painter(&image), dc(painter) {}
-    QImage image;
-    QPainter painter;
-    qmt_draw::CPainterDC dc;
-};
 
 const DayNumber kFirst = DateToDayNumber(3, 1, 2025);
 const DayNumber kLast = DateToDayNumber(3, 31, 2025);
@@ -54,26 +34,18 @@ void Configure(CSettings& settings)
     settings.SetBool("ReportRosterMiscListNotes", true);
 }
 
-ReportHost Host(CSettings& settings)
-{
-    ReportHost host;
-    host.settings = &settings;
-    host.data = &Schedule();
-    return host;
-}
-
 void BM_RosterMonthLayout(benchmark::State& state)
 {
     EnsureGuiApplication();
-    Surface surface;
+    vm::bench::PrintSurface surface;
     CSettings settings;
     Configure(settings);
-    const ReportHost host = Host(settings); // the schedule is loaded before the clock runs
+    const ReportHost host = vm::bench::LoggedInHost(settings); // the schedule is loaded before the clock runs
     int pages = 0;
     std::size_t pieces = 0;
     int rows = 0;
     for (auto _ : state) {
-        Schedule().InvalidateCaches();
+        vm::bench::LoggedInSchedule().InvalidateCaches();
         qmt_print_lib::CReport document;
         CReportRosterMiscPrint print(host, nullptr, nullptr, PrintSession{});
         if (print.Print(&document, &surface.dc, nullptr) != 0)
@@ -91,32 +63,15 @@ BENCHMARK(BM_RosterMonthLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RosterFirstPageDrawn(benchmark::State& state)
 {
-    EnsureGuiApplication();
-    Surface surface;
     CSettings settings;
     Configure(settings);
-    Schedule().InvalidateCaches();
-    qmt_print_lib::CReport document;
-    CReportRosterMiscPrint print(Host(settings), nullptr, nullptr, PrintSession{});
-    if (print.Print(&document, &surface.dc, nullptr) != 0)
-        state.SkipWithError("the print run failed");
-    for (auto _ : state)
-        document.DrawPage(0, &surface.dc, nullptr);
-    state.counters["pages"] = document.GetPageCount();
-    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    vm::bench::MeasureFirstPageDrawn<CReportRosterMiscPrint>(state, settings);
 }
 BENCHMARK(BM_RosterFirstPageDrawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RosterMonthQueries(benchmark::State& state)
 {
-    qmt_data::CData& data = Schedule();
-    std::size_t items = 0;
-    for (auto _ : state) {
-        data.InvalidateCaches();
-        items = vm::bench::QueryScheduleItems(data, kFirst, kLast);
-    }
-    state.counters["items"] = double(items);
-    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    vm::bench::MeasureScheduleItemQueries(state, kFirst, kLast);
 }
 BENCHMARK(BM_RosterMonthQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -11,48 +11,30 @@
 // kept and no text made: the floor the report is measured against.
 
 #include <Data.h>
-#include <DataDocument.h>
 #include <PlanItemHelpers.h>
-#include <ScheduleGenerator.h>
 #include <ScheduleItemsScheduleItems.h>
 #include <Settings.h>
+#include "GeneratedSchedule.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <qmt_data_employees.h>
 #include <qmt_data_shifts.h>
-#include <sys/resource.h>
 
 namespace {
 
 using namespace qmt_reports;
 
-constexpr int kEmployees = 500;
 const DayNumber kFrom = DateToDayNumber(1, 1, 2025);
 const DayNumber kTo = DateToDayNumber(12, 31, 2025);
 
 qmt_data::CData& Schedule()
 {
-    static qmt_data::CData data;
-    static const bool loaded = [] {
-        vm::bench::GeneratorOptions options;
-        options.employees = kEmployees;
-        options.days = 3 * 365;
-        const std::string document = vm::bench::generateDataDocument(options);
-        const bool ok = data.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr);
-        data.SetCurrentUser(1, true, 0);
-        return ok;
-    }();
-    (void)loaded;
-    return data;
+    return report_bench::TheSchedule();
 }
 
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using report_bench::PeakResidentMegabytes;
 
 void BM_ScheduleItemsYear(benchmark::State& state)
 {

@@ -21,16 +21,8 @@
 
 #include "PlanReportsBenchKit.h"
 
-#include <PainterDC.h>
-#include <QImage>
-#include <QPainter>
-#include <Report.h>
 #include <SchedulePeriodReports.h>
-#include <Settings.h>
-#include <benchmark/benchmark.h>
-#include <filesystem>
 #include <qmt_data_groups.h>
-#include <string>
 
 namespace {
 
@@ -46,21 +38,6 @@ const DayNumber kQuarterLast = DateToDayNumber(9, 30, 2025);
 qmt_data::CData& Schedule()
 {
     return vm::bench::LoggedInSchedule();
-}
-
-// A landscape A4 page at 150 dpi.
-struct Surface
-{
-    Surface() : image(1754, 1240, QImage::Format_RGB32), painter(&image), dc(painter) {}
-    QImage image;
-    QPainter painter;
-    qmt_draw::CPainterDC dc;
-};
-
-std::size_t QueryScheduleItems(DayNumber first, DayNumber last)
-{
-    Schedule().InvalidateCaches();
-    return vm::bench::QueryScheduleItems(Schedule(), first, last);
 }
 
 void Configure(CSettings& settings)
@@ -89,21 +66,13 @@ void Configure(CSettings& settings)
     settings.SetBool("ReportScheduleQuarterListNotes", true);
 }
 
-ReportHost Host(CSettings& settings)
-{
-    ReportHost host;
-    host.settings = &settings;
-    host.data = &Schedule();
-    return host;
-}
-
 void BM_ScheduleYearLayout(benchmark::State& state)
 {
     EnsureGuiApplication();
-    Surface surface;
+    vm::bench::PrintSurface surface;
     CSettings settings;
     Configure(settings);
-    const ReportHost host = Host(settings); // the schedule is loaded before the clock runs
+    const ReportHost host = vm::bench::LoggedInHost(settings); // the schedule is loaded before the clock runs
     int pages = 0;
     std::size_t blocks = 0;
     std::size_t periods = 0;
@@ -126,29 +95,15 @@ BENCHMARK(BM_ScheduleYearLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScheduleFirstPageDrawn(benchmark::State& state)
 {
-    EnsureGuiApplication();
-    Surface surface;
     CSettings settings;
     Configure(settings);
-    Schedule().InvalidateCaches();
-    qmt_print_lib::CReport document;
-    CReportScheduleYearPrint print(Host(settings), nullptr, nullptr, PrintSession{});
-    if (print.Print(&document, &surface.dc, nullptr) != 0)
-        state.SkipWithError("the print run failed");
-    for (auto _ : state)
-        document.DrawPage(0, &surface.dc, nullptr);
-    state.counters["pages"] = document.GetPageCount();
-    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    vm::bench::MeasureFirstPageDrawn<CReportScheduleYearPrint>(state, settings);
 }
 BENCHMARK(BM_ScheduleFirstPageDrawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScheduleYearQueries(benchmark::State& state)
 {
-    std::size_t items = 0;
-    for (auto _ : state)
-        items = QueryScheduleItems(kFirst, kLast);
-    state.counters["items"] = double(items);
-    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    vm::bench::MeasureScheduleItemQueries(state, kFirst, kLast);
 }
 BENCHMARK(BM_ScheduleYearQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -157,10 +112,9 @@ void BM_ScheduleQuarterHtml(benchmark::State& state)
     EnsureGuiApplication();
     CSettings settings;
     Configure(settings);
-    const std::filesystem::path folder = std::filesystem::current_path() / "schedule-bench";
-    std::filesystem::create_directories(folder);
-    settings.SetString("ReportsHtmlPath", (folder / "quarter.html").u16string().c_str());
-    const ReportHost host = Host(settings);
+    const vm::bench::OutputFolder folder("schedule-bench");
+    settings.SetString("ReportsHtmlPath", folder.PathOf("quarter.html").c_str());
+    const ReportHost host = vm::bench::LoggedInHost(settings);
     std::int32_t days = 0;
     std::size_t images = 0;
     for (auto _ : state) {
@@ -171,24 +125,16 @@ void BM_ScheduleQuarterHtml(benchmark::State& state)
         days = html.GetDayCount();
         images = html.GetImageParts().size();
     }
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++files;
-    std::filesystem::remove_all(folder);
     state.counters["days"] = days;
     state.counters["images"] = double(images);
-    state.counters["files"] = double(files);
+    state.counters["files"] = double(folder.FileCount());
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_ScheduleQuarterHtml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ScheduleQuarterQueries(benchmark::State& state)
 {
-    std::size_t items = 0;
-    for (auto _ : state)
-        items = QueryScheduleItems(kQuarterFirst, kQuarterLast);
-    state.counters["items"] = double(items);
-    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+    vm::bench::MeasureScheduleItemQueries(state, kQuarterFirst, kQuarterLast);
 }
 BENCHMARK(BM_ScheduleQuarterQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 

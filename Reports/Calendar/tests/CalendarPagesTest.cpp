@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <ReportTestKit.h>
-#include <ReportPageTest.h>
+#include <ReportPageTestKit.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <WindowMessage.h>
@@ -23,10 +23,10 @@ using report_test::KeepImage;
 
 namespace {
 
-class CalendarPage : public report_test::CReportPageTest
+class CalendarPage : public report_tests::CReportPageTest
 {
 protected:
-    void SetUp() override { RegisterReports({&RegisterReport<CReportCalendarEntry>}); }
+    void SetUp() override { Start({&RegisterReport<CReportCalendarEntry>}); }
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 // restricted user who may write every employee but Bob; today fixed to
 // 15 June 2025 and dates written Y-m-d.
 
-#include "../../Organization/tests/ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <Clock.h>
 #include <FakeHost.h>

@@ -5,7 +5,7 @@
 // host over it. Strings load as "text <id>" except the few formats a test
 // needs with their inserts.
 
-#include "../../Organization/tests/ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

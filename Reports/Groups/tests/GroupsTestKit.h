@@ -10,7 +10,7 @@
 //
 // The report range of the tests is 2024.
 
-#include "../../Organization/tests/ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

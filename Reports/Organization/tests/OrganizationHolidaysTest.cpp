@@ -3,7 +3,7 @@
 // halves) and the page.
 
 #include "OrganizationHolidays.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

@@ -2,7 +2,7 @@
 // colour columns and the category column in print, HTML and export.
 
 #include "OrganizationLeaveTypes.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

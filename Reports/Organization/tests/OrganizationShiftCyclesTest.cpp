@@ -4,7 +4,7 @@
 // export with and without database ids, and the page's tables.
 
 #include "OrganizationShiftCycles.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

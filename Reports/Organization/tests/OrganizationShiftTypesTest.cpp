@@ -3,7 +3,7 @@
 // rows a day and part, the HTML spans and the printed rows.
 
 #include "OrganizationShiftTypes.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

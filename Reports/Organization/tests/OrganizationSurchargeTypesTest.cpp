@@ -3,7 +3,7 @@
 // holiday rules, times taken modulo a day, the export and the page.
 
 #include "OrganizationSurchargeTypes.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

@@ -4,7 +4,7 @@
 // print padding overrides.
 
 #include "OrganizationWorkingTimeModels.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

@@ -2,7 +2,7 @@
 // the export, the page and its escaping.
 
 #include "OrganizationWorkplaces.h"
-#include "ScratchFolder.h"
+#include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>

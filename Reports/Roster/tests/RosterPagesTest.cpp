@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <ReportTestKit.h>
-#include <ReportPageTest.h>
+#include <ReportPageTestKit.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <WindowMessage.h>
@@ -24,10 +24,10 @@ using report_test::KeepImage;
 
 namespace {
 
-class RosterPages : public report_test::CReportPageTest
+class RosterPages : public report_tests::CReportPageTest
 {
 protected:
-    void SetUp() override { RegisterReports({&RegisterReport<CReportRosterMiscEntry>, &RegisterReport<CReportRosterSpecialEntry>}); }
+    void SetUp() override { Start({&RegisterReport<CReportRosterMiscEntry>, &RegisterReport<CReportRosterSpecialEntry>}); }
 };
 
 } // namespace
