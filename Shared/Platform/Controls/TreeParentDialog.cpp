@@ -40,7 +40,26 @@ bool CParentDialog::OnInitDialog()
                                                        metrics.averageCharWidth(), metrics.height());
     m_placeholderWidth = size.width;
     m_placeholderHeight = size.height;
+    placeholder->installEventFilter(this);
     return result;
+}
+
+bool CParentDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == GetDlgItem(m_placeholderId))
+        PlacePages();
+    return CDialog::eventFilter(watched, event);
+}
+
+void CParentDialog::PlacePages()
+{
+    if (QWidget* placeholder = GetDlgItem(m_placeholderId))
+        m_placeholderRect = QRect(placeholder->mapTo(this, QPoint(0, 0)), placeholder->size());
+    if (m_placeholderRect.isEmpty())
+        return;
+    for (const QPointer<QWidget>& page : m_pages)
+        if (page != nullptr)
+            page->setGeometry(m_placeholderRect);
 }
 
 bool CParentDialog::event(QEvent* event)
@@ -115,7 +134,8 @@ void CTreeParentDialog::FillTree(QWidget* initialPage)
             // nor told anything.
             if (QWidget* page = m_pages[static_cast<std::size_t>(entry.index)])
             {
-                page->move(m_placeholderRect.topLeft());
+                if (!m_placeholderRect.isEmpty())
+                    page->setGeometry(m_placeholderRect);
                 page->setEnabled(true);
                 SendWindowMessage(page, WM_PAGE_LOAD, 0, 0);
             }

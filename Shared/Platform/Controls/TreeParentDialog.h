@@ -40,9 +40,14 @@ public:
     int PlaceholderHeight() const { return m_placeholderHeight; }
 
 protected:
-    // Measures the placeholder.
+    // Measures the placeholder and from then on keeps every page on it.
     bool OnInitDialog() override;
     bool event(QEvent* event) override;
+    // The placeholder moved or changed its size (the dialog was resized):
+    // the pages follow it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every page takes the placeholder's place and size.
+    void PlacePages();
 
     QPointer<QWidget> m_currentPage;
     QRect m_placeholderRect;

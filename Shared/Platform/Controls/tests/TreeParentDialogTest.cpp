@@ -91,6 +91,34 @@ TEST_F(TreeParentDialog, PrefixesOrderTheTreeAndEveryPageLoadsInTreeOrder)
     EXPECT_TRUE(dialog.GetDlgItem(CTreeParentDialog::EmptySelectionId)->isHidden());
 }
 
+// A page is a bare child window of a default size until placed: it takes the
+// placeholder's size, and every page follows the placeholder when the dialog
+// grows.
+TEST_F(TreeParentDialog, PagesFillThePlaceholderAndFollowItsSize)
+{
+    CPagesDlg dialog;
+    dialog.OnInitDialog();
+    auto* shown = new CRecordingPage(&dialog, "shown");
+    auto* other = new CRecordingPage(&dialog, "other");
+    dialog.AddPage(shown, u"Group", u"A");
+    dialog.AddPage(other, u"Group", u"B");
+    dialog.FillTree(shown);
+    dialog.show();
+    QApplication::processEvents();
+    const QRect before = dialog.PlaceholderRect();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(shown->geometry(), before);
+    EXPECT_EQ(other->geometry(), before);
+
+    dialog.resize(dialog.width() + 120, dialog.height() + 80);
+    QApplication::processEvents();
+    QWidget* placeholder = dialog.GetDlgItem(CTreeParentDialog::PlaceholderId);
+    const QRect after(placeholder->mapTo(&dialog, QPoint(0, 0)), placeholder->size());
+    EXPECT_EQ(dialog.PlaceholderRect(), after);
+    EXPECT_EQ(shown->geometry(), after);
+    EXPECT_EQ(other->geometry(), after);
+}
+
 TEST_F(TreeParentDialog, InitialPageIsTheGivenOneOrTheFirst)
 {
     for (bool givenIsPage : {true, false})
