@@ -1,25 +1,55 @@
 #pragma once
 // What the report page tests share: the host's reports dialog as a page sees
-// it, and a look at a page for the developer.
+// it, the messages the dialog sends a page, and a look at a page for the
+// developer.
 
-#include <QDir>
+#include "ReportTestKit.h"
+
+#include <MessageBox.h>
 #include <QWidget>
 #include <ReportsChildBaseDlg.h>
 #include <WindowMessage.h>
+#include <gtest/gtest.h>
 #include <qmt_app_api_host.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace report_tests {
 
-// Saves what the widget shows as <name>.png into the folder
-// VM_REPORT_TEST_IMAGES names, so that a developer can look at a page;
-// nothing without it.
-inline void KeepImage(QWidget& widget, const char* name)
+using report_test::KeepImage;
+
+// The page loaded and shown, as the dialog does when the report is chosen.
+inline void LoadPage(QWidget& page)
 {
-    const QString folder = qEnvironmentVariable("VM_REPORT_TEST_IMAGES");
-    if (!folder.isEmpty())
-        widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    EXPECT_EQ(qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_LOAD, 0, 0), 1);
+    EXPECT_EQ(qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_SHOWN, 1, 0), 1);
+}
+
+// The page's controls read and its values saved, as the dialog's OK does.
+inline void SavePage(QWidget& page)
+{
+    bool saved = false;
+    qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_EXCHANGE, 1, 0);
+    qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_SAVE,
+                                    reinterpret_cast<std::uintptr_t>(&saved), 0);
+}
+
+// Whether the page lets the report run for that many selected groups and
+// employees, and the message it showed (0 for none).
+inline std::pair<bool, int> PageMayRun(QWidget& page, std::int32_t groups, std::int32_t employees)
+{
+    int shown = 0;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        shown = request.stringId;
+        return qmt_platform::IDOK;
+    });
+    bool mayRun = false;
+    const std::int32_t counts[2] = {groups, employees};
+    qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_CAN_RUN,
+                                    reinterpret_cast<std::uintptr_t>(&mayRun),
+                                    reinterpret_cast<std::intptr_t>(counts));
+    return {mayRun, shown};
 }
 
 // The host's reports dialog as a page sees it: the output kind, the filter

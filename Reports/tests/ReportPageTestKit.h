@@ -3,7 +3,7 @@
 // the reports under test, a page opened and loaded as the host's reports
 // dialog does, its values saved, and a picture of it for a look.
 
-#include "ReportTestKit.h"
+#include "FakeReportsDialog.h"
 #include "ReportsApp.h"
 
 #include <DialogTestApplication.h>
@@ -18,7 +18,6 @@
 
 namespace report_tests {
 
-using report_test::KeepImage;
 
 class CReportPageTest : public ::testing::Test
 {
@@ -45,13 +44,7 @@ protected:
         EXPECT_EQ(qmt_controls::SendWindowMessage(page, qmt_reports::WM_REPORT_PAGE_LOAD, 0, 0), 1);
         return *page;
     }
-    void Save(QWidget& page)
-    {
-        bool saved = false;
-        qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        qmt_controls::SendWindowMessage(&page, qmt_reports::WM_REPORT_PAGE_SAVE,
-                                        reinterpret_cast<std::uintptr_t>(&saved), 0);
-    }
+    void Save(QWidget& page) { SavePage(page); }
     // A saved number, -99 when the key holds none.
     int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
 

@@ -15,14 +15,31 @@
 
 namespace report_test {
 
-// Every text a page of the document draws, in drawing order.
-inline std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
+// Every drawing call of a page of the document, in drawing order.
+inline std::vector<qmt_draw::RecordedCall> PageCalls(qmt_print_lib::CReport& document, int page)
 {
     qmt_draw::CRecordingDC target;
     target.SetMapMode(qmt_draw::MM_LOMETRIC);
     document.DrawPage(page, &target, nullptr);
+    return target.Calls();
+}
+
+// The colour of every drawing of the text on the page (the fixtures'
+// resource texts read "S" and their id).
+inline std::vector<qmt_draw::COLORREF> TextColours(qmt_print_lib::CReport& document, int page, std::u16string_view text)
+{
+    std::vector<qmt_draw::COLORREF> colours;
+    for (const auto& call : PageCalls(document, page))
+        if (call.text == text)
+            colours.push_back(call.textColour);
+    return colours;
+}
+
+// Every text a page of the document draws, in drawing order.
+inline std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
+{
     std::vector<std::u16string> texts;
-    for (const auto& call : target.Calls())
+    for (const auto& call : PageCalls(document, page))
         if (call.kind == qmt_draw::RecordedCall::Kind::DrawText || call.kind == qmt_draw::RecordedCall::Kind::TextLine)
             texts.push_back(call.text);
     return texts;

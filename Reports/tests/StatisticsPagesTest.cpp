@@ -30,6 +30,9 @@ using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
 using report_tests::CFakeReportsDialog;
+using report_tests::LoadPage;
+using report_tests::PageMayRun;
+using report_tests::SavePage;
 
 namespace {
 
@@ -261,39 +264,15 @@ protected:
         auto* page = static_cast<CReportStatisticsPage*>(
             RegistrationRecord<Entry>().CreatePage(&m_dialog, 0, 0, names));
         EXPECT_NE(page, nullptr);
-        Load(*page);
+        LoadPage(*page);
         return *page;
     }
     CReportStatisticsPage& OpenShiftsPage()
     {
         auto* page = new CThreeShiftTypesPage(m_app);
         EXPECT_TRUE(page->CreateChild(&m_dialog));
-        Load(*page);
+        LoadPage(*page);
         return *page;
-    }
-    static void Load(CReportStatisticsPage& page)
-    {
-        EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
-        EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_SHOWN, 1, 0), 1);
-    }
-    static void Save(CReportStatisticsPage& page)
-    {
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, 0, 0);
-    }
-    // Whether the page lets the report run, and the message it showed.
-    static std::pair<bool, int> MayRun(CReportStatisticsPage& page)
-    {
-        int shown = 0;
-        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-            shown = request.stringId;
-            return qmt_platform::IDOK;
-        });
-        bool mayRun = false;
-        const std::int32_t counts[2] = {1, 3};
-        SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&mayRun),
-                          reinterpret_cast<std::intptr_t>(counts));
-        return {mayRun, shown};
     }
     static std::vector<bool> Ticks(CReportStatisticsPage& page, int list = IDC_STATISTICS_ITEMS)
     {
@@ -357,7 +336,7 @@ TEST_F(StatisticsPageTest, SaveWritesOnlyWhatChanged)
     m_settings.SetString("ReportStatisticsShiftsShiftTypeSelection", u"12");
     CReportStatisticsPage& page = OpenShiftsPage();
     EXPECT_EQ(Ticks(page), (std::vector<bool>{false, true, false}));
-    Save(page);
+    SavePage(page);
     for (const char* key :
          {"ReportStatisticsShiftsStartDate", "ReportStatisticsShiftsEndDate",
           "ReportStatisticsShiftsHideZeroRows", "ReportStatisticsShiftsSubdivision",
@@ -373,7 +352,7 @@ TEST_F(StatisticsPageTest, SaveWritesOnlyWhatChanged)
     auto* list = Find<QListWidget>(page, IDC_STATISTICS_ITEMS);
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(Qt::Checked);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(m_settings.GetSetting("ReportStatisticsShiftsEndDate", false)->GetDate(0),
               static_cast<int>(Day(2031, 5, 31)));
     EXPECT_FALSE(m_settings.Exists("ReportStatisticsShiftsStartDate", false));
@@ -388,22 +367,22 @@ TEST_F(StatisticsPageTest, SaveWritesOnlyWhatChanged)
 TEST_F(StatisticsPageTest, ABadRangeOrNothingToCountIsRefusedWithAMessage)
 {
     CReportStatisticsPage& page = OpenPage<CReportStatisticsGeneralEntry>();
-    EXPECT_EQ(MayRun(page), std::make_pair(true, 0));
+    EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(true, 0));
 
     Find<QDateEdit>(page, IDC_STATISTICS_START_DATE)->setDate(QDate(2024, 5, 2));
     Find<QDateEdit>(page, IDC_STATISTICS_END_DATE)->setDate(QDate(2024, 5, 1));
-    EXPECT_EQ(MayRun(page), std::make_pair(false, kStatisticsPageReversedRangeMessage));
+    EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(false, kStatisticsPageReversedRangeMessage));
     Find<QDateEdit>(page, IDC_STATISTICS_END_DATE)->setDate(QDate(2024, 5, 2));
-    EXPECT_EQ(MayRun(page), std::make_pair(true, 0)) << "a range of one day";
+    EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(true, 0)) << "a range of one day";
 
     auto* list = Find<QListWidget>(page, IDC_STATISTICS_ITEMS);
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(MayRun(page), std::make_pair(false, 55610));
+    EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(false, 55610));
 
     // Without a schedule there is no leave type to count.
     CReportStatisticsPage& entitlements = OpenPage<CReportStatisticsLeaveEntitlementsEntry>();
-    EXPECT_EQ(MayRun(entitlements), std::make_pair(false, 55110));
+    EXPECT_EQ(PageMayRun(entitlements, 1, 3), std::make_pair(false, 55110));
 }
 
 TEST_F(StatisticsPageTest, TheExportHidesWhatItDoesNotUse)

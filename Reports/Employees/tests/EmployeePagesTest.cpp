@@ -25,6 +25,7 @@ using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
 using report_tests::CFakeReportsDialog;
+using report_tests::SavePage;
 
 namespace {
 
@@ -58,11 +59,6 @@ protected:
         EXPECT_EQ(SendWindowMessage(page, WM_REPORT_PAGE_SHOWN, 1, 0), 1);
         return *page;
     }
-    static void Save(QWidget& page)
-    {
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, 0, 0);
-    }
     void ChooseOutput(QWidget& page, ReportOutputKind kind)
     {
         m_dialog.kind = kind;
@@ -95,7 +91,7 @@ TEST_F(EmployeePages, AddressesPrintLandscapeUnlessChosenOtherwise)
     report_tests::KeepImage(page, "employee-addresses-page");
     EXPECT_TRUE(Find<QRadioButton>(page, 1012)->isChecked());
     Find<QRadioButton>(page, 1011)->setChecked(true);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(Int("ReportEmployeesAddressesPrinterOrientation"), 1);
 }
 
@@ -110,7 +106,7 @@ TEST_F(EmployeePages, BirthdaysAgeAndMonthListRoundTrip)
     EXPECT_FALSE(Find<QCheckBox>(page, 1362)->isChecked());
     Find<QRadioButton>(page, 1363)->setChecked(true);
     Find<QCheckBox>(page, 1362)->setChecked(true);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(Int("ReportEmployeesBirthdaysAgeCalculation"), 0);
     EXPECT_TRUE(m_settings.GetSetting("ReportEmployeesBirthdaysListByMonth", true)->GetBool(false));
     EXPECT_EQ(Int("ReportEmployeesBirthdaysPrinterOrientation"), 1);
@@ -138,7 +134,7 @@ TEST_F(EmployeePages, BookingsVariantKeepsItsOwnKeys)
     EXPECT_FALSE(Find<QCheckBox>(page, 1367)->isChecked());
     Find<QCheckBox>(page, 1367)->setChecked(true);
     Find<QCheckBox>(page, 1366)->setChecked(true);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(Date("ReportEmployeesBookingsStartDate1"), static_cast<int>(DateToDayNumber(2, 1, 2025)));
     EXPECT_EQ(Date("ReportEmployeesBookingsEndDate1"), static_cast<int>(DateToDayNumber(12, 31, 2025)));
     EXPECT_EQ(Int("ReportEmployeesBookingsAmountPerEmployee1"), 1);
@@ -176,7 +172,7 @@ TEST_F(EmployeePages, RangePagesLinkTheDatesAndHidePagesForTheExport)
     start->SetDate(DateToDayNumber(2, 1, 2026));
     end->SetDate(DateToDayNumber(2, 1, 2026));
     Find<QCheckBox>(page, 1346)->setChecked(true);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(Date("ReportEmployeesShiftCycleAssignmentsStartDate"), static_cast<int>(DateToDayNumber(2, 1, 2026)));
     EXPECT_EQ(Date("ReportEmployeesShiftCycleAssignmentsEndDate"), static_cast<int>(DateToDayNumber(2, 1, 2026)));
     EXPECT_EQ(Int("ReportEmployeesShiftCycleAssignmentsIndividualPages"), 1);

@@ -23,6 +23,7 @@ using namespace qmt_app_api;
 using namespace qmt_reports;
 using report_tests::CReportPageTest;
 using report_tests::KeepImage;
+using report_tests::PageMayRun;
 
 namespace {
 
@@ -200,20 +201,6 @@ protected:
     {
         page.findChild<QListWidget*>("id1341")->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
-    // Whether the page lets the report run, and the message it showed.
-    static std::pair<bool, int> MayRun(QWidget& page)
-    {
-        int shown = 0;
-        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-            shown = request.stringId;
-            return qmt_platform::IDOK;
-        });
-        bool mayRun = false;
-        const std::int32_t counts[2] = {0, 0};
-        qmt_controls::SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&mayRun),
-                                        reinterpret_cast<std::intptr_t>(counts));
-        return {mayRun, shown};
-    }
     std::u16string Stored(const char* key)
     {
         return m_settings.Exists(key, true) ? std::u16string(m_settings.GetSetting(key, true)->GetString(u""))
@@ -233,7 +220,7 @@ TEST_F(ShiftCyclesPage, TicksTheSavedSelectionAndSavesItOnlyWhenNotAll)
     auto* sums = page.findChild<QCheckBox*>("id1342");
     ASSERT_NE(sums, nullptr);
     EXPECT_TRUE(sums->isChecked());
-    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{true, 0}));
+    EXPECT_EQ(PageMayRun(page, 0, 0), (std::pair<bool, int>{true, 0}));
 
     sums->setChecked(false);
     Tick(page, 0, false);
@@ -251,10 +238,10 @@ TEST_F(ShiftCyclesPage, TicksTheSavedSelectionAndSavesItOnlyWhenNotAll)
 TEST_F(ShiftCyclesPage, RefusesToRunWithoutCyclesOrWithNoneTicked)
 {
     auto& empty = Open({});
-    EXPECT_EQ(MayRun(empty), (std::pair<bool, int>{false, 52880}));
+    EXPECT_EQ(PageMayRun(empty, 0, 0), (std::pair<bool, int>{false, 52880}));
     auto& page = Open({{u"Week A", 4}, {u"Rotation", 2}});
     EXPECT_EQ(Ticks(page), (std::vector<bool>{true, true})) << "all ticked without a saved selection";
     Tick(page, 0, false);
     Tick(page, 1, false);
-    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{false, 52881}));
+    EXPECT_EQ(PageMayRun(page, 0, 0), (std::pair<bool, int>{false, 52881}));
 }

@@ -248,16 +248,9 @@ TEST_F(RosterOutputs, PrintTimeBarIsPlainUnlessTheSimpleFormatIsZero)
         CReportRosterMiscPrint print(env.Host(), &env.resources, nullptr, PrintSession{});
         ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.simpleFormat;
         document.BeginDC(&dc, nullptr);
-        qmt_draw::CRecordingDC target;
-        target.SetMapMode(qmt_draw::MM_LOMETRIC);
-        document.DrawPage(0, &target, nullptr);
-        int weeks = 0;
-        for (const auto& call : target.Calls()) {
-            if (call.text.rfind(u"S1040", 0) != 0 && call.text.rfind(u"Week", 0) != 0)
-                continue;
-            ++weeks;
-            EXPECT_EQ(call.textColour, c.weekText) << c.simpleFormat;
-        }
-        EXPECT_GT(weeks, 0) << c.simpleFormat;
+        const std::vector<COLORREF> weeks = report_test::TextColours(document, 0, u"S1040"); // the week caption
+        EXPECT_FALSE(weeks.empty()) << c.simpleFormat;
+        for (const COLORREF colour : weeks)
+            EXPECT_EQ(colour, c.weekText) << c.simpleFormat;
     }
 }

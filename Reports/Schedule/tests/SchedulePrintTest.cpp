@@ -10,10 +10,13 @@
 #include <Report.h>
 #include <SchedulePeriodReports.h>
 #include <algorithm>
+#include <ReportTestKit.h>
 #include <gtest/gtest.h>
 
 using namespace qmt_reports;
 using namespace schedule_test;
+
+using report_test::PageTexts;
 
 namespace {
 
@@ -458,20 +461,6 @@ TEST(SchedulePrintStatistics, CaptionMovesWithHeaderAndFirstRow)
         EXPECT_EQ(ScheduleStatisticsNeedsNewPage(c.y, 100, 1000, c.needed), c.newPage) << c.name;
 }
 
-// Every text a page draws, in drawing order.
-std::vector<std::u16string> PageTexts(qmt_print_lib::CReport& document, int page)
-{
-    qmt_draw::CRecordingDC target;
-    target.SetMapMode(qmt_draw::MM_LOMETRIC);
-    document.DrawPage(page, &target, nullptr);
-    std::vector<std::u16string> texts;
-    for (const auto& call : target.Calls())
-        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
-            call.kind == qmt_draw::RecordedCall::Kind::TextLine)
-            texts.push_back(call.text);
-    return texts;
-}
-
 bool Contains(const std::vector<std::u16string>& texts, const std::u16string& text)
 {
     return std::any_of(texts.begin(), texts.end(),
@@ -530,17 +519,10 @@ TEST(SchedulePrintDocument, TheTimeBarIsPlainUnlessTheSimpleFormatIsOff)
         CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
         ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
         document.BeginDC(&dc, nullptr);
-        qmt_draw::CRecordingDC target;
-        target.SetMapMode(qmt_draw::MM_LOMETRIC);
-        document.DrawPage(0, &target, nullptr);
-        int weeks = 0;
-        for (const auto& call : target.Calls()) {
-            if (call.text != u"S1040") // the week caption; the fixture's texts are their ids
-                continue;
-            ++weeks;
-            EXPECT_EQ(call.textColour, c.weekText) << c.name;
-        }
-        EXPECT_GT(weeks, 0) << c.name;
+        const std::vector<COLORREF> weeks = report_test::TextColours(document, 0, u"S1040"); // the week caption
+        EXPECT_FALSE(weeks.empty()) << c.name;
+        for (const COLORREF colour : weeks)
+            EXPECT_EQ(colour, c.weekText) << c.name;
     }
 }
 

@@ -25,6 +25,9 @@ using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
 using report_tests::CFakeReportsDialog;
+using report_tests::LoadPage;
+using report_tests::PageMayRun;
+using report_tests::SavePage;
 
 namespace {
 
@@ -67,7 +70,7 @@ protected:
         auto* page =
             static_cast<CReportsChildBaseDlg*>(RegistrationRecord<Entry>().CreatePage(&m_dialog, 0, 0, names));
         EXPECT_NE(page, nullptr);
-        Load(*page);
+        LoadPage(*page);
         return *page;
     }
     CThreeTypesPage& OpenSurchargePage(std::vector<std::pair<std::u16string, std::int32_t>> lines)
@@ -75,31 +78,8 @@ protected:
         auto* page = new CThreeTypesPage(m_app);
         page->lines = std::move(lines);
         EXPECT_TRUE(page->CreateChild(&m_dialog));
-        Load(*page);
+        LoadPage(*page);
         return *page;
-    }
-    static void Load(CReportsChildBaseDlg& page)
-    {
-        EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
-        EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_SHOWN, 1, 0), 1);
-    }
-    static void Save(CReportsChildBaseDlg& page)
-    {
-        SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
-        SendWindowMessage(&page, WM_REPORT_PAGE_SAVE, 0, 0);
-    }
-    static std::pair<bool, int> MayRun(CReportsChildBaseDlg& page)
-    {
-        int shown = 0;
-        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-            shown = request.stringId;
-            return qmt_platform::IDOK;
-        });
-        bool mayRun = false;
-        const std::int32_t counts[2] = {1, 3};
-        SendWindowMessage(&page, WM_REPORT_PAGE_CAN_RUN, reinterpret_cast<std::uintptr_t>(&mayRun),
-                          reinterpret_cast<std::intptr_t>(counts));
-        return {mayRun, shown};
     }
     static bool Checked(CReportsChildBaseDlg& page, int id)
     {
@@ -148,7 +128,7 @@ TEST_F(ScheduleItemsPages, NotesPageLoadsAndSavesTheRangeAndOptions)
     EXPECT_FALSE(Checked(page, IDC_ITEMS_INDIVIDUAL_PAGES));
     end->SetDate(Day(2024, 3, 31));
     page.Control<QCheckBox>(IDC_ITEMS_INDIVIDUAL_PAGES)->setChecked(true);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsNotesEndDate", false)->GetDate(0), int(Day(2024, 3, 31)));
     EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsNotesIndividualPages", false)->GetBool(false));
     EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsNotesHideEmpty", false)->GetBool(false));
@@ -181,7 +161,7 @@ TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
     EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_NOTE));
     page.Control<QCheckBox>(IDC_ITEMS_COLUMN_TIME)->setChecked(false);
     page.Control<QCheckBox>(IDC_ITEMS_AMOUNT_TOTAL)->setChecked(true);
-    Save(page);
+    SavePage(page);
     EXPECT_FALSE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsColumnTimeOfDay", false)->GetBool(true));
     EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountTotal", false)->GetBool(false));
     // A saved filter that cannot be found falls back to none.
@@ -200,19 +180,19 @@ TEST_F(ScheduleItemsPages, SurchargePageSelectionOfTypes)
     EXPECT_TRUE(Checked(page, IDC_ITEMS_IGNORE_HOLIDAY_TIME));
     auto* list = page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES);
     list->item(1)->setCheckState(Qt::Checked);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(Stored("ReportScheduleItemsSurchargeTimesSurchargeTypeSelection"), u"<none>");
     list->item(0)->setCheckState(Qt::Unchecked);
-    Save(page);
+    SavePage(page);
     EXPECT_EQ(Stored("ReportScheduleItemsSurchargeTimesSurchargeTypeSelection"), u"2,9");
-    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{true, 0}));
+    EXPECT_EQ(PageMayRun(page, 1, 3), (std::pair<bool, int>{true, 0}));
 }
 
 TEST_F(ScheduleItemsPages, SurchargePageRefusesARunWithoutTypes)
 {
     auto& none = OpenSurchargePage({});
-    EXPECT_EQ(MayRun(none), (std::pair<bool, int>{false, 54730}));
+    EXPECT_EQ(PageMayRun(none, 1, 3), (std::pair<bool, int>{false, 54730}));
     auto& page = OpenSurchargePage({{u"Night", 4}});
     page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES)->item(0)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(MayRun(page), (std::pair<bool, int>{false, 54731}));
+    EXPECT_EQ(PageMayRun(page, 1, 3), (std::pair<bool, int>{false, 54731}));
 }
