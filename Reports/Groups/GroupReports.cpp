@@ -4,7 +4,7 @@
 #include "GroupsLeaveBans.h"
 #include "GroupsMembers.h"
 #include "GroupsShiftRequirements.h"
-#include "GroupsSpecialPeriods.h"
+#include "GroupsExtraPeriods.h"
 
 #include <ReportFamilies.h>
 

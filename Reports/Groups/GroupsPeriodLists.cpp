@@ -2,7 +2,7 @@
 
 #include "GroupReportKit.h"
 #include "GroupsLeaveBans.h"
-#include "GroupsSpecialPeriods.h"
+#include "GroupsExtraPeriods.h"
 
 #include <MasterDataHelpers.h>
 #include <ReportPageDates.h>

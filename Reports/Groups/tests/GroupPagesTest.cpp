@@ -7,7 +7,7 @@
 #include "GroupsLeaveBans.h"
 #include "GroupsMembers.h"
 #include "GroupsShiftRequirements.h"
-#include "GroupsSpecialPeriods.h"
+#include "GroupsExtraPeriods.h"
 
 #include <DayNumber.h>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // what the table, HTML and calendar outputs write.
 
 #include "GroupsLeaveBans.h"
-#include "GroupsSpecialPeriods.h"
+#include "GroupsExtraPeriods.h"
 #include "GroupsTestKit.h"
 
 #include <qmt_data_groups.h>

@@ -1209,7 +1209,8 @@ def check_calc_rows(count, first_cells):
 EMPLOYEE_WORKBOOK_CELLS = {
     "masterdata.xlsx": {"A1": (str, "ID"), "N1": (str, "Custom field 1 name"), "AH2": (int, 0)},
     "memberships.xlsx": {"B1": (str, "Database ID"), "H2": (str, "Company / Team 1"), "J2": (int, 0)},
-    "restrictions.xlsx": {"E2": (str, "Early"), "G2": (str, "1")},
+    # the shift type in column E, its value in column G
+    "restrictions.xlsx": {"$E$2": (str, "Early"), "$G$2": (str, "1")},
 }
 CALC_READERS = {
     "masterdata.csv": check_calc_rows(1 + EMPLOYEE_COUNT, MASTER_DATA_HEADER),

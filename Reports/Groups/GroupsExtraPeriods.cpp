@@ -1,4 +1,4 @@
-#include "GroupsSpecialPeriods.h"
+#include "GroupsExtraPeriods.h"
 
 #include "GroupReportKit.h"
 
