@@ -150,17 +150,6 @@ CalendarHeight ComputeCalendarHeight(const CalendarHeightInput& in)
 
 // Export.
 
-CReportCalendarExport::CReportCalendarExport(CReportsApp& app)
-    : CReportCalendarBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)), CReportExportBase(app)
-{
-}
-
-CReportCalendarExport::CReportCalendarExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                             const ReportResourceIds* ids)
-    : CReportCalendarBase(qmt_app_api::ReportOutputExport, host), CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportCalendarExport::Run()
 {
     return RunExport([this] { WriteCalendarExport(); });

@@ -58,12 +58,10 @@ struct CalendarHeight
 // a page of its own and the legend flows after it.
 CalendarHeight ComputeCalendarHeight(const CalendarHeightInput& input);
 
-class CReportCalendarExport final : public CReportCalendarBase, public CReportExportBase
+class CReportCalendarExport final : public TReportExportOf<CReportCalendarBase>
 {
 public:
-    explicit CReportCalendarExport(CReportsApp& app);
-    CReportCalendarExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                          const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
     void WriteCalendarExport();
 

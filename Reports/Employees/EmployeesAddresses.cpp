@@ -47,20 +47,6 @@ std::vector<std::u16string> CReportEmployeesAddressesBase::Cells(qmt_data::IEmpl
             ItemText(employee.GetPhone1())};
 }
 
-CReportEmployeesAddressesExport::CReportEmployeesAddressesExport(CReportsApp& app)
-    : CReportEmployeesAddressesBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportEmployeesAddressesExport::CReportEmployeesAddressesExport(const ReportHost& host,
-                                                                 qmt_app_api::IResourceModule* resources,
-                                                                 const ReportResourceIds* ids)
-    : CReportEmployeesAddressesBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportEmployeesAddressesExport::Run()
 {
     return RunExport([this] {
@@ -80,18 +66,6 @@ int CReportEmployeesAddressesExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportEmployeesAddressesHtml::CReportEmployeesAddressesHtml(CReportsApp& app)
-    : CReportEmployeesAddressesBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
-{
-}
-
-CReportEmployeesAddressesHtml::CReportEmployeesAddressesHtml(const ReportHost& host,
-                                                             qmt_app_api::IResourceModule* resources,
-                                                             const ReportResourceIds* ids)
-    : CReportEmployeesAddressesBase(qmt_app_api::ReportOutputHtml, host), CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportEmployeesAddressesHtml::Run()

@@ -35,21 +35,17 @@ private:
     std::vector<qmt_data::IEmployee*> m_visibleEmployees;
 };
 
-class CReportEmployeesAddressesExport final : public CReportEmployeesAddressesBase, public CReportExportBase
+class CReportEmployeesAddressesExport final : public TReportExportOf<CReportEmployeesAddressesBase>
 {
 public:
-    explicit CReportEmployeesAddressesExport(CReportsApp& app);
-    CReportEmployeesAddressesExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                    const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportEmployeesAddressesHtml final : public CReportEmployeesAddressesBase, public CReportHtmlBase
+class CReportEmployeesAddressesHtml final : public TReportHtmlOf<CReportEmployeesAddressesBase>
 {
 public:
-    explicit CReportEmployeesAddressesHtml(CReportsApp& app);
-    CReportEmployeesAddressesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                  const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

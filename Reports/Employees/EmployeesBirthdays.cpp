@@ -212,18 +212,6 @@ void CReportEmployeesBirthdaysExport::WriteEvents()
     }
 }
 
-CReportEmployeesBirthdaysHtml::CReportEmployeesBirthdaysHtml(CReportsApp& app)
-    : CReportEmployeesBirthdaysBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
-{
-}
-
-CReportEmployeesBirthdaysHtml::CReportEmployeesBirthdaysHtml(const ReportHost& host,
-                                                             qmt_app_api::IResourceModule* resources,
-                                                             const ReportResourceIds* ids)
-    : CReportEmployeesBirthdaysBase(qmt_app_api::ReportOutputHtml, host), CReportHtmlBase(host.settings, resources, ids)
-{
-}
-
 void CReportEmployeesBirthdaysHtml::AddMonthTable(htk::CHtmlTable& table)
 {
     const int columns = static_cast<int>(m_titles.size());

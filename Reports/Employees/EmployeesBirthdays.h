@@ -78,12 +78,10 @@ private:
     std::u16string m_summaryFormat;
 };
 
-class CReportEmployeesBirthdaysHtml final : public CReportEmployeesBirthdaysBase, public CReportHtmlBase
+class CReportEmployeesBirthdaysHtml final : public TReportHtmlOf<CReportEmployeesBirthdaysBase>
 {
 public:
-    explicit CReportEmployeesBirthdaysHtml(CReportsApp& app);
-    CReportEmployeesBirthdaysHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                  const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 
 private:

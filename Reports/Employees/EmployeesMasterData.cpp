@@ -86,20 +86,6 @@ std::size_t CReportEmployeesMasterDataBase::GetInformationRows(std::vector<Infor
     return out.size();
 }
 
-CReportEmployeesMasterDataExport::CReportEmployeesMasterDataExport(CReportsApp& app)
-    : CReportEmployeesMasterDataBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportEmployeesMasterDataExport::CReportEmployeesMasterDataExport(const ReportHost& host,
-                                                                   qmt_app_api::IResourceModule* resources,
-                                                                   const ReportResourceIds* ids)
-    : CReportEmployeesMasterDataBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportEmployeesMasterDataExport::Run()
 {
     return RunExport([this] {
@@ -148,19 +134,6 @@ int CReportEmployeesMasterDataExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportEmployeesMasterDataHtml::CReportEmployeesMasterDataHtml(CReportsApp& app)
-    : CReportEmployeesMasterDataBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
-{
-}
-
-CReportEmployeesMasterDataHtml::CReportEmployeesMasterDataHtml(const ReportHost& host,
-                                                               qmt_app_api::IResourceModule* resources,
-                                                               const ReportResourceIds* ids)
-    : CReportEmployeesMasterDataBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportEmployeesMasterDataHtml::Run()

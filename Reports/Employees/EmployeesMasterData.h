@@ -48,21 +48,17 @@ private:
     std::vector<qmt_data::IEmployee*> m_visibleEmployees;
 };
 
-class CReportEmployeesMasterDataExport final : public CReportEmployeesMasterDataBase, public CReportExportBase
+class CReportEmployeesMasterDataExport final : public TReportExportOf<CReportEmployeesMasterDataBase>
 {
 public:
-    explicit CReportEmployeesMasterDataExport(CReportsApp& app);
-    CReportEmployeesMasterDataExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                     const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportEmployeesMasterDataHtml final : public CReportEmployeesMasterDataBase, public CReportHtmlBase
+class CReportEmployeesMasterDataHtml final : public TReportHtmlOf<CReportEmployeesMasterDataBase>
 {
 public:
-    explicit CReportEmployeesMasterDataHtml(CReportsApp& app);
-    CReportEmployeesMasterDataHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                   const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

@@ -219,19 +219,6 @@ void CReportEmployeesMembershipsExport::WriteTable()
     WriteExportExtraText(*this, *this);
 }
 
-CReportEmployeesMembershipsHtml::CReportEmployeesMembershipsHtml(CReportsApp& app)
-    : CReportEmployeesMembershipsBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
-{
-}
-
-CReportEmployeesMembershipsHtml::CReportEmployeesMembershipsHtml(const ReportHost& host,
-                                                                 qmt_app_api::IResourceModule* resources,
-                                                                 const ReportResourceIds* ids)
-    : CReportEmployeesMembershipsBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
-}
-
 int CReportEmployeesMembershipsHtml::Run()
 {
     CheckOutputPath();

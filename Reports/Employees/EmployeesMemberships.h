@@ -75,12 +75,10 @@ private:
     std::u16string m_summaryFormat;
 };
 
-class CReportEmployeesMembershipsHtml final : public CReportEmployeesMembershipsBase, public CReportHtmlBase
+class CReportEmployeesMembershipsHtml final : public TReportHtmlOf<CReportEmployeesMembershipsBase>
 {
 public:
-    explicit CReportEmployeesMembershipsHtml(CReportsApp& app);
-    CReportEmployeesMembershipsHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                    const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

@@ -99,19 +99,6 @@ CReportEmployeesShiftTypeRestrictionsBase::CReportEmployeesShiftTypeRestrictions
     m_shiftTypes = CollectShiftTypes(GetHostData());
 }
 
-CReportEmployeesShiftTypeRestrictionsExport::CReportEmployeesShiftTypeRestrictionsExport(CReportsApp& app)
-    : CReportEmployeesShiftTypeRestrictionsBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportEmployeesShiftTypeRestrictionsExport::CReportEmployeesShiftTypeRestrictionsExport(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportEmployeesShiftTypeRestrictionsBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportEmployeesShiftTypeRestrictionsExport::Run()
 {
     return RunExport([this] {
@@ -145,19 +132,6 @@ int CReportEmployeesShiftTypeRestrictionsExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportEmployeesShiftTypeRestrictionsHtml::CReportEmployeesShiftTypeRestrictionsHtml(CReportsApp& app)
-    : CReportEmployeesShiftTypeRestrictionsBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportEmployeesShiftTypeRestrictionsHtml::CReportEmployeesShiftTypeRestrictionsHtml(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportEmployeesShiftTypeRestrictionsBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 std::u16string CReportEmployeesShiftTypeRestrictionsHtml::FormatEmployeeBlock(qmt_data::IEmployee* employee,

@@ -64,23 +64,19 @@ private:
     std::vector<qmt_data::IShiftType*> m_shiftTypes;
 };
 
-class CReportEmployeesShiftTypeRestrictionsExport final : public CReportEmployeesShiftTypeRestrictionsBase,
-                                                          public CReportExportBase
+class CReportEmployeesShiftTypeRestrictionsExport final
+    : public TReportExportOf<CReportEmployeesShiftTypeRestrictionsBase>
 {
 public:
-    explicit CReportEmployeesShiftTypeRestrictionsExport(CReportsApp& app);
-    CReportEmployeesShiftTypeRestrictionsExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                                const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportEmployeesShiftTypeRestrictionsHtml final : public CReportEmployeesShiftTypeRestrictionsBase,
-                                                        public CReportHtmlBase
+class CReportEmployeesShiftTypeRestrictionsHtml final
+    : public TReportHtmlOf<CReportEmployeesShiftTypeRestrictionsBase>
 {
 public:
-    explicit CReportEmployeesShiftTypeRestrictionsHtml(CReportsApp& app);
-    CReportEmployeesShiftTypeRestrictionsHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                              const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 
 private:

@@ -70,20 +70,6 @@ void CReportGroupsGroupStructureBase::WalkSelectedTrees(
         });
 }
 
-CReportGroupsGroupStructureExport::CReportGroupsGroupStructureExport(CReportsApp& app)
-    : CReportGroupsGroupStructureBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportGroupsGroupStructureExport::CReportGroupsGroupStructureExport(const ReportHost& host,
-                                                                     qmt_app_api::IResourceModule* resources,
-                                                                     const ReportResourceIds* ids)
-    : CReportGroupsGroupStructureBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportGroupsGroupStructureExport::Run()
 {
     return RunExport([this] { WriteRows(); });
@@ -125,20 +111,6 @@ void CReportGroupsGroupStructureExport::WriteRows()
             return true;
         });
     WriteExportExtraText(*this, *this);
-}
-
-CReportGroupsGroupStructureHtml::CReportGroupsGroupStructureHtml(CReportsApp& app)
-    : CReportGroupsGroupStructureBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportGroupsGroupStructureHtml::CReportGroupsGroupStructureHtml(const ReportHost& host,
-                                                                 qmt_app_api::IResourceModule* resources,
-                                                                 const ReportResourceIds* ids)
-    : CReportGroupsGroupStructureBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportGroupsGroupStructureHtml::Run()

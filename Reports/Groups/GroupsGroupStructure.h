@@ -49,25 +49,20 @@ private:
     std::vector<qmt_data::IGroup*> m_orderedSelected;
 };
 
-class CReportGroupsGroupStructureExport final : public CReportGroupsGroupStructureBase,
-                                                public CReportExportBase
+class CReportGroupsGroupStructureExport final : public TReportExportOf<CReportGroupsGroupStructureBase>
 {
 public:
-    explicit CReportGroupsGroupStructureExport(CReportsApp& app);
-    CReportGroupsGroupStructureExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                      const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 
 private:
     void WriteRows();
 };
 
-class CReportGroupsGroupStructureHtml final : public CReportGroupsGroupStructureBase, public CReportHtmlBase
+class CReportGroupsGroupStructureHtml final : public TReportHtmlOf<CReportGroupsGroupStructureBase>
 {
 public:
-    explicit CReportGroupsGroupStructureHtml(CReportsApp& app);
-    CReportGroupsGroupStructureHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                    const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 
     static const char16_t* const kDefaultStyleSheet;

@@ -70,20 +70,6 @@ HtmlCaptionLines CReportGroupsMembersBase::GetCaption() const
     return {{GroupSelectionLabel(m_selected.size()), m_groupText}};
 }
 
-CReportGroupsMembersExport::CReportGroupsMembersExport(CReportsApp& app)
-    : CReportGroupsMembersBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportGroupsMembersExport::CReportGroupsMembersExport(const ReportHost& host,
-                                                       qmt_app_api::IResourceModule* resources,
-                                                       const ReportResourceIds* ids)
-    : CReportGroupsMembersBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportGroupsMembersExport::Run()
 {
     return RunExport([this] { WriteRows(); });
@@ -118,19 +104,6 @@ void CReportGroupsMembersExport::WriteRows()
         }
     }
     WriteExportExtraText(*this, *this);
-}
-
-CReportGroupsMembersHtml::CReportGroupsMembersHtml(CReportsApp& app)
-    : CReportGroupsMembersBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
-{
-}
-
-CReportGroupsMembersHtml::CReportGroupsMembersHtml(const ReportHost& host,
-                                                   qmt_app_api::IResourceModule* resources,
-                                                   const ReportResourceIds* ids)
-    : CReportGroupsMembersBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportGroupsMembersHtml::Run()

@@ -49,24 +49,20 @@ private:
     std::vector<std::pair<qmt_data::IEmployee*, std::u16string>> m_entries;
 };
 
-class CReportGroupsMembersExport final : public CReportGroupsMembersBase, public CReportExportBase
+class CReportGroupsMembersExport final : public TReportExportOf<CReportGroupsMembersBase>
 {
 public:
-    explicit CReportGroupsMembersExport(CReportsApp& app);
-    CReportGroupsMembersExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                               const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 
 private:
     void WriteRows();
 };
 
-class CReportGroupsMembersHtml final : public CReportGroupsMembersBase, public CReportHtmlBase
+class CReportGroupsMembersHtml final : public TReportHtmlOf<CReportGroupsMembersBase>
 {
 public:
-    explicit CReportGroupsMembersHtml(CReportsApp& app);
-    CReportGroupsMembersHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                             const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

@@ -121,19 +121,6 @@ std::vector<std::u16string> CReportGroupsShiftRequirementsBase::DayColumnTitles(
     return titles;
 }
 
-CReportGroupsShiftRequirementsExport::CReportGroupsShiftRequirementsExport(CReportsApp& app)
-    : CReportGroupsShiftRequirementsBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportGroupsShiftRequirementsExport::CReportGroupsShiftRequirementsExport(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportGroupsShiftRequirementsBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportGroupsShiftRequirementsExport::Run()
 {
     return RunExport([this] { WriteRows(); });
@@ -175,19 +162,6 @@ void CReportGroupsShiftRequirementsExport::WriteRows()
             }
         }
     WriteExportExtraText(*this, *this);
-}
-
-CReportGroupsShiftRequirementsHtml::CReportGroupsShiftRequirementsHtml(CReportsApp& app)
-    : CReportGroupsShiftRequirementsBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportGroupsShiftRequirementsHtml::CReportGroupsShiftRequirementsHtml(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportGroupsShiftRequirementsBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportGroupsShiftRequirementsHtml::Run()

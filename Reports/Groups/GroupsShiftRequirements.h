@@ -62,26 +62,20 @@ private:
     std::vector<qmt_data::IShiftType*> m_shiftTypes;
 };
 
-class CReportGroupsShiftRequirementsExport final : public CReportGroupsShiftRequirementsBase,
-                                                   public CReportExportBase
+class CReportGroupsShiftRequirementsExport final : public TReportExportOf<CReportGroupsShiftRequirementsBase>
 {
 public:
-    explicit CReportGroupsShiftRequirementsExport(CReportsApp& app);
-    CReportGroupsShiftRequirementsExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                         const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 
 private:
     void WriteRows();
 };
 
-class CReportGroupsShiftRequirementsHtml final : public CReportGroupsShiftRequirementsBase,
-                                                 public CReportHtmlBase
+class CReportGroupsShiftRequirementsHtml final : public TReportHtmlOf<CReportGroupsShiftRequirementsBase>
 {
 public:
-    explicit CReportGroupsShiftRequirementsHtml(CReportsApp& app);
-    CReportGroupsShiftRequirementsHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                       const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 
     static const char16_t* const kDefaultStyleSheet;

@@ -14,6 +14,7 @@
 // file.
 
 #include "HtmlElements.h"
+#include "ReportBase.h"
 #include "ReportOutputBase.h"
 
 #include <map>
@@ -144,5 +145,24 @@ bool IsFileNamePart(std::u16string_view text);
 // travel with a schedule: a stored suffix must not move images elsewhere.
 std::u16string ReadFileNamePart(qmt_settings::ISettings* settings, const char* key,
                                 const std::u16string& fallback);
+
+// The HTML output of a report that needs nothing of its own to be built:
+// the report's data class `Data` (built from the output kind and the host)
+// made for HTML, with the page writer over it. The report writes its page
+// in Run.
+template <class Data> class TReportHtmlOf : public Data, public CReportHtmlBase
+{
+public:
+    explicit TReportHtmlOf(CReportsApp& app)
+        : Data(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
+    {
+    }
+    // Without the plug-in: the host's services, resources and tables given.
+    TReportHtmlOf(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                  const ReportResourceIds* ids)
+        : Data(qmt_app_api::ReportOutputHtml, host), CReportHtmlBase(host.settings, resources, ids)
+    {
+    }
+};
 
 } // namespace qmt_reports

@@ -158,18 +158,6 @@ void CReportOrganizationHolidaysExport::WriteEvents()
     }
 }
 
-CReportOrganizationHolidaysHtml::CReportOrganizationHolidaysHtml(CReportsApp& app)
-    : CReportOrganizationHolidaysBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)), CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationHolidaysHtml::CReportOrganizationHolidaysHtml(const ReportHost& host,
-                                                                 qmt_app_api::IResourceModule* resources,
-                                                                 const ReportResourceIds* ids)
-    : CReportOrganizationHolidaysBase(qmt_app_api::ReportOutputHtml, host), CReportHtmlBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationHolidaysHtml::Run()
 {
     m_reportStyleSheet = ReadString("HtmlCSS", u"");

@@ -60,12 +60,10 @@ private:
     std::u16string m_summaryFormat;
 };
 
-class CReportOrganizationHolidaysHtml final : public CReportOrganizationHolidaysBase, public CReportHtmlBase
+class CReportOrganizationHolidaysHtml final : public TReportHtmlOf<CReportOrganizationHolidaysBase>
 {
 public:
-    explicit CReportOrganizationHolidaysHtml(CReportsApp& app);
-    CReportOrganizationHolidaysHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                    const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

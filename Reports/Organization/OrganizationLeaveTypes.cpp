@@ -129,20 +129,6 @@ std::u16string CReportOrganizationLeaveTypesBase::FormatCharge(qmt_data::ILeaveT
     }
 }
 
-CReportOrganizationLeaveTypesExport::CReportOrganizationLeaveTypesExport(CReportsApp& app)
-    : CReportOrganizationLeaveTypesBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportOrganizationLeaveTypesExport::CReportOrganizationLeaveTypesExport(const ReportHost& host,
-                                                                         qmt_app_api::IResourceModule* resources,
-                                                                         const ReportResourceIds* ids)
-    : CReportOrganizationLeaveTypesBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationLeaveTypesExport::Run()
 {
     return RunExport([this] {
@@ -189,20 +175,6 @@ int CReportOrganizationLeaveTypesExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportOrganizationLeaveTypesHtml::CReportOrganizationLeaveTypesHtml(CReportsApp& app)
-    : CReportOrganizationLeaveTypesBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationLeaveTypesHtml::CReportOrganizationLeaveTypesHtml(const ReportHost& host,
-                                                                     qmt_app_api::IResourceModule* resources,
-                                                                     const ReportResourceIds* ids)
-    : CReportOrganizationLeaveTypesBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportOrganizationLeaveTypesHtml::Run()

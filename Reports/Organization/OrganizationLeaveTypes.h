@@ -59,21 +59,17 @@ private:
     std::vector<qmt_data::ILeaveType*> m_leaveTypes;
 };
 
-class CReportOrganizationLeaveTypesExport final : public CReportOrganizationLeaveTypesBase, public CReportExportBase
+class CReportOrganizationLeaveTypesExport final : public TReportExportOf<CReportOrganizationLeaveTypesBase>
 {
 public:
-    explicit CReportOrganizationLeaveTypesExport(CReportsApp& app);
-    CReportOrganizationLeaveTypesExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                        const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportOrganizationLeaveTypesHtml final : public CReportOrganizationLeaveTypesBase, public CReportHtmlBase
+class CReportOrganizationLeaveTypesHtml final : public TReportHtmlOf<CReportOrganizationLeaveTypesBase>
 {
 public:
-    explicit CReportOrganizationLeaveTypesHtml(CReportsApp& app);
-    CReportOrganizationLeaveTypesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                      const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

@@ -180,20 +180,6 @@ std::vector<std::u16string> CReportOrganizationShiftCyclesBase::DayColumnTitles(
     return titles;
 }
 
-CReportOrganizationShiftCyclesExport::CReportOrganizationShiftCyclesExport(CReportsApp& app)
-    : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportOrganizationShiftCyclesExport::CReportOrganizationShiftCyclesExport(const ReportHost& host,
-                                                                           qmt_app_api::IResourceModule* resources,
-                                                                           const ReportResourceIds* ids)
-    : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationShiftCyclesExport::Run()
 {
     return RunExport([this] {
@@ -251,20 +237,6 @@ const char16_t* const CReportOrganizationShiftCyclesHtml::kDefaultStyleSheet =
     u"font-weight: bold;}\n"
     u"table.shift-cycle td.invalid { background-color: #e8e8e8;}\n"
     u"h2:not(:first-of-type) {margin-top: 2em; }";
-
-CReportOrganizationShiftCyclesHtml::CReportOrganizationShiftCyclesHtml(CReportsApp& app)
-    : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationShiftCyclesHtml::CReportOrganizationShiftCyclesHtml(const ReportHost& host,
-                                                                       qmt_app_api::IResourceModule* resources,
-                                                                       const ReportResourceIds* ids)
-    : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
-}
 
 int CReportOrganizationShiftCyclesHtml::Run()
 {

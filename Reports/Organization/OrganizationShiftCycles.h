@@ -73,22 +73,17 @@ private:
     std::vector<qmt_data::IShiftCycle*> m_cycles;
 };
 
-class CReportOrganizationShiftCyclesExport final : public CReportOrganizationShiftCyclesBase,
-                                                   public CReportExportBase
+class CReportOrganizationShiftCyclesExport final : public TReportExportOf<CReportOrganizationShiftCyclesBase>
 {
 public:
-    explicit CReportOrganizationShiftCyclesExport(CReportsApp& app);
-    CReportOrganizationShiftCyclesExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                         const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportOrganizationShiftCyclesHtml final : public CReportOrganizationShiftCyclesBase, public CReportHtmlBase
+class CReportOrganizationShiftCyclesHtml final : public TReportHtmlOf<CReportOrganizationShiftCyclesBase>
 {
 public:
-    explicit CReportOrganizationShiftCyclesHtml(CReportsApp& app);
-    CReportOrganizationShiftCyclesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                       const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
     static const char16_t* const kDefaultStyleSheet;
 

@@ -222,20 +222,6 @@ std::vector<CReportOrganizationShiftTypesBase::Block> CReportOrganizationShiftTy
     return blocks;
 }
 
-CReportOrganizationShiftTypesExport::CReportOrganizationShiftTypesExport(CReportsApp& app)
-    : CReportOrganizationShiftTypesBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportOrganizationShiftTypesExport::CReportOrganizationShiftTypesExport(const ReportHost& host,
-                                                                         qmt_app_api::IResourceModule* resources,
-                                                                         const ReportResourceIds* ids)
-    : CReportOrganizationShiftTypesBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationShiftTypesExport::Run()
 {
     return RunExport([this] {
@@ -280,20 +266,6 @@ int CReportOrganizationShiftTypesExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportOrganizationShiftTypesHtml::CReportOrganizationShiftTypesHtml(CReportsApp& app)
-    : CReportOrganizationShiftTypesBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationShiftTypesHtml::CReportOrganizationShiftTypesHtml(const ReportHost& host,
-                                                                     qmt_app_api::IResourceModule* resources,
-                                                                     const ReportResourceIds* ids)
-    : CReportOrganizationShiftTypesBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 void CReportOrganizationShiftTypesHtml::FillShiftTypeTable(htk::CHtmlTable& table)

@@ -95,21 +95,17 @@ private:
     std::map<qmt_data::IShiftType*, int> m_rowCounts;
 };
 
-class CReportOrganizationShiftTypesExport final : public CReportOrganizationShiftTypesBase, public CReportExportBase
+class CReportOrganizationShiftTypesExport final : public TReportExportOf<CReportOrganizationShiftTypesBase>
 {
 public:
-    explicit CReportOrganizationShiftTypesExport(CReportsApp& app);
-    CReportOrganizationShiftTypesExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                        const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportOrganizationShiftTypesHtml final : public CReportOrganizationShiftTypesBase, public CReportHtmlBase
+class CReportOrganizationShiftTypesHtml final : public TReportHtmlOf<CReportOrganizationShiftTypesBase>
 {
 public:
-    explicit CReportOrganizationShiftTypesHtml(CReportsApp& app);
-    CReportOrganizationShiftTypesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                      const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 
 private:

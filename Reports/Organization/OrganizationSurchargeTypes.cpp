@@ -112,19 +112,6 @@ std::vector<CReportOrganizationSurchargeTypesBase::Line> CReportOrganizationSurc
     return lines;
 }
 
-CReportOrganizationSurchargeTypesExport::CReportOrganizationSurchargeTypesExport(CReportsApp& app)
-    : CReportOrganizationSurchargeTypesBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportOrganizationSurchargeTypesExport::CReportOrganizationSurchargeTypesExport(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportOrganizationSurchargeTypesBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationSurchargeTypesExport::Run()
 {
     return RunExport([this] {
@@ -158,19 +145,6 @@ int CReportOrganizationSurchargeTypesExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportOrganizationSurchargeTypesHtml::CReportOrganizationSurchargeTypesHtml(CReportsApp& app)
-    : CReportOrganizationSurchargeTypesBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationSurchargeTypesHtml::CReportOrganizationSurchargeTypesHtml(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportOrganizationSurchargeTypesBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportOrganizationSurchargeTypesHtml::Run()

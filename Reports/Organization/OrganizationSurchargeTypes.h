@@ -58,23 +58,19 @@ private:
     std::vector<qmt_data::ISurchargeType*> m_surchargeTypes;
 };
 
-class CReportOrganizationSurchargeTypesExport final : public CReportOrganizationSurchargeTypesBase,
-                                                      public CReportExportBase
+class CReportOrganizationSurchargeTypesExport final
+    : public TReportExportOf<CReportOrganizationSurchargeTypesBase>
 {
 public:
-    explicit CReportOrganizationSurchargeTypesExport(CReportsApp& app);
-    CReportOrganizationSurchargeTypesExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                            const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportOrganizationSurchargeTypesHtml final : public CReportOrganizationSurchargeTypesBase,
-                                                    public CReportHtmlBase
+class CReportOrganizationSurchargeTypesHtml final
+    : public TReportHtmlOf<CReportOrganizationSurchargeTypesBase>
 {
 public:
-    explicit CReportOrganizationSurchargeTypesHtml(CReportsApp& app);
-    CReportOrganizationSurchargeTypesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                          const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 
 private:

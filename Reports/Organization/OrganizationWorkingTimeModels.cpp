@@ -116,19 +116,6 @@ CReportOrganizationWorkingTimeModelsBase::DescribeWorkingTimeModel(qmt_data::IWo
     return entries;
 }
 
-CReportOrganizationWorkingTimeModelsExport::CReportOrganizationWorkingTimeModelsExport(CReportsApp& app)
-    : CReportOrganizationWorkingTimeModelsBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportOrganizationWorkingTimeModelsExport::CReportOrganizationWorkingTimeModelsExport(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportOrganizationWorkingTimeModelsBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationWorkingTimeModelsExport::Run()
 {
     return RunExport([this] {
@@ -171,19 +158,6 @@ const char16_t* const CReportOrganizationWorkingTimeModelsHtml::kDefaultStyleShe
     u"table.working-time-models th, table.working-time-models td{ border: 1px solid black; padding: 5px; }\n"
     u"table.working-time-model:not(:first-of-type) {margin-top: 2em; }\n"
     u"table.working-time-model td {vertical-align: top;}";
-
-CReportOrganizationWorkingTimeModelsHtml::CReportOrganizationWorkingTimeModelsHtml(CReportsApp& app)
-    : CReportOrganizationWorkingTimeModelsBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationWorkingTimeModelsHtml::CReportOrganizationWorkingTimeModelsHtml(
-    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids)
-    : CReportOrganizationWorkingTimeModelsBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
-}
 
 int CReportOrganizationWorkingTimeModelsHtml::Run()
 {

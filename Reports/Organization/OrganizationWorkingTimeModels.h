@@ -50,23 +50,19 @@ private:
     std::vector<qmt_data::IWorkingTimeModel*> m_models;
 };
 
-class CReportOrganizationWorkingTimeModelsExport final : public CReportOrganizationWorkingTimeModelsBase,
-                                                         public CReportExportBase
+class CReportOrganizationWorkingTimeModelsExport final
+    : public TReportExportOf<CReportOrganizationWorkingTimeModelsBase>
 {
 public:
-    explicit CReportOrganizationWorkingTimeModelsExport(CReportsApp& app);
-    CReportOrganizationWorkingTimeModelsExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                               const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportOrganizationWorkingTimeModelsHtml final : public CReportOrganizationWorkingTimeModelsBase,
-                                                       public CReportHtmlBase
+class CReportOrganizationWorkingTimeModelsHtml final
+    : public TReportHtmlOf<CReportOrganizationWorkingTimeModelsBase>
 {
 public:
-    explicit CReportOrganizationWorkingTimeModelsHtml(CReportsApp& app);
-    CReportOrganizationWorkingTimeModelsHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                             const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
     static const char16_t* const kDefaultStyleSheet;
 

@@ -45,20 +45,6 @@ CReportOrganizationWorkplacesBase::CReportOrganizationWorkplacesBase(qmt_app_api
         m_table.rows.push_back({Text(workplace->GetName()), Text(workplace->GetShortName())});
 }
 
-CReportOrganizationWorkplacesExport::CReportOrganizationWorkplacesExport(CReportsApp& app)
-    : CReportOrganizationWorkplacesBase(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)),
-      CReportExportBase(app)
-{
-}
-
-CReportOrganizationWorkplacesExport::CReportOrganizationWorkplacesExport(const ReportHost& host,
-                                                                         qmt_app_api::IResourceModule* resources,
-                                                                         const ReportResourceIds* ids)
-    : CReportOrganizationWorkplacesBase(qmt_app_api::ReportOutputExport, host),
-      CReportExportBase(host.settings, resources, ids)
-{
-}
-
 int CReportOrganizationWorkplacesExport::Run()
 {
     return RunExport([this] {
@@ -78,20 +64,6 @@ int CReportOrganizationWorkplacesExport::Run()
         }
         WriteExportExtraText(*this, *this);
     });
-}
-
-CReportOrganizationWorkplacesHtml::CReportOrganizationWorkplacesHtml(CReportsApp& app)
-    : CReportOrganizationWorkplacesBase(qmt_app_api::ReportOutputHtml, ReportHost::FromApp(app)),
-      CReportHtmlBase(app)
-{
-}
-
-CReportOrganizationWorkplacesHtml::CReportOrganizationWorkplacesHtml(const ReportHost& host,
-                                                                     qmt_app_api::IResourceModule* resources,
-                                                                     const ReportResourceIds* ids)
-    : CReportOrganizationWorkplacesBase(qmt_app_api::ReportOutputHtml, host),
-      CReportHtmlBase(host.settings, resources, ids)
-{
 }
 
 int CReportOrganizationWorkplacesHtml::Run()

@@ -35,21 +35,17 @@ private:
     std::vector<qmt_data::IWorkplace*> m_workplaces;
 };
 
-class CReportOrganizationWorkplacesExport final : public CReportOrganizationWorkplacesBase, public CReportExportBase
+class CReportOrganizationWorkplacesExport final : public TReportExportOf<CReportOrganizationWorkplacesBase>
 {
 public:
-    explicit CReportOrganizationWorkplacesExport(CReportsApp& app);
-    CReportOrganizationWorkplacesExport(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                        const ReportResourceIds* ids);
+    using TReportExportOf::TReportExportOf;
     int Run() override;
 };
 
-class CReportOrganizationWorkplacesHtml final : public CReportOrganizationWorkplacesBase, public CReportHtmlBase
+class CReportOrganizationWorkplacesHtml final : public TReportHtmlOf<CReportOrganizationWorkplacesBase>
 {
 public:
-    explicit CReportOrganizationWorkplacesHtml(CReportsApp& app);
-    CReportOrganizationWorkplacesHtml(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                      const ReportResourceIds* ids);
+    using TReportHtmlOf::TReportHtmlOf;
     int Run() override;
 };
 

@@ -13,6 +13,7 @@
 // and Save writes the whole file to a temporary file in the target folder
 // and renames it over the target: a failure keeps an older file.
 
+#include "ReportBase.h"
 #include "ReportOutputBase.h"
 
 #include <ICalCalendar.h>
@@ -156,6 +157,25 @@ private:
     std::int32_t m_currentRow = 0;
     std::int32_t m_nextColumn = 1;
     LogFunction m_log;
+};
+
+// The export of a report that needs nothing of its own to be built: the
+// report's data class `Data` (built from the output kind and the host) made
+// for the export, with the export over it. The report writes its rows in
+// Run.
+template <class Data> class TReportExportOf : public Data, public CReportExportBase
+{
+public:
+    explicit TReportExportOf(CReportsApp& app)
+        : Data(qmt_app_api::ReportOutputExport, ReportHost::FromApp(app)), CReportExportBase(app)
+    {
+    }
+    // Without the plug-in: the host's services, resources and tables given.
+    TReportExportOf(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                    const ReportResourceIds* ids)
+        : Data(qmt_app_api::ReportOutputExport, host), CReportExportBase(host.settings, resources, ids)
+    {
+    }
 };
 
 } // namespace qmt_reports
