@@ -1,12 +1,13 @@
 #pragma once
-// The reports a family folder has landed, by the identifier of their row:
-// each family defines its list in its own folder, and the table of reports
-// (ReportTable.cpp) puts each registration in place of its row's pending
-// entry. The table reaches the families only through this header, so no
-// family header is included from here.
+// The reports of each family folder, by the identifier of their row: each
+// family defines its list in its own folder, and the table of reports
+// (ReportTable.cpp) puts each registration in its row's place. The table
+// reaches the families only through this header, so no family header is
+// included from here.
 
 #include "ReportsApp.h"
 
+#include <ReportEntry.h>
 #include <vector>
 
 struct LandedReport
@@ -14,6 +15,12 @@ struct LandedReport
     const char16_t* identifier;
     ReportRegistrar registrar;
 };
+
+// A family list's entry of the report.
+template <class Entry> LandedReport Landed()
+{
+    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
+}
 
 // The organisation reports (Organization/OrganizationReports.cpp).
 std::vector<LandedReport> OrganizationReports();

@@ -53,6 +53,5 @@ void CReportCalendarEntry::MarkSettingKeys(qmt_settings::ISettings& settings)
 
 std::vector<LandedReport> CalendarReports()
 {
-    return {{qmt_reports::CReportCalendarEntry::Row.identifier,
-             &qmt_reports::RegisterReport<qmt_reports::CReportCalendarEntry>}};
+    return {Landed<qmt_reports::CReportCalendarEntry>()};
 }

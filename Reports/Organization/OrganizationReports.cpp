@@ -10,14 +10,6 @@
 
 #include <ReportFamilies.h>
 
-namespace {
-
-template <class Entry> LandedReport Landed()
-{
-    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
-}
-
-} // namespace
 
 std::vector<LandedReport> OrganizationReports()
 {

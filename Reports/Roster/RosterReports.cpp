@@ -31,11 +31,6 @@ template <class Object> void DeleteWithDocument(void* context)
     delete static_cast<Object*>(context);
 }
 
-template <class Entry> LandedReport Landed()
-{
-    return {Entry::Row.identifier, &RegisterReport<Entry>};
-}
-
 } // namespace
 
 CReportRosterMiscBase::CReportRosterMiscBase(qmt_app_api::ReportOutputKind kind, const ReportHost& host)
@@ -98,7 +93,7 @@ template struct CReportRosterEntryBase<CReportRosterSpecialBase>;
 std::vector<LandedReport> RosterReports()
 {
     return {
-        qmt_reports::Landed<qmt_reports::CReportRosterMiscEntry>(),
-        qmt_reports::Landed<qmt_reports::CReportRosterSpecialEntry>(),
+        Landed<qmt_reports::CReportRosterMiscEntry>(),
+        Landed<qmt_reports::CReportRosterSpecialEntry>(),
     };
 }

@@ -4,14 +4,6 @@
 
 #include <ReportFamilies.h>
 
-namespace {
-
-template <class Entry> LandedReport Landed()
-{
-    return {Entry::Row.identifier, &qmt_reports::RegisterReport<Entry>};
-}
-
-} // namespace
 
 std::vector<LandedReport> ScheduleReports()
 {

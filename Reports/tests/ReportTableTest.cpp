@@ -16,50 +16,7 @@ using namespace qmt_reports;
 
 namespace {
 
-// The reports whose data class, outputs and page are registered.
-const std::set<std::string> kLandedReports{
-    "VM6ReportOrganizationHolidays",
-    "VM6ReportOrganizationWorkplaces",
-    "VM6ReportOrganizationLeaveTypes",
-    "VM6ReportRosterMisc",
-    "VM6ReportRosterSpecial",
-    "VM6ReportOrganizationSurchargeTypes",
-    "VM6ReportStatisticsAbsences",
-    "VM6ReportStatisticsGeneral",
-    "VM6ReportStatisticsLeaveEntitlements",
-    "VM6ReportStatisticsShifts",
-    "VM6ReportStatisticsSurchargeTimes",
-    "VM6ReportGroupsLeaveBans",
-    "VM6ReportGroupsSpecialPeriods",
-    "VM6ReportGroupsGroupStructure",
-    "VM6ReportGroupsMembers",
-    "VM6ReportGroupsShiftRequirements",
-    "VM6ReportEmployeesLeaveRequest",
-    "VM6ReportEmployeesMasterData",
-    "VM6ReportEmployeesMemberships",
-    "VM6ReportEmployeesShiftTypeRestrictions",
-    "VM6ReportEmployeesAddresses",
-    "VM6ReportEmployeesBirthdays",
-    "VM6ReportEmployeesBookings0",
-    "VM6ReportEmployeesBookings1",
-    "VM6ReportEmployeesEmploymentPeriods",
-    "VM6ReportEmployeesIndividualWorkingTimes",
-    "VM6ReportEmployeesShiftCycleAssignments",
-    "VM6ReportScheduleItemsNotes",
-    "VM6ReportScheduleItemsScheduleItems",
-    "VM6ReportScheduleItemsSurchargeTimes",
-    "VM6ReportCalendar",
-    "VM6ReportScheduleHalfYear",
-    "VM6ReportScheduleMonth",
-    "VM6ReportScheduleQuarter",
-    "VM6ReportScheduleYear",
-    "VM6ReportScheduleSpecial",
-    "VM6ReportScheduleMisc",
-    "VM6ReportOrganizationShiftTypes",
-    "VM6ReportOrganizationWorkingTimeModels",
-    "VM6ReportOrganizationShiftCycles",
-};
-// Landed reports that are printed only: no HTML page.
+// The reports that are printed only: no HTML page.
 const std::set<std::string> kPrintOnlyReports{
     "VM6ReportEmployeesLeaveRequest",
 };
@@ -118,17 +75,14 @@ TEST_F(ReportTableTest, FortyRecordsInTableOrder)
         EXPECT_EQ(record.GroupSelection, row.selection == ReportSelection::Groups);
         EXPECT_EQ(record.RunsWithoutEmployees, row.runsWithoutEmployees);
         EXPECT_TRUE(row.orientation == 1 || row.orientation == 2);
-        // A report whose outputs have landed offers print, HTML and its
-        // page; a pending one none of them, and so no export format either.
-        // The orientation is always answered.
+        // Every report prints, has its page and its row's export formats;
+        // all but the print-only ones write HTML. The orientation is always
+        // answered.
         EXPECT_EQ(record.Export == nullptr, record.ExportFormats == 0);
-        const bool landed = kLandedReports.count(identifier) != 0;
-        EXPECT_EQ(record.Print != nullptr, landed);
-        EXPECT_EQ(record.CreateHtml != nullptr, landed && kPrintOnlyReports.count(identifier) == 0);
-        EXPECT_EQ(record.CreatePage != nullptr, landed);
-        if (landed) {
-            EXPECT_EQ(record.ExportFormats, row.exportFormats);
-        }
+        EXPECT_NE(record.Print, nullptr);
+        EXPECT_EQ(record.CreateHtml != nullptr, kPrintOnlyReports.count(identifier) == 0);
+        EXPECT_NE(record.CreatePage, nullptr);
+        EXPECT_EQ(record.ExportFormats, row.exportFormats);
         ASSERT_NE(record.GetPrinterOrientation, nullptr);
         EXPECT_EQ(record.GetPrinterOrientation(), row.orientation);
         EXPECT_EQ(row.exportFormats & ~(ReportExportText | ReportExportCsv | ReportExportXlsx | ReportExportICalendar),
