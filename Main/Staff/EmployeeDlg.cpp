@@ -172,7 +172,7 @@ bool CEmployeeDlg::OnInitDialog()
                 [this] { RouteCommand(PageListId, CBN_SELCHANGE); });
     const int stored = SettingInt(settings, "EmployeeDlgLastChildWindow", 0);
     const int start = StartPage(stored, kEmployeePageCount);
-    // A page that is not there yet: the first one that is.
+    // A stored page that does not exist: the first one that does.
     ShowPage(Page(start) != nullptr ? start : (m_listPages.empty() ? -1 : m_listPages.front()));
 
     UpdateEmploymentInfo();

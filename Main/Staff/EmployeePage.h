@@ -9,8 +9,8 @@
 // its share of the one change document.
 //
 // Pages are made by CreateEmployeePage (EmployeePages.cpp), one line per
-// page; an index whose page is not there yet answers null, and the dialog
-// lists only the pages that exist.
+// page; an index outside the pages answers null, and the dialog lists only
+// the pages that exist.
 
 #include <DayNumber.h>
 #include <MasterDataListDlg.h>

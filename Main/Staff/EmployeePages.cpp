@@ -12,8 +12,8 @@
 
 namespace qmt_staff {
 
-// One line per page as it arrives; the rest answer null, and the employee
-// dialog leaves them out of its page list.
+// One line per page; an index outside the pages answers null, and the
+// employee dialog leaves it out of its page list.
 std::unique_ptr<IEmployeePage> CreateEmployeePage(int index, const EmployeePageSetup& setup)
 {
     switch (index) {
