@@ -111,7 +111,7 @@ function(vm_add_file_check name)
     add_test(NAME ${name}
         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:${name}_writer>
                 ${CMAKE_CURRENT_BINARY_DIR}/${name}_files)
-    set_tests_properties(${name} PROPERTIES LABELS files TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES LABELS files TIMEOUT 1800)
 endfunction()
 
 # vm_add_benchmark(name SOURCES ... [DEPENDS ...])

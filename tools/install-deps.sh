@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     # tool chain
-    g++ cmake ninja-build ccache pkg-config git
+    g++ cmake ninja-build ccache pkg-config git mold
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev zlib1g-dev libicu-dev libsodium-dev uuid-dev

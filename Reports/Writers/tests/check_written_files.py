@@ -141,26 +141,62 @@ def check_openpyxl(folder, workbooks):
             expect(sheet.max_row == 1 and sheet.max_column == 1, "empty.xlsx has cells")
 
 
+# LibreOffice's CSV filter: field separator ",", quote '"', UTF-8 (76).
+CALC_CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false"
+# A batch of a hundred workbooks takes well under a minute on a quiet machine;
+# these bounds leave room for a loaded two-core one.
+CALC_BATCH_TIMEOUT = 900
+CALC_SINGLE_TIMEOUT = 300
+
+
+def calc_convert(soffice, folder, paths, out, profile, timeout):
+    """One LibreOffice start converting the paths to CSV in out, with a user
+    profile of its own (a profile shared with another soffice, or left
+    half-written by a killed one, makes LibreOffice skip files silently).
+    Answers LibreOffice's output, or a line that says why it has none."""
+    environment = dict(os.environ, HOME=os.path.join(folder, "calc-home"), LANG="en_US.UTF-8",
+                       LC_ALL="en_US.UTF-8")
+    arguments = [soffice, "-env:UserInstallation=file://" + os.path.abspath(profile), "--headless",
+                 "--norestore", "--convert-to", CALC_CSV_FILTER, "--outdir", out] + paths
+    try:
+        result = subprocess.run(arguments, capture_output=True, text=True, env=environment, timeout=timeout)
+    except subprocess.TimeoutExpired as expired:
+        return "no answer within %d s; it printed: %s %s" % (timeout, expired.stdout or "", expired.stderr or "")
+    return "exit %d; it printed: %s %s" % (result.returncode, result.stdout.strip(), result.stderr.strip())
+
+
+def calc_convert_all(folder, names):
+    """Converts the workbooks with one start of LibreOffice; a workbook the
+    batch left without its CSV is converted again on its own, and only a
+    second miss is a failure, reported with what LibreOffice printed.
+    Answers the folder of the CSV files (None without LibreOffice)."""
+    soffice = require("soffice")
+    if not soffice:
+        return None
+    out = os.path.join(folder, "calc")
+    # A CSV left by an earlier run must not pass for this run's.
+    shutil.rmtree(out, ignore_errors=True)
+    converted = lambda name: os.path.join(out, name.replace(".xlsx", ".csv"))
+    batch = calc_convert(soffice, folder, [os.path.join(folder, n) for n in names], out,
+                         os.path.join(folder, "calc-profile"), CALC_BATCH_TIMEOUT)
+    for index, name in enumerate(n for n in names if not os.path.exists(converted(n))):
+        again = calc_convert(soffice, folder, [os.path.join(folder, name)], out,
+                             os.path.join(folder, "calc-profile-%d" % index), CALC_SINGLE_TIMEOUT)
+        if not os.path.exists(converted(name)):
+            fail("LibreOffice did not convert %s, in the batch (%s) nor alone (%s)" % (name, batch, again))
+    return out
+
+
 def check_calc(folder, workbooks, read_by_calc=None):
     """Converts the workbooks (and those of read_by_calc, name -> a check of
     the CSV text LibreOffice makes of it) with one start of LibreOffice."""
     read_by_calc = read_by_calc or {}
-    soffice = require("soffice")
-    if not soffice:
+    out = calc_convert_all(folder, workbooks + list(read_by_calc))
+    if out is None:
         return
-    out = os.path.join(folder, "calc")
-    environment = dict(os.environ, HOME=os.path.join(folder, "calc-home"), LANG="en_US.UTF-8",
-                       LC_ALL="en_US.UTF-8")
-    # One start for all files: field separator ",", quote '"', UTF-8 (76).
-    result = subprocess.run([soffice, "--headless", "--norestore",
-                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
-                             "--outdir", out] + [os.path.join(folder, n) for n in workbooks + list(read_by_calc)],
-                            capture_output=True, text=True, env=environment, timeout=300)
-    expect(result.returncode == 0, "soffice: " + result.stderr.strip())
     for name in workbooks:
         csv = os.path.join(out, name.replace(".xlsx", ".csv"))
         if not os.path.exists(csv):
-            fail("LibreOffice did not convert " + name)
             continue
         with open(csv, encoding="utf-8", newline="") as file:
             text = file.read()
@@ -185,7 +221,6 @@ def check_calc(folder, workbooks, read_by_calc=None):
     for name, check in read_by_calc.items():
         converted = os.path.join(out, name.replace(".xlsx", ".csv"))
         if not os.path.exists(converted):
-            fail("LibreOffice did not convert " + name)
             continue
         with open(converted, encoding="utf-8", newline="") as file:
             check(name, file.read())
