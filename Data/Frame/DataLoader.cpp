@@ -222,7 +222,7 @@ bool CDataLoader::FeedStream(const char* bytes, std::size_t length)
             // The cut step goes on with the start of this piece, taken in
             // growing stretches: a step is an item or a member's opening,
             // far smaller than a piece.
-            const std::size_t kept = stream.carry.size();
+            std::size_t kept = stream.carry.size();
             std::size_t taken = 0;
             std::size_t stretch = 1024;
             for (;;) {
@@ -239,12 +239,14 @@ bool CDataLoader::FeedStream(const char* bytes, std::size_t length)
                     stream.carry.clear();
                     break;
                 }
-                if (taken == length) {
-                    stream.carry.erase(0, stop);
-                    stream.cut = stream.parser.Here();
-                    stream.cut.position = 0;
+                // The steps before `stop` are done: only the bytes of the
+                // one still cut are kept, so that nothing is read twice.
+                stream.carry.erase(0, stop);
+                kept -= stop;
+                stream.cut = stream.parser.Here();
+                stream.cut.position = 0;
+                if (taken == length)
                     return true;
-                }
                 stretch *= 2;
             }
         }

@@ -84,8 +84,12 @@ void MeasuredLoop::StartIteration()
 
 void MeasuredLoop::EndIteration()
 {
-    m_seconds += ThreadSeconds() - m_start;
-    m_wallSeconds += WallSeconds() - m_wallStart;
+    const double seconds = ThreadSeconds() - m_start;
+    const double wallSeconds = WallSeconds() - m_wallStart;
+    m_seconds += seconds;
+    m_wallSeconds += wallSeconds;
+    m_bestSeconds = m_iterations == 0 ? seconds : std::min(m_bestSeconds, seconds);
+    m_bestWallSeconds = m_iterations == 0 ? wallSeconds : std::min(m_bestWallSeconds, wallSeconds);
     m_pageFaults += ThreadPageFaults() - m_startFaults;
     ++m_iterations;
     m_peakBytes = std::max(m_peakBytes, heapPeakSinceReset());

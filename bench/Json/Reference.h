@@ -36,6 +36,10 @@ public:
     {
         return m_iterations != 0 ? m_wallSeconds / double(m_iterations) : 0;
     }
+    // The fastest iteration, to set beside the reference's best parse: on a
+    // busy machine the mean carries the neighbours' share of the caches.
+    double BestSeconds() const { return m_bestSeconds; }
+    double BestWallSeconds() const { return m_bestWallSeconds; }
     std::size_t PeakBytes() const { return m_peakBytes; }
     double PageFaultsPerIteration() const
     {
@@ -46,6 +50,8 @@ private:
     double m_start = 0; // thread processor time
     double m_wallStart = 0;
     double m_wallSeconds = 0;
+    double m_bestSeconds = 0;
+    double m_bestWallSeconds = 0;
     long m_startFaults = 0;
     long m_pageFaults = 0;
     double m_seconds = 0;

@@ -19,7 +19,8 @@
 // (the body is never held whole). Beside it in the same run RapidJSON's DOM
 // parse of the same body (held whole, as it needs it): x_rapidjson
 // (processor time of the thread, the transfer runs on it without a GUI),
-// x_rapidjson_wall (wall time), peak_x_doc (the highest heap use of an open
+// x_rapidjson_wall (wall time), best_x_rapidjson and best_x_rapidjson_wall
+// (the fastest open beside RapidJSON's fastest parse), peak_x_doc (the highest heap use of an open
 // as a multiple of the body) and rj_peak_x_doc (RapidJSON's, with the body),
 // load (the machine's one-minute load average when the figures were taken),
 // faults and rj_faults (pages touched for the first time in one open and in
@@ -287,6 +288,8 @@ void BM_OpenScheduleAnswer(benchmark::State& state)
     state.counters["x_rapidjson_wall"] = loop.WallSecondsPerIteration() / reference.wallSeconds;
     state.counters["wall_ms"] = loop.WallSecondsPerIteration() * 1e3;
     state.counters["rj_wall_ms"] = reference.wallSeconds * 1e3;
+    state.counters["best_x_rapidjson"] = loop.BestSeconds() / reference.seconds;
+    state.counters["best_x_rapidjson_wall"] = loop.BestWallSeconds() / reference.wallSeconds;
     state.counters["load"] = (loadBefore + vm::bench::machineLoad()) / 2;
     // Everything the client holds during an open is inside the measured peak
     // (the transport's copy of the body stands for the network).
