@@ -33,11 +33,11 @@ namespace qmt_data {
 // A full load that reads a UTF-8 document while it arrives, piece by piece,
 // into items of its own beside the data object's: the data object shows what
 // it held until Commit, so a transfer that fails or is cut short, or a piece
-// that is malformed, leaves it as it was. Feed may run on another thread than
-// the data object's (one thread at a time, handed over with the usual
-// synchronisation); it touches nothing of the data object but the progress
-// callback, which it calls every 1000 records on its own thread. Finish and
-// Commit run on the data object's thread.
+// that is malformed, leaves it as it was. BeginLoadUtf8 and Feed may run on
+// another thread than the data object's (the transfer's; one thread at a
+// time, handed over with the usual synchronisation): they touch nothing of
+// the data object, and Feed calls the progress callback every 1000 records on
+// that thread. Finish, Commit and Release run on the data object's thread.
 class IDataLoad
 {
 public:
