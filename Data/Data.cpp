@@ -1,6 +1,7 @@
 #include "Data.h"
 
 #include "Access.h"
+#include "DataError.h"
 #include "DataLoader.h"
 #include "DataTypeKeys.h"
 #include "Employee.h"
@@ -19,73 +20,18 @@
 
 namespace qmt_data {
 
-CData::CData() : m_loader(std::make_unique<CDataLoader>(*this))
-{
-    auto add = [this](DataTypeKey type, std::unique_ptr<CItemsBase> collection) {
-        m_byType[std::size_t(type)] = collection.get();
-        m_collections.push_back(std::move(collection));
-    };
-    auto permits = std::make_unique<CUserPermits>(this);
-    m_userPermits = permits.get();
-    add(TypeUserPermit, std::move(permits));
-    auto settings = std::make_unique<CUserSettings>(this);
-    m_userSettings = settings.get();
-    add(TypeUserSetting, std::move(settings));
-    add(TypeGroupAccess, std::make_unique<CGroupAccesses>(this));
-    add(TypeEmployeeAccess, std::make_unique<CEmployeeAccesses>(this));
-    add(TypeHoliday, std::make_unique<CHolidays>(this));
-    add(TypeWorkingTimeModel, std::make_unique<CWorkingTimeModels>(this));
-    add(TypeGroup, std::make_unique<CGroups>(this));
-    add(TypeEmployee, std::make_unique<CEmployees>(this));
-    add(TypeLeaveType, std::make_unique<CLeaveTypes>(this));
-    add(TypeShiftType, std::make_unique<CShiftTypes>(this));
-    auto cycles = std::make_unique<CShiftCycles>(this);
-    m_shiftCycles = cycles.get();
-    add(TypeShiftCycle, std::move(cycles));
-    auto workplaces = std::make_unique<CWorkplaces>(this);
-    m_workplaces = workplaces.get();
-    add(TypeWorkplace, std::move(workplaces));
-    auto surchargeTypes = std::make_unique<CSurchargeTypes>(this);
-    m_surchargeTypes = surchargeTypes.get();
-    add(TypeSurchargeType, std::move(surchargeTypes));
-    m_loader->RegisterTypesChanged(m_byType[TypeGroup]);
-    m_loader->RegisterTypesChanged(m_byType[TypeEmployee]);
-    m_builtInUser = static_cast<CUserPermit*>(m_userPermits->CreateItem());
-}
+CData::CData() : m_state(std::make_unique<CDataState>(this)), m_loader(std::make_unique<CDataLoader>(*this)) {}
 
 CData::~CData()
 {
-    m_currentUser = nullptr;
-    m_builtInUser->ReleaseIfDetached();
-    // Collections go in reverse order of creation, the loader last.
-    while (!m_collections.empty())
-        m_collections.pop_back();
-}
-
-CItemsBase& CData::TopLevel(std::int32_t type)
-{
-    return *m_byType.at(std::size_t(type));
-}
-
-void CData::ClearCollections()
-{
-    for (const auto& collection : m_collections)
-        collection->Clear();
-    // The loaded items are gone: their memory goes back as a whole.
-    m_itemPools.ReleaseUnused();
-    InvalidateCaches();
-}
-
-void CData::InvalidateCaches()
-{
-    for (const auto& collection : m_collections)
-        collection->InvalidateCaches();
+    // The state goes before the loader, as its collections went before.
+    m_state->DestroyCollections();
+    m_state.reset();
 }
 
 void CData::Clear()
 {
-    m_currentUser = nullptr;
-    ClearCollections();
+    m_state->Clear();
     if (m_loaded) {
         m_loaded = false;
         Notify(ChangedByClear, {});
@@ -152,85 +98,77 @@ void CData::SetLoadedHandler(LoadedHandler handler, void* context)
 
 IUserPermits* CData::GetUserPermits()
 {
-    return m_userPermits;
+    return m_state->UserPermits();
 }
 
 IUserSettings* CData::GetUserSettings()
 {
-    return m_userSettings;
+    return m_state->UserSettings();
 }
 
 IWorkplaces* CData::GetWorkplaces()
 {
-    return m_workplaces;
+    return m_state->Workplaces();
 }
 
 // Found in their places each time: the module's tests may put stand-ins
 // there (InstallCollection), which these getters then do not give out.
 IGroupAccesses* CData::GetGroupAccesses()
 {
-    return GroupAccessesOf(this);
+    return GroupAccessesOf(m_state.get());
 }
 
 IEmployeeAccesses* CData::GetEmployeeAccesses()
 {
-    return EmployeeAccessesOf(this);
+    return EmployeeAccessesOf(m_state.get());
 }
 
 IHolidays* CData::GetHolidays()
 {
-    return HolidaysOf(this);
+    return HolidaysOf(m_state.get());
 }
 
 IWorkingTimeModels* CData::GetWorkingTimeModels()
 {
-    return WorkingTimeModelsOf(this);
+    return WorkingTimeModelsOf(m_state.get());
 }
 
 ILeaveTypes* CData::GetLeaveTypes()
 {
-    return LeaveTypesOf(this);
+    return LeaveTypesOf(m_state.get());
 }
 
 IShiftTypes* CData::GetShiftTypes()
 {
-    return ShiftTypesOf(this);
+    return ShiftTypesOf(m_state.get());
 }
 
 IGroups* CData::GetGroups()
 {
-    return GroupsOf(this);
+    return GroupsOf(m_state.get());
 }
 
 IEmployees* CData::GetEmployees()
 {
-    return EmployeesOf(this);
+    return EmployeesOf(m_state.get());
 }
 
 std::int32_t CData::GetCurrentCollaboratorID()
 {
-    if (!m_loaded || m_currentUser == nullptr)
+    IUserPermit* current = m_state->CurrentUser();
+    if (!m_loaded || current == nullptr)
         return -1;
-    return m_currentUser->GetCollaboratorID();
+    return current->GetCollaboratorID();
 }
 
 IUserPermit* CData::GetCurrentUser()
 {
-    return m_currentUser;
+    return m_state->CurrentUser();
 }
 
 void CData::SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights)
 {
-    if (!isAdmin) {
-        if (IUserPermit* own = m_userPermits->FindByCollaboratorID(collaboratorId)) {
-            m_currentUser = own;
-            return;
-        }
-    }
-    m_builtInUser->ResetFields();
-    m_builtInUser->SetCollaboratorID(collaboratorId);
-    m_builtInUser->SetRights(isAdmin ? RightsFull : rights);
-    m_currentUser = m_builtInUser;
+    m_state->SetCurrentUser(collaboratorId, isAdmin, rights);
 }
 
 std::int32_t CData::GetEmployeeAccessLevel(IEmployee* employee)
@@ -242,28 +180,32 @@ std::int32_t CData::GetEmployeeAccessLevel(IEmployee* employee)
 
 std::int32_t CData::GetGroupAccessLevel(IGroup* group)
 {
-    return ResolveGroupAccessLevel(this, group);
+    return ResolveGroupAccessLevel(m_state.get(), group);
 }
 
 bool CData::IsCurrentUserReadOnly()
 {
     // Without a current user nothing may be changed.
-    return m_currentUser == nullptr || m_currentUser->IsReadOnlyEverywhere();
+    IUserPermit* current = m_state->CurrentUser();
+    return current == nullptr || current->IsReadOnlyEverywhere();
 }
 
 bool CData::IsCurrentUserFull()
 {
-    return m_currentUser != nullptr && m_currentUser->IsFull();
+    IUserPermit* current = m_state->CurrentUser();
+    return current != nullptr && current->IsFull();
 }
 
 bool CData::IsCurrentUserReadOnlyRights()
 {
-    return m_currentUser != nullptr && m_currentUser->IsReadOnly();
+    IUserPermit* current = m_state->CurrentUser();
+    return current != nullptr && current->IsReadOnly();
 }
 
 bool CData::IsCurrentUserRestricted()
 {
-    return m_currentUser != nullptr && m_currentUser->IsRestricted();
+    IUserPermit* current = m_state->CurrentUser();
+    return current != nullptr && current->IsRestricted();
 }
 
 void CData::AddListener(DataListener listener, void* context)
@@ -281,7 +223,7 @@ bool CData::IsDataTypeChanged(const char16_t* typeKey)
 bool CData::IsHoliday(std::uint32_t date)
 {
     // Any holiday of the date, whole or half.
-    CHolidays* holidays = HolidaysOf(this);
+    CHolidays* holidays = HolidaysOf(m_state.get());
     return holidays != nullptr && holidays->FindByDate(date) != nullptr;
 }
 
@@ -337,35 +279,133 @@ void CData::SetEmployeeAccessLevel(CItemBase* employee, std::int32_t level)
         own->SetAccessLevel(level);
 }
 
-std::int32_t CData::UnrestrictedEmployeeAccessLevel()
-{
-    if (m_currentUser != nullptr && m_currentUser->IsFull())
-        return AccessReadWrite;
-    return AccessReadOnly;
-}
-
 void CData::InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> collection)
 {
-    CItemsBase*& slot = m_byType.at(std::size_t(type));
-    for (auto& owned : m_collections) {
-        if (owned.get() != slot)
-            continue;
-        m_loader->ReplaceTypesChanged(slot, collection.get());
-        slot = collection.get();
-        owned = std::move(collection);
-        return;
+    m_state->InstallCollection(type, std::move(collection));
+}
+
+void CData::TakeStateOf(CData& staged)
+{
+    std::swap(m_state, staged.m_state);
+    m_state->SetFace(this);
+    staged.m_state->SetFace(&staged);
+}
+
+// The streamed full load: a second data object reads the document into its
+// own state; its information members are kept until Finish hands them to
+// this object's handler on this object's thread.
+class CData::CStreamLoad final : public IDataLoad
+{
+public:
+    CStreamLoad(CData& target, bool sorted, ProgressCallback progress, void* context)
+        : m_target(target), m_sorted(sorted), m_progress(progress), m_context(context)
+    {
+        m_staged.SetMetaDataHandler(&CStreamLoad::KeepInformation, this);
+        if (m_sorted)
+            m_staged.m_loader->BeginStream(progress, context);
     }
-}
 
-void CData::UserPermitRemoved(const IUserPermit* permit)
-{
-    if (m_currentUser == permit)
-        m_currentUser = nullptr;
-}
+    bool Feed(const char* bytes, std::size_t length) override
+    {
+        if (m_phase != Reading)
+            return false;
+        if (!m_sorted) {
+            // Read out of order: the document is needed whole.
+            try {
+                m_whole.append(bytes, length);
+            } catch (...) {
+                m_staged.SetLastError(u"Out of memory.", ErrorGeneral);
+                m_phase = Failed;
+                return false;
+            }
+            return true;
+        }
+        if (m_staged.m_loader->FeedStream(bytes, length))
+            return true;
+        m_phase = Failed;
+        return false;
+    }
 
-bool CData::AnyAccessGrantsReadWrite()
+    bool Finish() override
+    {
+        if (m_phase == Reading) {
+            const bool read = m_sorted ? m_staged.m_loader->EndStream()
+                                       : m_staged.m_loader->ParseUtf8(m_whole.data(), m_whole.size(), true, false,
+                                                                      nullptr, m_progress, m_context);
+            std::string().swap(m_whole);
+            m_phase = read && HandOverInformation() ? Finished : Failed;
+        }
+        if (m_phase != Finished) {
+            m_target.SetLastError(m_staged.m_lastErrorMessage, m_staged.m_lastErrorCode);
+            return false;
+        }
+        return true;
+    }
+
+    bool Commit() override
+    {
+        if (m_phase != Finished)
+            return false;
+        m_phase = Committed;
+        // What the target held goes with the staged object (the caller has
+        // usually cleared it already).
+        m_target.m_state->Clear();
+        m_target.TakeStateOf(m_staged);
+        m_target.m_loading = true;
+        // After a full load every type counts as changed; the keys are kept
+        // as a load keeps them.
+        return m_target.m_loader->CompleteLoad(m_staged.m_loader->StreamKeys());
+    }
+
+    std::int32_t GetErrorCode() override { return m_phase == Failed ? m_staged.m_lastErrorCode : 0; }
+    const char16_t* GetErrorMessage() override { return m_phase == Failed ? m_staged.m_lastErrorMessage.c_str() : u""; }
+    void Release() override { delete this; }
+
+private:
+    enum Phase
+    {
+        Reading,
+        Finished,
+        Failed,
+        Committed,
+    };
+
+    static bool KeepInformation(void* self, const char16_t* key, const char16_t* json, IData*)
+    {
+        auto* load = static_cast<CStreamLoad*>(self);
+        load->m_information.emplace_back(key, json);
+        return true;
+    }
+
+    bool HandOverInformation()
+    {
+        for (const auto& [key, json] : m_information) {
+            if (!m_target.CallMetaDataHandler(key, json)) {
+                m_staged.SetLastError(u"Invalid meta data information - key: " + key, ErrorInvalidData);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    CData& m_target;
+    CData m_staged;
+    bool m_sorted;
+    ProgressCallback m_progress;
+    void* m_context;
+    Phase m_phase = Reading;
+    std::string m_whole;
+    std::vector<std::pair<std::u16string, std::u16string>> m_information;
+};
+
+IDataLoad* CData::BeginLoadUtf8(bool sorted, ProgressCallback progress, void* context)
 {
-    return qmt_data::AnyAccessGrantsReadWrite(this);
+    try {
+        return new CStreamLoad(*this, sorted, progress, context);
+    } catch (...) {
+        SetLastError(u"Out of memory.", ErrorGeneral);
+        return nullptr;
+    }
 }
 
 } // namespace qmt_data

@@ -1,11 +1,17 @@
 #pragma once
-// CData: the data object of the module. It owns the loader, the thirteen
-// top-level collections and the built-in user permit, keeps the
+// CData: the data object of the module. It owns the loader and the state of
+// the loaded schedule (CDataState: the item pools, the thirteen top-level
+// collections, the built-in user permit, the current user), keeps the
 // handlers, listeners and last error, and answers the current user's rights.
-// It is the entities' context (IEntityContext) and the loader's target
-// (ILoadTarget); neither of them sees this class.
+// It is the loader's target (ILoadTarget) and answers for its state as the
+// entities' context (IEntityContext); neither of them sees this class.
+//
+// A streamed full load (BeginLoadUtf8) reads into a state of its own, held by
+// a second data object that answers for it while it is read, and puts it in
+// place of this object's state only when the whole document was good.
 
 #include "DataLoader.h"
+#include "DataState.h"
 #include "EntityContext.h"
 #include "ItemBase.h"
 #include "ItemPool.h"
@@ -21,12 +27,6 @@
 #include <vector>
 
 namespace qmt_data {
-
-class CUserPermit;
-class CUserPermits;
-class CUserSettings;
-class CShiftCycles;
-class CWorkplaces;
 
 class CData final : public IData, public IEntityContext, public ILoadTarget
 {
@@ -48,6 +48,7 @@ public:
                   void* context) override;
     ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
                                ProgressCallback progress, void* context) override;
+    IDataLoad* BeginLoadUtf8(bool sorted, ProgressCallback progress, void* context) override;
     void SetLoadedHandler(LoadedHandler handler, void* context) override;
     IUserPermits* GetUserPermits() override;
     IUserSettings* GetUserSettings() override;
@@ -59,9 +60,9 @@ public:
     IEmployees* GetEmployees() override;
     ILeaveTypes* GetLeaveTypes() override;
     IShiftTypes* GetShiftTypes() override;
-    IShiftCycles* GetShiftCycles() override { return m_shiftCycles; }
+    IShiftCycles* GetShiftCycles() override { return m_state->ShiftCycles(); }
     IWorkplaces* GetWorkplaces() override;
-    ISurchargeTypes* GetSurchargeTypes() override { return m_surchargeTypes; }
+    ISurchargeTypes* GetSurchargeTypes() override { return m_state->SurchargeTypes(); }
     std::int32_t GetCurrentCollaboratorID() override;
     IUserPermit* GetCurrentUser() override;
     void SetCurrentUser(std::int32_t collaboratorId, bool isAdmin, std::int32_t rights) override;
@@ -81,10 +82,13 @@ public:
     const char16_t* GetAccessLevelName(std::int32_t level) override;
 
     // IEntityContext and ILoadTarget: the collections' and the loader's side.
+    // Collections made with the data object as their context (the module's
+    // tests install stand-ins) reach its state through it.
     IData* Data() override { return this; }
     // The top-level collection of a data-type number 1 to 13.
-    CItemsBase& TopLevel(std::int32_t type) override;
-    void InvalidateCaches() override;
+    CItemsBase& TopLevel(std::int32_t type) override { return m_state->TopLevel(type); }
+    void InvalidateCaches() override { m_state->InvalidateCaches(); }
+    void TypesChanged(const std::set<std::u16string>& changedKeys) override { m_state->TypesChanged(changedKeys); }
     void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys) override;
     bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json) override;
     void CallLoadedHandler() override;
@@ -96,36 +100,28 @@ public:
     // The level every employee gets after a document when the current user is
     // not restricted: 2 for full rights, 1 otherwise (read-only rights, no
     // current user, or rights the module does not know).
-    std::int32_t UnrestrictedEmployeeAccessLevel() override;
+    std::int32_t UnrestrictedEmployeeAccessLevel() override { return m_state->UnrestrictedEmployeeAccessLevel(); }
     // True when any group or employee access entry grants read-and-write.
-    bool AnyAccessGrantsReadWrite() override;
+    bool AnyAccessGrantsReadWrite() override { return m_state->AnyAccessGrantsReadWrite(); }
     // A user permit leaves the data: when it is the current user, there
     // is no current user until the host sets one again (nothing may point into
     // the freed permit).
-    void UserPermitRemoved(const IUserPermit* permit) override;
-    CItemPools& ItemPools() override { return m_itemPools; }
+    void UserPermitRemoved(const IUserPermit* permit) override { m_state->UserPermitRemoved(permit); }
+    CItemPools& ItemPools() override { return m_state->ItemPools(); }
     // Puts a collection in the place of a top-level type (keeping the order
     // of clearing). The module's own tests use it to drive the loader through
     // parents and children with stand-in items.
     void InstallCollection(std::int32_t type, std::unique_ptr<CItemsBase> collection);
 
 private:
-    void ClearCollections();
+    class CStreamLoad;
 
-    // First, so that it outlives every collection and item made in it.
-    CItemPools m_itemPools;
+    // Puts the state that `staged` read in place of this object's own, which
+    // `staged` keeps (and frees with itself).
+    void TakeStateOf(CData& staged);
+
+    std::unique_ptr<CDataState> m_state;
     std::unique_ptr<CDataLoader> m_loader;
-    // The thirteen top-level collections in the order of creation, which is
-    // also the order of clearing and cache invalidation.
-    std::vector<std::unique_ptr<CItemsBase>> m_collections;
-    // By data-type number 1 to 13.
-    std::array<CItemsBase*, 14> m_byType{};
-    CUserPermits* m_userPermits = nullptr;
-    CUserSettings* m_userSettings = nullptr;
-    CWorkplaces* m_workplaces = nullptr;
-    IShiftCycles* m_shiftCycles = nullptr;
-    ISurchargeTypes* m_surchargeTypes = nullptr;
-    CUserPermit* m_builtInUser = nullptr;
 
     std::u16string m_lastErrorMessage;
     std::int32_t m_lastErrorCode = 0;
@@ -138,7 +134,6 @@ private:
     std::vector<std::pair<DataListener, void*>> m_listeners;
     bool m_allTypesChanged = false;
     std::set<std::u16string> m_changedKeys;
-    IUserPermit* m_currentUser = nullptr;
 };
 
 } // namespace qmt_data

@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace qmt_data {
 
@@ -54,6 +55,23 @@ std::u16string Decimal(std::int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+// The message and code of the exception being handled (inside a catch).
+std::pair<std::u16string, std::int32_t> CurrentFailure()
+{
+    try {
+        throw;
+    } catch (const CDataException& error) {
+        return {error.Message(), error.Code()};
+    } catch (const std::bad_alloc&) {
+        return {u"Out of memory.", ErrorGeneral};
+    } catch (const std::exception& error) {
+        SplitError split = SplitErrorText(error.what());
+        return {std::move(split.message), split.code};
+    } catch (...) {
+        return {u"Unknown failure.", ErrorGeneral};
+    }
+}
+
 bool IsInformationType(std::int32_t type)
 {
     return type == TypeTimestamps || type == TypeUser || type == TypeSchedule || type == TypeNotification ||
@@ -81,17 +99,41 @@ struct CDataLoader::ParseRun
     std::unordered_map<std::int32_t, CItemBase*> ownersById{};
 };
 
+// A document fed in pieces (a full load of a sorted document).
+struct CDataLoader::Stream
+{
+    enum Place
+    {
+        BeforeRoot, // the root object's brace comes next
+        Members,    // a member of the root object
+        Operations, // "cu" or "d" of a type's object
+        Elements,   // an item of an operation's array
+        Done,       // the root object has ended; later bytes are not read
+    };
+
+    Stream(ProgressCallback progress, void* context) : run{true, nullptr, progress, context, {}} {}
+
+    ParseRun run;
+    qmt_json::CJSONParser parser{"", 0};
+    Place place = BeforeRoot;
+    std::int32_t type = 0;
+    std::u16string name;
+    bool createOrUpdate = false;
+    // Set while a step applies what it read: a failure then is the
+    // document's, not a piece that ended too early.
+    bool applying = false;
+    bool failed = false;
+    bool anyBytes = false;
+    // The bytes of the step that the last piece cut short, from its start;
+    // the parser stood at `cut` (line, column, depth) when it began.
+    std::string carry;
+    qmt_json::CJSONParser::Mark cut{};
+    std::u16string scratch;
+};
+
 CDataLoader::CDataLoader(ILoadTarget& data) : m_data(data) {}
 
-void CDataLoader::RegisterTypesChanged(CItemsBase* collection)
-{
-    m_typesChanged.push_back(collection);
-}
-
-void CDataLoader::ReplaceTypesChanged(CItemsBase* old, CItemsBase* replacement)
-{
-    std::replace(m_typesChanged.begin(), m_typesChanged.end(), old, replacement);
-}
+CDataLoader::~CDataLoader() = default;
 
 bool CDataLoader::Parse(const char16_t* text, bool fullLoad, bool sorted, CTransactionLog* log,
                         ProgressCallback progress, void* context)
@@ -122,8 +164,7 @@ bool CDataLoader::Run(CJSONParser& parser, bool blank, bool fullLoad, bool sorte
     m_records = 0;
     ParseRun run{fullLoad, log, progress, context, {}};
     bool finishing = false;
-    std::u16string message;
-    std::int32_t code = ErrorGeneral;
+    std::pair<std::u16string, std::int32_t> failure;
     try {
         if (sorted)
             ReadSorted(parser, blank, run);
@@ -133,19 +174,10 @@ bool CDataLoader::Run(CJSONParser& parser, bool blank, bool fullLoad, bool sorte
         finishing = true;
         Finish(fullLoad ? ChangedByLoad : ChangedByApply, run.changedKeys, true);
         return true;
-    } catch (const CDataException& error) {
-        message = error.Message();
-        code = error.Code();
-    } catch (const std::bad_alloc&) {
-        message = u"Out of memory.";
-    } catch (const std::exception& error) {
-        SplitError split = SplitErrorText(error.what());
-        message = std::move(split.message);
-        code = split.code;
     } catch (...) {
-        message = u"Unknown failure.";
+        failure = CurrentFailure();
     }
-    m_data.SetLastError(std::move(message), code);
+    m_data.SetLastError(std::move(failure.first), failure.second);
     m_data.SetLoading(false);
     if (!fullLoad && !finishing) {
         // What the update changed before the failure stays applied: drop the
@@ -162,12 +194,212 @@ bool CDataLoader::Run(CJSONParser& parser, bool blank, bool fullLoad, bool sorte
 void CDataLoader::Finish(std::int32_t mode, const std::set<std::u16string>& changedKeys, bool succeeded)
 {
     m_data.InvalidateCaches();
-    for (CItemsBase* collection : m_typesChanged)
-        collection->TypesChanged(changedKeys);
+    m_data.TypesChanged(changedKeys);
     if (succeeded)
         m_data.SetLoaded(true);
     m_data.SetLoading(false);
     m_data.Notify(mode, changedKeys);
+}
+
+void CDataLoader::BeginStream(ProgressCallback progress, void* context)
+{
+    m_records = 0;
+    m_stream = std::make_unique<Stream>(progress, context);
+    m_data.SetLoading(true);
+}
+
+bool CDataLoader::FeedStream(const char* bytes, std::size_t length)
+{
+    if (!m_stream || m_stream->failed)
+        return false;
+    Stream& stream = *m_stream;
+    if (length == 0 || stream.place == Stream::Done)
+        return true;
+    stream.anyBytes = true;
+    try {
+        std::size_t from = 0;
+        if (!stream.carry.empty()) {
+            // The cut step goes on with the start of this piece, taken in
+            // growing stretches: a step is an item or a member's opening,
+            // far smaller than a piece.
+            std::size_t kept = stream.carry.size();
+            std::size_t taken = 0;
+            std::size_t stretch = 1024;
+            for (;;) {
+                const std::size_t add = std::min(stretch, length - taken);
+                stream.carry.append(bytes + taken, add);
+                taken += add;
+                stream.parser.Seek(stream.cut);
+                const std::size_t stop = RunSteps(stream.carry.data(), stream.carry.size(), 0, false);
+                if (stream.place == Stream::Done)
+                    return true;
+                if (stop >= kept) {
+                    // The cut step is done; the rest is read in the piece.
+                    from = stop - kept;
+                    stream.carry.clear();
+                    break;
+                }
+                // The steps before `stop` are done: only the bytes of the
+                // one still cut are kept, so that nothing is read twice.
+                stream.carry.erase(0, stop);
+                kept -= stop;
+                stream.cut = stream.parser.Here();
+                stream.cut.position = 0;
+                if (taken == length)
+                    return true;
+                stretch *= 2;
+            }
+        }
+        const std::size_t stop = RunSteps(bytes, length, from, false);
+        if (stream.place != Stream::Done) {
+            stream.carry.assign(bytes + stop, length - stop);
+            stream.cut = stream.parser.Here();
+            stream.cut.position = 0;
+        }
+        return true;
+    } catch (...) {
+        FailStream();
+        return false;
+    }
+}
+
+bool CDataLoader::EndStream()
+{
+    if (!m_stream || m_stream->failed)
+        return false;
+    Stream& stream = *m_stream;
+    try {
+        if (stream.place != Stream::Done && stream.anyBytes) {
+            // Nothing but whitespace is refused as the whole text is.
+            if (stream.place == Stream::BeforeRoot && OnlyWhitespace(stream.carry.data(), stream.carry.size()))
+                ThrowInvalidJson();
+            stream.parser.Seek(stream.cut);
+            RunSteps(stream.carry.data(), stream.carry.size(), 0, true);
+        }
+        std::string().swap(stream.carry);
+        return true;
+    } catch (...) {
+        FailStream();
+        return false;
+    }
+}
+
+const std::set<std::u16string>& CDataLoader::StreamKeys() const
+{
+    static const std::set<std::u16string> none;
+    return m_stream ? m_stream->run.changedKeys : none;
+}
+
+void CDataLoader::FailStream()
+{
+    auto [message, code] = CurrentFailure();
+    m_stream->failed = true;
+    std::string().swap(m_stream->carry);
+    m_data.SetLastError(std::move(message), code);
+    m_data.SetLoading(false);
+}
+
+bool CDataLoader::CompleteLoad(const std::set<std::u16string>& changedKeys)
+{
+    try {
+        m_data.CallLoadedHandler();
+        Finish(ChangedByLoad, changedKeys, true);
+        return true;
+    } catch (...) {
+        m_data.SetLastError(u"The loaded schedule could not be put in place.", ErrorGeneral);
+        m_data.SetLoading(false);
+        return false;
+    }
+}
+
+std::size_t CDataLoader::RunSteps(const char* text, std::size_t length, std::size_t position, bool last)
+{
+    Stream& stream = *m_stream;
+    CJSONParser& parser = stream.parser;
+    parser.Continue(text, length, position);
+    for (;;) {
+        const CJSONParser::Mark mark = parser.Here();
+        try {
+            stream.applying = false;
+            if (!Step(stream))
+                return length;
+        } catch (const CJSONException& error) {
+            if (last || stream.applying || error.code != CJSONException::UnexpectedEnd)
+                throw;
+            // The piece ended inside the step: it runs again from its start
+            // once more bytes have come.
+            parser.Seek(mark);
+            return mark.position;
+        }
+    }
+}
+
+bool CDataLoader::Step(Stream& stream)
+{
+    CJSONParser& parser = stream.parser;
+    ParseRun& run = stream.run;
+    switch (stream.place) {
+    case Stream::BeforeRoot:
+        Enter(parser, u'{');
+        stream.place = Stream::Members;
+        return true;
+    case Stream::Members: {
+        std::u16string& name = stream.scratch;
+        if (!parser.NextMember(name)) {
+            stream.place = Stream::Done;
+            return false;
+        }
+        const std::int32_t type = FindDataType(name);
+        if (type == TypeUnknown || type == TypeRestrictedAccess || IsInformationType(type)) {
+            // Read whole (ProcessMember reads the value before it applies
+            // it): a piece that ends inside runs the member again.
+            run.changedKeys.insert(name);
+            ProcessMember(name, parser, run);
+            return true;
+        }
+        Enter(parser, u'{');
+        stream.applying = true;
+        run.changedKeys.insert(name);
+        run.indexedOwnerType = 0;
+        run.ownersById.clear();
+        stream.type = type;
+        stream.name = name;
+        stream.place = Stream::Operations;
+        return true;
+    }
+    case Stream::Operations: {
+        std::u16string& operation = stream.scratch;
+        if (!parser.NextMember(operation)) {
+            stream.place = Stream::Members;
+            return true;
+        }
+        const bool createOrUpdate = operation == u"cu";
+        if (!createOrUpdate && operation != u"d")
+            throw CDataException(u"Unknown JSON info type key: " + operation, ErrorUnknownKey);
+        Enter(parser, u'[');
+        stream.createOrUpdate = createOrUpdate;
+        stream.place = Stream::Elements;
+        return true;
+    }
+    case Stream::Elements:
+        if (!parser.NextElement()) {
+            stream.place = Stream::Operations;
+            return true;
+        }
+        if (parser.Peek() != u'{')
+            ThrowInvalidJson();
+        parser.ReadObjectInto(run.element);
+        stream.applying = true;
+        if (stream.createOrUpdate)
+            CreateOrUpdate(stream.type, stream.name, run.element, run);
+        else
+            Delete(stream.type, stream.name, run.element, run);
+        CountRecord(run);
+        return true;
+    case Stream::Done:
+        break;
+    }
+    return false;
 }
 
 void CDataLoader::ReadSorted(CJSONParser& parser, bool blank, ParseRun& run)

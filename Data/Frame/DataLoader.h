@@ -14,6 +14,12 @@
 // time; an unsorted one is indexed first (its members' places marked) and
 // then read member by member in the order of the data-type numbers.
 //
+// A sorted UTF-8 document can also be fed in pieces as it arrives (BeginStream,
+// FeedStream, EndStream): the same reading, step by step (the root, a type's
+// opening, an operation's array, one item, one information member), each step
+// run again from its start when a piece ended inside it. Only the bytes of
+// that one step are kept from one piece to the next, never the document.
+//
 // Failures carry a message and a code: 3001 a part of the wrong JSON kind,
 // 3002 invalid or dangling data, 3003 an unrecognised key, 3000 anything else
 // (JSON syntax errors among them).
@@ -23,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +50,8 @@ public:
     // The top-level collection of a data-type number 1 to 13.
     virtual CItemsBase& TopLevel(std::int32_t type) = 0;
     virtual void InvalidateCaches() = 0;
+    // Tells the collections that follow the changed types (groups, employees).
+    virtual void TypesChanged(const std::set<std::u16string>& changedKeys) = 0;
     virtual void Notify(std::int32_t mode, const std::set<std::u16string>& changedKeys) = 0;
     // Hands an information member to the host; false when the host refuses it.
     virtual bool CallMetaDataHandler(const std::u16string& key, const std::u16string& json) = 0;
@@ -61,10 +70,7 @@ class CDataLoader
 {
 public:
     explicit CDataLoader(ILoadTarget& data);
-
-    // Registers a collection that is told which types changed.
-    void RegisterTypesChanged(CItemsBase* collection);
-    void ReplaceTypesChanged(CItemsBase* old, CItemsBase* replacement);
+    ~CDataLoader();
 
     // Reads the document. True on success; on failure the data object's last
     // error is set. An empty or null text succeeds at once and changes nothing.
@@ -75,8 +81,23 @@ public:
     bool ParseUtf8(const char* text, std::size_t length, bool fullLoad, bool sorted, CTransactionLog* log,
                    ProgressCallback progress, void* context);
 
+    // A full load of a sorted UTF-8 document in pieces. FeedStream is false
+    // once the document has failed (the target's last error says why);
+    // EndStream is false when it is incomplete or invalid. Neither calls the
+    // loaded handler nor tells anyone: the document's items stay where they
+    // were read until CompleteLoad of the data object that takes them over.
+    void BeginStream(ProgressCallback progress, void* context);
+    bool FeedStream(const char* bytes, std::size_t length);
+    bool EndStream();
+    // The keys of the members that the stream read.
+    const std::set<std::u16string>& StreamKeys() const;
+    // What a full load does after its last item: the loaded handler, then
+    // caches dropped, the types told, the data marked as loaded, listeners.
+    bool CompleteLoad(const std::set<std::u16string>& changedKeys);
+
 private:
     struct ParseRun;
+    struct Stream;
 
     // `blank`: the text holds nothing but whitespace.
     bool Run(qmt_json::CJSONParser& parser, bool blank, bool fullLoad, bool sorted, CTransactionLog* log,
@@ -98,10 +119,18 @@ private:
     // the data as loaded after a successful document.
     void Finish(std::int32_t mode, const std::set<std::u16string>& changedKeys, bool succeeded);
     void CountRecord(ParseRun& run);
+    // Runs the stream's steps over `length` bytes from `position` on; the
+    // position where a step that the bytes cut short starts, or `length`
+    // once the document is read. With `last` nothing more comes: a cut step
+    // is the document's error.
+    std::size_t RunSteps(const char* text, std::size_t length, std::size_t position, bool last);
+    // One step; false when the document's root object has ended.
+    bool Step(Stream& stream);
+    void FailStream();
 
     ILoadTarget& m_data;
-    std::vector<CItemsBase*> m_typesChanged;
     std::uint32_t m_records = 0;
+    std::unique_ptr<Stream> m_stream;
 };
 
 } // namespace qmt_data

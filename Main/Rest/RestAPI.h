@@ -254,12 +254,15 @@ private:
     struct Request;
     struct Answer;
     struct LoadProgress;
+    struct AnswerStream;
     // Runs a request whose answer is the caller's user record and takes it
     // as the login's user; tells the application when it succeeded.
     int RunUserRequest(Request& request);
 
     int RunRequest(Request& request, const std::function<void(Answer&)>& handle);
     void Transfer(Request& request, qmt_http::CReceiveBuffer& answer);
+    // Takes a block of an open's answer as it arrives (AnswerStream).
+    static void ConsumeAnswer(void* context, const char* block, std::uint32_t length);
     void CheckStatusHeader(std::u16string_view answer);
     JsonPtr ReadAnswerData(std::u16string_view answer, std::int32_t type);
     std::u16string Language() const;

@@ -73,6 +73,26 @@ constexpr ServiceMapping kServiceErrors[] = {
 // fail where the widened ones do, without a UTF-16 copy.
 bool IsValidUtf8(std::string_view bytes)
 {
+    return Utf8OpenTail(bytes) == 0;
+}
+
+// The decoder turns every invalid sequence into U+FFFD: more of them in the
+// text than the bytes spell out means the answer was no valid UTF-8.
+bool HasInvalidUtf8(std::string_view bytes, std::u16string_view text)
+{
+    if (text.find(u'\xFFFD') == std::u16string_view::npos)
+        return false;
+    std::size_t spelled = 0;
+    for (std::size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+         at = bytes.find("\xEF\xBF\xBD", at + 3))
+        ++spelled;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\xFFFD')) > spelled;
+}
+
+} // namespace
+
+int Utf8OpenTail(std::string_view bytes)
+{
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
     while (at < end) {
@@ -91,34 +111,48 @@ bool IsValidUtf8(std::string_view bytes)
                                             : lead >= 0xE0 && lead <= 0xEF ? 2
                                             : lead >= 0xF0 && lead <= 0xF4 ? 3
                                                                            : 0;
-        if (continuation == 0 || end - at <= continuation)
-            return false;
+        if (continuation == 0)
+            return -1;
+        const std::ptrdiff_t present = std::min(continuation, end - at - 1);
         const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
         const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-        if (at[1] < low || at[1] > high)
-            return false;
-        for (std::ptrdiff_t k = 2; k <= continuation; ++k)
+        if (present >= 1 && (at[1] < low || at[1] > high))
+            return -1;
+        for (std::ptrdiff_t k = 2; k <= present; ++k)
             if ((at[k] & 0xC0) != 0x80)
-                return false;
+                return -1;
+        if (present < continuation)
+            return static_cast<int>(end - at); // cut: well-formed so far
         at += continuation + 1;
     }
+    return 0;
+}
+
+bool CUtf8Stream::Feed(const char* bytes, std::size_t length)
+{
+    std::size_t from = 0;
+    if (m_pendingLength > 0) {
+        // The cut sequence with at most three bytes of this piece.
+        const std::size_t joined = std::min<std::size_t>(3, length);
+        std::memcpy(m_pending + m_pendingLength, bytes, joined);
+        const int open = Utf8OpenTail({m_pending, m_pendingLength + joined});
+        if (open < 0)
+            return false;
+        if (static_cast<std::size_t>(open) > joined) {
+            // Still cut (a piece of one or two bytes).
+            m_pendingLength += joined;
+            return true;
+        }
+        from = joined - static_cast<std::size_t>(open);
+        m_pendingLength = 0;
+    }
+    const int open = Utf8OpenTail({bytes + from, length - from});
+    if (open < 0)
+        return false;
+    std::memcpy(m_pending, bytes + length - open, static_cast<std::size_t>(open));
+    m_pendingLength = static_cast<std::size_t>(open);
     return true;
 }
-
-// The decoder turns every invalid sequence into U+FFFD: more of them in the
-// text than the bytes spell out means the answer was no valid UTF-8.
-bool HasInvalidUtf8(std::string_view bytes, std::u16string_view text)
-{
-    if (text.find(u'\xFFFD') == std::u16string_view::npos)
-        return false;
-    std::size_t spelled = 0;
-    for (std::size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
-         at = bytes.find("\xEF\xBF\xBD", at + 3))
-        ++spelled;
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\xFFFD')) > spelled;
-}
-
-} // namespace
 
 std::int64_t CountOpeningBraces(const char* block, std::size_t length)
 {
@@ -155,6 +189,11 @@ void CRestAPI::Transfer(Request& request, qmt_http::CReceiveBuffer& answer)
     if (!request.override.empty())
         m_http->requestHeaders[u"X-HTTP-Method-Override"] = request.override;
     const std::u16string token = request.useToken ? (m_login ? m_login->GetToken() : u"") : request.token;
+    if (request.stream) {
+        request.stream->headers = &m_http->capturedHeaders;
+        m_http->StreamRequest(wire, request.body, token, &CRestAPI::ConsumeAnswer, request.stream);
+        return;
+    }
     qmt_http::ProgressCallback progress = nullptr;
     if (request.progress) {
         progress = [](void* context, const char* block, std::uint32_t length) {
@@ -163,6 +202,51 @@ void CRestAPI::Transfer(Request& request, qmt_http::CReceiveBuffer& answer)
         };
     }
     m_http->SendRequest(answer, wire, request.body, token, progress, request.progress);
+}
+
+void CRestAPI::ConsumeAnswer(void* context, const char* block, std::uint32_t length)
+{
+    auto* stream = static_cast<AnswerStream*>(context);
+    if (stream->progress)
+        stream->progress->braces += CountOpeningBraces(block, length);
+    if (!stream->decided) {
+        stream->decided = true;
+        const auto status = stream->headers->find(u"qmt-status");
+        stream->loading = status != stream->headers->end() && status->second == u"success";
+        if (stream->loading) {
+            if (!stream->data)
+                throw CDataProcessingException(3000, u"No data module is loaded.");
+            const auto sorted = stream->headers->find(u"qmt-json-sorted");
+            const auto onLoad = [](void* state, std::uint32_t processed, std::uint32_t) {
+                static_cast<LoadProgress*>(state)->records = processed;
+            };
+            stream->load.reset(stream->data->BeginLoadUtf8(
+                sorted != stream->headers->end() && sorted->second == u"1", onLoad, stream->progress));
+            if (!stream->load)
+                throw CDataProcessingException(stream->data);
+        }
+    }
+    if (!stream->loading) {
+        stream->kept.append(block, length);
+        return;
+    }
+    // Only whole characters go on to the data module: a body that ends
+    // inside one fails as UTF-8, whatever the document around it.
+    char held[4];
+    const std::string_view before = stream->utf8.Pending();
+    std::memcpy(held, before.data(), before.size());
+    const std::size_t heldLength = before.size();
+    if (!stream->utf8.Feed(block, length))
+        throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
+    const std::size_t after = stream->utf8.Pending().size();
+    if (after >= heldLength + length)
+        return; // still inside one character
+    const auto feed = [stream](const char* bytes, std::size_t count) {
+        if (count > 0 && !stream->load->Feed(bytes, count))
+            throw CDataProcessingException(stream->load->GetErrorCode(), stream->load->GetErrorMessage());
+    };
+    feed(held, heldLength);
+    feed(block, length - after);
 }
 
 int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& handle)
@@ -192,6 +276,15 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
             [&] {
                 qmt_http::CReceiveBuffer bytes;
                 Transfer(request, bytes);
+                if (request.stream) {
+                    // Read while it arrived: only an answer that is no
+                    // success was kept, and it is small.
+                    if (request.stream->loading && !request.stream->utf8.Finish())
+                        throw CServerException(u"bad_data_in_payload", u"The answer is not valid UTF-8.");
+                    const std::string& kept = request.stream->kept;
+                    answer.text = qmt_unicode_lib::Utf8ToWide(kept.data(), kept.size(), true);
+                    return;
+                }
                 if (request.utf8Answer) {
                     // The data module reads the service's UTF-8 as it is: no
                     // UTF-16 copy of a document that can be large.
@@ -212,7 +305,7 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
             },
             [&] {
                 if (request.progress)
-                    request.progress->ShowDownload();
+                    request.progress->Show();
             });
         // An error envelope is small: a UTF-8 answer is read as text for it.
         if (request.utf8Answer && m_http->capturedHeaders[u"qmt-status"] != u"success")
@@ -332,7 +425,9 @@ int CRestAPI::HandleRequestError(std::u16string_view path, int defaultMessage, c
             link = BuildWebAppUrl(u"resend-activation-email", {{u"email", error.email}});
         break;
     case RequestErrorDataProcessing:
-        if (m_openSchedule) {
+        // An open that fails leaves the schedule open before it as it was:
+        // there is nothing to load again.
+        if (m_openSchedule && defaultMessage != MsgOpenSchedule) {
             message = 609;
             result = qmt_rest_api::RestReloadSchedule;
         } else {

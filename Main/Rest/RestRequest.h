@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qmt_rest {
 
@@ -73,6 +75,9 @@ struct CRestAPI::Request
     // Answer::bytes (checked, never widened) for the data module's UTF-8
     // load; every other answer is read as Answer::text.
     bool utf8Answer = false;
+    // The open: a successful answer goes into the data module's streamed
+    // load while it arrives (never held whole); see AnswerStream.
+    AnswerStream* stream = nullptr;
     std::u16string path; // built by RunRequest
 };
 
@@ -90,19 +95,71 @@ struct CRestAPI::Answer
 // document on the transfer's thread, eight bytes at a time.
 std::int64_t CountOpeningBraces(const char* block, std::size_t length);
 
+// Well-formed UTF-8 checked piece by piece: a sequence that a piece cuts is
+// finished with the start of the next one.
+class CUtf8Stream
+{
+public:
+    // False once the bytes so far are no valid UTF-8.
+    bool Feed(const char* bytes, std::size_t length);
+    // False when the last piece ended inside a sequence.
+    bool Finish() const { return m_pendingLength == 0; }
+    // The bytes of a sequence that the last piece cut (0 to 3), kept here
+    // until the next piece completes it.
+    std::string_view Pending() const { return {m_pending, m_pendingLength}; }
+
+private:
+    char m_pending[8] = {};
+    std::size_t m_pendingLength = 0;
+};
+
+// How many bytes at the end of `bytes` begin a sequence that is well-formed
+// so far but not complete (0 to 3); -1 when the bytes are no valid UTF-8.
+int Utf8OpenTail(std::string_view bytes);
+
+// The progress of a full load: the opening braces of the answer received,
+// the records the data module has read of it (both counted on the transfer's
+// thread), and the window the GUI thread moves.
 struct CRestAPI::LoadProgress
 {
     std::int32_t expected = -1;
     std::atomic<std::int64_t> braces{0};
+    std::atomic<std::uint32_t> records{0};
     std::unique_ptr<CProgressWindow> window;
 
-    void ShowDownload()
+    // The download's share fills the first half, the records read the
+    // second; read while it arrives, the answer moves both at once.
+    void Show()
     {
         if (!window)
             return;
-        const double share = static_cast<double>(braces.load()) / (expected + 5) * 50.0;
-        window->SetPosition(static_cast<int>(std::min(std::ceil(share), 50.0)));
+        const double download = static_cast<double>(braces.load()) / (expected + 5) * 50.0;
+        const double loaded = static_cast<double>(records.load()) / (expected + 5) * 50.0;
+        window->SetPosition(static_cast<int>(std::min(std::ceil(download), 50.0)) +
+                            static_cast<int>(std::min(loaded, 50.0)));
     }
+};
+
+struct DataLoadRelease
+{
+    void operator()(qmt_data::IDataLoad* load) const { load->Release(); }
+};
+
+// The answer of an open as it arrives, on the transfer's thread: with the
+// status "success" every piece is checked for UTF-8 and fed to the data
+// module's streamed load (made at the first piece, when the headers say
+// whether the document is sorted); any other answer (an error envelope) is
+// kept whole for the status check.
+struct CRestAPI::AnswerStream
+{
+    qmt_data::IData* data = nullptr;
+    LoadProgress* progress = nullptr;
+    const std::map<std::u16string, std::u16string>* headers = nullptr;
+    std::unique_ptr<qmt_data::IDataLoad, DataLoadRelease> load;
+    bool decided = false;
+    bool loading = false;
+    CUtf8Stream utf8;
+    std::string kept;
 };
 
 } // namespace qmt_rest

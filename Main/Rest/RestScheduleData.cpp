@@ -175,34 +175,43 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
                 qmt_platform::FormatResString(kProgressTextNamed, {ToQString(name)}));
         progress.window = std::make_unique<CProgressWindow>(qmt_platform::ResStringOrEmpty(kProgressCaption), text);
     }
+    // The document is loaded while it arrives, into items beside the open
+    // schedule's: a transfer that fails or is cut short, or a document that
+    // is refused, leaves the open schedule as it was. Only a good document
+    // closes it and takes its place.
+    AnswerStream stream;
+    stream.data = m_env.data;
+    stream.progress = &progress;
     Request request;
     request.post = true;
     request.override = u"GET";
     request.segments = {u"schedules", apiId, u"data"};
     request.defaultMessage = MsgOpenSchedule;
     request.progress = &progress;
-    request.utf8Answer = true;
+    request.stream = &stream;
     const int result = RunRequest(request, [&](Answer& answer) {
         answer.showAnswerNotification = false;
-        DoCloseSchedule();
         if (!m_env.data)
             throw CDataProcessingException(3000, u"No data module is loaded.");
-        const auto onLoad = [](void* context, std::uint32_t processed, std::uint32_t) {
-            auto* state = static_cast<LoadProgress*>(context);
-            if (state->window) {
-                state->window->SetPosition(
-                    static_cast<int>(static_cast<double>(processed) / (state->expected + 5) * 50.0) + 50);
-                PumpEvents();
-            }
-        };
-        if (!m_env.data->LoadUtf8(answer.bytes.data(), answer.bytes.size(), answer.sorted, onLoad, &progress))
+        if (!stream.load) {
+            // A success without a body holds no schedule record.
+            stream.load.reset(m_env.data->BeginLoadUtf8(answer.sorted, nullptr, nullptr));
+            if (!stream.load)
+                throw CDataProcessingException(m_env.data);
+        }
+        if (!stream.load->Finish())
+            throw CDataProcessingException(stream.load->GetErrorCode(), stream.load->GetErrorMessage());
+        if (!m_pendingSchedule)
+            throw CDataProcessingException(3002, u"The data answer holds no schedule record.");
+        DoCloseSchedule();
+        if (!stream.load->Commit())
             throw CDataProcessingException(m_env.data);
         if (!m_openSchedule) {
-            // A document without a usable schedule record opens nothing.
             m_env.data->Clear();
             throw CDataProcessingException(3002, u"The data answer holds no schedule record.");
         }
     });
+    stream.load.reset();
     progress.window.reset();
     if (result != 0)
         return result;

@@ -30,6 +30,40 @@
 
 namespace qmt_data {
 
+// A full load that reads a UTF-8 document while it arrives, piece by piece,
+// into items of its own beside the data object's: the data object shows what
+// it held until Commit, so a transfer that fails or is cut short, or a piece
+// that is malformed, leaves it as it was. BeginLoadUtf8 and Feed may run on
+// another thread than the data object's (the transfer's; one thread at a
+// time, handed over with the usual synchronisation): they touch nothing of
+// the data object, and Feed calls the progress callback every 1000 records on
+// that thread. Finish, Commit and Release run on the data object's thread.
+class IDataLoad
+{
+public:
+    // The next bytes of the document, in any pieces (a piece may end inside
+    // a value or a character). False once the document has failed; further
+    // pieces are then ignored.
+    virtual bool Feed(const char* bytes, std::size_t length) = 0;
+    // The document has ended: false when it is incomplete or invalid. On
+    // success its information members have been handed to the data object's
+    // meta-data handler, in document order (a refused one fails the load).
+    virtual bool Finish() = 0;
+    // After a successful Finish: the loaded items take the place of the data
+    // object's, the loaded handler runs and the listeners are told as after
+    // Load. False, with nothing changed, when Finish has not succeeded.
+    virtual bool Commit() = 0;
+    // Why the load failed: the codes and messages of IData::GetLastErrorCode
+    // and GetLastErrorMessage; 0 and empty while it has not.
+    virtual std::int32_t GetErrorCode() = 0;
+    virtual const char16_t* GetErrorMessage() = 0;
+    // Ends the load; the items it read and has not committed are freed.
+    virtual void Release() = 0;
+
+protected:
+    ~IDataLoad() = default;
+};
+
 class IData
 {
 public:
@@ -48,6 +82,10 @@ public:
                           void* context) = 0;
     virtual ITransactionLog* ApplyUtf8(const char* document, std::size_t length, bool sorted,
                                        ProgressCallback progress, void* context) = 0;
+    // A full load that takes the document in pieces as it arrives (see
+    // IDataLoad); the caller releases it. `sorted` as for Load; an unsorted
+    // document is kept whole until Finish, since it is read out of order.
+    virtual IDataLoad* BeginLoadUtf8(bool sorted, ProgressCallback progress, void* context) = 0;
     virtual void SetMetaDataHandler(MetaDataHandler handler, void* context) = 0;
     virtual void SetLoadedHandler(LoadedHandler handler, void* context) = 0;
     virtual IUserPermits* GetUserPermits() = 0;

@@ -23,6 +23,13 @@ double ThreadSeconds()
 // Page faults of the calling thread so far: on some virtual machines the
 // first touch of a fresh page costs tens of microseconds, and then the
 // memory a run touches anew, not its instructions, decides its time.
+double WallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 long ThreadPageFaults()
 {
     rusage usage{};
@@ -40,6 +47,7 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
 {
     ReferenceFigures figures;
     figures.seconds = 1e30;
+    figures.wallSeconds = 1e30;
     // At least seven runs and a second in all: a small document's best time
     // needs many.
     double total = 0;
@@ -47,6 +55,7 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
         resetHeapPeak();
         const long faults = ThreadPageFaults();
         const double start = ThreadSeconds();
+        const double wallStart = WallSeconds();
         {
             CountedDocument document;
             document.Parse(utf8.data(), utf8.size());
@@ -55,6 +64,7 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
             benchmark::DoNotOptimize(document.MemberCount());
         } // freeing the tree is part of the work, as it is for the others
         const double elapsed = ThreadSeconds() - start;
+        figures.wallSeconds = std::min(figures.wallSeconds, WallSeconds() - wallStart);
         if (elapsed < figures.seconds)
             figures.pageFaults = double(ThreadPageFaults() - faults);
         figures.seconds = std::min(figures.seconds, elapsed);
@@ -69,11 +79,17 @@ void MeasuredLoop::StartIteration()
     resetHeapPeak();
     m_startFaults = ThreadPageFaults();
     m_start = ThreadSeconds();
+    m_wallStart = WallSeconds();
 }
 
 void MeasuredLoop::EndIteration()
 {
-    m_seconds += ThreadSeconds() - m_start;
+    const double seconds = ThreadSeconds() - m_start;
+    const double wallSeconds = WallSeconds() - m_wallStart;
+    m_seconds += seconds;
+    m_wallSeconds += wallSeconds;
+    m_bestSeconds = m_iterations == 0 ? seconds : std::min(m_bestSeconds, seconds);
+    m_bestWallSeconds = m_iterations == 0 ? wallSeconds : std::min(m_bestWallSeconds, wallSeconds);
     m_pageFaults += ThreadPageFaults() - m_startFaults;
     ++m_iterations;
     m_peakBytes = std::max(m_peakBytes, heapPeakSinceReset());

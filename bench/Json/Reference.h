@@ -3,6 +3,8 @@
 // the same UTF-8 text in the same run, and the counters that put a
 // benchmark's time and peak heap next to it.
 
+#include "MachineLoad.h"
+
 #include <benchmark/benchmark.h>
 #include <cstddef>
 #include <string>
@@ -12,6 +14,7 @@ namespace vm::bench {
 struct ReferenceFigures
 {
     double seconds = 0;        // best of several parses
+    double wallSeconds = 0;    // the same in wall time
     std::size_t peakBytes = 0; // heap at its highest during one parse
     double pageFaults = 0;     // first touches of fresh memory in the best parse
 };
@@ -29,6 +32,14 @@ public:
     void StartIteration();
     void EndIteration();
     double SecondsPerIteration() const { return m_iterations != 0 ? m_seconds / double(m_iterations) : 0; }
+    double WallSecondsPerIteration() const
+    {
+        return m_iterations != 0 ? m_wallSeconds / double(m_iterations) : 0;
+    }
+    // The fastest iteration, to set beside the reference's best parse: on a
+    // busy machine the mean carries the neighbours' share of the caches.
+    double BestSeconds() const { return m_bestSeconds; }
+    double BestWallSeconds() const { return m_bestWallSeconds; }
     std::size_t PeakBytes() const { return m_peakBytes; }
     double PageFaultsPerIteration() const
     {
@@ -37,6 +48,10 @@ public:
 
 private:
     double m_start = 0; // thread processor time
+    double m_wallStart = 0;
+    double m_wallSeconds = 0;
+    double m_bestSeconds = 0;
+    double m_bestWallSeconds = 0;
     long m_startFaults = 0;
     long m_pageFaults = 0;
     double m_seconds = 0;

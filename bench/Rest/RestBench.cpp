@@ -14,12 +14,15 @@
 // BM_OpenScheduleAnswer: the program's own open path without the network,
 // answer -> data module: the client receives the generated 3-year schedule
 // of 100, 500 and 2,000 employees (the argument "employees") from a transport
-// that hands the service's body over in 100 KiB stretches, checks it and
-// loads it into the data module, as OpenSchedule does. Beside it in the same
-// run RapidJSON's DOM parse of the same body: x_rapidjson (time, processor
-// time of the thread, the transfer runs on it without a GUI), peak_x_doc
-// (the highest heap use of an open, the client's copy of the body included,
+// that hands the service's body over in 100 KiB stretches, checks each piece
+// and loads it into the data module while it arrives, as OpenSchedule does
+// (the body is never held whole). Beside it in the same run RapidJSON's DOM
+// parse of the same body (held whole, as it needs it): x_rapidjson
+// (processor time of the thread, the transfer runs on it without a GUI),
+// x_rapidjson_wall (wall time), best_x_rapidjson and best_x_rapidjson_wall
+// (the fastest open beside RapidJSON's fastest parse), peak_x_doc (the highest heap use of an open
 // as a multiple of the body) and rj_peak_x_doc (RapidJSON's, with the body),
+// load (the machine's one-minute load average when the figures were taken),
 // faults and rj_faults (pages touched for the first time in one open and in
 // RapidJSON's best parse: the heap is kept between runs, but a block larger
 // than the C library ever keeps, such as the body of 2,000 employees, is
@@ -267,6 +270,7 @@ void BM_OpenScheduleAnswer(benchmark::State& state)
         state.SkipWithError("login or open failed");
         return;
     }
+    const double loadBefore = vm::bench::machineLoad();
     vm::bench::MeasuredLoop loop;
     for (auto _ : state) {
         client.CloseSchedule(); // every open starts from a client without a schedule
@@ -281,7 +285,14 @@ void BM_OpenScheduleAnswer(benchmark::State& state)
     state.counters["x_rapidjson"] = loop.SecondsPerIteration() / reference.seconds;
     state.counters["ms"] = loop.SecondsPerIteration() * 1e3;
     state.counters["rj_ms"] = reference.seconds * 1e3;
-    // The client's copy of the body is inside the measured peak.
+    state.counters["x_rapidjson_wall"] = loop.WallSecondsPerIteration() / reference.wallSeconds;
+    state.counters["wall_ms"] = loop.WallSecondsPerIteration() * 1e3;
+    state.counters["rj_wall_ms"] = reference.wallSeconds * 1e3;
+    state.counters["best_x_rapidjson"] = loop.BestSeconds() / reference.seconds;
+    state.counters["best_x_rapidjson_wall"] = loop.BestWallSeconds() / reference.wallSeconds;
+    state.counters["load"] = (loadBefore + vm::bench::machineLoad()) / 2;
+    // Everything the client holds during an open is inside the measured peak
+    // (the transport's copy of the body stands for the network).
     state.counters["peak_MB"] = double(loop.PeakBytes()) / 1e6;
     state.counters["peak_x_doc"] = double(loop.PeakBytes()) / document;
     state.counters["rj_peak_x_doc"] = (double(reference.peakBytes) + document) / document;

@@ -5,12 +5,17 @@
 // same work in the same run, the schedule view's grid of 300 employee rows ×
 // 31 days of the same month. With warm caches a repaint only draws; with cold
 // caches the roster cells (and the schedule's per-day records) and every
-// cell content are built again first, as after a data update. The goal for a
-// repaint is one frame, 16 ms.
+// cell content are built again first, as after a data update. The first
+// paint after opening a schedule does what the view does on the data
+// module's load event (the rows built again from the groups, every cell
+// freed) and then paints. The goal for a repaint is one frame, 16 ms; for
+// the first paint after opening 50 ms. Each figure comes with the machine's
+// load (the one-minute average) when it was taken.
 
 #include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
+#include "../Json/MachineLoad.h"
 #include "QtBenchmarkMain.h"
 #include "RosterGridWnd.h"
 #include "RosterList.h"
@@ -89,6 +94,16 @@ void SetScheduleMonth(CScheduleView& view, int rows)
     grid.resize(kDayWidth * kDays, grid.m_rowHeight * rows);
 }
 
+// Warm caches, cold caches, or after opening: the view takes the data
+// module's load as a change of every type (the frame's data event, as the
+// views' data handler calls it after a load) and then paints.
+enum class Paint
+{
+    Warm,
+    Cold,
+    AfterOpening,
+};
+
 bool ScheduleLoaded(benchmark::State& state)
 {
     if (Schedule().GetEmployees()->GetCount() == kEmployees)
@@ -97,8 +112,9 @@ bool ScheduleLoaded(benchmark::State& state)
     return false;
 }
 
-void RosterRepaint(benchmark::State& state, bool cold)
+void RosterRepaint(benchmark::State& state, Paint paint)
 {
+    const double load = vm::bench::machineLoad();
     if (!ScheduleLoaded(state))
         return;
     qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
@@ -114,12 +130,15 @@ void RosterRepaint(benchmark::State& state, bool cold)
         CRosterGridWnd& grid = *planner.GetGrid();
         grid.repaint();
         for (auto _ : state) {
-            if (cold) {
+            if (paint == Paint::Cold) {
                 planner.GetRosterList()->ClearCellData();
                 grid.ClearCellCache();
+            } else if (paint == Paint::AfterOpening) {
+                roster.OnDataChanged();
             }
             grid.repaint();
         }
+        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["lines"] = double(planner.TotalLines(grid.VisiblePeriod()));
         state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
         state.counters["cells"] = double(grid.GetCachedContentCount());
@@ -127,8 +146,9 @@ void RosterRepaint(benchmark::State& state, bool cold)
     qmt_plan::SetPlanServices({});
 }
 
-void ScheduleRepaint(benchmark::State& state, bool cold)
+void ScheduleRepaint(benchmark::State& state, Paint paint)
 {
+    const double load = vm::bench::machineLoad();
     if (!ScheduleLoaded(state))
         return;
     qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
@@ -143,10 +163,13 @@ void ScheduleRepaint(benchmark::State& state, bool cold)
         CScheduleTopGridWnd& grid = *schedule.GetScheduleWnd()->GetTopWnd()->GetGrid();
         grid.repaint();
         for (auto _ : state) {
-            if (cold)
+            if (paint == Paint::Cold)
                 grid.ClearCellCache();
+            else if (paint == Paint::AfterOpening)
+                schedule.OnDataChanged();
             grid.repaint();
         }
+        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
         state.counters["cells"] = double(grid.GetCachedContentCount());
     }
@@ -155,27 +178,39 @@ void ScheduleRepaint(benchmark::State& state, bool cold)
 
 void BM_RosterGridRepaint(benchmark::State& state)
 {
-    RosterRepaint(state, false);
+    RosterRepaint(state, Paint::Warm);
 }
 BENCHMARK(BM_RosterGridRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_RosterGridRepaintColdCaches(benchmark::State& state)
 {
-    RosterRepaint(state, true);
+    RosterRepaint(state, Paint::Cold);
 }
 BENCHMARK(BM_RosterGridRepaintColdCaches)->Unit(benchmark::kMillisecond);
 
+void BM_RosterFirstPaintAfterOpening(benchmark::State& state)
+{
+    RosterRepaint(state, Paint::AfterOpening);
+}
+BENCHMARK(BM_RosterFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+
 void BM_ReferenceScheduleGridRepaint(benchmark::State& state)
 {
-    ScheduleRepaint(state, false);
+    ScheduleRepaint(state, Paint::Warm);
 }
 BENCHMARK(BM_ReferenceScheduleGridRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceScheduleGridRepaintColdCaches(benchmark::State& state)
 {
-    ScheduleRepaint(state, true);
+    ScheduleRepaint(state, Paint::Cold);
 }
 BENCHMARK(BM_ReferenceScheduleGridRepaintColdCaches)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceScheduleFirstPaintAfterOpening(benchmark::State& state)
+{
+    ScheduleRepaint(state, Paint::AfterOpening);
+}
+BENCHMARK(BM_ReferenceScheduleFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

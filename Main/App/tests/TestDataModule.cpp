@@ -28,6 +28,7 @@ public:
     ITransactionLog* Apply(const char16_t*, bool, ProgressCallback, void*) override { return nullptr; }
     bool LoadUtf8(const char*, std::size_t, bool, ProgressCallback, void*) override { return false; }
     ITransactionLog* ApplyUtf8(const char*, std::size_t, bool, ProgressCallback, void*) override { return nullptr; }
+    IDataLoad* BeginLoadUtf8(bool, ProgressCallback, void*) override { return nullptr; }
     void SetMetaDataHandler(MetaDataHandler, void*) override {}
     void SetLoadedHandler(LoadedHandler, void*) override {}
     IUserPermits* GetUserPermits() override { return nullptr; }

@@ -378,6 +378,96 @@ TEST_F(RestPipelineTest, BrokenDataAnswersFailAlikeOnOpenAndRefresh)
     EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"\xFFFD \U0001F600");
 }
 
+// An open is read while its answer arrives: an answer that fails on the way
+// (the connection closed in the middle of the body, a malformed piece, a
+// document without a schedule record) leaves the schedule that was open as
+// it was, items and all, and says why.
+TEST_F(RestPipelineTest, AnOpenThatFailsLeavesTheOpenScheduleAsItWas)
+{
+    // Enough workplaces that the body arrives in many pieces.
+    const auto document = [](const std::string& name, int workplaces) {
+        std::string body = R"({"workplace": {"cu": [)";
+        for (int id = 1; id <= workplaces; ++id)
+            body += (id > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(id) +
+                    R"(, "name": "Workplace number )" + std::to_string(id) + R"("})";
+        body += R"(]}, "timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+                R"( "schedule": {"id": 4, "api_id": "abc", "name": ")" +
+                name +
+                R"(", "owner": {"id": 7, "email": "a@b.test"},)"
+                R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+                R"( "user": {"id": 7, "email": "a@b.test"}}}})";
+        return body;
+    };
+    std::string answer = document("First", 3);
+    std::size_t cutAt = 0; // the connection closes after this many bytes of the body
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        if (cutAt == 0) {
+            res.set_content(answer, "application/json");
+            return;
+        }
+        res.set_content_provider(answer.size(), "application/json",
+                                 [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     if (offset >= cutAt)
+                                         return false; // closes the connection
+                                     sink.write(answer.data() + offset, std::min(cutAt - offset, std::size_t{4096}));
+                                     return true;
+                                 });
+    });
+    Start();
+    LogIn();
+    const std::string big = document("Second", 20000);
+    ASSERT_GT(big.size(), 500000u);
+    std::string malformed = big;
+    malformed.replace(malformed.find("},{", big.size() / 2), 3, "}x{");
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        std::size_t cutAt;
+        int message;
+        const char* logged; // part of the log line
+    };
+    const Case cases[] = {
+        {"the connection closed in the middle of the body", big, big.size() / 2, 645,
+         "Error creator: HTTP client"},
+        {"a malformed piece", malformed, 0, 608, "Error creator: Data processor / Error description: Invalid JSON string."},
+        {"no schedule record", R"({"workplace": {"cu": [{"id": 1, "name": "W"}]}})", 0, 608,
+         "The data answer holds no schedule record."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = document("First", 3);
+        cutAt = 0;
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        ASSERT_EQ(rig->data->GetWorkplaces()->GetCount(), 3);
+        answer = c.body;
+        cutAt = c.cutAt;
+        rig->firedEvents.clear();
+        rig->log.clear();
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), qmt_rest_api::RestFailed);
+        EXPECT_EQ(messages.ids, std::vector<int>{c.message});
+        ASSERT_EQ(rig->log.size(), 1u);
+        EXPECT_NE(Narrow(rig->log[0]).find(c.logged), std::string::npos) << Narrow(rig->log[0]);
+        // Still open and loaded, nothing closed.
+        ASSERT_NE(rig->client->GetOpenSchedule(), nullptr);
+        EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"First");
+        EXPECT_TRUE(rig->data->IsLoaded());
+        EXPECT_EQ(rig->data->GetWorkplaces()->GetCount(), 3);
+        EXPECT_EQ(std::u16string(rig->data->GetWorkplaces()->GetAt(2)->GetName()), u"Workplace number 3");
+        EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), 1);
+        EXPECT_TRUE(rig->firedEvents.empty());
+    }
+    // The whole answer opens, read in the same pieces.
+    answer = big;
+    cutAt = 0;
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"Second");
+    EXPECT_EQ(rig->data->GetWorkplaces()->GetCount(), 20000);
+}
+
 // A logout or a close asked for while a request waits runs once it has
 // ended, in the order asked for; the outcome is that of running them then.
 TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)

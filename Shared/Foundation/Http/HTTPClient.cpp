@@ -68,8 +68,9 @@ bool IsHostName(std::string_view host)
 class AnswerReceiver final : public ITransportReceiver
 {
 public:
-    AnswerReceiver(CHTTPClient& client, ProgressCallback progress, void* context)
-        : m_client(client), m_progress(progress), m_context(context)
+    // `keep` false: the body is handed to `progress` only, never held.
+    AnswerReceiver(CHTTPClient& client, ProgressCallback progress, void* context, bool keep)
+        : m_client(client), m_progress(progress), m_context(context), m_keep(keep)
     {
     }
 
@@ -91,7 +92,7 @@ public:
     bool OnBody(const char* data, std::size_t length) override
     {
         const std::uint64_t limit = m_client.maxBodySize;
-        if (limit != 0 && (length > limit || m_body.size() > limit - length)) {
+        if (limit != 0 && (length > limit || m_received > limit - length)) {
             // Stop before the body grows past the limit; the bytes received
             // so far are dropped with the request.
             m_tooLarge = true;
@@ -101,7 +102,9 @@ public:
             while (length > 0) {
                 const auto block =
                     static_cast<std::uint32_t>(std::min<std::size_t>(length, CHTTPClient::kReadBlockSize));
-                m_body.Append(data, block);
+                if (m_keep)
+                    m_body.Append(data, block);
+                m_received += block;
                 if (m_progress) {
                     m_progress(m_context, data, block);
                 }
@@ -123,12 +126,14 @@ public:
     bool m_tooLarge = false;
     int m_status = 0;
     CReceiveBuffer m_body;
+    std::uint64_t m_received = 0;
     std::exception_ptr m_callbackFailure;
 
 private:
     CHTTPClient& m_client;
     ProgressCallback m_progress;
     void* m_context;
+    bool m_keep;
 };
 
 } // namespace
@@ -230,6 +235,19 @@ bool CHTTPClient::SendRequest(std::string& body, CHTTPRequest& request, std::str
 bool CHTTPClient::SendRequest(CReceiveBuffer& body, CHTTPRequest& request, std::string_view requestBody,
                               std::u16string_view token, ProgressCallback progress, void* context)
 {
+    Exchange(request, requestBody, token, progress, context, &body);
+    return true;
+}
+
+void CHTTPClient::StreamRequest(CHTTPRequest& request, std::string_view requestBody, std::u16string_view token,
+                                ProgressCallback consume, void* context)
+{
+    Exchange(request, requestBody, token, consume, context, nullptr);
+}
+
+void CHTTPClient::Exchange(CHTTPRequest& request, std::string_view requestBody, std::u16string_view token,
+                           ProgressCallback progress, void* context, CReceiveBuffer* body)
+{
     if (!request.m_connection) {
         throw CHTTPException(2, 0, u"The request was not opened.");
     }
@@ -279,7 +297,7 @@ bool CHTTPClient::SendRequest(CReceiveBuffer& body, CHTTPRequest& request, std::
     }
 
     capturedHeaders.clear();
-    AnswerReceiver receiver(*this, progress, context);
+    AnswerReceiver receiver(*this, progress, context, body != nullptr);
     const TransportError error = request.m_connection->m_transport->Perform(wire, receiver);
     if (receiver.m_callbackFailure) {
         std::rethrow_exception(receiver.m_callbackFailure);
@@ -303,8 +321,8 @@ bool CHTTPClient::SendRequest(CReceiveBuffer& body, CHTTPRequest& request, std::
     if (!receiver.m_responded) {
         throw CHTTPException(5, 0, u"The server sent no answer.");
     }
-    body = std::move(receiver.m_body);
-    return true;
+    if (body)
+        *body = std::move(receiver.m_body);
 }
 
 std::string CHTTPClient::Get(const std::u16string& server, std::u16string_view path,

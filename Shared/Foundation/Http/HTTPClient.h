@@ -125,6 +125,12 @@ public:
     // exception thrown by `progress` ends the request and is passed on.
     bool SendRequest(CReceiveBuffer& body, CHTTPRequest& request, std::string_view requestBody,
                      std::u16string_view token, ProgressCallback progress, void* context);
+    // The same without keeping the body: each block goes to `consume` only,
+    // which reads it as it arrives (a document that is loaded while it is
+    // transferred); the answer's bytes are never held here. Every failure,
+    // a transfer cut short included, raises CHTTPException as above.
+    void StreamRequest(CHTTPRequest& request, std::string_view requestBody, std::u16string_view token,
+                       ProgressCallback consume, void* context);
     // The same with the body copied into a string, for answers known to be small.
     bool SendRequest(std::string& body, CHTTPRequest& request, std::string_view requestBody,
                      std::u16string_view token, ProgressCallback progress, void* context);
@@ -170,6 +176,10 @@ public:
     std::u16string caFile;
 
 private:
+    // Sends the request; the body goes into `body` unless it is null.
+    void Exchange(CHTTPRequest& request, std::string_view requestBody, std::u16string_view token,
+                  ProgressCallback progress, void* context, CReceiveBuffer* body);
+
     std::u16string m_agent;
     std::unique_ptr<ITransport> m_transport;
     bool m_transportOpen = false;

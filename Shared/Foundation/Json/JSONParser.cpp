@@ -872,6 +872,14 @@ void CJSONParser::SkipValue()
     Read([&](auto& reader) { return reader.SkipValue(); });
 }
 
+void CJSONParser::Continue(const char* utf8Start, std::size_t utf8Length, std::size_t position)
+{
+    m_text16 = nullptr;
+    m_text8 = utf8Start != nullptr ? utf8Start : "";
+    m_length = utf8Start != nullptr ? utf8Length : 0;
+    m_position = std::min(position, m_length);
+}
+
 void CJSONParser::Seek(const Mark& mark)
 {
     m_position = mark.position;

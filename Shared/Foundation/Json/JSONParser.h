@@ -115,6 +115,13 @@ public:
     Mark Here() const { return {m_position, m_line, m_column, m_depth}; }
     void Seek(const Mark& mark);
 
+    // Goes on reading in other UTF-8 text at `position`, with line, column
+    // and depth as they stand: the next piece of a document that arrives in
+    // pieces (the caller keeps a value that a piece cut short and hands it
+    // over again at the start of the next text). Marks taken before are
+    // positions in the previous text.
+    void Continue(const char* utf8Start, std::size_t utf8Length, std::size_t position);
+
     // True when the text ends here (whitespace not skipped).
     bool AtEnd() const { return m_position >= m_length; }
     // The code unit at the position; only when not AtEnd.

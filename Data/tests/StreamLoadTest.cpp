@@ -1,0 +1,242 @@
+// The full load that reads a document in pieces as it arrives: the same data
+// as the whole text gives, and nothing of the loaded schedule changes until a
+// good document is committed.
+#include "Data.h"
+#include "DataDocument.h"
+#include "DataTypeKeys.h"
+#include "TestSupport.h"
+#include "Unicode.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace qmt_data;
+using test_support::ListenerRecord;
+
+namespace {
+
+std::string Narrow(std::u16string_view text)
+{
+    return qmt_unicode_lib::WideToUtf8(text, false);
+}
+
+// Every item of the data object as its JSON text, type by type in the order
+// of the collections, child items under their owners in the owners' order,
+// and every employee's access level.
+std::vector<std::string> Dump(CData& data)
+{
+    std::vector<std::string> lines;
+    std::vector<std::vector<CItemsBase*>> byType(LastItemType + 1);
+    for (std::int32_t type = 1; type <= LastItemType; ++type) {
+        if (type <= LastTopLevelType) {
+            byType[type] = {&data.TopLevel(type)};
+        } else {
+            for (CItemsBase* owners : byType[GetDataTypeInfo(type).parentType])
+                owners->ForEach([&](CItemBase* owner) {
+                    if (CItemsBase* children = owner->GetChildCollection(type))
+                        byType[type].push_back(children);
+                });
+        }
+        for (CItemsBase* collection : byType[type])
+            collection->ForEach([&](CItemBase* item) {
+                lines.push_back(std::to_string(type) + " " + Narrow(item->ToJSONString()));
+            });
+    }
+    for (std::int32_t i = 0; i < data.GetEmployees()->GetCount(); ++i) {
+        IEmployee* employee = data.GetEmployees()->GetAt(i);
+        lines.push_back("access " + std::to_string(employee->GetID()) + " " +
+                        std::to_string(data.GetEmployeeAccessLevel(employee)));
+    }
+    return lines;
+}
+
+// The information members a load handed to the host, in order.
+struct Information
+{
+    static bool Handler(void* self, const char16_t* key, const char16_t* json, IData*)
+    {
+        auto* information = static_cast<Information*>(self);
+        information->members.emplace_back(Narrow(key), Narrow(json));
+        return information->refused.empty() || Narrow(key) != information->refused;
+    }
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string refused;
+};
+
+std::string Document(int employees, unsigned seed)
+{
+    vm::bench::GeneratorOptions options;
+    options.employees = employees;
+    options.days = 120;
+    options.seed = seed;
+    std::string body = vm::bench::generateDataDocument(options);
+    body.pop_back(); // the closing brace
+    body += R"(, "restricted_access": [{"id": 1, "permissions": "read-only"}],)"
+            R"( "timestamps": {"adb": "1:2", "sdb": "3:4"}, "user": {"id": 7, "email": "a@b.test"},)"
+            R"( "schedule": {"id": 4, "name": "Plan \u00e9t\u00e9 \ud83d\ude00"}})";
+    return body;
+}
+
+struct Streamed
+{
+    bool fed = true;
+    bool finished = false;
+    bool committed = false;
+    std::int32_t code = 0;
+    std::string message;
+};
+
+// Feeds the document in pieces of `piece` bytes, then finishes and commits.
+Streamed LoadInPieces(CData& data, std::string_view document, std::size_t piece, bool sorted = true)
+{
+    Streamed result;
+    IDataLoad* load = data.BeginLoadUtf8(sorted, nullptr, nullptr);
+    for (std::size_t at = 0; at < document.size() && result.fed; at += piece)
+        result.fed = load->Feed(document.data() + at, std::min(piece, document.size() - at));
+    result.finished = load->Finish(); // false at once after a failed piece
+    result.committed = result.finished && load->Commit();
+    result.code = load->GetErrorCode();
+    result.message = Narrow(load->GetErrorMessage());
+    load->Release();
+    return result;
+}
+
+TEST(StreamLoad, PiecesGiveTheDataOfTheWholeDocument)
+{
+    for (const auto& [employees, seed] : {std::pair{30, 1u}, std::pair{60, 7u}}) {
+        const std::string document = Document(employees, seed);
+        CData whole;
+        Information wholeInformation;
+        whole.SetMetaDataHandler(&Information::Handler, &wholeInformation);
+        ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr))
+            << Narrow(whole.GetLastErrorMessage());
+        const std::vector<std::string> expected = Dump(whole);
+        ASSERT_GT(expected.size(), 1000u);
+        // Pieces that end inside names, numbers, escapes and characters, and
+        // the transfer's own size.
+        for (const std::size_t piece : {std::size_t{2}, std::size_t{3}, std::size_t{100}, std::size_t{4093},
+                                        std::size_t{102400}, document.size()}) {
+            if (piece < 100 && employees > 30)
+                continue; // a few bytes at a time only for the smaller document
+            SCOPED_TRACE("employees " + std::to_string(employees) + ", pieces of " + std::to_string(piece));
+            CData streamed;
+            Information information;
+            streamed.SetMetaDataHandler(&Information::Handler, &information);
+            ListenerRecord record;
+            streamed.AddListener(&ListenerRecord::Listener, &record);
+            const Streamed result = LoadInPieces(streamed, document, piece);
+            ASSERT_TRUE(result.committed) << result.message;
+            EXPECT_EQ(Dump(streamed), expected);
+            EXPECT_EQ(information.members, wholeInformation.members);
+            EXPECT_EQ(record.modes, std::vector<std::int32_t>{ChangedByLoad});
+            EXPECT_TRUE(streamed.IsLoaded());
+            EXPECT_FALSE(streamed.IsLoading());
+            // The items answer for the data object that took them over.
+            ASSERT_GT(streamed.GetEmployees()->GetCount(), 0);
+            EXPECT_EQ(streamed.GetEmployees()->GetAt(0)->GetData(), &streamed);
+        }
+    }
+}
+
+TEST(StreamLoad, AnUnsortedDocumentIsReadWholeAtTheEnd)
+{
+    const std::u16string text = test_support::ReadFixture("unsorted_absences.json");
+    const std::string document = qmt_unicode_lib::WideToUtf8(text, false);
+    CData whole;
+    ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), false, nullptr, nullptr));
+    CData streamed;
+    const Streamed result = LoadInPieces(streamed, document, 5, false);
+    ASSERT_TRUE(result.committed) << result.message;
+    EXPECT_EQ(Dump(streamed), Dump(whole));
+}
+
+// A document that fails, at whatever point, leaves the data object as the
+// last good load left it, and says why as the whole text would.
+TEST(StreamLoad, AFailedDocumentLeavesTheLoadedDataAsItWas)
+{
+    const std::string good = Document(30, 1);
+    const std::string other = Document(30, 2);
+    // The first `what` after the middle of the document, or the last one.
+    const auto replaced = [&](std::string_view what, std::string_view with) {
+        std::string text = other;
+        std::size_t at = text.find(what, text.size() / 2);
+        if (at == std::string::npos)
+            at = text.rfind(what);
+        return text.replace(at, what.size(), with);
+    };
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        std::string refused; // an information member the host refuses
+        bool failsWhileFed;
+    };
+    const Case cases[] = {
+        {"cut short in the middle", other.substr(0, other.size() / 2), "", false},
+        {"cut short inside the last member", other.substr(0, other.size() - 3), "", false},
+        {"cut short between two items", other.substr(0, other.find("},{", other.size() / 2) + 1), "", false},
+        {"a malformed piece", replaced("},{", "}x{"), "", true},
+        {"an unknown key", replaced("\"cu\":[", "\"cx\":["), "", true},
+        {"a dangling reference", replaced("\"employee_id\":1", "\"employee_id\":99999"), "", true},
+        {"a refused information member", other, "schedule", false},
+        {"nothing but whitespace", " \r\n ", "", false},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {std::size_t{64}, std::size_t{102400}}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            CData data;
+            Information information;
+            data.SetMetaDataHandler(&Information::Handler, &information);
+            ASSERT_TRUE(data.LoadUtf8(good.data(), good.size(), true, nullptr, nullptr));
+            data.SetCurrentUser(1, true, 0);
+            const std::vector<std::string> before = Dump(data);
+            ListenerRecord record;
+            data.AddListener(&ListenerRecord::Listener, &record);
+            information.refused = c.refused;
+
+            const Streamed result = LoadInPieces(data, c.document, piece);
+            EXPECT_FALSE(result.finished);
+            if (c.failsWhileFed && piece < c.document.size())
+                EXPECT_FALSE(result.fed) << "the load stops at the bad piece";
+            EXPECT_EQ(Dump(data), before);
+            EXPECT_TRUE(data.IsLoaded());
+            EXPECT_EQ(data.GetCurrentCollaboratorID(), 1);
+            EXPECT_TRUE(record.modes.empty()) << "nobody is told of a load that did not happen";
+
+            // The reason is the one the whole text gives.
+            CData whole;
+            Information wholeInformation{{}, c.refused};
+            whole.SetMetaDataHandler(&Information::Handler, &wholeInformation);
+            ASSERT_FALSE(whole.LoadUtf8(c.document.data(), c.document.size(), true, nullptr, nullptr));
+            EXPECT_EQ(result.code, whole.GetLastErrorCode());
+            EXPECT_EQ(result.message, Narrow(whole.GetLastErrorMessage()));
+            EXPECT_FALSE(result.message.empty());
+            EXPECT_EQ(Narrow(data.GetLastErrorMessage()), result.message);
+        }
+    }
+}
+
+TEST(StreamLoad, OnlyAFinishedLoadCommitsAndBytesAfterTheDocumentAreNotRead)
+{
+    CData data;
+    IDataLoad* load = data.BeginLoadUtf8(true, nullptr, nullptr);
+    const std::string document = R"({"workplace": {"cu": [{"id": 1, "name": "A"}]}} trailing)";
+    ASSERT_TRUE(load->Feed(document.data(), 20));
+    EXPECT_FALSE(load->Commit()) << "not finished";
+    ASSERT_TRUE(load->Feed(document.data() + 20, document.size() - 20));
+    ASSERT_TRUE(load->Finish());
+    ASSERT_TRUE(load->Commit());
+    EXPECT_FALSE(load->Commit()) << "once";
+    load->Release();
+    EXPECT_EQ(data.GetWorkplaces()->GetCount(), 1);
+
+    // An empty answer loads nothing and fails nothing, as the empty text.
+    IDataLoad* empty = data.BeginLoadUtf8(true, nullptr, nullptr);
+    EXPECT_TRUE(empty->Finish());
+    empty->Release();
+    EXPECT_EQ(data.GetWorkplaces()->GetCount(), 1) << "released without a commit";
+}
+
+} // namespace
