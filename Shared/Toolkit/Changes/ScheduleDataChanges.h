@@ -98,10 +98,6 @@ public:
     // ReleaseIfDetached on every item, then the map is emptied.
     static void ReleaseItems(ItemMap& map);
 
-    // The texts below are written straight into the output in the compact
-    // form of the JSON writer (items' texts joined without a value tree);
-    // `pretty` goes through the writer's value tree.
-
     // The JSON array of the items' texts in the document's mode.
     std::u16string& ItemsToJSON(std::vector<qmt_data::IItem*>::const_iterator first,
                                 std::vector<qmt_data::IItem*>::const_iterator last,
