@@ -36,18 +36,13 @@ qmt_import::ImportServices PluginImportServices()
 DataImportRegistration g_registrations[9];
 
 // The run of a kind: a fresh import object of the kind reads the settings,
-// checks the file and posts its rows. A kind that is not built prepares
-// nothing, sends no request and says so.
+// checks the file and posts its rows.
 template <int Kind> int RunImport(int* requestResult, bool automatic)
 {
     try {
         if (requestResult != nullptr)
             *requestResult = RequestNotSent;
         const ImportKind& kind = GetImportKinds()[Kind];
-        if (kind.create == nullptr) {
-            CImportApp::Get().Log(std::u16string(kind.name) + u": this import is not available");
-            return ImportPrepareFailed;
-        }
         const std::unique_ptr<qmt_import::CImportBase> import =
             kind.create(automatic, PluginImportServices());
         const std::u16string description =
@@ -75,7 +70,7 @@ template <int Kind> WindowHandle CreateImportPage(WindowHandle parent, int, int,
     qmt_import::CImportChildBaseDlg* page = nullptr;
     try {
         const ImportKind& kind = GetImportKinds()[Kind];
-        if (kind.create == nullptr || parent == nullptr)
+        if (parent == nullptr)
             return nullptr;
         const auto services = [] { return PluginImportServices(); };
         if (!kind.create(false, services())->HasImportRights())

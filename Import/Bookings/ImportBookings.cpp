@@ -56,8 +56,7 @@ void CImportBookingsBase::ValidateCell(const ImportColumn& column, const std::u1
         ValidateWritableEmployee(column, cell, row, errors);
         break;
     case Date:
-        if (!IsValidDate(cell, column.required))
-            errors.push_back({row, column.caption, cell, ImportDateInvalidStringId});
+        ValidateDateCell(column, cell, row, column.required, errors);
         break;
     case Hours:
         if (!cell.empty() && !ParseHours(cell))

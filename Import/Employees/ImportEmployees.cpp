@@ -11,6 +11,7 @@
 #include <qmt_data_users.h>
 #include <qmt_settings.h>
 #include <set>
+#include <unordered_set>
 
 namespace qmt_import {
 
@@ -158,8 +159,8 @@ void CImportEmployees::ValidateCell(const ImportColumn& column, const std::u16st
         errors.push_back({row, column.caption, cell, TooLongStringId});
     if (column.id == PersonnelNumber)
         m_numbersByRow[row] = cell;
-    else if (column.id == Birthday && !IsValidDate(cell, false))
-        errors.push_back({row, column.caption, cell, DateInvalidStringId});
+    else if (column.id == Birthday)
+        ValidateDateCell(column, cell, row, false, errors);
     else if (IsColorColumn(column.id) && !TrimText(cell).empty() && !ParseColor(cell))
         errors.push_back({row, column.caption, cell, ColorInvalidStringId});
 }
@@ -168,11 +169,18 @@ bool CImportEmployees::FinishCheck(std::vector<ImportError>& errors, bool quiet)
 {
     if (IsAutomatic() && m_checkRepeatedNumbers) {
         // Nobody can be asked: a number that repeats within the file is an
-        // error of the rows that repeat it.
+        // error of the rows that repeat it, and a number that an employee of
+        // the schedule holds already an error of every row that names it.
+        // The other rows are checked on, so that one run lists every such row.
         std::set<std::u16string> seen;
+        const std::unordered_set<std::u16string> held = NumbersInSchedule();
         const std::u16string& caption = GetColumns()[PersonnelNumber].caption;
         for (const auto& [row, number] : m_numbersByRow) {
-            if (!number.empty() && !seen.insert(number).second)
+            if (number.empty())
+                continue;
+            if (held.count(number) != 0)
+                errors.push_back({row, caption, number, NumberHeldStringId});
+            else if (!seen.insert(number).second)
                 errors.push_back({row, caption, number, NumberRepeatedStringId});
         }
     }
@@ -192,11 +200,24 @@ bool CImportEmployees::FinishCheck(std::vector<ImportError>& errors, bool quiet)
         if (!number.empty() && !seen.insert(number).second)
             return ask(RepeatedNumberQuestionId);
     }
+    const std::unordered_set<std::u16string> held = NumbersInSchedule();
     for (const std::u16string& number : seen) {
-        if (FindEmployeeByPersonnelNumber(number) != nullptr)
+        if (held.count(number) != 0)
             return ask(RepeatedNumberQuestionId);
     }
     return true;
+}
+
+std::unordered_set<std::u16string> CImportEmployees::NumbersInSchedule() const
+{
+    std::unordered_set<std::u16string> numbers;
+    if (qmt_data::IEmployees* employees = Data() != nullptr ? Data()->GetEmployees() : nullptr) {
+        for (std::int32_t i = 0; qmt_data::IEmployee* employee = employees->GetAt(i); ++i) {
+            if (const char16_t* number = employee->GetPersonnelNumber(); number != nullptr && number[0] != 0)
+                numbers.insert(number);
+        }
+    }
+    return numbers;
 }
 
 void CImportEmployees::BeforeAddRows()

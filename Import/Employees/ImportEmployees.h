@@ -9,11 +9,14 @@
 // cell must otherwise be a colour read strictly (ParseColor), else it is a
 // cell error. Personnel numbers that are missing or repeat lead to two
 // questions in the interactive check; an unattended run, where nobody can
-// answer, reports a number that repeats within the file as a cell error.
+// answer, reports a number that repeats within the file, or that an
+// employee of the schedule already holds, as a cell error of its rows.
 
 #include <ImportBase.h>
 
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 namespace qmt_import {
 
@@ -53,6 +56,7 @@ public:
     static constexpr int DateInvalidStringId = 45022;
     static constexpr int ColorInvalidStringId = 45027;
     static constexpr int NumberRepeatedStringId = 45024;
+    static constexpr int NumberHeldStringId = 45031;
     static constexpr int MissingNumberQuestionId = 44360;
     static constexpr int RepeatedNumberQuestionId = 44361;
 
@@ -67,6 +71,9 @@ public:
     bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) override;
 
 private:
+    // The personnel numbers the employees of the schedule hold (not empty).
+    std::unordered_set<std::u16string> NumbersInSchedule() const;
+
     bool m_askMissingNumber = false;
     bool m_checkRepeatedNumbers = true;
     int m_nextPosition = 1;

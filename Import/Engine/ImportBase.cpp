@@ -103,6 +103,14 @@ long ReadDigits(std::u16string_view text)
 
 } // namespace
 
+std::u16string ImportErrorText(const ImportError& error)
+{
+    QStringList arguments;
+    for (const std::u16string& argument : error.arguments)
+        arguments << qmt_platform::ToQString(argument);
+    return qmt_platform::FromQString(qmt_platform::FormatResString(error.messageId, arguments));
+}
+
 std::u16string TrimText(std::u16string_view text)
 {
     std::size_t first = 0;
@@ -183,58 +191,145 @@ std::optional<double> ParseHours(std::u16string_view text)
     return negative ? -value : value;
 }
 
+namespace {
+
+// The order of day, month and year in a letter format: the letters d, m and
+// y (or Y, the four-digit year) as they stand; every other letter (D, M, j,
+// n, ...) names something else and is passed over. Empty unless each of the
+// three stands exactly once.
+std::u16string DateFieldOrder(std::u16string_view format)
+{
+    std::u16string order;
+    for (char16_t c : format.empty() ? std::u16string_view(u"Y-m-d") : format) {
+        if (c == u'd' || c == u'm')
+            order.push_back(c);
+        else if (c == u'y' || c == u'Y')
+            order.push_back(u'y');
+    }
+    std::u16string sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted == u"dmy" ? order : std::u16string();
+}
+
+bool IsDateSeparator(char16_t c)
+{
+    return c == u'/' || c == u'.' || c == u'-' || IsSpace(c);
+}
+
+// A year as written: one or two digits are 2000 + year up to 50 and 1900 +
+// year above, four digits are the year itself; any other length is no year.
+long ReadYear(std::u16string_view text)
+{
+    if (text.size() == 4)
+        return ReadDigits(text);
+    const long year = text.size() <= 2 ? ReadDigits(text) : -1;
+    if (year < 0)
+        return -1;
+    return year <= 50 ? 2000 + year : 1900 + year;
+}
+
+// A day or a month: one or two digits.
+long ReadDayOrMonth(std::u16string_view text)
+{
+    return text.size() <= 2 ? ReadDigits(text) : -1;
+}
+
+} // namespace
+
 std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format)
 {
     const std::u16string trimmed = TrimText(text);
+    if (trimmed.empty())
+        return 0;
+    // Pieces between runs of separators. A separator at the start leaves an
+    // empty first piece, which is no number; separators at the end add
+    // nothing, so "6.5." is the sixth of May.
+    std::vector<std::u16string_view> pieces;
+    for (std::size_t i = 0; i < trimmed.size();) {
+        std::size_t end = i;
+        while (end < trimmed.size() && !IsDateSeparator(trimmed[end]))
+            ++end;
+        pieces.emplace_back(trimmed.data() + i, end - i);
+        i = end;
+        while (i < trimmed.size() && IsDateSeparator(trimmed[i]))
+            ++i;
+    }
     long year = -1;
     long month = -1;
     long day = -1;
-    std::u16string_view yearText;
-    if (trimmed.size() == 8 && AllDigits(trimmed)) {
-        yearText = std::u16string_view(trimmed).substr(0, 4);
-        month = ReadDigits(std::u16string_view(trimmed).substr(4, 2));
-        day = ReadDigits(std::u16string_view(trimmed).substr(6, 2));
+    if (pieces.size() == 1 && pieces[0].size() == 8) {
+        year = ReadDigits(pieces[0].substr(0, 4));
+        month = ReadDigits(pieces[0].substr(4, 2));
+        day = ReadDigits(pieces[0].substr(6, 2));
     } else {
-        // The order of d, m and y in the format, each exactly once.
-        std::u16string order;
-        for (char16_t c : format.empty() ? std::u16string_view(u"Y-m-d") : format) {
-            const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-            if (lower == u'd' || lower == u'm' || lower == u'y')
-                order.push_back(lower);
-        }
-        std::u16string sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted != u"dmy")
+        const std::u16string order = DateFieldOrder(format);
+        if (order.empty() || pieces.size() > 3)
             return 0;
-        std::vector<std::u16string_view> pieces;
-        std::size_t i = 0;
-        const auto separator = [](char16_t c) { return c == u'/' || c == u'.' || c == u'-' || IsSpace(c); };
-        while (i < trimmed.size()) {
-            while (i < trimmed.size() && separator(trimmed[i]))
-                ++i;
-            std::size_t end = i;
-            while (end < trimmed.size() && !separator(trimmed[end]))
-                ++end;
-            if (end > i)
-                pieces.emplace_back(trimmed.data() + i, end - i);
-            i = end;
+        // What the text leaves out comes from today.
+        if (pieces.size() < 3) {
+            std::uint32_t thisMonth = 0;
+            std::uint32_t today = 0;
+            std::uint32_t thisYear = 0;
+            DayNumberToDate(GetToday(), thisMonth, today, thisYear);
+            year = thisYear;
+            month = thisMonth;
         }
-        if (pieces.size() != 3)
-            return 0;
-        for (std::size_t k = 0; k < 3; ++k) {
-            if (order[k] == u'y')
-                yearText = pieces[k];
-            else
-                (order[k] == u'm' ? month : day) = ReadDigits(pieces[k]);
+        if (pieces.size() == 1) {
+            day = ReadDayOrMonth(pieces[0]);
+        } else {
+            // Two pieces are day and month, three day, month and year, each
+            // in the order of the format.
+            std::u16string fields = order;
+            if (pieces.size() == 2)
+                std::erase(fields, u'y');
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                if (fields[k] == u'y')
+                    year = ReadYear(pieces[k]);
+                else
+                    (fields[k] == u'm' ? month : day) = ReadDayOrMonth(pieces[k]);
+            }
         }
     }
-    if (yearText.size() != 4)
-        return 0;
-    year = ReadDigits(yearText);
     if (year < 1601 || year > 9999 || month < 1 || month > 12 || day < 1)
         return 0;
     return DateToDayNumber(static_cast<std::uint32_t>(month), static_cast<std::uint32_t>(day),
                            static_cast<std::uint32_t>(year));
+}
+
+std::u16string ImportDateFormatText(std::u16string_view format)
+{
+    const std::u16string order = DateFieldOrder(format);
+    if (order.empty())
+        return u"Ymd";
+    // The first separator between the letters, as the format writes it.
+    char16_t separator = u'-';
+    const std::u16string_view letters = format.empty() ? std::u16string_view(u"Y-m-d") : format;
+    bool seen = false;
+    for (char16_t c : letters) {
+        const bool field = c == u'd' || c == u'm' || c == u'y' || c == u'Y';
+        if (field) {
+            seen = true;
+        } else if (seen && (c == u'/' || c == u'.' || c == u'-' || c == u' ')) {
+            separator = c;
+            break;
+        }
+    }
+    std::u16string text;
+    for (char16_t field : order) {
+        if (!text.empty())
+            text.push_back(separator);
+        text.push_back(field == u'y' ? u'Y' : field);
+    }
+    return text;
+}
+
+std::u16string ImportDateExample(std::u16string_view format)
+{
+    std::uint32_t month = 0;
+    std::uint32_t day = 0;
+    std::uint32_t year = 0;
+    DayNumberToDate(GetToday(), month, day, year);
+    return FormatDate(DateToDayNumber(12, 31, year), ImportDateFormatText(format).c_str());
 }
 
 std::size_t CountCharacters(std::u16string_view text)
@@ -411,13 +506,30 @@ bool CImportBase::IsValidDate(const std::u16string& cell, bool required) const
     return ParseImportDate(cell, m_dateFormat) != 0;
 }
 
+ImportError CImportBase::DateError(const ImportColumn& column, const std::u16string& cell, int row) const
+{
+    return {row, column.caption, cell, ImportDateInvalidStringId,
+            {ImportDateFormatText(m_dateFormat), ImportDateExample(m_dateFormat)}};
+}
+
+bool CImportBase::ValidateDateCell(const ImportColumn& column, const std::u16string& cell, int row, bool required,
+                                   std::vector<ImportError>& errors) const
+{
+    if (IsValidDate(cell, required))
+        return true;
+    errors.push_back(DateError(column, cell, row));
+    return false;
+}
+
 void CImportBase::ShowImportMessage(int stringId, const std::u16string& argument) const
 {
     QStringList arguments;
     if (!argument.empty())
         arguments << qmt_platform::ToQString(argument);
-    qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
-                                 nullptr, arguments);
+    ShowWithoutWaitCursor([&] {
+        qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
+                                     nullptr, arguments);
+    });
 }
 
 bool CImportBase::CheckFile()
@@ -446,6 +558,11 @@ CImportBase::KeptRows CImportBase::ReadRows(bool& failed)
         failed = true;
         return {};
     }
+    return KeepRows(std::move(rows));
+}
+
+CImportBase::KeptRows CImportBase::KeepRows(std::vector<ImportRow> rows) const
+{
     KeptRows kept;
     kept.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -461,6 +578,37 @@ std::u16string CImportBase::Cell(const ImportRow& row, std::size_t column) const
 {
     const int field = column < m_mapping.size() ? m_mapping[column] : 0;
     return field > 0 && static_cast<std::size_t>(field) <= row.size() ? row[field - 1] : std::u16string();
+}
+
+bool CImportBase::CheckCells(const KeptRows& rows, bool quiet)
+{
+    for (const auto& [index, row] : rows) {
+        for (std::size_t column = 0; column < m_columns.size(); ++column) {
+            const std::u16string cell = Cell(row, column);
+            const int field = m_mapping[column];
+            if (m_columns[column].emptyDeletes && (field <= 0 || static_cast<std::size_t>(field) > row.size()))
+                m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
+            else if (m_columns[column].required && cell.empty())
+                m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
+            else
+                ValidateCell(m_columns[column], cell, index, m_errors);
+        }
+    }
+    return FinishCheck(m_errors, quiet);
+}
+
+std::vector<ImportError> CImportBase::PreviewErrors(std::vector<ImportRow> rows, const std::vector<int>& mapping,
+                                                    bool headerRow)
+{
+    m_errors.clear();
+    if (!HasImportRights() || !PrepareImport(true))
+        return {};
+    m_mapping = mapping;
+    m_mapping.resize(m_columns.size(), 0);
+    m_headerRow = headerRow;
+    const KeptRows kept = KeepRows(std::move(rows));
+    CheckCells(kept, true);
+    return m_errors;
 }
 
 int CImportBase::CheckImport(bool quiet)
@@ -486,28 +634,24 @@ int CImportBase::Check(bool quiet, KeptRows& rows)
     rows = ReadRows(failed);
     if (failed)
         return ImportFileMissing;
-    for (const auto& [index, row] : rows) {
-        for (std::size_t column = 0; column < m_columns.size(); ++column) {
-            const std::u16string cell = Cell(row, column);
-            const int field = m_mapping[column];
-            if (m_columns[column].emptyDeletes && (field <= 0 || static_cast<std::size_t>(field) > row.size()))
-                m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
-            else if (m_columns[column].required && cell.empty())
-                m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
-            else
-                ValidateCell(m_columns[column], cell, index, m_errors);
-        }
-    }
-    if (!FinishCheck(m_errors, quiet))
+    if (!CheckCells(rows, quiet))
         return ImportCheckFailed;
     if (m_errors.empty())
         return ImportSucceeded;
     if (m_showErrors && m_services.showErrors)
-        m_services.showErrors(m_errors);
+        ShowWithoutWaitCursor([this] { m_services.showErrors(m_errors); });
     return ImportCheckFailed;
 }
 
 int CImportBase::RunImport(const std::u16string& description, int* requestResult)
+{
+    m_waitCursor.emplace();
+    const int result = Run(description, requestResult);
+    m_waitCursor.reset();
+    return result;
+}
+
+int CImportBase::Run(const std::u16string& description, int* requestResult)
 {
     if (requestResult != nullptr)
         *requestResult = RequestNotSent;
@@ -547,10 +691,12 @@ int CImportBase::RunImport(const std::u16string& description, int* requestResult
     if (Settings() != nullptr)
         Settings()->SetBool("ImportLastResult", posted == 0);
     fire(qmt_app_api::AppEventImportEnded);
-    if (posted == 0 && m_showSuccess)
+    if (posted == 0 && m_showSuccess) {
+        m_waitCursor.reset(); // the work is done
         qmt_platform::MessageBoxById(ImportSucceededStringId, qmt_platform::MessageIcon::Information,
                                      qmt_platform::MessageButtons::Ok, nullptr,
                                      {QString::number(rows.size())});
+    }
     return posted == 0 ? ImportSucceeded : ImportPostFailed;
 }
 

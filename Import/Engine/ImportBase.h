@@ -25,12 +25,15 @@
 #include "DelimitedTextFile.h"
 #include "ImportResultCode.h"
 
+#include <WaitCursor.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qmt_settings {
@@ -104,11 +107,25 @@ struct ImportColumn
 
 struct ImportError
 {
+    ImportError() = default;
+    ImportError(int rowIndex, std::u16string columnCaption, std::u16string cellText, int message,
+                std::vector<std::u16string> messageArguments = {})
+        : row(rowIndex), caption(std::move(columnCaption)), cell(std::move(cellText)), messageId(message),
+          arguments(std::move(messageArguments))
+    {
+    }
+
     int row = 0; // 0-based row of the file, header and empty rows counted
     std::u16string caption;
     std::u16string cell;
     int messageId = 0; // the string id of the message
+    // The message's arguments (%1, %2, ...), where it takes any.
+    std::vector<std::u16string> arguments;
 };
+
+// The message of an error as the user reads it: its string with the
+// arguments put in.
+std::u16string ImportErrorText(const ImportError& error);
 
 // The message string ids of the engine.
 inline constexpr int ImportPathEmptyStringId = 45000;
@@ -146,11 +163,23 @@ std::optional<double> ParseDecimal(std::u16string_view text);
 // a colon and two-digit minutes below 60).
 std::optional<double> ParseHours(std::u16string_view text);
 
-// A complete date of the import date format: three numbers in the format's
-// order of d, m and y (Y-m-d by default), separated by runs of white space,
-// "/", "." or "-", or eight digits YYYYMMDD. The year is taken as written and
-// must have four digits and lie from 1601 to 9999. The day number, or 0.
+// A date of the import date format as people write it. The text is split
+// at runs of white space, "/", "." and "-"; every piece must be digits. One
+// piece of eight digits is YYYYMMDD; any other single piece is the day, two
+// pieces are day and month, three day, month and year, each in the order of
+// the letters d, m and y (or Y) in the format ("Y-m-d" when empty); what the
+// text leaves out is taken from today (the program's clock). Day and month
+// have one or two digits; a year of one or two digits is 2000 + year up to
+// 50 and 1900 + year above, four digits are taken as written, any other
+// length is refused, as is a fourth piece or anything that is not a digit.
+// The day number of a real date from 1601 to 9999, or 0.
 std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format);
+// The shape of the dates that ParseImportDate reads with the format: its d,
+// m and Y in their order with the format's separator ("d.m.Y" for "D, d.m.Y");
+// "Ymd" when the format has no usable order, since only YYYYMMDD reads then.
+std::u16string ImportDateFormatText(std::u16string_view format);
+// 31 December of this year written in that shape, an example for messages.
+std::u16string ImportDateExample(std::u16string_view format);
 
 // The first item of the collection (leave types or shift types) whose name
 // is the text, else the first whose short name is; exact, unit by unit.
@@ -211,8 +240,17 @@ public:
     int CheckImport(bool quiet);
     // Checks, builds the change document and posts it with the description
     // (the undo entry's name); the REST result goes to requestResult
-    // (RequestNotSent when nothing was posted).
+    // (RequestNotSent when nothing was posted: only 0 means a request
+    // succeeded). The wait cursor shows from the start to the end, except
+    // while a message or the error list is shown.
     int RunImport(const std::u16string& description, int* requestResult);
+
+    // The errors a run would find in the rows of a file under the mapping
+    // and header flag given (the page's, before they are saved), found
+    // quietly: no message, no question, no error list. What the import
+    // page's preview marks; empty for a user without the import's rights.
+    std::vector<ImportError> PreviewErrors(std::vector<ImportRow> rows, const std::vector<int>& mapping,
+                                           bool headerRow);
 
     const std::vector<ImportColumn>& GetColumns() const { return m_columns; }
     const std::vector<int>& GetMapping() const { return m_mapping; }
@@ -261,6 +299,13 @@ protected:
     // already reported an empty required cell); otherwise a complete date
     // of the import date format.
     bool IsValidDate(const std::u16string& cell, bool required) const;
+    // The date error of a cell: the message names the import date format
+    // and gives an example of it.
+    ImportError DateError(const ImportColumn& column, const std::u16string& cell, int row) const;
+    // IsValidDate, else the date error appended to errors; true when the
+    // cell passes.
+    bool ValidateDateCell(const ImportColumn& column, const std::u16string& cell, int row, bool required,
+                          std::vector<ImportError>& errors) const;
     const std::u16string& DateFormat() const { return m_dateFormat; }
     // The first employee of the schedule whose personnel number is the text,
     // compared unit by unit (case matters, nothing trimmed); null when none.
@@ -286,17 +331,32 @@ private:
     // The rows kept: without the header row (when set), rows without fields
     // and rows whose only field is empty. failed: the file could not be read.
     KeptRows ReadRows(bool& failed);
+    KeptRows KeepRows(std::vector<ImportRow> rows) const;
+    // The cells of the rows, then FinishCheck; false when it refuses.
+    bool CheckCells(const KeptRows& rows, bool quiet);
     // The check pass; the rows it checked stay in rows.
     int Check(bool quiet, KeptRows& rows);
     // The cell of the column: the mapped field, or empty.
     std::u16string Cell(const ImportRow& row, std::size_t column) const;
     void ShowImportMessage(int stringId, const std::u16string& argument) const;
+    // Shows a message box or a dialog without the run's wait cursor.
+    template <typename Show> void ShowWithoutWaitCursor(Show&& show) const
+    {
+        const bool waiting = m_waitCursor.has_value();
+        m_waitCursor.reset();
+        show();
+        if (waiting)
+            m_waitCursor.emplace();
+    }
+    int Run(const std::u16string& description, int* requestResult);
 
     bool m_automatic;
     ImportServices m_services;
     std::vector<ImportColumn> m_columns;
     std::vector<int> m_mapping;
     std::vector<ImportError> m_errors;
+    // Held while a run works.
+    mutable std::optional<qmt_platform::CWaitCursor> m_waitCursor;
 };
 
 } // namespace qmt_import

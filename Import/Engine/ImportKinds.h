@@ -17,8 +17,7 @@ struct ImportKind
     int categoryStringId;
     int titleStringId;
     int descriptionStringId; // description of the posted change
-    // Builds the kind's import object; null while the kind is not built, whose
-    // runs then prepare nothing and send no request.
+    // Builds the kind's import object.
     std::unique_ptr<qmt_import::CImportBase> (*create)(bool automatic, qmt_import::ImportServices services);
 };
 

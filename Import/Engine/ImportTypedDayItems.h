@@ -40,8 +40,8 @@ public:
     {
         if (column.id == PersonnelNumber)
             ValidateWritableEmployee(column, cell, row, errors);
-        else if (column.id == Date && !IsValidDate(cell, true))
-            errors.push_back({row, column.caption, cell, ImportDateInvalidStringId});
+        else if (column.id == Date)
+            ValidateDateCell(column, cell, row, true, errors);
         else if (column.id == Type)
             ValidatePlannableType(Types(), column, cell, row, Traits::UnknownTypeStringId, errors);
     }

@@ -29,8 +29,8 @@ void CImportHolidays::ValidateCell(const ImportColumn& column, const std::u16str
 {
     if (column.id == Name && CountCharacters(cell) > MaxNameLength)
         errors.push_back({row, column.caption, cell, NameTooLongStringId});
-    else if (column.id == Date && !IsValidDate(cell, true))
-        errors.push_back({row, column.caption, cell, DateInvalidStringId});
+    else if (column.id == Date)
+        ValidateDateCell(column, cell, row, true, errors);
 }
 
 bool CImportHolidays::AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells)

@@ -30,6 +30,7 @@ constexpr int BrowseFilterStringId = 42051;
 constexpr int BrowseTitleStringId = 42052;
 constexpr int FieldWithoutColumnStringId = 42060;
 constexpr int PreviewRowStringId = 42200;
+constexpr int PreviewRefusedStringId = 42201;
 constexpr int FileUnreadableStringId = 43000;
 constexpr int FileWithoutColumnsStringId = 43001;
 
@@ -361,9 +362,17 @@ void CImportChildBaseDlg::OnImportPreview()
         return;
     }
     PreviewTable table = BuildPreview(grid->Model(), rows, m_headerRow != 0, ResText(PreviewRowStringId));
+    {
+        // The cells the import would refuse, as its check would find them.
+        qmt_platform::CWaitCursor wait;
+        MarkRefusedCells(table, RefusedCells(std::move(rows)),
+                         [](const ImportError& error) { return ImportErrorText(error); },
+                         ResText(PreviewRefusedStringId));
+    }
     CImportPreviewDlg preview(m_settings);
     preview.m_captions = std::move(table.captions);
     preview.m_rows = std::move(table.rows);
+    preview.m_refusals = std::move(table.refusals);
     preview.Run();
 }
 

@@ -74,6 +74,9 @@ protected:
     virtual void SavePageSettings() = 0;
     // The check pass of a fresh import object of the kind: true when it passes.
     virtual bool CheckBeforeImport() = 0;
+    // The errors a fresh import object of the kind finds in the rows of the
+    // file under the grid's mapping and the page's header flag, quietly.
+    virtual std::vector<ImportError> RefusedCells(std::vector<ImportRow> rows) = 0;
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;

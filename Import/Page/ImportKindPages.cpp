@@ -22,7 +22,7 @@ CImportKindDlg::CImportKindDlg(const ImportKind& kind, ImportServicesFactory ser
 void CImportKindDlg::FillMapping()
 {
     CMapCtrl* grid = Grid();
-    if (grid == nullptr || m_kind.create == nullptr || !m_services)
+    if (grid == nullptr || !m_services)
         return;
     const std::unique_ptr<CImportBase> import = m_kind.create(false, m_services());
     for (const ImportColumn& column : import->GetColumns())
@@ -55,10 +55,19 @@ void CImportKindDlg::SavePageSettings()
 
 bool CImportKindDlg::CheckBeforeImport()
 {
-    if (m_kind.create == nullptr || !m_services)
+    if (!m_services)
         return false;
     const std::unique_ptr<CImportBase> import = m_kind.create(false, m_services());
     return import->CheckImport(false) == ImportSucceeded;
+}
+
+std::vector<ImportError> CImportKindDlg::RefusedCells(std::vector<ImportRow> rows)
+{
+    CMapCtrl* grid = Grid();
+    if (grid == nullptr || !m_services)
+        return {};
+    const std::unique_ptr<CImportBase> import = m_kind.create(false, m_services());
+    return import->PreviewErrors(std::move(rows), grid->Model().Mapping(), m_headerRow != 0);
 }
 
 } // namespace qmt_import

@@ -30,6 +30,7 @@ protected:
     void LoadPageSettings() override;
     void SavePageSettings() override;
     bool CheckBeforeImport() override;
+    std::vector<ImportError> RefusedCells(std::vector<ImportRow> rows) override;
 
 private:
     std::string Key(const char* suffix) const { return ImportSettingKey(m_kind.name, suffix); }

@@ -10,12 +10,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
+#include <QTreeWidgetItem>
+#include <algorithm>
 
 namespace qmt_import {
 namespace {
 
 constexpr int ErrorColumnStringIds[] = {42250, 42251, 42252, 42253};
 constexpr int IconSize = 32;
+// A refused cell of the preview: dark red on light red, readable in light
+// and dark palettes alike.
+const QColor RefusedBackground(0xFF, 0xD7, 0xD7);
+const QColor RefusedText(0x9C, 0x00, 0x06);
 
 } // namespace
 
@@ -62,15 +68,34 @@ CImportPreviewDlg::CImportPreviewDlg(qmt_settings::ISettings* settings, QWidget*
 {
 }
 
+bool CImportPreviewDlg::OnInitDialog()
+{
+    CImportListDlg::OnInitDialog();
+    auto* list = Control<CCustomListCtrl>(ListControl);
+    if (list == nullptr)
+        return true;
+    const std::size_t rows = std::min(m_refusals.size(), static_cast<std::size_t>(list->topLevelItemCount()));
+    for (std::size_t row = 0; row < rows; ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(row));
+        for (std::size_t column = 0; column < m_refusals[row].size(); ++column) {
+            if (m_refusals[row][column].empty())
+                continue;
+            const int listColumn = static_cast<int>(column) + 1; // after the hidden column
+            item->setBackground(listColumn, RefusedBackground);
+            item->setForeground(listColumn, RefusedText);
+            item->setToolTip(listColumn, qmt_platform::ToQString(m_refusals[row][column]));
+        }
+    }
+    return true;
+}
+
 CImportErrorDlg::CImportErrorDlg(qmt_settings::ISettings* settings, const std::vector<ImportError>& errors,
                                  QWidget* parent)
     : CImportListDlg(TemplateId, settings, SizeKey, parent)
 {
     for (int stringId : ErrorColumnStringIds)
         m_captions.push_back(qmt_platform::FromQString(qmt_platform::LoadResString(stringId)));
-    m_rows = ErrorListRows(errors, [](int stringId) {
-        return qmt_platform::FromQString(qmt_platform::LoadResString(stringId));
-    });
+    m_rows = ErrorListRows(errors, [](const ImportError& error) { return ImportErrorText(error); });
 }
 
 bool CImportErrorDlg::OnInitDialog()

@@ -49,6 +49,14 @@ public:
 
     // The page fills the captions and rows before it runs the dialog.
     explicit CImportPreviewDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+
+    // Beside the rows, cell by cell: why the import refuses the cell, empty
+    // where it takes it. A refused cell is drawn in the error colours with
+    // the reason as its tool tip.
+    std::vector<std::vector<std::u16string>> m_refusals;
+
+protected:
+    bool OnInitDialog() override;
 };
 
 class CImportErrorDlg final : public CImportListDlg

@@ -3,6 +3,7 @@
 #include "ImportBase.h"
 
 #include <algorithm>
+#include <map>
 
 namespace qmt_import {
 
@@ -77,9 +78,48 @@ PreviewTable BuildPreview(const CMapModel& model, const std::vector<ImportRow>& 
             const bool present = target.source > 0 && static_cast<std::size_t>(target.source) <= row.size();
             cells.push_back(present ? row[target.source - 1] : std::u16string());
         }
+        table.refusals.emplace_back(cells.size());
         table.rows.push_back(std::move(cells));
+        table.fileRows.push_back(static_cast<int>(index));
     }
     return table;
+}
+
+void MarkRefusedCells(PreviewTable& table, const std::vector<ImportError>& errors,
+                      const std::function<std::u16string(const ImportError&)>& messageText,
+                      std::u16string refusedCaption)
+{
+    std::map<int, std::size_t> rowOfFileRow;
+    for (std::size_t i = 0; i < table.fileRows.size(); ++i)
+        rowOfFileRow.emplace(table.fileRows[i], i);
+    std::vector<std::u16string> reasons(table.rows.size());
+    bool refused = false;
+    for (const ImportError& error : errors) {
+        const auto row = rowOfFileRow.find(error.row);
+        if (row == rowOfFileRow.end())
+            continue;
+        const auto caption = std::find(table.captions.begin() + 1, table.captions.end(), error.caption);
+        if (caption == table.captions.end())
+            continue;
+        const auto column = static_cast<std::size_t>(caption - table.captions.begin());
+        const std::u16string message = messageText(error);
+        std::u16string& cell = table.refusals[row->second][column];
+        if (!cell.empty())
+            cell += u'\n';
+        cell += message;
+        std::u16string& reason = reasons[row->second];
+        if (!reason.empty())
+            reason += u"; ";
+        reason += error.caption + u": " + message;
+        refused = true;
+    }
+    if (!refused)
+        return;
+    table.captions.push_back(std::move(refusedCaption));
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        table.rows[i].push_back(std::move(reasons[i]));
+        table.refusals[i].emplace_back();
+    }
 }
 
 std::u16string TemplateHeader(const CMapModel& model)
@@ -129,7 +169,8 @@ std::u16string ImportFolderOf(std::u16string_view path)
 }
 
 std::vector<std::vector<std::u16string>>
-ErrorListRows(const std::vector<ImportError>& errors, const std::function<std::u16string(int)>& messageText)
+ErrorListRows(const std::vector<ImportError>& errors,
+              const std::function<std::u16string(const ImportError&)>& messageText)
 {
     std::vector<const ImportError*> sorted;
     sorted.reserve(errors.size());
@@ -142,7 +183,7 @@ ErrorListRows(const std::vector<ImportError>& errors, const std::function<std::u
     for (const ImportError* error : sorted) {
         const std::string number = std::to_string(static_cast<long long>(error->row) + 1);
         rows.push_back({std::u16string(number.begin(), number.end()), error->caption, error->cell,
-                        messageText(error->messageId)});
+                        messageText(*error)});
     }
     return rows;
 }

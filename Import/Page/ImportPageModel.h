@@ -39,6 +39,10 @@ struct PreviewTable
 {
     std::vector<std::u16string> captions; // the row caption, then every target's
     std::vector<std::vector<std::u16string>> rows;
+    std::vector<int> fileRows; // the file's 0-based row of each row
+    // Beside rows, cell by cell: why the import refuses the cell, one
+    // message a line; empty for a cell it takes.
+    std::vector<std::vector<std::u16string>> refusals;
 };
 // The preview of the file's rows under the model's mapping: every row but
 // the header row (when there is one) and rows without a field or with one
@@ -46,6 +50,14 @@ struct PreviewTable
 // column or an empty cell.
 PreviewTable BuildPreview(const CMapModel& model, const std::vector<ImportRow>& rows, bool headerRow,
                           std::u16string rowCaption);
+
+// Marks the cells of the preview that the import refuses: each error goes
+// to the cell of its row and of the first target with its caption. When any
+// cell is refused, a last column (caption refusedCaption) says for each row
+// what is refused there, as "caption: message" joined by "; ".
+void MarkRefusedCells(PreviewTable& table, const std::vector<ImportError>& errors,
+                      const std::function<std::u16string(const ImportError&)>& messageText,
+                      std::u16string refusedCaption);
 
 // The target captions, one a line.
 std::u16string TemplateHeader(const CMapModel& model);
@@ -63,6 +75,7 @@ std::u16string ImportFolderOf(std::u16string_view path);
 // The rows of the error list: the errors ordered by their row (stable), each
 // as the row number from 1, the caption, the value and the message text.
 std::vector<std::vector<std::u16string>>
-ErrorListRows(const std::vector<ImportError>& errors, const std::function<std::u16string(int)>& messageText);
+ErrorListRows(const std::vector<ImportError>& errors,
+              const std::function<std::u16string(const ImportError&)>& messageText);
 
 } // namespace qmt_import

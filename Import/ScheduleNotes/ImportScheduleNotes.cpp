@@ -42,7 +42,7 @@ void CImportScheduleNotes::ValidateCell(const ImportColumn& column, const std::u
     } else if (column.id == Date) {
         const std::uint32_t date = ParseImportDate(cell, DateFormat());
         if (date == 0)
-            errors.push_back({row, column.caption, cell, ImportDateInvalidStringId});
+            errors.push_back(DateError(column, cell, row));
         m_keysByRow[row].second = date;
     } else if (column.id == Text && CountCharacters(cell) > MaxTextLength) {
         errors.push_back({row, column.caption, cell, ImportTooLongStringId});

@@ -165,6 +165,46 @@ TEST(DelimitedTextLoad, BytesThatAreNotUtf8AreReadInTheLegacyCodePage)
     EXPECT_EQ(CDelimitedTextFile::Decode("M\xC3\xBCller"), u"Müller");
 }
 
+TEST(DelimitedTextLoad, OverlongFormsAndSurrogatesAreNoUtf8)
+{
+    // Each would decode to a delimiter, a line feed or a surrogate if it
+    // were taken as UTF-8; without a mark the file is then read in the
+    // legacy code page, so no field is split and no row ended.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"two-byte overlong comma", "a\xC0\xAC" "b", u"a\u00C0\u00ACb"},
+        {"two-byte overlong quotation mark", "\xC1\xA2x", u"\u00C1\u00A2x"},
+        {"three-byte overlong comma", "a\xE0\x80\xAC" "b", u"a\u00E0\u20AC\u00ACb"},
+        {"four-byte overlong comma", "a\xF0\x80\x80\xAC" "b", u"a\u00F0\u20AC\u20AC\u00ACb"},
+        {"three-byte overlong line feed", "a\xE0\x80\x8A" "b", u"a\u00E0\u20AC\u0160b"},
+        {"high surrogate", "a\xED\xA0\x80" "b", u"a\u00ED\u00A0\u20ACb"},
+        {"low surrogate", "a\xED\xBF\xBF" "b", u"a\u00ED\u00BF\u00BFb"},
+        {"beyond U+10FFFF", "a\xF4\x90\x80\x80" "b", u"a\u00F4\uFFFD\u20AC\u20ACb"},
+        // The values at the edges of each form stay UTF-8.
+        {"U+0080", "\xC2\x80", u"\u0080"},
+        {"U+0800", "\xE0\xA0\x80", u"\u0800"},
+        {"U+D7FF", "\xED\x9F\xBF", u"\uD7FF"},
+        {"U+E000", "\xEE\x80\x80", u"\uE000"},
+        {"U+10000", "\xF0\x90\x80\x80", u"\U00010000"},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CDelimitedTextFile::Decode(c.bytes), c.text) << c.what;
+        ScratchFile scratch(c.bytes + ",z");
+        CDelimitedTextFile file(u',', u'"');
+        ASSERT_TRUE(file.Load(scratch.Path(), 0)) << c.what;
+        EXPECT_EQ(Show(file.Rows()), Show({{c.text, u"z"}})) << c.what << ": one field before the comma";
+    }
+    // With a UTF-8 mark the file is UTF-8 whatever it holds: the overlong
+    // form is replaced, never read as a comma.
+    EXPECT_EQ(CDelimitedTextFile::Decode("\xEF\xBB\xBF" "a\xC0\xAC" "b"), u"a\uFFFD\uFFFDb");
+}
+
 TEST(DelimitedTextLoad, EmptyFilesAndFilesOfOnlyAMarkReadAlike)
 {
     for (const std::string& bytes : {std::string(), std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"),

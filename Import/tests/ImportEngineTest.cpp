@@ -6,6 +6,9 @@
 #include "Employees/ImportEmployees.h"
 
 #include <AppEvents.h>
+#include <QCursor>
+#include <QGuiApplication>
+#include <Clock.h>
 #include <DayNumber.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
@@ -215,6 +218,48 @@ TEST_F(ImportEngineTest, TheRunPostsOneDocumentAndReportsTheOutcome)
     EXPECT_EQ(m_posts.size(), 2u);
 }
 
+TEST_F(ImportEngineTest, TheWaitCursorShowsWhileTheRunWorksAndNotOverItsMessages)
+{
+    const auto state = [](const char* step) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return std::string(step) + (cursor != nullptr && cursor->shape() == Qt::WaitCursor ? " waiting" : " idle");
+    };
+    std::vector<std::string> steps;
+    m_services.readRows = [&](const std::u16string& path, char16_t delimiter, char16_t quotation,
+                              std::vector<ImportRow>& rows) {
+        steps.push_back(state("read"));
+        return ReadFixture(path, delimiter, quotation, rows);
+    };
+    m_services.post = [&](const std::u16string&, const std::u16string&) {
+        steps.push_back(state("post"));
+        return 0;
+    };
+    m_services.showErrors = [&](const std::vector<ImportError>&) { steps.push_back(state("errors")); };
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        steps.push_back(state(request.stringId == ImportSucceededStringId ? "success" : "message"));
+        return qmt_platform::IDOK;
+    });
+    int request = 0;
+    CTestNamesImport kind(false, m_services);
+    EXPECT_EQ(kind.RunImport(u"Import of names", &request), ImportSucceeded);
+    EXPECT_EQ(steps, (std::vector<std::string>{"read waiting", "post waiting", "success idle"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored after the run";
+
+    // A refused run lists its errors, and a missing file says so, without
+    // the wait cursor; both end with the cursor restored.
+    steps.clear();
+    m_settings.SetString("ImportTestNamesPath", u"data/bad-numbers.txt");
+    CTestNamesImport bad(false, m_services);
+    EXPECT_EQ(bad.RunImport(u"Import of names", &request), ImportCheckFailed);
+    EXPECT_EQ(steps, (std::vector<std::string>{"read waiting", "errors idle"}));
+    steps.clear();
+    m_settings.SetString("ImportTestNamesPath", u"data/none.txt");
+    CTestNamesImport missing(false, m_services);
+    EXPECT_EQ(missing.RunImport(u"Import of names", &request), ImportFileMissing);
+    EXPECT_EQ(steps, (std::vector<std::string>{"message idle"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(ImportEngineTest, AnEmptyFirstLineIsTheHeaderWhenTheFlagIsOn)
 {
     m_settings.SetString("ImportTestNamesPath", u"data/empty-first.txt");
@@ -389,28 +434,104 @@ TEST(ImportCells, NumbersMustBeCompleteAndFinite)
     }
 }
 
-TEST(ImportCells, DatesMustBeCompleteWithTheYearAsWritten)
+TEST(ImportCells, DatesAreReadAsPeopleWriteThem)
 {
+    // Today is 14 March 2026 on the program's clock.
+    const qmt_clock::CFixedClock clock(2026, 3, 14);
+    const auto day = [](std::uint32_t year, std::uint32_t month, std::uint32_t dayOfMonth) {
+        return DateToDayNumber(month, dayOfMonth, year);
+    };
     struct Case
     {
         const char16_t* text;
-        const char16_t* format;
-        std::uint32_t day; // 0: refused
+        std::uint32_t dmy; // in the format d.m.Y; 0: refused
+        std::uint32_t ymd; // in the format Y-m-d
     };
-    const std::uint32_t first = DateToDayNumber(1, 1, 1601);
-    const std::uint32_t last = DateToDayNumber(12, 31, 9999);
-    const std::uint32_t sample = DateToDayNumber(3, 14, 2026);
     const Case cases[] = {
-        {u"1601-01-01", u"Y-m-d", first},   {u"9999-12-31", u"Y-m-d", last},  {u"1600-12-31", u"Y-m-d", 0},
-        {u"10000-01-01", u"Y-m-d", 0},      {u"0001-01-01", u"Y-m-d", 0},     {u"26-03-14", u"Y-m-d", 0},
-        {u"2026-03-14", u"Y-m-d", sample},  {u" 2026/3/14 ", u"Y-m-d", sample}, {u"20260314", u"Y-m-d", sample},
-        {u"14.03.2026", u"d.m.Y", sample},  {u"03/14/2026", u"m/d/Y", sample}, {u"14.03.", u"d.m.Y", 0},
-        {u"14", u"d.m.Y", 0},               {u"2026-02-30", u"Y-m-d", 0},     {u"2026-13-01", u"Y-m-d", 0},
-        {u"2026-03-14x", u"Y-m-d", 0},      {u"2026-03-14-1", u"Y-m-d", 0},   {u"2026-03-14", u"Y-m", 0},
-        {u"2026-+3-14", u"Y-m-d", 0},       {u"", u"Y-m-d", 0},
+        // Two-digit years: 2000 + year up to 50, 1900 + year above.
+        {u"6.5.24", day(2024, 5, 6), day(2006, 5, 24)},
+        {u"6.5.75", day(1975, 5, 6), 0},
+        {u"1.5.50", day(2050, 5, 1), 0},
+        {u"1.5.51", day(1951, 5, 1), 0},
+        {u"06.05.2024", day(2024, 5, 6), 0},
+        {u"24-5-6", day(2006, 5, 24), day(2024, 5, 6)},
+        {u"2024-05-06", 0, day(2024, 5, 6)},
+        // One piece of eight digits is YYYYMMDD in any format.
+        {u"20240506", day(2024, 5, 6), day(2024, 5, 6)},
+        // Missing parts come from today.
+        {u"6.5", day(2026, 5, 6), day(2026, 6, 5)},
+        {u"6.5.", day(2026, 5, 6), day(2026, 6, 5)},
+        {u"6", day(2026, 3, 6), day(2026, 3, 6)},
+        {u" 6 / 5 / 2024 ", day(2024, 5, 6), 0},
+        // Not dates: a year of three digits, trailing text, a month 13,
+        // impossible days, signs, a fourth piece, a leading separator.
+        {u"6.5.124", 0, 0},
+        {u"6.5.2024x", 0, 0},
+        {u"6.13.2024", 0, 0},
+        {u"31.4.2024", 0, 0},
+        {u"29.2.2023", 0, 0},
+        {u"29.2.2024", day(2024, 2, 29), 0},
+        {u"6.5.02024", 0, 0},
+        {u"+6.5.2024", 0, 0},
+        {u"6.5.2024.1", 0, 0},
+        {u"-6.5.2024", 0, 0},
+        {u"006.5.2024", 0, 0},
+        {u"2024", 0, 0},
+        {u"2024050", 0, 0},
+        {u"2024O506", 0, 0},
+        {u"May 6", 0, 0},
+        {u"", 0, 0},
+        // The years 1601 to 9999 as written with four digits.
+        {u"1.1.1601", day(1601, 1, 1), 0},
+        {u"31.12.9999", day(9999, 12, 31), 0},
+        {u"31.12.1600", 0, 0},
+        {u"1.1.0024", 0, 0},
+        {u"16010101", day(1601, 1, 1), day(1601, 1, 1)},
+        {u"16001231", 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseImportDate(c.text, c.format), c.day) << qmt_unicode_lib::WideToUtf8(c.text, false);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseImportDate(c.text, u"d.m.Y"), c.dmy) << "d.m.Y " << qmt_unicode_lib::WideToUtf8(c.text, false);
+        EXPECT_EQ(ParseImportDate(c.text, u"Y-m-d"), c.ymd) << "Y-m-d " << qmt_unicode_lib::WideToUtf8(c.text, false);
+    }
+    // A year from today follows the clock.
+    const qmt_clock::CFixedClock later(2031, 1, 2);
+    EXPECT_EQ(ParseImportDate(u"6.5", u"d.m.Y"), day(2031, 5, 6));
+}
+
+TEST(ImportCells, TheDateFormatIsReadByItsLettersDMAndY)
+{
+    const qmt_clock::CFixedClock clock(2026, 3, 14);
+    const std::uint32_t sample = DateToDayNumber(5, 6, 2024);
+    struct Case
+    {
+        const char16_t* format;
+        const char16_t* text;
+        std::uint32_t day;
+        const char16_t* shape; // what the messages name
+        const char16_t* example;
+    };
+    const Case cases[] = {
+        {u"d.m.Y", u"6.5.2024", sample, u"d.m.Y", u"31.12.2026"},
+        {u"m/d/Y", u"5/6/2024", sample, u"m/d/Y", u"12/31/2026"},
+        {u"Y-m-d", u"2024-5-6", sample, u"Y-m-d", u"2026-12-31"},
+        {u"", u"2024-5-6", sample, u"Y-m-d", u"2026-12-31"},
+        {u"d.m.y", u"6.5.24", sample, u"d.m.Y", u"31.12.2026"},
+        // Other letters name other things (weekday, month name) and are
+        // passed over, whatever their case.
+        {u"D, d.m.Y", u"6.5.2024", sample, u"d.m.Y", u"31.12.2026"},
+        {u"d M Y", u"6 5 2024", 0, u"Ymd", u"20261231"},
+        {u"l d.m.Y W", u"6.5.2024", sample, u"d.m.Y", u"31.12.2026"},
+        // A format without its d, m and y reads only YYYYMMDD.
+        {u"j.n.Y", u"6.5.2024", 0, u"Ymd", u"20261231"},
+        {u"j.n.Y", u"20240506", sample, u"Ymd", u"20261231"},
+        {u"d.d.Y", u"6.5.2024", 0, u"Ymd", u"20261231"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = qmt_unicode_lib::WideToUtf8(c.format, false);
+        EXPECT_EQ(ParseImportDate(c.text, c.format), c.day) << what;
+        EXPECT_EQ(ImportDateFormatText(c.format), c.shape) << what;
+        EXPECT_EQ(ImportDateExample(c.format), c.example) << what;
+    }
 }
 
 TEST(ImportCells, YearsAreFourDigitsAsWritten)

@@ -273,6 +273,49 @@ TEST(ImportPageModelTest, PreviewShowsTheMappedCellsOfTheImportedRows)
     EXPECT_EQ(withoutHeader.rows[0], (std::vector<std::u16string>{u"1", u"Feiertag", u"", u"Extra"}));
 }
 
+TEST(ImportPageModelTest, PreviewMarksTheCellsTheImportRefuses)
+{
+    CMapModel model;
+    for (const char16_t* caption : {u"Name", u"Date"})
+        model.AddTarget(caption, true);
+    RebuildSources(model, {u"Date", u"Name"}, {2, 1});
+    const std::vector<ImportRow> rows{
+        {u"Date", u"Name"}, {u"2026-12-21", u"Winter"}, {u"12/25/2026", u"Christmas"}, {u""}, {u"x", u""},
+    };
+    PreviewTable table = BuildPreview(model, rows, true, u"Row");
+    ASSERT_EQ(table.fileRows, (std::vector<int>{1, 2, 4}));
+    // Errors as the check finds them: by file row and caption; one of a row
+    // the preview does not show (the header) and one of no column shown.
+    const std::vector<ImportError> errors{
+        {1, u"Date", u"2026-12-21", 45022, {u"m/d/Y", u"12/31/2026"}},
+        {4, u"Date", u"x", 45022, {u"m/d/Y", u"12/31/2026"}},
+        {4, u"Name", u"", 45020},
+        {0, u"Name", u"Name", 45021},
+        {2, u"Elsewhere", u"", 45021},
+    };
+    const auto text = [](const ImportError& error) {
+        std::u16string message = u"#" + std::u16string(1, u'0' + error.messageId % 10);
+        for (const std::u16string& argument : error.arguments)
+            message += u" " + argument;
+        return message;
+    };
+    MarkRefusedCells(table, errors, text, u"Refused");
+    EXPECT_EQ(table.captions, (std::vector<std::u16string>{u"Row", u"Name", u"Date", u"Refused"}));
+    EXPECT_EQ(table.rows[0], (std::vector<std::u16string>{u"2", u"Winter", u"2026-12-21",
+                                                          u"Date: #2 m/d/Y 12/31/2026"}));
+    EXPECT_EQ(table.rows[1].back(), u"") << "a row the import takes";
+    EXPECT_EQ(table.rows[2].back(), u"Date: #2 m/d/Y 12/31/2026; Name: #0");
+    EXPECT_EQ(table.refusals[0], (std::vector<std::u16string>{u"", u"", u"#2 m/d/Y 12/31/2026", u""}));
+    EXPECT_EQ(table.refusals[1], (std::vector<std::u16string>(4)));
+    EXPECT_EQ(table.refusals[2], (std::vector<std::u16string>{u"", u"#0", u"#2 m/d/Y 12/31/2026", u""}));
+
+    // Without errors the preview stays as it was.
+    PreviewTable clean = BuildPreview(model, rows, true, u"Row");
+    MarkRefusedCells(clean, {}, text, u"Refused");
+    EXPECT_EQ(clean.captions.size(), 3u);
+    EXPECT_EQ(clean.refusals, (std::vector<std::vector<std::u16string>>(3, std::vector<std::u16string>(3))));
+}
+
 TEST(ImportPageModelTest, TemplateHeaderRequiredFieldsAndBuffers)
 {
     CMapModel model;
@@ -315,7 +358,8 @@ TEST(ImportPageModelTest, ErrorListIsOrderedByRowAndNumberedFromOne)
         {0, u"Name", u"Header", 45021},
         {1, u"Date", u"y", 45022},
     };
-    const auto rows = ErrorListRows(errors, [](int id) { return u"text " + std::u16string(1, u'0' + id % 10); });
+    const auto rows = ErrorListRows(
+        errors, [](const ImportError& error) { return u"text " + std::u16string(1, u'0' + error.messageId % 10); });
     std::vector<std::u16string> numbers;
     for (const auto& row : rows)
         numbers.push_back(row[0]);

@@ -14,7 +14,9 @@
 #include "Page/ImportKindPages.h"
 
 #include <CustomListCtrl.h>
+#include <Clock.h>
 #include <DayNumber.h>
+#include <QtText.h>
 #include <Dialog.h>
 #include <Employee.h>
 #include <RestTestSupport.h>
@@ -101,6 +103,26 @@ protected:
         for (const ImportError& error : import.GetErrors())
             errors.emplace_back(error.row, error.messageId);
         return errors;
+    }
+
+    // The holidays page inside the host's dialog, loaded with the file
+    // (semicolons, a header row, the date format given).
+    static CImportHolidaysDlg* HolidaysPage(ClientRig& rig, CDialog& host, const char16_t* dateFormat,
+                                            const std::u16string& file)
+    {
+        rig.settings->SetString("ImportFileDelimiter", u";");
+        rig.settings->SetString("ImportDateFormat", dateFormat);
+        rig.settings->SetBool("ImportFileColumnHeader", true);
+        ClientRig* client = &rig;
+        auto* page = new CImportHolidaysDlg([client] { return Services(*client); });
+        if (!page->CreateChild(&host)) {
+            delete page;
+            return nullptr;
+        }
+        qmt_controls::SendWindowMessage(page, CImportChildBaseDlg::LoadMessage, 0, 0);
+        qmt_controls::SendWindowMessage(page, CImportChildBaseDlg::SetFileMessage, 0,
+                                        reinterpret_cast<std::intptr_t>(file.c_str()));
+        return page;
     }
 
     static inline std::unique_ptr<CServiceProcess> s_service;
@@ -670,19 +692,12 @@ TEST_F(ImportServiceTest, ThePagePreviewsTheRowsBeforeItsImportIsPosted)
 {
     auto rig = NewSchedule(u"Holidays through the page");
     MessageRecorder messages;
-    rig->settings->SetString("ImportFileDelimiter", u";");
-    rig->settings->SetString("ImportDateFormat", u"d.m.Y");
-    rig->settings->SetBool("ImportFileColumnHeader", true);
     CDialog host(1497); // the host's import dialog
-    ClientRig* client = rig.get();
-    auto* page = new CImportHolidaysDlg([client] { return Services(*client); });
-    ASSERT_TRUE(page->CreateChild(&host));
+    CImportHolidaysDlg* page = HolidaysPage(*rig, host, u"d.m.Y", u"data/holidays-de.csv");
+    ASSERT_NE(page, nullptr);
     const auto send = [page](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
         return qmt_controls::SendWindowMessage(page, message, wParam, lParam);
     };
-    send(CImportChildBaseDlg::LoadMessage, 0, 0);
-    const std::u16string file = u"data/holidays-de.csv";
-    send(CImportChildBaseDlg::SetFileMessage, 0, reinterpret_cast<std::intptr_t>(file.c_str()));
 
     // The user picks the file's columns for name and date in the grid.
     CMapCtrl* grid = page->Grid();
@@ -721,6 +736,70 @@ TEST_F(ImportServiceTest, ThePagePreviewsTheRowsBeforeItsImportIsPosted)
     EXPECT_EQ(import->RunImport(u"Import of holidays", &request), ImportSucceeded);
     EXPECT_EQ(request, 0);
     EXPECT_EQ(Holidays(*Reopen()->data), GermanHolidays());
+}
+
+TEST_F(ImportServiceTest, ThePreviewMarksTheDatesTheRunRefusesAndNamesTheFormat)
+{
+    // A file of ISO dates under the user's date format m/d/Y: the preview
+    // marks what the run then refuses, and both say which format is read.
+    auto rig = NewSchedule(u"Holidays in another format");
+    MessageRecorder messages;
+    rig->settings->SetString("ImportHolidaysMapping", u"2,1");
+    rig->settings->SetBool("ImportHolidaysDlgInitMapping", true);
+    CDialog host(1497);
+    const std::u16string file = u"data/holidays-iso.csv";
+    CImportHolidaysDlg* page = HolidaysPage(*rig, host, u"m/d/Y", file);
+    ASSERT_NE(page, nullptr);
+    const QString expected = QString("This is not a date from the years 1601 to 9999 in the format m/d/Y, "
+                                     "for example 12/31/%1.")
+                                 .arg(qmt_clock::LocalNow().tm_year + 1900);
+
+    struct Cell
+    {
+        QString text;
+        QString tip;
+        bool marked;
+    };
+    std::vector<std::vector<Cell>> shown;
+    QStringList captions;
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<CCustomListCtrl>(1019);
+            if (list == nullptr)
+                return int(qmt_platform::IDOK);
+            for (int column = 1; column < list->columnCount(); ++column)
+                captions << list->headerItem()->text(column);
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                QTreeWidgetItem* item = list->topLevelItem(row);
+                std::vector<Cell> cells;
+                for (int column = 1; column < list->columnCount(); ++column)
+                    cells.push_back({item->text(column), item->toolTip(column),
+                                     item->background(column).style() != Qt::NoBrush});
+                shown.push_back(cells);
+            }
+            return int(qmt_platform::IDOK);
+        }});
+        qmt_controls::SendWindowMessage(page, CImportChildBaseDlg::PreviewMessage, 0, 0);
+    }
+    EXPECT_EQ(captions, (QStringList{"Row", "Name", "Date", "Refused by the import"}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0][2].text, "2026-12-21");
+    EXPECT_TRUE(shown[0][2].marked);
+    EXPECT_EQ(shown[0][2].tip, expected);
+    EXPECT_FALSE(shown[0][1].marked) << "the name is taken";
+    EXPECT_EQ(shown[0][3].text, "Date: " + expected);
+    EXPECT_FALSE(shown[1][2].marked) << "12/25/2026 is a date of the format";
+    EXPECT_EQ(shown[1][3].text, "");
+
+    // The run refuses the same cell with the same words.
+    Configure(*rig, "Holidays", file.c_str(), u"2,1", u";", u"m/d/Y");
+    CImportHolidays import(true, Services(*rig));
+    int request = -5;
+    EXPECT_EQ(import.RunImport(u"Import of holidays", &request), ImportCheckFailed);
+    ASSERT_EQ(import.GetErrors().size(), 1u);
+    EXPECT_EQ(import.GetErrors()[0].row, 1);
+    EXPECT_EQ(qmt_platform::ToQString(ImportErrorText(import.GetErrors()[0])), expected);
+    EXPECT_EQ(Reopen()->data->GetHolidays()->GetCount(), 0u);
 }
 
 TEST_F(ImportPlanServiceTest, RestrictedUsersPlanOnlyTypesOfTheirCategories)

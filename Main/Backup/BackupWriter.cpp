@@ -241,36 +241,6 @@ std::u16string FromAnsi(const char* text)
 
 } // namespace
 
-void BackupChunkText(const ItemMap& created, std::size_t start, std::size_t count, std::u16string& out)
-{
-    // The same text as CScheduleDataChanges::ToJSONChunk in its compact form,
-    // written straight into one buffer instead of through a value tree (a
-    // backup writes every item of the schedule this way). Type keys are the
-    // data module's plain keys and need no escaping.
-    using Slice = qmt_rest::CScheduleDataChanges::ItemSlice;
-    std::vector<Slice> slices = qmt_rest::CScheduleDataChanges::SliceItems(created, start, count);
-    out.clear();
-    if (slices.empty())
-        return;
-    // Object members stand in ascending order of their keys.
-    std::sort(slices.begin(), slices.end(), [](const Slice& a, const Slice& b) { return *a.key < *b.key; });
-    out += u'{';
-    for (std::size_t i = 0; i < slices.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        out += u'"';
-        out += *slices[i].key;
-        out += u"\": {\"c\": [";
-        for (std::size_t j = slices[i].first; j < slices[i].last; ++j) {
-            if (j > slices[i].first)
-                out += u", ";
-            out += (*slices[i].items)[j]->ToJSONString(0);
-        }
-        out += u"]}";
-    }
-    out += u'}';
-}
-
 std::int32_t DataEntryCount(std::size_t total, std::int32_t perEntry)
 {
     if (perEntry < 1)
@@ -417,7 +387,7 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
         // module is only ever read on this thread.
         std::future<CArchiveWriter::PackedEntry> packing;
         for (std::int32_t k = 1; k <= count; ++k) {
-            BackupChunkText(changes.created, static_cast<std::size_t>(k - 1) * perEntry, perEntry, text);
+            changes.ToJSONChunk(text, static_cast<std::size_t>(k - 1) * perEntry, perEntry);
             // An entry without items is an empty set, never a zero-length
             // entry that a reader would take for damage.
             if (text.empty())

@@ -7,7 +7,8 @@
 //     velmora.json        what the backup is, who made it, of which schedule
 //
 // Each chunk holds at most `itemsPerDataFile` items, counted over all type
-// keys in the data-type table order. The file is written to a temporary file
+// keys in the data-type table order, and is the compact text of
+// CScheduleDataChanges::ToJSONChunk. The file is written to a temporary file
 // in the target's folder and renamed over the target only when complete: a
 // failure keeps the old file and leaves no partial one. Nothing is shown;
 // the caller reports the error text.
@@ -67,13 +68,6 @@ void CollectScheduleItems(const ScheduleBackupParameters& parameters, qmt_rest::
 // backup of `fileCount` data entries made at `moment` (UTC).
 std::u16string BuildBackupDescription(const ScheduleBackupParameters& parameters, std::int32_t fileCount,
                                       std::time_t moment);
-
-// The text of the data entry that holds `count` created items from
-// position `start` (counted over the type keys in table order): the
-// compact text of CScheduleDataChanges::ToJSONChunk; empty when no item
-// falls in the range.
-void BackupChunkText(const qmt_rest::CScheduleDataChanges::ItemMap& created, std::size_t start,
-                     std::size_t count, std::u16string& out);
 
 // The number of data entries for `total` items at `perEntry` items each; an
 // empty schedule still gets one entry (holding an empty set of items), so

@@ -1,16 +1,27 @@
-// An employees import as a new customer runs it: 5,000 rows of a staff list
-// (UTF-8, semicolon-separated, names, personnel numbers, birthdays, address,
-// phone, e-mail, colours) checked and posted unattended to a local
-// velmora-server over HTTPS, into a new schedule for every run; the change
-// is applied to the importing client's data module from the answer. The
-// goal is at most 5 s from reading the file to the applied answer.
+// An employees import as a new customer runs it: 10,000 rows of a staff
+// list (UTF-8, semicolon-separated, names, personnel numbers, birthdays with
+// two-digit years, address, phone, e-mail, colours) checked and posted
+// unattended through the import engine to a local velmora-server over
+// HTTPS, into a new schedule for every run; the change is applied to the
+// importing client's data module from the answer. Goals: at most 1.5 times
+// the bare post below, and at most 3 s on a quiet machine.
 //
-// Beside it, PostEmployeesDirectly posts the same 5,000 employees built in
-// memory through the same client, without the file, the check or the
-// mapping: the import's own share is the difference.
+// PostTheSameDocument is the reference in the same run: the very change
+// document that the import builds (captured once, before the runs) posted
+// through the same client into a new schedule, without the file, the
+// check, the conversion or the writing of the text. The import's own
+// share is the difference.
+//
+// The writing of that document on its own: ChangeDocumentToJSON
+// (CScheduleDataChanges::ToJSON, the text a post sends) beside
+// BackupChunkOfTheSameItems (ToJSONChunk, the text of a backup's data
+// entry) and JSONValueTree (the same text built through the JSON writer's
+// value tree, as the documents were written before).
 
 #include <Data.h>
 #include <Employees/ImportEmployees.h>
+#include <JSONArray.h>
+#include <JSONObject.h>
 #include <QApplication>
 #include <RestAPI.h>
 #include <ScheduleDataChanges.h>
@@ -29,7 +40,7 @@
 
 namespace {
 
-constexpr int kRows = 5'000;
+constexpr int kRows = 10'000;
 constexpr char kEmail[] = "import-bench@velmora.test";
 constexpr char kPassword[] = "import-bench-1";
 
@@ -41,21 +52,33 @@ std::u16string Wide(const std::string& text)
 const std::filesystem::path& EmployeesFile()
 {
     static const std::filesystem::path path = [] {
-        std::filesystem::path file = std::filesystem::current_path() / "import-bench-employees.csv";
+        std::filesystem::path file = std::filesystem::current_path() / "import-bench-employees-10k.csv";
         std::ofstream out(file, std::ios::binary);
         out << "\xEF\xBB\xBFPersonnelNo;LastName;FirstName;Birthday;Street;Zip;Town;Phone;Email;Colour\r\n";
         for (int row = 0; row < kRows; ++row) {
             char line[400];
             std::snprintf(line, sizeof line,
-                          "E%05d;Müller-%d;Zoë;19%02d-%02d-%02d;\"%d Long Street\";%05d;Köln;+49 221 %07d;"
+                          "E%05d;Müller-%d;Zoë;%d.%d.%02d;\"%d Long Street\";%05d;Köln;+49 221 %07d;"
                           "zoe.mueller%d@example.org;#%02X%02X%02X\r\n",
-                          row, row, 50 + row % 50, row % 12 + 1, row % 28 + 1, row % 300 + 1, 10000 + row,
-                          row * 7, row, row % 256, (row * 3) % 256, (row * 7) % 256);
+                          row, row, row % 28 + 1, row % 12 + 1, 51 + row % 49, row % 300 + 1, 10000 + row, row * 7,
+                          row, row % 256, (row * 3) % 256, (row * 7) % 256);
             out << line;
         }
         return file;
     }();
     return path;
+}
+
+void ConfigureImport(CSettings& settings)
+{
+    settings.SetBool("ShowRequestErrorMessage", false);
+    settings.SetBool("ImportShowErrorMessages", false);
+    settings.SetBool("ImportShowSuccess", false);
+    settings.SetString("ImportFileDelimiter", u";");
+    settings.SetString("ImportDateFormat", u"d.m.Y");
+    settings.SetString("ImportEmployeesPath", Wide(EmployeesFile().string()).c_str());
+    settings.SetBool("ImportEmployeesColumnHeader", true);
+    settings.SetString("ImportEmployeesMapping", u"2,3,1,4,5,6,7,8,0,0,0,9,0,10");
 }
 
 struct World
@@ -77,14 +100,7 @@ struct Client
     {
         settings.SetString("ServiceUrl", Wide(service.Url()).c_str());
         settings.SetString("ServiceCaFile", Wide(service.CaFile()).c_str());
-        settings.SetBool("ShowRequestErrorMessage", false);
-        settings.SetBool("ImportShowErrorMessages", false);
-        settings.SetBool("ImportShowSuccess", false);
-        settings.SetString("ImportFileDelimiter", u";");
-        settings.SetString("ImportDateFormat", u"Y-m-d");
-        settings.SetString("ImportEmployeesPath", Wide(EmployeesFile().string()).c_str());
-        settings.SetBool("ImportEmployeesColumnHeader", true);
-        settings.SetString("ImportEmployeesMapping", u"2,3,1,4,5,6,7,8,0,0,0,9,0,10");
+        ConfigureImport(settings);
         qmt_rest::RestEnvironment environment;
         environment.data = &data;
         environment.settings = &settings;
@@ -102,6 +118,34 @@ struct Client
     qmt_data::CData data;
     std::unique_ptr<qmt_rest::CRestAPI> client;
 };
+
+// The change document the import builds from the file, as it posts it:
+// the engine's run over an empty schedule with the post captured.
+const std::u16string& ImportedDocument()
+{
+    static const std::u16string document = [] {
+        CSettings settings;
+        ConfigureImport(settings);
+        qmt_data::CData data;
+        data.SetLoadedHandler(
+            [](void* loaded) { static_cast<qmt_data::CData*>(loaded)->SetCurrentUser(1, true, qmt_data::RightsFull); },
+            &data);
+        if (!data.Load(u"{}", false, nullptr, nullptr))
+            throw std::runtime_error("the empty schedule did not load");
+        qmt_import::ImportServices services = qmt_import::MakeImportServices(&data, &settings, nullptr, nullptr);
+        std::u16string captured;
+        services.post = [&captured](const std::u16string& changes, const std::u16string&) {
+            captured = changes;
+            return 0;
+        };
+        qmt_import::CImportEmployees import(true, std::move(services));
+        int request = -1;
+        if (import.RunImport(u"Import of employees", &request) != ImportSucceeded)
+            throw std::runtime_error("the import did not build its document");
+        return captured;
+    }();
+    return document;
+}
 
 void ImportEmployees(benchmark::State& state)
 {
@@ -122,43 +166,107 @@ void ImportEmployees(benchmark::State& state)
     state.counters["rows"] = kRows;
 }
 
-void PostEmployeesDirectly(benchmark::State& state)
+void PostTheSameDocument(benchmark::State& state)
 {
     World& world = GetWorld();
+    const std::u16string& document = ImportedDocument();
     for (auto _ : state) {
         state.PauseTiming();
         Client client(world.service);
         state.ResumeTiming();
-        std::u16string json;
-        {
-            qmt_rest::CScheduleDataChanges document(true);
-            qmt_data::IEmployees* employees = client.data.GetEmployees();
-            for (int row = 0; row < kRows; ++row) {
-                qmt_data::IEmployee* employee = employees->CreateItem();
-                qmt_rest::CScheduleDataChanges::AddItem(document.created, employee);
-                employee->SetLastname((u"Müller-" + Wide(std::to_string(row))).c_str());
-                employee->SetFirstname(u"Zoë");
-                employee->SetPersonnelNumber(Wide("E" + std::to_string(row)).c_str());
-                employee->SetStreet(u"1 Long Street");
-                employee->SetTown(u"Köln");
-                employee->SetEmail(Wide("zoe.mueller" + std::to_string(row) + "@example.org").c_str());
-                employee->SetPosition(row + 1);
-            }
-            document.ToJSON(json);
-        }
-        if (client.client->PostScheduleData(json.c_str(), u"Employees", nullptr) != 0 ||
+        if (client.client->PostScheduleData(document.c_str(), u"Import of employees", nullptr) != 0 ||
             client.data.GetEmployees()->GetCount() != kRows) {
             state.SkipWithError("the post failed");
             return;
         }
     }
     state.counters["rows"] = kRows;
+    state.counters["bytes"] = static_cast<double>(document.size());
+}
+
+// The 10,000 employees of the file as detached items of one document.
+struct Employees
+{
+    Employees() : changes(true)
+    {
+        qmt_data::IEmployees* employees = data.GetEmployees();
+        for (int row = 0; row < kRows; ++row) {
+            qmt_data::IEmployee* employee = employees->CreateItem();
+            qmt_rest::CScheduleDataChanges::AddItem(changes.created, employee);
+            employee->SetLastname((u"Müller-" + Wide(std::to_string(row))).c_str());
+            employee->SetFirstname(u"Zoë");
+            employee->SetPersonnelNumber(Wide("E" + std::to_string(row)).c_str());
+            employee->SetBirthday(2433000 + static_cast<std::uint32_t>(row));
+            employee->SetStreet(u"1 Long Street");
+            employee->SetZip(Wide(std::to_string(10000 + row)).c_str());
+            employee->SetTown(u"Köln");
+            employee->SetPhone0(Wide("+49 221 " + std::to_string(row * 7)).c_str());
+            employee->SetEmail(Wide("zoe.mueller" + std::to_string(row) + "@example.org").c_str());
+            employee->SetPosition(row + 1);
+        }
+    }
+    qmt_data::CData data;
+    qmt_rest::CScheduleDataChanges changes;
+};
+
+Employees& GetEmployees()
+{
+    static Employees employees;
+    return employees;
+}
+
+void ChangeDocumentToJSON(benchmark::State& state)
+{
+    Employees& employees = GetEmployees();
+    std::u16string text;
+    for (auto _ : state) {
+        std::u16string json;
+        employees.changes.ToJSON(json);
+        benchmark::DoNotOptimize(json.data());
+        text.swap(json);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
+}
+
+void BackupChunkOfTheSameItems(benchmark::State& state)
+{
+    Employees& employees = GetEmployees();
+    std::u16string text;
+    for (auto _ : state) {
+        std::u16string json;
+        employees.changes.ToJSONChunk(json, 0, kRows);
+        benchmark::DoNotOptimize(json.data());
+        text.swap(json);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
+}
+
+void JSONValueTree(benchmark::State& state)
+{
+    Employees& employees = GetEmployees();
+    std::u16string text;
+    for (auto _ : state) {
+        qmt_json::CJSONArray items;
+        for (qmt_data::IItem* item : employees.changes.created.begin()->second)
+            items.Add(new qmt_json::CJSONLiteral(item->ToJSONString(0)));
+        qmt_json::CJSONObject type;
+        type.AddLiteral(u"c", items.ToString(false));
+        qmt_json::CJSONObject document;
+        document.AddLiteral(u"employee", type.ToString(false));
+        std::u16string json = document.ToString(false);
+        benchmark::DoNotOptimize(json.data());
+        text.swap(json);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
 }
 
 } // namespace
 
 BENCHMARK(ImportEmployees)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(PostEmployeesDirectly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(PostTheSameDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ChangeDocumentToJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(BackupChunkOfTheSameItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONValueTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

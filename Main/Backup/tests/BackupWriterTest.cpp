@@ -304,27 +304,6 @@ TEST(BackupWriter, ProgressRisesToOneHundred)
 
 namespace {
 
-TEST(BackupWriter, ChunkTextIsTheChangeDocumentsChunk)
-{
-    auto data = Workplaces(7);
-    ASSERT_TRUE(Apply(*data, u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-25\", \"name\": "
-                             u"\"Christmas \\\"Day\\\"\"},"
-                             u"{\"id\": 2, \"date\": \"2024-12-26\", \"name\": \"Boxing Day\"}]}}"));
-    ScheduleBackupParameters parameters;
-    parameters.data = data.get();
-    qmt_rest::CScheduleDataChanges changes(false);
-    qmt_backup_io::CollectScheduleItems(parameters, changes, nullptr, nullptr);
-    ASSERT_EQ(qmt_rest::CScheduleDataChanges::CountItems(changes.created), 9u);
-    const std::pair<std::size_t, std::size_t> ranges[] = {{0, 9}, {0, 2}, {1, 3},    {2, 5},
-                                                          {8, 4}, {9, 3}, {0, 25000}};
-    for (auto [start, count] : ranges) {
-        std::u16string expected, actual;
-        changes.ToJSONChunk(expected, start, count);
-        qmt_backup_io::BackupChunkText(changes.created, start, count, actual);
-        EXPECT_EQ(actual, expected) << start << " + " << count;
-    }
-}
-
 TEST(BackupWriter, ChunkMembersStandInKeyOrderNotInTheOrderOfTheTables)
 {
     // The table order puts workplaces before leave and shift types; the keys
@@ -336,10 +315,8 @@ TEST(BackupWriter, ChunkMembersStandInKeyOrderNotInTheOrderOfTheTables)
     parameters.data = data.get();
     qmt_rest::CScheduleDataChanges changes(false);
     qmt_backup_io::CollectScheduleItems(parameters, changes, nullptr, nullptr);
-    std::u16string expected, actual;
-    changes.ToJSONChunk(expected, 0, 3);
-    qmt_backup_io::BackupChunkText(changes.created, 0, 3, actual);
-    EXPECT_EQ(actual, expected);
+    std::u16string actual;
+    changes.ToJSONChunk(actual, 0, 3);
     const std::string text = qmt_unicode_lib::WideToUtf8(actual, false);
     EXPECT_EQ(text.substr(0, 15), R"({"leave_type": )") << text;
     EXPECT_LT(text.find("\"shift_type\""), text.find("\"workplace\"")) << text;

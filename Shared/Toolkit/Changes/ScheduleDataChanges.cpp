@@ -4,6 +4,7 @@
 #include <JSONObject.h>
 #include <algorithm>
 #include <set>
+#include <string>
 
 using namespace qmt_json;
 
@@ -67,57 +68,164 @@ void CScheduleDataChanges::ReleaseItems(ItemMap& map)
     map.clear();
 }
 
-std::u16string& CScheduleDataChanges::ItemsToJSON(std::vector<qmt_data::IItem*>::const_iterator first,
-                                                  std::vector<qmt_data::IItem*>::const_iterator last,
-                                                  std::u16string& out) const
+namespace {
+
+using ItemIterator = std::vector<qmt_data::IItem*>::const_iterator;
+
+// The compact text of the JSON writer is written straight into one buffer
+// here, without a value tree: object members as "name": value separated by
+// ",", array elements separated by ", ". A change document or a backup
+// chunk holds tens of thousands of items, and copying each item's text
+// into a tree and out again cost as much as writing the items.
+
+void AppendName(std::u16string& out, const std::u16string& name)
 {
-    CJSONArray array;
-    for (auto it = first; it != last; ++it)
-        array.Add(new CJSONLiteral((*it)->ToJSONString(mode)));
-    out = array.ToString(pretty);
+    // Type keys are plain, but the writer's escapes keep any key valid JSON.
+    out += CJSONString(name).ToString(false);
+    out += u": ";
+}
+
+void AppendItems(std::u16string& out, ItemIterator first, ItemIterator last, std::int32_t mode)
+{
+    out += u'[';
+    for (auto it = first; it != last; ++it) {
+        if (it != first)
+            out += u", ";
+        out += (*it)->ToJSONString(mode);
+    }
+    out += u']';
+}
+
+void AppendIds(std::u16string& out, const std::vector<qmt_data::IItem*>& items)
+{
+    out += u'[';
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it != items.begin())
+            out += u", ";
+        const std::string id = std::to_string((*it)->GetID());
+        out.append(id.begin(), id.end());
+    }
+    out += u']';
+}
+
+// The items of the map under the key, or null.
+const std::vector<qmt_data::IItem*>* Find(const CScheduleDataChanges::ItemMap& map, const std::u16string& key)
+{
+    const auto found = map.find(key);
+    return found != map.end() ? &found->second : nullptr;
+}
+
+} // namespace
+
+std::u16string& CScheduleDataChanges::ItemsToJSON(ItemIterator first, ItemIterator last, std::u16string& out) const
+{
+    if (pretty) {
+        CJSONArray array;
+        for (auto it = first; it != last; ++it)
+            array.Add(new CJSONLiteral((*it)->ToJSONString(mode)));
+        out = array.ToString(true);
+        return out;
+    }
+    out.clear();
+    AppendItems(out, first, last, mode);
     return out;
 }
 
 std::u16string& CScheduleDataChanges::ToJSON(std::u16string& out) const
 {
+    // Object members stand in ascending order of their keys.
     std::set<std::u16string> keys;
     for (const ItemMap* map : {&created, &updated, &deleted})
         for (const auto& [key, items] : *map)
             keys.insert(key);
-    CJSONObject document;
-    std::u16string text;
-    for (const auto& key : keys) {
-        CJSONObject type;
-        if (const auto found = created.find(key); found != created.end())
-            type.AddLiteral(u"c", ItemsToJSON(found->second.begin(), found->second.end(), text));
-        if (const auto found = updated.find(key); found != updated.end())
-            type.AddLiteral(u"u", ItemsToJSON(found->second.begin(), found->second.end(), text));
-        if (const auto found = deleted.find(key); found != deleted.end()) {
-            CJSONArray ids;
-            for (qmt_data::IItem* item : found->second)
-                ids.Add(new CJSONNumber(item->GetID()));
-            type.AddLiteral(u"d", ids.ToString(pretty));
+    if (pretty) {
+        CJSONObject document;
+        std::u16string text;
+        for (const auto& key : keys) {
+            CJSONObject type;
+            if (const auto* items = Find(created, key))
+                type.AddLiteral(u"c", ItemsToJSON(items->begin(), items->end(), text));
+            if (const auto* items = Find(updated, key))
+                type.AddLiteral(u"u", ItemsToJSON(items->begin(), items->end(), text));
+            if (const auto* items = Find(deleted, key)) {
+                CJSONArray ids;
+                for (qmt_data::IItem* item : *items)
+                    ids.Add(new CJSONNumber(item->GetID()));
+                type.AddLiteral(u"d", ids.ToString(true));
+            }
+            document.AddLiteral(key, type.ToString(true));
         }
-        document.AddLiteral(key, type.ToString(pretty));
+        out = document.ToString(true);
+        return out;
     }
-    out = document.ToString(pretty);
+    out.clear();
+    out += u'{';
+    for (const auto& key : keys) {
+        if (out.size() > 1)
+            out += u',';
+        AppendName(out, key);
+        out += u'{';
+        // "c", "d", "u": the members in key order.
+        const std::size_t members = out.size();
+        const auto separate = [&] {
+            if (out.size() > members)
+                out += u',';
+        };
+        if (const auto* items = Find(created, key)) {
+            AppendName(out, u"c");
+            AppendItems(out, items->begin(), items->end(), mode);
+        }
+        if (const auto* items = Find(deleted, key)) {
+            separate();
+            AppendName(out, u"d");
+            AppendIds(out, *items);
+        }
+        if (const auto* items = Find(updated, key)) {
+            separate();
+            AppendName(out, u"u");
+            AppendItems(out, items->begin(), items->end(), mode);
+        }
+        out += u'}';
+    }
+    out += u'}';
     return out;
 }
 
 std::u16string& CScheduleDataChanges::ToJSONChunk(std::u16string& out, std::size_t start,
                                                   std::size_t count) const
 {
-    CJSONObject document;
-    std::u16string text;
-    const std::vector<ItemSlice> slices = SliceItems(created, start, count);
-    for (const ItemSlice& slice : slices) {
-        const auto first = slice.items->begin();
-        CJSONObject type;
-        type.AddLiteral(u"c", ItemsToJSON(first + static_cast<std::ptrdiff_t>(slice.first),
-                                          first + static_cast<std::ptrdiff_t>(slice.last), text));
-        document.AddLiteral(*slice.key, type.ToString(pretty));
+    std::vector<ItemSlice> slices = SliceItems(created, start, count);
+    out.clear();
+    if (slices.empty())
+        return out;
+    // Object members stand in ascending order of their keys.
+    std::sort(slices.begin(), slices.end(), [](const ItemSlice& a, const ItemSlice& b) { return *a.key < *b.key; });
+    if (pretty) {
+        CJSONObject document;
+        std::u16string text;
+        for (const ItemSlice& slice : slices) {
+            const auto first = slice.items->begin();
+            CJSONObject type;
+            type.AddLiteral(u"c", ItemsToJSON(first + static_cast<std::ptrdiff_t>(slice.first),
+                                              first + static_cast<std::ptrdiff_t>(slice.last), text));
+            document.AddLiteral(*slice.key, type.ToString(true));
+        }
+        out = document.ToString(true);
+        return out;
     }
-    out = slices.empty() ? std::u16string() : document.ToString(pretty);
+    out += u'{';
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        AppendName(out, *slices[i].key);
+        out += u'{';
+        AppendName(out, u"c");
+        const auto first = slices[i].items->begin();
+        AppendItems(out, first + static_cast<std::ptrdiff_t>(slices[i].first),
+                    first + static_cast<std::ptrdiff_t>(slices[i].last), mode);
+        out += u'}';
+    }
+    out += u'}';
     return out;
 }
 

@@ -1,6 +1,11 @@
+#include <JSONArray.h>
+#include <JSONObject.h>
 #include <ScheduleDataChanges.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 using qmt_rest::CScheduleDataChanges;
 
@@ -105,6 +110,91 @@ TEST(ScheduleDataChanges, OwningDocumentReleasesCreatedAndUpdatedOnce)
     EXPECT_EQ(created, 1);
     EXPECT_EQ(updated, 1);
     EXPECT_EQ(deleted, 0);
+}
+
+// The text of the JSON writer's value tree for the same document: what the
+// document's own compact writer must give, byte for byte.
+std::u16string TreeText(const CScheduleDataChanges& changes)
+{
+    using namespace qmt_json;
+    const auto items = [&](const std::vector<qmt_data::IItem*>& list) {
+        CJSONArray array;
+        for (qmt_data::IItem* item : list)
+            array.Add(new CJSONLiteral(item->ToJSONString(changes.mode)));
+        return array.ToString(false);
+    };
+    std::set<std::u16string> keys;
+    for (const auto* map : {&changes.created, &changes.updated, &changes.deleted})
+        for (const auto& [key, list] : *map)
+            keys.insert(key);
+    CJSONObject document;
+    for (const std::u16string& key : keys) {
+        CJSONObject type;
+        if (changes.created.count(key))
+            type.AddLiteral(u"c", items(changes.created.at(key)));
+        if (changes.updated.count(key))
+            type.AddLiteral(u"u", items(changes.updated.at(key)));
+        if (changes.deleted.count(key)) {
+            CJSONArray ids;
+            for (qmt_data::IItem* item : changes.deleted.at(key))
+                ids.Add(new CJSONNumber(item->GetID()));
+            type.AddLiteral(u"d", ids.ToString(false));
+        }
+        document.AddLiteral(key, type.ToString(false));
+    }
+    return document.ToString(false);
+}
+
+TEST(ScheduleDataChanges, CompactTextIsTheJSONWritersText)
+{
+    // Every combination of created, updated and deleted lists, ids of one and
+    // several digits and negative ones, and a key the writer must escape.
+    std::vector<std::unique_ptr<FakeItem>> items;
+    const auto add = [&](CScheduleDataChanges::ItemMap& map, const char16_t* key, std::int32_t id) {
+        items.push_back(std::make_unique<FakeItem>(key, id));
+        CScheduleDataChanges::AddItem(map, items.back().get());
+    };
+    CScheduleDataChanges changes(false);
+    std::u16string text;
+    EXPECT_EQ(changes.ToJSON(text), TreeText(changes));
+    add(changes.created, u"employee", 1);
+    EXPECT_EQ(changes.ToJSON(text), TreeText(changes));
+    add(changes.created, u"employee", 2);
+    add(changes.updated, u"employee", 3);
+    add(changes.deleted, u"note", 12345);
+    add(changes.deleted, u"note", -1);
+    add(changes.updated, u"holiday", 4);
+    add(changes.deleted, u"holiday", 5);
+    add(changes.created, u"we\"ird\\key", 6);
+    add(changes.deleted, u"absence", 7);
+    add(changes.created, u"absence", 8);
+    for (const std::int32_t mode : {0, 1}) {
+        changes.mode = mode;
+        EXPECT_EQ(changes.ToJSON(text), TreeText(changes)) << "mode " << mode;
+    }
+    EXPECT_NE(text.find(u"\"we\\\"ird\\\\key\": "), std::u16string::npos) << "the key is escaped";
+}
+
+TEST(ScheduleDataChanges, ChunksAreSlicesOfTheDocumentsCreatedItems)
+{
+    std::vector<std::unique_ptr<FakeItem>> items;
+    CScheduleDataChanges changes(false);
+    const char16_t* keys[] = {u"shift_type", u"leave_type", u"workplace", u"employee"};
+    for (std::int32_t i = 0; i < 9; ++i) {
+        items.push_back(std::make_unique<FakeItem>(keys[i % 4], i + 1));
+        CScheduleDataChanges::AddItem(changes.created, items.back().get());
+    }
+    const std::pair<std::size_t, std::size_t> ranges[] = {{0, 9}, {0, 2}, {1, 3}, {2, 5}, {8, 4}, {0, 25000}};
+    std::u16string text;
+    for (const auto& [start, count] : ranges) {
+        CScheduleDataChanges slice(false);
+        for (const CScheduleDataChanges::ItemSlice& run :
+             CScheduleDataChanges::SliceItems(changes.created, start, count))
+            for (std::size_t i = run.first; i < run.last; ++i)
+                CScheduleDataChanges::AddItem(slice.created, (*run.items)[i]);
+        EXPECT_EQ(changes.ToJSONChunk(text, start, count), TreeText(slice)) << start << " + " << count;
+    }
+    EXPECT_EQ(changes.ToJSONChunk(text, 9, 3), u"") << "nothing in the range";
 }
 
 } // namespace

@@ -1,0 +1,253 @@
+// The kinds over a schedule held in memory, with the change document
+// captured instead of posted: the dates people write in every kind with a
+// date, the personnel numbers an unattended employees import refuses, and
+// entitlements kept in hours.
+
+#include "Bookings/ImportBookings.h"
+#include "Employees/ImportEmployees.h"
+#include "Holidays/ImportHolidays.h"
+#include "LeaveEntitlements/ImportLeaveEntitlements.h"
+#include "ScheduleAbsences/ImportScheduleAbsences.h"
+#include "ScheduleFixedShifts/ImportScheduleFixedShifts.h"
+#include "ScheduleNotes/ImportScheduleNotes.h"
+
+#include <Clock.h>
+#include <Data.h>
+#include <MessageBox.h>
+#include <RestTestSupport.h>
+#include <Settings.h>
+#include <Unicode.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qmt_import;
+
+namespace {
+
+// Two employees, A1 with a working time of 8 hours a day since 2020 and
+// an entitlement for 2027 kept in hours; the leave type Vacation (VAC) and
+// the shift type Early (E).
+const char16_t* kSchedule = uR"({
+  "working_time_model": {"cu": [{"id": 1, "name": "Eight", "basic_type": 1, "daily_hours": 8, "position": 1}]},
+  "leave_type": {"cu": [{"id": 1, "name": "Vacation", "short_name": "VAC", "entitled": true,
+                         "default_entitlement_in_days": 24, "position": 1}]},
+  "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "position": 1}]},
+  "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1", "position": 1},
+                      {"id": 2, "lastname": "Berg", "personnel_number": "B2", "position": 2}]},
+  "individual_working_time": {"cu": [{"id": 1, "employee_id": 1, "date": "2020-01-01",
+                                      "working_time_model_id": 1}]},
+  "leave_entitlement": {"cu": [{"id": 7, "employee_id": 1, "leave_type_id": 1, "year": 2027,
+                                "entitlement": 240, "remaining_from_previous_year": 16, "in_days": false}]}
+})";
+
+class ImportKindsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qmt_rest::test::EnsureApplication();
+        m_data.SetLoadedHandler(&ImportKindsTest::Loaded, this);
+        ASSERT_TRUE(m_data.Load(kSchedule, false, nullptr, nullptr));
+        m_settings.SetBool("ImportShowErrorMessages", false);
+        m_settings.SetBool("ImportShowSuccess", false);
+    }
+    static void Loaded(void* context)
+    {
+        static_cast<ImportKindsTest*>(context)->m_data.SetCurrentUser(1, true, qmt_data::RightsFull);
+    }
+
+    // The services over the schedule; the rows are the file's, whatever
+    // file the kind names (it must exist), and a post is captured.
+    ImportServices Services(std::vector<ImportRow> rows)
+    {
+        ImportServices services;
+        services.data = &m_data;
+        services.settings = &m_settings;
+        services.readRows = [rows](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>& out) {
+            out = rows;
+            return true;
+        };
+        services.post = [this](const std::u16string& changes, const std::u16string&) {
+            m_posts.push_back(changes);
+            return 0;
+        };
+        return services;
+    }
+    // The keys of an unattended run of the kind ("Holidays") without a header.
+    void Configure(const std::string& kind, const char16_t* mapping)
+    {
+        m_settings.SetString(("Import" + kind + "Path").c_str(), u"data/names.txt");
+        m_settings.SetBool(("Import" + kind + "ColumnHeader").c_str(), false);
+        m_settings.SetString(("Import" + kind + "Mapping").c_str(), mapping);
+    }
+
+    qmt_data::CData m_data;
+    CSettings m_settings;
+    std::vector<std::u16string> m_posts;
+};
+
+std::string Narrow(std::u16string_view text)
+{
+    return qmt_unicode_lib::WideToUtf8(std::u16string(text), false);
+}
+
+} // namespace
+
+TEST_F(ImportKindsTest, EveryKindReadsTheDatesPeopleWrite)
+{
+    // Today is 14 March 2026.
+    const qmt_clock::CFixedClock clock(2026, 3, 14);
+    struct Kind
+    {
+        const char* name;
+        const char16_t* mapping;
+        const char16_t* dateKey; // of the item in the change document
+        std::function<ImportRow(const std::u16string& date)> row;
+        std::function<std::unique_ptr<CImportBase>(ImportServices)> create;
+    };
+    const auto make = [](auto* kind) {
+        using Import = std::remove_pointer_t<decltype(kind)>;
+        return [](ImportServices services) -> std::unique_ptr<CImportBase> {
+            return std::make_unique<Import>(true, std::move(services));
+        };
+    };
+    const Kind kinds[] = {
+        {"Holidays", u"1,2", u"date", [](const std::u16string& d) { return ImportRow{u"Feast", d}; },
+         make(static_cast<CImportHolidays*>(nullptr))},
+        {"ActualHoursBookings", u"1,2,3,4", u"date",
+         [](const std::u16string& d) { return ImportRow{u"A1", d, u"8", u""}; },
+         make(static_cast<CImportActualHoursBookings*>(nullptr))},
+        {"TargetHoursBookings", u"1,2,3,4", u"date",
+         [](const std::u16string& d) { return ImportRow{u"A1", d, u"8", u""}; },
+         make(static_cast<CImportTargetHoursBookings*>(nullptr))},
+        {"ScheduleAbsences", u"1,2,3", u"date", [](const std::u16string& d) { return ImportRow{u"A1", d, u"VAC"}; },
+         make(static_cast<CImportScheduleAbsences*>(nullptr))},
+        {"ScheduleFixedShifts", u"1,2,3", u"date", [](const std::u16string& d) { return ImportRow{u"A1", d, u"E"}; },
+         make(static_cast<CImportScheduleFixedShifts*>(nullptr))},
+        {"ScheduleNotes", u"1,2,3", u"date", [](const std::u16string& d) { return ImportRow{u"A1", d, u"Note"}; },
+         make(static_cast<CImportScheduleNotes*>(nullptr))},
+        {"Employees", u"1,0,0,2", u"birthday", [](const std::u16string& d) { return ImportRow{u"New", d}; },
+         make(static_cast<CImportEmployees*>(nullptr))},
+    };
+    struct Case
+    {
+        const char16_t* cell;
+        const char16_t* dmy; // posted in the format d.m.Y; null: refused
+        const char16_t* ymd; // in the format Y-m-d
+    };
+    const Case cases[] = {
+        {u"6.5.24", u"2024-05-06", u"2006-05-24"},
+        {u"6.5.75", u"1975-05-06", nullptr},
+        {u"06.05.2024", u"2024-05-06", nullptr},
+        {u"20240506", u"2024-05-06", u"2024-05-06"},
+        {u"6.5", u"2026-05-06", u"2026-06-05"},
+        {u"6.5.124", nullptr, nullptr},
+        {u"6.5.2024x", nullptr, nullptr},
+    };
+    for (const Kind& kind : kinds) {
+        Configure(kind.name, kind.mapping);
+        for (const Case& c : cases) {
+            for (const auto& [format, expected, shape, example] :
+                 {std::tuple{u"d.m.Y", c.dmy, u"d.m.Y", u"31.12.2026"},
+                  std::tuple{u"Y-m-d", c.ymd, u"Y-m-d", u"2026-12-31"}}) {
+                const std::string what = std::string(kind.name) + ", " + Narrow(format) + ": " + Narrow(c.cell);
+                m_settings.SetString("ImportDateFormat", format);
+                m_posts.clear();
+                const std::unique_ptr<CImportBase> import = kind.create(Services({kind.row(c.cell)}));
+                int request = 0;
+                const int result = import->RunImport(u"dates", &request);
+                if (expected != nullptr) {
+                    ASSERT_EQ(result, ImportSucceeded) << what;
+                    ASSERT_EQ(m_posts.size(), 1u) << what;
+                    const std::u16string member = u"\"" + std::u16string(kind.dateKey) + u"\": \"" + expected + u"\"";
+                    EXPECT_NE(m_posts[0].find(member), std::u16string::npos) << what << " in " << Narrow(m_posts[0]);
+                } else {
+                    EXPECT_EQ(result, ImportCheckFailed) << what;
+                    EXPECT_TRUE(m_posts.empty()) << what;
+                    ASSERT_EQ(import->GetErrors().size(), 1u) << what;
+                    const ImportError& error = import->GetErrors()[0];
+                    EXPECT_EQ(error.messageId, ImportDateInvalidStringId) << what;
+                    EXPECT_EQ(error.cell, c.cell) << what;
+                    // The message names the format the import reads, with an example.
+                    EXPECT_EQ(error.arguments, (std::vector<std::u16string>{shape, example})) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImportKindsTest, AnUnattendedEmployeesImportRefusesNumbersTheScheduleHolds)
+{
+    Configure("Employees", u"1,0,2");
+    const std::vector<ImportRow> rows{
+        {u"Abel", u"A1"},   // held by an employee of the schedule
+        {u"New", u"N1"},    {u"Newer", u"N1"}, // repeated within the file
+        {u"Again", u"B2"},  // held
+        {u"Lower", u"a1"},  // case matters
+        {u"Plain", u""},    // no number
+    };
+    CImportEmployees unattended(true, Services(rows));
+    int request = 0;
+    EXPECT_EQ(unattended.RunImport(u"employees", &request), ImportCheckFailed);
+    EXPECT_TRUE(m_posts.empty()) << "nothing of the file is sent";
+    std::vector<std::pair<int, int>> errors;
+    for (const ImportError& error : unattended.GetErrors()) {
+        errors.emplace_back(error.row, error.messageId);
+        EXPECT_EQ(error.caption, unattended.GetColumns()[CImportEmployees::PersonnelNumber].caption);
+    }
+    EXPECT_EQ(errors, (std::vector<std::pair<int, int>>{{0, CImportEmployees::NumberHeldStringId},
+                                                        {2, CImportEmployees::NumberRepeatedStringId},
+                                                        {3, CImportEmployees::NumberHeldStringId}}));
+
+    // The same rows without the repeat check pass; so does the interactive
+    // run, whose page check has asked the question already.
+    m_settings.SetBool("EmployeeDlgCheckDuplicatePersonnelNumber", false);
+    CImportEmployees unchecked(true, Services(rows));
+    EXPECT_EQ(unchecked.RunImport(u"employees", &request), ImportSucceeded);
+    m_settings.SetBool("EmployeeDlgCheckDuplicatePersonnelNumber", true);
+    CImportEmployees interactive(false, Services(rows));
+    EXPECT_EQ(interactive.RunImport(u"employees", &request), ImportSucceeded);
+    EXPECT_EQ(m_posts.size(), 2u);
+}
+
+TEST_F(ImportKindsTest, EntitlementsKeptInHoursAreConvertedToDays)
+{
+    Configure("LeaveEntitlements", u"1,2,3,4,5");
+    // A1's entitlement for 2027 holds 240 hours and 16 remaining; at 8 hours
+    // a day that is 30 and 2 days.
+    struct Case
+    {
+        const char* what;
+        ImportRow row;
+        std::vector<const char16_t*> members;
+    };
+    const Case cases[] = {
+        {"only the entitlement: the remaining hours become days",
+         {u"A1", u"VAC", u"2027", u"28", u""},
+         {u"\"u\": [{", u"\"id\": 7", u"\"entitlement\": 28", u"\"remaining_from_previous_year\": 2",
+          u"\"in_days\": true"}},
+        {"only the remaining days: the entitlement's hours become days",
+         {u"A1", u"VAC", u"2027", u"", u"3"},
+         {u"\"u\": [{", u"\"id\": 7", u"\"entitlement\": 30", u"\"remaining_from_previous_year\": 3",
+          u"\"in_days\": true"}},
+        {"both given: taken as days without conversion",
+         {u"A1", u"VAC", u"2027", u"28", u"3"},
+         {u"\"u\": [{", u"\"id\": 7", u"\"entitlement\": 28", u"\"remaining_from_previous_year\": 3"}},
+        {"a year without an entitlement: the leave type's default in days",
+         {u"A1", u"VAC", u"2028", u"", u"1,5"},
+         {u"\"c\": [{", u"\"entitlement\": 24", u"\"remaining_from_previous_year\": 1.5", u"\"in_days\": true"}},
+    };
+    for (const Case& c : cases) {
+        m_posts.clear();
+        CImportLeaveEntitlements import(true, Services({c.row}));
+        int request = 0;
+        ASSERT_EQ(import.RunImport(u"entitlements", &request), ImportSucceeded) << c.what;
+        ASSERT_EQ(m_posts.size(), 1u) << c.what;
+        for (const char16_t* member : c.members)
+            EXPECT_NE(m_posts[0].find(member), std::u16string::npos)
+                << c.what << ": " << Narrow(member) << " in " << Narrow(m_posts[0]);
+    }
+}
