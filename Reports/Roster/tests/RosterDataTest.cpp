@@ -153,6 +153,28 @@ TEST(RosterNotes, SortKeepsTheOrderOfEqualKeys)
     }
 }
 
+// The roster lists every employee the user has access to, as the roster view
+// does, whatever the master-data visibility restriction; never one without
+// access.
+TEST(RosterStaff, EveryEmployeeWithAccessUnderEachVisibilityRestriction)
+{
+    for (int restriction : {0, 1, 2}) {
+        plan_test::CFixtureSchedule schedule = RosterSchedule();
+        schedule
+            .User(1, 40, "restricted",
+                  "\"employee_master_data_visibility_restriction\": " + std::to_string(restriction))
+            .EmployeeAccess(1, 40, 1, "read-and-write")
+            .EmployeeAccess(2, 40, 2, "read-only");
+        RosterEnvironment environment(std::move(schedule));
+        environment.SetRange(1, 7);
+        CReportRosterMiscBase report(qmt_app_api::ReportOutputPrint, environment.Host());
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : report.GetStaff())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, (std::vector<int>{1, 2})) << "restriction " << restriction;
+    }
+}
+
 TEST_F(RosterData, TheCurrentUsersRightsDecideWhoIsListed)
 {
     m.SetRange(1, 7);
