@@ -6,6 +6,7 @@
 #include "CalendarReports.h"
 
 #include <ReportSelection.h>
+#include <Employee.h>
 #include <gtest/gtest.h>
 
 using namespace qmt_reports;
@@ -86,7 +87,7 @@ TEST(CalendarLeaveTypes, NamesCompareInTheLocaleOfTheSetting)
                                        "\", \"short_name\": \"x\", \"position\": 9");
     };
     leaveType(11, "Zebra");
-    leaveType(12, "\u00d6l");
+    leaveType(12, "\\u00d6l"); // the JSON escape of an O with diaeresis
     leaveType(13, "Ost");
     CalendarEnvironment m(std::move(schedule));
     const auto lastThree = [&m] {
@@ -143,6 +144,7 @@ TEST(CalendarStaff, EveryEmployeeWithAccessUnderEachVisibilityRestriction)
             .EmployeeAccess(1, 40, 1, "read-and-write")
             .EmployeeAccess(2, 40, 2, "read-only");
         CalendarEnvironment m(std::move(schedule));
+        static_cast<qmt_data::CEmployee*>(m.env.Employee(3))->SetAccessLevel(qmt_data::AccessNone);
         CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
         std::vector<int> ids;
         for (qmt_data::IEmployee* employee : report.employees)

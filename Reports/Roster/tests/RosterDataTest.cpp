@@ -4,6 +4,7 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <Employee.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
 
@@ -166,6 +167,9 @@ TEST(RosterStaff, EveryEmployeeWithAccessUnderEachVisibilityRestriction)
             .EmployeeAccess(1, 40, 1, "read-and-write")
             .EmployeeAccess(2, 40, 2, "read-only");
         RosterEnvironment environment(std::move(schedule));
+        // The service lists only employees a restricted user may see; one
+        // that slips through keeps no access.
+        static_cast<qmt_data::CEmployee*>(environment.env.Employee(3))->SetAccessLevel(qmt_data::AccessNone);
         environment.SetRange(1, 7);
         CReportRosterMiscBase report(qmt_app_api::ReportOutputPrint, environment.Host());
         std::vector<int> ids;

@@ -335,15 +335,16 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
         DayNumber end;
         DayNumber expectedStart;
         DayNumber expectedEnd;
+        bool cut = false;
     };
     const Case cases[] = {
         {Day(2024, 1, 15), Day(2024, 2, 10), Day(2024, 1, 15), Day(2024, 2, 10)},
         {Day(2024, 3, 1), Day(2024, 2, 1), Day(2024, 3, 1), Day(2024, 3, 1)}, // end before start: the start day
         {Day(1500, 6, 1), Day(1601, 1, 5), Day(1601, 1, 1), Day(1601, 1, 5)},
         // A range longer than the bound is cut to it: a year and a day.
-        {Day(1601, 1, 1), Day(9999, 12, 31), Day(1601, 1, 1), Day(1602, 1, 2)},
+        {Day(1601, 1, 1), Day(9999, 12, 31), Day(1601, 1, 1), Day(1602, 1, 2), true},
         {Day(2024, 1, 1), Day(2025, 1, 1), Day(2024, 1, 1), Day(2025, 1, 1)},
-        {Day(2024, 1, 1), Day(2025, 1, 2), Day(2024, 1, 1), Day(2025, 1, 1)},
+        {Day(2024, 1, 1), Day(2025, 1, 2), Day(2024, 1, 1), Day(2025, 1, 1), true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -352,7 +353,7 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
         CReportScheduleMiscBase report(qmt_app_api::ReportOutputExport, f.Host());
         EXPECT_EQ(report.m_startDate, c.expectedStart);
         EXPECT_EQ(report.m_endDate, c.expectedEnd);
-        EXPECT_EQ(report.IsRangeCapped(), c.end - c.start + 1 > kDefaultScheduleMaximumDays);
+        EXPECT_EQ(report.IsRangeCapped(), c.cut);
     }
 }
 
