@@ -6,6 +6,9 @@
 
 #include "PluginHost.h"
 
+#include <Clock.h>
+#include <qmt_app_api_clock.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -145,6 +148,22 @@ VM_EXPORT int VM6App_LogMessage(const char16_t* text)
     return 1;
 }
 
+namespace {
+
+std::int64_t HostNow()
+{
+    return static_cast<std::int64_t>(qmt_clock::Now());
+}
+
+} // namespace
+
+// Optional beside the 18: the clock the plug-ins read, so that "today" is one
+// day in the whole process (a fixed clock of the host reaches the plug-ins).
+VM_EXPORT VM6App_ClockFunction VM6App_GetClock()
+{
+    return &HostNow;
+}
+
 // Each export has exactly the type under which the plug-ins bind it.
 #include <type_traits>
 static_assert(std::is_same_v<decltype(&VM6App_GetData), VM6App_GetDataFunction>);
@@ -167,3 +186,4 @@ static_assert(std::is_same_v<decltype(&VM6App_OnRequestResult), VM6App_OnRequest
 static_assert(std::is_same_v<decltype(&VM6App_OnDataDialogResult), VM6App_OnDataDialogResultFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_CreateReport), VM6App_CreateReportFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_LogMessage), VM6App_LogMessageFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetClock), VM6App_GetClockFunction>);

@@ -50,29 +50,6 @@ int ClampCalendarYear(int year)
     return std::clamp(year, kFirstCalendarYear, kLastCalendarYear);
 }
 
-std::size_t CollectLeaveTypes(qmt_data::ILeaveTypes* leaveTypes, std::vector<qmt_data::ILeaveType*>& list,
-                              bool excludeHidden)
-{
-    if (leaveTypes == nullptr)
-        return list.size();
-    const std::size_t kept = list.size();
-    const std::int32_t count = leaveTypes->GetCount();
-    for (std::int32_t i = 0; i < count; ++i)
-        if (qmt_data::ILeaveType* type = leaveTypes->GetAt(i); type != nullptr && !(excludeHidden && type->IsHidden()))
-            list.push_back(type);
-    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end(),
-                     [](qmt_data::ILeaveType* a, qmt_data::ILeaveType* b) {
-                         if (a->GetPosition() != b->GetPosition())
-                             return a->GetPosition() < b->GetPosition();
-                         const int byName =
-                             qmt_collation::CompareIgnoreCase(nullptr, Text(a->GetName()), Text(b->GetName()));
-                         if (byName != 0)
-                             return byName < 0;
-                         return a->GetID() < b->GetID();
-                     });
-    return list.size();
-}
-
 bool AreLeaveValuesShown(const LeaveValueRights& rights)
 {
     if (!rights.hasUser || rights.accessLevel <= qmt_data::AccessNone)
@@ -95,13 +72,10 @@ CReportCalendarBase::CReportCalendarBase(qmt_app_api::ReportOutputKind kind, con
     qmt_plan::CCalendarBase::LoadSettings();
     CReportBase::GetSelectedGroups(m_groups, m_groupsUnion);
 
-    // Nobody whose master data the current user may not see.
+    // Nobody the current user has no access to.
     GetReportEmployees(employees, Key("DisplayNameFormat"));
     qmt_data::IData* data = GetHostData();
-    std::erase_if(employees, [data](qmt_data::IEmployee* employee) {
-        return employee == nullptr || employee->GetAccessLevel() < qmt_data::AccessReadOnly ||
-               !IsMasterDataVisible(data, employee);
-    });
+    std::erase_if(employees, [data](qmt_data::IEmployee* employee) { return !IsPlanReportEmployee(data, employee); });
 
     m_year = ClampCalendarYear(ReadInt("Year", m_year));
     anonymizeAbsences = ReadBool("AnonymizeAbsences", anonymizeAbsences);

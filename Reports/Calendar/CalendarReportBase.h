@@ -5,8 +5,8 @@
 // the year, the filter and the selected groups), optionally the leave
 // entitlements of the year and a legend of what the employee's year shows.
 //
-// Only employees whose master data the current user may see are listed
-// (nobody without a current user). Leave values are computed only for
+// Every employee the current user has access to is listed, whatever the
+// master-data visibility restriction (nobody without a current user). Leave values are computed only for
 // employees whose statistics, master data and absences the user may see
 // (AreLeaveValuesShown). The year is kept within 1601 ... 9999.
 
@@ -46,12 +46,6 @@ struct LeaveEntitlementValues
 inline constexpr int kFirstCalendarYear = 1601;
 inline constexpr int kLastCalendarYear = 9999;
 int ClampCalendarYear(int year);
-
-// Appends the collection's leave types to the list (entries already there
-// stay in front), hidden ones left out when asked, by position, then name
-// (case-insensitive in the user's locale), then id. Answers the list's length.
-std::size_t CollectLeaveTypes(qmt_data::ILeaveTypes* leaveTypes, std::vector<qmt_data::ILeaveType*>& list,
-                              bool excludeHidden);
 
 // Whether the user may see an employee's leave values: never without a
 // user or for an employee without access; not when the master-data

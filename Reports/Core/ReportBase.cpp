@@ -93,6 +93,25 @@ std::int32_t CReportBase::ReadInt(const char* name, std::int32_t defaultValue) c
     return ReadKeyInt(Key(name), defaultValue);
 }
 
+bool CapReportRange(DayNumber start, DayNumber& end, std::int32_t maxDays)
+{
+    if (end < start)
+        end = start;
+    const DayNumber allowed = static_cast<DayNumber>(std::max<std::int32_t>(maxDays, 1));
+    if (end - start + 1 <= allowed)
+        return false;
+    end = start + allowed - 1;
+    return true;
+}
+
+std::pair<std::u16string, std::u16string> RangeCappedCaptionEntry(std::int32_t maxDays)
+{
+    constexpr int kRangeCappedLabel = 55852;
+    constexpr int kRangeCappedText = 55851;
+    return {CReportBase::LoadResourceString(kRangeCappedLabel) + u":",
+            qmt_toolkit::ExpandInsertTemplate(CReportBase::LoadResourceString(kRangeCappedText), {maxDays})};
+}
+
 DayNumber ReadSettingDate(qmt_settings::ISettings* settings, const std::string& key, DayNumber fallback)
 {
     if (settings == nullptr)

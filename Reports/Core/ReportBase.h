@@ -51,6 +51,20 @@ std::int32_t ReadSettingInt(qmt_settings::ISettings* settings, const std::string
 // A date key; the fallback also when the key holds no date.
 DayNumber ReadSettingDate(qmt_settings::ISettings* settings, const std::string& key, DayNumber fallback);
 
+// The longest range a report over a stored or free range covers unless its
+// "...MaximumDays" key says otherwise: three years. A wrong stored date
+// (1601 ... 9999) must not lay out millions of days or take gigabytes.
+inline constexpr std::int32_t kDefaultMaximumReportDays = 3 * 365 + 1;
+
+// Moves end onto start when it lies before it, then cuts the range to at
+// most maxDays days (values below 1 count as 1). True when it was cut.
+bool CapReportRange(DayNumber start, DayNumber& end, std::int32_t maxDays);
+
+// The caption entry that says a range was cut: the label "Range:" and the
+// text "Only the first N days of the range are shown." (strings 55852,
+// 55851).
+std::pair<std::u16string, std::u16string> RangeCappedCaptionEntry(std::int32_t maxDays);
+
 // "Show extra text on each page" when nothing is stored: the one default of
 // the data classes and the settings pages.
 inline constexpr bool kDefaultShowExtraTextOnEachPage = false;

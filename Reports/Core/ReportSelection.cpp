@@ -2,9 +2,13 @@
 
 #include "ReportBase.h"
 
+#include <Collation.h>
+#include <UserFormats.h>
 #include <qmt_data.h>
+#include <qmt_data_leave.h>
 #include <qmt_filters.h>
 #include <qmt_settings.h>
+#include <algorithm>
 #include <utility>
 
 namespace qmt_reports {
@@ -187,6 +191,41 @@ int FindEmployeeRowIndex(const qmt_toolkit::CSelectionState& state, qmt_data::IE
             underNoGroup = static_cast<int>(i);
     }
     return underNoGroup;
+}
+
+std::size_t CollectLeaveTypes(qmt_data::ILeaveTypes* leaveTypes, std::vector<qmt_data::ILeaveType*>& list,
+                              bool excludeHidden)
+{
+    if (leaveTypes == nullptr)
+        return list.size();
+    const std::size_t kept = list.size();
+    const std::int32_t count = leaveTypes->GetCount();
+    for (std::int32_t i = 0; i < count; ++i)
+        if (qmt_data::ILeaveType* type = leaveTypes->GetAt(i); type != nullptr && !(excludeHidden && type->IsHidden()))
+            list.push_back(type);
+    const std::u16string localeName = qmt_toolkit::GetConfiguredLocaleNameW();
+    const char16_t* locale = localeName.empty() ? nullptr : localeName.c_str();
+    const auto name = [](qmt_data::ILeaveType* type) {
+        const char16_t* text = type->GetName();
+        return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+    };
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end(),
+                     [locale, name](qmt_data::ILeaveType* a, qmt_data::ILeaveType* b) {
+                         if (a->GetPosition() != b->GetPosition())
+                             return a->GetPosition() < b->GetPosition();
+                         const int byName = qmt_collation::CompareIgnoreCase(locale, name(a), name(b));
+                         if (byName != 0)
+                             return byName < 0;
+                         return a->GetID() < b->GetID();
+                     });
+    return list.size();
+}
+
+std::vector<qmt_data::ILeaveType*> VisibleLeaveTypes(qmt_data::IData* data)
+{
+    std::vector<qmt_data::ILeaveType*> list;
+    CollectLeaveTypes(data != nullptr ? data->GetLeaveTypes() : nullptr, list, true);
+    return list;
 }
 
 } // namespace qmt_reports

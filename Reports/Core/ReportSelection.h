@@ -17,11 +17,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qmt_data {
 class IEmployee;
 class IGroup;
+class IData;
 class ILeaveType;
+class ILeaveTypes;
 } // namespace qmt_data
 namespace qmt_filters {
 class IFilters;
@@ -96,5 +99,14 @@ std::u16string FormatReportEmployeeNames(qmt_settings::ISettings* settings, cons
 // that stands under no group and has no group of its own, else the first
 // that stands under no group; -1 when there is none.
 int FindEmployeeRowIndex(const qmt_toolkit::CSelectionState& state, qmt_data::IEmployee* employee);
+
+// Appends the collection's leave types to the list (entries already there
+// stay in front), hidden ones left out when asked, by position, then name
+// (case-insensitive in the locale of "LocaleName"), then id. Answers the
+// list's length. The one order of leave types in every report.
+std::size_t CollectLeaveTypes(qmt_data::ILeaveTypes* leaveTypes, std::vector<qmt_data::ILeaveType*>& list,
+                              bool excludeHidden);
+// The data's leave types without the hidden ones, in that order.
+std::vector<qmt_data::ILeaveType*> VisibleLeaveTypes(qmt_data::IData* data);
 
 } // namespace qmt_reports

@@ -521,7 +521,7 @@ void CReportEmployeesLeaveRequestDlg::FillLeaveTypes()
         return;
     combo->clear();
     qmt_data::IData* data = ReportHost::FromApp(App()).data;
-    for (qmt_data::ILeaveType* leaveType : CollectLeaveTypes(data))
+    for (qmt_data::ILeaveType* leaveType : VisibleLeaveTypes(data))
         if (leaveType->GetEntitled())
             combo->addItem(QString::fromStdU16String(Text(leaveType->GetName())), leaveType->GetID());
     if (combo->count() > 0)

@@ -18,17 +18,6 @@
 
 namespace qmt_reports {
 
-int SumRowHeights(const std::vector<std::unique_ptr<qmt_toolkit::SelectionRow>>& rows, int firstHeight,
-                  int secondHeight)
-{
-    long long sum = 0;
-    for (const auto& row : rows) {
-        sum += row && row->group != nullptr ? firstHeight : secondHeight;
-        sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    }
-    return static_cast<int>(sum);
-}
-
 CReportHtmlPlanBase::CReportHtmlPlanBase(qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources,
                                          const ReportResourceIds* ids)
     : CReportHtmlBase(settings, resources, ids)

@@ -25,12 +25,6 @@ namespace qmt_reports {
 
 using PlanLegendItems = std::vector<const CReportPlanLegendItem*>;
 
-// The height of the rows of a staff list drawn as a plan: the first height
-// for each group row, the second for each other row; 0 for no rows. A sum
-// beyond the range of int stops at its largest value.
-int SumRowHeights(const std::vector<std::unique_ptr<qmt_toolkit::SelectionRow>>& rows, int firstHeight,
-                  int secondHeight);
-
 // Encodes the image in the format of the file extension ("png") at the
 // encoder's quality (-1 its default) and writes it beside the target and
 // renamed, so a failure keeps an older image. False when it could not be

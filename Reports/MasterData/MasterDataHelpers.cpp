@@ -42,6 +42,11 @@ bool IsMasterDataVisible(qmt_data::IData* data, qmt_data::IEmployee* employee)
     }
 }
 
+bool IsPlanReportEmployee(qmt_data::IData* data, qmt_data::IEmployee* employee)
+{
+    return CurrentUser(data, employee) != nullptr && employee->GetAccessLevel() >= qmt_data::AccessReadOnly;
+}
+
 bool IsReadOnlyDisplayAllowed(qmt_data::IData* data, qmt_data::IEmployee* employee)
 {
     qmt_data::IUserPermit* user = CurrentUser(data, employee);

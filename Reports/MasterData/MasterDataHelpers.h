@@ -28,6 +28,11 @@ class CReportExportBase;
 // 2 no employee, 1 only employees the user may write (access level 2), any
 // other value every employee.
 bool IsMasterDataVisible(qmt_data::IData* data, qmt_data::IEmployee* employee);
+// A row of the plan reports (schedule, roster, calendar): every employee the
+// user has access to, as the plan views show them. The master-data
+// visibility restriction hides master data, notes, statistics and leave
+// values, never a row of the plan.
+bool IsPlanReportEmployee(qmt_data::IData* data, qmt_data::IEmployee* employee);
 // Absences of the employee shown: always for an employee the user may write,
 // for any other only while the user's read-only display setting is 0.
 bool IsReadOnlyDisplayAllowed(qmt_data::IData* data, qmt_data::IEmployee* employee);

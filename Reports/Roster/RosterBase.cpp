@@ -22,8 +22,6 @@ namespace {
 constexpr int kCustomShiftsRow = 31500;
 constexpr int kAbsencesRow = 31501;
 constexpr int kNonWorkingRow = 31502;
-constexpr int kRangeCappedLabel = 55852;
-constexpr int kRangeCappedText = 55851;
 constexpr int kOneGroupLabel = 51200;
 constexpr int kGroupsLabel = 51201;
 constexpr int kFilterLabel = 51260;
@@ -51,17 +49,6 @@ const char* CaptionKey(qmt_app_api::ReportOutputKind kind, bool groups)
 }
 
 } // namespace
-
-bool CapRosterRange(DayNumber start, DayNumber& end, std::int32_t maxDays)
-{
-    if (end < start)
-        end = start;
-    const DayNumber allowed = static_cast<DayNumber>(std::max<std::int32_t>(maxDays, 1));
-    if (end - start + 1 <= allowed)
-        return false;
-    end = start + allowed - 1;
-    return true;
-}
 
 std::u16string FormatRosterEntry(std::u16string_view lastName, std::u16string_view firstName,
                                  std::u16string_view personnelNumber, std::u16string_view workplace,
@@ -114,7 +101,7 @@ void CReportRosterBase::LoadRosterSettings()
 
 void CReportRosterBase::BuildRoster()
 {
-    m_rangeCapped = CapRosterRange(startDate, endDate, m_maximumDays);
+    m_rangeCapped = CapReportRange(startDate, endDate, m_maximumDays);
     m_filter = GetReportFilter(filterSelection, savedFilterId);
     GetSelectedGroups(m_groups, m_groupsUnion);
 
@@ -142,12 +129,9 @@ void CReportRosterBase::LoadStaff()
         LoadReportStaffList(state, startDate, endDate, "ReportRosterEmployeeDisplayNameFormat");
     else
         LoadReportStaffList(state, 0, 0, "ReportRosterEmployeeDisplayNameFormat");
-    // Nobody whose master data the current user may not see.
+    // Nobody the current user has no access to.
     qmt_data::IData* data = GetHostData();
-    auto hidden = [data](qmt_data::IEmployee* employee) {
-        return employee == nullptr || employee->GetAccessLevel() < qmt_data::AccessReadOnly ||
-               !IsMasterDataVisible(data, employee);
-    };
+    auto hidden = [data](qmt_data::IEmployee* employee) { return !IsPlanReportEmployee(data, employee); };
     std::erase_if(state.m_employees, hidden);
     m_staff.assign(state.m_employees.begin(), state.m_employees.end());
 }
@@ -245,7 +229,7 @@ void CReportRosterBase::CollectNotes()
 
 std::u16string CReportRosterBase::FormatRangeCappedText() const
 {
-    return qmt_toolkit::ExpandInsertTemplate(LoadResourceString(kRangeCappedText), {m_maximumDays});
+    return RangeCappedCaptionEntry(m_maximumDays).second;
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> CReportRosterBase::GetCaptionEntries() const
@@ -258,7 +242,7 @@ std::vector<std::pair<std::u16string, std::u16string>> CReportRosterBase::GetCap
     if (m_filter && showFilterInCaption)
         entries.emplace_back(LoadResourceString(kFilterLabel) + u":", Text(m_filter->GetDisplayName()));
     if (m_rangeCapped)
-        entries.emplace_back(LoadResourceString(kRangeCappedLabel) + u":", FormatRangeCappedText());
+        entries.push_back(RangeCappedCaptionEntry(m_maximumDays));
     return entries;
 }
 

@@ -7,8 +7,8 @@
 //
 // The concrete report sets the range and calls BuildRoster once; the export,
 // HTML and print outputs read the roster list, the grid rows and the notes.
-// Only employees whose master data the current user may see are listed
-// (nobody without a current user), and a range longer than
+// Every employee the current user has access to is listed, whatever the
+// master-data visibility restriction (nobody without a current user), and a range longer than
 // "ReportRosterMaximumDays" (default three years) is cut to that length, so
 // one wrong stored date cannot load millions of days.
 
@@ -30,12 +30,8 @@ class ISettings;
 namespace qmt_reports {
 
 // The longest range a roster report covers unless "ReportRosterMaximumDays"
-// says otherwise: three years.
-inline constexpr std::int32_t kDefaultRosterMaximumDays = 3 * 365 + 1;
-
-// Moves end onto start when it lies before it, then cuts the range to at
-// most maxDays days (values below 1 count as 1). True when it was cut.
-bool CapRosterRange(DayNumber start, DayNumber& end, std::int32_t maxDays);
+// says otherwise: three years, as every report over a free range.
+inline constexpr std::int32_t kDefaultRosterMaximumDays = kDefaultMaximumReportDays;
 
 // The export text of one roster entry: last name, separator, first name,
 // separator, personnel number (each may be empty, the separators stay),

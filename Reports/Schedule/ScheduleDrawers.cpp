@@ -171,6 +171,8 @@ std::vector<std::pair<std::u16string, std::u16string>> ScheduleCaptionEntries(CR
         entries.emplace_back(CReportBase::LoadResourceString(kFilterLabel) + u":",
                              name != nullptr ? std::u16string(name) : std::u16string());
     }
+    if (report.IsRangeCapped())
+        entries.push_back(RangeCappedCaptionEntry(report.GetMaximumDays()));
     return entries;
 }
 

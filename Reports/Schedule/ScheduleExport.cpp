@@ -88,6 +88,10 @@ void CReportScheduleExportBase::WriteScheduleExport()
                                                     : FormatGroupNames(GetOutputSettings(), groups, selection.m_union);
     AddCaption(groupText, groups.size() >= 2, m_report.m_startDate, m_report.m_endDate,
                m_report.m_showFilterInCaption ? m_report.GetFilter() : nullptr);
+    if (m_report.IsRangeCapped()) {
+        NewRow();
+        AddCell(RangeCappedCaptionEntry(m_report.GetMaximumDays()).second);
+    }
 
     m_hasGroupRows = std::any_of(selection.m_rows.begin(), selection.m_rows.end(),
                                  [](const auto& row) { return row->employee == nullptr; });

@@ -133,6 +133,7 @@ CReportScheduleSpecialBase::CReportScheduleSpecialBase(qmt_app_api::ReportOutput
     LoadScheduleSettings();
     ResolveDynamicDateRange(ReadString("DynamicStartDate", u""), ReadString("DynamicEndDate", u""), m_startDate,
                             m_endDate);
+    CapRange();
 }
 
 CReportScheduleMiscBase::CReportScheduleMiscBase(qmt_app_api::ReportOutputKind kind, const ReportHost& host)
@@ -145,6 +146,7 @@ CReportScheduleMiscBase::CReportScheduleMiscBase(qmt_app_api::ReportOutputKind k
     LoadScheduleSettings();
     m_startDate = ClampedDay(ReadDate("StartDate", start));
     m_endDate = std::max(ClampedDay(ReadDate("EndDate", end)), m_startDate);
+    CapRange();
 }
 
 CReportSchedulePeriodDlg::CReportSchedulePeriodDlg(qmt_app_api::CPluginApp& app, const ReportTableRow& row,

@@ -112,6 +112,7 @@ void CReportScheduleBase::LoadScheduleSettings()
     }
     m_showGroupsInCaption = ReadKeyBool(groupsKey, m_showGroupsInCaption);
     m_showFilterInCaption = ReadKeyBool(filterKey, m_showFilterInCaption);
+    m_maximumDays = ReadKeyInt("ReportScheduleMaximumDays", m_maximumDays);
 }
 
 std::int32_t CReportScheduleBase::GetDayCount() const
@@ -126,6 +127,11 @@ std::u16string CReportScheduleBase::GetPeriodCaption() const
     return qmt_toolkit::ExpandPrintfTemplateOr(LoadResourceString(kPeriodCaptionString), u"%s - %s",
                                                {FormatDate(m_startDate, GetDateFormat().c_str()),
                                                 FormatDate(m_endDate, GetDateFormat().c_str())});
+}
+
+void CReportScheduleBase::CapRange()
+{
+    m_rangeCapped = CapReportRange(m_startDate, m_endDate, m_maximumDays);
 }
 
 void CReportScheduleBase::Prepare(qmt_plan::CScheduleTopGridBase& topGrid)
@@ -156,11 +162,11 @@ void CReportScheduleBase::Prepare(qmt_plan::CScheduleTopGridBase& topGrid)
 
 void CReportScheduleBase::RemoveHiddenEmployees()
 {
-    // Nothing of an employee the user may not see is read: such employees
-    // leave the selection before any of their days is built.
+    // Nothing of an employee the user has no access to is read: such
+    // employees leave the selection before any of their days is built.
     std::vector<qmt_data::IEmployee*> hidden;
     for (qmt_data::IEmployee* employee : m_selection->m_employees) {
-        if (!IsMasterDataVisible(GetHostData(), employee) || AccessLevel(employee) == qmt_data::AccessNone)
+        if (!IsPlanReportEmployee(GetHostData(), employee))
             hidden.push_back(employee);
     }
     if (!hidden.empty())

@@ -8,8 +8,10 @@
 // The concrete report sets the date range; each output creates its drawers
 // and calls Prepare once with its top grid.
 //
-// Rights: employees whose master data the current user may not see (or with
-// no access at all) never enter the staff selection; notes are listed for
+// Rights: every employee the current user has access to is listed, as the
+// plan views show them (the master-data visibility restriction hides master
+// data, not rows of the plan); employees without access never enter the
+// staff selection; notes are listed for
 // employees the user may write, and for read-only employees only with the
 // "show read-only notes" right; statistics follow the user's statistics
 // restriction. Without a current user nobody is listed.
@@ -50,6 +52,12 @@ struct ScheduleTable
     std::vector<int> alignments;
 };
 
+// The longest range a schedule report lays out unless
+// "ReportScheduleMaximumDays" says otherwise: a year of the wall plan (a
+// leap year's, and a day), which a printer or a page of images can still
+// take for a large staff within seconds.
+inline constexpr std::int32_t kDefaultScheduleMaximumDays = 367;
+
 class CReportScheduleBase : public CReportBase
 {
 public:
@@ -63,7 +71,7 @@ public:
     void LoadScheduleSettings();
 
     // Completes the data once the output's drawers exist: the filter, the
-    // staff selection (without the employees the user may not see, and
+    // staff selection (without the employees the user has no access to, and
     // without those who have nothing in the range when asked), the
     // utilisation rows, the names, the notes and the statistics.
     void Prepare(qmt_plan::CScheduleTopGridBase& topGrid);
@@ -85,6 +93,14 @@ public:
     // The number of days of the range; 0 when the end lies before the start
     // (such a report shows no days).
     std::int32_t GetDayCount() const;
+
+    // Cuts a range longer than "ReportScheduleMaximumDays" (default
+    // kDefaultScheduleMaximumDays) to that length; a report over a stored
+    // or relative range calls it once its range is set. The outputs say so
+    // in their captions.
+    void CapRange();
+    bool IsRangeCapped() const { return m_rangeCapped; }
+    std::int32_t GetMaximumDays() const { return m_maximumDays; }
 
     qmt_filters::IFilter* GetFilter() const { return m_filter.get(); }
     qmt_toolkit::CSelectionState& GetSelection() { return *m_selection; }
@@ -113,6 +129,7 @@ public:
     std::int32_t m_savedFilterId = -1;
     bool m_showGroupsInCaption = true;
     bool m_showFilterInCaption = true;
+    std::int32_t m_maximumDays = kDefaultScheduleMaximumDays;
 
     // Print and HTML only (the export writes its own rows).
     ScheduleTable m_notesTable;
@@ -122,6 +139,8 @@ public:
         u"${firstname!=\"\";\"%{lastname}, %{firstname}\";\"%{lastname}\"}";
 
 private:
+    bool m_rangeCapped = false;
+
     void RemoveHiddenEmployees();
     void RemoveEmptyEmployees(qmt_plan::CScheduleTopGridBase& topGrid);
     void BuildNotesTable();

@@ -1,7 +1,9 @@
 #include "StatisticsBase.h"
 
 #include <InsertTemplate.h>
+#include <ReportEntry.h>
 #include <UserFormats.h>
+#include <Workbook.h>
 
 #include <algorithm>
 
@@ -36,27 +38,52 @@ bool AllZero(const CReportStatisticsBase::CPeriodValueSets& entry)
 
 } // namespace
 
+namespace {
+
+// Calls period(first, last) for each subdivided period of start ... end in
+// order (the total period not included).
+template <typename Period>
+void ForEachSubdividedPeriod(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek, Period&& period)
+{
+    // A week must end on a weekday; anything else would cut backwards.
+    if (lastDayOfWeek < 0 || lastDayOfWeek > 6)
+        lastDayOfWeek = 6;
+    for (DayNumber first = start; first <= end && first > InvalidDayNumber;) {
+        DayNumber last = UnitEnd(first, subdivision, lastDayOfWeek);
+        if (last < first || last > end) // an impossible unit end is clipped as well
+            last = end;
+        period(first, last);
+        if (last == end)
+            break;
+        first = last + 1;
+    }
+}
+
+} // namespace
+
 std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber end, int subdivision,
                                                    int lastDayOfWeek)
 {
     if (subdivision == StatisticsWhole)
         return {{start, end}};
-    // A week must end on a weekday; anything else would cut backwards.
-    if (lastDayOfWeek < 0 || lastDayOfWeek > 6)
-        lastDayOfWeek = 6;
     std::vector<StatisticsPeriod> periods;
-    for (DayNumber first = start; first <= end && first > InvalidDayNumber;) {
-        DayNumber last = UnitEnd(first, subdivision, lastDayOfWeek);
-        if (last < first || last > end) // an impossible unit end is clipped as well
-            last = end;
-        periods.emplace_back(first, last);
-        if (last == end)
-            break;
-        first = last + 1;
-    }
+    ForEachSubdividedPeriod(start, end, subdivision, lastDayOfWeek,
+                            [&periods](DayNumber first, DayNumber last) { periods.emplace_back(first, last); });
     if (periods.size() >= 2)
         periods.emplace_back(start, end);
     return periods;
+}
+
+std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek)
+{
+    if (subdivision == StatisticsWhole)
+        return 1;
+    std::uint64_t count = 0;
+    if (subdivision == StatisticsWeeks || subdivision == StatisticsMonths || subdivision == StatisticsYears)
+        ForEachSubdividedPeriod(start, end, subdivision, lastDayOfWeek, [&count](DayNumber, DayNumber) { ++count; });
+    else if (start <= end && start > InvalidDayNumber)
+        count = static_cast<std::uint64_t>(end - start) + 1; // days: no need to walk them
+    return count >= 2 ? count + 1 : count;
 }
 
 const CReportStatisticsBase::CValueSetBase* CReportStatisticsBase::CPeriodValueSets::Find(std::int64_t column) const
@@ -114,6 +141,23 @@ void CReportStatisticsBase::LoadStatisticsSettings()
     m_hideZeroRowsInExport = ReadKeyBool("ReportsEmployeeStatisticsHideZeroRowsExport", m_hideZeroRowsInExport);
 }
 
+void CReportStatisticsBase::CheckExportRows() const
+{
+    if (GetOutputKind() != qmt_app_api::ReportOutputExport ||
+        ReadKeyInt("ReportsExportFormat", qmt_app_api::ReportExportXlsx) != qmt_app_api::ReportExportXlsx)
+        return;
+    // Rows the export may leave out are not counted against the sheet.
+    if (m_hideZeroRows && m_hideZeroRowsInExport)
+        return;
+    const std::uint64_t periods = CountStatisticsPeriods(m_startDate, m_endDate, m_subdivision, m_lastDayOfWeek);
+    const std::uint64_t employees = m_includedEmployees.size();
+    const std::uint64_t totals = m_amountTotal && employees >= 2 ? periods : 0;
+    // Caption, header and extra text take at most a dozen rows more.
+    constexpr std::uint64_t kOtherRows = 12;
+    if (periods * employees + totals + kOtherRows > static_cast<std::uint64_t>(qmt_excel::kMaxRow))
+        throw CReportsException(qmt_app_api::ReportResultXlsxLimitExceeded);
+}
+
 std::size_t CReportStatisticsBase::CutPeriods()
 {
     m_periods = CutStatisticsPeriods(m_startDate, m_endDate, m_subdivision, m_lastDayOfWeek);
@@ -128,6 +172,18 @@ void CReportStatisticsBase::ComputeStatistics()
     for (qmt_data::IEmployee* employee : m_reportEmployees)
         if (IsStatisticsAllowedForEmployee(employee) && IncludeEmployee(employee))
             m_includedEmployees.push_back(employee);
+
+    // What the run will produce is known before any value is computed: a
+    // workbook that cannot hold the rows is refused at once, and a range
+    // longer than the bound is cut (and says so) instead of computing
+    // millions of periods.
+    CheckExportRows();
+    // A period a day holds a value set per employee and day: a year of them
+    // is as much as a large staff's figures take in memory and time.
+    m_maximumDays = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", m_subdivision == StatisticsDays
+                                                                           ? kDefaultStatisticsMaximumDaysByDay
+                                                                           : kDefaultMaximumReportDays);
+    m_rangeCapped = CapReportRange(m_startDate, m_endDate, m_maximumDays);
 
     CutPeriods();
 
@@ -150,6 +206,8 @@ void CReportStatisticsBase::ComputeStatistics()
     if (m_periodLabelId > 0)
         m_captionLines.emplace_back(LoadResourceString(m_periodLabelId) + u":",
                                     FormatPeriod(m_startDate, m_endDate, 0));
+    if (m_rangeCapped)
+        m_captionLines.push_back(RangeCappedCaptionEntry(m_maximumDays));
     FormatPeriodCaptions();
 
     for (qmt_data::IEmployee* employee : m_includedEmployees)

@@ -49,6 +49,14 @@ using StatisticsPeriod = std::pair<DayNumber, DayNumber>;
 std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber end, int subdivision,
                                                    int lastDayOfWeek);
 
+// The longest range of a statistics report cut into days unless
+// "ReportsEmployeeStatisticsMaximumDays" says otherwise (a leap year and a
+// day); other subdivisions cover kDefaultMaximumReportDays.
+inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
+
+// The number of periods CutStatisticsPeriods gives, without building them.
+std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek);
+
 class CReportStatisticsBase : public CReportBase
 {
 public:
@@ -137,6 +145,11 @@ public:
     DayNumber GetStartDate() const { return m_startDate; }
     DayNumber GetEndDate() const { return m_endDate; }
     int GetPlanType() const { return m_planType; }
+    // Whether the range was longer than "ReportsEmployeeStatisticsMaximumDays"
+    // (default kDefaultStatisticsMaximumDaysByDay for days, else
+    // kDefaultMaximumReportDays) and cut to it.
+    bool IsRangeCapped() const { return m_rangeCapped; }
+    std::int32_t GetMaximumDays() const { return m_maximumDays; }
 
 protected:
     // Whether the employee takes part (after the user's statistics rights).
@@ -152,6 +165,8 @@ protected:
     // statistics report; each with the member's current value as default.
     void LoadStatisticsSettings();
     // Included employees, periods, value sets, zero rows, captions, texts.
+    // An xlsx export whose rows cannot fit the sheet throws code 2 before
+    // any value is computed; a range longer than the bound is cut first.
     void ComputeStatistics();
     std::size_t CutPeriods();
     std::size_t FormatPeriodCaptions();
@@ -187,11 +202,14 @@ protected:
     std::vector<std::u16string> m_valueHeaders;
 
 private:
+    void CheckExportRows() const;
     std::u16string PeriodCaption(const StatisticsPeriod& period) const;
     void AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,
                      TextList& rowTotal) const;
 
     int m_periodLabelId;
+    std::int32_t m_maximumDays = kDefaultMaximumReportDays;
+    bool m_rangeCapped = false;
     std::vector<qmt_data::IEmployee*> m_includedEmployees;
     std::vector<StatisticsPeriod> m_periods;
     std::map<qmt_data::IEmployee*, CPeriods> m_employeePeriods;

@@ -39,6 +39,10 @@ void WriteStatisticsExportRows(CReportExportBase& out, const CReportStatisticsBa
     if (out.m_caption)
         out.AddCaptionWithGroups(statistics.GetReportGroups(), statistics.GetReportGroupsUnion(),
                                  statistics.GetStartDate(), statistics.GetEndDate(), nullptr);
+    if (statistics.IsRangeCapped()) {
+        out.NewRow();
+        out.AddCell(RangeCappedCaptionEntry(statistics.GetMaximumDays()).second);
+    }
     if (out.m_exportHeaderRow) {
         out.NewRow();
         if (out.m_exportDatabaseId)

@@ -45,7 +45,7 @@ void CReportStatisticsAbsencesBase::LoadReportSettings()
 
 void CReportStatisticsAbsencesBase::BuildColumns()
 {
-    m_leaveTypes = CollectLeaveTypes(GetHostData());
+    m_leaveTypes = VisibleLeaveTypes(GetHostData());
     KeepSelected(m_leaveTypes, m_selectedLeaveTypeIds);
     for (qmt_data::ILeaveType* leaveType : m_leaveTypes)
         m_columnCaptions.emplace_back(Text(leaveType->GetName()));

@@ -110,7 +110,7 @@ void CReportStatisticsLeaveEntitlementsBase::LoadReportSettings()
 
 void CReportStatisticsLeaveEntitlementsBase::BuildColumns()
 {
-    m_leaveTypes = CollectLeaveTypes(GetHostData());
+    m_leaveTypes = VisibleLeaveTypes(GetHostData());
     std::erase_if(m_leaveTypes, [](qmt_data::ILeaveType* leaveType) { return !leaveType->GetEntitled(); });
     KeepSelected(m_leaveTypes, m_selectedLeaveTypeIds);
     for (qmt_data::ILeaveType* leaveType : m_leaveTypes)

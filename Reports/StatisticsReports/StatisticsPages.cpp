@@ -206,7 +206,7 @@ CReportStatisticsAbsencesDlg::CReportStatisticsAbsencesDlg(qmt_app_api::CPluginA
 
 std::vector<CReportStatisticsPage::Line> CReportStatisticsAbsencesDlg::CollectLines()
 {
-    return LinesOf(CollectLeaveTypes(Data()));
+    return LinesOf(VisibleLeaveTypes(Data()));
 }
 
 CReportStatisticsGeneralDlg::CReportStatisticsGeneralDlg(qmt_app_api::CPluginApp& app)
@@ -230,7 +230,7 @@ CReportStatisticsLeaveEntitlementsDlg::CReportStatisticsLeaveEntitlementsDlg(qmt
 
 std::vector<CReportStatisticsPage::Line> CReportStatisticsLeaveEntitlementsDlg::CollectLines()
 {
-    std::vector<qmt_data::ILeaveType*> leaveTypes = CollectLeaveTypes(Data());
+    std::vector<qmt_data::ILeaveType*> leaveTypes = VisibleLeaveTypes(Data());
     std::erase_if(leaveTypes, [](qmt_data::ILeaveType* leaveType) { return !leaveType->GetEntitled(); });
     return LinesOf(leaveTypes);
 }

@@ -1,6 +1,7 @@
 #include "StatisticsReportKit.h"
 
 #include <Collation.h>
+#include <UserFormats.h>
 #include <NumberText.h>
 #include <StringToolkit.h>
 #include <qmt_data.h>
@@ -25,10 +26,12 @@ const char16_t* Text(const char16_t* text)
 // Position, then name in the user's locale, then id.
 template <typename Item> void SortForDisplay(std::vector<Item*>& items)
 {
-    std::stable_sort(items.begin(), items.end(), [](Item* a, Item* b) {
+    const std::u16string localeName = qmt_toolkit::GetConfiguredLocaleNameW();
+    const char16_t* locale = localeName.empty() ? nullptr : localeName.c_str();
+    std::stable_sort(items.begin(), items.end(), [locale](Item* a, Item* b) {
         if (a->GetPosition() != b->GetPosition())
             return a->GetPosition() < b->GetPosition();
-        const int byName = qmt_collation::CompareIgnoreCase(nullptr, Text(a->GetName()), Text(b->GetName()));
+        const int byName = qmt_collation::CompareIgnoreCase(locale, Text(a->GetName()), Text(b->GetName()));
         if (byName != 0)
             return byName < 0;
         return a->GetID() < b->GetID();
@@ -65,16 +68,6 @@ std::vector<std::int32_t> ParseIntegerList(std::u16string_view text)
     for (const std::u16string& piece : pieces)
         values.push_back(stk::ParseLeadingInteger(piece));
     return values;
-}
-
-std::vector<qmt_data::ILeaveType*> CollectLeaveTypes(qmt_data::IData* data)
-{
-    std::vector<qmt_data::ILeaveType*> items =
-        VisibleItems<qmt_data::ILeaveType>(data ? data->GetLeaveTypes() : nullptr);
-    std::stable_sort(items.begin(), items.end(), [](qmt_data::ILeaveType* a, qmt_data::ILeaveType* b) {
-        return qmt_collation::CompareIgnoreCase(nullptr, Text(a->GetName()), Text(b->GetName())) < 0;
-    });
-    return items;
 }
 
 std::vector<qmt_data::IShiftType*> CollectShiftTypes(qmt_data::IData* data)

@@ -53,10 +53,9 @@ consteval ReportTableRow ReportRowOf(std::u16string_view identifier)
 // empty text.
 std::vector<std::int32_t> ParseIntegerList(std::u16string_view text);
 
-// The leave types, hidden ones left out, by their names in the user's locale.
-std::vector<qmt_data::ILeaveType*> CollectLeaveTypes(qmt_data::IData* data);
 // The shift and surcharge types, hidden ones left out, by position, then
-// name in the user's locale, then id.
+// name in the locale of "LocaleName", then id. (The leave types:
+// VisibleLeaveTypes.)
 std::vector<qmt_data::IShiftType*> CollectShiftTypes(qmt_data::IData* data);
 std::vector<qmt_data::ISurchargeType*> CollectSurchargeTypes(qmt_data::IData* data);
 

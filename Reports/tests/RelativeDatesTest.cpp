@@ -177,6 +177,24 @@ TEST(PeriodLength, EndDayIsNeverBeforeTheStart)
         {Day(2024, 1, 31), PeriodUnitMonth, 1, 0, Day(2024, 1, 31)},
         {Day(2024, 1, 31), PeriodUnitMonth, 2, 0, Day(2024, 2, 29)},
         {Day(2024, 11, 10), PeriodUnitQuarter, 1, 0, Day(2024, 12, 31)},
+        // A quarter or half year ends with the calendar quarter or half of
+        // its start, also when it starts in the last month of one.
+        {Day(2024, 3, 10), PeriodUnitQuarter, 1, 0, Day(2024, 3, 31)},
+        {Day(2024, 6, 30), PeriodUnitQuarter, 1, 0, Day(2024, 6, 30)},
+        {Day(2024, 9, 1), PeriodUnitQuarter, 1, 0, Day(2024, 9, 30)},
+        {Day(2024, 12, 5), PeriodUnitQuarter, 1, 0, Day(2024, 12, 31)},
+        {Day(2024, 12, 5), PeriodUnitQuarter, 2, 0, Day(2025, 3, 31)},
+        {Day(2024, 1, 1), PeriodUnitQuarter, 1, 0, Day(2024, 3, 31)},
+        {Day(2024, 4, 1), PeriodUnitQuarter, 4, 0, Day(2025, 3, 31)},
+        {Day(2024, 6, 10), PeriodUnitHalfYear, 1, 0, Day(2024, 6, 30)},
+        {Day(2024, 6, 10), PeriodUnitHalfYear, 2, 0, Day(2024, 12, 31)},
+        {Day(2024, 12, 31), PeriodUnitHalfYear, 1, 0, Day(2024, 12, 31)},
+        {Day(2024, 12, 31), PeriodUnitHalfYear, 2, 0, Day(2025, 6, 30)},
+        {Day(2024, 1, 1), PeriodUnitHalfYear, 1, 0, Day(2024, 6, 30)},
+        {Day(2024, 12, 31), PeriodUnitYear, 1, 0, Day(2024, 12, 31)},
+        {Day(2024, 12, 15), PeriodUnitMonth, 2, 0, Day(2025, 1, 31)},
+        {Day(9999, 11, 1), PeriodUnitQuarter, 2, 0, kLastReportDay},
+        {Day(9999, 12, 1), PeriodUnitHalfYear, 3, 0, kLastReportDay},
         {wednesday, PeriodUnitWeek, 1, 0, Day(2024, 1, 21)},
         {wednesday, PeriodUnitWeek, 1, 6, Day(2024, 1, 20)}, // weeks from Sunday
         {wednesday, PeriodUnitWeek, 1, 2, Day(2024, 1, 23)}, // weeks from Wednesday

@@ -2,12 +2,14 @@
 // report run by its identifier on the sample schedule, the file checked with
 // the poppler tools, the exit code the report's result code.
 
+#include <QDate>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <string_view>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,5 +146,109 @@ TEST(ReportRun, HeaderAndFooterFieldTextsComeFromTheLibrary)
         for (const QString& expected : c.expected)
             EXPECT_TRUE(text.contains(QRegularExpression(expected))) << expected.toStdString() << " in\n"
                                                                      << text.toStdString();
+    }
+}
+
+// A print that fails writes no PDF and keeps the one an earlier run wrote.
+TEST(ReportRun, AFailedPrintLeavesNoPdf)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("lines.pdf"));
+    QStringList arguments = Arguments(TEST_REPORTS_MODULE, "VM6ReportTestLines", "print", pdf);
+    arguments << QStringLiteral("--set") << QStringLiteral("ReportTestLinesLines=alpha");
+    const RunResult failed = RunReport(QStringList(arguments) << QStringLiteral("--set")
+                                                              << QStringLiteral("ReportTestLinesPrintResult=3"));
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()) << "no partial file either";
+
+    ASSERT_EQ(RunReport(arguments).exitCode, 0);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString before = Tool("pdftotext", {pdf, QStringLiteral("-")});
+    EXPECT_EQ(RunReport(QStringList(arguments) << QStringLiteral("--set") << QStringLiteral("ReportTestLinesLines=beta")
+                                               << QStringLiteral("--set")
+                                               << QStringLiteral("ReportTestLinesPrintResult=5"))
+                  .exitCode,
+              5);
+    EXPECT_EQ(Tool("pdftotext", {pdf, QStringLiteral("-")}), before) << "the earlier PDF stays";
+}
+
+// The driver's --today is the host's clock, which the plug-in reads: the
+// leave entitlement statistics (balances at today unless a day is set) and
+// the footer's print date say 15 March 2024 whatever day the test runs.
+TEST(ReportRun, TodayReachesThePlugIn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("leave.pdf"));
+    QStringList arguments = Arguments(REPORTS_MODULE, "VM6ReportStatisticsLeaveEntitlements", "print", pdf);
+    arguments << QStringLiteral("--employees") << QStringLiteral("3") << QStringLiteral("--days")
+              << QStringLiteral("31");
+    const RunResult run = RunReport(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString text = Tool("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("15[./-]0?3[./-]2024|2024-03-15|03/15/2024"))))
+        << text.toStdString();
+    const QDate realToday = QDate::currentDate();
+    if (realToday != QDate(2024, 3, 15))
+        EXPECT_FALSE(text.contains(realToday.toString(QStringLiteral("yyyy")) + QStringLiteral("-") +
+                                   realToday.toString(QStringLiteral("MM-dd"))))
+            << text.toStdString();
+}
+
+// Every report over the whole calendar, 1601-01-01 ... 9999-12-31: each ends
+// with its code instead of laying out millions of days. A workbook whose rows
+// cannot fit the sheet is refused (2) before anything is computed; print,
+// HTML and text cut the range and say so.
+TEST(ReportRun, ReportsOverTheWholeCalendarFinishWithTheirCode)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char* report;
+        const char* output;
+        int format;
+        int subdivision; // 0: not set
+        int expected;
+    };
+    const Case cases[] = {
+        {"VM6ReportScheduleMisc", "print", 4, 0, 0},
+        {"VM6ReportScheduleMisc", "export", 4, 0, 0},
+        {"VM6ReportScheduleMisc", "export", 2, 0, 0},
+        {"VM6ReportRosterMisc", "print", 4, 0, 0},
+        {"VM6ReportStatisticsGeneral", "export", 4, 1, 2},
+        {"VM6ReportStatisticsGeneral", "export", 1, 1, 0},
+        {"VM6ReportStatisticsGeneral", "print", 4, 4, 0},
+        {"VM6ReportStatisticsGeneral", "print", 4, 1, 0},
+        {"VM6ReportStatisticsGeneral", "html", 4, 3, 0},
+        {"VM6ReportStatisticsAbsences", "export", 4, 1, 2},
+        {"VM6ReportStatisticsShifts", "print", 4, 2, 0},
+        {"VM6ReportStatisticsSurchargeTimes", "export", 2, 3, 0},
+        {"VM6ReportScheduleItemsScheduleItems", "print", 4, 0, 0},
+        {"VM6ReportScheduleItemsNotes", "export", 4, 0, 0},
+        {"VM6ReportScheduleItemsSurchargeTimes", "print", 4, 0, 0},
+        {"VM6ReportEmployeesBookings0", "print", 4, 0, 0},
+        {"VM6ReportGroupsLeaveBans", "print", 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QString report = QString::fromLatin1(c.report);
+        const QString prefix = report.mid(3); // "VM6ReportX" keeps its settings under "ReportX"
+        const bool print = std::string_view(c.output) == "print";
+        const QString out = folder.filePath(QStringLiteral("%1-%2.%3")
+                                                .arg(report, QString::fromLatin1(c.output),
+                                                     print ? QStringLiteral("pdf") : QStringLiteral("out")));
+        QStringList arguments = Arguments(REPORTS_MODULE, c.report, c.output, out);
+        arguments << QStringLiteral("--format") << QString::number(c.format) << QStringLiteral("--employees")
+                  << QStringLiteral("20") << QStringLiteral("--set") << prefix + QStringLiteral("StartDate=16010101")
+                  << QStringLiteral("--set") << prefix + QStringLiteral("EndDate=99991231");
+        if (c.subdivision > 0)
+            arguments << QStringLiteral("--set") << prefix + QStringLiteral("Subdivision=") + QString::number(c.subdivision);
+        const RunResult run = RunReport(arguments);
+        EXPECT_EQ(run.exitCode, c.expected) << c.report << " " << c.output << " " << c.format << "\n"
+                                            << run.errors.toStdString();
+        if (c.expected != 0)
+            EXPECT_FALSE(QFile::exists(out)) << c.report << ": nothing written";
     }
 }

@@ -13,11 +13,12 @@
 // Model: Monday to Friday, 8 hours a day, holidays not worked.
 // Shift types (every day, holidays too): 1 Early 06:00-14:00 8 h,
 //   2 Night 22:00-06:00 8 h, 3 Meeting 10:00-12:00 2 h, free of surcharges.
-// Leave types (charged with their own hours): 1 Vacation (entitled, default
-//   20 days), 2 Training (not entitled), 3 Time off (entitled, default 3 days).
+// Leave types (charged with their own hours, all of position 1): 1 Vacation
+//   (entitled, default 20 days), 2 Training (not entitled), 3 Time off
+//   (entitled, default 3 days).
 // Surcharge types: 1 Night 22:00-06:00 every day; 2 Sunday the whole day,
 //   Sundays only; 3 Holiday the whole day, every day, only on holidays;
-//   4 Inventory 29 January only, 08:00-12:00.
+//   4 Inventory 29 January only, 08:00-12:30 (half hours must stay halves).
 // Employees, employed from 1 January 2024 on the model; the user
 // (collaborator 7, statistics of everybody) may edit Ann, read Bob and has
 // no access to Cid:
@@ -99,11 +100,14 @@ CFixtureSchedule Schedule(const std::string& userRights = "")
         .ShiftType(1, "Early", "E", 360, 840, 8)
         .ShiftType(2, "Night", "N", 1320, 360, 8)
         .ShiftType(3, "Meeting", "M", 600, 720, 2, "\"no_surcharge\": true")
-        .LeaveType(1, "Vacation", "V",
-                   "\"charge_type\": 1, \"entitled\": true, \"entitlement_carry_over\": true, "
-                   "\"default_entitlement_in_days\": 20")
-        .LeaveType(2, "Training", "T", "\"charge_type\": 1")
-        .LeaveType(3, "Time off", "O", "\"charge_type\": 1, \"entitled\": true, \"default_entitlement_in_days\": 3")
+        // One position for all three: the reports list them by name.
+        .Add("leave_type", "\"id\": 1, \"name\": \"Vacation\", \"short_name\": \"V\", \"position\": 1, "
+                           "\"charge_type\": 1, \"entitled\": true, \"entitlement_carry_over\": true, "
+                           "\"default_entitlement_in_days\": 20")
+        .Add("leave_type", "\"id\": 2, \"name\": \"Training\", \"short_name\": \"T\", \"position\": 1, "
+                           "\"charge_type\": 1")
+        .Add("leave_type", "\"id\": 3, \"name\": \"Time off\", \"short_name\": \"O\", \"position\": 1, "
+                           "\"charge_type\": 1, \"entitled\": true, \"default_entitlement_in_days\": 3")
         .Add("surcharge_type", Members({"\"id\": 1", "\"name\": \"Night\"", "\"position\": 1",
                                         "\"start_at\": \"22:00\"", "\"end_at\": \"06:00\"", Days("1111111")}))
         .Add("surcharge_type", Members({"\"id\": 2", "\"name\": \"Sunday\"", "\"position\": 2",
@@ -112,7 +116,7 @@ CFixtureSchedule Schedule(const std::string& userRights = "")
                                         "\"start_at\": \"00:00\"", "\"end_at\": \"00:00\"", "\"holiday_rule\": 1",
                                         Days("1111111")}))
         .Add("surcharge_type", Members({"\"id\": 4", "\"name\": \"Inventory\"", "\"position\": 4",
-                                        "\"start_at\": \"08:00\"", "\"end_at\": \"12:00\"", "\"date\": \"2024-01-29\"",
+                                        "\"start_at\": \"08:00\"", "\"end_at\": \"12:30\"", "\"date\": \"2024-01-29\"",
                                         Days("1111111")}));
     for (int id : {kAnn, kBob, kCid}) {
         s.Employee(id, id == kAnn ? "Adams" : id == kBob ? "Baker" : "Clark", id == kAnn ? "Ann" : "Bob")
@@ -363,14 +367,14 @@ TEST(StatisticsReports, SurchargeHours)
     // Ann. Night: 30 Jan 22:00-24:00 and 31 Jan 00:00-06:00 = 8 h. Sunday:
     // the custom shift's 4 h. Holiday (the holiday's half ignored): 31 Jan
     // 00:00-06:00 = 6 h, 3 Feb Early 8 h. Inventory: 29 Jan Early from 08:00
-    // to 12:00 = 4 h.
+    // to 12:30 = 4.5 h (minutes count: whole hours would give 4).
     // Bob. Night and Sunday: 4 Feb 22:00-24:00 = 2 h each. The Meeting on the
     // inventory day is free of surcharges: 0.
     Fixture f("ReportStatisticsSurchargeTimes");
     CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    ExpectFigures(f, report, {{8, 0, 6, 4, 18}, {0, 4, 8, 0, 12}, {8, 4, 14, 4, 30}},
+    ExpectFigures(f, report, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
                   {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 4}, {2, 2, 0, 0, 4}},
-                  {{8, 0, 6, 4, 18}, {2, 6, 8, 0, 16}, {10, 6, 14, 4, 34}});
+                  {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}});
 }
 
 TEST(StatisticsReports, SurchargeHoursEqualTheSurchargeTimesList)
@@ -652,4 +656,96 @@ TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
             EXPECT_NE(drawn.find(u"Adams, Ann"), std::u16string::npos) << c.what;
         }
     }
+}
+
+TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
+{
+    // "Hide zero rows" must keep a row of staff short of hours: a negative
+    // figure is a value, however large.
+    const qmt_toolkit::CNumberFormatter formatter(u".", 2, false);
+    struct Case
+    {
+        double value;
+        bool zero;
+    };
+    const Case cases[] = {{0.0, true},  {-0.0, true},  {4e-7, true},   {-4e-7, true},
+                          {0.01, false}, {-0.01, false}, {-7.5, false}, {-936.0, false}, {1060.5, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CStatisticsNumberValue(0, c.value, formatter).IsZero(), c.zero) << "number " << c.value;
+        CReportStatisticsGeneralBase::CValueSet hours(0, true, formatter, u"-");
+        hours.value = c.value;
+        EXPECT_EQ(hours.IsZero(), c.zero) << "general hours " << c.value;
+    }
+    CReportStatisticsGeneralBase::CValueSet count(0, false, formatter, u"-");
+    EXPECT_TRUE(count.IsZero());
+    count.count = 1;
+    EXPECT_FALSE(count.IsZero());
+}
+
+// A run over the whole calendar: a workbook whose rows cannot fit a sheet is
+// refused before any value is computed; other outputs cut the range to the
+// bound (a year and a day in days, three years otherwise) and say so.
+TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
+{
+    const DayNumber first = Day(1601, 1, 1);
+    const DayNumber last = Day(9999, 12, 31);
+    struct Case
+    {
+        const char* what;
+        qmt_app_api::ReportOutputKind kind;
+        int format;
+        int subdivision;
+        bool hideZeroRowsInExport;
+        int code; // 0: computed
+        std::int32_t days;
+    };
+    const auto exported = qmt_app_api::ReportOutputExport;
+    const auto print = qmt_app_api::ReportOutputPrint;
+    const Case cases[] = {
+        {"days as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 2, 0},
+        {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
+         kDefaultStatisticsMaximumDaysByDay},
+        {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
+        {"days printed", print, 0, StatisticsDays, false, 0, kDefaultStatisticsMaximumDaysByDay},
+        {"years printed", print, 0, StatisticsYears, false, 0, kDefaultMaximumReportDays},
+        {"months as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsMonths, false, 0,
+         kDefaultMaximumReportDays},
+    };
+    for (const Case& c : cases) {
+        Fixture f("ReportStatisticsGeneral");
+        f.Set("StartDate", first);
+        f.Set("EndDate", last);
+        f.Set("Subdivision", c.subdivision);
+        f.Set("HideZeroRows", c.hideZeroRowsInExport);
+        f.environment.settings.SetBool("ReportsEmployeeStatisticsHideZeroRowsExport", c.hideZeroRowsInExport);
+        f.environment.settings.SetInt("ReportsExportFormat", c.format);
+        int code = 0;
+        try {
+            CReportStatisticsGeneralBase report(c.kind, f.Host());
+            EXPECT_TRUE(report.IsRangeCapped()) << c.what;
+            EXPECT_EQ(report.GetStartDate(), first) << c.what;
+            EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.what;
+            if (c.kind != exported) {
+                ASSERT_FALSE(report.GetCaptionLines().empty()) << c.what;
+                EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days)) << c.what;
+            }
+        } catch (const CReportsException& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, c.code) << c.what;
+    }
+}
+
+TEST(StatisticsPeriods, CountedAsCut)
+{
+    const DayNumber start = Day(2023, 12, 27);
+    for (int subdivision : {StatisticsWhole, StatisticsDays, StatisticsWeeks, StatisticsMonths, StatisticsYears})
+        for (DayNumber end : {start - 1, start, start + 3, start + 40, start + 800})
+            for (int lastDayOfWeek : {6, 2})
+                EXPECT_EQ(CountStatisticsPeriods(start, end, subdivision, lastDayOfWeek),
+                          CutStatisticsPeriods(start, end, subdivision, lastDayOfWeek).size())
+                    << subdivision << " " << end - start << " " << lastDayOfWeek;
+    EXPECT_EQ(CountStatisticsPeriods(Day(1601, 1, 1), Day(9999, 12, 31), StatisticsDays, 6),
+              std::uint64_t(Day(9999, 12, 31) - Day(1601, 1, 1) + 2));
 }

@@ -203,6 +203,12 @@ int CReportTestLinesEntry::Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IR
             text += (text.empty() ? u"" : u"  ") + cell;
         addLine(text);
     }
+    // A print that fails after filling its pages, for the tests of what a
+    // failed print leaves behind ("ReportTestLinesPrintResult", 0 unless set).
+    qmt_settings::ISettings* settings = app.GetSettings();
+    if (qmt_settings::ISetting* result = settings != nullptr ? settings->GetSetting("ReportTestLinesPrintResult", true)
+                                                              : nullptr)
+        return result->GetInt(qmt_app_api::ReportResultWritten);
     return qmt_app_api::ReportResultWritten;
 }
 

@@ -18,6 +18,7 @@
 #include <DayNumber.h>
 #include <PainterDC.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -137,9 +138,8 @@ public:
     CRegistries registries;
 };
 
-// Prints the report into a PDF file: the document is filled for the
-// printer's page, then every page drawn.
-int PrintToPdf(qmt_app_api::ReportRegistration& record, const QString& path, int orientation)
+// The pages of the report in the PDF file at path.
+int PrintToPdfFile(qmt_app_api::ReportRegistration& record, const QString& path, int orientation)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -162,6 +162,27 @@ int PrintToPdf(qmt_app_api::ReportRegistration& record, const QString& path, int
         document.DrawPage(i, &dc, nullptr);
     }
     return painter.end() ? 0 : ExitNoOutput;
+}
+
+// Prints the report into a PDF file: the document is filled for the
+// printer's page, then every page drawn. The pages go to a temporary file
+// beside the target, renamed over it only when the report succeeded and
+// every page was written: a failed print leaves no PDF (and keeps an older
+// one).
+int PrintToPdf(qmt_app_api::ReportRegistration& record, const QString& path, int orientation)
+{
+    const QString partial = path + QStringLiteral(".part");
+    const int result = PrintToPdfFile(record, partial, orientation);
+    if (result != 0) {
+        QFile::remove(partial);
+        return result;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return ExitNoOutput;
+    }
+    return 0;
 }
 
 int Run(const Options& options)

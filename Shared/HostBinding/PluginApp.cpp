@@ -1,11 +1,41 @@
 #include "PluginApp.h"
 
+#include <Clock.h>
 #include <DynamicLibrary.h>
+#include <qmt_app_api_clock.h>
 #include <VersionInfo.h>
 #include <cstdio>
 #include <qmt_settings.h>
 
 namespace qmt_app_api {
+
+namespace {
+
+VM6App_ClockFunction g_hostClock = nullptr;
+
+std::time_t ReadHostClock()
+{
+    return static_cast<std::time_t>(g_hostClock());
+}
+
+// The plug-in's copy of the clock reads the host's, so that a fixed "today"
+// of the host (the report driver's --today, a test's fixed clock) holds in
+// the plug-in as well. A host clock inside this very module (a test program
+// that plays the host and holds the plug-in's code) is the same clock
+// already: installing it would make the clock call itself.
+void FollowHostClock(VM6App_ClockFunction hostClock)
+{
+    if (hostClock == nullptr)
+        return;
+    const void* hostModule = qmt_platform::GetLibraryOfAddress(reinterpret_cast<const void*>(hostClock));
+    const void* ownModule = qmt_platform::GetLibraryOfAddress(reinterpret_cast<const void*>(&ReadHostClock));
+    if (hostModule == ownModule)
+        return;
+    g_hostClock = hostClock;
+    qmt_clock::SetClock(&ReadHostClock);
+}
+
+} // namespace
 
 int CPluginApp::Init(IResourceModule* resources, int reserved, PluginInfo* information,
                      const HostResolver& resolver)
@@ -19,6 +49,11 @@ int CPluginApp::Init(IResourceModule* resources, int reserved, PluginInfo* infor
         m_api.reset();
         return PluginInitBindingFailed;
     }
+    // The host's clock, resolved beside the 18 exports; never a reason to
+    // fail the binding.
+    if (auto getClock = reinterpret_cast<VM6App_GetClockFunction>(resolver.resolve(m_api->HostModule,
+                                                                                  "VM6App_GetClock")))
+        FollowHostClock(getClock());
     if (information != nullptr) {
         void* module = qmt_platform::GetLibraryOfAddress(ModuleAddress());
         GetVersionInfoString(u"ProductName", information->productName, 256, module);

@@ -22,6 +22,8 @@
 #include <qmt_data_employees.h>
 #include <qmt_data_shifts.h>
 
+#include <qmt_data_groups.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -43,6 +45,23 @@ inline qmt_reports::ReportHost LoggedInHost(CSettings& settings)
     host.settings = &settings;
     host.data = &LoggedInSchedule();
     return host;
+}
+
+// Selects the top groups of the schedule by id: the report covers everyone.
+inline void SelectRootGroups(CSettings& settings)
+{
+    qmt_data::IGroups* groups = LoggedInSchedule().GetGroups();
+    std::u16string roots;
+    for (std::int32_t i = 0; i < groups->GetCount(); ++i) {
+        qmt_data::IGroup* group = groups->GetAt(i);
+        if (group->GetParentGroup() != nullptr)
+            continue;
+        if (!roots.empty())
+            roots += u',';
+        for (char c : std::to_string(group->GetID()))
+            roots += static_cast<char16_t>(c);
+    }
+    settings.SetString("ReportsSelectedGroupsByID", roots.c_str());
 }
 
 inline void EnsureGuiApplication()

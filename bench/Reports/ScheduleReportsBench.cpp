@@ -42,18 +42,7 @@ qmt_data::CData& Schedule()
 
 void Configure(CSettings& settings)
 {
-    qmt_data::IGroups* groups = Schedule().GetGroups();
-    std::u16string roots;
-    for (std::int32_t i = 0; i < groups->GetCount(); ++i) {
-        qmt_data::IGroup* group = groups->GetAt(i);
-        if (group->GetParentGroup() != nullptr)
-            continue;
-        if (!roots.empty())
-            roots += u',';
-        for (char c : std::to_string(group->GetID()))
-            roots += static_cast<char16_t>(c);
-    }
-    settings.SetString("ReportsSelectedGroupsByID", roots.c_str());
+    vm::bench::SelectRootGroups(settings);
     settings.SetInt("ReportScheduleYearYear", 2025);
     settings.SetString("ReportScheduleYearPrinterDatePeriodPerPage", u"1m");
     settings.SetBool("ReportScheduleYearUtilization", true);

@@ -5,6 +5,8 @@
 #include "CalendarFixture.h"
 #include "CalendarReports.h"
 
+#include <ReportSelection.h>
+#include <Employee.h>
 #include <gtest/gtest.h>
 
 using namespace qmt_reports;
@@ -74,6 +76,30 @@ TEST(CalendarLeaveTypes, CollectedByPositionNameAndIdAfterThoseGiven)
                                                        u"Vacation", u"Training"}));
 }
 
+// Names of equal position compare in the locale of "LocaleName", not the
+// environment's: Swedish sorts "Ö" after "Z", German beside "O". The
+// statistics reports and the leave request form take the same list.
+TEST(CalendarLeaveTypes, NamesCompareInTheLocaleOfTheSetting)
+{
+    plan_test::CFixtureSchedule schedule = CalendarSchedule();
+    const auto leaveType = [&schedule](int id, const char* name) {
+        schedule.Add("leave_type", "\"id\": " + std::to_string(id) + ", \"name\": \"" + name +
+                                       "\", \"short_name\": \"x\", \"position\": 9");
+    };
+    leaveType(11, "Zebra");
+    leaveType(12, "\\u00d6l"); // the JSON escape of an O with diaeresis
+    leaveType(13, "Ost");
+    CalendarEnvironment m(std::move(schedule));
+    const auto lastThree = [&m] {
+        std::vector<std::u16string> names = Names(VisibleLeaveTypes(&m.env.data));
+        return std::vector<std::u16string>(names.end() - 3, names.end());
+    };
+    m.env.settings.SetString("LocaleName", u"sv-SE");
+    EXPECT_EQ(lastThree(), (std::vector<std::u16string>{u"Ost", u"Zebra", u"\u00d6l"}));
+    m.env.settings.SetString("LocaleName", u"de-DE");
+    EXPECT_EQ(lastThree(), (std::vector<std::u16string>{u"\u00d6l", u"Ost", u"Zebra"}));
+}
+
 TEST(CalendarLeaveValues, OnlyEntitledVisibleTypesAndOnlyWhenListed)
 {
     CalendarEnvironment m;
@@ -102,6 +128,29 @@ TEST(CalendarLeaveValues, OnlyEntitledVisibleTypesAndOnlyWhenListed)
     EXPECT_DOUBLE_EQ(birch->entitlement, 20);
     EXPECT_DOUBLE_EQ(birch->carryOver, 0);
     EXPECT_TRUE(birch->inDays);
+}
+
+// Every employee the user has access to gets a calendar, whatever the
+// master-data visibility restriction (it hides the leave values); never one
+// without access.
+TEST(CalendarStaff, EveryEmployeeWithAccessUnderEachVisibilityRestriction)
+{
+    for (int restriction : {0, 1, 2}) {
+        plan_test::CFixtureSchedule schedule = CalendarSchedule();
+        schedule.Employee(3, "Cedar").Employment(3, 3, Day(2020, 1, 1)).Membership(3, 3, 1, Day(2020, 1, 1));
+        schedule
+            .User(1, 40, "restricted",
+                  "\"employee_master_data_visibility_restriction\": " + std::to_string(restriction))
+            .EmployeeAccess(1, 40, 1, "read-and-write")
+            .EmployeeAccess(2, 40, 2, "read-only");
+        CalendarEnvironment m(std::move(schedule));
+        static_cast<qmt_data::CEmployee*>(m.env.Employee(3))->SetAccessLevel(qmt_data::AccessNone);
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : report.employees)
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, (std::vector<int>{1, 2})) << "restriction " << restriction;
+    }
 }
 
 TEST(CalendarStaff, NobodyWithoutACurrentUser)

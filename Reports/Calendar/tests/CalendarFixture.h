@@ -52,7 +52,7 @@ inline plan_test::CFixtureSchedule CalendarSchedule()
 class CalendarEnvironment
 {
 public:
-    CalendarEnvironment() : env(CalendarSchedule())
+    explicit CalendarEnvironment(plan_test::CFixtureSchedule schedule = CalendarSchedule()) : env(std::move(schedule))
     {
         EnsureDialogTestApplication(); // a QApplication serves the images and the pages
         env.LogIn(40, 0);

@@ -167,39 +167,4 @@ TEST_F(HtmlLegend, AStripThatCannotBeSavedIsReportedAfterThePages)
 }
 
 
-TEST(PlanRows, HeightOfGroupAndEmployeeRows)
-{
-    qmt_data::CData data;
-    ASSERT_TRUE(data.Load(uR"({"group": {"cu": [{"id": 1, "name": "All", "position": 1}]}})", false, nullptr,
-                          nullptr));
-    qmt_data::IGroup* group = data.GetGroups()->GetByID(1);
-    ASSERT_NE(group, nullptr);
-    // 'g' a group row, 'e' an employee row.
-    const auto rows = [&](const char* kinds) {
-        std::vector<std::unique_ptr<qmt_toolkit::SelectionRow>> list;
-        for (const char* kind = kinds; *kind; ++kind) {
-            auto row = std::make_unique<qmt_toolkit::SelectionRow>();
-            row->group = *kind == 'g' ? group : nullptr;
-            list.push_back(std::move(row));
-        }
-        return list;
-    };
-    constexpr int kMax = std::numeric_limits<int>::max();
-    const struct
-    {
-        const char* kinds;
-        int first, second, expected;
-    } cases[] = {
-        {"", 30, 20, 0},
-        {"geeg", 30, 20, 100},
-        {"eee", 30, 20, 60},
-        {"gg", 30, 0, 60},
-        {"gee", kMax, kMax, kMax}, // stops at the largest int instead of wrapping
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kinds);
-        EXPECT_EQ(SumRowHeights(rows(c.kinds), c.first, c.second), c.expected);
-    }
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <Employee.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
 
@@ -150,6 +151,31 @@ TEST(RosterNotes, SortKeepsTheOrderOfEqualKeys)
         for (const RosterNote& n : notes)
             order.push_back(n.note);
         EXPECT_EQ(order, k.order) << k.byEmployee;
+    }
+}
+
+// The roster lists every employee the user has access to, as the roster view
+// does, whatever the master-data visibility restriction; never one without
+// access.
+TEST(RosterStaff, EveryEmployeeWithAccessUnderEachVisibilityRestriction)
+{
+    for (int restriction : {0, 1, 2}) {
+        plan_test::CFixtureSchedule schedule = RosterSchedule();
+        schedule
+            .User(1, 40, "restricted",
+                  "\"employee_master_data_visibility_restriction\": " + std::to_string(restriction))
+            .EmployeeAccess(1, 40, 1, "read-and-write")
+            .EmployeeAccess(2, 40, 2, "read-only");
+        RosterEnvironment environment(std::move(schedule));
+        // The service lists only employees a restricted user may see; one
+        // that slips through keeps no access.
+        static_cast<qmt_data::CEmployee*>(environment.env.Employee(3))->SetAccessLevel(qmt_data::AccessNone);
+        environment.SetRange(1, 7);
+        CReportRosterMiscBase report(qmt_app_api::ReportOutputPrint, environment.Host());
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : report.GetStaff())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, (std::vector<int>{1, 2})) << "restriction " << restriction;
     }
 }
 

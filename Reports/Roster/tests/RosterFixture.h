@@ -39,7 +39,7 @@ inline plan_test::CFixtureSchedule RosterSchedule()
 class RosterEnvironment
 {
 public:
-    RosterEnvironment() : env(RosterSchedule())
+    explicit RosterEnvironment(plan_test::CFixtureSchedule schedule = RosterSchedule()) : env(std::move(schedule))
     {
         env.LogIn(40, 0);
         qmt_platform::SetCurrentResources(&resources);

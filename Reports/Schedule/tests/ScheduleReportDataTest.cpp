@@ -98,8 +98,11 @@ TEST(ScheduleHalfYear, TitleDefaultsToTheReportsOwnAndSettingsAreRead)
     EXPECT_TRUE(printed.m_showGroupsInCaption);
 }
 
-TEST(ScheduleReportData, ListsOnlyEmployeesTheUserMaySee)
+TEST(ScheduleReportData, ListsEveryEmployeeTheUserHasAccessToWhateverTheMasterDataRestriction)
 {
+    // The plan views show every employee the user has access to; a plan
+    // report of the same plan must not come out emptier. The restriction
+    // hides master data, notes and statistics, not rows.
     struct Case
     {
         const char* rights;
@@ -107,8 +110,8 @@ TEST(ScheduleReportData, ListsOnlyEmployeesTheUserMaySee)
     };
     const Case cases[] = {
         {"\"employee_master_data_visibility_restriction\": 0", {kAnn, kBob, kCid}}, // never Dan (no access)
-        {"\"employee_master_data_visibility_restriction\": 1", {kAnn, kCid}},      // only those the user writes
-        {"\"employee_master_data_visibility_restriction\": 2", {}},
+        {"\"employee_master_data_visibility_restriction\": 1", {kAnn, kBob, kCid}},
+        {"\"employee_master_data_visibility_restriction\": 2", {kAnn, kBob, kCid}},
     };
     for (const Case& c : cases) {
         Fixture f(c.rights);
@@ -332,11 +335,16 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
         DayNumber end;
         DayNumber expectedStart;
         DayNumber expectedEnd;
+        bool cut = false;
     };
     const Case cases[] = {
         {Day(2024, 1, 15), Day(2024, 2, 10), Day(2024, 1, 15), Day(2024, 2, 10)},
         {Day(2024, 3, 1), Day(2024, 2, 1), Day(2024, 3, 1), Day(2024, 3, 1)}, // end before start: the start day
         {Day(1500, 6, 1), Day(1601, 1, 5), Day(1601, 1, 1), Day(1601, 1, 5)},
+        // A range longer than the bound is cut to it: a year and a day.
+        {Day(1601, 1, 1), Day(9999, 12, 31), Day(1601, 1, 1), Day(1602, 1, 2), true},
+        {Day(2024, 1, 1), Day(2025, 1, 1), Day(2024, 1, 1), Day(2025, 1, 1)},
+        {Day(2024, 1, 1), Day(2025, 1, 2), Day(2024, 1, 1), Day(2025, 1, 1), true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -345,5 +353,26 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
         CReportScheduleMiscBase report(qmt_app_api::ReportOutputExport, f.Host());
         EXPECT_EQ(report.m_startDate, c.expectedStart);
         EXPECT_EQ(report.m_endDate, c.expectedEnd);
+        EXPECT_EQ(report.IsRangeCapped(), c.cut);
     }
+}
+
+// A cut range says so in every output's caption; the bound is a setting.
+TEST(SchedulePeriodReports, ACutRangeSaysSoInTheCaption)
+{
+    Fixture f;
+    f.environment.settings.SetDate("ReportScheduleMiscStartDate", int(Day(2024, 1, 1)));
+    f.environment.settings.SetDate("ReportScheduleMiscEndDate", int(Day(2024, 12, 31)));
+    f.environment.settings.SetInt("ReportScheduleMaximumDays", 10);
+    CReportScheduleMiscBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(report.m_endDate, Day(2024, 1, 10));
+    ASSERT_TRUE(report.IsRangeCapped());
+    const auto entries = ScheduleCaptionEntries(report, &f.environment.settings);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back(), RangeCappedCaptionEntry(10));
+    f.Set("ReportScheduleSpecialDynamicStartDate", u"y");
+    f.Set("ReportScheduleSpecialDynamicEndDate", u"y+5y");
+    CReportScheduleSpecialBase relative(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(relative.m_endDate - relative.m_startDate + 1, 10);
+    EXPECT_TRUE(relative.IsRangeCapped());
 }

@@ -589,6 +589,17 @@ void CTable::SetColumnWordWrap(int column, int value)
 void CTable::SetColumnCount(int count)
 {
     m_columnWidths.resize(static_cast<size_t>(std::max(0, count)), 0);
+    ResetColumnFit();
+}
+
+void CTable::ResetColumnFit()
+{
+    m_setColumnWidths = m_columnWidths;
+    m_wordWidths.assign(m_columnWidths.size(), 0);
+    m_lineWidths.assign(m_columnWidths.size(), 0);
+    m_fittedHeaderRows = 0;
+    m_fittedBodyRows = 0;
+    m_hasDrawnCells = false;
 }
 
 void CTable::SetColumnWidthsByWeights(const int* weights, int total)
@@ -602,6 +613,7 @@ void CTable::SetColumnWidthsByWeights(const int* weights, int total)
     if (sum == 0) {
         std::fill(m_columnWidths.begin(), m_columnWidths.end(), 0);
         m_columnWidths[0] = total;
+        ResetColumnFit();
         return;
     }
     int assigned = 0;
@@ -610,12 +622,14 @@ void CTable::SetColumnWidthsByWeights(const int* weights, int total)
         assigned += m_columnWidths[i];
     }
     m_columnWidths[count - 1] = total - assigned;
+    ResetColumnFit();
 }
 
 void CTable::SetColumnWidths(const int* widths)
 {
     if (widths)
         std::copy(widths, widths + m_columnWidths.size(), m_columnWidths.begin());
+    ResetColumnFit();
 }
 
 int CTable::GetColumnWidth(int column)
@@ -727,7 +741,9 @@ int CTable::GetCellsWithTag(ITableCell** out, const char16_t* tag)
 
 int CTable::SetNaturalColumnWidths(int total, int extra)
 {
-    return NaturalColumnWidths(*this, m_columnWidths, total, extra);
+    const int width = NaturalColumnWidths(*this, m_columnWidths, total, extra);
+    ResetColumnFit();
+    return width;
 }
 
 void CTable::Remove()

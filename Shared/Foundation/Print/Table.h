@@ -326,6 +326,22 @@ public:
     int LogicalFirstPageTop() const { return m_firstPageTop; }
     // The pieces of the placed table, in page order (each owned by its page).
     std::vector<CPageTable*>& Pieces() { return m_pieces; }
+
+    // Keeps every word and number of a wrapping text cell on one line where
+    // the table's width allows: a column narrower than the widest word of
+    // its cells (a figure such as "1060.50", a caption word such as
+    // "Wednesday") is widened to it, and the width comes from the columns
+    // with room to spare beyond their own widest word, the roomiest giving
+    // most, so the table's width stays and the widths set by the report
+    // stay the starting point. Where the words of all columns do not fit
+    // the width, the roomy columns give all they can spare and the rest
+    // still wraps. Then columns whose texts would still wrap are widened to
+    // their widest line while columns with empty room (beyond their own
+    // widest line) can give it, so texts break at spaces only where no
+    // width is left. Tables with drawn cells (plans) keep their widths.
+    // Measures only rows added since the last call; the layout calls it
+    // with the report's context before measuring or drawing.
+    void FitColumnsToWords(CDC* dc);
     // Called by a piece that is being destroyed; destroys the table with its last piece.
     void PieceDestroyed(CPageTable* piece);
 
@@ -340,8 +356,27 @@ private:
     int m_bottom = 0;
     int m_firstPageTop = 0;
     SideValues m_borderPens{-1, -1, -1, -1};
+    // Widths as the report set them, and the widest word of each column.
+    void ResetColumnFit();
     std::vector<int> m_columnWidths;
+    std::vector<int> m_setColumnWidths;
+    std::vector<int> m_wordWidths;
+    std::vector<int> m_lineWidths;
+    std::size_t m_fittedHeaderRows = 0;
+    std::size_t m_fittedBodyRows = 0;
+    bool m_hasDrawnCells = false;
     std::vector<CPageTable*> m_pieces;
 };
+
+// The widths that keep each column at least at its widest word within the
+// same total: columns below their word width take it from the columns
+// above theirs, in proportion to their room. When the room is short, every
+// roomy column is cut to its word width and the narrow columns share what
+// there is in proportion to their word widths.
+std::vector<int> FitWidthsToWords(const std::vector<int>& widths, const std::vector<int>& wordWidths);
+// Widens, one whole column at a time and those that need least first, the
+// columns narrower than their widest line, as far as the room of the
+// columns wider than their widest line allows; the total stays.
+std::vector<int> FitWidthsToLines(const std::vector<int>& widths, const std::vector<int>& lineWidths);
 
 } // namespace qmt_print_lib

@@ -162,7 +162,184 @@ CPage& NewPageAfter(CPage& page)
     return static_cast<CPage&>(*page.Report().InsertPage(page.GetIndex() + 1));
 }
 
+// The widest run of characters between spaces and line breaks.
+int WidestWord(IDeviceContext& dc, std::u16string_view text)
+{
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && IsWideSpace(text[start]))
+            ++start;
+        std::size_t end = start;
+        while (end < text.size() && !IsWideSpace(text[end]))
+            ++end;
+        if (end > start)
+            widest = std::max(widest, MeasureTextWidth(dc, text.substr(start, end - start)));
+        start = end;
+    }
+    return widest;
+}
+
 } // namespace
+
+// --- fitting columns to their words ----------------------------------------
+
+std::vector<int> FitWidthsToWords(const std::vector<int>& widths, const std::vector<int>& wordWidths)
+{
+    const std::size_t count = std::min(widths.size(), wordWidths.size());
+    long long deficit = 0, room = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        deficit += std::max(0, wordWidths[i] - widths[i]);
+        room += std::max(0, widths[i] - wordWidths[i]);
+    }
+    if (deficit == 0)
+        return widths;
+    std::vector<int> fitted = widths;
+    if (room >= deficit) {
+        // Every narrow column gets its word width; the roomy ones give in
+        // proportion to their room, the remainder of the rounding from the
+        // roomiest on.
+        long long given = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (wordWidths[i] > widths[i]) {
+                fitted[i] = wordWidths[i];
+            } else if (widths[i] > wordWidths[i]) {
+                const long long cut = deficit * (widths[i] - wordWidths[i]) / room;
+                fitted[i] = widths[i] - static_cast<int>(cut);
+                given += cut;
+            }
+        }
+        for (long long rest = deficit - given; rest > 0;) {
+            std::size_t roomiest = 0;
+            for (std::size_t i = 1; i < count; ++i)
+                if (fitted[i] - wordWidths[i] > fitted[roomiest] - wordWidths[roomiest])
+                    roomiest = i;
+            const long long cut = std::min<long long>(rest, fitted[roomiest] - wordWidths[roomiest]);
+            if (cut <= 0)
+                break;
+            fitted[roomiest] -= static_cast<int>(cut);
+            rest -= cut;
+        }
+        return fitted;
+    }
+    // Not room enough: the roomy columns keep their word widths and the
+    // narrow ones share what is left by their word widths.
+    long long share = 0, narrowWords = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (wordWidths[i] > widths[i]) {
+            share += widths[i];
+            narrowWords += wordWidths[i];
+        } else {
+            share += widths[i] - wordWidths[i];
+            fitted[i] = wordWidths[i];
+        }
+    }
+    long long left = share;
+    std::size_t lastNarrow = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (wordWidths[i] > widths[i]) {
+            fitted[i] = static_cast<int>(narrowWords > 0 ? share * wordWidths[i] / narrowWords : 0);
+            left -= fitted[i];
+            lastNarrow = i;
+        }
+    if (lastNarrow < count)
+        fitted[lastNarrow] += static_cast<int>(left);
+    return fitted;
+}
+
+std::vector<int> FitWidthsToLines(const std::vector<int>& widths, const std::vector<int>& lineWidths)
+{
+    const std::size_t count = std::min(widths.size(), lineWidths.size());
+    long long room = 0;
+    std::vector<std::size_t> wanting;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (lineWidths[i] > widths[i])
+            wanting.push_back(i);
+        else
+            room += widths[i] - lineWidths[i];
+    }
+    // The columns that need least first, each whole or not at all: a column
+    // widened only part of the way would still wrap.
+    std::stable_sort(wanting.begin(), wanting.end(), [&](std::size_t a, std::size_t b) {
+        return lineWidths[a] - widths[a] < lineWidths[b] - widths[b];
+    });
+    std::vector<int> targets = widths;
+    for (std::size_t i = 0; i < count; ++i)
+        if (lineWidths[i] <= widths[i])
+            targets[i] = lineWidths[i];
+    bool any = false;
+    for (std::size_t i : wanting) {
+        const long long extra = lineWidths[i] - widths[i];
+        if (extra > room)
+            break;
+        room -= extra;
+        targets[i] = lineWidths[i];
+        any = true;
+    }
+    return any ? FitWidthsToWords(widths, targets) : widths;
+}
+
+void CTable::FitColumnsToWords(CDC* dc)
+{
+    const std::size_t headerRows = m_header->Rows().size();
+    const std::size_t bodyRows = m_body->Rows().size();
+    if (headerRows == m_fittedHeaderRows && bodyRows == m_fittedBodyRows)
+        return;
+    if (dc == nullptr || m_columnWidths.empty())
+        return;
+    if (headerRows < m_fittedHeaderRows || bodyRows < m_fittedBodyRows) {
+        // Rows went: measure all again from the widths as they were set.
+        m_columnWidths = m_setColumnWidths;
+        ResetColumnFit();
+    }
+    const int columns = static_cast<int>(m_columnWidths.size());
+    bool wider = false;
+    const auto measure = [&](CTablePart& part, std::size_t from) {
+        for (std::size_t r = from; r < part.Rows().size(); ++r) {
+            int column = 0;
+            for (const auto& cell : part.Rows()[r]->Cells()) {
+                const int span = std::clamp(cell->GetColumnSpan(), 0, columns);
+                if (cell->GetCallback()) {
+                    m_hasDrawnCells = true;
+                } else if (span == 1 && column < columns && !cell->OwnText().empty()) {
+                    const EffectiveStyle style = cell->Style().Resolve();
+                    if (const LOGFONT* font = FontOf(*cell, style)) {
+                        const LOGFONT previous = dc->SelectFont(*font);
+                        const int margins = style.innerMargins[0] + style.innerMargins[2];
+                        const auto slot = static_cast<std::size_t>(column);
+                        if (style.wordWrap) {
+                            const int word = WidestWord(dc->Attribute(), cell->OwnText()) + margins;
+                            if (word > m_wordWidths[slot]) {
+                                m_wordWidths[slot] = word;
+                                wider = true;
+                            }
+                        }
+                        std::vector<std::u16string> lines;
+                        WrapTextLines(lines, cell->OwnText(), dc->Attribute(), 0, false);
+                        for (const std::u16string& line : lines) {
+                            const int width = MeasureTextWidth(dc->Attribute(), line) + margins;
+                            if (width > m_lineWidths[slot]) {
+                                m_lineWidths[slot] = width;
+                                wider = true;
+                            }
+                        }
+                        dc->SelectFont(previous);
+                    }
+                }
+                column += span;
+            }
+        }
+    };
+    measure(*m_header, m_fittedHeaderRows);
+    measure(*m_body, m_fittedBodyRows);
+    m_fittedHeaderRows = headerRows;
+    m_fittedBodyRows = bodyRows;
+    if (m_hasDrawnCells)
+        m_columnWidths = m_setColumnWidths;
+    else if (wider)
+        m_columnWidths = FitWidthsToLines(FitWidthsToWords(m_setColumnWidths, m_wordWidths), m_lineWidths);
+}
+
 
 // --- measures --------------------------------------------------------------
 
@@ -188,6 +365,7 @@ int CellWidth(CTableCell& cell)
 
 int CellHeight(CTableCell& cell, CDC* dc, bool continued, bool repeated)
 {
+    cell.Row().Part().Table().FitColumnsToWords(dc);
     const EffectiveStyle style = cell.Style().Resolve();
     return ContentHeight(cell, dc, style, continued, repeated) + style.innerMargins[1] +
            style.innerMargins[3];
@@ -275,6 +453,7 @@ bool PlaceTable(CTable& table, CPage& page)
         return false;
 
     CDC* dc = page.Report().Context();
+    table.FitColumnsToWords(dc);
     const int headerHeight = PartHeight(table.Header(), dc);
     const int top = table.LogicalTop();
     const int bottom = table.LogicalBottom();
@@ -349,6 +528,7 @@ void CPageTable::Draw(CDC& dc)
 {
     CTable& table = m_table;
     CReport& report = table.Report();
+    table.FitColumnsToWords(&dc);
     const int left = table.LogicalX();
     const int right = left + table.GetWidth();
     int y = m_top;

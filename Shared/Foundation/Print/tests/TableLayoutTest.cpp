@@ -420,3 +420,97 @@ TEST_F(TableLayoutTest, RemovingPagesDestroysTheTableWithItsLastPiece)
     page->Remove(); // the last piece goes, and the table with it
     EXPECT_EQ(report.GetPageCount(), 0);
 }
+
+TEST(FitWidthsToWords, NarrowColumnsTakeTheirWordsFromTheRoomyOnes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> widths, words, expected;
+    };
+    const Case cases[] = {
+        {"every word fits: the widths stay", {100, 200, 300}, {90, 50, 300}, {100, 200, 300}},
+        {"one narrow column, one roomy", {60, 300}, {90, 100}, {90, 270}},
+        {"the roomiest gives most", {50, 150, 300}, {80, 100, 100}, {80, 144, 276}},
+        {"rounding stays within the total", {10, 101, 101}, {13, 0, 0}, {13, 99, 100}},
+        {"no room: roomy columns keep their words, narrow ones share", {50, 100, 50}, {100, 80, 100}, {60, 80, 60}},
+        {"no columns", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> fitted = FitWidthsToWords(c.widths, c.words);
+        EXPECT_EQ(fitted, c.expected) << c.what;
+        long long before = 0, after = 0;
+        for (int w : c.widths)
+            before += w;
+        for (int w : fitted)
+            after += w;
+        EXPECT_EQ(after, before) << c.what << ": the table keeps its width";
+    }
+}
+
+// A wrapping figure never breaks inside: its column is widened to it from a
+// column with room beyond its widest word; a caption breaks at its space
+// when no more width is left, and stays whole when a column has room beyond
+// its widest line.
+TEST_F(TableLayoutTest, WrappingCellsKeepTheirWordsWholeAndBreakOnlyWhereNoWidthIsLeft)
+{
+    struct Case
+    {
+        const char* what;
+        const char16_t* middle; // the middle column's body text
+        std::vector<int> widths;
+        std::vector<std::u16string> texts;
+    };
+    const Case cases[] = {
+        {"little room: the caption breaks at its space", u"abcdefghijklmnopqrstuvwxyz", {70, 280, 70},
+         {u"Actual", u"hours", u"Name", u"Sum", u"1060.50", u"abcdefghijklmnopqrstuvwxyz", u"-936.00"}},
+        {"room beyond the widest line: nothing breaks", u"a b c", {120, 230, 70},
+         {u"Actual hours", u"Name", u"Sum", u"1060.50", u"a b c", u"-936.00"}},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = report.CreateTable(0, 0, 2000, 0);
+        table->SetColumnCount(3);
+        const int widths[] = {60, 300, 60};
+        table->SetColumnWidths(widths);
+        table->GetStyle()->SetFont(m_font);
+        table->GetStyle()->SetWordWrap(true);
+        ITableRow* header = table->GetHeader()->AddRow(-1);
+        header->AddCell(u"Actual hours", -1);
+        header->AddCell(u"Name", -1);
+        header->AddCell(u"Sum", -1);
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(u"1060.50", -1);
+        row->AddCell(c.middle, -1);
+        row->AddCell(u"-936.00", -1);
+        page->AddTable(table);
+        std::vector<int> fitted(3);
+        table->GetColumnWidths(fitted.data());
+        EXPECT_EQ(fitted, c.widths) << c.what;
+        std::vector<std::u16string> texts;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::DrawText)
+                texts.push_back(call.text);
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
+}
+
+// Plans draw their cells themselves at the widths they chose: such a table
+// keeps its widths whatever its text cells hold.
+TEST_F(TableLayoutTest, TablesWithDrawnCellsKeepTheirWidths)
+{
+    IPage* page = report.AddPage();
+    ITable* table = report.CreateTable(0, 0, 2000, 0);
+    table->SetColumnCount(2);
+    const int widths[] = {40, 400};
+    table->SetColumnWidths(widths);
+    table->GetStyle()->SetFont(m_font);
+    table->GetStyle()->SetWordWrap(true);
+    ITableRow* row = table->GetBody()->AddRow(-1);
+    row->AddCell(u"Longname", -1);
+    row->AddCell(u"", -1)->SetCallbackContent([](IDeviceContext*, int, int, void*) { return true; }, nullptr, 100, 40);
+    page->AddTable(table);
+    std::vector<int> kept(2);
+    table->GetColumnWidths(kept.data());
+    EXPECT_EQ(kept, (std::vector<int>{40, 400}));
+}

@@ -1,0 +1,207 @@
+// Reports over the whole calendar, 1601-01-01 ... 9999-12-31, on the generated
+// schedule (500 employees, three years from 2024): each must end within
+// seconds and a small memory, either cut to its bound (said on the page) or
+// refused with its code before anything is computed.
+//
+// BM_ScheduleMiscPrintWholeCalendar: the free-range schedule report laid out
+// for print (utilisation, notes and legend on); the range is cut to
+// "ReportScheduleMaximumDays". Beside it BM_ScheduleMiscPrintCutRange: the
+// same report over the cut range given directly, the work the bound leaves.
+// BM_GeneralDaysXlsxWholeCalendar: the general statistics in days as xlsx;
+// answers code 2 (the rows cannot fit a sheet) before computing. Beside it
+// BM_GeneralDaysXlsxMonth: the same export of one month in days, written.
+// BM_GeneralYearsPrintWholeCalendar: the general statistics in years
+// printed; the range is cut to "ReportsEmployeeStatisticsMaximumDays".
+// Beside it BM_GeneralYearsPrintCutRange: the cut range given directly.
+//
+// Goal: each whole-calendar run at most 2 s and at most 200 MB. peak_rss_MB
+// is the process's peak resident size after the run, the loaded schedule
+// included; schedule_MB the resident size with the schedule loaded, before
+// any run: run each benchmark in a process of its own (--benchmark_filter)
+// and the difference is the run's own memory.
+
+#include "PlanReportsBenchKit.h"
+
+#include <PrintEmployeeStatisticsTableBase.h>
+#include <ReportEntry.h>
+#include <ReportExportBase.h>
+#include <SchedulePeriodReports.h>
+#include <StatisticsGeneral.h>
+#include <qmt_data_groups.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace qmt_reports;
+using vm::bench::EnsureGuiApplication;
+using vm::bench::PeakResidentMegabytes;
+
+const DayNumber kFirstDay = DateToDayNumber(1, 1, 1601);
+const DayNumber kLastDay = DateToDayNumber(12, 31, 9999);
+
+qmt_data::CData& Schedule()
+{
+    return vm::bench::LoggedInSchedule();
+}
+
+// The resident size now (VmRSS), in megabytes.
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void MeasureSchedulePrint(benchmark::State& state, DayNumber first, DayNumber last)
+{
+    EnsureGuiApplication();
+    const double scheduleMegabytes = (Schedule(), ResidentMegabytes());
+    vm::bench::PrintSurface surface;
+    CSettings settings;
+    vm::bench::SelectRootGroups(settings);
+    settings.SetDate("ReportScheduleMiscStartDate", int(first));
+    settings.SetDate("ReportScheduleMiscEndDate", int(last));
+    settings.SetBool("ReportScheduleMiscUtilization", true);
+    settings.SetBool("ReportScheduleMiscListNotes", true);
+    settings.SetBool("ReportScheduleMiscLegend", true);
+    const ReportHost host = vm::bench::LoggedInHost(settings);
+    int pages = 0;
+    std::int32_t days = 0;
+    bool cut = false;
+    for (auto _ : state) {
+        Schedule().InvalidateCaches();
+        qmt_print_lib::CReport document;
+        CReportScheduleMiscPrint print(host, nullptr, nullptr, PrintSession{});
+        if (print.Print(&document, &surface.dc, nullptr) != 0)
+            state.SkipWithError("the print run failed");
+        pages = document.GetPageCount();
+        days = print.GetDayCount();
+        cut = print.IsRangeCapped();
+    }
+    state.counters["pages"] = pages;
+    state.counters["days"] = days;
+    state.counters["cut"] = cut ? 1 : 0;
+    state.counters["schedule_MB"] = scheduleMegabytes;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+void BM_ScheduleMiscPrintWholeCalendar(benchmark::State& state)
+{
+    MeasureSchedulePrint(state, kFirstDay, kLastDay);
+}
+BENCHMARK(BM_ScheduleMiscPrintWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScheduleMiscPrintCutRange(benchmark::State& state)
+{
+    MeasureSchedulePrint(state, kFirstDay, kFirstDay + kDefaultScheduleMaximumDays - 1);
+}
+BENCHMARK(BM_ScheduleMiscPrintCutRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ConfigureGeneral(CSettings& settings, DayNumber first, DayNumber last, int subdivision)
+{
+    vm::bench::SelectRootGroups(settings);
+    settings.SetDate("ReportStatisticsGeneralStartDate", int(first));
+    settings.SetDate("ReportStatisticsGeneralEndDate", int(last));
+    settings.SetInt("ReportStatisticsGeneralSubdivision", subdivision);
+    settings.SetBool("ReportStatisticsGeneralAmountTotal", true);
+    settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", true);
+    settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportXlsx);
+}
+
+// The general statistics export as its entry builds it, over a host.
+class CGeneralExport final : public CReportStatisticsGeneralBase, public CReportExportBase
+{
+public:
+    explicit CGeneralExport(const ReportHost& host)
+        : CReportStatisticsGeneralBase(qmt_app_api::ReportOutputExport, host),
+          CReportExportBase(host.settings, nullptr, nullptr)
+    {
+    }
+    int Run() override
+    {
+        return RunExport([this] { WriteExportRows(*this); });
+    }
+};
+
+void MeasureGeneralXlsx(benchmark::State& state, DayNumber first, DayNumber last)
+{
+    const double scheduleMegabytes = (Schedule(), ResidentMegabytes());
+    CSettings settings;
+    ConfigureGeneral(settings, first, last, StatisticsDays);
+    const vm::bench::OutputFolder folder("bounds-bench");
+    settings.SetString("ReportsExportPath", folder.PathOf("general.xlsx").c_str());
+    const ReportHost host = vm::bench::LoggedInHost(settings);
+    int code = -1;
+    for (auto _ : state) {
+        Schedule().InvalidateCaches();
+        // What the export entry does: the data class computes in its
+        // constructor, the writer runs after it; a refusal is a code.
+        try {
+            CGeneralExport output(host);
+            code = output.Run();
+        } catch (const CReportsException& e) {
+            code = e.GetCode();
+        }
+    }
+    state.counters["code"] = code;
+    state.counters["schedule_MB"] = scheduleMegabytes;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+void BM_GeneralDaysXlsxWholeCalendar(benchmark::State& state)
+{
+    MeasureGeneralXlsx(state, kFirstDay, kLastDay);
+}
+BENCHMARK(BM_GeneralDaysXlsxWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GeneralDaysXlsxMonth(benchmark::State& state)
+{
+    MeasureGeneralXlsx(state, DateToDayNumber(3, 1, 2025), DateToDayNumber(3, 31, 2025));
+}
+BENCHMARK(BM_GeneralDaysXlsxMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber last)
+{
+    EnsureGuiApplication();
+    const double scheduleMegabytes = (Schedule(), ResidentMegabytes());
+    vm::bench::PrintSurface surface;
+    CSettings settings;
+    ConfigureGeneral(settings, first, last, StatisticsYears);
+    const ReportHost host = vm::bench::LoggedInHost(settings);
+    int pages = 0;
+    std::size_t periods = 0;
+    for (auto _ : state) {
+        Schedule().InvalidateCaches();
+        qmt_print_lib::CReport document;
+        CReportStatisticsGeneralBase data(qmt_app_api::ReportOutputPrint, host);
+        CReportPrintEmployeeStatisticsTableBase print(&settings, nullptr, nullptr, PrintSession{}, data);
+        if (print.Print(&document, &surface.dc, nullptr) != 0)
+            state.SkipWithError("the print run failed");
+        pages = document.GetPageCount();
+        periods = data.GetPeriods().size();
+    }
+    state.counters["pages"] = pages;
+    state.counters["periods"] = double(periods);
+    state.counters["schedule_MB"] = scheduleMegabytes;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+void BM_GeneralYearsPrintWholeCalendar(benchmark::State& state)
+{
+    MeasureGeneralPrint(state, kFirstDay, kLastDay);
+}
+BENCHMARK(BM_GeneralYearsPrintWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GeneralYearsPrintCutRange(benchmark::State& state)
+{
+    MeasureGeneralPrint(state, kFirstDay, kFirstDay + kDefaultMaximumReportDays - 1);
+}
+BENCHMARK(BM_GeneralYearsPrintCutRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
