@@ -71,7 +71,7 @@ TEST_F(ResizeDialog, RestoringClampsAndCentres)
     {
         const char16_t* text;
         bool vertical;
-        QSize size; // empty: unchanged (the template's size at the old place)
+        QSize size; // QSize(): unchanged (the template's size at the old place); -1, -2: the template's width, height
     } cases[] = {
         {u"500 400", true, QSize(500, 400)},  {u"-5 -7", true, QSize(-1, -2)},
         {u"500 400", false, QSize(500, -2)}, // the height stays at the template's
@@ -91,7 +91,7 @@ TEST_F(ResizeDialog, RestoringClampsAndCentres)
         CFakeSettings settings;
         settings.SetString("TestDlgLastSize", c.text);
         dialog.RestoreSize(&settings, "TestDlgLastSize");
-        if (c.size.isEmpty()) {
+        if (c.size == QSize()) {
             EXPECT_EQ(dialog.size(), templateSize) << "case " << (&c - cases);
             EXPECT_EQ(dialog.pos(), QPoint(3, 4));
             continue;
