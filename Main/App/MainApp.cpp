@@ -23,6 +23,7 @@
 #include <SingleInstanceGuard.h>
 #include <UndoList.h>
 #include <Unicode.h>
+#include <HostDisplaySources.h>
 #include <UserFormats.h>
 #include <VersionInfo.h>
 #include <algorithm>
@@ -469,26 +470,8 @@ qmt_rest::CRestAPI* CMainApp::CreateRestClient()
 
 void CMainApp::InstallDisplaySources()
 {
-    qmt_toolkit::DisplaySources sources;
-    sources.settings = m_settings.get();
-    sources.userProfile = [this]() -> std::optional<qmt_toolkit::UserProfileFormats> {
-        qmt_rest_api::IApiUser* user = m_restApi ? m_restApi->GetUser() : nullptr;
-        if (user == nullptr)
-            return std::nullopt;
-        qmt_toolkit::UserProfileFormats formats;
-        const auto take = [](const char16_t* text, std::u16string& field) {
-            if (text != nullptr && *text != 0)
-                field = text;
-        };
-        take(user->GetDateFormat(), formats.dateFormat);
-        take(user->GetTimeFormat(), formats.timeFormat);
-        take(user->GetWeekNumberingSystem(), formats.weekNumberingSystem);
-        formats.firstDayOfWeek = user->GetFirstDayOfWeek();
-        if (const char16_t separator = user->GetDecimalSeparator(); separator != 0)
-            formats.decimalSeparator = separator;
-        return formats;
-    };
-    qmt_toolkit::SetDisplaySources(std::move(sources));
+    qmt_toolkit::SetDisplaySources(qmt_toolkit::HostDisplaySources(
+        m_settings.get(), [this] { return m_restApi != nullptr ? m_restApi->GetUser() : nullptr; }));
 }
 
 bool CMainApp::FindUserValue(const char* key, std::u16string& value)

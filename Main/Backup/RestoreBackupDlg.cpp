@@ -3,6 +3,7 @@
 #include "RestoreBackupRules.h"
 #include "RestoreDriver.h"
 
+#include <QtDateFormat.h>
 #include <DayNumber.h>
 #include <MessageBox.h>
 #include <PlatformServices.h>
@@ -83,7 +84,7 @@ bool CRestoreBackupDlg::OnInitDialog()
     m_dateFormat = qmt_toolkit::GetUserDateFormat();
     m_timeFormat = qmt_toolkit::GetUserTimeFormat();
     if (auto* edit = Control<QDateEdit>(kMinimumDateEdit))
-        edit->setDisplayFormat(ToQString(DateEditFormat(m_dateFormat)));
+        edit->setDisplayFormat(ToQString(qmt_controls::QtDateFormat(m_dateFormat)));
     setAcceptDrops(true);
     m_skipData = SettingBool(m_settings, kSkipDataKey, false);
     m_minimumDate =

@@ -44,47 +44,6 @@ std::u16string FolderOfPath(std::u16string_view path)
     return last == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, last + 1));
 }
 
-std::u16string DateEditFormat(std::u16string_view letters)
-{
-    if (letters.empty())
-        return u"yyyy-MM-dd";
-    std::u16string out;
-    for (const char16_t letter : letters) {
-        switch (letter) {
-        case u'Y':
-            out += u"yyyy";
-            break;
-        case u'y':
-            out += u"yy";
-            break;
-        case u'm':
-            out += u"MM";
-            break;
-        case u'n':
-            out += u"M";
-            break;
-        case u'd':
-            out += u"dd";
-            break;
-        case u'j':
-            out += u"d";
-            break;
-        case u'\'':
-            out += u"''";
-            break;
-        default:
-            if ((letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z')) {
-                out += u'\'';
-                out += letter;
-                out += u'\'';
-            } else {
-                out += letter;
-            }
-        }
-    }
-    return out;
-}
-
 DayNumber FirstDayOfThisYear()
 {
     std::uint32_t month = 0, day = 0, year = 0;

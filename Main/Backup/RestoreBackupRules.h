@@ -35,11 +35,6 @@ int EndCodeForRequestResult(int requestResult);
 // The path up to and including its last slash (or backslash); empty when it
 // has none.
 std::u16string FolderOfPath(std::u16string_view path);
-// The display format of a Qt date edit for the user's letter date format
-// ("d.m.Y" gives "dd.MM.yyyy"): Y, y, m, n, d and j become their Qt
-// patterns, other letters are quoted, everything else stays. An empty format
-// gives "yyyy-MM-dd".
-std::u16string DateEditFormat(std::u16string_view letters);
 // 1 January of the current year.
 DayNumber FirstDayOfThisYear();
 

@@ -8,6 +8,7 @@
 #include <MessageBox.h>
 #include <PlanSettings.h>
 #include <QApplication>
+#include <ProposedFolder.h>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -329,8 +330,9 @@ std::u16string CReportsDlg::AskSavePath(const std::u16string& fileName, const st
     for (const std::u16string& type : types)
         filters << NameFilter(type);
     const QString name = QString::fromStdU16String(fileName);
-    const QString folder = QString::fromStdU16String(ReadString(m_settings, folderKey, u""));
-    const QString proposed = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    const QString folder =
+        qmt_platform::ProposedFolder(QString::fromStdU16String(ReadString(m_settings, folderKey, u"")));
+    const QString proposed = QDir(folder).filePath(name);
     const QString title = qmt_platform::LoadResString(TextSaveTitle);
     std::u16string path;
     if (m_prompts.askSavePath) {

@@ -93,6 +93,7 @@ constexpr int CommandHolidaysStringId = 2061;
 constexpr int CommandWorkplacesStringId = 2062;
 constexpr int CommandSurchargeTypesStringId = 2063;
 constexpr int CommandShiftTypesStringId = 2064;
+constexpr int CommandStaffStringId = 2068;
 constexpr int CommandShiftCyclesStringId = 2065;
 constexpr int MenuAccountStringId = 2070;
 constexpr int CommandCreateScheduleStringId = 2071;
@@ -225,6 +226,7 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
     // Keys reach the commands through the shortcut set, not through Qt's
     // own shortcuts; the menu shows them in the item's text.
     QAction* action = menu->addAction(LoadResString(stringId));
+    menu->setToolTipsVisible(true); // a greyed command's tip says why
     action->setObjectName(QStringLiteral("id%1").arg(command));
     connect(action, &QAction::triggered, this, [this, command] {
         RunCommand(command);
@@ -285,6 +287,8 @@ void CMainFrame::BuildMenus()
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
     AddSaveCallback(qmt_staff::MarkStaffSettingsToSave);
+    AddCommand(organisation, CommandStaff, CommandStaffStringId);
+    organisation->addSeparator();
     AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
     AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
     AddCommand(organisation, CommandShiftRequirements, CommandShiftRequirementsStringId);
@@ -426,9 +430,15 @@ void CMainFrame::UpdateCommandStates()
                                    current);
             continue;
         }
-        action->setEnabled(IsHandled(command) && IsCommandEnabled(command, state) &&
-                           (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false) ||
-                            m_services.filters != nullptr));
+        const bool enabled = IsHandled(command) && IsCommandEnabled(command, state) &&
+                             (command != CommandFilter || Flag(m_settings, "ViewFilterActive", false) ||
+                              m_services.filters != nullptr);
+        action->setEnabled(enabled);
+        // A greyed command says why, in its tool tip and the status bar.
+        const int reason = enabled ? 0 : DisabledReasonStringId(command, state);
+        const QString why = reason != 0 ? LoadResString(reason) : QString();
+        action->setStatusTip(why);
+        action->setToolTip(why); // empty: Qt's own, the command's name
     }
     for (auto& [command, button] : m_viewButtons) {
         const bool upper = command < kFirstLowerViewCommand;

@@ -204,6 +204,42 @@ bool IsScheduleCommandEnabled(int command, const CommandState& s)
     }
 }
 
+int DisabledReasonStringId(int command, const CommandState& s)
+{
+    constexpr int LogInFirstStringId = 2093;
+    constexpr int OpenScheduleFirstStringId = 2094;
+    constexpr int OwnerOnlyStringId = 2095;
+    constexpr int RightsForbidStringId = 2096;
+    constexpr int NothingToUndoStringId = 2097;
+    constexpr int NothingToRedoStringId = 2098;
+    constexpr int ReportsSwitchedOffStringId = 2099;
+    constexpr int OwnerAloneStringId = 2081;
+    if (IsCommandEnabled(command, s))
+        return 0;
+    // The first missing condition in the order a user meets them.
+    if (command == CommandUndo)
+        return NothingToUndoStringId;
+    if (command == CommandRedo)
+        return NothingToRedoStringId;
+    if (!s.loggedIn)
+        return LogInFirstStringId;
+    if (!s.scheduleOpen || !s.loaded)
+        return OpenScheduleFirstStringId;
+    if (command == CommandReports && s.reportsDisabled)
+        return ReportsSwitchedOffStringId;
+    // With every right granted but the ownership as it is: still greyed
+    // means that only the owner (or an administrator) may.
+    CommandState rights = s;
+    rights.hasCurrentUser = rights.mayCreateEmployees = rights.mayOpenStaff = true;
+    rights.mayRunLeaveStatements = rights.mayCreateReports = true;
+    rights.readOnlyRights = false;
+    if (!IsCommandEnabled(command, rights)) {
+        rights.ownerOrAdmin = true;
+        return IsCommandEnabled(command, rights) ? OwnerOnlyStringId : OwnerAloneStringId;
+    }
+    return RightsForbidStringId;
+}
+
 int CompareViewNames(std::u16string_view a, std::u16string_view b)
 {
     if (a.empty() || b.empty())

@@ -157,6 +157,11 @@ struct CommandState
 // Whether a command of the main frame is enabled; a command id the table
 // does not know is disabled.
 bool IsCommandEnabled(int command, const CommandState& state);
+// Why a command is greyed, as a string id for its tool tip and status tip:
+// log in first, open a schedule first, only the owner (or an administrator)
+// may, only the owner may, the user's rights do not allow it, nothing to undo or redo, reports
+// are switched off; 0 while the command is enabled.
+int DisabledReasonStringId(int command, const CommandState& state);
 
 // ---- Pane views
 // The order of a pane's views by name: a bracketed prefix ("[2]Roster") is

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace qmt_platform;
 
@@ -60,6 +61,19 @@ struct Library
                 continue;
             }
             templates[id] = ReadTemplate(file);
+        }
+        // Menus name their texts by string id.
+        QDirIterator menus(ToQString(resources.GetRoot()) + "/menus");
+        while (menus.hasNext()) {
+            const QString file = menus.next();
+            QFile menu(file);
+            menu.open(QIODevice::ReadOnly);
+            static const QRegularExpression text(QStringLiteral("\"text\"\\s*:\\s*(\\d+)"));
+            for (auto it = text.globalMatch(QString::fromUtf8(menu.readAll())); it.hasNext();) {
+                const int id = it.next().captured(1).toInt();
+                if (!resources.HasString(id))
+                    problems << QStringLiteral("%1: string %2 missing").arg(file).arg(id);
+            }
         }
     }
 
@@ -119,6 +133,12 @@ QStringList AcceptedKinds(const QString& use, const QString& kind)
         // The templates name the check-list box by its registered class.
         if (kind == "CCheckListBoxCtrl")
             return {"CCheckListBoxCtrl", "CheckListBoxCtrl"};
+        // Templates place the application's date and time edits, which show
+        // the user's formats.
+        if (kind == "CDateEdit")
+            return {"CDateEdit", "CVM6DateEdit"};
+        if (kind == "CTimeEdit")
+            return {"CTimeEdit", "CVM6TimeEdit"};
         return {kind};
     }
     return {};
@@ -132,8 +152,41 @@ QString StripComments(const QString& text)
     return out.replace(comments, QString());
 }
 
-// The problems of one source file.
-QStringList Lint(const QString& fileName, const QString& source, Library& library)
+// Integer constants and constant arrays of a source text, by name.
+using Constants = std::map<QString, std::vector<int>>;
+Constants ReadConstants(const QString& code)
+{
+    Constants constants;
+    static const QRegularExpression single(QStringLiteral(
+        "\\b(?:constexpr|const)\\s+(?:int|std::int32_t|unsigned|UINT)\\s+(\\w+)\\s*=\\s*(\\d+)\\s*;"));
+    for (auto it = single.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        constants[m.captured(1)] = {m.captured(2).toInt()};
+    }
+    static const QRegularExpression array(QStringLiteral(
+        "\\b(?:constexpr|const)\\s+(?:int|std::int32_t|unsigned|UINT)\\s+(\\w+)\\s*\\[\\s*\\d*\\s*\\]\\s*=\\s*\\{([\\d,\\s]+)\\}"));
+    for (auto it = array.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        std::vector<int> values;
+        for (const QString& value : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            values.push_back(value.trimmed().toInt());
+        constants[m.captured(1)] = values;
+    }
+    // A template parameter of the same name hides a constant.
+    static const QRegularExpression parameters(QStringLiteral("\\btemplate\\s*<([^>]*)>"));
+    static const QRegularExpression parameter(QStringLiteral("\\bint\\s+(\\w+)"));
+    for (auto it = parameters.globalMatch(code); it.hasNext();) {
+        const QString list = it.next().captured(1);
+        for (auto p = parameter.globalMatch(list); p.hasNext();)
+            constants.erase(p.next().captured(1));
+    }
+    return constants;
+}
+
+// The problems of one source file; `companionCode` is the text of its header
+// (or source), whose constants it may use.
+QStringList Lint(const QString& fileName, const QString& source, Library& library,
+                 const QString& companionCode = {})
 {
     QStringList problems;
     const QString code = StripComments(source);
@@ -149,6 +202,32 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
         const int id = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
         if (!library.resources.HasString(id))
             problems << QStringLiteral("%1: string %2 missing").arg(where(m.capturedStart())).arg(id);
+    }
+
+    // Ids given to a string look-up by name: a constant, a constant plus a
+    // number, or an element of a constant array (every element counts).
+    const Constants constants = ReadConstants(code + QLatin1Char('\n') + companionCode);
+    static const QRegularExpression named(QStringLiteral(
+        "\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox|ResString|ResStringOrEmpty|LoadPlanString"
+        "|LoadResourceString|AddResourceCell|FormatNoDataDiv)\\(\\s*([A-Za-z_]\\w*)(\\s*\\[)?(?:\\s*\\+\\s*(\\w+)\\b)?"));
+    for (auto it = named.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const auto found = constants.find(m.captured(1));
+        if (found == constants.end())
+            continue; // a variable: its value is not known here
+        const bool indexed = !m.captured(2).isEmpty();
+        const std::vector<int>& values = found->second;
+        if (values.size() > 1 && !indexed)
+            continue;
+        // A constant plus a variable is a base whose own id need not be used.
+        bool literalOffset = true;
+        const int offset = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(&literalOffset);
+        if (!literalOffset)
+            continue;
+        for (int value : values) {
+            if (!library.resources.HasString(value + offset))
+                problems << QStringLiteral("%1: string %2 missing").arg(where(m.capturedStart())).arg(value + offset);
+        }
     }
 
     static const QRegularExpression icons(
@@ -242,7 +321,12 @@ TEST(ResourceLint, EveryIdTheCodeUsesExists)
             if (path.contains("/tests/"))
                 continue;
             ++files;
-            problems << Lint(QDir(SOURCE_ROOT).relativeFilePath(path), ReadText(path), library);
+            // A source may use the constants of its header and the other way.
+            QString companion = path;
+            companion = path.endsWith(".cpp") ? companion.replace(QRegularExpression("\\.cpp$"), ".h")
+                                              : companion.replace(QRegularExpression("\\.h$"), ".cpp");
+            problems << Lint(QDir(SOURCE_ROOT).relativeFilePath(path), ReadText(path), library,
+                             QFile::exists(companion) ? StripComments(ReadText(companion)) : QString());
         }
     }
     EXPECT_GT(files, 0);
@@ -262,6 +346,9 @@ TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)
         "LintFixture.cpp:23: control 1006 of dialog 900 is a QComboBox, Control needs QLineEdit",
         "LintFixture.cpp:25: dialog template 902 missing",
         "LintFixture.cpp:28: string 6666 missing",
+        "LintFixture.cpp:35: string 7777 missing",
+        "LintFixture.cpp:37: string 7778 missing",
+        "LintFixture.cpp:39: string 109 missing",
     };
     QStringList sorted = problems;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {

@@ -1,10 +1,14 @@
 #include "PluginApp.h"
 
+#include "PluginDisplay.h"
+
 #include <Clock.h>
 #include <DynamicLibrary.h>
+#include <HostDisplaySources.h>
 #include <qmt_app_api_clock.h>
 #include <VersionInfo.h>
 #include <cstdio>
+#include <qmt_rest_api.h>
 #include <qmt_settings.h>
 
 namespace qmt_app_api {
@@ -73,12 +77,30 @@ qmt_settings::ISettings* CPluginApp::GetSettings() const
 
 int CPluginApp::OnStart()
 {
+    InstallHostDisplaySources(m_api.get(), GetSettings());
     if (qmt_settings::ISettings* settings = GetSettings()) {
         const char16_t* name = settings->GetSetting("AppName", true)->GetString(u"");
         if (name != nullptr && *name != 0)
             m_name = name;
     }
     return 1;
+}
+
+void InstallHostDisplaySources(CVM6AppAPI* api, qmt_settings::ISettings* settings)
+{
+    // The plug-in's own copy of the display helpers reads the same sources
+    // as the host's: the host's configuration and the profile of the user
+    // the host's REST client has logged in.
+    qmt_toolkit::SetDisplaySources(
+        qmt_toolkit::HostDisplaySources(settings, [api]() -> qmt_rest_api::IApiUser* {
+            qmt_rest_api::IRestAPI* rest = api != nullptr && api->GetRestAPI ? api->GetRestAPI() : nullptr;
+            return rest != nullptr ? rest->GetUser() : nullptr;
+        }));
+}
+
+void RemoveHostDisplaySources()
+{
+    qmt_toolkit::SetDisplaySources({});
 }
 
 int CPluginApp::OnMainWindowInit(WindowHandle frame, WindowHandle, WindowHandle)

@@ -3,6 +3,7 @@
 // plug-in's application object and lets no exception out.
 
 #include "PluginApp.h"
+#include "PluginDisplay.h"
 
 using qmt_app_api::GetPluginApp;
 using qmt_app_api::GuardedExport;
@@ -52,7 +53,11 @@ VM_EXPORT int VM6Plugin_OnSaveSettings(qmt_settings::ISettings* settings)
 VM_EXPORT int VM6Plugin_OnExit()
 {
     // The plug-in's objects go when the library is unloaded at process end.
-    return 1;
+    qmt_app_api::CPluginApp& app = GetPluginApp();
+    return GuardedExport(app, "VM6Plugin_OnExit", 0, [] {
+        qmt_app_api::RemoveHostDisplaySources();
+        return 1;
+    });
 }
 
 // Each entry point has exactly the type under which the host resolves it.

@@ -28,7 +28,7 @@ using namespace qmt_plan::settings_detail;
 
 namespace {
 
-constexpr int kFirstColumnTitleId = 25200; // planned, target, difference
+constexpr int kColumnTitleIds[] = {25200, 25201, 25202}; // planned, target, difference
 constexpr int kCaptionHoverId = 25220;
 constexpr unsigned kRowChosenMessage = 6126;
 constexpr unsigned kGroupDialogMessage = 6226;
@@ -448,7 +448,7 @@ void CScheduleStatisticsWnd::ShowHoverText(const QPoint& point)
                                ? FirstVisibleColumn() + std::max(0, CeilDiv(point.x(), m_valueColumnWidth) - 1)
                                : 3;
         if (column < 3)
-            text = qmt_plan::LoadPlanString(kFirstColumnTitleId + column);
+            text = qmt_plan::LoadPlanString(kColumnTitleIds[column]);
     } else if (point.y() >= m_rowsRect.top()) {
         int lineInRow = 0, lineCount = 0;
         const int line = LineAt(point.y());
@@ -555,7 +555,7 @@ void CScheduleStatisticsWnd::paintEvent(QPaintEvent* event)
                     cell.left += indent;
                 else if (m_headerAlignment == qmt_plan::AlignRight)
                     cell.right -= indent;
-                qmt_plan::DrawAlignedText(dc, qmt_plan::LoadPlanString(kFirstColumnTitleId + i), cell, header,
+                qmt_plan::DrawAlignedText(dc, qmt_plan::LoadPlanString(kColumnTitleIds[i]), cell, header,
                                           m_headerAlignment);
             }
             dc.SelectFont(previous);

@@ -8,6 +8,7 @@
 #include <ApiRecords.h>
 #include <BackupWriter.h>
 #include <Clock.h>
+#include <QtDateFormat.h>
 #include <DayNumber.h>
 #include <Dialog.h>
 #include <PlatformServices.h>
@@ -284,7 +285,7 @@ TEST(RestoreBackupRules, MessagesAndEndCodes)
                                                                  {u"", u"yyyy-MM-dd"},
                                                                  {u"d. F Y", u"dd. 'F' yyyy"}};
     for (const auto& [letters, qt] : formats)
-        EXPECT_EQ(DateEditFormat(letters), qt);
+        EXPECT_EQ(qmt_controls::QtDateFormat(letters), qt);
 }
 
 } // namespace

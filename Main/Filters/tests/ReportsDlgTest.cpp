@@ -24,6 +24,7 @@
 #include <Settings.h>
 #include <UserFormats.h>
 #include <WindowMessage.h>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -265,7 +266,9 @@ TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
     settings.SetString("ReportName", u"ExportTest");
     settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputExport);
     settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportICalendar);
-    settings.SetString("ReportsDlgLastExportDirectory", u"/srv/reports");
+    // The folder the user chose last time (it exists).
+    const QString lastFolder = QDir::tempPath();
+    settings.SetString("ReportsDlgLastExportDirectory", lastFolder.toStdU16String().c_str());
 
     struct Asked
     {
@@ -291,7 +294,7 @@ TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
         return qmt_platform::IDOK;
     }});
     ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
-    EXPECT_EQ(asked.proposed, QStringLiteral("/srv/reports/plan.txt"));
+    EXPECT_EQ(asked.proposed, QDir(lastFolder).filePath(QStringLiteral("plan.txt")));
     EXPECT_EQ(asked.filters.size(), 3) << "text, CSV and all files";
     EXPECT_EQ(asked.index, 1) << "iCalendar is not offered: the first type";
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportsExportPath", true)->GetString(u"")),

@@ -219,6 +219,38 @@ TEST(FrameRules, CommandEnablingTable)
     EXPECT_TRUE(IsCommandEnabled(CommandGoToDate, dated));
 }
 
+// A greyed command says why: the first condition the user lacks.
+TEST(FrameRules, GreyedCommandsSayWhy)
+{
+    CommandState nobody;
+    CommandState loggedIn;
+    loggedIn.loggedIn = true;
+    CommandState collaborator = loggedIn;
+    collaborator.scheduleOpen = collaborator.loaded = collaborator.hasCurrentUser = true;
+    CommandState owner = collaborator;
+    owner.owner = owner.ownerOrAdmin = true;
+    CommandState reportsOff = collaborator;
+    reportsOff.mayCreateReports = true;
+    reportsOff.reportsDisabled = true;
+    struct Case
+    {
+        int command;
+        const CommandState* state;
+        int reason; // 2093 log in, 2094 open a schedule, 2095 owner or administrator, 2081 owner alone, 2096 rights, 2097/2098 undo/redo, 2099 reports off
+    };
+    const Case cases[] = {
+        {CommandCollaborators, &nobody, 2093},     {CommandShiftTypes, &loggedIn, 2094},
+        {CommandShiftTypes, &collaborator, 0},     {CommandCollaborators, &collaborator, 2095},
+        {CommandEditSchedule, &collaborator, 2081}, {CommandEditSchedule, &owner, 0},
+        {CommandStaff, &collaborator, 2096},       {CommandNewEmployee, &owner, 2096},
+        {CommandUndo, &owner, 2097},               {CommandRedo, &nobody, 2098},
+        {CommandReports, &reportsOff, 2099},       {CommandStaff, &loggedIn, 2094},
+        {CommandLogin, &nobody, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DisabledReasonStringId(c.command, *c.state), c.reason) << c.command;
+}
+
 TEST(FrameRules, ViewOrderAndMenuTexts)
 {
     struct Case

@@ -506,6 +506,16 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
+        // A greyed command says why; an enabled one keeps its name as its tip.
+        EXPECT_EQ(frame->GetCommandAction(CommandUndo)->toolTip(), qmt_platform::LoadResString(2097));
+        EXPECT_EQ(frame->GetCommandAction(CommandUndo)->statusTip(), qmt_platform::LoadResString(2097));
+        EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->statusTip().isEmpty());
+        // Staff administration is in the Organisation menu, not only on the tool bar and F6.
+        ASSERT_NE(frame->GetCommandAction(CommandStaff), nullptr);
+        bool inMenu = false;
+        for (QMenu* menu : frame->findChildren<QMenu*>())
+            inMenu = inMenu || menu->actions().contains(frame->GetCommandAction(CommandStaff));
+        EXPECT_TRUE(inMenu);
         EXPECT_TRUE(frame->GetCommandAction(CommandReports)->isEnabled()) << "the schedule's owner makes reports";
         EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))

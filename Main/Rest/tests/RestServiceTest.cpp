@@ -355,6 +355,32 @@ TEST_F(RestServiceTest, ChangeLogOfTheOpenSchedule)
     records[0]->Release();
 }
 
+// A schedule that keeps no change log says so, and where to switch it on,
+// as information rather than as an error.
+TEST_F(RestServiceTest, ChangeLogOfAScheduleThatKeepsNoneSaysSo)
+{
+    auto owner = NewClient();
+    std::vector<std::pair<int, qmt_platform::MessageIcon>> shown;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        shown.emplace_back(request.stringId, request.icon);
+        return qmt_platform::IDOK;
+    });
+    ASSERT_EQ(owner->client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 0);
+    CApiSchedule record(u"en");
+    record.m_name = u"Plan without a log";
+    record.m_changeLog = false;
+    std::u16string body;
+    char16_t apiId[101] = {};
+    ASSERT_EQ(owner->client->CreateSchedule(record.ToJSON(body).c_str(), apiId), 0);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId, u"", -1), 0);
+    shown.clear();
+    std::int32_t total = 0;
+    EXPECT_NE(owner->client->GetChangeLog(0, 10, nullptr, nullptr, &total), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, 633);
+    EXPECT_EQ(shown[0].second, qmt_platform::MessageIcon::Information);
+}
+
 TEST_F(RestServiceTest, RestoreReplacesTheDataAndAnotherClientReopens)
 {
     auto owner = NewClient();

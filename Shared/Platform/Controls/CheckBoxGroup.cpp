@@ -4,9 +4,11 @@
 #include "QtText.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 
 using qmt_controls::ToColorRef;
 using qmt_controls::ToLogFont;
@@ -22,6 +24,16 @@ int CCheckBoxGroup::AddCheckBox(const QString& text, int checked)
     m_boxes.push_back({text, ToColorRef(palette().color(QPalette::WindowText)), checked != 0});
     if (m_focusedBox < 0)
         m_focusedBox = int(m_boxes.size()) - 1;
+    // Wide enough that every box's text fits its column, two lines high (the
+    // texts above, the boxes below), so that a layout never cuts the names.
+    const QFontMetrics metrics(parentWidget() != nullptr ? parentWidget()->font() : font());
+    int widest = 0;
+    for (const CCheckBoxItem& box : m_boxes)
+        widest = std::max(widest, metrics.horizontalAdvance(box.text));
+    // The label's focus frame sits two pixels inside its column: the text
+    // keeps clear of it on both sides.
+    const QSize needed((widest + 8) * int(m_boxes.size()), 2 * (metrics.height() + 6));
+    setMinimumSize(minimumSize().expandedTo(needed));
     return int(m_boxes.size()) - 1;
 }
 

@@ -6,6 +6,7 @@
 #include "ControlWrappers.h"
 #include "CustomDragListBox.h"
 #include "CustomListCtrl.h"
+#include "QtDateFormat.h"
 #include "DateTimeEdits.h"
 #include "Dialog.h"
 #include "FlexListCtrl.h"
@@ -16,10 +17,12 @@
 #include "QtText.h"
 #include "SplitButtonEx.h"
 #include "TimerButton.h"
+#include "UserFormats.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QColor>
+#include <QDateEdit>
 #include <QFont>
 #include <QMenu>
 #include <QPagedPaintDevice>
@@ -82,6 +85,13 @@ void RegisterControlClasses()
                                            [](QWidget* parent) { return new CCustomDragListBox(parent); });
         qmt_platform::RegisterControlClass(QStringLiteral("CSplitButtonEx"),
                                            [](QWidget* parent) { return new CSplitButtonEx(parent); });
+        // Qt's own date edit, where a template places one, shows the user's
+        // date format like the application's date edits.
+        qmt_platform::RegisterControlClass(QStringLiteral("QDateEdit"), [](QWidget* parent) {
+            auto* edit = new QDateEdit(parent);
+            edit->setDisplayFormat(qmt_platform::ToQString(QtDateFormat(qmt_toolkit::GetUserDateFormat())));
+            return edit;
+        });
         return true;
     }();
     (void)registered;

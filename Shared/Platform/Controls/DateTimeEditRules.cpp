@@ -1,4 +1,5 @@
 #include "DateTimeEditRules.h"
+#include "QtDateFormat.h"
 
 #include <algorithm>
 #include <limits>
@@ -152,6 +153,47 @@ void CTimeEditRules::StepBy(std::int32_t count)
 {
     const qmt_date_time::TTime start = IsBlank() ? m_blankValue : GetTime();
     SetTime(MakeTime(std::int64_t(start.minutes) + std::int64_t(count) * m_step));
+}
+
+std::u16string QtDateFormat(std::u16string_view letters)
+{
+    if (letters.empty())
+        return u"yyyy-MM-dd";
+    std::u16string out;
+    for (const char16_t letter : letters) {
+        switch (letter) {
+        case u'Y':
+            out += u"yyyy";
+            break;
+        case u'y':
+            out += u"yy";
+            break;
+        case u'm':
+            out += u"MM";
+            break;
+        case u'n':
+            out += u"M";
+            break;
+        case u'd':
+            out += u"dd";
+            break;
+        case u'j':
+            out += u"d";
+            break;
+        case u'\'':
+            out += u"''";
+            break;
+        default:
+            if ((letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z')) {
+                out += u'\'';
+                out += letter;
+                out += u'\'';
+            } else {
+                out += letter;
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace qmt_controls

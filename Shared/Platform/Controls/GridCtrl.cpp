@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -383,6 +384,36 @@ void CGridCtrl::RecalcLayout()
         m_selectionRow = -1;
     }
     LayOut(height() - fixed, m_rowHeight * int(m_bodyRows.size()), m_columnWeights, m_columnWidths);
+    // Never narrower than the header texts need at the columns' weights
+    // (with room for the scroll bar), so that a layout never cuts a column
+    // title such as a weekday's name.
+    double total = 0;
+    for (double weight : m_columnWeights)
+        total += weight > 0 ? weight : 0;
+    double needed = 0;
+    if (total > 0) {
+        for (const CGridRow& row : m_headerRows) {
+            std::size_t column = 0;
+            for (const CGridCell& cell : row) {
+                const std::size_t span = cell.span < 1 ? 1 : std::size_t(cell.span);
+                double weight = 0;
+                for (std::size_t k = column; k < column + span && k < m_columnWeights.size(); ++k)
+                    weight += m_columnWeights[k] > 0 ? m_columnWeights[k] : 0;
+                if (weight > 0 && cell.image < 0 && !cell.text.empty()) {
+                    const QFontMetrics metrics(cell.bold ? m_fonts.boldFont : m_fonts.normalFont);
+                    const int text =
+                        metrics.horizontalAdvance(qmt_platform::ToQString(cell.text)) + 2 * m_textMargin + 2;
+                    needed = std::max(needed, text * total / weight);
+                }
+                column += span;
+            }
+        }
+    }
+    if (needed > 0) {
+        const int width = int(std::ceil(needed)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (width > minimumWidth())
+            setMinimumWidth(width);
+    }
 }
 
 int CGridCtrl::GetSelectedCells(std::vector<std::pair<int, int>>& cells) const

@@ -1,18 +1,22 @@
 #include "Dialog.h"
 
+#include "DialogUnits.h"
 #include "ResourceLibrary.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QVBoxLayout>
@@ -67,6 +71,53 @@ public:
         if (widget != nullptr)
             widget->setObjectName(name);
         return widget;
+    }
+};
+
+// Keeps a dialog on its screen when it is shown: never larger than the
+// screen's available area (without the panels), and moved inside it.
+class CScreenFit final : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QWidget*>(watched); dialog != nullptr && dialog->isWindow())
+                FitToScreen(*dialog);
+        return false;
+    }
+
+private:
+    static void FitToScreen(QWidget& dialog)
+    {
+        const QScreen* display = dialog.screen();
+        if (display == nullptr)
+            return;
+        // The window frame takes room outside the dialog's own size.
+        const QRect frame = dialog.frameGeometry();
+        const QRect inner = dialog.geometry();
+        const QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(),
+                                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        const QRect area = display->availableGeometry();
+        const QSize room = area.size().shrunkBy(decoration);
+        if (room.isEmpty())
+            return;
+        const QSize fitted = dialog.size().boundedTo(room).expandedTo(dialog.minimumSize());
+        if (fitted != dialog.size())
+            dialog.resize(fitted);
+        // The outer rectangle (frame included) inside the available area.
+        QRect outer(dialog.pos(), fitted.grownBy(decoration));
+        if (outer.right() > area.right())
+            outer.moveRight(area.right());
+        if (outer.bottom() > area.bottom())
+            outer.moveBottom(area.bottom());
+        if (outer.left() < area.left())
+            outer.moveLeft(area.left());
+        if (outer.top() < area.top())
+            outer.moveTop(area.top());
+        if (outer.topLeft() != dialog.pos())
+            dialog.move(outer.topLeft());
     }
 };
 
@@ -222,6 +273,7 @@ void DDV_MaxChars(CDataExchange& dx, int controlId, int maxChars)
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
 {
+    installEventFilter(new CScreenFit(this));
     Build();
     ConnectControls();
 }
@@ -249,8 +301,14 @@ void CDialog::Build()
         Log(QStringLiteral("Dialog template %1 not found").arg(m_templateId));
         return;
     }
+    // The template gives its sizes in dialog units of the dialog's font.
+    const CDialogUnits units(font());
+    bool ownMargins = false;
+    QByteArray text = TemplateInPixels(file.readAll(), units, &ownMargins);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
     CTemplateLoader loader;
-    QWidget* content = loader.load(&file, this);
+    QWidget* content = loader.load(&buffer, this);
     if (content == nullptr) {
         Log(QStringLiteral("Dialog template %1 unreadable: %2").arg(m_templateId).arg(loader.errorString()));
         return;
@@ -258,6 +316,8 @@ void CDialog::Build()
     // The template's top widget becomes the dialog's only child; its title
     // and size become the dialog's.
     content->setWindowFlags(Qt::Widget);
+    if (QLayout* outer = content->layout(); outer != nullptr && !ownMargins)
+        outer->setContentsMargins(units.DialogMargins(*this));
     setWindowTitle(content->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -142,6 +142,9 @@ QString LoadResString(int id)
     return QString::fromUtf16(g_current->GetString(id));
 }
 
+// Besides "%1" to "%9", "%1{one|more}" gives the first word when argument 1
+// is "1", else the second, so that "%1 %1{collaborator|collaborators}" reads
+// right for every count; nothing else in the text is interpreted.
 QString ExpandPlaceholders(const QString& format, const QStringList& arguments)
 {
     QString out;
@@ -152,8 +155,17 @@ QString ExpandPlaceholders(const QString& format, const QStringList& arguments)
             const QChar next = format[i + 1];
             if (next >= QLatin1Char('1') && next <= QLatin1Char('9')) {
                 const int index = next.digitValue() - 1;
-                if (index < arguments.size())
-                    out += arguments[index];
+                const QString argument = index < arguments.size() ? arguments[index] : QString();
+                // "%1{one|more}": the word that agrees with the number.
+                const qsizetype close = format.indexOf(QLatin1Char('}'), i + 2);
+                const qsizetype bar = format.indexOf(QLatin1Char('|'), i + 2);
+                if (i + 2 < format.size() && format[i + 2] == QLatin1Char('{') && bar > i && close > bar) {
+                    out += argument.trimmed() == QLatin1String("1") ? format.mid(i + 3, bar - i - 3)
+                                                                     : format.mid(bar + 1, close - bar - 1);
+                    i = close;
+                    continue;
+                }
+                out += argument;
                 ++i;
                 continue;
             }

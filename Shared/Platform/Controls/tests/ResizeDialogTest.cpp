@@ -6,6 +6,7 @@
 #include "CustomListCtrl.h"
 #include "FakeSettings.h"
 
+#include <DialogUnits.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -42,6 +43,13 @@ protected:
     QSize screen;
 };
 
+// The template's size, 150 x 100 dialog units, in pixels of the dialog font.
+QSize TemplateSize(const CDialog& dialog)
+{
+    const qmt_platform::CDialogUnits units(dialog.font());
+    return {units.ToPixelsX(150), units.ToPixelsY(100)};
+}
+
 TEST_F(ResizeDialog, TemplateSizeIsTheMinimumAndTheControlsComeFromTheTemplate)
 {
     CTestResizeDialog dialog;
@@ -50,9 +58,11 @@ TEST_F(ResizeDialog, TemplateSizeIsTheMinimumAndTheControlsComeFromTheTemplate)
     EXPECT_NE(dialog.Control<CCustomListCtrl>(1001), nullptr);
     EXPECT_NE(dialog.Control<CCheckListBoxCtrl>(1002), nullptr);
     dialog.Init();
-    EXPECT_EQ(dialog.MinimumWidth(), 300);
-    EXPECT_EQ(dialog.MinimumHeight(), 200);
-    EXPECT_EQ(dialog.GetSizeText(), u"300 200");
+    const QSize size = TemplateSize(dialog);
+    EXPECT_EQ(dialog.MinimumWidth(), size.width());
+    EXPECT_EQ(dialog.MinimumHeight(), size.height());
+    EXPECT_EQ(QString::fromStdU16String(dialog.GetSizeText()),
+              QStringLiteral("%1 %2").arg(size.width()).arg(size.height()));
 }
 
 TEST_F(ResizeDialog, RestoringClampsAndCentres)
@@ -61,32 +71,38 @@ TEST_F(ResizeDialog, RestoringClampsAndCentres)
     {
         const char16_t* text;
         bool vertical;
-        QSize size; // empty: unchanged (300 x 200 at the old place)
+        QSize size; // QSize(): unchanged (the template's size at the old place); -1, -2: the template's width, height
     } cases[] = {
-        {u"500 400", true, QSize(500, 400)},  {u"-5 -7", true, QSize(300, 200)},
-        {u"500 400", false, QSize(500, 200)}, // the height stays at the template's
+        {u"500 400", true, QSize(500, 400)},  {u"-5 -7", true, QSize(-1, -2)},
+        {u"500 400", false, QSize(500, -2)}, // the height stays at the template's
         {u"99999 99999", true, screen},       {u"500", true, QSize()},
         {u"wide high", true, QSize()},        {u"", true, QSize()},
     };
     for (const Case& c : cases) {
         CTestResizeDialog dialog(c.vertical);
         dialog.Init();
+        const QSize templateSize = TemplateSize(dialog);
+        QSize expected = c.size;
+        if (expected.width() == -1)
+            expected.setWidth(templateSize.width());
+        if (expected.height() == -2)
+            expected.setHeight(templateSize.height());
         dialog.move(3, 4);
         CFakeSettings settings;
         settings.SetString("TestDlgLastSize", c.text);
         dialog.RestoreSize(&settings, "TestDlgLastSize");
-        if (c.size.isEmpty()) {
-            EXPECT_EQ(dialog.size(), QSize(300, 200)) << "case " << (&c - cases);
+        if (c.size == QSize()) {
+            EXPECT_EQ(dialog.size(), templateSize) << "case " << (&c - cases);
             EXPECT_EQ(dialog.pos(), QPoint(3, 4));
             continue;
         }
-        EXPECT_EQ(dialog.size(), c.size) << "case " << (&c - cases);
+        EXPECT_EQ(dialog.size(), expected) << "case " << (&c - cases);
         EXPECT_EQ(dialog.pos(),
-                  QPoint((screen.width() - c.size.width()) / 2, (screen.height() - c.size.height()) / 2));
+                  QPoint((screen.width() - expected.width()) / 2, (screen.height() - expected.height()) / 2));
         dialog.StoreSize(&settings, "TestDlgLastSize");
         const std::u16string stored = settings.GetSetting("TestDlgLastSize", true)->GetString(u"");
         EXPECT_EQ(QString::fromStdU16String(stored),
-                  QStringLiteral("%1 %2").arg(c.size.width()).arg(c.size.height()));
+                  QStringLiteral("%1 %2").arg(expected.width()).arg(expected.height()));
     }
 }
 
@@ -95,10 +111,11 @@ TEST_F(ResizeDialog, ClearedVerticalFlagFixesTheHeight)
     CTestResizeDialog dialog(false);
     dialog.Init();
     dialog.show();
-    EXPECT_EQ(dialog.minimumHeight(), 200);
-    EXPECT_EQ(dialog.maximumHeight(), 200);
-    EXPECT_EQ(dialog.minimumWidth(), 300);
-    EXPECT_GE(dialog.maximumWidth(), 300);
+    const QSize size = TemplateSize(dialog);
+    EXPECT_EQ(dialog.minimumHeight(), size.height());
+    EXPECT_EQ(dialog.maximumHeight(), size.height());
+    EXPECT_EQ(dialog.minimumWidth(), size.width());
+    EXPECT_GE(dialog.maximumWidth(), size.width());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -378,4 +380,24 @@ TEST_F(DialogTest, ChildPageIsInitialisedInsideItsParent)
     CDialog missing(4712);
     CDialog::SetLogSink({});
     EXPECT_FALSE(missing.CreateChild(&host));
+}
+
+// A dialog never opens larger than the screen's available area, nor beyond
+// its edges (a print preview taller than the display).
+TEST_F(DialogTest, ShownDialogsFitTheAvailableScreen)
+{
+    Values values;
+    CTestDialog dialog(values);
+    dialog.resize(20000, 20000);
+    dialog.move(5000, 5000);
+    // The event a dialog gets when it is shown (this test program's
+    // application outlives no shown window).
+    QShowEvent shown;
+    QApplication::sendEvent(&dialog, &shown);
+    QScreen* screen = dialog.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    EXPECT_LE(dialog.frameGeometry().width(), available.width());
+    EXPECT_LE(dialog.frameGeometry().height(), available.height());
+    EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "moved onto the screen";
 }

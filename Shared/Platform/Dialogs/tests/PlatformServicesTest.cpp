@@ -1,9 +1,11 @@
 #include "PlatformServices.h"
+#include "ProposedFolder.h"
 
 #include "DialogTestApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -157,4 +159,29 @@ TEST(PlatformServices, TheSaveDialogAsksBeforeReplacingTheFileWithItsDefaultSuff
         EXPECT_EQ(script.questions, c.questions) << c.typed << " " << c.replace;
         EXPECT_EQ(QFileInfo(chosen).fileName(), QString::fromUtf8(c.chosen)) << c.typed << " " << c.replace;
     }
+}
+
+// Save dialogs start in the folder the user chose last, else in the user's
+// documents folder, never in the program's folder.
+TEST(PlatformServices, SaveDialogsStartInTheDocumentsFolderUntilTheUserChoseOne)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("lists")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    const QString documents = home.path() + QStringLiteral("/Documents");
+    const QString lists = home.path() + QStringLiteral("/lists");
+    EXPECT_EQ(qmt_platform::ProposedFolder(QString()), documents);
+    EXPECT_EQ(qmt_platform::ProposedFolder(lists), lists);
+    EXPECT_EQ(qmt_platform::ProposedFolder(home.path() + QStringLiteral("/gone")), documents)
+        << "a remembered folder that is gone";
+    QDir(documents).removeRecursively();
+    EXPECT_EQ(QDir(qmt_platform::ProposedFolder(QString())).canonicalPath(), QDir(home.path()).canonicalPath());
+    EXPECT_NE(qmt_platform::ProposedFolder(QString()), QCoreApplication::applicationDirPath());
+    qputenv("HOME", oldHome);
+    oldConfig.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 }

@@ -69,6 +69,12 @@ TEST(ResourceLibrary, ExpandsOnlyNumberedPlaceholders)
         {"%1 and %2", {"a", "b"}, "a and b"}, {"%2 before %1", {"a", "b"}, "b before a"},
         {"%s %d %n %%", {"a"}, "%s %d %n %"}, {"%1%1", {"%2"}, "%2%2"}, // an argument is never expanded again
         {"missing %3", {"a"}, "missing "},    {"ends with %", {}, "ends with %"},
+        // The word that agrees with the count: never "1 collaborators".
+        {"%1 %1{collaborator|collaborators}", {"1"}, "1 collaborator"},
+        {"%1 %1{collaborator|collaborators}", {"2"}, "2 collaborators"},
+        {"%1 %1{collaborator|collaborators}", {"0"}, "0 collaborators"},
+        {"%2 %2{row|rows} of %1", {"11", "1"}, "1 row of 11"},
+        {"%1{unclosed", {"1"}, "1{unclosed"}, {"%1{no bar}", {"1"}, "1{no bar}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpandPlaceholders(QString::fromUtf8(c.format), c.arguments), QString::fromUtf8(c.expected))

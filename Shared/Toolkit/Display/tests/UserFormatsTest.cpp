@@ -1,6 +1,13 @@
 #include "UserFormats.h"
 
+#include "HostDisplaySources.h"
+
 #include "FakeSettings.h"
+#include "SharedHelpers.h"
+
+#include <DayNumber.h>
+#include <Time.h>
+#include <qmt_rest_api.h>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -208,3 +215,75 @@ TEST(NumberFormatter, Table)
 }
 
 } // namespace
+
+namespace {
+
+// A logged-in user of the REST client with the display fields of a profile.
+class CProfileUser final : public qmt_rest_api::IApiUser
+{
+public:
+    CProfileUser(std::u16string date, std::u16string time) : m_date(std::move(date)), m_time(std::move(time)) {}
+    std::int32_t GetID() override { return 7; }
+    const char16_t* GetEmail() override { return u"ann@example.org"; }
+    const char16_t* GetName() override { return u"Ann"; }
+    const char16_t* GetNote() override { return u""; }
+    const char16_t* GetLanguageCode() override { return u"en"; }
+    const char16_t* GetTimezone() override { return u"UTC"; }
+    const char16_t* GetDateFormat() override { return m_date.c_str(); }
+    const char16_t* GetTimeFormat() override { return m_time.c_str(); }
+    const char16_t* GetWeekNumberingSystem() override { return u"american"; }
+    std::int32_t GetFirstDayOfWeek() override { return 6; }
+    char16_t GetDecimalSeparator() override { return u'.'; }
+    bool IsCollaborationAllowed() override { return true; }
+    bool FromJSON(qmt_json::CJSONValue*) override { return false; }
+    void Release() override {}
+    std::int32_t Reserved() override { return 0; }
+
+private:
+    std::u16string m_date;
+    std::u16string m_time;
+};
+
+} // namespace
+
+// One date and time format everywhere: the sources that the host and every
+// plug-in install give the logged-in user's profile to every text that a
+// view, a dialog or a report builds, under two profiles.
+TEST_F(UserFormats, HostSourcesGiveTheProfileToEveryText)
+{
+    g_locale[LOCALE_SSHORTDATE] = u"dd.MM.yyyy"; // the locale never wins over a profile
+    g_locale[LOCALE_STIMEFORMAT] = u"HH:mm";
+    struct Case
+    {
+        const char16_t* dateFormat;
+        const char16_t* timeFormat;
+        const char16_t* date;      // 31 December 2026
+        const char16_t* afternoon; // 13:00
+        const char16_t* morning;   // 06:00
+    };
+    const Case cases[] = {
+        {u"Y-m-d", u"H:i", u"2026-12-31", u"13:00", u"06:00"},
+        {u"m/d/Y", u"h:i A", u"12/31/2026", u"01:00 PM", u"06:00 AM"},
+    };
+    for (const Case& c : cases) {
+        CProfileUser user(c.dateFormat, c.timeFormat);
+        qmt_rest_api::IApiUser* loggedIn = &user;
+        SetDisplaySources(HostDisplaySources(&settings, [&] { return loggedIn; }));
+        EXPECT_EQ(GetUserDateFormat(), c.dateFormat);
+        EXPECT_EQ(GetUserTimeFormat(), c.timeFormat);
+        EXPECT_EQ(GetUserFirstDayOfWeek(), 6);
+        EXPECT_EQ(GetUserWeekNumberingSystem(), WeekNumberingAmerican);
+        const DayNumber day = DateToDayNumber(12, 31, 2026);
+        EXPECT_EQ(FormatDateOrDefault(day, u"", u"-"), c.date) << "dialogs and views";
+        EXPECT_EQ(FormatDate(day, GetUserDateFormat().c_str()), c.date) << "reports";
+        qmt_date_time::TTime at;
+        at.minutes = 13 * 60;
+        EXPECT_EQ(at.Format(GetUserTimeFormat().c_str()), c.afternoon);
+        at.minutes = 6 * 60;
+        EXPECT_EQ(at.Format(GetUserTimeFormat().c_str()), c.morning);
+        // Logged out, the locale decides again.
+        loggedIn = nullptr;
+        EXPECT_EQ(GetUserDateFormat(), u"d.m.Y");
+        EXPECT_EQ(GetUserTimeFormat(), u"H:i");
+    }
+}
