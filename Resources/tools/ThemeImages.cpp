@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -72,7 +71,8 @@ QImage Paint(const QImage& shape, const QColor& colour)
         const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < shape.width(); ++x)
-            line[x] = qRgba(colour.red(), colour.green(), colour.blue(), qAlpha(in[x]) * colour.alpha() / 255);
+            line[x] =
+                qRgba(colour.red(), colour.green(), colour.blue(), qAlpha(in[x]) * colour.alpha() / 255);
     }
     return out;
 }
@@ -82,7 +82,8 @@ std::uint32_t Word(const QByteArray& data, qsizetype at)
     if (at < 0 || at + 4 > data.size())
         Fail(QStringLiteral("cursor file cut short"));
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 // One image of an X cursor file: the one of the nominal size, else the
@@ -172,7 +173,9 @@ void Run(const QString& tablePath, const QString& theme, const QString& outFolde
         bool sizeOk = false;
         const int size = fields.size() >= 3 ? fields[1].toInt(&sizeOk) : 0;
         if (fields.size() < 3 || fields.size() > 4 || !sizeOk || size <= 0 || size > 256)
-            Fail(QStringLiteral("%1:%2: not \"entry<TAB>size<TAB>names[<TAB>look]\"").arg(tablePath).arg(lineNumber));
+            Fail(QStringLiteral("%1:%2: not \"entry<TAB>size<TAB>names[<TAB>look]\"")
+                     .arg(tablePath)
+                     .arg(lineNumber));
         const QString look = fields.size() == 4 ? fields[3] : QStringLiteral("normal");
         try {
             const QImage image = BuildEntry(theme, fields[2].split(QLatin1Char(',')), size, look);
@@ -181,7 +184,10 @@ void Run(const QString& tablePath, const QString& theme, const QString& outFolde
             if (!image.save(target, "PNG"))
                 Fail(QStringLiteral("cannot write %1").arg(target));
         } catch (const std::runtime_error& error) {
-            Fail(QStringLiteral("%1:%2: %3").arg(tablePath).arg(lineNumber).arg(QString::fromStdString(error.what())));
+            Fail(QStringLiteral("%1:%2: %3")
+                     .arg(tablePath)
+                     .arg(lineNumber)
+                     .arg(QString::fromStdString(error.what())));
         }
     }
 }
@@ -195,7 +201,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        Run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        Run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+            QString::fromLocal8Bit(argv[3]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ThemeImages: %s\n", error.what());
         return 1;
