@@ -27,6 +27,9 @@ packages=(
     # running: the system's CA store that HTTPS trusts by default, and a font
     # for the windows (a bare system has neither)
     ca-certificates fonts-dejavu-core
+    # the icon theme the resource library's images are taken from at build
+    # time (tool bars, buttons, group trees, cursors)
+    adwaita-icon-theme
     # the fonts print layouts are pinned to (tools/fonts.conf): metric-compatible
     # with the faces reports name, so page breaks are the same everywhere
     fonts-liberation2 fontconfig

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QtText.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +21,9 @@ namespace {
 constexpr int ShowPasswordTipStringId = 3000;
 constexpr int ShowPasswordStringId = 3001;
 constexpr int HidePasswordStringId = 3002;
+// The button's image while the password is hidden and while it shows.
+constexpr int PasswordHiddenIconId = 328;
+constexpr int PasswordShownIconId = 327;
 // The last text of a limited edit that passed the limit.
 constexpr const char* kAcceptedText = "vmAcceptedText";
 
@@ -33,15 +37,24 @@ void SetUpPasswordField(CDialog& dialog, int editId, int buttonId)
         edit->setEchoMode(QLineEdit::Password);
     if (button == nullptr)
         return;
-    button->setText(LoadResString(ShowPasswordStringId));
+    const QIcon hiddenIcon = LoadResIcon(PasswordHiddenIconId);
+    const QIcon shownIcon = LoadResIcon(PasswordShownIconId);
+    // The images, or the words when the library has no images.
+    auto show = [button, hiddenIcon, shownIcon](bool passwordHidden) {
+        const QIcon& icon = passwordHidden ? hiddenIcon : shownIcon;
+        button->setIcon(icon);
+        button->setText(icon.isNull() ? LoadResString(passwordHidden ? ShowPasswordStringId : HidePasswordStringId)
+                                      : QString());
+    };
+    show(true);
     button->setToolTip(LoadResString(ShowPasswordTipStringId));
     button->setAutoDefault(false);
-    dialog.OnCommand(buttonId, BN_CLICKED, [edit = QPointer<QLineEdit>(edit), button] {
+    dialog.OnCommand(buttonId, BN_CLICKED, [edit = QPointer<QLineEdit>(edit), show] {
         if (edit == nullptr)
             return;
         const bool hidden = edit->echoMode() == QLineEdit::Password;
         edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        button->setText(LoadResString(hidden ? HidePasswordStringId : ShowPasswordStringId));
+        show(!hidden);
     });
 }
 

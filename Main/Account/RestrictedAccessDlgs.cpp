@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtText.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <algorithm>
 #include <qmt_data.h>
@@ -41,30 +42,11 @@ constexpr int kCategoryStringId = 6680;
 constexpr int kFirstPageStringId = 6670;
 
 // The access icons of bitmap 344: 16 pixels each, magenta transparent.
-const std::vector<QIcon>& AccessIcons()
-{
-    static const std::vector<QIcon> icons = [] {
-        std::vector<QIcon> result;
-        const QString path = qmt_platform::ResourceEntryPath("bitmaps", 344, "png");
-        QImage strip = path.isEmpty() ? QImage() : QImage(path);
-        if (strip.isNull())
-            return result;
-        strip = strip.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < strip.height(); ++y)
-            for (int x = 0; x < strip.width(); ++x)
-                if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFF00FF)
-                    strip.setPixel(x, y, 0);
-        for (int x = 0; x + 16 <= strip.width(); x += 16)
-            result.emplace_back(QPixmap::fromImage(strip.copy(x, 0, 16, strip.height())));
-        return result;
-    }();
-    return icons;
-}
+constexpr int kAccessBitmapId = 344;
 
 QIcon AccessIcon(int image)
 {
-    const std::vector<QIcon>& icons = AccessIcons();
-    return image >= 0 && std::size_t(image) < icons.size() ? icons[std::size_t(image)] : QIcon();
+    return qmt_platform::ImageListIcon(qmt_platform::LoadResImageList(kAccessBitmapId, 16), image);
 }
 
 void ExchangeLevel(CDataExchange& dx, std::int32_t& level)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtText.h>
 #include <RequestWait.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
 #include <StringFormatter.h>
@@ -29,6 +30,7 @@ constexpr int ActiveStringId = 6815;
 constexpr int InactiveStringId = 6816;
 constexpr int ActivateScheduleStringId = 6830;
 constexpr int ColumnsMenuStringId = 6806;
+constexpr int ColumnsIconId = 336;
 constexpr int HideInactiveStringId = 6807;
 constexpr const char16_t* kOwnerFormat = u"${name!=\"\";\"%{name} (%{email})\";\"%{email}\"}";
 
@@ -112,8 +114,10 @@ bool CSchedulesDlg::OnInitDialog()
 {
     CResizeDialog::OnInitDialog();
     RestoreSize(m_settings, "SchedulesDlgLastSize");
-    if (auto* button = Control<QPushButton>(1044))
+    if (auto* button = Control<QPushButton>(1044)) {
         button->setText(LoadResString(ColumnsMenuStringId));
+        SetButtonIcon(button, ColumnsIconId);
+    }
     SetupColumns();
     std::int32_t selectId = -1;
     for (const ScheduleRow& row : m_rows) {

@@ -2,6 +2,8 @@
 
 #include <PainterDC.h>
 #include <PlanSettings.h>
+#include <QAbstractButton>
+#include <ResourceImages.h>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,17 +26,28 @@ constexpr int kScrollLinePixels = 40; // one wheel notch or arrow key when zoome
 } // namespace
 
 CPrintPreviewWnd::CPrintPreviewWnd(qmt_print_lib::IReport& document, const QPageLayout& layout, QWidget* parent)
-    : QWidget(parent), m_document(document), m_layout(layout), m_state(document.GetPageCount())
+    : QWidget(parent), m_document(document),
+      m_magnifier(qmt_platform::LoadResCursor(MagnifierCursorId, Qt::PointingHandCursor)), m_layout(layout),
+      m_state(document.GetPageCount())
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 200);
-    setCursor(Qt::PointingHandCursor);
+    UpdateCursor();
 }
 
 void CPrintPreviewWnd::StateChanged()
 {
+    UpdateCursor();
     update();
     emit pageChanged();
+}
+
+void CPrintPreviewWnd::UpdateCursor()
+{
+    if (m_state.Zoom() >= 2)
+        setCursor(Qt::ArrowCursor);
+    else
+        setCursor(m_magnifier);
 }
 
 QRectF CPrintPreviewWnd::PageRect() const
@@ -178,6 +191,14 @@ bool CPrintPreviewDlg::OnInitDialog()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_preview);
     }
+    const std::pair<int, int> icons[] = {
+        {FirstPageId, FirstPageIconId}, {PreviousPageId, PreviousPageIconId}, {NextPageId, NextPageIconId},
+        {LastPageId, LastPageIconId},   {ZoomInId, ZoomInIconId},             {ZoomOutId, ZoomOutIconId},
+        {PrintId, PrintIconId},
+    };
+    // A button or icon that is missing is skipped.
+    for (const auto& [control, icon] : icons)
+        qmt_platform::SetButtonIcon(Control<QAbstractButton>(control), icon, QSize(32, 32));
     m_preview->setFocus();
     UpdateBar();
     return true;

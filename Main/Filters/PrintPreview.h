@@ -10,6 +10,7 @@
 #include "PrintPreviewRules.h"
 
 #include <Dialog.h>
+#include <QCursor>
 #include <QImage>
 #include <QPageLayout>
 #include <QWidget>
@@ -38,6 +39,10 @@ public:
     // Redraws after the state changed and tells the listeners.
     void StateChanged();
 
+    // The cursor over the page: the magnifier while a click zooms in, the
+    // arrow at the largest zoom, where a click goes back to the whole page.
+    static constexpr int MagnifierCursorId = 30978;
+
 signals:
     void pageChanged();
 
@@ -52,8 +57,10 @@ private:
     // scroll), in pixels.
     QRectF PageRect() const;
     const QImage& PageImage(const QSizeF& pixelSize);
+    void UpdateCursor();
 
     qmt_print_lib::IReport& m_document;
+    QCursor m_magnifier;
     QPageLayout m_layout;
     CPrintPreviewState m_state;
     QImage m_image; // the current page as last drawn
@@ -75,6 +82,14 @@ public:
     static constexpr int ZoomInId = 58117;
     static constexpr int ZoomOutId = 58118;
     static constexpr int PrintId = 58116;
+    // The bar's icons, 32 x 32, shown in place of the buttons' texts.
+    static constexpr int FirstPageIconId = 166;
+    static constexpr int PreviousPageIconId = 158;
+    static constexpr int NextPageIconId = 151;
+    static constexpr int LastPageIconId = 165;
+    static constexpr int ZoomInIconId = 161;
+    static constexpr int ZoomOutIconId = 162;
+    static constexpr int PrintIconId = 150;
     // Ends the dialog after Print (the caller then prints); Close ends with 2.
     static constexpr int PrintChosenEndCode = 58116;
 

@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QtText.h>
 #include <RequestWait.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
 #include <Settings.h>
@@ -69,6 +70,11 @@ constexpr int ToolStaffStringId = 821;
 constexpr int ToolGroupsStringId = 822;
 constexpr int ToolFilterStringId = 823;
 constexpr int ToolReportsStringId = 824;
+// The tool bar's image lists: the buttons' images and those of disabled
+// buttons, 24 x 24 each.
+constexpr int ToolBarBitmapId = 358;
+constexpr int ToolBarDisabledBitmapId = 359;
+constexpr int ToolBarImageSize = 24;
 constexpr int MenuHelpStringId = 2015;
 constexpr int CommandGroupsStringId = 2040;
 constexpr int CommandPeriodStringId = 2041;
@@ -344,30 +350,47 @@ void CMainFrame::BuildToolBar()
     m_toolBar = addToolBar(QStringLiteral("Standard"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
     m_toolBar->setMovable(false);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The list style: each button's text beside its image; the view buttons
+    // added later have text only.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(ToolBarImageSize, ToolBarImageSize));
+    const std::vector<QPixmap> images = LoadResImageList(ToolBarBitmapId, ToolBarImageSize);
+    const std::vector<QPixmap> disabled = LoadResImageList(ToolBarDisabledBitmapId, ToolBarImageSize);
     const struct
     {
         int command;
         int stringId;
-    } buttons[] = {{CommandNewEmployee, ToolNewEmployeeStringId}, {CommandStaff, ToolStaffStringId},   {0, 0},
-                   {CommandGroupSelection, ToolGroupsStringId},   {CommandFilter, ToolFilterStringId}, {0, 0},
-                   {CommandReports, ToolReportsStringId}};
+        int image;
+    } buttons[] = {{CommandNewEmployee, ToolNewEmployeeStringId, 0},
+                   {CommandStaff, ToolStaffStringId, 1},
+                   {0, 0, -1},
+                   {CommandGroupSelection, ToolGroupsStringId, 2},
+                   {CommandFilter, ToolFilterStringId, 4},
+                   {0, 0, -1},
+                   {CommandReports, ToolReportsStringId, 3}};
     for (const auto& button : buttons) {
         if (button.command == 0) {
             m_toolBar->addSeparator();
             continue;
         }
+        QIcon icon = ImageListIcon(images, button.image);
+        if (!icon.isNull() && std::size_t(button.image) < disabled.size())
+            icon.addPixmap(disabled[std::size_t(button.image)], QIcon::Disabled);
         // A command of the menu keeps one action: the button shows its
-        // state (the filter's check mark) under a shorter text.
-        if (QAction* existing = GetCommandAction(button.command)) {
-            existing->setIconText(LoadResString(button.stringId));
-            m_toolBar->addAction(existing);
-            continue;
+        // state (the filter's check mark) under a shorter text; the image
+        // stays on the tool bar.
+        QAction* action = GetCommandAction(button.command);
+        if (action != nullptr) {
+            action->setIconText(LoadResString(button.stringId));
+            m_toolBar->addAction(action);
+        } else {
+            action = m_toolBar->addAction(LoadResString(button.stringId));
+            action->setObjectName(QStringLiteral("id%1").arg(button.command));
+            connect(action, &QAction::triggered, this, [this, command = button.command] { RunCommand(command); });
+            m_actions[button.command] = action;
         }
-        QAction* action = m_toolBar->addAction(LoadResString(button.stringId));
-        action->setObjectName(QStringLiteral("id%1").arg(button.command));
-        connect(action, &QAction::triggered, this, [this, command = button.command] { RunCommand(command); });
-        m_actions[button.command] = action;
+        action->setIcon(icon);
+        action->setIconVisibleInMenu(false);
     }
 }
 

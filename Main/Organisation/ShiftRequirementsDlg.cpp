@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QTreeWidget>
 #include <QtText.h>
+#include <QAbstractButton>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <SortOrder.h>
@@ -52,6 +54,7 @@ bool CShiftRequirementsDlg::OnInitDialog()
 {
     CResizeDialog::OnInitDialog();
     RestoreSize(m_services.settings, SizeKey);
+    qmt_platform::SetButtonIcon(Control<QAbstractButton>(OptionsId), OptionsIconId);
     m_table.Load(m_services.data);
     m_formats.minMax = SettingText(m_services.settings, "FormatShiftRequirementMinMax", u"%1 / %2");
     m_formats.minOnly = SettingText(m_services.settings, "FormatShiftRequirementMin", u"%1");

@@ -10,6 +10,7 @@
 #include <MasterDataListDlg.h>
 #include <ResizeDialog.h>
 #include <vector>
+#include <ResourceImages.h>
 
 namespace qmt_organisation {
 
@@ -24,6 +25,7 @@ public:
     static constexpr int ValueSpinId = 1113;
     static constexpr int NoMaximumId = 1114;
     static constexpr int OptionsId = 1044;
+    static constexpr int OptionsIconId = 336;
     static constexpr int GridId = 1105;
     static constexpr int ShowMaximumCommandId = 32851;
     static constexpr int MinimumStringId = 7760;

@@ -5,9 +5,11 @@
 #include <GridCtrl.h>
 #include <InUse.h>
 #include <NumericEdits.h>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QVBoxLayout>
 #include <QtText.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <qmt_data_working_times.h>
@@ -125,6 +127,7 @@ bool CWorkingTimeModelWeeklyHoursVariableChildDlg::OnInitDialog()
             ? m_settings->GetSetting("WorkingTimeModelDlgVariableHoursDecimalPrecision", true)->GetInt(2)
             : 2;
     const bool result = CDialog::OnInitDialog();
+    qmt_platform::SetButtonIcon(Control<QAbstractButton>(FormatButtonId), FormatIconId);
     BuildGrid();
     FillGrid();
     return result;

@@ -104,6 +104,7 @@ public:
     static constexpr int ValueSpinId = 1194;
     static constexpr int GridId = 1193;
     static constexpr int FormatButtonId = 1203;
+    static constexpr int FormatIconId = 336;
     static constexpr int SumStringId = 7350;
     static constexpr int FirstWeekdayStringId = 1000;
     static constexpr int HoursAndMinutesCommandId = 32843;

@@ -7,6 +7,7 @@
 #include <GroupDisplay.h>
 #include <InsertTemplate.h>
 #include <QFont>
+#include <QIcon>
 #include <QTreeWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -104,6 +105,7 @@ void CEmployeeChildMembershipsDlg::FillTree()
         auto* item = parent != items.end() ? new QTreeWidgetItem(parent->second) : new QTreeWidgetItem(tree);
         item->setText(0, qmt_platform::ToQString(text));
         item->setData(0, Qt::UserRole, static_cast<int>(membership.state));
+        item->setIcon(0, MembershipIcon(membership.state));
         item->setData(0, Qt::UserRole + 1, QVariant::fromValue(static_cast<void*>(group)));
         items[group] = item;
         return true;

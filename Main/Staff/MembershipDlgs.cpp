@@ -7,6 +7,7 @@
 #include <ControlWrappers.h>
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
+#include <QIcon>
 #include <GroupDisplay.h>
 #include <InsertTemplate.h>
 #include <MasterDataItemDlg.h>
@@ -54,6 +55,12 @@ void Release(std::vector<qmt_data::IMembership*>& memberships)
 }
 
 } // namespace
+
+QIcon MembershipIcon(MembershipState state)
+{
+    return qmt_controls::GroupTreeIcon(qmt_controls::GroupTreeImage(MembershipImage(state, false)),
+                                       qmt_controls::GroupTreeImage(MembershipImage(state, true)));
+}
 
 CMembershipPeriodDlg::CMembershipPeriodDlg(bool isNew, bool showRate, QWidget* parent)
     : CEmploymentPeriodDlg(TemplateId, isNew, DateRangeEdit::ForNewItem(GetToday()), parent), m_showRate(showRate)
@@ -325,6 +332,7 @@ void CMembershipsDlg::RefreshItem(QTreeWidgetItem* item)
         text = qmt_toolkit::ExpandInsertTemplate(m_inactiveTemplate, {text});
     item->setText(0, qmt_platform::ToQString(text));
     item->setData(0, Qt::UserRole, static_cast<int>(membership.state));
+    item->setIcon(0, MembershipIcon(membership.state));
     QFont font = item->font(0);
     font.setBold(membership.state != MembershipState::NotMember);
     item->setFont(0, font);

@@ -5,6 +5,7 @@
 // employee's memberships; the caller takes them back only on OK.
 
 #include "EmployeeChildEmploymentPeriodsDlg.h"
+#include "MembershipRules.h"
 
 #include <MasterDataListDlg.h>
 #include <ResizeDialog.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QIcon;
 class QTreeWidgetItem;
 class CCustomListCtrl;
 
@@ -22,6 +24,10 @@ class IMembership;
 } // namespace qmt_data
 
 namespace qmt_staff {
+
+// The group-tree images of a group in the membership trees: the group's
+// images while the employee is no member, else the membership's.
+QIcon MembershipIcon(MembershipState state);
 
 // The period dialog of the employment periods with the membership's rate.
 class CMembershipPeriodDlg : public CEmploymentPeriodDlg

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QtText.h>
 #include <RequestResults.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <StaffSortDlgs.h>
 #include <WaitCursor.h>
@@ -101,6 +102,7 @@ bool CStaffAdministrationDlg::OnInitDialog()
 {
     CResizeDialog::OnInitDialog();
     RestoreSize(m_services.settings, SizeKey);
+    qmt_platform::SetButtonIcon(Control<QAbstractButton>(SortCriteriaId), SortCriteriaIconId);
     m_list = Control<CCustomListCtrl>(EmployeeListId);
     if (m_list != nullptr) {
         m_list->DeleteAllColumns();

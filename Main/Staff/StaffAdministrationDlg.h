@@ -13,6 +13,7 @@
 #include <ResizeDialog.h>
 #include <functional>
 #include <vector>
+#include <ResourceImages.h>
 
 class CCustomListCtrl;
 class QTreeWidget;
@@ -44,6 +45,7 @@ public:
     static constexpr int SortGroupsId = 1076;
     static constexpr int MoveGroupId = 1034;
     static constexpr int SortCriteriaId = 1044;
+    static constexpr int SortCriteriaIconId = 336;
     static constexpr int NewEmployeeId = 1080;
     static constexpr int EditEmployeeId = 1081;
     static constexpr int DeleteEmployeeId = 1082;

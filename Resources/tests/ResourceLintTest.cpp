@@ -12,10 +12,18 @@
 // A control belongs to the nearest template named above it in its file.
 // Icons and bitmaps: ResourceEntryPath("icons", N, "png"), and the icons
 // that templates put on their buttons.
+//
+// The image check: every image id that the Parts of the program name, that
+// a template or a menu names, or that the code names (ResourceEntryPath,
+// LoadResIcon, LoadResBitmap, LoadResImageList, LoadResCursor,
+// SetButtonIcon, constants named "...IconId", "...BitmapId", "...CursorId")
+// is an image with visible pixels in the built library; it stops at the
+// first one that is not.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtText.h>
@@ -331,6 +339,134 @@ TEST(ResourceLint, EveryIdTheCodeUsesExists)
     }
     EXPECT_GT(files, 0);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+namespace {
+
+// An image of the library: "icons/315.png", "cursors/30978.png".
+using ImageEntry = QString;
+
+ImageEntry Entry(const QString& folder, int id)
+{
+    return QStringLiteral("%1/%2.png").arg(folder).arg(id);
+}
+
+// The images named in a source text (comments left out).
+void CollectCodeImages(const QString& source, std::set<ImageEntry>& images)
+{
+    const QString code = StripComments(source);
+    static const QRegularExpression named(QStringLiteral(
+        "ResourceEntryPath\\(\\s*\"(icons|bitmaps|cursors)\"\\s*,\\s*(\\d+)"
+        "|\\bLoadRes(Icon|Bitmap|ImageList|Cursor)\\(\\s*(\\d+)"
+        "|\\bSetButtonIcon\\([^,;]*,\\s*(\\d+)"
+        "|\\b\\w+(Icon|Bitmap|Cursor)Id\\s*=\\s*(\\d+)"));
+    for (auto it = named.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            images.insert(Entry(m.captured(1), m.captured(2).toInt()));
+        } else if (!m.captured(3).isEmpty()) {
+            const QString kind = m.captured(3);
+            const QString folder = kind == "Icon" ? "icons" : kind == "Cursor" ? "cursors" : "bitmaps";
+            images.insert(Entry(folder, m.captured(4).toInt()));
+        } else if (!m.captured(5).isEmpty()) {
+            images.insert(Entry("icons", m.captured(5).toInt()));
+        } else {
+            const QString kind = m.captured(6);
+            images.insert(Entry(kind == "Icon" ? "icons" : kind == "Cursor" ? "cursors" : "bitmaps",
+                                m.captured(7).toInt()));
+        }
+    }
+}
+
+// Null when the library holds a visible image at the entry, else why not.
+QString ImageProblem(const QString& root, const ImageEntry& entry)
+{
+    const QImage image(root + "/" + entry);
+    if (image.isNull())
+        return QStringLiteral("%1 is not an image of the library").arg(entry);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) != 0)
+                return {};
+    return QStringLiteral("%1 is empty (every pixel transparent)").arg(entry);
+}
+
+} // namespace
+
+TEST(ResourceImages, EveryImageIdNamedResolvesToAVisibleImage)
+{
+    Library library(QStringLiteral(RESOURCE_LIBRARY));
+    ASSERT_TRUE(library.resources.IsLoaded()) << library.problems.join('\n').toStdString();
+    const QString root = ToQString(library.resources.GetRoot());
+
+    // The images the program's windows are specified with, whether or not
+    // the code names them by a literal.
+    std::set<ImageEntry> images;
+    for (const int id : {128, 150, 151, 158, 161, 162, 165, 166, 315, 318, 327, 328, 333, 336, 338, 339, 340, 343,
+                         345, 353, 375, 376})
+        images.insert(Entry("icons", id));
+    for (const int id : {342, 344, 346, 347, 348, 358, 359, 362, 363, 365, 367, 368})
+        images.insert(Entry("bitmaps", id));
+    for (const int id : {30978, 30980, 30981})
+        images.insert(Entry("cursors", id));
+
+    // The templates' button icons.
+    QDirIterator templates(root + "/dialogs");
+    while (templates.hasNext()) {
+        QFile file(templates.next());
+        file.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("normaloff"))
+                images.insert(xml.readElementText().mid(root.size() + 1));
+    }
+    // Images that menu entries name.
+    static const QRegularExpression menuImage(QStringLiteral("\"(icon|bitmap)\"\\s*:\\s*(\\d+)"));
+    QDirIterator menus(root + "/menus");
+    while (menus.hasNext())
+        for (auto it = menuImage.globalMatch(ReadText(menus.next())); it.hasNext();) {
+            const auto m = it.next();
+            images.insert(Entry(m.captured(1) == "icon" ? "icons" : "bitmaps", m.captured(2).toInt()));
+        }
+    // The code.
+    for (const char* folder : {"Main", "Shared", "Views", "Reports", "Import"}) {
+        QDirIterator it(QStringLiteral(SOURCE_ROOT "/") + folder, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains("/tests/"))
+                CollectCodeImages(ReadText(path), images);
+        }
+    }
+
+    EXPECT_GE(images.size(), 37u);
+    for (const ImageEntry& entry : images) {
+        const QString problem = ImageProblem(root, entry);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+}
+
+TEST(ResourceImages, TheCheckFindsTheImagesTheCodeNamesAndTellsAMissingOne)
+{
+    std::set<ImageEntry> images;
+    CollectCodeImages(QStringLiteral("QIcon a = LoadResIcon(336);\n"
+                                     "// LoadResIcon(999) in a comment does not count\n"
+                                     "static constexpr int ZoomCursorId = 30978;\n"
+                                     "const auto list = LoadResImageList(342, 16);\n"
+                                     "SetButtonIcon(Control<QAbstractButton>(1044), 343);\n"
+                                     "QImage b(ResourceEntryPath(\"bitmaps\", 367, \"png\"));\n"
+                                     "constexpr int kBarBitmapId = 358;\n"
+                                     "static constexpr int IconId = 1249; // a control\n"),
+                      images);
+    EXPECT_EQ(images, (std::set<ImageEntry>{"icons/336.png", "cursors/30978.png", "bitmaps/342.png",
+                                            "icons/343.png", "bitmaps/367.png", "bitmaps/358.png"}));
+
+    Library library(QStringLiteral(RESOURCE_LIBRARY));
+    ASSERT_TRUE(library.resources.IsLoaded());
+    const QString root = ToQString(library.resources.GetRoot());
+    EXPECT_EQ(ImageProblem(root, "icons/336.png"), QString());
+    EXPECT_EQ(ImageProblem(root, "icons/9.png"), QStringLiteral("icons/9.png is not an image of the library"));
 }
 
 TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)

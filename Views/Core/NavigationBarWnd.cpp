@@ -1,6 +1,7 @@
 #include "NavigationBarWnd.h"
 
 #include "ControlHelpers.h"
+#include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "QtText.h"
@@ -200,7 +201,7 @@ void CNavigationBarWnd::paintEvent(QPaintEvent* event)
 void CNavigationBarWnd::mouseMoveEvent(QMouseEvent* event)
 {
     if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_notSplitter ? Qt::ArrowCursor : Qt::SizeVerCursor);
+        setCursor(m_notSplitter ? QCursor(Qt::ArrowCursor) : SizingCursor(Qt::Vertical));
     QWidget::mouseMoveEvent(event);
 }
 

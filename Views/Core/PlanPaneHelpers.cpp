@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
+#include <ResourceImages.h>
 
 using namespace qmt_plan::settings_detail;
 
@@ -211,8 +212,8 @@ void CSplitterLineOverlay::Track(const QPoint& screenPoint, int lineWidth,
     show();
     const QPoint start = mapFromGlobal(screenPoint);
     const bool tracking =
-        vertical ? m_tracker.Track(this, start.x(), 0, owner.height(), QCursor(Qt::SizeHorCursor), lineWidth)
-                 : m_tracker.Track(this, start.y(), 0, owner.width(), QCursor(Qt::SizeVerCursor), lineWidth);
+        vertical ? m_tracker.Track(this, start.x(), 0, owner.height(), SizingCursor(Qt::Horizontal), lineWidth)
+                 : m_tracker.Track(this, start.y(), 0, owner.width(), SizingCursor(Qt::Vertical), lineWidth);
     if (!tracking)
         hide();
 }
@@ -222,4 +223,10 @@ void CSplitterLineOverlay::paintEvent(QPaintEvent*)
     QPainter painter(this);
     qmt_draw::CPainterDC dc(painter);
     m_tracker.DrawLine(dc);
+}
+
+QCursor SizingCursor(Qt::Orientation movement)
+{
+    return movement == Qt::Horizontal ? qmt_platform::LoadResCursor(kLeftRightSizingCursorId, Qt::SizeHorCursor)
+                                      : qmt_platform::LoadResCursor(kUpDownSizingCursorId, Qt::SizeVerCursor);
 }

@@ -9,6 +9,7 @@
 #include "Trackers.h"
 #include "qmt_drawing.h"
 
+#include <QCursor>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
@@ -24,6 +25,12 @@ class CMonthSelectorCtrl;
 namespace qmt_settings {
 class ISettings;
 }
+
+// The splitters' sizing cursors of the resource library: left-right for a
+// splitter between columns, up-down for one between rows.
+inline constexpr int kLeftRightSizingCursorId = 30980;
+inline constexpr int kUpDownSizingCursorId = 30981;
+QCursor SizingCursor(Qt::Orientation movement);
 
 // The vertical position of a pane in pixels, its range and its scroll bar.
 struct VerticalScroll

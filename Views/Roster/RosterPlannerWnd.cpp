@@ -378,7 +378,7 @@ void CRosterPlannerWnd::wheelEvent(QWheelEvent* event)
 void CRosterPlannerWnd::mouseMoveEvent(QMouseEvent* event)
 {
     if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_splitter.contains(event->position().toPoint()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        setCursor(m_splitter.contains(event->position().toPoint()) ? SizingCursor(Qt::Horizontal) : QCursor(Qt::ArrowCursor));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -211,7 +211,7 @@ void CScheduleBottomUtilizationWnd::wheelEvent(QWheelEvent* event)
 void CScheduleBottomUtilizationWnd::mouseMoveEvent(QMouseEvent* event)
 {
     if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_splitter.contains(event->position().toPoint()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        setCursor(m_splitter.contains(event->position().toPoint()) ? SizingCursor(Qt::Horizontal) : QCursor(Qt::ArrowCursor));
     QWidget::mouseMoveEvent(event);
 }
 

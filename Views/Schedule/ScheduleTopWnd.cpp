@@ -430,8 +430,8 @@ void CScheduleTopWnd::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_rowHeaderSplitter.contains(point) || m_statisticsSplitter.contains(point) ? Qt::SizeHorCursor
-                                                                                               : Qt::ArrowCursor);
+        setCursor(m_rowHeaderSplitter.contains(point) || m_statisticsSplitter.contains(point) ? SizingCursor(Qt::Horizontal)
+                                                                                               : QCursor(Qt::ArrowCursor));
     QWidget::mouseMoveEvent(event);
 }
 

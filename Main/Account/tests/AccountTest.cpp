@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -98,6 +101,42 @@ TEST(LoginDialog, RefusesAnAddressWithoutAtAndKeepsThePasswordAsTyped)
 
     CLoginDlg given(nullptr, &settings, u"me@x.test", 0);
     EXPECT_EQ(given.m_remember, 0) << "the caller's value wins";
+}
+
+// The show-password button carries icon 328 while the password is hidden
+// and icon 327 while it shows, with the tool tip in place of words.
+TEST(LoginDialog, ShowPasswordButtonShowsTheImageOfTheState)
+{
+    EnsureApplication();
+    CSettings settings;
+    const auto image = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage hidden = QImage(ResourceEntryPath("icons", 328, "png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown = QImage(ResourceEntryPath("icons", 327, "png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(hidden.isNull());
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_NE(hidden, shown);
+    CModalScript script({[&](CDialog& dialog) {
+        auto* edit = dialog.Control<QLineEdit>(1017);
+        auto* button = dialog.Control<QPushButton>(1021);
+        EXPECT_TRUE(edit != nullptr && button != nullptr);
+        if (edit == nullptr || button == nullptr)
+            return IDCANCEL;
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(image(button->icon()), hidden);
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        dialog.ClickControl(1021);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(image(button->icon()), shown);
+        dialog.ClickControl(1021);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(image(button->icon()), hidden);
+        return IDCANCEL;
+    }});
+    CLoginDlg dialog(nullptr, &settings, {}, -1);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 ScheduleRow Row(std::int32_t id, std::u16string name, std::u16string state = u"Active",

@@ -5,6 +5,9 @@
 #include "PrintPreview.h"
 #include "PdfTools.h"
 #include "ProgramResources.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
 #include "ReportPrinting.h"
 
 #include <QDir>
@@ -166,4 +169,78 @@ TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)
     EXPECT_EQ(events.fired, (std::vector<int>{qmt_app_api::AppEventReportOutputBegins,
                                               qmt_app_api::AppEventReportOutputEnded}))
         << "the preview's end closes the bracket";
+}
+
+// The bar shows the library's 32 x 32 icons in place of its words, which
+// become tool tips; over the page the cursor is the magnifier until the
+// largest zoom, where it is the arrow, and the magnifier again after the
+// click that goes back to the whole page.
+TEST(PrintPreview, TheBarShowsIconsAndTheCursorFollowsTheZoom)
+{
+    ProgramResources();
+    CEventLog events;
+    int result = -1;
+    std::unique_ptr<qmt_print_lib::IReport> document = ComposeForPreview(A4(), Lines(90), &events, result);
+    ASSERT_NE(document, nullptr);
+    const QImage magnifier = QImage(qmt_platform::ResourceEntryPath("cursors", 30978, "png"));
+    ASSERT_FALSE(magnifier.isNull());
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        const std::pair<int, int> icons[] = {
+            {CPrintPreviewDlg::FirstPageId, 166}, {CPrintPreviewDlg::PreviousPageId, 158},
+            {CPrintPreviewDlg::NextPageId, 151},  {CPrintPreviewDlg::LastPageId, 165},
+            {CPrintPreviewDlg::ZoomInId, 161},    {CPrintPreviewDlg::ZoomOutId, 162},
+            {CPrintPreviewDlg::PrintId, 150},
+        };
+        for (const auto& [control, icon] : icons) {
+            auto* button = dialog.Control<QAbstractButton>(control);
+            EXPECT_NE(button, nullptr) << control;
+            if (button == nullptr)
+                continue;
+            const QImage expected =
+                QImage(qmt_platform::ResourceEntryPath("icons", icon, "png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(expected.size(), QSize(32, 32)) << icon;
+            EXPECT_EQ(button->iconSize(), QSize(32, 32)) << control;
+            EXPECT_EQ(button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+                << control;
+            EXPECT_TRUE(button->text().isEmpty()) << control;
+            EXPECT_FALSE(button->toolTip().isEmpty()) << control;
+        }
+
+        CPrintPreviewWnd& window = static_cast<CPrintPreviewDlg&>(dialog).Preview();
+        auto isMagnifier = [&] {
+            const QCursor cursor = window.cursor();
+            return cursor.shape() == Qt::BitmapCursor &&
+                   cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                       magnifier.convertToFormat(QImage::Format_ARGB32_Premultiplied) &&
+                   cursor.hotSpot() == QPoint(magnifier.text("HotX").toInt(), magnifier.text("HotY").toInt());
+        };
+        auto click = [&] {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), window.mapToGlobal(QPointF(50, 50)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &press);
+        };
+        EXPECT_EQ(window.State().Zoom(), 0);
+        EXPECT_TRUE(isMagnifier()) << "whole page";
+        click();
+        EXPECT_EQ(window.State().Zoom(), 1);
+        EXPECT_TRUE(isMagnifier()) << "zoomed once";
+        click();
+        EXPECT_EQ(window.State().Zoom(), 2);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "largest zoom";
+        dialog.ClickControl(CPrintPreviewDlg::ZoomOutId);
+        EXPECT_TRUE(isMagnifier()) << "zoomed out by the bar";
+        dialog.ClickControl(CPrintPreviewDlg::ZoomInId);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "zoomed in by the bar";
+        click();
+        EXPECT_EQ(window.State().Zoom(), 0);
+        EXPECT_TRUE(isMagnifier()) << "back to the whole page";
+        dialog.resize(700, 820);
+        if (const char* folder = std::getenv("VM_FILTER_TEST_IMAGES"))
+            dialog.grab().save(QString::fromUtf8(folder) + "/print-preview-bar.png");
+        dialog.ClickControl(qmt_platform::IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    CPrintPreviewDlg dialog(*document, A4(), nullptr, &events);
+    ASSERT_TRUE(dialog.HasTemplate());
+    dialog.DoModal();
 }

@@ -24,9 +24,9 @@ void ExpectIcon(CDialog& dialog, int controlId, int iconId)
     ASSERT_NE(button, nullptr) << "control " << controlId;
     ASSERT_FALSE(button->icon().isNull()) << "control " << controlId;
     const QImage expected =
-        QImage(ResourceEntryPath("icons", iconId, "png")).convertToFormat(QImage::Format_ARGB32);
+        QImage(ResourceEntryPath("icons", iconId, "png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(expected.isNull()) << "icon " << iconId;
-    EXPECT_EQ(button->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+    EXPECT_EQ(button->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
               expected)
         << "control " << controlId << ", icon " << iconId;
 }

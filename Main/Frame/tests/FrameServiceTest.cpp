@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QtText.h>
 #include <RequestWait.h>
+#include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <RestoreBackupDlg.h>
 #include <SchedulesDlg.h>
@@ -857,6 +858,48 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
     settings->SetString("CustomColors", u"#000001");
     EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
+    frame->close();
+    app.ExitInstance();
+}
+
+// The tool bar's buttons carry their images of the library's 24 x 24 image
+// lists (bitmap 358, and 359 for a disabled button) beside their texts.
+TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
+{
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    QToolBar* bar = frame->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(bar->iconSize(), QSize(24, 24));
+    const QImage images = QImage(qmt_platform::ResourceEntryPath("bitmaps", 358, "png"))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage disabled = QImage(qmt_platform::ResourceEntryPath("bitmaps", 359, "png"))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(images.size(), QSize(5 * 24, 24));
+    ASSERT_EQ(disabled.size(), QSize(5 * 24, 24));
+    const std::pair<int, int> buttons[] = {{CommandNewEmployee, 0}, {CommandStaff, 1}, {CommandGroupSelection, 2},
+                                           {CommandFilter, 4},      {CommandReports, 3}};
+    for (const auto& [command, image] : buttons) {
+        QAction* action = frame->GetCommandAction(command);
+        ASSERT_NE(action, nullptr) << command;
+        EXPECT_TRUE(bar->actions().contains(action)) << command;
+        EXPECT_FALSE(action->iconText().isEmpty()) << command;
+        EXPECT_FALSE(action->isIconVisibleInMenu()) << "the menu item stays text only: " << command;
+        EXPECT_EQ(action->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  images.copy(image * 24, 0, 24, 24))
+            << command;
+        EXPECT_EQ(action->icon().pixmap(QSize(24, 24), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  disabled.copy(image * 24, 0, 24, 24))
+            << command;
+    }
+    frame->resize(1000, 600);
+    if (const char* folder = std::getenv("VM_FRAME_TEST_IMAGES"))
+        frame->grab().save(QString::fromUtf8(folder) + "/main-window.png");
     frame->close();
     app.ExitInstance();
 }

@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "GroupDisplay.h"
 #include "QtText.h"
+#include "ResourceImages.h"
 #include "ResourceLibrary.h"
 #include "SharedHelpers.h"
 #include "UserFormats.h"
@@ -94,19 +95,18 @@ void SetDataItemDialogTitle(CDialog& dialog, int newStringId, int editStringId, 
     dialog.setWindowTitle(qmt_platform::ToQString(title));
 }
 
-void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select,
-                   const QIcon* groupIcon)
+void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select)
 {
     tree.clear();
     qmt_data::IGroup* root = RootOf(data);
     if (root == nullptr)
         return;
+    const QIcon groupIcon = GroupTreeIcon(GroupTreeImage::Group, GroupTreeImage::SelectedGroup);
     QTreeWidgetItem* selected = nullptr;
     InsertGroups(root, [&](qmt_data::IGroup* group, const std::u16string& text, QTreeWidgetItem* parent) {
         auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
         item->setText(0, qmt_platform::ToQString(text));
-        if (groupIcon != nullptr)
-            item->setIcon(0, *groupIcon);
+        item->setIcon(0, groupIcon);
         CCheckTreeCtrl::SetItemData(item, group);
         if (group == select)
             selected = item;
@@ -120,6 +120,12 @@ void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt
     else
         first->setExpanded(true);
     tree.setCurrentItem(selected != nullptr ? selected : first);
+}
+
+QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected)
+{
+    return qmt_platform::ImageListIcon(qmt_platform::LoadResImageList(kGroupTreeBitmapId, kGroupTreeImageWidth),
+                                       int(normal), int(selected));
 }
 
 void FillGroupCheckTree(CCheckTreeCtrl& tree, qmt_data::IData* data, bool expandAll)

@@ -46,12 +46,20 @@ std::u16string FormatDateOrDefault(DayNumber date, std::u16string_view format);
 void SetDataItemDialogTitle(CDialog& dialog, int newStringId, int editStringId, int showStringId,
                             std::int32_t itemId, bool readOnly);
 
+// The images of group trees: bitmap 342, 16 pixels each.
+constexpr int kGroupTreeBitmapId = 342;
+constexpr int kGroupTreeImageWidth = 16;
+enum class GroupTreeImage { Group = 0, SelectedGroup = 1, UnlimitedMembership = 2, MembershipWithPeriods = 3 };
+// The icon of a tree item: `normal`, and `selected` while the item is
+// selected. Null when the library lacks the images.
+QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected);
+
 // Fills a tree with the group hierarchy (texts by
 // "DialogListItemDisplayNameFormat", siblings by position and name in
-// "LocaleName"), each item carrying its group; expands everything or only
-// the root; selects the item of `select` or the root. Empty without a root.
-void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select,
-                   const QIcon* groupIcon = nullptr);
+// "LocaleName"), each item carrying its group and the group images;
+// expands everything or only the root; selects the item of `select` or the
+// root. Empty without a root.
+void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select);
 // The same with check boxes, all unticked, texts cut to 1023 characters; the
 // first item selected.
 void FillGroupCheckTree(CCheckTreeCtrl& tree, qmt_data::IData* data, bool expandAll);

@@ -3,6 +3,7 @@
 #include "CheckControls.h"
 #include "ControlHelpers.h"
 #include "DialogHelpers.h"
+#include <ResourceImages.h>
 #include "ResourceLibrary.h"
 #include "SelectionState.h"
 #include "UserFormats.h"
@@ -25,11 +26,6 @@ bool ReadBool(qmt_settings::ISettings* settings, const std::string& key, bool de
     if (settings == nullptr || key.empty())
         return defaultValue;
     return settings->GetSetting(key.c_str(), true)->GetBool(defaultValue);
-}
-
-QIcon ResourceIcon(int id)
-{
-    return QIcon(QStringLiteral(":/vm6res/icons/%1.png").arg(id));
 }
 
 } // namespace
@@ -68,7 +64,7 @@ void CGroupTreeDialogBase::StartTrees(bool singleOnly, const char* sizeKey)
 
     if (auto* options = Control<QPushButton>(OptionsButtonId))
     {
-        options->setIcon(ResourceIcon(OptionsIconId));
+        qmt_platform::SetButtonIcon(options, OptionsIconId);
         options->setVisible(m_mode.multipleAllowed);
     }
     if (CCheckTreeCtrl* checkTree = CheckTree())
@@ -123,8 +119,7 @@ void CGroupTreeDialogBase::ShowTreeOfMode()
     {
         if (!m_singleTreeFilled)
         {
-            const QIcon icon(QStringLiteral(":/vm6res/bitmaps/%1.png").arg(GroupBitmapId));
-            FillGroupTree(*single, m_data, m_expandTree, nullptr, &icon);
+            FillGroupTree(*single, m_data, m_expandTree, nullptr);
             m_singleTreeFilled = true;
         }
         single->setVisible(true);

@@ -33,7 +33,6 @@ public:
     static constexpr int OptionsButtonId = 1044;
     static constexpr int OptionsMenuId = 353;
     static constexpr int OptionsIconId = 336;
-    static constexpr int GroupBitmapId = 342;
 
     qmt_settings::ISettings* m_settings = nullptr;
     qmt_data::IData* m_data = nullptr;

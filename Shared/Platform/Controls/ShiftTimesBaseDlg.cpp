@@ -3,6 +3,7 @@
 #include "ControlHelpers.h"
 #include "DateTimeEdits.h"
 #include "NumericEdits.h"
+#include <ResourceImages.h>
 #include "ResourceLibrary.h"
 #include "Time.h"
 
@@ -69,8 +70,8 @@ bool CShiftTimesBaseDlg::OnInitDialog()
     const bool result = CDialog::OnInitDialog();
     if (auto* button = Control<QPushButton>(ComputeButtonId))
     {
-        button->setIcon(QIcon(QStringLiteral(":/vm6res/icons/343.png")));
         button->setToolTip(qmt_platform::LoadResString(ComputeToolTipId));
+        qmt_platform::SetButtonIcon(button, ComputeIconId);
     }
     return result;
 }

@@ -19,6 +19,7 @@ public:
     static constexpr int HoursEditId = 1221;
     static constexpr int ComputeButtonId = 1175;
     static constexpr int ComputeToolTipId = 7720;
+    static constexpr int ComputeIconId = 343;
 
     explicit CShiftTimesBaseDlg(int templateId = TemplateId, QWidget* parent = nullptr);
 

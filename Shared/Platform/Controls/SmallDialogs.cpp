@@ -3,6 +3,7 @@
 #include "ControlHelpers.h"
 #include "ControlWrappers.h"
 #include "PlatformServices.h"
+#include "ResourceImages.h"
 #include "ResourceLibrary.h"
 #include "UserFormats.h"
 #include "VersionInfo.h"
@@ -212,7 +213,7 @@ bool CAboutDlg::OnInitDialog()
 {
     const bool result = CDialog::OnInitDialog();
     if (auto* icon = Control<QLabel>(IconId))
-        icon->setPixmap(QIcon(QStringLiteral(":/vm6res/icons/128.png")).pixmap(48, 48));
+        icon->setPixmap(qmt_platform::LoadResIcon(ProgramIconId).pixmap(48, 48));
     const std::u16string appName = ApplicationNameBeforeDigit(ReadString(m_settings, "AppName", u""));
     const std::u16string product = TrimmedText(ReadString(m_settings, "AboutDlgAppName", appName));
     char16_t buffer[1000] = {};

@@ -139,6 +139,7 @@ class CAboutDlg : public CDialog
 public:
     static constexpr int TemplateId = 100;
     static constexpr int IconId = 1249;
+    static constexpr int ProgramIconId = 128;
     static constexpr int ProductTextId = 1195;
     static constexpr int VendorTextId = 1197;
     static constexpr int HomepageButtonId = 1410;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QtText.h>
 #include <RequestResults.h>
+#include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <WaitCursor.h>
 #include <algorithm>
@@ -67,6 +68,7 @@ bool CMasterDataListDlg::OnInitDialog()
         if (auto* edit = Control<QAbstractButton>(EditId))
             edit->setText(qmt_platform::LoadResString(ViewStringId));
     }
+    qmt_platform::SetButtonIcon(Control<QAbstractButton>(OptionsId), OptionsIconId);
     if (auto* button = Control<QToolButton>(NewId)) {
         m_newMenu = new QMenu(button);
         QAction* create = m_newMenu->addAction(qmt_platform::LoadResString(NewStringId));

@@ -12,6 +12,7 @@
 #include <SortedLists.h>
 #include <string>
 #include <vector>
+#include <ResourceImages.h>
 
 class QListWidget;
 class QMenu;
@@ -61,6 +62,7 @@ public:
     static constexpr int SortId = 1033;
     static constexpr int CloseId = 1036;
     static constexpr int OptionsId = 1044;
+    static constexpr int OptionsIconId = 336;
     static constexpr int NewCommandId = 32860;
     static constexpr int NewAsCopyCommandId = 32861;
     static constexpr int ShowHiddenCommandId = 32837;

@@ -8,6 +8,8 @@
 #include <SortOrder.h>
 #include <algorithm>
 #include <qmt_settings.h>
+#include <QAbstractButton>
+#include <ResourceImages.h>
 
 namespace qmt_masterdata {
 
@@ -29,6 +31,10 @@ bool CSortBaseDlg::OnInitDialog()
     m_list = Control<CCustomDragListBox>(ListId);
     if (m_list != nullptr)
         connect(m_list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    const std::pair<int, int> icons[] = {{SortByNameId, SortByNameIconId}, {MoveUpId, MoveUpIconId},
+                                         {MoveDownId, MoveDownIconId}};
+    for (const auto& [control, icon] : icons)
+        qmt_platform::SetButtonIcon(Control<QAbstractButton>(control), icon);
     FillList();
     UpdateButtons();
     return true;

@@ -9,6 +9,7 @@
 #include <ResizeDialog.h>
 #include <string>
 #include <vector>
+#include <ResourceImages.h>
 
 class CCustomDragListBox;
 
@@ -28,6 +29,9 @@ public:
     static constexpr int SortByNameId = 1246;
     static constexpr int MoveUpId = 1247;
     static constexpr int MoveDownId = 1248;
+    static constexpr int SortByNameIconId = 339;
+    static constexpr int MoveUpIconId = 340;
+    static constexpr int MoveDownIconId = 338;
 
     explicit CSortBaseDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
 

@@ -6,7 +6,10 @@
 #include "Dialog.h"
 #include "ToolkitTestData.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace qmt_controls;
@@ -67,7 +70,7 @@ TEST_F(DialogHelpers, GroupTrees)
 {
     settings.SetString("DialogListItemDisplayNameFormat", u"%1 (%2)");
     QTreeWidget tree;
-    FillGroupTree(tree, &data, false, Group(3), nullptr);
+    FillGroupTree(tree, &data, false, Group(3));
     EXPECT_EQ(Texts(tree), (QStringList{"Root (1)", "B (4)", "A (2)", "A1 (3)"}));
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
     EXPECT_FALSE(tree.topLevelItem(0)->child(1)->isExpanded()); // A stays closed
@@ -82,8 +85,54 @@ TEST_F(DialogHelpers, GroupTrees)
     EXPECT_EQ(checkTree.GetCheckedItemData(ticked), 0u);
 
     qmt_data::CData empty;
-    FillGroupTree(tree, &empty, true, nullptr, nullptr);
+    FillGroupTree(tree, &empty, true, nullptr);
     EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+// Every item of a group tree shows the group image of the program's library
+// (bitmap 342, 16 pixels per image: 0 a group, 1 a selected group); the
+// membership images come from the same list. Without the images the tree
+// still fills.
+TEST_F(DialogHelpers, GroupTreeItemsShowTheGroupImages)
+{
+    qmt_platform::CResourceLibrary library;
+    std::u16string error;
+    const QString path = QStringLiteral(RESOURCE_LIBRARY);
+    ASSERT_TRUE(library.Load(path.toStdU16String(), &error)) << path.toStdString();
+    qmt_platform::SetCurrentResources(&library);
+    const QImage strip = QImage(qmt_platform::ResourceEntryPath("bitmaps", 342, "png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(strip.size(), QSize(4 * 16, 16));
+    const auto image = [&](int index) { return strip.copy(index * 16, 0, 16, 16); };
+    const auto shown = [](const QIcon& icon, QIcon::Mode mode) {
+        return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    QTreeWidget tree;
+    FillGroupTree(tree, &data, true, nullptr);
+    int items = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++items) {
+        const QIcon icon = (*it)->icon(0);
+        ASSERT_FALSE(icon.isNull()) << (*it)->text(0).toStdString();
+        EXPECT_EQ(shown(icon, QIcon::Normal), image(0)) << (*it)->text(0).toStdString();
+        EXPECT_EQ(shown(icon, QIcon::Selected), image(1)) << (*it)->text(0).toStdString();
+    }
+    EXPECT_EQ(items, 4);
+    if (const char* folder = std::getenv("VM_CONTROLS_TEST_IMAGES")) {
+        tree.resize(260, 120);
+        tree.setCurrentItem(tree.topLevelItem(0)->child(1));
+        tree.grab().save(QString::fromUtf8(folder) + "/group-tree.png");
+    }
+    const QIcon unlimited = GroupTreeIcon(GroupTreeImage::UnlimitedMembership, GroupTreeImage::UnlimitedMembership);
+    EXPECT_EQ(shown(unlimited, QIcon::Normal), image(2));
+    const QIcon periods = GroupTreeIcon(GroupTreeImage::MembershipWithPeriods, GroupTreeImage::MembershipWithPeriods);
+    EXPECT_EQ(shown(periods, QIcon::Selected), image(3));
+
+    // The controls' test resources hold no images.
+    library.Unload();
+    ControlsApp();
+    FillGroupTree(tree, &data, true, nullptr);
+    EXPECT_EQ(Texts(tree).size(), 4);
+    EXPECT_TRUE(tree.topLevelItem(0)->icon(0).isNull());
 }
 
 TEST_F(DialogHelpers, WeekdayBoxesStartAtTheFirstDayOfTheWeek)
