@@ -140,7 +140,7 @@ void CalendarViewSettings(CViewsApp& app)
 void StaffViewSettings(CViewsApp& app)
 {
     RegisterPage(app, g_staffViewPage, u"ViewSettingsStaffView",
-                 &CreatePage<CViewSettingsChildStaffViewDlg, 28006, 28007>);
+                 &CreatePage<CViewSettingsChildStaffViewDlg, 28000, 28001>);
     // The staff list's letter search; it finds the list of the current main
     // window by itself.
     app.AddKeyHandler(&StaffViewLetterSearch, nullptr);

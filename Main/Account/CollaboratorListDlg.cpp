@@ -25,6 +25,7 @@ CCollaboratorListDlg::CCollaboratorListDlg(int templateId, qmt_settings::ISettin
     LoadUserNameFormat(settings, traits.nameFormatKey, kNameFormat, m_nameFormat);
     m_list = Control<CCustomListCtrl>(kListId);
     if (m_list != nullptr) {
+        m_list->SetGridLines(true);
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (!m_filling)
                 UpdateButtons();

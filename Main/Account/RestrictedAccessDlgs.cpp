@@ -523,10 +523,15 @@ void CEmployeeAccessAddDlg::FillEmployeeList()
         box->List().AddItem(ToQString(name), employee);
 }
 
+void CEmployeeAccessAddDlg::DoDataExchange(CDataExchange& dx)
+{
+    ExchangeLevel(dx, m_level);
+}
+
 void CEmployeeAccessAddDlg::OnOK()
 {
-    CDataExchange dx(*this, true);
-    ExchangeLevel(dx, m_level);
+    if (!UpdateData(true))
+        return;
     m_employees.clear();
     if (auto* box = Control<CCheckListBoxCtrl>(1024)) {
         std::vector<void*> ticked;
@@ -558,15 +563,19 @@ bool CGroupAccessAddDlg::OnInitDialog()
     RestoreSize(m_settings, "GroupAccessAddDlgLastSize");
     if (auto* tree = Control<QTreeWidget>(kTree))
         qmt_controls::FillGroupTree(*tree, m_data, ExpandGroupTree(m_settings), nullptr);
-    CDataExchange dx(*this, false);
-    ExchangeLevel(dx, m_level);
+    UpdateData(false);
     return true;
+}
+
+void CGroupAccessAddDlg::DoDataExchange(CDataExchange& dx)
+{
+    ExchangeLevel(dx, m_level);
 }
 
 void CGroupAccessAddDlg::OnOK()
 {
-    CDataExchange dx(*this, true);
-    ExchangeLevel(dx, m_level);
+    if (!UpdateData(true))
+        return;
     auto* tree = Control<QTreeWidget>(kTree);
     QTreeWidgetItem* selected = tree != nullptr ? tree->currentItem() : nullptr;
     m_group = GroupOf(selected);

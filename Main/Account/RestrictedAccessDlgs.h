@@ -182,7 +182,8 @@ private:
 };
 
 // ---- the add and edit dialogs
-// Picks employees of a group, each ticked one, and one level.
+// Picks employees of a group, each ticked one, and one level. The caller
+// presets the level (read-and-write); the level buttons show it on opening.
 class CEmployeeAccessAddDlg : public CResizeDialog
 {
     Q_OBJECT
@@ -196,6 +197,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void DoDataExchange(CDataExchange& dx) override;
     void done(int result) override;
 
 private:
@@ -203,7 +205,8 @@ private:
     qmt_settings::ISettings* m_settings;
 };
 
-// Picks one group and one level; OK without a group keeps the dialog open.
+// Picks one group and one level (preset by the caller, shown on opening); OK
+// without a group keeps the dialog open.
 class CGroupAccessAddDlg : public CResizeDialog
 {
     Q_OBJECT
@@ -215,6 +218,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void DoDataExchange(CDataExchange& dx) override;
     void done(int result) override;
 
 private:

@@ -83,6 +83,7 @@ CScheduleChangeLogDlg::CScheduleChangeLogDlg(qmt_rest::CRestAPI* rest, qmt_setti
 {
     m_list = Control<CCustomListCtrl>(ListId);
     if (m_list != nullptr) {
+        m_list->SetGridLines(true);
         m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (!m_filling)

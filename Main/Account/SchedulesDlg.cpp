@@ -96,6 +96,7 @@ CSchedulesDlg::CSchedulesDlg(qmt_rest_api::IRestAPI* rest, qmt_settings::ISettin
     if (m_list != nullptr) {
         // The preselected schedule shows before the list has the focus.
         m_list->m_showSelectionAlways = true;
+        m_list->SetGridLines(true);
         connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (!m_filling)
                 UpdateOkButton();

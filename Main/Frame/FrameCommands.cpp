@@ -26,6 +26,8 @@
 #include <RestoreReaders.h>
 #include <ScheduleBackupDlg.h>
 
+#include <DayNumber.h>
+#include <GroupDisplay.h>
 #include <MessageBox.h>
 #include <MessageLogger.h>
 #include <PlatformServices.h>
@@ -37,12 +39,18 @@
 #include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
+#include <SelectionDialogs.h>
+#include <SelectionState.h>
 #include <Settings.h>
+#include <SmallDialogs.h>
 #include <Unicode.h>
 #include <WindowMessage.h>
 #include <qmt_app_api_host.h>
 #include <qmt_data.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_users.h>
 #include <qmt_settings.h>
+#include <qmt_view_rows.h>
 
 using namespace qmt_platform;
 using namespace qmt_frame;
@@ -123,7 +131,15 @@ constexpr int NewerVersionStringId = 3101;
 constexpr int NoPublishedVersionStringId = 3105;
 constexpr int PublishedVersionUrlStringId = 154;
 
+constexpr int CommandAboutStringId = 2059;
+constexpr int GroupSelectionPromptStringId = 2600;
+
 constexpr unsigned kFindNextMessage = 6124;
+// Selects a row (the row record) in the lower pane's view.
+constexpr unsigned kSelectStaffRowMessage = 6126;
+// Asks the upper pane's view for its date, and sends it to a date.
+constexpr unsigned kViewDateMessage = 6174;
+constexpr unsigned kGoToViewDateMessage = 6175;
 // A command sent to a shortcut's target window (WM_COMMAND).
 constexpr unsigned kCommandMessage = 0x0111;
 
@@ -333,6 +349,8 @@ void CMainFrame::BuildMenus()
     AddCommand(help, CommandManual, CommandManualStringId);
     AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
     AddCommand(help, CommandCheckForUpdate, CommandCheckForUpdateStringId);
+    help->addSeparator();
+    AddCommand(help, CommandAbout, CommandAboutStringId);
 
     // The plug-ins' registered commands.
     const auto& commands = m_services.plugins->GetCommands();
@@ -412,9 +430,12 @@ CommandState CMainFrame::GetCommandState() const
     qmt_data::IData* data = m_services.data;
     state.loaded = data && data->IsLoaded();
     state.hasCurrentUser = data && data->GetCurrentCollaboratorID() >= 0;
-    // The finer rights of restricted users come with the staff dialogs.
-    state.mayCreateEmployees = data && data->IsCurrentUserFull();
-    state.mayOpenStaff = state.mayCreateEmployees;
+    // A restricted user creates employees with that right of the user's
+    // permit.
+    qmt_data::IUserPermit* user = data ? data->GetCurrentUser() : nullptr;
+    state.mayCreateEmployees = data && (data->IsCurrentUserFull() || (data->IsCurrentUserRestricted() &&
+                                                                     user != nullptr && user->GetCreateEmployees()));
+    state.mayOpenStaff = data && data->IsCurrentUserFull();
     state.mayRunLeaveStatements = qmt_staff::MayRunLeaveStatements(data);
     state.reportsDisabled = Flag(m_settings, "DisableReports", false);
     state.mayCreateReports = MayCreateReports();
@@ -615,6 +636,24 @@ bool CMainFrame::RunCommand(int command)
     }
     case CommandFindNext:
         FindNext();
+        return true;
+    case CommandFind:
+        Find();
+        return true;
+    case CommandGroupSelection:
+        ChooseGroups();
+        return true;
+    case CommandEvaluationPeriod:
+        ChooseEvaluationPeriod();
+        return true;
+    case CommandGoToDate:
+        GoToDate();
+        return true;
+    case CommandNewEmployee:
+        OpenNewEmployee();
+        return true;
+    case CommandAbout:
+        ShowAbout();
         return true;
     case CommandDiagnostics: {
         InfoSources sources;
@@ -818,8 +857,8 @@ void CMainFrame::OpenStaffUtilizationList()
 
 bool CMainFrame::IsHandled(int command)
 {
-    // The commands whose dialogs belong to other parts of the program stay
-    // disabled until those parts bring them.
+    // The commands the frame carries out (the account commands and the sort
+    // orders below): any other id stays disabled.
     switch (command) {
     case CommandLogin:
     case CommandLogout:
@@ -833,6 +872,12 @@ bool CMainFrame::IsHandled(int command)
     case CommandExit:
     case CommandFilter:
     case CommandFindNext:
+    case CommandFind:
+    case CommandGroupSelection:
+    case CommandEvaluationPeriod:
+    case CommandGoToDate:
+    case CommandNewEmployee:
+    case CommandAbout:
     case CommandDiagnostics:
     case CommandCheckForUpdate:
     case CommandSavedFilters:
@@ -887,6 +932,104 @@ bool CMainFrame::FindNext()
             return true;
     }
     return false;
+}
+
+void CMainFrame::Find()
+{
+    CFindDlg dialog(this);
+    dialog.m_settings = m_settings;
+    if (dialog.DoModal() == IDOK && !dialog.m_searchText.empty())
+        FindNext();
+    UpdateCommandStates();
+}
+
+void CMainFrame::ChooseGroups()
+{
+    CGroupSelectionDlg dialog(GroupSelectionPromptStringId, false, "ViewEnableMultipleGroupSelection",
+                              "ViewSelectedGroupsUnion", this);
+    dialog.m_settings = m_settings;
+    dialog.m_data = m_services.data;
+    qmt_toolkit::ParseGroupSelection(m_services.data, m_settings, dialog.m_groups, "ViewSelectedGroupsByName",
+                                     "ViewSelectedGroupsByID");
+    if (dialog.DoModal() != IDOK)
+        return;
+    qmt_toolkit::SaveGroupSelection(m_settings, dialog.m_groups, "ViewSelectedGroupsByName",
+                                    "ViewSelectedGroupsByID");
+    m_settings->NotifyChanged();
+    m_services.events->Fire(qmt_app_api::AppEventGroupSelectionChanged, false);
+}
+
+void CMainFrame::ChooseEvaluationPeriod()
+{
+    std::uint32_t month = 0, day = 0, year = 0;
+    DayNumberToDate(GetToday(), month, day, year);
+    CEvaluationPeriodDlg dialog(this);
+    dialog.m_start = DayNumber(
+        m_settings->GetSetting("ViewEvaluationPeriodStart", true)->GetDate(int(DateToDayNumber(1, 1, year))));
+    dialog.m_end = DayNumber(
+        m_settings->GetSetting("ViewEvaluationPeriodEnd", true)->GetDate(int(DateToDayNumber(12, 31, year))));
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_settings->SetDate("ViewEvaluationPeriodStart", int(dialog.m_start));
+    m_settings->SetDate("ViewEvaluationPeriodEnd", int(dialog.m_end));
+    m_settings->NotifyChanged();
+}
+
+void CMainFrame::GoToDate()
+{
+    QWidget* view = GetActiveView(true);
+    if (view == nullptr)
+        return;
+    // The view writes its date over the 1; a 1 left in place: no date.
+    std::uint32_t date = 1;
+    qmt_controls::SendWindowMessage(view, kViewDateMessage, 0, reinterpret_cast<std::intptr_t>(&date));
+    if (date == 1)
+        return;
+    CSelectDateDlg dialog(this);
+    dialog.m_date = DayNumber(date);
+    if (dialog.DoModal() == IDOK)
+        qmt_controls::SendWindowMessage(view, kGoToViewDateMessage, std::uintptr_t(dialog.m_date), 0);
+}
+
+void CMainFrame::OpenNewEmployee()
+{
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    if (refreshed >= 0 && OnRequestResult(refreshed))
+        return;
+    CUndoList* undo = m_undoList;
+    const qmt_staff::EmployeeDlgServices services{{m_rest, m_settings, m_services.data}, [undo] {
+                                                      if (undo != nullptr)
+                                                          undo->ClearUndoList();
+                                                  }};
+    std::int32_t newId = -1;
+    int endCode = IDCANCEL;
+    {
+        qmt_staff::CEmployeeDlg dialog(services, nullptr, true, false, this);
+        if (!dialog.IsUsable())
+            return;
+        endCode = dialog.DoModal();
+        newId = dialog.GetNewEmployeeID();
+    }
+    UpdateCommandStates();
+    if (OnDataDialogResult(endCode) || endCode != IDOK)
+        return;
+    // The staff view selects the new employee, looked up after the send
+    // applied the service's answer.
+    qmt_data::IEmployees* employees = m_services.data->GetEmployees();
+    qmt_data::IEmployee* employee = employees != nullptr ? employees->GetByID(newId) : nullptr;
+    if (employee == nullptr)
+        return;
+    qmt_app_api::ViewRowRecord row{nullptr, employee, nullptr};
+    qmt_controls::SendWindowMessage(GetActiveView(false), kSelectStaffRowMessage, 0,
+                                    reinterpret_cast<std::intptr_t>(&row));
+}
+
+void CMainFrame::ShowAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.m_settings = m_settings;
+    if (dialog.DoModal() == CAboutDlg::DiagnosticsEndCode)
+        RunCommand(CommandDiagnostics);
 }
 
 void CMainFrame::CheckForUpdate()

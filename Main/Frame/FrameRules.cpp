@@ -132,6 +132,7 @@ bool IsCommandEnabled(int command, const CommandState& s)
     case CommandDiagnostics:
     case CommandCheckForUpdate:
     case CommandManual:
+    case CommandAbout:
         return true;
     case CommandFindNext:
         return s.scheduleOpen && s.findHistory;

@@ -131,6 +131,7 @@ enum FrameCommand : int
     CommandRedo = 32823,
     CommandEnterSetting = 32775,
     CommandImport = 32925,
+    CommandAbout = 57664,
     CommandExit = 57665,
 };
 

@@ -59,6 +59,8 @@ constexpr int TitleNoUserStringId = 2002;
 constexpr unsigned kViewOfPaneMessage = 6024;
 constexpr unsigned kShowPaneViewMessage = 6025;
 constexpr unsigned kDialogBarRelayMessage = 6094;
+// A command sent to the main window (WM_COMMAND).
+constexpr unsigned kCommandMessage = 0x0111;
 
 constexpr const char16_t* kUserTitleFormat = u"${name!=\"\";\"%{name} (%{email})\";\"%{email}\"}";
 
@@ -342,6 +344,11 @@ std::intptr_t CMainFrame::OnWindowMessage(unsigned message, std::uintptr_t wPara
     case 6135:
         qmt_controls::SendWindowMessage(GetActiveView(true), message, wParam, lParam);
         return 1;
+    case kCommandMessage:
+        // A window of a plug-in asks for a command of the menu (the staff
+        // title's double click for the evaluation period); the command's
+        // own rule decides whether it runs.
+        return RunCommand(int(wParam & 0xFFFF)) ? 1 : 0;
     default:
         return 0;
     }

@@ -118,6 +118,21 @@ public:
     // Sends the latest search text to the lower pane's view, then to the
     // upper one; true when a view found it.
     bool FindNext();
+    // The find dialog; its search text, when it ends with OK, is found next.
+    void Find();
+    // The groups the plan views show: stored, announced and event 11 fired
+    // when the dialog ends with OK.
+    void ChooseGroups();
+    // The evaluation period of the views (the current year by default).
+    void ChooseEvaluationPeriod();
+    // Asks the upper pane's view for its date, lets the user choose one and
+    // sends the view there; nothing when the view has no date.
+    void GoToDate();
+    // The employee dialog for a new record; the staff view selects the new
+    // employee afterwards.
+    void OpenNewEmployee();
+    // The about box; its diagnostics button opens the diagnostics next.
+    void ShowAbout();
     // Removes the selections that belong to the schedule about to close.
     void ClearScheduleSelections();
     // After a schedule opened: title and dialog bar; on the first opening of

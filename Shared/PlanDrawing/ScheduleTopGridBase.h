@@ -10,6 +10,7 @@
 #include "SelectionState.h"
 
 #include <map>
+#include <qmt_view_rows.h>
 #include <utility>
 #include <vector>
 
@@ -42,13 +43,8 @@ const qmt_toolkit::SelectionRow* FindScheduleRow(const qmt_toolkit::CSelectionSt
                                                  int& lineCount);
 
 // The key of a schedule row: group, employee and the group the employee is
-// listed under.
-struct ScheduleRowKey
-{
-    qmt_data::IGroup* group = nullptr;
-    qmt_data::IEmployee* employee = nullptr;
-    qmt_data::IGroup* rowGroup = nullptr;
-};
+// listed under; the record the views' row messages carry.
+using ScheduleRowKey = qmt_app_api::ViewRowRecord;
 
 class CScheduleTopGridBase : public CGridBase
 {

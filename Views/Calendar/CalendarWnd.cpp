@@ -7,7 +7,6 @@
 #include "DialogBarInput.h"
 #include "EmployeeLists.h"
 #include "InfoBarTextFormatter.h"
-#include "MessageBox.h"
 #include "PainterDC.h"
 #include "PlanFonts.h"
 #include "PlanServices.h"
@@ -32,7 +31,6 @@
 namespace {
 
 // The same text the other views show for an entry they cannot make.
-constexpr int kEntryNotAvailableMessage = 20090;
 // The caption without a staff row.
 constexpr int kNoStaffRowCaption = 25000;
 constexpr int kPreviousYearButtonId = 100;
@@ -600,21 +598,17 @@ void CCalendarWnd::RouteSelection(DayNumber from, DayNumber to, bool showMenu, b
     row.employeeId = groupRow ? 0 : key.employee->GetID();
     qmt_filters::IFilter* filter = GetActiveFilter();
     DialogBarComboController* dialogBar = m_services.host.DialogBarController();
-    DataInputOutcome outcome = DataInputOutcome::Nothing;
     if (showMenu) {
-        outcome = groupRow ? ShowGroupCellContextMenu(host, row.groupId, from, to, m_planType, filter)
-                           : ShowEmployeeCellContextMenu(host, row.employeeId, from, to, m_planType, filter);
+        if (groupRow)
+            ShowGroupCellContextMenu(host, row.groupId, from, to, m_planType, filter);
+        else
+            ShowEmployeeCellContextMenu(host, row.employeeId, from, to, m_planType, filter);
     } else if (ctrl) {
         PickDialogBarEntryFromCells(host, row, from, to, m_planType, filter, dialogBar);
         return;
     } else {
         const DialogBarSelection entry = dialogBar != nullptr ? dialogBar->GetCurrentEntry() : DialogBarSelection{};
-        outcome = ApplyDialogBarEntry(host, row, from, to, m_planType, entry, filter);
-    }
-    if (outcome == DataInputOutcome::NotAvailable) {
-        qmt_plan::LogPlanMessage(u"Calendar view: the chosen entry needs a dialog that this version does not "
-                                 u"have yet; nothing was changed.");
-        qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
+        ApplyDialogBarEntry(host, row, from, to, m_planType, entry, filter);
     }
 }
 
@@ -684,6 +678,21 @@ void CCalendarWnd::mouseReleaseEvent(QMouseEvent* event)
             EndSelection(m_contextMenuAfterSelection);
     });
     releaseMouse();
+}
+
+void CCalendarWnd::OnCaptureChanged()
+{
+    if (!m_tracking || !m_selecting)
+        return;
+    DropSelection();
+    update();
+}
+
+bool CCalendarWnd::event(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        Guarded(u"The calendar losing the mouse", [this] { OnCaptureChanged(); });
+    return QWidget::event(event);
 }
 
 void CCalendarWnd::leaveEvent(QEvent* event)

@@ -14,8 +14,8 @@
 // run through every view (a queued refresh), so it never keeps an answer
 // given from rows about to be rebuilt.
 //
-// The cell menus are not part of this build: a selection that asks for one
-// is logged and changes nothing.
+// A drag that loses the mouse (another window grabs it, the window is
+// deactivated) drops its selection.
 //
 // The window's object name is its window class name, "VM6ViewsCalendarWnd".
 
@@ -108,6 +108,10 @@ public:
     void ClearSelection();
     void RefreshHover();
     void UpdateInfoBars(const QPoint& point);
+    // The mouse was taken away during a drag (another window grabbed it or
+    // the window lost the activation): the selection is dropped and the
+    // window repainted; nothing when no drag runs.
+    void OnCaptureChanged();
 
     bool IsCellSelected(DayNumber date) override;
     qmt_filters::IFilter* GetActiveFilter() override;
@@ -143,6 +147,7 @@ public:
     bool m_contextMenuAfterSelection = false;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -47,8 +47,7 @@ bool CAbsencesDlg::OnInitDialog()
     if (auto* combo = Control<QComboBox>(kNoteId)) {
         if (auto* edit = combo->lineEdit())
             edit->setMaxLength(CAbsencesDlgModel::kMaxNoteLength);
-        for (const std::u16string& text : LoadNotesHistory(m_model.Host()))
-            combo->addItem(qmt_platform::ToQString(SingleLineNoteText(text)));
+        FillNotesHistoryCombo(m_model.Host(), *combo);
         combo->setCurrentIndex(-1);
     }
     CDialog::OnInitDialog();

@@ -54,9 +54,8 @@ struct SelectionRow
 
 enum class DataInputOutcome
 {
-    Nothing,      // refused, cancelled, or nothing to do
-    Sent,         // a document was posted (its result went to the host)
-    NotAvailable, // the entry needs a part of the program that is not there
+    Nothing, // refused, cancelled, or nothing to do
+    Sent,    // a document was posted (its result went to the host)
 };
 
 // The employee with the id, or null (also without a data module).
@@ -78,8 +77,7 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
 // A selection in the notes line of an employee: the bar set to delete notes
 // deletes the employee's notes of the range; any other entry (none included)
 // writes a note through the note dialog, and withMenu opens the notes-line
-// menu instead. The note dialog is not in this version: writing a note
-// answers NotAvailable without a change.
+// menu instead.
 DataInputOutcome ApplyDialogBarEntryToNotesRow(const DataEntryHost& host, std::int32_t employeeId,
                                                std::uint32_t from, std::uint32_t to, bool withMenu,
                                                const DialogBarSelection& selection);

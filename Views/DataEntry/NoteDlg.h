@@ -5,6 +5,11 @@
 // history. The dialog sends its own change document; the send's result goes
 // to the host like every other send of the data input, and a lost login, a
 // missing schedule or a schedule to reopen end the dialog with 1001 to 1003.
+//
+// The dialog keeps the note and the employees by id and looks them up again
+// on every OK: a failed send keeps the dialog open, and the next OK must
+// still change or delete the same note (a send may apply an answer that
+// replaces the data module's items).
 
 #include "AccessChecks.h"
 #include "DateRangeControls.h"
@@ -12,6 +17,7 @@
 #include <ResizeDialog.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qmt_data {
 class INote;
@@ -42,7 +48,16 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
+    // The existing note as the data module holds it now; null when it is
+    // gone (or for new notes).
+    qmt_data::INote* FindNote() const;
+    // The employees of new notes as the data module holds them now; those
+    // that are gone are left out.
+    EmployeeVector FindEmployees() const;
+
     DataEntryHost m_host;
-    EmployeeVector m_employees;
-    qmt_data::INote* m_note;
+    std::vector<std::int32_t> m_employeeIds;
+    bool m_existing;
+    std::int32_t m_noteEmployeeId = -1;
+    std::int32_t m_noteId = -1;
 };

@@ -6,6 +6,7 @@
 #include <PlanItemHelpers.h>
 #include <PlatformServices.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QtText.h>
 #include <ScheduleDataChanges.h>
 #include <qmt_data.h>
@@ -88,6 +89,14 @@ std::u16string SingleLineNoteText(std::u16string text)
     std::erase(text, u'\r');
     std::replace(text.begin(), text.end(), u'\n', u' ');
     return text;
+}
+
+std::size_t FillNotesHistoryCombo(const DataEntryHost& host, QComboBox& combo)
+{
+    const std::vector<std::u16string> history = LoadNotesHistory(host);
+    for (const std::u16string& text : history)
+        combo.addItem(qmt_platform::ToQString(SingleLineNoteText(text)));
+    return history.size();
 }
 
 std::u16string GetNoteLink(const DataEntryHost& host, const std::u16string& text)

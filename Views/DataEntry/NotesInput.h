@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 namespace qmt_data {
 class INote;
 }
@@ -35,6 +36,9 @@ std::vector<std::u16string> LoadNotesHistory(const DataEntryHost& host);
 std::size_t AddToNotesHistory(const DataEntryHost& host, const std::u16string& text);
 // A note text as one line: carriage returns removed, line feeds made blanks.
 std::u16string SingleLineNoteText(std::u16string text);
+// Appends the history's texts, each as one line, to the combo box's list
+// (the note and absences dialogs' text boxes); the number appended.
+std::size_t FillNotesHistoryCombo(const DataEntryHost& host, QComboBox& combo);
 
 // The link at the start of the text: its first word (up to the first blank,
 // trimmed) when it begins with one of the recognised schemes (case-sensitive)

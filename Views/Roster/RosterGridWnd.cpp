@@ -6,7 +6,6 @@
 #include "DialogBarComboController.h"
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
-#include "MessageBox.h"
 #include "PainterDC.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
@@ -28,9 +27,6 @@
 #include <qmt_filters.h>
 
 namespace {
-
-// The same text the schedule grid shows for an entry it cannot make.
-constexpr int kEntryNotAvailableMessage = 20090;
 
 // Between the captions of the selected rows in the info bar.
 constexpr char16_t kRowListSeparator[] = u", ";
@@ -378,17 +374,13 @@ void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool m
         allDay = dialog.IsAllDay();
         return true;
     };
-    DataInputOutcome outcome = DataInputOutcome::Nothing;
     if (menu) {
-        outcome = ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, choose);
+        ShowRosterCellContextMenu(host, *row, cells, selection.day, selection.planType, choose);
     } else {
         DialogBarComboController* dialogBar = m_services.host.DialogBarController();
         const DialogBarSelection entry = dialogBar != nullptr ? dialogBar->GetCurrentEntry() : DialogBarSelection{};
-        outcome = ApplyDialogBarEntryToRosterCells(host, *row, cells, selection.day, selection.planType, entry,
-                                                   choose);
+        ApplyDialogBarEntryToRosterCells(host, *row, cells, selection.day, selection.planType, entry, choose);
     }
-    if (outcome == DataInputOutcome::NotAvailable)
-        qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
 }
 
 bool CRosterGridWnd::event(QEvent* event)

@@ -8,11 +8,8 @@
 // one line per tick), never sideways; when it ends the selected cells go to
 // the data input (with Ctrl held their first schedule item becomes the
 // dialog bar's entry), a right button (or
-// "ShowContextMenuAlwaysAfterSelection") asks for the roster cell menu.
-//
-// The roster's own data input and its cell menu are not part of this build:
-// a selection that would enter the dialog bar's entry says so to the user and
-// changes nothing.
+// "ShowContextMenuAlwaysAfterSelection") asks for the roster cell menu. The
+// entry goes to the row of the line where the selection started.
 //
 // The window's object name is its window class name, "VM6ViewsRosterGridWnd".
 

@@ -6,7 +6,6 @@
 #include "DialogBarInput.h"
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
-#include "MessageBox.h"
 #include "PainterDC.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
@@ -45,19 +44,6 @@ bool IsSelectableKind(int kind)
 std::int32_t IdOf(qmt_data::IGroup* group)
 {
     return group == nullptr ? 0 : group->GetID();
-}
-
-// An entry whose dialog this version lacks says so to the user, who would
-// otherwise see a click that does nothing.
-constexpr int kEntryNotAvailableMessage = 20090;
-
-void ReportUnavailable(DataInputOutcome outcome)
-{
-    if (outcome != DataInputOutcome::NotAvailable)
-        return;
-    qmt_plan::LogPlanMessage(u"Schedule view: the chosen entry needs a dialog that this version does not "
-                             u"have yet; nothing was changed.");
-    qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
 }
 
 } // namespace
@@ -438,8 +424,7 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
     // Nothing the row key points to is used after the input: its send
     // applies the service's answer to the data module.
     if (key.employee != nullptr && EffectiveKind(kind) == qmt_plan::kRowKindNotes) {
-        ReportUnavailable(
-            ApplyDialogBarEntryToNotesRow(host, key.employee->GetID(), from, to, contextMenu, entry));
+        ApplyDialogBarEntryToNotesRow(host, key.employee->GetID(), from, to, contextMenu, entry);
         return;
     }
     if (key.employee == nullptr && key.group == nullptr)
@@ -454,16 +439,17 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
     row.groupId = groupRow ? IdOf(key.group) : IdOf(key.rowGroup);
     row.employeeId = groupRow ? 0 : key.employee->GetID();
     if (contextMenu) {
-        ReportUnavailable(
-            groupRow ? ShowGroupCellContextMenu(host, row.groupId, from, to, planType, filter)
-                     : ShowEmployeeCellContextMenu(host, row.employeeId, from, to, planType, filter));
+        if (groupRow)
+            ShowGroupCellContextMenu(host, row.groupId, from, to, planType, filter);
+        else
+            ShowEmployeeCellContextMenu(host, row.employeeId, from, to, planType, filter);
         return;
     }
     if (ctrl) {
         PickDialogBarEntryFromCells(host, row, from, to, planType, filter, dialogBar);
         return;
     }
-    ReportUnavailable(ApplyDialogBarEntry(host, row, from, to, planType, entry, filter));
+    ApplyDialogBarEntry(host, row, from, to, planType, entry, filter);
 }
 
 bool CScheduleTopGridWnd::event(QEvent* event)

@@ -14,12 +14,12 @@
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
-#include <MessageBox.h>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -36,9 +36,10 @@ namespace {
 constexpr unsigned kShowInOtherViewMessage = 6135;
 constexpr unsigned kGroupDialogMessage = 6226;
 constexpr unsigned kEmployeeDialogMessage = 6227;
+constexpr unsigned kShiftTypeDialogMessage = 6224;
+constexpr unsigned kLeaveTypeDialogMessage = 6225;
 constexpr int kAbsencesCommand = 1033;
 constexpr int kShowInOtherViewCommand = 1034;
-constexpr int kEntryNotAvailableMessage = 20090;
 
 std::u16string Decimal(long long value)
 {
@@ -82,6 +83,31 @@ DayNumber ReadDate(qmt_settings::ISettings* s, const char* key, DayNumber value)
     return setting != nullptr ? DayNumber(setting->GetDate(int(value))) : value;
 }
 
+QColor ReadColour(qmt_settings::ISettings* s, const char* key, const QColor& value)
+{
+    auto* setting = Setting(s, key);
+    return setting != nullptr ? QtColor(setting->GetColor(ColorOf(value))) : value;
+}
+
+// A border pen: a width below 1 draws the one-pixel line, as a pen of width
+// 0 does.
+QPen BorderPen(const QColor& colour, int width)
+{
+    QPen pen(colour);
+    pen.setWidth(std::max(0, width));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+template <auto Handler> void Guarded(void* window)
+{
+    try {
+        (static_cast<CStaffListWnd*>(window)->*Handler)();
+    } catch (const std::exception& e) {
+        qmt_plan::LogDrawingFailure(u"The staff list's reaction to an application event", e);
+    }
+}
+
 } // namespace
 
 CStaffListWnd::CStaffListWnd(const ViewServices& services, qmt_toolkit::CSelectionState& selection)
@@ -121,9 +147,47 @@ CStaffListWnd::CStaffListWnd(const ViewServices& services, qmt_toolkit::CSelecti
     };
     LoadSettings();
     CreateFonts();
+    // Also while the view is hidden: a schedule opened or closed starts the
+    // list at its top left.
+    if (qmt_app_api::IAppEvents* events = m_services.host.events) {
+        events->Subscribe(qmt_app_api::AppEventScheduleClosing, &Guarded<&CStaffListWnd::OnScheduleClosing>, this,
+                          qmt_app_api::AppEventPriorityDefault);
+        events->Subscribe(qmt_app_api::AppEventScheduleOpened, &Guarded<&CStaffListWnd::OnScheduleOpened>, this,
+                          qmt_app_api::AppEventPriorityDefault);
+    }
 }
 
-CStaffListWnd::~CStaffListWnd() = default;
+CStaffListWnd::~CStaffListWnd()
+{
+    if (qmt_app_api::IAppEvents* events = m_services.host.events) {
+        events->Unsubscribe(qmt_app_api::AppEventScheduleClosing, &Guarded<&CStaffListWnd::OnScheduleClosing>);
+        events->Unsubscribe(qmt_app_api::AppEventScheduleOpened, &Guarded<&CStaffListWnd::OnScheduleOpened>);
+    }
+}
+
+void CStaffListWnd::OnScheduleClosing()
+{
+    // The type columns' widths belong to the schedule that closes.
+    m_leaveTypeWidths.clear();
+    m_shiftTypeWidths.clear();
+    ResetScrolling();
+}
+
+void CStaffListWnd::OnScheduleOpened()
+{
+    ResetScrolling();
+}
+
+void CStaffListWnd::ResetScrolling()
+{
+    m_scrollX = 0;
+    m_scrollY = 0;
+    for (QScrollBar* bar : {m_verticalBar, m_horizontalBar}) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(0);
+    }
+    update();
+}
 
 void CStaffListWnd::LoadSettings()
 {
@@ -131,8 +195,32 @@ void CStaffListWnd::LoadSettings()
     std::uint32_t month = 0, day = 0, year = 0;
     DayNumberToDate(GetToday(), month, day, year);
     m_fontSize = Setting(s, "ScreenFontSize") != nullptr ? Setting(s, "ScreenFontSize")->GetDouble(9.0) : 9.0;
-    m_fontName = QString::fromStdU16String(
-        ReadString(s, "StaffListWndListRowFontName", ReadString(s, "ScreenFontName", u"Arial")));
+    const std::u16string screenFont = ReadString(s, "ScreenFontName", u"Arial");
+    m_unusedSpace = ReadColour(s, "StaffListWndUnusedSpaceBkColor", palette().color(QPalette::Dark));
+    m_headerFontName = QString::fromStdU16String(ReadString(s, "StaffListWndHeaderFontName", screenFont));
+    m_headerFontSizeRatio = ReadInt(s, "StaffListWndHeaderFontSizeRatio", 100);
+    m_headerBold = ReadBool(s, "StaffListWndHeaderBoldFont", false);
+    m_headerItalic = ReadBool(s, "StaffListWndHeaderItalicFont", false);
+    m_headerText = ReadColour(s, "StaffListWndHeaderTextColor", Qt::black);
+    m_headerBackground = ReadColour(s, "StaffListWndHeaderBackgroundColor", QColor(192, 192, 192));
+    m_headerVerticalBorder = ReadColour(s, "StaffListWndHeaderVerticalBorderColor", Qt::black);
+    m_headerVerticalBorderWidth = ReadInt(s, "StaffListWndHeaderVerticalBorderWidth", 1);
+    m_headerHorizontalBorder = ReadColour(s, "StaffListWndHeaderHorizontalBorderColor", Qt::black);
+    m_headerHorizontalBorderWidth = ReadInt(s, "StaffListWndHeaderHorizontalBorderWidth", 1);
+    m_headerAlign = ReadInt(s, "StaffListWndHeaderAlign", 0);
+    m_fontName = QString::fromStdU16String(ReadString(s, "StaffListWndListRowFontName", screenFont));
+    m_rowFontSizeRatio = ReadInt(s, "StaffListWndListRowFontSizeRatio", 100);
+    m_rowItalic = ReadBool(s, "StaffListWndListRowItalicFont", false);
+    m_rowVerticalBorder = ReadColour(s, "StaffListWndListRowVerticalBorderColor", Qt::black);
+    m_rowVerticalBorderWidth = ReadInt(s, "StaffListWndListRowVerticalBorderWidth", 1);
+    m_rowHorizontalBorder = ReadColour(s, "StaffListWndListRowHorizontalBorderColor", Qt::black);
+    m_rowHorizontalBorderWidth = ReadInt(s, "StaffListWndListRowHorizontalBorderWidth", 1);
+    m_groupText = ReadColour(s, "StaffListWndListRowGroupTextColor", Qt::black);
+    m_groupBackground = ReadColour(s, "StaffListWndListRowGroupBackgroundColor", QColor(224, 224, 224));
+    m_employeeText = ReadColour(s, "StaffListWndListRowEmployeeTextColor", Qt::black);
+    m_employeeBackground = ReadColour(s, "StaffListWndListRowEmployeeBackgroundColor", Qt::white);
+    m_selectedText = ReadColour(s, "StaffListWndListRowSelectedTextColor", Qt::white);
+    m_selectedBackground = ReadColour(s, "StaffListWndListRowSelectedBackgroundColor", Qt::black);
     m_indentRatio = ReadInt(s, "StaffListWndColumnIndentRatio", 35);
     m_headerHeightRatio = ReadInt(s, "StaffListWndHeaderHeightRatio", 138);
     m_rowHeightRatio = ReadInt(s, "StaffListWndListRowHeightRatio", 138);
@@ -217,12 +305,7 @@ void CStaffListWnd::OpenAbsencesForCurrentRow()
     qmt_filters::IFilter* filter = nullptr;
     if (ReadBool(m_services.plan.settings, "ViewFilterActive", false) && m_services.host.filters != nullptr)
         filter = m_services.host.filters->GetActiveFilter();
-    if (OpenAbsencesDialog(host, employees, m_addDataPlanType, -1, filter, nullptr, today, today) ==
-        DataInputOutcome::NotAvailable) {
-        qmt_plan::LogPlanMessage(
-            u"Staff list: the absences dialog is not in this version; nothing was changed.");
-        qmt_platform::MessageBoxById(kEntryNotAvailableMessage, qmt_platform::MessageIcon::Information);
-    }
+    OpenAbsencesDialog(host, employees, m_addDataPlanType, -1, filter, nullptr, today, today);
 }
 
 void CStaffListWnd::ShowCurrentRowInOtherView(bool fromShortcut)
@@ -307,14 +390,19 @@ template <class Types> void CStaffListWnd::AddTypeColumns(int kind, Types& types
 
 void CStaffListWnd::CreateFonts()
 {
-    m_headerFont = QFont(m_fontName);
-    m_headerFont.setPointSizeF(std::max(1.0, m_fontSize));
-    m_rowFont = m_headerFont;
+    m_headerFont = QFont(m_headerFontName);
+    m_headerFont.setPointSizeF(std::max(1.0, m_fontSize * m_headerFontSizeRatio / 100.0));
+    m_headerFont.setBold(m_headerBold);
+    m_headerFont.setItalic(m_headerItalic);
+    m_rowFont = QFont(m_fontName);
+    m_rowFont.setPointSizeF(std::max(1.0, m_fontSize * m_rowFontSizeRatio / 100.0));
+    m_rowFont.setItalic(m_rowItalic);
     m_boldRowFont = m_rowFont;
     m_boldRowFont.setBold(true);
     const int headerLine = QFontMetrics(m_headerFont).height() + QFontMetrics(m_headerFont).leading();
     const int rowLine = QFontMetrics(m_boldRowFont).height() + QFontMetrics(m_boldRowFont).leading();
     m_headerHeight = headerLine * m_headerHeightRatio / 100;
+    m_headerIndent = headerLine * m_indentRatio / 100;
     m_rowHeight = rowLine * m_rowHeightRatio / 100;
     m_indent = rowLine * m_indentRatio / 100;
 }
@@ -818,7 +906,7 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect clip = event->rect();
-    painter.fillRect(clip, palette().color(QPalette::Dark));
+    painter.fillRect(clip, m_unusedSpace);
     // The x of each shown column: the fixed ones, then the scrollable ones.
     const std::vector<std::pair<int, int>> shown = ShownColumns(); // column index, left
     const int right =
@@ -833,8 +921,8 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
                 break;
             const qmt_toolkit::SelectionRow& row = *rows[std::size_t(index)];
             const bool groupRow = row.group != nullptr;
-            QColor background = groupRow ? QColor(224, 224, 224) : QColor(Qt::white);
-            QColor foreground = Qt::black;
+            QColor background = groupRow ? m_groupBackground : m_employeeBackground;
+            QColor foreground = groupRow ? m_groupText : m_employeeText;
             bool bold = groupRow ? m_groupBold : m_employeeBold;
             // With custom colours a row takes the name colours of its group
             // or employee; the current row shows them inside a frame of the
@@ -851,8 +939,8 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
                 foreground = ownForeground;
             }
             if (index == m_currentRow) {
-                background = Qt::black;
-                foreground = Qt::white;
+                background = m_selectedBackground;
+                foreground = m_selectedText;
             }
             painter.setFont(bold ? m_boldRowFont : m_rowFont);
             for (const auto& [column, left] : shown) {
@@ -878,26 +966,35 @@ void CStaffListWnd::paintEvent(QPaintEvent* event)
             }
             bottom = top + m_rowHeight;
         }
-        painter.setPen(Qt::black);
+        painter.setPen(BorderPen(m_rowVerticalBorder, m_rowVerticalBorderWidth));
         for (const auto& [column, left] : shown) {
             const int edge = left + GetColumnWidth(m_columns[std::size_t(column)]) - 1;
             painter.drawLine(edge, m_headerHeight, edge, bottom - 1);
         }
+        painter.setPen(BorderPen(m_rowHorizontalBorder, m_rowHorizontalBorderWidth));
         for (int y = m_headerHeight + m_rowHeight - 1; y < bottom; y += m_rowHeight)
             painter.drawLine(0, y, right - 1, y);
     }
     if (clip.top() < m_headerHeight) {
+        // Drawn over the rows, so that wide row lines stop at the header.
         painter.setFont(m_headerFont);
+        const Qt::Alignment align =
+            m_headerAlign == 1 ? Qt::AlignHCenter : m_headerAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
         for (const auto& [column, left] : shown) {
             const int w = GetColumnWidth(m_columns[std::size_t(column)]);
             const QRect cell(left, 0, w, m_headerHeight);
-            painter.fillRect(cell, QColor(192, 192, 192));
-            painter.setPen(Qt::black);
-            painter.drawText(cell.adjusted(m_indent, 0, -m_indent, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fillRect(cell, m_headerBackground);
+            painter.setPen(m_headerText);
+            painter.drawText(cell.adjusted(m_headerIndent, 0, -m_headerIndent, 0), Qt::AlignVCenter | align,
                              QString::fromStdU16String(m_columns[std::size_t(column)].header));
-            painter.drawLine(left + w - 1, 0, left + w - 1, m_headerHeight - 1);
         }
+        painter.setPen(BorderPen(m_headerHorizontalBorder, m_headerHorizontalBorderWidth));
         painter.drawLine(0, m_headerHeight - 1, right - 1, m_headerHeight - 1);
+        painter.setPen(BorderPen(m_headerVerticalBorder, m_headerVerticalBorderWidth));
+        for (const auto& [column, left] : shown) {
+            const int edge = left + GetColumnWidth(m_columns[std::size_t(column)]) - 1;
+            painter.drawLine(edge, 0, edge, m_headerHeight - 1);
+        }
     }
     if (m_tracker.IsTracking()) {
         qmt_draw::CPainterDC dc(painter);
@@ -966,7 +1063,22 @@ void CStaffListWnd::OpenRowDialog()
 
 void CStaffListWnd::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (RowAt(event->position().toPoint().y()) >= 0)
+    const QPoint at = event->position().toPoint();
+    if (at.y() >= 0 && at.y() < m_headerHeight) {
+        // A shift-type or leave-type column's header opens that type's
+        // dialog; the other headers open nothing.
+        const int index = ColumnAt(at.x(), false);
+        QWidget* main = m_services.host.mainWindow;
+        if (index < 0 || main == nullptr)
+            return;
+        const StaffListColumn& column = m_columns[std::size_t(index)];
+        if (column.kind == kStaffColumnShiftTypes && column.shiftType != nullptr)
+            qmt_controls::SendWindowMessage(main, kShiftTypeDialogMessage, std::uintptr_t(column.shiftType), 0);
+        else if (column.kind == kStaffColumnLeaveTypes && column.leaveType != nullptr)
+            qmt_controls::SendWindowMessage(main, kLeaveTypeDialogMessage, std::uintptr_t(column.leaveType), 0);
+        return;
+    }
+    if (RowAt(at.y()) >= 0 && ColumnAt(at.x(), false) >= 0)
         OpenRowDialog();
 }
 

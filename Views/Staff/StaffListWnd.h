@@ -18,6 +18,7 @@
 #include "UserFormats.h"
 #include "ViewServices.h"
 
+#include <QColor>
 #include <QFont>
 #include <QWidget>
 #include <Trackers.h>
@@ -58,6 +59,8 @@ class CStaffListWnd : public QWidget
 public:
     CStaffListWnd(const ViewServices& services, qmt_toolkit::CSelectionState& selection);
     ~CStaffListWnd() override;
+    CStaffListWnd(const CStaffListWnd&) = delete;
+    CStaffListWnd& operator=(const CStaffListWnd&) = delete;
 
     void LoadSettings();
     void BuildColumns();
@@ -91,6 +94,9 @@ public:
     const std::set<int>& GetSelectedKinds() const { return m_selectedKinds; }
     int GetColumnWidth(const StaffListColumn& column) const;
     int GetRowHeight() const { return m_rowHeight; }
+    const QFont& GetHeaderFont() const { return m_headerFont; }
+    // The normal row font (the bold one is its bold form).
+    const QFont& GetRowFont() const { return m_rowFont; }
     int GetHeaderHeight() const { return m_headerHeight; }
     int GetScrollPosition() const { return m_scrollY; }
     int GetHorizontalPosition() const { return m_scrollX; }
@@ -122,6 +128,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Before a schedule closes: its column widths go, both scroll positions
+    // return to 0. After one opened: both scroll positions return to 0.
+    void OnScheduleClosing();
+    void OnScheduleOpened();
+    void ResetScrolling();
     // The shown columns with their left edges: the fixed ones, then the
     // scrollable ones after the skipped ones.
     std::vector<std::pair<int, int>> ShownColumns() const;
@@ -161,7 +172,31 @@ private:
 
     // Settings.
     double m_fontSize = 9.0;
+    QString m_headerFontName = QStringLiteral("Arial");
+    int m_headerFontSizeRatio = 100;
+    bool m_headerBold = false;
+    bool m_headerItalic = false;
+    QColor m_headerText;
+    QColor m_headerBackground;
+    QColor m_headerVerticalBorder;
+    int m_headerVerticalBorderWidth = 1;
+    QColor m_headerHorizontalBorder;
+    int m_headerHorizontalBorderWidth = 1;
+    int m_headerAlign = 0; // 0 left, 1 centred, 2 right
     QString m_fontName = QStringLiteral("Arial");
+    int m_rowFontSizeRatio = 100;
+    bool m_rowItalic = false;
+    QColor m_rowVerticalBorder;
+    int m_rowVerticalBorderWidth = 1;
+    QColor m_rowHorizontalBorder;
+    int m_rowHorizontalBorderWidth = 1;
+    QColor m_groupText;
+    QColor m_groupBackground;
+    QColor m_employeeText;
+    QColor m_employeeBackground;
+    QColor m_selectedText;
+    QColor m_selectedBackground;
+    QColor m_unusedSpace;
     int m_indentRatio = 35;
     int m_headerHeightRatio = 138;
     int m_rowHeightRatio = 138;
@@ -197,6 +232,7 @@ private:
     QFont m_boldRowFont;
     int m_headerHeight = 0;
     int m_rowHeight = 0;
+    int m_headerIndent = 0;
     int m_indent = 0;
     int m_scrollY = 0;
     int m_scrollX = 0;

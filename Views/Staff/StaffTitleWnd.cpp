@@ -95,6 +95,8 @@ void CStaffTitleWnd::SetDefaults()
     m_groupFormat = u"%s (%d)";
     m_separator = u" / ";
     m_indentRatio = 50;
+    m_borderWidth = 1;
+    m_borderColor = Qt::black;
 }
 
 void CStaffTitleWnd::LoadSettings()
@@ -129,6 +131,8 @@ void CStaffTitleWnd::LoadSettings()
     t("StaffTitleWndTitleGroupDescriptionEmployeeCountFormat", m_groupFormat);
     t("StaffTitleWndTitleSeparator", m_separator);
     i("StaffTitleWndIndentRatio", m_indentRatio);
+    i("StaffTitleWndBorderWidth", m_borderWidth);
+    m_borderColor = QtColor(Setting(s, "StaffTitleWndBorderColor")->GetColor(ColorOf(m_borderColor)));
 }
 
 void CStaffTitleWnd::CreateFonts()
@@ -219,7 +223,12 @@ void CStaffTitleWnd::paintEvent(QPaintEvent*)
     painter.setPen(Qt::black);
     painter.drawText(QRect(left, 0, std::max(0, width() - left), height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::fromStdU16String(m_title));
-    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    // The bottom line; a width below 1 draws one pixel, as a pen of width 0.
+    QPen border(m_borderColor);
+    border.setWidth(std::max(0, m_borderWidth));
+    border.setCapStyle(Qt::FlatCap);
+    painter.setPen(border);
+    painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 void CStaffTitleWnd::mouseDoubleClickEvent(QMouseEvent*)

@@ -11,6 +11,7 @@
 #include "DayNumber.h"
 #include "ViewServices.h"
 
+#include <QColor>
 #include <QFont>
 #include <QWidget>
 #include <string>
@@ -81,4 +82,6 @@ private:
     std::u16string m_groupFormat;
     std::u16string m_separator;
     int m_indentRatio = 50;
+    int m_borderWidth = 1;
+    QColor m_borderColor;
 };

@@ -136,6 +136,9 @@ void CStaffView::Activate()
     LoadSettings();
     LoadGroupSelection();
     ReloadChildren();
+    // The view's own rule: activation starts at the first row. (The list's
+    // description would select the remembered row again; the view's rule
+    // is kept, so that a view shown again starts at the top like a new one.)
     m_list->SelectRow(0);
     Layout();
     emit RowsRebuilt();

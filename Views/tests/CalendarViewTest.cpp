@@ -397,6 +397,36 @@ TEST_F(CalendarViewTest, SelectionStartsOnlyOnEmployedDaysAndEndsInTheDataInput)
     EXPECT_EQ(boxes, 0);
 }
 
+// The mouse taken away during a drag (another window grabs it, or the main
+// window is deactivated) drops the selection and repaints: the release that
+// follows enters nothing.
+TEST_F(CalendarViewTest, LosingTheMouseDuringADragDropsTheSelection)
+{
+    ShowEmployee(1);
+    Show();
+    Wnd().grab();
+    int boxes = 0;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest&) {
+        ++boxes;
+        return 1;
+    });
+    const QPoint day = PointOf(Day(2025, 6, 3));
+    const QRgb unselected = Wnd().grab().toImage().pixel(day);
+    for (const QEvent::Type lost : {QEvent::UngrabMouse, QEvent::WindowDeactivate}) {
+        Click(Qt::LeftButton, QEvent::MouseButtonPress, day);
+        Click(Qt::NoButton, QEvent::MouseMove, PointOf(Day(2025, 6, 5)));
+        ASSERT_TRUE(Wnd().HasSelection());
+        EXPECT_NE(Wnd().grab().toImage().pixel(day), unselected) << "the drag shows its days";
+        QEvent event(lost);
+        QApplication::sendEvent(&Wnd(), &event);
+        EXPECT_FALSE(Wnd().HasSelection()) << lost;
+        EXPECT_EQ(Wnd().grab().toImage().pixel(day), unselected) << lost << ": repainted without it";
+        Click(Qt::LeftButton, QEvent::MouseButtonRelease, PointOf(Day(2025, 6, 5)));
+        EXPECT_FALSE(Wnd().HasSelection());
+    }
+    EXPECT_EQ(boxes, 0);
+}
+
 TEST_F(CalendarViewTest, LeavingDuringASelectionKeepsTheInfoText)
 {
     ShowEmployee(1);

@@ -142,6 +142,44 @@ TEST(NoteDialog, AFailedSendKeepsTheDialogAndTheHistory)
     }
 }
 
+// A send that fails and keeps the dialog open (result 4): OK pressed again
+// still changes or deletes the same existing note, with its own description.
+TEST(NoteDialog, OkAgainAfterAFailedSendStillWritesTheExistingNote)
+{
+    const struct
+    {
+        const char* what;
+        std::u16string typed;
+        const char16_t* sent;
+        int description;
+    } cases[] = {
+        {"emptied: deleted", u"", u"\"note\": {\"d\": [2]}", 27002},
+        {"edited: changed", u"call at noon", u"\"text\": \"call at noon\"", 27001},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        rig.rest.result = 4;
+        int firstEnd = -1;
+        CModalScript script({[&](CDialog& dialog) -> int {
+            TypeAndConfirm(c.typed)(dialog);
+            firstEnd = dialog.GetEndCode();
+            rig.rest.result = 0;
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode() != 0 ? dialog.GetEndCode() : int(IDCANCEL);
+        }});
+        EXPECT_EQ(EditNote(rig.host, rig.Employee(1)->GetNotes()->GetByID(2)), DataInputOutcome::Sent) << c.what;
+        EXPECT_EQ(firstEnd, 0) << c.what << ": the failed send keeps the dialog open";
+        ASSERT_EQ(rig.rest.posts.size(), 2u) << c.what;
+        for (const auto& post : rig.rest.posts) {
+            EXPECT_EQ(post.description, qmt_platform::ResString(c.description)) << c.what;
+            EXPECT_EQ(CountOf(post.changes, c.sent), 1u) << c.what << "\n" << qmt_rest::test::Narrow(post.changes);
+            EXPECT_EQ(CountOf(post.changes, u"\"c\""), 0u) << c.what << ": no new note";
+        }
+        EXPECT_EQ(rig.results, (std::vector<int>{4, 0})) << c.what;
+    }
+}
+
 TEST(NoteDialog, TheMenusEditEntryOpensTheDialogOnTheNote)
 {
     CCellRig rig;

@@ -10,6 +10,7 @@
 #include "MonthSelectorCtrl.h"
 #include "NavigationBarWnd.h"
 #include "PlanTestKit.h"
+#include "RecordingMainWindow.h"
 #include "RosterEmployeeSelectionDlg.h"
 #include "RosterGridWnd.h"
 #include "RosterList.h"
@@ -416,22 +417,7 @@ TEST_F(LongRosterViewTest, ScrollingFromTheShortcutTable)
 
 // ---- the row header
 
-// The host's main window as the row header sees it: records the messages.
-class CRecordingMainWindow : public QWidget
-{
-public:
-    std::vector<std::pair<unsigned, std::uintptr_t>> messages;
-    bool event(QEvent* event) override
-    {
-        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
-            return QWidget::event(event);
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        messages.emplace_back(message->message, message->wParam);
-        message->result = 1;
-        message->accept();
-        return true;
-    }
-};
+using view_test::CRecordingMainWindow;
 
 TEST_F(RosterViewTest, RowHeaderClicksSelectRowsAndDoubleClicksOpenTypeDialogs)
 {

@@ -7,6 +7,7 @@
 #include "StaffView.h"
 
 #include "PlanTestKit.h"
+#include "RecordingMainWindow.h"
 #include "ScheduleTopGridBase.h"
 #include "SelectionState.h"
 #include "StaffListColumns.h"
@@ -530,6 +531,201 @@ TEST_F(StaffViewTest, CustomColoursFrameTheCurrentRowsFirstCell)
         << "the next cell";
 }
 
+// Every setting of the list's and the title's look, one at a time on a new
+// view: the drawn pixel or the font it changes. Birch is the current row,
+// below a group's row and beside other employees' rows; columns
+// Name 0-199, id 200-299, shift hours, Early 400-499, Vacation 500-619;
+// right of them the unused space.
+TEST_F(StaffViewTest, EverySettingOfTheLooksIsReadAndDrawn)
+{
+    pane.resize(700, 320);
+    env.settings.SetString("ViewGroupEmployees", u"1"); // group rows with their employees
+    struct Probe
+    {
+        QImage list, title;
+        CStaffListWnd* wnd;
+        int header, row, current, group, employee;
+        int Mid(int index) const { return header + row * index + row / 2; }
+        QColor At(int x, int y) const { return list.pixelColor(x, y); }
+        // Pixels of an area that are clearly red, or clearly dark (text is
+        // drawn smoothed: only its cores have the full colour).
+        int Count(const QRect& area, const std::function<bool(const QColor&)>& is) const
+        {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += is(list.pixelColor(x, y)) ? 1 : 0;
+            return count;
+        }
+        int Red(const QRect& area) const
+        {
+            return Count(area, [](const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; });
+        }
+        int Dark(const QRect& area) const
+        {
+            return Count(area, [](const QColor& c) { return c.lightness() < 100; });
+        }
+        QRect RowArea(int index, int left = 0, int right = 199) const
+        {
+            return QRect(QPoint(left, header + row * index + 2), QPoint(right, header + row * (index + 1) - 3));
+        }
+    };
+    const QColor green(0, 160, 0), blue(0, 0, 255);
+    const struct
+    {
+        const char* key;
+        const char16_t* value;
+        std::function<bool(const Probe&)> shows;
+    } cases[] = {
+        {"StaffListWndHeaderFontName", u"Other Face",
+         [](const Probe& p) { return p.wnd->GetHeaderFont().family() == "Other Face"; }},
+        {"StaffListWndHeaderFontSizeRatio", u"200",
+         [](const Probe& p) { return p.wnd->GetHeaderFont().pointSizeF() == 18.0; }},
+        {"StaffListWndHeaderBoldFont", u"1", [](const Probe& p) { return p.wnd->GetHeaderFont().bold(); }},
+        {"StaffListWndHeaderItalicFont", u"1", [](const Probe& p) { return p.wnd->GetHeaderFont().italic(); }},
+        {"StaffListWndListRowFontSizeRatio", u"150",
+         [](const Probe& p) { return p.wnd->GetRowFont().pointSizeF() == 13.5; }},
+        {"StaffListWndListRowItalicFont", u"1", [](const Probe& p) { return p.wnd->GetRowFont().italic(); }},
+        {"StaffListWndHeaderTextColor", u"#FF0000",
+         [&](const Probe& p) { return p.Red(QRect(0, 1, 190, p.header - 3)) > 0; }},
+        {"StaffListWndHeaderBackgroundColor", u"#0000FF", [&](const Probe& p) { return p.At(1, 1) == blue; }},
+        {"StaffListWndHeaderVerticalBorderColor", u"#0000FF",
+         [&](const Probe& p) { return p.At(199, p.header / 2) == blue; }},
+        {"StaffListWndHeaderVerticalBorderWidth", u"5",
+         [&](const Probe& p) { return p.At(197, p.header / 2) == QColor(Qt::black); }},
+        {"StaffListWndHeaderHorizontalBorderColor", u"#0000FF",
+         [&](const Probe& p) { return p.At(150, p.header - 1) == blue; }},
+        {"StaffListWndHeaderHorizontalBorderWidth", u"5",
+         [&](const Probe& p) { return p.At(150, p.header - 3) == QColor(Qt::black); }},
+        {"StaffListWndHeaderAlign", u"2",
+         [&](const Probe& p) {
+             return p.Dark(QRect(0, 1, 60, p.header - 3)) == 0 && p.Dark(QRect(120, 1, 75, p.header - 3)) > 0;
+         }},
+        {"StaffListWndListRowVerticalBorderColor", u"#0000FF",
+         [&](const Probe& p) { return p.At(199, p.Mid(p.employee)) == blue; }},
+        {"StaffListWndListRowVerticalBorderWidth", u"5",
+         [&](const Probe& p) { return p.At(197, p.Mid(p.employee)) == QColor(Qt::black); }},
+        {"StaffListWndListRowHorizontalBorderColor", u"#0000FF",
+         [&](const Probe& p) { return p.At(150, p.header + p.row * (p.employee + 1) - 1) == blue; }},
+        {"StaffListWndListRowHorizontalBorderWidth", u"5",
+         [&](const Probe& p) { return p.At(150, p.header + p.row * (p.employee + 1) - 3) == QColor(Qt::black); }},
+        {"StaffListWndListRowGroupTextColor", u"#FF0000",
+         [&](const Probe& p) { return p.Red(p.RowArea(p.group)) > 0; }},
+        {"StaffListWndListRowGroupBackgroundColor", u"#00A000",
+         [&](const Probe& p) { return p.At(1, p.Mid(p.group)) == green; }},
+        {"StaffListWndListRowEmployeeTextColor", u"#FF0000",
+         [&](const Probe& p) { return p.Red(p.RowArea(p.employee)) > 0; }},
+        {"StaffListWndListRowEmployeeBackgroundColor", u"#00A000",
+         [&](const Probe& p) { return p.At(1, p.Mid(p.employee)) == green; }},
+        {"StaffListWndListRowSelectedTextColor", u"#FF0000",
+         [&](const Probe& p) { return p.Red(p.RowArea(p.current)) > 0; }},
+        {"StaffListWndListRowSelectedBackgroundColor", u"#00A000",
+         [&](const Probe& p) { return p.At(1, p.Mid(p.current)) == green; }},
+        {"StaffListWndUnusedSpaceBkColor", u"#00A000",
+         [&](const Probe& p) { return p.At(p.list.width() - 5, 2) == green; }},
+        {"StaffTitleWndBorderColor", u"#0000FF",
+         [&](const Probe& p) { return p.title.pixelColor(10, p.title.height() - 1) == blue; }},
+        {"StaffTitleWndBorderWidth", u"5",
+         [&](const Probe& p) { return p.title.pixelColor(10, p.title.height() - 2) == QColor(Qt::black); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        env.settings.SetString(c.key, c.value);
+        Show();
+        ASSERT_TRUE(List().SelectRowByKey({false, 2, 2})); // Birch, below the group's row
+        QCoreApplication::processEvents();
+        Probe probe{List().grab().toImage().convertToFormat(QImage::Format_RGB32),
+                    frame->GetTitleWnd()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                    &List(),
+                    List().GetHeaderHeight(),
+                    List().GetRowHeight(),
+                    List().GetCurrentRow(),
+                    -1,
+                    -1};
+        const auto& rows = frame->GetSelection().m_rows;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            if (i == probe.current)
+                continue;
+            int& kind = rows[std::size_t(i)]->group != nullptr ? probe.group : probe.employee;
+            if (kind < 0)
+                kind = i;
+        }
+        ASSERT_GT(probe.current, 0);
+        ASSERT_GE(probe.group, 0);
+        ASSERT_GE(probe.employee, 0);
+        EXPECT_TRUE(c.shows(probe));
+        KeepTestImage(probe.list, (std::string("staff-list-") + c.key).c_str());
+        env.settings.Remove(c.key);
+        delete frame;
+        frame = nullptr;
+    }
+}
+
+TEST_F(StaffViewTest, ADoubleClickOnATypeColumnsHeaderOpensThatTypesDialog)
+{
+    view_test::CRecordingMainWindow mainWindow;
+    services.host.mainWindow = &mainWindow;
+    Show();
+    const int header = List().GetHeaderHeight() / 2;
+    const int row = List().GetHeaderHeight() + List().GetRowHeight() / 2;
+    const struct
+    {
+        QPoint at;
+        unsigned message; // 0: none
+        std::uintptr_t item;
+    } cases[] = {
+        {{450, header}, 6224, std::uintptr_t(env.data.GetShiftTypes()->GetByID(1))},
+        {{550, header}, 6225, std::uintptr_t(env.data.GetLeaveTypes()->GetByID(1))},
+        {{50, header}, 0, 0},  // the name column's header
+        {{250, header}, 0, 0}, // the id column's header
+        {{650, header}, 0, 0}, // right of the last column
+        {{650, row}, 0, 0},    // a row, but right of the last column
+    };
+    for (const auto& c : cases) {
+        mainWindow.messages.clear();
+        QTest::mouseDClick(&List(), Qt::LeftButton, {}, c.at);
+        if (c.message == 0) {
+            EXPECT_TRUE(mainWindow.messages.empty()) << c.at.x() << "," << c.at.y();
+            continue;
+        }
+        ASSERT_EQ(mainWindow.messages.size(), 1u) << c.at.x();
+        EXPECT_EQ(mainWindow.messages[0].first, c.message);
+        EXPECT_EQ(mainWindow.messages[0].second, c.item);
+    }
+    // A row inside a column opens the row's own dialog.
+    mainWindow.messages.clear();
+    QTest::mouseDClick(&List(), Qt::LeftButton, {}, QPoint(50, row));
+    ASSERT_EQ(mainWindow.messages.size(), 1u);
+    EXPECT_TRUE(mainWindow.messages[0].first == 6226 || mainWindow.messages[0].first == 6227);
+}
+
+// Closing a schedule drops its type columns' widths and starts the list at
+// its top left; opening one starts it there too, also while hidden.
+TEST_F(StaffViewTest, OpeningOrClosingAScheduleStartsTheListAtItsTopLeft)
+{
+    pane.resize(400, 110);
+    Show();
+    auto scrollAway = [&] {
+        List().OnHScroll(ScrollBottom);
+        List().SelectRow(int(frame->GetSelection().m_rows.size()) - 1);
+        EXPECT_GT(List().GetHorizontalPosition(), 0);
+        EXPECT_GT(List().GetScrollPosition(), 0);
+    };
+    const StaffListColumn vacation = List().GetColumns().at(4);
+    List().SetColumnWidth(vacation, 150);
+    scrollAway();
+    events.Fire(qmt_app_api::AppEventScheduleClosing, false);
+    EXPECT_EQ(List().GetHorizontalPosition(), 0);
+    EXPECT_EQ(List().GetScrollPosition(), 0);
+    EXPECT_EQ(List().GetColumnWidth(vacation), 120) << "the closed schedule's width is gone";
+
+    scrollAway();
+    SendWindowMessage(frame, 6044, 0, 0); // hidden
+    events.Fire(qmt_app_api::AppEventScheduleOpened, false);
+    EXPECT_EQ(List().GetHorizontalPosition(), 0);
+    EXPECT_EQ(List().GetScrollPosition(), 0);
+}
+
 // ---- the settings page, in a host dialog of the test's own
 
 class StaffSettingsPageTest : public ::testing::Test
@@ -546,10 +742,10 @@ protected:
     {
         std::array<char16_t, 512> names{};
         auto* page = static_cast<CViewSettingsChildStaffViewDlg*>(
-            CreateViewSettingsPage<CViewSettingsChildStaffViewDlg>(&host, names.data(), &settings, 28006,
-                                                                   28007));
+            CreateViewSettingsPage<CViewSettingsChildStaffViewDlg>(&host, names.data(), &settings, 28000,
+                                                                   28001));
         EXPECT_NE(page, nullptr);
-        EXPECT_EQ(std::u16string(names.data() + 256), qmt_platform::ResString(28007));
+        EXPECT_EQ(std::u16string(names.data() + 256), qmt_platform::ResString(28001));
         EXPECT_EQ(SendWindowMessage(page, kPageLoadMessage, 0, 0), 1);
         return *page;
     }

@@ -477,6 +477,7 @@ TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
             EXPECT_EQ(list.Rows()[0].texts[qmt_account::CollaboratorColumnName], ResString(845)) << "the user's own row";
             EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled()) << "the owner edits the own row";
             EXPECT_FALSE(dialog.GetDlgItem(1021)->isEnabled()) << "but never removes it";
+            EXPECT_TRUE(dialog.Control<CCustomListCtrl>(1019)->HasGridLines());
             dialog.ClickControl(1032); // invite: refused first, then two addresses
             EXPECT_EQ(rows(dialog), (std::vector<std::u16string>{other, Wide(kOwner), u"zed@velmora.test"}));
             EXPECT_EQ(list.SelectedId(), list.Rows()[0].id) << "the first new row in the list's order";
@@ -614,6 +615,7 @@ TEST_F(AccountServiceTest, ChangeLogPagesNewestFirstAndAFailedPageKeepsTheShownO
     };
     CModalScript script({[&](CDialog& base) {
         auto& dialog = static_cast<CScheduleChangeLogDlg&>(base);
+        EXPECT_TRUE(dialog.Control<CCustomListCtrl>(1019)->HasGridLines());
         const std::vector<std::u16string> first = ids(dialog);
         if (first.size() != 2u) {
             ADD_FAILURE() << "the first page shows " << first.size() << " rows";
@@ -704,6 +706,7 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
     CModalScript script({
         [&](CDialog& base) {
             auto& dialog = static_cast<CUserRightsDlg&>(base);
+            EXPECT_TRUE(dialog.Control<CCustomListCtrl>(1019)->HasGridLines());
             if (dialog.Rows().size() != 2u) {
                 ADD_FAILURE() << dialog.Rows().size() << " rows";
                 return 2;

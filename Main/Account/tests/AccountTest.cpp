@@ -249,6 +249,7 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
              EXPECT_EQ(dialog.SelectedApiId(), u"api1") << "the preselected schedule";
              auto* rows = dialog.Control<CCustomListCtrl>(1019);
              EXPECT_EQ(dialog.focusWidget(), rows) << "Enter opens the preselected schedule";
+             EXPECT_TRUE(rows->HasGridLines());
              // A selection change while no control holds the focus gives it to Cancel.
              rows->clearFocus();
              rows->setCurrentItem(rows->topLevelItem(1));

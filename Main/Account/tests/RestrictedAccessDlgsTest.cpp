@@ -237,6 +237,43 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
                                                              << ToQString(document).toStdString();
 }
 
+// Both add dialogs open with the level their caller preset (read-and-write
+// by default) on the level buttons, and OK without touching them gives it
+// back.
+TEST_F(RestrictedAccessDialogs, AddDialogsShowThePresetLevel)
+{
+    const struct
+    {
+        std::int32_t preset;
+        int checkedButton;
+    } cases[] = {{AccessReadAndWrite, 1074}, {AccessReadOnly, 1073}, {AccessNone, 1072}};
+    for (const auto& c : cases) {
+        const auto check = [&](CDialog& add) {
+            for (int button = 1072; button <= 1074; ++button)
+                EXPECT_EQ(add.Control<QRadioButton>(button)->isChecked(), button == c.checkedButton)
+                    << "preset " << c.preset << ", button " << button;
+            add.ClickControl(IDOK);
+            return add.GetEndCode();
+        };
+        {
+            CEmployeeAccessAddDlg dialog(&m_data, &m_settings);
+            EXPECT_EQ(dialog.m_level, AccessReadAndWrite) << "preset by the dialog's maker";
+            dialog.m_level = c.preset;
+            CModalScript script({check});
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+            EXPECT_EQ(dialog.m_level, c.preset) << "employees";
+            EXPECT_TRUE(dialog.m_employees.empty());
+        }
+        {
+            CGroupAccessAddDlg dialog(&m_data, &m_settings);
+            dialog.m_level = c.preset;
+            CModalScript script({check});
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+            EXPECT_EQ(dialog.m_level, c.preset) << "group";
+        }
+    }
+}
+
 TEST_F(RestrictedAccessDialogs, AddingAGroupNeedsAGroup)
 {
     CGroupAccessAddDlg dialog(&m_data, &m_settings);

@@ -165,6 +165,7 @@ TEST(FrameRules, CommandEnablingTable)
         {CommandDiagnostics, "yyyyyyy"},
         {CommandCheckForUpdate, "yyyyyyy"},
         {CommandManual, "yyyyyyy"},
+        {CommandAbout, "yyyyyyy"},
         {CommandFindNext, "nnnnnnn"},
         {CommandGoToDate, "nnnnnnn"},
         {12345, "nnnnnnn"},

@@ -8,6 +8,11 @@
 #include <DayNumber.h>
 #include <Dialog.h>
 #include <FilterDlg.h>
+#include <QLineEdit>
+#include <SmallDialogs.h>
+#include <SelectionDialogs.h>
+#include <EmployeeDlg.h>
+#include <DateTimeEdits.h>
 #include <ImportDlg.h>
 #include <SettingSetsDlg.h>
 #include <FrameRules.h>
@@ -52,6 +57,7 @@
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
 #include <qmt_shortcuts.h>
+#include <qmt_view_rows.h>
 #include <thread>
 
 using namespace qmt_rest;
@@ -1579,6 +1585,143 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
     ASSERT_TRUE(frame->RunCommand(CommandFilter)); // off again
     QApplication::processEvents();
     EXPECT_EQ(colouredPixels(), unfiltered);
+    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+    frame->close();
+    app.ExitInstance();
+}
+
+// The commands of the plan selection, the new employee and the about box:
+// enabled on the open demo schedule, each opening its dialog, and what OK
+// does with it.
+TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
+{
+    QTemporaryDir user;
+    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView\r\n"
+                                                 "BottomStartViewName = VM6StaffView\r\n"
+                                                 "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    CMainFrame* frame = StartAndOpen(app, config);
+    ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
+    QApplication::processEvents();
+    frame->UpdateCommandStates();
+    for (const int command : {int(CommandNewEmployee), int(CommandGroupSelection), int(CommandFind),
+                              int(CommandGoToDate), int(CommandEvaluationPeriod), int(CommandAbout)}) {
+        QAction* action = frame->GetCommandAction(command);
+        ASSERT_NE(action, nullptr) << command;
+        EXPECT_TRUE(action->isEnabled()) << command;
+    }
+    EXPECT_NE(app.GetShortcuts()->FindByCommand(CommandNewEmployee, nullptr), nullptr) << "the Insert key";
+    qmt_settings::ISettings* settings = app.GetSettings();
+    qmt_data::IData* data = app.GetData();
+    QWidget* staff = frame->GetActiveView(false);
+    QWidget* schedule = frame->GetActiveView(true);
+    ASSERT_NE(staff, nullptr);
+    ASSERT_NE(schedule, nullptr);
+    const auto staffRow = [&] {
+        qmt_app_api::ViewRowRecord row;
+        qmt_controls::SendWindowMessage(staff, 6125, 0, reinterpret_cast<std::intptr_t>(&row));
+        return row;
+    };
+
+    // Groups: OK stores the chosen group (the root, preselected) and tells
+    // the views; the staff view lists the whole schedule then.
+    {
+        settings->Remove("ViewSelectedGroupsByID");
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CGroupSelectionDlg::TemplateId);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandGroupSelection));
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
+    EXPECT_EQ(settings->GetSetting("ViewSelectedGroupsByID", false)->GetString(u""),
+              qmt_platform::FromQString(QString::number(data->GetGroups()->GetRootGroup()->GetID())));
+
+    // A new employee, by the Insert key: the staff view then shows him.
+    {
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), qmt_staff::CEmployeeDlg::TemplateId);
+            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::LastNameId)->setText("Abelard");
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(frame->DispatchShortcut(45, false, false, false));
+        EXPECT_EQ(script.Remaining(), 0u) << "the employee dialog did not open";
+    }
+    QApplication::processEvents();
+    const qmt_app_api::ViewRowRecord created = staffRow();
+    ASSERT_NE(created.employee, nullptr) << "no current row in the staff view";
+    EXPECT_EQ(std::u16string_view(created.employee->GetLastname()), u"Abelard");
+    const std::int32_t abelard = created.employee->GetID();
+
+    // Find: the staff view moves to the row found.
+    qmt_app_api::ViewRowRecord other{nullptr, data->GetEmployees()->GetAt(0), nullptr};
+    qmt_controls::SendWindowMessage(staff, 6126, 0, reinterpret_cast<std::intptr_t>(&other));
+    ASSERT_NE(staffRow().employee->GetID(), abelard);
+    {
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CFindDlg::TemplateId);
+            dialog.Control<QComboBox>(CFindDlg::TextComboId)->setEditText("abelar");
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandFind));
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
+    ASSERT_NE(staffRow().employee, nullptr);
+    EXPECT_EQ(staffRow().employee->GetID(), abelard);
+    EXPECT_EQ(settings->GetSetting("FindDlgHistory", false)->GetString(u""), std::u16string(u"abelar"));
+
+    // Go to date: the dialog starts at the view's date; OK sends the view there.
+    const DayNumber target = DateToDayNumber(7, 14, 2025);
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CSelectDateDlg::TemplateId);
+            dialog.Control<CDateEdit>(CSelectDateDlg::DateEditId)->SetDate(target);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandGoToDate));
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
+    int shown = 1;
+    qmt_controls::SendWindowMessage(schedule, 6174, 0, reinterpret_cast<std::intptr_t>(&shown));
+    EXPECT_EQ(DayNumber(shown), target);
+
+    // The evaluation period, asked for by the staff title's double click.
+    const DayNumber start = DateToDayNumber(3, 1, 2025), end = DateToDayNumber(3, 31, 2025);
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CEvaluationPeriodDlg::TemplateId);
+            dialog.Control<CDateEdit>(CEvaluationPeriodDlg::StartEditId)->SetDate(start);
+            dialog.Control<CDateEdit>(CEvaluationPeriodDlg::EndEditId)->SetDate(end);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        auto* title = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsStaffTitleWnd"));
+        ASSERT_NE(title, nullptr);
+        QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(20, 5));
+        EXPECT_EQ(script.Remaining(), 0u) << "the period dialog did not open";
+    }
+    EXPECT_EQ(DayNumber(settings->GetSetting("ViewEvaluationPeriodStart", false)->GetDate(0)), start);
+    EXPECT_EQ(DayNumber(settings->GetSetting("ViewEvaluationPeriodEnd", false)->GetDate(0)), end);
+
+    // About, and its button for the diagnostics.
+    {
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+                                               EXPECT_EQ(dialog.GetTemplateId(), CAboutDlg::TemplateId);
+                                               dialog.ClickControl(CAboutDlg::DiagnosticsButtonId);
+                                               return dialog.GetEndCode();
+                                           },
+                                           [](CDialog& dialog) {
+                                               EXPECT_EQ(dialog.GetTemplateId(), 1455);
+                                               return int(qmt_platform::IDCANCEL);
+                                           }});
+        EXPECT_TRUE(frame->RunCommand(CommandAbout));
+        EXPECT_EQ(script.Remaining(), 0u) << "the diagnostics did not follow";
+    }
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
     frame->close();
     app.ExitInstance();

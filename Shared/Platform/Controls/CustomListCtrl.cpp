@@ -47,6 +47,20 @@ public:
         option->textElideMode = Qt::ElideRight;
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        // The hidden column 0 has no cell to frame.
+        if (!m_list.HasGridLines() || index.column() == 0)
+            return;
+        painter->save();
+        painter->setPen(m_list.GridLineColor());
+        const QRect cell = option.rect;
+        painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+        painter->restore();
+    }
+
 private:
     CCustomListCtrl& m_list;
 };
@@ -67,6 +81,24 @@ CCustomListCtrl::CCustomListCtrl(QWidget* parent) : QTreeWidget(parent)
 }
 
 CCustomListCtrl::~CCustomListCtrl() = default;
+
+void CCustomListCtrl::SetGridLines(bool on)
+{
+    if (m_gridLines == on)
+        return;
+    m_gridLines = on;
+    viewport()->update();
+}
+
+QColor CCustomListCtrl::GridLineColor() const
+{
+    // The light line of the platform's own lists: between the window and
+    // the button shadow.
+    const QColor window = palette().color(QPalette::Base);
+    const QColor shadow = palette().color(QPalette::Mid);
+    return QColor((window.red() + shadow.red()) / 2, (window.green() + shadow.green()) / 2,
+                  (window.blue() + shadow.blue()) / 2);
+}
 
 void CCustomListCtrl::DeleteAllColumns()
 {

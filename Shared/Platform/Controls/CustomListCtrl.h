@@ -8,6 +8,7 @@
 
 #include "qmt_drawing.h"
 
+#include <QColor>
 #include <QTreeWidget>
 #include <map>
 #include <set>
@@ -54,6 +55,11 @@ public:
     std::map<void*, qmt_draw::COLORREF> m_backgroundColors;
     // Highlight the selection also while the list has not got the focus.
     bool m_showSelectionAlways = false;
+    // Lines between the rows and the columns, in GridLineColor (the list
+    // dialogs switch them on when they set their list up).
+    void SetGridLines(bool on);
+    bool HasGridLines() const { return m_gridLines; }
+    QColor GridLineColor() const;
 
     // Sizes every visible column to the larger of its contents plus two
     // margins and its heading plus three margins.
@@ -94,6 +100,7 @@ private:
     void FillClientWithLastColumn();
 
     std::set<void*> m_boldItems;
+    bool m_gridLines = false;
     // The last column's width before the fit; -1 while the columns are not
     // fitted (before a fit, and after the columns were set up or sized anew).
     int m_unfittedLastWidth = -1;

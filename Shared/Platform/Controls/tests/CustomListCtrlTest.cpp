@@ -154,6 +154,27 @@ TEST_F(CustomListCtrl, SortArrowAndHighlight)
     EXPECT_FALSE(list.IsRowHighlighted(0));
 }
 
+// Grid lines frame every visible cell on the right and at the bottom; a
+// list without them draws none.
+TEST_F(CustomListCtrl, GridLinesFrameTheCells)
+{
+    for (const bool on : {false, true}) {
+        CCustomListCtrl list;
+        Fill(list, {{"Ada", "ada@example.org", "Admin"}, {"Bo", "bo@example.org", "Member"}});
+        list.SetGridLines(on);
+        EXPECT_EQ(list.HasGridLines(), on);
+        list.resize(400, 200);
+        list.show();
+        const QImage image = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect first = list.visualItemRect(list.topLevelItem(0));
+        const int nameRight = list.columnViewportPosition(1) + list.columnWidth(1) - 1;
+        const QRgb grid = list.GridLineColor().rgb();
+        EXPECT_EQ(image.pixel(nameRight, first.center().y()) == grid, on) << "column line, " << on;
+        EXPECT_EQ(image.pixel(list.columnViewportPosition(2) + 3, first.bottom()) == grid, on)
+            << "row line, " << on;
+    }
+}
+
 TEST_F(CustomListCtrl, Screenshot)
 {
     CCustomListCtrl list;
