@@ -582,5 +582,6 @@ void CMainFrame::ShowOnStartup()
     QTimer::singleShot(0, this, [this] {
         StartupLogin();
         OpenScheduleOnStartup();
+        EndAutomaticRunsWithoutSchedule();
     });
 }
