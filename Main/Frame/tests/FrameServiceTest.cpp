@@ -1332,7 +1332,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
     qmt_app_api::ReportRegistration registration{};
     qmt_app_api::CopyToField(registration.Identifier, u"Test print");
     registration.Print = &PrintTestReport;
-    for (const bool direct : {true, false}) {
+    for (const bool direct : {false, true}) {
         QTemporaryDir user;
         const QString config = user.path() + "/print.cfg";
         {
@@ -1375,7 +1375,15 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         EXPECT_EQ(g_printRuns, direct ? 1 : 0) << direct;
         EXPECT_EQ(printDialogs, direct ? 0 : 1) << direct;
         if (direct) {
-            QTest::keyClick(frame, Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+            // The shortcut set holds Ctrl+Shift+F8 and its callback runs the
+            // report again (the key itself is not simulated: the held
+            // modifiers would stay with the application for later starts).
+            qmt_shortcuts::IShortcuts* shortcuts = app.GetShortcuts();
+            ASSERT_EQ(shortcuts->FindKeyCount(119, false, true, true), 1);
+            qmt_shortcuts::IShortcut* found = nullptr;
+            ASSERT_EQ(shortcuts->FindKey(119, false, true, true, &found), 1);
+            ASSERT_NE(found, nullptr);
+            found->GetCallback()(found->GetContext());
             for (int i = 0; i < 5 && g_printRuns < 2; ++i)
                 PumpUntil([&] { return g_printRuns > 1; });
             EXPECT_EQ(g_printRuns, 2) << "Ctrl+Shift+F8 runs the automatic report again";
@@ -1649,6 +1657,9 @@ TEST_F(FrameServiceTest, ViewItemMessagesOpenTheirDialogsAndARefusedEmployeeAnsw
     ASSERT_NE(frame, nullptr);
     for (int i = 0; i < 10 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
         PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    if (!app.GetRestAPI()->IsScheduleOpen())
+        for (const auto& entry : app.GetMessageLog().GetEntries())
+            ADD_FAILURE() << Narrow(entry.text);
     ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen()) << "the program did not open the schedule";
     qmt_data::IData* data = app.GetData();
     qmt_data::IUserPermit* permit = data->GetCurrentUser();
