@@ -3,7 +3,7 @@
 #include <BackupWriter.h>
 #include <DialogHelpers.h>
 #include <ProgressWnd.h>
-#include <QFileDialog>
+#include <PlatformServices.h>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QtText.h>
@@ -81,9 +81,16 @@ void CScheduleBackupDlg::DoDataExchange(CDataExchange& dx)
 
 std::u16string CScheduleBackupDlg::ChooseFileInteractively(const std::u16string& folder)
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, LoadResString(BackupChooserTitleStringId), ToQString(folder),
-                                     LoadResString(BackupFilterStringId));
+    // The dialog adds the extension to a bare name before it asks whether to
+    // replace a file, so the question is about the file that is written.
+    qmt_platform::FileChooserRequest request;
+    request.parent = this;
+    request.title = LoadResString(BackupChooserTitleStringId);
+    request.folder = ToQString(folder);
+    request.filter = LoadResString(BackupFilterStringId);
+    request.save = true;
+    request.defaultSuffix = QStringLiteral("bak");
+    const QString path = qmt_platform::ChooseFile(request);
     return path.isEmpty() ? std::u16string() : qmt_account::WithBackupExtension(FromQString(path));
 }
 

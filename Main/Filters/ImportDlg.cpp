@@ -6,7 +6,7 @@
 #include <PlanSettings.h>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <PlatformServices.h>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTreeWidget>
@@ -145,9 +145,16 @@ void CImportDlg::OnTemplate()
         if (auto* tree = Control<QTreeWidget>(TreeId); tree != nullptr && tree->currentItem() != nullptr)
             name = tree->currentItem()->text(0);
     const QString folder = QString::fromStdU16String(ReadString(m_settings, "ImportLastDirectory", u""));
-    const QString path = QFileDialog::getSaveFileName(
-        this, qmt_platform::LoadResString(TextTemplateTitle), folder.isEmpty() ? name : folder + "/" + name,
-        qmt_platform::LoadResString(TextTemplateFilter));
+    qmt_platform::FileChooserRequest request;
+    request.parent = this;
+    request.title = qmt_platform::LoadResString(TextTemplateTitle);
+    request.folder = folder.isEmpty() ? name : folder + "/" + name;
+    request.filter = qmt_platform::LoadResString(TextTemplateFilter);
+    request.save = true;
+    // Added before the dialog asks about replacing a file, so that "plan"
+    // asks about the "plan.txt" that will be written.
+    request.defaultSuffix = qmt_platform::LoadResString(TextTemplateExtension);
+    const QString path = qmt_platform::ChooseFile(request);
     if (path.isEmpty())
         return;
     if (m_settings != nullptr)

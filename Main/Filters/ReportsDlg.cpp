@@ -7,11 +7,10 @@
 #include <GroupDisplay.h>
 #include <MessageBox.h>
 #include <PlanSettings.h>
+#include <PlatformServices.h>
 #include <QApplication>
 #include <ProposedFolder.h>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -300,12 +299,8 @@ std::u16string CReportsDlg::AskExportPath(std::int32_t& format)
     const ExportFileTypes types =
         ExportFileTypesFor(report != nullptr ? report->ExportFormats : 0, ReadInt(m_settings, "ReportsExportFormat", 4),
                            [](int id) { return qmt_platform::ResString(id); });
-    std::vector<std::u16string> texts;
-    for (const ExportFileType& type : types.types)
-        texts.push_back(type.text);
     int chosen = types.preselected;
-    const std::u16string path =
-        AskSavePath(name, types.defaultExtension, texts, "ReportsDlgLastExportDirectory", chosen);
+    const std::u16string path = AskSavePath(name, types.types, "ReportsDlgLastExportDirectory", chosen);
     format = ChosenExportFormat(types, chosen);
     return path;
 }
@@ -318,17 +313,20 @@ std::u16string CReportsDlg::AskHtmlPath()
     if (name.empty())
         name = u"Html.htm";
     int chosen = 1;
-    return AskSavePath(name, ReadString(m_settings, "ReportsHtmlDefaultExtension", u"htm"),
-                       {qmt_platform::ResString(TextHtmlFilter)}, "ReportsDlgLastHtmlDirectory", chosen);
+    const ExportFileType html{0, qmt_platform::ResString(TextHtmlFilter),
+                              ReadString(m_settings, "ReportsHtmlDefaultExtension", u"htm")};
+    return AskSavePath(name, {html}, "ReportsDlgLastHtmlDirectory", chosen);
 }
 
-std::u16string CReportsDlg::AskSavePath(const std::u16string& fileName, const std::u16string& extension,
-                                        const std::vector<std::u16string>& types, const char* folderKey,
-                                        int& filterIndex)
+std::u16string CReportsDlg::AskSavePath(const std::u16string& fileName, const std::vector<ExportFileType>& types,
+                                        const char* folderKey, int& filterIndex)
 {
     QStringList filters;
-    for (const std::u16string& type : types)
-        filters << NameFilter(type);
+    QStringList suffixes;
+    for (const ExportFileType& type : types) {
+        filters << NameFilter(type.text);
+        suffixes << QString::fromStdU16String(type.extension);
+    }
     const QString name = QString::fromStdU16String(fileName);
     const QString folder =
         qmt_platform::ProposedFolder(QString::fromStdU16String(ReadString(m_settings, folderKey, u"")));
@@ -338,12 +336,19 @@ std::u16string CReportsDlg::AskSavePath(const std::u16string& fileName, const st
     if (m_prompts.askSavePath) {
         path = m_prompts.askSavePath(title, proposed, filters, filterIndex);
     } else {
-        QString selected = filterIndex >= 1 && filterIndex <= filters.size() ? filters[filterIndex - 1] : QString();
-        QString chosen = QFileDialog::getSaveFileName(this, title, proposed, filters.join(";;"), &selected);
-        if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && !extension.empty())
-            chosen += "." + QString::fromStdU16String(extension);
-        path = chosen.toStdU16String();
-        filterIndex = static_cast<int>(filters.indexOf(selected)) + 1;
+        qmt_platform::FileChooserRequest request;
+        request.parent = this;
+        request.title = title;
+        request.folder = proposed;
+        request.filter = filters.join(";;");
+        request.save = true;
+        request.filterSuffixes = suffixes;
+        request.filterIndex = filterIndex;
+        int chosen = 0;
+        request.chosenFilterIndex = &chosen;
+        path = qmt_platform::ChooseFile(request).toStdU16String();
+        if (!path.empty())
+            filterIndex = chosen;
     }
     if (!path.empty())
         m_settings->SetString(folderKey, FolderOfPath(path).c_str());

@@ -103,8 +103,10 @@ private:
     std::u16string SuggestFileName();
     std::u16string AskExportPath(std::int32_t& format);
     std::u16string AskHtmlPath();
-    std::u16string AskSavePath(const std::u16string& fileName, const std::u16string& extension,
-                               const std::vector<std::u16string>& types, const char* folderKey, int& filterIndex);
+    // The save dialog: each file type adds its own extension to a bare name
+    // before the dialog asks whether to replace the file.
+    std::u16string AskSavePath(const std::u16string& fileName, const std::vector<ExportFileType>& types,
+                               const char* folderKey, int& filterIndex);
     void OnOutputKind();
     void OnSelectStaff();
     void OnPrinterSetup();

@@ -105,8 +105,9 @@ ExportFileTypes ExportFileTypesFor(std::int32_t exportFormats, std::int32_t stor
     ExportFileTypes result;
     for (std::size_t i = 0; i < std::size(kExportFormatsInOrder); ++i)
         if ((exportFormats & kExportFormatsInOrder[i]) != 0)
-            result.types.push_back({kExportFormatsInOrder[i], text(TextExportFilterFirst + static_cast<int>(i))});
-    result.types.push_back({0, text(TextAllFilesFilter)});
+            result.types.push_back(
+                {kExportFormatsInOrder[i], text(TextExportFilterFirst + static_cast<int>(i)), std::u16string()});
+    result.types.push_back({0, text(TextAllFilesFilter), std::u16string()});
     for (const ExportFileType& type : result.types)
         result.filter += type.text + u"|";
     result.filter += u"|";
@@ -115,10 +116,11 @@ ExportFileTypes ExportFileTypesFor(std::int32_t exportFormats, std::int32_t stor
             result.preselected = static_cast<int>(i) + 1;
             break;
         }
-    const int format = result.types[static_cast<std::size_t>(result.preselected - 1)].format;
-    const auto extension = ExportExtensions().find(format);
-    if (extension != ExportExtensions().end())
-        result.defaultExtension = extension->second;
+    for (ExportFileType& type : result.types)
+        if (const auto extension = ExportExtensions().find(type.format); extension != ExportExtensions().end())
+            type.extension = extension->second;
+    result.defaultExtension = result.types[static_cast<std::size_t>(result.preselected - 1)].extension;
+    result.types.back().extension = result.defaultExtension;
     return result;
 }
 

@@ -92,6 +92,10 @@ struct ExportFileType
 {
     int format = 0;     // a ReportExportFormats bit, 0 for "all files"
     std::u16string text; // "description|pattern"
+    // What the save dialog adds to a bare name while this type is chosen:
+    // the format's extension; for "all files" the preselected type's, whose
+    // format is then written.
+    std::u16string extension;
 };
 // The file types offered for a report's export, and what the dialog starts
 // with.

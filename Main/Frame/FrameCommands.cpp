@@ -18,6 +18,7 @@
 #include <OrganisationDialogs.h>
 #include <StaffDialogs.h>
 #include <StaffUtilizationListDlg.h>
+#include <EmployeeRules.h>
 #include <StaffRights.h>
 #include <CollaboratorsDlg.h>
 #include <ScheduleChangeLogDlg.h>
@@ -802,11 +803,13 @@ std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
 
 std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
 {
-    // As for the item dialogs: the employee is taken by its id after the
-    // refresh, and the dialog's access checks see the data as it is then.
+    // As for the group: the rights decide first whether a dialog opens at
+    // all (a refused one answers 0 and shows nothing); the employee is then
+    // taken by its id after the refresh, and the dialog's access checks see
+    // the data as it is then.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::EmployeeIdOfViewMessage(employee, data);
-    if (id == 0)
+    if (id == 0 || !qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open)
         return 0;
     const int refreshed = RefreshIfStale(m_rest, m_settings);
     if (refreshed >= 0 && OnRequestResult(refreshed))

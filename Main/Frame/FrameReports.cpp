@@ -168,6 +168,9 @@ void CMainFrame::RunAutoReport()
         m_services.messageLog->Log(u"Automatic report \"" + name + u"\" not run: " +
                                    (Flag(m_settings, "DisableReports", false) ? u"reports are switched off."
                                                                               : u"no schedule is open."));
+        // A refusal does not keep an unattended program open either.
+        if (ReportCreation().QuitAfterAutomaticReport())
+            QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
     if (!m_autoReportShortcutAdded && m_services.shortcuts != nullptr) {

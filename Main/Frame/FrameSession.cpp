@@ -13,6 +13,7 @@
 #include <MessageLogger.h>
 #include <QTimer>
 #include <QtText.h>
+#include <ReportCreation.h>
 #include <RequestWait.h>
 #include <RestAPI.h>
 #include <RestoreBackupDlg.h>
@@ -279,10 +280,35 @@ void CMainFrame::OnScheduleOpened()
                           u"\" could not be opened.");
             MessageBoxById(NoAutoImportStringId, MessageIcon::Error, MessageButtons::Ok, this,
                            {ToQString(m_startupScheduleId)});
+            // A refused import still ends the run when it was told to.
+            if (Flag(m_settings, "ImportAutomaticQuit", false))
+                QTimer::singleShot(0, this, [this] { close(); });
         }
     }
     if (!line.m_reportConfig.empty())
         RunAutoReport();
+}
+
+void CMainFrame::EndAutomaticRunsWithoutSchedule()
+{
+    // An unattended job whose schedule could not be opened (no login, the
+    // schedule gone, none to choose) must not leave the program waiting
+    // for somebody.
+    if (!m_firstScheduleOpening)
+        return;
+    const CCommandLineInfoEx& line = *m_services.commandLine;
+    bool quit = false;
+    if (!line.m_importConfig.empty() && Flag(m_settings, "ImportAutomaticQuit", false)) {
+        m_services.messageLog->Log(u"Automatic import not run: no schedule is open.");
+        quit = true;
+    }
+    if (!line.m_reportConfig.empty() && ReportCreation().QuitAfterAutomaticReport()) {
+        m_services.messageLog->Log(u"Automatic report \"" + Text(m_settings, "ReportName") +
+                                   u"\" not run: no schedule is open.");
+        quit = true;
+    }
+    if (quit)
+        QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void CMainFrame::RunAutoImport()

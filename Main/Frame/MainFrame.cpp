@@ -589,5 +589,6 @@ void CMainFrame::ShowOnStartup()
     QTimer::singleShot(0, this, [this] {
         StartupLogin();
         OpenScheduleOnStartup();
+        EndAutomaticRunsWithoutSchedule();
     });
 }

@@ -143,6 +143,9 @@ public:
     // The report that the configuration names, unattended; Ctrl+Shift+F8
     // runs it again. Failures are logged with their reason.
     void RunAutoReport();
+    // After start-up opened no schedule: the automatic runs that cannot run
+    // are logged, and the program ends when their quit settings say so.
+    void EndAutomaticRunsWithoutSchedule();
     // ---- reports (FrameReports.cpp)
     // The reports dialog; after Create or Print the report it chose.
     void OpenReportsDialog();

@@ -10,6 +10,8 @@
 #include <PlanTestKit.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
+#include <qmt_data_accounts.h>
+#include <qmt_data_employees.h>
 
 #include <algorithm>
 #include <map>
@@ -175,6 +177,26 @@ TEST_F(FilterTest, NullItemsAndOvertimesFollowTheirRule)
     EXPECT_EQ(filter->GetDisplayText(), u"");
     filter->SetName(u"Overtime off");
     EXPECT_EQ(std::u16string(filter->GetDisplayName()), u"Overtime off");
+}
+
+// An overtime of the plan is hidden exactly while the overtime rule is 1;
+// every other rule shows it.
+TEST(FilterOvertime, AnOvertimeIsHiddenExactlyByRuleOne)
+{
+    CFixtureSchedule schedule = Schedule();
+    schedule.Overtime(107, 10, kFirst, 1.5);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(1);
+    CFilters store(ServicesFor(env.data));
+    qmt_data::IOvertime* overtime = env.data.GetEmployees()->GetByID(10)->GetOvertimes()->GetByID(107);
+    ASSERT_NE(overtime, nullptr);
+    const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {2, false}, {-1, false}};
+    for (const auto& [rule, hidden] : cases) {
+        std::unique_ptr<CFilter> filter = store.CreateFilter();
+        filter->SetOvertimeRule(rule);
+        EXPECT_EQ(filter->TestOvertime(overtime), hidden) << rule;
+        EXPECT_TRUE(filter->TestOvertime(nullptr)) << rule;
+    }
 }
 
 TEST_F(FilterTest, TheDescriptionTellsEachRuleInOrder)

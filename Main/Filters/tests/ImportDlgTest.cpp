@@ -4,10 +4,12 @@
 
 #include "ImportDlg.h"
 #include "ProgramResources.h"
+#include "SaveDialogScript.h"
 
 #include <FakeSettings.h>
 #include <MessageBox.h>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <WindowMessage.h>
@@ -202,4 +204,38 @@ TEST_F(ImportDlgTest, TheTemplateFileHoldsThePagesColumns)
     QFile file(QString::fromStdU16String(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "Last name;First name;Personnel number\n");
+}
+
+// The template's save dialog through Qt's own dialog: the proposed name
+// "Names" gets the template extension before the dialog asks about
+// replacing the file, so a "Names.txt" in the folder is asked about; No
+// keeps it as it was, Yes replaces it with the columns.
+TEST_F(ImportDlgTest, TheTemplateAsksBeforeReplacingTheFileWithItsExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    settings.SetString("ImportLastDirectory", folder.path().toStdU16String().c_str());
+    const QString path = folder.filePath(QStringLiteral("Names.txt"));
+    for (const QMessageBox::StandardButton replace : {QMessageBox::No, QMessageBox::Yes}) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("old");
+        }
+        CSaveDialogScript files;
+        files.replace = replace;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            files.typed = dialog.Control<QTreeWidget>(CTreeParentDialog::TreeId)->currentItem()->text(0);
+            dialog.ClickControl(CImportDlg::TemplateButtonId);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CImportDlg dialog(Pointers(), &settings);
+        dialog.DoModal();
+        EXPECT_EQ(files.shownName, QStringLiteral("Names")) << replace;
+        EXPECT_EQ(files.questions, 1) << replace;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(),
+                  replace == QMessageBox::Yes ? "Last name\tFirst name\tPersonnel number\n" : "old");
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 using namespace vm_filters;
 using qmt_app_api::ReportRegistration;
@@ -134,23 +135,30 @@ TEST(ReportsDlgRules, ExportFileTypesAndTheChosenFormat)
         std::u16string filter;
         int preselected;
         std::u16string extension;
+        std::vector<std::u16string> suffixes; // what each type adds to a bare name
         int chosenIndex;
         std::int32_t chosenFormat;
     };
     const Case cases[] = {
-        {"no format: only all files, no extension", 0, 4, u"<8850>||", 1, u"", 1, 0},
+        {"no format: only all files, no extension", 0, 4, u"<8850>||", 1, u"", {u""}, 1, 0},
         {"stored format not offered: the first type", qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv,
-         8, u"<8830>|<8831>|<8850>||", 1, u"txt", 3, 1},
+         8, u"<8830>|<8831>|<8850>||", 1, u"txt", {u"txt", u"csv", u"txt"}, 3, 1},
         {"stored format offered", qmt_app_api::ReportExportXlsx | qmt_app_api::ReportExportICalendar, 8,
-         u"<8832>|<8833>|<8850>||", 2, u"ics", 1, 4},
-        {"all files stands for the preselected", 15, 2, u"<8830>|<8831>|<8832>|<8833>|<8850>||", 2, u"csv", 5, 2},
-        {"an index outside the list, too", 15, 2, u"<8830>|<8831>|<8832>|<8833>|<8850>||", 2, u"csv", 0, 2},
+         u"<8832>|<8833>|<8850>||", 2, u"ics", {u"xlsx", u"ics", u"ics"}, 1, 4},
+        {"all files stands for the preselected", 15, 2, u"<8830>|<8831>|<8832>|<8833>|<8850>||", 2, u"csv",
+         {u"txt", u"csv", u"xlsx", u"ics", u"csv"}, 5, 2},
+        {"an index outside the list, too", 15, 2, u"<8830>|<8831>|<8832>|<8833>|<8850>||", 2, u"csv",
+         {u"txt", u"csv", u"xlsx", u"ics", u"csv"}, 0, 2},
     };
     for (const Case& c : cases) {
         const ExportFileTypes types = ExportFileTypesFor(c.formats, c.stored, Text);
         EXPECT_EQ(types.filter, c.filter) << c.what;
         EXPECT_EQ(types.preselected, c.preselected) << c.what;
         EXPECT_EQ(types.defaultExtension, c.extension) << c.what;
+        std::vector<std::u16string> suffixes;
+        for (const ExportFileType& type : types.types)
+            suffixes.push_back(type.extension);
+        EXPECT_EQ(suffixes, c.suffixes) << c.what;
         EXPECT_EQ(ChosenExportFormat(types, c.chosenIndex), c.chosenFormat) << c.what;
     }
 }

@@ -12,20 +12,29 @@
 #include "ReportCreation.h"
 #include "ReportPrinting.h"
 #include "ReportsDlg.h"
+#include "SaveDialogScript.h"
 
 #include <AppEvents.h>
 #include <Dialog.h>
 #include <PlanTestKit.h>
 #include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
 #include <QLabel>
+#include <QComboBox>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <Settings.h>
+#include <FilterDlg.h>
+#include <MessageBox.h>
+#include <SelectionDialogs.h>
 #include <UserFormats.h>
 #include <WindowMessage.h>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_groups.h>
 
 #include <cstdlib>
 #include <memory>
@@ -158,6 +167,49 @@ TEST_F(ReportsDlgTest, TheTestReportsPageAndItsButtons)
     EXPECT_EQ(m_host.settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputPrint);
     EXPECT_FALSE(m_host.settings.GetSetting("ReportsPrintOutputToPrinter", true)->GetBool(true))
         << "Create with print is a preview";
+}
+
+// The page's two filter requests: picking a saved filter without any says so
+// (8872) and answers -1; editing the reports filter runs the filter dialog
+// on the store's reports filter and answers whether it ended with OK.
+TEST_F(ReportsDlgTest, ThePagesFilterRequestsAnswerAsTheirDialogsEnd)
+{
+    std::vector<int> boxes;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request.stringId);
+        return int(qmt_platform::IDOK);
+    });
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[&](CDialog& shown) {
+                                           std::int32_t id = 5;
+                                           EXPECT_EQ(qmt_controls::SendWindowMessage(
+                                                         &shown, page_message::PickSavedFilter,
+                                                         reinterpret_cast<std::uintptr_t>(&id), 0),
+                                                     1);
+                                           EXPECT_EQ(id, -1) << "no saved filter to pick";
+                                           for (bool expected : {true, false}) {
+                                               bool confirmed = !expected;
+                                               EXPECT_EQ(qmt_controls::SendWindowMessage(
+                                                             &shown, page_message::EditReportsFilter,
+                                                             reinterpret_cast<std::uintptr_t>(&confirmed), 0),
+                                                         1);
+                                               EXPECT_EQ(confirmed, expected);
+                                           }
+                                           return int(qmt_platform::IDCANCEL);
+                                       },
+                                       [](CDialog& filter) {
+                                           filter.Control<QComboBox>(CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+                                           filter.ClickControl(qmt_platform::IDOK);
+                                           return filter.GetEndCode();
+                                       },
+                                       [](CDialog& filter) {
+                                           filter.Control<QComboBox>(CFilterDlg::ShiftRuleComboId)->setCurrentIndex(2);
+                                           filter.ClickControl(qmt_platform::IDCANCEL);
+                                           return filter.GetEndCode();
+                                       }});
+    dialog->DoModal();
+    EXPECT_EQ(boxes, std::vector<int>{TextNoSavedFilters});
+    EXPECT_EQ(m_host.filters.GetReports().GetShiftRule(), 1) << "OK took the rule, Cancel did not";
 }
 
 // Print in the dialog, then the main window's part: the creation hands the
@@ -304,6 +356,163 @@ TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
               u"/home/ann/lists");
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportName", true)->GetString(u"")), u"ExportTest");
     EXPECT_EQ(settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputExport);
+}
+
+// Through the real save dialog: a bare name gets the chosen type's
+// extension before the dialog asks about replacing a file, so "plan" with
+// Excel chosen asks about the existing "plan.xlsx" (No keeps the reports
+// dialog open with nothing stored, Yes stores it), and "plan" with CSV
+// chosen writes "plan.csv" and stores CSV.
+TEST(ReportsDlgExport, ABareNameIsAskedAboutTheFileWithTheChosenTypesExtension)
+{
+    ProgramResources();
+    const std::unique_ptr<QTemporaryDir> folder = FolderWithFile(QStringLiteral("plan.xlsx"));
+    ASSERT_TRUE(folder->isValid());
+    qmt_app_api::ReportRegistration report{};
+    qmt_app_api::CopyToField(report.Identifier, u"ExportTest");
+    report.Export = &Export;
+    report.ExportFormats =
+        qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv | qmt_app_api::ReportExportXlsx;
+    report.CreatePage = &MakeExportPage;
+
+    struct Case
+    {
+        const char* what;
+        const char* type; // empty: the preselected Excel
+        QMessageBox::StandardButton replace;
+        int questions;
+        bool created;
+        const char* path; // stored file name; empty: nothing stored
+        std::int32_t format;
+    };
+    const Case cases[] = {
+        {"Excel, not replaced", "", QMessageBox::No, 1, false, "", 0},
+        {"Excel, replaced", "", QMessageBox::Yes, 1, true, "plan.xlsx", qmt_app_api::ReportExportXlsx},
+        {"CSV, a new file", "CSV files (*.csv)", QMessageBox::No, 0, true, "plan.csv", qmt_app_api::ReportExportCsv},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ReportName", u"ExportTest");
+        settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputExport);
+        settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportXlsx);
+        settings.SetString("ReportsDlgLastExportDirectory", folder->path().toStdU16String().c_str());
+        CReportsDlg dialog({&report}, &settings, nullptr, nullptr, nullptr);
+        CSaveDialogScript files;
+        files.typed = QStringLiteral("plan");
+        files.type = QString::fromUtf8(c.type);
+        files.replace = c.replace;
+        bool created = false;
+        qmt_platform::CModalScript script({[&](CDialog&) {
+            created = dialog.CreateReport();
+            return qmt_platform::IDCANCEL;
+        }});
+        dialog.DoModal();
+        EXPECT_EQ(files.shownName, QStringLiteral("plan.xlsx")) << c.what << ": the page's name, the type's extension";
+        EXPECT_EQ(files.shownType, QStringLiteral("Excel workbooks (*.xlsx)")) << c.what;
+        EXPECT_EQ(files.questions, c.questions) << c.what;
+        EXPECT_EQ(created, c.created) << c.what;
+        if (*c.path == 0) {
+            EXPECT_FALSE(settings.Exists("ReportsExportPath", true)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(QString::fromStdU16String(settings.GetSetting("ReportsExportPath", true)->GetString(u"")),
+                  folder->filePath(QString::fromUtf8(c.path)))
+            << c.what;
+        EXPECT_EQ(settings.GetSetting("ReportsExportFormat", true)->GetInt(0), c.format) << c.what;
+    }
+}
+
+// The select button: a report on groups only asks for groups and drops the
+// employee choice; a report on employees asks for both and stores the
+// employees left out. Both show the new selection at once.
+TEST(ReportsDlgSelection, TheSelectButtonWritesTheReportsSelection)
+{
+    ProgramResources();
+    CFixtureSchedule schedule;
+    schedule.Group(1, "All")
+        .Group(2, "Ward A", 1, 1)
+        .Employee(12, "Adams", "Ann")
+        .Employee(13, "Baker", "Bo")
+        .Membership(1, 12, 2)
+        .Membership(2, 13, 2);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(1);
+    for (const bool employees : {false, true}) {
+        qmt_app_api::ReportRegistration report{};
+        qmt_app_api::CopyToField(report.Identifier, u"SelectTest");
+        report.Export = &Export;
+        report.CreatePage = &MakeExportPage;
+        report.GroupSelection = !employees;
+        report.EmployeeSelection = employees;
+        CSettings settings;
+        settings.SetString("ReportName", u"SelectTest");
+        settings.SetString("ReportsNotSelectedEmployeesByID", u"99");
+        settings.SetString("ReportsSelectedGroupsByName", u"All");
+        qmt_data::IGroup* ward = env.data.GetGroups()->GetByID(2);
+        qmt_data::IEmployee* adams = env.data.GetEmployees()->GetByID(12);
+        QString shown;
+        CReportsDlg dialog({&report}, &settings, &env.data, nullptr, nullptr);
+        qmt_platform::CModalScript script({[&](CDialog& reports) {
+                                               reports.ClickControl(CReportsDlg::SelectId);
+                                               shown = static_cast<QLabel*>(reports.GetDlgItem(CReportsDlg::GroupTextId))
+                                                           ->text();
+                                               return int(qmt_platform::IDCANCEL);
+                                           },
+                                           [&](CDialog& selection) {
+                                               if (employees) {
+                                                   auto& both = dynamic_cast<CGroupEmployeeSelectionDlg&>(selection);
+                                                   both.m_groups = {ward};
+                                                   both.m_checkedEmployees = {adams};
+                                               } else {
+                                                   dynamic_cast<CGroupSelectionDlg&>(selection).m_groups = {ward};
+                                               }
+                                               return int(qmt_platform::IDOK);
+                                           }});
+        dialog.DoModal();
+        EXPECT_EQ(shown, QStringLiteral("Ward A")) << employees;
+        EXPECT_FALSE(settings.Exists("ReportsSelectedGroupsByName", true)) << employees << ": the ids hold now";
+        EXPECT_EQ(std::u16string(settings.GetSetting("ReportsSelectedGroupsByID", true)->GetString(u"")), u"2")
+            << employees;
+        if (employees) {
+            EXPECT_EQ(std::u16string(settings.GetSetting("ReportsNotSelectedEmployeesByID", true)->GetString(u"")),
+                      u"13");
+        } else {
+            EXPECT_FALSE(settings.Exists("ReportsNotSelectedEmployeesByID", true));
+        }
+    }
+}
+
+// "ReportsDlgAskForHtmlPath": Create with HTML asks for the file only while
+// it is on; off, the stored path stays and the dialog ends at once.
+TEST(ReportsDlgExport, TheHtmlPathIsAskedForOnlyWhenTheSettingSaysSo)
+{
+    ProgramResources();
+    qmt_app_api::ReportRegistration report{};
+    qmt_app_api::CopyToField(report.Identifier, u"HtmlTest");
+    report.CreateHtml = &Export;
+    report.CreatePage = &MakeExportPage;
+    for (const bool ask : {true, false}) {
+        CSettings settings;
+        settings.SetString("ReportName", u"HtmlTest");
+        settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputHtml);
+        settings.SetBool("ReportsDlgAskForHtmlPath", ask);
+        settings.SetString("ReportsHtmlPath", u"/srv/old.htm");
+        int asked = 0;
+        CReportsDlg::Prompts prompts;
+        prompts.askSavePath = [&](const QString&, const QString&, const QStringList&, int&) {
+            ++asked;
+            return std::u16string(u"/srv/new.htm");
+        };
+        CReportsDlg dialog({&report}, &settings, nullptr, nullptr, nullptr, nullptr, prompts);
+        qmt_platform::CModalScript script({[&](CDialog& shown) {
+            shown.ClickControl(CReportsDlg::CreateId);
+            return shown.GetEndCode();
+        }});
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK) << ask;
+        EXPECT_EQ(asked, ask ? 1 : 0);
+        EXPECT_EQ(std::u16string(settings.GetSetting("ReportsHtmlPath", true)->GetString(u"")),
+                  ask ? u"/srv/new.htm" : u"/srv/old.htm");
+    }
 }
 
 // Without a report that brings a page the tree stays empty and nothing can

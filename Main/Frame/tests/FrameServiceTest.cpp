@@ -16,12 +16,20 @@
 #include <ImportDlg.h>
 #include <SettingSetsDlg.h>
 #include <FrameRules.h>
+#include <EmployeeDlg.h>
+#include <GroupDlg.h>
+#include <LeaveTypeDlg.h>
+#include <ShiftTypeDlg.h>
 #include <LeaveRunDlgs.h>
 #include <LoginDlg.h>
 #include <MainWindowControls.h>
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
+#include <ReportsDlg.h>
+#include <QTimer>
+#include <QPrinter>
+#include <QPrintDialog>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
@@ -53,6 +61,7 @@
 #include <qmt_data_leave.h>
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_shift_types.h>
+#include <qmt_data_users.h>
 #include <qmt_data_workplaces.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
@@ -1359,6 +1368,91 @@ TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
     app.ExitInstance();
 }
 
+int g_printRuns = 0;
+
+// The tests' own print: an empty document, counted.
+int PrintTestReport(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
+{
+    ++g_printRuns;
+    return 0;
+}
+
+// An automatic report printed to the printer: with "ReportsPrintDirect" it
+// prints at once, without it the print dialog comes first (cancelled here:
+// nothing printed). Once it ran, Ctrl+Shift+F8 runs it again.
+TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsItAgain)
+{
+    std::u16string source;
+    {
+        auto rig = NewClient();
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        source = CreateSchedule(*rig->client, u"Print source");
+    }
+    qmt_app_api::ReportRegistration registration{};
+    qmt_app_api::CopyToField(registration.Identifier, u"Test print");
+    registration.Print = &PrintTestReport;
+    for (const bool direct : {false, true}) {
+        QTemporaryDir user;
+        const QString config = user.path() + "/print.cfg";
+        {
+            QFile file(config);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(std::string("ReportName=Test print\r\nReportsOutput=0\r\nReportsPrintOutputToPrinter=1\r\n"
+                                   "ReportsPrintDirect=" +
+                                   std::string(direct ? "1" : "0") + "\r\n")
+                           .c_str());
+        }
+        QPrinter& printer = vm_filters::ReportsPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(user.path() + "/print.pdf");
+        // Cancels every print dialog that comes up, and counts them.
+        int printDialogs = 0;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                ++printDialogs;
+                dialog->reject();
+            }
+        });
+        answer.start();
+        g_printRuns = 0;
+        StartupSeams seams = ProgramSeams(user);
+        seams.createMainFrame = [&](CMainApp& app) {
+            app.GetRegistries().RegisterReport(&registration);
+            return CreateMainFrame(app);
+        };
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
+                                      QString::fromStdString(kPassword), "-sid", qmt_platform::ToQString(source),
+                                      "-r", config, "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
+                                      "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < 10 && g_printRuns == 0 && printDialogs == 0; ++i)
+            PumpUntil([&] { return g_printRuns > 0 || printDialogs > 0; });
+        EXPECT_EQ(g_printRuns, direct ? 1 : 0) << direct;
+        EXPECT_EQ(printDialogs, direct ? 0 : 1) << direct;
+        if (direct) {
+            // The shortcut set holds Ctrl+Shift+F8 and its callback runs the
+            // report again (the key itself is not simulated: the held
+            // modifiers would stay with the application for later starts).
+            qmt_shortcuts::IShortcuts* shortcuts = app.GetShortcuts();
+            ASSERT_EQ(shortcuts->FindKeyCount(119, false, true, true), 1);
+            qmt_shortcuts::IShortcut* found = nullptr;
+            ASSERT_EQ(shortcuts->FindKey(119, false, true, true, &found), 1);
+            ASSERT_NE(found, nullptr);
+            found->GetCallback()(found->GetContext());
+            for (int i = 0; i < 5 && g_printRuns < 2; ++i)
+                PumpUntil([&] { return g_printRuns > 1; });
+            EXPECT_EQ(g_printRuns, 2) << "Ctrl+Shift+F8 runs the automatic report again";
+        }
+        answer.stop();
+        frame->close();
+        app.ExitInstance();
+    }
+}
+
 // What tools/run.sh does: the demo account logs in from the configuration
 // and opens the demo schedule, whose generated data of every type the data
 // module reads; the grab of the window is kept for a look.
@@ -1723,6 +1817,104 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         EXPECT_EQ(script.Remaining(), 0u) << "the diagnostics did not follow";
     }
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+    frame->close();
+    app.ExitInstance();
+}
+
+// The views ask the main window for the item dialogs by window message with
+// the item's address: each opens its dialog and answers 1; an address that
+// is no item of the schedule answers 0, and so does an employee whose master
+// data the user may not see (restriction 2, or 1 without write access), with
+// no dialog at all.
+TEST_F(FrameServiceTest, ViewItemMessagesOpenTheirDialogsAndARefusedEmployeeAnswersZero)
+{
+    // A small schedule: one shift type, leave type, group and employee.
+    std::u16string source;
+    {
+        auto rig = NewClient();
+        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        source = CreateSchedule(*rig->client, u"View items");
+        ASSERT_EQ(rig->client->OpenSchedule(source.c_str(), u"", -1), 0);
+        for (const char16_t* document :
+             {u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\",\"position\":1}]}}",
+              u"{\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\",\"position\":1}]}}",
+              u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
+              u"{\"employee\":{\"c\":[{\"id\":-1,\"lastname\":\"Abel\",\"firstname\":\"Ada\",\"position\":1}]}}"})
+            ASSERT_EQ(rig->client->PostScheduleData(document, u"", nullptr), 0) << Narrow(document);
+    }
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+                                  "-sid", qmt_platform::ToQString(source), "-s",
+                                  QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                                  QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 10 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
+        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    if (!app.GetRestAPI()->IsScheduleOpen())
+        for (const auto& entry : app.GetMessageLog().GetEntries())
+            ADD_FAILURE() << Narrow(entry.text);
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen()) << "the program did not open the schedule";
+    qmt_data::IData* data = app.GetData();
+    qmt_data::IUserPermit* permit = data->GetCurrentUser();
+    ASSERT_NE(permit, nullptr);
+    qmt_data::IEmployee* employee = data->GetEmployees()->GetAt(0);
+    ASSERT_NE(employee, nullptr);
+    ASSERT_EQ(data->GetEmployeeAccessLevel(employee), qmt_data::AccessReadWrite);
+    const auto address = [](auto* item) { return reinterpret_cast<std::uintptr_t>(item); };
+    qmt_data::IGroup* group = data->GetGroups()->GetAt(data->GetGroups()->GetCount() - 1);
+    ASSERT_NE(group, nullptr);
+    enum class Opened
+    {
+        None,
+        ShiftType,
+        LeaveType,
+        Group,
+        Employee
+    };
+    struct Case
+    {
+        const char* what;
+        unsigned message;
+        std::uintptr_t item;
+        int visibilityRestriction;
+        std::intptr_t answer;
+        Opened opened;
+    };
+    const std::uintptr_t stranger = address(&boxes);
+    const Case cases[] = {
+        {"shift type", 6224, address(data->GetShiftTypes()->GetAt(0)), 0, 1, Opened::ShiftType},
+        {"leave type", 6225, address(data->GetLeaveTypes()->GetAt(0)), 0, 1, Opened::LeaveType},
+        {"group", 6226, address(group), 0, 1, Opened::Group},
+        {"employee", 6227, address(employee), 0, 1, Opened::Employee},
+        {"employee, writable under restriction 1", 6227, address(employee), 1, 1, Opened::Employee},
+        {"employee under restriction 2", 6227, address(employee), 2, 0, Opened::None},
+        {"no employee of the schedule", 6227, stranger, 0, 0, Opened::None},
+        {"no group of the schedule", 6226, stranger, 0, 0, Opened::None},
+    };
+    for (const Case& c : cases) {
+        permit->SetEmployeeMasterDataVisibilityRestriction(c.visibilityRestriction);
+        Opened opened = Opened::None;
+        int dialogs = 0;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            ++dialogs;
+            if (dynamic_cast<qmt_organisation::CShiftTypeDlg*>(&dialog) != nullptr)
+                opened = Opened::ShiftType;
+            else if (dynamic_cast<qmt_organisation::CLeaveTypeDlg*>(&dialog) != nullptr)
+                opened = Opened::LeaveType;
+            else if (dynamic_cast<qmt_staff::CGroupDlg*>(&dialog) != nullptr)
+                opened = Opened::Group;
+            else if (dynamic_cast<qmt_staff::CEmployeeDlg*>(&dialog) != nullptr)
+                opened = Opened::Employee;
+            return int(qmt_platform::IDCANCEL);
+        }});
+        EXPECT_EQ(qmt_controls::SendWindowMessage(frame, c.message, c.item, 0), c.answer) << c.what;
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(dialogs, c.opened == Opened::None ? 0 : 1) << c.what;
+    }
+    permit->SetEmployeeMasterDataVisibilityRestriction(0);
     frame->close();
     app.ExitInstance();
 }

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
+#include <qmt_data_employees.h>
 #include <qmt_data_shift_cycles.h>
 #include <set>
 #include <qmt_data_shift_types.h>
@@ -231,6 +232,43 @@ TEST_F(ShiftCycles, ThePickerShowsAnImageBeforeEveryEntry)
     EXPECT_EQ(script.Remaining(), 0u);
 }
 
+// "ShiftCycleDlgFilterUserSelectedTypes" limits the picker to the shift types
+// of the user's "CustomShiftTypeFilter" (ids, commas between them); without
+// the switch, or without the filter, every shift type is offered.
+TEST_F(ShiftCycles, ThePickerOffersTheUsersSelectedShiftTypesWhenAskedTo)
+{
+    struct Case
+    {
+        bool filterSwitch;
+        const char16_t* filter; // null: no "CustomShiftTypeFilter"
+        QStringList offered;     // after the free entry
+    };
+    const Case cases[] = {
+        {true, u"2", {"Any"}},
+        {true, u" 2 ,x,1", {"Office", "Any"}},
+        {true, u"7", {}},
+        {false, u"2", {"Office", "Any"}},
+        {true, nullptr, {"Office", "Any"}},
+    };
+    for (const Case& c : cases) {
+        settings.SetBool("ShiftCycleDlgFilterUserSelectedTypes", c.filterSwitch);
+        if (c.filter != nullptr)
+            settings.SetString("CustomShiftTypeFilter", c.filter);
+        else
+            settings.Remove("CustomShiftTypeFilter");
+        QStringList offered;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* picker = dialog.Control<QComboBox>(CShiftCycleDlg::PickerId);
+            for (int index = 1; picker != nullptr && index < picker->count(); ++index)
+                offered << picker->itemText(index);
+            return int(IDCANCEL);
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+        dialog.DoModal();
+        EXPECT_EQ(offered, c.offered) << c.filterSwitch << " " << (c.filter != nullptr ? Narrow(c.filter) : "-");
+    }
+}
+
 TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
 {
     messages.answer = IDNO;
@@ -294,6 +332,39 @@ TEST_F(ShiftCycles, AssigningCreatesOneAssignmentPerTickedEmployee)
         ++created;
     EXPECT_EQ(created, 2u) << "both employees, offset 5 held to 3, stored from 0: " << Narrow(json);
     EXPECT_NE(json.find(u"\"shift_cycle_id\":3"), std::u16string::npos) << Narrow(json);
+}
+
+
+// A user with restricted rights is offered only the employees he may
+// change: one he may only read is not listed (a full user sees both, above).
+TEST_F(ShiftCycles, ARestrictedUserIsOfferedOnlyTheEmployeesHeMayChange)
+{
+    data.SetLoadedHandler(
+        [](void* context) {
+            static_cast<qmt_data::CData*>(context)->SetCurrentUser(7, false, qmt_data::RightsRestricted);
+        },
+        &data);
+    qmt_data::ITransactionLog* log = data.Apply(uR"({"restricted_access": [{"id": 1, "permissions": "read-and-write"},
+                                                   {"id": 2, "permissions": "read-only"}]})",
+                                                false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    ASSERT_TRUE(data.IsCurrentUserRestricted());
+    ASSERT_EQ(data.GetEmployees()->GetByID(2)->GetAccessLevel(), qmt_data::AccessReadOnly);
+    std::vector<std::int32_t> offered;
+    CModalScript script({[&](CDialog& dialog) {
+        auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
+        box->CheckAll();
+        std::vector<void*> ticked;
+        box->GetCheckedItemData(ticked);
+        for (void* employee : ticked)
+            offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
+        return int(IDCANCEL);
+    }});
+    CShiftCycleAssignmentsDlg dialog(Services(), data.GetShiftCycles()->GetByID(3));
+    ASSERT_TRUE(dialog.HasTemplate());
+    dialog.DoModal();
+    EXPECT_EQ(offered, std::vector<std::int32_t>{1});
 }
 
 } // namespace

@@ -214,6 +214,40 @@ TEST_F(ShiftRequirements, EditsOfTwoGroupsArePostedAsOneDocument)
     EXPECT_EQ(json.find(u"\"weekday\":5"), std::u16string::npos) << "no Saturday for Early";
 }
 
+// The value edit takes values up to "ShiftRequirementGridDlgUpperBound"
+// (10000 without it): a larger one is refused and changes no cell.
+TEST_F(ShiftRequirements, TheValueStaysWithinTheConfiguredUpperBound)
+{
+    struct Case
+    {
+        int bound; // 0: not set
+        const char* value;
+        const char16_t* cell;
+    };
+    const Case cases[] = {
+        {0, "50", u"50 / -"},
+        {12, "12", u"12 / -"},
+        {12, "50", u"0 / -"},
+    };
+    for (const Case& c : cases) {
+        if (c.bound > 0)
+            settings.SetInt("ShiftRequirementGridDlgUpperBound", c.bound);
+        else
+            settings.Remove("ShiftRequirementGridDlgUpperBound");
+        std::u16string cell;
+        CModalScript script({[&](CDialog& dialog) {
+            auto& requirements = static_cast<CShiftRequirementsDlg&>(dialog);
+            requirements.SelectGroup(Group(3));
+            Drag(requirements, 0, 1, 1, 0, c.value);
+            cell = Cell(dialog, 0, 1).text;
+            return int(IDCANCEL);
+        }});
+        CShiftRequirementsDlg dialog(Services());
+        dialog.DoModal();
+        EXPECT_EQ(cell, c.cell) << c.bound << " " << c.value;
+    }
+}
+
 TEST_F(ShiftRequirements, AValueChangedBackIsNotPosted)
 {
     CModalScript script({[&](CDialog& dialog) {

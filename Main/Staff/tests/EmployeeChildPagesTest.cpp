@@ -25,6 +25,8 @@
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_working_times.h>
 
+#include <map>
+
 using namespace qmt_staff;
 using qmt_platform::CModalScript;
 
@@ -566,3 +568,37 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
 }
 
 } // namespace
+
+// The entitlement dialog offers the unit only for values in hours, or for
+// days too when "LeaveEntitlementDlgEnableUnitSelection" asks for it;
+// without the choice the dialog is shorter.
+TEST(LeaveEntitlementDlg, TheUnitChoiceShowsForHoursOrWhenSwitchedOn)
+{
+    ASSERT_TRUE(organisation_test::UseProgramResources());
+    struct Case
+    {
+        bool inDays;
+        bool enableUnitSelection;
+        bool shown;
+    };
+    const Case cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
+    std::map<bool, int> heights;
+    for (const Case& c : cases) {
+        CFakeSettings settings;
+        settings.SetBool("LeaveEntitlementDlgEnableUnitSelection", c.enableUnitSelection);
+        EntitlementValues values;
+        values.entitlement = 30;
+        values.inDays = c.inDays;
+        bool shown = !c.shown;
+        CModalScript script({[&](CDialog& dialog) {
+            shown = !dialog.GetDlgItem(CLeaveEntitlementDlg::UnitId)->isHidden() &&
+                    !dialog.GetDlgItem(CLeaveEntitlementDlg::UnitLabelId)->isHidden();
+            heights[shown] = dialog.sizeHint().height();
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CLeaveEntitlementDlg dialog(u"Holiday", 2027, values, &settings);
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.shown) << c.inDays << " " << c.enableUnitSelection;
+    }
+    EXPECT_LT(heights[false], heights[true]) << "shorter without the unit";
+}

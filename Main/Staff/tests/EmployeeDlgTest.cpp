@@ -3,6 +3,7 @@
 
 #include "EmployeeDlg.h"
 
+#include "EmployeeChildColorsDlg.h"
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
@@ -56,6 +57,11 @@ public:
             if (log != nullptr)
                 *log = applied;
             logs.push_back(applied);
+            // What the client reads after the answer, such as a new
+            // restricted-access list.
+            if (!then.empty())
+                if (qmt_data::ITransactionLog* later = applyTo->Apply(then.c_str(), false, nullptr, nullptr))
+                    later->Release();
         }
         return result;
     }
@@ -66,6 +72,7 @@ public:
                 log->Release();
     }
     std::vector<qmt_data::ITransactionLog*> logs;
+    std::u16string then;
 };
 
 class EmployeeDlgTest : public ::testing::Test
@@ -283,6 +290,253 @@ TEST_F(EmployeeDlgTest, MembershipTreeIsCutToTheMemberGroupsAndTheirAncestors)
     }});
     CEmployeeDlg dialog(Services(), Employee(1), false, false);
     dialog.DoModal();
+}
+
+
+// A new employee starts with the configured salutation, function, custom
+// field names and values and colours; an edited one with its own (the
+// defaults do not reach it).
+TEST_F(EmployeeDlgTest, ANewEmployeeStartsWithTheConfiguredDefaults)
+{
+    settings.SetString("EmployeeDlgDefaultSalutation", u"Dr.");
+    settings.SetString("EmployeeDlgDefaultFunction", u"Nurse");
+    for (int i = 0; i < kCustomFieldCount; ++i) {
+        const std::string digit = std::to_string(i);
+        const std::u16string wide(digit.begin(), digit.end());
+        settings.SetString(("EmployeeDlgDefaultCustomFieldName" + digit).c_str(), (u"Field " + wide).c_str());
+        settings.SetString(("EmployeeDlgDefaultCustomFieldValue" + digit).c_str(), (u"Value " + wide).c_str());
+    }
+    settings.SetColor("EmployeeDlgDefaultNameFgColor", 0x0000FF);
+    settings.SetColor("EmployeeDlgDefaultNameBkColor", 0x00FF00);
+    settings.SetColor("EmployeeDlgDefaultScheduleFgColor", 0xFF0000);
+    settings.SetColor("EmployeeDlgDefaultScheduleBkColor", 0x123456);
+    settings.SetBool("EmployeeDlgDefaultBoldText", true);
+    for (bool fresh : {true, false}) {
+        CEmployeeDlg dialog(Services(), fresh ? nullptr : Employee(1), fresh, false);
+        EXPECT_EQ(dialog.m_salutation, fresh ? u"Dr." : u"") << fresh;
+        EXPECT_EQ(dialog.m_function, fresh ? u"Nurse" : u"") << fresh;
+        for (int i = 0; i < kCustomFieldCount; ++i) {
+            const std::string digit = std::to_string(i);
+            const std::u16string wide(digit.begin(), digit.end());
+            EXPECT_EQ(dialog.m_customNames[static_cast<std::size_t>(i)], fresh ? u"Field " + wide : u"") << i;
+            EXPECT_EQ(dialog.m_customValues[static_cast<std::size_t>(i)], fresh ? u"Value " + wide : u"") << i;
+        }
+        auto* colours = dynamic_cast<CEmployeeChildColorsDlg*>(dialog.Page(PageColours));
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(colours->m_nameText, fresh ? 0x0000FFu : 0u) << fresh;
+        EXPECT_EQ(colours->m_nameBackground, fresh ? 0x00FF00u : 0xFFFFFFu) << fresh;
+        EXPECT_EQ(colours->m_scheduleText, fresh ? 0xFF0000u : 0u) << fresh;
+        EXPECT_EQ(colours->m_scheduleBackground, fresh ? 0x123456u : 0xFFFFFFu) << fresh;
+        EXPECT_EQ(colours->m_bold, fresh) << fresh;
+    }
+}
+
+// The page shown first is the one of the last close, held to the list; the
+// page shown at the close is stored unless remembering is switched off.
+TEST_F(EmployeeDlgTest, TheLastPageOpensAgainWithinTheList)
+{
+    struct Case
+    {
+        int stored;
+        bool remember;
+        int shown;
+        int storedAfter; // the key after the dialog closed on the page shown
+    };
+    const Case cases[] = {
+        {-5, true, PageMemberships, PageMemberships},
+        {42, true, PageNote, PageNote},
+        {3, true, 3, 3},
+        {PageContact, false, PageContact, PageContact}, // nothing stored: the key keeps its value
+    };
+    for (const Case& c : cases) {
+        settings.SetInt("EmployeeDlgLastChildWindow", c.stored);
+        settings.SetBool("EmployeeDlgRememberLastChildWindow", c.remember);
+        int shown = -1;
+        CModalScript script({[&](CDialog& dialog) {
+            shown = static_cast<CEmployeeDlg&>(dialog).ShownPage();
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        {
+            CEmployeeDlg dialog(Services(), Employee(1), false, false);
+            dialog.DoModal();
+        }
+        EXPECT_EQ(shown, c.shown) << c.stored;
+        EXPECT_EQ(settings.GetSetting("EmployeeDlgLastChildWindow", false)->GetInt(-99), c.storedAfter) << c.stored;
+    }
+}
+
+// One dialog run on a schedule of its own (kStaff, an administrator until a
+// test says otherwise); the client goes before the data it applied to.
+struct CSaveRun
+{
+    CSaveRun()
+    {
+        data.SetLoadedHandler(&CSaveRun::Administrator, &data);
+        loaded = data.Load(kStaff, false, nullptr, nullptr);
+    }
+    static void Administrator(void* context)
+    {
+        static_cast<qmt_data::CData*>(context)->SetCurrentUser(1, true, qmt_data::RightsFull);
+    }
+    EmployeeDlgServices Services()
+    {
+        return {{&rest, &settings, &data}, [this] { ++undoCleared; }};
+    }
+    qmt_data::IEmployee* Employee(int id) { return data.GetEmployees()->GetByID(id); }
+
+    qmt_data::CData data;
+    CAnsweringRest rest;
+    CFakeSettings settings;
+    int undoCleared = 0;
+    bool loaded = false;
+};
+
+// The current user becomes collaborator 7 with restricted rights (the
+// delete right as given), as the client sets the user after every document;
+// `accesses` adds "group_access" and "employee_access" members; employees 1
+// and 2 are writable through the restricted-access list.
+void BecomeRestricted(qmt_data::CData& data, bool mayDeleteEmployees, const std::u16string& accesses)
+{
+    data.SetLoadedHandler(
+        [](void* context) {
+            static_cast<qmt_data::CData*>(context)->SetCurrentUser(7, false, qmt_data::RightsRestricted);
+        },
+        &data);
+    const std::u16string users = uR"({"user_specification": {"cu": [{"id": 90, "collaborator_id": 7,
+        "rights": "restricted", "update_employee_master_data": true, "delete_employees": )" +
+                                 std::u16string(mayDeleteEmployees ? u"true" : u"false") + u"}]}" + accesses + u"}";
+    for (const std::u16string& document :
+         {users, std::u16string(uR"({"restricted_access": [{"id": 1, "permissions": "read-and-write"},
+                                     {"id": 2, "permissions": "read-and-write"}]})")}) {
+        qmt_data::ITransactionLog* log = data.Apply(document.c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << masterdata_test::Narrow(data.GetLastErrorMessage());
+        log->Release();
+    }
+    ASSERT_TRUE(data.IsCurrentUserRestricted());
+}
+
+// A restricted user who would lose sight of the employee is asked first
+// (8272, on the memberships page; No keeps the dialog open and posts
+// nothing), unless a direct access to the employee or an access to one of
+// its groups (for a new employee without groups: to the root) remains.
+TEST_F(EmployeeDlgTest, ARestrictedUserIsAskedBeforeLosingTheEmployee)
+{
+    struct Case
+    {
+        const char* what;
+        bool restricted;
+        bool edit; // employee 1 (member of Night team) or a new employee
+        const char16_t* accesses;
+        bool warning; // "EmployeeDlgNoFutureAccessWarning"
+        bool asked;
+    };
+    const Case cases[] = {
+        {"edit, nothing left", true, true, u"", true, true},
+        {"edit, a direct access to the employee", true, true,
+         uR"(, "employee_access": {"cu": [{"id": 21, "collaborator_id": 7, "employee_id": 1,
+             "permissions": "read-only"}]})",
+         true, false},
+        {"edit, read access to the employee's group", true, true,
+         uR"(, "group_access": {"cu": [{"id": 100, "collaborator_id": 7, "group_id": 3,
+             "permissions": "read-only"}]})",
+         true, false},
+        {"edit, access to another group only", true, true,
+         uR"(, "group_access": {"cu": [{"id": 100, "collaborator_id": 7, "group_id": 4,
+             "permissions": "read-and-write"}]})",
+         true, true},
+        {"edit, the warning switched off", true, true, u"", false, false},
+        {"new, no groups and no access to the root", true, false, u"", true, true},
+        {"new, no groups and access to the root", true, false,
+         uR"(, "group_access": {"cu": [{"id": 100, "collaborator_id": 7, "group_id": 1,
+             "permissions": "read-and-write"}]})",
+         true, false},
+        {"a full user is never asked", false, true, u"", true, false},
+    };
+    for (const Case& c : cases) {
+        CSaveRun run;
+        ASSERT_TRUE(run.loaded);
+        if (c.restricted)
+            BecomeRestricted(run.data, true, c.accesses);
+        run.settings.SetBool("EmployeeDlgNoFutureAccessWarning", c.warning);
+        messages.boxes.clear();
+        messages.answer = qmt_platform::IDNO;
+        int endCode = -1;
+        CModalScript script({[&](CDialog& dialog) {
+            if (!c.edit)
+                dialog.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText("Cole");
+            dialog.ClickControl(qmt_platform::IDOK);
+            endCode = dialog.GetEndCode();
+            if (c.asked) {
+                EXPECT_EQ(static_cast<CEmployeeDlg&>(dialog).ShownPage(), PageMemberships) << c.what;
+            }
+            return endCode != 0 ? endCode : int(qmt_platform::IDCANCEL);
+        }});
+        CEmployeeDlg dialog(run.Services(), c.edit ? run.Employee(1) : nullptr, !c.edit, false);
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), c.asked ? std::vector<int>{8272} : std::vector<int>{}) << c.what;
+        EXPECT_EQ(endCode, c.asked ? 0 : int(qmt_platform::IDOK)) << c.what;
+        EXPECT_EQ(run.rest.posts.size(), c.asked ? 0u : 1u) << c.what;
+    }
+}
+
+// After a restricted user's save the host's undo list is emptied when the
+// user could not take the change back: the employee is gone from the user's
+// sight or only readable now, or it is new and the user may not delete
+// employees. A full user's save keeps the list.
+TEST_F(EmployeeDlgTest, ARestrictedUsersSaveThatCannotBeUndoneClearsTheUndoList)
+{
+    struct Case
+    {
+        const char* what;
+        bool restricted;
+        bool mayDelete;
+        bool edit;
+        const char16_t* levelAfter; // employee 1 or the new employee 9 in the answer
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"edit, still writable", true, true, true, u"read-and-write", false},
+        {"edit, only readable now", true, true, true, u"read-only", true},
+        {"edit, gone from sight", true, true, true, nullptr, true},
+        {"new, may delete employees", true, true, false, u"read-and-write", false},
+        {"new, may not delete employees", true, false, false, u"read-and-write", true},
+        {"new, only readable", true, true, false, u"read-only", true},
+        {"a full user", false, false, false, u"read-and-write", false},
+    };
+    for (const Case& c : cases) {
+        CSaveRun run;
+        ASSERT_TRUE(run.loaded);
+        if (c.restricted)
+            BecomeRestricted(run.data, c.mayDelete,
+                             uR"(, "group_access": {"cu": [{"id": 100, "collaborator_id": 7, "group_id": 1,
+                                 "permissions": "read-and-write"}]})");
+        const std::u16string id = c.edit ? u"1" : u"9";
+        run.rest.applyTo = &run.data;
+        run.rest.answer =
+            c.edit ? uR"({"employee": {"cu": [{"id": 1, "lastname": "Abel", "position": 3, "user_request": 1}]}})"
+                   : uR"({"employee": {"cu": [{"id": 9, "lastname": "Cole", "position": 8, "user_request": 1}]}})";
+        if (c.restricted) {
+            std::u16string access = uR"({"restricted_access": [{"id": 2, "permissions": "read-and-write"})";
+            if (!c.edit)
+                access += uR"(, {"id": 1, "permissions": "read-and-write"})";
+            if (c.levelAfter != nullptr)
+                access += u", {\"id\": " + id + u", \"permissions\": \"" + c.levelAfter + u"\"}";
+            run.rest.then = access + u"]}";
+        }
+        messages.boxes.clear();
+        messages.answer = qmt_platform::IDYES;
+        CModalScript script({[&](CDialog& dialog) {
+            if (!c.edit)
+                dialog.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText("Cole");
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        CEmployeeDlg dialog(run.Services(), c.edit ? run.Employee(1) : nullptr, !c.edit, false);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK) << c.what;
+        EXPECT_TRUE(messages.boxes.empty()) << c.what;
+        EXPECT_EQ(run.undoCleared, c.cleared ? 1 : 0) << c.what;
+    }
 }
 
 } // namespace

@@ -27,14 +27,30 @@ PlatformServices DefaultServices()
 {
     PlatformServices services;
     services.chooseFile = [](const FileChooserRequest& r) {
-        // A save dialog asks before it replaces a file (Qt's default).
+        // A save dialog asks before it replaces a file (Qt's default), after
+        // it added the default suffix to a bare name: the question is about
+        // the file that will be written.
         QFileDialog dialog(r.parent, r.title, r.folder, r.filter);
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!r.defaultSuffix.isEmpty())
-            dialog.setDefaultSuffix(r.defaultSuffix);
+        const QStringList types = dialog.nameFilters();
+        if (r.filterIndex >= 1 && r.filterIndex <= types.size())
+            dialog.selectNameFilter(types[r.filterIndex - 1]);
+        const auto suffixOf = [&r, types](const QString& type) {
+            const qsizetype index = types.indexOf(type);
+            return index >= 0 && index < r.filterSuffixes.size() && !r.filterSuffixes[index].isEmpty()
+                       ? r.filterSuffixes[index]
+                       : r.defaultSuffix;
+        };
+        dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixOf](const QString& type) { dialog.setDefaultSuffix(suffixOf(type)); });
+        if (r.chosenFilterIndex != nullptr)
+            *r.chosenFilterIndex = 0;
         if (dialog.exec() != QDialog::Accepted)
             return QString();
+        if (r.chosenFilterIndex != nullptr)
+            *r.chosenFilterIndex = static_cast<int>(types.indexOf(dialog.selectedNameFilter())) + 1;
         const QStringList files = dialog.selectedFiles();
         return files.isEmpty() ? QString() : files.first();
     };

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -25,6 +26,15 @@ struct FileChooserRequest
     // whether to replace an existing file, so the question is about the
     // file that will be written.
     QString defaultSuffix;
+    // Save dialogs with several file types: the suffix each type of `filter`
+    // adds instead, in the filter's order (an empty one or a type past the
+    // list adds defaultSuffix), so that a bare name gets the extension of
+    // the type chosen when the dialog closes.
+    QStringList filterSuffixes;
+    // The 1-based file type shown first (0: the first).
+    int filterIndex = 0;
+    // When set, receives the 1-based file type chosen (0 when cancelled).
+    int* chosenFilterIndex = nullptr;
 };
 
 struct PlatformServices

@@ -2,6 +2,7 @@
 #include "ProposedFolder.h"
 
 #include "DialogTestApplication.h"
+#include "SaveDialogScript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,76 +64,21 @@ TEST(PlatformServices, ScopedServicesReplaceAndRestore)
         fake.chooseColor = [](QWidget*, const QColor&) { return QColor(Qt::red); };
         CScopedServices scope(fake);
         EXPECT_EQ(CurrentDateTime(), fixed);
-        EXPECT_EQ(ChooseFile({nullptr, {}, {}, {}, true, {}}), QStringLiteral("/tmp/out.csv"));
+        FileChooserRequest save;
+        save.save = true;
+        EXPECT_EQ(ChooseFile(save), QStringLiteral("/tmp/out.csv"));
         EXPECT_TRUE(ChooseFile({}).isEmpty());
         EXPECT_EQ(ChooseColor(nullptr, Qt::blue), QColor(Qt::red));
     }
     EXPECT_NE(CurrentDateTime(), fixed);
 }
 
-namespace {
-
-// Answers the modal windows of the default file chooser as they come up:
-// the file dialog gets `typed` and is accepted; a question about replacing
-// a file is answered with `replace` and noted, after which the file dialog
-// is cancelled. The script looks every 20 ms while it lives.
-struct ChooserScript
-{
-    ChooserScript()
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] { Step(); });
-        timer.start();
-    }
-
-    QTimer timer;
-    QString typed;
-    QMessageBox::StandardButton replace = QMessageBox::No;
-    int questions = 0;
-    bool typedOnce = false;
-    bool accepting = false;
-
-    void Step()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            ++questions;
-            box->button(replace)->click();
-        } else if (auto* files = qobject_cast<QFileDialog*>(modal); files != nullptr && !accepting) {
-            if (!typedOnce) {
-                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (name == nullptr) {
-                    ADD_FAILURE() << "not Qt's own file dialog";
-                    files->reject();
-                    return;
-                }
-                typedOnce = true;
-                name->setText(typed);
-                // Accepted from a timer of its own, so that this one answers
-                // the question that may come up inside.
-                accepting = true;
-                QTimer::singleShot(0, files, [this, files] {
-                    QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-                    accepting = false;
-                });
-            } else {
-                files->reject();
-            }
-        }
-    }
-};
-
-} // namespace
-
 TEST(PlatformServices, TheSaveDialogAsksBeforeReplacingTheFileWithItsDefaultSuffix)
 {
     EnsureDialogTestApplication();
     ResetServices();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile existing(folder.filePath(QStringLiteral("report.txt")));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
+    const std::unique_ptr<QTemporaryDir> folder = FolderWithFile(QStringLiteral("report.txt"));
+    ASSERT_TRUE(folder->isValid());
 
     struct Case
     {
@@ -147,11 +93,11 @@ TEST(PlatformServices, TheSaveDialogAsksBeforeReplacingTheFileWithItsDefaultSuff
         {"fresh", QMessageBox::No, 0, "fresh.txt"},   // a new file: no question
     };
     for (const Case& c : cases) {
-        ChooserScript script;
+        CSaveDialogScript script;
         script.typed = QString::fromUtf8(c.typed);
         script.replace = c.replace;
         FileChooserRequest request;
-        request.folder = folder.path();
+        request.folder = folder->path();
         request.filter = QStringLiteral("Text files (*.txt)");
         request.save = true;
         request.defaultSuffix = QStringLiteral("txt");
@@ -184,4 +130,47 @@ TEST(PlatformServices, SaveDialogsStartInTheDocumentsFolderUntilTheUserChoseOne)
     EXPECT_NE(qmt_platform::ProposedFolder(QString()), QCoreApplication::applicationDirPath());
     qputenv("HOME", oldHome);
     oldConfig.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// With several file types the suffix follows the type chosen when the dialog
+// closes, and the question is about that file; the chosen type comes back.
+TEST(PlatformServices, TheSaveDialogsSuffixFollowsTheChosenFileType)
+{
+    EnsureDialogTestApplication();
+    ResetServices();
+    const std::unique_ptr<QTemporaryDir> folder = FolderWithFile(QStringLiteral("plan.csv"));
+    ASSERT_TRUE(folder->isValid());
+
+    struct Case
+    {
+        const char* type; // empty: the one preselected
+        int questions;
+        const char* chosen;
+        int chosenType;
+    };
+    const Case cases[] = {
+        {"", 0, "plan.xlsx", 2},                      // the preselected type's suffix
+        {"CSV files (*.csv)", 1, "plan.csv", 1},      // the existing file: asked, then replaced
+        {"All files (*)", 0, "plan.xlsx", 3},         // no suffix of its own: the default one
+    };
+    for (const Case& c : cases) {
+        CSaveDialogScript script;
+        script.typed = QStringLiteral("plan");
+        script.type = QString::fromUtf8(c.type);
+        script.replace = QMessageBox::Yes;
+        int chosenType = -1;
+        FileChooserRequest request;
+        request.folder = folder->path();
+        request.filter = QStringLiteral("CSV files (*.csv);;Excel workbooks (*.xlsx);;All files (*)");
+        request.save = true;
+        request.defaultSuffix = QStringLiteral("xlsx");
+        request.filterSuffixes = {QStringLiteral("csv"), QStringLiteral("xlsx")};
+        request.filterIndex = 2;
+        request.chosenFilterIndex = &chosenType;
+        const QString chosen = ChooseFile(request);
+        EXPECT_EQ(script.shownType, QStringLiteral("Excel workbooks (*.xlsx)")) << c.type;
+        EXPECT_EQ(script.questions, c.questions) << c.type;
+        EXPECT_EQ(QFileInfo(chosen).fileName(), QString::fromUtf8(c.chosen)) << c.type;
+        EXPECT_EQ(chosenType, c.chosenType) << c.type;
+    }
 }

@@ -5,6 +5,8 @@
 #include "MasterDataTestData.h"
 #include "SortedLists.h"
 
+#include <qmt_data_shift_types.h>
+
 #include <tuple>
 
 using namespace qmt_masterdata;
@@ -195,6 +197,49 @@ TEST_F(MasterDataList, InUseChecksFindEveryKindOfReference)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.inUse, c.expected) << c.what;
+}
+
+
+// A shift type counts as in use by a cycle element or by a fixed or
+// modified shift of the plan or its alternative (plan types 0 and 1), so that
+// deleting it asks the in-use question.
+TEST_F(MasterDataList, AShiftTypeIsInUseByElementsAndByFixedOrModifiedShiftsOfThePlan)
+{
+    qmt_data::ITransactionLog* log = data.Apply(uR"({
+      "shift_type": {"cu": [
+        {"id": 1, "name": "Fixed", "short_name": "F"}, {"id": 2, "name": "Modified", "short_name": "M"},
+        {"id": 3, "name": "Alternative", "short_name": "A"}, {"id": 4, "name": "Other plan", "short_name": "O"},
+        {"id": 5, "name": "Cycle", "short_name": "C"}, {"id": 6, "name": "Unused", "short_name": "U"}
+      ]},
+      "shift_cycle_element": {"cu": [{"id": 90, "shift_cycle_id": 2, "position": 0, "shift_type_id": 5}]},
+      "fixed_shift": {"cu": [
+        {"id": 100, "employee_id": 1, "shift_type_id": 1, "date": "2024-01-01", "plan_type": 0},
+        {"id": 101, "employee_id": 1, "shift_type_id": 4, "date": "2024-01-02", "plan_type": 2}
+      ]},
+      "modified_shift": {"cu": [
+        {"id": 110, "employee_id": 1, "shift_type_id": 2, "date": "2024-01-03", "part_count": 1,
+         "start_at_0": "08:00", "end_at_0": "12:00", "actual_hours": 4, "plan_type": 0},
+        {"id": 111, "employee_id": 2, "shift_type_id": 3, "date": "2020-03-03", "part_count": 1,
+         "start_at_0": "08:00", "end_at_0": "12:00", "actual_hours": 4, "plan_type": 1},
+        {"id": 112, "employee_id": 1, "shift_type_id": 4, "date": "2024-01-04", "part_count": 1,
+         "start_at_0": "08:00", "end_at_0": "12:00", "actual_hours": 4, "plan_type": 2}
+      ]}
+    })",
+                                                false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    auto* shiftTypes = data.GetShiftTypes();
+    const std::pair<int, bool> cases[] = {
+        {1, true},  // a fixed shift of the plan
+        {2, true},  // only a modified shift of the plan
+        {3, true},  // only a modified shift of the alternative plan
+        {4, false}, // shifts of another plan type only
+        {5, true},  // a cycle element
+        {6, false},
+    };
+    for (const auto& [id, inUse] : cases)
+        EXPECT_EQ(IsShiftTypeInUse(&data, shiftTypes->GetByID(id)), inUse) << id;
+    EXPECT_FALSE(IsShiftTypeInUse(&data, nullptr));
 }
 
 } // namespace
