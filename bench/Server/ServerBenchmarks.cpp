@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -1095,6 +1096,132 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// ---- clients in processes of their own ---------------------------------------------
+//
+// The same change round trips as BM_ChangeRoundTrip on the 500-employee
+// schedule, each client in a process of its own (this program again, started
+// with --change-client), as desktop clients are. Every client logs in and
+// opens the schedule (the full document) first; the changes start together
+// once all have opened it, so that changes_per_s counts the changes alone
+// and open_s says what the opening of all of them took before.
+
+// The client side: waits for a line on standard input after opening, posts
+// its changes, then prints how many went through.
+int runChangeClient(int port, const std::string& apiId, int employees, int client, int base)
+{
+    Client connection(port);
+    if (!connection.login() || !connection.open(apiId))
+        return 1;
+    std::printf("open\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 1;
+    int done = 0;
+    for (int round = 0; round < kChangesPerClient; ++round, ++done)
+        if (!connection.post(apiId, absenceChange(employees, client, base + round)))
+            break;
+    std::printf("%d\n", done);
+    return done == kChangesPerClient ? 0 : 1;
+}
+
+std::string g_program; // this program, for the clients' processes
+
+struct ClientProcess
+{
+    pid_t pid = -1;
+    FILE* toChild = nullptr;
+    FILE* fromChild = nullptr;
+};
+
+ClientProcess startClient(const std::vector<std::string>& arguments)
+{
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(in[0]);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    return {pid, ::fdopen(in[1], "w"), ::fdopen(out[0], "r")};
+}
+
+void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
+{
+    auto& env = environment(500);
+    const int clients = static_cast<int>(state.range(0));
+    static int generation = 0;
+    double seconds = 0, openSeconds = 0;
+    int changes = 0;
+    for (auto _ : state) {
+        const int base = 500000 + generation++ * clients * kChangesPerClient;
+        const auto opening = Clock::now();
+        std::vector<ClientProcess> processes;
+        for (int i = 0; i < clients; ++i)
+            processes.push_back(startClient({g_program, "--change-client", std::to_string(env.port), env.apiId,
+                                             std::to_string(env.employees), std::to_string(i),
+                                             std::to_string(base)}));
+        bool opened = true;
+        char line[32];
+        for (auto& process : processes)
+            opened = opened && process.fromChild && std::fgets(line, sizeof line, process.fromChild) &&
+                     std::string(line) == "open\n";
+        const auto start = Clock::now();
+        openSeconds += std::chrono::duration<double>(start - opening).count();
+        for (auto& process : processes)
+            if (process.toChild) {
+                std::fputs("go\n", process.toChild);
+                std::fflush(process.toChild);
+            }
+        for (auto& process : processes) {
+            if (process.fromChild && std::fgets(line, sizeof line, process.fromChild))
+                changes += std::atoi(line);
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        bool failed = !opened;
+        for (auto& process : processes) {
+            if (process.toChild)
+                std::fclose(process.toChild);
+            if (process.fromChild)
+                std::fclose(process.fromChild);
+            int status = 0;
+            if (process.pid > 0)
+                ::waitpid(process.pid, &status, 0);
+            failed = failed || process.pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        if (failed)
+            state.SkipWithError("a client process failed");
+    }
+    state.counters["changes_per_s"] = seconds > 0 ? changes / seconds : 0;
+    state.counters["open_s"] = openSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChangeRoundTripFromProcesses)->Apply(oneAndEightClients);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 7 && std::string(argv[1]) == "--change-client")
+        return runChangeClient(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                               std::atoi(argv[6]));
+    g_program = std::filesystem::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
