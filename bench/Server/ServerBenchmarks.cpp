@@ -510,6 +510,52 @@ RestoreSetup restoreSetup(benchmark::State& state, Environment& env)
     return setup;
 }
 
+// Restores into a new schedule and into the one that holds the rows, two runs each.
+void newAndFilled(benchmark::internal::Benchmark* run)
+{
+    run->ArgName("filled")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// A new schedule for a restore into one (range 0 of the restores: 0), made
+// while the clock is stopped; its api id and record id.
+std::pair<std::string, std::int64_t> newRestoreTarget(benchmark::State& state, Client& client)
+{
+    state.PauseTiming();
+    auto created = client.request("POST", "schedules", Json{{"name", "Restored anew"}}.dump());
+    state.ResumeTiming();
+    if (!created.contains("data"))
+        return {};
+    return {created["data"]["api_id"].get<std::string>(), created["data"]["id"].get<std::int64_t>()};
+}
+
+// A restore as the client sends it: start, the slices, finish. Adds the
+// finish's seconds; false with the reason given to `state` when refused.
+bool restoreThroughTheService(benchmark::State& state, Client& client, const Backup& backup,
+                              const std::string& target, double& finishSeconds)
+{
+    const auto started = client.request("POST", "schedules/" + target + "/restore/start",
+                                        Json{{"backed_up_schedule_id", nullptr}, {"creator", "bench"}}.dump());
+    if (!started.contains("data")) {
+        state.SkipWithError("cannot start the restore");
+        return false;
+    }
+    const auto path = "schedules/" + target + "/restore/" + std::to_string(started["data"]["id"].get<int>());
+    for (const auto& slice : backup.slices)
+        if (!client.request("POST", path + "/data", "{\"schedule_data\":" + slice.text + "}").contains("data")) {
+            state.SkipWithError("a slice was refused");
+            return false;
+        }
+    const auto before = Clock::now();
+    if (!client.request("POST", path + "/finish", "").contains("data")) {
+        state.SkipWithError("the finish was refused");
+        return false;
+    }
+    finishSeconds += std::chrono::duration<double>(Clock::now() - before).count();
+    return true;
+}
+
+// Range 0 ("filled"): 0 restores into a new schedule each time, 1 into the
+// schedule that holds the backup already (restored once before the clock runs).
 void BM_RestoreThroughTheService(benchmark::State& state)
 {
     auto& env = environment(500);
@@ -517,47 +563,41 @@ void BM_RestoreThroughTheService(benchmark::State& state)
     Client client(env.port);
     if (!setup.backup || !client.login())
         return;
-    const auto& backup = *setup.backup;
-    const auto& target = setup.target;
+    const bool filled = state.range(0) != 0;
     double finishSeconds = 0;
-    for (auto _ : state) {
-        const auto started =
-            client.request("POST", "schedules/" + target + "/restore/start",
-                           Json{{"backed_up_schedule_id", nullptr}, {"creator", "bench"}}.dump());
-        if (!started.contains("data")) {
-            state.SkipWithError("cannot start the restore");
+    static bool targetFilled = false;
+    if (filled && !targetFilled) {
+        double ignored = 0;
+        if (!restoreThroughTheService(state, client, *setup.backup, setup.target, ignored))
             return;
-        }
-        const auto path =
-            "schedules/" + target + "/restore/" + std::to_string(started["data"]["id"].get<int>());
-        for (const auto& slice : backup.slices)
-            if (!client.request("POST", path + "/data", "{\"schedule_data\":" + slice.text + "}")
-                     .contains("data")) {
-                state.SkipWithError("a slice was refused");
-                return;
-            }
-        const auto before = Clock::now();
-        if (!client.request("POST", path + "/finish", "").contains("data")) {
-            state.SkipWithError("the finish was refused");
-            return;
-        }
-        finishSeconds += std::chrono::duration<double>(Clock::now() - before).count();
+        targetFilled = true;
     }
-    state.counters["items"] = static_cast<double>(backup.items);
+    for (auto _ : state) {
+        const auto target = filled ? setup.target : newRestoreTarget(state, client).first;
+        if (target.empty()) {
+            state.SkipWithError("cannot create the schedule");
+            return;
+        }
+        if (!restoreThroughTheService(state, client, *setup.backup, target, finishSeconds))
+            return;
+    }
+    state.counters["items"] = static_cast<double>(setup.backup->items);
     state.counters["finish_s"] = finishSeconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RestoreThroughTheService)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreThroughTheService)->Apply(newAndFilled);
 
-// The reference: SQLite's own prepared statements replace the same
-// schedule's items with the backup's rows in one transaction.
+// The reference: SQLite's own prepared statements write the same rows in one
+// transaction, into a new schedule (range 0) or replacing the items of the
+// schedule that holds them (range 1).
 void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
 {
     auto& env = environment(500);
     const auto setup = restoreSetup(state, env);
-    if (!setup.backup)
+    Client client(env.port);
+    if (!setup.backup || !client.login())
         return;
     const auto& backup = *setup.backup;
-    const auto scheduleId = setup.targetId;
+    const bool filled = state.range(0) != 0;
     sqlite3* db = nullptr;
     if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
@@ -571,7 +611,8 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
         db, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, 0, 1, ?)",
         -1, &insert, nullptr);
     for (auto _ : state) {
-        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const auto scheduleId = filled ? setup.targetId : newRestoreTarget(state, client).second;
+        bool ok = scheduleId > 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         const auto clear = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
                            "; DELETE FROM items WHERE schedule_id = " + std::to_string(scheduleId);
         ok = ok && sqlite3_exec(db, clear.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -595,7 +636,7 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
     sqlite3_close(db);
     state.counters["items"] = static_cast<double>(backup.items);
 }
-BENCHMARK(BM_SqliteBulkInsertOfTheBackup)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteBulkInsertOfTheBackup)->Apply(newAndFilled);
 
 // ---- MariaDB as the service's store ---------------------------------------------
 //
