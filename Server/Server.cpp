@@ -49,6 +49,10 @@ constexpr std::uint64_t kImpossibleLength = 1ull << 40;
 // default) and what arrives with it; bodies go on into their own storage.
 constexpr std::size_t kReadBufferBytes = 1024 * 1024;
 
+// A body of at most this many bytes is read with its header, without
+// asking the service first whether it wants it.
+constexpr std::uint64_t kShortBodyBytes = 64 * 1024;
+
 // A streamed answer whose text ends within this many bytes leaves as one
 // plain answer; a longer one is streamed in chunks of about this size.
 constexpr std::size_t kInlineAnswerBytes = 64 * 1024;
@@ -422,11 +426,12 @@ private:
         m_bodyParser->get().body().share = &m_upload;
         if (m_bodyParser->is_done())
             return dispatch();
-        // A body that came with its header is read at once; for one still
-        // to come, the header is judged first, so that a request refused for
-        // its route, token or rights costs none of its body.
+        // A short body (a change, a login) is read at once, as it comes with
+        // its header; for a longer or chunked one the header is judged first,
+        // so that a request refused for its route, token or rights costs none
+        // of its body.
         const auto length = m_bodyParser->content_length();
-        if (length && *length <= m_buffer.size())
+        if (length && (*length <= kShortBodyBytes || *length <= m_buffer.size()))
             return readBody();
         admitBeforeBody();
     }

@@ -521,7 +521,9 @@ void newAndFilled(benchmark::internal::Benchmark* run)
 std::pair<std::string, std::int64_t> newRestoreTarget(benchmark::State& state, Client& client)
 {
     state.PauseTiming();
-    auto created = client.request("POST", "schedules", Json{{"name", "Restored anew"}}.dump());
+    static int made = 0;
+    auto created = client.request("POST", "schedules",
+                                  Json{{"name", "Restored anew " + std::to_string(++made)}}.dump());
     state.ResumeTiming();
     if (!created.contains("data"))
         return {};
