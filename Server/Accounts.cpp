@@ -117,9 +117,10 @@ void Service::login(Call& call)
         loginAttemptWithdrawn(addressKey);
         throw;
     }
-    // The hash is checked on threads of its own; the worker is free meanwhile.
+    // The hash is checked on threads of its own; the worker is free
+    // meanwhile. Each client address has its share of the queue.
     answerLater(
-        call, *m_hashPool, "", 0,
+        call, *m_hashPool, addressKey, std::max<std::size_t>(1, m_options.passwordHashQueuePerAddress),
         [this, user, password = *password, persistent, emailKey, addressKey](HttpResponse& response) {
             const bool valid = verifyPassword(password, user ? user->passwordHash : m_dummyHash) && user;
             if (!valid)
@@ -257,7 +258,7 @@ std::int64_t Service::addUser(const std::string& email, const std::string& name,
     auto c = m_database.acquire();
     Transaction transaction(*c, Transaction::Kind::Write);
     if (loadUserByEmail(*c, email))
-        throw ApiError(409, "forbidden_duplicate", "An account with this e-mail address exists.");
+        throw ApiError(409, "forbidden_duplicate", "an account with the e-mail address " + email + " exists already");
     c->query("INSERT INTO users (email, name, password_hash) VALUES (?, ?, ?)")
         .bind(1, email)
         .bind(2, name)

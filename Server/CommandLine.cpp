@@ -6,6 +6,7 @@
 #include "Service.h"
 #include "Store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -202,6 +204,72 @@ Options parseOptions(const Command& command, const std::vector<std::string>& arg
         if (spec.required && !options.get(spec.name))
             throw UsageError(std::string(command.name) + " needs --" + spec.name);
     return options;
+}
+
+// The edits (insertions, deletions, substitutions) that turn `a` into `b`.
+std::size_t editDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The command (or group) nearest to a mistyped one, or "" when none is near
+// enough to be meant: at most a third of its letters differ.
+std::string nearestCommand(const std::string& typed)
+{
+    std::vector<std::string> names;
+    for (const auto& command : commands()) {
+        const std::string name = command.name;
+        names.push_back(name);
+        if (const auto space = name.find(' '); space != std::string::npos)
+            names.push_back(name.substr(0, space));
+    }
+    std::string nearest;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (const auto& name : names) {
+        const auto distance = editDistance(typed, name);
+        if (distance < best) {
+            best = distance;
+            nearest = name;
+        }
+    }
+    return best > 0 && best <= std::max<std::size_t>(1, nearest.size() / 3) ? nearest : std::string();
+}
+
+// Options given before the command ("--db FILE user list") are read as the
+// command's own: the command's words come first. Options alone, without a
+// command after them, are refused.
+std::vector<std::string> commandFirst(const std::vector<std::string>& arguments)
+{
+    std::size_t i = 0;
+    while (i < arguments.size() && arguments[i].rfind("--", 0) == 0 && arguments[i] != "--help" &&
+           arguments[i] != "--version")
+        i += arguments[i].find('=') == std::string::npos ? 2 : 1;
+    if (i == 0)
+        return arguments;
+    if (i >= arguments.size() || arguments[i].rfind("-", 0) == 0)
+        throw UsageError("the options " + arguments[0] + "... are not followed by a command; give the command "
+                         "first, e.g. 'velmora-server user list --db FILE'");
+    std::size_t words = 1;
+    if ((arguments[i] == "user" || arguments[i] == "notification") && i + 1 < arguments.size() &&
+        arguments[i + 1].rfind("-", 0) != 0)
+        words = 2;
+    std::vector<std::string> reordered(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                                       arguments.begin() + static_cast<std::ptrdiff_t>(i + words));
+    reordered.insert(reordered.end(), arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(i));
+    reordered.insert(reordered.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i + words), arguments.end());
+    return reordered;
 }
 
 int integerOption(const Options& options, const std::string& name, int fallback, int low, int high)
@@ -575,9 +643,17 @@ int notification(const std::string& action, const Options& options, std::ostream
 
 } // namespace
 
-int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+int runCommandLine(const std::vector<std::string>& given, std::istream& in, std::ostream& out,
                    std::ostream& err)
 {
+    std::vector<std::string> arguments;
+    try {
+        arguments = commandFirst(given);
+    } catch (const UsageError& error) {
+        err << kPrefix << error.what() << "\n"
+            << "Run 'velmora-server --help' for the usage.\n";
+        return 2;
+    }
     if (arguments.empty()) {
         err << kUsage;
         return 2;
@@ -623,7 +699,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
             const auto what = arguments.size() > 1 && arguments[1].rfind("--", 0) != 0
                                   ? arguments[0] + " " + arguments[1]
                                   : arguments[0];
-            throw UsageError("unknown command: " + what);
+            const auto nearest = nearestCommand(what);
+            throw UsageError("unknown command: " + what +
+                             (nearest.empty() ? std::string() : "; did you mean '" + nearest + "'?"));
         }
         bool help = false;
         const Options options = parseOptions(*command, arguments, words, help);

@@ -114,9 +114,9 @@ std::vector<Service::Route> Service::buildRoutes()
          [](Service& s, Call& c) { s.transferSchedule(c, c.parameter(0)); }},
         // schedule data: the full load (GET), a refresh (GET with a body) and a post
         {"GET", "/v1/schedules/{}/data", Required, kDocumentBody, Kind::Api,
-         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }},
+         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }, Guard::Collaborator},
         {"POST", "/v1/schedules/{}/data", Required, kDocumentBody, Kind::Api,
-         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }},
+         [](Service& s, Call& c) { s.scheduleData(c, c.parameter(0)); }, Guard::Collaborator},
         // collaborators
         {"GET", "/v1/schedules/{}/collaborators", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.listCollaborators(c, c.parameter(0)); }},
@@ -140,7 +140,8 @@ std::vector<Service::Route> Service::buildRoutes()
         {"POST", "/v1/schedules/{}/restore/start", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.startRestore(c, c.parameter(0)); }},
         {"POST", "/v1/schedules/{}/restore/{}/data", Required, kDocumentBody, Kind::Api,
-         [](Service& s, Call& c) { s.uploadRestoreData(c, c.parameter(0), c.parameter(1)); }},
+         [](Service& s, Call& c) { s.uploadRestoreData(c, c.parameter(0), c.parameter(1)); },
+         Guard::OwnerOrAdmin},
         {"POST", "/v1/schedules/{}/restore/{}/finish", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.finishRestore(c, c.parameter(0), c.parameter(1)); }},
     };
@@ -207,6 +208,48 @@ std::string Service::selfHostedServerOf(HttpRequest& request, const Route& route
         // The request itself meets the failure again and answers it.
     }
     return {};
+}
+
+std::optional<HttpResponse> Service::admit(HttpRequest& request)
+{
+    const Route* route = findRoute(request);
+    const auto segments = pathSegments(request.path);
+    if (!route && !isApiPath(segments)) {
+        HttpResponse response;
+        response.status = 404;
+        response.body = "Not found.\n";
+        return response;
+    }
+    const bool loginRoute = segments.size() == 2 && segments[1] == "login";
+    if (route ? route->login != Login::Required : loginRoute)
+        return std::nullopt;
+    HttpResponse response;
+    response.setHeader("QMT-Server-Version", m_options.version);
+    try {
+        Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr, {}, {}};
+        authenticate(call);
+        if (!route)
+            throw resourceNotFound("There is no such resource.");
+        if (route->guard != Guard::None) {
+            // Read as the handler reads it: a client that sends a body has the schedule open.
+            const auto access = openSchedule(call.db(), request.pathParameters.front(), call.userId,
+                                             Inactive::NobodyMay, true);
+            if (route->guard == Guard::OwnerOrAdmin)
+                requireOwnerOrAdmin(access);
+        }
+        return std::nullopt;
+    } catch (...) {
+        answerFailure(request, response);
+    }
+    return response;
+}
+
+HttpResponse Service::overloaded(const HttpRequest&)
+{
+    auto response = errorAnswer(
+        ApiError(503, "server_maintenance", "The service is receiving too many uploads at once; try again shortly."));
+    response.setHeader("Retry-After", "10");
+    return response;
 }
 
 HttpResponse Service::errorAnswer(const ApiError& error) const

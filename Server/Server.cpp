@@ -49,22 +49,97 @@ constexpr std::uint64_t kImpossibleLength = 1ull << 40;
 // default) and what arrives with it; bodies go on into their own storage.
 constexpr std::size_t kReadBufferBytes = 1024 * 1024;
 
+// A body of at most this many bytes is read with its header, without
+// asking the service first whether it wants it.
+constexpr std::uint64_t kShortBodyBytes = 64 * 1024;
+
 // A streamed answer whose text ends within this many bytes leaves as one
 // plain answer; a longer one is streamed in chunks of about this size.
 constexpr std::size_t kInlineAnswerBytes = 64 * 1024;
 
 class Session;
 
-// A request body in a string that never grows past the route's limit:
-// whatever the framing, the bytes beyond the limit are refused instead of
-// stored, and the storage grows in steps capped at the limit, so that a
-// body close to the limit holds no doubled allocation beyond it.
+// The bytes of request bodies held by all connections together, bounded.
+class UploadBudget
+{
+public:
+    explicit UploadBudget(std::size_t bound) : m_bound(bound) {}
+
+    // Counts `bytes` more, unless that would pass the bound.
+    bool take(std::size_t bytes)
+    {
+        auto held = m_held.load();
+        do {
+            if (bytes > m_bound || held > m_bound - bytes)
+                return false;
+        } while (!m_held.compare_exchange_weak(held, held + bytes));
+        const auto now = held + bytes;
+        auto peak = m_peak.load();
+        while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+        }
+        m_read += bytes;
+        return true;
+    }
+    void release(std::size_t bytes) { m_held -= bytes; }
+
+    std::size_t held() const { return m_held; }
+    std::size_t peak() const { return m_peak; }
+    std::uint64_t read() const { return m_read; }
+
+private:
+    const std::size_t m_bound;
+    std::atomic<std::size_t> m_held{0};
+    std::atomic<std::size_t> m_peak{0};
+    std::atomic<std::uint64_t> m_read{0};
+};
+
+// The part of the budget that one connection's request holds: taken as its
+// body arrives, given back once the answer has left (the handler reads the
+// body until then).
+class UploadShare
+{
+public:
+    explicit UploadShare(UploadBudget& budget) : m_budget(budget) {}
+    ~UploadShare() { release(); }
+    UploadShare(const UploadShare&) = delete;
+    UploadShare& operator=(const UploadShare&) = delete;
+
+    bool take(std::size_t bytes)
+    {
+        if (!m_budget.take(bytes)) {
+            m_refused = true;
+            return false;
+        }
+        m_held += bytes;
+        return true;
+    }
+    void release()
+    {
+        m_budget.release(std::exchange(m_held, 0));
+        m_refused = false;
+    }
+    // Whether the last body was refused for the budget, not for its route's limit.
+    bool refused() const { return m_refused; }
+
+private:
+    UploadBudget& m_budget;
+    std::size_t m_held = 0;
+    bool m_refused = false;
+};
+
+// A request body in a string that never grows past the route's limit and
+// never holds two copies of itself: whatever the framing, the bytes beyond
+// the limit are refused instead of stored, and the storage is reserved once,
+// before the first byte: the declared length, or the route's limit for a
+// chunked body. A reservation only takes address space; memory is used as
+// the bytes arrive, and each byte counts against the connections' budget.
 struct LimitedBody
 {
     struct value_type
     {
         std::string text;
         std::size_t limit = 0;
+        UploadShare* share = nullptr;
     };
 
     static std::uint64_t size(const value_type& body) { return body.text.size(); }
@@ -82,13 +157,11 @@ struct LimitedBody
         void init(const boost::optional<std::uint64_t>& length, beast::error_code& error)
         {
             error = {};
-            if (length) {
-                if (*length > m_body.limit) {
-                    error = http::error::body_limit;
-                    return;
-                }
-                m_body.text.reserve(static_cast<std::size_t>(*length));
+            if (length && *length > m_body.limit) {
+                error = http::error::body_limit;
+                return;
             }
+            m_body.text.reserve(length ? static_cast<std::size_t>(*length) : m_body.limit);
         }
 
         template <class ConstBufferSequence>
@@ -98,12 +171,14 @@ struct LimitedBody
             const auto limit = m_body.limit;
             const auto extra = asio::buffer_size(buffers);
             const auto size = text.size();
-            if (size > limit || extra > limit - size) {
+            if (size > limit || extra > limit - size || (m_body.share && !m_body.share->take(extra))) {
                 error = http::error::body_limit;
                 return 0;
             }
+            // Within the reservation: no copy (a length that was declared
+            // is never passed, the parser refuses that).
             if (size + extra > text.capacity())
-                text.reserve(std::min(limit, std::max(size + extra, 2 * text.capacity())));
+                text.reserve(limit);
             text.resize(size + extra);
             error = {};
             return asio::buffer_copy(asio::buffer(&text[size], extra), buffers);
@@ -164,7 +239,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl>
         : handler(handler), options(std::move(options)),
           workers(static_cast<std::size_t>(this->options.workerThreads > 0
                                                ? this->options.workerThreads
-                                               : std::max(4u, 2 * std::thread::hardware_concurrency())))
+                                               : std::max(4u, 2 * std::thread::hardware_concurrency()))),
+          uploads(this->options.maxUploadBytes)
     {
     }
 
@@ -181,6 +257,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl>
     std::optional<ssl::context> tls;
     tcp::acceptor acceptor{io};
     asio::thread_pool workers;
+    UploadBudget uploads;
     asio::steady_timer graceTimer{io}; // used under `mutex`
     std::atomic<bool> stopping{false};
     std::atomic<bool> ran{false};
@@ -346,12 +423,50 @@ private:
         m_headerParser.reset();
         m_bodyParser->body_limit(limit);
         m_bodyParser->get().body().limit = limit;
+        m_bodyParser->get().body().share = &m_upload;
         if (m_bodyParser->is_done())
             return dispatch();
+        // A short body (a change, a login) is read at once, as it comes with
+        // its header; for a longer or chunked one the header is judged first,
+        // so that a request refused for its route, token or rights costs none
+        // of its body.
+        const auto length = m_bodyParser->content_length();
+        if (length && (*length <= kShortBodyBytes || *length <= m_buffer.size()))
+            return readBody();
+        admitBeforeBody();
+    }
+
+    void admitBeforeBody()
+    {
+        lowest().expires_never();
+        auto work = asio::make_work_guard(executor());
+        asio::post(m_server->workers, [self = shared_from_this(), work = std::move(work)]() mutable {
+            std::optional<HttpResponse> refusal;
+            try {
+                refusal = self->m_server->handler.admit(self->m_request);
+            } catch (const std::exception& error) {
+                refusal = self->failed(error);
+            }
+            asio::post(self->executor(), [self, refusal = std::move(refusal)]() mutable {
+                if (self->m_closed)
+                    return;
+                if (refusal)
+                    return self->refuse(std::make_shared<HttpResponse>(std::move(*refusal)));
+                self->readBody();
+            });
+            work.reset();
+        });
+    }
+
+    void readBody()
+    {
         expire(m_server->options.bodyTimeoutSeconds);
         withStream([this](auto& stream) {
             http::async_read(stream, m_buffer, *m_bodyParser,
                              [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 if (error == http::error::body_limit && self->m_upload.refused())
+                                     return self->refuse(std::make_shared<HttpResponse>(
+                                         self->m_server->handler.overloaded(self->m_request)));
                                  if (error == http::error::body_limit)
                                      return self->refuse(413, "The request body is too large.");
                                  if (error == beast::error::timeout || error == asio::error::eof ||
@@ -567,6 +682,9 @@ private:
             });
         }
         m_response.reset();
+        // The body is done with: its memory goes back to the budget.
+        std::string().swap(m_request.body);
+        m_upload.release();
         if (complete && m_refused && m_plainStream)
             return linger();
         if (!complete || !m_keepAlive || m_server->stopping)
@@ -597,16 +715,24 @@ private:
     // Answers a request the front refuses itself and ends the connection.
     void refuse(int status, const char* message)
     {
+        auto response = std::make_shared<HttpResponse>();
+        response->status = status;
+        response->body = std::string(message) + "\n";
+        refuse(std::move(response));
+    }
+
+    // The same with an answer of the service; what the client still sends is
+    // never read into a body.
+    void refuse(std::shared_ptr<HttpResponse> response)
+    {
         m_busy = true;
         m_refused = true;
         m_keepAlive = false;
         m_headerParser.reset();
         m_bodyParser.reset();
+        m_upload.release();
         if (m_request.wireMethod.empty())
             m_request.wireMethod = m_request.method = "-";
-        auto response = std::make_shared<HttpResponse>();
-        response->status = status;
-        response->body = std::string(message) + "\n";
         write(std::move(response));
     }
 
@@ -629,6 +755,7 @@ private:
     beast::flat_buffer m_buffer{kReadBufferBytes};
     std::optional<http::request_parser<http::empty_body>> m_headerParser;
     std::optional<BodyParser> m_bodyParser;
+    UploadShare m_upload{m_server->uploads};
     HttpRequest m_request;
     std::shared_ptr<HttpResponse> m_response;
     Clock::time_point m_started;
@@ -771,6 +898,21 @@ HttpServer::~HttpServer()
     if (!m_impl->ran)
         m_impl->io.run(); // the closing of the acceptor
     m_impl->workers.join();
+}
+
+HttpResponse RequestHandler::overloaded(const HttpRequest&)
+{
+    HttpResponse response;
+    response.status = 503;
+    response.setHeader("Retry-After", "10");
+    response.body = "The service is receiving too many uploads at once; try again shortly.\n";
+    return response;
+}
+
+HttpServer::Statistics HttpServer::statistics() const
+{
+    const auto& uploads = m_impl->uploads;
+    return {uploads.read(), uploads.held(), uploads.peak()};
 }
 
 bool HttpServer::tls() const

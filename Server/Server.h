@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vm::server {
@@ -35,6 +36,10 @@ struct ListenOptions
     int idleTimeoutSeconds = 60;
     int writeTimeoutSeconds = 120;
     int maxConnectionsPerAddress = 512;
+    // The bytes of request bodies that all connections together may hold
+    // (from the first byte read until the answer has left); an upload that
+    // would pass it is refused with RequestHandler::overloaded().
+    std::size_t maxUploadBytes = 512u * 1024 * 1024;
     // After stop(): how long requests in flight may still run before their
     // connections are closed.
     int shutdownGraceSeconds = 10;
@@ -45,12 +50,24 @@ struct ListenOptions
 bool isLoopbackHost(const std::string& host);
 
 // The service side of the front: the body limit of the route a request goes
-// to (known from its header alone) and the answer to a complete request.
+// to (known from its header alone), what its header alone refuses, and the
+// answer to a complete request.
 class RequestHandler
 {
 public:
     virtual ~RequestHandler() = default;
     virtual std::size_t bodyLimit(const HttpRequest& request) const = 0;
+    // Runs on a worker once the header is read, before a byte of a body that
+    // has not arrived with it: an answer refuses the request (an unknown
+    // route, a token or rights that fail) and its body is never read.
+    virtual std::optional<HttpResponse> admit(HttpRequest& request)
+    {
+        (void)request;
+        return std::nullopt;
+    }
+    // The answer to a request refused because the bodies of all uploads
+    // together would pass the front's bound; the client may try again.
+    virtual HttpResponse overloaded(const HttpRequest& request);
     virtual HttpResponse handle(HttpRequest& request) = 0;
 };
 
@@ -73,6 +90,15 @@ public:
     // returns. May be called from any thread, also before run().
     void stop();
     bool tls() const;
+
+    // What the front has read and holds of request bodies.
+    struct Statistics
+    {
+        std::uint64_t bodyBytesRead = 0;   // into bodies, since the start
+        std::size_t uploadBytesHeld = 0;   // now, all connections together
+        std::size_t uploadBytesPeak = 0;   // the most held at once since the start
+    };
+    Statistics statistics() const;
 
     struct Impl;
 

@@ -33,10 +33,9 @@ Service::Service(Database& database, ServiceOptions options)
     dropExpiredRestores(*c, now());
     transaction.commit();
     const std::chrono::seconds outboundWait(std::max(1, m_options.outboundWaitSeconds));
-    m_hashPool = std::make_unique<JobPool>(JobPool::Limits{m_options.passwordHashThreads,
-                                                           m_options.passwordHashQueue,
-                                                           static_cast<std::size_t>(m_options.passwordHashThreads),
-                                                           outboundWait});
+    m_hashPool = std::make_unique<JobPool>(
+        JobPool::Limits{m_options.passwordHashThreads, m_options.passwordHashQueue,
+                        static_cast<std::size_t>(std::max(1, m_options.passwordHashThreads - 1)), outboundWait});
     m_outboundPool = std::make_unique<JobPool>(JobPool::Limits{m_options.outboundThreads, m_options.outboundQueue,
                                                                std::max(m_options.selfHostedRequestsPerServer,
                                                                         std::size_t(m_options.connectionTestsPerAccount)),

@@ -46,8 +46,12 @@ struct ServiceOptions
     std::filesystem::path secretKeyFile;
     // Password hashes run on threads of their own (each hash holds the
     // cost's memory); logins beyond the queue are refused without hashing.
+    // One client address has a bounded share of the queue (beyond it its
+    // logins are refused at once) and runs on all threads but one, so that
+    // a flood from one address never holds back another address's login.
     int passwordHashThreads = 2;
     std::size_t passwordHashQueue = 16;
+    std::size_t passwordHashQueuePerAddress = 4; // queued or running
     // Waits on other servers (connection tests, self-hosted schedules) run
     // on threads of their own, never on the front's workers.
     int outboundThreads = 16;
@@ -85,6 +89,15 @@ public:
         Page, // plain text or HTML outside the API
         Api   // envelopes, data documents, errors of the protocol
     };
+    // What the caller must be on the schedule of the path (its first
+    // parameter) for the body to be read at all; the handler checks it
+    // again with the rest.
+    enum class Guard
+    {
+        None,
+        Collaborator,
+        OwnerOrAdmin
+    };
     struct Route
     {
         const char* method;  // as meant, after "X-HTTP-Method-Override"
@@ -93,6 +106,7 @@ public:
         std::size_t bodyLimit; // the front caps it at its largest body
         Kind kind;
         void (*handler)(Service&, Call&);
+        Guard guard = Guard::None;
     };
     const std::vector<Route>& routes() const { return m_routes; }
 
@@ -100,6 +114,12 @@ public:
     // the answer to a complete request. A request on a self-hosted schedule
     // is answered from the threads of outbound waits.
     std::size_t bodyLimit(const HttpRequest& request) const override;
+    // Before a body is read: the route, the token, and the caller's place on
+    // the schedule where the route has a guard.
+    std::optional<HttpResponse> admit(HttpRequest& request) override;
+    // The uploads together are at the front's bound: `server_maintenance`
+    // with Retry-After, as when the store cannot be reached.
+    HttpResponse overloaded(const HttpRequest& request) override;
     HttpResponse handle(HttpRequest& request) override;
 
     // Administration from the command line. Throw ApiError on refusals.

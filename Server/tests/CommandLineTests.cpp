@@ -81,7 +81,8 @@ TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)
         run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0)
         << m_err.str();
     EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ANNA@example.org"}, "secret-2\n"), 1);
-    EXPECT_EQ(m_err.str(), "velmora-server: An account with this e-mail address exists.\n");
+    EXPECT_EQ(m_err.str(),
+              "velmora-server: an account with the e-mail address ANNA@example.org exists already\n");
     EXPECT_EQ(run({"user", "add", "--db", m_db, "--email", "ben@example.org"}, "short\n"), 1);
 
     Database database(m_db);
@@ -246,6 +247,41 @@ TEST_F(CommandLineTest, VersionHelpAndOptionErrors)
         EXPECT_EQ(m_err.str().find("Usage:"), std::string::npos) << "usage repeated after an error";
     }
     EXPECT_FALSE(std::filesystem::exists(m_db));
+}
+
+// Every wrong command line exits with 2, says what is wrong and points to
+// --help; a mistyped command gets the nearest one; options before the
+// command are read as its own.
+TEST_F(CommandLineTest, UsageErrorsPointToHelpAndSuggestTheNearestCommand)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } errors[] = {
+        {{"srve", "--db", "x.db"}, "unknown command: srve; did you mean 'serve'?"},
+        {{"usr", "list"}, "unknown command: usr list; did you mean 'user list'?"},
+        {{"user", "lst", "--db", "x.db"}, "unknown command: user lst; did you mean 'user list'?"},
+        {{"notifcation"}, "unknown command: notifcation; did you mean 'notification'?"},
+        {{"frobnicate"}, "unknown command: frobnicate\n"},
+        {{"--db", "x.db"}, "the options --db... are not followed by a command"},
+        {{"--db=x.db", "--help"}, "the options --db=x.db... are not followed by a command"},
+        {{"--db", "x.db", "user", "list", "--email", "a@b.c"}, "unknown option --email for user list"},
+        {{"user", "list"}, "user list needs --db"},
+    };
+    for (const auto& e : errors) {
+        EXPECT_EQ(run(e.arguments), 2) << e.message;
+        EXPECT_EQ(m_err.str().rfind("velmora-server: ", 0), 0u) << m_err.str();
+        EXPECT_NE(m_err.str().find(e.message), std::string::npos) << m_err.str();
+        EXPECT_NE(m_err.str().find("--help' for the usage."), std::string::npos) << m_err.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.db"));
+
+    // Options before the command, as its own.
+    ASSERT_EQ(run({"--db", m_db, "init"}), 0) << m_err.str();
+    ASSERT_EQ(run({"--db=" + m_db, "user", "add", "--email", "anna@example.org"}, "secret-1\n"), 0) << m_err.str();
+    ASSERT_EQ(run({"--db", m_db, "user", "list"}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "1\tanna@example.org\t\n");
 }
 
 TEST_F(CommandLineTest, AdministrationRefusesAMissingDatabase)

@@ -165,7 +165,71 @@ protected:
         return "POST /v1/login?rok=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
                extraHeaders + "\r\n" + body;
     }
+
+    // The header of a chunked upload to `path` (below /v1) with the bearer `token`.
+    static std::string chunkedUpload(const std::string& path, const std::string& token)
+    {
+        return "POST /v1/" + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+               "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    }
+
+    // A schedule of an account of its own, for requests that pass their header's checks.
+    struct Owned
+    {
+        std::string token, apiId;
+    };
+    Owned ownSchedule(const std::string& email = "owner@example.org")
+    {
+        addUser(email);
+        Owned owned{login(email), {}};
+        owned.apiId = createSchedule(owned.token);
+        return owned;
+    }
 };
+
+// One chunk of `size` bytes of `fill`, framed.
+std::string chunkOf(std::size_t size, char fill)
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "%zx\r\n", size);
+    return line + std::string(size, fill) + "\r\n";
+}
+
+// The error code of an envelope in a raw answer, or "" when there is none.
+std::string errorCodeIn(const std::string& answer)
+{
+    const auto start = answer.find("\r\n\r\n");
+    if (start == std::string::npos)
+        return "";
+    const auto body = Json::parse(answer.substr(start + 4), nullptr, false);
+    if (!body.is_object() || !body.contains("error"))
+        return "";
+    return body["error"].value("code", "");
+}
+
+// The most memory the process held since `resetPeakMemory` (kB), or -1
+// where the system does not tell.
+bool resetPeakMemory()
+{
+    FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file)
+        return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+long peakResidentKilobytes()
+{
+    long peak = -1;
+    if (FILE* file = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, file))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+                break;
+        std::fclose(file);
+    }
+    return peak;
+}
 
 TEST_F(FrontTest, RouteTableNamesEveryEndpointWithItsLoginAndLimit)
 {
@@ -273,10 +337,10 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
     ListenOptions listen;
     listen.maxBodyBytes = 16 * 1024 * 1024;
     restart(listen);
+    const auto owned = ownSchedule();
     const long before = residentKilobytes();
     RawClient client(m_port);
-    ASSERT_TRUE(
-        client.send("POST /v1/schedules/abc/data HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    ASSERT_TRUE(client.send(chunkedUpload("schedules/" + owned.apiId + "/data", owned.token)));
     const std::string block(1024 * 1024, '[');
     const std::string chunk = "100000\r\n" + block + "\r\n";
     // Up to 1 GiB: the service refuses long before.
@@ -287,6 +351,125 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
     // The body read up to the limit and its reallocations (kept a while by
     // a sanitizer's allocator) stay far below the 1 GiB offered.
     EXPECT_LT(residentKilobytes() - before, 8 * 16 * 1024);
+}
+
+// A request that its header refuses (route, token, rights) is answered
+// before a byte of its body is read: the client sends the header alone and
+// gets the answer; what it sends after that is dropped, never stored.
+TEST_F(FrontTest, RequestRefusedByItsHeaderIsAnsweredBeforeItsBody)
+{
+    const auto owned = ownSchedule();
+    addUser("plain@example.org");
+    invite(owned.token, owned.apiId, "plain@example.org", "full");
+    const auto plain = login("plain@example.org");
+    const struct
+    {
+        std::string what, path, token, code;
+    } cases[] = {
+        {"no such token", "schedules/nothing/data", "not-a-token", "invalid_token"},
+        {"no such schedule", "schedules/nothing/data", owned.token, "schedule_not_found"},
+        {"a restore of a plain collaborator", "schedules/" + owned.apiId + "/restore/1/data", plain,
+         "missing_user_rights"},
+        {"no such resource", "schedules/" + owned.apiId + "/nothing", owned.token, "resource_not_found"},
+    };
+    const std::string chunk = chunkOf(1024 * 1024, '[');
+    for (const auto& c : cases) {
+        const auto read = m_server->statistics().bodyBytesRead;
+        RawClient client(m_port);
+        ASSERT_TRUE(client.send(chunkedUpload(c.path, c.token))) << c.what;
+        // Nothing of the body is sent before the answer: without the check
+        // on the header the service would wait for it (until its time-out).
+        const auto answer = client.receive(30);
+        EXPECT_EQ(RawClient::status(answer), 200) << c.what << ": " << answer;
+        EXPECT_EQ(errorCodeIn(answer), c.code) << c.what << ": " << answer;
+        // The body the client sends anyway is dropped.
+        for (int i = 0; i < 16; ++i)
+            if (!client.send(chunk))
+                break;
+        EXPECT_TRUE(client.closedWithin(30)) << c.what;
+        EXPECT_EQ(m_server->statistics().bodyBytesRead, read) << c.what;
+    }
+    // A request that passes is read as before: its body counts, and the
+    // handler answers it.
+    const auto read = m_server->statistics().bodyBytesRead;
+    RawClient client(m_port);
+    ASSERT_TRUE(client.send(chunkedUpload("schedules/" + owned.apiId + "/restore/1/data", owned.token)));
+    const std::string body = R"({"schedule_data": {}})";
+    ASSERT_TRUE(client.send(chunkOf(body.size(), ' ').replace(4, body.size(), body) + "0\r\n\r\n"));
+    const auto answer = client.receive(30);
+    EXPECT_EQ(errorCodeIn(answer), "resource_not_found") << answer;
+    EXPECT_EQ(m_server->statistics().bodyBytesRead, read + body.size());
+}
+
+// The bodies of all uploads together stay within the front's bound: an
+// upload that would pass it is refused with server_maintenance and
+// Retry-After, and the memory of each stays within its route's limit
+// (no second copy while it grows).
+TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    ListenOptions listen;
+    listen.maxBodyBytes = 40 * kMiB;
+    listen.maxUploadBytes = 64 * kMiB;
+    restart(listen);
+    const auto owned = ownSchedule();
+    const std::string header = chunkedUpload("schedules/" + owned.apiId + "/data", owned.token);
+    const std::string chunk = chunkOf(kMiB, '[');
+    const bool peakKnown = resetPeakMemory();
+    const long peakBefore = peakResidentKilobytes();
+
+    // One upload holds 36 MiB; a second one passes the bound at 28 MiB.
+    RawClient first(m_port);
+    ASSERT_TRUE(first.send(header));
+    for (int i = 0; i < 36; ++i)
+        ASSERT_TRUE(first.send(chunk));
+    for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld < 36 * kMiB; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(m_server->statistics().uploadBytesHeld, 36 * kMiB);
+    RawClient second(m_port);
+    ASSERT_TRUE(second.send(header));
+    for (int i = 0; i < 40; ++i)
+        if (!second.send(chunk))
+            break;
+    const auto refused = second.receive(30);
+    EXPECT_EQ(RawClient::status(refused), 200) << refused;
+    EXPECT_EQ(errorCodeIn(refused), "server_maintenance") << refused;
+    EXPECT_NE(refused.find("Retry-After: 10"), std::string::npos) << refused;
+    // The first goes on and meets its route's limit.
+    for (int i = 0; i < 8; ++i)
+        if (!first.send(chunk))
+            break;
+    EXPECT_EQ(RawClient::status(first.receive(30)), 413);
+
+    // Four oversized uploads at once.
+    std::vector<std::thread> uploads;
+    std::vector<std::string> answers(4);
+    for (std::size_t n = 0; n < answers.size(); ++n)
+        uploads.emplace_back([&, n] {
+            RawClient client(m_port);
+            if (!client.send(header))
+                return;
+            for (int i = 0; i < 64; ++i)
+                if (!client.send(chunk))
+                    break;
+            answers[n] = client.receive(30);
+        });
+    for (auto& upload : uploads)
+        upload.join();
+    for (const auto& answer : answers) {
+        const auto code = errorCodeIn(answer);
+        EXPECT_TRUE(RawClient::status(answer) == 413 || code == "server_maintenance") << answer;
+    }
+    const auto statistics = m_server->statistics();
+    EXPECT_LE(statistics.uploadBytesPeak, 64 * kMiB);
+    for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_server->statistics().uploadBytesHeld, 0u);
+    if (peakKnown && peakBefore >= 0) {
+        // The bound and what the connections' read buffers and the test's
+        // own chunk take, far below two copies of each body (~4 x 80 MiB).
+        EXPECT_LT(peakResidentKilobytes() - peakBefore, long(64 + 32) * 1024);
+    }
 }
 
 // Only chunked framing is read; a coding the service cannot undo is not
@@ -324,9 +507,9 @@ TEST_F(FrontTest, ChunkedBodyIsRefusedWhenItsNextChunkPassesTheLimit)
     ListenOptions listen;
     listen.maxBodyBytes = 4 * 1024 * 1024;
     restart(listen);
+    const auto owned = ownSchedule();
     RawClient client(m_port);
-    ASSERT_TRUE(
-        client.send("POST /v1/schedules/abc/data HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    ASSERT_TRUE(client.send(chunkedUpload("schedules/" + owned.apiId + "/data", owned.token)));
     const std::string block(3 * 1024 * 1024, '[');
     ASSERT_TRUE(client.send("300000\r\n" + block + "\r\n"));
     // One more megabyte announced, none sent.

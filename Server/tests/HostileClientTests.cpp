@@ -7,6 +7,11 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <future>
 #include <netinet/in.h>
 #include <random>
@@ -104,6 +109,7 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
     options.maxFailedLoginsPerAddress = 20;
     options.passwordHashThreads = 2;
     options.passwordHashQueue = 64;
+    options.passwordHashQueuePerAddress = 64; // the whole flood reaches the address's limit
     restart(options);
     addUser("anna@example.org");
     const auto token = login("anna@example.org");
@@ -130,6 +136,96 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
     EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}})
                   .errorCode(),
               "too_may_requests");
+}
+
+// A flood of wrong logins from one address fills no more than its share of
+// the hashing queue and runs on one of its two threads: a right login from
+// another address meanwhile is checked next, not after the flood.
+TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggingIn)
+{
+    ServiceOptions options;
+    options.passwordCost = {2, 8u * 1024 * 1024};
+    options.maxFailedLogins = 100000;
+    options.maxFailedLoginsPerAddress = 100000;
+    options.passwordHashThreads = 2;
+    options.passwordHashQueue = 16;
+    options.passwordHashQueuePerAddress = 4;
+    restart(options);
+    addUser("anna@example.org");
+
+    // Requests are handed to the service as the front hands them over, with
+    // the client address each came from.
+    std::mutex mutex;
+    std::condition_variable answered;
+    int hashedFlood = 0;   // flood logins answered after their hash
+    int refusedFlood = 0;  // flood logins refused without one
+    std::optional<std::string> rightAnswer;
+    int hashedBeforeRight = -1, hashedWhenRightCame = -1;
+    std::deque<HttpRequest> requests; // they must outlive their answers
+    auto send = [&](const std::string& address, const Json& body, std::function<void(const Answer&)> then) {
+        HttpRequest* request = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            request = &requests.emplace_back();
+        }
+        request->method = request->wireMethod = "POST";
+        request->path = "/v1/login";
+        request->remoteAddress = address;
+        request->body = body.dump();
+        auto response = m_service->handle(*request);
+        ASSERT_TRUE(response.deferred) << "a login is answered from the hashing pool";
+        response.deferred([then](HttpResponse made) {
+            Answer answer;
+            answer.qmtStatus = made.header("QMT-Status");
+            answer.body = made.body;
+            answer.json = Json::parse(made.body, nullptr, false);
+            then(answer);
+        });
+    };
+    auto flood = [&](const Answer& answer) {
+        std::lock_guard lock(mutex);
+        if (answer.errorCode() == "invalid_credentials")
+            ++hashedFlood;
+        else if (answer.errorCode() == "too_may_requests")
+            ++refusedFlood;
+        answered.notify_all();
+    };
+    // The flood goes on until the right login is answered (bounded).
+    std::atomic<bool> stop{false};
+    std::thread flooder([&] {
+        for (int i = 0; i < 3000 && !stop; ++i)
+            send("192.0.2.1", Json{{"email", "guess" + std::to_string(i) + "@example.org"}, {"password", "wrong-1"}},
+                 flood);
+    });
+    {
+        // Until the flood holds its share and has been refused beyond it.
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return refusedFlood >= 20; }));
+        hashedWhenRightCame = hashedFlood;
+    }
+    send("198.51.100.7", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}, [&](const Answer& answer) {
+        std::lock_guard lock(mutex);
+        rightAnswer = answer.errorCode().empty() ? "success" : answer.errorCode();
+        hashedBeforeRight = hashedFlood;
+        answered.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return rightAnswer.has_value(); }));
+    }
+    stop = true;
+    flooder.join();
+    EXPECT_EQ(*rightAnswer, "success");
+    // Checked next, on the thread the flood cannot take: far fewer of the
+    // flood's hashes ran meanwhile than a full queue ahead of it would take.
+    EXPECT_LE(hashedBeforeRight - hashedWhenRightCame, 4);
+    EXPECT_GT(refusedFlood, 0) << "the address's excess is refused at once";
+    // The service's own answers all came; wait for the flood's before the
+    // requests go.
+    std::unique_lock lock(mutex);
+    const int sent = static_cast<int>(requests.size()) - 1;
+    EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+                                  [&] { return hashedFlood + refusedFlood >= sent; }));
 }
 
 TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)

@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -509,6 +510,54 @@ RestoreSetup restoreSetup(benchmark::State& state, Environment& env)
     return setup;
 }
 
+// Restores into a new schedule and into the one that holds the rows, two runs each.
+void newAndFilled(benchmark::internal::Benchmark* run)
+{
+    run->ArgName("filled")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// A new schedule for a restore into one (range 0 of the restores: 0), made
+// while the clock is stopped; its api id and record id.
+std::pair<std::string, std::int64_t> newRestoreTarget(benchmark::State& state, Client& client)
+{
+    state.PauseTiming();
+    static int made = 0;
+    auto created = client.request("POST", "schedules",
+                                  Json{{"name", "Restored anew " + std::to_string(++made)}}.dump());
+    state.ResumeTiming();
+    if (!created.contains("data"))
+        return {};
+    return {created["data"]["api_id"].get<std::string>(), created["data"]["id"].get<std::int64_t>()};
+}
+
+// A restore as the client sends it: start, the slices, finish. Adds the
+// finish's seconds; false with the reason given to `state` when refused.
+bool restoreThroughTheService(benchmark::State& state, Client& client, const Backup& backup,
+                              const std::string& target, double& finishSeconds)
+{
+    const auto started = client.request("POST", "schedules/" + target + "/restore/start",
+                                        Json{{"backed_up_schedule_id", nullptr}, {"creator", "bench"}}.dump());
+    if (!started.contains("data")) {
+        state.SkipWithError("cannot start the restore");
+        return false;
+    }
+    const auto path = "schedules/" + target + "/restore/" + std::to_string(started["data"]["id"].get<int>());
+    for (const auto& slice : backup.slices)
+        if (!client.request("POST", path + "/data", "{\"schedule_data\":" + slice.text + "}").contains("data")) {
+            state.SkipWithError("a slice was refused");
+            return false;
+        }
+    const auto before = Clock::now();
+    if (!client.request("POST", path + "/finish", "").contains("data")) {
+        state.SkipWithError("the finish was refused");
+        return false;
+    }
+    finishSeconds += std::chrono::duration<double>(Clock::now() - before).count();
+    return true;
+}
+
+// Range 0 ("filled"): 0 restores into a new schedule each time, 1 into the
+// schedule that holds the backup already (restored once before the clock runs).
 void BM_RestoreThroughTheService(benchmark::State& state)
 {
     auto& env = environment(500);
@@ -516,47 +565,41 @@ void BM_RestoreThroughTheService(benchmark::State& state)
     Client client(env.port);
     if (!setup.backup || !client.login())
         return;
-    const auto& backup = *setup.backup;
-    const auto& target = setup.target;
+    const bool filled = state.range(0) != 0;
     double finishSeconds = 0;
-    for (auto _ : state) {
-        const auto started =
-            client.request("POST", "schedules/" + target + "/restore/start",
-                           Json{{"backed_up_schedule_id", nullptr}, {"creator", "bench"}}.dump());
-        if (!started.contains("data")) {
-            state.SkipWithError("cannot start the restore");
+    static bool targetFilled = false;
+    if (filled && !targetFilled) {
+        double ignored = 0;
+        if (!restoreThroughTheService(state, client, *setup.backup, setup.target, ignored))
             return;
-        }
-        const auto path =
-            "schedules/" + target + "/restore/" + std::to_string(started["data"]["id"].get<int>());
-        for (const auto& slice : backup.slices)
-            if (!client.request("POST", path + "/data", "{\"schedule_data\":" + slice.text + "}")
-                     .contains("data")) {
-                state.SkipWithError("a slice was refused");
-                return;
-            }
-        const auto before = Clock::now();
-        if (!client.request("POST", path + "/finish", "").contains("data")) {
-            state.SkipWithError("the finish was refused");
-            return;
-        }
-        finishSeconds += std::chrono::duration<double>(Clock::now() - before).count();
+        targetFilled = true;
     }
-    state.counters["items"] = static_cast<double>(backup.items);
+    for (auto _ : state) {
+        const auto target = filled ? setup.target : newRestoreTarget(state, client).first;
+        if (target.empty()) {
+            state.SkipWithError("cannot create the schedule");
+            return;
+        }
+        if (!restoreThroughTheService(state, client, *setup.backup, target, finishSeconds))
+            return;
+    }
+    state.counters["items"] = static_cast<double>(setup.backup->items);
     state.counters["finish_s"] = finishSeconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RestoreThroughTheService)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreThroughTheService)->Apply(newAndFilled);
 
-// The reference: SQLite's own prepared statements replace the same
-// schedule's items with the backup's rows in one transaction.
+// The reference: SQLite's own prepared statements write the same rows in one
+// transaction, into a new schedule (range 0) or replacing the items of the
+// schedule that holds them (range 1).
 void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
 {
     auto& env = environment(500);
     const auto setup = restoreSetup(state, env);
-    if (!setup.backup)
+    Client client(env.port);
+    if (!setup.backup || !client.login())
         return;
     const auto& backup = *setup.backup;
-    const auto scheduleId = setup.targetId;
+    const bool filled = state.range(0) != 0;
     sqlite3* db = nullptr;
     if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
@@ -570,7 +613,8 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
         db, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, 0, 1, ?)",
         -1, &insert, nullptr);
     for (auto _ : state) {
-        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const auto scheduleId = filled ? setup.targetId : newRestoreTarget(state, client).second;
+        bool ok = scheduleId > 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         const auto clear = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
                            "; DELETE FROM items WHERE schedule_id = " + std::to_string(scheduleId);
         ok = ok && sqlite3_exec(db, clear.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -594,7 +638,7 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
     sqlite3_close(db);
     state.counters["items"] = static_cast<double>(backup.items);
 }
-BENCHMARK(BM_SqliteBulkInsertOfTheBackup)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteBulkInsertOfTheBackup)->Apply(newAndFilled);
 
 // ---- MariaDB as the service's store ---------------------------------------------
 //
@@ -1095,6 +1139,132 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// ---- clients in processes of their own ---------------------------------------------
+//
+// The same change round trips as BM_ChangeRoundTrip on the 500-employee
+// schedule, each client in a process of its own (this program again, started
+// with --change-client), as desktop clients are. Every client logs in and
+// opens the schedule (the full document) first; the changes start together
+// once all have opened it, so that changes_per_s counts the changes alone
+// and open_s says what the opening of all of them took before.
+
+// The client side: waits for a line on standard input after opening, posts
+// its changes, then prints how many went through.
+int runChangeClient(int port, const std::string& apiId, int employees, int client, int base)
+{
+    Client connection(port);
+    if (!connection.login() || !connection.open(apiId))
+        return 1;
+    std::printf("open\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 1;
+    int done = 0;
+    for (int round = 0; round < kChangesPerClient; ++round, ++done)
+        if (!connection.post(apiId, absenceChange(employees, client, base + round)))
+            break;
+    std::printf("%d\n", done);
+    return done == kChangesPerClient ? 0 : 1;
+}
+
+std::string g_program; // this program, for the clients' processes
+
+struct ClientProcess
+{
+    pid_t pid = -1;
+    FILE* toChild = nullptr;
+    FILE* fromChild = nullptr;
+};
+
+ClientProcess startClient(const std::vector<std::string>& arguments)
+{
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(in[0]);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    return {pid, ::fdopen(in[1], "w"), ::fdopen(out[0], "r")};
+}
+
+void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
+{
+    auto& env = environment(500);
+    const int clients = static_cast<int>(state.range(0));
+    static int generation = 0;
+    double seconds = 0, openSeconds = 0;
+    int changes = 0;
+    for (auto _ : state) {
+        const int base = 500000 + generation++ * clients * kChangesPerClient;
+        const auto opening = Clock::now();
+        std::vector<ClientProcess> processes;
+        for (int i = 0; i < clients; ++i)
+            processes.push_back(startClient({g_program, "--change-client", std::to_string(env.port), env.apiId,
+                                             std::to_string(env.employees), std::to_string(i),
+                                             std::to_string(base)}));
+        bool opened = true;
+        char line[32];
+        for (auto& process : processes)
+            opened = opened && process.fromChild && std::fgets(line, sizeof line, process.fromChild) &&
+                     std::string(line) == "open\n";
+        const auto start = Clock::now();
+        openSeconds += std::chrono::duration<double>(start - opening).count();
+        for (auto& process : processes)
+            if (process.toChild) {
+                std::fputs("go\n", process.toChild);
+                std::fflush(process.toChild);
+            }
+        for (auto& process : processes) {
+            if (process.fromChild && std::fgets(line, sizeof line, process.fromChild))
+                changes += std::atoi(line);
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        bool failed = !opened;
+        for (auto& process : processes) {
+            if (process.toChild)
+                std::fclose(process.toChild);
+            if (process.fromChild)
+                std::fclose(process.fromChild);
+            int status = 0;
+            if (process.pid > 0)
+                ::waitpid(process.pid, &status, 0);
+            failed = failed || process.pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        if (failed)
+            state.SkipWithError("a client process failed");
+    }
+    state.counters["changes_per_s"] = seconds > 0 ? changes / seconds : 0;
+    state.counters["open_s"] = openSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChangeRoundTripFromProcesses)->Apply(oneAndEightClients);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 7 && std::string(argv[1]) == "--change-client")
+        return runChangeClient(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                               std::atoi(argv[6]));
+    g_program = std::filesystem::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
