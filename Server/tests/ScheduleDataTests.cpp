@@ -1710,9 +1710,12 @@ TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     ASSERT_EQ(answer.json["absence"]["cu"].size(), 1u);
     EXPECT_EQ(answer.json["absence"]["cu"][0]["user_request"], 1);
-    // The change, its answer and the request's own reads: a statement per
-    // data type (33 of them, twice) would go far beyond.
-    EXPECT_LE(sent, 34u) << "statements sent for one change";
+    // The change, its answer and the request's own reads, about 34: a
+    // statement per data type (33 of them, twice) would go far beyond. The
+    // count is of every session, so on a loaded machine the health check of a
+    // pooled session that rested, or the previous answer's late clean-up,
+    // lands in it too: the bound leaves room for those.
+    EXPECT_LE(sent, 44u) << "statements sent for one change";
 }
 
 VM_ON_EVERY_STORE(ScheduleDataTest);
