@@ -415,7 +415,15 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
     const auto owned = ownSchedule();
     const std::string header = chunkedUpload("schedules/" + owned.apiId + "/data", owned.token);
     const std::string chunk = chunkOf(kMiB, '[');
-    const bool peakKnown = resetPeakMemory();
+    // Under AddressSanitizer the process keeps freed memory in quarantine and
+    // shadows every allocation, so its resident size says nothing about the
+    // bodies held; the front's own count above is checked either way.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool residentSizeTellsBodies = false;
+#else
+    constexpr bool residentSizeTellsBodies = true;
+#endif
+    const bool peakKnown = resetPeakMemory() && residentSizeTellsBodies;
     const long peakBefore = peakResidentKilobytes();
 
     // One upload holds 36 MiB; a second one passes the bound at 28 MiB.
