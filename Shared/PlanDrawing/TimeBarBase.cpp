@@ -391,8 +391,12 @@ void CTimeBarBase::DrawRow(qmt_draw::IDeviceContext& dc, int kind, DayNumber fir
                 DrawAlignedText(dc, text, cell, visible, AlignCentre);
             }
         } else {
+            // A year, month or week label only where it fits its span's
+            // visible part: one spilling over its neighbours' reads as a
+            // garbled caption ("WeeW1W2").
             const qmt_draw::RECT inside{left, row.top, std::min(right, bar.right), row.bottom};
-            DrawAlignedText(dc, text, inside, {bar.left, row.top, bar.right, row.bottom}, AlignCentre);
+            if (dc.GetTextExtent(text).cx <= inside.right - inside.left)
+                DrawAlignedText(dc, text, inside, {bar.left, row.top, bar.right, row.bottom}, AlignCentre);
         }
         if (right <= bar.right)
             edges.push_back(right);

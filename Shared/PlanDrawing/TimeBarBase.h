@@ -75,7 +75,9 @@ public:
     // counts 0).
     int GetHeight() const;
     // Draws the rows of the layout from the bar's top, the first column at
-    // the first date. Nothing while the column width is below 1.
+    // the first date. Nothing while the column width is below 1. A year,
+    // month or week label is drawn only where it fits its span's visible
+    // part; a day row's texts are cut at their cell.
     void Draw(qmt_draw::IDeviceContext& dc, DayNumber firstDate, const qmt_draw::RECT& bar);
 
     // Whether the bar has a date-range header: it has one when its layout

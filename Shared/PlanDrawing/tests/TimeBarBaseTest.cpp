@@ -93,11 +93,12 @@ TEST_F(TimeBarBaseTest, WeekCellsFollowTheWeekNumberingSystem)
         int firstEdge;
         const char16_t* firstText;
     };
-    // Wednesday 6 March 2024: American weeks end on Saturday, ISO weeks on Sunday.
-    const Case cases[] = {{1, 40, u"Week 10"}, {0, 50, u"Week 10"}, {2, 30, u"Week 10"}};
+    // Wednesday 6 March 2024: American weeks end on Saturday, ISO weeks on
+    // Sunday. A caption short enough for the first, partial week.
+    const Case cases[] = {{1, 40, u"W10"}, {0, 50, u"W10"}, {2, 30, u"W10"}};
     for (const Case& c : cases) {
         host.settings->SetInt("WeekNumberingSystemAlways", c.system);
-        host.strings[1040] = u"Week %1";
+        host.strings[1040] = u"W%1";
         CTimeBarBase bar;
         CRecordingDC dc;
         Prepare(bar, dc, {kTimeBarWeek});
@@ -115,6 +116,49 @@ TEST_F(TimeBarBaseTest, WeekCellsFollowTheWeekNumberingSystem)
     Prepare(bar, dc, {kTimeBarWeek});
     bar.Draw(dc, DateToDayNumber(3, 6, 2024), {0, 0, 200, 50});
     EXPECT_EQ(Texts(dc)[0].text, u"%s%d");
+}
+
+// Year, month and week labels only where they fit their span (every
+// character 10 wide): a label wider than its span, or than the part of it
+// the bar shows, is left out instead of running into its neighbours.
+TEST_F(TimeBarBaseTest, SpanLabelsOnlyWhereTheyFit)
+{
+    host.settings->SetInt("WeekNumberingSystemAlways", 0);
+    host.strings[1040] = u"Week %1";
+    host.strings[922] = u"March";
+    host.strings[923] = u"April";
+    struct Case
+    {
+        const char* what;
+        int kind;
+        DayNumber first;
+        int dayWidth;
+        int barRight;
+        std::vector<std::u16string> texts;
+    };
+    const Case cases[] = {
+        {"weeks of 70 hold \"Week 10\"", kTimeBarWeek, DateToDayNumber(3, 4, 2024), 10, 210,
+         {u"Week 10", u"Week 11", u"Week 12"}},
+        {"weeks of 63 hold none", kTimeBarWeek, DateToDayNumber(3, 4, 2024), 9, 189, {}},
+        {"a first week of 3 days is left out", kTimeBarWeek, DateToDayNumber(3, 8, 2024), 10, 170,
+         {u"Week 11", u"Week 12"}},
+        {"the last week shown for 6 days is left out", kTimeBarWeek, DateToDayNumber(3, 4, 2024), 10, 130,
+         {u"Week 10"}},
+        {"4 days of March cannot hold it, April can", kTimeBarMonth, DateToDayNumber(3, 28, 2024), 10, 400,
+         {u"April"}},
+        {"5 days of March hold it", kTimeBarMonth, DateToDayNumber(3, 27, 2024), 10, 400, {u"March", u"April"}},
+    };
+    for (const Case& c : cases) {
+        CTimeBarBase bar;
+        CRecordingDC dc;
+        Prepare(bar, dc, {c.kind});
+        bar.m_columns.width = c.dayWidth;
+        bar.Draw(dc, c.first, {0, 0, c.barRight, 50});
+        std::vector<std::u16string> texts;
+        for (const RecordedCall& call : Texts(dc))
+            texts.push_back(call.text);
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
 }
 
 TEST_F(TimeBarBaseTest, DayCellsTakeWeekendHolidayAndTodayColours)
@@ -213,6 +257,7 @@ TEST_F(TimeBarBaseTest, SimpleFormatLeavesOnlyTheDayRowsTheirLook)
 {
     constexpr COLORREF kRed = qmt_draw::RGB(200, 0, 0);
     constexpr COLORREF kBlue = qmt_draw::RGB(0, 0, 200);
+    host.strings[1040] = u"W%1"; // fits the week drawn below, whichever day it ends on
     for (const int kind : {kTimeBarMonthYear, kTimeBarWeek, kTimeBarDay, kTimeBarDayOverWeekday}) {
         host.settings->SetColor(("TimeBarRowBackgroundColor" + std::to_string(kind)).c_str(), kRed);
         host.settings->SetColor(("TimeBarRowTextColor" + std::to_string(kind)).c_str(), kBlue);
