@@ -497,6 +497,9 @@ void CReportPrintBase::ApplyListTableStyle(ITable& table)
     ITablePart& header = *table.GetHeader();
     SetColours(*header.GetStyle(), s.listTableHeaderTextColour, s.listTableHeaderBackgroundColour);
     header.GetStyle()->SetFont(m_resources.listTableHeaderFont);
+    // A caption wider than its column breaks at its spaces rather than
+    // ending in an ellipsis; the rows' texts are served first.
+    header.GetStyle()->SetWordWrap(1);
     header.SetBorder(SideBottom, m_resources.listTableHeaderBottomPen);
     ITablePart& body = *table.GetBody();
     SetColours(*body.GetStyle(), s.listTableBodyTextColour, s.listTableBodyBackgroundColour);

@@ -252,3 +252,68 @@ TEST(ReportRun, ReportsOverTheWholeCalendarFinishWithTheirCode)
             EXPECT_FALSE(QFile::exists(out)) << c.report << ": nothing written";
     }
 }
+
+// Printed tables keep each row's figures and dates whole where the page has
+// the width: the general statistics of 2024 by months, side by side with the
+// amount total (long captions, figures up to "-1322.20"), and the schedule
+// items with every column in portrait. Read back with pdftotext, every line
+// that shows a row's period or weekday holds the whole row: a figure broken
+// inside ("1060" / ".50"), a period broken at its space ("February" /
+// "2024") or a date moved below its weekday would leave a line that does not.
+TEST(ReportRun, PrintedTablesKeepEachRowOnOneLine)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char* report;
+        QStringList settings;
+        QString selects; // a line showing one row
+        QString whole;   // that row whole on its line
+        int minimum;     // rows at least
+    };
+    const QString months = QStringLiteral("(January|February|March|April|May|June|July|August|September|October|"
+                                          "November|December)");
+    // Actual, target, difference, shift and absence hours; Saturdays,
+    // Sundays, holidays.
+    const QString figures = QStringLiteral("(\\s+(-?\\d+\\.\\d\\d|--)){5}(\\s+\\d+){3}\\s*$");
+    const QString weekdays = QStringLiteral("(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)");
+    const Case cases[] = {
+        {"VM6ReportStatisticsGeneral",
+         {QStringLiteral("ReportStatisticsGeneralStartDate=20240101"),
+          QStringLiteral("ReportStatisticsGeneralEndDate=20241231"), QStringLiteral("ReportStatisticsGeneralSubdivision=3"),
+          QStringLiteral("ReportStatisticsGeneralLayoutSideBySide=1"),
+          QStringLiteral("ReportStatisticsGeneralAmountTotal=1")},
+         months + QStringLiteral("|Total"), QStringLiteral("(") + months + QStringLiteral(" 2024|Total)") + figures,
+         12 * 6 + 6},
+        {"VM6ReportScheduleItemsScheduleItems",
+         {QStringLiteral("ReportScheduleItemsScheduleItemsStartDate=20240101"),
+          QStringLiteral("ReportScheduleItemsScheduleItemsEndDate=20240131"),
+          QStringLiteral("ReportScheduleItemsScheduleItemsColumnModification=1"),
+          QStringLiteral("ReportScheduleItemsScheduleItemsColumnWorkplace=1"),
+          QStringLiteral("ReportScheduleItemsScheduleItemsColumnNote=1")},
+         weekdays, weekdays + QStringLiteral(" \\d\\d/\\d\\d/2024"), 40},
+    };
+    for (const Case& c : cases) {
+        const QString pdf = folder.filePath(QString::fromLatin1(c.report) + QStringLiteral(".pdf"));
+        QStringList arguments = Arguments(REPORTS_MODULE, c.report, "print", pdf);
+        arguments << QStringLiteral("--employees") << QStringLiteral("5") << QStringLiteral("--days")
+                  << QStringLiteral("366");
+        for (const QString& setting : c.settings)
+            arguments << QStringLiteral("--set") << setting;
+        const RunResult run = RunReport(arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.report << "\n" << run.errors.toStdString();
+        const QString text = Tool("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QRegularExpression selects(c.selects);
+        const QRegularExpression whole(c.whole);
+        int rows = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (!selects.match(line).hasMatch())
+                continue;
+            ++rows;
+            EXPECT_TRUE(whole.match(line).hasMatch()) << c.report << ": a row broken across lines:\n"
+                                                      << line.toStdString();
+        }
+        EXPECT_GE(rows, c.minimum) << c.report << "\n" << text.toStdString();
+    }
+}

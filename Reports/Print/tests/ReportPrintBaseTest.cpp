@@ -355,6 +355,10 @@ TEST_F(PrintBase, ListStyleKeepsSubheadingsWithTheirRows)
     EXPECT_EQ(indented->GetStyle()->GetBorderInset(SideLeft), 0);
     EXPECT_EQ(indented->GetStyle()->GetInnerMargin(SideLeft),
               document.GetFontHeight(print.Resources().listTableBodyFont) * 300 / 100);
+    // Rows and captions wrap at spaces: a caption wider than its column is
+    // never cut to an ellipsis.
+    EXPECT_EQ(table->GetBody()->GetStyle()->GetWordWrap(), 1);
+    EXPECT_EQ(table->GetHeader()->GetStyle()->GetWordWrap(), 1);
     table->Remove();
 }
 

@@ -294,7 +294,7 @@ void CTable::FitColumnsToWords(CDC* dc)
     }
     const int columns = static_cast<int>(m_columnWidths.size());
     bool wider = false;
-    const auto measure = [&](CTablePart& part, std::size_t from) {
+    const auto measure = [&](CTablePart& part, std::size_t from, bool body) {
         for (std::size_t r = from; r < part.Rows().size(); ++r) {
             int column = 0;
             for (const auto& cell : part.Rows()[r]->Cells()) {
@@ -322,6 +322,10 @@ void CTable::FitColumnsToWords(CDC* dc)
                                 m_lineWidths[slot] = width;
                                 wider = true;
                             }
+                            if (body && width > m_bodyLineWidths[slot]) {
+                                m_bodyLineWidths[slot] = width;
+                                wider = true;
+                            }
                         }
                         dc->SelectFont(previous);
                     }
@@ -330,14 +334,23 @@ void CTable::FitColumnsToWords(CDC* dc)
             }
         }
     };
-    measure(*m_header, m_fittedHeaderRows);
-    measure(*m_body, m_fittedBodyRows);
+    measure(*m_header, m_fittedHeaderRows, false);
+    measure(*m_body, m_fittedBodyRows, true);
     m_fittedHeaderRows = headerRows;
     m_fittedBodyRows = bodyRows;
     if (m_hasDrawnCells)
         m_columnWidths = m_setColumnWidths;
-    else if (wider)
-        m_columnWidths = FitWidthsToLines(FitWidthsToWords(m_setColumnWidths, m_wordWidths), m_lineWidths);
+    else if (wider) {
+        // The body's lines first, each column keeping its widest word: where
+        // the width cannot hold every line, a caption breaks at its spaces
+        // before a date or a name of the rows does. Then the captions' lines
+        // from the room that is left.
+        std::vector<int> bodyLines = m_bodyLineWidths;
+        for (std::size_t i = 0; i < bodyLines.size() && i < m_wordWidths.size(); ++i)
+            bodyLines[i] = std::max(bodyLines[i], m_wordWidths[i]);
+        const std::vector<int> words = FitWidthsToWords(m_setColumnWidths, m_wordWidths);
+        m_columnWidths = FitWidthsToLines(FitWidthsToLines(words, bodyLines), m_lineWidths);
+    }
 }
 
 

@@ -66,6 +66,37 @@ protected:
         return pieces;
     }
 
+    // A wrapping table of one header row and one body row, placed on a page
+    // of its own: the widths it was fitted to and the texts the page draws.
+    struct Placed
+    {
+        std::vector<int> widths;
+        std::vector<std::u16string> texts;
+    };
+    Placed PlaceWrappingTable(const std::vector<int>& widths, const std::vector<std::u16string>& header,
+                              const std::vector<std::u16string>& body)
+    {
+        IPage* page = report.AddPage();
+        ITable* table = report.CreateTable(0, 0, 2000, 0);
+        table->SetColumnCount(static_cast<int>(widths.size()));
+        table->SetColumnWidths(widths.data());
+        table->GetStyle()->SetFont(m_font);
+        table->GetStyle()->SetWordWrap(true);
+        ITableRow* headerRow = table->GetHeader()->AddRow(-1);
+        for (const std::u16string& text : header)
+            headerRow->AddCell(text.c_str(), -1);
+        ITableRow* bodyRow = table->GetBody()->AddRow(-1);
+        for (const std::u16string& text : body)
+            bodyRow->AddCell(text.c_str(), -1);
+        page->AddTable(table);
+        Placed placed{std::vector<int>(widths.size()), {}};
+        table->GetColumnWidths(placed.widths.data());
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::DrawText)
+                placed.texts.push_back(call.text);
+        return placed;
+    }
+
     int m_font;
 };
 
@@ -468,30 +499,35 @@ TEST_F(TableLayoutTest, WrappingCellsKeepTheirWordsWholeAndBreakOnlyWhereNoWidth
          {u"Actual hours", u"Name", u"Sum", u"1060.50", u"a b c", u"-936.00"}},
     };
     for (const Case& c : cases) {
-        IPage* page = report.AddPage();
-        ITable* table = report.CreateTable(0, 0, 2000, 0);
-        table->SetColumnCount(3);
-        const int widths[] = {60, 300, 60};
-        table->SetColumnWidths(widths);
-        table->GetStyle()->SetFont(m_font);
-        table->GetStyle()->SetWordWrap(true);
-        ITableRow* header = table->GetHeader()->AddRow(-1);
-        header->AddCell(u"Actual hours", -1);
-        header->AddCell(u"Name", -1);
-        header->AddCell(u"Sum", -1);
-        ITableRow* row = table->GetBody()->AddRow(-1);
-        row->AddCell(u"1060.50", -1);
-        row->AddCell(c.middle, -1);
-        row->AddCell(u"-936.00", -1);
-        page->AddTable(table);
-        std::vector<int> fitted(3);
-        table->GetColumnWidths(fitted.data());
-        EXPECT_EQ(fitted, c.widths) << c.what;
+        const Placed placed =
+            PlaceWrappingTable({60, 300, 60}, {u"Actual hours", u"Name", u"Sum"}, {u"1060.50", c.middle, u"-936.00"});
+        EXPECT_EQ(placed.widths, c.widths) << c.what;
+        EXPECT_EQ(placed.texts, c.texts) << c.what;
+    }
+}
+
+// Where the width holds the rows' lines but not the captions' too, the rows
+// are served first: a date stays on one line and a caption breaks at its
+// space, although the caption would need less width than the date.
+TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> set;
         std::vector<std::u16string> texts;
-        for (const RecordedCall& call : Drawn(page->GetIndex()))
-            if (call.kind == Kind::DrawText)
-                texts.push_back(call.text);
-        EXPECT_EQ(texts, c.texts) << c.what;
+    };
+    const Case cases[] = {
+        {"short of width: the caption breaks", {80, 90, 110},
+         {u"Date", u"Actual", u"hours", u"Name", u"Wed 01/03/2024", u"8.00", u"Early"}},
+        {"room for all: nothing breaks", {80, 90, 190},
+         {u"Date", u"Actual hours", u"Name", u"Wed 01/03/2024", u"8.00", u"Early"}},
+    };
+    for (const Case& c : cases) {
+        const Placed placed =
+            PlaceWrappingTable(c.set, {u"Date", u"Actual hours", u"Name"}, {u"Wed 01/03/2024", u"8.00", u"Early"});
+        EXPECT_GE(placed.widths[0], 140) << c.what;
+        EXPECT_EQ(placed.texts, c.texts) << c.what;
     }
 }
 
