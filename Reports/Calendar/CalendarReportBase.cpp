@@ -96,6 +96,9 @@ CReportCalendarBase::CReportCalendarBase(qmt_app_api::ReportOutputKind kind, con
     m_filter = GetReportFilter(filterSelection, savedFilterId);
     if (listLeaveEntitlements)
         ComputeLeaveValues();
+    // A day column of a page or an image is narrower than its cell is high:
+    // a shift with its workplace ("S/S2") is drawn smaller rather than cut.
+    m_drawer->shrinkTextToFit = true;
     m_creator->anonymizeAbsences = anonymizeAbsences;
     m_creator->formatNoGroupMembership = showGroupSelection;
     if (kind == qmt_app_api::ReportOutputExport) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace qmt_plan {
 namespace {
@@ -35,6 +36,23 @@ void FillTriangle(IDeviceContext& dc, const POINT (&points)[3], COLORREF colour)
     dc.Polygon(points, 3);
     dc.SelectBrush(brush);
     dc.SelectPen(pen);
+}
+
+// Selects smaller sizes of the font while the text is wider than the width,
+// down to half the font's height: cut at the cell's edge a text loses its
+// last characters and reads as another ("S/S2" as "S/S").
+void ShrinkFontToWidth(IDeviceContext& dc, std::u16string_view text, int width, LOGFONT font)
+{
+    const int height = std::abs(font.lfHeight);
+    const int smallest = std::max(1, height / 2);
+    int extent = dc.GetTextExtent(text).cx;
+    for (int size = height; extent > 0 && extent > width && size > smallest;) {
+        const long long scaled = static_cast<long long>(size) * std::max(0, width) / extent;
+        size = static_cast<int>(std::clamp<long long>(scaled, smallest, size - 1));
+        font.lfHeight = font.lfHeight < 0 ? -size : size;
+        dc.SelectFont(font);
+        extent = dc.GetTextExtent(text).cx;
+    }
 }
 
 // What one Draw call works with.
@@ -238,6 +256,10 @@ void CCellDrawer::DrawContent(IDeviceContext& dc, const CCellContent& content, c
                 if (entry.alignment == AlignRight && box.right == rect.right)
                     box.right -= indent;
                 const LOGFONT previous = dc.SelectFont(font);
+                // Fitted, the text keeps the indent's room from the cell's
+                // borders, half of it on either side when centred.
+                if (shrinkTextToFit)
+                    ShrinkFontToWidth(dc, entry.text, box.right - box.left - indent, font);
                 dc.SetTextColor(foreground(entry.textColor));
                 qmt_controls::DrawTextAligned(dc, entry.text, box, rect, entry.alignment);
                 dc.SelectFont(previous);

@@ -57,6 +57,11 @@ public:
     bool fixedFontMode;
     int maxEntries = 1; // negative: all
     bool drawSelectionFrame = false;
+    // A text wider than its part of the cell (less the text indent) is
+    // drawn in a smaller size of its font, down to half its height, instead
+    // of being cut at the edge (the calendar report, whose day cells are
+    // narrower than they are high).
+    bool shrinkTextToFit = false;
     qmt_settings::ISettings* settings;
 
     int fontHeightRatio;

@@ -321,6 +321,38 @@ TEST_F(CalendarOutputs, PrintGivesEveryEmployeeAPageWithYearAndCalendar)
             << std::string(expected, expected + std::char_traits<char16_t>::length(expected));
 }
 
+// A day column of the printed calendar (31 of them across the page) is
+// hardly wider than its row is high: a shift with its workplace ("E/S12") is
+// drawn in a smaller font, whole within its column, where the cell's own
+// font would have cut it at the border ("E/S1").
+TEST(CalendarPrintCells, AShiftWithItsWorkplaceIsDrawnWholeInItsColumn)
+{
+    plan_test::CFixtureSchedule schedule = CalendarSchedule();
+    schedule.Workplace(1, "Station 12", "S12").FixedShift(2, 1, 1, Day(2024, 1, 4), 0, 1);
+    CalendarEnvironment m(std::move(schedule));
+    m.SelectOnly(1);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    plan_test::CScaledTextPageDC page;
+    document.DrawPage(0, &page, nullptr);
+    const auto written = std::find_if(page.written.begin(), page.written.end(),
+                                      [](const auto& line) { return line.text == u"E/S12"; });
+    ASSERT_NE(written, page.written.end());
+    // The 4th of January is the fourth column.
+    ASSERT_GE(print.m_columnSpans.size(), 4u);
+    const auto [left, right] = print.m_columnSpans[3];
+    EXPECT_GE(written->logical.left, left);
+    EXPECT_LE(written->logical.right, right);
+    // Room to spare for a single letter: the cell's own font.
+    const auto letter = std::find_if(page.written.begin(), page.written.end(),
+                                     [](const auto& line) { return line.text == u"E"; });
+    ASSERT_NE(letter, page.written.end());
+    EXPECT_LT(written->fontHeight, letter->fontHeight);
+}
+
 TEST_F(CalendarOutputs, PrintedCalendarBelowTheMinimumStartsAPage)
 {
     // Leave rows so tall that nothing is left for the calendar below them.

@@ -244,6 +244,40 @@ TEST_F(CellDrawing, TextsIndentAtTheCellEdgeAndCentreVertically)
     EXPECT_EQ(lines[0].deviceY, 217); // y = -250 + 67 / 2 = -217
 }
 
+// A text wider than its cell is drawn smaller when the drawer is asked to fit
+// it, down to half its font's height, whole and off the cell's borders; the
+// views keep cutting it at the edge.
+TEST_F(CellDrawing, TextsShrinkToTheirCellWhenAsked)
+{
+    struct Case
+    {
+        const char* what;
+        bool shrink;
+        int width;
+        int height; // of the font drawn
+        int left;   // of the text line, on the page
+    };
+    // Cells 100 high: a font 67 high, "E/S1" 4 × 33.5 = 134 wide; a fitted
+    // text keeps the indent of 10 from the borders, 5 on either side.
+    const Case cases[] = {
+        {"room enough: as it is", true, 200, 67, 100 + 100 - 134 / 2},
+        {"too narrow: smaller, whole", true, 100, 45, 105},
+        {"the views cut it", false, 100, 67, 100},
+        {"never below half the height", true, 40, 33, 100},
+    };
+    for (const Case& c : cases) {
+        CCellContent content;
+        AddEntry(content, EntryText, u"E/S1").alignment = AlignCentre;
+        drawer.shrinkTextToFit = c.shrink;
+        drawer.UpdateFonts(100);
+        CScaledTextPageDC dc;
+        drawer.Draw(dc, content, RECT{100, -200, 100 + c.width, -300}, false, false, true);
+        ASSERT_EQ(dc.written.size(), 1u) << c.what;
+        EXPECT_EQ(dc.written[0].fontHeight, c.height) << c.what;
+        EXPECT_EQ(dc.written[0].logical.left, c.left) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -421,6 +422,35 @@ std::unique_ptr<qmt_draw::CRecordingDC> MakeRecordingDC(int mapMode)
     }
     dc->SetMapMode(mapMode);
     return dc;
+}
+
+CScaledTextPageDC::CScaledTextPageDC() : CDeviceContextBase(qmt_draw::CRecordingDC::DefaultPage())
+{
+    SetMapMode(qmt_draw::MM_LOMETRIC);
+}
+
+qmt_draw::TEXTMETRIC CScaledTextPageDC::GetTextMetrics() const
+{
+    qmt_draw::TEXTMETRIC metrics{};
+    metrics.tmHeight = std::abs(CurrentState().font.lfHeight);
+    metrics.tmAscent = metrics.tmHeight * 4 / 5;
+    metrics.tmDescent = metrics.tmHeight - metrics.tmAscent;
+    metrics.tmAveCharWidth = metrics.tmMaxCharWidth = metrics.tmHeight / 2;
+    return metrics;
+}
+
+double CScaledTextPageDC::MeasureDeviceText(std::u16string_view text) const
+{
+    return ToDeviceLengthX(std::abs(CurrentState().font.lfHeight) / 2.0 * static_cast<double>(text.size()));
+}
+
+void CScaledTextPageDC::DeviceText(double x, double y, std::u16string_view text, const qmt_draw::DeviceRect*)
+{
+    qmt_draw::POINT at{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+    DPtoLP(&at, 1);
+    const int width = ToLogicalLengthX(MeasureDeviceText(text));
+    const int height = std::abs(CurrentState().font.lfHeight);
+    written.push_back({std::u16string(text), {at.x, at.y, at.x + width, at.y - height}, height});
 }
 
 void KeepTestImage(const QImage& image, const std::string& name)

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plan_test {
@@ -150,6 +151,35 @@ void EnsureGuiApplication();
 // character 10 units wide, a font as high as its |lfHeight|. MM_TEXT on a
 // 96 dpi screen of 2000 × 2000 pixels; MM_LOMETRIC on the default page.
 std::unique_ptr<qmt_draw::CRecordingDC> MakeRecordingDC(int mapMode);
+
+// A page in tenths of a millimetre (the recording context's default page)
+// whose characters are half as wide as the font is high, so that a smaller
+// size of a font measures narrower, as on a printer; it keeps every text
+// line it writes.
+class CScaledTextPageDC final : public qmt_draw::CDeviceContextBase
+{
+public:
+    CScaledTextPageDC();
+    qmt_draw::TEXTMETRIC GetTextMetrics() const override;
+
+    struct Written
+    {
+        std::u16string text;
+        qmt_draw::RECT logical; // the line's extent at the logical x and y it was written at
+        int fontHeight;
+    };
+    std::vector<Written> written;
+
+protected:
+    double MeasureDeviceText(std::u16string_view text) const override;
+    void DeviceText(double x, double y, std::u16string_view text, const qmt_draw::DeviceRect* clip) override;
+    void DeviceLine(double, double, double, double) override {}
+    void DeviceRectangle(const qmt_draw::DeviceRect&) override {}
+    void DeviceFill(const qmt_draw::DeviceRect&, const qmt_draw::LOGBRUSH&) override {}
+    void DeviceBitmap(const qmt_draw::Bitmap&, const qmt_draw::DeviceRect&, int, int, int, int) override {}
+    void DevicePolygon(const std::vector<double>&) override {}
+    void DeviceEllipse(const qmt_draw::DeviceRect&) override {}
+};
 
 // Saves the image as <name>.png into the folder VM_PLAN_TEST_IMAGES names,
 // so that a developer can look at what a test drew; nothing without it.
