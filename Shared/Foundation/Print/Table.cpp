@@ -597,7 +597,7 @@ void CTable::ResetColumnFit()
     m_setColumnWidths = m_columnWidths;
     m_wordWidths.assign(m_columnWidths.size(), 0);
     m_lineWidths.assign(m_columnWidths.size(), 0);
-    m_bodyLineWidths.assign(m_columnWidths.size(), 0);
+    m_firstLineWidths.assign(m_columnWidths.size(), 0);
     m_fittedHeaderRows = 0;
     m_fittedBodyRows = 0;
     m_hasDrawnCells = false;

@@ -338,8 +338,9 @@ public:
     // still wraps. Then columns whose texts would still wrap are widened to
     // their widest line while columns with empty room (beyond their own
     // widest line) can give it, so texts break at spaces only where no
-    // width is left; the body's lines are served before the header's, so
-    // where the width is short a caption wraps rather than a row's date.
+    // width is left; the body's lines (and captions that cannot wrap) are
+    // served before the header's, so where the width is short a caption
+    // wraps rather than a row's date.
     // Tables with drawn cells (plans) keep their widths.
     // Measures only rows added since the last call; the layout calls it
     // with the report's context before measuring or drawing.
@@ -364,7 +365,7 @@ private:
     std::vector<int> m_setColumnWidths;
     std::vector<int> m_wordWidths;
     std::vector<int> m_lineWidths;
-    std::vector<int> m_bodyLineWidths;
+    std::vector<int> m_firstLineWidths; // of the body, and of captions that do not wrap
     std::size_t m_fittedHeaderRows = 0;
     std::size_t m_fittedBodyRows = 0;
     bool m_hasDrawnCells = false;

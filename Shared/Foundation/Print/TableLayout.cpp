@@ -322,8 +322,9 @@ void CTable::FitColumnsToWords(CDC* dc)
                                 m_lineWidths[slot] = width;
                                 wider = true;
                             }
-                            if (body && width > m_bodyLineWidths[slot]) {
-                                m_bodyLineWidths[slot] = width;
+                            // A caption that cannot wrap counts with the rows.
+                            if ((body || !style.wordWrap) && width > m_firstLineWidths[slot]) {
+                                m_firstLineWidths[slot] = width;
                                 wider = true;
                             }
                         }
@@ -341,15 +342,15 @@ void CTable::FitColumnsToWords(CDC* dc)
     if (m_hasDrawnCells)
         m_columnWidths = m_setColumnWidths;
     else if (wider) {
-        // The body's lines first, each column keeping its widest word: where
+        // The rows' lines first, each column keeping its widest word: where
         // the width cannot hold every line, a caption breaks at its spaces
         // before a date or a name of the rows does. Then the captions' lines
         // from the room that is left.
-        std::vector<int> bodyLines = m_bodyLineWidths;
-        for (std::size_t i = 0; i < bodyLines.size() && i < m_wordWidths.size(); ++i)
-            bodyLines[i] = std::max(bodyLines[i], m_wordWidths[i]);
+        std::vector<int> firstLines = m_firstLineWidths;
+        for (std::size_t i = 0; i < firstLines.size() && i < m_wordWidths.size(); ++i)
+            firstLines[i] = std::max(firstLines[i], m_wordWidths[i]);
         const std::vector<int> words = FitWidthsToWords(m_setColumnWidths, m_wordWidths);
-        m_columnWidths = FitWidthsToLines(FitWidthsToLines(words, bodyLines), m_lineWidths);
+        m_columnWidths = FitWidthsToLines(FitWidthsToLines(words, firstLines), m_lineWidths);
     }
 }
 

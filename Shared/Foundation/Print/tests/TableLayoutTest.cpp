@@ -74,7 +74,7 @@ protected:
         std::vector<std::u16string> texts;
     };
     Placed PlaceWrappingTable(const std::vector<int>& widths, const std::vector<std::u16string>& header,
-                              const std::vector<std::u16string>& body)
+                              const std::vector<std::u16string>& body, bool captionsWrap = true)
     {
         IPage* page = report.AddPage();
         ITable* table = report.CreateTable(0, 0, 2000, 0);
@@ -82,6 +82,7 @@ protected:
         table->SetColumnWidths(widths.data());
         table->GetStyle()->SetFont(m_font);
         table->GetStyle()->SetWordWrap(true);
+        table->GetHeader()->GetStyle()->SetWordWrap(captionsWrap ? 1 : -1); // -1: no wrapping
         ITableRow* headerRow = table->GetHeader()->AddRow(-1);
         for (const std::u16string& text : header)
             headerRow->AddCell(text.c_str(), -1);
@@ -508,25 +509,28 @@ TEST_F(TableLayoutTest, WrappingCellsKeepTheirWordsWholeAndBreakOnlyWhereNoWidth
 
 // Where the width holds the rows' lines but not the captions' too, the rows
 // are served first: a date stays on one line and a caption breaks at its
-// space, although the caption would need less width than the date.
+// space, although the caption would need less width than the date. A
+// caption that cannot wrap counts with the rows, the narrowest need first.
 TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
 {
     struct Case
     {
         const char* what;
         std::vector<int> set;
+        bool captionsWrap;
         std::vector<std::u16string> texts;
     };
     const Case cases[] = {
-        {"short of width: the caption breaks", {80, 90, 110},
+        {"short of width: the caption breaks", {80, 90, 110}, true,
          {u"Date", u"Actual", u"hours", u"Name", u"Wed 01/03/2024", u"8.00", u"Early"}},
-        {"room for all: nothing breaks", {80, 90, 190},
+        {"room for all: nothing breaks", {80, 90, 190}, true,
          {u"Date", u"Actual hours", u"Name", u"Wed 01/03/2024", u"8.00", u"Early"}},
+        {"a caption that cannot wrap needs less", {80, 90, 110}, false,
+         {u"Date", u"Actual hours", u"Name", u"Wed", u"01/03/2024", u"8.00", u"Early"}},
     };
     for (const Case& c : cases) {
-        const Placed placed =
-            PlaceWrappingTable(c.set, {u"Date", u"Actual hours", u"Name"}, {u"Wed 01/03/2024", u"8.00", u"Early"});
-        EXPECT_GE(placed.widths[0], 140) << c.what;
+        const Placed placed = PlaceWrappingTable(c.set, {u"Date", u"Actual hours", u"Name"},
+                                                 {u"Wed 01/03/2024", u"8.00", u"Early"}, c.captionsWrap);
         EXPECT_EQ(placed.texts, c.texts) << c.what;
     }
 }
