@@ -153,8 +153,21 @@ public:
             headers.emplace("X-HTTP-Method-Override", method);
         auto result =
             m_client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
-        return result ? Json::parse(result->body, nullptr, false) : Json();
+        if (!result) {
+            m_lastError = "no answer: " + httplib::to_string(result.error());
+            return Json();
+        }
+        auto answer = Json::parse(result->body, nullptr, false);
+        if (answer.is_object() && answer.contains("error"))
+            m_lastError = answer["error"].dump();
+        else if (answer.is_discarded())
+            m_lastError = "HTTP " + std::to_string(result->status) + ", not JSON";
+        return answer;
     }
+
+    // Why the last refused request was refused (the error envelope, or what
+    // broke the exchange).
+    const std::string& lastError() const { return m_lastError; }
 
     const std::string& token() const { return m_token; }
 
@@ -197,6 +210,7 @@ private:
     httplib::Client m_client;
     std::string m_token;
     Json m_query;
+    std::string m_lastError;
 };
 
 // A new absence of one employee on one day; `round` walks through the days.
@@ -1153,8 +1167,20 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
 int runChangeClient(int port, const std::string& apiId, int employees, int client, int base)
 {
     Client connection(port);
-    if (!connection.login() || !connection.open(apiId))
+    // The clients start together, all from loopback, and the service checks
+    // only a few logins of one address at once: it answers the others
+    // too_may_requests at once, and they try again as a user would.
+    bool loggedIn = connection.login();
+    for (int attempt = 1; !loggedIn && attempt < 50 &&
+                          connection.lastError().find("\"too_may_requests\"") != std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loggedIn = connection.login();
+    }
+    if (!loggedIn || !connection.open(apiId)) {
+        std::fprintf(stderr, "client %d: cannot open the schedule: %s\n", client, connection.lastError().c_str());
         return 1;
+    }
     std::printf("open\n");
     std::fflush(stdout);
     char line[16];
@@ -1162,8 +1188,11 @@ int runChangeClient(int port, const std::string& apiId, int employees, int clien
         return 1;
     int done = 0;
     for (int round = 0; round < kChangesPerClient; ++round, ++done)
-        if (!connection.post(apiId, absenceChange(employees, client, base + round)))
+        if (!connection.post(apiId, absenceChange(employees, client, base + round))) {
+            std::fprintf(stderr, "client %d: change %d refused: %s\n", client, round,
+                         connection.lastError().c_str());
             break;
+        }
     std::printf("%d\n", done);
     return done == kChangesPerClient ? 0 : 1;
 }
@@ -1234,8 +1263,11 @@ void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
                 changes += std::atoi(line);
         }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        bool failed = !opened;
-        for (auto& process : processes) {
+        // Each client says on standard error (shared with this process) why
+        // it failed; here, which one and how it ended.
+        std::string failures = opened ? "" : " (not every client opened the schedule)";
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            auto& process = processes[i];
             if (process.toChild)
                 std::fclose(process.toChild);
             if (process.fromChild)
@@ -1243,10 +1275,17 @@ void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
             int status = 0;
             if (process.pid > 0)
                 ::waitpid(process.pid, &status, 0);
-            failed = failed || process.pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            if (process.pid <= 0)
+                failures += " client " + std::to_string(i) + ": not started;";
+            else if (WIFSIGNALED(status))
+                failures += " client " + std::to_string(i) + ": signal " + std::to_string(WTERMSIG(status)) + ";";
+            else if (WEXITSTATUS(status) != 0)
+                failures += " client " + std::to_string(i) + ": exit " + std::to_string(WEXITSTATUS(status)) + ";";
         }
-        if (failed)
-            state.SkipWithError("a client process failed");
+        if (!failures.empty()) {
+            state.SkipWithError(("a client process failed:" + failures).c_str());
+            break;
+        }
     }
     state.counters["changes_per_s"] = seconds > 0 ? changes / seconds : 0;
     state.counters["open_s"] = openSeconds / static_cast<double>(state.iterations());
