@@ -250,34 +250,6 @@ void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const s
     });
 }
 
-// On a SQLite connection, commits that do not wait for the disk
-// (synchronous=NORMAL) while it lives; the connection's own setting after.
-class LooseCommits
-{
-public:
-    explicit LooseCommits(Connection& c) : m_connection(c)
-    {
-        {
-            auto row = c.query("PRAGMA synchronous");
-            m_synchronous = row.step() ? row.getInt(0) : 2;
-        }
-        c.exec("PRAGMA synchronous=NORMAL");
-    }
-    ~LooseCommits()
-    {
-        try {
-            m_connection.exec(m_synchronous >= 2 ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-        } catch (const std::exception&) {
-        }
-    }
-    LooseCommits(const LooseCommits&) = delete;
-    LooseCommits& operator=(const LooseCommits&) = delete;
-
-private:
-    Connection& m_connection;
-    std::int64_t m_synchronous = 2;
-};
-
 } // namespace
 
 void endpoints::dropExpiredRestores(Connection& c, std::int64_t now)
@@ -519,14 +491,19 @@ void Service::dropStagedRestore(const std::shared_ptr<Database>& store, std::int
         }
     } dropped{*this, key};
     try {
-        auto c = store ? store->acquire() : m_database.acquire();
-        const bool mariaDb = c->kind() == Connection::Kind::MariaDb;
         // The restore is over in the store already, so its rows need not
         // outlast a power loss: one lost here goes again at the next start.
-        // SQLite then commits these batches without waiting for the disk.
-        std::optional<LooseCommits> loose;
-        if (!mariaDb)
-            loose.emplace(*c);
+        // On SQLite they go on a connection of their own whose commits do
+        // not wait for the disk (it shares the store's writer lock).
+        Database& database = store ? *store : m_database;
+        const bool mariaDb = database.kind() == Connection::Kind::MariaDb;
+        std::optional<PooledConnection> pooled;
+        std::unique_ptr<Connection> own;
+        if (mariaDb)
+            pooled.emplace(database.acquire());
+        else
+            own = openSqlite(database.path(), Durability::Normal, database.acquire()->writers());
+        Connection* c = own ? own.get() : &**pooled;
         const struct
         {
             const char* sqlite;

@@ -544,6 +544,34 @@ std::pair<std::string, std::int64_t> newRestoreTarget(benchmark::State& state, C
     return {created["data"]["api_id"].get<std::string>(), created["data"]["id"].get<std::int64_t>()};
 }
 
+// Waits (the clock stopped) until the staged rows of the restores before
+// are gone: the service drops them after its answer to the finish, and a
+// restore or a reference measured meanwhile would share the store's writer
+// with that drop. False when they are still there after two minutes.
+bool stagedRowsGone(benchmark::State& state, Environment& env)
+{
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    bool gone = false;
+    if (sqlite3_open_v2(env.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 30000);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM restores", -1, &count, nullptr);
+        for (int round = 0; count && !gone && round < 1200; ++round) {
+            gone = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) == 0;
+            sqlite3_reset(count);
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(db);
+    state.ResumeTiming();
+    if (!gone)
+        state.SkipWithError("the staged rows of an earlier restore are still there");
+    return gone;
+}
+
 // A restore as the client sends it: start, the slices, finish. Adds the
 // finish's seconds; false with the reason given to `state` when refused.
 bool restoreThroughTheService(benchmark::State& state, Client& client, const Backup& backup,
@@ -589,6 +617,8 @@ void BM_RestoreThroughTheService(benchmark::State& state)
         targetFilled = true;
     }
     for (auto _ : state) {
+        if (!stagedRowsGone(state, env))
+            return;
         const auto target = filled ? setup.target : newRestoreTarget(state, client).first;
         if (target.empty()) {
             state.SkipWithError("cannot create the schedule");
@@ -627,6 +657,8 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
         db, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, 0, 1, ?)",
         -1, &insert, nullptr);
     for (auto _ : state) {
+        if (!stagedRowsGone(state, env))
+            break;
         const auto scheduleId = filled ? setup.targetId : newRestoreTarget(state, client).second;
         bool ok = scheduleId > 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         const auto clear = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
