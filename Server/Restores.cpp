@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -420,18 +421,26 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
         .run();
     // A backup that points at items it does not hold would leave dangling
     // references behind; it is refused and the schedule stays as it was.
+    // The targets are looked up once each, not once per reference.
+    std::optional<std::pair<std::int64_t, std::int64_t>> missing;
     {
-        auto row =
-            data.query("SELECT r.source_type, r.source_id, r.target_type, r.target_id FROM item_references r "
-                       "LEFT JOIN items i ON i.schedule_id = r.schedule_id AND i.type = r.target_type "
-                       "AND i.id = r.target_id WHERE r.schedule_id = ? AND i.id IS NULL LIMIT 1");
-        row.bind(1, scheduleId);
-        if (row.step())
-            throw invalidData("The restored " +
-                              std::string(dataType(static_cast<DataType>(row.getInt(0))).key) + " " +
-                              std::to_string(row.getInt(1)) + " points at the missing " +
-                              std::string(dataType(static_cast<DataType>(row.getInt(2))).key) + " " +
-                              std::to_string(row.getInt(3)) + ".");
+        auto target = data.query("SELECT t.target_type, t.target_id FROM (SELECT DISTINCT target_type, target_id "
+                                 "FROM item_references WHERE schedule_id = ?) t WHERE NOT EXISTS (SELECT 1 "
+                                 "FROM items i WHERE i.schedule_id = ? AND i.type = t.target_type "
+                                 "AND i.id = t.target_id) LIMIT 1");
+        target.bind(1, scheduleId).bind(2, scheduleId);
+        if (target.step())
+            missing.emplace(target.getInt(0), target.getInt(1));
+    }
+    if (missing) {
+        auto source = data.query("SELECT source_type, source_id FROM item_references WHERE schedule_id = ? "
+                                 "AND target_type = ? AND target_id = ? LIMIT 1");
+        source.bind(1, scheduleId).bind(2, missing->first).bind(3, missing->second);
+        source.step();
+        throw invalidData("The restored " + std::string(dataType(static_cast<DataType>(source.getInt(0))).key) + " " +
+                          std::to_string(source.getInt(1)) + " points at the missing " +
+                          std::string(dataType(static_cast<DataType>(missing->first)).key) + " " +
+                          std::to_string(missing->second) + ".");
     }
     // A new epoch: every other session's markers are outdated.
     data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
@@ -465,9 +474,36 @@ void Service::dropStagedRestore(const std::shared_ptr<Database>& store, std::int
     // requests (the slices of the next restore among them) get in between.
     // A service stopped halfway drops the rest at its next start.
     constexpr std::int64_t kRowsPerTransaction = 4000;
+    const std::pair<const Database*, std::int64_t> key{store ? store.get() : &m_database, restoreId};
+    {
+        std::lock_guard lock(m_droppingMutex);
+        if (!m_droppingRestores.insert(key).second)
+            return;
+    }
+    struct Dropped
+    {
+        Service& service;
+        std::pair<const Database*, std::int64_t> key;
+        ~Dropped()
+        {
+            std::lock_guard lock(service.m_droppingMutex);
+            service.m_droppingRestores.erase(key);
+        }
+    } dropped{*this, key};
     try {
-        auto c = store ? store->acquire() : m_database.acquire();
-        const bool mariaDb = c->kind() == Connection::Kind::MariaDb;
+        // The restore is over in the store already, so its rows need not
+        // outlast a power loss: one lost here goes again at the next start.
+        // On SQLite they go on a connection of their own whose commits do
+        // not wait for the disk (it shares the store's writer lock).
+        Database& database = store ? *store : m_database;
+        const bool mariaDb = database.kind() == Connection::Kind::MariaDb;
+        std::optional<PooledConnection> pooled;
+        std::unique_ptr<Connection> own;
+        if (mariaDb)
+            pooled.emplace(database.acquire());
+        else
+            own = openSqlite(database.path(), Durability::Normal, database.acquire()->writers());
+        Connection* c = own ? own.get() : &**pooled;
         const struct
         {
             const char* sqlite;

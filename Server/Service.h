@@ -251,7 +251,8 @@ private:
     // Drops the staged rows of a restore that is over (finished or expired)
     // from the store of its schedule's data (the service's own when `store`
     // is null), a few thousand rows per transaction; a failure is logged,
-    // and the rows go at the next start.
+    // and the rows go at the next start. A restore that is being dropped
+    // already (its finish and the next start both ask) is left to that drop.
     void dropStagedRestore(const std::shared_ptr<Database>& store, std::int64_t restoreId) noexcept;
 
     struct PendingNotification
@@ -290,6 +291,9 @@ private:
     mutable std::string m_secretKeyProblem;
     std::mutex m_selfHostedMutex;
     std::map<std::string, std::shared_ptr<Database>> m_selfHostedStores;
+    // The restores whose staged rows are being dropped now, by store.
+    std::mutex m_droppingMutex;
+    std::set<std::pair<const Database*, std::int64_t>> m_droppingRestores;
     // Last, so that they stop (and their jobs end) before anything the
     // jobs use goes.
     std::unique_ptr<JobPool> m_hashPool;

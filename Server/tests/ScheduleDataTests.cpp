@@ -1115,7 +1115,9 @@ TEST_P(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
                                                     "date": "2024-05-05"}]}})")
                   .qmtStatus,
               "success");
-    EXPECT_EQ(finish(failed).errorCode(), "invalid_data");
+    const auto refused = finish(failed);
+    EXPECT_EQ(refused.errorCode(), "invalid_data");
+    EXPECT_EQ(refused.json["error"]["message"], "The restored absence 4 points at the missing leave_type 5.");
     EXPECT_EQ(open(owner), before);
     EXPECT_EQ(call("GET", "schedules/" + apiId, owner).data(), beforeRecord);
     // A change of the owner's client still fits its markers.

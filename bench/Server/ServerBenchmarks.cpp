@@ -153,8 +153,21 @@ public:
             headers.emplace("X-HTTP-Method-Override", method);
         auto result =
             m_client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
-        return result ? Json::parse(result->body, nullptr, false) : Json();
+        if (!result) {
+            m_lastError = "no answer: " + httplib::to_string(result.error());
+            return Json();
+        }
+        auto answer = Json::parse(result->body, nullptr, false);
+        if (answer.is_object() && answer.contains("error"))
+            m_lastError = answer["error"].dump();
+        else if (answer.is_discarded())
+            m_lastError = "HTTP " + std::to_string(result->status) + ", not JSON";
+        return answer;
     }
+
+    // Why the last refused request was refused (the error envelope, or what
+    // broke the exchange).
+    const std::string& lastError() const { return m_lastError; }
 
     const std::string& token() const { return m_token; }
 
@@ -197,6 +210,7 @@ private:
     httplib::Client m_client;
     std::string m_token;
     Json m_query;
+    std::string m_lastError;
 };
 
 // A new absence of one employee on one day; `round` walks through the days.
@@ -530,6 +544,34 @@ std::pair<std::string, std::int64_t> newRestoreTarget(benchmark::State& state, C
     return {created["data"]["api_id"].get<std::string>(), created["data"]["id"].get<std::int64_t>()};
 }
 
+// Waits (the clock stopped) until the staged rows of the restores before
+// are gone: the service drops them after its answer to the finish, and a
+// restore or a reference measured meanwhile would share the store's writer
+// with that drop. False when they are still there after two minutes.
+bool stagedRowsGone(benchmark::State& state, Environment& env)
+{
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    bool gone = false;
+    if (sqlite3_open_v2(env.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 30000);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM restores", -1, &count, nullptr);
+        for (int round = 0; count && !gone && round < 1200; ++round) {
+            gone = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) == 0;
+            sqlite3_reset(count);
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(db);
+    state.ResumeTiming();
+    if (!gone)
+        state.SkipWithError("the staged rows of an earlier restore are still there");
+    return gone;
+}
+
 // A restore as the client sends it: start, the slices, finish. Adds the
 // finish's seconds; false with the reason given to `state` when refused.
 bool restoreThroughTheService(benchmark::State& state, Client& client, const Backup& backup,
@@ -575,6 +617,8 @@ void BM_RestoreThroughTheService(benchmark::State& state)
         targetFilled = true;
     }
     for (auto _ : state) {
+        if (!stagedRowsGone(state, env))
+            return;
         const auto target = filled ? setup.target : newRestoreTarget(state, client).first;
         if (target.empty()) {
             state.SkipWithError("cannot create the schedule");
@@ -613,6 +657,8 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
         db, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, 0, 1, ?)",
         -1, &insert, nullptr);
     for (auto _ : state) {
+        if (!stagedRowsGone(state, env))
+            break;
         const auto scheduleId = filled ? setup.targetId : newRestoreTarget(state, client).second;
         bool ok = scheduleId > 0 && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         const auto clear = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
@@ -1153,8 +1199,20 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
 int runChangeClient(int port, const std::string& apiId, int employees, int client, int base)
 {
     Client connection(port);
-    if (!connection.login() || !connection.open(apiId))
+    // The clients start together, all from loopback, and the service checks
+    // only a few logins of one address at once: it answers the others
+    // too_may_requests at once, and they try again as a user would.
+    bool loggedIn = connection.login();
+    for (int attempt = 1; !loggedIn && attempt < 50 &&
+                          connection.lastError().find("\"too_may_requests\"") != std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loggedIn = connection.login();
+    }
+    if (!loggedIn || !connection.open(apiId)) {
+        std::fprintf(stderr, "client %d: cannot open the schedule: %s\n", client, connection.lastError().c_str());
         return 1;
+    }
     std::printf("open\n");
     std::fflush(stdout);
     char line[16];
@@ -1162,8 +1220,11 @@ int runChangeClient(int port, const std::string& apiId, int employees, int clien
         return 1;
     int done = 0;
     for (int round = 0; round < kChangesPerClient; ++round, ++done)
-        if (!connection.post(apiId, absenceChange(employees, client, base + round)))
+        if (!connection.post(apiId, absenceChange(employees, client, base + round))) {
+            std::fprintf(stderr, "client %d: change %d refused: %s\n", client, round,
+                         connection.lastError().c_str());
             break;
+        }
     std::printf("%d\n", done);
     return done == kChangesPerClient ? 0 : 1;
 }
@@ -1234,8 +1295,11 @@ void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
                 changes += std::atoi(line);
         }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        bool failed = !opened;
-        for (auto& process : processes) {
+        // Each client says on standard error (shared with this process) why
+        // it failed; here, which one and how it ended.
+        std::string failures = opened ? "" : " (not every client opened the schedule)";
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            auto& process = processes[i];
             if (process.toChild)
                 std::fclose(process.toChild);
             if (process.fromChild)
@@ -1243,10 +1307,17 @@ void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
             int status = 0;
             if (process.pid > 0)
                 ::waitpid(process.pid, &status, 0);
-            failed = failed || process.pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            if (process.pid <= 0)
+                failures += " client " + std::to_string(i) + ": not started;";
+            else if (WIFSIGNALED(status))
+                failures += " client " + std::to_string(i) + ": signal " + std::to_string(WTERMSIG(status)) + ";";
+            else if (WEXITSTATUS(status) != 0)
+                failures += " client " + std::to_string(i) + ": exit " + std::to_string(WEXITSTATUS(status)) + ";";
         }
-        if (failed)
-            state.SkipWithError("a client process failed");
+        if (!failures.empty()) {
+            state.SkipWithError(("a client process failed:" + failures).c_str());
+            break;
+        }
     }
     state.counters["changes_per_s"] = seconds > 0 ? changes / seconds : 0;
     state.counters["open_s"] = openSeconds / static_cast<double>(state.iterations());
