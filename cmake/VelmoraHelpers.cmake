@@ -70,13 +70,36 @@ function(vm_add_library name)
     _vm_target_defaults(${name})
 endfunction()
 
-# vm_add_test(name [QT] SOURCES ... [DEPENDS ...] [ENVIRONMENT ...])
-# A GoogleTest program registered with CTest. Qt tests run offscreen.
+# _vm_unity_build(target [separate_source...]): the target's sources are
+# compiled in batches of eight, each batch one translation unit. A test source
+# spends most of its compile time on the same GoogleTest, Qt and standard
+# headers and their templates; a batch parses and instantiates them once
+# (a plan drawing test program of nine sources: 61 s of processor time
+# separately, 8 s as one unit). Helpers in a source's anonymous namespace
+# must therefore be unique within its program; the few sources that
+# cannot share a unit (macros of their own, a file-wide using) are named
+# SEPARATE. VM_UNITY_BUILD=OFF compiles every source on its own.
+option(VM_UNITY_BUILD "Compile test programs in batches of sources (unity build)" ON)
+function(_vm_unity_build target)
+    if(NOT VM_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(source IN LISTS ARGN)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
+
+# vm_add_test(name [QT] SOURCES ... [DEPENDS ...] [ENVIRONMENT ...] [SEPARATE ...])
+# A GoogleTest program registered with CTest. Qt tests run offscreen. Its
+# sources are compiled in batches (_vm_unity_build); SEPARATE names those
+# compiled on their own.
 function(vm_add_test name)
     if(NOT VM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT" "WORKING_DIRECTORY" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "WORKING_DIRECTORY" "SOURCES;DEPENDS;ENVIRONMENT;SEPARATE" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -84,6 +107,7 @@ function(vm_add_test name)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
     endif()
     _vm_target_defaults(${name})
+    _vm_unity_build(${name} ${ARG_SEPARATE})
     if(NOT ARG_WORKING_DIRECTORY)
         set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     endif()

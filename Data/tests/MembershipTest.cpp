@@ -100,7 +100,7 @@ TEST(Membership, IntervalsWithAndWithoutEmployment)
     EXPECT_TRUE(Intervals(memberships, t.Group(2), Day(2025, 1, 1), 0, true).empty());
 }
 
-struct RangeCase
+struct MembershipRangeCase
 {
     std::uint32_t from, to;
     bool employedOnly;
@@ -118,7 +118,7 @@ TEST(Membership, ItemsInRange)
            u"\"2024-01-31\"},"
            u"{\"id\": 11, \"employee_id\": 1, \"group_id\": 1, \"start\": \"2024-02-15\", \"end\": null}]}}");
     IMemberships* memberships = t.Employee(1)->GetMemberships();
-    const RangeCase cases[] = {
+    const MembershipRangeCase cases[] = {
         {0, 0, false, {10, 11}},
         {Day(2024, 2, 1), 0, false, {11}}, // 10 ended before the range
         {Day(2030, 1, 1), 0, false, {11}}, // an open end is found for any start
@@ -127,7 +127,7 @@ TEST(Membership, ItemsInRange)
         {Day(2024, 4, 1), 0, true, {}},
         {Day(2024, 2, 1), Day(2024, 1, 1), false, {}}, // reversed range
     };
-    for (const RangeCase& c : cases)
+    for (const MembershipRangeCase& c : cases)
         EXPECT_EQ(entity_test::QueryIds<IMembership>([&](IMembership** out) {
                       return memberships->GetItemsInRange(out, c.from, c.to, c.employedOnly);
                   }),

@@ -15,7 +15,7 @@ namespace {
 
 // January 2024: the 2nd is a Tuesday, the 3rd a morning-off holiday, the 4th
 // an afternoon-off holiday, the 5th a whole-day holiday.
-const char16_t* const kDocument =
+const char16_t* const kSurchargeDocument =
     u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-01-03\", \"time_of_day\": 1},"
     u"{\"id\": 2, \"date\": \"2024-01-04\", \"time_of_day\": 2},"
     u"{\"id\": 3, \"date\": \"2024-01-05\", \"time_of_day\": 0}]},"
@@ -46,7 +46,7 @@ Pieces Intervals(ISurchargeType* type, std::uint32_t date, int from, int to, boo
 TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
 {
     entity_test::TestData test;
-    test.Load(kDocument);
+    test.Load(kSurchargeDocument);
     ISurchargeTypes* types = test.data.GetSurchargeTypes();
     ASSERT_EQ(types->GetCount(), 5);
     const struct

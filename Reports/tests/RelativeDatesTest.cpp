@@ -11,7 +11,7 @@ using namespace qmt_reports;
 
 namespace {
 
-DayNumber Day(int year, int month, int day)
+DayNumber RelDay(int year, int month, int day)
 {
     return DateToDayNumber(static_cast<std::uint32_t>(month), static_cast<std::uint32_t>(day),
                            static_cast<std::uint32_t>(year));
@@ -38,35 +38,35 @@ TEST(DynamicDate, AnchorsAndTermsOnAWednesday)
 {
     qmt_clock::CFixedClock clock(2024, 1, 17);
     ExpectExpressions({
-        {u"d", Day(2024, 1, 17)},
-        {u"D", Day(2024, 1, 17)},
-        {u"  d  ", Day(2024, 1, 17)},
-        {u"d , + 1 d", Day(2024, 1, 18)}, // everything but signs, letters and digits is dropped
+        {u"d", RelDay(2024, 1, 17)},
+        {u"D", RelDay(2024, 1, 17)},
+        {u"  d  ", RelDay(2024, 1, 17)},
+        {u"d , + 1 d", RelDay(2024, 1, 18)}, // everything but signs, letters and digits is dropped
         {u"", 0},
         {u"+3d", 0}, // no anchor
         {u"0m", 0},
-        {u"w", Day(2024, 1, 15)},
-        {u"w+6d", Day(2024, 1, 21)},
-        {u"w+w", Day(2024, 1, 22)},
-        {u"w+2w-d", Day(2024, 1, 28)},
-        {u"m", Day(2024, 1, 1)},
-        {u"m+m-d", Day(2024, 1, 31)},
-        {u"y", Day(2024, 1, 1)},
-        {u"y+y-d", Day(2024, 12, 31)},
-        {u"d-1w", Day(2024, 1, 10)},
-        {u"d5", Day(2024, 1, 22)},
-        {u"d+", Day(2024, 1, 18)},
-        {u"d--", Day(2024, 1, 15)},
-        {u"m2", Day(2024, 1, 3)}, // a bare number counts days
-        {u"d+0m", Day(2024, 1, 17)},
-        {u"d+1w2d", Day(2024, 1, 26)},
+        {u"w", RelDay(2024, 1, 15)},
+        {u"w+6d", RelDay(2024, 1, 21)},
+        {u"w+w", RelDay(2024, 1, 22)},
+        {u"w+2w-d", RelDay(2024, 1, 28)},
+        {u"m", RelDay(2024, 1, 1)},
+        {u"m+m-d", RelDay(2024, 1, 31)},
+        {u"y", RelDay(2024, 1, 1)},
+        {u"y+y-d", RelDay(2024, 12, 31)},
+        {u"d-1w", RelDay(2024, 1, 10)},
+        {u"d5", RelDay(2024, 1, 22)},
+        {u"d+", RelDay(2024, 1, 18)},
+        {u"d--", RelDay(2024, 1, 15)},
+        {u"m2", RelDay(2024, 1, 3)}, // a bare number counts days
+        {u"d+0m", RelDay(2024, 1, 17)},
+        {u"d+1w2d", RelDay(2024, 1, 26)},
         {u"d+3x", 0},
         {u"dm", 0}, // a letter run that is no anchor word
-        {u"we", Day(2024, 1, 17)},
-        {u"th", Day(2024, 1, 11)},
-        {u"mo", Day(2024, 1, 15)},
-        {u"su", Day(2024, 1, 14)},
-        {u"sa+1", Day(2024, 1, 14)},
+        {u"we", RelDay(2024, 1, 17)},
+        {u"th", RelDay(2024, 1, 11)},
+        {u"mo", RelDay(2024, 1, 15)},
+        {u"su", RelDay(2024, 1, 14)},
+        {u"sa+1", RelDay(2024, 1, 14)},
     });
 }
 
@@ -81,11 +81,11 @@ TEST(DynamicDate, HugeCountsAreInvalidNeverWrapped)
         {u"d+4294967296d", 0},   // would wrap a 32-bit day
         {u"d-1000000y", 0},
         {u"d+99999999m", 0},
-        {u"y+7975y", Day(9999, 1, 1)},
+        {u"y+7975y", RelDay(9999, 1, 1)},
         {u"y+7976y", 0},
-        {u"y-423y", Day(1601, 1, 1)},
+        {u"y-423y", RelDay(1601, 1, 1)},
         {u"y-424y", 0},
-        {u"d+1000000d-1000000d", Day(2024, 1, 17)},
+        {u"d+1000000d-1000000d", RelDay(2024, 1, 17)},
     });
 }
 
@@ -98,14 +98,14 @@ TEST(DynamicDate, MonthsAndYearsCutToTheMonthsEnd)
         DayNumber expected;
     };
     const Case cases[] = {
-        {2024, 1, 31, u"d+m", Day(2024, 2, 29)},
-        {2023, 1, 31, u"d+m", Day(2023, 2, 28)},
-        {2024, 3, 31, u"d-m", Day(2024, 2, 29)},
-        {2024, 2, 29, u"d+y", Day(2025, 2, 28)},
-        {2024, 2, 29, u"d+4y", Day(2028, 2, 29)},
-        {2024, 1, 21, u"w", Day(2024, 1, 15)}, // a Sunday belongs to the week from Monday
-        {2024, 1, 22, u"w", Day(2024, 1, 22)},
-        {2024, 12, 31, u"d+d", Day(2025, 1, 1)},
+        {2024, 1, 31, u"d+m", RelDay(2024, 2, 29)},
+        {2023, 1, 31, u"d+m", RelDay(2023, 2, 28)},
+        {2024, 3, 31, u"d-m", RelDay(2024, 2, 29)},
+        {2024, 2, 29, u"d+y", RelDay(2025, 2, 28)},
+        {2024, 2, 29, u"d+4y", RelDay(2028, 2, 29)},
+        {2024, 1, 21, u"w", RelDay(2024, 1, 15)}, // a Sunday belongs to the week from Monday
+        {2024, 1, 22, u"w", RelDay(2024, 1, 22)},
+        {2024, 12, 31, u"d+d", RelDay(2025, 1, 1)},
     };
     for (const Case& c : cases) {
         qmt_clock::CFixedClock clock(c.year, c.month, c.day);
@@ -166,44 +166,44 @@ TEST(PeriodLength, EndDayIsNeverBeforeTheStart)
         int weekStart;
         DayNumber expected;
     };
-    const DayNumber wednesday = Day(2024, 1, 17);
+    const DayNumber wednesday = RelDay(2024, 1, 17);
     const Case cases[] = {
-        {Day(2024, 5, 15), PeriodUnitQuarter, 2, 0, Day(2024, 9, 30)},
-        {Day(2024, 5, 15), PeriodUnitHalfYear, 1, 0, Day(2024, 6, 30)},
-        {Day(2024, 7, 1), PeriodUnitHalfYear, 1, 0, Day(2024, 12, 31)},
-        {Day(2024, 7, 1), PeriodUnitHalfYear, 3, 0, Day(2025, 12, 31)},
-        {Day(2024, 5, 15), PeriodUnitYear, 1, 0, Day(2024, 12, 31)},
-        {Day(2024, 5, 15), PeriodUnitYear, 2, 0, Day(2025, 12, 31)},
-        {Day(2024, 1, 31), PeriodUnitMonth, 1, 0, Day(2024, 1, 31)},
-        {Day(2024, 1, 31), PeriodUnitMonth, 2, 0, Day(2024, 2, 29)},
-        {Day(2024, 11, 10), PeriodUnitQuarter, 1, 0, Day(2024, 12, 31)},
+        {RelDay(2024, 5, 15), PeriodUnitQuarter, 2, 0, RelDay(2024, 9, 30)},
+        {RelDay(2024, 5, 15), PeriodUnitHalfYear, 1, 0, RelDay(2024, 6, 30)},
+        {RelDay(2024, 7, 1), PeriodUnitHalfYear, 1, 0, RelDay(2024, 12, 31)},
+        {RelDay(2024, 7, 1), PeriodUnitHalfYear, 3, 0, RelDay(2025, 12, 31)},
+        {RelDay(2024, 5, 15), PeriodUnitYear, 1, 0, RelDay(2024, 12, 31)},
+        {RelDay(2024, 5, 15), PeriodUnitYear, 2, 0, RelDay(2025, 12, 31)},
+        {RelDay(2024, 1, 31), PeriodUnitMonth, 1, 0, RelDay(2024, 1, 31)},
+        {RelDay(2024, 1, 31), PeriodUnitMonth, 2, 0, RelDay(2024, 2, 29)},
+        {RelDay(2024, 11, 10), PeriodUnitQuarter, 1, 0, RelDay(2024, 12, 31)},
         // A quarter or half year ends with the calendar quarter or half of
         // its start, also when it starts in the last month of one.
-        {Day(2024, 3, 10), PeriodUnitQuarter, 1, 0, Day(2024, 3, 31)},
-        {Day(2024, 6, 30), PeriodUnitQuarter, 1, 0, Day(2024, 6, 30)},
-        {Day(2024, 9, 1), PeriodUnitQuarter, 1, 0, Day(2024, 9, 30)},
-        {Day(2024, 12, 5), PeriodUnitQuarter, 1, 0, Day(2024, 12, 31)},
-        {Day(2024, 12, 5), PeriodUnitQuarter, 2, 0, Day(2025, 3, 31)},
-        {Day(2024, 1, 1), PeriodUnitQuarter, 1, 0, Day(2024, 3, 31)},
-        {Day(2024, 4, 1), PeriodUnitQuarter, 4, 0, Day(2025, 3, 31)},
-        {Day(2024, 6, 10), PeriodUnitHalfYear, 1, 0, Day(2024, 6, 30)},
-        {Day(2024, 6, 10), PeriodUnitHalfYear, 2, 0, Day(2024, 12, 31)},
-        {Day(2024, 12, 31), PeriodUnitHalfYear, 1, 0, Day(2024, 12, 31)},
-        {Day(2024, 12, 31), PeriodUnitHalfYear, 2, 0, Day(2025, 6, 30)},
-        {Day(2024, 1, 1), PeriodUnitHalfYear, 1, 0, Day(2024, 6, 30)},
-        {Day(2024, 12, 31), PeriodUnitYear, 1, 0, Day(2024, 12, 31)},
-        {Day(2024, 12, 15), PeriodUnitMonth, 2, 0, Day(2025, 1, 31)},
-        {Day(9999, 11, 1), PeriodUnitQuarter, 2, 0, kLastReportDay},
-        {Day(9999, 12, 1), PeriodUnitHalfYear, 3, 0, kLastReportDay},
-        {wednesday, PeriodUnitWeek, 1, 0, Day(2024, 1, 21)},
-        {wednesday, PeriodUnitWeek, 1, 6, Day(2024, 1, 20)}, // weeks from Sunday
-        {wednesday, PeriodUnitWeek, 1, 2, Day(2024, 1, 23)}, // weeks from Wednesday
-        {wednesday, PeriodUnitWeek, 2, 0, Day(2024, 1, 28)},
+        {RelDay(2024, 3, 10), PeriodUnitQuarter, 1, 0, RelDay(2024, 3, 31)},
+        {RelDay(2024, 6, 30), PeriodUnitQuarter, 1, 0, RelDay(2024, 6, 30)},
+        {RelDay(2024, 9, 1), PeriodUnitQuarter, 1, 0, RelDay(2024, 9, 30)},
+        {RelDay(2024, 12, 5), PeriodUnitQuarter, 1, 0, RelDay(2024, 12, 31)},
+        {RelDay(2024, 12, 5), PeriodUnitQuarter, 2, 0, RelDay(2025, 3, 31)},
+        {RelDay(2024, 1, 1), PeriodUnitQuarter, 1, 0, RelDay(2024, 3, 31)},
+        {RelDay(2024, 4, 1), PeriodUnitQuarter, 4, 0, RelDay(2025, 3, 31)},
+        {RelDay(2024, 6, 10), PeriodUnitHalfYear, 1, 0, RelDay(2024, 6, 30)},
+        {RelDay(2024, 6, 10), PeriodUnitHalfYear, 2, 0, RelDay(2024, 12, 31)},
+        {RelDay(2024, 12, 31), PeriodUnitHalfYear, 1, 0, RelDay(2024, 12, 31)},
+        {RelDay(2024, 12, 31), PeriodUnitHalfYear, 2, 0, RelDay(2025, 6, 30)},
+        {RelDay(2024, 1, 1), PeriodUnitHalfYear, 1, 0, RelDay(2024, 6, 30)},
+        {RelDay(2024, 12, 31), PeriodUnitYear, 1, 0, RelDay(2024, 12, 31)},
+        {RelDay(2024, 12, 15), PeriodUnitMonth, 2, 0, RelDay(2025, 1, 31)},
+        {RelDay(9999, 11, 1), PeriodUnitQuarter, 2, 0, kLastReportDay},
+        {RelDay(9999, 12, 1), PeriodUnitHalfYear, 3, 0, kLastReportDay},
+        {wednesday, PeriodUnitWeek, 1, 0, RelDay(2024, 1, 21)},
+        {wednesday, PeriodUnitWeek, 1, 6, RelDay(2024, 1, 20)}, // weeks from Sunday
+        {wednesday, PeriodUnitWeek, 1, 2, RelDay(2024, 1, 23)}, // weeks from Wednesday
+        {wednesday, PeriodUnitWeek, 2, 0, RelDay(2024, 1, 28)},
         {wednesday, PeriodUnitDay, 1, 0, wednesday},
-        {wednesday, PeriodUnitDay, 3, 0, Day(2024, 1, 19)},
+        {wednesday, PeriodUnitDay, 3, 0, RelDay(2024, 1, 19)},
         {wednesday, PeriodUnitDay, 0, 0, wednesday},
         {wednesday, PeriodUnitDay, -5, 0, wednesday},
-        {wednesday, PeriodUnitMonth, -5, 0, Day(2024, 1, 31)},
+        {wednesday, PeriodUnitMonth, -5, 0, RelDay(2024, 1, 31)},
         {wednesday, 9, 4, 0, wednesday},
         {wednesday, PeriodUnitYear, std::numeric_limits<std::int32_t>::max(), 0, kLastReportDay},
         {wednesday, PeriodUnitDay, std::numeric_limits<std::int32_t>::max(), 0, kLastReportDay},
@@ -222,15 +222,15 @@ TEST(PeriodLength, NextWeekStartIsAlwaysLater)
         int system;
         DayNumber expected;
     };
-    const DayNumber wednesday = Day(2024, 1, 17);
+    const DayNumber wednesday = RelDay(2024, 1, 17);
     const Case cases[] = {
-        {wednesday, 0, Day(2024, 1, 22)},       {wednesday, 3, Day(2024, 1, 22)},
-        {wednesday, 1, Day(2024, 1, 21)},       {wednesday, 2, Day(2024, 1, 20)},
-        {wednesday, 7, Day(2024, 1, 18)},       {wednesday, -1, Day(2024, 1, 18)},
-        {Day(2024, 1, 22), 0, Day(2024, 1, 29)}, // a Monday: the Monday after
-        {Day(2024, 1, 21), 1, Day(2024, 1, 28)}, // a Sunday
-        {Day(2024, 1, 20), 2, Day(2024, 1, 27)}, // a Saturday
-        {Day(2024, 1, 21), 0, Day(2024, 1, 22)},
+        {wednesday, 0, RelDay(2024, 1, 22)},       {wednesday, 3, RelDay(2024, 1, 22)},
+        {wednesday, 1, RelDay(2024, 1, 21)},       {wednesday, 2, RelDay(2024, 1, 20)},
+        {wednesday, 7, RelDay(2024, 1, 18)},       {wednesday, -1, RelDay(2024, 1, 18)},
+        {RelDay(2024, 1, 22), 0, RelDay(2024, 1, 29)}, // a Monday: the Monday after
+        {RelDay(2024, 1, 21), 1, RelDay(2024, 1, 28)}, // a Sunday
+        {RelDay(2024, 1, 20), 2, RelDay(2024, 1, 27)}, // a Saturday
+        {RelDay(2024, 1, 21), 0, RelDay(2024, 1, 22)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetNextWeekStart(c.day, c.system), c.expected) << "case " << (&c - cases);

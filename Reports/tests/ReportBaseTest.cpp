@@ -16,7 +16,7 @@ using qmt_app_api::CResourceIdTable;
 
 namespace {
 
-DayNumber Day(int year, int month, int day)
+DayNumber BaseDay(int year, int month, int day)
 {
     return DateToDayNumber(static_cast<std::uint32_t>(month), static_cast<std::uint32_t>(day),
                            static_cast<std::uint32_t>(year));
@@ -84,8 +84,8 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
 TEST_F(ReportBaseTest, PeriodsWeekdaysAndTimeSpans)
 {
     std::unique_ptr<CReportBase> report = Load();
-    EXPECT_EQ(report->FormatPeriod(0, Day(2024, 3, 5), -1), u"text 50300 - 2024-03-05");
-    EXPECT_EQ(report->FormatPeriod(Day(2024, 3, 1), Day(2024, 3, 5), 0), u"2024-03-01 - 2024-03-05");
+    EXPECT_EQ(report->FormatPeriod(0, BaseDay(2024, 3, 5), -1), u"text 50300 - 2024-03-05");
+    EXPECT_EQ(report->FormatPeriod(BaseDay(2024, 3, 1), BaseDay(2024, 3, 5), 0), u"2024-03-01 - 2024-03-05");
     // 2451545 (1 January 2000) is a Saturday: the sixth name from 1000.
     EXPECT_EQ(report->FormatDateWithWeekday(2451545, 1000), u"text 1005 2000-01-01");
     EXPECT_EQ(report->FormatPeriod(2451545, 2451546, 1000), u"text 1005 2000-01-01 - text 1006 2000-01-02");
@@ -108,7 +108,7 @@ TEST_F(ReportBaseTest, HostileFormatsFallBackOrStayLiteral)
         std::u16string (*run)(const CReportBase& report);
         const char16_t* expected;
     };
-    auto period = [](const CReportBase& r) { return r.FormatPeriod(Day(2024, 3, 1), Day(2024, 3, 5), -1); };
+    auto period = [](const CReportBase& r) { return r.FormatPeriod(BaseDay(2024, 3, 1), BaseDay(2024, 3, 5), -1); };
     auto span = [](const CReportBase& r) { return r.FormatTimeSpan(3, 60, 120); };
     auto weekday = [](const CReportBase& r) { return r.FormatDateWithWeekday(2451545, 1000); };
     const Case cases[] = {
@@ -136,11 +136,11 @@ TEST_F(ReportBaseTest, CurrentRangesFollowTheClock)
     qmt_clock::CFixedClock clock(2024, 2, 10);
     DayNumber start = 0, end = 0;
     CReportBase::GetCurrentYearRange(start, end);
-    EXPECT_EQ(start, Day(2024, 1, 1));
-    EXPECT_EQ(end, Day(2024, 12, 31));
+    EXPECT_EQ(start, BaseDay(2024, 1, 1));
+    EXPECT_EQ(end, BaseDay(2024, 12, 31));
     CReportBase::GetCurrentMonthRange(start, end);
-    EXPECT_EQ(start, Day(2024, 2, 1));
-    EXPECT_EQ(end, Day(2024, 2, 29));
+    EXPECT_EQ(start, BaseDay(2024, 2, 1));
+    EXPECT_EQ(end, BaseDay(2024, 2, 29));
 }
 
 TEST_F(ReportBaseTest, DynamicRangesFallBackClampAndNeverReverse)
@@ -154,17 +154,17 @@ TEST_F(ReportBaseTest, DynamicRangesFallBackClampAndNeverReverse)
         DayNumber expectedStart, expectedEnd;
         std::int32_t expectedDays;
     };
-    const DayNumber today = Day(2024, 1, 17);
+    const DayNumber today = BaseDay(2024, 1, 17);
     const Case cases[] = {
-        {u"w", u"w+6d", 0, 0, Day(2024, 1, 15), Day(2024, 1, 21), 7},
-        {u"nonsense", u"d+1", 0, 0, today, Day(2024, 1, 18), 2},        // invalid start: today
+        {u"w", u"w+6d", 0, 0, BaseDay(2024, 1, 15), BaseDay(2024, 1, 21), 7},
+        {u"nonsense", u"d+1", 0, 0, today, BaseDay(2024, 1, 18), 2},        // invalid start: today
         {u"d", u"d-5", 0, 0, today, today, 1},                          // an end before the start
-        {u"", u"", Day(2024, 3, 1), Day(2024, 3, 3), Day(2024, 3, 1), Day(2024, 3, 3), 3}, // kept
-        {u"", u"d", Day(2024, 3, 1), 0, Day(2024, 3, 1), Day(2024, 3, 1), 1},
-        {u"", u"", Day(1500, 1, 1), Day(12000, 1, 1), kFirstReportDay, kLastReportDay,
+        {u"", u"", BaseDay(2024, 3, 1), BaseDay(2024, 3, 3), BaseDay(2024, 3, 1), BaseDay(2024, 3, 3), 3}, // kept
+        {u"", u"d", BaseDay(2024, 3, 1), 0, BaseDay(2024, 3, 1), BaseDay(2024, 3, 1), 1},
+        {u"", u"", BaseDay(1500, 1, 1), BaseDay(12000, 1, 1), kFirstReportDay, kLastReportDay,
          static_cast<std::int32_t>(kLastReportDay - kFirstReportDay + 1)},
         {u"", u"", 0, 0, kFirstReportDay, kFirstReportDay, 1},
-        {u"d+99999999999y", u"", 0, Day(2024, 2, 1), today, Day(2024, 2, 1), 16}, // a huge count: today
+        {u"d+99999999999y", u"", 0, BaseDay(2024, 2, 1), today, BaseDay(2024, 2, 1), 16}, // a huge count: today
     };
     for (const Case& c : cases) {
         DayNumber start = c.start, end = c.end;

@@ -23,7 +23,7 @@ namespace {
 // Root 1 "All" with the wards 2, 3 and 4 (whose name holds a comma);
 // employees 12 (ward 2), 15 (ward 3) and 20 (wards 3 and 4). Collaborator 7
 // is restricted: 12 read-and-write, 15 read-only, 20 no access.
-CFixtureSchedule Schedule(const std::string& statisticsRestriction)
+CFixtureSchedule SelectionSchedule(const std::string& statisticsRestriction)
 {
     CFixtureSchedule schedule;
     schedule.Group(1, "All")
@@ -55,7 +55,7 @@ CFixtureSchedule Schedule(const std::string& statisticsRestriction)
 
 struct SelectionFixture
 {
-    explicit SelectionFixture(const std::string& restriction = "0") : environment(Schedule(restriction))
+    explicit SelectionFixture(const std::string& restriction = "0") : environment(SelectionSchedule(restriction))
     {
         environment.LogIn(7, 2);
         // The service lists only the employees a restricted user may see;
@@ -138,7 +138,7 @@ TEST(ReportSelection, EmployeesOfTheGroupsLessThoseTakenOut)
 
 TEST(ReportSelection, StaffListWithAPeriodKeepsOnlyThoseEmployed)
 {
-    CFixtureSchedule schedule = Schedule("0");
+    CFixtureSchedule schedule = SelectionSchedule("0");
     schedule.Employee(30, "Dunn").Employment(4, 30, Day(2025, 1, 1)).Membership(5, 30, 2);
     CPlanTestEnvironment environment(schedule);
     environment.settings.SetString("ReportsSelectedGroupsByID", u"2");

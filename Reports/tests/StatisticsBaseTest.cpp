@@ -255,7 +255,7 @@ private:
 
 // Employees 12, 15 and 20 in one ward; collaborator 7 may edit 12, read 15
 // and has no access to 20.
-CFixtureSchedule Schedule(const std::string& statisticsRestriction)
+CFixtureSchedule BaseSchedule(const std::string& statisticsRestriction)
 {
     CFixtureSchedule schedule;
     schedule.Group(1, "All")
@@ -277,7 +277,7 @@ CFixtureSchedule Schedule(const std::string& statisticsRestriction)
 
 struct StatisticsFixture
 {
-    explicit StatisticsFixture(const std::string& restriction = "0") : environment(Schedule(restriction))
+    explicit StatisticsFixture(const std::string& restriction = "0") : environment(BaseSchedule(restriction))
     {
         environment.LogIn(7, 2);
         static_cast<qmt_data::CEmployee*>(environment.Employee(20))->SetAccessLevel(qmt_data::AccessNone);

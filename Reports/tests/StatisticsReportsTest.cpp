@@ -89,7 +89,7 @@ std::string Days(const std::string& flags)
 }
 
 // userRights: further members of the user's permit.
-CFixtureSchedule Schedule(const std::string& userRights = "")
+CFixtureSchedule StatisticsSchedule(const std::string& userRights = "")
 {
     CFixtureSchedule s;
     s.Group(1, "All")
@@ -163,7 +163,7 @@ CFixtureSchedule Schedule(const std::string& userRights = "")
 struct Fixture
 {
     explicit Fixture(const std::string& prefix, const std::string& userRights = "")
-        : environment(Schedule(userRights)), prefix(prefix)
+        : environment(StatisticsSchedule(userRights)), prefix(prefix)
     {
         EXPECT_TRUE(environment.Loaded());
         environment.LogIn(7, 2);

@@ -31,9 +31,9 @@ using namespace backup_test;
 using namespace qmt_rest::test;
 using namespace qmt_platform;
 
-const std::string kOwner = "dialog@velmora.test";
-const std::string kPassword = "secret-1";
-constexpr char kChunk[] = R"({"workplace": {"c": [{"id": 1,"name": "Ward 1","position": 1}]}})";
+const std::string kRestoreOwner = "dialog@velmora.test";
+const std::string kRestorePassword = "secret-1";
+constexpr char kRestoreChunk[] = R"({"workplace": {"c": [{"id": 1,"name": "Ward 1","position": 1}]}})";
 
 QString Text(CDialog& dialog, int id)
 {
@@ -81,7 +81,7 @@ protected:
     {
         EnsureApplication();
         s_service = std::make_unique<CServiceProcess>(FindServer());
-        s_service->AddUser(kOwner, kPassword, "Planner");
+        s_service->AddUser(kRestoreOwner, kRestorePassword, "Planner");
     }
     static void TearDownTestSuite() { s_service.reset(); }
     void TearDown() override { qmt_backup_io::SetRestoreReaderContext({}); }
@@ -95,7 +95,7 @@ protected:
         rig->client->restoreDriver = &qmt_backup_io::RestoreDriver();
         qmt_backup_io::SetRestoreReaderContext({rig->data.get(), rig->settings.get(), u"6.0.0"});
         WriteBytes(folder.File("good.zip"),
-                   BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1)}}));
+                   BuildArchive({{"1.json", kRestoreChunk}, {"velmora.json", Description(1)}}));
     }
 
     std::u16string CreateAndOpen(const std::u16string& name, bool sampleData)
@@ -139,10 +139,10 @@ TEST_F(RestoreBackupDlgTest, FilesThatCannotBeRestoredSayWhy)
     const Case cases[] = {
         {"missing file", "", 6480},
         {"not a backup", "plain text", 6481},
-        {"damaged description", BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1), 8, 7u}}),
+        {"damaged description", BuildArchive({{"1.json", kRestoreChunk}, {"velmora.json", Description(1), 8, 7u}}),
          6482},
         {"needs a newer program",
-         BuildArchive({{"1.json", kChunk},
+         BuildArchive({{"1.json", kRestoreChunk},
                        {"velmora.json", Description(1, R"(,"data_module_version_required": "99")")}}),
          6484},
     };
@@ -215,8 +215,8 @@ TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
 
 TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
 {
-    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kOwner).c_str(),
-                                 qmt_unicode_lib::Utf8ToWide(kPassword).c_str(), false),
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kRestoreOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kRestorePassword).c_str(), false),
               0);
     CreateAndOpen(u"Dialog source", true);
     qmt_backup_io::ScheduleBackupParameters parameters;
@@ -243,12 +243,12 @@ TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
 
 TEST_F(RestoreBackupDlgTest, FailedRestoreShowsTheErrorAndStaysOpen)
 {
-    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kOwner).c_str(),
-                                 qmt_unicode_lib::Utf8ToWide(kPassword).c_str(), false),
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kRestoreOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kRestorePassword).c_str(), false),
               0);
     CreateAndOpen(u"Damaged target", false);
     WriteBytes(folder.File("damaged.zip"),
-               BuildArchive({{"1.json", kChunk, 8, 99u}, {"velmora.json", Description(1)}}));
+               BuildArchive({{"1.json", kRestoreChunk, 8, 99u}, {"velmora.json", Description(1)}}));
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("damaged.zip").c_str());
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     std::vector<int> errors;

@@ -19,7 +19,7 @@ using namespace filter_test;
 
 namespace {
 
-CFixtureSchedule Schedule()
+CFixtureSchedule RulesSchedule()
 {
     CFixtureSchedule s;
     s.ShiftType(1, "Early", "E", 360, 840, 8).ShiftType(2, "Late", "L", 840, 1320, 8);
@@ -82,7 +82,7 @@ private:
 class FilterDlgRulesTest : public ::testing::Test
 {
 protected:
-    FilterDlgRulesTest() : env(Schedule()), service(env.data)
+    FilterDlgRulesTest() : env(RulesSchedule()), service(env.data)
     {
         env.LogIn(1);
         FilterServices services = ServicesFor(env.data);

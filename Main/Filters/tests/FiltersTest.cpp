@@ -22,7 +22,7 @@ namespace {
 
 // Collaborator 1 has five settings whose keys begin with "Filter_", of which
 // two are not filters; collaborator 2 has one of his own.
-CFixtureSchedule Schedule()
+CFixtureSchedule FiltersSchedule()
 {
     CFixtureSchedule s;
     s.ShiftType(1, "Early", "E", 360, 840, 8).ShiftType(2, "Late", "L", 840, 1320, 8);
@@ -64,7 +64,7 @@ public:
 class FiltersTest : public ::testing::Test
 {
 protected:
-    FiltersTest() : env(Schedule())
+    FiltersTest() : env(FiltersSchedule())
     {
         env.LogIn(1);
         store = std::make_unique<CFilters>(ServicesFor(env.data), &events);

@@ -43,7 +43,7 @@ int Html()
 {
     return Record("html");
 }
-int Print(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
+int PrintStub(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
 {
     return Record("print");
 }
@@ -55,11 +55,11 @@ struct CreationRig
         g_output = {};
         g_output.settings = &settings;
         qmt_app_api::CopyToField(full.Identifier, u"Full");
-        full.Print = &Print;
+        full.Print = &PrintStub;
         full.Export = &Export;
         full.CreateHtml = &Html;
         qmt_app_api::CopyToField(printOnly.Identifier, u"PrintOnly");
-        printOnly.Print = &Print;
+        printOnly.Print = &PrintStub;
         events.Subscribe(qmt_app_api::AppEventReportOutputBegins, &Began, this, 0);
         events.Subscribe(qmt_app_api::AppEventReportOutputEnded, &Ended, this, 0);
     }

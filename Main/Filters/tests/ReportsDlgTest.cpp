@@ -296,7 +296,7 @@ qmt_app_api::WindowHandle MakeExportPage(qmt_app_api::WindowHandle parent, int, 
     return new CExportPage(static_cast<QWidget*>(parent));
 }
 
-int Export()
+int ExportStub()
 {
     return 0;
 }
@@ -311,7 +311,7 @@ TEST(ReportsDlgExport, CreateAsksForTheFileAndStoresTheFormat)
     ProgramResources();
     qmt_app_api::ReportRegistration report{};
     qmt_app_api::CopyToField(report.Identifier, u"ExportTest");
-    report.Export = &Export;
+    report.Export = &ExportStub;
     report.ExportFormats = qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv;
     report.CreatePage = &MakeExportPage;
     CSettings settings;
@@ -370,7 +370,7 @@ TEST(ReportsDlgExport, ABareNameIsAskedAboutTheFileWithTheChosenTypesExtension)
     ASSERT_TRUE(folder->isValid());
     qmt_app_api::ReportRegistration report{};
     qmt_app_api::CopyToField(report.Identifier, u"ExportTest");
-    report.Export = &Export;
+    report.Export = &ExportStub;
     report.ExportFormats =
         qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv | qmt_app_api::ReportExportXlsx;
     report.CreatePage = &MakeExportPage;
@@ -440,7 +440,7 @@ TEST(ReportsDlgSelection, TheSelectButtonWritesTheReportsSelection)
     for (const bool employees : {false, true}) {
         qmt_app_api::ReportRegistration report{};
         qmt_app_api::CopyToField(report.Identifier, u"SelectTest");
-        report.Export = &Export;
+        report.Export = &ExportStub;
         report.CreatePage = &MakeExportPage;
         report.GroupSelection = !employees;
         report.EmployeeSelection = employees;
@@ -489,7 +489,7 @@ TEST(ReportsDlgExport, TheHtmlPathIsAskedForOnlyWhenTheSettingSaysSo)
     ProgramResources();
     qmt_app_api::ReportRegistration report{};
     qmt_app_api::CopyToField(report.Identifier, u"HtmlTest");
-    report.CreateHtml = &Export;
+    report.CreateHtml = &ExportStub;
     report.CreatePage = &MakeExportPage;
     for (const bool ask : {true, false}) {
         CSettings settings;
@@ -522,7 +522,7 @@ TEST(ReportsDlgExport, NoReportPageNothingToStart)
     ProgramResources();
     qmt_app_api::ReportRegistration withoutPage{};
     qmt_app_api::CopyToField(withoutPage.Identifier, u"NoPage");
-    withoutPage.Export = &Export;
+    withoutPage.Export = &ExportStub;
     CSettings settings;
     settings.SetString("ReportName", u"NoPage");
     CReportsDlg dialog({&withoutPage}, &settings, nullptr, nullptr, nullptr);

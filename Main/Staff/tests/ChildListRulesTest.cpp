@@ -12,7 +12,7 @@ using namespace qmt_staff;
 
 namespace {
 
-DayNumber D(std::uint32_t y, std::uint32_t m, std::uint32_t d)
+DayNumber RuleDay(std::uint32_t y, std::uint32_t m, std::uint32_t d)
 {
     return DateToDayNumber(m, d, y);
 }
@@ -27,16 +27,16 @@ TEST(ChildListRules, YearFilterTakesItemsTouchingTheYear)
         bool shown;
     };
     const Case cases[] = {
-        {"a booking of 31 Dec", D(2026, 12, 31), D(2026, 12, 31), 2026, true},
-        {"a booking of 1 Jan after", D(2027, 1, 1), D(2027, 1, 1), 2026, false},
-        {"a booking of 1 Jan", D(2026, 1, 1), D(2026, 1, 1), 2026, true},
-        {"a booking of 31 Dec before", D(2025, 12, 31), D(2025, 12, 31), 2026, false},
-        {"ending on 1 Jan", D(2024, 12, 1), D(2025, 1, 1), 2025, true},
-        {"starting on 31 Dec", D(2025, 12, 31), D(2026, 3, 1), 2025, true},
-        {"the whole year before", D(2024, 1, 1), D(2024, 12, 31), 2025, false},
-        {"an open end reaches later years", D(2020, 5, 1), 0, 2030, true},
-        {"an open end starting later", D(2031, 1, 1), 0, 2030, false},
-        {"no start reaches earlier years", 0, D(2020, 1, 1), 1999, true},
+        {"a booking of 31 Dec", RuleDay(2026, 12, 31), RuleDay(2026, 12, 31), 2026, true},
+        {"a booking of 1 Jan after", RuleDay(2027, 1, 1), RuleDay(2027, 1, 1), 2026, false},
+        {"a booking of 1 Jan", RuleDay(2026, 1, 1), RuleDay(2026, 1, 1), 2026, true},
+        {"a booking of 31 Dec before", RuleDay(2025, 12, 31), RuleDay(2025, 12, 31), 2026, false},
+        {"ending on 1 Jan", RuleDay(2024, 12, 1), RuleDay(2025, 1, 1), 2025, true},
+        {"starting on 31 Dec", RuleDay(2025, 12, 31), RuleDay(2026, 3, 1), 2025, true},
+        {"the whole year before", RuleDay(2024, 1, 1), RuleDay(2024, 12, 31), 2025, false},
+        {"an open end reaches later years", RuleDay(2020, 5, 1), 0, 2030, true},
+        {"an open end starting later", RuleDay(2031, 1, 1), 0, 2030, false},
+        {"no start reaches earlier years", 0, RuleDay(2020, 1, 1), 1999, true},
         {"open on both sides", 0, 0, 1601, true},
     };
     for (const Case& c : cases) {

@@ -101,7 +101,7 @@ TEST(DateRangeEdit, ANewItemStartsTodayWithAnOpenEnd)
     EXPECT_EQ(std::tuple(edit.ItemStart(), edit.ItemEnd()), std::tuple(kToday, 0u));
 }
 
-DayNumber D(std::uint32_t y, std::uint32_t m, std::uint32_t d)
+DayNumber RangeDay(std::uint32_t y, std::uint32_t m, std::uint32_t d)
 {
     return DateToDayNumber(m, d, y);
 }
@@ -115,12 +115,12 @@ TEST(DateRangeEdit, OverlappingPeriods)
         bool overlap;
     };
     const Case cases[] = {
-        {"sharing the 31 March", {{D(2026, 3, 31), D(2026, 6, 30)}, {D(2026, 1, 1), D(2026, 3, 31)}}, true},
-        {"ending the day before", {{D(2026, 1, 1), D(2026, 3, 30)}, {D(2026, 3, 31), D(2026, 6, 30)}}, false},
-        {"an open end before a later one", {{D(2026, 1, 1), 0}, {D(2027, 1, 1), D(2027, 2, 1)}}, true},
-        {"no start, ending before the next", {{D(2026, 1, 1), D(2026, 2, 1)}, {0, D(2025, 1, 1)}}, false},
-        {"two without start", {{0, D(2020, 1, 1)}, {0, D(2021, 1, 1)}}, true},
-        {"the same period twice", {{D(2026, 1, 1), D(2026, 1, 1)}, {D(2026, 1, 1), D(2026, 1, 1)}}, true},
+        {"sharing the 31 March", {{RangeDay(2026, 3, 31), RangeDay(2026, 6, 30)}, {RangeDay(2026, 1, 1), RangeDay(2026, 3, 31)}}, true},
+        {"ending the day before", {{RangeDay(2026, 1, 1), RangeDay(2026, 3, 30)}, {RangeDay(2026, 3, 31), RangeDay(2026, 6, 30)}}, false},
+        {"an open end before a later one", {{RangeDay(2026, 1, 1), 0}, {RangeDay(2027, 1, 1), RangeDay(2027, 2, 1)}}, true},
+        {"no start, ending before the next", {{RangeDay(2026, 1, 1), RangeDay(2026, 2, 1)}, {0, RangeDay(2025, 1, 1)}}, false},
+        {"two without start", {{0, RangeDay(2020, 1, 1)}, {0, RangeDay(2021, 1, 1)}}, true},
+        {"the same period twice", {{RangeDay(2026, 1, 1), RangeDay(2026, 1, 1)}, {RangeDay(2026, 1, 1), RangeDay(2026, 1, 1)}}, true},
         {"one open period", {{0, 0}}, false},
         {"none", {}, false},
     };

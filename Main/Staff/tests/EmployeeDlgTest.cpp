@@ -26,7 +26,7 @@ using qmt_platform::CModalScript;
 
 namespace {
 
-const char16_t* kStaff = uR"({
+const char16_t* kDialogStaff = uR"({
   "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "position": 1, "monday_part_count": 1,
                           "tuesday_part_count": 1}]},
   "group": {"cu": [{"id": 1, "name": "All"}, {"id": 2, "name": "Ward", "parent_group_id": 1},
@@ -82,7 +82,7 @@ protected:
     {
         ASSERT_TRUE(organisation_test::UseProgramResources());
         data.SetLoadedHandler(&EmployeeDlgTest::Loaded, this);
-        ASSERT_TRUE(data.Load(kStaff, false, nullptr, nullptr));
+        ASSERT_TRUE(data.Load(kDialogStaff, false, nullptr, nullptr));
     }
     static void Loaded(void* context)
     {
@@ -366,14 +366,14 @@ TEST_F(EmployeeDlgTest, TheLastPageOpensAgainWithinTheList)
     }
 }
 
-// One dialog run on a schedule of its own (kStaff, an administrator until a
+// One dialog run on a schedule of its own (kDialogStaff, an administrator until a
 // test says otherwise); the client goes before the data it applied to.
 struct CSaveRun
 {
     CSaveRun()
     {
         data.SetLoadedHandler(&CSaveRun::Administrator, &data);
-        loaded = data.Load(kStaff, false, nullptr, nullptr);
+        loaded = data.Load(kDialogStaff, false, nullptr, nullptr);
     }
     static void Administrator(void* context)
     {

@@ -30,7 +30,7 @@ namespace {
 
 using period_sample::EnsureGuiApplication;
 
-std::string Narrow(const std::u16string& text)
+std::string NarrowHtml(const std::u16string& text)
 {
     return qmt_unicode_lib::WideToUtf8(text, false);
 }
@@ -97,7 +97,7 @@ protected:
 TEST_F(HtmlLegend, FillsColumnByColumnWithSlicesOfOneStrip)
 {
     CTestPlanHtml html(settings, resources);
-    const std::string text = Narrow(html.FormatLegend(Entries(5), u"DejaVu Sans", 20, 40, PathOf("report.html"), true));
+    const std::string text = NarrowHtml(html.FormatLegend(Entries(5), u"DejaVu Sans", 20, 40, PathOf("report.html"), true));
     // Two rows: entries 0, 2, 4 and two empty cells; entries 1, 3 and empty cells.
     const std::string row0 = text.substr(text.find("<tr>"), text.find("</tr>") - text.find("<tr>"));
     EXPECT_NE(row0.find("Shift 0"), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(HtmlLegend, EntriesBeyondTheSizeLimitShowTheText)
     settings.SetInt("ReportPlanHtmlLegendImageMaxSize", 2 * 40 * 20);
     settings.SetInt("ReportPlanHtmlLegendTableItemCountPerRow", 0); // one entry per row
     CTestPlanHtml html(settings, resources);
-    const std::string text = Narrow(html.FormatLegend(Entries(3), u"DejaVu Sans", 20, 40, PathOf("r.html"), false));
+    const std::string text = NarrowHtml(html.FormatLegend(Entries(3), u"DejaVu Sans", 20, 40, PathOf("r.html"), false));
     EXPECT_NE(text.find("<td style=\"text-align: center;\">N/A</td>\n<td>Shift 2</td>"), std::string::npos) << text;
     EXPECT_EQ(QImage(QString::fromStdString((folder / "r-legend.png").string())).width(), 80);
 }
@@ -129,7 +129,7 @@ TEST_F(HtmlLegend, EntriesBeyondTheSizeLimitShowTheText)
 TEST_F(HtmlLegend, HostileNamesAndFileNamesStayInTheirPlace)
 {
     CTestPlanHtml html(settings, resources);
-    const std::string text = Narrow(
+    const std::string text = NarrowHtml(
         html.FormatLegend(Entries(1, u"<b>Early & \"late\" "), u"DejaVu Sans", 20, 40, PathOf("a'); x:url(b.html"), true));
     EXPECT_NE(text.find("&lt;b&gt;Early &amp; &quot;late&quot;"), std::string::npos) << text;
     EXPECT_NE(text.find("url(&apos;a%27%29%3B%20x%3Aurl%28b-legend.png&apos;)"), std::string::npos) << text;

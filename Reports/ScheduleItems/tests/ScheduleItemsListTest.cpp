@@ -26,10 +26,10 @@ using namespace schedule_items_test;
 
 namespace {
 
-constexpr int kAnn = 12;
-constexpr int kBob = 15;
-constexpr int kCid = 20;
-constexpr const char* kPrefix = "ReportScheduleItemsScheduleItems";
+constexpr int kListAnn = 12;
+constexpr int kListBob = 15;
+constexpr int kListCid = 20;
+constexpr const char* kListPrefix = "ReportScheduleItemsScheduleItems";
 
 CFixtureSchedule Schedule(int readOnlyDisplay, int statisticsRestriction)
 {
@@ -39,37 +39,37 @@ CFixtureSchedule Schedule(int readOnlyDisplay, int statisticsRestriction)
         .ShiftType(2, "Night", "N", 1320, 360, 8)
         .LeaveType(1, "Vacation", "V")
         .Workplace(3, "Ward", "W");
-    for (const auto& [id, name] : {std::pair{kAnn, "Adams"}, {kBob, "Baker"}, {kCid, "Clark"}})
+    for (const auto& [id, name] : {std::pair{kListAnn, "Adams"}, {kListBob, "Baker"}, {kListCid, "Clark"}})
         s.Employee(id, name, "").Employment(id, id, Day(2024, 1, 1)).Membership(id, id, 1);
-    s.FixedShift(1, kAnn, 1, Day(2024, 1, 8), 0, 3)
-        .CustomShift(1, kAnn, Day(2024, 1, 8), "Course", "C", 900, 1020, 2)
-        .Note(1, kAnn, Day(2024, 1, 8), "Bring keys")
-        .FixedShift(2, kAnn, 2, Day(2024, 1, 9))
-        .ModifiedShift(1, kAnn, 1, Day(2024, 1, 10), 480, 720, 4)
+    s.FixedShift(1, kListAnn, 1, Day(2024, 1, 8), 0, 3)
+        .CustomShift(1, kListAnn, Day(2024, 1, 8), "Course", "C", 900, 1020, 2)
+        .Note(1, kListAnn, Day(2024, 1, 8), "Bring keys")
+        .FixedShift(2, kListAnn, 2, Day(2024, 1, 9))
+        .ModifiedShift(1, kListAnn, 1, Day(2024, 1, 10), 480, 720, 4)
         .Add("custom_shift", "\"id\": 2, \"employee_id\": 12, \"date\": \"2024-01-11\", \"name\": \"Split\", "
                              "\"short_name\": \"S\", \"part_count\": 3, \"start_at_0\": \"08:00\", "
                              "\"end_at_0\": \"10:00\", \"start_at_1\": \"20:00\", \"end_at_1\": \"23:00\", "
                              "\"start_at_2\": \"01:00\", \"end_at_2\": \"03:00\", \"actual_hours\": 7, "
                              "\"plan_type\": 0")
-        .Absence(1, kBob, 1, Day(2024, 1, 8), 0)
-        .FixedShift(3, kBob, 1, Day(2024, 1, 9))
-        .Note(2, kBob, Day(2024, 1, 9), "Late")
-        .FixedShift(4, kCid, 1, Day(2024, 1, 8));
+        .Absence(1, kListBob, 1, Day(2024, 1, 8), 0)
+        .FixedShift(3, kListBob, 1, Day(2024, 1, 9))
+        .Note(2, kListBob, Day(2024, 1, 9), "Late")
+        .FixedShift(4, kListCid, 1, Day(2024, 1, 8));
     s.User(1, 7, "restricted",
            "\"show_read_only_notes\": false, \"read_only_absences_display\": " + std::to_string(readOnlyDisplay) +
                ", \"statistics_restriction\": " + std::to_string(statisticsRestriction))
-        .EmployeeAccess(1, 7, kAnn, "read-and-write")
-        .EmployeeAccess(2, 7, kBob, "read-only");
+        .EmployeeAccess(1, 7, kListAnn, "read-and-write")
+        .EmployeeAccess(2, 7, kListBob, "read-only");
     return s;
 }
 
 struct ItemsFixture : Fixture
 {
     explicit ItemsFixture(int readOnlyDisplay = 0, int statisticsRestriction = 0)
-        : Fixture(Schedule(readOnlyDisplay, statisticsRestriction), kPrefix)
+        : Fixture(Schedule(readOnlyDisplay, statisticsRestriction), kListPrefix)
     {
         environment.LogIn(7, 2);
-        static_cast<qmt_data::CEmployee*>(Employee(kCid))->SetAccessLevel(qmt_data::AccessNone);
+        static_cast<qmt_data::CEmployee*>(Employee(kListCid))->SetAccessLevel(qmt_data::AccessNone);
         Range(Day(2024, 1, 1), Day(2024, 1, 31));
     }
 };
@@ -118,9 +118,9 @@ TEST(ScheduleItemsList, AbsencesByTheReadOnlyDisplay)
         SCOPED_TRACE(c.display);
         ItemsFixture f(c.display);
         CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
-        EXPECT_EQ(Ids(report.m_employees), (std::vector<int>{kAnn, kBob}));
-        EXPECT_EQ(Names(report, f.Employee(kBob)), c.bob);
-        EXPECT_EQ(Names(report, f.Employee(kAnn)),
+        EXPECT_EQ(Ids(report.m_employees), (std::vector<int>{kListAnn, kListBob}));
+        EXPECT_EQ(Names(report, f.Employee(kListBob)), c.bob);
+        EXPECT_EQ(Names(report, f.Employee(kListAnn)),
                   (std::vector<std::u16string>{u"Early", u"Course", u"Night", u"Early", u"Split"}));
     }
 }
@@ -132,7 +132,7 @@ TEST(ScheduleItemsList, AnonymisedAbsenceNameFromTheSettings)
     f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
     f.Set("Title", u"Plan");
     CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    EXPECT_EQ(Names(report, f.Employee(kBob)), std::vector<std::u16string>{u"Away"});
+    EXPECT_EQ(Names(report, f.Employee(kListBob)), std::vector<std::u16string>{u"Away"});
     const std::vector<Event> events = f.Events<CReportScheduleItemsScheduleItemsBase>();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2], (Event{"2024-01-08 00:00", "2024-01-09 00:00", u"Plan - Baker: Away"}));
@@ -144,7 +144,7 @@ TEST(ScheduleItemsList, WithoutCurrentUserNoAbsencesAndNoNotes)
     f.environment.LogOut();
     f.Set("ColumnNote", true);
     CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    EXPECT_EQ(Names(report, f.Employee(kBob)), std::vector<std::u16string>{u"Early"});
+    EXPECT_EQ(Names(report, f.Employee(kListBob)), std::vector<std::u16string>{u"Early"});
     for (qmt_data::IEmployee* employee : report.m_employees)
         for (const std::u16string& note : Column(report, employee, report.m_columns.size() - 1))
             EXPECT_EQ(note, u"");
@@ -165,9 +165,9 @@ TEST(ScheduleItemsList, NoteOnTheFirstRowOfItsDateOrOnEvery)
         CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
         ASSERT_EQ(report.m_columns.back().title, u"S51034");
         const std::size_t note = report.m_columns.size() - 1;
-        EXPECT_EQ(Column(report, f.Employee(kAnn), note),
+        EXPECT_EQ(Column(report, f.Employee(kListAnn), note),
                   (std::vector<std::u16string>{u"Bring keys", limit ? u"" : u"Bring keys", u""}));
-        EXPECT_EQ(Column(report, f.Employee(kBob), note), (std::vector<std::u16string>{u"", u""}));
+        EXPECT_EQ(Column(report, f.Employee(kListBob), note), (std::vector<std::u16string>{u"", u""}));
     }
 }
 
@@ -197,7 +197,7 @@ TEST(ScheduleItemsList, ColumnsAndCellsOfTheRows)
          span(480, 600) + u"\n" + span(1200, 1380) + u"\n" + span(60, 180), number.Format(7), number.Format(0),
          u"Split", u""},
     };
-    EXPECT_EQ(report.m_rows.at(f.Employee(kAnn)), expected);
+    EXPECT_EQ(report.m_rows.at(f.Employee(kListAnn)), expected);
     EXPECT_EQ(report.DefaultPrintWidths(), (std::vector<int>{7, 6, 4, 4, 10, 10}));
 }
 
@@ -212,11 +212,11 @@ TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
         bool total;
     };
     const Case cases[] = {
-        {0, true, false, {kAnn, kBob}, true},
-        {1, true, false, {kAnn}, false}, // Bob is read-only: no amount, no total for anyone
+        {0, true, false, {kListAnn, kListBob}, true},
+        {1, true, false, {kListAnn}, false}, // Bob is read-only: no amount, no total for anyone
         {2, true, false, {}, false},
         {0, false, false, {}, false}, // neither amount column
-        {0, false, true, {kAnn, kBob}, true},
+        {0, false, true, {kListAnn, kListBob}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.restriction << c.actualHoursColumn << c.modificationColumn);
@@ -236,7 +236,7 @@ TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
         // Date, time, then the amount column; the label stands before it.
         const auto& number = report.GetNumberFormatter();
         const std::u16string figure = c.actualHoursColumn ? number.Format(29) : number.Format(-4);
-        EXPECT_EQ(report.m_amountRows.at(f.Employee(kAnn)),
+        EXPECT_EQ(report.m_amountRows.at(f.Employee(kListAnn)),
                   (std::vector<std::u16string>{u"", u"S51270:", figure, u""}));
     }
 }
@@ -247,7 +247,7 @@ TEST(ScheduleItemsList, HideEmptyAndAnEndBeforeTheStart)
     f.Set("HideEmpty", true);
     f.Range(Day(2024, 1, 10), Day(2024, 1, 10));
     EXPECT_EQ(Ids(CReportScheduleItemsScheduleItemsBase(qmt_app_api::ReportOutputExport, f.Host()).m_employees),
-              std::vector<int>{kAnn});
+              std::vector<int>{kListAnn});
     f.Range(Day(2024, 1, 31), Day(2024, 1, 1));
     EXPECT_TRUE(CReportScheduleItemsScheduleItemsBase(qmt_app_api::ReportOutputPrint, f.Host()).m_employees.empty());
 }

@@ -39,9 +39,9 @@ using namespace schedule_items_test;
 
 namespace {
 
-constexpr int kAnn = 12;
-constexpr int kBob = 15;
-constexpr const char* kPrefix = "ReportScheduleItemsSurchargeTimes";
+constexpr int kSurchargeAnn = 12;
+constexpr int kSurchargeBob = 15;
+constexpr const char* kSurchargePrefix = "ReportScheduleItemsSurchargeTimes";
 
 std::string SurchargeType(int id, const std::string& name, const std::string& start, const std::string& end,
                           const std::string& days, const std::string& extra = "")
@@ -68,24 +68,24 @@ CFixtureSchedule Schedule(int statisticsRestriction = 0)
         .Add("surcharge_type", SurchargeType(3, "Weekend", "00:00", "00:00", "0000011"))
         .Add("surcharge_type", SurchargeType(4, "Inventory", "08:00", "12:00", "0000000", ", \"date\": \"2024-01-11\""))
         .Add("surcharge_type", SurchargeType(5, "Office", "08:00", "16:00", "0000100", ", \"holiday_rule\": 2"));
-    for (const auto& [id, name] : {std::pair{kAnn, "Adams"}, {kBob, "Baker"}})
+    for (const auto& [id, name] : {std::pair{kSurchargeAnn, "Adams"}, {kSurchargeBob, "Baker"}})
         s.Employee(id, name, "").Employment(id, id, Day(2024, 1, 1)).Membership(id, id, 1);
-    s.FixedShift(1, kAnn, 2, Day(2024, 1, 8))
-        .FixedShift(2, kAnn, 1, Day(2024, 1, 10))
-        .FixedShift(3, kAnn, 1, Day(2024, 1, 11))
-        .FixedShift(4, kAnn, 1, Day(2024, 1, 12))
-        .FixedShift(5, kAnn, 1, Day(2024, 1, 14))
-        .FixedShift(6, kAnn, 3, Day(2024, 1, 15))
-        .FixedShift(7, kBob, 2, Day(2024, 1, 14));
+    s.FixedShift(1, kSurchargeAnn, 2, Day(2024, 1, 8))
+        .FixedShift(2, kSurchargeAnn, 1, Day(2024, 1, 10))
+        .FixedShift(3, kSurchargeAnn, 1, Day(2024, 1, 11))
+        .FixedShift(4, kSurchargeAnn, 1, Day(2024, 1, 12))
+        .FixedShift(5, kSurchargeAnn, 1, Day(2024, 1, 14))
+        .FixedShift(6, kSurchargeAnn, 3, Day(2024, 1, 15))
+        .FixedShift(7, kSurchargeBob, 2, Day(2024, 1, 14));
     s.User(1, 7, "restricted", "\"statistics_restriction\": " + std::to_string(statisticsRestriction))
-        .EmployeeAccess(1, 7, kAnn, "read-and-write")
-        .EmployeeAccess(2, 7, kBob, "read-only");
+        .EmployeeAccess(1, 7, kSurchargeAnn, "read-and-write")
+        .EmployeeAccess(2, 7, kSurchargeBob, "read-only");
     return s;
 }
 
 struct SurchargeFixture : Fixture
 {
-    explicit SurchargeFixture(int statisticsRestriction = 0) : Fixture(Schedule(statisticsRestriction), kPrefix)
+    explicit SurchargeFixture(int statisticsRestriction = 0) : Fixture(Schedule(statisticsRestriction), kSurchargePrefix)
     {
         environment.LogIn(7, 2);
         Range(Day(2024, 1, 1), Day(2024, 1, 31));
@@ -163,14 +163,14 @@ TEST(SurchargeTimesList, DaysPartsAndHoursWorkedOutByHand)
         SurchargeFixture f;
         f.Set("IgnoreHolidayTimeOfDay", c.ignoreHolidayTimeOfDay);
         CReportScheduleItemsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
-        EXPECT_EQ(Figures(report, f.Employee(kAnn)), c.ann);
+        EXPECT_EQ(Figures(report, f.Employee(kSurchargeAnn)), c.ann);
         const std::vector<DayFigures> bob{
             {14, {{1200, 0}}, {{1320, 0, u"Night"}, {1200, 0, u"Sunday"}, {1200, 0, u"Weekend"}}},
             {15, {{0, 240}}, {{0, 240, u"Night"}}},
         };
-        EXPECT_EQ(Figures(report, f.Employee(kBob)), bob);
-        EXPECT_DOUBLE_EQ(report.GetAmounts().at(f.Employee(kAnn)), c.annHours);
-        EXPECT_DOUBLE_EQ(report.GetAmounts().at(f.Employee(kBob)), 14);
+        EXPECT_EQ(Figures(report, f.Employee(kSurchargeBob)), bob);
+        EXPECT_DOUBLE_EQ(report.GetAmounts().at(f.Employee(kSurchargeAnn)), c.annHours);
+        EXPECT_DOUBLE_EQ(report.GetAmounts().at(f.Employee(kSurchargeBob)), 14);
         EXPECT_DOUBLE_EQ(report.GetTotal(), c.annHours + 14);
     }
 }
@@ -185,7 +185,7 @@ TEST(SurchargeTimesList, AmountsAreTheSurchargeStatisticsHoursAndTheRowsSum)
     f.environment.settings.SetInt("ReportStatisticsSurchargeTimesSubdivision", 0);
     CReportScheduleItemsSurchargeTimesBase list(qmt_app_api::ReportOutputPrint, f.Host());
     CReportStatisticsSurchargeTimesBase statistics(qmt_app_api::ReportOutputPrint, f.Host());
-    for (int id : {kAnn, kBob}) {
+    for (int id : {kSurchargeAnn, kSurchargeBob}) {
         SCOPED_TRACE(id);
         qmt_data::IEmployee* employee = f.Employee(id);
         const auto& entry = *statistics.GetEmployeePeriods().at(employee).entries.at(0);
@@ -214,8 +214,8 @@ TEST(SurchargeTimesList, RowsStandSideBySideAndAmountRows)
         {u"", u"", span(1200, 0), number.Format(4), u"Weekend"},
         {report.FormatDateWithWeekday(Day(2024, 1, 15), 1000), span(0, 240), span(0, 240), number.Format(4), u"Night"},
     };
-    EXPECT_EQ(report.m_rows.at(f.Employee(kBob)), bob);
-    EXPECT_EQ(report.m_amountRows.at(f.Employee(kBob)),
+    EXPECT_EQ(report.m_rows.at(f.Employee(kSurchargeBob)), bob);
+    EXPECT_EQ(report.m_amountRows.at(f.Employee(kSurchargeBob)),
               (std::vector<std::u16string>{u"", u"", u"S51270:", number.Format(14), u""}));
     EXPECT_EQ(report.m_totalRow, (std::vector<std::u16string>{u"", u"", u"S51270:", number.Format(30), u""}));
 }
@@ -230,8 +230,8 @@ TEST(SurchargeTimesList, SelectionHideEmptyAndRights)
         std::vector<std::u16string> types;
     };
     const Case cases[] = {
-        {u"", false, {kAnn, kBob}, {u"Night", u"Sunday", u"Weekend", u"Inventory", u"Office"}},
-        {u"4,x", true, {kAnn}, {u"Inventory"}}, // only Ann works on the inventory day
+        {u"", false, {kSurchargeAnn, kSurchargeBob}, {u"Night", u"Sunday", u"Weekend", u"Inventory", u"Office"}},
+        {u"4,x", true, {kSurchargeAnn}, {u"Inventory"}}, // only Ann works on the inventory day
         {u"99", true, {}, {}},                  // no type: no rows
     };
     for (const Case& c : cases) {
@@ -256,17 +256,17 @@ TEST(SurchargeTimesList, RightsOfTheUser)
     restricted.Set("AmountPerEmployee", true);
     restricted.Set("AmountTotal", true);
     CReportScheduleItemsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, restricted.Host());
-    EXPECT_EQ(Ids(report.m_employees), (std::vector<int>{kAnn, kBob}));
-    EXPECT_EQ(report.m_rows.count(restricted.Employee(kBob)), 1u);
-    EXPECT_EQ(report.m_amountRows.count(restricted.Employee(kBob)), 0u);
-    EXPECT_EQ(report.m_amountRows.count(restricted.Employee(kAnn)), 1u);
+    EXPECT_EQ(Ids(report.m_employees), (std::vector<int>{kSurchargeAnn, kSurchargeBob}));
+    EXPECT_EQ(report.m_rows.count(restricted.Employee(kSurchargeBob)), 1u);
+    EXPECT_EQ(report.m_amountRows.count(restricted.Employee(kSurchargeBob)), 0u);
+    EXPECT_EQ(report.m_amountRows.count(restricted.Employee(kSurchargeAnn)), 1u);
     EXPECT_FALSE(report.GetAmountTotalShown());
     // An employee the user has no access to is not read at all.
     SurchargeFixture f;
-    static_cast<qmt_data::CEmployee*>(f.Employee(kBob))->SetAccessLevel(qmt_data::AccessNone);
+    static_cast<qmt_data::CEmployee*>(f.Employee(kSurchargeBob))->SetAccessLevel(qmt_data::AccessNone);
     CReportScheduleItemsSurchargeTimesBase withoutBob(qmt_app_api::ReportOutputExport, f.Host());
-    EXPECT_EQ(Ids(withoutBob.m_employees), std::vector<int>{kAnn});
-    EXPECT_EQ(withoutBob.GetAmounts().count(f.Employee(kBob)), 0u);
+    EXPECT_EQ(Ids(withoutBob.m_employees), std::vector<int>{kSurchargeAnn});
+    EXPECT_EQ(withoutBob.GetAmounts().count(f.Employee(kSurchargeBob)), 0u);
 }
 
 TEST(SurchargeTimesListExport, RowsAmountAndTotal)

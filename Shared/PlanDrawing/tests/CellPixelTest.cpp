@@ -17,7 +17,7 @@ using namespace plan_test;
 namespace {
 
 constexpr COLORREF kGrey = 0xC0C0C0;
-constexpr COLORREF kWeekend = 0x00FF80;
+constexpr COLORREF kPixelWeekend = 0x00FF80;
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr COLORREF kRed = 0x0000FF;
 
@@ -26,7 +26,7 @@ std::unique_ptr<CCellContent> SampleContent()
     auto owned = std::make_unique<CCellContent>();
     CCellContent& content = *owned;
     content.firstHalfColor = kGrey;
-    content.secondHalfColor = kWeekend;
+    content.secondHalfColor = kPixelWeekend;
     CCellContentEntry& bar = content.AddEntry();
     bar.fullKind = EntryBar;
     bar.barColor = kBlue;
@@ -65,10 +65,10 @@ TEST_F(CellPixels, ScreenImageInPixels)
     const QImage& pixels = image.Finish();
     KeepTestImage(pixels, "cell-96dpi");
     EXPECT_EQ(PixelAt(pixels, 30, 22), kGrey);
-    EXPECT_EQ(PixelAt(pixels, 90, 22), kWeekend);
+    EXPECT_EQ(PixelAt(pixels, 90, 22), kPixelWeekend);
     EXPECT_EQ(PixelAt(pixels, 60, 11), kBlue); // the bar: rows 11 to 16
     EXPECT_EQ(PixelAt(pixels, 60, 16), kBlue);
-    EXPECT_EQ(PixelAt(pixels, 60, 17), kWeekend); // the second half starts at 10 + 50
+    EXPECT_EQ(PixelAt(pixels, 60, 17), kPixelWeekend); // the second half starts at 10 + 50
     EXPECT_EQ(PixelAt(pixels, 59, 10), kGrey);
     EXPECT_EQ(PixelAt(pixels, 11, 6), kRed); // the indicator in the top left corner
     EXPECT_EQ(PixelAt(pixels, 5, 2), 0xFFFFFFu);
@@ -85,7 +85,7 @@ TEST_F(CellPixels, PageImageInTenthsOfAMillimetre)
     KeepTestImage(pixels, "cell-254dpi");
     // H = 100, bar b = 33 from -43 down to -76.
     EXPECT_EQ(PixelAt(pixels, 100, 100), kGrey);
-    EXPECT_EQ(PixelAt(pixels, 300, 100), kWeekend);
+    EXPECT_EQ(PixelAt(pixels, 300, 100), kPixelWeekend);
     EXPECT_EQ(PixelAt(pixels, 200, 45), kBlue);
     EXPECT_EQ(PixelAt(pixels, 200, 74), kBlue);
     EXPECT_NE(PixelAt(pixels, 200, 40), kBlue);

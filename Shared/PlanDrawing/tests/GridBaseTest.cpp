@@ -45,7 +45,7 @@ public:
     int asked = 0;
 };
 
-const DayNumber kJan1 = DateToDayNumber(1, 1, 2024);
+const DayNumber kGridJan1 = DateToDayNumber(1, 1, 2024);
 
 class GridBaseTest : public ::testing::Test
 {
@@ -76,7 +76,7 @@ TEST_F(GridBaseTest, ZeroColumnWidthOrRowHeightDrawsNothing)
         CTestGrid grid;
         Prepare(grid, width, height);
         CRecordingDC dc;
-        grid.Draw(dc, kJan1, 0, {0, 0, 200, 100}, {0, 0, 200, 100}, true, nullptr);
+        grid.Draw(dc, kGridJan1, 0, {0, 0, 200, 100}, {0, 0, 200, 100}, true, nullptr);
         EXPECT_TRUE(dc.Calls().empty());
         EXPECT_EQ(grid.asked, 0);
     }
@@ -89,7 +89,7 @@ TEST_F(GridBaseTest, FractionalColumnsShareTheirTruncatedEdges)
     grid.m_columns.fractional = true;
     grid.m_columns.fractionalWidth = 19.5;
     CRecordingDC dc;
-    grid.Draw(dc, kJan1, 0, {0, 0, 60, 20}, {0, 0, 60, 20}, true, nullptr);
+    grid.Draw(dc, kGridJan1, 0, {0, 0, 60, 20}, {0, 0, 60, 20}, true, nullptr);
     EXPECT_EQ(VerticalLines(dc, grid.m_dayBorderColor), (std::vector<int>{19, 39, 58}));
     // Four cells reach into the grid: 0-19, 19-39, 39-58 and 58-78.
     EXPECT_EQ(grid.asked, 4);
@@ -111,7 +111,7 @@ TEST_F(GridBaseTest, RowsFillTheClipAndCellsOutsideItAreNotAsked)
     CTestGrid grid;
     Prepare(grid, 10, 20);
     CRecordingDC dc;
-    grid.Draw(dc, kJan1, 5, {0, 0, 100, 200}, {25, 30, 45, 50}, true, nullptr);
+    grid.Draw(dc, kGridJan1, 5, {0, 0, 100, 200}, {25, 30, 45, 50}, true, nullptr);
     // Rows 1 and 2 (y 20 to 60) and the columns from x 20 to 50.
     EXPECT_EQ(grid.asked, 2 * 3);
     const auto fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
@@ -122,7 +122,7 @@ TEST_F(GridBaseTest, RowsFillTheClipAndCellsOutsideItAreNotAsked)
     Prepare(print, 10, 20);
     CRecordingDC lometric;
     lometric.SetMapMode(qmt_draw::MM_LOMETRIC);
-    print.Draw(lometric, kJan1, 0, {0, -100, 20, -160}, {0, -100, 20, -160}, true, nullptr);
+    print.Draw(lometric, kGridJan1, 0, {0, -100, 20, -160}, {0, -100, 20, -160}, true, nullptr);
     const auto cells = lometric.CallsOfKind(RecordedCall::Kind::Fill);
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.front().rect, (qmt_draw::RECT{0, -100, 10, -120}));
@@ -139,7 +139,7 @@ TEST_F(GridBaseTest, BorderAboveAHighlightedRowTakesTheHighlightEdge)
     Prepare(grid, 10, 20);
     grid.highlighted = {1};
     CRecordingDC dc;
-    grid.Draw(dc, kJan1, 0, {0, 0, 10, 60}, {0, 0, 10, 60}, true, nullptr);
+    grid.Draw(dc, kGridJan1, 0, {0, 0, 10, 60}, {0, 0, 10, 60}, true, nullptr);
     std::vector<std::pair<int, COLORREF>> rows;
     for (const RecordedCall& line : dc.CallsOfKind(RecordedCall::Kind::Line))
         if (line.from.y == line.to.y)
@@ -155,10 +155,10 @@ TEST_F(GridBaseTest, SelectedCellWithoutContentGetsItsSelectionEdges)
     host.settings->SetColor("CellSelectionRowBorderColor", qmt_draw::RGB(2, 2, 2));
     CTestGrid grid;
     Prepare(grid, 10, 20);
-    grid.withoutContent = {kJan1 + 1};
-    grid.selected = {{kJan1 + 1, 0}};
+    grid.withoutContent = {kGridJan1 + 1};
+    grid.selected = {{kGridJan1 + 1, 0}};
     CRecordingDC dc;
-    grid.Draw(dc, kJan1, 0, {0, 0, 30, 20}, {0, 0, 30, 20}, true, nullptr);
+    grid.Draw(dc, kGridJan1, 0, {0, 0, 30, 20}, {0, 0, 30, 20}, true, nullptr);
     bool column = false, row = false;
     for (const RecordedCall& line : dc.CallsOfKind(RecordedCall::Kind::Line)) {
         column = column || (line.pen.lopnColor == qmt_draw::RGB(1, 1, 1) && line.from.x == 20 &&
@@ -174,9 +174,9 @@ TEST_F(GridBaseTest, AFailingCellDrawsEmptyAndThePaintGoesOn)
 {
     CTestGrid grid;
     Prepare(grid, 10, 20);
-    grid.failing = {kJan1 + 1};
+    grid.failing = {kGridJan1 + 1};
     CRecordingDC dc;
-    EXPECT_NO_THROW(grid.Draw(dc, kJan1, 0, {0, 0, 30, 20}, {0, 0, 30, 20}, true, nullptr));
+    EXPECT_NO_THROW(grid.Draw(dc, kGridJan1, 0, {0, 0, 30, 20}, {0, 0, 30, 20}, true, nullptr));
     std::set<int> filledColumns;
     for (const RecordedCall& fill : dc.CallsOfKind(RecordedCall::Kind::Fill))
         filledColumns.insert(fill.rect.left);

@@ -16,7 +16,7 @@ std::string Encode(std::u16string_view text, std::uint32_t codePage)
     return std::string(buffer.get(), count);
 }
 
-struct EncodeCase
+struct CodePageEncodeCase
 {
     std::u16string text;
     std::uint32_t codePage;
@@ -27,7 +27,7 @@ TEST(WideToCodePage, EncodesInTheCodePage)
 {
     using namespace std::string_literals;
     const std::u16string loneSurrogate(1, char16_t(0xD800));
-    const EncodeCase cases[] = {
+    const CodePageEncodeCase cases[] = {
         {u"AB", 1201, "\0A\0B"s},
         {u"AB", 1200, "A\0B\0"s},
         // UTF-16 is written as it stands: NULs and unpaired surrogates too.
@@ -83,7 +83,7 @@ TEST(WideToAnsi, StopsAtTheFirstNulAndUsesWindows1252)
     EXPECT_EQ(WideToAnsi(u""), "");
 }
 
-struct DecodeCase
+struct CodePageDecodeCase
 {
     std::string bytes;
     std::uint32_t codePage;
@@ -94,7 +94,7 @@ TEST(MultiByteToWide, DecodesUpToTheFirstNul)
 {
     using namespace std::string_literals;
     const std::u16string bad(1, char16_t(0xFFFD));
-    const DecodeCase cases[] = {
+    const CodePageDecodeCase cases[] = {
         {"\x80\xE4", 1252, u"\u20AC\u00E4"},
         {"\x80\xE4", 0, u"\u20AC\u00E4"},
         {"a\0b"s, 1252, u"a"},

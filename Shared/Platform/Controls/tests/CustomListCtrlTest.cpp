@@ -7,7 +7,7 @@
 
 namespace {
 
-int kObjects[5];
+int kListObjects[5];
 
 // A list of three columns and the rows of the table, each carrying an object.
 void Fill(CCustomListCtrl& list, const std::vector<std::vector<QString>>& rows)
@@ -22,7 +22,7 @@ void Fill(CCustomListCtrl& list, const std::vector<std::vector<QString>>& rows)
         list.m_nextCellColumn = 1;
         for (const QString& cell : rows[r])
             list.SetNextCellText(cell);
-        list.SetItemData(row, &kObjects[r]);
+        list.SetItemData(row, &kListObjects[r]);
     }
 }
 
@@ -41,7 +41,7 @@ TEST_F(CustomListCtrl, EmptyListAnswersNothing)
     list.m_nextCellColumn = 1;
     list.SetNextCellText(QStringLiteral("x"));
     EXPECT_EQ(list.m_nextCellColumn, 1); // nothing happened
-    list.SelectItemByData(&kObjects[0]);
+    list.SelectItemByData(&kListObjects[0]);
     EXPECT_EQ(list.GetSelectedIndex(), -1);
 }
 
@@ -65,11 +65,11 @@ TEST_F(CustomListCtrl, FillingFindingAndSelecting)
     EXPECT_EQ(list.FindItemByText(QStringLiteral("anna"), -4), 0);
     EXPECT_EQ(list.FindItemByText(QStringLiteral("zoe"), 0), -1);
 
-    EXPECT_EQ(list.FindItemByData(&kObjects[1]), 1);
-    EXPECT_EQ(list.FindItemByData(&kObjects[4]), -1);
-    list.SelectItemByData(&kObjects[2]);
+    EXPECT_EQ(list.FindItemByData(&kListObjects[1]), 1);
+    EXPECT_EQ(list.FindItemByData(&kListObjects[4]), -1);
+    list.SelectItemByData(&kListObjects[2]);
     EXPECT_EQ(list.GetSelectedIndex(), 2);
-    list.SelectItemByData(&kObjects[4]); // no row has it: the first row
+    list.SelectItemByData(&kListObjects[4]); // no row has it: the first row
     EXPECT_EQ(list.GetSelectedIndex(), 0);
 }
 
@@ -77,14 +77,14 @@ TEST_F(CustomListCtrl, MarksSurviveBySortingAndGoWithTheRows)
 {
     CCustomListCtrl list;
     Fill(list, {{QStringLiteral("Anna")}, {QStringLiteral("Bert")}});
-    list.SetItemBold(&kObjects[1], true);
-    list.m_textColors[&kObjects[0]] = qmt_draw::RGB(255, 0, 0);
-    EXPECT_TRUE(list.IsItemBold(&kObjects[1]));
-    list.SetItemBold(&kObjects[1], false);
-    EXPECT_FALSE(list.IsItemBold(&kObjects[1]));
-    list.SetItemBold(&kObjects[1], true);
+    list.SetItemBold(&kListObjects[1], true);
+    list.m_textColors[&kListObjects[0]] = qmt_draw::RGB(255, 0, 0);
+    EXPECT_TRUE(list.IsItemBold(&kListObjects[1]));
+    list.SetItemBold(&kListObjects[1], false);
+    EXPECT_FALSE(list.IsItemBold(&kListObjects[1]));
+    list.SetItemBold(&kListObjects[1], true);
     list.DeleteAllItems();
-    EXPECT_FALSE(list.IsItemBold(&kObjects[1]));
+    EXPECT_FALSE(list.IsItemBold(&kListObjects[1]));
     EXPECT_TRUE(list.m_textColors.empty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(CustomListCtrl, SortArrowAndHighlight)
     list.SetSortArrow(-1, true);
     EXPECT_FALSE(list.header()->isSortIndicatorShown());
 
-    list.SelectItemByData(&kObjects[1]);
+    list.SelectItemByData(&kListObjects[1]);
     EXPECT_FALSE(list.IsRowHighlighted(1)); // no focus, selection not shown always
     list.m_showSelectionAlways = true;
     EXPECT_TRUE(list.IsRowHighlighted(1));
@@ -183,11 +183,11 @@ TEST_F(CustomListCtrl, Screenshot)
          {{QStringLiteral("Anna Adams"), QStringLiteral("anna@example.org"), QStringLiteral("full")},
           {QStringLiteral("Bert Brown"), QStringLiteral("bert@example.org"), QStringLiteral("read-only")},
           {QStringLiteral("Carla Cole"), QStringLiteral("carla@example.org"), QStringLiteral("restricted")}});
-    list.SetItemBold(&kObjects[0], true);
-    list.m_backgroundColors[&kObjects[2]] = qmt_draw::RGB(255, 240, 200);
-    list.m_textColors[&kObjects[2]] = qmt_draw::RGB(160, 0, 0);
+    list.SetItemBold(&kListObjects[0], true);
+    list.m_backgroundColors[&kListObjects[2]] = qmt_draw::RGB(255, 240, 200);
+    list.m_textColors[&kListObjects[2]] = qmt_draw::RGB(160, 0, 0);
     list.m_showSelectionAlways = true;
-    list.SelectItemByData(&kObjects[1]);
+    list.SelectItemByData(&kListObjects[1]);
     list.SetSortArrow(1, true);
     list.AutoSizeColumns();
     list.FitColumnsToClient();

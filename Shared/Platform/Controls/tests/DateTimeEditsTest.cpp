@@ -16,7 +16,7 @@ std::string Narrow(const std::u16string& text)
     return qmt_platform::ToQString(text).toStdString();
 }
 
-DayNumber Date(std::uint32_t year, std::uint32_t month, std::uint32_t day)
+DayNumber EditDate(std::uint32_t year, std::uint32_t month, std::uint32_t day)
 {
     return DateToDayNumber(month, day, year);
 }
@@ -41,12 +41,12 @@ TEST(DateEditRules, ValidateClampsToTheRangeAndReplacesUnreadableText)
         const char* shown;
         bool valid;
     } cases[] = {
-        {Date(2024, 1, 1), Date(2024, 12, 31), u"2025-03-01", "2024-12-31", false},
-        {Date(2024, 1, 1), Date(2024, 12, 31), u"2023-03-01", "2024-01-01", false},
-        {Date(2024, 1, 1), Date(2024, 12, 31), u"2024-3-1", "2024-03-01", true},
-        {Date(2024, 1, 1), Date(2024, 12, 31), u"2024-13-01", "2024-06-15", false}, // the blank value (today)
-        {EmptyDayNumber, Date(2024, 12, 31), u"1990-01-01", "1990-01-01", true},      // open lower side
-        {Date(2024, 1, 1), EmptyDayNumber, u"2090-01-01", "2090-01-01", true},        // open upper side
+        {EditDate(2024, 1, 1), EditDate(2024, 12, 31), u"2025-03-01", "2024-12-31", false},
+        {EditDate(2024, 1, 1), EditDate(2024, 12, 31), u"2023-03-01", "2024-01-01", false},
+        {EditDate(2024, 1, 1), EditDate(2024, 12, 31), u"2024-3-1", "2024-03-01", true},
+        {EditDate(2024, 1, 1), EditDate(2024, 12, 31), u"2024-13-01", "2024-06-15", false}, // the blank value (today)
+        {EmptyDayNumber, EditDate(2024, 12, 31), u"1990-01-01", "1990-01-01", true},      // open lower side
+        {EditDate(2024, 1, 1), EmptyDayNumber, u"2090-01-01", "2090-01-01", true},        // open upper side
     };
     for (const auto& c : cases) {
         CDateEditRules edit;
@@ -60,8 +60,8 @@ TEST(DateEditRules, ValidateClampsToTheRangeAndReplacesUnreadableText)
 
     CDateEditRules ranged;
     ranged.m_rangeActive = true;
-    ranged.m_earliestDate = Date(1601, 1, 1);
-    ranged.m_latestDate = Date(9999, 12, 31);
+    ranged.m_earliestDate = EditDate(1601, 1, 1);
+    ranged.m_latestDate = EditDate(9999, 12, 31);
     ranged.SetDate(InvalidDayNumber); // the invalid date becomes the earliest
     EXPECT_EQ(Narrow(ranged.GetWindowText()), "1601-01-01");
     ranged.SetDate(EmptyDayNumber); // the empty date stays empty
@@ -79,16 +79,16 @@ TEST(DateEditRules, LinkedPairNeverInverts)
         const char* first;
         const char* last;
     } cases[] = {
-        {First, Date(2024, 5, 25), "2024-05-25", "2024-05-25"},
-        {Last, Date(2024, 5, 1), "2024-05-01", "2024-05-01"},
-        {First, Date(2024, 5, 15), "2024-05-15", "2024-05-20"},
-        {Last, Date(2024, 5, 15), "2024-05-10", "2024-05-15"},
+        {First, EditDate(2024, 5, 25), "2024-05-25", "2024-05-25"},
+        {Last, EditDate(2024, 5, 1), "2024-05-01", "2024-05-01"},
+        {First, EditDate(2024, 5, 15), "2024-05-15", "2024-05-20"},
+        {Last, EditDate(2024, 5, 15), "2024-05-10", "2024-05-15"},
     };
     for (const auto& c : cases) {
         CDateEditRules first, last;
         LinkDateEdits(first, last);
-        first.SetDate(Date(2024, 5, 10));
-        last.SetDate(Date(2024, 5, 20));
+        first.SetDate(EditDate(2024, 5, 10));
+        last.SetDate(EditDate(2024, 5, 20));
         (c.set == First ? first : last).SetDate(c.date);
         EXPECT_EQ(Narrow(first.GetWindowText()), c.first);
         EXPECT_EQ(Narrow(last.GetWindowText()), c.last);
@@ -97,24 +97,24 @@ TEST(DateEditRules, LinkedPairNeverInverts)
     CDateEditRules first, openLast, blankRefused;
     LinkDateEdits(first, openLast);
     openLast.m_blankAllowed = true;
-    first.SetDate(Date(2024, 5, 25));
+    first.SetDate(EditDate(2024, 5, 25));
     EXPECT_TRUE(openLast.IsBlank()); // an open end may stay open
 
     LinkDateEdits(first, blankRefused);
     blankRefused.m_blankValue = EmptyDayNumber; // blank reads 1 but blank is not allowed
-    first.SetDate(Date(2024, 5, 26));
+    first.SetDate(EditDate(2024, 5, 26));
     EXPECT_EQ(Narrow(blankRefused.GetWindowText()), "2024-05-26");
 
     // Ranges that never meet: each edit moves the other once, no more.
     CDateEditRules early, late;
     LinkDateEdits(early, late);
     early.m_rangeActive = late.m_rangeActive = true;
-    early.m_earliestDate = Date(2024, 6, 1);
-    early.m_latestDate = Date(2024, 6, 30);
-    late.m_earliestDate = Date(2024, 1, 1);
-    late.m_latestDate = Date(2024, 1, 31);
+    early.m_earliestDate = EditDate(2024, 6, 1);
+    early.m_latestDate = EditDate(2024, 6, 30);
+    late.m_earliestDate = EditDate(2024, 1, 1);
+    late.m_latestDate = EditDate(2024, 1, 31);
     late.SetWindowText(u"2024-01-15");
-    early.SetDate(Date(2024, 6, 10));
+    early.SetDate(EditDate(2024, 6, 10));
     EXPECT_EQ(Narrow(late.GetWindowText()), "2024-01-31");
     EXPECT_EQ(Narrow(early.GetWindowText()), "2024-06-01");
 }
@@ -129,9 +129,9 @@ TEST(DateEditRules, StepsFromTheTextTheBlankValueOrToday)
         std::int32_t step, count;
         const char* expected;
     } cases[] = {
-        {u"2024-02-28", Date(2024, 1, 1), 1, 1, "2024-02-29"},
-        {u"2024-03-01", Date(2024, 1, 1), 7, -1, "2024-02-23"},
-        {u"", Date(2024, 1, 1), 1, 1, "2024-01-02"},
+        {u"2024-02-28", EditDate(2024, 1, 1), 1, 1, "2024-02-29"},
+        {u"2024-03-01", EditDate(2024, 1, 1), 7, -1, "2024-02-23"},
+        {u"", EditDate(2024, 1, 1), 1, 1, "2024-01-02"},
         {u"", EmptyDayNumber, 1, 1, "2024-06-16"}, // today plus a step
         {u"", EmptyDayNumber, 1, -1, "2024-06-14"},
         {u"nonsense", EmptyDayNumber, 1, 1, "2024-06-16"},
@@ -213,8 +213,8 @@ TEST(DateTimeEdits, WidgetsValidateWhenTheFocusLeaves)
     auto* first = new CDateEdit(&window);
     auto* last = new CDateEdit(&window);
     LinkDateEdits(*first, *last);
-    first->SetDate(Date(2024, 5, 10));
-    last->SetDate(Date(2024, 5, 20));
+    first->SetDate(EditDate(2024, 5, 10));
+    last->SetDate(EditDate(2024, 5, 20));
     first->setText(QStringLiteral("2024-05-30"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(first, &out);

@@ -45,7 +45,7 @@ int DarkPixels(const QImage& image, const QRect& area)
     return dark;
 }
 
-LOGFONT FontOfHeight(int height)
+LOGFONT PainterFontOfHeight(int height)
 {
     LOGFONT font = DefaultFont();
     font.lfHeight = height;
@@ -116,20 +116,20 @@ TEST_F(PainterDCTest, DrawsLinesAndFramedRectangles)
 
 TEST_F(PainterDCTest, TextMetricsFollowTheFontHeight)
 {
-    Dc().SelectFont(FontOfHeight(-100)); // 10 mm characters
+    Dc().SelectFont(PainterFontOfHeight(-100)); // 10 mm characters
     const TEXTMETRIC metrics = Dc().GetTextMetrics();
     EXPECT_GE(metrics.tmHeight, 100);
     EXPECT_LT(metrics.tmHeight, 170);
     EXPECT_EQ(metrics.tmHeight, metrics.tmAscent + metrics.tmDescent);
     EXPECT_GT(Dc().GetTextExtent(u"MMMM").cx, Dc().GetTextExtent(u"ii").cx);
 
-    Dc().SelectFont(FontOfHeight(120)); // cell height
+    Dc().SelectFont(PainterFontOfHeight(120)); // cell height
     EXPECT_NEAR(Dc().GetTextMetrics().tmHeight, 120, 3);
 }
 
 TEST_F(PainterDCTest, TextIsDrawnInsideItsRectangleOnly)
 {
-    Dc().SelectFont(FontOfHeight(-80));
+    Dc().SelectFont(PainterFontOfHeight(-80));
     Dc().SetBkMode(TRANSPARENT);
     RECT rect{50, -50, 150, -150};
     Dc().DrawText(u"WWWWWWWWWW", &rect, DT_SINGLELINE | DT_NOPREFIX);
