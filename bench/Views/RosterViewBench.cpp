@@ -8,10 +8,16 @@
 // cell content are built again first, as after a data update. The first
 // paint after opening a schedule does what the view does on the data
 // module's load event (the rows built again from the groups, every cell
-// freed) and then paints. The goal for a repaint is one frame, 16 ms; for
-// the first paint after opening 50 ms. Each figure comes with the machine's
-// load (the one-minute average) when it was taken.
+// freed) and then paints. The calendar view (a year of the first employee)
+// and the staff view (the list of the 500 employees with their figures of
+// 2025) are measured the same way in the same run: a repaint, and the data
+// module's load event followed by the paint. The goal for a repaint is one
+// frame, 16 ms; for the first paint after opening 50 ms. Each figure comes
+// with the machine's load (the one-minute average) when it was taken; run
+// with --benchmark_repetitions=3 for the medians.
 
+#include "CalendarView.h"
+#include "CalendarWnd.h"
 #include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
@@ -26,7 +32,11 @@
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
+#include "Settings.h"
+#include "StaffListWnd.h"
+#include "StaffView.h"
 #include "ViewFactory.h"
+#include "ViewRegistration.h"
 #include "WindowMessage.h"
 
 #include <QApplication>
@@ -46,13 +56,34 @@ qmt_data::CData& Schedule()
     return vm::bench::GeneratedSchedule();
 }
 
+// The host's main window as far as the calendar asks it: the staff list's
+// current row is the generated schedule's first employee.
+class StaffRowAnswer : public QWidget
+{
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        if (message->message != kStaffRowAskMessage)
+            return QWidget::event(event);
+        auto* row = reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam);
+        *row = {};
+        if (Schedule().GetEmployees()->GetCount() > 0)
+            row->employee = Schedule().GetEmployees()->GetAt(0);
+        message->result = 1;
+        return true;
+    }
+};
+
 // A view made by the plug-in's factory in a pane of its own, shown and
 // activated as the host does, its grid sized to the lines and days asked.
 struct ShownView
 {
+    StaffRowAnswer mainWindow;
     QWidget pane;
     CPlanViewFrame* frame = nullptr;
-    QWidget* grid = nullptr;
     ~ShownView() { delete frame; }
 };
 
@@ -61,6 +92,7 @@ std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
     auto view = std::make_unique<ShownView>();
     ViewServices services;
     services.plan = qmt_plan::GetPlanServices();
+    services.host.mainWindow = &view->mainWindow;
     view->frame =
         static_cast<CPlanViewFrame*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
     if (view->frame == nullptr)
@@ -176,6 +208,88 @@ void ScheduleRepaint(benchmark::State& state, Paint paint)
     qmt_plan::SetPlanServices({});
 }
 
+// The calendar view as the schedule's grid beside it: a year of the first
+// employee in a window of the roster's grid width.
+void CalendarRepaint(benchmark::State& state, Paint paint)
+{
+    const double load = vm::bench::machineLoad();
+    if (!ScheduleLoaded(state))
+        return;
+    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
+    {
+        std::unique_ptr<ShownView> view = ShowView(CalendarViewIndex, 20);
+        if (view == nullptr) {
+            state.SkipWithError("the calendar view was not made");
+            return;
+        }
+        view->pane.resize(100 + kDayWidth * kDays, 720);
+        view->frame->setGeometry(view->pane.rect());
+        CCalendarWnd& wnd = *static_cast<CCalendarView&>(*view->frame).GetCalendarWnd();
+        wnd.ShowDate(DateToDayNumber(3, 1, 2025));
+        wnd.repaint();
+        if (wnd.GetStaffRowKey().employee == nullptr) {
+            state.SkipWithError("the calendar shows no employee");
+            return;
+        }
+        for (auto _ : state) {
+            if (paint == Paint::Cold) {
+                wnd.ClearCaches();
+            } else if (paint == Paint::AfterOpening) {
+                view->frame->OnDataChanged();
+                // The staff row is asked for again once the event has run
+                // through every view: a queued call to the window.
+                QCoreApplication::sendPostedEvents(&wnd, QEvent::MetaCall);
+            }
+            wnd.repaint();
+        }
+        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
+        state.counters["columns"] = double(wnd.m_columnSpans.size());
+    }
+    qmt_plan::SetPlanServices({});
+}
+
+// The staff view of the lower pane: the 500 employees with the default
+// columns for the evaluation year 2025, a full-screen list.
+void StaffRepaint(benchmark::State& state, Paint paint)
+{
+    const double load = vm::bench::machineLoad();
+    if (!ScheduleLoaded(state))
+        return;
+    CSettings settings;
+    settings.SetDate("ViewEvaluationPeriodStart", int(DateToDayNumber(1, 1, 2025)));
+    settings.SetDate("ViewEvaluationPeriodEnd", int(DateToDayNumber(12, 31, 2025)));
+    qmt_plan::SetPlanServices({&Schedule(), &settings, {}, {}});
+    {
+        QWidget pane;
+        ViewServices services;
+        services.plan = qmt_plan::GetPlanServices();
+        std::unique_ptr<CStaffView> frame(
+            static_cast<CStaffView*>(CViewFactory(services).CreateViewFrame(StaffViewIndex, &pane)));
+        if (frame == nullptr) {
+            state.SkipWithError("the staff view was not made");
+            return;
+        }
+        pane.resize(1600, 900);
+        pane.show();
+        frame->setGeometry(pane.rect());
+        frame->show();
+        qmt_controls::SendWindowMessage(frame.get(), 6044, 1, 0);
+        QCoreApplication::processEvents();
+        CStaffListWnd& list = *frame->GetListWnd();
+        list.repaint();
+        for (auto _ : state) {
+            if (paint == Paint::AfterOpening)
+                frame->OnDataChanged();
+            list.repaint();
+        }
+        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
+        state.counters["rows"] = double(frame->GetSelection().m_rows.size());
+        state.counters["shown lines"] =
+            double(std::max(0, list.height() - list.GetHeaderHeight()) / std::max(1, list.GetRowHeight()));
+    }
+    qmt_plan::SetPlanServices({});
+}
+
 void BM_RosterGridRepaint(benchmark::State& state)
 {
     RosterRepaint(state, Paint::Warm);
@@ -211,6 +325,30 @@ void BM_ReferenceScheduleFirstPaintAfterOpening(benchmark::State& state)
     ScheduleRepaint(state, Paint::AfterOpening);
 }
 BENCHMARK(BM_ReferenceScheduleFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarYearRepaint(benchmark::State& state)
+{
+    CalendarRepaint(state, Paint::Warm);
+}
+BENCHMARK(BM_CalendarYearRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarFirstPaintAfterOpening(benchmark::State& state)
+{
+    CalendarRepaint(state, Paint::AfterOpening);
+}
+BENCHMARK(BM_CalendarFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+
+void BM_StaffListRepaint(benchmark::State& state)
+{
+    StaffRepaint(state, Paint::Warm);
+}
+BENCHMARK(BM_StaffListRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_StaffListFirstPaintAfterOpening(benchmark::State& state)
+{
+    StaffRepaint(state, Paint::AfterOpening);
+}
+BENCHMARK(BM_StaffListFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
