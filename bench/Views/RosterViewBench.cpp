@@ -34,6 +34,7 @@
 #include "ScheduleWnd.h"
 #include "Settings.h"
 #include "StaffListWnd.h"
+#include "StaffRowAnswer.h"
 #include "StaffView.h"
 #include "ViewFactory.h"
 #include "ViewRegistration.h"
@@ -56,48 +57,26 @@ qmt_data::CData& Schedule()
     return vm::bench::GeneratedSchedule();
 }
 
-// The host's main window as far as the calendar asks it: the staff list's
-// current row is the generated schedule's first employee.
-class StaffRowAnswer : public QWidget
-{
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
-            return QWidget::event(event);
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        if (message->message != kStaffRowAskMessage)
-            return QWidget::event(event);
-        auto* row = reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam);
-        *row = {};
-        if (Schedule().GetEmployees()->GetCount() > 0)
-            row->employee = Schedule().GetEmployees()->GetAt(0);
-        message->result = 1;
-        return true;
-    }
-};
-
 // A view made by the plug-in's factory in a pane of its own, shown and
-// activated as the host does, its grid sized to the lines and days asked.
+// activated as the host does.
 struct ShownView
 {
-    StaffRowAnswer mainWindow;
+    vm::bench::StaffRowAnswer mainWindow;
     QWidget pane;
-    CPlanViewFrame* frame = nullptr;
+    QWidget* frame = nullptr;
     ~ShownView() { delete frame; }
 };
 
-std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
+std::unique_ptr<ShownView> ShowView(int viewIndex, const QSize& size)
 {
     auto view = std::make_unique<ShownView>();
     ViewServices services;
     services.plan = qmt_plan::GetPlanServices();
     services.host.mainWindow = &view->mainWindow;
-    view->frame =
-        static_cast<CPlanViewFrame*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
+    view->frame = static_cast<QWidget*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
     if (view->frame == nullptr)
         return nullptr;
-    view->pane.resize(200 + 5 + 20 + kDayWidth * kDays, 200 + rowHeightGuess * kLines);
+    view->pane.resize(size);
     view->pane.show();
     view->frame->setGeometry(view->pane.rect());
     view->frame->show();
@@ -105,6 +84,9 @@ std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
     QCoreApplication::processEvents();
     return view;
 }
+
+// Room for the grids of 300 lines × 31 days beside their row headers.
+const QSize kPlanPaneSize(200 + 5 + 20 + kDayWidth * kDays, 200 + 20 * kLines);
 
 void SetRosterMonth(CRosterView& view, int lines)
 {
@@ -136,27 +118,34 @@ enum class Paint
     AfterOpening,
 };
 
-bool ScheduleLoaded(benchmark::State& state)
+// Shows the view over the generated schedule (with the settings given) and
+// lets `measure` run the iterations on it; the machine's load goes with the
+// figures.
+template <class Measure>
+void MeasureView(benchmark::State& state, int viewIndex, const QSize& size, qmt_settings::ISettings* settings,
+                 Measure measure)
 {
-    if (Schedule().GetEmployees()->GetCount() == kEmployees)
-        return true;
-    state.SkipWithError("the generated schedule did not load");
-    return false;
+    const double load = vm::bench::machineLoad();
+    if (Schedule().GetEmployees()->GetCount() != kEmployees) {
+        state.SkipWithError("the generated schedule did not load");
+        return;
+    }
+    qmt_plan::SetPlanServices({&Schedule(), settings, {}, {}});
+    {
+        std::unique_ptr<ShownView> view = ShowView(viewIndex, size);
+        if (view == nullptr)
+            state.SkipWithError("the view was not made");
+        else
+            measure(*view);
+        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
+    }
+    qmt_plan::SetPlanServices({});
 }
 
 void RosterRepaint(benchmark::State& state, Paint paint)
 {
-    const double load = vm::bench::machineLoad();
-    if (!ScheduleLoaded(state))
-        return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
-    {
-        std::unique_ptr<ShownView> view = ShowView(RosterViewIndex, 20);
-        if (view == nullptr) {
-            state.SkipWithError("the roster view was not made");
-            return;
-        }
-        auto& roster = static_cast<CRosterView&>(*view->frame);
+    MeasureView(state, RosterViewIndex, kPlanPaneSize, nullptr, [&](ShownView& view) {
+        auto& roster = static_cast<CRosterView&>(*view.frame);
         SetRosterMonth(roster, kLines);
         CRosterPlannerWnd& planner = *roster.GetRosterWnd()->GetPlanner();
         CRosterGridWnd& grid = *planner.GetGrid();
@@ -170,27 +159,16 @@ void RosterRepaint(benchmark::State& state, Paint paint)
             }
             grid.repaint();
         }
-        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["lines"] = double(planner.TotalLines(grid.VisiblePeriod()));
         state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
         state.counters["cells"] = double(grid.GetCachedContentCount());
-    }
-    qmt_plan::SetPlanServices({});
+    });
 }
 
 void ScheduleRepaint(benchmark::State& state, Paint paint)
 {
-    const double load = vm::bench::machineLoad();
-    if (!ScheduleLoaded(state))
-        return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
-    {
-        std::unique_ptr<ShownView> view = ShowView(ScheduleViewIndex, 20);
-        if (view == nullptr) {
-            state.SkipWithError("the schedule view was not made");
-            return;
-        }
-        auto& schedule = static_cast<CScheduleView&>(*view->frame);
+    MeasureView(state, ScheduleViewIndex, kPlanPaneSize, nullptr, [&](ShownView& view) {
+        auto& schedule = static_cast<CScheduleView&>(*view.frame);
         SetScheduleMonth(schedule, kLines);
         CScheduleTopGridWnd& grid = *schedule.GetScheduleWnd()->GetTopWnd()->GetGrid();
         grid.repaint();
@@ -201,30 +179,18 @@ void ScheduleRepaint(benchmark::State& state, Paint paint)
                 schedule.OnDataChanged();
             grid.repaint();
         }
-        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
         state.counters["cells"] = double(grid.GetCachedContentCount());
-    }
-    qmt_plan::SetPlanServices({});
+    });
 }
 
-// The calendar view as the schedule's grid beside it: a year of the first
-// employee in a window of the roster's grid width.
+// The calendar view: a year of the first employee in a window of the
+// roster's grid width.
 void CalendarRepaint(benchmark::State& state, Paint paint)
 {
-    const double load = vm::bench::machineLoad();
-    if (!ScheduleLoaded(state))
-        return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
-    {
-        std::unique_ptr<ShownView> view = ShowView(CalendarViewIndex, 20);
-        if (view == nullptr) {
-            state.SkipWithError("the calendar view was not made");
-            return;
-        }
-        view->pane.resize(100 + kDayWidth * kDays, 720);
-        view->frame->setGeometry(view->pane.rect());
-        CCalendarWnd& wnd = *static_cast<CCalendarView&>(*view->frame).GetCalendarWnd();
+    MeasureView(state, CalendarViewIndex, QSize(100 + kDayWidth * kDays, 720), nullptr, [&](ShownView& view) {
+        auto& calendar = static_cast<CCalendarView&>(*view.frame);
+        CCalendarWnd& wnd = *calendar.GetCalendarWnd();
         wnd.ShowDate(DateToDayNumber(3, 1, 2025));
         wnd.repaint();
         if (wnd.GetStaffRowKey().employee == nullptr) {
@@ -235,59 +201,37 @@ void CalendarRepaint(benchmark::State& state, Paint paint)
             if (paint == Paint::Cold) {
                 wnd.ClearCaches();
             } else if (paint == Paint::AfterOpening) {
-                view->frame->OnDataChanged();
+                calendar.OnDataChanged();
                 // The staff row is asked for again once the event has run
                 // through every view: a queued call to the window.
                 QCoreApplication::sendPostedEvents(&wnd, QEvent::MetaCall);
             }
             wnd.repaint();
         }
-        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["columns"] = double(wnd.m_columnSpans.size());
-    }
-    qmt_plan::SetPlanServices({});
+    });
 }
 
 // The staff view of the lower pane: the 500 employees with the default
 // columns for the evaluation year 2025, a full-screen list.
 void StaffRepaint(benchmark::State& state, Paint paint)
 {
-    const double load = vm::bench::machineLoad();
-    if (!ScheduleLoaded(state))
-        return;
     CSettings settings;
     settings.SetDate("ViewEvaluationPeriodStart", int(DateToDayNumber(1, 1, 2025)));
     settings.SetDate("ViewEvaluationPeriodEnd", int(DateToDayNumber(12, 31, 2025)));
-    qmt_plan::SetPlanServices({&Schedule(), &settings, {}, {}});
-    {
-        QWidget pane;
-        ViewServices services;
-        services.plan = qmt_plan::GetPlanServices();
-        std::unique_ptr<CStaffView> frame(
-            static_cast<CStaffView*>(CViewFactory(services).CreateViewFrame(StaffViewIndex, &pane)));
-        if (frame == nullptr) {
-            state.SkipWithError("the staff view was not made");
-            return;
-        }
-        pane.resize(1600, 900);
-        pane.show();
-        frame->setGeometry(pane.rect());
-        frame->show();
-        qmt_controls::SendWindowMessage(frame.get(), 6044, 1, 0);
-        QCoreApplication::processEvents();
-        CStaffListWnd& list = *frame->GetListWnd();
+    MeasureView(state, StaffViewIndex, QSize(1600, 900), &settings, [&](ShownView& view) {
+        auto& staff = static_cast<CStaffView&>(*view.frame);
+        CStaffListWnd& list = *staff.GetListWnd();
         list.repaint();
         for (auto _ : state) {
             if (paint == Paint::AfterOpening)
-                frame->OnDataChanged();
+                staff.OnDataChanged();
             list.repaint();
         }
-        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
-        state.counters["rows"] = double(frame->GetSelection().m_rows.size());
+        state.counters["rows"] = double(staff.GetSelection().m_rows.size());
         state.counters["shown lines"] =
             double(std::max(0, list.height() - list.GetHeaderHeight()) / std::max(1, list.GetRowHeight()));
-    }
-    qmt_plan::SetPlanServices({});
+    });
 }
 
 void BM_RosterGridRepaint(benchmark::State& state)
@@ -306,7 +250,7 @@ void BM_RosterFirstPaintAfterOpening(benchmark::State& state)
 {
     RosterRepaint(state, Paint::AfterOpening);
 }
-BENCHMARK(BM_RosterFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RosterFirstPaintAfterOpening)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceScheduleGridRepaint(benchmark::State& state)
 {
@@ -324,7 +268,7 @@ void BM_ReferenceScheduleFirstPaintAfterOpening(benchmark::State& state)
 {
     ScheduleRepaint(state, Paint::AfterOpening);
 }
-BENCHMARK(BM_ReferenceScheduleFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceScheduleFirstPaintAfterOpening)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarYearRepaint(benchmark::State& state)
 {
