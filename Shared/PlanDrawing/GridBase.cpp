@@ -80,7 +80,7 @@ void CGridBase::ClearCellCache()
 namespace {
 
 // A line's dates kept in one array span at most this many days: a date
-// further from those kept (a jump to another year) starts the line afresh
+// further from those kept (a jump years away) starts the line afresh
 // rather than leaving a long run of empty slots between them.
 constexpr std::size_t kMaxCachedDaySpan = 1500;
 
