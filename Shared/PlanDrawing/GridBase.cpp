@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace qmt_plan {
@@ -71,18 +72,74 @@ void CGridBase::UpdateFonts(qmt_draw::IDeviceContext& dc)
 
 void CGridBase::ClearCellCache()
 {
+    m_lastLine = nullptr;
     m_cellCache.clear();
+    m_cachedContents = 0;
+}
+
+namespace {
+
+// A line's dates kept in one array span at most this many days: a date
+// further from those kept (a jump years away) starts the line afresh
+// rather than leaving a long run of empty slots between them.
+constexpr std::size_t kMaxCachedDaySpan = 1500;
+
+} // namespace
+
+CGridBase::LineContents* CGridBase::FindLine(int line, int part, bool make) const
+{
+    const LineKey key{line, part};
+    if (m_lastLine != nullptr && m_lastLineKey == key)
+        return m_lastLine;
+    LineContents* found = nullptr;
+    if (make) {
+        found = &m_cellCache[key];
+    } else {
+        const auto it = m_cellCache.find(key);
+        if (it == m_cellCache.end())
+            return nullptr;
+        found = &it->second;
+    }
+    m_lastLineKey = key;
+    m_lastLine = found;
+    return found;
 }
 
 CCellContent* CGridBase::FindCachedContent(const CellKey& key) const
 {
-    const auto it = m_cellCache.find(key);
-    return it == m_cellCache.end() ? nullptr : it->second.get();
+    const auto [line, part, date] = key;
+    const LineContents* contents = FindLine(line, part, false);
+    if (contents == nullptr || date < contents->first)
+        return nullptr;
+    const std::size_t index = date - contents->first;
+    return index < contents->days.size() ? contents->days[index].get() : nullptr;
 }
 
 CCellContent* CGridBase::StoreContent(const CellKey& key, std::unique_ptr<CCellContent> content)
 {
-    auto& slot = m_cellCache[key];
+    const auto [line, part, date] = key;
+    LineContents& contents = *FindLine(line, part, true);
+    auto& days = contents.days;
+    const std::size_t span = days.empty() ? 0
+                             : date < contents.first ? days.size() + (contents.first - date)
+                                                     : std::max<std::size_t>(days.size(), date - contents.first + 1);
+    if (days.empty() || span > kMaxCachedDaySpan) {
+        for (const auto& kept : days)
+            m_cachedContents -= kept ? 1 : 0;
+        days.clear();
+        contents.first = date;
+    } else if (date < contents.first) {
+        std::vector<std::unique_ptr<CCellContent>> moved(contents.first - date);
+        std::move(days.begin(), days.end(), std::back_inserter(moved));
+        days = std::move(moved);
+        contents.first = date;
+    }
+    const std::size_t index = date - contents.first;
+    if (index >= days.size())
+        days.resize(index + 1);
+    auto& slot = days[index];
+    m_cachedContents += (content ? 1 : 0);
+    m_cachedContents -= (slot ? 1 : 0);
     slot = std::move(content);
     return slot.get();
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qmt_plan {
 
@@ -63,7 +65,7 @@ public:
     // Stores the content under the key (replacing one stored before) and
     // answers it.
     CCellContent* StoreContent(const CellKey& key, std::unique_ptr<CCellContent> content);
-    std::size_t GetCachedContentCount() const { return m_cellCache.size(); }
+    std::size_t GetCachedContentCount() const { return m_cachedContents; }
 
     std::unique_ptr<CCellContentCreator> m_creator;
     std::unique_ptr<CCellDrawer> m_drawer;
@@ -82,20 +84,34 @@ public:
     int m_fontRowHeight = 0;
 
 private:
-    // Looked up once per cell and repaint: hashed, not ordered.
-    struct CellKeyHash
+    // The cached contents of one line and part of the key, by date from the
+    // first date kept. A paint asks for a row's cells day after day, so past
+    // the first cell of a row a look-up is an index into a short array, not a
+    // hashed search among every cached cell.
+    struct LineContents
     {
-        std::size_t operator()(const CellKey& key) const noexcept
+        DayNumber first = 0;
+        std::vector<std::unique_ptr<CCellContent>> days;
+    };
+    using LineKey = std::pair<int, int>;
+    struct LineKeyHash
+    {
+        std::size_t operator()(const LineKey& key) const noexcept
         {
-            const auto [line, part, date] = key;
-            std::uint64_t h = (std::uint64_t(std::uint32_t(line)) << 32) | std::uint32_t(part);
-            h ^= std::uint64_t(date) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-            h *= 0xBF58476D1CE4E5B9ull;
+            std::uint64_t h = (std::uint64_t(std::uint32_t(key.first)) << 32) | std::uint32_t(key.second);
+            h *= 0x9E3779B97F4A7C15ull;
             return std::size_t(h ^ (h >> 32));
         }
     };
-    std::unordered_map<CellKey, std::unique_ptr<CCellContent>, CellKeyHash> m_cellCache;
+    // The contents of the line and part, made when `make`; null otherwise.
+    LineContents* FindLine(int line, int part, bool make) const;
+
+    mutable std::unordered_map<LineKey, LineContents, LineKeyHash> m_cellCache;
+    // The line asked for last (elements of the map keep their address while
+    // it grows; only clearing it forgets them).
+    mutable LineKey m_lastLineKey{0, 0};
+    mutable LineContents* m_lastLine = nullptr;
+    std::size_t m_cachedContents = 0;
     int m_drawerCellHeight = -1;
     int m_failedCells = 0; // of the paint in progress
 };

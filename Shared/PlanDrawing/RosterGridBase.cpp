@@ -54,7 +54,7 @@ CCellContent* CRosterGridBase::GetCellContent(DayNumber date, int line, const vo
     const std::int32_t planType = m_rosterList != nullptr ? m_rosterList->planType : 0;
     std::unique_ptr<CCellContent> content;
     if (const CRosterCellData* cell = item >= 0 ? FindRosterCell(date, line, period) : nullptr) {
-        std::u16string name;
+        std::u16string_view name;
         if (m_rosterList->employees) {
             const auto& names = m_rosterList->employees->m_names;
             if (const auto it = names.find(cell->employee); it != names.end())

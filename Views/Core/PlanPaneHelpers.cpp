@@ -36,8 +36,12 @@ void VerticalScroll::SetRange(QWidget& owner, int total, int pageHeight, int row
         return;
     const QSignalBlocker quiet(bar);
     bar->setRange(0, MaximumPosition());
-    bar->setPageStep(std::max(1, page));
-    bar->setSingleStep(std::max(1, rowHeight));
+    // A step set again repaints the bar even when it stays the same, and a
+    // bar as tall as the pane takes as long to paint as a tenth of the plan.
+    if (bar->pageStep() != std::max(1, page))
+        bar->setPageStep(std::max(1, page));
+    if (bar->singleStep() != std::max(1, rowHeight))
+        bar->setSingleStep(std::max(1, rowHeight));
     position = std::min(position, MaximumPosition());
     bar->setValue(position);
     const int barWidth = owner.style()->pixelMetric(QStyle::PM_ScrollBarExtent);

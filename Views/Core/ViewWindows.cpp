@@ -45,18 +45,22 @@ void PlaceChild(QWidget* child, const QRect& rect, bool shown)
 void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what,
                    const std::function<void(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
                                             const qmt_draw::RECT& clip)>& draw,
-                   bool coversClient)
+                   bool coversClient, mxt::CPaintBuffer* buffer)
 {
     const QRect area = window.rect();
     if (area.isEmpty() || event->region().isEmpty())
         return;
     try {
         QPainter painter(&window);
-        mxt::CMemoryDC memory(painter, area,
-                              coversClient ? mxt::CMemoryDC::Start::Undefined : mxt::CMemoryDC::Start::White);
-        mxt::CSaveDC saved(memory.DC());
+        const auto start = coversClient ? mxt::CMemoryDC::Start::Undefined : mxt::CMemoryDC::Start::White;
+        std::optional<mxt::CMemoryDC> memory;
+        if (buffer != nullptr)
+            memory.emplace(painter, area, start, *buffer);
+        else
+            memory.emplace(painter, area, start);
+        mxt::CSaveDC saved(memory->DC());
         const QRect clip = event->rect();
-        draw(memory.DC(), {0, 0, area.width(), area.height()},
+        draw(memory->DC(), {0, 0, area.width(), area.height()},
              {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
     } catch (const std::exception& e) {
         qmt_plan::LogDrawingFailure(what, e);

@@ -22,6 +22,9 @@ class QWidget;
 namespace qmt_data {
 class IData;
 }
+namespace mxt {
+struct CPaintBuffer;
+}
 
 // Codes of a vertical scroll request, as the scroll bar sends them.
 enum ScrollCode : int
@@ -59,11 +62,13 @@ void PlaceChild(QWidget* child, const QRect& rect, bool shown = true);
 // repaint. Nothing for an empty window or region; a failure is logged under
 // `what` and leaves the rest undrawn.
 // `coversClient`: `draw` paints every pixel of the client (a plan grid), so
-// the image is not made white first.
+// the image is not made white first. `buffer`: the window's own image and
+// text cache, kept between its paints (else a shared spare image and a text
+// cache of this paint alone).
 void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what,
                    const std::function<void(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
                                             const qmt_draw::RECT& clip)>& draw,
-                   bool coversClient = false);
+                   bool coversClient = false, mxt::CPaintBuffer* buffer = nullptr);
 
 // The cursor position in the window's coordinates when the window is shown
 // and the cursor lies inside it.

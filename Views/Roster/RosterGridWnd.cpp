@@ -43,7 +43,8 @@ CRosterGridWnd::CRosterGridWnd(CRosterPlannerWnd& planner, qmt_plan::CTextWnd* i
     : m_planner(planner), m_infoBar(infoBar), m_notesBar(notesBar),
       m_formatter(std::make_unique<qmt_plan::CInfoBarTextFormatter>()),
       m_tracker(std::make_unique<qmt_plan::SelectionTracker>()), m_services(services),
-      m_firstVisibleDate(planner.GetRosterWnd().GetFirstVisibleDate())
+      m_firstVisibleDate(planner.GetRosterWnd().GetFirstVisibleDate()),
+      m_paintBuffer(std::make_unique<mxt::CPaintBuffer>())
 {
     m_rosterList = planner.GetRosterList();
     m_fontName = u"Arial";
@@ -436,5 +437,5 @@ void CRosterGridWnd::paintEvent(QPaintEvent* event)
             const qmt_plan::RosterPeriod period = VisiblePeriod();
             Draw(dc, m_firstVisibleDate, m_planner.FirstVisibleLine(), client, clip, true, &period);
         },
-        true);
+        true, m_paintBuffer.get());
 }

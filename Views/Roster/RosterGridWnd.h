@@ -25,6 +25,9 @@
 #include <vector>
 
 class CRosterPlannerWnd;
+namespace mxt {
+struct CPaintBuffer;
+}
 namespace qmt_plan {
 class CInfoBarTextFormatter;
 class CTextWnd;
@@ -132,4 +135,6 @@ private:
     int m_selectionEndLine = -1;
     std::u16string m_keptSelectionText;
     Qt::KeyboardModifiers m_dragModifiers;
+    // The image and text shapes of the last paint, for the next one.
+    std::unique_ptr<mxt::CPaintBuffer> m_paintBuffer;
 };

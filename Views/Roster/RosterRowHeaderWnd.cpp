@@ -22,7 +22,8 @@ constexpr unsigned kLeaveTypeDialogMessage = 6225;
 
 CRosterRowHeaderWnd::CRosterRowHeaderWnd(CRosterPlannerWnd& planner, qmt_plan::CTextWnd* infoBar,
                                          const ViewHost& host)
-    : m_planner(planner), m_infoBar(infoBar), m_mainWindow(host.mainWindow)
+    : m_planner(planner), m_infoBar(infoBar), m_mainWindow(host.mainWindow),
+      m_paintBuffer(std::make_unique<mxt::CPaintBuffer>())
 {
     m_rosterList = planner.GetRosterList();
     m_fontName = u"Arial";
@@ -142,5 +143,6 @@ void CRosterRowHeaderWnd::paintEvent(QPaintEvent* event)
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
             const qmt_plan::RosterPeriod period = m_planner.GetVisiblePeriod(false);
             Draw(dc, m_planner.FirstVisibleLine(), client, clip, true, &period, false);
-        });
+        },
+        false, m_paintBuffer.get());
 }

@@ -13,9 +13,13 @@
 #include "ListRowHeaderBases.h"
 
 #include <QWidget>
+#include <memory>
 
 class CRosterPlannerWnd;
 struct ViewHost;
+namespace mxt {
+struct CPaintBuffer;
+}
 namespace qmt_plan {
 class CTextWnd;
 }
@@ -52,4 +56,6 @@ private:
     CRosterPlannerWnd& m_planner;
     qmt_plan::CTextWnd* m_infoBar = nullptr;
     QWidget* m_mainWindow = nullptr;
+    // The image and text shapes of the last paint, for the next one.
+    std::unique_ptr<mxt::CPaintBuffer> m_paintBuffer;
 };

@@ -12,6 +12,7 @@
 #include "ViewWindows.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -149,8 +150,12 @@ void CRosterWnd::RepaintAll()
     update();
     if (m_planner == nullptr)
         return;
+    // The scroll bar repaints itself when its range or position changes;
+    // painted for nothing it costs as much as a fifth of the roster's first
+    // paint after a schedule opens.
     for (QWidget* child : m_planner->findChildren<QWidget*>())
-        child->update();
+        if (child != m_planner->GetVerticalScrollBar())
+            child->update();
     m_planner->update();
 }
 

@@ -59,7 +59,7 @@ public:
     // The first visible date stored under "RosterWndFirstVisibleDate",
     // applied without repainting.
     void ApplyStoredFirstVisibleDate();
-    // Invalidates the window and every child.
+    // Invalidates the window and every child but the planner's scroll bar.
     void RepaintAll();
     // The splitter right of the row header, from a press at a screen point.
     void TrackRowHeaderSplitter(const QPoint& screenPoint);

@@ -582,6 +582,47 @@ TEST_F(RosterViewTest, TheGridPaintsEveryPixelOfItsClient)
               0);
 }
 
+// The grid's window keeps its image, the shapes of its texts and its cell
+// contents from one paint to the next. Whatever it kept, a paint must show
+// what a drawing from nothing shows (cells built again, a new image and new
+// text shapes): at the first paint, at a repaint, and after a data change
+// that puts Ash before Cedar in the Late row on 3 January and gives Birch a
+// late shift on 8 January.
+TEST_F(RosterViewTest, PaintsWithKeptCachesMatchAFreshDrawingAlsoAfterADataChange)
+{
+    Show();
+    QCoreApplication::processEvents();
+    const auto painted = [this] { return Grid().grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto fresh = [this] {
+        CRosterGridWnd& grid = Grid();
+        grid.ClearCellCache();
+        List().ClearCellData();
+        const qmt_plan::RosterPeriod period = grid.VisiblePeriod();
+        qmt_draw::CImageDC image(grid.width(), grid.height());
+        const qmt_draw::RECT client{0, 0, grid.width(), grid.height()};
+        grid.Draw(image.DC(), grid.GetFirstVisibleDate(), Planner().FirstVisibleLine(), client, client, true,
+                  &period);
+        return image.Finish().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage first = painted();
+    const QImage repainted = painted();
+    const QImage before = fresh();
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(CountDifferingPixels(first, before, 0), 0);
+    EXPECT_EQ(CountDifferingPixels(repainted, before, 0), 0);
+
+    painted(); // every cache filled again from the data before the change
+    ApplyUpdate(uR"({"fixed_shift": {"cu": [
+        {"id": 90, "employee_id": 1, "shift_type_id": 2, "date": "2025-01-03", "plan_type": 0},
+        {"id": 91, "employee_id": 2, "shift_type_id": 2, "date": "2025-01-08", "plan_type": 0}]}})");
+    const QImage changed = painted();
+    const QImage changedRepainted = painted();
+    const QImage after = fresh();
+    EXPECT_GT(CountDifferingPixels(after, before, 0), 0) << "the change shows nowhere";
+    EXPECT_EQ(CountDifferingPixels(changed, after, 0), 0);
+    EXPECT_EQ(CountDifferingPixels(changedRepainted, after, 0), 0);
+}
+
 // ---- the picture
 
 // The whole view at 96 dpi with the bundled font, kept (VM_PLAN_TEST_IMAGES)

@@ -19,6 +19,7 @@
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
+#include "StaffRowAnswer.h"
 #include "ViewFactory.h"
 #include "WindowMessage.h"
 
@@ -32,30 +33,9 @@ namespace {
 constexpr int kEmployees = vm::bench::kGeneratedEmployees;
 constexpr int kDayWidth = 45;
 
-// The host's main window as far as the calendar asks it: the staff list's
-// current row is the generated schedule's first employee.
-class StaffRowAnswer : public QWidget
-{
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
-            return QWidget::event(event);
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        if (message->message != kStaffRowAskMessage)
-            return QWidget::event(event);
-        auto* row = reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam);
-        *row = {};
-        if (vm::bench::GeneratedSchedule().GetEmployees()->GetCount() > 0)
-            row->employee = vm::bench::GeneratedSchedule().GetEmployees()->GetAt(0);
-        message->result = 1;
-        return true;
-    }
-};
-
 struct ShownView
 {
-    StaffRowAnswer mainWindow;
+    vm::bench::StaffRowAnswer mainWindow;
     QWidget pane;
     CPlanViewFrame* frame = nullptr;
     ~ShownView() { delete frame; }

@@ -8,10 +8,16 @@
 // cell content are built again first, as after a data update. The first
 // paint after opening a schedule does what the view does on the data
 // module's load event (the rows built again from the groups, every cell
-// freed) and then paints. The goal for a repaint is one frame, 16 ms; for
-// the first paint after opening 50 ms. Each figure comes with the machine's
-// load (the one-minute average) when it was taken.
+// freed) and then paints. The calendar view (a year of the first employee)
+// and the staff view (the list of the 500 employees with their figures of
+// 2025) are measured the same way in the same run: a repaint, and the data
+// module's load event followed by the paint. The goal for a repaint is one
+// frame, 16 ms; for the first paint after opening 50 ms. Each figure comes
+// with the machine's load (the one-minute average) when it was taken; run
+// with --benchmark_repetitions=3 for the medians.
 
+#include "CalendarView.h"
+#include "CalendarWnd.h"
 #include "GeneratedSchedule.h"
 #include "PlanServices.h"
 #include "PlanViewFrame.h"
@@ -26,7 +32,12 @@
 #include "ScheduleTopWnd.h"
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
+#include "Settings.h"
+#include "StaffListWnd.h"
+#include "StaffRowAnswer.h"
+#include "StaffView.h"
 #include "ViewFactory.h"
+#include "ViewRegistration.h"
 #include "WindowMessage.h"
 
 #include <QApplication>
@@ -47,25 +58,25 @@ qmt_data::CData& Schedule()
 }
 
 // A view made by the plug-in's factory in a pane of its own, shown and
-// activated as the host does, its grid sized to the lines and days asked.
+// activated as the host does.
 struct ShownView
 {
+    vm::bench::StaffRowAnswer mainWindow;
     QWidget pane;
-    CPlanViewFrame* frame = nullptr;
-    QWidget* grid = nullptr;
+    QWidget* frame = nullptr;
     ~ShownView() { delete frame; }
 };
 
-std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
+std::unique_ptr<ShownView> ShowView(int viewIndex, const QSize& size)
 {
     auto view = std::make_unique<ShownView>();
     ViewServices services;
     services.plan = qmt_plan::GetPlanServices();
-    view->frame =
-        static_cast<CPlanViewFrame*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
+    services.host.mainWindow = &view->mainWindow;
+    view->frame = static_cast<QWidget*>(CViewFactory(services).CreateViewFrame(viewIndex, &view->pane));
     if (view->frame == nullptr)
         return nullptr;
-    view->pane.resize(200 + 5 + 20 + kDayWidth * kDays, 200 + rowHeightGuess * kLines);
+    view->pane.resize(size);
     view->pane.show();
     view->frame->setGeometry(view->pane.rect());
     view->frame->show();
@@ -73,6 +84,9 @@ std::unique_ptr<ShownView> ShowView(int viewIndex, int rowHeightGuess)
     QCoreApplication::processEvents();
     return view;
 }
+
+// Room for the grids of 300 lines × 31 days beside their row headers.
+const QSize kPlanPaneSize(200 + 5 + 20 + kDayWidth * kDays, 200 + 20 * kLines);
 
 void SetRosterMonth(CRosterView& view, int lines)
 {
@@ -104,27 +118,34 @@ enum class Paint
     AfterOpening,
 };
 
-bool ScheduleLoaded(benchmark::State& state)
+// Shows the view over the generated schedule (with the settings given) and
+// lets `measure` run the iterations on it; the machine's load goes with the
+// figures.
+template <class Measure>
+void MeasureView(benchmark::State& state, int viewIndex, const QSize& size, qmt_settings::ISettings* settings,
+                 Measure measure)
 {
-    if (Schedule().GetEmployees()->GetCount() == kEmployees)
-        return true;
-    state.SkipWithError("the generated schedule did not load");
-    return false;
+    const double load = vm::bench::machineLoad();
+    if (Schedule().GetEmployees()->GetCount() != kEmployees) {
+        state.SkipWithError("the generated schedule did not load");
+        return;
+    }
+    qmt_plan::SetPlanServices({&Schedule(), settings, {}, {}});
+    {
+        std::unique_ptr<ShownView> view = ShowView(viewIndex, size);
+        if (view == nullptr)
+            state.SkipWithError("the view was not made");
+        else
+            measure(*view);
+        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
+    }
+    qmt_plan::SetPlanServices({});
 }
 
 void RosterRepaint(benchmark::State& state, Paint paint)
 {
-    const double load = vm::bench::machineLoad();
-    if (!ScheduleLoaded(state))
-        return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
-    {
-        std::unique_ptr<ShownView> view = ShowView(RosterViewIndex, 20);
-        if (view == nullptr) {
-            state.SkipWithError("the roster view was not made");
-            return;
-        }
-        auto& roster = static_cast<CRosterView&>(*view->frame);
+    MeasureView(state, RosterViewIndex, kPlanPaneSize, nullptr, [&](ShownView& view) {
+        auto& roster = static_cast<CRosterView&>(*view.frame);
         SetRosterMonth(roster, kLines);
         CRosterPlannerWnd& planner = *roster.GetRosterWnd()->GetPlanner();
         CRosterGridWnd& grid = *planner.GetGrid();
@@ -138,27 +159,16 @@ void RosterRepaint(benchmark::State& state, Paint paint)
             }
             grid.repaint();
         }
-        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["lines"] = double(planner.TotalLines(grid.VisiblePeriod()));
         state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
         state.counters["cells"] = double(grid.GetCachedContentCount());
-    }
-    qmt_plan::SetPlanServices({});
+    });
 }
 
 void ScheduleRepaint(benchmark::State& state, Paint paint)
 {
-    const double load = vm::bench::machineLoad();
-    if (!ScheduleLoaded(state))
-        return;
-    qmt_plan::SetPlanServices({&Schedule(), nullptr, {}, {}});
-    {
-        std::unique_ptr<ShownView> view = ShowView(ScheduleViewIndex, 20);
-        if (view == nullptr) {
-            state.SkipWithError("the schedule view was not made");
-            return;
-        }
-        auto& schedule = static_cast<CScheduleView&>(*view->frame);
+    MeasureView(state, ScheduleViewIndex, kPlanPaneSize, nullptr, [&](ShownView& view) {
+        auto& schedule = static_cast<CScheduleView&>(*view.frame);
         SetScheduleMonth(schedule, kLines);
         CScheduleTopGridWnd& grid = *schedule.GetScheduleWnd()->GetTopWnd()->GetGrid();
         grid.repaint();
@@ -169,11 +179,59 @@ void ScheduleRepaint(benchmark::State& state, Paint paint)
                 schedule.OnDataChanged();
             grid.repaint();
         }
-        state.counters["load"] = (load + vm::bench::machineLoad()) / 2;
         state.counters["shown lines"] = double(grid.height() / std::max(1, grid.m_rowHeight));
         state.counters["cells"] = double(grid.GetCachedContentCount());
-    }
-    qmt_plan::SetPlanServices({});
+    });
+}
+
+// The calendar view: a year of the first employee in a window of the
+// roster's grid width.
+void CalendarRepaint(benchmark::State& state, Paint paint)
+{
+    MeasureView(state, CalendarViewIndex, QSize(100 + kDayWidth * kDays, 720), nullptr, [&](ShownView& view) {
+        auto& calendar = static_cast<CCalendarView&>(*view.frame);
+        CCalendarWnd& wnd = *calendar.GetCalendarWnd();
+        wnd.ShowDate(DateToDayNumber(3, 1, 2025));
+        wnd.repaint();
+        if (wnd.GetStaffRowKey().employee == nullptr) {
+            state.SkipWithError("the calendar shows no employee");
+            return;
+        }
+        for (auto _ : state) {
+            if (paint == Paint::Cold) {
+                wnd.ClearCaches();
+            } else if (paint == Paint::AfterOpening) {
+                calendar.OnDataChanged();
+                // The staff row is asked for again once the event has run
+                // through every view: a queued call to the window.
+                QCoreApplication::sendPostedEvents(&wnd, QEvent::MetaCall);
+            }
+            wnd.repaint();
+        }
+        state.counters["columns"] = double(wnd.m_columnSpans.size());
+    });
+}
+
+// The staff view of the lower pane: the 500 employees with the default
+// columns for the evaluation year 2025, a full-screen list.
+void StaffRepaint(benchmark::State& state, Paint paint)
+{
+    CSettings settings;
+    settings.SetDate("ViewEvaluationPeriodStart", int(DateToDayNumber(1, 1, 2025)));
+    settings.SetDate("ViewEvaluationPeriodEnd", int(DateToDayNumber(12, 31, 2025)));
+    MeasureView(state, StaffViewIndex, QSize(1600, 900), &settings, [&](ShownView& view) {
+        auto& staff = static_cast<CStaffView&>(*view.frame);
+        CStaffListWnd& list = *staff.GetListWnd();
+        list.repaint();
+        for (auto _ : state) {
+            if (paint == Paint::AfterOpening)
+                staff.OnDataChanged();
+            list.repaint();
+        }
+        state.counters["rows"] = double(staff.GetSelection().m_rows.size());
+        state.counters["shown lines"] =
+            double(std::max(0, list.height() - list.GetHeaderHeight()) / std::max(1, list.GetRowHeight()));
+    });
 }
 
 void BM_RosterGridRepaint(benchmark::State& state)
@@ -192,7 +250,7 @@ void BM_RosterFirstPaintAfterOpening(benchmark::State& state)
 {
     RosterRepaint(state, Paint::AfterOpening);
 }
-BENCHMARK(BM_RosterFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RosterFirstPaintAfterOpening)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceScheduleGridRepaint(benchmark::State& state)
 {
@@ -210,7 +268,31 @@ void BM_ReferenceScheduleFirstPaintAfterOpening(benchmark::State& state)
 {
     ScheduleRepaint(state, Paint::AfterOpening);
 }
-BENCHMARK(BM_ReferenceScheduleFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceScheduleFirstPaintAfterOpening)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarYearRepaint(benchmark::State& state)
+{
+    CalendarRepaint(state, Paint::Warm);
+}
+BENCHMARK(BM_CalendarYearRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarFirstPaintAfterOpening(benchmark::State& state)
+{
+    CalendarRepaint(state, Paint::AfterOpening);
+}
+BENCHMARK(BM_CalendarFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
+
+void BM_StaffListRepaint(benchmark::State& state)
+{
+    StaffRepaint(state, Paint::Warm);
+}
+BENCHMARK(BM_StaffListRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_StaffListFirstPaintAfterOpening(benchmark::State& state)
+{
+    StaffRepaint(state, Paint::AfterOpening);
+}
+BENCHMARK(BM_StaffListFirstPaintAfterOpening)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace qmt_plan;
 using qmt_draw::CRecordingDC;
@@ -201,4 +203,50 @@ TEST_F(GridBaseTest, FontRowHeightAndDrawerFontFollowTheGridFont)
     ASSERT_TRUE(grid.m_drawer->boldFont.has_value());
     EXPECT_EQ(grid.m_drawer->boldFont->lfHeight, -64);
     EXPECT_EQ(grid.m_fontRowHeight, 64 * 130 / 100);
+}
+
+// The cell cache keeps each line's contents by date: dates before and after
+// those kept, a content stored again under its key, a line whose dates would
+// span too far (started afresh), other lines and parts, and clearing.
+TEST(GridBaseCellCache, FindsWhatWasStoredUnderEachKey)
+{
+    struct Step
+    {
+        const char* what;
+        CGridBase::CellKey key;
+        bool store;    // else only looked up
+        bool expected; // found after the step
+        std::size_t count;
+    };
+    const DayNumber d = kJan1;
+    const std::vector<Step> steps = {
+        {"first date of a line", {3, 0, d}, true, true, 1},
+        {"a later date", {3, 0, d + 5}, true, true, 2},
+        {"an earlier date", {3, 0, d - 4}, true, true, 3},
+        {"a date between, never stored", {3, 0, d + 2}, false, false, 3},
+        {"the same line, another part", {3, 1, d}, false, false, 3},
+        {"another line", {4, 0, d}, true, true, 4},
+        {"the first line again", {3, 0, d}, false, true, 4},
+        {"stored again under its key", {3, 0, d + 5}, true, true, 4},
+        {"a date more than four years away", {3, 0, d + 1600}, true, true, 2},
+        {"the dates of that line before it", {3, 0, d}, false, false, 2},
+        {"the other line keeps its date", {4, 0, d}, false, true, 2},
+    };
+    CTestGrid grid;
+    std::vector<const CCellContent*> stored;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.store) {
+            auto content = std::make_unique<CCellContent>();
+            const CCellContent* made = content.get();
+            EXPECT_EQ(grid.StoreContent(step.key, std::move(content)), made);
+            EXPECT_EQ(grid.FindCachedContent(step.key), made);
+        }
+        EXPECT_EQ(grid.FindCachedContent(step.key) != nullptr, step.expected);
+        EXPECT_EQ(grid.GetCachedContentCount(), step.count);
+    }
+    grid.ClearCellCache();
+    EXPECT_EQ(grid.GetCachedContentCount(), 0u);
+    for (const Step& step : steps)
+        EXPECT_EQ(grid.FindCachedContent(step.key), nullptr) << step.what;
 }

@@ -321,6 +321,30 @@ CMemoryDC::CMemoryDC(QPainter& target, const QRect& area, Start start) : m_targe
     m_dc = std::make_unique<qmt_draw::CPainterDC>(*m_painter);
 }
 
+CMemoryDC::CMemoryDC(QPainter& target, const QRect& area, Start start, CPaintBuffer& buffer)
+    : m_target(target), m_area(area)
+{
+    if (!buffer.texts)
+        buffer.texts = qmt_draw::CPainterDC::MakeTextCache();
+    const QPaintDevice* device = target.device();
+    const bool paged = dynamic_cast<const QPagedPaintDevice*>(device) != nullptr;
+    m_offScreen = !paged && !area.isEmpty();
+    if (!m_offScreen) {
+        m_dc = std::make_unique<qmt_draw::CPainterDC>(target, buffer.texts);
+        return;
+    }
+    m_buffer = &buffer;
+    // Taken out while in use, so a nested paint of the same window makes
+    // its own; an image of another size is let go.
+    m_image = buffer.image.size() == area.size() ? std::move(buffer.image) : QImage(area.size(), QImage::Format_RGB32);
+    buffer.image = QImage();
+    if (start == Start::White)
+        m_image.fill(Qt::white);
+    m_painter = std::make_unique<QPainter>(&m_image);
+    m_painter->translate(-area.topLeft());
+    m_dc = std::make_unique<qmt_draw::CPainterDC>(*m_painter, buffer.texts);
+}
+
 CMemoryDC::~CMemoryDC()
 {
     m_dc.reset();
@@ -329,7 +353,10 @@ CMemoryDC::~CMemoryDC()
     m_painter->end();
     m_painter.reset();
     m_target.drawImage(m_area.topLeft(), m_image);
-    KeepSpareImage(std::move(m_image));
+    if (m_buffer != nullptr)
+        m_buffer->image = std::move(m_image);
+    else
+        KeepSpareImage(std::move(m_image));
 }
 
 } // namespace mxt

@@ -103,6 +103,16 @@ private:
     int m_saved;
 };
 
+// What a window that repaints again and again keeps between its paints: the
+// image of its last paint (drawn on again while the window keeps its size)
+// and the fonts and shaped texts its contexts made. Nothing in it depends on
+// what the window shows, only on its size and resolution.
+struct CPaintBuffer
+{
+    QImage image;
+    std::shared_ptr<qmt_draw::CPainterDC::TextCache> texts;
+};
+
 // An off-screen image of the area to repaint, drawn with the target's
 // coordinates and copied onto the target in one step when the object goes.
 // On a printer or PDF painter it draws straight on the target instead.
@@ -117,6 +127,11 @@ public:
 
     // The area in the target painter's coordinates (a widget's update rect).
     CMemoryDC(QPainter& target, const QRect& area, Start start = Start::White);
+    // The same with the window's own buffer (not null), which it keeps
+    // between paints: its image instead of a shared spare one, so windows
+    // that repaint together do not take each other's images, and its text
+    // cache, so the same texts are not shaped again at every paint.
+    CMemoryDC(QPainter& target, const QRect& area, Start start, CPaintBuffer& buffer);
     ~CMemoryDC();
     CMemoryDC(const CMemoryDC&) = delete;
     CMemoryDC& operator=(const CMemoryDC&) = delete;
@@ -128,6 +143,7 @@ private:
     QPainter& m_target;
     QRect m_area;
     bool m_offScreen;
+    CPaintBuffer* m_buffer = nullptr;
     QImage m_image;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<qmt_draw::CPainterDC> m_dc;

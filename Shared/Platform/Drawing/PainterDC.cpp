@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace qmt_draw {
@@ -121,7 +122,8 @@ std::shared_ptr<CPainterDC::TextCache> CPainterDC::MakeTextCache()
 CPainterDC::CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache)
     : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter),
       m_cache(cache ? std::move(cache) : MakeTextCache()), m_fontCache(m_cache->fonts),
-      m_nextFontId(m_cache->nextFontId), m_shapedTexts(m_cache->shapedTexts), m_lookupKey{0, {}}
+      m_nextFontId(m_cache->nextFontId), m_shapedTexts(m_cache->shapedTexts), m_lookupKey{0, {}},
+      m_lastShapedKey{0, {}}
 {
     // Fonts and shapes are made for a resolution: another one starts afresh
     // (the font ids go on counting, so no old shape matches a new font).
@@ -235,12 +237,22 @@ std::size_t CPainterDC::TextKeyHash::operator()(const TextKey& key) const
 const CPainterDC::ShapedText& CPainterDC::Shape(std::u16string_view text) const
 {
     const CachedFont& cached = m_fontCache[m_currentFont];
+    if (m_lastShaped != nullptr && m_lastShapedKey.font == cached.id && m_lastShapedKey.text == text)
+        return *m_lastShaped;
     m_lookupKey.font = cached.id;
     m_lookupKey.text.assign(text);
+    const auto remember = [this](const ShapedText& shaped) -> const ShapedText& {
+        m_lastShaped = &shaped;
+        m_lastShapedKey.font = m_lookupKey.font;
+        m_lastShapedKey.text = m_lookupKey.text;
+        return shaped;
+    };
     if (const auto it = m_shapedTexts.find(m_lookupKey); it != m_shapedTexts.end())
-        return it->second;
-    if (m_shapedTexts.size() >= kShapedTextCacheSize)
+        return remember(it->second);
+    if (m_shapedTexts.size() >= kShapedTextCacheSize) {
+        m_lastShaped = nullptr;
         m_shapedTexts.clear();
+    }
 
     ShapedText shaped;
     const QString qtext = qmt_platform::ToQString(text);
@@ -280,7 +292,7 @@ const CPainterDC::ShapedText& CPainterDC::Shape(std::u16string_view text) const
             shaped.ink = ink.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
         }
     }
-    return m_shapedTexts.emplace(m_lookupKey, std::move(shaped)).first->second;
+    return remember(m_shapedTexts.emplace(m_lookupKey, std::move(shaped)).first->second);
 }
 
 double CPainterDC::MeasureDeviceText(std::u16string_view text) const
@@ -525,11 +537,16 @@ bool CPainterDC::DrawAsPicture(const ShapedText& shaped, const QPointF& baseline
         reinterpret_cast<const QRgb*>(target.constScanLine(onImage.top()))[onImage.left()];
     if (qAlpha(background) != 255)
         return false;
+    // Each line of the box against a line of the background colour: a block
+    // compare, where a loop stopping at the first other pixel goes pixel by
+    // pixel (the check costs more than copying the picture in).
+    thread_local std::vector<QRgb> plain;
+    plain.assign(static_cast<std::size_t>(onImage.width()), background);
+    const std::size_t lineBytes = plain.size() * sizeof(QRgb);
     for (int y = onImage.top(); y <= onImage.bottom(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(target.constScanLine(y));
-        for (int x = onImage.left(); x <= onImage.right(); ++x)
-            if (line[x] != background)
-                return false;
+        if (std::memcmp(line + onImage.left(), plain.data(), lineBytes) != 0)
+            return false;
     }
     const QPointF inPicture = baseline - QPointF(box.topLeft());
     const ShapedText::Picture* picture = nullptr;

@@ -141,6 +141,10 @@ private:
     std::uint64_t& m_nextFontId;
     std::unordered_map<TextKey, ShapedText, TextKeyHash>& m_shapedTexts;
     mutable TextKey m_lookupKey; // reused so that a hit allocates nothing
+    // The text shaped last: a text is measured and then drawn, or drawn in
+    // cell after cell, so the next call often asks for it again.
+    mutable const ShapedText* m_lastShaped = nullptr;
+    mutable TextKey m_lastShapedKey;
 };
 
 // A memory device context: an image of the given size in pixels, white,

@@ -144,6 +144,40 @@ TEST(ControlHelpers, MemoryDCStartsWhiteEveryTimeAndNestedPaintsKeepTheirOwn)
     EXPECT_EQ(other.pixel(15, 35), qRgb(255, 255, 255));
 }
 
+// A window's own buffer keeps its image and its text cache from one paint to
+// the next: an image of the same size comes back as the last paint left it
+// (for a window that paints every pixel), white when asked, one of another
+// size is made anew, and a text shaped at one paint is found at the next.
+TEST(ControlHelpers, MemoryDCWithTheWindowsBufferKeepsItsImageAndTexts)
+{
+    ControlsApp();
+    QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    mxt::CPaintBuffer buffer;
+    const auto paint = [&](const QRect& area, mxt::CMemoryDC::Start start, bool red) {
+        QPainter painter(&target);
+        mxt::CMemoryDC memory(painter, area, start, buffer);
+        if (red)
+            memory.DC().FillSolidRect({0, 0, 10, 10}, qmt_draw::RGB(255, 0, 0));
+        memory.DC().GetTextExtent(u"Ash");
+    };
+    paint(QRect(0, 0, 20, 20), mxt::CMemoryDC::Start::White, true);
+    ASSERT_TRUE(buffer.texts);
+    const auto texts = buffer.texts;
+    EXPECT_EQ(texts->shapedTexts.size(), 1u);
+    EXPECT_EQ(buffer.image.size(), QSize(20, 20));
+    target.fill(Qt::black);
+    paint(QRect(0, 0, 20, 20), mxt::CMemoryDC::Start::Undefined, false);
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0)) << "the last paint's image";
+    EXPECT_EQ(target.pixel(15, 15), qRgb(255, 255, 255));
+    paint(QRect(0, 0, 20, 20), mxt::CMemoryDC::Start::White, false);
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 255, 255));
+    paint(QRect(0, 0, 30, 30), mxt::CMemoryDC::Start::White, false);
+    EXPECT_EQ(buffer.image.size(), QSize(30, 30));
+    EXPECT_EQ(buffer.texts, texts);
+    EXPECT_EQ(texts->shapedTexts.size(), 1u) << "shaped once for all four paints";
+}
+
 TEST(ControlHelpers, FindViewMenuAnswersTheInnermostMenu)
 {
     ControlsApp();
