@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <unordered_set>
@@ -74,11 +73,20 @@ double TextToDouble(const std::u16string& text)
     return negative ? -result : result;
 }
 
-// Equal names: the lengths first, which tell most names apart at once.
+// Equal names: the lengths first, which tell most names apart at once, then
+// the units in place (names are short: a call of the library's comparison
+// would cost more than comparing them).
 bool SameName(const std::u16string& entry, std::u16string_view name)
 {
-    return entry.size() == name.size() &&
-           (name.empty() || std::memcmp(entry.data(), name.data(), name.size() * sizeof(char16_t)) == 0);
+    const std::size_t size = name.size();
+    if (entry.size() != size)
+        return false;
+    const char16_t* left = entry.data();
+    const char16_t* right = name.data();
+    for (std::size_t i = 0; i < size; ++i)
+        if (left[i] != right[i])
+            return false;
+    return true;
 }
 
 } // namespace
