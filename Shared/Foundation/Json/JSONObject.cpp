@@ -111,17 +111,23 @@ CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
     const std::size_t start = std::min<std::size_t>(next.load(std::memory_order_relaxed), size);
     if (size <= kScannedMembers) {
         // The objects of a document's items: every name is tried for
-        // equality, the one behind the hint first. Names of another length
-        // are passed over without looking at their text, and a missing name
-        // costs a handful of length checks instead of ordered comparisons.
+        // equality, the one behind the hint first, then the one found last
+        // (a reader that asks whether a member is there and then reads it).
+        // Names of another length are passed over without looking at their
+        // text, and a missing name costs a handful of length checks instead
+        // of ordered comparisons.
         const auto hit = [&](std::size_t at) {
             next.store(static_cast<std::uint32_t>(at + 1), std::memory_order_relaxed);
             return begin() + static_cast<std::ptrdiff_t>(at);
         };
-        for (std::size_t at = start; at < size; ++at)
+        if (start < size && SameName(m_entries[start].first, name))
+            return hit(start);
+        if (start > 0 && SameName(m_entries[start - 1].first, name))
+            return begin() + static_cast<std::ptrdiff_t>(start - 1);
+        for (std::size_t at = start + 1; at < size; ++at)
             if (SameName(m_entries[at].first, name))
                 return hit(at);
-        for (std::size_t at = 0; at < start; ++at)
+        for (std::size_t at = 0; at + 1 < start; ++at)
             if (SameName(m_entries[at].first, name))
                 return hit(at);
         return end();
