@@ -376,11 +376,17 @@ void CJSONParser::CReader<TUnit>::AppendRun(std::u16string& out, std::size_t fro
             out += qmt_unicode_lib::Utf8ToWide(run, count, false);
             return;
         }
-        const std::size_t start = out.size();
-        out.resize(start + count);
-        char16_t* target = out.data() + start;
-        for (std::size_t i = 0; i < count; ++i)
-            target[i] = static_cast<char16_t>(run[i]);
+        // Widened in a small buffer and appended from there: growing the
+        // string first would clear the new units only to overwrite them.
+        char16_t widened[64];
+        while (count > 0) {
+            const std::size_t stretch = std::min(count, std::size(widened));
+            for (std::size_t i = 0; i < stretch; ++i)
+                widened[i] = static_cast<char16_t>(static_cast<unsigned char>(run[i]));
+            out.append(widened, stretch);
+            run += stretch;
+            count -= stretch;
+        }
     }
 }
 

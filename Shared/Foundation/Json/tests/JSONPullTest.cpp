@@ -268,6 +268,8 @@ TEST(JSONPull, Utf8ReadsAsItsConversion)
         "[\"caf\xC3\xA9\", \"\\u00e9\\n\", \"plain ascii text longer than sixteen bytes\"]",
         "[\"bad \xC3 lead\", \"stray \x80 byte\", \"cut \xE2\x82\", \"overlong \xC0\xAF\"]",
         "{\"\xC3\xA4\": \"key\"}",
+        // Plain text widened in stretches: one of 64 bytes, more than two.
+        "[\"" + std::string(64, 'a') + "\", \"" + std::string(150, 'b') + "c\\n" + std::string(130, 'd') + "\"]",
     };
     for (const std::string& utf8 : texts) {
         CJSONParser direct(utf8.data(), utf8.size());
