@@ -6,6 +6,8 @@
 #include "ShiftType.h"
 #include "Workplace.h"
 
+#include <string_view>
+
 namespace qmt_data {
 
 bool CFixedShift::References(IItem* other)
@@ -33,12 +35,15 @@ bool CFixedShift::IsValid()
 
 void CFixedShift::ReadFields(const qmt_json::CJSONObject& object)
 {
-    m_shiftType = ReadReference<IShiftType>(object, u"shift_type_id", ShiftTypesOf(m_context), m_shiftType, 1,
+    // The most numerous items of a schedule: the keys' lengths are known
+    // when compiling instead of counted for every item.
+    using namespace std::string_view_literals;
+    m_shiftType = ReadReference<IShiftType>(object, u"shift_type_id"sv, ShiftTypesOf(m_context), m_shiftType, 1,
                                             u"Unknown shift type id for fixed shift.");
-    m_workplace = ReadClearableReference<IWorkplace>(object, u"workplace_id", WorkplacesOf(m_context),
+    m_workplace = ReadClearableReference<IWorkplace>(object, u"workplace_id"sv, WorkplacesOf(m_context),
                                                      m_workplace, u"Unknown workplace id for fixed shift.");
-    m_date = codec::ReadDate(object, u"date", m_date, false);
-    m_planType = codec::ReadInt(object, u"plan_type", m_planType);
+    m_date = codec::ReadDate(object, u"date"sv, m_date, false);
+    m_planType = codec::ReadInt(object, u"plan_type"sv, m_planType);
 }
 
 void CFixedShift::WriteFields(qmt_json::CJSONObject& object)

@@ -97,6 +97,21 @@ struct CDataLoader::ParseRun
     // change their owners' collections.
     std::int32_t indexedOwnerType = 0;
     std::unordered_map<std::int32_t, CItemBase*> ownersById{};
+    // The collection that the last child item went to, by its type and its
+    // owner's id: a document lists a type's items owner by owner, so the
+    // owner is looked up once for all of its items. Only valid while the
+    // entries of that one type are created or updated, as above.
+    std::int32_t lastChildType = 0;
+    std::int32_t lastOwnerId = -1;
+    CItemsBase* lastChildren = nullptr;
+
+    // A new type's entries begin, or items were removed.
+    void ForgetOwners()
+    {
+        indexedOwnerType = 0;
+        ownersById.clear();
+        lastChildren = nullptr;
+    }
 };
 
 // A document fed in pieces (a full load of a sorted document).
@@ -360,8 +375,7 @@ bool CDataLoader::Step(Stream& stream)
         Enter(parser, u'{');
         stream.applying = true;
         run.changedKeys.insert(name);
-        run.indexedOwnerType = 0;
-        run.ownersById.clear();
+        run.ForgetOwners();
         stream.type = type;
         stream.name = name;
         stream.place = Stream::Operations;
@@ -468,8 +482,7 @@ void CDataLoader::ProcessMember(const std::u16string& name, CJSONParser& parser,
 void CDataLoader::ProcessItems(std::int32_t type, const std::u16string& name, CJSONParser& parser,
                                ParseRun& run)
 {
-    run.indexedOwnerType = 0;
-    run.ownersById.clear();
+    run.ForgetOwners();
     Enter(parser, u'{');
     std::u16string operation;
     while (parser.NextMember(operation)) {
@@ -547,6 +560,7 @@ void CDataLoader::Delete(std::int32_t type, const std::u16string& name, const CJ
                          ParseRun& run)
 {
     const std::int32_t id = element.GetInt(u"id", 0);
+    run.ForgetOwners();
     for (CItemsBase* collection : CollectionsOfType(type)) {
         if (CItemBase* item = collection->FindByID(id)) {
             collection->Remove(item);
@@ -565,6 +579,8 @@ CItemsBase& CDataLoader::TargetCollection(std::int32_t type, const CJSONObject& 
     const std::int32_t parentId = element.GetInt(info.parentKey, -1);
     if (parentId < 0)
         throw CDataException(u"Foreign key ID missing or invalid in JSON string.", ErrorInvalidData);
+    if (run.lastChildren != nullptr && run.lastChildType == type && run.lastOwnerId == parentId)
+        return *run.lastChildren;
     CItemBase* parent = nullptr;
     if (info.parentType <= LastTopLevelType) {
         parent = m_data.TopLevel(info.parentType).FindByID(parentId);
@@ -591,6 +607,9 @@ CItemsBase& CDataLoader::TargetCollection(std::int32_t type, const CJSONObject& 
     CItemsBase* children = parent->GetChildCollection(type);
     if (children == nullptr)
         throw CDataException(u"Unsupported JSON data type key: " + std::u16string(info.key), ErrorUnknownKey);
+    run.lastChildType = type;
+    run.lastOwnerId = parentId;
+    run.lastChildren = children;
     return *children;
 }
 

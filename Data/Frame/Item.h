@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qmt_data {
 
@@ -59,7 +60,8 @@ public:
     void FromJSON(const qmt_json::CJSONObject& object, bool /*inCollection*/) override
     {
         // Re-sorting after an update in place is the collection's (Update).
-        m_id = codec::ReadInt(object, u"id", m_id);
+        using namespace std::string_view_literals;
+        m_id = codec::ReadInt(object, u"id"sv, m_id);
         ReadFields(object);
     }
     IItem* AsItem() override { return this; }

@@ -231,6 +231,50 @@ TEST(Loader, ChildArrivingUnderAnotherParentIsMoved)
               u"{\"date\": \"2024-01-10\",\"id\": 70}");
 }
 
+// A type's items are read owner by owner, the owner of a run looked up once:
+// items whose owners alternate, and an owner that is missing after a run of
+// another's, each go where their own owner id says, in a full load and in an
+// update, sorted and unsorted.
+TEST(Loader, ChildItemsGoToTheirOwnOwnerWhenOwnersAlternate)
+{
+    const std::u16string employees = u"\"employee\": {\"cu\": [{\"id\": 5}, {\"id\": 7}]}";
+    const std::u16string absences =
+        u"\"absence\": {\"cu\": [{\"id\": 90, \"employee_id\": 5, \"date\": \"2024-01-01\"},"
+        u" {\"id\": 91, \"employee_id\": 7, \"date\": \"2024-01-02\"},"
+        u" {\"id\": 92, \"employee_id\": 7, \"date\": \"2024-01-03\"},"
+        u" {\"id\": 93, \"employee_id\": 5, \"date\": \"2024-01-04\"},"
+        u" {\"id\": 94, \"employee_id\": 7, \"date\": \"2024-01-05\"}]}";
+    for (const bool sorted : {true, false}) {
+        for (const bool update : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "sorted " << sorted << ", update " << update);
+            CData data;
+            CTestEmployees* collection = test_support::InstallTestEmployees(data);
+            if (update) {
+                ASSERT_TRUE(data.Load((u"{" + employees + u"}").c_str(), sorted, nullptr, nullptr));
+                test_support::LogPtr log(data.Apply((u"{" + absences + u"}").c_str(), sorted, nullptr, nullptr));
+                ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+            } else {
+                ASSERT_TRUE(data.Load((u"{" + employees + u", " + absences + u"}").c_str(), sorted, nullptr,
+                                      nullptr))
+                    << Narrow(data.GetLastErrorMessage());
+            }
+            EXPECT_EQ(AbsenceIds(static_cast<CTestEmployee*>(collection->GetByID(5))),
+                      (std::vector<std::int32_t>{90, 93}));
+            EXPECT_EQ(AbsenceIds(static_cast<CTestEmployee*>(collection->GetByID(7))),
+                      (std::vector<std::int32_t>{91, 92, 94}));
+        }
+    }
+    // An owner that does not exist, right after a run of one that does.
+    CData data;
+    test_support::InstallTestEmployees(data);
+    EXPECT_FALSE(data.Load((u"{" + employees +
+                            u", \"absence\": {\"cu\": [{\"id\": 90, \"employee_id\": 5, \"date\": \"2024-01-01\"},"
+                            u" {\"id\": 91, \"employee_id\": 6, \"date\": \"2024-01-02\"}]}}")
+                               .c_str(),
+                           true, nullptr, nullptr));
+    EXPECT_EQ(Narrow(data.GetLastErrorMessage()), "No item for foreign key ID. - DataType: 20 - Foreign Key ID: 6");
+}
+
 TEST(Loader, DeletedParentTakesItsChildrenAlong)
 {
     CData data;

@@ -10,8 +10,13 @@
 #include <JSONException.h>
 #include <MessageBox.h>
 #include <QApplication>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace qmt_json;
 using qmt_platform::ToQString;
@@ -96,7 +101,12 @@ int Utf8OpenTail(std::string_view bytes)
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = at + bytes.size();
     while (at < end) {
-        // Runs of ASCII eight bytes at a time.
+        // Runs of ASCII sixteen bytes at a time where the processor allows,
+        // then eight.
+#if defined(__SSE2__)
+        while (end - at >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) == 0)
+            at += 16;
+#endif
         std::uint64_t block = 0;
         while (end - at >= 8 && (std::memcpy(&block, at, 8), (block & 0x8080808080808080ull) == 0))
             at += 8;
@@ -160,6 +170,20 @@ std::int64_t CountOpeningBraces(const char* block, std::size_t length)
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     std::int64_t count = 0;
     std::size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each byte of `counts` counts the braces of
+    // its column for up to 255 blocks, then the columns are summed.
+    const __m128i brace = _mm_set1_epi8('{');
+    while (length - at >= 16) {
+        const std::size_t blocks = std::min<std::size_t>((length - at) / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (std::size_t i = 0; i < blocks; ++i, at += 16)
+            counts = _mm_sub_epi8(
+                counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at)), brace));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
     for (; at + 8 <= length; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, block + at, 8);

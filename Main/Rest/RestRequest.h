@@ -92,7 +92,8 @@ struct CRestAPI::Answer
 
 // How many opening braces a block of an answer holds: the progress of a
 // schedule's data document is told by its items. Runs over every byte of the
-// document on the transfer's thread, eight bytes at a time.
+// document on the transfer's thread, sixteen bytes at a time where the
+// processor allows, else eight.
 std::int64_t CountOpeningBraces(const char* block, std::size_t length);
 
 // Well-formed UTF-8 checked piece by piece: a sequence that a piece cuts is

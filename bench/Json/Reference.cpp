@@ -43,6 +43,27 @@ using CountedDocument =
 
 } // namespace
 
+ReferenceFigures rapidJsonParseOnce(const std::string& utf8)
+{
+    ReferenceFigures figures;
+    resetHeapPeak();
+    const long faults = ThreadPageFaults();
+    const double start = ThreadSeconds();
+    const double wallStart = WallSeconds();
+    {
+        CountedDocument document;
+        document.Parse(utf8.data(), utf8.size());
+        if (document.HasParseError())
+            throw std::runtime_error("the reference cannot parse the document");
+        benchmark::DoNotOptimize(document.MemberCount());
+    } // freeing the tree is part of the work, as it is for the others
+    figures.seconds = ThreadSeconds() - start;
+    figures.wallSeconds = WallSeconds() - wallStart;
+    figures.pageFaults = double(ThreadPageFaults() - faults);
+    figures.peakBytes = heapPeakSinceReset();
+    return figures;
+}
+
 ReferenceFigures rapidJsonParse(const std::string& utf8)
 {
     ReferenceFigures figures;
@@ -52,24 +73,13 @@ ReferenceFigures rapidJsonParse(const std::string& utf8)
     // needs many.
     double total = 0;
     for (int run = 0; run < 7 || total < 1.0; ++run) {
-        resetHeapPeak();
-        const long faults = ThreadPageFaults();
-        const double start = ThreadSeconds();
-        const double wallStart = WallSeconds();
-        {
-            CountedDocument document;
-            document.Parse(utf8.data(), utf8.size());
-            if (document.HasParseError())
-                throw std::runtime_error("the reference cannot parse the document");
-            benchmark::DoNotOptimize(document.MemberCount());
-        } // freeing the tree is part of the work, as it is for the others
-        const double elapsed = ThreadSeconds() - start;
-        figures.wallSeconds = std::min(figures.wallSeconds, WallSeconds() - wallStart);
-        if (elapsed < figures.seconds)
-            figures.pageFaults = double(ThreadPageFaults() - faults);
-        figures.seconds = std::min(figures.seconds, elapsed);
-        total += elapsed;
-        figures.peakBytes = std::max(figures.peakBytes, heapPeakSinceReset());
+        const ReferenceFigures once = rapidJsonParseOnce(utf8);
+        figures.wallSeconds = std::min(figures.wallSeconds, once.wallSeconds);
+        if (once.seconds < figures.seconds)
+            figures.pageFaults = once.pageFaults;
+        figures.seconds = std::min(figures.seconds, once.seconds);
+        total += once.seconds;
+        figures.peakBytes = std::max(figures.peakBytes, once.peakBytes);
     }
     return figures;
 }
@@ -88,6 +98,8 @@ void MeasuredLoop::EndIteration()
     const double wallSeconds = WallSeconds() - m_wallStart;
     m_seconds += seconds;
     m_wallSeconds += wallSeconds;
+    m_lastSeconds = seconds;
+    m_lastWallSeconds = wallSeconds;
     m_bestSeconds = m_iterations == 0 ? seconds : std::min(m_bestSeconds, seconds);
     m_bestWallSeconds = m_iterations == 0 ? wallSeconds : std::min(m_bestWallSeconds, wallSeconds);
     m_pageFaults += ThreadPageFaults() - m_startFaults;

@@ -22,6 +22,9 @@ struct ReferenceFigures
 // RapidJSON's figures for the text, measured anew at each call: on a busy
 // machine the reference is taken right beside the figures it is set against.
 ReferenceFigures rapidJsonParse(const std::string& utf8);
+// The figures of one parse, to take right after each iteration of a
+// benchmark, so that the two see the same neighbours on a busy machine.
+ReferenceFigures rapidJsonParseOnce(const std::string& utf8);
 
 // Times the loop body of a benchmark in processor time of the thread and
 // keeps the highest heap use of its iterations (measured from the heap in
@@ -40,6 +43,9 @@ public:
     // busy machine the mean carries the neighbours' share of the caches.
     double BestSeconds() const { return m_bestSeconds; }
     double BestWallSeconds() const { return m_bestWallSeconds; }
+    // The iteration that ended last.
+    double LastSeconds() const { return m_lastSeconds; }
+    double LastWallSeconds() const { return m_lastWallSeconds; }
     std::size_t PeakBytes() const { return m_peakBytes; }
     double PageFaultsPerIteration() const
     {
@@ -52,6 +58,8 @@ private:
     double m_wallSeconds = 0;
     double m_bestSeconds = 0;
     double m_bestWallSeconds = 0;
+    double m_lastSeconds = 0;
+    double m_lastWallSeconds = 0;
     long m_startFaults = 0;
     long m_pageFaults = 0;
     double m_seconds = 0;

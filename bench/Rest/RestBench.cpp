@@ -20,7 +20,11 @@
 // parse of the same body (held whole, as it needs it): x_rapidjson
 // (processor time of the thread, the transfer runs on it without a GUI),
 // x_rapidjson_wall (wall time), best_x_rapidjson and best_x_rapidjson_wall
-// (the fastest open beside RapidJSON's fastest parse), peak_x_doc (the highest heap use of an open
+// (the fastest open beside RapidJSON's fastest parse), x_rapidjson_paired and
+// x_rapidjson_paired_wall (the median of each open's time over that of one
+// parse of RapidJSON taken right after it: on a busy machine the two then
+// share their neighbours, where the figures above set a mean taken at one
+// moment beside a best taken at another), peak_x_doc (the highest heap use of an open
 // as a multiple of the body) and rj_peak_x_doc (RapidJSON's, with the body),
 // load (the machine's one-minute load average when the figures were taken),
 // faults and rj_faults (pages touched for the first time in one open and in
@@ -272,13 +276,27 @@ void BM_OpenScheduleAnswer(benchmark::State& state)
     }
     const double loadBefore = vm::bench::machineLoad();
     vm::bench::MeasuredLoop loop;
+    std::vector<double> paired;
+    std::vector<double> pairedWall;
     for (auto _ : state) {
         client.CloseSchedule(); // every open starts from a client without a schedule
         loop.StartIteration();
         if (client.OpenSchedule(u"abc", u"", -1) != 0)
             state.SkipWithError("open failed");
         loop.EndIteration();
+        state.PauseTiming();
+        const vm::bench::ReferenceFigures beside = vm::bench::rapidJsonParseOnce(body);
+        paired.push_back(loop.LastSeconds() / beside.seconds);
+        pairedWall.push_back(loop.LastWallSeconds() / beside.wallSeconds);
+        state.ResumeTiming();
     }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t half = values.size() / 2;
+        return values.empty() ? 0.0 : values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+    };
+    state.counters["x_rapidjson_paired"] = median(paired);
+    state.counters["x_rapidjson_paired_wall"] = median(pairedWall);
     const vm::bench::ReferenceFigures reference = vm::bench::rapidJsonParse(body);
     const double document = double(body.size());
     state.counters["employees"] = data.GetEmployees()->GetCount();

@@ -791,13 +791,48 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
 }
 
+// The answer's UTF-8 is checked with runs of ASCII passed over sixteen and
+// eight bytes at a time: a sequence must be judged wherever it falls after
+// such a run, and one that the end of a piece cuts is left open.
+TEST(RestUtf8, OpenTailWhereverASequenceFalls)
+{
+    struct Case
+    {
+        const char* sequence;
+        int atEnd; // the open tail when the sequence ends the bytes
+        int inside; // the open tail when ASCII follows it
+    };
+    const Case cases[] = {
+        {"\xE2\x82\xAC", 0, 0}, // complete
+        {"\xC3\xA9", 0, 0},
+        {"\xF0\x9F\x98\x80", 0, 0},
+        {"\xE2", 1, -1}, // cut: open at the end, an error before ASCII
+        {"\xE2\x82", 2, -1},
+        {"\xF0\x9F\x98", 3, -1},
+        {"\x80", -1, -1}, // a stray continuation byte
+        {"\xC0\xAF", -1, -1}, // an overlong form
+        {"\xED\xA0\x80", -1, -1}, // an encoded surrogate
+    };
+    for (const Case& sequence : cases) {
+        for (std::size_t before = 0; before <= 40; ++before) {
+            const std::string ascii(before, 'x');
+            EXPECT_EQ(qmt_rest::Utf8OpenTail(ascii + sequence.sequence), sequence.atEnd)
+                << before << " " << sequence.sequence;
+            EXPECT_EQ(qmt_rest::Utf8OpenTail(ascii + sequence.sequence + std::string(before + 1, 'y')),
+                      sequence.inside)
+                << before << " " << sequence.sequence;
+        }
+    }
+}
+
 // The download's progress counts the opening braces of the document: every
-// byte is looked at eight at a time, so a brace must count wherever it falls
-// in a word and nothing else may (bytes that differ from "{" only in the high
-// bit, or that carry into a neighbour when compared).
+// byte is looked at sixteen or eight at a time, so a brace must count wherever
+// it falls in a block and nothing else may (bytes that differ from "{" only in
+// the high bit, or that carry into a neighbour when compared), and the counts
+// kept per column must not overflow on a long run of braces.
 TEST(RestProgress, CountsOpeningBracesAtEveryPosition)
 {
-    for (std::size_t length = 0; length <= 19; ++length) {
+    for (std::size_t length = 0; length <= 40; ++length) {
         for (std::size_t at = 0; at < length; ++at) {
             std::string block(length, 'x');
             block[at] = '{';
@@ -809,6 +844,15 @@ TEST(RestProgress, CountsOpeningBracesAtEveryPosition)
     const std::string braces(64, '{');
     EXPECT_EQ(qmt_rest::CountOpeningBraces(braces.data(), braces.size()), 64);
     EXPECT_EQ(qmt_rest::CountOpeningBraces(braces.data() + 3, 50), 50);
+    const std::string lookalikeRun = std::string(lookalikes, sizeof lookalikes - 1) + "{";
+    std::string run;
+    for (int i = 0; i < 50; ++i)
+        run += lookalikeRun;
+    EXPECT_EQ(qmt_rest::CountOpeningBraces(run.data(), run.size()), 250);
+    for (const std::size_t length : {std::size_t(255 * 16), std::size_t(256 * 16), std::size_t(2 * 255 * 16 + 37)}) {
+        const std::string many(length, '{');
+        EXPECT_EQ(qmt_rest::CountOpeningBraces(many.data(), many.size()), std::int64_t(length)) << length;
+    }
 }
 
 } // namespace

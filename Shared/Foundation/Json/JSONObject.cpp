@@ -73,6 +73,22 @@ double TextToDouble(const std::u16string& text)
     return negative ? -result : result;
 }
 
+// Equal names: the lengths first, which tell most names apart at once, then
+// the units in place (names are short: a call of the library's comparison
+// would cost more than comparing them).
+bool SameName(const std::u16string& entry, std::u16string_view name)
+{
+    const std::size_t size = name.size();
+    if (entry.size() != size)
+        return false;
+    const char16_t* left = entry.data();
+    const char16_t* right = name.data();
+    for (std::size_t i = 0; i < size; ++i)
+        if (left[i] != right[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 CJSONMembers::const_iterator CJSONMembers::lower_bound(std::u16string_view name) const
@@ -91,11 +107,34 @@ CJSONMembers::const_iterator CJSONMembers::find(std::u16string_view name) const
 CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
                                                     std::atomic<std::uint32_t>& next) const
 {
+    const std::size_t size = m_entries.size();
+    const std::size_t start = std::min<std::size_t>(next.load(std::memory_order_relaxed), size);
+    if (size <= kScannedMembers) {
+        // The objects of a document's items: every name is tried for
+        // equality, the one behind the hint first, then the one found last
+        // (a reader that asks whether a member is there and then reads it).
+        // Names of another length are passed over without looking at their
+        // text, and a missing name costs a handful of length checks instead
+        // of ordered comparisons.
+        const auto hit = [&](std::size_t at) {
+            next.store(static_cast<std::uint32_t>(at + 1), std::memory_order_relaxed);
+            return begin() + static_cast<std::ptrdiff_t>(at);
+        };
+        if (start < size && SameName(m_entries[start].first, name))
+            return hit(start);
+        if (start > 0 && SameName(m_entries[start - 1].first, name))
+            return begin() + static_cast<std::ptrdiff_t>(start - 1);
+        for (std::size_t at = start + 1; at < size; ++at)
+            if (SameName(m_entries[at].first, name))
+                return hit(at);
+        for (std::size_t at = 0; at + 1 < start; ++at)
+            if (SameName(m_entries[at].first, name))
+                return hit(at);
+        return end();
+    }
     // A few steps forward from the hint, then a search of the rest. A name
     // that falls between two neighbours is not there: readers ask for
     // optional members in name order too, and most of them are missing.
-    const std::size_t size = m_entries.size();
-    const std::size_t start = std::min<std::size_t>(next.load(std::memory_order_relaxed), size);
     const auto compare = [&](std::size_t at) { return std::u16string_view(m_entries[at].first).compare(name); };
     // Whether every entry before `at` sorts before the name.
     const auto allBefore = [&](std::size_t at) { return at > start || at == 0 || compare(at - 1) < 0; };

@@ -50,9 +50,11 @@ public:
 private:
     friend class CJSONObject;
     friend class CJSONParser;
-    // The member of that name, looked for first a few steps from `next`
-    // (readers usually ask for members in name order), which is then set
-    // behind the member found.
+    // Objects of at most this many members are searched by equality alone.
+    static constexpr std::size_t kScannedMembers = 16;
+    // The member of that name, looked for first at `next` (readers usually
+    // ask for members in name order), which is then set behind the member
+    // found.
     const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next) const;
     // The member of that name among the entries from `at` on; `next` set
     // behind it when found.

@@ -176,18 +176,16 @@ private:
     {
         const std::size_t size = name.size();
         const std::size_t start = p.m_position;
-        if (p.m_length - start < size + 2)
+        if (p.m_length - start < size + 2 || At(start + 1 + size) != u'"')
             return false;
-        for (std::size_t i = 0; i < size; ++i) {
-            const char16_t c = name[i];
-            if (c >= 0x80 || c == u'"' || c == u'\\' || At(start + 1 + i) != c)
-                return false;
-        }
-        if (At(start + 1 + size) != u'"')
+        if (!SameAsciiText(m_text + start + 1, name.data(), size))
             return false;
         Consume(size + 2);
         return true;
     }
+    // Whether the `size` units of text spell `name`, each unit ASCII and
+    // neither a quotation mark nor a backslash.
+    static bool SameAsciiText(const TUnit* text, const char16_t* name, std::size_t size);
     // Reads a string into `out`, or only checks it when Keep is false.
     template <bool Keep> void ReadString(std::u16string* out);
     void ParseLiteral(const char16_t* literal);
@@ -202,6 +200,42 @@ private:
     CJSONParser& p;
     const TUnit* m_text;
 };
+
+template <class TUnit>
+bool CJSONParser::CReader<TUnit>::SameAsciiText(const TUnit* text, const char16_t* name, std::size_t size)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(TUnit) == 1) {
+        // Eight bytes against eight units at a time: the bytes widened equal
+        // the units, and none of the bytes is a quotation mark, a backslash
+        // or above ASCII (then neither is the unit equal to it).
+        const auto same = [&](std::size_t at) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + at));
+            const __m128i widened = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+            const __m128i special =
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(widened, units)) == 0xFFFF &&
+                   ((_mm_movemask_epi8(special) | _mm_movemask_epi8(bytes)) & 0xFF) == 0;
+        };
+        if (size >= 8) {
+            for (; i + 8 <= size; i += 8)
+                if (!same(i))
+                    return false;
+            // The last units in one more block that overlaps the one before.
+            return i == size || same(size - 8);
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = name[i];
+        if (c >= 0x80 || c == u'"' || c == u'\\' ||
+            static_cast<char16_t>(static_cast<std::make_unsigned_t<TUnit>>(text[i])) != c)
+            return false;
+    }
+    return true;
+}
 
 template <class TUnit> void CJSONParser::CReader<TUnit>::SkipWhitespaceRun()
 {
@@ -342,11 +376,17 @@ void CJSONParser::CReader<TUnit>::AppendRun(std::u16string& out, std::size_t fro
             out += qmt_unicode_lib::Utf8ToWide(run, count, false);
             return;
         }
-        const std::size_t start = out.size();
-        out.resize(start + count);
-        char16_t* target = out.data() + start;
-        for (std::size_t i = 0; i < count; ++i)
-            target[i] = static_cast<char16_t>(run[i]);
+        // Widened in a small buffer and appended from there: growing the
+        // string first would clear the new units only to overwrite them.
+        char16_t widened[64];
+        while (count > 0) {
+            const std::size_t stretch = std::min(count, std::size(widened));
+            for (std::size_t i = 0; i < stretch; ++i)
+                widened[i] = static_cast<char16_t>(static_cast<unsigned char>(run[i]));
+            out.append(widened, stretch);
+            run += stretch;
+            count -= stretch;
+        }
     }
 }
 

@@ -160,41 +160,50 @@ TEST(JSONObject, ValuesItDoesNotOwnOutliveIt)
 namespace {
 
 // Finding starts beside the member found last: every order of questions,
-// absent names among them, gets the right answers.
+// absent names among them, gets the right answers, in objects small enough
+// to be searched name by name and in larger ones searched in order.
 TEST(JSONObject, FindAnswersQuestionsInAnyOrder)
 {
-    CJSONObject object;
-    std::vector<std::u16string> names;
-    for (char16_t c = u'a'; c <= u'z'; c += 2)
-        names.push_back(std::u16string(2, c));
-    for (const std::u16string& name : names)
-        object.AddNumber(name, double(name[0]));
-    const auto check = [&](const std::u16string& name) {
-        const CJSONValue* value = object.Find(name);
-        const bool present = std::find(names.begin(), names.end(), name) != names.end();
-        ASSERT_EQ(value != nullptr, present) << std::string(name.begin(), name.end());
-        if (present) {
-            EXPECT_EQ(static_cast<const CJSONNumber*>(value)->value, double(name[0]));
+    for (const std::size_t count : {std::size_t(1), std::size_t(6), std::size_t(13), std::size_t(16),
+                                    std::size_t(17), std::size_t(40)}) {
+        SCOPED_TRACE(count);
+        CJSONObject object;
+        // Two letters from a, c, e, ...: "aa", "ac", ..., "ay", "ca", ...
+        std::vector<std::u16string> names;
+        for (std::size_t i = 0; i < count; ++i)
+            names.push_back({char16_t(u'a' + 2 * (i / 13)), char16_t(u'a' + 2 * (i % 13))});
+        for (const std::u16string& name : names)
+            object.AddNumber(name, double(name[0] * 100 + name[1]));
+        const auto check = [&](const std::u16string& name) {
+            const CJSONValue* value = object.Find(name);
+            const bool present = std::find(names.begin(), names.end(), name) != names.end();
+            ASSERT_EQ(value != nullptr, present) << std::string(name.begin(), name.end());
+            if (present) {
+                EXPECT_EQ(static_cast<const CJSONNumber*>(value)->value, double(name[0] * 100 + name[1]));
+            }
+        };
+        for (const std::u16string& name : names)
+            check(name);
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            check(*name);
+        // Every other letter is absent, and so are names one shorter and one
+        // longer than a member's.
+        std::vector<std::u16string> asked = {u"", u"0", u"zzzz", u"{"};
+        for (char16_t first = u'a'; first <= u'h'; ++first)
+            for (char16_t second = u'a'; second <= u'z'; ++second) {
+                asked.push_back({first, second});
+                asked.push_back({first});
+                asked.push_back({first, second, second});
+            }
+        for (const std::u16string& name : asked)
+            check(name);
+        // Jumps back and forth, far and near, and names before the first and
+        // after the last member.
+        std::uint32_t state = 12345;
+        for (int i = 0; i < 2000; ++i) {
+            state = state * 1103515245u + 12345u;
+            check(asked[(state >> 8) % asked.size()]);
         }
-    };
-    for (const std::u16string& name : names)
-        check(name);
-    for (auto name = names.rbegin(); name != names.rend(); ++name)
-        check(*name);
-    for (char16_t c = u'a'; c <= u'z'; ++c) {
-        check(std::u16string(2, c)); // every other one is absent
-        check(std::u16string(1, c));
-        check(std::u16string(3, c));
-    }
-    // Jumps back and forth, far and near, and names before the first and
-    // after the last member.
-    std::vector<std::u16string> asked = {u"", u"0", u"zzzz", u"{"};
-    for (char16_t c = u'a'; c <= u'z'; ++c)
-        asked.push_back(std::u16string(2, c));
-    std::uint32_t state = 12345;
-    for (int i = 0; i < 2000; ++i) {
-        state = state * 1103515245u + 12345u;
-        check(asked[(state >> 8) % asked.size()]);
     }
     CJSONObject empty;
     EXPECT_EQ(empty.Find(u"aa"), nullptr);

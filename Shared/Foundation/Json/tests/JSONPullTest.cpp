@@ -154,23 +154,54 @@ TEST(JSONPull, ReusedObjectReadsEveryShape)
         u"{\"a\": 1, \"b\": 2, \"c\": 3}",
         u"{\"a\": 1, \"b\": 2, \"a\": 3}",
         u"{\"a\": 1, \"b\": 2, \"c\": 3, \"b\": 4}",
+        // Long names are compared eight units at a time with a last block
+        // that overlaps: each differs from the one before in one place only
+        // (first block, last unit, the overlap) or holds what is no plain
+        // text there (an escape, a unit beyond ASCII) behind the eighth unit.
+        u"{\"employee_id\": 1, \"shift_type_identifier\": 2, \"workplace\": 3}",
+        u"{\"employee_id\": 1, \"shift_type_identifier\": 2, \"workplace\": 3}",
+        u"{\"employee_ie\": 1, \"shift_type_identifies\": 2, \"workplacf\": 3}",
+        u"{\"employee_ie\": 1, \"shift_type_idfntifies\": 2, \"xorkplacf\": 3}",
+        u"{\"employee_ie\": 1, \"shift_type_idfntifies\": 2, \"xorkplacf\": 3}",
+        u"{\"employee\\u005fie\": 1, \"shift_type_idfntifie\\\"\": 2, \"xorkplac\u00e9\": 3}",
+        u"{\"employee_ie\": 1, \"shift_type_idfntifie\\\"\": 2, \"xorkplac\u00e9\": 3}",
+        u"{\"employee_ie\": 1, \"shift_type_idfntifie\\\\\": 2, \"xorkplac\u00ea\": 3}",
+        u"{\"abcdefgh\": 1, \"abcdefghijklmnop\": 2}",
+        u"{\"abcdefgh\": 1, \"abcdefghijklmnop\": 2}",
+        u"{\"abcdefgi\": 1, \"abcdefghijklmnoq\": 2}",
+        // The backslash of a name read before is no text where the same
+        // bytes begin an escape.
+        u"{\"abcdefgh\\\\\": 1}",
+        u"{\"abcdefgh\\\"\": 2}",
     };
+    // Read from UTF-16 and from UTF-8 text, each in a buffer of exactly its
+    // length, so that a read beyond the end is caught by the address
+    // sanitizer.
     std::u16string text = u"[";
     for (const std::u16string& item : items)
         text += item + u",";
     text.back() = u']';
-    CJSONParser parser(text.data(), text.size());
-    CJSONObject reused(nullptr, true);
-    parser.EnterArray();
-    for (const std::u16string& item : items) {
-        ASSERT_TRUE(parser.NextElement());
-        parser.ReadObjectInto(reused);
-        CJSONParser tree(item.data(), item.size());
-        EXPECT_EQ(reused.ToString(false), tree.Parse()->ToString(false)) << Narrow(item);
-        for (const auto& [name, value] : reused.members)
-            EXPECT_EQ(value->parent, &reused);
+    const std::string utf8 = qmt_unicode_lib::WideToUtf8(text, true);
+    auto wide = std::make_unique<char16_t[]>(text.size());
+    std::copy(text.begin(), text.end(), wide.get());
+    auto narrow = std::make_unique<char[]>(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), narrow.get());
+    CJSONParser fromWide(wide.get(), text.size());
+    CJSONParser fromUtf8(narrow.get(), utf8.size());
+    for (CJSONParser* parser : {&fromWide, &fromUtf8}) {
+        CJSONObject reused(nullptr, true);
+        parser->EnterArray();
+        for (const std::u16string& item : items) {
+            ASSERT_TRUE(parser->NextElement());
+            parser->ReadObjectInto(reused);
+            CJSONParser tree(item.data(), item.size());
+            EXPECT_EQ(reused.ToString(false), tree.Parse()->ToString(false))
+                << Narrow(item) << (parser == &fromUtf8 ? " (UTF-8)" : "");
+            for (const auto& [name, value] : reused.members)
+                EXPECT_EQ(value->parent, &reused);
+        }
+        EXPECT_FALSE(parser->NextElement());
     }
-    EXPECT_FALSE(parser.NextElement());
 }
 
 TEST(JSONPull, ReusedObjectLeavesDetachedValuesToTheirHolder)
@@ -237,6 +268,8 @@ TEST(JSONPull, Utf8ReadsAsItsConversion)
         "[\"caf\xC3\xA9\", \"\\u00e9\\n\", \"plain ascii text longer than sixteen bytes\"]",
         "[\"bad \xC3 lead\", \"stray \x80 byte\", \"cut \xE2\x82\", \"overlong \xC0\xAF\"]",
         "{\"\xC3\xA4\": \"key\"}",
+        // Plain text widened in stretches: one of 64 bytes, more than two.
+        "[\"" + std::string(64, 'a') + "\", \"" + std::string(150, 'b') + "c\\n" + std::string(130, 'd') + "\"]",
     };
     for (const std::string& utf8 : texts) {
         CJSONParser direct(utf8.data(), utf8.size());
@@ -251,19 +284,23 @@ TEST(JSONPull, Utf8ReadsAsItsConversion)
 namespace {
 
 // A reused name is kept only when the bytes spell it: the byte 0xE9 on its own
-// is no "é" in UTF-8 (it is ill-formed and reads as U+FFFD).
+// is no "é" in UTF-8 (it is ill-formed and reads as U+FFFD), in a short name
+// and at the end of a long one.
 TEST(JSONPull, ReusedNamesInUtf8)
 {
-    const std::string text = "[{\"\xC3\xA9\": 1}, {\"\xE9\": 2}, {\"\xC3\xA9\": 3}]";
-    CJSONParser parser(text.data(), text.size());
-    CJSONObject reused(nullptr, true);
-    parser.EnterArray();
-    for (const std::u16string& name :
-         {std::u16string(u"\u00e9"), std::u16string(u"\uFFFD"), std::u16string(u"\u00e9")}) {
-        ASSERT_TRUE(parser.NextElement());
-        parser.ReadObjectInto(reused);
-        ASSERT_EQ(reused.members.size(), 1u);
-        EXPECT_EQ(reused.members.begin()->first, name);
+    for (const std::string prefix : {"", "abcdefghij"}) {
+        const std::string text =
+            "[{\"" + prefix + "\xC3\xA9\": 1}, {\"" + prefix + "\xE9\": 2}, {\"" + prefix + "\xC3\xA9\": 3}]";
+        CJSONParser parser(text.data(), text.size());
+        CJSONObject reused(nullptr, true);
+        parser.EnterArray();
+        const std::u16string wide(prefix.begin(), prefix.end());
+        for (const std::u16string& name : {wide + u"\u00e9", wide + u"\uFFFD", wide + u"\u00e9"}) {
+            ASSERT_TRUE(parser.NextElement());
+            parser.ReadObjectInto(reused);
+            ASSERT_EQ(reused.members.size(), 1u);
+            EXPECT_EQ(reused.members.begin()->first, name) << prefix;
+        }
     }
 }
 
