@@ -218,7 +218,7 @@ TEST(GridBaseCellCache, FindsWhatWasStoredUnderEachKey)
         bool expected; // found after the step
         std::size_t count;
     };
-    const DayNumber d = kJan1;
+    const DayNumber d = kGridJan1;
     const std::vector<Step> steps = {
         {"first date of a line", {3, 0, d}, true, true, 1},
         {"a later date", {3, 0, d + 5}, true, true, 2},
