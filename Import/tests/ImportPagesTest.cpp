@@ -183,6 +183,15 @@ TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.GetTemplateId(), CImportPreviewDlg::TemplateId);
             preview = ReadList(dialog);
+            // The preview's columns fill its list.
+            if (auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl)) {
+                dialog.show();
+                QApplication::processEvents();
+                int sum = 0;
+                for (int column = 1; column < list->GetColumnCount(); ++column)
+                    sum += list->columnWidth(column);
+                EXPECT_EQ(sum, list->viewport()->width());
+            }
             return int(qmt_platform::IDOK);
         }});
         Send(page, CImportChildBaseDlg::PreviewMessage);
