@@ -73,8 +73,9 @@ std::array<std::u16string, 12> Shortened(const std::array<std::u16string, 12>& t
     return result;
 }
 
-// The two-unit edges on either side of a button's text.
-constexpr int kButtonEdges = 4;
+// What a button needs beside its text: the two-unit edges on either side,
+// the unit the current month's text moves right, and one unit of air.
+constexpr int kButtonEdges = 6;
 
 } // namespace
 
@@ -155,7 +156,8 @@ void CMonthSelectorCtrl::RecalcLayout()
         }
     dc.SelectFont(previousFont);
 
-    // The largest font, in steps of 5 %, whose texts fit their buttons.
+    // The largest font, in steps of 5 %, whose texts fit their buttons
+    // clear of the edges.
     const int buttonHeight = m_buttons[11].bottom - m_buttons[11].top;
     double x = 1.0;
     while (true) {
@@ -167,7 +169,7 @@ void CMonthSelectorCtrl::RecalcLayout()
         for (int i = 0; i < 12 && fits; ++i) {
             const qmt_draw::SIZE extent = dc.GetTextExtent(m_shownTexts[i]);
             const qmt_draw::RECT& b = m_buttons[i];
-            fits = extent.cx <= b.right - b.left && extent.cy <= b.bottom - b.top;
+            fits = extent.cx + kButtonEdges <= b.right - b.left && extent.cy <= b.bottom - b.top;
         }
         dc.SelectFont(previous);
         if (fits)

@@ -4,6 +4,7 @@
 
 #include "MonthSelectorCtrl.h"
 
+#include "PainterDC.h"
 #include "PlanBaseTestHost.h"
 #include "QtText.h"
 #include "RecordingDC.h"
@@ -92,7 +93,7 @@ TEST_F(MonthSelectorCtrlTest, ButtonsShowTheLongestFormOfTheNamesThatFitsAtTheUs
         int width;
         std::u16string september; // the form chosen, shown by one month
     };
-    const Case cases[] = {{720, u"September"}, {270, u"Sep"}, {60, u"S"}, {0, u"S"}};
+    const Case cases[] = {{720, u"September"}, {270, u"Sep"}, {200, u"Sep"}, {60, u"S"}, {0, u"S"}};
     for (const Case& c : cases) {
         CMonthSelectorCtrl control;
         control.m_monthTexts = names;
@@ -101,15 +102,29 @@ TEST_F(MonthSelectorCtrlTest, ButtonsShowTheLongestFormOfTheNamesThatFitsAtTheUs
         EXPECT_EQ(control.m_shownTexts[8], c.september) << c.width;
         EXPECT_EQ(control.m_shownTexts[4], c.september == u"S" ? u"M" : u"May") << c.width;
         if (c.september != u"S") {
-            EXPECT_DOUBLE_EQ(control.m_fontScale, 1.0) << c.width << ": no text needed a smaller font";
             QFont user = QApplication::font();
             user.setFamily(qmt_platform::ToQString(control.m_fontName));
             const QFontMetrics metrics(user);
+            // The fitted font (a cell height) is the user's font or larger,
+            // give or take one step of the fitting.
+            EXPECT_GE(control.m_font.lfHeight * 100, 90 * metrics.height()) << c.width;
             for (int i = 0; i < 12; ++i) {
                 const auto& b = control.m_buttons[std::size_t(i)];
                 EXPECT_LE(
                     metrics.horizontalAdvance(qmt_platform::ToQString(control.m_shownTexts[std::size_t(i)])),
                     b.right - b.left)
+                    << c.width << ", month " << i;
+            }
+        }
+        if (c.width > 0) {
+            // In the fitted font every text stays clear of its button's
+            // two-unit edges.
+            qmt_draw::CImageDC measure(1, 1, control.logicalDpiY());
+            measure.DC().SelectFont(control.m_font);
+            for (int i = 0; i < 12; ++i) {
+                const auto& b = control.m_buttons[std::size_t(i)];
+                EXPECT_LE(measure.DC().GetTextExtent(control.m_shownTexts[std::size_t(i)]).cx + 4,
+                          b.right - b.left)
                     << c.width << ", month " << i;
             }
         }
