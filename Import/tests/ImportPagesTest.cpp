@@ -191,6 +191,8 @@ TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
                 for (int column = 1; column < list->GetColumnCount(); ++column)
                     sum += list->columnWidth(column);
                 EXPECT_EQ(sum, list->viewport()->width());
+                if (const char* folder = std::getenv("VM_SCREENSHOT_DIR"))
+                    dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/import-preview.png"));
             }
             return int(qmt_platform::IDOK);
         }});
