@@ -58,6 +58,7 @@ bool CImportListDlg::OnInitDialog()
             list->SetItemText(row, static_cast<int>(column) + 1, qmt_platform::ToQString(texts[column]));
     }
     list->AutoSizeColumns();
+    list->FitColumnsToClient();
     list->setUpdatesEnabled(true);
     list->update();
     return true;

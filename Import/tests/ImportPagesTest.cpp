@@ -183,6 +183,17 @@ TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.GetTemplateId(), CImportPreviewDlg::TemplateId);
             preview = ReadList(dialog);
+            // The preview's columns fill its list.
+            if (auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl)) {
+                dialog.show();
+                QApplication::processEvents();
+                int sum = 0;
+                for (int column = 1; column < list->GetColumnCount(); ++column)
+                    sum += list->columnWidth(column);
+                EXPECT_EQ(sum, list->viewport()->width());
+                if (const char* folder = std::getenv("VM_SCREENSHOT_DIR"))
+                    dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/import-preview.png"));
+            }
             return int(qmt_platform::IDOK);
         }});
         Send(page, CImportChildBaseDlg::PreviewMessage);

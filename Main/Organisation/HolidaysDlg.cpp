@@ -191,6 +191,7 @@ void CHolidaysDlg::FillList(DayNumber select, int index)
                 index = row;
         }
         m_list->AutoSizeColumns();
+        m_list->FitColumnsToClient();
         const int row = std::max(index, 0);
         if (row < m_list->GetItemCount()) {
             m_list->setCurrentItem(m_list->topLevelItem(row));

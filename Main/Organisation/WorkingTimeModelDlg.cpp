@@ -315,10 +315,17 @@ bool CWorkingTimeModelDlg::OnInitDialog()
     if (QWidget* frame = GetDlgItem(PageFrameId)) {
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The frame's minimum from the template would win over what its
+        // pages need (a widget's own minimum size hides its layout's), so
+        // it grows to the largest page: the day names stay whole at any font.
+        QSize needed = frame->minimumSize();
         for (int type = 0; type < kBasicTypeCount; ++type) {
-            if (CDialog* page = Page(type); page != nullptr && page->CreateChild(frame))
+            if (CDialog* page = Page(type); page != nullptr && page->CreateChild(frame)) {
                 layout->addWidget(page);
+                needed = needed.expandedTo(page->minimumSizeHint());
+            }
         }
+        frame->setMinimumSize(needed);
     }
     ShowPage();
     FocusControl(NameEditId);

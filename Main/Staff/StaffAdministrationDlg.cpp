@@ -216,6 +216,7 @@ void CStaffAdministrationDlg::FillEmployeeList(qmt_data::IEmployee* select)
             m_list->SetItemData(row, employee);
         }
         m_list->AutoSizeColumns();
+        m_list->FitColumnsToClient();
         m_list->SelectItemByData(select);
     }
     m_filling = false;

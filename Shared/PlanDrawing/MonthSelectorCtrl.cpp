@@ -10,10 +10,12 @@
 #include "WindowMessage.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <exception>
 
 namespace qmt_plan {
@@ -58,6 +60,23 @@ void DrawEdge(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& r, bool sunken
     frame({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, innerTopLeft, innerBottomRight);
 }
 
+// The first `count` characters of each text; a surrogate pair stays whole.
+std::array<std::u16string, 12> Shortened(const std::array<std::u16string, 12>& texts, std::size_t count)
+{
+    std::array<std::u16string, 12> result;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::size_t end = std::min(count, texts[i].size());
+        if (end > 0 && end < texts[i].size() && texts[i][end - 1] >= 0xD800 && texts[i][end - 1] < 0xDC00)
+            ++end;
+        result[i] = texts[i].substr(0, end);
+    }
+    return result;
+}
+
+// What a button needs beside its text: the two-unit edges on either side,
+// the unit the current month's text moves right, and one unit of air.
+constexpr int kButtonEdges = 6;
+
 } // namespace
 
 CMonthSelectorCtrl::CMonthSelectorCtrl(QWidget* parent, int id) : QWidget(parent), m_id(id)
@@ -83,6 +102,7 @@ CMonthSelectorCtrl::CMonthSelectorCtrl(QWidget* parent, int id) : QWidget(parent
     m_disabledBackgroundColor = m_backgroundColor;
     m_disabledTextColor = ToColorRef(colours.color(QPalette::Disabled, QPalette::Text));
     m_fontName = qmt_platform::FromQString(QApplication::font().family());
+    m_shownTexts = m_monthTexts;
 }
 
 void CMonthSelectorCtrl::RecalcLayout()
@@ -109,9 +129,35 @@ void CMonthSelectorCtrl::RecalcLayout()
         }
     }
 
-    // The largest font, in steps of 5 %, whose texts fit their buttons.
     qmt_draw::CImageDC measure(1, 1, logicalDpiY());
     qmt_draw::IDeviceContext& dc = measure.DC();
+
+    // The longest form of the texts that fits every button at the user's
+    // font, else the shortest.
+    QFont userFont = QApplication::font();
+    userFont.setFamily(qmt_platform::ToQString(m_fontName));
+    userFont.setBold(m_bold);
+    const qmt_draw::LOGFONT previousFont = dc.SelectFont(qmt_controls::ToLogFont(userFont));
+    const auto fitsAtUserFont = [&](const std::array<std::u16string, 12>& texts) {
+        for (int i = 0; i < 12; ++i) {
+            const qmt_draw::RECT& b = m_buttons[i];
+            if (dc.GetTextExtent(texts[i]).cx + kButtonEdges > b.right - b.left)
+                return false;
+        }
+        return true;
+    };
+    const std::array<std::u16string, 12> forms[] = {m_monthTexts, Shortened(m_monthTexts, 3),
+                                                    Shortened(m_monthTexts, 1)};
+    m_shownTexts = forms[2];
+    for (const auto& form : forms)
+        if (fitsAtUserFont(form)) {
+            m_shownTexts = form;
+            break;
+        }
+    dc.SelectFont(previousFont);
+
+    // The largest font, in steps of 5 %, whose texts fit their buttons
+    // clear of the edges.
     const int buttonHeight = m_buttons[11].bottom - m_buttons[11].top;
     double x = 1.0;
     while (true) {
@@ -121,9 +167,9 @@ void CMonthSelectorCtrl::RecalcLayout()
         const qmt_draw::LOGFONT previous = dc.SelectFont(m_font);
         bool fits = true;
         for (int i = 0; i < 12 && fits; ++i) {
-            const qmt_draw::SIZE extent = dc.GetTextExtent(m_monthTexts[i]);
+            const qmt_draw::SIZE extent = dc.GetTextExtent(m_shownTexts[i]);
             const qmt_draw::RECT& b = m_buttons[i];
-            fits = extent.cx <= b.right - b.left && extent.cy <= b.bottom - b.top;
+            fits = extent.cx + kButtonEdges <= b.right - b.left && extent.cy <= b.bottom - b.top;
         }
         dc.SelectFont(previous);
         if (fits)
@@ -159,7 +205,7 @@ void CMonthSelectorCtrl::DrawContent(qmt_draw::IDeviceContext& dc) const
             textRect.right += 1;
             textRect.bottom += 1;
         }
-        DrawFittedText(dc, m_monthTexts[i], textRect);
+        DrawFittedText(dc, m_shownTexts[i], textRect);
         DrawEdge(dc, button, current, palette());
     }
     dc.SelectFont(previous);

@@ -4,6 +4,12 @@
 // click tells the parent which month was chosen (message 1374); the parent
 // moves its first date there and sets the current month, drawn pressed.
 // One font, fitted to the buttons, serves all twelve texts.
+//
+// The texts shown are the longest form of the month texts that fits the
+// buttons at the user's font: the texts as given (the views give the full
+// month names), their first three characters, or their first character;
+// only when even the first characters need more room does the fitted font
+// fall below the user's font.
 
 #include "qmt_drawing.h"
 
@@ -24,8 +30,8 @@ public:
     // from the palette, the face of the application font.
     explicit CMonthSelectorCtrl(QWidget* parent = nullptr, int id = 0);
 
-    // Lays out the buttons in the client area and fits the font; then
-    // repaints. Also run on every resize.
+    // Lays out the buttons in the client area, chooses the texts shown and
+    // fits the font; then repaints. Also run on every resize.
     void RecalcLayout();
     // Draws the control into the context (the paint event does this through
     // a memory device context).
@@ -38,6 +44,8 @@ public:
     qmt_draw::LOGFONT m_font;
     std::array<qmt_draw::RECT, 12> m_buttons{};
     std::array<std::u16string, 12> m_monthTexts;
+    // The form of the month texts that the last layout chose.
+    std::array<std::u16string, 12> m_shownTexts;
     int m_currentMonth = 0;
     int m_rows = 2;
     std::u16string m_fontName;

@@ -5,8 +5,11 @@
 #include <CustomListCtrl.h>
 #include <DataInputMessageDlg.h>
 #include <Dialog.h>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <cstdlib>
 
 using qmt_platform::CModalScript;
 
@@ -111,4 +114,60 @@ TEST(DataInputMessageDlg, ExistingItemQuestionEndCodes)
     }});
     CDataInputExistingItemHandlingDlg dialog;
     EXPECT_EQ(dialog.DoModal(), kExistingItemsCancel);
+}
+
+// The question reads like a message box: the whole question icon at the
+// top left, the text right beside it, the buttons along the bottom right.
+TEST(DataInputMessageDlg, ExistingItemQuestionIsLaidOutLikeAMessageBox)
+{
+    qmt_rest::test::EnsureApplication();
+    for (const qreal scale : {1.0, 1.25}) {
+        QFont font = QApplication::font();
+        const QFont before = font;
+        font.setPointSizeF(font.pointSizeF() * scale);
+        QApplication::setFont(font);
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            auto* icon = dialog.Control<QLabel>(1244);
+            auto* text = dialog.findChild<QLabel*>(QStringLiteral("text"));
+            EXPECT_TRUE(icon != nullptr && text != nullptr);
+            if (icon == nullptr || text == nullptr)
+                return 2;
+            // Where the label draws its pixmap and its text's lines, in the
+            // dialog's coordinates.
+            const auto drawn = [&dialog](QLabel* label, const QSize& size) {
+                const QRect inside = label->contentsRect();
+                const QRect place =
+                    QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                        size.boundedTo(QSize(inside.width(), 1 << 20)), inside);
+                return QRect(label->mapTo(&dialog, place.topLeft()), place.size());
+            };
+            const QSize pixmap = icon->pixmap().deviceIndependentSize().toSize();
+            EXPECT_FALSE(pixmap.isEmpty());
+            const QRect iconShown = drawn(icon, pixmap);
+            const QRect iconRoom(icon->mapTo(&dialog, icon->contentsRect().topLeft()),
+                                 icon->contentsRect().size());
+            EXPECT_TRUE(iconRoom.contains(iconShown)) << scale << ": the icon is whole";
+            const QRect textShown =
+                drawn(text, QSize(text->contentsRect().width(), text->heightForWidth(text->width())));
+            const int spacing = dialog.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+            const int gap = textShown.left() - iconShown.right() - 1;
+            EXPECT_GE(gap, 0) << scale << ": no overlap";
+            EXPECT_LE(gap, 2 * std::max(spacing, 6)) << scale << ": the text stands beside the icon";
+            EXPECT_LE(std::abs(textShown.top() - iconShown.top()), text->fontMetrics().height())
+                << scale << ": both start at the top";
+            // The text is shown whole in its lines.
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << scale;
+            auto* cancel = dialog.Control<QPushButton>(1243);
+            EXPECT_TRUE(cancel != nullptr && cancel->geometry().top() > text->geometry().bottom()) << scale;
+            if (const char* folder = std::getenv("VM_SCREENSHOT_DIR"))
+                dialog.grab().save(QString::fromLocal8Bit(folder) +
+                                   QStringLiteral("/existing-items-%1.png").arg(int(scale * 100)));
+            return kExistingItemsKeep;
+        }});
+        CDataInputExistingItemHandlingDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), kExistingItemsKeep);
+        QApplication::setFont(before);
+    }
 }

@@ -1483,6 +1483,21 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
 
     ExpectGrabNotBlank(*frame, "demo-window.png");
+    // Each view of both panes on the demo schedule, kept for a look beside
+    // the window (demo-view-<identifier>.png).
+    for (const bool upper : {true, false}) {
+        for (qmt_app_api::ViewRegistration* view : frame->ViewSet(upper)) {
+            if (view == nullptr || view->identifier[0] == 0)
+                continue;
+            ASSERT_TRUE(frame->ShowPaneView(upper, view));
+            QApplication::processEvents();
+            const std::string name =
+                "demo-view-" + QString::fromStdU16String(view->identifier).toStdString() + ".png";
+            ExpectGrabNotBlank(*frame, name.c_str());
+        }
+        frame->RestoreStartView(upper);
+        QApplication::processEvents();
+    }
 
     // The report's employees named in the configuration apply to the first
     // schedule of the run: every other employee is not selected.

@@ -10,6 +10,7 @@
 #include <MessageBox.h>
 #include <NumericEdits.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <ResourceLibrary.h>
 #include <qmt_data_shift_types.h>
@@ -125,6 +126,18 @@ TEST_F(Holidays, TheListShowsAYearAndDeletesAfterAsking)
         EXPECT_EQ(list->GetItemText(0, 1), LoadResString(1000)) << "1 January 2024 is a Monday";
         EXPECT_EQ(list->GetItemText(2, 3), "Year's end");
         EXPECT_EQ(list->GetItemText(2, 4), LoadResString(1101));
+        // The columns fill the list, also after the dialog grew.
+        const auto columnsWidth = [list] {
+            int sum = 0;
+            for (int column = 1; column < list->GetColumnCount(); ++column)
+                sum += list->columnWidth(column);
+            return sum;
+        };
+        QApplication::processEvents();
+        EXPECT_EQ(columnsWidth(), list->viewport()->width());
+        dialog.resize(dialog.width() + 150, dialog.height());
+        QApplication::processEvents();
+        EXPECT_EQ(columnsWidth(), list->viewport()->width()) << "after growing";
         SaveScreenshot(dialog, "holidays");
 
         list->setCurrentItem(list->topLevelItem(2));

@@ -2,6 +2,7 @@
 
 #include <ControlHelpers.h>
 #include <DialogTestApplication.h>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QtText.h>
@@ -55,6 +56,9 @@ void SaveScreenshot(QWidget& dialog, const char* name)
     const char* folder = std::getenv("VM_BINARY_DIR");
     const QString base = QString::fromUtf8(folder != nullptr ? folder : VM_BINARY_FOLDER) + "/../screenshots";
     QDir().mkpath(base);
+    // Shown, so that the layouts have placed what the user would see.
+    dialog.show();
+    QApplication::processEvents();
     dialog.adjustSize();
     dialog.grab().save(base + "/" + name + ".png");
 }

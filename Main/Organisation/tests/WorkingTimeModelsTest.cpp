@@ -10,6 +10,7 @@
 #include <GridCtrl.h>
 #include <InUse.h>
 #include <NumericEdits.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -197,6 +198,23 @@ TEST_F(WorkingTimeModels, AnotherTypeSetsItsPageAndKeepsTheStoredHours)
         EXPECT_EQ(MissingControls(*monthly, {1179, 1181, 1047, 1048, 1191, 1196}), std::vector<int>{});
         monthly->Control<CDoubleEdit>(1047)->setText("160");
         SaveScreenshot(dialog, "working-time-model");
+        // Every weekday and the holiday stay inside the dialog: the page
+        // frame grows to what its pages need.
+        for (const int type : {kDailyHours, kWeeklyHoursFixed, kMonthlyHours, kTotalHours}) {
+            CWorkingTimeModelDayPageDlg* page = model.DayPage(type);
+            dialog.Control<QComboBox>(CWorkingTimeModelDlg::BasicTypeId)->setCurrentIndex(type);
+            dialog.RouteCommand(CWorkingTimeModelDlg::BasicTypeId, CBN_SELCHANGE);
+            QApplication::processEvents();
+            QWidget* days = page->GetDlgItem(1191);
+            EXPECT_NE(days, nullptr) << "type " << type;
+            if (days == nullptr)
+                continue;
+            EXPECT_LE(days->mapTo(&dialog, QPoint(days->width(), 0)).x(), dialog.contentsRect().right() + 1)
+                << "type " << type;
+            EXPECT_LE(days->minimumWidth(), days->width()) << "type " << type;
+        }
+        dialog.Control<QComboBox>(CWorkingTimeModelDlg::BasicTypeId)->setCurrentIndex(kMonthlyHours);
+        dialog.RouteCommand(CWorkingTimeModelDlg::BasicTypeId, CBN_SELCHANGE);
         dialog.ClickControl(IDOK);
         return dialog.GetEndCode();
     }});

@@ -3,22 +3,24 @@
 // staff administration and the two group-wide leave runs. Screenshots go to
 // build/screenshots/.
 
+#include "StaffDialogs.h"
+
 #include "GroupDlg.h"
 #include "LeaveRunDlgs.h"
 #include "MoveGroupDlg.h"
 #include "OrganisationTestSupport.h"
 #include "StaffAdministrationDlg.h"
-#include "StaffDialogs.h"
 #include "StaffTestData.h"
 
-#include <CustomListCtrl.h>
 #include <CheckControls.h>
+#include <CustomListCtrl.h>
 #include <ImageTextComboBox.h>
+#include <QApplication>
 #include <QLineEdit>
-#include <functional>
 #include <QTreeWidget>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <qmt_data_groups.h>
 
@@ -133,6 +135,14 @@ TEST_F(StaffDialogs, TheStaffAdministrationFollowsTheUsersRights)
             EXPECT_TRUE(Enabled(dialog, CStaffAdministrationDlg::DeleteGroupId));
             EXPECT_TRUE(Enabled(dialog, CStaffAdministrationDlg::MoveGroupId));
             EXPECT_TRUE(Enabled(dialog, CStaffAdministrationDlg::EditEmployeeId));
+            // Name and number fill the list, also after the dialog grew.
+            dialog.show();
+            QApplication::processEvents();
+            const auto columnsWidth = [list] { return list->columnWidth(1) + list->columnWidth(2); };
+            EXPECT_EQ(columnsWidth(), list->viewport()->width());
+            dialog.resize(dialog.width() + 150, dialog.height());
+            QApplication::processEvents();
+            EXPECT_EQ(columnsWidth(), list->viewport()->width()) << "after growing";
             SaveScreenshot(dialog, "staff-administration");
             return int(IDOK);
         }});

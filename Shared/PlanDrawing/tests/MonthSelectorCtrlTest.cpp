@@ -4,11 +4,15 @@
 
 #include "MonthSelectorCtrl.h"
 
+#include "PainterDC.h"
 #include "PlanBaseTestHost.h"
+#include "QtText.h"
 #include "RecordingDC.h"
 #include "UserFormats.h"
 #include "WindowMessage.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -76,6 +80,62 @@ TEST_F(MonthSelectorCtrlTest, MonthTextsAreTheFirstLetterOrTheNumber)
     EXPECT_EQ(none.m_monthTexts[11], u"12");
 }
 
+// The views give the full month names; the buttons show the longest form
+// that fits them at the user's font, so that a narrow corner shows "Sep"
+// or "S" in a readable font rather than "September" in a tiny one.
+TEST_F(MonthSelectorCtrlTest, ButtonsShowTheLongestFormOfTheNamesThatFitsAtTheUsersFont)
+{
+    const std::array<std::u16string, 12> names{u"January",   u"February", u"March",    u"April",
+                                               u"May",       u"June",     u"July",     u"August",
+                                               u"September", u"October",  u"November", u"December"};
+    struct Case
+    {
+        int width;
+        std::u16string september; // the form chosen, shown by one month
+    };
+    const Case cases[] = {{720, u"September"}, {270, u"Sep"}, {200, u"Sep"}, {60, u"S"}, {0, u"S"}};
+    for (const Case& c : cases) {
+        CMonthSelectorCtrl control;
+        control.m_monthTexts = names;
+        control.resize(c.width, 40);
+        control.RecalcLayout();
+        EXPECT_EQ(control.m_shownTexts[8], c.september) << c.width;
+        EXPECT_EQ(control.m_shownTexts[4], c.september == u"S" ? u"M" : u"May") << c.width;
+        if (c.september != u"S") {
+            QFont user = QApplication::font();
+            user.setFamily(qmt_platform::ToQString(control.m_fontName));
+            const QFontMetrics metrics(user);
+            // The fitted font (a cell height) is the user's font or larger,
+            // give or take one step of the fitting.
+            EXPECT_GE(control.m_font.lfHeight * 100, 90 * metrics.height()) << c.width;
+            for (int i = 0; i < 12; ++i) {
+                const auto& b = control.m_buttons[std::size_t(i)];
+                EXPECT_LE(
+                    metrics.horizontalAdvance(qmt_platform::ToQString(control.m_shownTexts[std::size_t(i)])),
+                    b.right - b.left)
+                    << c.width << ", month " << i;
+            }
+        }
+        if (c.width > 0) {
+            // In the fitted font every text stays clear of its button's
+            // two-unit edges.
+            qmt_draw::CImageDC measure(1, 1, control.logicalDpiY());
+            measure.DC().SelectFont(control.m_font);
+            for (int i = 0; i < 12; ++i) {
+                const auto& b = control.m_buttons[std::size_t(i)];
+                EXPECT_LE(measure.DC().GetTextExtent(control.m_shownTexts[std::size_t(i)]).cx + 4,
+                          b.right - b.left)
+                    << c.width << ", month " << i;
+            }
+        }
+        CRecordingDC dc(CRecordingDC::DefaultPage());
+        control.DrawContent(dc);
+        const auto texts = dc.CallsOfKind(RecordedCall::Kind::DrawText);
+        ASSERT_EQ(texts.size(), 12u);
+        EXPECT_EQ(texts[8].text, c.september) << c.width << ": drawn as chosen";
+    }
+}
+
 TEST_F(MonthSelectorCtrlTest, FontShrinksUntilEveryTextFitsAndStopsAtTheSmallestScale)
 {
     CMonthSelectorCtrl control;
@@ -83,11 +143,13 @@ TEST_F(MonthSelectorCtrlTest, FontShrinksUntilEveryTextFitsAndStopsAtTheSmallest
     control.RecalcLayout();
     EXPECT_DOUBLE_EQ(control.m_fontScale, 1.0);
     EXPECT_EQ(control.m_font.lfHeight, 17); // 85 % of the 20-pixel button, a cell height
-    // Texts far too wide for the buttons: the loop ends once the scale
-    // would fall to 0.01, and the last font made (the last scale above it) stays.
+    // Buttons that no font fits (their texts are shortened to one
+    // character, which a font of a few pixels fits across, so the buttons
+    // are lower than any text): the loop ends once the scale would fall to
+    // 0.01, and the last font made (the last scale above it) stays.
     for (auto& text : control.m_monthTexts)
         text = u"A very long month name indeed";
-    control.resize(12, 40);
+    control.resize(12, 1);
     control.RecalcLayout();
     EXPECT_GT(control.m_fontScale, 0.01);
     EXPECT_LE(control.m_fontScale * 0.95, 0.01);

@@ -6,7 +6,6 @@
 #include "ControlWrappers.h"
 #include "CustomDragListBox.h"
 #include "CustomListCtrl.h"
-#include "QtDateFormat.h"
 #include "DateTimeEdits.h"
 #include "Dialog.h"
 #include "FlexListCtrl.h"
@@ -14,20 +13,24 @@
 #include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
 #include "NumericEdits.h"
+#include "QtDateFormat.h"
 #include "QtText.h"
 #include "SplitButtonEx.h"
 #include "TimerButton.h"
 #include "UserFormats.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QColor>
 #include <QDateEdit>
 #include <QFont>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -259,6 +262,53 @@ QMenu* FindViewMenu(QMenu* menu, int commandId)
 std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t item)
 {
     return qmt_locale_detail::GetLocaleInfoFor(localeName, item);
+}
+
+QString CutItemText(const QAbstractItemView& view, const QPoint& viewportPoint)
+{
+    const QModelIndex index = view.indexAt(viewportPoint);
+    if (!index.isValid())
+        return QString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return QString();
+    // The delegate's width is what it needs to draw the item whole (text,
+    // icon and margins); the room is the item's cell as far as it is in view.
+    const QRect cell = view.visualRect(index);
+    const int room = std::min(cell.right(), view.viewport()->rect().right()) - cell.left() + 1;
+    return view.sizeHintForIndex(index).width() > room ? text : QString();
+}
+
+namespace {
+
+class CCutItemToolTips : public QObject
+{
+public:
+    explicit CCutItemToolTips(QAbstractItemView& view) : QObject(&view), m_view(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || watched != m_view.viewport())
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = CutItemText(m_view, help->pos());
+        if (text.isEmpty())
+            return false; // the view's own handling: the item's tool tip, if any
+        const QModelIndex index = m_view.indexAt(help->pos());
+        QToolTip::showText(help->globalPos(), text, m_view.viewport(), m_view.visualRect(index));
+        return true;
+    }
+
+private:
+    QAbstractItemView& m_view;
+};
+
+} // namespace
+
+void ShowCutItemTextsAsToolTips(QAbstractItemView& view)
+{
+    view.viewport()->installEventFilter(new CCutItemToolTips(view));
 }
 
 } // namespace qmt_controls

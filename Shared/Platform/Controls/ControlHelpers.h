@@ -13,10 +13,13 @@
 #include <memory>
 #include <string>
 
+class QAbstractItemView;
 class QColor;
 class QFont;
 class QMenu;
 class QPainter;
+class QPoint;
+class QString;
 class QWidget;
 
 namespace qmt_controls {
@@ -82,6 +85,17 @@ bool SetScrollPosition(QWidget* window, int position, Qt::Orientation orientatio
 // The menu, or the sub-menu at any depth, that holds the command's action
 // (actions named "id<command>"); null when none does.
 QMenu* FindViewMenu(QMenu* menu, int commandId);
+// The whole text of the item under a point of the view's viewport when the
+// view shows it cut: elided by its column, or running past the viewport's
+// right edge. Empty over no item and for a text shown whole.
+QString CutItemText(const QAbstractItemView& view, const QPoint& viewportPoint);
+// From now on the view shows an item's whole text as its tool tip while the
+// item is shown cut; a text shown whole gets no tool tip (an item's own tool
+// tip still shows then). Tool tips only where something is hidden, as the
+// platform's lists do, so that hovering a list does not cover it with
+// repeats of what it shows.
+void ShowCutItemTextsAsToolTips(QAbstractItemView& view);
+
 // A text item of a named locale; empty when it cannot be read.
 std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t item);
 

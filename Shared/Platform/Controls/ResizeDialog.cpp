@@ -4,7 +4,9 @@
 #include "QtText.h"
 #include "qmt_settings.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 namespace {
@@ -35,9 +37,24 @@ void CResizeDialog::ApplyLimits()
     if (!m_initialised)
         return;
     const QSize screen = ScreenSize();
-    setMinimumSize(m_minimumWidth, m_minimumHeight);
-    setMaximumSize(m_allowHorizontal ? std::max(screen.width(), m_minimumWidth) : m_minimumWidth,
-                   m_allowVertical ? std::max(screen.height(), m_minimumHeight) : m_minimumHeight);
+    // A minimum set on the dialog hides what its layout needs, so it takes
+    // the larger of the two: controls that grow with their contents after
+    // the template was built (a grid's columns, a page) are never cut.
+    QSize minimum(m_minimumWidth, m_minimumHeight);
+    if (const QLayout* own = layout())
+        minimum = minimum.expandedTo(own->totalMinimumSize());
+    setMinimumSize(minimum);
+    setMaximumSize(m_allowHorizontal ? std::max(screen.width(), minimum.width()) : minimum.width(),
+                   m_allowVertical ? std::max(screen.height(), minimum.height()) : minimum.height());
+}
+
+bool CResizeDialog::event(QEvent* event)
+{
+    const bool handled = CDialog::event(event);
+    // The layout has just taken in a change of what its controls need.
+    if (event->type() == QEvent::LayoutRequest)
+        ApplyLimits();
+    return handled;
 }
 
 std::u16string CResizeDialog::GetSizeText() const

@@ -42,13 +42,15 @@ public:
     int MinimumHeight() const { return m_minimumHeight; }
 
 protected:
-    // Fixes the minimum size from the template and turns on the size grip.
+    // Fixes the minimum size from the template (or larger, when the layout
+    // needs more) and turns on the size grip.
     bool OnInitDialog() override;
     // Called after every size change; does nothing here.
     virtual void OnResize() {}
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The tracking limits of the two flags and the screen.

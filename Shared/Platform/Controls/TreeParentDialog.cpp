@@ -1,6 +1,7 @@
 #include "TreeParentDialog.h"
 
 #include "Collation.h"
+#include "ControlHelpers.h"
 #include "UserFormats.h"
 #include "WindowMessage.h"
 
@@ -83,8 +84,12 @@ CTreeParentDialog::CTreeParentDialog(int templateId, QWidget* parent) : CParentD
     m_placeholderId = PlaceholderId;
     m_emptySelectionId = EmptySelectionId;
     m_switcher = std::make_unique<CPageSwitcher>(m_emptySelectionId != 0);
-    if (QTreeWidget* tree = Tree())
+    if (QTreeWidget* tree = Tree()) {
         connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelectionChanged(); });
+        // The tree is narrow beside its pages: a page name it cuts is shown
+        // whole on hover.
+        ShowCutItemTextsAsToolTips(*tree);
+    }
 }
 
 CTreeParentDialog::~CTreeParentDialog()

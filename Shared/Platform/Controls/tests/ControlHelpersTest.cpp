@@ -10,10 +10,12 @@
 #include "TimerButton.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace qmt_controls;
@@ -237,3 +239,48 @@ TEST(ControlHelpers, NotifyParentRoutesTheCommandToTheDialog)
 }
 
 } // namespace
+
+// An item is cut when its column elides it or when it runs past the
+// viewport's right edge; only then does the hover show it whole.
+TEST(ControlHelpers, CutItemTextOnlyForTextsTheViewCuts)
+{
+    ControlsApp();
+    const QString shortText = QStringLiteral("Notes");
+    const QString longText = QStringLiteral("Shifts and surcharge times per employee and month of the year");
+    struct Case
+    {
+        const char* name;
+        int width;
+        bool columnFitsContents; // else the one column takes the view's width
+        bool overLongItem;
+        bool expectCut;
+    };
+    const Case cases[] = {
+        {"short text in a narrow view", 140, false, false, false},
+        {"long text elided by the column", 140, false, true, true},
+        {"long text in a wide view", 900, false, true, false},
+        {"long text past the right edge", 140, true, true, true},
+        {"short text beside a long one sized to contents", 140, true, false, false},
+    };
+    for (const Case& c : cases) {
+        QTreeWidget tree;
+        tree.setHeaderHidden(true);
+        tree.setColumnCount(1);
+        if (c.columnFitsContents) {
+            tree.header()->setStretchLastSection(false);
+            tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        }
+        auto* group = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Statistics")));
+        auto* shortItem = new QTreeWidgetItem(group, QStringList(shortText));
+        auto* longItem = new QTreeWidgetItem(group, QStringList(longText));
+        group->setExpanded(true);
+        tree.resize(c.width, 200);
+        tree.show();
+        QApplication::processEvents();
+        QTreeWidgetItem* item = c.overLongItem ? longItem : shortItem;
+        const QPoint point = tree.visualItemRect(item).topLeft() + QPoint(2, 2);
+        EXPECT_EQ(CutItemText(tree, point), c.expectCut ? item->text(0) : QString()) << c.name;
+        EXPECT_EQ(CutItemText(tree, QPoint(2, tree.viewport()->height() - 2)), QString())
+            << c.name << ": below the items";
+    }
+}

@@ -7,6 +7,7 @@
 #include "FakeSettings.h"
 
 #include <DialogUnits.h>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -63,6 +64,34 @@ TEST_F(ResizeDialog, TemplateSizeIsTheMinimumAndTheControlsComeFromTheTemplate)
     EXPECT_EQ(dialog.MinimumHeight(), size.height());
     EXPECT_EQ(QString::fromStdU16String(dialog.GetSizeText()),
               QStringLiteral("%1 %2").arg(size.width()).arg(size.height()));
+}
+
+// A control that needs more room than the template gave (a grid filled with
+// wide columns) widens the dialog's minimum and the dialog: nothing is cut
+// at its edge, not even after a restored smaller size.
+TEST_F(ResizeDialog, WhatTheLayoutNeedsWinsOverTheTemplatesSize)
+{
+    CTestResizeDialog dialog;
+    ASSERT_TRUE(dialog.HasTemplate());
+    dialog.Init();
+    const QSize templateSize = TemplateSize(dialog);
+    dialog.show();
+    QApplication::processEvents();
+    auto* list = dialog.Control<CCustomListCtrl>(1001);
+    ASSERT_NE(list, nullptr);
+    const int wide = templateSize.width() + 300;
+    list->setMinimumWidth(wide);
+    // The request climbs one layout per round of the event loop.
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    EXPECT_GT(dialog.minimumWidth(), wide);
+    EXPECT_GE(dialog.width(), dialog.minimumWidth());
+    EXPECT_EQ(dialog.MinimumWidth(), templateSize.width()) << "the template's size is kept apart";
+    EXPECT_GE(list->mapTo(&dialog, QPoint(0, 0)).x(), 1);
+    EXPECT_LE(list->mapTo(&dialog, QPoint(list->width(), 0)).x(), dialog.width() - 1) << "inside the margins";
+    dialog.SetSizeText(QStringLiteral("%1 %2").arg(templateSize.width()).arg(templateSize.height()).toStdU16String());
+    QApplication::processEvents();
+    EXPECT_GE(dialog.width(), dialog.minimumWidth()) << "a stored smaller size does not cut it";
 }
 
 TEST_F(ResizeDialog, RestoringClampsAndCentres)

@@ -7,7 +7,9 @@
 #include "DialogSnapshot.h"
 #include "WindowMessage.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,32 @@ TEST_F(TreeParentDialog, PagesFillThePlaceholderAndFollowItsSize)
     EXPECT_EQ(dialog.PlaceholderRect(), after);
     EXPECT_EQ(shown->geometry(), after);
     EXPECT_EQ(other->geometry(), after);
+}
+
+// A page name the narrow tree cuts is shown whole on hover (which names are
+// cut: ControlHelpers.CutItemTextOnlyForTextsTheViewCuts).
+TEST_F(TreeParentDialog, HoveringACutPageNameShowsItWhole)
+{
+    CPagesDlg dialog;
+    dialog.OnInitDialog();
+    const QString longName =
+        QStringLiteral("Working times of every employee by month, with surcharges and overtime");
+    auto* cut = new CRecordingPage(&dialog, "cut");
+    dialog.AddPage(cut, u"G", longName.toStdU16String());
+    dialog.FillTree(cut);
+    dialog.show();
+    QTreeWidget* tree = dialog.Tree();
+    ASSERT_NE(tree, nullptr);
+    tree->setFixedWidth(120);
+    QApplication::processEvents();
+    QTreeWidgetItem* item = tree->findItems(longName, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(item, nullptr);
+    const QPoint point = tree->visualItemRect(item).center();
+    QHelpEvent help(QEvent::ToolTip, point, tree->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(tree->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), longName);
+    QToolTip::hideText();
 }
 
 TEST_F(TreeParentDialog, InitialPageIsTheGivenOneOrTheFirst)
