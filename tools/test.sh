@@ -7,7 +7,10 @@
 #           data module, REST client, backup and restore, the service,
 #           imports, report writers) and their tests. Continuous integration
 #           uses it for the sanitizer build when the compiler cache was cold,
-#           so that a new machine's first run still fits its time budget.
+#           so that a new machine's first run still fits its time budget;
+#           "parsers": the foundation's readers of outside input alone (JSON,
+#           UTF-8 and code pages, zip, HTTP, files, strings, formatter,
+#           dates, change documents), for a cold cache on a slow machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -25,10 +28,18 @@ input_tests=(
     vm_report_writers_tests vm_htk_tests
 )
 
+# The test programs of the "parsers" scope: the first of the above, built
+# from the foundation libraries alone (no Qt, no data module).
+parser_tests=(
+    vm_json_tests vm_utf8_tests vm_zip_tests vm_http_tests vm_files_tests vm_strings_tests
+    vm_formatter_tests vm_datetime_tests vm_changes_tests
+)
+
 case "$scope" in
     all | inputs) ;;
+    parsers) input_tests=("${parser_tests[@]}") ;;
     *)
-        echo "tools/test.sh: unknown scope \"$scope\" (all or inputs; see the head of this file)" >&2
+        echo "tools/test.sh: unknown scope \"$scope\" (all, inputs or parsers; see the head of this file)" >&2
         exit 2
         ;;
 esac
@@ -44,8 +55,8 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 jobs="$(nproc)"
 
 cmake --preset "$preset"
-if [ "$scope" = inputs ]; then
-    echo "=== scope \"inputs\": building and testing only ${input_tests[*]}"
+if [ "$scope" != all ]; then
+    echo "=== scope \"$scope\": building and testing only ${input_tests[*]}"
     cmake --build --preset "$preset" -j "$jobs" --target "${input_tests[@]}"
     pattern="^($(IFS='|'; echo "${input_tests[*]}"))\$"
     ctest --preset "$preset" -j "$jobs" -R "$pattern"
