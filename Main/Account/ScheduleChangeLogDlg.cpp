@@ -215,6 +215,7 @@ void CScheduleChangeLogDlg::FillPage()
                 m_list->SetItemText(row, c + 1, ToQString(cells[c]));
         }
         m_list->AutoSizeColumns();
+        m_list->FitColumnsToClient();
         if (m_list->GetItemCount() > 0)
             m_list->SelectItemByData(m_list->GetItemData(0));
         m_list->setUpdatesEnabled(true);

@@ -412,6 +412,7 @@ void CExtendedInfoDlg::FillRows()
                 rows->SetItemText(int(row), int(column) + 1, ToQString(item.texts[column]));
         }
         rows->AutoSizeColumns();
+        rows->FitColumnsToClient();
         if (!category.items.empty())
             rows->setCurrentItem(rows->topLevelItem(0));
     }

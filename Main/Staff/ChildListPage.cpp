@@ -109,6 +109,7 @@ void CChildListPage::Refill(void* select)
         m_list->DeleteAllItems();
         AppendRows(*m_list, filter);
         m_list->AutoSizeColumns();
+        m_list->FitColumnsToClient();
         m_list->SelectItemByData(select);
         m_list->setUpdatesEnabled(true);
         m_filling = false;

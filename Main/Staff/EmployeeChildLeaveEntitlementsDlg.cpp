@@ -208,6 +208,7 @@ void CEmployeeChildLeaveEntitlementsDlg::Fill(qmt_data::ILeaveType* select)
             list->SetItemData(row, leaveType);
         }
         list->AutoSizeColumns();
+        list->FitColumnsToClient();
         list->SelectItemByData(select);
         list->setUpdatesEnabled(true);
         m_filling = false;

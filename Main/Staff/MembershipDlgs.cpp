@@ -175,6 +175,7 @@ void CMembershipDlg::Fill(qmt_data::IMembership* select)
         list->SetItemData(row, membership);
     }
     list->AutoSizeColumns();
+    list->FitColumnsToClient();
     list->SelectItemByData(select);
     list->setUpdatesEnabled(true);
     m_filling = false;

@@ -83,6 +83,7 @@ bool CDataInputMessageDlg::OnInitDialog()
             list->SetItemText(row, int(column) + 1, qmt_platform::ToQString(texts[column]));
     }
     list->AutoSizeColumns();
+    list->FitColumnsToClient();
     if (list->GetItemCount() > 0) {
         list->setCurrentItem(list->topLevelItem(0));
         list->setFocus();

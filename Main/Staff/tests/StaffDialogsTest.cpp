@@ -366,6 +366,14 @@ TEST_F(StaffDialogs, ACopyOfAGroupPostsItsEntriesAsNewItemsAndNoDeletion)
         auto& group = static_cast<CGroupDlg&>(dialog);
         EXPECT_TRUE(group.LeaveBansPage().isHidden());
         EXPECT_FALSE(group.SpecialPeriodsPage().isHidden());
+        // The page's columns fill its list, as every list's do.
+        CCustomListCtrl* periods = group.SpecialPeriodsPage().List();
+        dialog.show();
+        QApplication::processEvents();
+        int columns = 0;
+        for (int column = 1; column < periods->GetColumnCount(); ++column)
+            columns += periods->columnWidth(column);
+        EXPECT_EQ(columns, periods->viewport()->width());
         SaveScreenshot(dialog, "group-special-periods");
         dialog.ClickControl(IDOK);
         return dialog.GetEndCode();
