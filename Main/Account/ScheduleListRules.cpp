@@ -2,6 +2,7 @@
 
 #include <Collation.h>
 #include <DayNumber.h>
+#include <Time.h>
 #include <qmt_settings.h>
 
 namespace qmt_account {
@@ -38,42 +39,13 @@ std::u16string OneLine(std::u16string text)
     return out;
 }
 
-// Minutes of a clock time in the user's format: only the letters that
-// the time formats of the service use (H, G, h, g, i, A, a).
+// Minutes of a clock time in the user's format, as every other time is shown.
 std::u16string FormatClock(std::int32_t minutes, const std::u16string& format)
 {
-    const int hour = minutes / 60 % 24;
-    const int minute = minutes % 60;
-    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    std::u16string out;
-    for (char16_t c : format.empty() ? std::u16string(u"H:i") : format) {
-        switch (c) {
-        case u'H':
-            out += TwoDigits(hour);
-            break;
-        case u'G':
-            out += hour >= 10 ? TwoDigits(hour) : std::u16string(1, char16_t(u'0' + hour));
-            break;
-        case u'h':
-            out += TwoDigits(hour12);
-            break;
-        case u'g':
-            out += hour12 >= 10 ? TwoDigits(hour12) : std::u16string(1, char16_t(u'0' + hour12));
-            break;
-        case u'i':
-            out += TwoDigits(minute);
-            break;
-        case u'A':
-            out += hour < 12 ? u"AM" : u"PM";
-            break;
-        case u'a':
-            out += hour < 12 ? u"a.m." : u"p.m.";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    qmt_date_time::TTime time;
+    time.minutes = ((minutes % 1440) + 1440) % 1440;
+    time.empty = false;
+    return time.Format(format.empty() ? nullptr : format.c_str());
 }
 
 int Sign(std::int64_t value)

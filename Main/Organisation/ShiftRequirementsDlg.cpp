@@ -35,6 +35,10 @@ std::u16string SettingText(qmt_settings::ISettings* settings, const char* key, c
 // The colour of cells whose day the shift type has no times on.
 constexpr qmt_draw::COLORREF kDisabledCellColour = 0xE0E0E0;
 
+// The most the group tree takes beside the requirements grid, in dialog
+// units: long group names beyond it are cut and shown whole on hover.
+constexpr int kGroupTreeMaximumUnits = 160;
+
 } // namespace
 
 CShiftRequirementsDlg::CShiftRequirementsDlg(const qmt_masterdata::MasterDataServices& services,
@@ -87,6 +91,7 @@ bool CShiftRequirementsDlg::OnInitDialog()
         const bool expand = m_services.settings == nullptr ||
                             m_services.settings->GetSetting("DialogExpandGroupTree", true)->GetBool(true);
         qmt_controls::FillGroupTree(*tree, m_services.data, expand, nullptr);
+        qmt_controls::FitTreeToItems(*tree, kGroupTreeMaximumUnits);
         connect(tree, &QTreeWidget::currentItemChanged, this, [this] {
             RefreshCells();
             UpdateControls();

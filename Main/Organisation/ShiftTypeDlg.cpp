@@ -1,15 +1,16 @@
 #include "ShiftTypeDlg.h"
 
-#include <CheckBoxGroup.h>
-#include <Dialog.h>
 #include "ItemLookExchange.h"
 
+#include <CheckBoxGroup.h>
 #include <ControlHelpers.h>
+#include <Dialog.h>
 #include <DialogHelpers.h>
 #include <FlexListCtrl.h>
 #include <InUse.h>
 #include <NumericEdits.h>
 #include <ResourceLibrary.h>
+#include <ShortForms.h>
 #include <Time.h>
 #include <UserFormats.h>
 #include <WaitCursor.h>
@@ -237,6 +238,12 @@ void CShiftTypeDlg::RebuildTimesList(int selectDay)
                 const bool shown = part == 0 && std::find(group.begin(), group.end(), day) != group.end();
                 const int nameId = day == kHolidayIndex ? kHolidayNameStringId : kFirstWeekdayStringId + day;
                 line.push_back(Cell(shown ? qmt_platform::ResString(nameId) : u"", 1, false, 1, true));
+                // Eight day columns beside three wide ones leave a day name
+                // little room: the list shows the names whole where they
+                // fit, else all as three or two letters (whole as tool tips).
+                if (shown)
+                    line.back().shortForms = {qmt_toolkit::FirstCharacters(line.back().text, 3),
+                                              qmt_toolkit::FirstCharacters(line.back().text, 2)};
             }
             line.push_back(Cell(part == 0 ? hours.Format(times.actualHours) : u"", 2, false, 1, false));
             line.push_back(Cell(FormatPartTime(times.starts[std::size_t(part)], m_timeFormat), 2, false, 1, false));

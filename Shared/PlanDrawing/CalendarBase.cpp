@@ -65,6 +65,10 @@ CCalendarBase::CCalendarBase()
       m_settings(GetPlanServices().settings)
 {
     m_drawer->drawSelectionFrame = true;
+    // A day column is narrower than its cell is high: a shift with its
+    // workplace ("S/S2") is drawn smaller rather than running into the next
+    // day's text, as in the calendar report.
+    m_drawer->shrinkTextToFit = true;
     for (int i = 0; i < 12; ++i)
         m_monthNames[i] = LoadPlanString(900 + i);
     for (int i = 0; i < 7; ++i)

@@ -6,6 +6,7 @@
 #include "PlanFonts.h"
 #include "PlanServices.h"
 #include "QtText.h"
+#include "ShortForms.h"
 #include "UserFormats.h"
 #include "WindowMessage.h"
 
@@ -58,19 +59,6 @@ void DrawEdge(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& r, bool sunken
     };
     frame(r, outerTopLeft, outerBottomRight);
     frame({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, innerTopLeft, innerBottomRight);
-}
-
-// The first `count` characters of each text; a surrogate pair stays whole.
-std::array<std::u16string, 12> Shortened(const std::array<std::u16string, 12>& texts, std::size_t count)
-{
-    std::array<std::u16string, 12> result;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::size_t end = std::min(count, texts[i].size());
-        if (end > 0 && end < texts[i].size() && texts[i][end - 1] >= 0xD800 && texts[i][end - 1] < 0xDC00)
-            ++end;
-        result[i] = texts[i].substr(0, end);
-    }
-    return result;
 }
 
 // What a button needs beside its text: the two-unit edges on either side,
@@ -138,22 +126,14 @@ void CMonthSelectorCtrl::RecalcLayout()
     userFont.setFamily(qmt_platform::ToQString(m_fontName));
     userFont.setBold(m_bold);
     const qmt_draw::LOGFONT previousFont = dc.SelectFont(qmt_controls::ToLogFont(userFont));
-    const auto fitsAtUserFont = [&](const std::array<std::u16string, 12>& texts) {
-        for (int i = 0; i < 12; ++i) {
+    const auto forms = qmt_toolkit::ShortForms(
+        std::vector<std::u16string>(m_monthTexts.begin(), m_monthTexts.end()), {3, 1});
+    const std::vector<std::u16string>& shown =
+        forms[qmt_toolkit::LongestFittingForm(forms, [&](std::size_t i, const std::u16string& text) {
             const qmt_draw::RECT& b = m_buttons[i];
-            if (dc.GetTextExtent(texts[i]).cx + kButtonEdges > b.right - b.left)
-                return false;
-        }
-        return true;
-    };
-    const std::array<std::u16string, 12> forms[] = {m_monthTexts, Shortened(m_monthTexts, 3),
-                                                    Shortened(m_monthTexts, 1)};
-    m_shownTexts = forms[2];
-    for (const auto& form : forms)
-        if (fitsAtUserFont(form)) {
-            m_shownTexts = form;
-            break;
-        }
+            return dc.GetTextExtent(text).cx + kButtonEdges <= b.right - b.left;
+        })];
+    std::copy(shown.begin(), shown.end(), m_shownTexts.begin());
     dc.SelectFont(previousFont);
 
     // The largest font, in steps of 5 %, whose texts fit their buttons

@@ -452,6 +452,18 @@ TEST_F(CalendarViewTest, LeavingDuringASelectionKeepsTheInfoText)
 // (VM_PLAN_TEST_IMAGES) to be looked at: the caption with the name and the
 // year between its buttons, twelve month rows, Early on 2 to 6 June and
 // the vacation on 10 June.
+// The day columns are narrower than a shift with its workplace: the view
+// draws such a text smaller instead of into the next day's (the drawer's
+// fitting, tested with the drawer), also after the settings changed.
+TEST_F(CalendarViewTest, DayTextsAreFittedToTheirCells)
+{
+    ShowEmployee(1);
+    Show();
+    EXPECT_TRUE(Wnd().m_drawer->shrinkTextToFit);
+    Settings();
+    EXPECT_TRUE(Wnd().m_drawer->shrinkTextToFit);
+}
+
 TEST_F(CalendarViewTest, TheWholeViewDraws)
 {
     qmt_clock::SetClock([]() -> std::time_t { return 1736899200; }); // 15 January 2025

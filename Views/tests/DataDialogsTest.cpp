@@ -11,6 +11,7 @@
 #include <ImageTextComboBox.h>
 #include <ModifiedShiftDlg.h>
 #include <PlanServices.h>
+#include <ProfileUser.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,3 +169,66 @@ TEST(DataDialogs, SetWorkplaceForTheTickedShiftsOnly)
     EXPECT_FALSE(rig.settings.GetSetting("SetWorkplaceDlgLastSize", true)->GetString(u"")[0] == 0)
         << "the size is kept";
 }
+
+namespace {
+
+// One time format everywhere: the times the data dialogs show follow the
+// logged-in user's profile, under the two profiles of the format tables.
+TEST(DataDialogs, TimesShowTheProfilesFormat)
+{
+    struct Case
+    {
+        toolkit_test::DisplayProfile profile;
+        const char16_t* absenceStart;  // the remembered 8:00
+        const char16_t* modifiedStart; // Early from 6:00
+        const char16_t* workplaceLine; // Early's times in the set-workplace list
+    };
+    const Case cases[] = {
+        {toolkit_test::kIsoProfile, u"08:00", u"06:00", u"06:00"},
+        {toolkit_test::kUsProfile, u"08:00 AM", u"06:00 AM", u"06:00 AM"},
+    };
+    for (const Case& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        toolkit_test::CScopedProfile profile(&rig.settings, c.profile);
+        CMenuRecorder menus;
+        QString absenceStart, modifiedStart, workplaceLines;
+        const auto read = [](QString& into, int id) {
+            return [&into, id](CDialog& dialog) {
+                if (auto* edit = dialog.Control<QLineEdit>(id))
+                    into = edit->text();
+                return int(IDCANCEL);
+            };
+        };
+        {
+            menus.choose = "30041";
+            CModalScript script({read(absenceStart, CAbsencesDlg::kStartId)});
+            ShowEmployeeCellContextMenu(rig.host, 3, Jan(10), Jan(10), 0, nullptr);
+        }
+        {
+            menus.choose = "30110";
+            CModalScript script({read(modifiedStart, qmt_controls::StartEditId(0))});
+            ShowEmployeeCellContextMenu(rig.host, 3, Jan(4), Jan(4), 0, nullptr);
+        }
+        {
+            menus.choose = "30170";
+            CModalScript script({[&](CDialog& dialog) {
+                if (auto* box = dialog.Control<CCheckListBoxCtrl>(CSetWorkplaceDlg::kShiftListId))
+                    for (int row = 0; row < box->List().count(); ++row)
+                        workplaceLines += box->List().item(row)->text() + "\n";
+                return int(IDCANCEL);
+            }});
+            ShowEmployeeCellContextMenu(rig.host, 1, Jan(2), Jan(2), 0, nullptr);
+        }
+        const QString format = QString::fromStdU16String(c.profile.timeFormat);
+        EXPECT_EQ(absenceStart, QString::fromStdU16String(c.absenceStart)) << format.toStdString();
+        EXPECT_EQ(modifiedStart, QString::fromStdU16String(c.modifiedStart)) << format.toStdString();
+        EXPECT_TRUE(workplaceLines.contains(QString::fromStdU16String(c.workplaceLine)))
+            << format.toStdString() << ": " << workplaceLines.toStdString();
+        if (c.profile.timeFormat == toolkit_test::kIsoProfile.timeFormat)
+            EXPECT_FALSE(workplaceLines.contains("AM")) << workplaceLines.toStdString();
+    }
+}
+
+} // namespace

@@ -126,9 +126,9 @@ std::unique_ptr<CFlexListCtrl> MakeFlexList()
     auto list = std::make_unique<CFlexListCtrl>();
     list->m_columnWeights = {3, 3, 1, 2};
     list->setGeometry(0, 0, kListWidth, kWindowHeight);
-    list->AddHeaderEntry({{u"Shift", true, 0, 1, false}, {u"Times", true, 0, 1, false},
-                          {u"Code", true, 1, 1, false}, {u"Break", true, 2, 1, false}});
-    list->AddHeaderEntry({{u"", false, 0, 4, false}});
+    list->AddHeaderEntry({{u"Shift", true, 0, 1, false, {}}, {u"Times", true, 0, 1, false, {}},
+                          {u"Code", true, 1, 1, false, {}}, {u"Break", true, 2, 1, false, {}}});
+    list->AddHeaderEntry({{u"", false, 0, 4, false, {}}});
     for (int i = 0; i < kListEntries; ++i)
         list->AddItem(ListEntry(i));
     list->SetCurSel(kListEntries / 2);

@@ -5,10 +5,16 @@
 #include "OrganisationTestSupport.h"
 #include "ShiftRequirementsDlg.h"
 
+#include <ControlHelpers.h>
+#include <DialogHelpers.h>
 #include <GridCtrl.h>
 #include <NumericEdits.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtText.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <qmt_data_groups.h>
@@ -297,6 +303,62 @@ TEST_F(ShiftRequirements, OnlySuccessEndsTheDialogAndAReadOnlyGroupTakesNoEdits)
     CShiftRequirementsDlg dialog(Services());
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(rest.posts.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The group tree is as wide as its longest group name needs, up to a limit
+// in dialog units; a name beyond the limit is cut and shown whole on hover.
+TEST_F(ShiftRequirements, TheGroupTreeShowsItsLongestNameWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string name;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a long name fits", u"Intensive care unit, night staff", true},
+        {"a name beyond the limit is cut",
+         std::u16string(20, u'W') + u" and everything after it, again and again", false},
+    };
+    for (const Case& c : cases) {
+        const std::u16string rename = u"{\"group\": {\"cu\": [{\"id\": 3, \"name\": \"" + c.name +
+                                      u"\", \"position\": 2, \"parent_group_id\": 1}]}}";
+        qmt_data::ITransactionLog* log = data.Apply(rename.c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+        log->Release();
+        CModalScript script({[&](CDialog& dialog) {
+            auto* tree = dialog.Control<QTreeWidget>(CShiftRequirementsDlg::TreeId);
+            EXPECT_NE(tree, nullptr);
+            if (tree == nullptr)
+                return int(IDCANCEL);
+            dialog.show();
+            QApplication::processEvents();
+            QTreeWidgetItem* ward = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+                if ((*it)->text(0) == ToQString(c.name))
+                    ward = *it;
+            EXPECT_NE(ward, nullptr) << c.what;
+            if (ward == nullptr)
+                return int(IDCANCEL);
+            tree->scrollToItem(ward);
+            const QPoint on = tree->visualItemRect(ward).center();
+            EXPECT_EQ(qmt_controls::CutItemText(*tree, on).isEmpty(), c.whole) << c.what;
+            if (c.whole)
+                EXPECT_GE(tree->width(), qmt_controls::TreeItemsWidth(*tree)) << c.what;
+            else
+                EXPECT_EQ(qmt_controls::CutItemText(*tree, on), ToQString(c.name)) << c.what;
+            EXPECT_LT(tree->width(), dialog.width() / 2) << c.what << ": the grid keeps its room";
+            if (c.whole)
+                SaveScreenshot(dialog, "shift-requirements-long-group");
+            return int(IDCANCEL);
+        }});
+        CShiftRequirementsDlg dialog(Services());
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
 }
 
 } // namespace

@@ -7,8 +7,12 @@
 
 #include <CheckBoxGroup.h>
 #include <FlexListCtrl.h>
+#include <ProfileUser.h>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QtText.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <qmt_data_shift_types.h>
@@ -212,6 +216,60 @@ TEST_F(ShiftTypes, ANewShiftTypeGetsItsTimesThroughTheTimesDialog)
     for (const char16_t* part : {u"\"friday_part_count\":1", u"\"friday_start_at_0\":\"08:00\"", u"\"friday_end_at_0\":\"16:00\"",
                                  u"\"saturday_part_count\":0", u"\"position\":3"})
         EXPECT_NE(json.find(part), std::u16string::npos) << Narrow(part) << " in " << Narrow(json);
+}
+
+// The times list shows its times in the profile's format, and its day
+// names in the longest form that fits the day columns, the same for all
+// (whole, three or two letters), each whole as its tool tip when shortened.
+TEST_F(ShiftTypes, TheTimesListFollowsTheProfileAndFitsItsDayNames)
+{
+    struct Case
+    {
+        toolkit_test::DisplayProfile profile;
+        const char16_t* start;
+        const char16_t* end;
+    };
+    const Case cases[] = {
+        {toolkit_test::kIsoProfile, u"06:00", u"14:00"},
+        {toolkit_test::kUsProfile, u"06:00 AM", u"02:00 PM"},
+    };
+    for (const Case& c : cases) {
+        toolkit_test::CScopedProfile profile(&settings, c.profile);
+        settings.SetInt("FirstDayOfWeekAlways", 0);
+        bool checked = false;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<CFlexListCtrl>(CShiftTypeDlg::TimesListId);
+            if (list == nullptr || list->m_items.empty())
+                return int(IDCANCEL);
+            checked = true;
+            dialog.show();
+            QApplication::processEvents();
+            const CFlexListLine& line = list->m_items[0][0]; // Monday to Friday
+            EXPECT_EQ(line[9].text, c.start);
+            EXPECT_EQ(line[10].text, c.end);
+            EXPECT_EQ(line[2].text, ResString(1002)) << "the cell keeps the whole name";
+            const QFontMetrics metrics(list->font());
+            int left = 0;
+            for (int column = 0; column < 5; ++column) {
+                const std::u16string& shown = list->ShownText(line[std::size_t(column)]);
+                const int width = list->m_columnWidths[std::size_t(column)];
+                EXPECT_LE(metrics.horizontalAdvance(ToQString(shown)), width) << Narrow(shown);
+                EXPECT_EQ(shown.substr(0, 2), line[std::size_t(column)].text.substr(0, 2));
+                const QPoint on(left + width / 2, list->HeaderHeight() + list->LineHeight() / 2);
+                EXPECT_EQ(list->ToolTipTextAt(on),
+                          shown == line[std::size_t(column)].text ? u"" : line[std::size_t(column)].text);
+                left += width;
+            }
+            // Wide enough, every name whole.
+            list->setFixedWidth(2000);
+            list->UpdateScrollBar();
+            EXPECT_EQ(list->ShownText(line[2]), ResString(1002));
+            return int(IDCANCEL);
+        }});
+        CShiftTypeDlg dialog(Services(), ShiftType(1), false, false);
+        dialog.DoModal();
+        EXPECT_TRUE(checked) << "the dialog shows its times list";
+    }
 }
 
 TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)

@@ -2,6 +2,7 @@
 
 #include "CheckBoxGroup.h"
 #include "CheckControls.h"
+#include "ControlHelpers.h"
 #include "Dialog.h"
 #include "GroupDisplay.h"
 #include "QtText.h"
@@ -12,8 +13,13 @@
 #include "qmt_data.h"
 #include "qmt_settings.h"
 
+#include <DialogUnits.h>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <map>
 
 namespace qmt_controls {
@@ -120,6 +126,41 @@ void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt
     else
         first->setExpanded(true);
     tree.setCurrentItem(selected != nullptr ? selected : first);
+}
+
+int TreeItemsWidth(const QTreeWidget& tree)
+{
+    const QFontMetrics metrics(tree.font());
+    const int icon = tree.iconSize().isValid()
+                         ? tree.iconSize().width()
+                         : tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    // The item's margins and the gap between its icon and text, as the
+    // style draws an item view's item.
+    const int margins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 4;
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
+        int depth = tree.rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* parent = (*it)->parent(); parent != nullptr; parent = parent->parent())
+            ++depth;
+        const int text = metrics.horizontalAdvance((*it)->text(0));
+        const int width = depth * tree.indentation() + ((*it)->icon(0).isNull() ? 0 : icon) + text + margins;
+        widest = std::max(widest, width);
+    }
+    const int scrollBar = tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    return widest + 2 * tree.frameWidth() + scrollBar;
+}
+
+void FitTreeToItems(QTreeWidget& tree, int maximumUnits)
+{
+    // The template's width: its fixed maximum, else what it asks for.
+    const int templateWidth =
+        tree.maximumWidth() < QWIDGETSIZE_MAX ? tree.maximumWidth() : tree.sizeHint().width();
+    const int limit =
+        std::max(templateWidth, qmt_platform::CDialogUnits(tree.font()).ToPixelsX(maximumUnits));
+    const int width = std::clamp(TreeItemsWidth(tree), templateWidth, limit);
+    tree.setMinimumWidth(width);
+    tree.setMaximumWidth(width);
+    ShowCutItemTextsAsToolTips(tree);
 }
 
 QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected)

@@ -60,6 +60,14 @@ QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected);
 // expands everything or only the root; selects the item of `select` or the
 // root. Empty without a root.
 void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select);
+// The width a tree's widest item needs in the tree (its indentation, icon,
+// text and margins; collapsed items too, so that expanding cuts nothing),
+// with the tree's frame and a vertical scroll bar.
+int TreeItemsWidth(const QTreeWidget& tree);
+// Gives a filled tree the width its items need, at least its template's
+// width and at most `maximumUnits` horizontal dialog units of its font, and
+// shows a text that is still cut whole as a tool tip.
+void FitTreeToItems(QTreeWidget& tree, int maximumUnits);
 // The same with check boxes, all unticked, texts cut to 1023 characters; the
 // first item selected.
 void FillGroupCheckTree(CCheckTreeCtrl& tree, qmt_data::IData* data, bool expandAll);

@@ -3,7 +3,12 @@
 #include "ControlHelpers.h"
 #include "Dialog.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
+#include <QtText.h>
+#include <ShortForms.h>
 #include <algorithm>
 
 using namespace qmt_controls;
@@ -16,6 +21,26 @@ int LineCount(const std::vector<CFlexListEntry>& entries)
     for (const CFlexListEntry& entry : entries)
         count += int(entry.size());
     return count;
+}
+
+// What a cell needs beside its text: the insets of its text (two pixels on
+// the left, three on the right) and the column's dividing line.
+constexpr int kCellTextRoom = 6;
+
+// Runs fn(cell, left, right) over the cells of a line as the list draws them:
+// each over the columns it spans, the last one up to the right edge.
+template <class Fn>
+void ForEachCell(const CFlexListLine& cells, const std::vector<int>& widths, int right, Fn fn)
+{
+    int left = 0;
+    int column = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const int span = std::max(cells[c].span, 1);
+        const int cellRight = c + 1 == cells.size() ? right : left + SpannedWidth(widths, column, span);
+        fn(cells[c], left, cellRight);
+        left = cellRight;
+        column += span;
+    }
 }
 
 } // namespace
@@ -70,6 +95,83 @@ void CFlexListCtrl::UpdateScrollBar()
     if (m_columnWeights.empty())
         return;
     LayOut(height() - HeaderHeight(), m_lineHeight * ItemLineCount(), m_columnWeights, m_columnWidths);
+    ChooseShortForm();
+}
+
+bool CFlexListCtrl::TextFits(const CFlexListCell& cell, const std::u16string& text, int left, int right) const
+{
+    const QFontMetrics metrics(cell.bold ? m_fonts.boldFont : m_fonts.normalFont);
+    return metrics.horizontalAdvance(qmt_platform::ToQString(text)) + kCellTextRoom <= right - left;
+}
+
+void CFlexListCtrl::ChooseShortForm()
+{
+    // One form per text of the shortening cells, with each cell's edges.
+    struct Shortening
+    {
+        const CFlexListCell* cell;
+        int left;
+        int right;
+    };
+    std::vector<Shortening> cells;
+    std::size_t formCount = 0;
+    const int right = ClientRect().right() + 1;
+    for (const std::vector<CFlexListEntry>* entries : {&m_headerEntries, &m_items})
+        for (const CFlexListEntry& entry : *entries)
+            for (const CFlexListLine& line : entry)
+                ForEachCell(line, m_columnWidths, right,
+                            [&](const CFlexListCell& cell, int left, int cellRight) {
+                                if (cell.shortForms.empty() || cell.text.empty())
+                                    return;
+                                cells.push_back({&cell, left, cellRight});
+                                formCount = std::max(formCount, cell.shortForms.size() + 1);
+                            });
+    std::vector<std::vector<std::u16string>> forms(formCount);
+    for (std::size_t f = 0; f < formCount; ++f)
+        for (const Shortening& shortening : cells) {
+            const std::vector<std::u16string>& shorter = shortening.cell->shortForms;
+            forms[f].push_back(f == 0 ? shortening.cell->text : shorter[std::min(f, shorter.size()) - 1]);
+        }
+    const int form =
+        int(qmt_toolkit::LongestFittingForm(forms, [&](std::size_t i, const std::u16string& text) {
+            return TextFits(*cells[i].cell, text, cells[i].left, cells[i].right);
+        }));
+    if (form != m_shortForm) {
+        m_shortForm = form;
+        update();
+    }
+}
+
+const std::u16string& CFlexListCtrl::ShownText(const CFlexListCell& cell) const
+{
+    if (m_shortForm <= 0 || cell.shortForms.empty())
+        return cell.text;
+    return cell.shortForms[std::min(std::size_t(m_shortForm), cell.shortForms.size()) - 1];
+}
+
+std::u16string CFlexListCtrl::ToolTipTextAt(const QPoint& point) const
+{
+    const CFlexListLine* line = nullptr;
+    if (point.y() >= 0 && point.y() < HeaderHeight()) {
+        const auto [entry, index] = LineToEntry(m_headerEntries, point.y() / m_lineHeight);
+        if (entry >= 0)
+            line = &m_headerEntries[std::size_t(entry)][std::size_t(index)];
+    } else if (const int hit = HitLine(point); hit >= 0) {
+        const auto [entry, index] = LineToEntry(m_items, hit);
+        line = &m_items[std::size_t(entry)][std::size_t(index)];
+    }
+    std::u16string tip;
+    if (line == nullptr)
+        return tip;
+    ForEachCell(*line, m_columnWidths, ClientRect().right() + 1,
+                [&](const CFlexListCell& cell, int left, int right) {
+                    if (point.x() < left || point.x() >= right || cell.text.empty())
+                        return;
+                    const std::u16string& shown = ShownText(cell);
+                    if (&shown != &cell.text || !TextFits(cell, shown, left, right))
+                        tip = cell.text;
+                });
+    return tip;
 }
 
 int CFlexListCtrl::HeaderHeight() const
@@ -237,28 +339,21 @@ void CFlexListCtrl::PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<C
         } else {
             dc.SetTextColor(ink);
         }
-        int left = 0;
-        int column = 0;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const CFlexListCell& cell = cells[c];
-            const bool last = c + 1 == cells.size();
-            const int span = std::max(cell.span, 1);
-            const int cellRight = last ? right : left + SpannedWidth(m_columnWidths, column, span);
+        ForEachCell(cells, m_columnWidths, right, [&](const CFlexListCell& cell, int left, int cellRight) {
             if (!cell.text.empty()) {
                 const int font = cell.bold ? 1 : 0;
                 if (font != currentFont) {
                     dc.SelectFont(cell.bold ? m_fonts.bold : m_fonts.normal);
                     currentFont = font;
                 }
-                DrawCellText(dc, cell.text, {left, y, cellRight, lineBottom}, cell.alignment, 2, 3, cell.endEllipsis);
+                DrawCellText(dc, ShownText(cell), {left, y, cellRight, lineBottom}, cell.alignment, 2, 3,
+                             cell.endEllipsis);
             }
-            if (!last) {
+            if (cellRight < right) {
                 dc.MoveTo(cellRight - 1, y);
                 dc.LineTo(cellRight - 1, lineBottom);
             }
-            left = cellRight;
-            column += span;
-        }
+        });
         if (line + 1 == int(entries[std::size_t(entry)].size())) {
             dc.MoveTo(0, lineBottom - 1);
             dc.LineTo(right, lineBottom - 1);
@@ -269,6 +364,20 @@ void CFlexListCtrl::PaintLines(qmt_draw::IDeviceContext& dc, const std::vector<C
         }
         y = lineBottom;
     }
+}
+
+bool CFlexListCtrl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::u16string tip = ToolTipTextAt(help->pos());
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), qmt_platform::ToQString(tip), this);
+        return true;
+    }
+    return CWeightedTableCtrl::event(event);
 }
 
 void CFlexListCtrl::keyPressEvent(QKeyEvent* event)

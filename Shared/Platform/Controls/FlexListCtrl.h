@@ -31,6 +31,12 @@ struct CFlexListCell
     int alignment = 0; // 0 left, 1 centred, 2 right
     int span = 1;
     bool endEllipsis = false;
+    // Shorter forms of the text, longest first ("Wed" and "We" of
+    // "Wednesday"). The cells that have them shorten together: each shows
+    // the first form at which all of them fit their cells, so that a row of
+    // day names reads evenly. A cell shown shorter than its text gives the
+    // text as its tool tip.
+    std::vector<std::u16string> shortForms;
 };
 using CFlexListLine = std::vector<CFlexListCell>;
 using CFlexListEntry = std::vector<CFlexListLine>;
@@ -61,6 +67,10 @@ public:
     std::vector<double> m_columnWeights;
     std::vector<int> m_columnWidths;
     int m_selectedItem = -1;
+    // The form the cells with short forms show: 0 their texts, k their k-th
+    // short form (or their last, when they have fewer). Chosen with the
+    // column widths.
+    int m_shortForm = 0;
 
     int LineHeight() const { return m_lineHeight; }
     int HeaderHeight() const;
@@ -73,6 +83,11 @@ public:
     int FirstLineOf(int item) const;
     // The item line under a client point, -1 in the header or below the items.
     int HitLine(const QPoint& point) const;
+    // What the cell shows: its text or the short form in force.
+    const std::u16string& ShownText(const CFlexListCell& cell) const;
+    // The whole text of the cell under a client point when the cell shows it
+    // shortened or cut; empty otherwise.
+    std::u16string ToolTipTextAt(const QPoint& point) const;
     void Paint(qmt_draw::IDeviceContext& dc) const override;
 
     // Input, as the events deliver it. OnKeyDown answers whether it used the key.
@@ -87,12 +102,17 @@ protected:
     void Relayout() override { UpdateScrollBar(); }
     void UpdateFonts() override;
 
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void EnsureSelectionVisible();
+    // Chooses m_shortForm for the column widths in force.
+    void ChooseShortForm();
+    // Whether the text fits a cell from left to right in the cell's font.
+    bool TextFits(const CFlexListCell& cell, const std::u16string& text, int left, int right) const;
     // Sets the selection, brings it into view, repaints and notifies.
     void Select(int item);
     // Draws the lines of the entries from line `first` on, from y = top to

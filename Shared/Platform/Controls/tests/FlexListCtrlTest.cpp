@@ -4,6 +4,7 @@
 #include "Dialog.h"
 #include "RecordingDC.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <climits>
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ protected:
 
 CFlexListEntry Entry(int lines)
 {
-    return CFlexListEntry(std::size_t(lines), CFlexListLine{CFlexListCell{u"a", false, 0, 1, false},
-                                                          CFlexListCell{u"b", false, 2, 1, false}});
+    return CFlexListEntry(std::size_t(lines), CFlexListLine{CFlexListCell{u"a", false, 0, 1, false, {}},
+                                                          CFlexListCell{u"b", false, 2, 1, false, {}}});
 }
 
 // A list of two columns under a two-line header (two header entries) in a
@@ -215,6 +216,59 @@ TEST_F(FlexListCtrl, EntryRulesAndFocusFrame)
         EXPECT_EQ(frames[0].rect.top, 2 * lh);
         EXPECT_EQ(frames[0].rect.bottom, 5 * lh - 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Day names in three columns shorten together to the longest form that fits
+// every one of them, and a shortened or cut name is the cell's tool tip.
+TEST_F(FlexListCtrl, DayNamesShortenTogetherToTheLongestFormThatFits)
+{
+    CFlexListCtrl list;
+    list.m_columnWeights = {1, 1, 1};
+    CFlexListLine line;
+    for (const char16_t* name : {u"Monday", u"Wednesday", u"Sunday"}) {
+        CFlexListCell cell{name, false, 1, 1, true, {}};
+        cell.shortForms = {std::u16string(name).substr(0, 3), std::u16string(name).substr(0, 2)};
+        line.push_back(cell);
+    }
+    line.push_back(CFlexListCell{u"08:00 AM", false, 2, 1, true, {}}); // no short forms: cut, not shortened
+    list.m_columnWeights.push_back(1);
+    list.AddItem({line});
+    const QFontMetrics metrics(MakeControlFonts(list, 1.0, 1).normalFont);
+    const auto need = [&](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text)) + 6;
+    };
+    struct Case
+    {
+        int columnWidth;
+        int form;
+        const char16_t* wednesday;
+    };
+    const Case cases[] = {
+        {need("Wednesday"), 0, u"Wednesday"},
+        {need("Wednesday") - 1, 1, u"Wed"},
+        {std::max({need("Mon"), need("Wed"), need("Sun")}), 1, u"Wed"},
+        {std::max({need("Mon"), need("Wed"), need("Sun")}) - 1, 2, u"We"},
+        {4, 2, u"We"}, // nothing fits: the shortest form
+    };
+    for (const Case& c : cases) {
+        list.resize(4 * c.columnWidth, 10 * list.LineHeight());
+        list.UpdateScrollBar();
+        ASSERT_EQ(list.m_columnWidths[1], c.columnWidth) << "the list's own frame takes no room";
+        EXPECT_EQ(list.m_shortForm, c.form) << c.columnWidth;
+        const CFlexListLine& shown = list.m_items[0][0];
+        EXPECT_EQ(list.ShownText(shown[1]), c.wednesday) << c.columnWidth;
+        EXPECT_EQ(list.ShownText(shown[3]), u"08:00 AM") << "a cell without short forms keeps its text";
+        const QPoint onWednesday(c.columnWidth + c.columnWidth / 2, list.LineHeight() / 2);
+        EXPECT_EQ(list.ToolTipTextAt(onWednesday), c.form == 0 ? u"" : u"Wednesday") << c.columnWidth;
+    }
+    // A time cut by its column shows itself whole as the tool tip.
+    list.resize(4 * 20, 10 * list.LineHeight());
+    list.UpdateScrollBar();
+    EXPECT_EQ(list.ToolTipTextAt(QPoint(3 * list.m_columnWidths[0] + 5, list.LineHeight() / 2)), u"08:00 AM");
 }
 
 } // namespace

@@ -1,16 +1,15 @@
 #include "UserFormats.h"
 
-#include "HostDisplaySources.h"
-
 #include "FakeSettings.h"
+#include "HostDisplaySources.h"
+#include "ProfileUser.h"
 #include "SharedHelpers.h"
 
 #include <DayNumber.h>
 #include <Time.h>
-#include <qmt_rest_api.h>
-
 #include <gtest/gtest.h>
 #include <map>
+#include <qmt_rest_api.h>
 
 using namespace qmt_toolkit;
 
@@ -214,38 +213,6 @@ TEST(NumberFormatter, Table)
     }
 }
 
-} // namespace
-
-namespace {
-
-// A logged-in user of the REST client with the display fields of a profile.
-class CProfileUser final : public qmt_rest_api::IApiUser
-{
-public:
-    CProfileUser(std::u16string date, std::u16string time) : m_date(std::move(date)), m_time(std::move(time)) {}
-    std::int32_t GetID() override { return 7; }
-    const char16_t* GetEmail() override { return u"ann@example.org"; }
-    const char16_t* GetName() override { return u"Ann"; }
-    const char16_t* GetNote() override { return u""; }
-    const char16_t* GetLanguageCode() override { return u"en"; }
-    const char16_t* GetTimezone() override { return u"UTC"; }
-    const char16_t* GetDateFormat() override { return m_date.c_str(); }
-    const char16_t* GetTimeFormat() override { return m_time.c_str(); }
-    const char16_t* GetWeekNumberingSystem() override { return u"american"; }
-    std::int32_t GetFirstDayOfWeek() override { return 6; }
-    char16_t GetDecimalSeparator() override { return u'.'; }
-    bool IsCollaborationAllowed() override { return true; }
-    bool FromJSON(qmt_json::CJSONValue*) override { return false; }
-    void Release() override {}
-    std::int32_t Reserved() override { return 0; }
-
-private:
-    std::u16string m_date;
-    std::u16string m_time;
-};
-
-} // namespace
-
 // One date and time format everywhere: the sources that the host and every
 // plug-in install give the logged-in user's profile to every text that a
 // view, a dialog or a report builds, under two profiles.
@@ -266,7 +233,7 @@ TEST_F(UserFormats, HostSourcesGiveTheProfileToEveryText)
         {u"m/d/Y", u"h:i A", u"12/31/2026", u"01:00 PM", u"06:00 AM"},
     };
     for (const Case& c : cases) {
-        CProfileUser user(c.dateFormat, c.timeFormat);
+        toolkit_test::CProfileUser user(c.dateFormat, c.timeFormat);
         qmt_rest_api::IApiUser* loggedIn = &user;
         SetDisplaySources(HostDisplaySources(&settings, [&] { return loggedIn; }));
         EXPECT_EQ(GetUserDateFormat(), c.dateFormat);
@@ -287,3 +254,5 @@ TEST_F(UserFormats, HostSourcesGiveTheProfileToEveryText)
         EXPECT_EQ(GetUserTimeFormat(), u"H:i");
     }
 }
+
+} // namespace

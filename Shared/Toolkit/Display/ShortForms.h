@@ -1,0 +1,31 @@
+#pragma once
+// ShortForms.h: texts shown in less room than they need, as a native control
+// shows day and month names: the longest form of a set of texts that fits,
+// the texts as given first, then each cut to its first few characters. All
+// texts of a set take the same form, so that a row of names reads evenly
+// ("Mon Tue Wed", never "Monday Tue Wed").
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qmt_toolkit {
+
+// The first `count` characters of the text; a surrogate pair stays whole.
+std::u16string FirstCharacters(std::u16string_view text, std::size_t count);
+
+// The forms of the texts, longest first: the texts as given, then the texts
+// cut to each of the lengths in turn (longest length first).
+std::vector<std::vector<std::u16string>> ShortForms(const std::vector<std::u16string>& texts,
+                                                    std::initializer_list<std::size_t> lengths);
+
+// The index of the first form whose every text fits, asked as fits(index of
+// the text within the form, text); the last form when none fits, 0 for no
+// forms.
+std::size_t LongestFittingForm(const std::vector<std::vector<std::u16string>>& forms,
+                               const std::function<bool(std::size_t, const std::u16string&)>& fits);
+
+} // namespace qmt_toolkit
