@@ -167,9 +167,11 @@ bool CEmployeeDlg::OnInitDialog()
         if (list != nullptr)
             list->addItem(qmt_platform::LoadResString(kEntryTexts[index]));
     }
-    if (list != nullptr)
+    if (list != nullptr) {
+        qmt_controls::FitListToItems(*list, qmt_controls::kPageListMaximumUnits);
         connect(list, &QListWidget::currentRowChanged, this,
                 [this] { RouteCommand(PageListId, CBN_SELCHANGE); });
+    }
     const int stored = SettingInt(settings, "EmployeeDlgLastChildWindow", 0);
     const int start = StartPage(stored, kEmployeePageCount);
     // A stored page that does not exist: the first one that does.

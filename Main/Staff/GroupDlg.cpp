@@ -1,12 +1,13 @@
 #include "GroupDlg.h"
 
+#include <DialogHelpers.h>
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
+#include <WaitCursor.h>
 #include <algorithm>
 #include <qmt_data.h>
-#include <WaitCursor.h>
 #include <qmt_data_groups.h>
 #include <qmt_settings.h>
 
@@ -87,6 +88,7 @@ bool CGroupDlg::OnInitDialog()
     if (pages != nullptr && place != nullptr) {
         for (int text : {kLeaveBansStringId, kSpecialPeriodsStringId})
             pages->addItem(qmt_platform::LoadResString(text));
+        qmt_controls::FitListToItems(*pages, qmt_controls::kPageListMaximumUnits);
         auto* layout = new QVBoxLayout(place);
         layout->setContentsMargins(0, 0, 0, 0);
         for (CChildListPage* page : {static_cast<CChildListPage*>(m_leaveBans.get()),

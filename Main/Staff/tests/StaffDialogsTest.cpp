@@ -13,10 +13,13 @@
 #include "StaffTestData.h"
 
 #include <CheckControls.h>
+#include <ControlHelpers.h>
 #include <CustomListCtrl.h>
+#include <DialogHelpers.h>
 #include <ImageTextComboBox.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
@@ -387,3 +390,48 @@ TEST_F(StaffDialogs, ACopyOfAGroupPostsItsEntriesAsNewItemsAndNoDeletion)
     EXPECT_EQ(posted.find(u"\"d\""), std::u16string::npos);
     EXPECT_NE(posted.find(u"Ward A (copy)"), std::u16string::npos);
 }
+
+namespace {
+
+// The group dialog's list of pages shows every page name whole, also at a
+// larger font and with the dialog at its smallest. CTest runs it once more
+// on a screen of 120 dots per inch, where the layout squeezed the list and
+// cut "Special periods".
+TEST_F(StaffDialogs, ThePageListShowsEveryPageNameWhole)
+{
+    const QFont original = QApplication::font();
+    for (const double scale : {1.0, 1.25}) {
+        QFont scaled = original;
+        scaled.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(scaled);
+        CStaffData t;
+        std::vector<QString> cut;
+        int pages = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<QListWidget>(CGroupDlg::PageListId);
+            EXPECT_NE(list, nullptr);
+            if (list == nullptr)
+                return int(IDCANCEL);
+            dialog.show();
+            dialog.resize(1, 1); // the smallest the dialog allows
+            QApplication::processEvents();
+            pages = list->count();
+            for (int row = 0; row < list->count(); ++row) {
+                const QString text =
+                    qmt_controls::CutItemText(*list, list->visualItemRect(list->item(row)).center());
+                if (!text.isEmpty())
+                    cut.push_back(text);
+            }
+            EXPECT_GE(list->width(), qmt_controls::ListItemsWidth(*list)) << scale;
+            return int(IDCANCEL);
+        }});
+        CGroupDlg dialog(Services(t), t.Group(2), t.Group(4), false, false);
+        dialog.DoModal();
+        QApplication::setFont(original);
+        EXPECT_EQ(pages, 2) << scale;
+        EXPECT_TRUE(cut.empty()) << scale << ": "
+                                 << (cut.empty() ? std::string() : cut.front().toStdString());
+    }
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include <DialogUnits.h>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QListWidget>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -128,15 +129,24 @@ void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt
     tree.setCurrentItem(selected != nullptr ? selected : first);
 }
 
+namespace {
+
+// The margins of an item view's item beside its text and icon, and the gap
+// between them, as the style draws an item.
+int ItemMargins(const QWidget& view)
+{
+    return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 4;
+}
+
+} // namespace
+
 int TreeItemsWidth(const QTreeWidget& tree)
 {
     const QFontMetrics metrics(tree.font());
     const int icon = tree.iconSize().isValid()
                          ? tree.iconSize().width()
                          : tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
-    // The item's margins and the gap between its icon and text, as the
-    // style draws an item view's item.
-    const int margins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1) + 4;
+    const int margins = ItemMargins(tree);
     int widest = 0;
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
         int depth = tree.rootIsDecorated() ? 1 : 0;
@@ -150,17 +160,46 @@ int TreeItemsWidth(const QTreeWidget& tree)
     return widest + 2 * tree.frameWidth() + scrollBar;
 }
 
+namespace {
+
+// Gives the view the width it needs, at least its template's minimum and at
+// most `maximumUnits` horizontal dialog units of its font (the template's
+// maximum no longer holds); a text still cut shows whole on hover.
+void FitViewWidth(QAbstractItemView& view, int needed, int maximumUnits)
+{
+    const int minimum = view.minimumWidth();
+    const int limit = std::max(minimum, qmt_platform::CDialogUnits(view.font()).ToPixelsX(maximumUnits));
+    const int width = std::clamp(needed, minimum, limit);
+    view.setMinimumWidth(width);
+    view.setMaximumWidth(width);
+    ShowCutItemTextsAsToolTips(view);
+}
+
+} // namespace
+
 void FitTreeToItems(QTreeWidget& tree, int maximumUnits)
 {
-    // The template's width: its fixed maximum, else what it asks for.
-    const int templateWidth =
-        tree.maximumWidth() < QWIDGETSIZE_MAX ? tree.maximumWidth() : tree.sizeHint().width();
-    const int limit =
-        std::max(templateWidth, qmt_platform::CDialogUnits(tree.font()).ToPixelsX(maximumUnits));
-    const int width = std::clamp(TreeItemsWidth(tree), templateWidth, limit);
-    tree.setMinimumWidth(width);
-    tree.setMaximumWidth(width);
-    ShowCutItemTextsAsToolTips(tree);
+    FitViewWidth(tree, TreeItemsWidth(tree), maximumUnits);
+}
+
+int ListItemsWidth(const QListWidget& list)
+{
+    const QFontMetrics metrics(list.font());
+    const int icon = list.iconSize().isValid()
+                         ? list.iconSize().width()
+                         : list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+    int widest = 0;
+    for (int row = 0; row < list.count(); ++row) {
+        const QListWidgetItem* item = list.item(row);
+        widest = std::max(widest, metrics.horizontalAdvance(item->text()) +
+                                      (item->icon().isNull() ? 0 : icon) + ItemMargins(list));
+    }
+    return widest + 2 * list.frameWidth();
+}
+
+void FitListToItems(QListWidget& list, int maximumUnits)
+{
+    FitViewWidth(list, ListItemsWidth(list), maximumUnits);
 }
 
 QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected)

@@ -13,6 +13,7 @@ class CCheckBoxGroup;
 class CCheckTreeCtrl;
 class CDialog;
 class QIcon;
+class QListWidget;
 class QTreeWidget;
 
 namespace qmt_data {
@@ -65,9 +66,15 @@ void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt
 // with the tree's frame and a vertical scroll bar.
 int TreeItemsWidth(const QTreeWidget& tree);
 // Gives a filled tree the width its items need, at least its template's
-// width and at most `maximumUnits` horizontal dialog units of its font, and
-// shows a text that is still cut whole as a tool tip.
+// minimum width and at most `maximumUnits` horizontal dialog units of its
+// font, and shows a text that is still cut whole as a tool tip.
 void FitTreeToItems(QTreeWidget& tree, int maximumUnits);
+// The same for a list of pages beside them (the employee and group dialogs):
+// the width its widest item needs with the list's frame.
+int ListItemsWidth(const QListWidget& list);
+void FitListToItems(QListWidget& list, int maximumUnits);
+// The most a list of pages takes beside its pages, in dialog units.
+inline constexpr int kPageListMaximumUnits = 120;
 // The same with check boxes, all unticked, texts cut to 1023 characters; the
 // first item selected.
 void FillGroupCheckTree(CCheckTreeCtrl& tree, qmt_data::IData* data, bool expandAll);
