@@ -8,6 +8,7 @@
 #include <MasterDataListDlg.h>
 #include <QImage>
 #include <ResourceLibrary.h>
+#include <ShortForms.h>
 #include <SortedLists.h>
 #include <UserFormats.h>
 #include <qmt_data.h>
@@ -136,6 +137,10 @@ void CEmployeeChildShiftTypeRestrictionsDlg::BuildGrid()
         } else {
             cell.text = qmt_platform::ResString(kFirstWeekdayName + day);
         }
+        // Eight day columns beside the names leave little room on the page:
+        // the day names shorten together where they do not fit.
+        cell.shortForms = {qmt_toolkit::FirstCharacters(cell.text, 3),
+                           qmt_toolkit::FirstCharacters(cell.text, 2)};
     }
     grid->InsertRow(CGridCtrl::AreaHeader, 0, header);
 

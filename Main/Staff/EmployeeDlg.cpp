@@ -158,6 +158,16 @@ bool CEmployeeDlg::OnInitDialog()
     auto* stack = frame != nullptr ? new QStackedLayout(frame) : nullptr;
     if (stack != nullptr)
         stack->setContentsMargins(0, 0, 0, 0);
+    // The frame's minimum from the template would hide what its pages need
+    // (a widget's own minimum hides its layout's): a blank widget of that
+    // size, never shown, keeps it in the stack instead, so that the frame
+    // follows the largest page, also when a page grows later.
+    if (frame != nullptr && stack != nullptr) {
+        auto* templateSize = new QWidget(frame);
+        templateSize->setMinimumSize(frame->minimumSize());
+        stack->addWidget(templateSize);
+        frame->setMinimumSize(0, 0);
+    }
     for (int index = 0; index < kEmployeePageCount; ++index) {
         IEmployeePage* page = Page(index);
         if (page == nullptr || frame == nullptr || !page->PageWindow()->CreateChild(frame))

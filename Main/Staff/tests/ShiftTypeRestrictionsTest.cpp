@@ -10,14 +10,14 @@
 
 #include <GridCtrl.h>
 #include <ImageTextComboBox.h>
+#include <QLabel>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_shift_types.h>
 #include <qmt_data_shifts.h>
-
-#include <algorithm>
 #include <string>
 
 using namespace qmt_staff;
@@ -247,6 +247,15 @@ TEST_F(ShiftTypeRestrictionsTest, ThePageShowsTheGridAndPostsADraggedValue)
         Drag(grid, 0, monday, monday);
         EXPECT_EQ(grid->m_bodyRows[0][std::size_t(monday)].image, 0);
         organisation_test::SaveScreenshot(dialog, "employee-shift-type-restrictions");
+        // The page shows whole in the dialog: the grid's every column (its
+        // day names shortened together where they do not fit) and the label.
+        const QRect inDialog(grid->mapTo(&dialog, QPoint(0, 0)), grid->size());
+        EXPECT_LE(inDialog.right(), dialog.rect().right()) << "the grid ends inside the dialog";
+        EXPECT_GE(grid->width(), grid->minimumWidth());
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith("&Restriction"))
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+        EXPECT_EQ(grid->ShownText(header[std::size_t(days.ColumnOfDay(2))]).substr(0, 2), u"We");
         dialog.ClickControl(qmt_platform::IDOK);
         return dialog.GetEndCode();
     }});

@@ -106,7 +106,7 @@ bool CFlexListCtrl::TextFits(const CFlexListCell& cell, const std::u16string& te
 
 void CFlexListCtrl::ChooseShortForm()
 {
-    // One form per text of the shortening cells, with each cell's edges.
+    // The shortening cells with their edges, in the order of their texts.
     struct Shortening
     {
         const CFlexListCell* cell;
@@ -114,7 +114,7 @@ void CFlexListCtrl::ChooseShortForm()
         int right;
     };
     std::vector<Shortening> cells;
-    std::size_t formCount = 0;
+    std::vector<qmt_toolkit::TextWithShortForms> texts;
     const int right = ClientRect().right() + 1;
     for (const std::vector<CFlexListEntry>* entries : {&m_headerEntries, &m_items})
         for (const CFlexListEntry& entry : *entries)
@@ -124,16 +124,10 @@ void CFlexListCtrl::ChooseShortForm()
                                 if (cell.shortForms.empty() || cell.text.empty())
                                     return;
                                 cells.push_back({&cell, left, cellRight});
-                                formCount = std::max(formCount, cell.shortForms.size() + 1);
+                                texts.push_back({&cell.text, &cell.shortForms});
                             });
-    std::vector<std::vector<std::u16string>> forms(formCount);
-    for (std::size_t f = 0; f < formCount; ++f)
-        for (const Shortening& shortening : cells) {
-            const std::vector<std::u16string>& shorter = shortening.cell->shortForms;
-            forms[f].push_back(f == 0 ? shortening.cell->text : shorter[std::min(f, shorter.size()) - 1]);
-        }
-    const int form =
-        int(qmt_toolkit::LongestFittingForm(forms, [&](std::size_t i, const std::u16string& text) {
+    const int form = int(qmt_toolkit::LongestFittingForm(
+        qmt_toolkit::FormsOf(texts), [&](std::size_t i, const std::u16string& text) {
             return TextFits(*cells[i].cell, text, cells[i].left, cells[i].right);
         }));
     if (form != m_shortForm) {
@@ -144,9 +138,7 @@ void CFlexListCtrl::ChooseShortForm()
 
 const std::u16string& CFlexListCtrl::ShownText(const CFlexListCell& cell) const
 {
-    if (m_shortForm <= 0 || cell.shortForms.empty())
-        return cell.text;
-    return cell.shortForms[std::min(std::size_t(m_shortForm), cell.shortForms.size()) - 1];
+    return qmt_toolkit::FormOf(cell.text, cell.shortForms, std::size_t(std::max(m_shortForm, 0)));
 }
 
 std::u16string CFlexListCtrl::ToolTipTextAt(const QPoint& point) const

@@ -4,6 +4,7 @@
 #include "Dialog.h"
 #include "PainterDC.h"
 #include "QtText.h"
+#include "ShortForms.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -400,10 +401,10 @@ void CGridCtrl::RecalcLayout()
                 for (std::size_t k = column; k < column + span && k < m_columnWeights.size(); ++k)
                     weight += m_columnWeights[k] > 0 ? m_columnWeights[k] : 0;
                 if (weight > 0 && cell.image < 0 && !cell.text.empty()) {
-                    const QFontMetrics metrics(cell.bold ? m_fonts.boldFont : m_fonts.normalFont);
-                    const int text =
-                        metrics.horizontalAdvance(qmt_platform::ToQString(cell.text)) + 2 * m_textMargin + 2;
-                    needed = std::max(needed, text * total / weight);
+                    // A text that can shorten needs only its shortest form.
+                    const std::u16string& shortest =
+                        cell.shortForms.empty() ? cell.text : cell.shortForms.back();
+                    needed = std::max(needed, TextRoom(cell, shortest) * total / weight);
                 }
                 column += span;
             }
@@ -414,6 +415,45 @@ void CGridCtrl::RecalcLayout()
         if (width > minimumWidth())
             setMinimumWidth(width);
     }
+    ChooseShortForm();
+}
+
+int CGridCtrl::TextRoom(const CGridCell& cell, const std::u16string& text) const
+{
+    const QFontMetrics metrics(cell.bold ? m_fonts.boldFont : m_fonts.normalFont);
+    return metrics.horizontalAdvance(qmt_platform::ToQString(text)) + 2 * m_textMargin + 2;
+}
+
+void CGridCtrl::ChooseShortForm()
+{
+    // The shortening cells with the widths of the columns they span.
+    std::vector<std::pair<const CGridCell*, int>> cells;
+    std::vector<qmt_toolkit::TextWithShortForms> texts;
+    for (const std::vector<CGridRow>* rows : {&m_headerRows, &m_bodyRows, &m_footerRows})
+        for (const CGridRow& row : *rows) {
+            int column = 0;
+            for (const CGridCell& cell : row) {
+                const int span = std::max(cell.span, 1);
+                if (!cell.shortForms.empty() && !cell.text.empty() && cell.image < 0) {
+                    cells.emplace_back(&cell, SpannedWidth(m_columnWidths, column, span));
+                    texts.push_back({&cell.text, &cell.shortForms});
+                }
+                column += span;
+            }
+        }
+    const int form = int(qmt_toolkit::LongestFittingForm(
+        qmt_toolkit::FormsOf(texts), [&](std::size_t i, const std::u16string& text) {
+            return TextRoom(*cells[i].first, text) <= cells[i].second;
+        }));
+    if (form != m_shortForm) {
+        m_shortForm = form;
+        update();
+    }
+}
+
+const std::u16string& CGridCtrl::ShownText(const CGridCell& cell) const
+{
+    return qmt_toolkit::FormOf(cell.text, cell.shortForms, std::size_t(std::max(m_shortForm, 0)));
 }
 
 int CGridCtrl::GetSelectedCells(std::vector<std::pair<int, int>>& cells) const
@@ -495,9 +535,13 @@ QString CGridCtrl::TooltipTextAt(const QPoint& point) const
     const std::vector<CGridRow>& rows =
         hit.area == AreaHeader ? m_headerRows : (hit.area == AreaFooter ? m_footerRows : m_bodyRows);
     const CGridCell& cell = rows[std::size_t(hit.row)][std::size_t(hit.cell)];
-    if (!cell.tooltip || cell.image >= 0 || cell.text.empty())
+    if (cell.image >= 0 || cell.text.empty())
         return {};
     const QString text = qmt_platform::ToQString(cell.text);
+    if (&ShownText(cell) != &cell.text)
+        return text.left(kTooltipLimit); // shown shortened
+    if (!cell.tooltip)
+        return {};
     const QFontMetrics metrics(cell.bold ? m_fonts.boldFont : m_fonts.normalFont);
     const int cellWidth = hit.right - hit.left;
     const int available = cell.alignment == 1 ? cellWidth : cellWidth - m_textMargin;
@@ -605,7 +649,8 @@ void CGridCtrl::PaintArea(qmt_draw::IDeviceContext& dc, int area) const
                     dc.SelectFont(cell.bold ? m_fonts.bold : m_fonts.normal);
                     currentFont = font;
                 }
-                DrawCellText(dc, cell.text, cellRect, cell.alignment, m_textMargin, m_textMargin, cell.endEllipsis);
+                DrawCellText(dc, ShownText(cell), cellRect, cell.alignment, m_textMargin, m_textMargin,
+                             cell.endEllipsis);
             }
             // The separators are one-pixel fills: a fill is the cheapest
             // thing to draw, and a table has one per cell.

@@ -212,6 +212,12 @@ struct CGridCell
     bool endEllipsis = false;
     bool tooltip = true;
     std::uintptr_t userData = 0; // carried and copied; never read or freed by the grid
+    // Shorter forms of the text, longest first ("Wed" and "We" of
+    // "Wednesday"), as in the flexible list: the cells that have them
+    // shorten together to the first form at which all of them fit, the grid
+    // is never made wider than their shortest forms need, and a cell shown
+    // shortened gives its text as the tool tip.
+    std::vector<std::u16string> shortForms;
 };
 using CGridRow = std::vector<CGridCell>;
 
@@ -260,6 +266,9 @@ public:
     bool m_lastColumnFixed = false;
     qmt_draw::COLORREF m_bodyBackground;
     bool m_mouseSelection = true;
+    // The form the cells with short forms show: 0 their texts, k their k-th
+    // short form. Chosen with the column widths.
+    int m_shortForm = 0;
 
     // The selection: row -1 means none.
     bool m_selecting = false;
@@ -285,6 +294,8 @@ public:
     // The whole text a tooltip shows at the point (at most 1023
     // characters), empty when the cell's text fits or shows no tooltip.
     QString TooltipTextAt(const QPoint& point) const;
+    // What the cell shows: its text or the short form in force.
+    const std::u16string& ShownText(const CGridCell& cell) const;
     void Paint(qmt_draw::IDeviceContext& dc) const override;
 
     // The mouse, as its events deliver it.
@@ -312,6 +323,10 @@ protected:
 
 private:
     bool IsFixedCell(const CGridRow& row, int cell) const;
+    // The room a text takes in a cell: the text and its margins.
+    int TextRoom(const CGridCell& cell, const std::u16string& text) const;
+    // Chooses m_shortForm for the column widths in force.
+    void ChooseShortForm();
     void PaintArea(qmt_draw::IDeviceContext& dc, int area) const;
 
     int m_rowHeight = 2;

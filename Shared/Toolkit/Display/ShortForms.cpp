@@ -26,6 +26,28 @@ std::vector<std::vector<std::u16string>> ShortForms(const std::vector<std::u16st
     return forms;
 }
 
+const std::u16string& FormOf(const std::u16string& text, const std::vector<std::u16string>& shortForms,
+                             std::size_t k)
+{
+    if (k == 0 || shortForms.empty())
+        return text;
+    return shortForms[std::min(k, shortForms.size()) - 1];
+}
+
+std::vector<std::vector<std::u16string>> FormsOf(const std::vector<TextWithShortForms>& texts)
+{
+    std::size_t count = 0;
+    for (const TextWithShortForms& text : texts)
+        count = std::max(count, text.shortForms->size() + 1);
+    std::vector<std::vector<std::u16string>> forms(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        forms[k].reserve(texts.size());
+        for (const TextWithShortForms& text : texts)
+            forms[k].push_back(FormOf(*text.text, *text.shortForms, k));
+    }
+    return forms;
+}
+
 std::size_t LongestFittingForm(const std::vector<std::vector<std::u16string>>& forms,
                                const std::function<bool(std::size_t, const std::u16string&)>& fits)
 {

@@ -22,6 +22,19 @@ std::u16string FirstCharacters(std::u16string_view text, std::size_t count);
 std::vector<std::vector<std::u16string>> ShortForms(const std::vector<std::u16string>& texts,
                                                     std::initializer_list<std::size_t> lengths);
 
+// Form k of a text with its own shorter forms (longest first): the text for
+// 0, else its k-th short form, its last one for a k beyond them.
+const std::u16string& FormOf(const std::u16string& text, const std::vector<std::u16string>& shortForms,
+                             std::size_t k);
+// The forms of several texts, each with its own shorter forms: form k holds
+// FormOf(k) of every text, so many as the text with the most forms has.
+struct TextWithShortForms
+{
+    const std::u16string* text;
+    const std::vector<std::u16string>* shortForms;
+};
+std::vector<std::vector<std::u16string>> FormsOf(const std::vector<TextWithShortForms>& texts);
+
 // The index of the first form whose every text fits, asked as fits(index of
 // the text within the form, text); the last form when none fits, 0 for no
 // forms.

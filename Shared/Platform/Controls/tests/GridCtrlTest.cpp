@@ -458,3 +458,52 @@ TEST_F(GridCtrl, CellTextPlacementAndLines)
 }
 
 } // namespace
+
+namespace {
+
+// Day names in the header shorten together to the longest form that fits
+// every column, the grid asks only for the room of their shortest forms,
+// and a shortened name is its cell's tool tip.
+TEST_F(GridCtrl, HeaderNamesShortenTogetherAndAskOnlyForTheirShortestForm)
+{
+    GridInDialog g(1);
+    CGridRow header = Row({1, 1, 1, 1, 1});
+    const char16_t* names[] = {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday"};
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        header[i].text = names[i];
+        header[i].alignment = 1;
+        header[i].shortForms = {header[i].text.substr(0, 3), header[i].text.substr(0, 2)};
+    }
+    g.grid->m_headerRows = {header};
+    const QFontMetrics metrics(MakeControlFonts(*g.grid, g.grid->m_fontScale, 1).normalFont);
+    const auto room = [&](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text)) + 2 * g.grid->m_textMargin + 2;
+    };
+    g.grid->setMinimumWidth(0);
+    struct Case
+    {
+        int columnWidth;
+        const char16_t* wednesday;
+    };
+    const Case cases[] = {
+        {room("Wednesday"), u"Wednesday"},
+        {room("Wednesday") - 1, u"Wed"},
+        {room("Wed") - 1, u"We"},
+    };
+    for (const Case& c : cases) {
+        g.grid->setGeometry(0, 0, 5 * c.columnWidth, g.grid->height());
+        g.grid->RecalcLayout();
+        ASSERT_EQ(g.grid->m_columnWidths[2], c.columnWidth);
+        EXPECT_EQ(g.grid->ShownText(g.grid->m_headerRows[0][2]), c.wednesday) << c.columnWidth;
+        EXPECT_EQ(g.grid->ShownText(g.grid->m_headerRows[0][0]).size(),
+                  std::u16string(c.wednesday).size() == 9 ? 6u : std::u16string(c.wednesday).size())
+            << "the names shorten together";
+        const QPoint onWednesday(2 * c.columnWidth + c.columnWidth / 2, g.grid->RowHeight() / 2);
+        EXPECT_EQ(g.grid->TooltipTextAt(onWednesday),
+                  c.wednesday == std::u16string(u"Wednesday") ? "" : "Wednesday");
+    }
+    // The grid's minimum: the two-letter names, not "Wednesday".
+    EXPECT_LT(g.grid->minimumWidth(), 5 * room("Wed"));
+}
+
+} // namespace
