@@ -369,6 +369,15 @@ QRect CColorPickerButton::ArrowRect(const QSize& client)
                  QPoint(client.width() - edge - 1, client.height() - edge - 1));
 }
 
+QSize CColorPickerButton::sizeHint() const
+{
+    // The arrow takes the right of the button; the text is centred in the
+    // swatch beside it.
+    QSize size = QPushButton::sizeHint();
+    size.rwidth() += ArrowRect(size).width() + 1;
+    return size;
+}
+
 void CColorPickerButton::OnClicked()
 {
     std::optional<qmt_draw::COLORREF> chosen;

@@ -210,6 +210,9 @@ public:
 
     // Where the drop-down arrow goes in a client of the size.
     static QRect ArrowRect(const QSize& client);
+    // A push button's room for the text ("Background") beside the arrow.
+    // (a push button's least size is its size hint).
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

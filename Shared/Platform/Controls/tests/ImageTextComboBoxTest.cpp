@@ -232,3 +232,21 @@ TEST(FontComboBox, FillsTwiceWithoutKeepingTheFirstSetAndExchangesTheFace)
 }
 
 } // namespace
+
+namespace {
+
+// A picker with a text ("Background" of the custom shift dialog) asks for
+// the room of its text beside its arrow, also as its least size.
+TEST(ColorPickerButton, TheTextFitsBesideTheArrow)
+{
+    ControlsApp();
+    QWidget parent;
+    CColorPickerButton button(&parent);
+    button.setText(QStringLiteral("Background"));
+    const QSize hint = button.sizeHint();
+    const int swatch = hint.width() - CColorPickerButton::ArrowRect(hint).width() - 4;
+    EXPECT_GE(swatch, button.fontMetrics().horizontalAdvance(button.text()));
+    EXPECT_EQ(button.minimumSizeHint().width(), hint.width());
+}
+
+} // namespace
