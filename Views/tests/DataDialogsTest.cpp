@@ -12,6 +12,7 @@
 #include <ModifiedShiftDlg.h>
 #include <PlanServices.h>
 #include <ProfileUser.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,6 +229,53 @@ TEST(DataDialogs, TimesShowTheProfilesFormat)
             << format.toStdString() << ": " << workplaceLines.toStdString();
         if (c.profile.timeFormat == toolkit_test::kIsoProfile.timeFormat)
             EXPECT_FALSE(workplaceLines.contains("AM")) << workplaceLines.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The modified shift and set-workplace dialogs keep their rows together:
+// the room the template has beyond them goes below them (or to the list of
+// shifts), not into a gap after the first rows.
+TEST(DataDialogs, RowsStayTogetherAndTheRoomGoesBelow)
+{
+    struct Case
+    {
+        const char* menuEntry;
+        int day;
+        int employee;
+        int upperId;           // the last control of the first rows
+        const char* lowerName; // the first control after them
+    };
+    const Case cases[] = {
+        {"30110", 4, 3, CModifiedShiftDlg::kShiftTypeTextId, "labelRange0"},
+        {"30170", 2, 1, CSetWorkplaceDlg::kWorkplaceId, "labelShifts"},
+    };
+    for (const Case& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CMenuRecorder menus;
+        menus.choose = c.menuEntry;
+        int gap = -1;
+        int rowHeight = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            QWidget* upper = dialog.GetDlgItem(c.upperId);
+            QWidget* lower = dialog.findChild<QWidget*>(QString::fromUtf8(c.lowerName));
+            if (upper != nullptr && lower != nullptr) {
+                gap = lower->mapTo(&dialog, QPoint(0, 0)).y() -
+                      (upper->mapTo(&dialog, QPoint(0, 0)).y() + upper->height());
+                rowHeight = upper->sizeHint().height();
+            }
+            return int(IDCANCEL);
+        }});
+        ShowEmployeeCellContextMenu(rig.host, c.employee, Jan(c.day), Jan(c.day), 0, nullptr);
+        ASSERT_GE(gap, 0) << c.menuEntry;
+        EXPECT_LT(gap, rowHeight) << c.menuEntry << ": no empty band between the rows";
     }
 }
 
