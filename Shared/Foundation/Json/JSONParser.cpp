@@ -30,6 +30,13 @@ bool IsDigit(char16_t c)
 constexpr std::size_t kExactIntegerDigits = 18;
 // Exponents beyond this give 0 or infinity anyway; reading stops growing here.
 constexpr std::int64_t kExponentLimit = 100000;
+// Decimals of up to this many digits in all are below 2^53: exact in a double.
+constexpr std::size_t kExactDecimalDigits = 15;
+// The powers of ten that a double holds exactly.
+constexpr std::int64_t kExactPowerOfTen = 22;
+constexpr double kPowersOfTen[kExactPowerOfTen + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Counts the containers being read, so that hostile nesting ends in an error
 // instead of a stack overflow.
@@ -503,10 +510,14 @@ template <class TUnit> double CJSONParser::CReader<TUnit>::ParseNumber()
 
     std::size_t fractionStart = at;
     std::size_t fractionEnd = at;
+    // The integer and fraction digits as one whole number, while it stays
+    // exact in a double.
+    std::uint64_t significand = integer;
     if (at < length && At(at) == u'.') {
         fractionStart = ++at;
-        while (at < length && IsDigit(At(at)))
-            ++at;
+        for (; at < length && IsDigit(At(at)); ++at)
+            if (at - fractionStart < kExactDecimalDigits)
+                significand = significand * 10 + (At(at) - u'0');
         fractionEnd = at;
     }
 
@@ -540,6 +551,19 @@ template <class TUnit> double CJSONParser::CReader<TUnit>::ParseNumber()
         // Whole numbers, the usual case: exact in 64 bits, one rounding.
         const double value = static_cast<double>(integer);
         return negative ? -value : value;
+    }
+    // Short decimals (hours, amounts): the digits as a whole number and a
+    // power of ten are both exact doubles, so one division or multiplication
+    // gives the nearest double, as reading the text would.
+    const std::size_t fractionDigits = fractionEnd - fractionStart;
+    if (integerDigits + fractionDigits <= kExactDecimalDigits) {
+        const std::int64_t power = exponent - static_cast<std::int64_t>(fractionDigits);
+        if (power >= -kExactPowerOfTen && power <= kExactPowerOfTen) {
+            const double whole = static_cast<double>(significand);
+            const double value = power < 0 ? whole / kPowersOfTen[static_cast<std::size_t>(-power)]
+                                           : whole * kPowersOfTen[static_cast<std::size_t>(power)];
+            return negative ? -value : value;
+        }
     }
 
     // The nearest double to the decimal text: digits, a point only when
