@@ -175,6 +175,31 @@ public:
     // Reads past a string, checking it as reading it would.
     void SkipString() { ReadString<false>(nullptr); }
     double ParseNumber();
+    // The number that comes next when it is a plain whole number of a few
+    // digits (ids, counts, flags: most numbers of a document), read in place;
+    // false, with nothing read, for any other number, which ParseNumber
+    // reads.
+    bool ReadSmallWholeNumber(double& value)
+    {
+        constexpr std::size_t kDigits = 9;
+        const std::size_t start = p.m_position;
+        const std::size_t end = std::min(p.m_length, start + kDigits + 1);
+        std::size_t at = start;
+        std::uint32_t whole = 0;
+        for (; at < end && IsDigit(At(at)); ++at)
+            whole = whole * 10 + (At(at) - u'0');
+        const std::size_t digits = at - start;
+        // A number that the text cuts off, a longer one, a fraction, an
+        // exponent or a leading zero before more digits: the full reading.
+        if (at == p.m_length || digits == 0 || digits > kDigits || (digits > 1 && At(start) == u'0'))
+            return false;
+        const char16_t next = At(at);
+        if (next == u'.' || next == u'e' || next == u'E')
+            return false;
+        Consume(digits);
+        value = static_cast<double>(whole);
+        return true;
+    }
 
 private:
     // Reads past the string that comes next when it is plainly written as
@@ -773,7 +798,9 @@ void CJSONParser::CReader<TUnit>::ReadValueInto(CJSONValue*& slot, CJSONValue* p
     default:
         if (c != u'-' && !IsDigit(c))
             p.Fail(CJSONException::UnexpectedCharacter);
-        const double number = ParseNumber();
+        double number = 0;
+        if (!ReadSmallWholeNumber(number))
+            number = ParseNumber();
         if (old != nullptr && old->type == CJSONValue::Number)
             static_cast<CJSONNumber*>(old)->value = number;
         else
