@@ -124,13 +124,33 @@ CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
                                                     std::atomic<std::uint32_t>& next,
                                                     std::atomic<std::uint32_t>& successors) const
 {
+    // The usual answer for a reader of a document's items, found without
+    // setting up the searches below: the member that followed the one found
+    // last the last time (which stays its successor).
+    const std::size_t size = m_entries.size();
+    const std::size_t last = std::min<std::size_t>(next.load(std::memory_order_relaxed), size) - 1;
+    if (size <= kScannedMembers && last < kLearnedMembers) {
+        const std::size_t guess = (successors.load(std::memory_order_relaxed) >> (4 * last)) & 15;
+        if (guess < size && SameName(m_entries[guess].first, name)) {
+            next.store(static_cast<std::uint32_t>(guess + 1), std::memory_order_relaxed);
+            return begin() + static_cast<std::ptrdiff_t>(guess);
+        }
+    }
+    return SearchAll(name, next, successors);
+}
+
+CJSONMembers::const_iterator CJSONMembers::SearchAll(std::u16string_view name,
+                                                     std::atomic<std::uint32_t>& next,
+                                                     std::atomic<std::uint32_t>& successors) const
+{
     const std::size_t size = m_entries.size();
     const std::size_t start = std::min<std::size_t>(next.load(std::memory_order_relaxed), size);
     if (size <= kScannedMembers) {
         // The objects of a document's items: every name is tried for
-        // equality, the one that followed the member found last the last
-        // time first, then the one behind it, then the one found last (a
-        // reader that asks whether a member is there and then reads it).
+        // equality, the one behind the member found last first, then that
+        // member itself (a reader that asks whether a member is there and
+        // then reads it); what is found becomes the successor of the member
+        // found before.
         // Names of another length are passed over without looking at their
         // text, and a missing name costs a handful of length checks instead
         // of ordered comparisons.
@@ -148,11 +168,6 @@ CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
             }
             return begin() + static_cast<std::ptrdiff_t>(at);
         };
-        if (learned) {
-            const std::size_t guess = (known >> (4 * last)) & 15;
-            if (guess < size && SameName(m_entries[guess].first, name))
-                return hit(guess);
-        }
         if (start < size && SameName(m_entries[start].first, name))
             return hit(start);
         if (start > 0 && SameName(m_entries[start - 1].first, name))

@@ -63,6 +63,9 @@ private:
     // ask for the same members in the same order item after item).
     const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next,
                             std::atomic<std::uint32_t>& successors) const;
+    // FindFrom when the learned successor is not the member.
+    const_iterator SearchAll(std::u16string_view name, std::atomic<std::uint32_t>& next,
+                             std::atomic<std::uint32_t>& successors) const;
     // The member of that name among the entries from `at` on; `next` set
     // behind it when found.
     const_iterator SearchFrom(std::u16string_view name, std::size_t at, std::atomic<std::uint32_t>& next) const;
