@@ -12,14 +12,23 @@
 #include "WorkingTimeModel.h"
 #include "Workplace.h"
 
+#include <typeinfo>
+
 namespace qmt_data {
 namespace {
 
+// Items look their references up here for every item a document brings: the
+// collection is nearly always of the type itself, which a comparison of type
+// information tells far faster than a cast across the hierarchy; a stand-in
+// collection of another class is still cast.
 template <class TCollection> TCollection* CollectionOf(IEntityContext* data, DataTypeKey type)
 {
     if (data == nullptr)
         return nullptr;
-    return dynamic_cast<TCollection*>(&data->TopLevel(type));
+    CItemsBase& collection = data->TopLevel(type);
+    if (typeid(collection) == typeid(TCollection))
+        return static_cast<TCollection*>(&collection);
+    return dynamic_cast<TCollection*>(&collection);
 }
 
 } // namespace

@@ -18,9 +18,11 @@ template <class TTarget, class TCollection>
 TTarget* ReadReference(const qmt_json::CJSONObject& object, std::u16string_view key, TCollection* collection,
                        TTarget* current, std::int32_t firstId, const char16_t* unknownMessage)
 {
-    if (codec::FindValue(object, key) == nullptr)
+    // The member is looked up once: items are read by the thousand.
+    const qmt_json::CJSONValue* value = codec::FindValue(object, key);
+    if (value == nullptr)
         return current;
-    const std::int32_t id = codec::ReadInt(object, key, firstId - 1);
+    const std::int32_t id = qmt_json::CJSONObject::IntOf(value, firstId - 1);
     if (id < firstId)
         return current;
     TTarget* found = collection != nullptr ? collection->GetByID(id) : nullptr;
@@ -40,7 +42,8 @@ TTarget* ReadClearableReference(const qmt_json::CJSONObject& object, std::u16str
         return current;
     if (codec::IsNull(value))
         return nullptr;
-    TTarget* found = collection != nullptr ? collection->GetByID(codec::ReadInt(object, key, 0)) : nullptr;
+    TTarget* found =
+        collection != nullptr ? collection->GetByID(qmt_json::CJSONObject::IntOf(value, 0)) : nullptr;
     if (found == nullptr)
         throw CDataException(unknownMessage, ErrorInvalidData);
     return found;

@@ -72,6 +72,12 @@ std::pair<std::u16string, std::int32_t> CurrentFailure()
     }
 }
 
+// The bytes at the end of a piece in which no step starts before the next
+// piece has come (nor, in the bytes kept from the piece before, before the
+// next piece's first bytes are added): far more than an item, so that a
+// step is rarely cut short and run again.
+constexpr std::size_t kLookAhead = 4096;
+
 bool IsInformationType(std::int32_t type)
 {
     return type == TypeTimestamps || type == TypeUser || type == TypeSchedule || type == TypeNotification ||
@@ -239,13 +245,15 @@ bool CDataLoader::FeedStream(const char* bytes, std::size_t length)
             // far smaller than a piece.
             std::size_t kept = stream.carry.size();
             std::size_t taken = 0;
-            std::size_t stretch = 1024;
+            std::size_t stretch = 2 * kLookAhead;
             for (;;) {
                 const std::size_t add = std::min(stretch, length - taken);
                 stream.carry.append(bytes + taken, add);
                 taken += add;
                 stream.parser.Seek(stream.cut);
-                const std::size_t stop = RunSteps(stream.carry.data(), stream.carry.size(), 0, false);
+                // Steps that start in the kept bytes; the piece's own are
+                // read in the piece.
+                const std::size_t stop = RunSteps(stream.carry.data(), stream.carry.size(), 0, false, kept);
                 if (stream.place == Stream::Done)
                     return true;
                 if (stop >= kept) {
@@ -265,7 +273,9 @@ bool CDataLoader::FeedStream(const char* bytes, std::size_t length)
                 stretch *= 2;
             }
         }
-        const std::size_t stop = RunSteps(bytes, length, from, false);
+        // A step that starts near the end of the piece waits for the next
+        // one: cutting it short would cost more than carrying its bytes.
+        const std::size_t stop = RunSteps(bytes, length, from, false, length > kLookAhead ? length - kLookAhead : 0);
         if (stream.place != Stream::Done) {
             stream.carry.assign(bytes + stop, length - stop);
             stream.cut = stream.parser.Here();
@@ -289,7 +299,7 @@ bool CDataLoader::EndStream()
             if (stream.place == Stream::BeforeRoot && OnlyWhitespace(stream.carry.data(), stream.carry.size()))
                 ThrowInvalidJson();
             stream.parser.Seek(stream.cut);
-            RunSteps(stream.carry.data(), stream.carry.size(), 0, true);
+            RunSteps(stream.carry.data(), stream.carry.size(), 0, true, stream.carry.size());
         }
         std::string().swap(stream.carry);
         return true;
@@ -327,13 +337,16 @@ bool CDataLoader::CompleteLoad(const std::set<std::u16string>& changedKeys)
     }
 }
 
-std::size_t CDataLoader::RunSteps(const char* text, std::size_t length, std::size_t position, bool last)
+std::size_t CDataLoader::RunSteps(const char* text, std::size_t length, std::size_t position, bool last,
+                                  std::size_t until)
 {
     Stream& stream = *m_stream;
     CJSONParser& parser = stream.parser;
     parser.Continue(text, length, position);
     for (;;) {
         const CJSONParser::Mark mark = parser.Here();
+        if (!last && mark.position >= until)
+            return mark.position;
         try {
             stream.applying = false;
             if (!Step(stream))

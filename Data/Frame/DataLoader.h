@@ -120,10 +120,12 @@ private:
     void Finish(std::int32_t mode, const std::set<std::u16string>& changedKeys, bool succeeded);
     void CountRecord(ParseRun& run);
     // Runs the stream's steps over `length` bytes from `position` on; the
-    // position where a step that the bytes cut short starts, or `length`
-    // once the document is read. With `last` nothing more comes: a cut step
-    // is the document's error.
-    std::size_t RunSteps(const char* text, std::size_t length, std::size_t position, bool last);
+    // position where a step that the bytes cut short starts, or where the
+    // first step at or after `until` would start, or `length` once the
+    // document is read. With `last` nothing more comes: a cut step is the
+    // document's error, and `until` is not looked at.
+    std::size_t RunSteps(const char* text, std::size_t length, std::size_t position, bool last,
+                         std::size_t until);
     // One step; false when the document's root object has ended.
     bool Step(Stream& stream);
     void FailStream();

@@ -103,10 +103,27 @@ Streamed LoadInPieces(CData& data, std::string_view document, std::size_t piece,
     return result;
 }
 
+// The document of 30 employees whose first employee's note is longer than
+// the bytes that a piece keeps back for the next one (several kilobytes, with
+// escapes and characters of several bytes), so that reading that item is
+// cut short by most piece sizes.
+std::string DocumentWithALongItem()
+{
+    std::string document = Document(30, 3);
+    std::string note;
+    while (note.size() < 12000)
+        note += R"(Fr\u00fch \\ sp\u00e4t \"\u00e9t\u00e9\" \ud83d\ude00 äöü )";
+    const std::size_t at = document.find(R"("note":"")");
+    if (at != std::string::npos)
+        document.insert(at + 8, note);
+    return document;
+}
+
 TEST(StreamLoad, PiecesGiveTheDataOfTheWholeDocument)
 {
-    for (const auto& [employees, seed] : {std::pair{30, 1u}, std::pair{60, 7u}}) {
-        const std::string document = Document(employees, seed);
+    for (const auto& [employees, seed] : {std::pair{30, 1u}, std::pair{60, 7u}, std::pair{0, 0u}}) {
+        const std::string document = employees > 0 ? Document(employees, seed) : DocumentWithALongItem();
+        ASSERT_TRUE(employees > 0 || document.find(R"(\ude00 ä)") != std::string::npos);
         CData whole;
         Information wholeInformation;
         whole.SetMetaDataHandler(&Information::Handler, &wholeInformation);
@@ -116,9 +133,12 @@ TEST(StreamLoad, PiecesGiveTheDataOfTheWholeDocument)
         ASSERT_GT(expected.size(), 1000u);
         // Pieces that end inside names, numbers, escapes and characters, and
         // the transfer's own size.
+        // Pieces of about the bytes a piece keeps back for the next one, and
+        // of what a transfer library hands over at a time.
         for (const std::size_t piece : {std::size_t{2}, std::size_t{3}, std::size_t{100}, std::size_t{4093},
-                                        std::size_t{102400}, document.size()}) {
-            if (piece < 100 && employees > 30)
+                                        std::size_t{4096}, std::size_t{4097}, std::size_t{8193},
+                                        std::size_t{16384}, std::size_t{102400}, document.size()}) {
+            if (piece < 100 && employees != 30)
                 continue; // a few bytes at a time only for the smaller document
             SCOPED_TRACE("employees " + std::to_string(employees) + ", pieces of " + std::to_string(piece));
             CData streamed;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <unordered_set>
@@ -73,9 +74,18 @@ double TextToDouble(const std::u16string& text)
     return negative ? -result : result;
 }
 
+// Four code units of a name as one number.
+std::uint64_t FourUnits(const char16_t* units)
+{
+    std::uint64_t word;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
 // Equal names: the lengths first, which tell most names apart at once, then
-// the units in place (names are short: a call of the library's comparison
-// would cost more than comparing them).
+// the units in place, four at a time, the last four overlapping the ones
+// before (names are short: a call of the library's comparison would cost
+// more than comparing them).
 bool SameName(const std::u16string& entry, std::u16string_view name)
 {
     const std::size_t size = name.size();
@@ -83,10 +93,16 @@ bool SameName(const std::u16string& entry, std::u16string_view name)
         return false;
     const char16_t* left = entry.data();
     const char16_t* right = name.data();
-    for (std::size_t i = 0; i < size; ++i)
-        if (left[i] != right[i])
+    if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (left[i] != right[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0; i + 4 < size; i += 4)
+        if (FourUnits(left + i) != FourUnits(right + i))
             return false;
-    return true;
+    return FourUnits(left + size - 4) == FourUnits(right + size - 4);
 }
 
 } // namespace
@@ -105,19 +121,51 @@ CJSONMembers::const_iterator CJSONMembers::find(std::u16string_view name) const
 }
 
 CJSONMembers::const_iterator CJSONMembers::FindFrom(std::u16string_view name,
-                                                    std::atomic<std::uint32_t>& next) const
+                                                    std::atomic<std::uint32_t>& next,
+                                                    std::atomic<std::uint32_t>& successors) const
+{
+    // The usual answer for a reader of a document's items, found without
+    // setting up the searches below: the member that followed the one found
+    // last the last time (which stays its successor).
+    const std::size_t size = m_entries.size();
+    const std::size_t last = std::min<std::size_t>(next.load(std::memory_order_relaxed), size) - 1;
+    if (size <= kScannedMembers && last < kLearnedMembers) {
+        const std::size_t guess = (successors.load(std::memory_order_relaxed) >> (4 * last)) & 15;
+        if (guess < size && SameName(m_entries[guess].first, name)) {
+            next.store(static_cast<std::uint32_t>(guess + 1), std::memory_order_relaxed);
+            return begin() + static_cast<std::ptrdiff_t>(guess);
+        }
+    }
+    return SearchAll(name, next, successors);
+}
+
+CJSONMembers::const_iterator CJSONMembers::SearchAll(std::u16string_view name,
+                                                     std::atomic<std::uint32_t>& next,
+                                                     std::atomic<std::uint32_t>& successors) const
 {
     const std::size_t size = m_entries.size();
     const std::size_t start = std::min<std::size_t>(next.load(std::memory_order_relaxed), size);
     if (size <= kScannedMembers) {
         // The objects of a document's items: every name is tried for
-        // equality, the one behind the hint first, then the one found last
-        // (a reader that asks whether a member is there and then reads it).
+        // equality, the one behind the member found last first, then that
+        // member itself (a reader that asks whether a member is there and
+        // then reads it); what is found becomes the successor of the member
+        // found before.
         // Names of another length are passed over without looking at their
         // text, and a missing name costs a handful of length checks instead
         // of ordered comparisons.
+        const std::size_t last = start - 1; // wraps when nothing was found yet
+        const bool learned = last < kLearnedMembers;
+        const std::uint32_t known = learned ? successors.load(std::memory_order_relaxed) : 0;
         const auto hit = [&](std::size_t at) {
             next.store(static_cast<std::uint32_t>(at + 1), std::memory_order_relaxed);
+            if (learned) {
+                const unsigned shift = static_cast<unsigned>(4 * last);
+                const std::uint32_t learnt = (known & ~(std::uint32_t(15) << shift)) |
+                                             (static_cast<std::uint32_t>(at & 15) << shift);
+                if (learnt != known)
+                    successors.store(learnt, std::memory_order_relaxed);
+            }
             return begin() + static_cast<std::ptrdiff_t>(at);
         };
         if (start < size && SameName(m_entries[start].first, name))
@@ -250,13 +298,17 @@ void CJSONObject::AddLiteral(std::u16string_view name, std::u16string_view jsonT
 
 CJSONValue* CJSONObject::Find(std::u16string_view name) const
 {
-    const auto found = members.FindFrom(name, m_findNext);
+    const auto found = members.FindFrom(name, m_findNext, m_findSuccessors);
     return found != members.end() ? found->second : nullptr;
 }
 
 std::int32_t CJSONObject::GetInt(std::u16string_view name, std::int32_t defaultValue) const
 {
-    const CJSONValue* value = Find(name);
+    return IntOf(Find(name), defaultValue);
+}
+
+std::int32_t CJSONObject::IntOf(const CJSONValue* value, std::int32_t defaultValue)
+{
     if (value == nullptr)
         return defaultValue;
     switch (value->type) {

@@ -52,10 +52,20 @@ private:
     friend class CJSONParser;
     // Objects of at most this many members are searched by equality alone.
     static constexpr std::size_t kScannedMembers = 16;
+    // Objects of up to this many members also learn which member is asked
+    // for after which.
+    static constexpr std::size_t kLearnedMembers = 8;
     // The member of that name, looked for first at `next` (readers usually
     // ask for members in name order), which is then set behind the member
-    // found.
-    const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next) const;
+    // found. In a small object, `successors` holds four bits for each of
+    // its first members: the place of the member found right after it the
+    // last time; that place is tried first (readers of a document's items
+    // ask for the same members in the same order item after item).
+    const_iterator FindFrom(std::u16string_view name, std::atomic<std::uint32_t>& next,
+                            std::atomic<std::uint32_t>& successors) const;
+    // FindFrom when the learned successor is not the member.
+    const_iterator SearchAll(std::u16string_view name, std::atomic<std::uint32_t>& next,
+                             std::atomic<std::uint32_t>& successors) const;
     // The member of that name among the entries from `at` on; `next` set
     // behind it when found.
     const_iterator SearchFrom(std::u16string_view name, std::size_t at, std::atomic<std::uint32_t>& next) const;
@@ -65,6 +75,12 @@ private:
 
 class CJSONObject final : public CJSONValue
 {
+    // Where Find looks first after each of the first members (see
+    // CJSONMembers::FindFrom). Declared first, so that it fills the padding
+    // at the end of the value's own fields, costing no memory; atomic, so
+    // that concurrent readers stay safe (it is only ever a guess, checked).
+    mutable std::atomic<std::uint32_t> m_findSuccessors{0};
+
 public:
     explicit CJSONObject(CJSONValue* parentValue = nullptr, bool ownsChildrenFlag = false);
     ~CJSONObject() override;
@@ -101,6 +117,9 @@ public:
     // - GetBool: a number not equal to 0; a string's leading integer (as for
     //   GetInt) not equal to 0; a boolean.
     std::int32_t GetInt(std::u16string_view name, std::int32_t defaultValue) const;
+    // A member's value (null for a missing one) read as GetInt reads it, for
+    // a reader that has looked the member up already.
+    static std::int32_t IntOf(const CJSONValue* value, std::int32_t defaultValue);
     double GetDouble(std::u16string_view name, double defaultValue) const;
     bool GetBool(std::u16string_view name, bool defaultValue) const;
 

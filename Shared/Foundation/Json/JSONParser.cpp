@@ -30,6 +30,13 @@ bool IsDigit(char16_t c)
 constexpr std::size_t kExactIntegerDigits = 18;
 // Exponents beyond this give 0 or infinity anyway; reading stops growing here.
 constexpr std::int64_t kExponentLimit = 100000;
+// Decimals of up to this many digits in all are below 2^53: exact in a double.
+constexpr std::size_t kExactDecimalDigits = 15;
+// The powers of ten that a double holds exactly.
+constexpr std::int64_t kExactPowerOfTen = 22;
+constexpr double kPowersOfTen[kExactPowerOfTen + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Counts the containers being read, so that hostile nesting ends in an error
 // instead of a stack overflow.
@@ -168,6 +175,31 @@ public:
     // Reads past a string, checking it as reading it would.
     void SkipString() { ReadString<false>(nullptr); }
     double ParseNumber();
+    // The number that comes next when it is a plain whole number of a few
+    // digits (ids, counts, flags: most numbers of a document), read in place;
+    // false, with nothing read, for any other number, which ParseNumber
+    // reads.
+    bool ReadSmallWholeNumber(double& value)
+    {
+        constexpr std::size_t kDigits = 9;
+        const std::size_t start = p.m_position;
+        const std::size_t end = std::min(p.m_length, start + kDigits + 1);
+        std::size_t at = start;
+        std::uint32_t whole = 0;
+        for (; at < end && IsDigit(At(at)); ++at)
+            whole = whole * 10 + (At(at) - u'0');
+        const std::size_t digits = at - start;
+        // A number that the text cuts off, a longer one, a fraction, an
+        // exponent or a leading zero before more digits: the full reading.
+        if (at == p.m_length || digits == 0 || digits > kDigits || (digits > 1 && At(start) == u'0'))
+            return false;
+        const char16_t next = At(at);
+        if (next == u'.' || next == u'e' || next == u'E')
+            return false;
+        Consume(digits);
+        value = static_cast<double>(whole);
+        return true;
+    }
 
 private:
     // Reads past the string that comes next when it is plainly written as
@@ -503,10 +535,14 @@ template <class TUnit> double CJSONParser::CReader<TUnit>::ParseNumber()
 
     std::size_t fractionStart = at;
     std::size_t fractionEnd = at;
+    // The integer and fraction digits as one whole number, while it stays
+    // exact in a double.
+    std::uint64_t significand = integer;
     if (at < length && At(at) == u'.') {
         fractionStart = ++at;
-        while (at < length && IsDigit(At(at)))
-            ++at;
+        for (; at < length && IsDigit(At(at)); ++at)
+            if (at - fractionStart < kExactDecimalDigits)
+                significand = significand * 10 + (At(at) - u'0');
         fractionEnd = at;
     }
 
@@ -540,6 +576,19 @@ template <class TUnit> double CJSONParser::CReader<TUnit>::ParseNumber()
         // Whole numbers, the usual case: exact in 64 bits, one rounding.
         const double value = static_cast<double>(integer);
         return negative ? -value : value;
+    }
+    // Short decimals (hours, amounts): the digits as a whole number and a
+    // power of ten are both exact doubles, so one division or multiplication
+    // gives the nearest double, as reading the text would.
+    const std::size_t fractionDigits = fractionEnd - fractionStart;
+    if (integerDigits + fractionDigits <= kExactDecimalDigits) {
+        const std::int64_t power = exponent - static_cast<std::int64_t>(fractionDigits);
+        if (power >= -kExactPowerOfTen && power <= kExactPowerOfTen) {
+            const double whole = static_cast<double>(significand);
+            const double value = power < 0 ? whole / kPowersOfTen[static_cast<std::size_t>(-power)]
+                                           : whole * kPowersOfTen[static_cast<std::size_t>(power)];
+            return negative ? -value : value;
+        }
     }
 
     // The nearest double to the decimal text: digits, a point only when
@@ -749,7 +798,9 @@ void CJSONParser::CReader<TUnit>::ReadValueInto(CJSONValue*& slot, CJSONValue* p
     default:
         if (c != u'-' && !IsDigit(c))
             p.Fail(CJSONException::UnexpectedCharacter);
-        const double number = ParseNumber();
+        double number = 0;
+        if (!ReadSmallWholeNumber(number))
+            number = ParseNumber();
         if (old != nullptr && old->type == CJSONValue::Number)
             static_cast<CJSONNumber*>(old)->value = number;
         else

@@ -210,4 +210,77 @@ TEST(JSONObject, FindAnswersQuestionsInAnyOrder)
     EXPECT_EQ(empty.Find(u""), nullptr);
 }
 
+// A reader that asks for an item's members in its own order, item after
+// item, gets every answer right, also when the next item read into the same
+// object has other members, fewer or more of them, or the same names in
+// other places, and when it asks for absent names in between.
+TEST(JSONObject, FindFollowsTheOrderOfQuestionsAcrossItems)
+{
+    const std::vector<std::string> items = {
+        R"({"date": 1, "employee_id": 2, "id": 3, "plan_type": 4, "shift_type_id": 5, "workplace_id": 6})",
+        R"({"date": 1, "employee_id": 2, "id": 3, "plan_type": 4, "shift_type_id": 5, "workplace_id": 6})",
+        R"({"employee_id": 2, "id": 3, "shift_type_id": 5})",
+        R"({"a": 0, "b": 0, "c": 0, "date": 1, "employee_id": 2, "id": 3, "plan_type": 4, "shift_type_id": 5,
+            "workplace_id": 6, "x": 0, "y": 0})",
+        R"({"date": 1, "e": 0, "id": 3, "plan_type": 4, "workplace_id": 6})",
+        R"({"date": 1, "employee_id": 2, "id": 3, "plan_type": 4, "shift_type_id": 5, "workplace_id": 6})",
+    };
+    const std::vector<std::pair<std::u16string, int>> asked = {
+        {u"employee_id", 2}, {u"id", 3},      {u"shift_type_id", 5}, {u"note", 0},
+        {u"workplace_id", 6}, {u"date", 1},   {u"plan_type", 4},     {u"plan_typ", 0},
+    };
+    std::string text = "[";
+    for (int round = 0; round < 4; ++round)
+        for (const std::string& item : items)
+            text += (text.size() > 1 ? "," : "") + item;
+    text += "]";
+    CJSONParser parser(text.data(), text.size());
+    CJSONObject element(nullptr, true);
+    parser.EnterArray();
+    int read = 0;
+    while (parser.NextElement()) {
+        parser.ReadObjectInto(element);
+        ++read;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& [name, value] : asked) {
+                const bool present = std::any_of(element.members.begin(), element.members.end(),
+                                                 [&](const auto& member) { return member.first == name; });
+                EXPECT_EQ(element.GetInt(name, 0), present ? value : 0)
+                    << read << " " << std::string(name.begin(), name.end());
+            }
+    }
+    EXPECT_EQ(read, 24);
+}
+
+// Names of every length up to twenty that differ from a member's in one unit
+// only, at any place (the first, one in the middle of a block of units, the
+// last), are told apart from it, in objects searched name by name and in
+// larger ones.
+TEST(JSONObject, FindTellsNamesApartByEveryUnit)
+{
+    for (const std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 16, 17, 20}) {
+        SCOPED_TRACE(length);
+        const std::u16string base = std::u16string(u"shift_type_id_of_a_day").substr(0, length);
+        for (const std::size_t members : {std::size_t(2), std::size_t(30)}) {
+            CJSONObject object;
+            object.AddNumber(base, 1);
+            // Padding members of another length, so that the larger object is
+            // searched in order.
+            for (std::size_t i = 1; i < members; ++i)
+                object.AddNumber(std::u16string(length + 1, char16_t(u'A' + i)), 0);
+            ASSERT_NE(object.Find(base), nullptr);
+            EXPECT_EQ(static_cast<const CJSONNumber*>(object.Find(base))->value, 1);
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const char16_t unit : {u'#', char16_t(0x0100 | base[at]), char16_t(0xFF00 | base[at])}) {
+                    std::u16string other = base;
+                    other[at] = unit;
+                    EXPECT_EQ(object.Find(other), nullptr) << at;
+                }
+            }
+            EXPECT_EQ(object.Find(base.substr(0, length - 1)), nullptr);
+            EXPECT_EQ(object.Find(base + u"x"), nullptr);
+        }
+    }
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "JSONParser.h"
 
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace qmt_json;
 
@@ -236,6 +238,44 @@ TEST(JSONParser, NumbersSurviveReadWriteRead)
         const double first = ParseNumber(std::u16string(text.begin(), text.end()));
         const std::u16string written = CJSONNumber(first).ToString(false);
         ASSERT_EQ(ParseNumber(written), first) << text;
+    }
+}
+
+// Decimals are read as the C++ library reads their text, whatever their
+// number of digits and exponent: short ones, those at the border of exact
+// doubles (15 and 16 digits, powers of ten up to 22 and beyond) and long
+// ones, in both UTF-8 and UTF-16 text.
+TEST(JSONParser, DecimalsReadAsTheLibraryReadsThem)
+{
+    std::vector<std::string> texts = {"8.0", "-4.0", "1.5", "0.1", "0.30000000000000004", "123456789012345.6",
+                                      "12345678901234.5", "999999999999999", "9999999999999999.0", "1e22", "1e23",
+                                      "4.35e-20", "5e-22", "5e-23", "123.456e21", "0.000000000000000000001",
+                                      "0.0000000000000000000001", "-0.0", "7.0e-0"};
+    std::uint64_t state = 2024;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = 1 + int((state >> 33) % 17);    // 1 to 17 digits
+        const int point = int((state >> 40) % (digits + 1)); // digits before the point
+        const int exponent = int((state >> 48) % 61) - 30;
+        std::string text = std::to_string(state % 100000000000000000ULL);
+        text.resize(std::min<std::size_t>(text.size(), std::size_t(digits)));
+        if (point > 0 && point < int(text.size()))
+            text.insert(std::size_t(point), ".");
+        if ((state >> 60) % 2 == 1)
+            text += "e" + std::to_string(exponent);
+        if ((state >> 61) % 2 == 1)
+            text.insert(0, "-");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const std::u16string wide(text.begin(), text.end());
+        EXPECT_EQ(ParseNumber(wide), expected) << text;
+        CJSONParser utf8(text.data(), text.size());
+        ASSERT_EQ(utf8.Parse()->type, CJSONValue::Number);
+        EXPECT_EQ(static_cast<CJSONNumber*>(utf8.Root())->value, expected) << text;
+        EXPECT_EQ(std::signbit(ParseNumber(wide)), std::signbit(expected)) << text;
     }
 }
 

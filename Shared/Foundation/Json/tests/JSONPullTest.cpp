@@ -1,6 +1,7 @@
 #include "JSONParser.h"
 #include "Unicode.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -108,6 +109,52 @@ TEST(JSONPull, ErrorsAsTheTreeParserReportsThem)
         }
     }
     EXPECT_GT(failures, texts.size() / 2); // the table exercises errors, not only good text
+}
+
+// Numbers that are members of a reused object are read as the tree parser
+// reads them: the same values and the same errors, whole numbers of every
+// length, with leading zeros, fractions, exponents and signs, and numbers
+// that the end of the text cuts off, in UTF-16 and as UTF-8.
+TEST(JSONPull, ReusedObjectReadsNumbersAsTheTree)
+{
+    const std::u16string numbers[] = {u"0",         u"7",          u"42",   u"123456789", u"999999999",
+                                      u"1234567890", u"9999999999", u"00",   u"01",        u"0.5",
+                                      u"7.",         u"12e2",       u"3E1",  u"-3",        u"-0",
+                                      u"5x",         u"5 ",         u"5.25", u"1e",        u"100000000000000000000"};
+    for (const std::u16string& number : numbers) {
+        for (const std::u16string& text : {u"{\"n\": " + number + u"}", u"{\"n\": " + number,
+                                           u"{\"m\": 1, \"n\": " + number + u", \"o\": 2}"}) {
+            SCOPED_TRACE(Narrow(text));
+            const std::optional<CJSONException> tree = ErrorOf(text, Way::Tree);
+            for (const std::optional<CJSONException>& pulled :
+                 {ErrorOf(text, Way::Reuse), ErrorOf(Narrow(text), Way::Reuse)}) {
+                ASSERT_EQ(pulled.has_value(), tree.has_value());
+                if (tree) {
+                    EXPECT_EQ(pulled->code, tree->code);
+                    EXPECT_EQ(pulled->column, tree->column);
+                }
+            }
+            if (tree)
+                continue;
+            CJSONParser whole(text.data(), text.size());
+            const auto* expected = static_cast<const CJSONObject*>(whole.Parse());
+            const std::string narrow = Narrow(text);
+            for (int unit = 0; unit < 2; ++unit) {
+                CJSONParser parser = unit == 0 ? CJSONParser(text.data(), text.size())
+                                               : CJSONParser(narrow.data(), narrow.size());
+                CJSONObject reused(nullptr, true);
+                parser.ReadObjectInto(reused);
+                ASSERT_EQ(reused.ToString(false), expected->ToString(false));
+                const CJSONValue* value = reused.Find(u"n");
+                ASSERT_NE(value, nullptr);
+                ASSERT_EQ(value->type, CJSONValue::Number);
+                const double read = static_cast<const CJSONNumber*>(value)->value;
+                const double wanted = static_cast<const CJSONNumber*>(expected->Find(u"n"))->value;
+                EXPECT_EQ(read, wanted);
+                EXPECT_EQ(std::signbit(read), std::signbit(wanted));
+            }
+        }
+    }
 }
 
 TEST(JSONPull, NestingLimitCountsEnteredContainers)
