@@ -1054,14 +1054,20 @@ protected:
         EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
         return answer.data().at("id").get<std::int64_t>();
     }
-    // The rows a restore has staged, its own row included.
+    // The rows a restore has staged, its own row included: on SQLite one
+    // row per slice, on MariaDB one per item and per reference.
     std::int64_t stagedRows(std::int64_t restore)
     {
         auto c = dataOf(apiId);
-        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
-        row.bind(1, restore).bind(2, restore).bind(3, restore);
+        auto row = c->query(c->kind() == Connection::Kind::Sqlite
+                                ? "SELECT (SELECT COUNT(*) FROM restore_slices WHERE restore_id = ?) + "
+                                  "(SELECT COUNT(*) FROM restores WHERE id = ?)"
+                                : "SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
+                                  "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
+                                  "(SELECT COUNT(*) FROM restores WHERE id = ?)");
+        row.bind(1, restore).bind(2, restore);
+        if (c->kind() != Connection::Kind::Sqlite)
+            row.bind(3, restore);
         return row.step() ? row.getInt(0) : -1;
     }
     // The same once they went, which happens after the answer: waits up to
@@ -1302,17 +1308,23 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     slice += "]}}";
 
     // Each absence is staged with its references to its employee and its
-    // leave type.
-    constexpr int kStagedRows = 3 * kAbsences + 3;
+    // leave type; on SQLite the slice is one row, and a second one makes
+    // more slices than one transaction drops.
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    const int kStagedRows = sqlite ? 6 : 3 * kAbsences + 3;
+    const auto stage = [&](std::int64_t restore) {
+        for (int i = 0; i < (sqlite ? 5 : 1); ++i)
+            ASSERT_EQ(upload(restore, slice).qmtStatus, "success");
+    };
     const auto finished = startedRestore();
-    ASSERT_EQ(upload(finished, slice).qmtStatus, "success");
+    stage(finished);
     ASSERT_EQ(stagedRows(finished), kStagedRows);
     ASSERT_EQ(finish(finished).qmtStatus, "success");
     EXPECT_EQ(stagedRowsOnceGone(finished), 0);
     EXPECT_EQ(ids(open(owner), "absence").size(), static_cast<std::size_t>(kAbsences));
 
     const auto abandoned = startedRestore();
-    ASSERT_EQ(upload(abandoned, slice).qmtStatus, "success");
+    stage(abandoned);
     const auto pending = startedRestore(); // within the lifetime: the abandoned one stays
     EXPECT_EQ(stagedRows(abandoned), kStagedRows);
     m_now += 24 * 3600 + 1;
@@ -1450,10 +1462,17 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
         row.run();
         // Back to the older version's layout, with an epoch of 4: without
         // what later versions staged for restores either.
-        c->exec("DROP TABLE restore_references");
+        if (c->kind() == Connection::Kind::Sqlite) {
+            c->exec("DROP TABLE restore_slices");
+            c->exec("CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) "
+                    "ON DELETE CASCADE, type INTEGER NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL, "
+                    "PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID");
+        } else {
+            c->exec("DROP TABLE restore_references");
+            for (const char* column : {"owner_id", "owner_type", "end_date", "slice"})
+                c->exec(("ALTER TABLE restore_items DROP COLUMN " + std::string(column)).c_str());
+        }
         c->exec("ALTER TABLE restores DROP COLUMN slices");
-        for (const char* column : {"owner_id", "owner_type", "end_date", "slice"})
-            c->exec(("ALTER TABLE restore_items DROP COLUMN " + std::string(column)).c_str());
         c->exec("DROP TABLE schedule_data");
         for (const char* column :
              {"schema_name", "sh_server_name", "sh_server_description", "sh_server_address", "sh_server_port",
