@@ -415,7 +415,7 @@ std::string missingTarget(const PackedItem& source, const ItemKey& target)
 }
 
 // The finish on SQLite: the staged slices replace the schedule's items and
-// references, read twice in the order they came. The first reading learns
+// references, read twice. The first reading, in the order they came, learns
 // which slice staged each item last (a repeated id replaces the staged
 // item with its references) and whether the minimum date keeps it; the
 // second writes the kept items of their last slice in place, with their
@@ -424,19 +424,38 @@ std::string missingTarget(const PackedItem& source, const ItemKey& target)
 void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
                       std::int64_t revision)
 {
-    const auto eachSlice = [&](const auto& visit) {
+    std::unordered_map<ItemKey, FinalItem, ItemKeyHash> finals;
+    // Each slice's first key: the second reading takes the slices in the
+    // order of their first keys, so that a backup sliced by data type
+    // (whatever the order of the types) is written in the order of the
+    // schedule's keys.
+    std::vector<std::pair<ItemKey, std::int64_t>> order;
+    {
         auto rows = c.query("SELECT slice, items FROM restore_slices WHERE restore_id = ? ORDER BY slice");
         rows.bind(1, staged.id);
         while (rows.step()) {
+            const auto number = rows.getInt(0);
             PackedSlice slice(rows.getTextView(1));
-            visit(rows.getInt(0), slice);
+            for (PackedItem item; slice.next(item);) {
+                if (order.empty() || order.back().second != number)
+                    order.push_back({{item.type, item.id}, number});
+                finals[{item.type, item.id}] = {number, item.ownerId,
+                                                !item.dated || item.end >= staged.minDate};
+            }
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto eachSlice = [&](const auto& visit) {
+        for (const auto& [first, number] : order) {
+            auto row = c.query("SELECT items FROM restore_slices WHERE restore_id = ? AND slice = ?");
+            row.bind(1, staged.id).bind(2, number);
+            if (!row.step())
+                throw StoreError("a staged slice of a restore went missing");
+            PackedSlice slice(row.getTextView(0));
+            visit(number, slice);
         }
     };
-    std::unordered_map<ItemKey, FinalItem, ItemKeyHash> finals;
-    eachSlice([&](std::int64_t number, PackedSlice& slice) {
-        for (PackedItem item; slice.next(item);)
-            finals[{item.type, item.id}] = {number, item.ownerId, !item.dated || item.end >= staged.minDate};
-    });
     std::map<DataType, std::int64_t> lastIds;
     // The rows of a slice go in multi-row statements once it is read.
     struct ItemRow
@@ -657,8 +676,9 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     }
     // A repeated id replaces the staged item: within the slice the last one
     // counts, and the slice's number marks which references are its own.
+    // The items are staged in the order of the schedule's keys, in which
+    // the finish writes them best.
     std::vector<StagedItem> staging;
-    std::map<ItemKey, std::size_t> positions;
     for (const auto& [key, lists] : slice.items()) {
         const auto type = dataTypeByKey(key);
         if (!type)
@@ -676,15 +696,17 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
                              std::nullopt,   cascadingTargets(*type, item)};
             if (const Json* end = endOf(*type, item); end && end->is_string())
                 entry.end = end->get<std::string>();
-            const ItemKey itemKey{*type, *itemId};
-            if (auto found = positions.find(itemKey); found != positions.end()) {
-                staging[found->second] = std::move(entry);
-            } else {
-                positions.emplace(itemKey, staging.size());
-                staging.push_back(std::move(entry));
-            }
+            staging.push_back(std::move(entry));
         }
     }
+    const auto keyOf = [](const StagedItem& item) { return ItemKey{item.type, item.id}; };
+    std::stable_sort(staging.begin(), staging.end(),
+                     [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) < keyOf(b); });
+    // Of the items with one key, the last one stays.
+    const auto last =
+        std::unique(staging.rbegin(), staging.rend(),
+                    [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) == keyOf(b); });
+    staging.erase(staging.begin(), last.base());
     const auto sliceNumber = staged.slices + 1;
     data.query("UPDATE restores SET slices = ? WHERE id = ?").bind(1, sliceNumber).bind(2, staged.id).run();
     if (data.kind() == Connection::Kind::Sqlite)
