@@ -1404,6 +1404,54 @@ TEST_P(RestoreTest, OlderStoreDropsTheRestoresStagedRowByRow)
     EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"employee", {7}}}));
 }
 
+// A staged slice that the store gives back cut short refuses the finish as
+// a failure of the service, and the schedule stays as it was.
+TEST_P(RestoreTest, DamagedStagedSliceRefusesTheFinishAndChangesNothing)
+{
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "only the SQLite store stages a slice as one row";
+    fill();
+    const auto before = content(open(owner));
+    const auto restore = startedRestore();
+    ASSERT_EQ(upload(restore, R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
+        "leave_type": {"c": [{"id": 1, "name": "Vacation"}]},
+        "absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-05"}]}})")
+                  .qmtStatus,
+              "success");
+    std::string staged;
+    {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT items FROM restore_slices WHERE restore_id = ?");
+        row.bind(1, restore);
+        ASSERT_TRUE(row.step());
+        staged = row.getText(0);
+    }
+    ASSERT_GT(staged.size(), 100u);
+    // Cut inside an integer, inside an item's texts, inside its references.
+    for (const std::size_t length : {std::size_t(5), std::size_t(70), staged.size() - 3}) {
+        {
+            auto c = m_database->acquire();
+            c->query("UPDATE restore_slices SET items = ? WHERE restore_id = ?")
+                .bindBlob(1, std::string_view(staged).substr(0, length))
+                .bind(2, restore)
+                .run();
+        }
+        EXPECT_EQ(finish(restore).errorCode(), "server_error") << length;
+        EXPECT_EQ(content(open(owner)), before) << length;
+    }
+    // Whole again, it finishes.
+    {
+        auto c = m_database->acquire();
+        c->query("UPDATE restore_slices SET items = ? WHERE restore_id = ?")
+            .bindBlob(1, staged)
+            .bind(2, restore)
+            .run();
+    }
+    ASSERT_EQ(finish(restore).qmtStatus, "success");
+    EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{
+                                        {"absence", {4}}, {"employee", {7}}, {"leave_type", {1}}}));
+}
+
 // The staged rows of a restore that is over go after the answer, in more
 // than one transaction when there are many: a finished one's after its
 // finish, an abandoned one's after the next start past its lifetime.
