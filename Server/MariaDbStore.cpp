@@ -140,6 +140,11 @@ public:
         param = MYSQL_BIND{};
         param.buffer_type = MYSQL_TYPE_NULL;
     }
+    void bindBlob(int index, std::string_view bytes) override
+    {
+        bind(index, bytes);
+        slot(index).buffer_type = MYSQL_TYPE_BLOB;
+    }
 
     bool step() override
     {

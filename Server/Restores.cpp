@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace vm::server {
@@ -153,6 +154,21 @@ template <class Insert> void inRuns(std::size_t total, Insert insert)
         }
 }
 
+// Writes `rows` in statements of `rowsSql`; `bindRow(statement, at, row)`
+// binds the columns of one row from parameter `at` on.
+template <class Row, class BindRow>
+void insertRows(Connection& c, std::string_view head, std::size_t columns, const std::vector<Row>& rows,
+                BindRow bindRow)
+{
+    inRuns(rows.size(), [&](std::size_t first, std::size_t count) {
+        auto insert = c.query(rowsSql(head, columns, count, ""));
+        int at = 1;
+        for (std::size_t i = first; i < first + count; ++i, at += static_cast<int>(columns))
+            bindRow(insert, at, rows[i]);
+        insert.run();
+    });
+}
+
 // Binds the staged rows of items[first, first + count) to a statement of
 // `rowsSql` over the eight columns of `restore_items`.
 void bindStagedItems(Statement& insert, std::int64_t restore, std::int64_t slice,
@@ -250,6 +266,335 @@ void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const s
     });
 }
 
+// ---- slices packed in one row (SQLite) ----------------------------------------
+//
+// On SQLite a slice is staged as one row: its items packed one after the
+// other, each with what the finish needs, integers as eight bytes (least
+// significant first) and texts after their length. The finish reads them
+// and writes each item once, into place.
+
+void putInteger(std::string& out, std::int64_t value)
+{
+    auto bits = static_cast<std::uint64_t>(value);
+    char bytes[8];
+    for (char& byte : bytes) {
+        byte = static_cast<char>(bits & 0xff);
+        bits >>= 8;
+    }
+    out.append(bytes, sizeof bytes);
+}
+
+void putText(std::string& out, std::string_view text)
+{
+    putInteger(out, static_cast<std::int64_t>(text.size()));
+    out.append(text);
+}
+
+// Per item: type, id, owner id, the parent's type whose owner it takes (0
+// for none), its end (length -1 for none), its body, and its references.
+std::string packedSlice(const std::vector<StagedItem>& items)
+{
+    std::size_t size = 0;
+    for (const auto& item : items)
+        size += 7 * 8 + item.body.size() + (item.end ? item.end->size() : 0) + 16 * item.references.size();
+    std::string out;
+    out.reserve(size);
+    for (const auto& item : items) {
+        putInteger(out, item.type);
+        putInteger(out, item.id);
+        putInteger(out, item.owner.id);
+        putInteger(out, item.owner.ownerOfParent.value_or(0));
+        if (item.end)
+            putText(out, *item.end);
+        else
+            putInteger(out, -1);
+        putText(out, item.body);
+        putInteger(out, static_cast<std::int64_t>(item.references.size()));
+        for (const auto& [type, id] : item.references) {
+            putInteger(out, type);
+            putInteger(out, id);
+        }
+    }
+    return out;
+}
+
+// One item of a packed slice, its texts inside the slice's bytes.
+struct PackedItem
+{
+    DataType type = 0;
+    std::int64_t id = 0;
+    std::int64_t ownerId = 0;
+    DataType ownerOfParent = 0; // 0: the item's own owner
+    bool dated = false;         // whether it has an end
+    std::string_view end;       // compared with the minimum date
+    std::string_view body;
+    std::string_view references; // 16 bytes each: type, id
+
+    std::size_t referenceCount() const { return references.size() / 16; }
+    ItemKey reference(std::size_t index) const;
+};
+
+std::int64_t unpackInteger(std::string_view bytes)
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = bits << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+    return static_cast<std::int64_t>(bits);
+}
+
+ItemKey PackedItem::reference(std::size_t index) const
+{
+    const auto at = references.substr(16 * index, 16);
+    return {static_cast<DataType>(unpackInteger(at)), unpackInteger(at.substr(8))};
+}
+
+// Reads the items of a packed slice one after the other.
+class PackedSlice
+{
+public:
+    explicit PackedSlice(std::string_view bytes) : m_bytes(bytes) {}
+
+    // The next item into `item`; false after the last.
+    bool next(PackedItem& item)
+    {
+        if (m_bytes.empty())
+            return false;
+        item.type = static_cast<DataType>(integer());
+        item.id = integer();
+        item.ownerId = integer();
+        item.ownerOfParent = static_cast<DataType>(integer());
+        const auto endSize = integer();
+        item.dated = endSize >= 0;
+        item.end = item.dated ? bytes(endSize) : std::string_view();
+        item.body = bytes(integer());
+        const auto references = integer();
+        if (references < 0 || references > std::int64_t(m_bytes.size() / 16))
+            damaged();
+        item.references = bytes(16 * references);
+        return true;
+    }
+
+private:
+    [[noreturn]] static void damaged() { throw StoreError("a staged slice of a restore is damaged"); }
+    std::string_view bytes(std::int64_t size)
+    {
+        if (size < 0 || static_cast<std::uint64_t>(size) > m_bytes.size())
+            damaged();
+        const auto taken = m_bytes.substr(0, static_cast<std::size_t>(size));
+        m_bytes.remove_prefix(static_cast<std::size_t>(size));
+        return taken;
+    }
+    std::int64_t integer() { return unpackInteger(bytes(8)); }
+
+    std::string_view m_bytes;
+};
+
+struct ItemKeyHash
+{
+    std::size_t operator()(const ItemKey& key) const
+    {
+        return std::hash<std::int64_t>()(key.second * 131 + key.first);
+    }
+};
+
+// What the finish knows of a staged item once it has read every slice: the
+// slice that staged it last, its owner as its members tell, and whether the
+// minimum date keeps it.
+struct FinalItem
+{
+    std::int64_t slice = 0;
+    std::int64_t ownerId = 0;
+    bool kept = true;
+};
+
+std::string missingTarget(const PackedItem& source, const ItemKey& target)
+{
+    return "The restored " + std::string(dataType(source.type).key) + " " + std::to_string(source.id) +
+           " points at the missing " + std::string(dataType(target.first).key) + " " +
+           std::to_string(target.second) + ".";
+}
+
+// The finish on SQLite: the staged slices replace the schedule's items and
+// references, read twice. The first reading, in the order they came, learns
+// which slice staged each item last (a repeated id replaces the staged
+// item with its references) and whether the minimum date keeps it; the
+// second writes the kept items of their last slice in place, with their
+// owners and references, and refuses a reference to an item the restore
+// does not hold. The id counters are raised above the restored ids.
+void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
+                      std::int64_t revision)
+{
+    std::unordered_map<ItemKey, FinalItem, ItemKeyHash> finals;
+    // Each slice's first key: the second reading takes the slices in the
+    // order of their first keys, so that a backup sliced by data type
+    // (whatever the order of the types) is written in the order of the
+    // schedule's keys.
+    std::vector<std::pair<ItemKey, std::int64_t>> order;
+    {
+        auto rows = c.query("SELECT slice, items FROM restore_slices WHERE restore_id = ? ORDER BY slice");
+        rows.bind(1, staged.id);
+        while (rows.step()) {
+            const auto number = rows.getInt(0);
+            PackedSlice slice(rows.getTextView(1));
+            for (PackedItem item; slice.next(item);) {
+                if (order.empty() || order.back().second != number)
+                    order.push_back({{item.type, item.id}, number});
+                finals[{item.type, item.id}] = {number, item.ownerId,
+                                                !item.dated || item.end >= staged.minDate};
+            }
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto eachSlice = [&](const auto& visit) {
+        for (const auto& [first, number] : order) {
+            auto row = c.query("SELECT items FROM restore_slices WHERE restore_id = ? AND slice = ?");
+            row.bind(1, staged.id).bind(2, number);
+            if (!row.step())
+                throw StoreError("a staged slice of a restore went missing");
+            PackedSlice slice(row.getTextView(0));
+            visit(number, slice);
+        }
+    };
+    std::map<DataType, std::int64_t> lastIds;
+    // The rows of a slice go in multi-row statements once it is read.
+    struct ItemRow
+    {
+        DataType type;
+        std::int64_t id, ownerId;
+        std::string_view body;
+    };
+    struct ReferenceRow
+    {
+        DataType sourceType;
+        std::int64_t sourceId;
+        ItemKey target;
+    };
+    std::vector<ItemRow> itemRows;
+    std::vector<ReferenceRow> referenceRows;
+    eachSlice([&](std::int64_t number, PackedSlice& slice) {
+        itemRows.clear();
+        referenceRows.clear();
+        for (PackedItem item; slice.next(item);) {
+            const auto& final = finals.at({item.type, item.id});
+            if (final.slice != number || !final.kept)
+                continue;
+            auto ownerId = item.ownerId;
+            if (item.ownerOfParent) {
+                const auto parent = finals.find({item.ownerOfParent, item.ownerId});
+                ownerId = parent == finals.end() ? -1 : parent->second.ownerId;
+            }
+            itemRows.push_back({item.type, item.id, ownerId, item.body});
+            for (std::size_t i = 0; i < item.referenceCount(); ++i) {
+                const auto target = item.reference(i);
+                const auto found = finals.find(target);
+                if (found == finals.end() || !found->second.kept)
+                    throw invalidData(missingTarget(item, target));
+                referenceRows.push_back({item.type, item.id, target});
+            }
+            auto& lastId = lastIds[item.type];
+            lastId = std::max(lastId, item.id);
+        }
+        insertRows(c, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body)", 6, itemRows,
+                   [&](Statement& insert, int at, const ItemRow& row) {
+                       insert.bind(at, scheduleId)
+                           .bind(at + 1, row.type)
+                           .bind(at + 2, row.id)
+                           .bind(at + 3, row.ownerId)
+                           .bind(at + 4, revision)
+                           .bind(at + 5, row.body);
+                   });
+        insertRows(c,
+                   "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                   "target_id)",
+                   5, referenceRows, [&](Statement& insert, int at, const ReferenceRow& row) {
+                       insert.bind(at, scheduleId)
+                           .bind(at + 1, row.sourceType)
+                           .bind(at + 2, row.sourceId)
+                           .bind(at + 3, row.target.first)
+                           .bind(at + 4, row.target.second);
+                   });
+    });
+    for (const auto& [type, lastId] : lastIds)
+        c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, ?) "
+                "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
+            .bind(1, scheduleId)
+            .bind(2, type)
+            .bind(3, lastId)
+            .run();
+}
+
+// The finish on MariaDB: the staged rows move into place with a few
+// set-based statements, however many items there are.
+void finishFromStagedRows(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
+                          std::int64_t revision)
+{
+    // The staged items move in with a few statements, however many there
+    // are. Without a minimum date every end is at or after "".
+    c.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
+            "SELECT ?, r.type, r.id, CASE WHEN r.owner_type IS NULL THEN r.owner_id "
+            "ELSE COALESCE(p.owner_id, -1) END, ?, r.body FROM restore_items r "
+            "LEFT JOIN restore_items p ON p.restore_id = r.restore_id AND p.type = r.owner_type "
+            "AND p.id = r.owner_id WHERE r.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
+        .bind(1, scheduleId)
+        .bind(2, revision)
+        .bind(3, staged.id)
+        .bind(4, staged.minDate)
+        .run();
+    // The staged references are those of the staged items as they stand (a
+    // replaced item's went with it); with a minimum date, those of the items
+    // left out stay behind.
+    if (staged.minDate.empty())
+        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                "target_id) SELECT ?, source_type, source_id, target_type, target_id "
+                "FROM restore_references WHERE restore_id = ?")
+            .bind(1, scheduleId)
+            .bind(2, staged.id)
+            .run();
+    else
+        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
+                "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
+                "AND r.type = x.source_type AND r.id = x.source_id "
+                "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
+            .bind(1, scheduleId)
+            .bind(2, staged.id)
+            .bind(3, staged.minDate)
+            .run();
+    // The counters are raised above the restored ids, never lowered.
+    c.query("INSERT INTO id_counters (schedule_id, type, last_id) SELECT ?, type, MAX(id) FROM items "
+            "WHERE schedule_id = ? GROUP BY type "
+            "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
+        .bind(1, scheduleId)
+        .bind(2, scheduleId)
+        .run();
+    // A backup that points at items it does not hold would leave dangling
+    // references behind; it is refused and the schedule stays as it was.
+    // The targets are looked up once each, not once per reference.
+    std::optional<std::pair<std::int64_t, std::int64_t>> missing;
+    {
+        auto target =
+            c.query("SELECT t.target_type, t.target_id FROM (SELECT DISTINCT target_type, target_id "
+                    "FROM item_references WHERE schedule_id = ?) t WHERE NOT EXISTS (SELECT 1 "
+                    "FROM items i WHERE i.schedule_id = ? AND i.type = t.target_type "
+                    "AND i.id = t.target_id) LIMIT 1");
+        target.bind(1, scheduleId).bind(2, scheduleId);
+        if (target.step())
+            missing.emplace(target.getInt(0), target.getInt(1));
+    }
+    if (missing) {
+        auto source = c.query("SELECT source_type, source_id FROM item_references WHERE schedule_id = ? "
+                              "AND target_type = ? AND target_id = ? LIMIT 1");
+        source.bind(1, scheduleId).bind(2, missing->first).bind(3, missing->second);
+        source.step();
+        throw invalidData("The restored " +
+                          std::string(dataType(static_cast<DataType>(source.getInt(0))).key) + " " +
+                          std::to_string(source.getInt(1)) + " points at the missing " +
+                          std::string(dataType(static_cast<DataType>(missing->first)).key) + " " +
+                          std::to_string(missing->second) + ".");
+    }
+}
+
 } // namespace
 
 void endpoints::dropExpiredRestores(Connection& c, std::int64_t now)
@@ -331,8 +676,9 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     }
     // A repeated id replaces the staged item: within the slice the last one
     // counts, and the slice's number marks which references are its own.
+    // The items are staged in the order of the schedule's keys, in which
+    // the finish writes them best.
     std::vector<StagedItem> staging;
-    std::map<ItemKey, std::size_t> positions;
     for (const auto& [key, lists] : slice.items()) {
         const auto type = dataTypeByKey(key);
         if (!type)
@@ -350,18 +696,27 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
                              std::nullopt,   cascadingTargets(*type, item)};
             if (const Json* end = endOf(*type, item); end && end->is_string())
                 entry.end = end->get<std::string>();
-            const ItemKey itemKey{*type, *itemId};
-            if (auto found = positions.find(itemKey); found != positions.end()) {
-                staging[found->second] = std::move(entry);
-            } else {
-                positions.emplace(itemKey, staging.size());
-                staging.push_back(std::move(entry));
-            }
+            staging.push_back(std::move(entry));
         }
     }
+    const auto keyOf = [](const StagedItem& item) { return ItemKey{item.type, item.id}; };
+    std::stable_sort(staging.begin(), staging.end(),
+                     [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) < keyOf(b); });
+    // Of the items with one key, the last one stays.
+    const auto last =
+        std::unique(staging.rbegin(), staging.rend(),
+                    [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) == keyOf(b); });
+    staging.erase(staging.begin(), last.base());
     const auto sliceNumber = staged.slices + 1;
     data.query("UPDATE restores SET slices = ? WHERE id = ?").bind(1, sliceNumber).bind(2, staged.id).run();
-    stageItems(data, staged.id, sliceNumber, staging);
+    if (data.kind() == Connection::Kind::Sqlite)
+        data.query("INSERT INTO restore_slices (restore_id, slice, items) VALUES (?, ?, ?)")
+            .bind(1, staged.id)
+            .bind(2, sliceNumber)
+            .bindBlob(3, packedSlice(staging))
+            .run();
+    else
+        stageItems(data, staged.id, sliceNumber, staging);
     session.commit();
     sendData(call.response, Json::object());
 }
@@ -380,68 +735,10 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
     data.query("DELETE FROM item_references WHERE schedule_id = ?").bind(1, scheduleId).run();
     data.query("DELETE FROM items WHERE schedule_id = ?").bind(1, scheduleId).run();
     const auto revision = access.schedule.dataRevision + 1;
-    // The staged items move in with a few statements, however many there
-    // are. Without a minimum date every end is at or after "".
-    data.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
-               "SELECT ?, r.type, r.id, CASE WHEN r.owner_type IS NULL THEN r.owner_id "
-               "ELSE COALESCE(p.owner_id, -1) END, ?, r.body FROM restore_items r "
-               "LEFT JOIN restore_items p ON p.restore_id = r.restore_id AND p.type = r.owner_type "
-               "AND p.id = r.owner_id WHERE r.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
-        .bind(1, scheduleId)
-        .bind(2, revision)
-        .bind(3, staged.id)
-        .bind(4, staged.minDate)
-        .run();
-    // The staged references are those of the staged items as they stand (a
-    // replaced item's went with it); with a minimum date, those of the items
-    // left out stay behind.
-    if (staged.minDate.empty())
-        data.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                   "target_id) SELECT ?, source_type, source_id, target_type, target_id "
-                   "FROM restore_references WHERE restore_id = ?")
-            .bind(1, scheduleId)
-            .bind(2, staged.id)
-            .run();
+    if (data.kind() == Connection::Kind::Sqlite)
+        finishFromSlices(data, scheduleId, staged, revision);
     else
-        data.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                   "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
-                   "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
-                   "AND r.type = x.source_type AND r.id = x.source_id "
-                   "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
-            .bind(1, scheduleId)
-            .bind(2, staged.id)
-            .bind(3, staged.minDate)
-            .run();
-    // The counters are raised above the restored ids, never lowered.
-    data.query("INSERT INTO id_counters (schedule_id, type, last_id) SELECT ?, type, MAX(id) FROM items "
-               "WHERE schedule_id = ? GROUP BY type "
-               "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
-        .bind(1, scheduleId)
-        .bind(2, scheduleId)
-        .run();
-    // A backup that points at items it does not hold would leave dangling
-    // references behind; it is refused and the schedule stays as it was.
-    // The targets are looked up once each, not once per reference.
-    std::optional<std::pair<std::int64_t, std::int64_t>> missing;
-    {
-        auto target = data.query("SELECT t.target_type, t.target_id FROM (SELECT DISTINCT target_type, target_id "
-                                 "FROM item_references WHERE schedule_id = ?) t WHERE NOT EXISTS (SELECT 1 "
-                                 "FROM items i WHERE i.schedule_id = ? AND i.type = t.target_type "
-                                 "AND i.id = t.target_id) LIMIT 1");
-        target.bind(1, scheduleId).bind(2, scheduleId);
-        if (target.step())
-            missing.emplace(target.getInt(0), target.getInt(1));
-    }
-    if (missing) {
-        auto source = data.query("SELECT source_type, source_id FROM item_references WHERE schedule_id = ? "
-                                 "AND target_type = ? AND target_id = ? LIMIT 1");
-        source.bind(1, scheduleId).bind(2, missing->first).bind(3, missing->second);
-        source.step();
-        throw invalidData("The restored " + std::string(dataType(static_cast<DataType>(source.getInt(0))).key) + " " +
-                          std::to_string(source.getInt(1)) + " points at the missing " +
-                          std::string(dataType(static_cast<DataType>(missing->first)).key) + " " +
-                          std::to_string(missing->second) + ".");
-    }
+        finishFromStagedRows(data, scheduleId, staged, revision);
     // A new epoch: every other session's markers are outdated.
     data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
                "kept_deletions_from = ? WHERE schedule_id = ?")
@@ -470,8 +767,9 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
 
 void Service::dropStagedRestore(const std::shared_ptr<Database>& store, std::int64_t restoreId) noexcept
 {
-    // A few thousand rows per transaction, so that the writers of other
-    // requests (the slices of the next restore among them) get in between.
+    // A few thousand rows (on SQLite a few slices) per transaction, so that
+    // the writers of other requests (the slices of the next restore among
+    // them) get in between.
     // A service stopped halfway drops the rest at its next start.
     constexpr std::int64_t kRowsPerTransaction = 4000;
     const std::pair<const Database*, std::int64_t> key{store ? store.get() : &m_database, restoreId};
@@ -504,30 +802,27 @@ void Service::dropStagedRestore(const std::shared_ptr<Database>& store, std::int
         else
             own = openSqlite(database.path(), Durability::Normal, database.acquire()->writers());
         Connection* c = own ? own.get() : &**pooled;
-        const struct
-        {
-            const char* sqlite;
-            const char* mariaDb;
-        } batches[] = {
-            {"DELETE FROM restore_references WHERE restore_id = ? AND (source_type, source_id, slice, "
-             "target_type, target_id) IN (SELECT source_type, source_id, slice, target_type, target_id "
-             "FROM restore_references WHERE restore_id = ? LIMIT ?)",
-             "DELETE FROM restore_references WHERE restore_id = ? LIMIT ?"},
-            {"DELETE FROM restore_items WHERE restore_id = ? AND (type, id) IN (SELECT type, id "
-             "FROM restore_items WHERE restore_id = ? LIMIT ?)",
-             "DELETE FROM restore_items WHERE restore_id = ? LIMIT ?"},
-        };
-        for (const auto& batch : batches) {
-            for (std::int64_t dropped = kRowsPerTransaction; dropped == kRowsPerTransaction;) {
+        if (mariaDb) {
+            for (const char* batch : {"DELETE FROM restore_references WHERE restore_id = ? LIMIT ?",
+                                      "DELETE FROM restore_items WHERE restore_id = ? LIMIT ?"})
+                for (std::int64_t dropped = kRowsPerTransaction; dropped == kRowsPerTransaction;) {
+                    Transaction transaction(*c, Transaction::Kind::Write);
+                    c->query(batch).bind(1, restoreId).bind(2, kRowsPerTransaction).run();
+                    dropped = c->changes();
+                    transaction.commit();
+                    std::this_thread::yield();
+                }
+        } else {
+            // A slice is one row of up to a body's limit: a few per transaction.
+            constexpr std::int64_t kSlicesPerTransaction = 4;
+            for (std::int64_t dropped = kSlicesPerTransaction; dropped == kSlicesPerTransaction;) {
                 Transaction transaction(*c, Transaction::Kind::Write);
-                if (mariaDb)
-                    c->query(batch.mariaDb).bind(1, restoreId).bind(2, kRowsPerTransaction).run();
-                else
-                    c->query(batch.sqlite)
-                        .bind(1, restoreId)
-                        .bind(2, restoreId)
-                        .bind(3, kRowsPerTransaction)
-                        .run();
+                c->query("DELETE FROM restore_slices WHERE restore_id = ? AND slice IN (SELECT slice "
+                         "FROM restore_slices WHERE restore_id = ? ORDER BY slice LIMIT ?)")
+                    .bind(1, restoreId)
+                    .bind(2, restoreId)
+                    .bind(3, kSlicesPerTransaction)
+                    .run();
                 dropped = c->changes();
                 transaction.commit();
                 std::this_thread::yield();

@@ -44,6 +44,11 @@ public:
         if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
             fail(sqlite3_db_handle(m_stmt), "bind");
     }
+    void bindBlob(int index, std::string_view bytes) override
+    {
+        if (sqlite3_bind_blob64(m_stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+            fail(sqlite3_db_handle(m_stmt), "bind");
+    }
     bool step() override
     {
         if (!m_started) {
@@ -60,7 +65,10 @@ public:
     std::int64_t getInt(int column) const override { return sqlite3_column_int64(m_stmt, column); }
     std::string_view getTextView(int column) const override
     {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        // A blob is read without being turned into text.
+        const auto* text = sqlite3_column_type(m_stmt, column) == SQLITE_BLOB
+                               ? static_cast<const char*>(sqlite3_column_blob(m_stmt, column))
+                               : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         if (!text)
             return {};
         return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};

@@ -35,6 +35,8 @@ public:
     virtual void bind(int index, std::int64_t value) = 0;
     virtual void bind(int index, std::string_view text) = 0;
     virtual void bindNull(int index) = 0;
+    // Bytes stored as they are, not as text.
+    virtual void bindBlob(int index, std::string_view bytes) = 0;
     virtual bool step() = 0;
     virtual std::int64_t getInt(int column) const = 0;
     virtual std::string_view getTextView(int column) const = 0;
@@ -78,6 +80,11 @@ public:
         m_stmt->bindNull(index);
         return *this;
     }
+    Statement& bindBlob(int index, std::string_view bytes)
+    {
+        m_stmt->bindBlob(index, bytes);
+        return *this;
+    }
 
     // Advances to the next row; false when the statement is done.
     bool step() { return m_stmt->step(); }
@@ -89,7 +96,7 @@ public:
     std::string_view getTextView(int column) const
     {
         return m_stmt->getTextView(column);
-    } // until the next step
+    } // until the next step; the bytes of a blob as well
     bool isNull(int column) const { return m_stmt->isNull(column); }
 
 private:

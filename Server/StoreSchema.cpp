@@ -194,6 +194,21 @@ const char* const kSqliteMigrations[] = {
         target_id INTEGER NOT NULL,
         PRIMARY KEY (restore_id, source_type, source_id, slice, target_type, target_id)) WITHOUT ROWID;
     )sql",
+    // 7: a restore stages each slice as one row, its items packed with what
+    // the finish needs, and the finish writes them into the schedule's
+    // tables itself: the items are written once into place, not staged row
+    // by row and copied. Restores in progress were staged the other way and
+    // go; their clients start them again.
+    R"sql(
+    DROP TABLE restore_references;
+    DROP TABLE restore_items;
+    DELETE FROM restores;
+    CREATE TABLE restore_slices (
+        restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE CASCADE,
+        slice INTEGER NOT NULL,
+        items BLOB NOT NULL,
+        PRIMARY KEY (restore_id, slice));
+    )sql",
 };
 
 // What a restore's finish needs staged, on MariaDB: the same in the
@@ -385,6 +400,9 @@ const char* const kMariaDbMigrations[] = {
     )sql",
     // 6
     kRestoreStagingMariaDb,
+    // 7: nothing changes here; on MariaDB a restore stays staged row by
+    // row and moved by the finish's set-based statements.
+    "DO 0",
 };
 
 // The schema of a self-hosted schedule on the customer's MariaDB/MySQL

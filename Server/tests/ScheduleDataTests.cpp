@@ -20,6 +20,21 @@ protected:
         apiId = createSchedule(owner);
     }
 
+    // Stops the service and serves the store again, as after a restart:
+    // the store is brought to the current version on the way.
+    void reopenStore()
+    {
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+        m_service.reset();
+        m_database = std::make_unique<Database>(m_store->location());
+        m_service = makeService(*m_database);
+        m_server = makeServer(*m_service);
+        m_port = m_server->bind();
+        m_thread = std::thread([this] { m_server->run(); });
+    }
+
     Json open(const std::string& token)
     {
         auto answer = call("GET", "schedules/" + apiId + "/data", token);
@@ -1054,14 +1069,20 @@ protected:
         EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
         return answer.data().at("id").get<std::int64_t>();
     }
-    // The rows a restore has staged, its own row included.
+    // The rows a restore has staged, its own row included: on SQLite one
+    // row per slice, on MariaDB one per item and per reference.
     std::int64_t stagedRows(std::int64_t restore)
     {
         auto c = dataOf(apiId);
-        auto row = c->query("SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
-                            "(SELECT COUNT(*) FROM restores WHERE id = ?)");
-        row.bind(1, restore).bind(2, restore).bind(3, restore);
+        auto row = c->query(c->kind() == Connection::Kind::Sqlite
+                                ? "SELECT (SELECT COUNT(*) FROM restore_slices WHERE restore_id = ?) + "
+                                  "(SELECT COUNT(*) FROM restores WHERE id = ?)"
+                                : "SELECT (SELECT COUNT(*) FROM restore_items WHERE restore_id = ?) + "
+                                  "(SELECT COUNT(*) FROM restore_references WHERE restore_id = ?) + "
+                                  "(SELECT COUNT(*) FROM restores WHERE id = ?)");
+        row.bind(1, restore).bind(2, restore);
+        if (c->kind() != Connection::Kind::Sqlite)
+            row.bind(3, restore);
         return row.step() ? row.getInt(0) : -1;
     }
     // The same once they went, which happens after the answer: waits up to
@@ -1288,6 +1309,149 @@ TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
     }
 }
 
+// An item that takes the owner of its parent (a shift-cycle exception, of
+// its assignment's employee) gets the owner of the parent as the restore
+// holds it at the finish, whichever slice staged the parent, before or after
+// the item, and however often.
+TEST_P(RestoreTest, ItemTakesTheOwnerOfItsParentAsRestored)
+{
+    const std::string base =
+        R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}, {"id": 8, "firstname": "Tom"}]},
+        "shift_cycle": {"c": [{"id": 1, "name": "Early"}]}})";
+    const auto assignment = [](int employee) {
+        return R"({"shift_cycle_assignment": {"c": [{"id": 3, "employee_id": )" + std::to_string(employee) +
+               R"(, "shift_cycle_id": 1, "start": "2024-01-01", "end": null}]}})";
+    };
+    const std::string exception =
+        R"({"shift_cycle_exception": {"c": [{"id": 5, "shift_cycle_assignment_id": 3, "date": "2024-05-01"}]}})";
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> slices; // after `base`
+        std::int64_t owner;              // of the assignment and its exception
+    } cases[] = {
+        {"parent before", {assignment(7), exception}, 7},
+        {"parent after", {exception, assignment(8)}, 8},
+        {"parent replaced after", {assignment(7), exception, assignment(8)}, 8},
+    };
+    for (const auto& test : cases) {
+        const auto restore = startedRestore();
+        ASSERT_EQ(upload(restore, base).qmtStatus, "success") << test.name;
+        for (const auto& slice : test.slices)
+            ASSERT_EQ(upload(restore, slice).qmtStatus, "success") << test.name;
+        const auto finished = finish(restore);
+        ASSERT_EQ(finished.qmtStatus, "success") << test.name << finished.body;
+        auto c = dataOf(apiId);
+        auto row =
+            c->query("SELECT type, owner_id FROM items WHERE (type = ? AND id = 3) OR (type = ? AND id = 5) "
+                     "ORDER BY type");
+        row.bind(1, *dataTypeByKey("shift_cycle_assignment"))
+            .bind(2, *dataTypeByKey("shift_cycle_exception"));
+        std::vector<std::int64_t> owners;
+        while (row.step())
+            owners.push_back(row.getInt(1));
+        EXPECT_EQ(owners, (std::vector<std::int64_t>{test.owner, test.owner})) << test.name;
+    }
+}
+
+// A store of the version that staged restores row by row on SQLite: the
+// restores in progress go with their rows (their clients start them again),
+// and a restore started afterwards is staged by slices and finishes.
+TEST_P(RestoreTest, OlderStoreDropsTheRestoresStagedRowByRow)
+{
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "only the SQLite store stages a slice as one row";
+    fill();
+    const auto before = content(open(owner));
+    const auto old = startedRestore();
+    {
+        auto c = m_database->acquire();
+        c->exec("DROP TABLE restore_slices");
+        c->exec(
+            "CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE "
+            "CASCADE, type INTEGER NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL, owner_id INTEGER NOT "
+            "NULL DEFAULT 0, owner_type INTEGER, end_date TEXT, slice INTEGER NOT NULL DEFAULT 0, "
+            "PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID");
+        c->exec(
+            "CREATE TABLE restore_references (restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE "
+            "CASCADE, source_type INTEGER NOT NULL, source_id INTEGER NOT NULL, slice INTEGER NOT NULL, "
+            "target_type INTEGER NOT NULL, target_id INTEGER NOT NULL, PRIMARY KEY (restore_id, source_type, "
+            "source_id, slice, target_type, target_id)) WITHOUT ROWID");
+        c->query("INSERT INTO restore_items (restore_id, type, id, body, owner_id, slice) VALUES (?, ?, 9, "
+                 "?, 9, 1)")
+            .bind(1, old)
+            .bind(2, *dataTypeByKey("employee"))
+            .bind(3, R"({"id":9,"firstname":"Zed"})")
+            .run();
+        c->exec("UPDATE restores SET slices = 1");
+        c->exec("UPDATE schema_version SET version = 6");
+    }
+    reopenStore();
+    EXPECT_EQ(finish(old).errorCode(), "resource_not_found");
+    EXPECT_EQ(content(open(owner)), before);
+    {
+        auto c = m_database->acquire();
+        auto tables = c->query("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'restore%' "
+                               "ORDER BY name");
+        std::vector<std::string> names;
+        while (tables.step())
+            names.push_back(tables.getText(0));
+        EXPECT_EQ(names, (std::vector<std::string>{"restore_slices", "restores"}));
+    }
+    const auto next = startedRestore();
+    ASSERT_EQ(upload(next, R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]}})").qmtStatus, "success");
+    ASSERT_EQ(finish(next).qmtStatus, "success");
+    EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"employee", {7}}}));
+}
+
+// A staged slice that the store gives back cut short refuses the finish as
+// a failure of the service, and the schedule stays as it was.
+TEST_P(RestoreTest, DamagedStagedSliceRefusesTheFinishAndChangesNothing)
+{
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "only the SQLite store stages a slice as one row";
+    fill();
+    const auto before = content(open(owner));
+    const auto restore = startedRestore();
+    ASSERT_EQ(upload(restore, R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
+        "leave_type": {"c": [{"id": 1, "name": "Vacation"}]},
+        "absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-05"}]}})")
+                  .qmtStatus,
+              "success");
+    std::string staged;
+    {
+        auto c = m_database->acquire();
+        auto row = c->query("SELECT items FROM restore_slices WHERE restore_id = ?");
+        row.bind(1, restore);
+        ASSERT_TRUE(row.step());
+        staged = row.getText(0);
+    }
+    ASSERT_GT(staged.size(), 100u);
+    // Cut inside an integer, inside an item's texts, inside its references.
+    for (const std::size_t length : {std::size_t(5), std::size_t(70), staged.size() - 3}) {
+        {
+            auto c = m_database->acquire();
+            c->query("UPDATE restore_slices SET items = ? WHERE restore_id = ?")
+                .bindBlob(1, std::string_view(staged).substr(0, length))
+                .bind(2, restore)
+                .run();
+        }
+        EXPECT_EQ(finish(restore).errorCode(), "server_error") << length;
+        EXPECT_EQ(content(open(owner)), before) << length;
+    }
+    // Whole again, it finishes.
+    {
+        auto c = m_database->acquire();
+        c->query("UPDATE restore_slices SET items = ? WHERE restore_id = ?")
+            .bindBlob(1, staged)
+            .bind(2, restore)
+            .run();
+    }
+    ASSERT_EQ(finish(restore).qmtStatus, "success");
+    EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{
+                                        {"absence", {4}}, {"employee", {7}}, {"leave_type", {1}}}));
+}
+
 // The staged rows of a restore that is over go after the answer, in more
 // than one transaction when there are many: a finished one's after its
 // finish, an abandoned one's after the next start past its lifetime.
@@ -1302,17 +1466,23 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     slice += "]}}";
 
     // Each absence is staged with its references to its employee and its
-    // leave type.
-    constexpr int kStagedRows = 3 * kAbsences + 3;
+    // leave type; on SQLite the slice is one row, and a second one makes
+    // more slices than one transaction drops.
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    const int kStagedRows = sqlite ? 6 : 3 * kAbsences + 3;
+    const auto stage = [&](std::int64_t restore) {
+        for (int i = 0; i < (sqlite ? 5 : 1); ++i)
+            ASSERT_EQ(upload(restore, slice).qmtStatus, "success");
+    };
     const auto finished = startedRestore();
-    ASSERT_EQ(upload(finished, slice).qmtStatus, "success");
+    stage(finished);
     ASSERT_EQ(stagedRows(finished), kStagedRows);
     ASSERT_EQ(finish(finished).qmtStatus, "success");
     EXPECT_EQ(stagedRowsOnceGone(finished), 0);
     EXPECT_EQ(ids(open(owner), "absence").size(), static_cast<std::size_t>(kAbsences));
 
     const auto abandoned = startedRestore();
-    ASSERT_EQ(upload(abandoned, slice).qmtStatus, "success");
+    stage(abandoned);
     const auto pending = startedRestore(); // within the lifetime: the abandoned one stays
     EXPECT_EQ(stagedRows(abandoned), kStagedRows);
     m_now += 24 * 3600 + 1;
@@ -1450,10 +1620,17 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
         row.run();
         // Back to the older version's layout, with an epoch of 4: without
         // what later versions staged for restores either.
-        c->exec("DROP TABLE restore_references");
+        if (c->kind() == Connection::Kind::Sqlite) {
+            c->exec("DROP TABLE restore_slices");
+            c->exec("CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) "
+                    "ON DELETE CASCADE, type INTEGER NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL, "
+                    "PRIMARY KEY (restore_id, type, id)) WITHOUT ROWID");
+        } else {
+            c->exec("DROP TABLE restore_references");
+            for (const char* column : {"owner_id", "owner_type", "end_date", "slice"})
+                c->exec(("ALTER TABLE restore_items DROP COLUMN " + std::string(column)).c_str());
+        }
         c->exec("ALTER TABLE restores DROP COLUMN slices");
-        for (const char* column : {"owner_id", "owner_type", "end_date", "slice"})
-            c->exec(("ALTER TABLE restore_items DROP COLUMN " + std::string(column)).c_str());
         c->exec("DROP TABLE schedule_data");
         for (const char* column :
              {"schema_name", "sh_server_name", "sh_server_description", "sh_server_address", "sh_server_port",
@@ -1470,15 +1647,7 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
             .run();
         c->exec("UPDATE schema_version SET version = 4");
     }
-    m_server->stop();
-    m_thread.join();
-    m_server.reset();
-    m_service.reset();
-    m_database = std::make_unique<Database>(m_store->location());
-    m_service = makeService(*m_database);
-    m_server = makeServer(*m_service);
-    m_port = m_server->bind();
-    m_thread = std::thread([this] { m_server->run(); });
+    reopenStore();
     {
         auto c = m_database->acquire();
         auto row = c->query("SELECT epoch, data_revision, next_deletion_batch FROM schedule_data");

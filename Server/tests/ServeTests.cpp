@@ -318,6 +318,66 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     EXPECT_EQ(row.getInt(0), acknowledged);
 }
 
+// The slices of a restore that the service acknowledged are kept across a
+// kill: the restore goes on in the next process, and its finish brings
+// every item of them.
+TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
+{
+    using Json = nlohmann::json;
+    const auto db = (m_folder / "service.db").string();
+    const auto [apiId, pid, port] = serveAnnasPlan(db);
+    ASSERT_GT(port, 0) << read("serve.err");
+    std::string restore;
+    {
+        httplib::Client client("127.0.0.1", port);
+        client.set_keep_alive(true);
+        const auto token = loginAnna(client);
+        ASSERT_FALSE(token.empty());
+        const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+        auto started =
+            client.Post("/v1/schedules/" + apiId + "/restore/start", headers,
+                        R"({"backed_up_schedule_id": null, "creator": "vm6"})", "application/json");
+        ASSERT_TRUE(started);
+        restore = "/v1/schedules/" + apiId + "/restore/" +
+                  std::to_string(Json::parse(started->body)["data"]["id"].get<std::int64_t>());
+        for (
+            const char* slice :
+            {R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]}})",
+             R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})",
+             R"({"absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": 3, "date": "2024-05-05"}]}})"}) {
+            auto answer = client.Post(restore + "/data", headers,
+                                      std::string("{\"schedule_data\": ") + slice + "}", "application/json");
+            ASSERT_TRUE(answer);
+            ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
+        }
+    }
+    kill(pid, SIGKILL);
+    waitFor(pid, 5);
+
+    const auto next = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "again");
+    const auto nextPort = listeningPort("again");
+    ASSERT_GT(nextPort, 0) << read("again.err");
+    httplib::Client client("127.0.0.1", nextPort);
+    const auto token = loginAnna(client);
+    ASSERT_FALSE(token.empty());
+    auto finished =
+        client.Post(restore + "/finish", {{"Authorization", "Bearer " + token}}, "", "application/json");
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->get_header_value("QMT-Status"), "success") << finished->body;
+    auto document = client.Post("/v1/schedules/" + apiId + "/data",
+                                {{"Authorization", "Bearer " + token}, {"X-HTTP-Method-Override", "GET"}}, "",
+                                "application/json");
+    ASSERT_TRUE(document);
+    const auto data = Json::parse(document->body);
+    for (const auto& [key, id] : {std::pair{"employee", 7}, {"leave_type", 3}, {"absence", 4}}) {
+        ASSERT_TRUE(data.contains(key)) << key;
+        ASSERT_EQ(data[key]["cu"].size(), 1u) << key;
+        EXPECT_EQ(data[key]["cu"][0]["id"], id) << key;
+    }
+    kill(next, SIGTERM);
+    EXPECT_EQ(waitFor(next, 30), 0);
+}
+
 // Writers that share commits lose nothing they were told was kept, and keep
 // nothing half: eight clients post changes of two absences each (one date
 // per change) until the service is killed in their midst.

@@ -8,6 +8,7 @@
 #include "Server.h"
 #include "Service.h"
 #include "Store.h"
+#include "StoredItems.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -31,6 +32,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -460,6 +462,8 @@ struct Backup
         DataType type;
         std::string text;                                        // {"key": {"c": [...]}}
         std::vector<std::pair<std::int64_t, std::string>> items; // id, body
+        // The cascading references of the items, as the service stores them.
+        std::vector<std::tuple<std::int64_t, DataType, std::int64_t>> references; // source id, target
     };
     std::vector<Slice> slices;
     std::size_t items = 0;
@@ -483,11 +487,14 @@ const Backup& backupOf(Environment& env)
             continue;
         const auto& all = lists["cu"];
         for (std::size_t first = 0; first < all.size(); first += kItemsPerSlice) {
-            Backup::Slice slice{*type, {}, {}};
+            Backup::Slice slice{*type, {}, {}, {}};
             Json part = Json::array();
             for (std::size_t i = first; i < std::min(all.size(), first + kItemsPerSlice); ++i) {
                 part.push_back(all[i]);
-                slice.items.emplace_back(all[i]["id"].get<std::int64_t>(), all[i].dump());
+                const auto id = all[i]["id"].get<std::int64_t>();
+                slice.items.emplace_back(id, all[i].dump());
+                for (const auto& [targetType, targetId] : items::cascadingTargets(*type, all[i]))
+                    slice.references.emplace_back(id, targetType, targetId);
             }
             slice.text = Json{{key, {{"c", part}}}}.dump();
             backup.items += slice.items.size();
@@ -633,8 +640,11 @@ void BM_RestoreThroughTheService(benchmark::State& state)
 BENCHMARK(BM_RestoreThroughTheService)->Apply(newAndFilled);
 
 // The reference: SQLite's own prepared statements write the same rows in one
-// transaction, into a new schedule (range 0) or replacing the items of the
-// schedule that holds them (range 1).
+// transaction, into a new schedule (range 0) or replacing the items and
+// references of the schedule that holds them (range 1): the items alone
+// (range 1 "references" 0), or with the cascading references that a restore
+// writes beside them (1), the same rows as the service's; in the order of
+// the schedule's keys, which is SQLite's fastest.
 void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
 {
     auto& env = environment(500);
@@ -644,6 +654,7 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
         return;
     const auto& backup = *setup.backup;
     const bool filled = state.range(0) != 0;
+    const bool withReferences = state.range(1) != 0;
     sqlite3* db = nullptr;
     if (sqlite3_open(env.databasePath.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
@@ -656,6 +667,21 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
     sqlite3_prepare_v2(
         db, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES (?, ?, ?, 0, 1, ?)",
         -1, &insert, nullptr);
+    sqlite3_stmt* insertReference = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+        "target_id) VALUES (?, ?, ?, ?, ?)",
+        -1, &insertReference, nullptr);
+    // SQLite's best order: the slices by the keys of the items table (data
+    // type, id), each slice's items, then their references.
+    std::vector<const Backup::Slice*> inKeyOrder;
+    for (const auto& slice : backup.slices)
+        inKeyOrder.push_back(&slice);
+    std::stable_sort(inKeyOrder.begin(), inKeyOrder.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->type, a->items.front().first) < std::pair(b->type, b->items.front().first);
+    });
+    std::size_t references = 0;
     for (auto _ : state) {
         if (!stagedRowsGone(state, env))
             break;
@@ -664,15 +690,28 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
         const auto clear = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
                            "; DELETE FROM items WHERE schedule_id = " + std::to_string(scheduleId);
         ok = ok && sqlite3_exec(db, clear.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        for (const auto& slice : backup.slices)
-            for (const auto& [id, body] : slice.items) {
+        for (const auto* slice : inKeyOrder) {
+            for (const auto& [id, body] : slice->items) {
                 sqlite3_bind_int64(insert, 1, scheduleId);
-                sqlite3_bind_int64(insert, 2, slice.type);
+                sqlite3_bind_int64(insert, 2, slice->type);
                 sqlite3_bind_int64(insert, 3, id);
                 sqlite3_bind_text(insert, 4, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
                 ok = ok && sqlite3_step(insert) == SQLITE_DONE;
                 sqlite3_reset(insert);
             }
+            if (!withReferences)
+                continue;
+            for (const auto& [sourceId, targetType, targetId] : slice->references) {
+                sqlite3_bind_int64(insertReference, 1, scheduleId);
+                sqlite3_bind_int64(insertReference, 2, slice->type);
+                sqlite3_bind_int64(insertReference, 3, sourceId);
+                sqlite3_bind_int64(insertReference, 4, targetType);
+                sqlite3_bind_int64(insertReference, 5, targetId);
+                ok = ok && sqlite3_step(insertReference) == SQLITE_DONE;
+                sqlite3_reset(insertReference);
+                ++references;
+            }
+        }
         ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -680,11 +719,19 @@ void BM_SqliteBulkInsertOfTheBackup(benchmark::State& state)
             break;
         }
     }
+    sqlite3_finalize(insertReference);
     sqlite3_finalize(insert);
     sqlite3_close(db);
     state.counters["items"] = static_cast<double>(backup.items);
+    state.counters["references"] =
+        static_cast<double>(references) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_SqliteBulkInsertOfTheBackup)->Apply(newAndFilled);
+BENCHMARK(BM_SqliteBulkInsertOfTheBackup)
+    ->ArgNames({"filled", "references"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // ---- MariaDB as the service's store ---------------------------------------------
 //
