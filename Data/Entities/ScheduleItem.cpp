@@ -2,7 +2,75 @@
 
 #include "ShiftParts.h"
 
+#include <new>
+#include <vector>
+
 namespace qmt_data {
+
+namespace {
+
+// The released items' memory of one thread. The addresses are kept apart
+// from the slots, so that taking one does not wait for its memory to be read
+// (a list through the slots would make each new item wait for the last).
+// At most kMaxKept slots (a few megabytes); what is released beyond them
+// goes back to the heap.
+class CReleasedItems
+{
+public:
+    static constexpr std::size_t kMaxKept = 1 << 16;
+
+    ~CReleasedItems()
+    {
+        for (void* slot : m_slots)
+            ::operator delete(slot);
+    }
+    void* Take() noexcept
+    {
+        if (m_slots.empty())
+            return nullptr;
+        void* slot = m_slots.back();
+        m_slots.pop_back();
+        return slot;
+    }
+    bool Keep(void* memory) noexcept
+    {
+        if (m_slots.size() >= kMaxKept)
+            return false;
+        try {
+            m_slots.push_back(memory);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<void*> m_slots;
+};
+
+CReleasedItems& ReleasedItems()
+{
+    thread_local CReleasedItems released;
+    return released;
+}
+
+} // namespace
+
+void* CScheduleItem::operator new(std::size_t size)
+{
+    if (size == sizeof(CScheduleItem))
+        if (void* memory = ReleasedItems().Take())
+            return memory;
+    return ::operator new(size);
+}
+
+void CScheduleItem::operator delete(void* memory, std::size_t size) noexcept
+{
+    if (memory == nullptr)
+        return;
+    if (size != sizeof(CScheduleItem) || !ReleasedItems().Keep(memory))
+        ::operator delete(memory);
+}
 
 IEmployee* CScheduleItem::GetEmployee()
 {
