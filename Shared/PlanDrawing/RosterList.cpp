@@ -354,8 +354,9 @@ void CRosterList::LoadScheduleItemCells(std::uint32_t first, std::uint32_t last)
 
     // One question for the block's items of every employee. The array is
     // kept from the last block and is at least large enough for two entries
-    // per employee and day (of up to a year); a block with more asks again.
-    const std::size_t guess = staff.size() * std::min<std::size_t>(std::size_t(last - first) + 1, 366) * 2;
+    // per employee and day (of up to two months: a report's long block is
+    // not worth a guess that large); a block with more asks again.
+    const std::size_t guess = staff.size() * std::min<std::size_t>(std::size_t(last - first) + 1, 62) * 2;
     if (m_fetched.size() < guess)
         m_fetched.resize(guess);
     std::vector<std::uint32_t> ends(staff.size());
