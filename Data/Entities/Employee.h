@@ -295,6 +295,10 @@ public:
 
     std::uint32_t CountAvailableStaffOf(IEmployee* const* employees, std::uint32_t count, std::uint32_t date,
                                         std::int32_t planType) override;
+    std::uint32_t GetScheduleItemsOf(IEmployee* const* employees, const std::uint32_t* kindMasks,
+                                     std::uint32_t count, std::uint32_t from, std::uint32_t to,
+                                     std::int32_t planType, IScheduleItem** out, std::uint32_t capacity,
+                                     std::uint32_t* ends) override;
 
     // CItemsBase
     void InvalidateCaches() override;

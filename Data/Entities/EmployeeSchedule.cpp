@@ -4,6 +4,8 @@
 #include "Employee.h"
 #include "ScheduleItem.h"
 
+#include <vector>
+
 namespace qmt_data {
 
 void CEmployee::CollectScheduleEntries(ScheduleEntries& entries, std::uint32_t from, std::uint32_t to,
@@ -65,6 +67,36 @@ std::uint32_t CEmployee::GetScheduleItems(IScheduleItem** out, std::uint32_t fro
         for (std::size_t i = 0; i < entries.size(); ++i)
             out[i] = new CScheduleItem(GetData(), entries[i]);
     return std::uint32_t(entries.size());
+}
+
+std::uint32_t CEmployees::GetScheduleItemsOf(IEmployee* const* employees, const std::uint32_t* kindMasks,
+                                             std::uint32_t count, std::uint32_t from, std::uint32_t to,
+                                             std::int32_t planType, IScheduleItem** out,
+                                             std::uint32_t capacity, std::uint32_t* ends)
+{
+    if (employees == nullptr || kindMasks == nullptr)
+        return 0;
+    // The entries of every employee first, in one array: one growing array
+    // instead of one per employee (a roster's block asks for some twenty
+    // thousand entries of five hundred employees at once).
+    ScheduleEntries entries;
+    std::vector<std::size_t> entryEnds;
+    entryEnds.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (auto* employee = static_cast<CEmployee*>(employees[i]))
+            employee->CollectScheduleInEmployment(entries, from, to, planType, kindMasks[i]);
+        entryEnds.push_back(entries.size());
+    }
+    const std::uint32_t total = std::uint32_t(entries.size());
+    if (out == nullptr || total > capacity)
+        return total;
+    IData* data = GetData();
+    for (std::uint32_t i = 0; i < total; ++i)
+        out[i] = new CScheduleItem(data, entries[i]);
+    if (ends != nullptr)
+        for (std::uint32_t i = 0; i < count; ++i)
+            ends[i] = std::uint32_t(entryEnds[i]);
+    return total;
 }
 
 } // namespace qmt_data

@@ -2,7 +2,86 @@
 
 #include "ShiftParts.h"
 
+#include <new>
+#include <vector>
+
 namespace qmt_data {
+
+namespace {
+
+// The released items' memory of one thread. The addresses are kept apart
+// from the slots, so that taking one does not wait for its memory to be read
+// (a list through the slots would make each new item wait for the last).
+// At most kMaxKept slots (a few megabytes); what is released beyond them
+// goes back to the heap.
+constexpr std::size_t kMaxKept = 1 << 16;
+
+// Plain pointers and flags, never destroyed themselves: an item released
+// while the thread ends (a static object's destructor after the thread's own
+// objects went) still finds them and gives its memory back to the heap.
+thread_local std::vector<void*>* t_released = nullptr;
+thread_local bool t_ended = false;
+
+// Gives the kept memory back when its thread ends.
+struct CReleasedItemsOwner
+{
+    ~CReleasedItemsOwner()
+    {
+        t_ended = true;
+        if (t_released != nullptr)
+            for (void* slot : *t_released)
+                ::operator delete(slot);
+        delete t_released;
+        t_released = nullptr;
+    }
+    bool made = false;
+};
+thread_local CReleasedItemsOwner t_owner;
+
+void* TakeReleased() noexcept
+{
+    if (t_released == nullptr || t_released->empty())
+        return nullptr;
+    void* slot = t_released->back();
+    t_released->pop_back();
+    return slot;
+}
+
+bool KeepReleased(void* memory) noexcept
+{
+    if (t_ended)
+        return false;
+    try {
+        if (t_released == nullptr) {
+            t_owner.made = true; // made for this thread now, so that it frees the memory at the end
+            t_released = new std::vector<void*>();
+        }
+        if (t_released->size() >= kMaxKept)
+            return false;
+        t_released->push_back(memory);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void* CScheduleItem::operator new(std::size_t size)
+{
+    if (size == sizeof(CScheduleItem))
+        if (void* memory = TakeReleased())
+            return memory;
+    return ::operator new(size);
+}
+
+void CScheduleItem::operator delete(void* memory, std::size_t size) noexcept
+{
+    if (memory == nullptr)
+        return;
+    if (size != sizeof(CScheduleItem) || !KeepReleased(memory))
+        ::operator delete(memory);
+}
 
 IEmployee* CScheduleItem::GetEmployee()
 {

@@ -5,6 +5,7 @@
 
 #include "qmt_data.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,14 @@ public:
     void Release() override { delete this; }
 
     static ScheduleEntry EntryOf(IScheduleItem* item);
+
+    // Items are made and released by the ten thousand (a roster block asks for
+    // every entry of its days, and lets them all go when the data changes):
+    // each thread keeps the memory of released items for the next ones, so
+    // that they neither pass through the general heap one by one nor leave it
+    // littered with small free chunks that a later allocation must sort.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 private:
     IData* m_data;

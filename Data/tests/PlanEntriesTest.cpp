@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace qmt_data;
@@ -259,6 +260,91 @@ TEST(PlanEntries, ScheduleItemsByKindMaskInEmployment)
     // Birch is employed from the 8th to the 21st: the fixed shift of the 1st
     // is not listed.
     EXPECT_EQ(test.Employee(2)->GetScheduleItemCount(0, 0, 0, 31), 1u);
+}
+
+// What identifies an item: its kind, date, plan type and the entry it stands for.
+using ItemKey = std::tuple<std::int32_t, std::uint32_t, std::int32_t, IEmployee*, IFixedShift*,
+                           IModifiedShift*, ICustomShift*, IAbsence*, IShiftCycleAssignment*>;
+
+ItemKey KeyOf(IScheduleItem* item)
+{
+    return {item->GetKind(),        item->GetDate(),       item->GetPlanType(),
+            item->GetEmployee(),    item->GetFixedShift(), item->GetModifiedShift(),
+            item->GetCustomShift(), item->GetAbsence(),    item->GetShiftCycleAssignment()};
+}
+
+// The keys of the items the employee's own question gives.
+std::vector<ItemKey> OwnItems(IEmployee* employee, std::uint32_t from, std::uint32_t to, std::uint32_t mask)
+{
+    std::vector<IScheduleItem*> items(employee->GetScheduleItemCount(from, to, 0, mask));
+    items.resize(employee->GetScheduleItems(items.data(), from, to, 0, mask));
+    std::vector<ItemKey> keys;
+    for (IScheduleItem* item : items) {
+        keys.push_back(KeyOf(item));
+        item->Release();
+    }
+    return keys;
+}
+
+TEST(PlanEntries, ScheduleItemsOfSeveralEmployeesInOneQuestion)
+{
+    Plan test;
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::int32_t> employees;
+        std::vector<std::uint32_t> masks;
+    };
+    const Case cases[] = {
+        {"both with every kind", {1, 2}, {31, 31}},
+        {"in the list's order, each with its own kinds", {2, 1}, {31, 4}},
+        {"an employee asked for nothing gives nothing", {1, 2}, {0, 31}},
+        {"the same employee twice", {1, 1}, {1, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<IEmployee*> employees;
+        std::vector<ItemKey> expected;
+        std::vector<std::uint32_t> expectedEnds;
+        for (std::size_t i = 0; i < c.employees.size(); ++i) {
+            employees.push_back(test.Employee(c.employees[i]));
+            ASSERT_NE(employees.back(), nullptr);
+            const std::vector<ItemKey> own = OwnItems(employees.back(), from, to, c.masks[i]);
+            expected.insert(expected.end(), own.begin(), own.end());
+            expectedEnds.push_back(std::uint32_t(expected.size()));
+        }
+        const auto count = std::uint32_t(employees.size());
+        EXPECT_EQ(test.Employees().GetScheduleItemsOf(employees.data(), c.masks.data(), count, from, to, 0,
+                                                      nullptr, 0, nullptr),
+                  expected.size());
+
+        // An array one too small gets nothing, and the answer says how large
+        // it must be.
+        std::vector<IScheduleItem*> items(expected.size() + 1, nullptr);
+        std::vector<std::uint32_t> ends(count, 99);
+        if (!expected.empty()) {
+            EXPECT_EQ(test.Employees().GetScheduleItemsOf(employees.data(), c.masks.data(), count, from, to,
+                                                          0, items.data(), std::uint32_t(expected.size() - 1),
+                                                          ends.data()),
+                      expected.size());
+            EXPECT_EQ(items.front(), nullptr);
+            EXPECT_EQ(ends.front(), 99u);
+        }
+        ASSERT_EQ(test.Employees().GetScheduleItemsOf(employees.data(), c.masks.data(), count, from, to, 0,
+                                                      items.data(), std::uint32_t(items.size()), ends.data()),
+                  expected.size());
+        EXPECT_EQ(items[expected.size()], nullptr) << "nothing past the items";
+        std::vector<ItemKey> got;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            got.push_back(KeyOf(items[i]));
+            items[i]->Release();
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(ends, expectedEnds);
+    }
+    EXPECT_EQ(test.Employees().GetScheduleItemsOf(nullptr, nullptr, 2, from, to, 0, nullptr, 0, nullptr), 0u);
 }
 
 TEST(PlanEntries, PlannedAndOvertimeHoursAreCachedUntilTheNextUpdate)

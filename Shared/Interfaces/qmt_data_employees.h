@@ -225,6 +225,17 @@ public:
     // rule of IGroup::GetAvailableStaffCounts; no membership is consulted.
     virtual std::uint32_t CountAvailableStaffOf(IEmployee* const* employees, std::uint32_t count,
                                                 std::uint32_t date, std::int32_t planType) = 0;
+    // The schedule items of [from, to] of a list of employees in one question:
+    // each employee's as IEmployee::GetScheduleItems gives them with its own
+    // kind mask (kindMasks[i] for employees[i]), the first employee's first.
+    // The items are made only when all of them fit in `capacity` (the caller
+    // owns and releases each), and `ends[i]` (when not null) is then the index
+    // after the last item of employees[i]. Answers how many items there are
+    // either way, so a caller whose array was too small asks again once.
+    virtual std::uint32_t GetScheduleItemsOf(IEmployee* const* employees, const std::uint32_t* kindMasks,
+                                             std::uint32_t count, std::uint32_t from, std::uint32_t to,
+                                             std::int32_t planType, IScheduleItem** out,
+                                             std::uint32_t capacity, std::uint32_t* ends) = 0;
     virtual ~IEmployees() = default;
 };
 

@@ -386,7 +386,7 @@ void CCellContentCreator::ApplyDateBackground(CCellContent& content, std::uint32
             break;
         }
     }
-    if (formatTodayCell && date == GetToday())
+    if (formatTodayCell && date == (paintToday != 0 ? paintToday : GetToday()))
         SetBoth(content, todayCellBackgroundColor);
     DarkenBoth(content, planType == 1 ? targetPlanCellBackgroundColor : actualPlanCellBackgroundColor);
 }
@@ -623,8 +623,8 @@ std::unique_ptr<CCellContent> CCellContentCreator::CreateForRosterCell(const CRo
     CCellContentEntry& entry = content->AddEntry();
     entry.text = std::u16string(name);
     qmt_data::IWorkplace* workplace =
-        cell.scheduleItem != nullptr ? cell.scheduleItem->GetWorkplace() : nullptr;
-    if (rosterShowWorkplaces && workplace != nullptr)
+        rosterShowWorkplaces && cell.scheduleItem != nullptr ? cell.scheduleItem->GetWorkplace() : nullptr;
+    if (workplace != nullptr)
         entry.text =
             ExpandMessageTemplateOr(rosterWorkplaceEmployeeFormat, kRosterWorkplaceEmployeeFormat,
                                     {qmt::TextOrEmpty(workplace->GetShortName()), std::u16string(name)});

@@ -83,6 +83,9 @@ public:
     bool useRowItemColors = false;
     bool anonymizeAbsences = false;
     bool formatTodayCell = false;
+    // The day that counts as today while a grid paints, so that the clock is
+    // read once per paint rather than once per cell; 0 reads the clock.
+    std::uint32_t paintToday = 0;
     std::array<bool, 8> nonWorkingDays{true, true, true, true, true, true, true, true};
 
     qmt_settings::ISettings* settings;

@@ -165,6 +165,13 @@ void CGridBase::Draw(qmt_draw::IDeviceContext& dc, DayNumber firstDate, int firs
         m_drawerCellHeight = m_rowHeight;
     }
     dc.SetBkMode(qmt_draw::TRANSPARENT);
+    // Today is today for the whole paint.
+    struct PaintToday
+    {
+        CCellContentCreator& creator;
+        explicit PaintToday(CCellContentCreator& c) : creator(c) { creator.paintToday = GetToday(); }
+        ~PaintToday() { creator.paintToday = 0; }
+    } today(*m_creator);
     RowBorderLines borders;
     SelectedCellRects selected;
     m_failedCells = 0;

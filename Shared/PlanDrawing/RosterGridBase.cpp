@@ -54,17 +54,28 @@ CCellContent* CRosterGridBase::GetCellContent(DayNumber date, int line, const vo
     const std::int32_t planType = m_rosterList != nullptr ? m_rosterList->planType : 0;
     std::unique_ptr<CCellContent> content;
     if (const CRosterCellData* cell = item >= 0 ? FindRosterCell(date, line, period) : nullptr) {
-        std::u16string_view name;
-        if (m_rosterList->employees) {
-            const auto& names = m_rosterList->employees->m_names;
-            if (const auto it = names.find(cell->employee); it != names.end())
-                name = it->second;
-        }
-        content = m_creator->CreateForRosterCell(*cell, date, holiday, planType, name);
+        content =
+            m_creator->CreateForRosterCell(*cell, date, holiday, planType, EmployeeName(cell->employee));
     } else {
         content = m_creator->CreateEmpty(date, holiday, planType);
     }
     return content ? StoreContent(key, std::move(content)) : nullptr;
+}
+
+void CRosterGridBase::ClearCellCache()
+{
+    CGridBase::ClearCellCache();
+    m_names.clear();
+}
+
+std::u16string_view CRosterGridBase::EmployeeName(qmt_data::IEmployee* employee)
+{
+    if (m_rosterList == nullptr || !m_rosterList->employees)
+        return {};
+    if (m_names.empty())
+        m_names.insert(m_rosterList->employees->m_names.begin(), m_rosterList->employees->m_names.end());
+    const auto found = m_names.find(employee);
+    return found != m_names.end() ? std::u16string_view(found->second) : std::u16string_view();
 }
 
 int CRosterGridBase::GetRowBorderType(int line, const void* context)

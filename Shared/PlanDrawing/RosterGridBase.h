@@ -7,6 +7,10 @@
 #include "GridBase.h"
 #include "RosterList.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace qmt_filters {
 class IFilter;
 }
@@ -30,11 +34,22 @@ public:
     CRosterCellData* FindRosterCell(DayNumber date, int line, const RosterPeriod& period);
 
     CCellContent* GetCellContent(DayNumber date, int line, const void* context) override;
+    // Also forgets the employees' names taken for the contents.
+    void ClearCellCache() override;
     int GetRowBorderType(int line, const void* context) override;
     virtual qmt_filters::IFilter* GetActiveFilter() { return nullptr; }
 
     CRosterList* m_rosterList = nullptr; // not owned
     bool m_noItemBorder = true;
+
+private:
+    // The display name the employee list holds for the employee. The names
+    // are copied into a hashed index on the first content after the cache
+    // was cleared (every data change clears it): the list's own ordered map
+    // costs a walk through scattered nodes for each of ten thousand cells.
+    std::u16string_view EmployeeName(qmt_data::IEmployee* employee);
+
+    std::unordered_map<qmt_data::IEmployee*, std::u16string> m_names;
 };
 
 } // namespace qmt_plan

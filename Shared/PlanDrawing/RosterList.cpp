@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <qmt_data.h>
 #include <qmt_filters.h>
+#include <unordered_map>
 
 namespace qmt_plan {
 namespace {
@@ -38,6 +39,13 @@ bool Step(std::uint32_t& date, int direction)
         return false;
     date = direction < 0 ? date - 1 : date + 1;
     return true;
+}
+
+// The employee's entry of a permission map; false when it has none.
+bool IsAllowed(const std::map<qmt_data::IEmployee*, bool>& permissions, qmt_data::IEmployee* employee)
+{
+    const auto found = permissions.find(employee);
+    return found != permissions.end() && found->second;
 }
 
 } // namespace
@@ -83,14 +91,15 @@ CRosterList::~CRosterList() = default;
 
 void CRosterList::Clear()
 {
-    items.clear();
+    // The cells first, so that they are kept as spares.
     ClearCellData();
+    items.clear();
 }
 
 void CRosterList::ClearCellData()
 {
     for (const auto& item : items)
-        item->ClearCells();
+        RecycleCells(*item);
     loadedDates.clear();
     notesAllowed.clear();
     masterDataAllowed.clear();
@@ -250,27 +259,60 @@ void CRosterList::EnsureDateLoaded(std::uint32_t date)
     if (loadedDates.lower_bound(first) != loadedDates.upper_bound(last))
         first = last = date;
 
+    // The fillers give each cell its note and birthday as they make it.
     LoadScheduleItemCells(first, last);
     LoadNonWorkingEmployeeCells(first, last);
-
-    for (const auto& row : items) {
-        for (auto it = row->cells.lower_bound(first); it != row->cells.end() && it->first <= last; ++it) {
-            for (const auto& cell : it->second) {
-                qmt_data::IEmployee* employee = cell->employee;
-                if (employee == nullptr)
-                    continue;
-                if (notesAllowed[employee] && employee->GetNotes() != nullptr)
-                    cell->note = employee->GetNotes()->FindByDate(cell->date);
-                if (masterDataAllowed[employee])
-                    cell->birthday = IsBirthdayOn(employee->GetBirthday(), cell->date);
-            }
-        }
-    }
     for (std::uint32_t day = first;; ++day) {
         loadedDates.insert(day);
         if (day == last)
             break;
     }
+}
+
+std::unique_ptr<CRosterCellData> CRosterList::TakeCell()
+{
+    if (m_spareCells.empty())
+        return std::make_unique<CRosterCellData>();
+    std::unique_ptr<CRosterCellData> cell = std::move(m_spareCells.back());
+    m_spareCells.pop_back();
+    return cell;
+}
+
+void CRosterList::AppendCell(CRosterListItem& row, qmt_data::IEmployee* employee, std::uint32_t date,
+                             qmt_data::IScheduleItem* item, bool anonymised, bool notes, bool birthdays)
+{
+    std::unique_ptr<CRosterCellData> cell = TakeCell();
+    cell->kind = row.kind;
+    cell->date = date;
+    cell->employee = employee;
+    cell->scheduleItem = item;
+    cell->anonymised = anonymised;
+    cell->note = nullptr;
+    cell->birthday = false;
+    if (employee != nullptr) {
+        if (notes && employee->GetNotes() != nullptr)
+            cell->note = employee->GetNotes()->FindByDate(date);
+        if (birthdays)
+            cell->birthday = IsBirthdayOn(employee->GetBirthday(), date);
+    }
+    row.cells[date].push_back(std::move(cell));
+}
+
+void CRosterList::RecycleCells(CRosterListItem& row)
+{
+    for (auto& [date, cells] : row.cells) {
+        for (std::unique_ptr<CRosterCellData>& cell : cells) {
+            if (cell == nullptr)
+                continue;
+            if (cell->scheduleItem != nullptr)
+                cell->scheduleItem->Release();
+            cell->scheduleItem = nullptr;
+            cell->employee = nullptr;
+            cell->note = nullptr;
+            m_spareCells.push_back(std::move(cell));
+        }
+    }
+    row.cells.clear();
 }
 
 void CRosterList::LoadScheduleItemCells(std::uint32_t first, std::uint32_t last)
@@ -285,33 +327,100 @@ void CRosterList::LoadScheduleItemCells(std::uint32_t first, std::uint32_t last)
         mask |= kKindCustomShifts;
     if (hasKind(RosterLeaveType) || hasKind(RosterAbsences))
         mask |= kKindAbsences;
-    if (mask == 0)
+    qmt_data::IEmployees* collection = data != nullptr ? data->GetEmployees() : nullptr;
+    const std::vector<qmt_data::IEmployee*>& staff = employees->m_employees;
+    if (mask == 0 || collection == nullptr || staff.empty())
         return;
+
+    // The rows of the types, found by id as FindItemIndex finds them.
+    std::unordered_map<std::int32_t, CRosterListItem*> shiftTypeRows;
+    std::unordered_map<std::int32_t, CRosterListItem*> leaveTypeRows;
+    for (const auto& row : items) {
+        if (row->kind == RosterShiftType && row->shiftType != nullptr)
+            shiftTypeRows.emplace(row->shiftType->GetID(), row.get());
+        else if (row->kind == RosterLeaveType && row->leaveType != nullptr)
+            leaveTypeRows.emplace(row->leaveType->GetID(), row.get());
+    }
     CRosterListItem* customRow = RowOf(RosterCustomShifts, 0);
     CRosterListItem* absencesRow = RowOf(RosterAbsences, 0);
-    for (qmt_data::IEmployee* employee : employees->m_employees) {
-        const int display = GetAbsenceMode(employee);
-        ScheduleItemList list;
-        list.Collect({employee}, first, last, planType, filter, false, display == 1,
-                     display == 2 ? mask & ~kKindAbsences : mask);
-        for (qmt_data::IScheduleItem* item : list.items) {
+
+    // Each employee's display of absences decides the kinds asked for.
+    std::vector<int> displays(staff.size());
+    std::vector<std::uint32_t> masks(staff.size());
+    for (std::size_t i = 0; i < staff.size(); ++i) {
+        displays[i] = GetAbsenceMode(staff[i]);
+        masks[i] = displays[i] == 2 ? mask & ~kKindAbsences : mask;
+    }
+
+    // One question for the block's items of every employee. The array is
+    // kept from the last block and is at least large enough for two entries
+    // per employee and day (of up to two months: a report's long block is
+    // not worth a guess that large); a block with more asks again.
+    const std::size_t guess = staff.size() * std::min<std::size_t>(std::size_t(last - first) + 1, 62) * 2;
+    if (m_fetched.size() < guess)
+        m_fetched.resize(guess);
+    std::vector<std::uint32_t> ends(staff.size());
+    const auto ask = [&] {
+        const auto capacity = std::uint32_t(std::min<std::size_t>(m_fetched.size(), UINT32_MAX));
+        return collection->GetScheduleItemsOf(staff.data(), masks.data(), std::uint32_t(staff.size()), first,
+                                              last, planType, m_fetched.data(), capacity, ends.data());
+    };
+    std::uint32_t total = ask();
+    if (total > m_fetched.size()) {
+        m_fetched.resize(total);
+        total = ask();
+        if (total > m_fetched.size())
+            return; // the data changed between the two questions: nothing was made
+    }
+
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < staff.size(); ++i) {
+        const std::size_t end = std::min<std::size_t>(ends[i], total);
+        if (end < begin)
+            continue;
+        const int display = displays[i];
+        // Items the filter hides are dropped (absences judged anonymised
+        // where they show so), then the rest in the order of the plans.
+        const bool hint = display == 1 && staff[i]->GetAccessLevel() != qmt_data::AccessReadWrite;
+        const auto from = m_fetched.begin() + std::ptrdiff_t(begin);
+        auto to = m_fetched.begin() + std::ptrdiff_t(end);
+        if (filter != nullptr)
+            to = std::remove_if(from, to, [&](qmt_data::IScheduleItem* item) {
+                if (!filter->TestItem(item, hint))
+                    return false;
+                item->Release();
+                return true;
+            });
+        std::sort(from, to, CompareScheduleItems);
+
+        const bool notes = IsAllowed(notesAllowed, staff[i]);
+        const bool birthdays = IsAllowed(masterDataAllowed, staff[i]);
+        for (auto it = from; it != to; ++it) {
+            qmt_data::IScheduleItem* item = *it;
+            CRosterListItem* row = nullptr;
+            bool anonymised = false;
             if (item->IsAbsence()) {
                 qmt_data::IAbsence* absence = item->GetAbsence();
                 if (display == 1) {
-                    if (absencesRow != nullptr)
-                        absencesRow->AddCells({item}, true);
+                    row = absencesRow;
+                    anonymised = true;
                 } else if (absence != nullptr && absence->GetLeaveType() != nullptr) {
-                    if (CRosterListItem* row = RowOf(RosterLeaveType, absence->GetLeaveType()->GetID()))
-                        row->AddCells({item}, false);
+                    const auto found = leaveTypeRows.find(absence->GetLeaveType()->GetID());
+                    row = found != leaveTypeRows.end() ? found->second : nullptr;
                 }
             } else if (item->IsCustomShift()) {
-                if (customRow != nullptr)
-                    customRow->AddCells({item}, false);
+                row = customRow;
             } else if (item->GetShiftType() != nullptr) {
-                if (CRosterListItem* row = RowOf(RosterShiftType, item->GetShiftType()->GetID()))
-                    row->AddCells({item}, false);
+                const auto found = shiftTypeRows.find(item->GetShiftType()->GetID());
+                row = found != shiftTypeRows.end() ? found->second : nullptr;
             }
+            // The cell keeps the item the question made: no copy of it.
+            if (row != nullptr)
+                AppendCell(*row, item->GetEmployee(), item->GetDate(), item, anonymised, notes, birthdays);
+            else
+                item->Release();
         }
+        begin = end;
     }
 }
 
@@ -320,6 +429,12 @@ void CRosterList::LoadNonWorkingEmployeeCells(std::uint32_t first, std::uint32_t
     CRosterListItem* row = RowOf(RosterNonWorking, 0);
     if (row == nullptr || first > last)
         return;
+    const std::vector<qmt_data::IEmployee*>& staff = employees->m_employees;
+    std::vector<char> notes(staff.size()), birthdays(staff.size());
+    for (std::size_t i = 0; i < staff.size(); ++i) {
+        notes[i] = IsAllowed(notesAllowed, staff[i]);
+        birthdays[i] = IsAllowed(masterDataAllowed, staff[i]);
+    }
     for (std::uint32_t date = first;; ++date) {
         int dayClass = GetWeekdayOf(date);
         if (data != nullptr && data->IsLoaded() && data->GetHolidays() != nullptr) {
@@ -329,18 +444,15 @@ void CRosterList::LoadNonWorkingEmployeeCells(std::uint32_t first, std::uint32_t
         }
         if (std::find(nonWorkingWeekdays.begin(), nonWorkingWeekdays.end(), dayClass) !=
             nonWorkingWeekdays.end()) {
-            for (qmt_data::IEmployee* employee : employees->m_employees) {
+            for (std::size_t i = 0; i < staff.size(); ++i) {
+                qmt_data::IEmployee* employee = staff[i];
                 if (!employee->IsEmployedOn(date) || employee->GetIndividualWorkingTimes() == nullptr)
                     continue;
                 qmt_data::IWorkingTimeModel* model =
                     employee->GetIndividualWorkingTimes()->GetWorkingTimeModelAt(date);
                 if (model == nullptr || model->IsWorkday(dayClass))
                     continue;
-                auto cell = std::make_unique<CRosterCellData>();
-                cell->kind = RosterNonWorking;
-                cell->date = date;
-                cell->employee = employee;
-                row->cells[date].push_back(std::move(cell));
+                AppendCell(*row, employee, date, nullptr, false, notes[i] != 0, birthdays[i] != 0);
             }
         }
         if (date == last)

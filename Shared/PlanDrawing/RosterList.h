@@ -127,6 +127,22 @@ public:
 private:
     CRosterListItem* RowOf(int kind, std::int32_t id) const;
     void FillPermissions();
+    // A cell to fill: a spare one when there is one, else a new one.
+    std::unique_ptr<CRosterCellData> TakeCell();
+    // Appends a cell of the row for the employee on the date, holding the item
+    // (owned from now on; null for non-working employees), with the note and
+    // birthday the permissions allow.
+    void AppendCell(CRosterListItem& row, qmt_data::IEmployee* employee, std::uint32_t date,
+                    qmt_data::IScheduleItem* item, bool anonymised, bool notes, bool birthdays);
+    // Releases the items of the row's cells and keeps the cells as spares.
+    void RecycleCells(CRosterListItem& row);
+
+    // Cells of earlier blocks, emptied, for the next blocks: a schedule that
+    // opens or changes frees and makes again some twenty thousand cells.
+    std::vector<std::unique_ptr<CRosterCellData>> m_spareCells;
+    // The array the block's schedule items are asked into, kept at the size
+    // of the largest block so far.
+    std::vector<qmt_data::IScheduleItem*> m_fetched;
 };
 
 } // namespace qmt_plan

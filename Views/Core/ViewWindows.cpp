@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <exception>
 #include <qmt_data.h>
@@ -65,6 +66,14 @@ void PaintBuffered(QWidget& window, QPaintEvent* event, std::u16string_view what
     } catch (const std::exception& e) {
         qmt_plan::LogDrawingFailure(what, e);
     }
+}
+
+void UpdateAllBut(QWidget& window, const QWidget* kept)
+{
+    QRegion region(window.rect());
+    if (kept != nullptr && kept->isVisible() && window.isAncestorOf(kept))
+        region -= QRect(kept->mapTo(&window, QPoint(0, 0)), kept->size());
+    window.update(region);
 }
 
 void MakeHiddenChild(QWidget& window, QWidget* parent, const char* windowClass)

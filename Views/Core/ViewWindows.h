@@ -57,6 +57,12 @@ void MakeHiddenChild(QWidget& window, QWidget* parent, const char* windowClass);
 // rectangle is empty.
 void PlaceChild(QWidget* child, const QRect& rect, bool shown = true);
 
+// Marks the window and its children for repainting, all but `kept`: a
+// descendant that repaints itself when what it shows changes (a scroll bar
+// as tall as the pane costs as much to paint as a tenth of the plan). Null
+// keeps nothing out.
+void UpdateAllBut(QWidget& window, const QWidget* kept);
+
 // Paints the window through a memory image with the context's state saved
 // and restored: `draw` gets the client rectangle and the rectangle to
 // repaint. Nothing for an empty window or region; a failure is logged under

@@ -321,7 +321,7 @@ void CRosterPlannerWnd::RecalcLayout()
     }
     m_separatorBand = QRect(QPoint(L, T), QPoint(R - 1, T + G - 1));
     m_splitter = QRect(QPoint(W, Tp), QPoint(W + S - 1, B - 1));
-    update();
+    UpdateAllBut(*this, m_scroll.bar);
 }
 
 void CRosterPlannerWnd::RefreshHover()

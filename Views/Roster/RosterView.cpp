@@ -5,6 +5,7 @@
 #include "RosterWnd.h"
 #include "ViewWindows.h"
 
+#include <QScrollBar>
 #include <qmt_data.h>
 
 namespace {
@@ -94,8 +95,9 @@ void CRosterView::RefreshData()
     if (CRosterGridWnd* grid = planner->GetGrid())
         grid->ClearCellCache();
     planner->RecalcLayout();
-    update();
-    m_rosterWnd->RepaintAll();
+    // Everything but the scroll bar, which repaints itself when its range
+    // changes.
+    UpdateAllBut(*this, planner->GetVerticalScrollBar());
     planner->RefreshHover();
 }
 

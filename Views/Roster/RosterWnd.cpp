@@ -147,16 +147,10 @@ DayNumber CRosterWnd::NavigatedDate(int step) const
 
 void CRosterWnd::RepaintAll()
 {
-    update();
-    if (m_planner == nullptr)
-        return;
     // The scroll bar repaints itself when its range or position changes;
     // painted for nothing it costs as much as a fifth of the roster's first
     // paint after a schedule opens.
-    for (QWidget* child : m_planner->findChildren<QWidget*>())
-        if (child != m_planner->GetVerticalScrollBar())
-            child->update();
-    m_planner->update();
+    UpdateAllBut(*this, m_planner != nullptr ? m_planner->GetVerticalScrollBar() : nullptr);
 }
 
 void CRosterWnd::PlaceChildren()

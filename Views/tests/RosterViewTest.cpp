@@ -25,8 +25,8 @@
 #include "ViewTestResources.h"
 #include "ViewWindows.h"
 
-#include <CellContextMenu.h>
 #include <AppEvents.h>
+#include <CellContextMenu.h>
 #include <CheckControls.h>
 #include <Clock.h>
 #include <ControlHelpers.h>
@@ -46,7 +46,10 @@
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace plan_test;
@@ -621,6 +624,145 @@ TEST_F(RosterViewTest, PaintsWithKeptCachesMatchAFreshDrawingAlsoAfterADataChang
     EXPECT_GT(CountDifferingPixels(after, before, 0), 0) << "the change shows nowhere";
     EXPECT_EQ(CountDifferingPixels(changed, after, 0), 0);
     EXPECT_EQ(CountDifferingPixels(changedRepainted, after, 0), 0);
+}
+
+// What a roster cell holds, comparable between two lists.
+using CellRecord = std::tuple<std::size_t, std::uint32_t, std::size_t, int, qmt_data::IEmployee*,
+                              std::int32_t, std::uint32_t, void*, void*, qmt_data::INote*, bool, bool>;
+
+std::vector<CellRecord> CellRecords(qmt_plan::CRosterList& list, const std::set<std::uint32_t>& dates)
+{
+    std::vector<CellRecord> records;
+    for (std::uint32_t date : dates) {
+        list.EnsureDateLoaded(date);
+        for (std::size_t row = 0; row < list.items.size(); ++row) {
+            const qmt_plan::CRosterListItem::Cells* cells = list.items[row]->CellsOn(date);
+            for (std::size_t n = 0; cells != nullptr && n < cells->size(); ++n) {
+                const qmt_plan::CRosterCellData& cell = *(*cells)[n];
+                qmt_data::IScheduleItem* item = cell.scheduleItem;
+                // The entry an item stands for: its own record, or the cycle
+                // element of a cycle shift.
+                void* entry = nullptr;
+                if (item != nullptr)
+                    entry =
+                        item->GetFixedShift() != nullptr      ? static_cast<void*>(item->GetFixedShift())
+                        : item->GetModifiedShift() != nullptr ? static_cast<void*>(item->GetModifiedShift())
+                        : item->GetCustomShift() != nullptr   ? static_cast<void*>(item->GetCustomShift())
+                        : item->GetAbsence() != nullptr       ? static_cast<void*>(item->GetAbsence())
+                                                        : static_cast<void*>(item->GetShiftCycleElement());
+                records.emplace_back(row, date, n, cell.kind, cell.employee,
+                                     item != nullptr ? item->GetKind() : -1,
+                                     item != nullptr ? item->GetDate() : 0, entry,
+                                     item != nullptr ? static_cast<void*>(item->GetEmployee()) : nullptr,
+                                     cell.note, cell.birthday, cell.anonymised);
+            }
+        }
+    }
+    return records;
+}
+
+// The block load keeps cells and items from one load for the next: what the
+// view's list holds after a change and after scrolling back past its first
+// block must be what a list made afresh holds.
+TEST_F(RosterViewTest, CellsAfterChangesAndScrollingEqualThoseOfAFreshList)
+{
+    env.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
+    Show();
+    QCoreApplication::processEvents();
+    const auto freshRecords = [this] {
+        qmt_plan::CRosterList& shown = List();
+        qmt_plan::CRosterList fresh(u"Custom", u"Absences", u"Free");
+        fresh.data = shown.data;
+        fresh.settings = shown.settings;
+        fresh.employees->m_selectedGroups = shown.employees->m_selectedGroups;
+        fresh.employees->m_union = shown.employees->m_union;
+        fresh.employees->Update();
+        fresh.planType = shown.planType;
+        fresh.hideEmptyItems = shown.hideEmptyItems;
+        fresh.Load(shown.filter);
+        return CellRecords(fresh, shown.loadedDates);
+    };
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Grid().grab();
+        ASSERT_FALSE(List().loadedDates.empty());
+        const std::vector<CellRecord> shown = CellRecords(List(), List().loadedDates);
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown, freshRecords());
+    };
+    check("after opening");
+
+    // A note and a birthday come, shifts go and move to other rows, Ash is on
+    // vacation in place of a shift, Birch was employed earlier: the cells of
+    // the first load are used for other entries.
+    ApplyUpdate(uR"({"employee": {"cu": [
+        {"id": 2, "lastname": "Birch", "birthday": "1990-01-03"}]},
+        "employment_period": {"cu": [{"id": 2, "employee_id": 2, "start": "2024-11-01", "end": null}]},
+        "note": {"cu": [{"id": 1, "employee_id": 3, "date": "2025-01-03", "text": "Keys"}]},
+        "absence": {"cu": [{"id": 2, "employee_id": 1, "leave_type_id": 1, "date": "2025-01-07",
+                            "plan_type": 0}]},
+        "fixed_shift": {"cu": [
+            {"id": 90, "employee_id": 1, "shift_type_id": 2, "date": "2025-01-03", "plan_type": 0},
+            {"id": 91, "employee_id": 2, "shift_type_id": 2, "date": "2024-12-20", "plan_type": 0},
+            {"id": 92, "employee_id": 3, "shift_type_id": 1, "date": "2025-03-12", "plan_type": 0}],
+            "d": [{"id": 1}, {"id": 2}, {"id": 3}]}})");
+    check("after a change");
+
+    Wnd().SetFirstVisibleDate(Day(2025, 3, 1), true);
+    check("a block further on");
+    Wnd().SetFirstVisibleDate(Day(2024, 12, 1), true);
+    check("back past the first block");
+
+    ApplyUpdate(uR"({"fixed_shift": {"d": [{"id": 4}, {"id": 5}, {"id": 6}, {"id": 7}, {"id": 8}, {"id": 9},
+                                           {"id": 10}, {"id": 90}]}})");
+    check("after a change that leaves fewer cells");
+}
+
+// The names in the cells are the employee list's after a change, not those
+// the grid took for its contents before.
+TEST_F(RosterViewTest, ARenamedEmployeeShowsTheNewNameAfterTheChange)
+{
+    Show();
+    QCoreApplication::processEvents();
+    const auto textAt = [this](std::uint32_t date) {
+        Grid().grab();
+        const qmt_plan::RosterPeriod period = Grid().VisiblePeriod();
+        const qmt_plan::CCellContent* content =
+            Grid().GetCellContent(date, FirstLineOf(RowNamed(u"Late")), &period);
+        return content != nullptr && !content->entries.empty() ? content->entries.front()->text : u"";
+    };
+    EXPECT_EQ(textAt(Day(2025, 1, 2)), u"Cedar");
+    ApplyUpdate(uR"({"employee": {"cu": [{"id": 3, "lastname": "Cypress"}]}})");
+    EXPECT_EQ(textAt(Day(2025, 1, 2)), u"Cypress");
+}
+
+// A data change repaints the view but not the scroll bar beside the rows,
+// whose range stayed (a bar as tall as the pane is slow to paint).
+TEST_F(LongRosterViewTest, ADataChangeLeavesTheScrollBarUnpainted)
+{
+    Show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = Planner().GetVerticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    struct CountPaints : QObject
+    {
+        std::map<QObject*, int> counts;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++counts[receiver];
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    const int range = bar->maximum();
+    ApplyUpdate(uR"({"fixed_shift": {"cu": [
+        {"id": 90, "employee_id": 1, "shift_type_id": 2, "date": "2025-01-08", "plan_type": 0}]}})");
+    QCoreApplication::processEvents(); // the repaints the change asked for
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(bar->maximum(), range);
+    EXPECT_FALSE(paints.counts.empty()) << "the change repainted nothing";
+    EXPECT_EQ(paints.counts.count(bar), 0u);
 }
 
 // ---- the picture
