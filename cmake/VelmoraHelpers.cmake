@@ -85,6 +85,10 @@ function(_vm_unity_build target)
         return()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC treats the sources a batch includes as headers and warns of every
+    # test whose fixture lives in the source's anonymous namespace, which is
+    # right for a source of its own and harmless in its batch.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     foreach(source IN LISTS ARGN)
         set_source_files_properties(${source} TARGET_DIRECTORY ${target}
             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -218,8 +218,9 @@ TEST(StreamLoad, AFailedDocumentLeavesTheLoadedDataAsItWas)
 
             const Streamed result = LoadInPieces(data, c.document, piece);
             EXPECT_FALSE(result.finished);
-            if (c.failsWhileFed && piece < c.document.size())
+            if (c.failsWhileFed && piece < c.document.size()) {
                 EXPECT_FALSE(result.fed) << "the load stops at the bad piece";
+            }
             EXPECT_EQ(Dump(data), before);
             EXPECT_TRUE(data.IsLoaded());
             EXPECT_EQ(data.GetCurrentCollaboratorID(), 1);

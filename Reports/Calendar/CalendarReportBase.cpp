@@ -24,11 +24,6 @@ constexpr int kCarryOverLabel = 55120;
 constexpr int kTakenLabel = 55123;
 constexpr int kRemainingLabel = 55124;
 
-const char16_t* Text(const char16_t* text)
-{
-    return text != nullptr ? text : u"";
-}
-
 LeaveValueRights RightsOf(qmt_data::IData* data, qmt_data::IEmployee* employee)
 {
     LeaveValueRights rights;

@@ -191,10 +191,11 @@ TEST(ReportRun, TodayReachesThePlugIn)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("15[./-]0?3[./-]2024|2024-03-15|03/15/2024"))))
         << text.toStdString();
     const QDate realToday = QDate::currentDate();
-    if (realToday != QDate(2024, 3, 15))
+    if (realToday != QDate(2024, 3, 15)) {
         EXPECT_FALSE(text.contains(realToday.toString(QStringLiteral("yyyy")) + QStringLiteral("-") +
                                    realToday.toString(QStringLiteral("MM-dd"))))
             << text.toStdString();
+    }
 }
 
 // Every report over the whole calendar, 1601-01-01 ... 9999-12-31: each ends
@@ -248,8 +249,9 @@ TEST(ReportRun, ReportsOverTheWholeCalendarFinishWithTheirCode)
         const RunResult run = RunReport(arguments);
         EXPECT_EQ(run.exitCode, c.expected) << c.report << " " << c.output << " " << c.format << "\n"
                                             << run.errors.toStdString();
-        if (c.expected != 0)
+        if (c.expected != 0) {
             EXPECT_FALSE(QFile::exists(out)) << c.report << ": nothing written";
+        }
     }
 }
 

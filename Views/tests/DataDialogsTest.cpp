@@ -227,8 +227,9 @@ TEST(DataDialogs, TimesShowTheProfilesFormat)
         EXPECT_EQ(modifiedStart, QString::fromStdU16String(c.modifiedStart)) << format.toStdString();
         EXPECT_TRUE(workplaceLines.contains(QString::fromStdU16String(c.workplaceLine)))
             << format.toStdString() << ": " << workplaceLines.toStdString();
-        if (c.profile.timeFormat == toolkit_test::kIsoProfile.timeFormat)
+        if (c.profile.timeFormat == toolkit_test::kIsoProfile.timeFormat) {
             EXPECT_FALSE(workplaceLines.contains("AM")) << workplaceLines.toStdString();
+        }
     }
 }
 

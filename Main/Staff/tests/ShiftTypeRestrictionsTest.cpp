@@ -253,8 +253,9 @@ TEST_F(ShiftTypeRestrictionsTest, ThePageShowsTheGridAndPostsADraggedValue)
         EXPECT_LE(inDialog.right(), dialog.rect().right()) << "the grid ends inside the dialog";
         EXPECT_GE(grid->width(), grid->minimumWidth());
         for (const QLabel* label : dialog.findChildren<QLabel*>())
-            if (label->isVisible() && label->text().startsWith("&Restriction"))
+            if (label->isVisible() && label->text().startsWith("&Restriction")) {
                 EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            }
         EXPECT_EQ(grid->ShownText(header[std::size_t(days.ColumnOfDay(2))]).substr(0, 2), u"We");
         dialog.ClickControl(qmt_platform::IDOK);
         return dialog.GetEndCode();

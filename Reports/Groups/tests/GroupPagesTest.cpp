@@ -10,6 +10,7 @@
 #include "GroupsExtraPeriods.h"
 
 #include <DayNumber.h>
+#include <PlanTestKit.h>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QRadioButton>
@@ -20,12 +21,9 @@ using namespace qmt_reports;
 using report_tests::CReportPageTest;
 using report_tests::KeepImage;
 
-namespace {
+using plan_test::Day;
 
-DayNumber Day(std::uint32_t year, std::uint32_t month, std::uint32_t day)
-{
-    return DateToDayNumber(month, day, year);
-}
+namespace {
 
 class GroupPages : public CReportPageTest
 {

@@ -10,6 +10,7 @@
 #include <DateTimeEdits.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
+#include <PlanTestKit.h>
 #include <QCheckBox>
 #include <QListWidget>
 #include <ReportEntry.h>
@@ -29,12 +30,9 @@ using report_tests::LoadPage;
 using report_tests::PageMayRun;
 using report_tests::SavePage;
 
-namespace {
+using plan_test::Day;
 
-DayNumber Day(std::uint32_t year, std::uint32_t month, std::uint32_t day)
-{
-    return DateToDayNumber(month, day, year);
-}
+namespace {
 
 // The surcharge page over three surcharge types of its own, without a schedule.
 class CThreeTypesPage : public CReportScheduleItemsSurchargeTimesDlg
