@@ -70,16 +70,26 @@ std::size_t ScheduleItemList::Collect(const std::vector<qmt_data::IEmployee*>& e
             employee->GetScheduleItemCount(first, last, planType, mask));
         fetched.resize(std::min<std::size_t>(
             fetched.size(), employee->GetScheduleItems(fetched.data(), first, last, planType, mask)));
-        const bool hint = readOnlyHint && readOnly;
-        for (qmt_data::IScheduleItem* item : fetched) {
-            if (filter != nullptr && filter->TestItem(item, hint))
-                item->Release();
-            else
-                items.push_back(item);
-        }
+        items.insert(items.end(), fetched.begin(),
+                     ReleaseFilteredItems(fetched.begin(), fetched.end(), filter, readOnlyHint && readOnly));
     }
     std::sort(items.begin(), items.end(), CompareScheduleItems);
     return items.size();
+}
+
+std::vector<qmt_data::IScheduleItem*>::iterator
+ReleaseFilteredItems(std::vector<qmt_data::IScheduleItem*>::iterator first,
+                     std::vector<qmt_data::IScheduleItem*>::iterator last, qmt_filters::IFilter* filter,
+                     bool readOnlyHint)
+{
+    if (filter == nullptr)
+        return last;
+    return std::remove_if(first, last, [&](qmt_data::IScheduleItem* item) {
+        if (!filter->TestItem(item, readOnlyHint))
+            return false;
+        item->Release();
+        return true;
+    });
 }
 
 std::size_t ScheduleItemList::CollectShifts(const std::vector<qmt_data::IEmployee*>& employees,

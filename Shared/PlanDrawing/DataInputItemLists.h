@@ -55,6 +55,14 @@ struct ScheduleItemList
     std::vector<qmt_data::IScheduleItem*> items;
 };
 
+// Releases the items of [first, last) that the filter hides (`readOnlyHint`:
+// absences shown anonymised) and answers the end of those it keeps, in
+// their order. Without a filter every item is kept.
+std::vector<qmt_data::IScheduleItem*>::iterator
+ReleaseFilteredItems(std::vector<qmt_data::IScheduleItem*>::iterator first,
+                     std::vector<qmt_data::IScheduleItem*>::iterator last, qmt_filters::IFilter* filter,
+                     bool readOnlyHint);
+
 // Clones of the items that are not absences (that have a workplace), added to
 // `out`, which is then sorted; the caller releases the clones.
 std::size_t CloneShiftItems(std::vector<qmt_data::IScheduleItem*>& out,

@@ -383,14 +383,7 @@ void CRosterList::LoadScheduleItemCells(std::uint32_t first, std::uint32_t last)
         // where they show so), then the rest in the order of the plans.
         const bool hint = display == 1 && staff[i]->GetAccessLevel() != qmt_data::AccessReadWrite;
         const auto from = m_fetched.begin() + std::ptrdiff_t(begin);
-        auto to = m_fetched.begin() + std::ptrdiff_t(end);
-        if (filter != nullptr)
-            to = std::remove_if(from, to, [&](qmt_data::IScheduleItem* item) {
-                if (!filter->TestItem(item, hint))
-                    return false;
-                item->Release();
-                return true;
-            });
+        const auto to = ReleaseFilteredItems(from, m_fetched.begin() + std::ptrdiff_t(end), filter, hint);
         std::sort(from, to, CompareScheduleItems);
 
         const bool notes = IsAllowed(notesAllowed, staff[i]);
