@@ -138,14 +138,19 @@ int ItemMargins(const QWidget& view)
     return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 4;
 }
 
+// The width of an item's icon in the view.
+int IconWidth(const QAbstractItemView& view)
+{
+    return view.iconSize().isValid() ? view.iconSize().width()
+                                     : view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+}
+
 } // namespace
 
 int TreeItemsWidth(const QTreeWidget& tree)
 {
     const QFontMetrics metrics(tree.font());
-    const int icon = tree.iconSize().isValid()
-                         ? tree.iconSize().width()
-                         : tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    const int icon = IconWidth(tree);
     const int margins = ItemMargins(tree);
     int widest = 0;
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
@@ -185,9 +190,7 @@ void FitTreeToItems(QTreeWidget& tree, int maximumUnits)
 int ListItemsWidth(const QListWidget& list)
 {
     const QFontMetrics metrics(list.font());
-    const int icon = list.iconSize().isValid()
-                         ? list.iconSize().width()
-                         : list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+    const int icon = IconWidth(list);
     int widest = 0;
     for (int row = 0; row < list.count(); ++row) {
         const QListWidgetItem* item = list.item(row);
