@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running need,
 # starting from a bare Debian 12 ("minbase", as .ci/run proves on every run).
-# apt-get install is idempotent, so this runs on every build and test command.
+# It runs on every build and test command, so what is already installed costs
+# one dpkg question, and apt-get runs only for what is missing.
 set -euo pipefail
 
 packages=(
@@ -38,9 +39,15 @@ packages=(
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
+# One question to dpkg for every package (one each took seconds on every
+# start); a package dpkg has never heard of is missing all the same.
+declare -A installed=()
+while read -r name state; do
+    [ "$state" = "install ok installed" ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     # Without systemd (a CI root, a container) nothing that is installed

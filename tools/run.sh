@@ -23,7 +23,10 @@ bash tools/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-cmake --preset default > /dev/null
+# Configured once: a later start leaves it to the build, which configures
+# again by itself when a CMakeLists.txt has changed (remove build/ after
+# changing CMakePresets.json).
+[ -f build/build.ninja ] || cmake --preset default > /dev/null
 cmake --build --preset default -j "$(nproc)" --target velmora-server Velmora6 VM6Data VM6V VM6R VM6I VM6Res
 
 log="$(mktemp)"
