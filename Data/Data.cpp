@@ -330,8 +330,8 @@ public:
     {
         if (m_phase == Reading) {
             const bool read = m_sorted ? m_staged.m_loader->EndStream()
-                                       : m_staged.m_loader->ParseUtf8(m_whole.data(), m_whole.size(), true, false,
-                                                                      nullptr, m_progress, m_context);
+                                       : m_staged.m_loader->ReadWholeUtf8(m_whole.data(), m_whole.size(), m_progress,
+                                                                          m_context);
             std::string().swap(m_whole);
             m_phase = read && HandOverInformation() ? Finished : Failed;
         }

@@ -179,8 +179,19 @@ bool CDataLoader::ParseUtf8(const char* text, std::size_t length, bool fullLoad,
     return Run(parser, OnlyWhitespace(text, length), fullLoad, sorted, log, progress, context);
 }
 
+bool CDataLoader::ReadWholeUtf8(const char* text, std::size_t length, ProgressCallback progress, void* context)
+{
+    m_readKeys.clear();
+    if (text == nullptr || length == 0) {
+        m_data.SetLoading(false);
+        return true;
+    }
+    CJSONParser parser(text, length);
+    return Run(parser, OnlyWhitespace(text, length), true, false, nullptr, progress, context, false);
+}
+
 bool CDataLoader::Run(CJSONParser& parser, bool blank, bool fullLoad, bool sorted, CTransactionLog* log,
-                      ProgressCallback progress, void* context)
+                      ProgressCallback progress, void* context, bool complete)
 {
     m_records = 0;
     ParseRun run{fullLoad, log, progress, context, {}};
@@ -191,6 +202,10 @@ bool CDataLoader::Run(CJSONParser& parser, bool blank, bool fullLoad, bool sorte
             ReadSorted(parser, blank, run);
         else
             ReadUnsorted(parser, run);
+        if (!complete) {
+            m_readKeys = std::move(run.changedKeys);
+            return true;
+        }
         m_data.CallLoadedHandler();
         finishing = true;
         Finish(fullLoad ? ChangedByLoad : ChangedByApply, run.changedKeys, true);
@@ -311,8 +326,7 @@ bool CDataLoader::EndStream()
 
 const std::set<std::u16string>& CDataLoader::StreamKeys() const
 {
-    static const std::set<std::u16string> none;
-    return m_stream ? m_stream->run.changedKeys : none;
+    return m_stream ? m_stream->run.changedKeys : m_readKeys;
 }
 
 void CDataLoader::FailStream()

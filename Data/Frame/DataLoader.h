@@ -89,7 +89,12 @@ public:
     void BeginStream(ProgressCallback progress, void* context);
     bool FeedStream(const char* bytes, std::size_t length);
     bool EndStream();
-    // The keys of the members that the stream read.
+    // A full load of a whole unsorted UTF-8 document, read into this data
+    // object for a later CompleteLoad of the object that takes it over: like
+    // the stream, it neither calls the loaded handler nor settles anything
+    // that needs the current user, who is known only there.
+    bool ReadWholeUtf8(const char* text, std::size_t length, ProgressCallback progress, void* context);
+    // The keys of the members that the stream or the whole read took.
     const std::set<std::u16string>& StreamKeys() const;
     // What a full load does after its last item: the loaded handler, then
     // caches dropped, the types told, the data marked as loaded, listeners.
@@ -100,8 +105,10 @@ private:
     struct Stream;
 
     // `blank`: the text holds nothing but whitespace.
+    // `complete`: finish the load here (else its keys are kept for
+    // CompleteLoad of another object).
     bool Run(qmt_json::CJSONParser& parser, bool blank, bool fullLoad, bool sorted, CTransactionLog* log,
-             ProgressCallback progress, void* context);
+             ProgressCallback progress, void* context, bool complete = true);
     void ReadSorted(qmt_json::CJSONParser& parser, bool blank, ParseRun& run);
     void ReadUnsorted(qmt_json::CJSONParser& parser, ParseRun& run);
     void ProcessMember(const std::u16string& name, qmt_json::CJSONParser& parser, ParseRun& run);
@@ -133,6 +140,7 @@ private:
     ILoadTarget& m_data;
     std::uint32_t m_records = 0;
     std::unique_ptr<Stream> m_stream;
+    std::set<std::u16string> m_readKeys; // the members of the last whole read for another object
 };
 
 } // namespace qmt_data

@@ -195,8 +195,11 @@ TEST(Employee, RestrictedAccessListSetsLevels)
     Organisation t;
     t.isAdmin = false;
     t.rights = RightsRestricted;
-    ASSERT_TRUE(t.Apply(u"{\"restricted_access\": [{\"id\": 1, \"permissions\": \"read-and-write\"},"
-                        u"{\"id\": 3, \"permissions\": \"read-only\"}]}"));
+    // A repeated id takes its last level.
+    ASSERT_TRUE(t.Apply(u"{\"restricted_access\": [{\"id\": 1, \"permissions\": \"read-only\"},"
+                        u"{\"id\": 3, \"permissions\": \"read-only\"},"
+                        u"{\"id\": 1, \"permissions\": \"read-and-write\"}]}"))
+        << AsciiFromWide(t.data.GetLastErrorMessage());
     EXPECT_EQ(t.Employee(1)->GetAccessLevel(), AccessReadWrite);
     EXPECT_EQ(t.Employee(3)->GetAccessLevel(), AccessReadOnly);
     EXPECT_EQ(t.Employee(2), nullptr); // not listed: removed with its accesses

@@ -7,7 +7,10 @@
 #include "TestSupport.h"
 #include "Unicode.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,19 +91,29 @@ struct Streamed
     std::string message;
 };
 
-// Feeds the document in pieces of `piece` bytes, then finishes and commits.
-Streamed LoadInPieces(CData& data, std::string_view document, std::size_t piece, bool sorted = true)
+// Feeds the document in pieces whose sizes `next` gives, then finishes and
+// commits.
+template <class NextPiece>
+Streamed LoadInPiecesOf(CData& data, std::string_view document, NextPiece next, bool sorted = true)
 {
     Streamed result;
     IDataLoad* load = data.BeginLoadUtf8(sorted, nullptr, nullptr);
-    for (std::size_t at = 0; at < document.size() && result.fed; at += piece)
-        result.fed = load->Feed(document.data() + at, std::min(piece, document.size() - at));
+    for (std::size_t at = 0, piece = 0; at < document.size() && result.fed; at += piece) {
+        piece = std::min(std::max<std::size_t>(next(), 1), document.size() - at);
+        result.fed = load->Feed(document.data() + at, piece);
+    }
     result.finished = load->Finish(); // false at once after a failed piece
     result.committed = result.finished && load->Commit();
     result.code = load->GetErrorCode();
     result.message = Narrow(load->GetErrorMessage());
     load->Release();
     return result;
+}
+
+// Feeds the document in pieces of `piece` bytes, then finishes and commits.
+Streamed LoadInPieces(CData& data, std::string_view document, std::size_t piece, bool sorted = true)
+{
+    return LoadInPiecesOf(data, document, [piece] { return piece; }, sorted);
 }
 
 // The document of 30 employees whose first employee's note is longer than
@@ -160,6 +173,48 @@ TEST(StreamLoad, PiecesGiveTheDataOfTheWholeDocument)
     }
 }
 
+// The stream against the whole text over generated documents whose notes
+// run from a few bytes to tens of kilobytes (escapes, surrogate pairs and
+// characters of several bytes), cut in pieces of random sizes: from a few
+// bytes to several times what a piece keeps back. Seeded, so that a failure
+// names the seed and the cut that shows it.
+TEST(StreamLoad, RandomPiecesGiveTheDataOfTheWholeDocument)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        std::string document = Document(12, seed);
+        const char* const stretches[] = {R"(Fr\u00fch \\ )", R"(sp\u00e4t \"\u00e9t\u00e9\" )", "\\ud83d\\ude00 ",
+                                         "äöü ", "日本語 ", "plain text ", "\\n\\t\\/ "};
+        for (std::size_t at = document.find(R"("note":"")"); at != std::string::npos;
+             at = document.find(R"("note":"")", at + 9)) {
+            std::string note;
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 3)(random) == 0
+                                           ? std::uniform_int_distribution<std::size_t>(4000, 40000)(random)
+                                           : std::uniform_int_distribution<std::size_t>(0, 300)(random);
+            while (note.size() < length)
+                note += stretches[std::uniform_int_distribution<std::size_t>(0, std::size(stretches) - 1)(random)];
+            document.insert(at + 8, note);
+        }
+        CData whole;
+        ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr))
+            << Narrow(whole.GetLastErrorMessage());
+        const std::vector<std::string> expected = Dump(whole);
+        for (int cut = 0; cut < 8; ++cut) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", cut " + std::to_string(cut));
+            std::mt19937 pieces(seed * 100 + unsigned(cut));
+            const auto next = [&] {
+                return std::uniform_int_distribution<int>(0, 4)(pieces) == 0
+                           ? std::uniform_int_distribution<std::size_t>(1, 64)(pieces)
+                           : std::uniform_int_distribution<std::size_t>(2000, 50000)(pieces);
+            };
+            CData streamed;
+            const Streamed result = LoadInPiecesOf(streamed, document, next);
+            ASSERT_TRUE(result.committed) << result.message;
+            EXPECT_EQ(Dump(streamed), expected);
+        }
+    }
+}
+
 TEST(StreamLoad, AnUnsortedDocumentIsReadWholeAtTheEnd)
 {
     const std::u16string text = test_support::ReadFixture("unsorted_absences.json");
@@ -170,6 +225,51 @@ TEST(StreamLoad, AnUnsortedDocumentIsReadWholeAtTheEnd)
     const Streamed result = LoadInPieces(streamed, document, 5, false);
     ASSERT_TRUE(result.committed) << result.message;
     EXPECT_EQ(Dump(streamed), Dump(whole));
+}
+
+// A restricted user's levels come from the restricted-access list, however
+// the document arrives: sorted and read as it comes, or unsorted and read
+// whole at the end. The current user is known only once the load is put in
+// place, so nothing may settle the levels before then. A repeated id takes
+// its last level.
+TEST(StreamLoad, ARestrictedUserKeepsTheListedLevelsWhateverTheOrder)
+{
+    std::string document = Document(30, 1);
+    const std::string listed = R"("restricted_access": [{"id": 1, "permissions": "read-only"}])";
+    const std::size_t at = document.find(listed);
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, listed.size(),
+                     R"("restricted_access": [{"id": 1, "permissions": "read-and-write"},)"
+                     R"( {"id": 2, "permissions": "read-only"}, {"id": 3, "permissions": "read-only"},)"
+                     R"( {"id": 2, "permissions": "read-and-write"}])");
+    // The host learns who is logged in when the load is in place.
+    const LoadedHandler restricted = [](void* self) {
+        static_cast<CData*>(self)->SetCurrentUser(7, false, RightsRestricted);
+    };
+    const auto level = [](CData& data, std::int32_t id) {
+        for (std::int32_t i = 0; i < data.GetEmployees()->GetCount(); ++i) {
+            IEmployee* employee = data.GetEmployees()->GetAt(i);
+            if (employee->GetID() == id)
+                return data.GetEmployeeAccessLevel(employee);
+        }
+        return -2;
+    };
+    for (const bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted ? "sorted" : "unsorted");
+        CData data;
+        data.SetLoadedHandler(restricted, &data);
+        const Streamed result = LoadInPieces(data, document, 4096, sorted);
+        ASSERT_TRUE(result.committed) << result.message;
+        ASSERT_TRUE(data.IsCurrentUserRestricted());
+        EXPECT_EQ(level(data, 1), AccessReadWrite);
+        EXPECT_EQ(level(data, 2), AccessReadWrite) << "the last of a repeated id";
+        EXPECT_EQ(level(data, 3), AccessReadOnly);
+
+        CData whole;
+        whole.SetLoadedHandler(restricted, &whole);
+        ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr));
+        EXPECT_EQ(Dump(data), Dump(whole));
+    }
 }
 
 // A document that fails, at whatever point, leaves the data object as the

@@ -481,6 +481,10 @@ TEST_F(ImportPlanServiceTest, GroupsUnderExistingParents)
                                                    {3, CImportGroups::ParentUnknownStringId},
                                                    {5, ImportTooLongStringId},
                                                    {6, ImportCellRequiredStringId},
+                                                   // Rows without a parent are no duplicates of
+                                                   // top-level groups nor of each other.
+                                                   {7, CImportGroups::ParentUnknownStringId},
+                                                   {8, CImportGroups::ParentUnknownStringId},
                                                    {1, CImportGroups::GroupExistsStringId},
                                                    {2, CImportGroups::GroupExistsStringId}}));
     EXPECT_EQ(Groups(*Reopen()->data).size(), 5u);

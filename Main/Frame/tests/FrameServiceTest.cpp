@@ -1103,6 +1103,29 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(button->text(), "Show [2]Roster");
 
+    // A shortcut whose target window is hidden is passed over: the key goes
+    // to the next shortcut of the same key, whose window is shown.
+    {
+        qmt_shortcuts::IShortcuts* shortcuts = app.GetShortcuts();
+        const auto add = [&](QWidget* target, int command) {
+            qmt_shortcuts::IShortcut* shortcut = shortcuts->CreateShortcut();
+            shortcut->SetKey('K');
+            shortcut->SetCtrl(true);
+            shortcut->SetAlt(true);
+            shortcut->SetCommand(command);
+            shortcut->SetTarget(target);
+            shortcuts->Add(shortcut);
+        };
+        add(calendar.window.data(), 40001);
+        add(roster.window.data(), 40002);
+        calendar.window->messages.clear();
+        roster.window->messages.clear();
+        ASSERT_TRUE(frame->DispatchShortcut('K', true, true, false));
+        EXPECT_TRUE(calendar.window->messages.empty()) << "the hidden calendar gets nothing";
+        ASSERT_EQ(roster.window->messages.size(), 1u);
+        EXPECT_EQ(roster.window->messages.back(), (std::pair<unsigned, std::uintptr_t>{0x0111, 40002}));
+    }
+
     // Selecting the view that is shown sends nothing and fires nothing.
     const std::size_t told = roster.window->messages.size();
     EXPECT_TRUE(frame->RunCommand(61552));

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -75,6 +76,90 @@ TEST_F(RestPipelineTest, SendsTheProtocolsHeadersQueryAndOverride)
     EXPECT_EQ(update.headers.find("User-Agent")->second, "QMT-HTTPClient");
     EXPECT_EQ(update.headers.find("Authorization")->second, "Bearer " + Token(R"({"persistent": false})"));
     EXPECT_EQ(update.body, "{\"name\": \"a b&c=d+\"}") << "a caller's body is sent unchanged";
+}
+
+// The collaborator requests on the wire: each one's method and override,
+// path, query pairs and body, and the records read from the answers.
+TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
+{
+    const std::string records =
+        R"([{"id": 5, "schedule_id": 4, "email": "old@b.test", "note": "Night shifts", "admin": true,)"
+        R"( "initial_user_rights": "restricted", "user": {"id": 9, "email": "ann@b.test", "name": "Ann"}},)"
+        R"( {"id": "6", "schedule_id": 4.9, "email": "bob@b.test", "admin": 0}])";
+    const auto answer = [records](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        const bool single = req.path != "/v1/schedules/abc/collaborators";
+        res.set_content(single ? R"({"data": {"id": 5, "schedule_id": 4, "email": "old@b.test", "note": "N"}})"
+                               : R"({"data": )" + records + "}",
+                        "application/json");
+    };
+    server.server().Get("/v1/schedules/abc/collaborators", answer);
+    server.server().Post("/v1/schedules/abc/collaborators", answer);
+    server.server().Post(R"(/v1/schedules/abc/collaborators/(\d+))", answer);
+    Start();
+    LogIn();
+    CRestAPI& client = *rig->client;
+
+    struct Case
+    {
+        const char* name;
+        std::function<int()> call;
+        const char* method;
+        const char* override; // "" for none
+        const char* target;   // path and the request's own query pairs
+        const char* body;
+    };
+    qmt_rest_api::IApiScheduleCollaborator* updated = nullptr;
+    CollaboratorList listed;
+    const Case cases[] = {
+        {"list, unregistered only", [&] { return client.GetCollaborators(u"abc", listed, false, 0); }, "GET", "",
+         "/v1/schedules/abc/collaborators?ureg=1&", ""},
+        {"list, registered only", [&] { CollaboratorList l; return client.GetCollaborators(u"abc", l, false, 1); },
+         "GET", "", "/v1/schedules/abc/collaborators?reg=1&", ""},
+        {"list, all", [&] { CollaboratorList l; return client.GetCollaborators(u"abc", l, false, -1); }, "GET", "",
+         "/v1/schedules/abc/collaborators?rok=1", ""},
+        {"invite", [&] { return client.AddCollaborators(u"abc", uR"([{"email": "c@b.test"}])"); }, "POST", "",
+         "/v1/schedules/abc/collaborators?rok=1", R"([{"email": "c@b.test"}])"},
+        {"update one",
+         [&] { return client.UpdateCollaborator(u"abc", 5, uR"({"admin": false, "note": "x"})", &updated); }, "POST",
+         "PUT", "/v1/schedules/abc/collaborators/5?rok=1", R"({"admin": false, "note": "x"})"},
+        {"update all", [&] { return client.UpdateCollaborators(u"abc", uR"([{"id": 5}])"); }, "POST", "PUT",
+         "/v1/schedules/abc/collaborators?rok=1", R"([{"id": 5}])"},
+        {"remove from the list", [&] { return client.DeleteCollaborator(u"abc", 5, u""); }, "POST", "DELETE",
+         "/v1/schedules/abc/collaborators?rok=1", R"({"id": [5]})"},
+        {"leave with a password", [&] { return client.DeleteCollaborator(u"abc", 5, u"p\"w"); }, "POST", "DELETE",
+         "/v1/schedules/abc/collaborators/5?rok=1", R"({"authentication": "p\"w"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = server.Seen().size();
+        ASSERT_EQ(c.call(), 0);
+        const auto seen = server.Seen();
+        ASSERT_EQ(seen.size(), before + 1);
+        const SeenRequest& request = seen.back();
+        EXPECT_EQ(request.method, c.method);
+        const auto override = request.headers.find("X-HTTP-Method-Override");
+        EXPECT_EQ(override == request.headers.end() ? std::string() : override->second, c.override);
+        EXPECT_EQ(request.target.substr(0, std::string(c.target).size()), c.target) << request.target;
+        EXPECT_EQ(request.body, c.body);
+    }
+
+    // The records of a list answer, as the reader takes them.
+    ASSERT_EQ(listed.items.size(), 2u);
+    EXPECT_EQ(listed.items[0]->GetID(), 5);
+    EXPECT_EQ(listed.items[0]->GetUserID(), 9);
+    EXPECT_EQ(std::u16string(listed.items[0]->GetEmail()), u"ann@b.test") << "the user's address replaces the invited one";
+    EXPECT_EQ(std::u16string(listed.items[0]->GetName()), u"Ann");
+    EXPECT_EQ(std::u16string(listed.items[0]->GetNote()), u"Night shifts");
+    EXPECT_TRUE(listed.items[0]->IsAdmin());
+    EXPECT_EQ(std::u16string(listed.items[0]->GetInitialUserRights()), u"restricted");
+    EXPECT_EQ(listed.items[1]->GetID(), 6) << "an id given as text";
+    EXPECT_EQ(listed.items[1]->GetScheduleID(), 4) << "a number truncated";
+    EXPECT_FALSE(listed.items[1]->HasUser());
+    EXPECT_FALSE(listed.items[1]->IsAdmin());
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(std::u16string(updated->GetNote()), u"N");
+    updated->Release();
 }
 
 TEST_F(RestPipelineTest, StatusHeaderMustBeExactlySuccessOrError)

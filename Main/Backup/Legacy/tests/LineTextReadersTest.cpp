@@ -122,7 +122,7 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
         {3, "31. Februar 2010", CRestoreBackupException::DamagedFile, "Invalid date: 31. Februa..."},
         {23, "", CRestoreBackupException::DamagedFile, "Invalid empty date."},
         {22, "17", CRestoreBackupException::DamagedFile, "Unknown holiday name ID: 17"},
-        {262, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
+        {271, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
         {38, "2", CRestoreBackupException::DamagedFile, nullptr},       // a truth value of 2
         {34, "one", CRestoreBackupException::DamagedFile, nullptr},     // letters for a number
         {19, "1000000", CRestoreBackupException::DamagedFile, nullptr}, // more holidays than the file holds
