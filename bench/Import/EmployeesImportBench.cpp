@@ -4,7 +4,8 @@
 // unattended through the import engine to a local velmora-server over
 // HTTPS, into a new schedule for every run; the change is applied to the
 // importing client's data module from the answer. Goals: at most 1.5 times
-// the bare post below, and at most 3 s on a quiet machine.
+// the bare post below, also as the first import of a process
+// (FirstImportBesideFirstPost), and at most 3 s on a quiet machine.
 //
 // PostTheSameDocument is the reference in the same run: the very change
 // document that the import builds (captured once, before the runs) posted
@@ -23,20 +24,27 @@
 #include <JSONArray.h>
 #include <JSONObject.h>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
 #include <RestAPI.h>
 #include <ScheduleDataChanges.h>
 #include <ServiceProcess.h>
 #include <Settings.h>
 #include <Unicode.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <qmt_data_employees.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -60,8 +68,8 @@ const std::filesystem::path& EmployeesFile()
             std::snprintf(line, sizeof line,
                           "E%05d;Müller-%d;Zoë;%d.%d.%02d;\"%d Long Street\";%05d;Köln;+49 221 %07d;"
                           "zoe.mueller%d@example.org;#%02X%02X%02X\r\n",
-                          row, row, row % 28 + 1, row % 12 + 1, 51 + row % 49, row % 300 + 1, 10000 + row, row * 7,
-                          row, row % 256, (row * 3) % 256, (row * 7) % 256);
+                          row, row, row % 28 + 1, row % 12 + 1, 51 + row % 49, row % 300 + 1, 10000 + row,
+                          row * 7, row, row % 256, (row * 3) % 256, (row * 7) % 256);
             out << line;
         }
         return file;
@@ -96,10 +104,13 @@ World& GetWorld()
 // One client logged in with a new empty schedule open.
 struct Client
 {
-    explicit Client(const qmt_rest::test::CServiceProcess& service)
+    explicit Client(const qmt_rest::test::CServiceProcess& service) : Client(service.Url(), service.CaFile())
     {
-        settings.SetString("ServiceUrl", Wide(service.Url()).c_str());
-        settings.SetString("ServiceCaFile", Wide(service.CaFile()).c_str());
+    }
+    Client(const std::string& url, const std::string& caFile)
+    {
+        settings.SetString("ServiceUrl", Wide(url).c_str());
+        settings.SetString("ServiceCaFile", Wide(caFile).c_str());
         ConfigureImport(settings);
         qmt_rest::RestEnvironment environment;
         environment.data = &data;
@@ -107,8 +118,10 @@ struct Client
         environment.languageCode = u"en";
         client = std::make_unique<qmt_rest::CRestAPI>(std::move(environment));
         client->SetTimeouts(60000, 60000, 60000);
-        static int schedules = 0; // names must differ
-        const std::u16string schedule = u"{\"name\": \"Import bench " + Wide(std::to_string(++schedules)) + u"\"}";
+        // Names must differ, also between the processes of one run.
+        static int schedules = 0;
+        const std::u16string schedule = u"{\"name\": \"Import bench " + Wide(std::to_string(getpid())) +
+                                        u"-" + Wide(std::to_string(++schedules)) + u"\"}";
         char16_t id[101] = {};
         if (client->Login(Wide(kEmail).c_str(), Wide(kPassword).c_str(), false) != 0 ||
             client->CreateSchedule(schedule.c_str(), id) != 0 || client->OpenSchedule(id, u"", -1) != 0)
@@ -128,11 +141,14 @@ const std::u16string& ImportedDocument()
         ConfigureImport(settings);
         qmt_data::CData data;
         data.SetLoadedHandler(
-            [](void* loaded) { static_cast<qmt_data::CData*>(loaded)->SetCurrentUser(1, true, qmt_data::RightsFull); },
+            [](void* loaded) {
+                static_cast<qmt_data::CData*>(loaded)->SetCurrentUser(1, true, qmt_data::RightsFull);
+            },
             &data);
         if (!data.Load(u"{}", false, nullptr, nullptr))
             throw std::runtime_error("the empty schedule did not load");
-        qmt_import::ImportServices services = qmt_import::MakeImportServices(&data, &settings, nullptr, nullptr);
+        qmt_import::ImportServices services =
+            qmt_import::MakeImportServices(&data, &settings, nullptr, nullptr);
         std::u16string captured;
         services.post = [&captured](const std::u16string& changes, const std::u16string&) {
             captured = changes;
@@ -155,7 +171,8 @@ void ImportEmployees(benchmark::State& state)
         Client client(world.service);
         state.ResumeTiming();
         qmt_import::CImportEmployees import(
-            true, qmt_import::MakeImportServices(&client.data, &client.settings, nullptr, client.client.get()));
+            true,
+            qmt_import::MakeImportServices(&client.data, &client.settings, nullptr, client.client.get()));
         int request = -1;
         if (import.RunImport(u"Import of employees", &request) != ImportSucceeded ||
             client.data.GetEmployees()->GetCount() != kRows) {
@@ -182,6 +199,133 @@ void PostTheSameDocument(benchmark::State& state)
     }
     state.counters["rows"] = kRows;
     state.counters["bytes"] = static_cast<double>(document.size());
+}
+
+// The first import of a process beside the first post of the same document
+// in a process of its own: each run starts two new processes of this
+// program, one importing the file and one posting the captured document,
+// each logged in to a new schedule before the clock starts, in alternating
+// order, so that both meet a cold heap and code that has not run yet, as a
+// planner's first import after starting the program does. The time is the
+// import's; "post_ms" is the post's, "ratio" the mean of each run's
+// import over its post, "ratio_max" the worst run; the peaks are the growth
+// of each process's resident memory during the operation alone.
+struct FirstRun
+{
+    double ms = 0;
+    double peakMB = 0;
+};
+
+FirstRun RunFirstOfAProcess(const char* kind, const std::string& documentPath)
+{
+    World& world = GetWorld();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--first-of-a-process", kind, QString::fromStdString(world.service.Url()),
+                 QString::fromStdString(world.service.CaFile()), QString::fromStdString(documentPath)});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error(std::string("the first ") + kind +
+                                 " failed: " + child.readAllStandardError().right(400).toStdString());
+    FirstRun run;
+    std::istringstream(child.readAllStandardOutput().toStdString()) >> run.ms >> run.peakMB;
+    return run;
+}
+
+void FirstImportBesideFirstPost(benchmark::State& state)
+{
+    // The document the post process sends, in UTF-8, written once.
+    static const std::string documentPath = [] {
+        const std::filesystem::path path = std::filesystem::current_path() / "import-bench-document.json";
+        std::ofstream(path, std::ios::binary) << qmt_unicode_lib::WideToUtf8(ImportedDocument(), false);
+        return path.string();
+    }();
+    double ratios = 0;
+    double worst = 0;
+    double posts = 0;
+    double importPeaks = 0;
+    double postPeaks = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        FirstRun import;
+        FirstRun post;
+        try {
+            if (runs % 2 == 0) {
+                import = RunFirstOfAProcess("import", documentPath);
+                post = RunFirstOfAProcess("post", documentPath);
+            } else {
+                post = RunFirstOfAProcess("post", documentPath);
+                import = RunFirstOfAProcess("import", documentPath);
+            }
+        } catch (const std::exception& failure) {
+            state.SkipWithError(failure.what());
+            return;
+        }
+        state.SetIterationTime(import.ms / 1000);
+        const double ratio = post.ms > 0 ? import.ms / post.ms : 0;
+        ratios += ratio;
+        worst = std::max(worst, ratio);
+        posts += post.ms;
+        importPeaks += import.peakMB;
+        postPeaks += post.peakMB;
+        ++runs;
+    }
+    state.counters["post_ms"] = posts / runs;
+    state.counters["ratio"] = ratios / runs;
+    state.counters["ratio_max"] = worst;
+    state.counters["import_peak_MB"] = importPeaks / runs;
+    state.counters["post_peak_MB"] = postPeaks / runs;
+}
+
+// Resident memory of this process in MB: now, or its peak since the last
+// reset.
+double ResidentMB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024;
+    }
+    return 0;
+}
+
+// The child of FirstImportBesideFirstPost: logs in, opens a new schedule,
+// then imports the file or posts the document once and prints the
+// operation's milliseconds and the growth of its resident memory.
+int FirstOfAProcess(const std::string& kind, const std::string& url, const std::string& caFile,
+                    const std::string& documentPath)
+{
+    try {
+        Client client(url, caFile);
+        std::u16string document;
+        if (kind == "post") {
+            std::ifstream in(documentPath, std::ios::binary);
+            document = Wide(std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        std::ofstream("/proc/self/clear_refs") << "5"; // a new peak from here
+        const double before = ResidentMB("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        bool done = false;
+        if (kind == "import") {
+            qmt_import::CImportEmployees import(
+                true,
+                qmt_import::MakeImportServices(&client.data, &client.settings, nullptr, client.client.get()));
+            int request = -1;
+            done = import.RunImport(u"Import of employees", &request) == ImportSucceeded;
+        } else {
+            done = client.client->PostScheduleData(document.c_str(), u"Import of employees", nullptr) == 0;
+        }
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!done || client.data.GetEmployees()->GetCount() != kRows)
+            throw std::runtime_error("the " + kind + " did not take the rows");
+        std::printf("%.3f %.1f\n", ms, ResidentMB("VmHWM:") - before);
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
 }
 
 // The 10,000 employees of the file as detached items of one document.
@@ -264,6 +408,7 @@ void JSONValueTree(benchmark::State& state)
 
 BENCHMARK(ImportEmployees)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(PostTheSameDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FirstImportBesideFirstPost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(ChangeDocumentToJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BackupChunkOfTheSameItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(JSONValueTree)->Unit(benchmark::kMillisecond);
@@ -272,6 +417,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv); // the import's captions come through Qt texts
+    if (argc == 6 && std::string(argv[1]) == "--first-of-a-process")
+        return FirstOfAProcess(argv[2], argv[3], argv[4], argv[5]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
