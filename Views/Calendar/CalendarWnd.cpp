@@ -30,7 +30,6 @@
 
 namespace {
 
-// The same text the other views show for an entry they cannot make.
 // The caption without a staff row.
 constexpr int kNoStaffRowCaption = 25000;
 constexpr int kPreviousYearButtonId = 100;
@@ -572,6 +571,7 @@ void CCalendarWnd::EndSelection(bool showMenu)
 {
     m_storedSelectionText = GetSelectionText();
     m_tracking = false;
+    WatchForAnotherGrabber(false);
     const auto [start, end] = GetSelectedRange();
     const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
     if (m_selecting)
@@ -616,6 +616,27 @@ void CCalendarWnd::DropSelection()
 {
     m_selecting = false;
     m_tracking = false;
+    WatchForAnotherGrabber(false);
+}
+
+void CCalendarWnd::WatchForAnotherGrabber(bool on)
+{
+    if (on == m_watchingGrab)
+        return;
+    m_watchingGrab = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CCalendarWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt tells a widget nothing when another widget of its window takes the
+    // mouse grab; the drag notices it with the next event of the program.
+    if (m_watchingGrab && m_tracking && QWidget::mouseGrabber() != this)
+        Guarded(u"The calendar losing the mouse", [this] { OnCaptureChanged(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCalendarWnd::ClearSelection()
@@ -647,8 +668,10 @@ void CCalendarWnd::OnMousePress(const QMouseEvent& event)
     if (event.button() == Qt::LeftButton) {
         if (m_tracking)
             return;
-        if (BeginSelection(point))
+        if (BeginSelection(point)) {
             grabMouse();
+            WatchForAnotherGrabber(QWidget::mouseGrabber() == this);
+        }
     } else if (event.button() == Qt::RightButton) {
         // A right click selects the day alone; during a left drag it ends
         // that selection with the menu.
