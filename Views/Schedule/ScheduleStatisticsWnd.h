@@ -95,6 +95,7 @@ public:
     int GetRowBorderType(int line, const void* context) override;
 
     int HeaderHeight() const { return m_headerHeight; }
+    const qmt_draw::LOGFONT& HeaderFont() const { return m_headerFont; }
     int ValueColumnWidth() const { return m_valueColumnWidth; }
     int HorizontalPosition() const { return m_horizontalPosition; }
     int HorizontalMaximum() const { return m_horizontalMaximum; }

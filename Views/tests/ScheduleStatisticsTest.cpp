@@ -16,12 +16,16 @@
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
 #include "ViewFactory.h"
+#include "ViewTestResources.h"
 
 #include <AppEvents.h>
+#include <PainterDC.h>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QtText.h>
+#include <ResourceLibrary.h>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -207,6 +211,50 @@ TEST_F(ScheduleStatisticsTest, ColumnTakesItsWidthRightOfTheGrid)
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_FALSE(statistics.isVisible());
     EXPECT_EQ(grid.geometry().right() + 1, Top().ClientRect().right() + 1);
+}
+
+// Until the planner sets a width, the column is as wide as its three value
+// columns: at the default size it shows all three titles and figures whole,
+// without a scroll bar.
+TEST_F(ScheduleStatisticsTest, WithoutAStoredWidthTheThreeValuesShowWhole)
+{
+    // The program's own titles, so that their real widths are measured.
+    ASSERT_TRUE(view_test::UseProgramResources());
+    struct Stubs
+    {
+        ~Stubs() { qmt_platform::SetCurrentResources(nullptr); }
+    } stubsAfterwards;
+    qmt_plan::PlanServices program = qmt_plan::GetPlanServices();
+    program.loadString = [](int id) { return qmt_platform::ResString(id); };
+    qmt_plan::SetPlanServices(program);
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    ASSERT_TRUE(statistics.isVisible());
+    const int w = statistics.ValueColumnWidth();
+    ASSERT_GT(w, 0);
+    EXPECT_GE(statistics.width(), 3 * w);
+    EXPECT_EQ(statistics.HorizontalMaximum(), 0);
+    EXPECT_FALSE(statistics.GetHorizontalScrollBar()->isVisible());
+    EXPECT_FALSE(env.settings.Exists("ScheduleTopWndStatisticsWindowWidth", false)) << "nothing stored by itself";
+
+    // Each title in the header font and each figure in the bold font, moved
+    // in by the indent, fits its value column.
+    qmt_draw::CImageDC measure(1, 1, statistics.logicalDpiY());
+    qmt_draw::IDeviceContext& dc = measure.DC();
+    const int indent = statistics.m_itemIndentRatio * statistics.m_rowHeight / 100;
+    dc.SelectFont(statistics.HeaderFont());
+    for (int title = 25200; title <= 25202; ++title) {
+        const std::u16string text = qmt_plan::LoadPlanString(title);
+        ASSERT_EQ(text.find(u"25"), std::u16string::npos) << "the program's title";
+        EXPECT_LE(dc.GetTextExtent(text).cx + indent, w) << qmt_platform::ToQString(text).toStdString();
+    }
+    StatisticsFigures figures;
+    ASSERT_TRUE(statistics.GetFigures(Employee(1), 0, figures));
+    EXPECT_EQ(figures.difference, u"40.00") << "no target hours in the fixture";
+    dc.SelectFont(statistics.m_boldFont);
+    for (const std::u16string& figure : {figures.planned, figures.target, figures.difference, std::u16string(u"-9999.99")})
+        EXPECT_LE(dc.GetTextExtent(figure).cx + indent, w) << qmt_platform::ToQString(figure).toStdString();
+    plan_test::KeepTestImage(Top().grab().toImage(), "schedule-statistics-default");
 }
 
 TEST_F(ScheduleStatisticsTest, ANarrowColumnScrollsWithItsOwnBarAndShortensTheRowsPage)
