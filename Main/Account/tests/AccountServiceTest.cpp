@@ -575,6 +575,14 @@ TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
     EXPECT_TRUE(std::filesystem::exists(folder + "plan.bak"));
     EXPECT_EQ(std::u16string(owner->settings->GetSetting("LastBackupDirectory", true)->GetString(u"")), Wide(folder));
 
+    // Without the success message a written backup says nothing.
+    owner->settings->SetBool("ScheduleBackupDlgShowSuccess", false);
+    answers.ids.clear();
+    CScheduleBackupDlg quiet(owner->client.get(), owner->settings.get(), owner->data.get(), {u"6.0", u"6.0"});
+    EXPECT_TRUE(quiet.RunBackup(Wide(folder + "quiet.bak")));
+    EXPECT_TRUE(answers.ids.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder + "quiet.bak"));
+
     // A collaborator without the right to list the collaborators gets the
     // backup, and is told it lacks them.
     auto other = LoggedIn(kOther);
