@@ -80,7 +80,8 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     m_rowHeader->Create();
     m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar, m_services);
     m_grid->Create(this);
-    m_statistics = new CScheduleStatisticsWnd(m_scheduleWnd, *this, infoBar, m_services.plan.settings);
+    m_statistics = new CScheduleStatisticsWnd(m_scheduleWnd, *this, infoBar, m_services.plan.settings,
+                                              m_services.host.mainWindow);
     m_statistics->Create();
     m_statisticsOverlay = new CSplitterLineOverlay(*this, m_statisticsTracker);
 

@@ -7,6 +7,7 @@
 #include "ScheduleStatisticsWnd.h"
 
 #include "PlanTestKit.h"
+#include "RecordingMainWindow.h"
 #include "TestApplication.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
@@ -400,6 +401,52 @@ TEST_F(ScheduleStatisticsTest, RowsAreAsHighAsTheColumnsFontNeedsWhileItIsShown)
     env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", false);
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_LT(Top().GetGrid()->m_rowHeight, Statistics().m_fontRowHeight);
+}
+
+// Clicks in the column choose rows as the row header's do and tell the
+// host's main window the views were handed: a click makes a row current
+// (6126), a second click clears it and still tells, a double click asks for
+// the employee's (6227) or the group's (6226) dialog.
+TEST_F(ScheduleStatisticsTest, ClicksChooseRowsAndTellTheHostsMainWindow)
+{
+    view_test::CRecordingMainWindow mainWindow;
+    services.host.mainWindow = &mainWindow;
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    const auto& rows = Top().GetRowList()->m_rows;
+    const auto rowOf = [&](const void* item) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if ((rows[i]->employee != nullptr ? static_cast<const void*>(rows[i]->employee)
+                                              : static_cast<const void*>(rows[i]->group)) == item)
+                return int(i);
+        return -1;
+    };
+    qmt_data::IGroup* ward = env.data.GetGroups()->GetByID(2);
+    const int ash = rowOf(Employee(1));
+    const int wardRow = rowOf(ward);
+    ASSERT_GE(ash, 0);
+    ASSERT_GE(wardRow, 0);
+    const int h = statistics.m_rowHeight;
+    ASSERT_GT(h, 0);
+    const auto click = [&](int row, QEvent::Type type) {
+        const QPointF at(10, statistics.RowsRect().top() + row * h + h / 2);
+        QMouseEvent event(type, at, statistics.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&statistics, &event);
+    };
+    using Message = std::pair<unsigned, std::uintptr_t>;
+    mainWindow.messages.clear(); // what the view's activation told it
+    click(ash, QEvent::MouseButtonPress);
+    EXPECT_EQ(Top().CurrentRow(), ash);
+    EXPECT_EQ(mainWindow.messages, (std::vector<Message>{{6126u, 0u}}));
+    click(ash, QEvent::MouseButtonPress);
+    EXPECT_EQ(Top().CurrentRow(), -1);
+    EXPECT_EQ(mainWindow.messages, (std::vector<Message>{{6126u, 0u}, {6126u, 0u}}));
+    mainWindow.messages.clear();
+    click(ash, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(Top().CurrentRow(), ash);
+    click(wardRow, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(mainWindow.messages, (std::vector<Message>{{6227u, reinterpret_cast<std::uintptr_t>(Employee(1))},
+                                                         {6226u, reinterpret_cast<std::uintptr_t>(ward)}}));
 }
 
 TEST_F(ScheduleStatisticsTest, TheColumnRedoesItsHoverTextWhenTheDateMoves)
