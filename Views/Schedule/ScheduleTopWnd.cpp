@@ -125,7 +125,8 @@ void CScheduleTopWnd::LoadSettings()
     m_showMonthSelector = ReadBool(s, "ScheduleTopWndShowMonthSelector", m_showMonthSelector);
     m_showStatisticsColumn = ReadBool(s, "ScheduleTopWndShowStatisticsWindow", m_showStatisticsColumn);
     m_statisticsWidth = ReadInt(s, "ScheduleTopWndStatisticsWindowWidth", m_statisticsWidth);
-    m_statisticsWidthStored = s != nullptr && s->GetSetting("ScheduleTopWndStatisticsWindowWidth", true)->Exists();
+    m_statisticsWidthStored =
+        s != nullptr && s->GetSetting("ScheduleTopWndStatisticsWindowWidth", true)->Exists();
     m_minStatisticsWidth = ReadInt(s, "ScheduleTopWndMinStatisticsWindowWidth", m_minStatisticsWidth);
     m_timeBarSeparatorWidth = ReadInt(s, "TimeBarWndSeparatorWidth", m_timeBarSeparatorWidth);
     m_backgroundColor = ReadColor(s, "ViewWndBackgroundColor", m_backgroundColor);

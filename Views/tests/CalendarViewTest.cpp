@@ -428,8 +428,8 @@ TEST_F(CalendarViewTest, LosingTheMouseDuringADragDropsTheSelection)
         {"a widget of the same window grabs it",
          [&] {
              sibling.grabMouse();
-             QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), sibling.mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                              Qt::LeftButton, Qt::NoModifier);
+             QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), sibling.mapToGlobal(QPointF(2, 2)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(&sibling, &move);
              sibling.releaseMouse();
          }},

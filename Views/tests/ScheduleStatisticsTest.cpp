@@ -236,7 +236,8 @@ TEST_F(ScheduleStatisticsTest, WithoutAStoredWidthTheThreeValuesShowWhole)
     EXPECT_GE(statistics.width(), 3 * w);
     EXPECT_EQ(statistics.HorizontalMaximum(), 0);
     EXPECT_FALSE(statistics.GetHorizontalScrollBar()->isVisible());
-    EXPECT_FALSE(env.settings.Exists("ScheduleTopWndStatisticsWindowWidth", false)) << "nothing stored by itself";
+    EXPECT_FALSE(env.settings.Exists("ScheduleTopWndStatisticsWindowWidth", false))
+        << "nothing stored by itself";
 
     // Each title in the header font and each figure in the bold font, moved
     // in by the indent, fits its value column.
@@ -253,7 +254,8 @@ TEST_F(ScheduleStatisticsTest, WithoutAStoredWidthTheThreeValuesShowWhole)
     ASSERT_TRUE(statistics.GetFigures(Employee(1), 0, figures));
     EXPECT_EQ(figures.difference, u"40.00") << "no target hours in the fixture";
     dc.SelectFont(statistics.m_boldFont);
-    for (const std::u16string& figure : {figures.planned, figures.target, figures.difference, std::u16string(u"-9999.99")})
+    for (const std::u16string& figure :
+         {figures.planned, figures.target, figures.difference, std::u16string(u"-9999.99")})
         EXPECT_LE(dc.GetTextExtent(figure).cx + indent, w) << qmt_platform::ToQString(figure).toStdString();
     plan_test::KeepTestImage(Top().grab().toImage(), "schedule-statistics-default");
 }
@@ -430,7 +432,8 @@ TEST_F(ScheduleStatisticsTest, ClicksChooseRowsAndTellTheHostsMainWindow)
     ASSERT_GT(h, 0);
     const auto click = [&](int row, QEvent::Type type) {
         const QPointF at(10, statistics.RowsRect().top() + row * h + h / 2);
-        QMouseEvent event(type, at, statistics.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent event(type, at, statistics.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(&statistics, &event);
     };
     using Message = std::pair<unsigned, std::uintptr_t>;
@@ -445,8 +448,9 @@ TEST_F(ScheduleStatisticsTest, ClicksChooseRowsAndTellTheHostsMainWindow)
     click(ash, QEvent::MouseButtonDblClick);
     EXPECT_EQ(Top().CurrentRow(), ash);
     click(wardRow, QEvent::MouseButtonDblClick);
-    EXPECT_EQ(mainWindow.messages, (std::vector<Message>{{6227u, reinterpret_cast<std::uintptr_t>(Employee(1))},
-                                                         {6226u, reinterpret_cast<std::uintptr_t>(ward)}}));
+    EXPECT_EQ(mainWindow.messages,
+              (std::vector<Message>{{6227u, reinterpret_cast<std::uintptr_t>(Employee(1))},
+                                    {6226u, reinterpret_cast<std::uintptr_t>(ward)}}));
 }
 
 TEST_F(ScheduleStatisticsTest, TheColumnRedoesItsHoverTextWhenTheDateMoves)

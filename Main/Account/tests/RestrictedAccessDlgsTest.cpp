@@ -314,18 +314,18 @@ TEST_F(RestrictedAccessDialogs, TheLevelIconHasItsOwnSortableColumn)
         EXPECT_FALSE(item->icon(0).isNull()) << row;
         EXPECT_TRUE(item->icon(1).isNull()) << row << ": the name stands alone";
     }
-    const auto names = [&] {
-        return std::vector<QString>{list->GetItemText(0, 1), list->GetItemText(1, 1)};
-    };
+    const auto names = [&] { return std::vector<QString>{list->GetItemText(0, 1), list->GetItemText(1, 1)}; };
     EXPECT_EQ(names(), (std::vector<QString>{"Abe", "Lee"})) << "by name at first";
 
     // Clicks on the icon column's header, as the mouse gives them.
     QHeaderView* header = list->header();
     const auto clickIconHeader = [&] {
-        const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                        header->height() / 2);
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, QPointF(at), header->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(header->viewport(), &event);
         }
     };
@@ -336,8 +336,10 @@ TEST_F(RestrictedAccessDialogs, TheLevelIconHasItsOwnSortableColumn)
     } clicks[] = {{true, {"Lee", "Abe"}}, {false, {"Abe", "Lee"}}};
     for (const auto& c : clicks) {
         clickIconHeader();
-        EXPECT_EQ(m_settings.GetSetting("UserRestrictedRightsEmployeesChildDlgSortIndex", false)->GetInt(-1), 0);
-        EXPECT_EQ(m_settings.GetSetting("UserRestrictedRightsEmployeesChildDlgSortSortUp", false)->GetBool(!c.ascending),
+        EXPECT_EQ(m_settings.GetSetting("UserRestrictedRightsEmployeesChildDlgSortIndex", false)->GetInt(-1),
+                  0);
+        EXPECT_EQ(m_settings.GetSetting("UserRestrictedRightsEmployeesChildDlgSortSortUp", false)
+                      ->GetBool(!c.ascending),
                   c.ascending);
         EXPECT_EQ(names(), c.order) << (c.ascending ? "ascending" : "descending");
         EXPECT_EQ(header->sortIndicatorSection(), 0);

@@ -211,14 +211,16 @@ TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
     CScopedServices scoped(services);
     // A remembered folder that is gone is not offered: the chooser starts
     // in the one proposal for file dialogs, an existing folder.
-    rig->settings->SetString("LastBackupDirectory", qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/").c_str());
+    rig->settings->SetString("LastBackupDirectory",
+                             qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/").c_str());
     RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
     });
     EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")),
               qmt_unicode_lib::Utf8ToWide(folder.Path() + "/"));
-    EXPECT_EQ(started, (std::vector<QString>{ProposedFolder(QString()), QString::fromStdString(folder.Path() + "/")}));
+    EXPECT_EQ(started,
+              (std::vector<QString>{ProposedFolder(QString()), QString::fromStdString(folder.Path() + "/")}));
 }
 
 TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
