@@ -222,8 +222,11 @@ void CCustomListCtrl::AutoSizeColumns()
     const QFont headerFont = header()->font();
     for (int column = 1; column < columnCount(); ++column) {
         const int contents = sizeHintForColumn(column);
-        const int heading = GetTextWidth(headerFont, headerItem()->text(column));
-        setColumnWidth(column, std::min(0xFFFF, std::max(heading + 3 * margin, contents + 2 * margin)));
+        int heading = GetTextWidth(headerFont, headerItem()->text(column)) + 3 * margin;
+        // The sort arrow takes room of its own beside the heading.
+        if (header()->isSortIndicatorShown() && header()->sortIndicatorSection() == column)
+            heading = std::max(heading, header()->sectionSizeHint(column));
+        setColumnWidth(column, std::min(0xFFFF, std::max(heading, contents + 2 * margin)));
     }
     viewport()->update();
 }

@@ -63,7 +63,8 @@ public:
     QColor GridLineColor() const;
 
     // Sizes every visible column to the larger of its contents plus two
-    // margins and its heading plus three margins.
+    // margins and its heading plus three margins (the sorted column's
+    // heading with room for the sort arrow as well).
     void AutoSizeColumns();
     // Shows column 0 as an icon column without heading, as wide as its
     // icons need (an empty list: one icon of the icon size), so that its
