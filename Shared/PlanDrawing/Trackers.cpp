@@ -71,6 +71,12 @@ QPoint ClientPoint(QEvent* event)
 template <typename Tracker>
 bool RouteDragEvent(Tracker& tracker, QObject* watched, QObject* window, QEvent* event)
 {
+    // Qt tells a window nothing when another widget takes the mouse grab
+    // from it: the drag notices it with the program's next event.
+    if (QWidget* grabber = QWidget::mouseGrabber(); grabber != nullptr && grabber != window) {
+        tracker.GrabLost();
+        return false;
+    }
     switch (Classify(watched, window, event)) {
     case DragEvent::Key:
         if (event->type() == QEvent::KeyPress)
