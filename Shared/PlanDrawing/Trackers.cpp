@@ -9,6 +9,12 @@
 
 namespace qmt_plan {
 
+bool MouseTakenFrom(const QObject* window)
+{
+    const QWidget* grabber = QWidget::mouseGrabber();
+    return grabber != nullptr && grabber != window;
+}
+
 std::intptr_t MakePointParam(const QPoint& point)
 {
     const auto low = static_cast<std::uint16_t>(point.x());
@@ -71,9 +77,7 @@ QPoint ClientPoint(QEvent* event)
 template <typename Tracker>
 bool RouteDragEvent(Tracker& tracker, QObject* watched, QObject* window, QEvent* event)
 {
-    // Qt tells a window nothing when another widget takes the mouse grab
-    // from it: the drag notices it with the program's next event.
-    if (QWidget* grabber = QWidget::mouseGrabber(); grabber != nullptr && grabber != window) {
+    if (MouseTakenFrom(window)) {
         tracker.GrabLost();
         return false;
     }

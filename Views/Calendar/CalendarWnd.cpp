@@ -14,6 +14,7 @@
 #include "ScheduleItemHelpers.h"
 #include "TextWnd.h"
 #include "TimerButton.h"
+#include "Trackers.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -632,9 +633,7 @@ void CCalendarWnd::WatchForAnotherGrabber(bool on)
 
 bool CCalendarWnd::eventFilter(QObject* watched, QEvent* event)
 {
-    // Qt tells a widget nothing when another widget of its window takes the
-    // mouse grab; the drag notices it with the next event of the program.
-    if (m_watchingGrab && m_tracking && QWidget::mouseGrabber() != this)
+    if (m_watchingGrab && m_tracking && qmt_plan::MouseTakenFrom(this))
         Guarded(u"The calendar losing the mouse", [this] { OnCaptureChanged(); });
     return QWidget::eventFilter(watched, event);
 }
