@@ -190,9 +190,10 @@ void CUserRestrictedRightsEmployeesChildDlg::FillList(qmt_data::IEmployee* selec
             m_list->SetItemText(index, 2, LoadResString(AccessLevelStringId(row.level)));
             m_list->SetItemData(index, row.employee);
             if (QTreeWidgetItem* item = m_list->topLevelItem(index))
-                item->setIcon(1, AccessIcon(AccessLevelImage(row.level)));
+                item->setIcon(0, AccessIcon(AccessLevelImage(row.level)));
         }
         m_list->AutoSizeColumns();
+        m_list->FitIconColumn();
         m_list->FitColumnsToClient();
         if (!m_rows.empty())
             m_list->SelectItemByData(select != nullptr && m_list->FindItemByData(select) >= 0 ? select

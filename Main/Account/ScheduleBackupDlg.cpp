@@ -3,9 +3,9 @@
 #include <BackupWriter.h>
 #include <DialogHelpers.h>
 #include <ProgressWnd.h>
+#include <ProposedFolder.h>
 #include <PlatformServices.h>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QtText.h>
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
@@ -98,11 +98,11 @@ void CScheduleBackupDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    std::u16string folder;
-    if (m_settings != nullptr)
-        folder = m_settings->GetSetting("LastBackupDirectory", true)->GetString(u"");
-    if (folder.empty())
-        folder = FromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The remembered folder while it exists, else the documents folder: a
+    // folder that is gone would be taken for a file name.
+    const std::u16string remembered =
+        m_settings != nullptr ? m_settings->GetSetting("LastBackupDirectory", true)->GetString(u"") : u"";
+    const std::u16string folder = FromQString(qmt_platform::ProposedFolder(ToQString(remembered)));
     const std::u16string path = chooseFile ? chooseFile(folder) : ChooseFileInteractively(folder);
     if (path.empty())
         return;

@@ -7,6 +7,7 @@
 #include <DayNumber.h>
 #include <MessageBox.h>
 #include <PlatformServices.h>
+#include <ProposedFolder.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -18,7 +19,6 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -151,9 +151,7 @@ void CRestoreBackupDlg::OnBrowse()
     request.parent = this;
     request.title = LoadResString(kOpenBackupTitleStringId);
     request.filter = LoadResString(kOpenBackupFilterStringId);
-    request.folder = ToQString(SettingString(m_settings, "LastBackupDirectory", u""));
-    if (request.folder.isEmpty())
-        request.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.folder = ProposedFolder(ToQString(SettingString(m_settings, "LastBackupDirectory", u"")));
     const QString chosen = ChooseFile(request);
     if (chosen.isEmpty())
         return;

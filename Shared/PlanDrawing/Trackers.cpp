@@ -9,6 +9,12 @@
 
 namespace qmt_plan {
 
+bool MouseTakenFrom(const QObject* window)
+{
+    const QWidget* grabber = QWidget::mouseGrabber();
+    return grabber != nullptr && grabber != window;
+}
+
 std::intptr_t MakePointParam(const QPoint& point)
 {
     const auto low = static_cast<std::uint16_t>(point.x());
@@ -71,6 +77,10 @@ QPoint ClientPoint(QEvent* event)
 template <typename Tracker>
 bool RouteDragEvent(Tracker& tracker, QObject* watched, QObject* window, QEvent* event)
 {
+    if (MouseTakenFrom(window)) {
+        tracker.GrabLost();
+        return false;
+    }
     switch (Classify(watched, window, event)) {
     case DragEvent::Key:
         if (event->type() == QEvent::KeyPress)

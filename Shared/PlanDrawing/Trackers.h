@@ -44,6 +44,11 @@ inline constexpr int kTrackerRightPress = 2;  // the right button was pressed
 
 // A client point packed as a window message's lParam: x in the low 16 bits,
 // y in the high 16 bits; unpacked as signed 16-bit values.
+// Whether another widget holds the mouse grab than the window: Qt tells a
+// window nothing when another widget takes the grab from it, so a drag asks
+// with the program's next event.
+bool MouseTakenFrom(const QObject* window);
+
 std::intptr_t MakePointParam(const QPoint& point);
 QPoint PointFromParam(std::intptr_t param);
 

@@ -14,6 +14,7 @@
 #include "ScheduleItemHelpers.h"
 #include "TextWnd.h"
 #include "TimerButton.h"
+#include "Trackers.h"
 #include "ViewWindows.h"
 #include "WindowMessage.h"
 
@@ -30,7 +31,6 @@
 
 namespace {
 
-// The same text the other views show for an entry they cannot make.
 // The caption without a staff row.
 constexpr int kNoStaffRowCaption = 25000;
 constexpr int kPreviousYearButtonId = 100;
@@ -572,6 +572,7 @@ void CCalendarWnd::EndSelection(bool showMenu)
 {
     m_storedSelectionText = GetSelectionText();
     m_tracking = false;
+    WatchForAnotherGrabber(false);
     const auto [start, end] = GetSelectedRange();
     const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
     if (m_selecting)
@@ -616,6 +617,25 @@ void CCalendarWnd::DropSelection()
 {
     m_selecting = false;
     m_tracking = false;
+    WatchForAnotherGrabber(false);
+}
+
+void CCalendarWnd::WatchForAnotherGrabber(bool on)
+{
+    if (on == m_watchingGrab)
+        return;
+    m_watchingGrab = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CCalendarWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_watchingGrab && m_tracking && qmt_plan::MouseTakenFrom(this))
+        Guarded(u"The calendar losing the mouse", [this] { OnCaptureChanged(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCalendarWnd::ClearSelection()
@@ -647,8 +667,10 @@ void CCalendarWnd::OnMousePress(const QMouseEvent& event)
     if (event.button() == Qt::LeftButton) {
         if (m_tracking)
             return;
-        if (BeginSelection(point))
+        if (BeginSelection(point)) {
             grabMouse();
+            WatchForAnotherGrabber(QWidget::mouseGrabber() == this);
+        }
     } else if (event.button() == Qt::RightButton) {
         // A right click selects the day alone; during a left drag it ends
         // that selection with the menu.

@@ -14,8 +14,8 @@
 // run through every view (a queued refresh), so it never keeps an answer
 // given from rows about to be rebuilt.
 //
-// A drag that loses the mouse (another window grabs it, the window is
-// deactivated) drops its selection.
+// A drag that loses the mouse (another window or another widget of the same
+// window grabs it, the window is deactivated) drops its selection.
 //
 // The window's object name is its window class name, "VM6ViewsCalendarWnd".
 
@@ -108,9 +108,9 @@ public:
     void ClearSelection();
     void RefreshHover();
     void UpdateInfoBars(const QPoint& point);
-    // The mouse was taken away during a drag (another window grabbed it or
-    // the window lost the activation): the selection is dropped and the
-    // window repainted; nothing when no drag runs.
+    // The mouse was taken away during a drag (another window or another
+    // widget grabbed it, or the window lost the activation): the selection
+    // is dropped and the window repainted; nothing when no drag runs.
     void OnCaptureChanged();
 
     bool IsCellSelected(DayNumber date) override;
@@ -148,6 +148,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -164,6 +165,7 @@ private:
     void RouteSelection(DayNumber from, DayNumber to, bool showMenu, bool ctrl);
     void SetBarTexts(const std::u16string& info, const std::u16string& notes);
     void DropSelection();
+    void WatchForAnotherGrabber(bool on);
 
     qmt_plan::CTextWnd* m_infoBar = nullptr;
     qmt_plan::CTextWnd* m_notesBar = nullptr;
@@ -176,6 +178,7 @@ private:
 
     bool m_selecting = false;
     bool m_tracking = false;
+    bool m_watchingGrab = false;
     DayNumber m_anchorDay = 0;
     DayNumber m_currentDay = 0;
     std::u16string m_storedSelectionText;

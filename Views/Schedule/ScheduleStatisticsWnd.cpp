@@ -73,8 +73,10 @@ std::u16string FormatStatisticsCaption(std::u16string_view format, std::u16strin
 }
 
 CScheduleStatisticsWnd::CScheduleStatisticsWnd(CScheduleWnd& scheduleWnd, CScheduleTopWnd& pane,
-                                               qmt_plan::CTextWnd* infoBar, qmt_settings::ISettings* settings)
-    : m_scheduleWnd(scheduleWnd), m_pane(pane), m_infoBar(infoBar), m_settings(settings)
+                                               qmt_plan::CTextWnd* infoBar, qmt_settings::ISettings* settings,
+                                               QWidget* mainWindow)
+    : m_scheduleWnd(scheduleWnd), m_pane(pane), m_infoBar(infoBar), m_settings(settings),
+      m_mainWindow(mainWindow)
 {
     m_fontName = u"Arial";
     m_fontSize = 9.0;
@@ -505,7 +507,8 @@ void CScheduleStatisticsWnd::mousePressEvent(QMouseEvent* event)
         m_pane.SelectRow(index, true);
     else
         m_pane.ClearCurrentRow();
-    qmt_controls::SendWindowMessage(window(), kRowChosenMessage, 0, reinterpret_cast<std::intptr_t>(&key));
+    qmt_controls::SendWindowMessage(m_mainWindow, kRowChosenMessage, 0,
+                                    reinterpret_cast<std::intptr_t>(&key));
 }
 
 void CScheduleStatisticsWnd::mouseDoubleClickEvent(QMouseEvent* event)
@@ -520,9 +523,10 @@ void CScheduleStatisticsWnd::mouseDoubleClickEvent(QMouseEvent* event)
     m_pane.SelectRow(index, true);
     const qmt_toolkit::SelectionRow& row = *m_pane.GetRowList()->m_rows[static_cast<std::size_t>(index)];
     if (row.group != nullptr && row.employee == nullptr)
-        qmt_controls::SendWindowMessage(window(), kGroupDialogMessage, reinterpret_cast<std::uintptr_t>(row.group), 0);
+        qmt_controls::SendWindowMessage(m_mainWindow, kGroupDialogMessage,
+                                        reinterpret_cast<std::uintptr_t>(row.group), 0);
     else
-        qmt_controls::SendWindowMessage(window(), kEmployeeDialogMessage,
+        qmt_controls::SendWindowMessage(m_mainWindow, kEmployeeDialogMessage,
                                         reinterpret_cast<std::uintptr_t>(row.employee), 0);
 }
 

@@ -49,9 +49,10 @@ std::u16string FormatStatisticsCaption(std::u16string_view format, std::u16strin
 class CScheduleStatisticsWnd : public QWidget, public qmt_plan::CRowHeaderBase
 {
 public:
-    // The info bar may be null.
+    // The info bar may be null; the host's main window (may be null) gets
+    // the chosen rows and the dialog requests.
     CScheduleStatisticsWnd(CScheduleWnd& scheduleWnd, CScheduleTopWnd& pane, qmt_plan::CTextWnd* infoBar,
-                           qmt_settings::ISettings* settings);
+                           qmt_settings::ISettings* settings, QWidget* mainWindow);
     ~CScheduleStatisticsWnd() override;
 
     // Becomes a hidden child of the top pane (id 104).
@@ -95,6 +96,7 @@ public:
     int GetRowBorderType(int line, const void* context) override;
 
     int HeaderHeight() const { return m_headerHeight; }
+    const qmt_draw::LOGFONT& HeaderFont() const { return m_headerFont; }
     int ValueColumnWidth() const { return m_valueColumnWidth; }
     int HorizontalPosition() const { return m_horizontalPosition; }
     int HorizontalMaximum() const { return m_horizontalMaximum; }
@@ -156,6 +158,7 @@ private:
     CScheduleTopWnd& m_pane;
     qmt_plan::CTextWnd* m_infoBar = nullptr;
     qmt_settings::ISettings* m_settings = nullptr;
+    QWidget* m_mainWindow = nullptr;
     qmt_draw::LOGFONT m_captionFont;
     qmt_draw::LOGFONT m_headerFont;
     QRect m_captionRect, m_headerRect, m_separatorRect, m_rowsRect;

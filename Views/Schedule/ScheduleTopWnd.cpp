@@ -80,7 +80,8 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     m_rowHeader->Create();
     m_grid = new CScheduleTopGridWnd(*this, m_rowList.get(), infoBar, notesBar, m_services);
     m_grid->Create(this);
-    m_statistics = new CScheduleStatisticsWnd(m_scheduleWnd, *this, infoBar, m_services.plan.settings);
+    m_statistics = new CScheduleStatisticsWnd(m_scheduleWnd, *this, infoBar, m_services.plan.settings,
+                                              m_services.host.mainWindow);
     m_statistics->Create();
     m_statisticsOverlay = new CSplitterLineOverlay(*this, m_statisticsTracker);
 
@@ -109,6 +110,7 @@ void CScheduleTopWnd::SetDefaults()
     m_showMonthSelector = true;
     m_showStatisticsColumn = false;
     m_statisticsWidth = 150;
+    m_statisticsWidthStored = false;
     m_minStatisticsWidth = 20;
     m_timeBarSeparatorWidth = 2;
     m_backgroundColor = ColorOf(QApplication::palette().color(QPalette::Dark));
@@ -123,6 +125,8 @@ void CScheduleTopWnd::LoadSettings()
     m_showMonthSelector = ReadBool(s, "ScheduleTopWndShowMonthSelector", m_showMonthSelector);
     m_showStatisticsColumn = ReadBool(s, "ScheduleTopWndShowStatisticsWindow", m_showStatisticsColumn);
     m_statisticsWidth = ReadInt(s, "ScheduleTopWndStatisticsWindowWidth", m_statisticsWidth);
+    m_statisticsWidthStored =
+        s != nullptr && s->GetSetting("ScheduleTopWndStatisticsWindowWidth", true)->Exists();
     m_minStatisticsWidth = ReadInt(s, "ScheduleTopWndMinStatisticsWindowWidth", m_minStatisticsWidth);
     m_timeBarSeparatorWidth = ReadInt(s, "TimeBarWndSeparatorWidth", m_timeBarSeparatorWidth);
     m_backgroundColor = ReadColor(s, "ViewWndBackgroundColor", m_backgroundColor);
@@ -333,8 +337,15 @@ std::pair<int, int> CScheduleTopWnd::StatisticsColumnSpan(const QRect& client) c
         return {R, 0};
     const int W = m_scheduleWnd.GetRowHeaderWidth();
     const int S = m_scheduleWnd.m_splitterBarWidth;
-    const int rightOfGrid = std::max(W + S, R - (S + m_statisticsWidth));
+    const int rightOfGrid = std::max(W + S, R - (S + StatisticsWidth()));
     return {rightOfGrid, std::max(0, R - (rightOfGrid + S))};
+}
+
+int CScheduleTopWnd::StatisticsWidth() const
+{
+    if (m_statisticsWidthStored || m_statistics == nullptr || m_statistics->ValueColumnWidth() <= 0)
+        return m_statisticsWidth;
+    return std::max(m_minStatisticsWidth, 3 * m_statistics->ValueColumnWidth());
 }
 
 void CScheduleTopWnd::RecalcLayout()
@@ -480,6 +491,7 @@ void CScheduleTopWnd::TrackStatisticsSplitter(const QPoint& screenPoint)
 void CScheduleTopWnd::SetStatisticsWidth(int width)
 {
     m_statisticsWidth = std::max(m_minStatisticsWidth, width);
+    m_statisticsWidthStored = true;
     if (m_services.plan.settings != nullptr)
         m_services.plan.settings->SetInt("ScheduleTopWndStatisticsWindowWidth", m_statisticsWidth);
     RecalcLayout();

@@ -105,7 +105,11 @@ public:
     int m_linesPerEmployeeRow = 1;
     bool m_showMonthSelector = true;
     bool m_showStatisticsColumn = false;
+    // The planner's width of the statistics column (the splitter stores it);
+    // without one the column is as wide as its three values (see
+    // StatisticsWidth).
     int m_statisticsWidth = 150;
+    bool m_statisticsWidthStored = false;
     int m_minStatisticsWidth = 20;
     int m_timeBarSeparatorWidth = 2;
     qmt_draw::COLORREF m_backgroundColor = 0;
@@ -131,6 +135,10 @@ private:
     // splitter bar from the right; when they leave no room for the grid, it
     // starts right of the splitter bar that follows the row headers' one.
     std::pair<int, int> StatisticsColumnSpan(const QRect& client) const;
+    // The width the statistics column takes: the stored one, else the width
+    // of its three values (at least the minimum), so that none of them is
+    // cut before the planner chose a width.
+    int StatisticsWidth() const;
     // Moves to the position (kept within the range); true when it changed.
     bool ScrollTo(int position, bool repaint);
     int TimeBarHeight() const;

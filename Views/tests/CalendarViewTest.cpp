@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <functional>
 #include <TimerButton.h>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
@@ -397,9 +398,9 @@ TEST_F(CalendarViewTest, SelectionStartsOnlyOnEmployedDaysAndEndsInTheDataInput)
     EXPECT_EQ(boxes, 0);
 }
 
-// The mouse taken away during a drag (another window grabs it, or the main
-// window is deactivated) drops the selection and repaints: the release that
-// follows enters nothing.
+// The mouse taken away during a drag (another window grabs it, another
+// widget of the same window grabs it, or the main window is deactivated)
+// drops the selection and repaints: the release that follows enters nothing.
 TEST_F(CalendarViewTest, LosingTheMouseDuringADragDropsTheSelection)
 {
     ShowEmployee(1);
@@ -410,19 +411,42 @@ TEST_F(CalendarViewTest, LosingTheMouseDuringADragDropsTheSelection)
         ++boxes;
         return 1;
     });
+    QWidget sibling(&pane);
+    sibling.setGeometry(0, 0, 10, 10);
+    sibling.show();
+    const auto sendTo = [](QWidget& widget, QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent(&widget, &event);
+    };
+    const struct
+    {
+        const char* how;
+        std::function<void()> takeAway;
+    } cases[] = {
+        {"another window grabs it", [&] { sendTo(Wnd(), QEvent::UngrabMouse); }},
+        {"the window is deactivated", [&] { sendTo(Wnd(), QEvent::WindowDeactivate); }},
+        {"a widget of the same window grabs it",
+         [&] {
+             sibling.grabMouse();
+             QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), sibling.mapToGlobal(QPointF(2, 2)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&sibling, &move);
+             sibling.releaseMouse();
+         }},
+    };
     const QPoint day = PointOf(Day(2025, 6, 3));
     const QRgb unselected = Wnd().grab().toImage().pixel(day);
-    for (const QEvent::Type lost : {QEvent::UngrabMouse, QEvent::WindowDeactivate}) {
+    for (const auto& c : cases) {
         Click(Qt::LeftButton, QEvent::MouseButtonPress, day);
         Click(Qt::NoButton, QEvent::MouseMove, PointOf(Day(2025, 6, 5)));
-        ASSERT_TRUE(Wnd().HasSelection());
-        EXPECT_NE(Wnd().grab().toImage().pixel(day), unselected) << "the drag shows its days";
-        QEvent event(lost);
-        QApplication::sendEvent(&Wnd(), &event);
-        EXPECT_FALSE(Wnd().HasSelection()) << lost;
-        EXPECT_EQ(Wnd().grab().toImage().pixel(day), unselected) << lost << ": repainted without it";
+        ASSERT_TRUE(Wnd().HasSelection()) << c.how;
+        EXPECT_EQ(QWidget::mouseGrabber(), &Wnd()) << c.how << ": the drag holds the mouse";
+        EXPECT_NE(Wnd().grab().toImage().pixel(day), unselected) << c.how << ": the drag shows its days";
+        c.takeAway();
+        EXPECT_FALSE(Wnd().HasSelection()) << c.how;
+        EXPECT_EQ(Wnd().grab().toImage().pixel(day), unselected) << c.how << ": repainted without it";
         Click(Qt::LeftButton, QEvent::MouseButtonRelease, PointOf(Day(2025, 6, 5)));
-        EXPECT_FALSE(Wnd().HasSelection());
+        EXPECT_FALSE(Wnd().HasSelection()) << c.how;
     }
     EXPECT_EQ(boxes, 0);
 }

@@ -180,6 +180,35 @@ TEST(NoteDialog, OkAgainAfterAFailedSendStillWritesTheExistingNote)
     }
 }
 
+// The note is deleted meanwhile: the answer to a failed send took it away.
+// OK pressed again says so, sends nothing more and ends the dialog with
+// Cancel, so nothing is reported as entered.
+TEST(NoteDialog, ANoteDeletedMeanwhileIsReportedAndTheDialogCancels)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    rig.rest.result = 4;
+    rig.rest.answer = uR"({"note": {"d": [{"id": 2}]}})";
+    int firstEnd = -1;
+    int secondEnd = -1;
+    CModalScript script({[&](CDialog& dialog) -> int {
+        TypeAndConfirm(u"call at noon")(dialog);
+        firstEnd = dialog.GetEndCode();
+        rig.rest.answer.clear();
+        dialog.ClickControl(IDOK);
+        secondEnd = dialog.GetEndCode();
+        return secondEnd != 0 ? secondEnd : int(IDOK);
+    }});
+    EXPECT_EQ(EditNote(rig.host, rig.Employee(1)->GetNotes()->GetByID(2)), DataInputOutcome::Nothing);
+    EXPECT_EQ(firstEnd, 0) << "the failed send keeps the dialog open";
+    ASSERT_EQ(rig.Employee(1)->GetNotes()->GetByID(2), nullptr) << "the answer deleted the note";
+    EXPECT_EQ(prompts.boxIds, (std::vector<int>{27045, 27012})) << "the refused send, then the vanished note";
+    EXPECT_EQ(secondEnd, int(IDCANCEL));
+    EXPECT_EQ(rig.rest.posts.size(), 1u) << "nothing sent for the vanished note";
+    EXPECT_EQ(rig.results, std::vector<int>{4});
+    EXPECT_TRUE(LoadNotesHistory(rig.host).empty());
+}
+
 TEST(NoteDialog, TheMenusEditEntryOpensTheDialogOnTheNote)
 {
     CCellRig rig;

@@ -7,6 +7,7 @@
 #include "ScheduleStatisticsWnd.h"
 
 #include "PlanTestKit.h"
+#include "RecordingMainWindow.h"
 #include "TestApplication.h"
 #include "ScheduleTopGridWnd.h"
 #include "ScheduleTopWnd.h"
@@ -16,12 +17,16 @@
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
 #include "ViewFactory.h"
+#include "ViewTestResources.h"
 
 #include <AppEvents.h>
+#include <PainterDC.h>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QtText.h>
+#include <ResourceLibrary.h>
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -209,6 +214,52 @@ TEST_F(ScheduleStatisticsTest, ColumnTakesItsWidthRightOfTheGrid)
     EXPECT_EQ(grid.geometry().right() + 1, Top().ClientRect().right() + 1);
 }
 
+// Until the planner sets a width, the column is as wide as its three value
+// columns: at the default size it shows all three titles and figures whole,
+// without a scroll bar.
+TEST_F(ScheduleStatisticsTest, WithoutAStoredWidthTheThreeValuesShowWhole)
+{
+    // The program's own titles, so that their real widths are measured.
+    ASSERT_TRUE(view_test::UseProgramResources());
+    struct Stubs
+    {
+        ~Stubs() { qmt_platform::SetCurrentResources(nullptr); }
+    } stubsAfterwards;
+    qmt_plan::PlanServices program = qmt_plan::GetPlanServices();
+    program.loadString = [](int id) { return qmt_platform::ResString(id); };
+    qmt_plan::SetPlanServices(program);
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    ASSERT_TRUE(statistics.isVisible());
+    const int w = statistics.ValueColumnWidth();
+    ASSERT_GT(w, 0);
+    EXPECT_GE(statistics.width(), 3 * w);
+    EXPECT_EQ(statistics.HorizontalMaximum(), 0);
+    EXPECT_FALSE(statistics.GetHorizontalScrollBar()->isVisible());
+    EXPECT_FALSE(env.settings.Exists("ScheduleTopWndStatisticsWindowWidth", false))
+        << "nothing stored by itself";
+
+    // Each title in the header font and each figure in the bold font, moved
+    // in by the indent, fits its value column.
+    qmt_draw::CImageDC measure(1, 1, statistics.logicalDpiY());
+    qmt_draw::IDeviceContext& dc = measure.DC();
+    const int indent = statistics.m_itemIndentRatio * statistics.m_rowHeight / 100;
+    dc.SelectFont(statistics.HeaderFont());
+    for (int title = 25200; title <= 25202; ++title) {
+        const std::u16string text = qmt_plan::LoadPlanString(title);
+        ASSERT_EQ(text.find(u"25"), std::u16string::npos) << "the program's title";
+        EXPECT_LE(dc.GetTextExtent(text).cx + indent, w) << qmt_platform::ToQString(text).toStdString();
+    }
+    StatisticsFigures figures;
+    ASSERT_TRUE(statistics.GetFigures(Employee(1), 0, figures));
+    EXPECT_EQ(figures.difference, u"40.00") << "no target hours in the fixture";
+    dc.SelectFont(statistics.m_boldFont);
+    for (const std::u16string& figure :
+         {figures.planned, figures.target, figures.difference, std::u16string(u"-9999.99")})
+        EXPECT_LE(dc.GetTextExtent(figure).cx + indent, w) << qmt_platform::ToQString(figure).toStdString();
+    plan_test::KeepTestImage(Top().grab().toImage(), "schedule-statistics-default");
+}
+
 TEST_F(ScheduleStatisticsTest, ANarrowColumnScrollsWithItsOwnBarAndShortensTheRowsPage)
 {
     env.settings.SetInt("ScheduleTopWndStatisticsWindowWidth", 180);
@@ -352,6 +403,54 @@ TEST_F(ScheduleStatisticsTest, RowsAreAsHighAsTheColumnsFontNeedsWhileItIsShown)
     env.settings.SetBool("ScheduleTopWndShowStatisticsWindow", false);
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_LT(Top().GetGrid()->m_rowHeight, Statistics().m_fontRowHeight);
+}
+
+// Clicks in the column choose rows as the row header's do and tell the
+// host's main window the views were handed: a click makes a row current
+// (6126), a second click clears it and still tells, a double click asks for
+// the employee's (6227) or the group's (6226) dialog.
+TEST_F(ScheduleStatisticsTest, ClicksChooseRowsAndTellTheHostsMainWindow)
+{
+    view_test::CRecordingMainWindow mainWindow;
+    services.host.mainWindow = &mainWindow;
+    Show();
+    CScheduleStatisticsWnd& statistics = Statistics();
+    const auto& rows = Top().GetRowList()->m_rows;
+    const auto rowOf = [&](const void* item) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if ((rows[i]->employee != nullptr ? static_cast<const void*>(rows[i]->employee)
+                                              : static_cast<const void*>(rows[i]->group)) == item)
+                return int(i);
+        return -1;
+    };
+    qmt_data::IGroup* ward = env.data.GetGroups()->GetByID(2);
+    const int ash = rowOf(Employee(1));
+    const int wardRow = rowOf(ward);
+    ASSERT_GE(ash, 0);
+    ASSERT_GE(wardRow, 0);
+    const int h = statistics.m_rowHeight;
+    ASSERT_GT(h, 0);
+    const auto click = [&](int row, QEvent::Type type) {
+        const QPointF at(10, statistics.RowsRect().top() + row * h + h / 2);
+        QMouseEvent event(type, at, statistics.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&statistics, &event);
+    };
+    using Message = std::pair<unsigned, std::uintptr_t>;
+    mainWindow.messages.clear(); // what the view's activation told it
+    click(ash, QEvent::MouseButtonPress);
+    EXPECT_EQ(Top().CurrentRow(), ash);
+    EXPECT_EQ(mainWindow.messages, (std::vector<Message>{{6126u, 0u}}));
+    click(ash, QEvent::MouseButtonPress);
+    EXPECT_EQ(Top().CurrentRow(), -1);
+    EXPECT_EQ(mainWindow.messages, (std::vector<Message>{{6126u, 0u}, {6126u, 0u}}));
+    mainWindow.messages.clear();
+    click(ash, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(Top().CurrentRow(), ash);
+    click(wardRow, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(mainWindow.messages,
+              (std::vector<Message>{{6227u, reinterpret_cast<std::uintptr_t>(Employee(1))},
+                                    {6226u, reinterpret_cast<std::uintptr_t>(ward)}}));
 }
 
 TEST_F(ScheduleStatisticsTest, TheColumnRedoesItsHoverTextWhenTheDateMoves)

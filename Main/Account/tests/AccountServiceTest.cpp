@@ -11,12 +11,14 @@
 #include <CustomListCtrl.h>
 #include <Dialog.h>
 #include <PasswordConfirmationDlgs.h>
+#include <ProposedFolder.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QtText.h>
 #include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <ScheduleDlg.h>
@@ -566,10 +568,20 @@ TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
         return dialog.GetEndCode();
     }});
     EXPECT_EQ(Run(qmt_account::kCommandBackup, *owner).endCode, IDOK);
-    EXPECT_EQ(offered, (std::vector<std::u16string>{u"/nowhere/", u"/nowhere/"}));
+    // The remembered folder is gone: the chooser starts in an existing one.
+    const std::u16string proposed = FromQString(ProposedFolder(QString()));
+    EXPECT_EQ(offered, (std::vector<std::u16string>{proposed, proposed}));
     EXPECT_EQ(answers.ids, std::vector<int>{6408});
     EXPECT_TRUE(std::filesystem::exists(folder + "plan.bak"));
     EXPECT_EQ(std::u16string(owner->settings->GetSetting("LastBackupDirectory", true)->GetString(u"")), Wide(folder));
+
+    // Without the success message a written backup says nothing.
+    owner->settings->SetBool("ScheduleBackupDlgShowSuccess", false);
+    answers.ids.clear();
+    CScheduleBackupDlg quiet(owner->client.get(), owner->settings.get(), owner->data.get(), {u"6.0", u"6.0"});
+    EXPECT_TRUE(quiet.RunBackup(Wide(folder + "quiet.bak")));
+    EXPECT_TRUE(answers.ids.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder + "quiet.bak"));
 
     // A collaborator without the right to list the collaborators gets the
     // backup, and is told it lacks them.

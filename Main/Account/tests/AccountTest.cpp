@@ -11,7 +11,9 @@
 #include <MessageBox.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -19,6 +21,8 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <RestTestSupport.h>
+#include <PlatformServices.h>
+#include <ScheduleBackupDlg.h>
 #include <SchedulesDlg.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
@@ -40,6 +44,68 @@ void EnsureApplication()
 std::vector<std::u16string> History(CSettings& settings)
 {
     return LoadLoginEmailHistory(settings);
+}
+
+// The backup dialog's save dialog starts in the remembered folder while it
+// exists, else in the documents folder, else in the home folder: always a
+// folder that exists, so no part of it is offered as the file's name.
+TEST(ScheduleBackupDialog, TheFileIsProposedInAnExistingFolder)
+{
+    EnsureApplication();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    const QString documents = home.path() + QStringLiteral("/Documents");
+    const QString kept = home.path() + QStringLiteral("/backups");
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("backups")));
+    const struct
+    {
+        const char* what;
+        bool withDocuments;
+        QString remembered;
+        QString proposed;
+    } cases[] = {
+        {"documents folder", true, QString(), documents},
+        {"no documents folder", false, QString(), home.path()},
+        {"remembered folder", false, kept + QStringLiteral("/"), kept + QStringLiteral("/")},
+        {"remembered folder gone", true, home.path() + QStringLiteral("/gone/"), documents},
+        {"remembered folder gone, no documents", false, home.path() + QStringLiteral("/gone/"), home.path()},
+    };
+    for (const auto& c : cases) {
+        if (c.withDocuments)
+            ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        else
+            QDir(documents).removeRecursively();
+        CSettings settings;
+        if (!c.remembered.isEmpty())
+            settings.SetString("LastBackupDirectory", FromQString(c.remembered).c_str());
+        std::vector<FileChooserRequest> requests;
+        PlatformServices services = Services();
+        services.chooseFile = [&](const FileChooserRequest& request) {
+            requests.push_back(request);
+            return QString(); // cancelled: the backup dialog stays open
+        };
+        CScopedServices scoped(services);
+        CScheduleBackupDlg dialog(nullptr, &settings, nullptr, {});
+        CModalScript script({[&](CDialog& shown) {
+            shown.ClickControl(IDOK);
+            EXPECT_EQ(shown.GetEndCode(), 0) << c.what;
+            shown.ClickControl(IDCANCEL);
+            return shown.GetEndCode();
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
+        ASSERT_EQ(requests.size(), 1u) << c.what;
+        EXPECT_EQ(requests[0].folder, c.proposed) << c.what;
+        EXPECT_TRUE(QFileInfo(requests[0].folder).isDir()) << c.what;
+        EXPECT_EQ(std::u16string(settings.GetSetting("LastBackupDirectory", true)->GetString(u"")),
+                  FromQString(c.remembered))
+            << c.what << ": nothing remembered without a chosen file";
+    }
+    qputenv("HOME", oldHome);
+    oldConfig.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(LoginHistory, AddressesMoveToTheFrontAndTheListIsCut)

@@ -11,7 +11,11 @@
 #include <CustomListCtrl.h>
 #include <Data.h>
 #include <Dialog.h>
+#include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QListWidget>
 #include <QCheckBox>
@@ -271,6 +275,75 @@ TEST_F(RestrictedAccessDialogs, AddDialogsShowThePresetLevel)
             EXPECT_EQ(dialog.DoModal(), IDOK);
             EXPECT_EQ(dialog.m_level, c.preset) << "group";
         }
+    }
+}
+
+// The employee page shows the level icon in a column of its own, first and
+// without heading, wide enough for the icon; a click on its header sorts by
+// level (then by name), a second click reverses the order. The name column
+// carries no icon.
+TEST_F(RestrictedAccessDialogs, TheLevelIconHasItsOwnSortableColumn)
+{
+    QWidget host;
+    host.resize(420, 300);
+    CUserRestrictedRightsEmployeesChildDlg page(&m_data, &m_settings, 5);
+    qmt_data::IEmployee* lee = m_data.GetEmployees()->GetByID(7);
+    qmt_data::IEmployee* abe = m_data.GetEmployees()->GetByID(8);
+    page.Entries().SetAccessLevel(lee, AccessReadOnly);
+    page.Entries().SetAccessLevel(abe, AccessReadAndWrite);
+    ASSERT_TRUE(page.CreateChild(&host));
+    page.setGeometry(host.rect());
+    host.show();
+    auto* list = page.Control<CCustomListCtrl>(1019);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->columnCount(), 3);
+    EXPECT_TRUE(list->headerItem()->text(0).isEmpty());
+    ASSERT_EQ(list->GetItemCount(), 2);
+    QStyleOptionViewItem cell;
+    cell.initFrom(list);
+    cell.decorationSize = list->iconSize();
+    const QModelIndex iconCell = list->model()->index(0, 0);
+    EXPECT_GE(list->columnWidth(0), list->itemDelegateForIndex(iconCell)->sizeHint(cell, iconCell).width())
+        << "the icon whole";
+    EXPECT_GE(list->columnWidth(0), list->iconSize().width());
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width())
+        << "the columns fill the list, none beyond it";
+    for (int row = 0; row < 2; ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        EXPECT_FALSE(item->icon(0).isNull()) << row;
+        EXPECT_TRUE(item->icon(1).isNull()) << row << ": the name stands alone";
+    }
+    const auto names = [&] { return std::vector<QString>{list->GetItemText(0, 1), list->GetItemText(1, 1)}; };
+    EXPECT_EQ(names(), (std::vector<QString>{"Abe", "Lee"})) << "by name at first";
+
+    // Clicks on the icon column's header, as the mouse gives them.
+    QHeaderView* header = list->header();
+    const auto clickIconHeader = [&] {
+        const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                        header->height() / 2);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), header->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(header->viewport(), &event);
+        }
+    };
+    const struct
+    {
+        bool ascending;
+        std::vector<QString> order;
+    } clicks[] = {{true, {"Lee", "Abe"}}, {false, {"Abe", "Lee"}}};
+    for (const auto& c : clicks) {
+        clickIconHeader();
+        EXPECT_EQ(m_settings.GetSetting("UserRestrictedRightsEmployeesChildDlgSortIndex", false)->GetInt(-1),
+                  0);
+        EXPECT_EQ(m_settings.GetSetting("UserRestrictedRightsEmployeesChildDlgSortSortUp", false)
+                      ->GetBool(!c.ascending),
+                  c.ascending);
+        EXPECT_EQ(names(), c.order) << (c.ascending ? "ascending" : "descending");
+        EXPECT_EQ(header->sortIndicatorSection(), 0);
+        EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <DayNumber.h>
 #include <Dialog.h>
 #include <PlatformServices.h>
+#include <ProposedFolder.h>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,16 +202,25 @@ TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
 {
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     PlatformServices services = Services();
+    std::vector<QString> started;
     services.chooseFile = [&](const FileChooserRequest& request) {
         EXPECT_EQ(request.title, "Open backup");
+        started.push_back(request.folder);
         return QString::fromStdString(folder.File("good.zip"));
     };
     CScopedServices scoped(services);
+    // A remembered folder that is gone is not offered: the chooser starts
+    // in the one proposal for file dialogs, an existing folder.
+    rig->settings->SetString("LastBackupDirectory",
+                             qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/").c_str());
     RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
     });
     EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")),
               qmt_unicode_lib::Utf8ToWide(folder.Path() + "/"));
+    EXPECT_EQ(started,
+              (std::vector<QString>{ProposedFolder(QString()), QString::fromStdString(folder.Path() + "/")}));
 }
 
 TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)

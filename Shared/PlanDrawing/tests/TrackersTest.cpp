@@ -196,6 +196,45 @@ TEST_F(TrackersTest, ScrollTimerRunsWhileTheCursorStaysOutside)
     tracker.GrabLost();
 }
 
+// Another widget of the same window taking the mouse grab during a drag
+// (Qt tells the dragging window nothing) ends the drag with the program's
+// next event, as a lost grab does: the selection cancelled, the splitter
+// ended; the keys are the new grabber's again.
+TEST_F(TrackersTest, AnotherWidgetTakingTheGrabCancelsTheDrag)
+{
+    QWidget sibling(&window);
+    sibling.setGeometry(0, 0, 10, 10);
+    sibling.show();
+    const auto takeGrab = [&] {
+        sibling.grabMouse();
+        SendMouse(&sibling, QEvent::MouseMove, {2, 2});
+    };
+    {
+        SelectionTracker tracker;
+        tracker.window = &window;
+        int result = -1;
+        tracker.onEnd = [&result](int r) { result = r; };
+        ASSERT_TRUE(tracker.Track());
+        takeGrab();
+        EXPECT_FALSE(tracker.IsTracking()) << "selection";
+        EXPECT_EQ(result, kTrackerCancelled);
+        EXPECT_EQ(QWidget::mouseGrabber(), &sibling) << "the new grab stays";
+        SendKey(&sibling, Qt::Key_A);
+        sibling.releaseMouse();
+    }
+    {
+        mxt::CLineTracker tracker;
+        int ends = 0;
+        tracker.onEnd = [&](bool) { ++ends; };
+        ASSERT_TRUE(tracker.Track(&window, 100, 0, 80, QCursor(Qt::SplitHCursor), 4));
+        SendMouse(&window, QEvent::MouseMove, {120, 10});
+        takeGrab();
+        EXPECT_FALSE(tracker.IsTracking()) << "splitter";
+        EXPECT_EQ(ends, 1);
+        sibling.releaseMouse();
+    }
+}
+
 TEST_F(TrackersTest, LineTrackerRefusesReversedLimitsAndAnotherGrab)
 {
     mxt::CLineTracker tracker;

@@ -74,6 +74,9 @@ CCustomListCtrl::CCustomListCtrl(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
+    // The owner sorts on a header click: the headings stay buttons, which
+    // the view's own sorting, switched off above, would take away.
+    header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     setItemDelegate(new CDelegate(*this));
@@ -219,10 +222,18 @@ void CCustomListCtrl::AutoSizeColumns()
     const QFont headerFont = header()->font();
     for (int column = 1; column < columnCount(); ++column) {
         const int contents = sizeHintForColumn(column);
-        const int heading = GetTextWidth(headerFont, headerItem()->text(column));
-        setColumnWidth(column, std::min(0xFFFF, std::max(heading + 3 * margin, contents + 2 * margin)));
+        int heading = GetTextWidth(headerFont, headerItem()->text(column)) + 3 * margin;
+        // The sort arrow takes room of its own beside the heading.
+        if (header()->isSortIndicatorShown() && header()->sortIndicatorSection() == column)
+            heading = std::max(heading, header()->sectionSizeHint(column));
+        setColumnWidth(column, std::min(0xFFFF, std::max(heading, contents + 2 * margin)));
     }
     viewport()->update();
+}
+
+void CCustomListCtrl::FitIconColumn()
+{
+    setColumnWidth(0, std::max(sizeHintForColumn(0), iconSize().width() + 2 * Margin()));
 }
 
 void CCustomListCtrl::FitColumnsToClient()
@@ -232,8 +243,9 @@ void CCustomListCtrl::FitColumnsToClient()
         return;
     if (m_unfittedLastWidth < 0)
         m_unfittedLastWidth = columnWidth(count - 1);
+    // Column 0 counts too: it is 0 wide unless it shows icons.
     int sum = 0;
-    for (int column = 1; column < count; ++column)
+    for (int column = 0; column < count; ++column)
         sum += columnWidth(column);
     const int client = viewport()->width();
     if (sum < client)
@@ -244,7 +256,7 @@ void CCustomListCtrl::FillClientWithLastColumn()
 {
     const int count = columnCount();
     int others = 0;
-    for (int column = 1; column < count - 1; ++column)
+    for (int column = 0; column < count - 1; ++column)
         others += columnWidth(column);
     const int client = viewport()->width();
     if (others + m_unfittedLastWidth < client)

@@ -3,8 +3,9 @@
 // change log, rights, master-data lists). Every row carries as item data a
 // pointer to the object it shows; bold rows and row colours are keyed by
 // that pointer, so they survive re-sorting. Column 0 is hidden (width 0,
-// no heading): the visible columns start at 1. The list does not sort
-// itself; SetSortArrow shows the order its owner chose.
+// no heading) unless the owner shows icons in it (FitIconColumn): the text
+// columns start at 1. The list does not sort itself; SetSortArrow shows the
+// order its owner chose.
 
 #include "qmt_drawing.h"
 
@@ -62,8 +63,13 @@ public:
     QColor GridLineColor() const;
 
     // Sizes every visible column to the larger of its contents plus two
-    // margins and its heading plus three margins.
+    // margins and its heading plus three margins (the sorted column's
+    // heading with room for the sort arrow as well).
     void AutoSizeColumns();
+    // Shows column 0 as an icon column without heading, as wide as its
+    // icons need (an empty list: one icon of the icon size), so that its
+    // header takes clicks like the others.
+    void FitIconColumn();
     // Widens the last column so that the columns fill the client area. The
     // list keeps them filling it when it is resized later (a dialog fills
     // its list before its layout gives the list its size), never making the

@@ -3,6 +3,8 @@
 #include "ControlsTestSupport.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,33 @@ TEST_F(CustomListCtrl, ColumnSizing)
     const int wide = list.columnWidth(3);
     list.FitColumnsToClient();
     EXPECT_EQ(list.columnWidth(3), wide);
+}
+
+// The sorted column's heading shares its cell with the sort arrow: sized to
+// its heading, the column leaves the heading whole beside the arrow, for
+// either direction. Columns without the arrow keep their sizing.
+TEST_F(CustomListCtrl, TheSortedHeadingStaysWholeBesideItsArrow)
+{
+    for (const bool ascending : {true, false}) {
+        CCustomListCtrl list;
+        list.resize(600, 200);
+        Fill(list, {{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}});
+        list.SetSortArrow(2, ascending);
+        list.AutoSizeColumns();
+        QHeaderView* header = list.header();
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.state |= QStyle::State_Horizontal;
+        option.rect = QRect(0, 0, list.columnWidth(2), header->sizeHint().height());
+        option.section = 2;
+        option.text = list.headerItem()->text(2);
+        option.sortIndicator = ascending ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        EXPECT_GE(label.width(), list.GetTextWidth(header->font(), option.text)) << ascending;
+        EXPECT_EQ(list.columnWidth(3),
+                  list.GetTextWidth(header->font(), QStringLiteral("Rights")) + 3 * list.Margin())
+            << "no arrow, no room for one";
+    }
 }
 
 TEST_F(CustomListCtrl, FittedColumnsKeepFillingTheListWhenItIsResized)
