@@ -200,6 +200,25 @@ TEST(AccessChecks, CategoriesAndCustomShiftRight)
     EXPECT_EQ(prompts.boxIds, std::vector<int>{503});
 }
 
+// The items of the selected cells come in the schedule-item order (by date,
+// shifts before absences), whatever the order of the employees.
+TEST(ScheduleItemLists, CellItemsComeInDateOrderWhateverTheEmployeeOrder)
+{
+    CScheduleRig rig;
+    const auto describe = [&](const EmployeeVector& employees) {
+        ScheduleItemList list;
+        list.Collect(employees, Jan(1), Jan(5), 0, 31);
+        std::vector<std::pair<std::int32_t, std::uint32_t>> items;
+        for (qmt_data::IScheduleItem* item : list.Items())
+            items.emplace_back(item->GetEmployee()->GetID(), item->GetDate());
+        return items;
+    };
+    // Dale's shifts on the 2nd and 3rd, then Ash's absence of the 3rd.
+    const std::vector<std::pair<std::int32_t, std::uint32_t>> expected{{4, Jan(2)}, {4, Jan(3)}, {1, Jan(3)}};
+    EXPECT_EQ(describe({rig.Employee(1), rig.Employee(4)}), expected);
+    EXPECT_EQ(describe({rig.Employee(4), rig.Employee(1)}), expected);
+}
+
 TEST(AccessChecks, DeleteQuestionByKindAndCount)
 {
     CScheduleRig rig;
