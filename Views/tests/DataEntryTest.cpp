@@ -359,6 +359,24 @@ TEST(ShiftTypeInput, WeekdayListTable)
     }
 }
 
+// A restricted user enters only shift types of categories he holds.
+TEST(ShiftTypeInput, AShiftTypeOfACategoryTheUserLacksIsRefused)
+{
+    const struct
+    {
+        int shiftType;
+        std::vector<int> messages;
+        bool sent;
+    } cases[] = {{3, {502}, false}, {2, {}, true}};
+    for (const auto& c : cases) {
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+        CPromptRecorder prompts;
+        ApplyDialogBarEntry(rig.host, {0, 1}, Jan(4), Jan(4), 0, ShiftTypeEntry(c.shiftType));
+        EXPECT_EQ(prompts.boxIds, c.messages) << c.shiftType;
+        EXPECT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u) << c.shiftType;
+    }
+}
+
 TEST(ShiftTypeInput, WeekdayRowsNameTheDayAndSkipDatesNobodyWorks)
 {
     CScheduleRig rig;

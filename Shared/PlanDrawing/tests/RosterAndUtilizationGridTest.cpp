@@ -113,6 +113,15 @@ TEST_F(PlanGridsTest, UtilizationCountsOfShiftAndLeaveRows)
         EXPECT_EQ(grid.GetRowBorderType(line, nullptr), borders[line]) << line;
     ASSERT_TRUE(grid.GetValues(Day(2024, 1, 4), 4, values));
     EXPECT_EQ(values.count, 1);
+    // Early's first line shows the requirement, its second the planned count.
+    const auto texts = [&](int line) {
+        std::vector<std::u16string> result;
+        for (const auto& entry : grid.GetCellContent(Day(2024, 1, 3), line, nullptr)->entries)
+            result.push_back(entry->text);
+        return result;
+    };
+    EXPECT_EQ(texts(3), std::vector<std::u16string>{u"2"});
+    EXPECT_NE(texts(2), texts(3));
 
     // A read-only user who sees absences anonymised gets no absent counts.
     env.LogIn(8, 1);

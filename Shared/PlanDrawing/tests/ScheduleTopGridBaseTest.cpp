@@ -152,6 +152,7 @@ TEST_F(ScheduleTopGridBaseTest, PerDayDataIsBuiltForTheWholeRangeOnceAndContents
 // every line counts membership in the group he is listed under.
 TEST_F(ScheduleTopGridBaseTest, EachLineKindGathersItsOwnDataForTheRowsGroup)
 {
+    env.LogIn(40, 0);
     BuildRows();
     grid.LoadSettings(true);
     grid.m_employeeRowKinds = {0, 1, 2, 3, 4};
@@ -172,6 +173,15 @@ TEST_F(ScheduleTopGridBaseTest, EachLineKindGathersItsOwnDataForTheRowsGroup)
         EXPECT_EQ(record->groups, (CEmployeeScheduleDateData::GroupSet{env.Group(2)})) << "kind " << c.kind;
         EXPECT_TRUE(record->member) << "kind " << c.kind;
     }
+    // The notes line writes the note of the 5th; the plan line only marks it.
+    const auto texts = [&](int line) {
+        std::vector<std::u16string> result;
+        for (const auto& entry : grid.GetCellContent(kJan1 + 4, line, nullptr)->entries)
+            result.push_back(entry->text);
+        return result;
+    };
+    EXPECT_EQ(texts(4), std::vector<std::u16string>{u"Dentist"});
+    EXPECT_TRUE(texts(1).empty());
 }
 
 TEST_F(ScheduleTopGridBaseTest, LinesPastTheRowsShowTheEmptyCellOfTheirDate)
