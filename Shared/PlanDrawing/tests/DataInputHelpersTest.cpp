@@ -117,30 +117,6 @@ TEST(DataInputItemLists, CollectedItemsAreOrderedByDateWhateverTheEmployeeOrder)
     EXPECT_EQ(names, (std::vector<std::u16string>{u"E@Ash/2", u"E@Birch/2", u"E@Ash/3"}));
 }
 
-// Remembers, per employee, the hints the filter was given; hides Birch's items.
-class CHintFilter final : public qmt_filters::IFilter
-{
-public:
-    explicit CHintFilter(qmt_data::IEmployee* hidden) : m_hidden(hidden) {}
-    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
-    {
-        hints[item->GetEmployee()].insert(anonymised);
-        return item->GetEmployee() == m_hidden;
-    }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"hints"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
-    std::map<qmt_data::IEmployee*, std::set<bool>> hints;
-
-private:
-    qmt_data::IEmployee* m_hidden;
-};
-
 // The filter judges the items of employees the user may only read as
 // anonymised entries when asked to; those of employees he writes never.
 TEST(DataInputItemLists, TheFilterHearsTheReadOnlyHintOnlyForReadOnlyEmployees)
@@ -154,11 +130,15 @@ TEST(DataInputItemLists, TheFilterHearsTheReadOnlyHintOnlyForReadOnlyEmployees)
     qmt_data::IEmployee* ash = env.Employee(1);
     qmt_data::IEmployee* birch = env.Employee(2);
     for (const bool readOnlyHint : {false, true}) {
-        CHintFilter filter(birch);
+        std::map<qmt_data::IEmployee*, std::set<bool>> hints;
+        CItemFilter filter([&](qmt_data::IScheduleItem* item, bool anonymised) {
+            hints[item->GetEmployee()].insert(anonymised);
+            return item->GetEmployee() == birch;
+        });
         ScheduleItemList list;
         list.Collect({birch, ash}, kJan1, Day(2024, 1, 5), 0, &filter, false, readOnlyHint, kKindEverything);
-        EXPECT_EQ(filter.hints[ash], std::set<bool>{false}) << readOnlyHint;
-        EXPECT_EQ(filter.hints[birch], std::set<bool>{readOnlyHint}) << readOnlyHint;
+        EXPECT_EQ(hints[ash], std::set<bool>{false}) << readOnlyHint;
+        EXPECT_EQ(hints[birch], std::set<bool>{readOnlyHint}) << readOnlyHint;
         ASSERT_FALSE(list.items.empty());
         for (auto* item : list.items)
             EXPECT_EQ(item->GetEmployee(), ash) << "Birch's items are hidden";

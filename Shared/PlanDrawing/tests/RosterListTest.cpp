@@ -211,27 +211,6 @@ TEST_F(Roster, AbsencesNotesAndBirthdaysFollowTheUsersRightsOnTheEmployee)
     }
 }
 
-// Remembers the hint the roster gives the filter for each absence.
-class CAbsenceHintFilter final : public qmt_filters::IFilter
-{
-public:
-    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
-    {
-        if (item->IsAbsence())
-            hints.push_back(anonymised);
-        return false;
-    }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"hints"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
-    std::vector<bool> hints;
-};
-
 // The filter judges an absence the roster shows anonymised as such.
 TEST_F(Roster, TheFilterJudgesAnonymisedAbsencesAsAnonymised)
 {
@@ -242,10 +221,15 @@ TEST_F(Roster, TheFilterJudgesAnonymisedAbsencesAsAnonymised)
     } cases[] = {{40, 0, false}, {7, 2, false}, {8, 2, true}};
     for (const auto& c : cases) {
         env.LogIn(c.collaborator, c.rights);
-        CAbsenceHintFilter filter;
+        std::vector<bool> hints;
+        CItemFilter filter([&](qmt_data::IScheduleItem* item, bool anonymised) {
+            if (item->IsAbsence())
+                hints.push_back(anonymised);
+            return false;
+        });
         auto list = Load(&filter);
         list->EnsureDateLoaded(Day(2024, 1, 4));
-        EXPECT_EQ(filter.hints, std::vector<bool>{c.anonymised}) << "user " << c.collaborator;
+        EXPECT_EQ(hints, std::vector<bool>{c.anonymised}) << "user " << c.collaborator;
     }
 }
 
