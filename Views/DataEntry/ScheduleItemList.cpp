@@ -1,20 +1,21 @@
 #include "ScheduleItemList.h"
 
+#include <DataInputItemLists.h>
+#include <PlanItemHelpers.h>
 #include <algorithm>
 #include <qmt_data.h>
 
 void ScheduleItemList::Collect(const EmployeeVector& employees, std::uint32_t first, std::uint32_t last,
                                std::int32_t planType, std::uint32_t kindMask)
 {
-    for (qmt_data::IEmployee* employee : employees) {
-        const std::uint32_t count = employee->GetScheduleItemCount(first, last, planType, kindMask);
-        if (count == 0)
-            continue;
-        ScheduleItemVector items(count);
-        const std::uint32_t written =
-            employee->GetScheduleItems(items.data(), first, last, planType, kindMask);
-        m_items.insert(m_items.end(), items.begin(), items.begin() + std::min(written, count));
-    }
+    // The plan drawing's collector fetches the items; this list takes them
+    // over and keeps the whole of them in the schedule-item order, so that
+    // checks, questions and deletions meet them by date whatever the order
+    // of the employees.
+    qmt_plan::ScheduleItemList collected(false);
+    collected.Collect(employees, first, last, planType, nullptr, false, false, kindMask);
+    m_items.insert(m_items.end(), collected.items.begin(), collected.items.end());
+    std::sort(m_items.begin(), m_items.end(), qmt_plan::CompareScheduleItems);
 }
 
 void ScheduleItemList::Clear()

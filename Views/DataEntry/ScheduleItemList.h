@@ -17,7 +17,8 @@ public:
     ScheduleItemList& operator=(const ScheduleItemList&) = delete;
 
     // Appends every item of the kinds in kindMask (31 all) of each employee
-    // from first to last in the plan type, employee by employee.
+    // from first to last in the plan type; the whole list is then in the
+    // schedule-item order (by date, shifts before absences).
     void Collect(const EmployeeVector& employees, std::uint32_t first, std::uint32_t last,
                  std::int32_t planType, std::uint32_t kindMask);
     void Clear();

@@ -200,6 +200,25 @@ TEST(AccessChecks, CategoriesAndCustomShiftRight)
     EXPECT_EQ(prompts.boxIds, std::vector<int>{503});
 }
 
+// The items of the selected cells come in the schedule-item order (by date,
+// shifts before absences), whatever the order of the employees.
+TEST(ScheduleItemLists, CellItemsComeInDateOrderWhateverTheEmployeeOrder)
+{
+    CScheduleRig rig;
+    const auto describe = [&](const EmployeeVector& employees) {
+        ScheduleItemList list;
+        list.Collect(employees, Jan(1), Jan(5), 0, 31);
+        std::vector<std::pair<std::int32_t, std::uint32_t>> items;
+        for (qmt_data::IScheduleItem* item : list.Items())
+            items.emplace_back(item->GetEmployee()->GetID(), item->GetDate());
+        return items;
+    };
+    // Dale's shifts on the 2nd and 3rd, then Ash's absence of the 3rd.
+    const std::vector<std::pair<std::int32_t, std::uint32_t>> expected{{4, Jan(2)}, {4, Jan(3)}, {1, Jan(3)}};
+    EXPECT_EQ(describe({rig.Employee(1), rig.Employee(4)}), expected);
+    EXPECT_EQ(describe({rig.Employee(4), rig.Employee(1)}), expected);
+}
+
 TEST(AccessChecks, DeleteQuestionByKindAndCount)
 {
     CScheduleRig rig;
@@ -337,6 +356,24 @@ TEST(ShiftTypeInput, WeekdayListTable)
             ASSERT_EQ(rig.rest.posts.size(), 1u) << row;
             EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"shift_type_id\""), c.created) << row;
         }
+    }
+}
+
+// A restricted user enters only shift types of categories he holds.
+TEST(ShiftTypeInput, AShiftTypeOfACategoryTheUserLacksIsRefused)
+{
+    const struct
+    {
+        int shiftType;
+        std::vector<int> messages;
+        bool sent;
+    } cases[] = {{3, {502}, false}, {2, {}, true}};
+    for (const auto& c : cases) {
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted);
+        CPromptRecorder prompts;
+        ApplyDialogBarEntry(rig.host, {0, 1}, Jan(4), Jan(4), 0, ShiftTypeEntry(c.shiftType));
+        EXPECT_EQ(prompts.boxIds, c.messages) << c.shiftType;
+        EXPECT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u) << c.shiftType;
     }
 }
 

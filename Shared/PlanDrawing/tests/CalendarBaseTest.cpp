@@ -5,6 +5,7 @@
 #include "CalendarBase.h"
 
 #include "PlanBaseTestHost.h"
+#include "PlanFixture.h"
 #include "RecordingDC.h"
 #include "UserFormats.h"
 
@@ -188,5 +189,34 @@ TEST_F(CalendarBaseTest, ShortMonthsLeaveTheirLastColumnsEmptyAndWithoutBorders)
                 EXPECT_LE(line.from.x, lastRight);
             }
         }
+    }
+}
+
+// Ash under Office (not his group): the calendar gathers everything, or for
+// the absences calendar the absences and the overtimes, of the group the row
+// lists him under.
+TEST(CalendarBaseData, EmployeeDaysFollowTheItemKindsAndTheRowsGroup)
+{
+    using namespace plan_test;
+    PlanBaseTestHost::EnsureApplication();
+    CPlanTestEnvironment env(PlanFixture());
+    env.LogIn(40, 0);
+    const struct
+    {
+        bool allItemKinds;
+        std::size_t shifts; // on the 2nd
+        bool overtime;      // on the 8th
+    } cases[] = {{true, 1, false}, {false, 0, true}};
+    for (const auto& c : cases) {
+        CTestCalendar calendar;
+        calendar.m_allItemKinds = c.allItemKinds;
+        const ScheduleRowKey key{nullptr, env.Employee(1), env.Group(3)};
+        const CEmployeeScheduleDateData* shift = calendar.GetEmployeeData(key, Day(2024, 1, 2));
+        ASSERT_NE(shift, nullptr);
+        EXPECT_EQ(shift->scheduleItems.size(), c.shifts) << c.allItemKinds;
+        EXPECT_EQ(shift->groups, (CEmployeeScheduleDateData::GroupSet{env.Group(3)}));
+        EXPECT_FALSE(shift->member);
+        EXPECT_EQ(calendar.GetEmployeeData(key, Day(2024, 1, 4))->scheduleItems.size(), 1u) << "the absence";
+        EXPECT_EQ(calendar.GetEmployeeData(key, Day(2024, 1, 8))->overtime != nullptr, c.overtime);
     }
 }

@@ -175,6 +175,68 @@ TEST_F(CellDrawing, SignsAndIndicatorsHaveTheirSizes)
     EXPECT_EQ(Polygons(*dc).at(0), (std::vector<POINT>{{374, 0}, {399, 0}, {399, -25}}));
 }
 
+// Without details an entry takes its compact kind, and signs, indicators
+// and the overflow arrow are left out.
+TEST_F(CellDrawing, WithoutDetailsTheCompactKindsAndNoMarks)
+{
+    CCellContent content;
+    CCellContentEntry& entry = AddEntry(content, EntryText, u"E");
+    entry.compactKind = EntryBar;
+    entry.hasSign = true;
+    entry.sign = SignMinus;
+    AddEntry(content, EntryText, u"L"); // one more than the drawer shows
+    content.SetIndicator(CornerTopRight, 0x0000FF);
+    const struct
+    {
+        bool details;
+        std::size_t texts, fills, polygons, lines;
+    } cases[] = {
+        {true, 1, 1, 2, 1},  // the text, the cell; the indicator and the arrow; the minus
+        {false, 0, 2, 0, 0}, // the cell and the bar only
+    };
+    for (const auto& c : cases) {
+        auto dc = MakeRecordingDC(MM_TEXT);
+        drawer.Draw(*dc, content, RECT{0, 0, 100, 20}, false, false, c.details);
+        EXPECT_EQ(dc->CallsOfKind(Kind::DrawText).size() + dc->CallsOfKind(Kind::TextLine).size(), c.texts)
+            << c.details;
+        EXPECT_EQ(dc->CallsOfKind(Kind::Fill).size(), c.fills) << c.details;
+        EXPECT_EQ(Polygons(*dc).size(), c.polygons) << c.details;
+        EXPECT_EQ(dc->CallsOfKind(Kind::Line).size(), c.lines) << c.details;
+    }
+}
+
+// A drawer with the selection frame outlines a selected cell in its day
+// colours, each half in its own, none in white ("none").
+TEST_F(CellDrawing, SelectionFrameOutlinesTheDayColoursOfTheHalves)
+{
+    drawer.drawSelectionFrame = true;
+    constexpr COLORREF grey = 0xC0C0C0, green = 0x00FF80;
+    const struct
+    {
+        COLORREF first, second;
+        bool selected;
+        std::vector<COLORREF> lines; // the pen of each line drawn
+    } cases[] = {
+        {grey, grey, true, {grey, grey, grey, grey}},
+        {kNoColor, kNoColor, true, {}},
+        {grey, kNoColor, true, {grey, grey, grey}},
+        {kNoColor, green, true, {green, green, green}},
+        {grey, green, true, {grey, grey, grey, green, green, green}},
+        {grey, grey, false, {}},
+    };
+    for (const auto& c : cases) {
+        CCellContent content;
+        content.firstHalfColor = c.first;
+        content.secondHalfColor = c.second;
+        auto dc = MakeRecordingDC(MM_TEXT);
+        drawer.Draw(*dc, content, RECT{0, 0, 40, 20}, c.selected, false, true);
+        std::vector<COLORREF> pens;
+        for (const auto& call : dc->CallsOfKind(Kind::Line))
+            pens.push_back(call.pen.lopnColor);
+        EXPECT_EQ(pens, c.lines) << "case " << (&c - cases);
+    }
+}
+
 TEST_F(CellDrawing, SelectionHighlightAndOverrides)
 {
     CCellContent content;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <qmt_data.h>
+#include <qmt_filters.h>
+#include <set>
 
 using namespace qmt_plan;
 using namespace plan_test;
@@ -96,6 +98,64 @@ TEST(DataInputItemLists, CollectedItemsAreOrderedByDateWhateverTheEmployeeOrder)
 
     env.LogIn(7, 2); // reads Ash, nothing of Birch
     EXPECT_EQ(collect({env.Employee(1)}, true), (std::vector<std::u16string>{u"E@Ash", u"E@Ash"}));
+
+    // Clones of the shifts of a list in any order come out in the list order.
+    env.LogIn(40, 0);
+    ScheduleItemList list;
+    list.Collect({env.Employee(1), env.Employee(2)}, kJan1, Day(2024, 1, 5), 0, nullptr, false, false,
+                 kKindEverything);
+    std::vector<qmt_data::IScheduleItem*> reversed(list.items.rbegin(), list.items.rend());
+    std::vector<qmt_data::IScheduleItem*> clones;
+    EXPECT_EQ(CloneShiftItems(clones, reversed), 3u);
+    std::vector<std::u16string> names;
+    for (auto* clone : clones) {
+        names.push_back(std::u16string(clone->GetShortName()) +
+                        (clone->GetEmployee() == env.Employee(1) ? u"@Ash" : u"@Birch") +
+                        (clone->GetDate() == Day(2024, 1, 2) ? u"/2" : u"/3"));
+        clone->Release();
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"E@Ash/2", u"E@Birch/2", u"E@Ash/3"}));
+}
+
+// The filter judges the items of employees the user may only read as
+// anonymised entries when asked to; those of employees he writes never.
+TEST(DataInputItemLists, TheFilterHearsTheReadOnlyHintOnlyForReadOnlyEmployees)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.FixedShift(20, 2, 1, Day(2024, 1, 2)).Absence(20, 2, 1, Day(2024, 1, 3));
+    schedule.User(50, 50, "restricted", "\"read_only_absences_display\": 1");
+    schedule.EmployeeAccess(50, 50, 1, "read-and-write").EmployeeAccess(51, 50, 2, "read-only");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(50, 2);
+    qmt_data::IEmployee* ash = env.Employee(1);
+    qmt_data::IEmployee* birch = env.Employee(2);
+    for (const bool readOnlyHint : {false, true}) {
+        std::map<qmt_data::IEmployee*, std::set<bool>> hints;
+        CItemFilter filter([&](qmt_data::IScheduleItem* item, bool anonymised) {
+            hints[item->GetEmployee()].insert(anonymised);
+            return item->GetEmployee() == birch;
+        });
+        ScheduleItemList list;
+        list.Collect({birch, ash}, kJan1, Day(2024, 1, 5), 0, &filter, false, readOnlyHint, kKindEverything);
+        EXPECT_EQ(hints[ash], std::set<bool>{false}) << readOnlyHint;
+        EXPECT_EQ(hints[birch], std::set<bool>{readOnlyHint}) << readOnlyHint;
+        ASSERT_FALSE(list.items.empty());
+        for (auto* item : list.items)
+            EXPECT_EQ(item->GetEmployee(), ash) << "Birch's items are hidden";
+    }
+}
+
+TEST(DataInputItemLists, HiddenWorkplacesAreLeftOutWhenAsked)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Add("workplace", R"("id": 2, "name": "Old desk", "short_name": "O", "hidden": true)");
+    CPlanTestEnvironment env(schedule);
+    DisplayList<qmt_data::IWorkplace> list;
+    EXPECT_EQ(GetWorkplaceList(env.data.GetWorkplaces(), list, u"%1", false), 2u);
+    EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{2, 1}));
+    list.clear();
+    EXPECT_EQ(GetWorkplaceList(env.data.GetWorkplaces(), list, u"%1", true), 1u);
+    EXPECT_EQ(Ids(list), std::vector<std::int32_t>{1});
 }
 
 TEST(ScheduleItemHelpers, SelectedGroupsByNameOrId)

@@ -193,6 +193,18 @@ TEST_F(MonthSelectorCtrlTest, CurrentMonthIsSunkenAndDisabledButtonsTakeTheDisab
     EXPECT_EQ(texts[4].rect, (qmt_draw::RECT{80, 0, 100, 20}));
     const auto fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
     EXPECT_EQ(fills[0].brush.lbColor, qmt_draw::RGB(1, 2, 3));
+    // Disabled, the current month still looks pressed: its outer top edge
+    // takes the dark shade, a raised button's the light one. Each button
+    // is its fill and the eight lines of its two edges.
+    const auto colour = [&](QPalette::ColorRole role) {
+        const QColor c = control.palette().color(role);
+        return qmt_draw::RGB(c.red(), c.green(), c.blue());
+    };
+    ASSERT_EQ(fills.size(), 1u + 12u * 9u);
+    EXPECT_EQ(fills[2 + 9 * 3].rect, (qmt_draw::RECT{60, 0, 80, 1}));
+    EXPECT_EQ(fills[2 + 9 * 3].brush.lbColor, colour(QPalette::Dark));
+    EXPECT_EQ(fills[2 + 9 * 4].rect, (qmt_draw::RECT{80, 0, 100, 1}));
+    EXPECT_EQ(fills[2 + 9 * 4].brush.lbColor, colour(QPalette::Midlight));
 }
 
 TEST_F(MonthSelectorCtrlTest, PaintedControlAtScreenResolution)

@@ -162,6 +162,67 @@ TEST(ScheduleDateData, RangesBansAndPeriods)
     EXPECT_EQ(groups[Day(2024, 1, 25) - kJan1]->leaveBans.size(), 1u);
 }
 
+// Birch, a member of Ward, is employed up to the 10th: the dates after it
+// keep their records but none of Ward's bans and periods.
+TEST(ScheduleDateData, DatesOutsideTheEmploymentKeepNoBansOrPeriods)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Membership(2, 2, 2, kJan1)
+        .LeaveBan(1, 2, Day(2024, 1, 8), 0, "Inventory")
+        .SpecialPeriod(1, 2, Day(2024, 1, 8), Day(2024, 1, 14), "Fair", 0x00FFFF);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    CEmployeeScheduleDateData::Records records;
+    const std::uint32_t first = Day(2024, 1, 8);
+    ASSERT_EQ(CEmployeeScheduleDateData::CreateRange(records, env.Employee(2), first, first + 6, nullptr, 0,
+                                                     {env.Group(2)}, true, kKindEverything, false, false),
+              7u);
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        const bool employed = first + i <= Day(2024, 1, 10);
+        EXPECT_EQ(records[i]->employed, employed) << i;
+        EXPECT_EQ(records[i]->leaveBans.size(), employed ? 1u : 0u) << i;
+        EXPECT_EQ(records[i]->specialPeriods.size(), employed ? 1u : 0u) << i;
+    }
+    EXPECT_NE(records[2]->holiday, nullptr); // the feast of the 10th
+}
+
+// Equal hours in both plans: the plans are equal only with the same items.
+TEST(ScheduleDateData, PlansAreEqualOnlyWithTheSameItemsInBoth)
+{
+    const std::uint32_t monday = Day(2024, 1, 15);
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.LeaveType(2, "Training", "T")
+        .ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8)
+        .Absence(30, 1, 1, monday, 0, 0, 0, 0)
+        .Absence(31, 1, 1, monday, 0, 0, 0, 1)
+        .Absence(32, 1, 1, monday + 1, 0, 0, 0, 0)
+        .Absence(33, 1, 2, monday + 1, 0, 0, 0, 1)
+        .Absence(34, 1, 1, monday + 2, 1, 0, 0, 0)
+        .Absence(35, 1, 1, monday + 2, 2, 0, 0, 1)
+        .FixedShift(30, 1, 1, monday + 3, 0)
+        .FixedShift(31, 1, 2, monday + 3, 1)
+        .FixedShift(32, 1, 1, monday + 4, 0)
+        .FixedShift(33, 1, 1, monday + 4, 1);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    CEmployeeScheduleDateData::Records records;
+    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), monday, monday + 4, nullptr, 0, {}, true,
+                                           kKindEverything, false, true);
+    const struct
+    {
+        const char* what;
+        bool equal;
+    } cases[] = {
+        {"the same absence", true},    {"another leave type", false}, {"the other half of the day", false},
+        {"another shift type", false}, {"the same shift", true},
+    };
+    ASSERT_EQ(records.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(records[i]->difference, 0.0, 1e-9) << cases[i].what;
+        EXPECT_EQ(records[i]->plansEqual, cases[i].equal) << cases[i].what;
+    }
+}
+
 } // namespace
 
 namespace {

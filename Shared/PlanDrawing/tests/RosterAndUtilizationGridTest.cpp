@@ -10,6 +10,9 @@
 #include "UtilizationGridBase.h"
 
 #include <gtest/gtest.h>
+#include <qmt_data.h>
+#include <set>
+#include <string>
 
 using namespace qmt_plan;
 using namespace plan_test;
@@ -110,6 +113,15 @@ TEST_F(PlanGridsTest, UtilizationCountsOfShiftAndLeaveRows)
         EXPECT_EQ(grid.GetRowBorderType(line, nullptr), borders[line]) << line;
     ASSERT_TRUE(grid.GetValues(Day(2024, 1, 4), 4, values));
     EXPECT_EQ(values.count, 1);
+    // Early's first line shows the requirement, its second the planned count.
+    const auto texts = [&](int line) {
+        std::vector<std::u16string> result;
+        for (const auto& entry : grid.GetCellContent(Day(2024, 1, 3), line, nullptr)->entries)
+            result.push_back(entry->text);
+        return result;
+    };
+    EXPECT_EQ(texts(3), std::vector<std::u16string>{u"2"});
+    EXPECT_NE(texts(2), texts(3));
 
     // A read-only user who sees absences anonymised gets no absent counts.
     env.LogIn(8, 1);
@@ -146,6 +158,62 @@ TEST_F(PlanGridsTest, RosterRowHeaderContinuesARowScrolledIntoView)
     EXPECT_EQ(header.GetRowBorderType(0, &period), kRowBorderNone);
     EXPECT_EQ(header.GetRowBorderType(1, &period), kRowBorderThick);
     EXPECT_EQ(header.GetRowBorderType(-1, &period), kRowBorderNormal);
+}
+
+// Each roster row kind has its own look from the settings; shift-type and
+// leave-type rows take their type's colours when asked to. User 8 sees
+// Ash's absences anonymised, in a row of their own.
+TEST_F(PlanGridsTest, RosterRowHeaderTakesTheLookOfItsRowKindOrOfItsType)
+{
+    const char* kinds[] = {"ShiftType", "CustomShifts", "LeaveType", "AnonymizedAbsences",
+                           "NonWorkingEmployees"};
+    for (int i = 0; i < 5; ++i) {
+        const std::string key = std::string("RosterRowHeader") + kinds[i] + "Item";
+        env.settings.SetColor((key + "BackgroundColor").c_str(), qmt_draw::RGB(10 + i, 0, 0));
+        env.settings.SetColor((key + "TextColor").c_str(), qmt_draw::RGB(0, 10 + i, 0));
+        env.settings.SetBool((key + "BoldText").c_str(), i % 2 == 0);
+    }
+    env.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
+    const RosterPeriod period{Day(2024, 1, 1), Day(2024, 1, 7)};
+    for (const bool typeColours : {false, true}) {
+        env.settings.SetBool("RosterRowHeaderShiftTypeCustomColors", typeColours);
+        env.settings.SetBool("RosterRowHeaderLeaveTypeCustomColors", typeColours);
+        std::set<int> kindsSeen;
+        for (const int collaborator : {40, 8}) {
+            env.LogIn(collaborator, collaborator == 40 ? 0 : 2);
+            CRosterList list(u"Custom", u"Absences", u"Free");
+            list.employees->m_selectedGroups = {env.Group(1)};
+            list.employees->Update();
+            list.Load(nullptr);
+            CRosterRowHeaderBase header;
+            header.m_rosterList = &list;
+            header.LoadSettings();
+            int line = 0;
+            for (const auto& row : list.items) {
+                RowHeaderRowInfo info;
+                header.GetRowText(line, info, false, &period);
+                line += int(list.GetItemRowCount(row.get(), period.first, period.last));
+                kindsSeen.insert(row->kind);
+                COLORREF background = qmt_draw::RGB(10 + row->kind - 1, 0, 0);
+                COLORREF text = qmt_draw::RGB(0, 10 + row->kind - 1, 0);
+                bool bold = (row->kind - 1) % 2 == 0;
+                if (typeColours && row->kind == RosterShiftType) {
+                    background = row->shiftType->GetColorBk();
+                    text = row->shiftType->GetColorText();
+                    bold = row->shiftType->GetBoldText();
+                } else if (typeColours && row->kind == RosterLeaveType) {
+                    background = row->leaveType->GetColorBk();
+                    text = row->leaveType->GetColorText();
+                    bold = row->leaveType->GetBoldText();
+                }
+                EXPECT_EQ(info.text, row->text);
+                EXPECT_EQ(info.backgroundColor, background) << "kind " << row->kind;
+                EXPECT_EQ(info.textColor, text) << "kind " << row->kind;
+                EXPECT_EQ(info.bold, bold) << "kind " << row->kind;
+            }
+        }
+        EXPECT_EQ(kindsSeen, (std::set<int>{1, 2, 3, 4, 5}));
+    }
 }
 
 TEST_F(PlanGridsTest, UtilizationRowHeaderShowsTheCaptionBesideThePlannedCounts)

@@ -158,6 +158,81 @@ TEST_F(Roster, AnonymisedAbsencesAndPermissionsOfARestrictedUser)
     EXPECT_TRUE(list->items[4]->CellsOn(jan4)->at(0)->anonymised);
 }
 
+// What the roster shows of Ash (birthday on the 3rd, an absence on the 4th,
+// a note on the 5th) to users who may only read him: absences in detail,
+// anonymised or not at all, notes only with the read-only-notes permission,
+// birthdays only under the master-data rule.
+TEST_F(Roster, AbsencesNotesAndBirthdaysFollowTheUsersRightsOnTheEmployee)
+{
+    struct Case
+    {
+        int collaborator, rights;
+        const char16_t* absenceRow; // null: the absence is shown nowhere
+        bool note, birthday;
+    } cases[] = {
+        {7, 2, u"Vacation", false, true},  // absences shown, read-only notes not
+        {8, 2, u"Absences", true, true},   // absences anonymised
+        {9, 2, nullptr, true, true},       // absences hidden
+        {30, 2, u"Vacation", true, true},  // may see read-only notes
+        {20, 2, u"Vacation", true, false}, // no master data of read-only employees
+        {21, 2, u"Vacation", true, true},  // ... but writes Ash
+        {22, 2, u"Vacation", true, false}, // no master data at all
+        {40, 0, u"Vacation", true, true},  // a full user
+    };
+    const std::uint32_t birthday = Day(2024, 1, 3), absent = Day(2024, 1, 4), noted = Day(2024, 1, 5);
+    for (const Case& c : cases) {
+        env.LogIn(c.collaborator, c.rights);
+        auto list = Load();
+        list->EnsureDateLoaded(noted);
+        std::vector<std::u16string> absenceRows;
+        bool note = false, shown = false, birthdayShown = false;
+        for (const auto& row : list->items) {
+            for (const std::u16string& name : Cells(*row, absent))
+                if (name == u"Ash" && (row->kind == RosterLeaveType || row->kind == RosterAbsences))
+                    absenceRows.push_back(row->text);
+            if (row->kind != RosterShiftType)
+                continue;
+            if (const auto* cells = row->CellsOn(noted))
+                for (const auto& cell : *cells)
+                    note = note || cell->note != nullptr;
+            if (const auto* cells = row->CellsOn(birthday))
+                for (const auto& cell : *cells) {
+                    shown = true;
+                    birthdayShown = birthdayShown || cell->birthday;
+                }
+        }
+        const int row = int(&c - cases);
+        EXPECT_EQ(absenceRows,
+                  c.absenceRow ? std::vector<std::u16string>{c.absenceRow} : std::vector<std::u16string>{})
+            << "user " << c.collaborator;
+        EXPECT_EQ(note, c.note) << "user " << c.collaborator;
+        ASSERT_TRUE(shown) << row;
+        EXPECT_EQ(birthdayShown, c.birthday) << "user " << c.collaborator;
+    }
+}
+
+// The filter judges an absence the roster shows anonymised as such.
+TEST_F(Roster, TheFilterJudgesAnonymisedAbsencesAsAnonymised)
+{
+    const struct
+    {
+        int collaborator, rights;
+        bool anonymised;
+    } cases[] = {{40, 0, false}, {7, 2, false}, {8, 2, true}};
+    for (const auto& c : cases) {
+        env.LogIn(c.collaborator, c.rights);
+        std::vector<bool> hints;
+        CItemFilter filter([&](qmt_data::IScheduleItem* item, bool anonymised) {
+            if (item->IsAbsence())
+                hints.push_back(anonymised);
+            return false;
+        });
+        auto list = Load(&filter);
+        list->EnsureDateLoaded(Day(2024, 1, 4));
+        EXPECT_EQ(hints, std::vector<bool>{c.anonymised}) << "user " << c.collaborator;
+    }
+}
+
 TEST_F(Roster, NonWorkingEmployeesByDayClass)
 {
     env.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
@@ -168,10 +243,14 @@ TEST_F(Roster, NonWorkingEmployeesByDayClass)
         std::uint32_t date;
         bool listed;
     } cases[] = {
-        {u"", saturday, false},     {u"", feast, false},
+        {u"", saturday, false},
+        {u"", feast, false},
         {u"5,6,7", saturday, true}, // a half holiday: the weekday
-        {u"5,6,7", feast, true},    {u"5,6,7", monday, false},
+        {u"5,6,7", feast, true},
+        {u"5,6,7", monday, false},
         {u"5,6", feast, false},
+        {u"7", saturday, false}, // a half holiday is not of the holiday day class
+        {u"7", Day(2024, 1, 3), false},
     };
     for (const Case& c : cases) {
         env.settings.SetString("RosterViewNonWorkingEmployeesWeekday", c.weekdays);

@@ -147,6 +147,43 @@ TEST_F(ScheduleTopGridBaseTest, PerDayDataIsBuiltForTheWholeRangeOnceAndContents
     EXPECT_EQ(grid.rangeQueries, 2);
 }
 
+// Ash's lines of every kind on the 2nd, when his actual plan holds Early:
+// only the plan lines gather items, the difference line the difference;
+// every line counts membership in the group he is listed under.
+TEST_F(ScheduleTopGridBaseTest, EachLineKindGathersItsOwnDataForTheRowsGroup)
+{
+    env.LogIn(40, 0);
+    BuildRows();
+    grid.LoadSettings(true);
+    grid.m_employeeRowKinds = {0, 1, 2, 3, 4};
+    const struct
+    {
+        int kind;
+        std::size_t items;
+        bool difference;
+    } cases[] = {{0, 1, false}, {1, 0, false}, {2, 0, true}, {3, 0, false}, {4, 0, false}};
+    const DayNumber day = kJan1 + 1;
+    for (const auto& c : cases) {
+        const int line = 1 + int(&c - cases);
+        const CEmployeeScheduleDateData* record =
+            grid.GetEmployeeData({nullptr, env.Employee(1), env.Group(2)}, day, line, c.kind);
+        ASSERT_NE(record, nullptr) << c.kind;
+        EXPECT_EQ(record->scheduleItems.size(), c.items) << "kind " << c.kind;
+        EXPECT_EQ(record->differenceComputed, c.difference) << "kind " << c.kind;
+        EXPECT_EQ(record->groups, (CEmployeeScheduleDateData::GroupSet{env.Group(2)})) << "kind " << c.kind;
+        EXPECT_TRUE(record->member) << "kind " << c.kind;
+    }
+    // The notes line writes the note of the 5th; the plan line only marks it.
+    const auto texts = [&](int line) {
+        std::vector<std::u16string> result;
+        for (const auto& entry : grid.GetCellContent(kJan1 + 4, line, nullptr)->entries)
+            result.push_back(entry->text);
+        return result;
+    };
+    EXPECT_EQ(texts(4), std::vector<std::u16string>{u"Dentist"});
+    EXPECT_TRUE(texts(1).empty());
+}
+
 TEST_F(ScheduleTopGridBaseTest, LinesPastTheRowsShowTheEmptyCellOfTheirDate)
 {
     BuildRows();

@@ -20,7 +20,8 @@ CFixtureSchedule Staff()
     s.Group(1, "Root", 0, 0).Group(2, "Ward", 1, 1);
     s.Add("group", "\"id\": 3, \"name\": \"Office\", \"parent_group_id\": 1, \"position\": 2, "
                    "\"color_name_bk\": \"FF0000\", \"bold_text\": true");
-    s.Employee(1, "Ash", "Alex", 0, "\"function\": \"nurse\", \"color_name_bk\": \"00FF00\"");
+    s.Employee(1, "Ash", "Alex", 0,
+               "\"function\": \"nurse\", \"color_name_bk\": \"00FF00\", \"bold_text\": true");
     s.Employment(1, 1, Day(2024, 1, 1)).Membership(1, 1, 2, Day(2024, 1, 1));
     return s;
 }
@@ -54,12 +55,24 @@ TEST_F(ScheduleTopRowHeaderBaseTest, SubRowFormatsFillTheEmployeesFurtherLines)
     ASSERT_EQ(rows->m_rows.size(), 3u); // Ward, Ash, Office
     const char16_t* texts[] = {u"Ward", u"Ash, Alex", u"nurse", u"", u"Office"};
     const int indents[] = {5, 5, 10, 10, 5};
+    const bool bold[] = {false, true, false, false, true}; // a bold row's first line only
     for (int line = 0; line < 5; ++line) {
         RowHeaderRowInfo info;
         header.GetRowText(line, info, false, nullptr);
         EXPECT_EQ(info.text, texts[line]) << line;
         EXPECT_EQ(info.indent, indents[line]) << line;
+        EXPECT_EQ(info.bold, bold[line]) << line;
+        if (line >= 1 && line <= 3) {
+            EXPECT_EQ(info.backgroundColor, qmt_draw::RGB(0, 255, 0)) << line; // Ash's on every line
+        }
     }
+    // Scrolled so that a further line is the first visible one, it names
+    // the row as the item's first line does.
+    header.m_continuationCaption = u"%1 (more)";
+    RowHeaderRowInfo continued;
+    header.GetRowText(2, continued, true, nullptr);
+    EXPECT_EQ(continued.text, u"Ash, Alex (more)");
+    EXPECT_EQ(continued.indent, 5);
     // Lines inside an employee row have no border between them; the row ends thick.
     const int borders[] = {kRowBorderThick, kRowBorderNone,  kRowBorderNone,
                            kRowBorderThick, kRowBorderThick, kRowBorderNormal};

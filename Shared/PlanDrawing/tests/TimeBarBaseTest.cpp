@@ -28,7 +28,8 @@ namespace {
 // Monday 1 April 2024.
 const char16_t* kHolidays = uR"({"holiday": {"cu": [
     {"id": 1, "date": "2024-03-17", "name": "Half", "time_of_day": 2},
-    {"id": 2, "date": "2024-04-01", "name": "Whole", "time_of_day": 0}
+    {"id": 2, "date": "2024-04-01", "name": "Whole", "time_of_day": 0},
+    {"id": 3, "date": "2024-03-18", "name": "Morning", "time_of_day": 1}
 ]}})";
 
 constexpr COLORREF kGreen = qmt_draw::RGB(128, 255, 0);
@@ -172,14 +173,19 @@ TEST_F(TimeBarBaseTest, DayCellsTakeWeekendHolidayAndTodayColours)
     // Saturday 16 to Monday 18 March 2024, then 1 April.
     bar.Draw(dc, DateToDayNumber(3, 16, 2024), {0, 0, 30, 40});
     auto fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
-    ASSERT_EQ(fills.size(), 5u); // the row, Saturday, Sunday and its right half, Monday
+    // The row, Saturday, Sunday and its right half (the afternoon off),
+    // Monday and its right half (the morning off).
+    ASSERT_EQ(fills.size(), 6u);
     EXPECT_EQ(fills[1].rect, (qmt_draw::RECT{0, 0, 10, 40}));
     EXPECT_EQ(fills[1].brush.lbColor, kGreen);
     EXPECT_EQ(fills[2].rect, (qmt_draw::RECT{10, 0, 20, 40}));
     EXPECT_EQ(fills[2].brush.lbColor, kGreen);
     EXPECT_EQ(fills[3].rect, (qmt_draw::RECT{15, 0, 20, 40}));
     EXPECT_EQ(fills[3].brush.lbColor, kYellow);
-    EXPECT_EQ(fills[4].brush.lbColor, qmt_draw::RGB(255, 255, 255));
+    EXPECT_EQ(fills[4].rect, (qmt_draw::RECT{20, 0, 30, 40}));
+    EXPECT_EQ(fills[4].brush.lbColor, kYellow);
+    EXPECT_EQ(fills[5].rect, (qmt_draw::RECT{25, 0, 30, 40}));
+    EXPECT_EQ(fills[5].brush.lbColor, qmt_draw::RGB(255, 255, 255));
 
     dc.ClearCalls();
     bar.Draw(dc, DateToDayNumber(4, 1, 2024), {0, 0, 10, 40});
