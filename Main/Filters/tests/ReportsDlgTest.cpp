@@ -226,6 +226,9 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
         return shown.GetEndCode();
     }});
     ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+    // The print goes by the report's name: the file that printing to PDF
+    // proposes is named after it.
+    EXPECT_EQ(ReportsPrinter().docName().toStdString(), "Night shift list");
 
     std::vector<int> fired;
     struct Recorder

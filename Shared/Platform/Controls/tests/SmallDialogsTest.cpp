@@ -12,6 +12,7 @@
 #include "ToolkitTestData.h"
 #include "UserFormats.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -216,6 +217,14 @@ TEST_F(SmallDialogs, AboutBoxTextsAndButtons)
         CModalScript script({[&](CDialog& dialog) {
             SaveDialogSnapshot(dialog, CAboutDlg::TemplateId);
             EXPECT_TRUE(dialog.Control<QLabel>(CAboutDlg::ProductTextId)->text().startsWith("Example version "));
+            // The product line stays on one line ("(64-bit)" unbroken) and
+            // the texts begin right beside the icon.
+            dialog.show();
+            QApplication::processEvents();
+            const auto* product = dialog.Control<QLabel>(CAboutDlg::ProductTextId);
+            const auto* icon = dialog.Control<QLabel>(CAboutDlg::IconId);
+            EXPECT_GE(product->width(), product->fontMetrics().horizontalAdvance(product->text()));
+            EXPECT_LE(product->x() - (icon->x() + icon->width()), 2 * product->fontMetrics().height());
             dialog.ClickControl(CAboutDlg::HomepageButtonId);
             dialog.ClickControl(CAboutDlg::DiagnosticsButtonId);
             return dialog.GetEndCode();
