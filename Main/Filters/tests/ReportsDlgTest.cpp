@@ -221,6 +221,7 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
     const QString pdf = folder.filePath(QStringLiteral("lines.pdf"));
     m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
     std::unique_ptr<CReportsDlg> dialog = Dialog();
+    ReportsPrinter().setDocName(QString()); // the printer is shared by every test
     qmt_platform::CModalScript script({[](CDialog& shown) {
         shown.ClickControl(CReportsDlg::PrintId);
         return shown.GetEndCode();
