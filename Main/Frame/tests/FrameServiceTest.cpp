@@ -974,8 +974,8 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
         if (c.browserFound) {
             EXPECT_TRUE(boxes.ids.empty());
         } else {
-            ASSERT_EQ(boxes.ids, std::vector<int>{3113});
-            EXPECT_TRUE(boxes.texts.front().contains(QString::fromUtf8(c.expected))) << boxes.texts.front().toStdString();
+            EXPECT_EQ(boxes.ids, std::vector<int>{3113});
+            EXPECT_TRUE(!boxes.texts.empty() && boxes.texts.front().contains(QString::fromUtf8(c.expected)));
         }
     }
     frame->close();
