@@ -47,6 +47,10 @@ FittedWindow FitFrameInto(const QRect& area, QPoint framePos, QSize inner, QSize
 
 QMargins WindowDecoration(const QWidget& window)
 {
+    // Pop-ups and frameless windows get no frame.
+    if (window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip ||
+        window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
     const QMargins own = OwnDecoration(window);
     if (IsKnown(own))
         return own;

@@ -27,7 +27,8 @@ FittedWindow FitFrameInto(const QRect& area, QPoint framePos, QSize inner, QSize
 // The frame around the window's inside. The window system tells a window's
 // frame only once the window is on the screen, so before that the frame of
 // the window it belongs to stands in, or that of another shown window: a
-// dialog gets the same frame as they.
+// dialog gets the same frame as they. Pop-ups and frameless windows have
+// none.
 QMargins WindowDecoration(const QWidget& window);
 
 } // namespace qmt_platform

@@ -419,7 +419,7 @@ TEST(ScreenFit, TheFrameFitsTheAvailableArea)
 }
 
 // Before the window system has put a dialog on the screen, its frame is not
-// known: the frame of its shown parent window stands in.
+// known: the frame of its shown parent window stands in; a pop-up has none.
 TEST(ScreenFit, ADialogNotYetShownTakesItsParentsFrame)
 {
     App();
@@ -435,6 +435,8 @@ TEST(ScreenFit, ADialogNotYetShownTakesItsParentsFrame)
         GTEST_SKIP() << "this platform draws no window frames";
     QDialog dialog(&main);
     EXPECT_EQ(WindowDecoration(dialog), parentFrame);
+    QDialog popup(&main, Qt::Popup);
+    EXPECT_EQ(WindowDecoration(popup), QMargins()) << "a pop-up has no frame";
     main.hide();
 }
 
