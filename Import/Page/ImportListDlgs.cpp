@@ -54,8 +54,15 @@ bool CImportListDlg::OnInitDialog()
     for (const std::vector<std::u16string>& texts : m_rows) {
         const int row = list->InsertItem(list->GetItemCount());
         const std::size_t columns = std::min(texts.size(), m_captions.size());
-        for (std::size_t column = 0; column < columns; ++column)
-            list->SetItemText(row, static_cast<int>(column) + 1, qmt_platform::ToQString(texts[column]));
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        for (std::size_t column = 0; column < columns; ++column) {
+            const QString text = qmt_platform::ToQString(texts[column]);
+            list->SetItemText(row, static_cast<int>(column) + 1, text);
+            // A text cut by its column (a message with its format and
+            // example) is read whole in the tool tip.
+            if (item != nullptr && !text.isEmpty())
+                item->setToolTip(static_cast<int>(column) + 1, text);
+        }
     }
     list->AutoSizeColumns();
     list->FitColumnsToClient();

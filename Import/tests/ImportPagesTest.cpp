@@ -50,6 +50,7 @@ struct ListContents
 {
     std::vector<QString> captions;
     std::vector<std::vector<QString>> rows;
+    std::vector<std::vector<QString>> toolTips;
 };
 ListContents ReadList(CDialog& dialog)
 {
@@ -66,6 +67,10 @@ ListContents ReadList(CDialog& dialog)
         for (int column = 1; column < list->GetColumnCount(); ++column)
             texts.push_back(list->GetItemText(row, column));
         contents.rows.push_back(std::move(texts));
+        std::vector<QString> tips;
+        for (int column = 1; column < list->GetColumnCount(); ++column)
+            tips.push_back(list->topLevelItem(row)->toolTip(column));
+        contents.toolTips.push_back(std::move(tips));
     }
     return contents;
 }
@@ -203,6 +208,7 @@ TEST_F(ImportPagesTest, ThePageAsTheHostDrivesIt)
     ASSERT_EQ(preview.rows.size(), 4u);
     EXPECT_EQ(preview.rows[0], (std::vector<QString>{"2", "Neujahr", "01.01.2027"}));
     EXPECT_EQ(preview.rows[1], (std::vector<QString>{"3", "Tag der Deutschen Einheit; bundesweit", "03.10.2027"}));
+    EXPECT_EQ(preview.toolTips[1][1], "Tag der Deutschen Einheit; bundesweit") << "a cut text is read whole";
     EXPECT_FALSE(std::u16string(m_settings.GetSetting("ImportPreviewDlgLastSize", true)->GetString(u"")).empty());
 
     // Saving writes the kind's keys.
@@ -438,6 +444,11 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
     for (const auto& row : shown.rows)
         rows.push_back(row[0]);
     EXPECT_EQ(rows, (std::vector<QString>{"1", "2", "5", "7"}));
+    // Every message is there whole, also where its column cuts it.
+    ASSERT_EQ(shown.toolTips.size(), 4u);
+    for (std::size_t row = 0; row < shown.rows.size(); ++row)
+        EXPECT_EQ(shown.toolTips[row][3], shown.rows[row][3]) << "row " << row;
+    EXPECT_TRUE(shown.toolTips[2][3].contains("for example")) << shown.toolTips[2][3].toStdString();
     EXPECT_EQ(std::u16string(m_settings.GetSetting(CImportErrorDlg::SizeKey, true)->GetString(u"")), u"700 480");
 
     // It comes back at that size.

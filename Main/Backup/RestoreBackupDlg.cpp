@@ -79,7 +79,7 @@ bool CRestoreBackupDlg::OnInitDialog()
     CResizeDialog::OnInitDialog();
     m_allowVertical = false;
     RestoreSize(m_settings, kLastSizeKey);
-    if (auto* calendar = Control<QPushButton>(kCalendarButton))
+    if (auto* calendar = Control<QAbstractButton>(kCalendarButton))
         calendar->setIcon(QIcon(ResourceEntryPath("icons", kCalendarIconId, "png")));
     m_dateFormat = qmt_toolkit::GetUserDateFormat();
     m_timeFormat = qmt_toolkit::GetUserTimeFormat();

@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <ProposedFolder.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <ResourceLibrary.h>
 #include <SelectionDialogs.h>
 #include <WaitCursor.h>
@@ -268,6 +270,8 @@ bool CReportsDlg::CreateReport()
             return false;
         m_settings->SetString("ReportsHtmlPath", path.c_str());
     }
+    if (m_outputKind == qmt_app_api::ReportOutputPrint)
+        NamePrintDocument(); // the preview's Print goes on to the print dialog
     SaveChoice(false);
     return true;
 }
@@ -276,8 +280,26 @@ bool CReportsDlg::PrintNow()
 {
     if (!MayCreate())
         return false;
+    NamePrintDocument();
     SaveChoice(true);
     return true;
+}
+
+void CReportsDlg::NamePrintDocument()
+{
+    QString treeName;
+    if (auto* tree = Control<QTreeWidget>(TreeId); tree != nullptr && tree->currentItem() != nullptr)
+        treeName = tree->currentItem()->text(0);
+    const QString name =
+        QString::fromStdU16String(PrintDocumentName(SuggestFileName(), treeName.toStdU16String()));
+    if (name.isEmpty())
+        return;
+    QPrinter& printer = ReportsPrinter();
+    printer.setDocName(name);
+    // A printer left printing to a PDF file proposes this report's file in
+    // the same folder, not the last report's.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        printer.setOutputFileName(QFileInfo(printer.outputFileName()).dir().filePath(name + QStringLiteral(".pdf")));
 }
 
 std::u16string CReportsDlg::SuggestFileName()

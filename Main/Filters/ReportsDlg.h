@@ -101,6 +101,8 @@ private:
     bool MayCreate();
     void SaveChoice(bool toPrinter);
     std::u16string SuggestFileName();
+    // Names the shared printer's document after the chosen report.
+    void NamePrintDocument();
     std::u16string AskExportPath(std::int32_t& format);
     std::u16string AskHtmlPath();
     // The save dialog: each file type adds its own extension to a bare name

@@ -146,6 +146,16 @@ std::u16string SafeFileName(std::u16string_view proposal)
     return name;
 }
 
+std::u16string PrintDocumentName(std::u16string_view proposal, std::u16string_view treeName)
+{
+    std::u16string name = SafeFileName(proposal);
+    if (const std::size_t dot = name.find_last_of(u'.'); dot != std::u16string::npos && dot > 0)
+        name.erase(dot);
+    if (name.empty())
+        name = SafeFileName(treeName);
+    return name;
+}
+
 std::u16string FolderOfPath(std::u16string_view path)
 {
     const std::size_t last = path.find_last_of(u"/\\");

@@ -122,6 +122,12 @@ const std::map<int, std::u16string>& ExportExtensions();
 // characters; a name of dots only gives none (the caller then falls back).
 std::u16string SafeFileName(std::u16string_view proposal);
 
+// The name a printed report goes by (the print job's name, and the file name
+// that printing to a PDF file proposes): the page's proposed file name as
+// SafeFileName makes it, without its extension; without one, the report's
+// name in the tree.
+std::u16string PrintDocumentName(std::u16string_view proposal, std::u16string_view treeName);
+
 // The folder of a chosen path: the text before its last "/" or "\" (empty
 // when it has none).
 std::u16string FolderOfPath(std::u16string_view path);

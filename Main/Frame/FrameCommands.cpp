@@ -102,6 +102,7 @@ constexpr int CommandDiagnosticsStringId = 2053;
 constexpr int CommandCheckForUpdateStringId = 2054;
 constexpr int CommandManualStringId = 2055;
 constexpr int ManualUrlStringId = 151;
+constexpr int NoBrowserStringId = 3113;
 constexpr int MenuOrganisationStringId = 2016;
 constexpr int CommandLeaveTypesStringId = 2060;
 constexpr int CommandHolidaysStringId = 2061;
@@ -677,8 +678,13 @@ bool CMainFrame::RunCommand(int command)
         std::u16string address = Text(m_settings, "CustomUrlManual");
         if (address.empty())
             address = FromQString(LoadResString(ManualUrlStringId));
-        if (!qmt_platform::OpenLink(ToQString(address), false))
+        if (!qmt_platform::IsOpenableLink(ToQString(address), false)) {
             m_services.messageLog->Log(u"Manual not opened: only an http or https address opens: " + address);
+        } else if (!qmt_platform::OpenLink(ToQString(address), false)) {
+            // No browser took it: say so, with the address to open by hand.
+            m_services.messageLog->Log(u"Manual not opened: no web browser could be started for " + address);
+            MessageBoxById(NoBrowserStringId, MessageIcon::Warning, MessageButtons::Ok, this, {ToQString(address)});
+        }
         return true;
     }
     case CommandReports: {

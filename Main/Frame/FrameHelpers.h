@@ -38,6 +38,15 @@ inline std::u16string ScheduleApiId(qmt_rest_api::IRestAPI* rest)
     return open && open->GetApiId() ? open->GetApiId() : u"";
 }
 
+// The open schedule's name, or its API id when it has no name.
+inline std::u16string OpenScheduleName(qmt_rest_api::IRestAPI* rest)
+{
+    qmt_rest_api::IApiSchedule* open = rest ? rest->GetOpenSchedule() : nullptr;
+    if (open != nullptr && open->GetName() != nullptr && *open->GetName() != u'\0')
+        return open->GetName();
+    return ScheduleApiId(rest);
+}
+
 template <std::size_t N> std::u16string_view Field(const char16_t (&field)[N])
 {
     return {field, std::size_t(std::find(field, field + N, u'\0') - field)};

@@ -10,11 +10,13 @@
 #include <GroupDisplay.h>
 #include <LoginDlg.h>
 #include <MessageBox.h>
+#include <UnattendedMessageBox.h>
 #include <MessageLogger.h>
 #include <QTimer>
 #include <QtText.h>
 #include <ReportCreation.h>
 #include <RequestWait.h>
+#include <ResourceLibrary.h>
 #include <RestAPI.h>
 #include <RestoreBackupDlg.h>
 #include <SchedulesDlg.h>
@@ -23,6 +25,8 @@
 #include <qmt_data.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
+
+#include <cstdio>
 
 using namespace qmt_platform;
 using namespace qmt_frame;
@@ -33,6 +37,7 @@ constexpr int NotLoggedInStringId = 760;
 constexpr int NoSchedulesStringId = 6820;
 constexpr int RetryTokenStringId = 750;
 constexpr int NoAutoImportStringId = 3110;
+constexpr int NoNamedScheduleStringId = 3112;
 
 } // namespace
 
@@ -278,8 +283,12 @@ void CMainFrame::OnScheduleOpened()
                     ? u"Automatic import not run: no schedule was named to import into."
                     : u"Automatic import not run: the schedule \"" + m_startupScheduleId +
                           u"\" could not be opened.");
-            MessageBoxById(NoAutoImportStringId, MessageIcon::Error, MessageButtons::Ok, this,
-                           {ToQString(m_startupScheduleId)});
+            // Without a named schedule, the message names the one that
+            // opened instead, which the import was kept out of.
+            if (m_startupScheduleId.empty())
+                TellAutomaticRunProblem(NoNamedScheduleStringId, {ToQString(OpenScheduleName(m_rest))});
+            else
+                TellAutomaticRunProblem(NoAutoImportStringId, {ToQString(m_startupScheduleId)});
             // A refused import still ends the run when it was told to.
             if (Flag(m_settings, "ImportAutomaticQuit", false))
                 QTimer::singleShot(0, this, [this] { close(); });
@@ -311,6 +320,20 @@ void CMainFrame::EndAutomaticRunsWithoutSchedule()
         QTimer::singleShot(0, this, [this] { close(); });
 }
 
+void CMainFrame::TellAutomaticRunProblem(int stringId, const QStringList& arguments)
+{
+    // An automatic run may have nobody at the screen: its box never waits
+    // for a click (the run goes on and ends on its own), and the text also
+    // goes to standard error for the job that started the program.
+    const QString text = stringId != 0 ? FormatResString(stringId, arguments) : arguments.value(0);
+    std::fprintf(stderr, "Velmora6: %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    if (stringId != 0)
+        MessageBoxByIdWithoutWaiting(stringId, MessageIcon::Error, this, arguments);
+    else
+        MessageBoxTextWithoutWaiting(text, MessageIcon::Error, this);
+}
+
 void CMainFrame::RunAutoImport()
 {
     // Every ending is logged with its reason, so that a scheduled run leaves
@@ -319,7 +342,7 @@ void CMainFrame::RunAutoImport()
         vm_filters::RunAutoImport(Text(m_settings, "ImportAutoName"), m_services.plugins->GetDataImports());
     m_services.messageLog->Log(outcome.logText);
     if (outcome.showError)
-        MessageBoxText(ToQString(outcome.logText), MessageIcon::Error, MessageButtons::Ok, this);
+        TellAutomaticRunProblem(0, {ToQString(outcome.logText)});
     if (outcome.HandsOnRequestResult())
         OnRequestResult(outcome.requestResult);
     if (Flag(m_settings, "ImportAutomaticQuit", false))

@@ -20,6 +20,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <optional>
@@ -140,6 +141,9 @@ public:
     void OnScheduleOpened();
     // The data import named by "ImportAutoName", unattended.
     void RunAutoImport();
+    // What an automatic run has to say: on standard error and in a box that
+    // does not wait. A string id with its arguments, or 0 and the text.
+    void TellAutomaticRunProblem(int stringId, const QStringList& arguments);
     // The report that the configuration names, unattended; Ctrl+Shift+F8
     // runs it again. Failures are logged with their reason.
     void RunAutoReport();

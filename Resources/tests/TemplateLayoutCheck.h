@@ -6,11 +6,16 @@
 //   - a label, button, check box, radio button or group box narrower (or
 //     lower) than its text;
 //   - a column header narrower than its text;
+//   - a date or time edit narrower than the longest text its format
+//     produces (every day of a leap year and of the last year, every
+//     minute of the day);
 //   - two controls that overlap;
 //   - a control closer to the dialog's edge than half the dialog margin
 //     (templates that set their own outer margins are parts placed inside
 //     another dialog, whose margins they get, and are not checked for this).
 
+#include <DateTimeEdits.h>
+#include <DayNumber.h>
 #include <Dialog.h>
 #include <DialogUnits.h>
 
@@ -109,6 +114,44 @@ inline std::vector<QWidget*> Controls(QWidget* dialog)
     return controls;
 }
 
+// The longest text (in the edit's font) that a date or time edit shows in
+// its own format; empty for other edits.
+inline QString LongestEditText(const QLineEdit* edit)
+{
+    QStringList texts;
+    if (const auto* date = qobject_cast<const CDateEdit*>(edit)) {
+        for (const std::uint32_t year : {2000u, 9999u}) {
+            const DayNumber first = DateToDayNumber(1, 1, year);
+            const DayNumber last = DateToDayNumber(12, 31, year);
+            for (DayNumber day = first; day <= last; ++day)
+                texts << QString::fromStdU16String(FormatDate(day, date->m_dateFormat.c_str()));
+        }
+    } else if (const auto* time = qobject_cast<const CTimeEdit*>(edit)) {
+        for (int minute = 0; minute < 24 * 60; ++minute)
+            texts << QString::fromStdU16String(qmt_controls::MakeTime(minute).Format(time->m_timeFormat.c_str()));
+    }
+    QString longest;
+    int widest = -1;
+    for (const QString& text : texts) {
+        const int width = edit->fontMetrics().horizontalAdvance(text);
+        if (width > widest) {
+            widest = width;
+            longest = text;
+        }
+    }
+    return longest;
+}
+
+// The width a line edit shows its text in: inside its frame, its text
+// margins and the edit's own side margins, with room for the cursor.
+inline int EditTextRoom(const QLineEdit* edit)
+{
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    constexpr int sideMargin = 2; // QLineEdit's fixed inner margin on each side
+    return edit->width() - 2 * frame - margins.left() - margins.right() - 2 * sideMargin - 1;
+}
+
 inline QRect RectIn(const QWidget* widget, const QWidget* dialog)
 {
     return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
@@ -160,6 +203,16 @@ inline QStringList CheckShownDialog(QWidget* dialog, bool checkEdges, int edgeGa
                 problems << QStringLiteral("%1 is %2 px wide, its text needs %3")
                                 .arg(name)
                                 .arg(button->width())
+                                .arg(needed);
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            const QString longest = LongestEditText(edit);
+            const int needed = edit->fontMetrics().horizontalAdvance(longest);
+            if (!longest.isEmpty() && EditTextRoom(edit) < needed)
+                problems << QStringLiteral("%1 shows %2 px of text, \"%3\" needs %4")
+                                .arg(name)
+                                .arg(EditTextRoom(edit))
+                                .arg(longest)
                                 .arg(needed);
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(control)) {

@@ -1,13 +1,17 @@
 // Every dialog template of the resource library, built as the program builds
 // it and shown offscreen at the application's font and at 1.25 times that
-// font: no text wider than its control, no two controls on top of each
+// font: no text wider than its control, no date or time edit narrower than
+// its longest text, no two controls on top of each
 // other, no control at the dialog's edge (see TemplateLayoutCheck.h). The
 // check's own test runs it over planted faults.
 
 #include "TemplateLayoutCheck.h"
 
 #include <ControlHelpers.h>
+#include <QAbstractButton>
 #include <QDirIterator>
+#include <QIcon>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QResource>
 #include <QtText.h>
@@ -110,6 +114,72 @@ TEST(TemplateLayout, EveryTemplateFitsItsTextsAtTwoFontSizes)
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join('\n').toStdString();
 }
 
+// Every calendar button beside a date edit shows icon 333 and nothing else,
+// as a tool button with its tool tip: one look in every dialog.
+TEST(TemplateLayout, CalendarButtonsShowTheCalendarIcon)
+{
+    App();
+    CResourceLibrary library;
+    std::u16string error;
+    ASSERT_TRUE(library.Load(FromQString(QStringLiteral(RESOURCE_LIBRARY)), &error)) << ToQString(error).toStdString();
+    SetCurrentResources(&library);
+    const QImage calendar =
+        QIcon(ResourceEntryPath("icons", 333, "png")).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(calendar.isNull());
+    struct Case
+    {
+        int templateId;
+        std::vector<int> buttons;
+    };
+    const Case cases[] = {
+        {154, {1014}},   {331, {1014}},   {371, {1063, 1067}},   {379, {1063, 1067}},   {1008, {1063, 1067}},
+        {1018, {1014}},  {1436, {1063, 1067}}, {1437, {1063, 1067}}, {1439, {1014}},    {1447, {1014}},
+        {1449, {1063, 1067}}, {1450, {1014}}, {1454, {1063, 1067}}, {1462, {1063, 1067}}, {1464, {1014}},
+        {1473, {1063, 1067}}, {1477, {1063, 1067}}, {1486, {1063, 1067}}, {1492, {1014}},
+        {30907, {1358, 1359, 1070, 1073}}, {30910, {1063, 1067}}, {30912, {1063, 1067}},
+        {30914, {1063, 1067}}, {30924, {1063, 1067}},
+    };
+    std::map<int, std::vector<int>> listed;
+    for (const Case& c : cases)
+        listed[c.templateId] = c.buttons;
+    // Every template: the listed buttons are calendar buttons, and no other
+    // button shows the calendar icon or calls itself a calendar.
+    QDirIterator it(ToQString(library.GetRoot()) + QStringLiteral("/dialogs"));
+    int checked = 0;
+    while (it.hasNext()) {
+        bool ok = false;
+        const int id = QFileInfo(it.next()).completeBaseName().toInt(&ok);
+        if (!ok)
+            continue;
+        CDialog dialog(id);
+        ASSERT_TRUE(dialog.HasTemplate()) << id;
+        const std::vector<int> expected = listed.count(id) != 0 ? listed[id] : std::vector<int>{};
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            const int control = CDialog::ControlId(button);
+            const bool isListed = std::find(expected.begin(), expected.end(), control) != expected.end();
+            const bool showsCalendar =
+                !button->icon().isNull() &&
+                button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32) == calendar;
+            const bool namedCalendar = button->toolTip() == QStringLiteral("Calendar");
+            if (!isListed) {
+                EXPECT_FALSE(showsCalendar || namedCalendar) << id << ": button " << control << " is not listed";
+                continue;
+            }
+            ++checked;
+            EXPECT_TRUE(showsCalendar) << id << ": button " << control << " lacks icon 333";
+            EXPECT_NE(qobject_cast<QToolButton*>(button), nullptr) << id << ": button " << control;
+            EXPECT_TRUE(button->text().isEmpty()) << id << ": button " << control << " shows \""
+                                                  << button->text().toStdString() << "\"";
+            EXPECT_TRUE(namedCalendar) << id << ": button " << control << " has no tool tip";
+        }
+    }
+    int listedButtons = 0;
+    for (const Case& c : cases)
+        listedButtons += static_cast<int>(c.buttons.size());
+    EXPECT_EQ(checked, listedButtons) << "a listed button is missing from its template";
+    SetCurrentResources(nullptr);
+}
+
 TEST(TemplateLayout, FindsThePlantedFaults)
 {
     App();
@@ -134,7 +204,10 @@ TEST(TemplateLayout, FindsThePlantedFaults)
     EXPECT_EQ(count(QStringLiteral("963: QPushButton \"id1\" is")), 2);
     EXPECT_EQ(count(QStringLiteral("from the dialog's edge")), 2);
     EXPECT_EQ(count(QStringLiteral("964: QTreeWidget \"id1001\": column \"Wednesday and Thursday\"")), 2);
-    EXPECT_EQ(problems.size(), 10) << problems.join('\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("966: CVM6DateEdit \"id1001\" shows")), 2);
+    EXPECT_EQ(count(QStringLiteral("966: CVM6TimeEdit \"id1002\" shows")), 2);
+    EXPECT_EQ(count(QStringLiteral("966: CVM6DateEdit \"id1003\"")), 0);
+    EXPECT_EQ(problems.size(), 14) << problems.join('\n').toStdString();
 }
 
 TEST(DialogUnits, SizesFollowTheFont)

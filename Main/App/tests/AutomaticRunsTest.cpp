@@ -1,11 +1,12 @@
 // The program Velmora6 started as an unattended job would start it, against
-// a real velmora-server, offscreen: an automatic report or import that is
-// refused still ends the program when its quit setting says so, and the
-// program ends by itself with exit code 0 (a program left running is killed
-// after a generous wait and fails the test).
+// a real velmora-server, offscreen and on a virtual screen: an automatic
+// report or import that is refused still ends the program when its quit
+// setting says so, and the program ends by itself with exit code 0 (a
+// program left running is killed after a generous wait and fails the test).
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <RestTestSupport.h>
 #include <ServiceProcess.h>
@@ -49,22 +50,88 @@ Account MakeAccount(const CServiceProcess& service, const std::string& email, bo
     return account;
 }
 
-// Runs the program with its own configuration folder; the exit code, or -1
-// when it was still running after two minutes (and was killed).
-int RunProgram(const QTemporaryDir& home, const QStringList& arguments)
+// A virtual X screen (Xvfb) on a free display for the lifetime of the
+// object; empty name when none could be started.
+class CVirtualScreen
+{
+public:
+    CVirtualScreen()
+    {
+        for (int display = 91; display < 160 && m_name.isEmpty(); ++display) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+                continue;
+            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), "-screen", "0", "1280x800x24",
+                                                    "-nolisten", "tcp"});
+            if (!m_server.waitForStarted(10000))
+                return;
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+            for (int wait = 0; wait < 100 && m_server.state() == QProcess::Running; ++wait) {
+                if (QFile::exists(socket)) {
+                    m_name = QStringLiteral(":%1").arg(display);
+                    break;
+                }
+                m_server.waitForFinished(100);
+            }
+            if (m_name.isEmpty() && m_server.state() == QProcess::Running) {
+                m_server.kill();
+                m_server.waitForFinished();
+            }
+        }
+    }
+    ~CVirtualScreen()
+    {
+        if (m_server.state() == QProcess::Running) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished();
+            }
+        }
+    }
+    CVirtualScreen(const CVirtualScreen&) = delete;
+    CVirtualScreen& operator=(const CVirtualScreen&) = delete;
+
+    const QString& Name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+struct Ending
+{
+    int code = 0;   // the exit code, -1 when still running after two minutes, -2 after a crash
+    QString errors; // what it wrote to standard error
+};
+
+// Runs the program with its own configuration folder, offscreen or on the
+// X display named, where message boxes wait for a click as on a real
+// screen. A program still running after two minutes is killed.
+Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, const QString& display = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     process.setProcessEnvironment(environment);
     process.start(Program, arguments);
+    Ending ending;
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
-        return -1;
+        ending.code = -1;
+    } else {
+        ending.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    ending.errors = QString::fromUtf8(process.readAllStandardError());
+    return ending;
+}
+
+int RunProgram(const QTemporaryDir& home, const QStringList& arguments)
+{
+    return RunProgramOn(home, arguments).code;
 }
 
 QString WriteFile(const QTemporaryDir& folder, const char* name, const std::string& text)
@@ -131,5 +198,51 @@ TEST(AutomaticRuns, RefusedRunsStillEndTheProgram)
                               QString::fromStdString("ServiceCaFile=" + service.CaFile())};
         arguments << c.more;
         EXPECT_EQ(RunProgram(home, arguments), 0) << c.what << ": the program did not end by itself";
+    }
+}
+
+// On a screen where boxes wait for somebody: a refused automatic import still
+// ends by itself with exit code 0, and says why on standard error, naming the
+// schedule.
+TEST(AutomaticRuns, RefusedImportsOnAScreenEndWithoutAClick)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is needed for a screen";
+    const CVirtualScreen screen;
+    ASSERT_FALSE(screen.Name().isEmpty()) << "Xvfb did not start";
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    const QString schedule = QString::fromStdU16String(account.scheduleApiId);
+
+    struct Case
+    {
+        const char* what;
+        const char* config;
+        QStringList more;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no schedule named: the last one opens, the import stays out of it",
+         "ImportAutoName=Any import\r\nImportAutomaticQuit=1\r\n",
+         {"-s", "LastOpenScheduleApiID=" + schedule, "-s", "LastUserID=" + QString::number(account.userId)},
+         "no schedule was named for it, so it does not go into the open schedule \"Nightly\""},
+        {"an import name that no import kind carries", "ImportAutoName=No such import\r\nImportAutomaticQuit=1\r\n",
+         {"-sid", schedule},
+         "Unknown auto import name \"No such import\"."},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = WriteFile(home, "job.cfg", c.config);
+        ASSERT_FALSE(config.isEmpty());
+        QStringList arguments{"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+                              "-i", config, "-s", QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+                              QString::fromStdString("ServiceCaFile=" + service.CaFile())};
+        arguments << c.more;
+        const Ending ending = RunProgramOn(home, arguments, screen.Name());
+        EXPECT_EQ(ending.code, 0) << c.what << ": the program did not end by itself\n" << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains(QString::fromUtf8(c.says))) << c.what << ":\n" << ending.errors.toStdString();
     }
 }

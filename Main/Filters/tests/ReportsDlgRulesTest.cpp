@@ -192,6 +192,28 @@ TEST(ReportsDlgRules, ProposedFileNamesAreNamesOnly)
         EXPECT_EQ(SafeFileName(proposal), expected) << QString::fromStdU16String(proposal).toStdString();
 }
 
+// A printed report goes by its own name (the PDF file printing proposes),
+// never by a folder the proposal names.
+TEST(ReportsDlgRules, PrintedReportsGoByTheirName)
+{
+    struct Case
+    {
+        std::u16string proposal, treeName, expected;
+    };
+    const Case cases[] = {
+        {u"Staff list.txt", u"Staff", u"Staff list"},
+        {u"Plan 2024", u"Plan", u"Plan 2024"},
+        {u"../../elsewhere/plan.txt", u"Plan", u"plan"},
+        {u"", u"Absences by month", u"Absences by month"},
+        {u"..", u"Absences", u"Absences"},
+        {u".profile", u"Absences", u".profile"},
+        {u"", u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintDocumentName(c.proposal, c.treeName), c.expected)
+            << QString::fromStdU16String(c.proposal).toStdString();
+}
+
 TEST(ReportsDlgRules, ReportsThatNeedEmployees)
 {
     struct Case

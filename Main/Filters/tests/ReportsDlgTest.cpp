@@ -221,11 +221,15 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
     const QString pdf = folder.filePath(QStringLiteral("lines.pdf"));
     m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
     std::unique_ptr<CReportsDlg> dialog = Dialog();
+    ReportsPrinter().setDocName(QString()); // the printer is shared by every test
     qmt_platform::CModalScript script({[](CDialog& shown) {
         shown.ClickControl(CReportsDlg::PrintId);
         return shown.GetEndCode();
     }});
     ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+    // The print goes by the report's name: the file that printing to PDF
+    // proposes is named after it.
+    EXPECT_EQ(ReportsPrinter().docName().toStdString(), "Night shift list");
 
     std::vector<int> fired;
     struct Recorder

@@ -930,26 +930,33 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     std::vector<QString> opened;
+    bool browserFound = true;
     qmt_platform::PlatformServices services = qmt_platform::Services();
     services.openUrl = [&](const QUrl& url) {
         opened.push_back(url.toString());
-        return true;
+        return browserFound;
     };
     qmt_platform::CScopedServices scoped(services);
     struct Case
     {
         const char16_t* configured;
         const char* expected; // null: nothing opens
+        bool browserFound = true;
     };
     const Case cases[] = {
         {u"", "https://velmora.example.org/manual"},
         {u"https://intranet.example/handbook", "https://intranet.example/handbook"},
         {u"file:///usr/bin/xterm", nullptr},
         {u"/usr/bin/xterm", nullptr},
+        // No browser to show it: a message says so and gives the address.
+        {u"https://intranet.example/handbook", "https://intranet.example/handbook", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qmt_platform::ToQString(std::u16string(c.configured)).toStdString());
         opened.clear();
+        boxes.ids.clear();
+        boxes.texts.clear();
+        browserFound = c.browserFound;
         app.GetSettings()->SetString("CustomUrlManual", c.configured);
         ASSERT_TRUE(frame->GetCommandAction(CommandManual)->isEnabled());
         EXPECT_TRUE(frame->RunCommand(CommandManual));
@@ -963,6 +970,12 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
         } else {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0].toStdString(), c.expected);
+        }
+        if (c.browserFound) {
+            EXPECT_TRUE(boxes.ids.empty());
+        } else {
+            EXPECT_EQ(boxes.ids, std::vector<int>{3113});
+            EXPECT_TRUE(!boxes.texts.empty() && boxes.texts.front().contains(QString::fromUtf8(c.expected)));
         }
     }
     frame->close();

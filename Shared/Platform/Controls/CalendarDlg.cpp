@@ -71,6 +71,9 @@ using namespace qmt_controls;
 
 CCalendarDlg::CCalendarDlg(QWidget* parent) : CDialog(TemplateWithControls(kTemplateId), parent), m_pickedDate(GetToday())
 {
+    // A pop-up below its edit, without a title bar; a click outside it
+    // closes it as Cancel.
+    setWindowFlags(Qt::Popup);
     // The template's first control is the calendar.
     m_calendar = findChild<CCalendarCtrl*>();
     if (m_calendar != nullptr) {

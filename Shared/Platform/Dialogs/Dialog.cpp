@@ -2,6 +2,7 @@
 
 #include "DialogUnits.h"
 #include "ResourceLibrary.h"
+#include "ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -94,30 +95,12 @@ private:
         const QScreen* display = dialog.screen();
         if (display == nullptr)
             return;
-        // The window frame takes room outside the dialog's own size.
-        const QRect frame = dialog.frameGeometry();
-        const QRect inner = dialog.geometry();
-        const QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(),
-                                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
-        const QRect area = display->availableGeometry();
-        const QSize room = area.size().shrunkBy(decoration);
-        if (room.isEmpty())
-            return;
-        const QSize fitted = dialog.size().boundedTo(room).expandedTo(dialog.minimumSize());
-        if (fitted != dialog.size())
-            dialog.resize(fitted);
-        // The outer rectangle (frame included) inside the available area.
-        QRect outer(dialog.pos(), fitted.grownBy(decoration));
-        if (outer.right() > area.right())
-            outer.moveRight(area.right());
-        if (outer.bottom() > area.bottom())
-            outer.moveBottom(area.bottom());
-        if (outer.left() < area.left())
-            outer.moveLeft(area.left());
-        if (outer.top() < area.top())
-            outer.moveTop(area.top());
-        if (outer.topLeft() != dialog.pos())
-            dialog.move(outer.topLeft());
+        const FittedWindow fitted = FitFrameInto(display->availableGeometry(), dialog.pos(), dialog.size(),
+                                                 dialog.minimumSize(), WindowDecoration(dialog));
+        if (fitted.size != dialog.size())
+            dialog.resize(fitted.size);
+        if (fitted.framePos != dialog.pos())
+            dialog.move(fitted.framePos);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "MessageBox.h"
+#include "UnattendedMessageBox.h"
 
 #include "ResourceLibrary.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <vector>
 
 namespace qmt_platform {
 
@@ -35,16 +37,31 @@ int ClosedAnswer(MessageButtons buttons)
     }
 }
 
-int Show(MessageBoxRequest request, QWidget* parent)
+struct Choice
 {
-    request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
-    if (Hook())
-        return Hook()(request);
-    // Under the offscreen platform nobody can see or answer a box: waiting
-    // for one would hang the program. It counts as closed.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return ClosedAnswer(request.buttons);
-    QMessageBox box(parent);
+    QMessageBox::StandardButton button;
+    int code;
+};
+
+std::vector<Choice> Choices(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return {{QMessageBox::Ok, IDOK}};
+    case MessageButtons::OkCancel:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MessageButtons::YesNo:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MessageButtons::YesNoCancel:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MessageButtons::RetryCancel:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    }
+    return {{QMessageBox::Ok, IDOK}};
+}
+
+void Fill(QMessageBox& box, const MessageBoxRequest& request)
+{
     box.setWindowTitle(request.caption);
     // Texts are never read as markup: they carry file names, e-mail
     // addresses and the service's own texts.
@@ -67,37 +84,33 @@ int Show(MessageBoxRequest request, QWidget* parent)
         box.setIcon(QMessageBox::Critical);
         break;
     }
-    struct Choice
-    {
-        QMessageBox::StandardButton button;
-        int code;
-    };
-    std::vector<Choice> choices;
-    switch (request.buttons) {
-    case MessageButtons::Ok:
-        choices = {{QMessageBox::Ok, IDOK}};
-        break;
-    case MessageButtons::OkCancel:
-        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    case MessageButtons::YesNo:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        break;
-    case MessageButtons::YesNoCancel:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    case MessageButtons::RetryCancel:
-        choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    }
     QMessageBox::StandardButtons buttons;
-    for (const Choice& c : choices)
+    for (const Choice& c : Choices(request.buttons))
         buttons |= c.button;
     box.setStandardButtons(buttons);
-    for (const Choice& c : choices) {
+    for (const Choice& c : Choices(request.buttons)) {
         if (c.code == request.defaultCode)
             box.setDefaultButton(c.button);
     }
+}
+
+// Whether a box can be shown: under the offscreen platform nobody can see or
+// answer one, and waiting for it would hang the program.
+bool CanShowBoxes()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+int Show(MessageBoxRequest request, QWidget* parent)
+{
+    request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
+    if (Hook())
+        return Hook()(request);
+    if (!CanShowBoxes())
+        return ClosedAnswer(request.buttons);
+    QMessageBox box(parent);
+    Fill(box, request);
+    const std::vector<Choice> choices = Choices(request.buttons);
     const int clicked = box.exec();
     for (const Choice& c : choices) {
         if (clicked == c.button)
@@ -124,6 +137,36 @@ bool AskYesNoDefaultNo(int stringId, QWidget* parent, const QStringList& argumen
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons, QWidget* parent)
 {
     return Show({0, text, icon, buttons, {}}, parent);
+}
+
+namespace {
+
+void ShowWithoutWaiting(MessageBoxRequest request, QWidget* parent)
+{
+    request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
+    if (Hook()) {
+        Hook()(request);
+        return;
+    }
+    if (!CanShowBoxes())
+        return;
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    Fill(*box, request);
+    box->setModal(false);
+    box->show();
+}
+
+} // namespace
+
+void MessageBoxByIdWithoutWaiting(int stringId, MessageIcon icon, QWidget* parent, const QStringList& arguments)
+{
+    ShowWithoutWaiting({stringId, FormatResString(stringId, arguments), icon, MessageButtons::Ok, {}}, parent);
+}
+
+void MessageBoxTextWithoutWaiting(const QString& text, MessageIcon icon, QWidget* parent)
+{
+    ShowWithoutWaiting({0, text, icon, MessageButtons::Ok, {}}, parent);
 }
 
 CScopedMessageBoxHook::CScopedMessageBoxHook(MessageBoxHook hook) : m_previous(std::move(Hook()))

@@ -322,6 +322,7 @@ TEST(CalendarPopup, AWeekPickSetsBothEditsOfThePeriod)
     last->SetDate(Date(2024, 5, 15));
     const qmt_platform::CModalScript script({[](CDialog& dialog) {
         auto& popup = static_cast<CCalendarDlg&>(dialog);
+        EXPECT_EQ(popup.windowType(), Qt::Popup) << "a pop-up, not a window with a title bar";
         EXPECT_NE(popup.Calendar(), nullptr);
         if (popup.Calendar() == nullptr)
             return int(qmt_platform::IDCANCEL);

@@ -191,6 +191,15 @@ TEST_F(CheckControls, CheckBoxGroup)
     EXPECT_TRUE(group.m_boxes[6].checked);
     QTest::keyClick(&group, Qt::Key_Home);
     EXPECT_EQ(group.m_focusedBox, 0);
+    // Up and Page Up move to the next box, Down and Page Down to the one
+    // before, End to the last.
+    const std::pair<Qt::Key, int> moves[] = {
+        {Qt::Key_Up, 1}, {Qt::Key_PageUp, 2}, {Qt::Key_Down, 1}, {Qt::Key_PageDown, 0}, {Qt::Key_End, 6},
+    };
+    for (const auto& [key, focused] : moves) {
+        QTest::keyClick(&group, key);
+        EXPECT_EQ(group.m_focusedBox, focused) << "key " << key;
+    }
 
     QTest::keyClick(&group, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(std::all_of(group.m_boxes.begin(), group.m_boxes.end(), [](auto& b) { return b.checked; }));
@@ -206,6 +215,12 @@ TEST_F(CheckControls, CheckBoxGroup)
     QApplication::sendEvent(&group, &none);
     EXPECT_FALSE(group.m_boxes[0].checked);
     EXPECT_EQ(group.menus, 2);
+    // A right click toggles nothing by itself (its menu is dismissed here).
+    group.menuAnswer = 0;
+    group.m_boxes[5].checked = true;
+    QTest::mouseClick(&group, Qt::RightButton, {}, QPoint(80, 30));
+    EXPECT_TRUE(group.m_boxes[5].checked);
+    EXPECT_FALSE(group.m_boxes[6].checked);
 
     if (const char* folder = std::getenv("VM_SCREENSHOT_DIR")) {
         group.m_boxes[2].checked = true;

@@ -12,6 +12,7 @@
 #include "ToolkitTestData.h"
 #include "UserFormats.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -198,6 +199,12 @@ TEST_F(SmallDialogs, AboutBoxTextsAndButtons)
     };
     CScopedServices scoped(services);
     settings.SetString("AppName", u"Example 6 Plus");
+    // A product name and a vendor text as long as the program's own, the
+    // second long enough to wrap.
+    settings.SetString("AboutDlgAppName", u"Example Rostering Professional");
+    settings.SetString("AboutDlgVendorInfo",
+                       u"Example staff rostering for hospitals, care homes, rescue services and every other "
+                       u"place that works in shifts around the clock");
 
     struct Case
     {
@@ -215,7 +222,15 @@ TEST_F(SmallDialogs, AboutBoxTextsAndButtons)
         opened.clear();
         CModalScript script({[&](CDialog& dialog) {
             SaveDialogSnapshot(dialog, CAboutDlg::TemplateId);
-            EXPECT_TRUE(dialog.Control<QLabel>(CAboutDlg::ProductTextId)->text().startsWith("Example version "));
+            EXPECT_TRUE(dialog.Control<QLabel>(CAboutDlg::ProductTextId)->text().startsWith("Example Rostering Professional version "));
+            // The product line stays on one line ("(64-bit)" unbroken) and
+            // the texts begin right beside the icon.
+            dialog.show();
+            QApplication::processEvents();
+            const auto* product = dialog.Control<QLabel>(CAboutDlg::ProductTextId);
+            const auto* icon = dialog.Control<QLabel>(CAboutDlg::IconId);
+            EXPECT_GE(product->width(), product->fontMetrics().horizontalAdvance(product->text()));
+            EXPECT_LE(product->x() - (icon->x() + icon->width()), 2 * product->fontMetrics().height());
             dialog.ClickControl(CAboutDlg::HomepageButtonId);
             dialog.ClickControl(CAboutDlg::DiagnosticsButtonId);
             return dialog.GetEndCode();

@@ -1,12 +1,14 @@
 #include "Dialog.h"
 
 #include "ResourceLibrary.h"
+#include "ScreenFit.h"
 #include "TestResourceModule.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,8 +25,10 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "vm_dialogs_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the input devices that a shown window registers are
+    // released at exit after a static application would be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // The members of the test template's dialog.
@@ -380,6 +384,60 @@ TEST_F(DialogTest, ChildPageIsInitialisedInsideItsParent)
     CDialog missing(4712);
     CDialog::SetLogSink({});
     EXPECT_FALSE(missing.CreateChild(&host));
+}
+
+// The frame counts: a window's outer rectangle lies within the available
+// area (an 800-pixel screen whose windows get a 20-pixel title bar and
+// 2-pixel borders).
+TEST(ScreenFit, TheFrameFitsTheAvailableArea)
+{
+    const QRect area(0, 0, 1280, 800);
+    const QMargins frame(2, 20, 2, 2);
+    struct Case
+    {
+        const char* what;
+        QPoint framePos;
+        QSize inner;
+        QSize minimum;
+        QSize size;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"taller than the screen", {100, 0}, {600, 900}, {0, 0}, {600, 778}, {100, 0}},
+        {"as tall as the screen inside", {100, 0}, {600, 800}, {0, 0}, {600, 778}, {100, 0}},
+        {"fits, but its frame reaches below", {100, 50}, {600, 770}, {0, 0}, {600, 770}, {100, 8}},
+        {"wider and taller", {-50, -50}, {2000, 2000}, {0, 0}, {1276, 778}, {0, 0}},
+        {"beyond the right edge", {1000, 100}, {400, 300}, {0, 0}, {400, 300}, {876, 100}},
+        {"inside stays put", {10, 10}, {400, 300}, {0, 0}, {400, 300}, {10, 10}},
+        {"the minimum size wins", {0, 0}, {600, 900}, {600, 850}, {600, 850}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const FittedWindow fitted = FitFrameInto(area, c.framePos, c.inner, c.minimum, frame);
+        EXPECT_EQ(fitted.size, c.size) << c.what;
+        EXPECT_EQ(fitted.framePos, c.placed) << c.what;
+    }
+}
+
+// Before the window system has put a dialog on the screen, its frame is not
+// known: the frame of its shown parent window stands in; a pop-up has none.
+TEST(ScreenFit, ADialogNotYetShownTakesItsParentsFrame)
+{
+    App();
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QApplication::processEvents();
+    const QMargins parentFrame(main.geometry().left() - main.frameGeometry().left(),
+                               main.geometry().top() - main.frameGeometry().top(),
+                               main.frameGeometry().right() - main.geometry().right(),
+                               main.frameGeometry().bottom() - main.geometry().bottom());
+    if (parentFrame.isNull())
+        GTEST_SKIP() << "this platform draws no window frames";
+    QDialog dialog(&main);
+    EXPECT_EQ(WindowDecoration(dialog), parentFrame);
+    QDialog popup(&main, Qt::Popup);
+    EXPECT_EQ(WindowDecoration(popup), QMargins()) << "a pop-up has no frame";
+    main.hide();
 }
 
 // A dialog never opens larger than the screen's available area, nor beyond

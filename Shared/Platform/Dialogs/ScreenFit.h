@@ -1,0 +1,34 @@
+#pragma once
+// Keeping a window on its screen: its outer rectangle, the frame that the
+// window system draws around it included, never larger than the screen's
+// available area (without the panels) and moved inside it.
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace qmt_platform {
+
+struct FittedWindow
+{
+    QSize size;       // the window's inside
+    QPoint framePos;  // the top-left corner of its frame
+};
+
+// The inside size and frame position of a window whose frame (its inside
+// grown by `decoration`) lies within `area`; the inside never shrinks below
+// `minimum`, and a window already inside stays as it is.
+FittedWindow FitFrameInto(const QRect& area, QPoint framePos, QSize inner, QSize minimum,
+                          const QMargins& decoration);
+
+// The frame around the window's inside. The window system tells a window's
+// frame only once the window is on the screen, so before that the frame of
+// the window it belongs to stands in, or that of another shown window: a
+// dialog gets the same frame as they. Pop-ups and frameless windows have
+// none.
+QMargins WindowDecoration(const QWidget& window);
+
+} // namespace qmt_platform
