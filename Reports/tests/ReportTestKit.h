@@ -5,6 +5,7 @@
 
 #include <RecordingDC.h>
 #include <Report.h>
+#include <Table.h>
 
 #include <QDir>
 #include <QString>
@@ -14,6 +15,21 @@
 #include <vector>
 
 namespace report_test {
+
+// How a cell of a print table wraps and cuts its text, as its styles resolve.
+inline qmt_print_lib::EffectiveStyle ResolvedStyle(qmt_print_lib::ITableCell& cell)
+{
+    return static_cast<qmt_print_lib::CTableCell&>(cell).Style().Resolve();
+}
+
+// The cells of a table's column, header and body.
+inline std::vector<qmt_print_lib::ITableCell*> ColumnCells(qmt_print_lib::ITable& table, int column)
+{
+    std::vector<qmt_print_lib::ITableCell*> cells(static_cast<std::size_t>(table.GetCellCountInColumn(column)));
+    if (!cells.empty())
+        table.GetCellsInColumn(cells.data(), column);
+    return cells;
+}
 
 // Every drawing call of a page of the document, in drawing order.
 inline std::vector<qmt_draw::RecordedCall> PageCalls(qmt_print_lib::CReport& document, int page)

@@ -7,6 +7,7 @@
 #include <ReportTestKit.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <filesystem>
@@ -371,3 +372,25 @@ TEST_F(CalendarOutputs, PrintedCalendarBelowTheMinimumStartsAPage)
 }
 
 } // namespace
+
+// The caption's values stay on one line and end in an ellipsis where cut;
+// its keys never wrap either.
+TEST_F(CalendarOutputs, PrintCaptionValuesStayOnOneLine)
+{
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_FALSE(print.employees.empty());
+    document.BeginDC(&dc, nullptr);
+    std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false, &print.employees.front()));
+    ASSERT_NE(caption, nullptr);
+    const std::vector<qmt_print_lib::ITableCell*> values = report_test::ColumnCells(*caption, 1);
+    ASSERT_FALSE(values.empty());
+    for (qmt_print_lib::ITableCell* cell : values) {
+        EXPECT_FALSE(report_test::ResolvedStyle(*cell).wordWrap);
+        EXPECT_TRUE(report_test::ResolvedStyle(*cell).ellipsis);
+    }
+    for (qmt_print_lib::ITableCell* cell : report_test::ColumnCells(*caption, 0))
+        EXPECT_FALSE(report_test::ResolvedStyle(*cell).wordWrap);
+}

@@ -7,6 +7,7 @@
 #include <ReportTestKit.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <sstream>
@@ -253,4 +254,26 @@ TEST_F(RosterOutputs, PrintTimeBarIsPlainUnlessTheSimpleFormatIsZero)
         for (const COLORREF colour : weeks)
             EXPECT_EQ(colour, c.weekText) << c.simpleFormat;
     }
+}
+
+// The caption's values stay on one line and end in an ellipsis where cut;
+// its keys never wrap either.
+TEST_F(RosterOutputs, PrintCaptionValuesStayOnOneLine)
+{
+    m.SetRange(1, 10);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false));
+    ASSERT_NE(caption, nullptr);
+    const std::vector<qmt_print_lib::ITableCell*> values = report_test::ColumnCells(*caption, 1);
+    ASSERT_FALSE(values.empty());
+    for (qmt_print_lib::ITableCell* cell : values) {
+        EXPECT_FALSE(report_test::ResolvedStyle(*cell).wordWrap);
+        EXPECT_TRUE(report_test::ResolvedStyle(*cell).ellipsis);
+    }
+    for (qmt_print_lib::ITableCell* cell : report_test::ColumnCells(*caption, 0))
+        EXPECT_FALSE(report_test::ResolvedStyle(*cell).wordWrap);
 }
