@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QString>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +30,20 @@ inline std::vector<qmt_print_lib::ITableCell*> ColumnCells(qmt_print_lib::ITable
     if (!cells.empty())
         table.GetCellsInColumn(cells.data(), column);
     return cells;
+}
+
+// A caption table whose values stay on one line and end in an ellipsis where
+// cut, its keys never wrapping either.
+inline void ExpectCaptionOnOneLine(qmt_print_lib::ITable& caption)
+{
+    const std::vector<qmt_print_lib::ITableCell*> values = ColumnCells(caption, 1);
+    EXPECT_FALSE(values.empty());
+    for (qmt_print_lib::ITableCell* cell : values) {
+        EXPECT_FALSE(ResolvedStyle(*cell).wordWrap);
+        EXPECT_TRUE(ResolvedStyle(*cell).ellipsis);
+    }
+    for (qmt_print_lib::ITableCell* cell : ColumnCells(caption, 0))
+        EXPECT_FALSE(ResolvedStyle(*cell).wordWrap);
 }
 
 // Every drawing call of a page of the document, in drawing order.

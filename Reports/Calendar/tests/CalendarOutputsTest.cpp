@@ -385,12 +385,5 @@ TEST_F(CalendarOutputs, PrintCaptionValuesStayOnOneLine)
     document.BeginDC(&dc, nullptr);
     std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false, &print.employees.front()));
     ASSERT_NE(caption, nullptr);
-    const std::vector<qmt_print_lib::ITableCell*> values = report_test::ColumnCells(*caption, 1);
-    ASSERT_FALSE(values.empty());
-    for (qmt_print_lib::ITableCell* cell : values) {
-        EXPECT_FALSE(report_test::ResolvedStyle(*cell).wordWrap);
-        EXPECT_TRUE(report_test::ResolvedStyle(*cell).ellipsis);
-    }
-    for (qmt_print_lib::ITableCell* cell : report_test::ColumnCells(*caption, 0))
-        EXPECT_FALSE(report_test::ResolvedStyle(*cell).wordWrap);
+    report_test::ExpectCaptionOnOneLine(*caption);
 }
