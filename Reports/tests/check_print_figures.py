@@ -2,8 +2,8 @@
 """Prints every report of the reports plug-in on the generated sample schedule
 (50 employees, the whole of 2024) at the default settings and with every
 column and amount shown, reads each PDF back with pdftotext and fails on any
-figure broken in print: a number, time or date split across lines or cut
-with an ellipsis.
+figure broken in print: a number, time or date split across lines, cut
+with an ellipsis, or running past its column into the text beside it.
 
 Usage: check_print_figures.py <vm-report-run> <plug-in> <resources> <folder>
 
@@ -90,6 +90,30 @@ def broken_figures(text):
     return found
 
 
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
+# Plans clip their cells' texts by design; the figures of their tables are
+# drawn by their own code.
+PLANS = ("VM6ReportSchedule", "VM6ReportRoster", "VM6ReportCalendar")
+
+
+def overlapping_figures(bbox):
+    """Figures drawn over the text beside them (pdftotext -bbox): a text that
+    can neither wrap nor show an ellipsis runs past its column when its
+    column is too narrow, and its cut part is still in the file."""
+    found = []
+    for page in bbox.split("<page ")[1:]:
+        lines = {}
+        for match in WORD.finditer(page):
+            x0, y0, x1, y1 = (float(v) for v in match.groups()[:4])
+            lines.setdefault(round(y0 * 2), []).append((x0, x1, match.group(5)))
+        for words in lines.values():
+            words.sort()
+            for (a0, a1, a), (b0, b1, b) in zip(words, words[1:]):
+                if b0 < a1 - 0.5 and re.search(r"\d", a + b):
+                    found.append("%r runs into %r" % (a, b))
+    return found
+
+
 def main():
     run, plugin, resources, folder = sys.argv[1:5]
     pdftotext = shutil.which("pdftotext")
@@ -127,6 +151,9 @@ def main():
         printed += 1
         text = subprocess.run([pdftotext, "-layout", path, "-"], capture_output=True, text=True).stdout
         broken = broken_figures(text)
+        if not report.startswith(PLANS):
+            bbox = subprocess.run([pdftotext, "-bbox", path, "-"], capture_output=True, text=True).stdout
+            broken += overlapping_figures(bbox)
         for problem in broken[:5]:
             print("FAIL: %s (%s): %s" % (report, name, problem))
         if broken:
