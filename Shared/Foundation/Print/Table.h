@@ -341,10 +341,10 @@ public:
     // and the rest still wraps, the rows' words served before the captions'.
     // Next, texts that are cut with an ellipsis are widened to their whole
     // line from the room beyond the other columns' words, the columns that
-    // need least first, each whole or not at all. Then columns whose texts would still wrap are widened to
-    // their widest line while columns with empty room (beyond their own
-    // widest line) can give it, so texts break at spaces only where no
-    // width is left; the body's lines (and captions that cannot wrap) are
+    // need least first, each whole or not at all. Then columns whose texts
+    // would still wrap are widened to their widest line while columns with
+    // empty room (beyond their own widest line) can give it, so texts break
+    // at spaces only where no width is left; the body's lines (and captions that cannot wrap) are
     // served before the header's, so where the width is short a caption
     // wraps rather than a row's date.
     // Tables with drawn cells (plans) keep their widths.
