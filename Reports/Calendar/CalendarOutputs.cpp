@@ -561,7 +561,7 @@ void CReportCalendarPrint::OnCaptionTable(qmt_print_lib::ITable& table)
     std::vector<qmt_print_lib::ITableCell*> cells(static_cast<std::size_t>(table.GetCellCountInColumn(1)));
     table.GetCellsInColumn(cells.data(), 1);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i]->GetStyle()->SetWordWrap(0);
+        cells[i]->GetStyle()->SetWordWrap(-1);
         cells[i]->GetStyle()->SetEllipsis(1);
         if (i >= 2)
             cells[i]->GetStyle()->SetFont(Resources().captionFont);

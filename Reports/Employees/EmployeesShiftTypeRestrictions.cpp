@@ -217,7 +217,7 @@ ITable* CReportEmployeesShiftTypeRestrictionsPrint::CreateGrid(IReport& document
     std::unique_ptr<ITable> pending(table);
     ApplyTableStyle(*table);
     table->GetStyle()->SetHorizontalAlignment(1);
-    table->GetStyle()->SetWordWrap(0);
+    table->GetStyle()->SetWordWrap(-1);
     const int columns = static_cast<int>(m_relativeColumnWidths.size());
     table->SetColumnCount(columns);
 

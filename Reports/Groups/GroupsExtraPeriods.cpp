@@ -74,8 +74,8 @@ void CReportGroupsSpecialPeriodsBase::StylePrintTable(qmt_print_lib::ITable& tab
         if (cell == nullptr)
             continue;
         cell->GetStyle()->SetTextColor(GetPeriods()[static_cast<std::size_t>(i)].value);
-        cell->GetStyle()->SetWordWrap(0);
-        cell->GetStyle()->SetEllipsis(0);
+        cell->GetStyle()->SetWordWrap(-1);
+        cell->GetStyle()->SetEllipsis(-1);
     }
 }
 

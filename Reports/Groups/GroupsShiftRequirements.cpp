@@ -243,7 +243,7 @@ qmt_print_lib::ITable* CReportGroupsShiftRequirementsPrint::AddGroupTable(qmt_pr
     qmt_print_lib::ITable* table = document.CreateTable(0, GetBodyTop(), GetContentBottom(), top);
     ApplyTableStyle(*table);
     table->GetStyle()->SetHorizontalAlignment(1);
-    table->GetStyle()->SetWordWrap(0);
+    table->GetStyle()->SetWordWrap(-1);
     SetColumnWidthsByWeights(*table, m_relativeColumnWidths, GetPrintableWidth());
     table->SetColumnHorizontalAlignment(0, 0);
 

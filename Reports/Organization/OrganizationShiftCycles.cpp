@@ -324,7 +324,7 @@ qmt_print_lib::ITable* CReportOrganizationShiftCyclesPrint::AddCycleTable(qmt_pr
     ApplyTableStyle(*table);
     table->GetStyle()->SetFont(Resources().boldFont);
     table->GetStyle()->SetHorizontalAlignment(kCentre);
-    table->GetStyle()->SetWordWrap(0);
+    table->GetStyle()->SetWordWrap(-1);
     table->SetColumnCount(columns);
     std::vector<int> weights(m_relativeColumnWidths.begin(), m_relativeColumnWidths.begin() + columns);
     int total = 0;

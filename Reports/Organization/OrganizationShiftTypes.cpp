@@ -453,7 +453,7 @@ bool CReportOrganizationShiftTypesPrint::FillTable(qmt_print_lib::ITable& table,
                         qmt_print_lib::ITableCell* cell =
                             addCell(row, firstOfType ? GetColorBar() : std::u16string(), kCentre);
                         if (firstOfType) {
-                            cell->GetStyle()->SetEllipsis(0);
+                            cell->GetStyle()->SetEllipsis(-1);
                             cell->GetStyle()->SetTextColor(color);
                         }
                     }

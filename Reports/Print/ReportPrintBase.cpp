@@ -436,7 +436,7 @@ ITable* CReportPrintBase::AddTable(IReport& document, bool continuation, qmt_dat
         style.SetHorizontalAlignment(0);
         SetPadding(style, s.captionValuePadding);
         style.SetWordWrap(1);
-        style.SetEllipsis(0);
+        style.SetEllipsis(-1);
     };
     for (const auto& [key, value] : items) {
         ITableRow* row = table->GetBody()->AddRow(-1);
@@ -445,8 +445,8 @@ ITable* CReportPrintBase::AddTable(IReport& document, bool continuation, qmt_dat
         keyStyle.SetTextColor(s.captionKeyTextColour);
         keyStyle.SetHorizontalAlignment(0);
         SetPadding(keyStyle, s.captionKeyPadding);
-        keyStyle.SetWordWrap(0);
-        keyStyle.SetEllipsis(0);
+        keyStyle.SetWordWrap(-1);
+        keyStyle.SetEllipsis(-1);
         styleValue(*row->AddCell(OneLine(value).c_str(), -1)->GetStyle());
     }
     table->SetNaturalColumnWidths(std::max(0, m_printableWidth - s.captionMargin.right - s.captionMargin.left), 0);
@@ -479,7 +479,7 @@ void CReportPrintBase::ApplyTableStyle(ITable& table)
     ITableCellStyle& style = *table.GetStyle();
     SetPadding(style, s.dataTableCellPadding);
     style.SetBorderPens(m_resources.dataTableCellPen);
-    style.SetWordWrap(s.dataTableWrapText ? 1 : 0);
+    style.SetWordWrap(s.dataTableWrapText ? 1 : -1);
     ITablePart& header = *table.GetHeader();
     SetColours(*header.GetStyle(), s.dataTableHeaderTextColour, s.dataTableHeaderBackgroundColour);
     header.GetStyle()->SetFont(m_resources.dataTableHeaderFont);
@@ -540,8 +540,12 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
     const ReportPrintSettings& s = m_print;
     ApplyTableStyle(table);
     table.SetBorder(SideBottom, m_resources.dataTableCellPen);
-    table.GetStyle()->SetWordWrap(0);
-    table.GetStyle()->SetEllipsis(0);
+    table.GetStyle()->SetWordWrap(-1);
+    table.GetStyle()->SetEllipsis(-1);
+    // A caption breaks at its spaces rather than being cut: the figures and
+    // the captions' words keep their width (the table's font gets smaller
+    // where they need it).
+    table.GetHeader()->GetStyle()->SetWordWrap(1);
     for (ITableCell* cell : CellsWithTag(table, u"period")) {
         if (s.statisticsPeriodTextColour != kColourNotSet)
             cell->GetStyle()->SetTextColor(s.statisticsPeriodTextColour);

@@ -545,7 +545,7 @@ void CReportRosterPrintBase::OnCaptionTable(qmt_print_lib::ITable& table)
     std::vector<qmt_print_lib::ITableCell*> cells(static_cast<std::size_t>(table.GetCellCountInColumn(1)));
     table.GetCellsInColumn(cells.data(), 1);
     for (qmt_print_lib::ITableCell* cell : cells) {
-        cell->GetStyle()->SetWordWrap(0);
+        cell->GetStyle()->SetWordWrap(-1);
         cell->GetStyle()->SetEllipsis(1);
     }
     table.GetStyle()->SetFont(Resources().normalFont);

@@ -27,6 +27,7 @@ class IGroup;
 }
 namespace qmt_print_lib {
 class IReport;
+class ITable;
 }
 namespace qmt_draw {
 class IDeviceContext;
@@ -51,6 +52,10 @@ public:
     virtual void WriteEvents(CReportExportBase& out) const = 0;
     // The filter the list runs with, for the captions; none in the base.
     virtual qmt_filters::IFilter* GetFilter() const { return nullptr; }
+    // The printed table's own styling before and after the list style of
+    // the period lists; the base leaves the table as the list style makes it.
+    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&) const {}
+    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&) const {}
 
     // A stored end before the start leaves the range empty: nothing is
     // collected for it.
@@ -90,6 +95,12 @@ public:
     PeriodListAmounts m_amountRows;
     std::vector<std::u16string> m_totalRow;
 };
+
+// Printed list styling of the lists with amounts: the first body cell of
+// every row but the amount rows is indented; the body's texts stay on one
+// line (cut with or without an ellipsis) while its subheadings wrap.
+void IndentPrintRowsWithoutAmounts(qmt_print_lib::ITable& table);
+void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, bool ellipsis);
 
 // The employee's last name, first name and personnel number as text cells.
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee);
@@ -172,6 +183,8 @@ public:
         m_relativeColumnWidths = ApplyWidthOverrides(
             Report::DefaultPrintWidths(), this->CReportBase::ReadString("PrintDataTableRelativeColumnWidth", u""));
     }
+    void OnBeforeListStyle(qmt_print_lib::ITable& table) override { Report::StylePrintTableBeforeList(table); }
+    void OnAfterListStyle(qmt_print_lib::ITable& table) override { Report::StylePrintTableAfterList(table); }
     // The period list's title and extra text, not the data class's.
     std::u16string GetTitle() override { return CReportPrintPeriodEmployeeListTableBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override

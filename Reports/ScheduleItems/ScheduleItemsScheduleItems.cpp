@@ -7,6 +7,7 @@
 #include <ReportSelection.h>
 #include <ScheduleItemHelpers.h>
 #include <algorithm>
+#include <qmt_print_lib.h>
 #include <optional>
 #include <qmt_data.h>
 #include <qmt_data_accounts.h>
@@ -496,6 +497,18 @@ void CReportScheduleItemsScheduleItemsEntry::MarkSettingKeys(qmt_settings::ISett
     MarkPrefixedKeys(settings, Row.settingsPrefix,
                      {"ColumnTimeOfDay", "ColumnActualHours", "ColumnModification", "ColumnWorkplace", "ColumnNote",
                       "HideEmpty", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"});
+}
+
+void CReportScheduleItemsScheduleItemsBase::StylePrintTableBeforeList(qmt_print_lib::ITable& table) const
+{
+    IndentPrintRowsWithoutAmounts(table);
+}
+
+void CReportScheduleItemsScheduleItemsBase::StylePrintTableAfterList(qmt_print_lib::ITable& table) const
+{
+    KeepPrintBodyOnOneLine(table, true);
+    if (m_columnNote && table.GetColumnCount() > 0)
+        table.SetColumnWordWrap(table.GetColumnCount() - 1, 1);
 }
 
 } // namespace qmt_reports

@@ -39,6 +39,10 @@ public:
     void WriteExportRows(CReportExportBase& out) const override;
     void WriteEvents(CReportExportBase& out) const override;
     qmt_filters::IFilter* GetFilter() const override { return m_filter.get(); }
+    // Rows without amounts indented; the body on one line with an ellipsis
+    // where cut, the notes (the last column when shown) wrapping.
+    void StylePrintTableBeforeList(qmt_print_lib::ITable& table) const override;
+    void StylePrintTableAfterList(qmt_print_lib::ITable& table) const override;
 
     // The anonymised absence name for an absence of an employee whose
     // absences are anonymised, else the item's own name.

@@ -3,6 +3,7 @@
 #include <MasterDataHelpers.h>
 #include <OrganizationOutputs.h>
 #include <algorithm>
+#include <qmt_print_lib.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_surcharges.h>
 
@@ -249,6 +250,22 @@ void CReportScheduleItemsSurchargeTimesEntry::MarkSettingKeys(qmt_settings::ISet
     MarkPrefixedKeys(settings, Row.settingsPrefix,
                      {"IgnoreHolidayTimeOfDay", "HideEmpty", "IndividualPages", "AmountPerEmployee", "AmountTotal",
                       "PrinterOrientation"});
+}
+
+void CReportScheduleItemsSurchargeTimesBase::StylePrintTableBeforeList(qmt_print_lib::ITable& table) const
+{
+    IndentPrintRowsWithoutAmounts(table);
+}
+
+void CReportScheduleItemsSurchargeTimesBase::StylePrintTableAfterList(qmt_print_lib::ITable& table) const
+{
+    KeepPrintBodyOnOneLine(table, false);
+    const int last = table.GetColumnCount() - 1;
+    std::vector<qmt_print_lib::ITableCell*> cells(static_cast<std::size_t>(std::max(0, table.GetCellCountInColumn(last))));
+    if (!cells.empty())
+        table.GetCellsInColumn(cells.data(), last);
+    for (qmt_print_lib::ITableCell* cell : cells)
+        cell->GetStyle()->SetEllipsis(1);
 }
 
 } // namespace qmt_reports

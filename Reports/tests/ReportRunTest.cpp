@@ -256,9 +256,10 @@ TEST(ReportRun, ReportsOverTheWholeCalendarFinishWithTheirCode)
 }
 
 // Printed tables keep each row's figures and dates whole where the page has
-// the width: the general statistics of 2024 by months, side by side with the
-// amount total (long captions, figures up to "-1322.20"), and the schedule
-// items with every column in portrait. Read back with pdftotext, every line
+// the width: on the sample of 50 employees, the general statistics of 2024 by
+// months with all thirteen figures side by side and the amount total (long
+// captions, totals up to five digits), and the schedule items with every
+// column and the amounts in portrait. Read back with pdftotext, every line
 // that shows a row's period or weekday holds the whole row: a figure broken
 // inside ("1060" / ".50"), a period broken at its space ("February" /
 // "2024") or a date moved below its weekday would leave a line that does not.
@@ -276,30 +277,33 @@ TEST(ReportRun, PrintedTablesKeepEachRowOnOneLine)
     };
     const QString months = QStringLiteral("(January|February|March|April|May|June|July|August|September|October|"
                                           "November|December)");
-    // Actual, target, difference, shift and absence hours; Saturdays,
-    // Sundays, holidays.
-    const QString figures = QStringLiteral("(\\s+(-?\\d+\\.\\d\\d|--)){5}(\\s+\\d+){3}\\s*$");
+    // Actual, target, difference, shift and absence hours; the shift days
+    // of each weekday and of holidays.
+    const QString figures = QStringLiteral("(\\s+(-?\\d+\\.\\d\\d|--)){5}(\\s+\\d+){8}\\s*$");
     const QString weekdays = QStringLiteral("(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)");
     const Case cases[] = {
         {"VM6ReportStatisticsGeneral",
          {QStringLiteral("ReportStatisticsGeneralStartDate=20240101"),
           QStringLiteral("ReportStatisticsGeneralEndDate=20241231"), QStringLiteral("ReportStatisticsGeneralSubdivision=3"),
           QStringLiteral("ReportStatisticsGeneralLayoutSideBySide=1"),
-          QStringLiteral("ReportStatisticsGeneralAmountTotal=1")},
+          QStringLiteral("ReportStatisticsGeneralAmountTotal=1"),
+          QStringLiteral("ReportStatisticsGeneralDataTypeSelection=0,1,2,3,4,5,6,7,8,9,10,11,12")},
          months + QStringLiteral("|Total"), QStringLiteral("(") + months + QStringLiteral(" 2024|Total)") + figures,
-         12 * 6 + 6},
+         12 * 51 + 51},
         {"VM6ReportScheduleItemsScheduleItems",
          {QStringLiteral("ReportScheduleItemsScheduleItemsStartDate=20240101"),
           QStringLiteral("ReportScheduleItemsScheduleItemsEndDate=20240131"),
           QStringLiteral("ReportScheduleItemsScheduleItemsColumnModification=1"),
           QStringLiteral("ReportScheduleItemsScheduleItemsColumnWorkplace=1"),
-          QStringLiteral("ReportScheduleItemsScheduleItemsColumnNote=1")},
-         weekdays, weekdays + QStringLiteral(" \\d\\d/\\d\\d/2024"), 40},
+          QStringLiteral("ReportScheduleItemsScheduleItemsColumnNote=1"),
+          QStringLiteral("ReportScheduleItemsScheduleItemsAmountPerEmployee=1"),
+          QStringLiteral("ReportScheduleItemsScheduleItemsAmountTotal=1")},
+         weekdays, weekdays + QStringLiteral(" \\d\\d/\\d\\d/2024"), 400},
     };
     for (const Case& c : cases) {
         const QString pdf = folder.filePath(QString::fromLatin1(c.report) + QStringLiteral(".pdf"));
         QStringList arguments = Arguments(REPORTS_MODULE, c.report, "print", pdf);
-        arguments << QStringLiteral("--employees") << QStringLiteral("5") << QStringLiteral("--days")
+        arguments << QStringLiteral("--employees") << QStringLiteral("50") << QStringLiteral("--days")
                   << QStringLiteral("366");
         for (const QString& setting : c.settings)
             arguments << QStringLiteral("--set") << setting;

@@ -5,15 +5,46 @@
 
 #include <RecordingDC.h>
 #include <Report.h>
+#include <Table.h>
 
 #include <QDir>
 #include <QString>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace report_test {
+
+// How a cell of a print table wraps and cuts its text, as its styles resolve.
+inline qmt_print_lib::EffectiveStyle ResolvedStyle(qmt_print_lib::ITableCell& cell)
+{
+    return static_cast<qmt_print_lib::CTableCell&>(cell).Style().Resolve();
+}
+
+// The cells of a table's column, header and body.
+inline std::vector<qmt_print_lib::ITableCell*> ColumnCells(qmt_print_lib::ITable& table, int column)
+{
+    std::vector<qmt_print_lib::ITableCell*> cells(static_cast<std::size_t>(table.GetCellCountInColumn(column)));
+    if (!cells.empty())
+        table.GetCellsInColumn(cells.data(), column);
+    return cells;
+}
+
+// A caption table whose values stay on one line and end in an ellipsis where
+// cut, its keys never wrapping either.
+inline void ExpectCaptionOnOneLine(qmt_print_lib::ITable& caption)
+{
+    const std::vector<qmt_print_lib::ITableCell*> values = ColumnCells(caption, 1);
+    EXPECT_FALSE(values.empty());
+    for (qmt_print_lib::ITableCell* cell : values) {
+        EXPECT_FALSE(ResolvedStyle(*cell).wordWrap);
+        EXPECT_TRUE(ResolvedStyle(*cell).ellipsis);
+    }
+    for (qmt_print_lib::ITableCell* cell : ColumnCells(caption, 0))
+        EXPECT_FALSE(ResolvedStyle(*cell).wordWrap);
+}
 
 // Every drawing call of a page of the document, in drawing order.
 inline std::vector<qmt_draw::RecordedCall> PageCalls(qmt_print_lib::CReport& document, int page)

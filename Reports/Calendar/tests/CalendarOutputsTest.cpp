@@ -7,6 +7,7 @@
 #include <ReportTestKit.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <filesystem>
@@ -371,3 +372,18 @@ TEST_F(CalendarOutputs, PrintedCalendarBelowTheMinimumStartsAPage)
 }
 
 } // namespace
+
+// The caption's values stay on one line and end in an ellipsis where cut;
+// its keys never wrap either.
+TEST_F(CalendarOutputs, PrintCaptionValuesStayOnOneLine)
+{
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_FALSE(print.employees.empty());
+    document.BeginDC(&dc, nullptr);
+    std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false, &print.employees.front()));
+    ASSERT_NE(caption, nullptr);
+    report_test::ExpectCaptionOnOneLine(*caption);
+}

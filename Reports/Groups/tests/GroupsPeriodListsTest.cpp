@@ -6,7 +6,11 @@
 #include "GroupsExtraPeriods.h"
 #include "GroupsTestKit.h"
 
+#include <Report.h>
+#include <Table.h>
 #include <qmt_data_groups.h>
+
+#include <memory>
 
 using namespace qmt_reports;
 using namespace group_test;
@@ -200,4 +204,30 @@ TEST_F(GroupPeriodLists, HtmlEscapesTextsAndColoursTheBars)
     Range("ReportGroupsLeaveBans", Day(2023, 1, 1), Day(2023, 12, 31));
     const std::string empty = Write<CReportGroupsLeaveBansHtml>("bans.html");
     EXPECT_NE(empty.find("text 50900"), std::string::npos) << empty;
+}
+
+// Printed, the special periods' texts wrap while the colour bar is cut at
+// its column's edge, neither wrapped nor shortened with an ellipsis.
+TEST_F(GroupPeriodLists, PrintedColourBarIsCutWithoutAnEllipsis)
+{
+    Select(u"2");
+    Settings().SetBool("ReportGroupsSpecialPeriodsColors", true);
+    CReportGroupsSpecialPeriodsBase periods(qmt_app_api::ReportOutputPrint, Host());
+    ASSERT_FALSE(periods.m_table.rows.empty());
+    qmt_print_lib::CReport document;
+    std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 2000, 0));
+    table->SetColumnCount(static_cast<int>(periods.m_table.titles.size()));
+    for (const auto& texts : periods.m_table.rows) {
+        qmt_print_lib::ITableRow* row = table->GetBody()->AddRow(-1);
+        for (const std::u16string& text : texts)
+            row->AddCell(text.c_str(), -1);
+    }
+    periods.StylePrintTable(*table);
+    const auto resolved = [&](int column) {
+        return static_cast<qmt_print_lib::CTableCell*>(table->GetBody()->GetRow(0)->GetCell(column))->Style().Resolve();
+    };
+    const int bar = static_cast<int>(periods.m_table.titles.size()) - 2;
+    EXPECT_TRUE(resolved(0).wordWrap);
+    EXPECT_FALSE(resolved(bar).wordWrap);
+    EXPECT_FALSE(resolved(bar).ellipsis);
 }

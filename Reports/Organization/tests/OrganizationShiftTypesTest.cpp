@@ -5,6 +5,7 @@
 #include "OrganizationShiftTypes.h"
 #include "../../tests/ScratchFolder.h"
 
+#include <Table.h>
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <RecordingDC.h>
@@ -353,6 +354,8 @@ TEST_F(ShiftTypesReport, PrintLeavesSpannedCellsEmptyInLaterRows)
     EXPECT_EQ(text(1, 12), TimeText(0)) << "an end of 1440 minutes";
     EXPECT_EQ(text(0, 13), Narrow(print.GetColorBar()));
     EXPECT_EQ(body->GetRow(0)->GetCell(13)->GetStyle()->GetTextColor(), 0x123456u);
+    // The bar is cut at its column's edge without an ellipsis.
+    EXPECT_FALSE(static_cast<qmt_print_lib::CTableCell*>(body->GetRow(0)->GetCell(13))->Style().Resolve().ellipsis);
     EXPECT_EQ(text(1, 13), "");
     // A group's day cells get their line under its last row only; a shift
     // type ends with the table's thick line.

@@ -12,6 +12,7 @@
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Settings.h>
+#include <Table.h>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -360,6 +361,65 @@ TEST_F(PrintBase, ListStyleKeepsSubheadingsWithTheirRows)
     EXPECT_EQ(table->GetBody()->GetStyle()->GetWordWrap(), 1);
     EXPECT_EQ(table->GetHeader()->GetStyle()->GetWordWrap(), 1);
     table->Remove();
+}
+
+// The table styles switch wrapping and the ellipsis off where they mean
+// off, as the cells resolve them: caption keys on one line, uncut values
+// without an ellipsis, data-table texts wrapping only by their setting,
+// statistics figures neither wrapping nor ending in an ellipsis while their
+// captions wrap at their spaces.
+TEST_F(PrintBase, TableStylesResolveWrapAndEllipsisAsMeant)
+{
+    struct Case
+    {
+        const char* what;
+        bool wrapSetting;
+        int style; // 0 caption, 1 data table, 2 statistics table
+        bool header;
+        int column;
+        bool wraps;
+        bool ellipsis;
+    };
+    const Case cases[] = {
+        {"caption key", false, 0, false, 0, false, false},
+        {"caption value", false, 0, false, 1, true, false},
+        {"data table", false, 1, false, 0, false, true},
+        {"data table with wrapping set", true, 1, false, 0, true, true},
+        {"statistics figure", false, 2, false, 1, false, false},
+        {"statistics caption", false, 2, true, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        CSettings caseSettings;
+        caseSettings.SetBool("ReportsPrintDataTableWrapText", c.wrapSetting);
+        CTestTablePrint print(caseSettings, resources);
+        print.rows = 1;
+        CReport doc;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        doc.BeginDC(&dc, nullptr);
+        ITable* table = nullptr;
+        if (c.style == 0) {
+            table = print.AddTable(doc, false);
+        } else {
+            table = doc.CreateTable(0, 0, 1000, 0);
+            table->SetColumnCount(2);
+            for (ITablePart* part : {table->GetHeader(), table->GetBody()}) {
+                ITableRow* row = part->AddRow(-1);
+                row->AddCell(u"Name", -1);
+                row->AddCell(u"1060.50", -1);
+            }
+            if (c.style == 1)
+                print.ApplyTableStyle(*table);
+            else
+                print.ApplyStatisticsTableStyle(*table);
+        }
+        ASSERT_NE(table, nullptr) << c.what;
+        ITablePart* part = c.header ? table->GetHeader() : table->GetBody();
+        auto* cell = static_cast<CTableCell*>(part->GetRow(0)->GetCell(c.column));
+        const EffectiveStyle resolved = cell->Style().Resolve();
+        EXPECT_EQ(resolved.wordWrap, c.wraps) << c.what;
+        EXPECT_EQ(resolved.ellipsis, c.ellipsis) << c.what;
+        table->Remove();
+    }
 }
 
 TEST_F(PrintBase, RelativeWidthsFromSettings)

@@ -7,6 +7,7 @@
 #include <ReportTestKit.h>
 #include <ScratchFolder.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <sstream>
@@ -253,4 +254,19 @@ TEST_F(RosterOutputs, PrintTimeBarIsPlainUnlessTheSimpleFormatIsZero)
         for (const COLORREF colour : weeks)
             EXPECT_EQ(colour, c.weekText) << c.simpleFormat;
     }
+}
+
+// The caption's values stay on one line and end in an ellipsis where cut;
+// its keys never wrap either.
+TEST_F(RosterOutputs, PrintCaptionValuesStayOnOneLine)
+{
+    m.SetRange(1, 10);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false));
+    ASSERT_NE(caption, nullptr);
+    report_test::ExpectCaptionOnOneLine(*caption);
 }

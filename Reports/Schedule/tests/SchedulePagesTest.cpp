@@ -157,6 +157,30 @@ TEST_F(SchedulePages, NameColumnWidthIsConvertedBetweenUnits)
     delete &page;
 }
 
+TEST_F(SchedulePages, HtmlNameColumnWidthIsBoundedByTheImageWidth)
+{
+    struct Case
+    {
+        int maxImageWidth; // 0: not configured
+        const char* typed;
+        int saved;
+    };
+    const Case cases[] = {
+        {0, "5000", 4000},   // the built-in largest image
+        {900, "5000", 900},  // follows a configured largest image
+        {900, "300", 300},
+    };
+    for (const Case& c : cases) {
+        if (c.maxImageWidth > 0)
+            m_settings.SetInt("ReportScheduleBaseHtmlDlgMaxImageWidth", c.maxImageWidth);
+        auto& page = OpenPage();
+        page.m_htmlDlg->Control<CIntEdit>(1186)->setText(QString::fromLatin1(c.typed));
+        Save(page);
+        EXPECT_EQ(Int("ReportScheduleHalfYearHtmlImageRowHeaderWidth"), c.saved) << c.maxImageWidth << " " << c.typed;
+        delete &page;
+    }
+}
+
 TEST(SchedulePeriodOptions, CustomOptionsOrTheBuiltInOnes)
 {
     struct Case

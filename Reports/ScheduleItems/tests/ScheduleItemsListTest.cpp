@@ -310,3 +310,27 @@ TEST(ScheduleItemsListExport, TimedEventsRunIntoTheNextDay)
     };
     EXPECT_EQ(f.Events<CReportScheduleItemsScheduleItemsBase>(), expected);
 }
+
+// The printed list: rows without amounts begin indented; the body stays on
+// one line and ends in an ellipsis where cut, its subheadings wrap, and the
+// notes wrap when they are the last column.
+TEST(ScheduleItemsList, PrintTableStyle)
+{
+    using qmt_print_lib::kInherit;
+    struct Case
+    {
+        const char* what;
+        bool noteColumn;
+        PrintListStyle expected;
+    };
+    const Case cases[] = {
+        {"without the note column", false, {{true, true, false}, -1, 1, 1, kInherit, kInherit}},
+        {"the note column last wraps", true, {{true, true, false}, -1, 1, 1, 1, kInherit}},
+    };
+    for (const Case& c : cases) {
+        ItemsFixture f;
+        f.Set("ColumnNote", c.noteColumn);
+        CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(StylePrintList(report), c.expected) << c.what;
+    }
+}

@@ -8,11 +8,14 @@
 #include <ReportExportBase.h>
 #include <ResourceLibrary.h>
 #include <ScheduleItemsKit.h>
+#include <Report.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,56 @@ inline std::vector<int> Ids(const std::vector<qmt_data::IEmployee*>& employees)
     for (qmt_data::IEmployee* employee : employees)
         ids.push_back(employee->GetID());
     return ids;
+}
+
+// How a report's print hooks style a list table of three columns as the
+// period-list print base builds it: a subheading row (one cell across the
+// columns, class "subheading"), an item row and an amount row (class
+// "amount"). Wrap and ellipsis as the styles store them (kInherit unset).
+struct PrintListStyle
+{
+    std::vector<bool> firstCellIndented; // subheading, item, amount
+    int bodyWrap;
+    int bodyEllipsis;
+    int subheadingWrap;
+    int lastCellWrap;     // the item row's last cell
+    int lastCellEllipsis;
+    friend bool operator==(const PrintListStyle&, const PrintListStyle&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const PrintListStyle& s)
+{
+    out << "{indented";
+    for (bool indented : s.firstCellIndented)
+        out << ' ' << indented;
+    return out << ", body wrap " << s.bodyWrap << " ellipsis " << s.bodyEllipsis << ", subheading wrap "
+               << s.subheadingWrap << ", last cell wrap " << s.lastCellWrap << " ellipsis " << s.lastCellEllipsis
+               << '}';
+}
+
+inline PrintListStyle StylePrintList(const qmt_reports::CReportScheduleItemsListBase& report)
+{
+    qmt_print_lib::CReport document;
+    std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 2000, 0));
+    table->SetColumnCount(3);
+    qmt_print_lib::ITableRow* subheading = table->GetBody()->AddRow(-1);
+    subheading->AddTag(u"subheading");
+    subheading->AddCell(u"Adams", -1)->SetColumnSpan(3);
+    qmt_print_lib::ITableRow* item = table->GetBody()->AddRow(-1);
+    qmt_print_lib::ITableRow* amount = table->GetBody()->AddRow(-1);
+    amount->AddTag(u"amount");
+    for (qmt_print_lib::ITableRow* row : {item, amount})
+        for (const char16_t* text : {u"Mon", u"8.00", u"Early"})
+            row->AddCell(text, -1);
+    report.StylePrintTableBeforeList(*table);
+    report.StylePrintTableAfterList(*table);
+    return {{subheading->GetCell(0)->HasTag(u"indented"), item->GetCell(0)->HasTag(u"indented"),
+             amount->GetCell(0)->HasTag(u"indented")},
+            table->GetBody()->GetStyle()->GetWordWrap(),
+            table->GetBody()->GetStyle()->GetEllipsis(),
+            subheading->GetStyle()->GetWordWrap(),
+            item->GetCell(2)->GetStyle()->GetWordWrap(),
+            item->GetCell(2)->GetStyle()->GetEllipsis()};
 }
 
 } // namespace schedule_items_test

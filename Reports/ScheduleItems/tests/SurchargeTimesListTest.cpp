@@ -300,3 +300,13 @@ TEST(SurchargeTimesListExport, EventsEndAtMidnightOnTheNextDay)
     };
     EXPECT_EQ(f.Events<CReportScheduleItemsSurchargeTimesBase>(), expected);
 }
+
+// The printed list: rows without amounts begin indented; the body stays on
+// one line, cut without an ellipsis but for the surcharge types (the last
+// column), and its subheadings wrap.
+TEST(SurchargeTimesList, PrintTableStyle)
+{
+    SurchargeFixture f;
+    CReportScheduleItemsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(StylePrintList(report), (PrintListStyle{{true, true, false}, -1, -1, 1, qmt_print_lib::kInherit, 1}));
+}

@@ -595,7 +595,15 @@ void CTable::SetColumnCount(int count)
 void CTable::ResetColumnFit()
 {
     m_setColumnWidths = m_columnWidths;
+    ClearColumnMeasures();
+    m_fontScale = 100;
+}
+
+void CTable::ClearColumnMeasures()
+{
     m_wordWidths.assign(m_columnWidths.size(), 0);
+    m_headerWordWidths.assign(m_columnWidths.size(), 0);
+    m_cutLineWidths.assign(m_columnWidths.size(), 0);
     m_lineWidths.assign(m_columnWidths.size(), 0);
     m_firstLineWidths.assign(m_columnWidths.size(), 0);
     m_fittedHeaderRows = 0;

@@ -333,12 +333,18 @@ public:
     // "Wednesday") is widened to it, and the width comes from the columns
     // with room to spare beyond their own widest word, the roomiest giving
     // most, so the table's width stays and the widths set by the report
-    // stay the starting point. Where the words of all columns do not fit
-    // the width, the roomy columns give all they can spare and the rest
-    // still wraps. Then columns whose texts would still wrap are widened to
-    // their widest line while columns with empty room (beyond their own
-    // widest line) can give it, so texts break at spaces only where no
-    // width is left; the body's lines (and captions that cannot wrap) are
+    // stay the starting point. A text that can neither wrap nor end in an
+    // ellipsis counts whole, as one word. Where the words of all columns do
+    // not fit the width, the table's fonts get smaller (down to
+    // kSmallestFontScale percent) until they do, so a figure is never
+    // broken; only below that do the roomy columns give all they can spare
+    // and the rest still wraps, the rows' words served before the captions'.
+    // Next, texts that are cut with an ellipsis are widened to their whole
+    // line from the room beyond the other columns' words, the columns that
+    // need least first, each whole or not at all. Then columns whose texts
+    // would still wrap are widened to their widest line while columns with
+    // empty room (beyond their own widest line) can give it, so texts break
+    // at spaces only where no width is left; the body's lines (and captions that cannot wrap) are
     // served before the header's, so where the width is short a caption
     // wraps rather than a row's date.
     // Tables with drawn cells (plans) keep their widths.
@@ -347,6 +353,10 @@ public:
     void FitColumnsToWords(CDC* dc);
     // Called by a piece that is being destroyed; destroys the table with its last piece.
     void PieceDestroyed(CPageTable* piece);
+    // The size of the table's fonts in percent of the fonts its styles name:
+    // 100 unless its words need a smaller font to fit (FitColumnsToWords).
+    int FontScale() const { return m_fontScale; }
+    static constexpr int kSmallestFontScale = 50;
 
 private:
     CReport& m_report;
@@ -361,9 +371,18 @@ private:
     SideValues m_borderPens{-1, -1, -1, -1};
     // Widths as the report set them, and the widest word of each column.
     void ResetColumnFit();
+    void ClearColumnMeasures();
+    // Measures the rows from the given ones on at the font scale; true when
+    // a column's measures grew.
+    bool MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom);
+    // The widths from the measures, at the font scale.
+    void FitMeasuredWidths();
     std::vector<int> m_columnWidths;
     std::vector<int> m_setColumnWidths;
-    std::vector<int> m_wordWidths;
+    std::vector<int> m_wordWidths;       // of the body: words, and whole texts that cannot be cut
+    std::vector<int> m_headerWordWidths; // the same of the header
+    std::vector<int> m_cutLineWidths;    // lines of texts that end in an ellipsis when cut
+    int m_fontScale = 100;
     std::vector<int> m_lineWidths;
     std::vector<int> m_firstLineWidths; // of the body, and of captions that do not wrap
     std::size_t m_fittedHeaderRows = 0;

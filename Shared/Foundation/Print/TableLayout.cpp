@@ -3,6 +3,8 @@
 #include "PageObjects.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace qmt_print_lib {
 
@@ -46,16 +48,27 @@ CReport& ReportOf(CTableCell& cell)
     return cell.Row().Part().Table().Report();
 }
 
-const LOGFONT* FontOf(CTableCell& cell, const EffectiveStyle& style)
+// The cell's font at the table's font scale; nothing for a missing or
+// invalid font (nothing is written).
+std::optional<LOGFONT> FontOf(CTableCell& cell, const EffectiveStyle& style)
 {
-    return ReportOf(cell).Font(style.font); // null for a missing or invalid font: nothing is written
+    const LOGFONT* font = ReportOf(cell).Font(style.font);
+    if (font == nullptr)
+        return std::nullopt;
+    LOGFONT scaled = *font;
+    const int scale = cell.Row().Part().Table().FontScale();
+    if (scale != 100 && scaled.lfHeight != 0) {
+        const int height = static_cast<int>(static_cast<long long>(scaled.lfHeight) * scale / 100);
+        scaled.lfHeight = height != 0 ? height : (scaled.lfHeight < 0 ? -1 : 1);
+    }
+    return scaled;
 }
 
 int ContentHeight(CTableCell& cell, CDC* dc, const EffectiveStyle& style, bool continued, bool repeated)
 {
     if (cell.GetCallback())
         return cell.GetCallbackHeight();
-    const LOGFONT* font = FontOf(cell, style);
+    const std::optional<LOGFONT> font = FontOf(cell, style);
     if (!font || !dc)
         return 0;
     const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
@@ -98,7 +111,7 @@ int DrawCell(CTableCell& cell, CDC& dc, std::vector<FrameLine>& lines, int x, in
             callback(&dc, x0, y0, cell.GetCallbackContext());
         } else {
             const std::u16string& text = cell.TextFor(continued, repeated);
-            const LOGFONT* font = FontOf(cell, style);
+            const std::optional<LOGFONT> font = FontOf(cell, style);
             if (!text.empty() && font) {
                 TextBlock block;
                 block.text = text;
@@ -279,6 +292,93 @@ std::vector<int> FitWidthsToLines(const std::vector<int>& widths, const std::vec
     return any ? FitWidthsToWords(widths, targets) : widths;
 }
 
+bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
+{
+    const int columns = static_cast<int>(m_columnWidths.size());
+    bool wider = false;
+    const auto widen = [&wider](std::vector<int>& widths, std::size_t slot, int width) {
+        if (width > widths[slot]) {
+            widths[slot] = width;
+            wider = true;
+        }
+    };
+    const auto measure = [&](CTablePart& part, std::size_t from, bool body) {
+        for (std::size_t r = from; r < part.Rows().size(); ++r) {
+            int column = 0;
+            for (const auto& cell : part.Rows()[r]->Cells()) {
+                const int span = std::clamp(cell->GetColumnSpan(), 0, columns);
+                if (cell->GetCallback()) {
+                    m_hasDrawnCells = true;
+                } else if (span == 1 && column < columns && !cell->OwnText().empty()) {
+                    const EffectiveStyle style = cell->Style().Resolve();
+                    if (const std::optional<LOGFONT> font = FontOf(*cell, style)) {
+                        const LOGFONT previous = dc.SelectFont(*font);
+                        const int margins = style.innerMargins[0] + style.innerMargins[2];
+                        const auto slot = static_cast<std::size_t>(column);
+                        std::vector<int>& words = body ? m_wordWidths : m_headerWordWidths;
+                        if (style.wordWrap)
+                            widen(words, slot, WidestWord(dc.Attribute(), cell->OwnText()) + margins);
+                        std::vector<std::u16string> lines;
+                        WrapTextLines(lines, cell->OwnText(), dc.Attribute(), 0, false);
+                        for (const std::u16string& line : lines) {
+                            const int width = MeasureTextWidth(dc.Attribute(), line) + margins;
+                            widen(m_lineWidths, slot, width);
+                            // A caption that cannot wrap counts with the rows.
+                            if (body || !style.wordWrap)
+                                widen(m_firstLineWidths, slot, width);
+                            // A text that can neither wrap nor show that it
+                            // is cut is one word; one that ends in an
+                            // ellipsis asks for its whole line.
+                            if (!style.wordWrap)
+                                widen(style.ellipsis ? m_cutLineWidths : words, slot, width);
+                        }
+                        dc.SelectFont(previous);
+                    }
+                }
+                column += span;
+            }
+        }
+    };
+    measure(*m_header, headerFrom, false);
+    measure(*m_body, bodyFrom, true);
+    return wider;
+}
+
+namespace {
+
+long long Sum(const std::vector<int>& values)
+{
+    return std::accumulate(values.begin(), values.end(), 0LL);
+}
+
+std::vector<int> Widest(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::vector<int> widest = a;
+    for (std::size_t i = 0; i < widest.size() && i < b.size(); ++i)
+        widest[i] = std::max(widest[i], b[i]);
+    return widest;
+}
+
+} // namespace
+
+void CTable::FitMeasuredWidths()
+{
+    // The words of rows and captions; where even the smallest font leaves
+    // them no room, the rows' words before the captions'.
+    const std::vector<int> allWords = Widest(m_wordWidths, m_headerWordWidths);
+    const std::vector<int> words = Sum(allWords) <= Sum(m_setColumnWidths)
+                                       ? FitWidthsToWords(m_setColumnWidths, allWords)
+                                       : FitWidthsToWords(m_setColumnWidths, m_wordWidths);
+    // The whole lines of texts that would be cut, from the room beyond the
+    // words; then the rows' lines, each column keeping its widest word:
+    // where the width cannot hold every line, a caption breaks at its
+    // spaces before a date or a name of the rows does. Then the captions'
+    // lines from the room that is left.
+    const std::vector<int> uncut = Widest(allWords, m_cutLineWidths);
+    const std::vector<int> firstLines = Widest(m_firstLineWidths, uncut);
+    m_columnWidths = FitWidthsToLines(FitWidthsToLines(FitWidthsToLines(words, uncut), firstLines), m_lineWidths);
+}
+
 void CTable::FitColumnsToWords(CDC* dc)
 {
     const std::size_t headerRows = m_header->Rows().size();
@@ -292,68 +392,31 @@ void CTable::FitColumnsToWords(CDC* dc)
         m_columnWidths = m_setColumnWidths;
         ResetColumnFit();
     }
-    const int columns = static_cast<int>(m_columnWidths.size());
-    bool wider = false;
-    const auto measure = [&](CTablePart& part, std::size_t from, bool body) {
-        for (std::size_t r = from; r < part.Rows().size(); ++r) {
-            int column = 0;
-            for (const auto& cell : part.Rows()[r]->Cells()) {
-                const int span = std::clamp(cell->GetColumnSpan(), 0, columns);
-                if (cell->GetCallback()) {
-                    m_hasDrawnCells = true;
-                } else if (span == 1 && column < columns && !cell->OwnText().empty()) {
-                    const EffectiveStyle style = cell->Style().Resolve();
-                    if (const LOGFONT* font = FontOf(*cell, style)) {
-                        const LOGFONT previous = dc->SelectFont(*font);
-                        const int margins = style.innerMargins[0] + style.innerMargins[2];
-                        const auto slot = static_cast<std::size_t>(column);
-                        if (style.wordWrap) {
-                            const int word = WidestWord(dc->Attribute(), cell->OwnText()) + margins;
-                            if (word > m_wordWidths[slot]) {
-                                m_wordWidths[slot] = word;
-                                wider = true;
-                            }
-                        }
-                        std::vector<std::u16string> lines;
-                        WrapTextLines(lines, cell->OwnText(), dc->Attribute(), 0, false);
-                        for (const std::u16string& line : lines) {
-                            const int width = MeasureTextWidth(dc->Attribute(), line) + margins;
-                            if (width > m_lineWidths[slot]) {
-                                m_lineWidths[slot] = width;
-                                wider = true;
-                            }
-                            // A caption that cannot wrap counts with the rows.
-                            if ((body || !style.wordWrap) && width > m_firstLineWidths[slot]) {
-                                m_firstLineWidths[slot] = width;
-                                wider = true;
-                            }
-                        }
-                        dc->SelectFont(previous);
-                    }
-                }
-                column += span;
-            }
-        }
-    };
-    measure(*m_header, m_fittedHeaderRows, false);
-    measure(*m_body, m_fittedBodyRows, true);
+    bool wider = MeasureRows(*dc, m_fittedHeaderRows, m_fittedBodyRows);
     m_fittedHeaderRows = headerRows;
     m_fittedBodyRows = bodyRows;
-    if (m_hasDrawnCells)
+    if (m_hasDrawnCells) {
         m_columnWidths = m_setColumnWidths;
-    else if (wider) {
-        // The rows' lines first, each column keeping its widest word: where
-        // the width cannot hold every line, a caption breaks at its spaces
-        // before a date or a name of the rows does. Then the captions' lines
-        // from the room that is left.
-        std::vector<int> firstLines = m_firstLineWidths;
-        for (std::size_t i = 0; i < firstLines.size() && i < m_wordWidths.size(); ++i)
-            firstLines[i] = std::max(firstLines[i], m_wordWidths[i]);
-        const std::vector<int> words = FitWidthsToWords(m_setColumnWidths, m_wordWidths);
-        m_columnWidths = FitWidthsToLines(FitWidthsToLines(words, firstLines), m_lineWidths);
+        return;
     }
+    // Words that do not fit the width at this size: a smaller font, by the
+    // share that is missing (margins do not shrink, so measure again), until
+    // they fit or the font is as small as a table's font gets.
+    const long long total = Sum(m_setColumnWidths);
+    for (long long need = Sum(Widest(m_wordWidths, m_headerWordWidths));
+         need > total && m_fontScale > kSmallestFontScale;
+         need = Sum(Widest(m_wordWidths, m_headerWordWidths))) {
+        const long long estimate = static_cast<long long>(m_fontScale) * total / need;
+        m_fontScale = static_cast<int>(std::clamp<long long>(estimate, kSmallestFontScale, m_fontScale - 1));
+        ClearColumnMeasures();
+        MeasureRows(*dc, 0, 0);
+        m_fittedHeaderRows = headerRows;
+        m_fittedBodyRows = bodyRows;
+        wider = true;
+    }
+    if (wider)
+        FitMeasuredWidths();
 }
-
 
 // --- measures --------------------------------------------------------------
 
@@ -420,7 +483,7 @@ int NaturalCellWidth(CTableCell& cell, CDC* dc)
     int content = 0;
     if (cell.GetCallback()) {
         content = cell.GetCallbackWidth();
-    } else if (const LOGFONT* font = FontOf(cell, style); font && dc) {
+    } else if (const std::optional<LOGFONT> font = FontOf(cell, style); font && dc) {
         const LOGFONT previous = dc->SelectFont(*font);
         std::vector<std::u16string> lines;
         WrapTextLines(lines, cell.OwnText(), dc->Attribute(), 0, false);

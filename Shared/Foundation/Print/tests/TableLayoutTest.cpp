@@ -554,3 +554,69 @@ TEST_F(TableLayoutTest, TablesWithDrawnCellsKeepTheirWidths)
     table->GetColumnWidths(kept.data());
     EXPECT_EQ(kept, (std::vector<int>{40, 400}));
 }
+
+// A text that can neither wrap nor end in an ellipsis (a figure of a
+// statistics table) counts whole, as a word: its column is widened to it
+// from the room beyond the other columns' words, even where their lines
+// then wrap. A text cut with an ellipsis gets its whole line from that room
+// too, before the wrapping texts keep their lines.
+TEST_F(TableLayoutTest, TextsThatCannotWrapKeepTheirWholeLine)
+{
+    struct Case
+    {
+        const char* what;
+        int ellipsis;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"cut without a mark: a word", -1, {70, 280, 70}},
+        {"cut with an ellipsis: whole where the words leave room", 1, {70, 280, 70}},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = report.CreateTable(0, 0, 2000, 0);
+        table->SetColumnCount(3);
+        const int widths[] = {60, 300, 60};
+        table->SetColumnWidths(widths);
+        table->GetStyle()->SetFont(m_font);
+        table->GetStyle()->SetWordWrap(-1);
+        table->GetStyle()->SetEllipsis(c.ellipsis);
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(u"1060.50", -1);
+        row->AddCell(u"a note far longer than its column is wide", -1)->GetStyle()->SetWordWrap(1);
+        row->AddCell(u"-936.00", -1);
+        page->AddTable(table);
+        std::vector<int> fitted(3);
+        table->GetColumnWidths(fitted.data());
+        EXPECT_EQ(fitted, c.widths) << c.what;
+    }
+}
+
+// Where the words cannot fit at the table's font, the font gets smaller for
+// measuring and drawing alike, never below the smallest scale; at that
+// scale the rows' words are served before the captions'. (Characters of the
+// recording context are 10 wide at any height: the words never fit here.)
+TEST_F(TableLayoutTest, WordsThatDoNotFitMakeTheTableFontSmaller)
+{
+    IPage* page = report.AddPage();
+    ITable* table = report.CreateTable(0, 0, 2000, 0);
+    table->SetColumnCount(2);
+    const int widths[] = {50, 50};
+    table->SetColumnWidths(widths);
+    table->GetStyle()->SetFont(m_font);
+    table->GetStyle()->SetWordWrap(1);
+    table->GetHeader()->AddRow(-1)->AddCell(u"Differences", -1);
+    ITableRow* row = table->GetBody()->AddRow(-1);
+    row->AddCell(u"88243.00", -1);
+    row->AddCell(u"1", -1);
+    page->AddTable(table);
+    EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), CTable::kSmallestFontScale);
+    std::vector<int> fitted(2);
+    table->GetColumnWidths(fitted.data());
+    EXPECT_EQ(fitted, (std::vector<int>{80, 20})) << "the figure before the caption";
+    for (const RecordedCall& call : Drawn(page->GetIndex())) {
+        if (call.kind == Kind::DrawText) {
+            EXPECT_EQ(call.font.lfHeight, -40 * CTable::kSmallestFontScale / 100) << "drawn at the measured size";
+        }
+    }
+}
