@@ -174,16 +174,18 @@ void CReportStatisticsBase::ComputeStatistics()
             m_includedEmployees.push_back(employee);
 
     // What the run will produce is known before any value is computed: a
-    // workbook that cannot hold the rows is refused at once, and a range
-    // longer than the bound is cut (and says so) instead of computing
-    // millions of periods.
-    CheckExportRows();
+    // range longer than the bound is cut (and says so) instead of computing
+    // millions of periods, then a workbook that cannot hold the rows of the
+    // cut range is refused at once. Every output takes the same range.
     // A period a day holds a value set per employee and day: a year of them
     // is as much as a large staff's figures take in memory and time.
-    m_maximumDays = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", m_subdivision == StatisticsDays
-                                                                           ? kDefaultStatisticsMaximumDaysByDay
-                                                                           : kDefaultMaximumReportDays);
-    m_rangeCapped = CapReportRange(m_startDate, m_endDate, m_maximumDays);
+    m_maximumDays = ReadMaximumDays("ReportsEmployeeStatisticsMaximumDays", m_subdivision == StatisticsDays
+                                                                                ? kDefaultStatisticsMaximumDaysByDay
+                                                                                : kDefaultMaximumReportDays);
+    // A reversed range stays as it is: cut into units it gives no period,
+    // undivided the one reversed period (not the start day's figures).
+    m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);
+    CheckExportRows();
 
     CutPeriods();
 

@@ -165,8 +165,10 @@ protected:
     // statistics report; each with the member's current value as default.
     void LoadStatisticsSettings();
     // Included employees, periods, value sets, zero rows, captions, texts.
-    // An xlsx export whose rows cannot fit the sheet throws code 2 before
-    // any value is computed; a range longer than the bound is cut first.
+    // A range longer than the bound is cut first, for every output alike; an
+    // xlsx export whose rows of the cut range cannot fit the sheet then
+    // throws code 2 before any value is computed. A reversed range is not
+    // cut.
     void ComputeStatistics();
     std::size_t CutPeriods();
     std::size_t FormatPeriodCaptions();

@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace qmt_reports;
@@ -682,9 +683,41 @@ TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
     EXPECT_FALSE(count.IsZero());
 }
 
-// A run over the whole calendar: a workbook whose rows cannot fit a sheet is
-// refused before any value is computed; other outputs cut the range to the
-// bound (a year and a day in days, three years otherwise) and say so.
+// A reversed range in the report's output: cut into units it gives no period
+// and no row, undivided one reversed period; never the start day's figures.
+TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
+{
+    struct Case
+    {
+        int subdivision;
+        std::string expected;
+    };
+    // Sunday 4 February alone holds Ann's split shift and Bob's night.
+    const std::string header = "S51029\tS51011\tS51012\tS51013\tS55620";
+    const Case cases[] = {
+        {StatisticsMonths, header},
+        {StatisticsDays, header},
+        {StatisticsWhole, header + "\n12\tAdams\tAnn\t\t0\n15\tBaker\tBob\t\t0\n\tS50910\t\t\t0"},
+    };
+    for (const Case& c : cases) {
+        ExportFixture f("ReportStatisticsGeneral");
+        f.Set("DataTypeSelection", u"0");
+        f.Set("StartDate", Day(2024, 2, 4));
+        f.Set("EndDate", Day(2024, 1, 29));
+        f.Set("Subdivision", c.subdivision);
+        EXPECT_EQ(f.Export<CReportStatisticsGeneralBase>(), c.expected) << c.subdivision;
+        // The printed caption names the range as it was given.
+        CReportStatisticsGeneralBase print(qmt_app_api::ReportOutputPrint, f.Host());
+        ASSERT_FALSE(print.GetCaptionLines().empty()) << c.subdivision;
+        EXPECT_EQ(print.GetCaptionLines().front().second, print.FormatPeriod(Day(2024, 2, 4), Day(2024, 1, 29), 0))
+            << c.subdivision;
+    }
+}
+
+// A run over the whole calendar: every output cuts the range to the bound (a
+// year and a day in days, three years otherwise, at least one day) and says
+// so; then a workbook whose rows of the cut range cannot fit a sheet is
+// refused before any value is computed.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 {
     const DayNumber first = Day(1601, 1, 1);
@@ -698,11 +731,19 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         bool hideZeroRowsInExport;
         int code; // 0: computed
         std::int32_t days;
+        std::optional<std::int32_t> storedMaximumDays = std::nullopt;
     };
     const auto exported = qmt_app_api::ReportOutputExport;
     const auto print = qmt_app_api::ReportOutputPrint;
     const Case cases[] = {
-        {"days as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 2, 0},
+        {"days as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
+        {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
+        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
+         false, 2, 0, 600000},
+        {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
+        {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1, -5},
         {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
          kDefaultStatisticsMaximumDaysByDay},
         {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
@@ -720,10 +761,13 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         f.Set("HideZeroRows", c.hideZeroRowsInExport);
         f.environment.settings.SetBool("ReportsEmployeeStatisticsHideZeroRowsExport", c.hideZeroRowsInExport);
         f.environment.settings.SetInt("ReportsExportFormat", c.format);
+        if (c.storedMaximumDays)
+            f.environment.settings.SetInt("ReportsEmployeeStatisticsMaximumDays", *c.storedMaximumDays);
         int code = 0;
         try {
             CReportStatisticsGeneralBase report(c.kind, f.Host());
             EXPECT_TRUE(report.IsRangeCapped()) << c.what;
+            EXPECT_EQ(report.GetMaximumDays(), c.days) << c.what;
             EXPECT_EQ(report.GetStartDate(), first) << c.what;
             EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.what;
             if (c.kind != exported) {
