@@ -362,6 +362,45 @@ TEST(StatisticsReports, ShiftCountsOfASelectionWithoutCustomColumn)
     ExpectFigures(f, report, {{1, 1}}, {{1, 1}}, {{2, 2}});
 }
 
+// Types of equal position list by name in the locale of "LocaleName", not
+// the environment's: Swedish sorts "\u00d6" after "Z", German beside "O".
+TEST(StatisticsReports, ColumnsOfEqualPositionSortInTheLocaleOfTheSetting)
+{
+    CFixtureSchedule s;
+    const std::pair<int, const char*> names[] = {{4, "Zebra"}, {5, "\\u00d6l"}, {6, "Ost"}};
+    for (const auto& [id, name] : names) {
+        const std::string members = Members({"\"id\": " + std::to_string(id), "\"name\": \"" + std::string(name) + "\"",
+                                             "\"short_name\": \"x\"", "\"position\": 9"});
+        s.Add("shift_type", members);
+        s.Add("surcharge_type",
+              Members({members, "\"start_at\": \"00:00\"", "\"end_at\": \"00:00\"", Days("1111111")}));
+    }
+    CPlanTestEnvironment environment(s);
+    ASSERT_TRUE(environment.Loaded());
+    ReportHost host;
+    host.settings = &environment.settings;
+    host.data = &environment.data;
+    environment.settings.SetBool("ReportStatisticsShiftsCustomShiftSelection", false);
+    struct Case
+    {
+        const char16_t* locale;
+        std::vector<std::u16string> columns;
+    };
+    const Case cases[] = {
+        {u"sv-SE", {u"Ost", u"Zebra", u"\u00d6l"}},
+        {u"de-DE", {u"\u00d6l", u"Ost", u"Zebra"}},
+    };
+    for (const Case& c : cases) {
+        environment.settings.SetString("LocaleName", c.locale);
+        const std::string locale(c.locale, c.locale + 5);
+        EXPECT_EQ(CReportStatisticsShiftsBase(qmt_app_api::ReportOutputPrint, host).GetColumnCaptions(), c.columns)
+            << "shift types, " << locale;
+        EXPECT_EQ(CReportStatisticsSurchargeTimesBase(qmt_app_api::ReportOutputPrint, host).GetColumnCaptions(),
+                  c.columns)
+            << "surcharge types, " << locale;
+    }
+}
+
 TEST(StatisticsReports, SurchargeHours)
 {
     // Columns: Night, Sunday, Holiday, Inventory; then the row total.
