@@ -820,6 +820,34 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
     }
 }
 
+// Without a stored bound, a range cut into days or weeks keeps the rows
+// (periods times employees) of a large staff within the bound.
+TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
+{
+    struct Case
+    {
+        int subdivision;
+        std::size_t employees;
+        std::int32_t days;
+    };
+    const Case cases[] = {
+        {StatisticsDays, 0, kDefaultStatisticsMaximumDaysByDay},
+        {StatisticsDays, 2, kDefaultStatisticsMaximumDaysByDay},
+        {StatisticsDays, 81, kDefaultStatisticsMaximumDaysByDay}, // 370 days of rows
+        {StatisticsDays, 82, 365},
+        {StatisticsDays, 500, 60},
+        {StatisticsDays, 40000, 1},
+        {StatisticsWeeks, 500, 60 * 7},
+        {StatisticsWeeks, 10, kDefaultMaximumReportDays},
+        {StatisticsMonths, 500, kDefaultMaximumReportDays},
+        {StatisticsYears, 100000, kDefaultMaximumReportDays},
+        {StatisticsWhole, 500, kDefaultMaximumReportDays},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultStatisticsMaximumDays(c.subdivision, c.employees), c.days)
+            << c.subdivision << " " << c.employees;
+}
+
 TEST(StatisticsPeriods, CountedAsCut)
 {
     const DayNumber start = Day(2023, 12, 27);
