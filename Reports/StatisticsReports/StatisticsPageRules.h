@@ -49,6 +49,8 @@ inline constexpr int kStatisticsPageReversedRangeMessage = 55530;
 enum StatisticsPageControl : int
 {
     IDC_STATISTICS_DATE = 1007, // the one date of the leave entitlement page
+    IDC_STATISTICS_DATE_SPIN = 1008,
+    IDC_STATISTICS_DATE_CALENDAR = 1014,
     IDC_STATISTICS_START_DATE = 1062,
     IDC_STATISTICS_END_DATE = 1065,
     IDC_STATISTICS_ITEM_LABEL = 1321,
