@@ -97,10 +97,11 @@ TEST_F(RosterData, StoredRangesAreClampedOrderedAndCapped)
         EXPECT_EQ(r->startDate, c.expectedStart) << c.what;
         EXPECT_EQ(r->endDate, c.expectedEnd) << c.what;
         EXPECT_EQ(r->IsRangeCapped(), c.capped) << c.what;
-        // The caption says how many days are shown.
+        // The bound the caption states is the number of days shown.
         if (c.capped) {
-            EXPECT_EQ(r->FormatRangeCappedText(), RangeCappedCaptionEntry(c.expectedEnd - c.expectedStart + 1).second)
-                << c.what;
+            const std::int32_t shown = c.expectedEnd - c.expectedStart + 1;
+            EXPECT_EQ(r->GetMaximumDays(), shown) << c.what;
+            EXPECT_EQ(r->FormatRangeCappedText(), RangeCappedCaptionEntry(shown).second) << c.what;
         }
     }
 }

@@ -374,6 +374,7 @@ TEST(SchedulePeriodReports, ACutRangeSaysSoInTheCaption)
         CReportScheduleMiscBase report(qmt_app_api::ReportOutputPrint, f.Host());
         EXPECT_EQ(report.m_endDate, Day(2024, 1, c.shown)) << c.stored;
         ASSERT_TRUE(report.IsRangeCapped()) << c.stored;
+        EXPECT_EQ(report.GetMaximumDays(), c.shown) << c.stored;
         const auto entries = ScheduleCaptionEntries(report, &f.environment.settings);
         ASSERT_FALSE(entries.empty()) << c.stored;
         EXPECT_EQ(entries.back(), RangeCappedCaptionEntry(c.shown)) << c.stored;
