@@ -43,6 +43,10 @@ extern const StatisticsPageKind kShiftsStatisticsPage;
 extern const StatisticsPageKind kSurchargeTimesStatisticsPage;
 
 // The message of a start date after the end date (the pages with a range).
+// The page refuses such a range rather than run it: the report would show an
+// empty table (cut into periods) or a range without days, which a planner
+// reads as figures of zero; the report itself still takes a stored reversed
+// range as it stands.
 inline constexpr int kStatisticsPageReversedRangeMessage = 55530;
 
 // Control ids of the pages.
