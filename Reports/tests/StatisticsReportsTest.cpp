@@ -848,6 +848,40 @@ TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
             << c.subdivision << " " << c.employees;
 }
 
+// A staff of 100 by day: a year is 36,600 rows, so the run covers 300 days
+// and says so; by month the year stays whole.
+TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
+{
+    CFixtureSchedule s;
+    s.Group(1, "All");
+    for (int id = 1; id <= 100; ++id)
+        s.Employee(id, "Staff " + std::to_string(id)).Employment(id, id, Day(2024, 1, 1)).Membership(id, id, 1);
+    CPlanTestEnvironment environment(s);
+    ASSERT_TRUE(environment.Loaded());
+    environment.LogIn(7, 0);
+    ReportHost host;
+    host.settings = &environment.settings;
+    host.data = &environment.data;
+    environment.settings.SetDate("ReportStatisticsGeneralStartDate", int(Day(2024, 1, 1)));
+    environment.settings.SetDate("ReportStatisticsGeneralEndDate", int(Day(2024, 12, 31)));
+    struct Case
+    {
+        int subdivision;
+        bool cut;
+        std::int32_t days;
+    };
+    for (const Case c : {Case{StatisticsDays, true, 300}, Case{StatisticsMonths, false, 366}}) {
+        environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
+        CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, host);
+        EXPECT_EQ(report.GetIncludedEmployees().size(), 100u) << c.subdivision;
+        EXPECT_EQ(report.IsRangeCapped(), c.cut) << c.subdivision;
+        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.subdivision;
+        if (c.cut) {
+            EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days)) << c.subdivision;
+        }
+    }
+}
+
 TEST(StatisticsPeriods, CountedAsCut)
 {
     const DayNumber start = Day(2023, 12, 27);
