@@ -78,6 +78,11 @@ std::int32_t CReportBase::ReadKeyInt(const std::string& key, std::int32_t defaul
     return ReadSettingInt(m_host.settings, key, defaultValue);
 }
 
+std::int32_t CReportBase::ReadMaximumDays(const std::string& key, std::int32_t defaultDays) const
+{
+    return std::max<std::int32_t>(ReadKeyInt(key, defaultDays), 1);
+}
+
 std::u16string CReportBase::ReadString(const char* name, const std::u16string& defaultValue) const
 {
     return ReadKeyString(Key(name), defaultValue);

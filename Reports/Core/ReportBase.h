@@ -212,6 +212,10 @@ protected:
     std::u16string ReadKeyString(const std::string& key, const std::u16string& defaultValue) const;
     bool ReadKeyBool(const std::string& key, bool defaultValue) const;
     std::int32_t ReadKeyInt(const std::string& key, std::int32_t defaultValue) const;
+    // The bound of a report's range from its "...MaximumDays" key: a stored
+    // value below 1 counts as one day, so the cut and the caption that says
+    // so agree.
+    std::int32_t ReadMaximumDays(const std::string& key, std::int32_t defaultDays) const;
     // A prefixed date key; the default when the key holds nothing.
     DayNumber ReadDate(const char* name, DayNumber defaultValue) const;
     DayNumber ReadKeyDate(const std::string& key, DayNumber defaultValue) const;

@@ -29,6 +29,7 @@ constexpr const char* kPrefix = "ReportEmployeesLeaveRequest";
 constexpr int kTitleString = 53801;
 constexpr int kNoDataString = 50901;
 constexpr int kNoLeaveTypeString = 53820;
+constexpr int kRequestTooLongString = 53821;
 constexpr int kNoLeaveTypeToChooseString = 53810;
 constexpr int kNameLabel = 51100;
 constexpr int kNumberLabel = 51101;
@@ -192,9 +193,19 @@ CReportEmployeesLeaveRequestBase::CReportEmployeesLeaveRequestBase(qmt_app_api::
     qmt_data::IData* data = GetHostData();
     qmt_data::ILeaveTypes* leaveTypes = data ? data->GetLeaveTypes() : nullptr;
     m_leaveType = leaveTypes ? leaveTypes->GetByID(m_values.leaveTypeId) : nullptr;
-    // Without a leave type the form prints only its message.
-    if (m_leaveType != nullptr)
+    m_maximumDays = ReadMaximumDays(Key("MaximumDays"), kDefaultMaximumReportDays);
+    const DayNumber start = m_values.requestStart;
+    const DayNumber end = m_values.requestEnd;
+    m_requestTooLong = HasDate(start) && HasDate(end) && end >= start && end - start >= DayNumber(m_maximumDays);
+    // Without a leave type, or over too long a range, the form prints only
+    // its message.
+    if (m_leaveType != nullptr && !m_requestTooLong)
         BuildRows(employees);
+}
+
+std::u16string CReportEmployeesLeaveRequestBase::FormatRequestTooLongText() const
+{
+    return qmt_toolkit::ExpandInsertTemplate(LoadResourceString(kRequestTooLongString), {m_maximumDays});
 }
 
 void CReportEmployeesLeaveRequestBase::BuildRows(const std::vector<qmt_data::IEmployee*>& employees)
@@ -449,6 +460,8 @@ int CReportEmployeesLeaveRequestPrint::PrintContents(IReport& document)
     const int page = document.GetPageCount() - 1;
     if (GetLeaveType() == nullptr)
         return AddResourceTextRow(document, page, y, kNoLeaveTypeString);
+    if (IsRequestTooLong())
+        return AddTextRow(document, page, y, FormatRequestTooLongText());
     if (GetRows().empty())
         return AddResourceTextRow(document, page, y, kNoDataString);
     const ReportPrintSettings& settings = PrintSettings();

@@ -92,6 +92,15 @@ public:
     std::u16string FormatLeaveAmount(double amount, bool inDays) const;
 
     qmt_data::ILeaveType* GetLeaveType() const { return m_leaveType; }
+    // A request longer than "ReportEmployeesLeaveRequestMaximumDays" (default
+    // kDefaultMaximumReportDays, at least one day) is refused: its amount is
+    // counted day by day, and a wrong date far away would take minutes. The
+    // form then holds no rows, only the message that says so; a shorter part
+    // of it is never counted, as the form states the whole range.
+    bool IsRequestTooLong() const { return m_requestTooLong; }
+    std::int32_t GetMaximumDays() const { return m_maximumDays; }
+    // The message of a refused request, naming the bound.
+    std::u16string FormatRequestTooLongText() const;
     const std::vector<LeaveRequestRow>& GetRows() const { return m_rows; }
     const LeaveRequestValues& GetValues() const { return m_values; }
 
@@ -102,6 +111,8 @@ private:
     double GetRequestedAmount(qmt_data::IEmployee* employee, bool inDays) const;
 
     qmt_data::ILeaveType* m_leaveType = nullptr;
+    std::int32_t m_maximumDays = kDefaultMaximumReportDays;
+    bool m_requestTooLong = false;
     LeaveRequestValues m_values;
     std::vector<LeaveRequestRow> m_rows;
 };

@@ -78,6 +78,9 @@ std::vector<qmt_data::IShiftCycle*> CollectShiftCycles(qmt_data::IShiftCycles* c
     return CollectOrderedItems<qmt_data::IShiftCycle>(cycles, excludeHidden);
 }
 
+// Only unit 1 counts in weeks; any other unit counts in days, as the data
+// module counts a cycle's days when it applies the cycle to the plan, so the
+// grid, its headers and the exported unit show the days the plan uses.
 bool IsWeeklyShiftCycle(qmt_data::IShiftCycle& cycle)
 {
     return cycle.GetUnit() == 1;

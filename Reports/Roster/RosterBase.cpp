@@ -96,7 +96,7 @@ void CReportRosterBase::LoadRosterSettings()
     if (filterSelection == 3)
         savedFilterId = GetSavedFilterId(Settings(), Key("SavedFilterID").c_str(), Key("SavedFilterName").c_str(),
                                          -1, HostSavedFilters(GetHostFilters()));
-    m_maximumDays = ReadKeyInt("ReportRosterMaximumDays", kDefaultRosterMaximumDays);
+    m_maximumDays = ReadMaximumDays("ReportRosterMaximumDays", kDefaultRosterMaximumDays);
 }
 
 void CReportRosterBase::BuildRoster()

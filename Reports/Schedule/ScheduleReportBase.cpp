@@ -112,7 +112,7 @@ void CReportScheduleBase::LoadScheduleSettings()
     }
     m_showGroupsInCaption = ReadKeyBool(groupsKey, m_showGroupsInCaption);
     m_showFilterInCaption = ReadKeyBool(filterKey, m_showFilterInCaption);
-    m_maximumDays = ReadKeyInt("ReportScheduleMaximumDays", m_maximumDays);
+    m_maximumDays = ReadMaximumDays("ReportScheduleMaximumDays", m_maximumDays);
 }
 
 std::int32_t CReportScheduleBase::GetDayCount() const

@@ -40,6 +40,10 @@ struct SurchargeDay
 // The hours of a surcharge part.
 double GetSurchargeHours(const SurchargeDay::Part& part);
 
+// The working days of each employee are read into a buffer of exactly their
+// number (GetWorkDayCount), not of one entry per day of the range: the list
+// is the same, and a wide range would otherwise take megabytes per employee
+// for the few hundred days anybody works.
 class CReportScheduleItemsSurchargeTimesBase : public CReportScheduleItemsListBase
 {
 public:

@@ -86,6 +86,23 @@ std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivi
     return count >= 2 ? count + 1 : count;
 }
 
+std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees)
+{
+    std::int32_t unitDays = 0;
+    std::int32_t bound = kDefaultMaximumReportDays;
+    if (subdivision == StatisticsDays) {
+        unitDays = 1;
+        bound = kDefaultStatisticsMaximumDaysByDay;
+    } else if (subdivision == StatisticsWeeks) {
+        unitDays = 7;
+    }
+    if (unitDays == 0)
+        return bound;
+    const std::uint64_t periods = kStatisticsMaximumRows / std::max<std::uint64_t>(employees, 1);
+    const std::uint64_t days = periods * static_cast<std::uint64_t>(unitDays);
+    return static_cast<std::int32_t>(std::clamp<std::uint64_t>(days, 1, static_cast<std::uint64_t>(bound)));
+}
+
 const CReportStatisticsBase::CValueSetBase* CReportStatisticsBase::CPeriodValueSets::Find(std::int64_t column) const
 {
     // Until zero values go, the value sets stand at their column's index.
@@ -174,16 +191,17 @@ void CReportStatisticsBase::ComputeStatistics()
             m_includedEmployees.push_back(employee);
 
     // What the run will produce is known before any value is computed: a
-    // workbook that cannot hold the rows is refused at once, and a range
-    // longer than the bound is cut (and says so) instead of computing
-    // millions of periods.
+    // range longer than the bound is cut (and says so) instead of computing
+    // millions of periods, then a workbook that cannot hold the rows of the
+    // cut range is refused at once. Every output takes the same range.
+    // A period holds a value set per employee: by day or week the bound
+    // follows the staff, so that a large one still ends in seconds.
+    m_maximumDays = ReadMaximumDays("ReportsEmployeeStatisticsMaximumDays",
+                                    DefaultStatisticsMaximumDays(m_subdivision, m_includedEmployees.size()));
+    // A reversed range stays as it is: cut into units it gives no period,
+    // undivided the one reversed period (not the start day's figures).
+    m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);
     CheckExportRows();
-    // A period a day holds a value set per employee and day: a year of them
-    // is as much as a large staff's figures take in memory and time.
-    m_maximumDays = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", m_subdivision == StatisticsDays
-                                                                           ? kDefaultStatisticsMaximumDaysByDay
-                                                                           : kDefaultMaximumReportDays);
-    m_rangeCapped = CapReportRange(m_startDate, m_endDate, m_maximumDays);
 
     CutPeriods();
 

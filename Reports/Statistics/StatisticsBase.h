@@ -54,6 +54,18 @@ std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber en
 // day); other subdivisions cover kDefaultMaximumReportDays.
 inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 
+// A run computes, prints and writes a row per employee and period: a year by
+// day for 500 employees is 180,000 rows, some 900 pages and many seconds.
+// Unless "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a
+// range cut into days or weeks shrinks with the staff so that the periods
+// times the employees stay within this many rows.
+inline constexpr std::uint64_t kStatisticsMaximumRows = 30000;
+
+// The bound of a range when nothing is stored: by day a year and a day, by
+// week three years, each cut to kStatisticsMaximumRows rows of the given
+// number of employees (at least one day); other subdivisions three years.
+std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees);
+
 // The number of periods CutStatisticsPeriods gives, without building them.
 std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek);
 
@@ -165,8 +177,10 @@ protected:
     // statistics report; each with the member's current value as default.
     void LoadStatisticsSettings();
     // Included employees, periods, value sets, zero rows, captions, texts.
-    // An xlsx export whose rows cannot fit the sheet throws code 2 before
-    // any value is computed; a range longer than the bound is cut first.
+    // A range longer than the bound is cut first, for every output alike; an
+    // xlsx export whose rows of the cut range cannot fit the sheet then
+    // throws code 2 before any value is computed. A reversed range is not
+    // cut.
     void ComputeStatistics();
     std::size_t CutPeriods();
     std::size_t FormatPeriodCaptions();

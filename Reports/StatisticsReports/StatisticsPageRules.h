@@ -43,12 +43,18 @@ extern const StatisticsPageKind kShiftsStatisticsPage;
 extern const StatisticsPageKind kSurchargeTimesStatisticsPage;
 
 // The message of a start date after the end date (the pages with a range).
+// The page refuses such a range rather than run it: the report would show an
+// empty table (cut into periods) or a range without days, which a planner
+// reads as figures of zero; the report itself still takes a stored reversed
+// range as it stands.
 inline constexpr int kStatisticsPageReversedRangeMessage = 55530;
 
 // Control ids of the pages.
 enum StatisticsPageControl : int
 {
     IDC_STATISTICS_DATE = 1007, // the one date of the leave entitlement page
+    IDC_STATISTICS_DATE_SPIN = 1008,
+    IDC_STATISTICS_DATE_CALENDAR = 1014,
     IDC_STATISTICS_START_DATE = 1062,
     IDC_STATISTICS_END_DATE = 1065,
     IDC_STATISTICS_ITEM_LABEL = 1321,

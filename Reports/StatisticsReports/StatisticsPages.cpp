@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <ControlHelpers.h>
 #include <QtText.h>
 #include <ReportPageDates.h>
 #include <ReportBase.h>
@@ -41,7 +42,9 @@ template <typename Item> std::vector<CReportStatisticsPage::Line> LinesOf(const 
 
 CReportStatisticsPage::CReportStatisticsPage(qmt_app_api::CPluginApp& app, const ReportTableRow& row,
                                              int titleStringId, const StatisticsPageKind& kind)
-    : CReportsChildBaseDlg(row.pageTemplateId, app, row.settingsPrefix, titleStringId), m_kind(kind),
+    : CReportsChildBaseDlg(qmt_controls::TemplateWithControls(row.pageTemplateId), app, row.settingsPrefix,
+                           titleStringId),
+      m_kind(kind),
       m_row(row), m_values(DefaultStatisticsPageValues(kind)), m_loaded(m_values)
 {
 }
@@ -78,6 +81,8 @@ bool CReportStatisticsPage::OnInitDialog()
     const bool result = CReportsChildBaseDlg::OnInitDialog();
     m_orientation = new CReportPrinterOrientationDlg(m_row.orientation);
     EmbedPrintOptions(m_orientation);
+    InitDateRangeButtons(*this);
+    InitDateEditButtons(*this, {{IDC_STATISTICS_DATE, IDC_STATISTICS_DATE_SPIN, IDC_STATISTICS_DATE_CALENDAR}});
     if (auto* label = Control<QLabel>(IDC_STATISTICS_ITEM_LABEL))
         label->setText(qmt_platform::LoadResString(kItemLabelText));
     if (QListWidget* list = List()) {

@@ -3,6 +3,7 @@
 // platform, driven by control id as the host's reports dialog drives them.
 
 #include "FakeReportsDialog.h"
+#include "ReportTestKit.h"
 #include "ReportsApp.h"
 
 #include <DayNumber.h>
@@ -10,7 +11,7 @@
 #include <FakeHost.h>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <DateTimeEdits.h>
 #include <QDir>
 #include <QListWidget>
 #include <QRadioButton>
@@ -306,8 +307,8 @@ TEST_F(StatisticsPageTest, LoadShowsTheStoredValues)
     m_settings.SetString("ReportStatisticsGeneralDataTypeSelection", u"2,12");
     CReportStatisticsPage& page = OpenPage<CReportStatisticsGeneralEntry>();
 
-    EXPECT_EQ(Find<QDateEdit>(page, IDC_STATISTICS_START_DATE)->date(), QDate(2024, 1, 29));
-    EXPECT_EQ(Find<QDateEdit>(page, IDC_STATISTICS_END_DATE)->date(), QDate(2024, 3, 3));
+    EXPECT_EQ(Find<CDateEdit>(page, IDC_STATISTICS_START_DATE)->GetDate(), Day(2024, 1, 29));
+    EXPECT_EQ(Find<CDateEdit>(page, IDC_STATISTICS_END_DATE)->GetDate(), Day(2024, 3, 3));
     EXPECT_TRUE(Find<QCheckBox>(page, IDC_STATISTICS_INDIVIDUAL_PAGES)->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(page, IDC_STATISTICS_HIDE_ZERO_ROWS)->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(page, IDC_STATISTICS_SUBDIVIDE)->isChecked());
@@ -344,7 +345,7 @@ TEST_F(StatisticsPageTest, SaveWritesOnlyWhatChanged)
         EXPECT_FALSE(m_settings.Exists(key, false)) << key << " written though nothing changed";
     EXPECT_EQ(Stored(m_settings, "ReportStatisticsShiftsShiftTypeSelection"), u"12");
 
-    Find<QDateEdit>(page, IDC_STATISTICS_END_DATE)->setDate(QDate(2031, 5, 31));
+    Find<CDateEdit>(page, IDC_STATISTICS_END_DATE)->SetDate(Day(2031, 5, 31));
     Find<QCheckBox>(page, IDC_STATISTICS_HIDE_ZERO_ROWS)->setChecked(true);
     Find<QCheckBox>(page, IDC_STATISTICS_CUSTOM_SHIFT_COLUMN)->setChecked(false);
     Find<QCheckBox>(page, IDC_STATISTICS_SUBDIVIDE)->setChecked(true);
@@ -369,10 +370,10 @@ TEST_F(StatisticsPageTest, ABadRangeOrNothingToCountIsRefusedWithAMessage)
     CReportStatisticsPage& page = OpenPage<CReportStatisticsGeneralEntry>();
     EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(true, 0));
 
-    Find<QDateEdit>(page, IDC_STATISTICS_START_DATE)->setDate(QDate(2024, 5, 2));
-    Find<QDateEdit>(page, IDC_STATISTICS_END_DATE)->setDate(QDate(2024, 5, 1));
+    Find<CDateEdit>(page, IDC_STATISTICS_START_DATE)->SetDate(Day(2024, 5, 2));
+    Find<CDateEdit>(page, IDC_STATISTICS_END_DATE)->SetDate(Day(2024, 5, 1));
     EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(false, kStatisticsPageReversedRangeMessage));
-    Find<QDateEdit>(page, IDC_STATISTICS_END_DATE)->setDate(QDate(2024, 5, 2));
+    Find<CDateEdit>(page, IDC_STATISTICS_END_DATE)->SetDate(Day(2024, 5, 2));
     EXPECT_EQ(PageMayRun(page, 1, 3), std::make_pair(true, 0)) << "a range of one day";
 
     auto* list = Find<QListWidget>(page, IDC_STATISTICS_ITEMS);
@@ -415,7 +416,9 @@ TEST_F(StatisticsPageTest, TheExportHidesWhatItDoesNotUse)
 // values: the range or the one date, its check list and its boxes.
 TEST_F(StatisticsPageTest, EachReportHasItsPage)
 {
-    const std::vector<int> range{IDC_STATISTICS_START_DATE, IDC_STATISTICS_END_DATE};
+    // Each date the application's date edit with its spin button (1064,
+    // 1066) and its calendar button (1063, 1067).
+    const std::vector<int> range{IDC_STATISTICS_START_DATE, 1064, 1063, IDC_STATISTICS_END_DATE, 1066, 1067};
     const std::vector<int> boxes{IDC_STATISTICS_HIDE_ZERO_ROWS, IDC_STATISTICS_INDIVIDUAL_PAGES,
                                  IDC_STATISTICS_AMOUNT_TOTAL};
     const std::vector<int> subdivision{IDC_STATISTICS_SUBDIVIDE, IDC_STATISTICS_SUBDIVISION_UNIT,
@@ -442,7 +445,8 @@ TEST_F(StatisticsPageTest, EachReportHasItsPage)
         {OpenPage<CReportStatisticsLeaveEntitlementsEntry>(),
          30915,
          {boxes,
-          {IDC_STATISTICS_DATE, IDC_STATISTICS_ENTITLED_LEAVE_TYPES, IDC_STATISTICS_AMOUNT_PER_EMPLOYEE}},
+          {IDC_STATISTICS_DATE, IDC_STATISTICS_DATE_SPIN, IDC_STATISTICS_DATE_CALENDAR,
+           IDC_STATISTICS_ENTITLED_LEAVE_TYPES, IDC_STATISTICS_AMOUNT_PER_EMPLOYEE}},
          {IDC_STATISTICS_START_DATE, IDC_STATISTICS_SUBDIVIDE, IDC_STATISTICS_LAYOUT_STACKED}},
         {OpenPage<CReportStatisticsShiftsEntry>(),
          30917,
@@ -454,12 +458,17 @@ TEST_F(StatisticsPageTest, EachReportHasItsPage)
          {}},
     };
     for (const Case& c : cases) {
+        report_test::KeepImage(c.page, ("statistics-page-" + std::to_string(c.templateId)).c_str());
         EXPECT_EQ(c.page.GetTemplateId(), c.templateId);
         for (const std::vector<int>& group : c.controls)
             for (const int id : group)
                 EXPECT_NE(c.page.GetDlgItem(id), nullptr) << c.templateId << " lacks " << id;
         for (const int id : c.absent)
             EXPECT_EQ(c.page.GetDlgItem(id), nullptr) << c.templateId << " has " << id;
+        for (const int id : {IDC_STATISTICS_START_DATE, IDC_STATISTICS_END_DATE, IDC_STATISTICS_DATE})
+            if (c.page.GetDlgItem(id) != nullptr) {
+                EXPECT_NE(c.page.Control<CDateEdit>(id), nullptr) << c.templateId << ": " << id;
+            }
         EXPECT_NE(c.page.GetPrintOptionsDialog(), nullptr);
     }
 }

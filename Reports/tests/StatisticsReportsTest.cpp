@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace qmt_reports;
@@ -359,6 +360,45 @@ TEST(StatisticsReports, ShiftCountsOfASelectionWithoutCustomColumn)
     CReportStatisticsShiftsBase report(qmt_app_api::ReportOutputPrint, f.Host());
     EXPECT_EQ(report.GetColumnCaptions(), std::vector<std::u16string>{u"Night"});
     ExpectFigures(f, report, {{1, 1}}, {{1, 1}}, {{2, 2}});
+}
+
+// Types of equal position list by name in the locale of "LocaleName", not
+// the environment's: Swedish sorts "\u00d6" after "Z", German beside "O".
+TEST(StatisticsReports, ColumnsOfEqualPositionSortInTheLocaleOfTheSetting)
+{
+    CFixtureSchedule s;
+    const std::pair<int, const char*> names[] = {{4, "Zebra"}, {5, "\\u00d6l"}, {6, "Ost"}};
+    for (const auto& [id, name] : names) {
+        const std::string members = Members({"\"id\": " + std::to_string(id), "\"name\": \"" + std::string(name) + "\"",
+                                             "\"short_name\": \"x\"", "\"position\": 9"});
+        s.Add("shift_type", members);
+        s.Add("surcharge_type",
+              Members({members, "\"start_at\": \"00:00\"", "\"end_at\": \"00:00\"", Days("1111111")}));
+    }
+    CPlanTestEnvironment environment(s);
+    ASSERT_TRUE(environment.Loaded());
+    ReportHost host;
+    host.settings = &environment.settings;
+    host.data = &environment.data;
+    environment.settings.SetBool("ReportStatisticsShiftsCustomShiftSelection", false);
+    struct Case
+    {
+        const char16_t* locale;
+        std::vector<std::u16string> columns;
+    };
+    const Case cases[] = {
+        {u"sv-SE", {u"Ost", u"Zebra", u"\u00d6l"}},
+        {u"de-DE", {u"\u00d6l", u"Ost", u"Zebra"}},
+    };
+    for (const Case& c : cases) {
+        environment.settings.SetString("LocaleName", c.locale);
+        const std::string locale(c.locale, c.locale + 5);
+        EXPECT_EQ(CReportStatisticsShiftsBase(qmt_app_api::ReportOutputPrint, host).GetColumnCaptions(), c.columns)
+            << "shift types, " << locale;
+        EXPECT_EQ(CReportStatisticsSurchargeTimesBase(qmt_app_api::ReportOutputPrint, host).GetColumnCaptions(),
+                  c.columns)
+            << "surcharge types, " << locale;
+    }
 }
 
 TEST(StatisticsReports, SurchargeHours)
@@ -682,9 +722,41 @@ TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
     EXPECT_FALSE(count.IsZero());
 }
 
-// A run over the whole calendar: a workbook whose rows cannot fit a sheet is
-// refused before any value is computed; other outputs cut the range to the
-// bound (a year and a day in days, three years otherwise) and say so.
+// A reversed range in the report's output: cut into units it gives no period
+// and no row, undivided one reversed period; never the start day's figures.
+TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
+{
+    struct Case
+    {
+        int subdivision;
+        std::string expected;
+    };
+    // Sunday 4 February alone holds Ann's split shift and Bob's night.
+    const std::string header = "S51029\tS51011\tS51012\tS51013\tS55620";
+    const Case cases[] = {
+        {StatisticsMonths, header},
+        {StatisticsDays, header},
+        {StatisticsWhole, header + "\n12\tAdams\tAnn\t\t0\n15\tBaker\tBob\t\t0\n\tS50910\t\t\t0"},
+    };
+    for (const Case& c : cases) {
+        ExportFixture f("ReportStatisticsGeneral");
+        f.Set("DataTypeSelection", u"0");
+        f.Set("StartDate", Day(2024, 2, 4));
+        f.Set("EndDate", Day(2024, 1, 29));
+        f.Set("Subdivision", c.subdivision);
+        EXPECT_EQ(f.Export<CReportStatisticsGeneralBase>(), c.expected) << c.subdivision;
+        // The printed caption names the range as it was given.
+        CReportStatisticsGeneralBase print(qmt_app_api::ReportOutputPrint, f.Host());
+        ASSERT_FALSE(print.GetCaptionLines().empty()) << c.subdivision;
+        EXPECT_EQ(print.GetCaptionLines().front().second, print.FormatPeriod(Day(2024, 2, 4), Day(2024, 1, 29), 0))
+            << c.subdivision;
+    }
+}
+
+// A run over the whole calendar: every output cuts the range to the bound (a
+// year and a day in days, three years otherwise, at least one day) and says
+// so; then a workbook whose rows of the cut range cannot fit a sheet is
+// refused before any value is computed.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 {
     const DayNumber first = Day(1601, 1, 1);
@@ -698,11 +770,19 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         bool hideZeroRowsInExport;
         int code; // 0: computed
         std::int32_t days;
+        std::optional<std::int32_t> storedMaximumDays = std::nullopt;
     };
     const auto exported = qmt_app_api::ReportOutputExport;
     const auto print = qmt_app_api::ReportOutputPrint;
     const Case cases[] = {
-        {"days as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 2, 0},
+        {"days as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
+        {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
+        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
+         false, 2, 0, 600000},
+        {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
+        {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1, -5},
         {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
          kDefaultStatisticsMaximumDaysByDay},
         {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
@@ -720,10 +800,13 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         f.Set("HideZeroRows", c.hideZeroRowsInExport);
         f.environment.settings.SetBool("ReportsEmployeeStatisticsHideZeroRowsExport", c.hideZeroRowsInExport);
         f.environment.settings.SetInt("ReportsExportFormat", c.format);
+        if (c.storedMaximumDays)
+            f.environment.settings.SetInt("ReportsEmployeeStatisticsMaximumDays", *c.storedMaximumDays);
         int code = 0;
         try {
             CReportStatisticsGeneralBase report(c.kind, f.Host());
             EXPECT_TRUE(report.IsRangeCapped()) << c.what;
+            EXPECT_EQ(report.GetMaximumDays(), c.days) << c.what;
             EXPECT_EQ(report.GetStartDate(), first) << c.what;
             EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.what;
             if (c.kind != exported) {
@@ -734,6 +817,68 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
             code = e.GetCode();
         }
         EXPECT_EQ(code, c.code) << c.what;
+    }
+}
+
+// Without a stored bound, a range cut into days or weeks keeps the rows
+// (periods times employees) of a large staff within the bound.
+TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
+{
+    struct Case
+    {
+        int subdivision;
+        std::size_t employees;
+        std::int32_t days;
+    };
+    const Case cases[] = {
+        {StatisticsDays, 0, kDefaultStatisticsMaximumDaysByDay},
+        {StatisticsDays, 2, kDefaultStatisticsMaximumDaysByDay},
+        {StatisticsDays, 81, kDefaultStatisticsMaximumDaysByDay}, // 370 days of rows
+        {StatisticsDays, 82, 365},
+        {StatisticsDays, 500, 60},
+        {StatisticsDays, 40000, 1},
+        {StatisticsWeeks, 500, 60 * 7},
+        {StatisticsWeeks, 10, kDefaultMaximumReportDays},
+        {StatisticsMonths, 500, kDefaultMaximumReportDays},
+        {StatisticsYears, 100000, kDefaultMaximumReportDays},
+        {StatisticsWhole, 500, kDefaultMaximumReportDays},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultStatisticsMaximumDays(c.subdivision, c.employees), c.days)
+            << c.subdivision << " " << c.employees;
+}
+
+// A staff of 100 by day: a year is 36,600 rows, so the run covers 300 days
+// and says so; by month the year stays whole.
+TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
+{
+    CFixtureSchedule s;
+    s.Group(1, "All");
+    for (int id = 1; id <= 100; ++id)
+        s.Employee(id, "Staff " + std::to_string(id)).Employment(id, id, Day(2024, 1, 1)).Membership(id, id, 1);
+    CPlanTestEnvironment environment(s);
+    ASSERT_TRUE(environment.Loaded());
+    environment.LogIn(7, 0);
+    ReportHost host;
+    host.settings = &environment.settings;
+    host.data = &environment.data;
+    environment.settings.SetDate("ReportStatisticsGeneralStartDate", int(Day(2024, 1, 1)));
+    environment.settings.SetDate("ReportStatisticsGeneralEndDate", int(Day(2024, 12, 31)));
+    struct Case
+    {
+        int subdivision;
+        bool cut;
+        std::int32_t days;
+    };
+    for (const Case c : {Case{StatisticsDays, true, 300}, Case{StatisticsMonths, false, 366}}) {
+        environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
+        CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, host);
+        EXPECT_EQ(report.GetIncludedEmployees().size(), 100u) << c.subdivision;
+        EXPECT_EQ(report.IsRangeCapped(), c.cut) << c.subdivision;
+        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.subdivision;
+        if (c.cut) {
+            EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days)) << c.subdivision;
+        }
     }
 }
 

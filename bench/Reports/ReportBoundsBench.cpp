@@ -1,18 +1,28 @@
 // Reports over the whole calendar, 1601-01-01 ... 9999-12-31, on the generated
 // schedule (500 employees, three years from 2024): each must end within
 // seconds and a small memory, either cut to its bound (said on the page) or
-// refused with its code before anything is computed.
+// refused with its code or message before anything is computed.
 //
 // BM_ScheduleMiscPrintWholeCalendar: the free-range schedule report laid out
 // for print (utilisation, notes and legend on); the range is cut to
 // "ReportScheduleMaximumDays". Beside it BM_ScheduleMiscPrintCutRange: the
 // same report over the cut range given directly, the work the bound leaves.
 // BM_GeneralDaysXlsxWholeCalendar: the general statistics in days as xlsx;
-// answers code 2 (the rows cannot fit a sheet) before computing. Beside it
-// BM_GeneralDaysXlsxMonth: the same export of one month in days, written.
+// cut to "ReportsEmployeeStatisticsMaximumDays" like every other output and
+// written. Beside it BM_GeneralDaysXlsxMonth: the same export of one month
+// in days.
 // BM_GeneralYearsPrintWholeCalendar: the general statistics in years
 // printed; the range is cut to "ReportsEmployeeStatisticsMaximumDays".
 // Beside it BM_GeneralYearsPrintCutRange: the cut range given directly.
+// BM_GeneralDaysPrintWholeCalendar: the general statistics in days printed,
+// cut to its bound (for 500 employees 60 days, the rows a year and a day of a
+// smaller staff makes), the largest print a bound leaves.
+// BM_WholeCalendar/<report>: every other report over a free range, its data
+// class as each of its outputs builds it (the rows, figures or roster of the
+// range): the other statistics by day, the roster, the schedule-item lists,
+// the bookings, the employee period lists, the group period lists and the
+// leave request form (refused: "refused" 1). Beside them BM_Year/<report>:
+// the same over 2025, a range users ask for.
 //
 // Goal: each whole-calendar run at most 2 s and at most 200 MB. peak_rss_MB
 // is the process's peak resident size after the run, the loaded schedule
@@ -22,11 +32,23 @@
 
 #include "PlanReportsBenchKit.h"
 
+#include <EmployeesBookings.h>
+#include <EmployeesLeaveRequest.h>
+#include <EmployeesPeriodLists.h>
+#include <GroupsExtraPeriods.h>
+#include <GroupsLeaveBans.h>
 #include <PrintEmployeeStatisticsTableBase.h>
 #include <ReportEntry.h>
 #include <ReportExportBase.h>
+#include <RosterReports.h>
+#include <ScheduleItemsNotes.h>
+#include <ScheduleItemsScheduleItems.h>
+#include <ScheduleItemsSurchargeTimes.h>
 #include <SchedulePeriodReports.h>
+#include <StatisticsAbsences.h>
 #include <StatisticsGeneral.h>
+#include <StatisticsShifts.h>
+#include <StatisticsSurchargeTimes.h>
 #include <qmt_data_groups.h>
 
 #include <fstream>
@@ -164,13 +186,13 @@ void BM_GeneralDaysXlsxMonth(benchmark::State& state)
 }
 BENCHMARK(BM_GeneralDaysXlsxMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber last)
+void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber last, int subdivision)
 {
     EnsureGuiApplication();
     const double scheduleMegabytes = (Schedule(), ResidentMegabytes());
     vm::bench::PrintSurface surface;
     CSettings settings;
-    ConfigureGeneral(settings, first, last, StatisticsYears);
+    ConfigureGeneral(settings, first, last, subdivision);
     const ReportHost host = vm::bench::LoggedInHost(settings);
     int pages = 0;
     std::size_t periods = 0;
@@ -192,15 +214,95 @@ void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber las
 
 void BM_GeneralYearsPrintWholeCalendar(benchmark::State& state)
 {
-    MeasureGeneralPrint(state, kFirstDay, kLastDay);
+    MeasureGeneralPrint(state, kFirstDay, kLastDay, StatisticsYears);
 }
 BENCHMARK(BM_GeneralYearsPrintWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GeneralYearsPrintCutRange(benchmark::State& state)
 {
-    MeasureGeneralPrint(state, kFirstDay, kFirstDay + kDefaultMaximumReportDays - 1);
+    MeasureGeneralPrint(state, kFirstDay, kFirstDay + kDefaultMaximumReportDays - 1, StatisticsYears);
 }
 BENCHMARK(BM_GeneralYearsPrintCutRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GeneralDaysPrintWholeCalendar(benchmark::State& state)
+{
+    MeasureGeneralPrint(state, kFirstDay, kLastDay, StatisticsDays);
+}
+BENCHMARK(BM_GeneralDaysPrintWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A report's data class over a range: what each of its outputs builds
+// before it writes. Report(kind, host) or, for the reports of several
+// variants, the variant first.
+template <class Report, auto... Variant>
+void MeasureData(benchmark::State& state, const char* prefix, DayNumber first, DayNumber last)
+{
+    const double scheduleMegabytes = (Schedule(), ResidentMegabytes());
+    CSettings settings;
+    vm::bench::SelectRootGroups(settings);
+    const std::string stem = prefix;
+    settings.SetDate((stem + "StartDate").c_str(), int(first));
+    settings.SetDate((stem + "EndDate").c_str(), int(last));
+    settings.SetInt((stem + "Subdivision").c_str(), StatisticsDays);
+    settings.SetInt("ReportEmployeesLeaveRequestLeaveTypeID", 1);
+    settings.SetDate("ReportEmployeesLeaveRequestRequestStartDate", int(first));
+    settings.SetDate("ReportEmployeesLeaveRequestRequestEndDate", int(last));
+    settings.SetBool("ReportStatisticsShiftsCustomShiftSelection", true);
+    const ReportHost host = vm::bench::LoggedInHost(settings);
+    bool refused = false;
+    for (auto _ : state) {
+        Schedule().InvalidateCaches();
+        Report report(Variant..., qmt_app_api::ReportOutputExport, host);
+        benchmark::DoNotOptimize(&report);
+        if constexpr (requires { report.IsRequestTooLong(); })
+            refused = report.IsRequestTooLong();
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["schedule_MB"] = scheduleMegabytes;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// Registers a report's two runs, BM_WholeCalendar/<name> and BM_Year/<name>.
+template <class Report, auto... Variant> void RegisterRanges(const std::string& name, const char* prefix)
+{
+    benchmark::RegisterBenchmark(("BM_WholeCalendar/" + name).c_str(),
+                                 [prefix](benchmark::State& state) {
+                                     MeasureData<Report, Variant...>(state, prefix, kFirstDay, kLastDay);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("BM_Year/" + name).c_str(),
+                                 [prefix](benchmark::State& state) {
+                                     MeasureData<Report, Variant...>(state, prefix, DateToDayNumber(1, 1, 2025),
+                                                                     DateToDayNumber(12, 31, 2025));
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
+using EmployeePeriods = CReportEmployeesPeriodListBase;
+
+const bool kRangesRegistered = [] {
+    RegisterRanges<CReportStatisticsAbsencesBase>("StatisticsAbsences", "ReportStatisticsAbsences");
+    RegisterRanges<CReportStatisticsGeneralBase>("StatisticsGeneral", "ReportStatisticsGeneral");
+    RegisterRanges<CReportStatisticsShiftsBase>("StatisticsShifts", "ReportStatisticsShifts");
+    RegisterRanges<CReportStatisticsSurchargeTimesBase>("StatisticsSurchargeTimes", "ReportStatisticsSurchargeTimes");
+    RegisterRanges<CReportRosterMiscBase>("RosterMisc", "ReportRosterMisc");
+    RegisterRanges<CReportScheduleItemsNotesBase>("NotesList", "ReportScheduleItemsNotes");
+    RegisterRanges<CReportScheduleItemsScheduleItemsBase>("ScheduleItemsList", "ReportScheduleItemsScheduleItems");
+    RegisterRanges<CReportScheduleItemsSurchargeTimesBase>("SurchargeTimesList", "ReportScheduleItemsSurchargeTimes");
+    RegisterRanges<CReportEmployeesBookingsBase, 0>("Bookings0", "ReportEmployeesBookings0");
+    RegisterRanges<CReportEmployeesBookingsBase, 1>("Bookings1", "ReportEmployeesBookings1");
+    RegisterRanges<EmployeePeriods, EmployeePeriodList::EmploymentPeriods>("EmploymentPeriods",
+                                                                           "ReportEmployeesEmploymentPeriods");
+    RegisterRanges<EmployeePeriods, EmployeePeriodList::IndividualWorkingTimes>(
+        "IndividualWorkingTimes", "ReportEmployeesIndividualWorkingTimes");
+    RegisterRanges<EmployeePeriods, EmployeePeriodList::ShiftCycleAssignments>(
+        "ShiftCycleAssignments", "ReportEmployeesShiftCycleAssignments");
+    RegisterRanges<CReportGroupsLeaveBansBase>("GroupLeaveBans", "ReportGroupsLeaveBans");
+    RegisterRanges<CReportGroupsSpecialPeriodsBase>("GroupSpecialPeriods", "ReportGroupsSpecialPeriods");
+    RegisterRanges<CReportEmployeesLeaveRequestBase>("LeaveRequest", "ReportEmployeesLeaveRequest");
+    return true;
+}();
 
 } // namespace
 

@@ -37,7 +37,8 @@ public:
         return fake_host::CResources::GetString(id);
     }
     std::map<int, std::u16string> texts{{52235, u"Field %1"}, {52233, u"Name %1"}, {52234, u"Value %1"},
-                                        {53868, u"%s d"},     {53869, u"%s h"},    {50300, u"open"}};
+                                        {53868, u"%s d"},     {53869, u"%s h"},    {50300, u"open"},
+                                        {53821, u"More than %1 days"}};
 };
 
 // A shift type valid Monday to Friday only.

@@ -6,6 +6,9 @@
 #include "EmployeeSheetFixture.h"
 #include "EmployeesLeaveRequest.h"
 
+#include <algorithm>
+#include <optional>
+
 using namespace qmt_reports;
 using namespace employee_test;
 
@@ -98,6 +101,41 @@ TEST_F(LeaveRequestForm, WithoutTheLeaveTypeThereAreNoRows)
     CReportEmployeesLeaveRequestBase report(qmt_app_api::ReportOutputPrint, Host());
     EXPECT_EQ(report.GetLeaveType(), nullptr);
     EXPECT_TRUE(report.GetRows().empty());
+}
+
+// The amount is counted day by day: a range longer than the bound is refused
+// with a message naming it, before anything is counted; a bound below one
+// day counts as one.
+TEST_F(LeaveRequestForm, ARequestLongerThanTheBoundIsRefused)
+{
+    const DayNumber first = Day(2024, 3, 11);
+    struct Case
+    {
+        const char* what;
+        DayNumber start, end;
+        std::optional<std::int32_t> storedMaximumDays;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the whole calendar", Day(1601, 1, 1), Day(9999, 12, 31), std::nullopt, true},
+        {"as long as the bound", first, first + kDefaultMaximumReportDays - 1, std::nullopt, false},
+        {"a day longer", first, first + kDefaultMaximumReportDays, std::nullopt, true},
+        {"a bound of its own", first, first + 7, 7, true},
+        {"reversed: nothing to count", first + 7, first, 7, false},
+        {"a bound of 0 is one day", first, first, 0, false},
+        {"two days over a bound of 0", first, first + 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        Request(c.start, c.end);
+        if (c.storedMaximumDays)
+            Set("ReportEmployeesLeaveRequestMaximumDays", *c.storedMaximumDays);
+        CReportEmployeesLeaveRequestBase report(qmt_app_api::ReportOutputPrint, Host());
+        EXPECT_EQ(report.IsRequestTooLong(), c.refused) << c.what;
+        EXPECT_EQ(report.GetRows().empty(), c.refused) << c.what;
+        const std::int32_t bound = c.storedMaximumDays ? std::max(*c.storedMaximumDays, 1) : kDefaultMaximumReportDays;
+        const std::string text = "More than " + std::to_string(bound) + " days";
+        EXPECT_EQ(report.FormatRequestTooLongText(), std::u16string(text.begin(), text.end())) << c.what;
+    }
 }
 
 TEST_F(LeaveRequestForm, StoredValuesOverTheDefaultsAndEmptyDatesMeanNoDate)

@@ -71,6 +71,8 @@ TEST_F(GroupMembers, SelectionTakesDescendantsRootAndIntersection)
         {u"1", true, {31, 32, 33, 34}},
         {u"2,3", true, {31, 32, 33}},
         {u"2,3", false, {33}},
+        // A stored selection naming no group stands for the root group.
+        {u"", true, {31, 32, 33, 34}},
     };
     for (const Case& c : cases) {
         Select(c.groups, c.unionMode);
@@ -100,6 +102,32 @@ TEST_F(GroupMembers, ExportColumnsAndGroupId)
     text = Write<CReportGroupsMembersExport>("members.txt");
     EXPECT_EQ(text.substr(0, text.find('\n')), "text 51011\ttext 51012\ttext 51013\ttext 51026");
     EXPECT_NE(text.find("\nCole\t\tC&3\t"), std::string::npos) << text;
+}
+
+TEST_F(GroupMembers, ExportedGroupIdOnlyForASingleGroup)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        bool unionMode;
+        const char* row; // the first data row
+    };
+    const Case cases[] = {
+        {u"3", true, "32\tBaker\tBob\tB-2\tSouth\t3"},
+        // Two groups: the id cell stays empty, in either mode.
+        {u"2,3", true, "31\tAdams\tAnn\tA-1\tNorth, South\t"},
+        {u"2,3", false, "33\tCole\t\tC&3\t[North, South]\t"},
+        // No group stored: the root group, with its id.
+        {u"", true, "31\tAdams\tAnn\tA-1\tAll\t1"},
+    };
+    for (const Case& c : cases) {
+        Select(c.groups, c.unionMode);
+        const std::string text = Write<CReportGroupsMembersExport>("members.txt");
+        const std::size_t end = text.find('\n');
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string rest = text.substr(end + 1);
+        EXPECT_EQ(rest.substr(0, rest.find('\n')), c.row) << text;
+    }
 }
 
 TEST_F(GroupMembers, HtmlShowsNoDataWithoutMembers)

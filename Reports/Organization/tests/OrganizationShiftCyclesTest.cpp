@@ -156,6 +156,11 @@ TEST_F(ShiftCyclesReport, GridRowsByWeeksAndByDays)
         EXPECT_EQ(ShiftCycleDayCount(*Cycle(c.cycle)), c.days) << c.cycle;
         EXPECT_EQ(ShiftCycleRowCount(*Cycle(c.cycle)), c.rows) << c.cycle;
     }
+    // Only unit 1 is weeks, as the plan applies a cycle: a unit of 2 counts
+    // days, so the report shows the days the plan uses.
+    Cycle(3)->SetUnit(2);
+    EXPECT_EQ(ShiftCycleDayCount(*Cycle(3)), 3);
+    EXPECT_EQ(ShiftCycleRowCount(*Cycle(3)), 1);
     Cycle(2)->SetLength(-5);
     EXPECT_EQ(ShiftCycleDayCount(*Cycle(2)), 0) << "a negative length covers no day";
     EXPECT_EQ(ShiftCycleRowCount(*Cycle(2)), 1);

@@ -70,30 +70,39 @@ TEST_F(RosterData, HiddenEmptyItemsGiveNoRowsWhenNobodyIsPlanned)
 
 TEST_F(RosterData, StoredRangesAreClampedOrderedAndCapped)
 {
+    constexpr int kDefault = kDefaultRosterMaximumDays;
     struct Case
     {
         const char* what;
         int start, end; // stored day numbers; 0 stores nothing
-        int maximumDays;  // 0 keeps the default
+        int maximumDays;  // stored
         DayNumber expectedStart, expectedEnd;
         bool capped;
     } cases[] = {
-        {"end before start: one day", int(Jan(9)), int(Jan(2)), 0, Jan(9), Jan(9), false},
-        {"before 1601", int(plan_test::Day(1500, 1, 1)), int(Jan(5)), 0,
+        {"end before start: one day", int(Jan(9)), int(Jan(2)), kDefault, Jan(9), Jan(9), false},
+        {"before 1601", int(plan_test::Day(1500, 1, 1)), int(Jan(5)), kDefault,
          DateToDayNumber(1, 1, 1601), DateToDayNumber(1, 1, 1601) + kDefaultRosterMaximumDays - 1, true},
-        {"a wrong end date far away", int(Jan(1)), int(DateToDayNumber(12, 31, 9999)), 0, Jan(1),
+        {"a wrong end date far away", int(Jan(1)), int(DateToDayNumber(12, 31, 9999)), kDefault, Jan(1),
          Jan(1) + kDefaultRosterMaximumDays - 1, true},
         {"a cap of its own", int(Jan(1)), int(Jan(31)), 10, Jan(1), Jan(10), true},
         {"within the cap", int(Jan(1)), int(Jan(31)), 31, Jan(1), Jan(31), false},
+        {"a cap of 0 is one day", int(Jan(1)), int(Jan(31)), 0, Jan(1), Jan(1), true},
+        {"a cap below 0 is one day", int(Jan(1)), int(Jan(31)), -7, Jan(1), Jan(1), true},
     };
     for (const Case& c : cases) {
         m.env.settings.SetDate("ReportRosterMiscStartDate", c.start);
         m.env.settings.SetDate("ReportRosterMiscEndDate", c.end);
-        m.env.settings.SetInt("ReportRosterMaximumDays", c.maximumDays > 0 ? c.maximumDays : kDefaultRosterMaximumDays);
+        m.env.settings.SetInt("ReportRosterMaximumDays", c.maximumDays);
         auto r = Build(qmt_app_api::ReportOutputExport);
         EXPECT_EQ(r->startDate, c.expectedStart) << c.what;
         EXPECT_EQ(r->endDate, c.expectedEnd) << c.what;
         EXPECT_EQ(r->IsRangeCapped(), c.capped) << c.what;
+        // The bound the caption states is the number of days shown.
+        if (c.capped) {
+            const std::int32_t shown = c.expectedEnd - c.expectedStart + 1;
+            EXPECT_EQ(r->GetMaximumDays(), shown) << c.what;
+            EXPECT_EQ(r->FormatRangeCappedText(), RangeCappedCaptionEntry(shown).second) << c.what;
+        }
     }
 }
 

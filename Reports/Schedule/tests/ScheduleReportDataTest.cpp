@@ -357,19 +357,29 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
     }
 }
 
-// A cut range says so in every output's caption; the bound is a setting.
+// A cut range says so in every output's caption; the bound is a setting, and
+// a bound below one day shows one day and says so.
 TEST(SchedulePeriodReports, ACutRangeSaysSoInTheCaption)
 {
     Fixture f;
     f.environment.settings.SetDate("ReportScheduleMiscStartDate", int(Day(2024, 1, 1)));
     f.environment.settings.SetDate("ReportScheduleMiscEndDate", int(Day(2024, 12, 31)));
+    struct Case
+    {
+        std::int32_t stored;
+        std::int32_t shown;
+    };
+    for (const Case c : {Case{10, 10}, Case{0, 1}, Case{-3, 1}}) {
+        f.environment.settings.SetInt("ReportScheduleMaximumDays", c.stored);
+        CReportScheduleMiscBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(report.m_endDate, Day(2024, 1, c.shown)) << c.stored;
+        ASSERT_TRUE(report.IsRangeCapped()) << c.stored;
+        EXPECT_EQ(report.GetMaximumDays(), c.shown) << c.stored;
+        const auto entries = ScheduleCaptionEntries(report, &f.environment.settings);
+        ASSERT_FALSE(entries.empty()) << c.stored;
+        EXPECT_EQ(entries.back(), RangeCappedCaptionEntry(c.shown)) << c.stored;
+    }
     f.environment.settings.SetInt("ReportScheduleMaximumDays", 10);
-    CReportScheduleMiscBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    EXPECT_EQ(report.m_endDate, Day(2024, 1, 10));
-    ASSERT_TRUE(report.IsRangeCapped());
-    const auto entries = ScheduleCaptionEntries(report, &f.environment.settings);
-    ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.back(), RangeCappedCaptionEntry(10));
     f.Set("ReportScheduleSpecialDynamicStartDate", u"y");
     f.Set("ReportScheduleSpecialDynamicEndDate", u"y+5y");
     CReportScheduleSpecialBase relative(qmt_app_api::ReportOutputPrint, f.Host());
