@@ -199,9 +199,9 @@ TEST(ReportRun, TodayReachesThePlugIn)
 }
 
 // Every report over the whole calendar, 1601-01-01 ... 9999-12-31: each ends
-// with its code instead of laying out millions of days. A workbook whose rows
-// cannot fit the sheet is refused (2) before anything is computed; print,
-// HTML and text cut the range and say so.
+// with its code instead of laying out millions of days. Every output cuts the
+// range alike and says so; a workbook is then written as the text is, since
+// the rows of the cut range fit its sheet.
 TEST(ReportRun, ReportsOverTheWholeCalendarFinishWithTheirCode)
 {
     QTemporaryDir folder;
@@ -219,12 +219,12 @@ TEST(ReportRun, ReportsOverTheWholeCalendarFinishWithTheirCode)
         {"VM6ReportScheduleMisc", "export", 4, 0, 0},
         {"VM6ReportScheduleMisc", "export", 2, 0, 0},
         {"VM6ReportRosterMisc", "print", 4, 0, 0},
-        {"VM6ReportStatisticsGeneral", "export", 4, 1, 2},
+        {"VM6ReportStatisticsGeneral", "export", 4, 1, 0},
         {"VM6ReportStatisticsGeneral", "export", 1, 1, 0},
         {"VM6ReportStatisticsGeneral", "print", 4, 4, 0},
         {"VM6ReportStatisticsGeneral", "print", 4, 1, 0},
         {"VM6ReportStatisticsGeneral", "html", 4, 3, 0},
-        {"VM6ReportStatisticsAbsences", "export", 4, 1, 2},
+        {"VM6ReportStatisticsAbsences", "export", 4, 1, 0},
         {"VM6ReportStatisticsShifts", "print", 4, 2, 0},
         {"VM6ReportStatisticsSurchargeTimes", "export", 2, 3, 0},
         {"VM6ReportScheduleItemsScheduleItems", "print", 4, 0, 0},
