@@ -874,6 +874,28 @@ CFixtureSchedule RestrictedUsersSchedule()
             .EmployeeAccess(2 * user, user, 1, "read-and-write")
             .EmployeeAccess(2 * user + 1, user, 2, "read-only");
     }
+    // Users whose rights narrow the columns; the restricted ones write Ash
+    // and read Birch.
+    const struct
+    {
+        int user;
+        const char* rights;
+        const char* extra;
+    } users[] = {
+        {60, "restricted", "\"staff_table_minimized\": true"},
+        {61, "restricted", "\"employee_master_data_visibility_restriction\": 2"},
+        {62, "restricted", "\"statistics_restriction\": 2"},
+        {63, "read-only", "\"read_only_absences_display\": 1"},
+        {64, "read-only",
+         "\"employee_master_data_visibility_restriction\": 1, \"read_only_absences_display\": 0"},
+        {65, "restricted", "\"employee_master_data_visibility_restriction\": 1"},
+    };
+    for (const auto& u : users) {
+        s.User(u.user, u.user, u.rights, u.extra);
+        if (std::string(u.rights) == "restricted")
+            s.EmployeeAccess(2 * u.user, u.user, 1, "read-and-write")
+                .EmployeeAccess(2 * u.user + 1, u.user, 2, "read-only");
+    }
     return s;
 }
 
@@ -911,6 +933,59 @@ TEST_F(StaffRestrictedUserTest, LeaveCellsOfReadOnlyEmployeesFollowTheAbsencesDi
         EXPECT_EQ(Narrow(Cell(u"Ash", 4)), Narrow(c.ashLeave));
         EXPECT_EQ(Narrow(Cell(u"Birch", 3)), "0") << "the shift counts stay";
     }
+}
+
+// The user's rights decide the columns: no user shows no type columns, a
+// minimised staff table only the name; a restriction of 2 (or of 1 for a
+// user who is read-only everywhere) takes the master data or the
+// statistics away, and absences shown read-only to such a user the leave
+// columns. A restriction of 1 for a restricted user keeps the column and
+// empties the cells of the employees it may only read.
+TEST_F(StaffRestrictedUserTest, TheUsersRightsDecideTheColumnsAndTheirCells)
+{
+    env.settings.SetString("StaffListWndSelectedColumns", u"0,3,22,33,34");
+    const struct
+    {
+        int collaborator; // -1: nobody logged in
+        int rights;
+        std::vector<int> kinds;
+        const char* birchGroups; // the groups column of a read-only employee
+    } cases[] = {
+        {40, 0, {0, 3, 22, 33, 34}, "Ward"}, {-1, 0, {0, 3, 22}, ""},         {60, 2, {0}, nullptr},
+        {61, 2, {0, 22, 33, 34}, nullptr},   {62, 2, {0, 3}, "Ward"},         {63, 1, {0, 3, 22, 33}, "Ward"},
+        {64, 1, {0, 22, 33, 34}, nullptr},   {65, 2, {0, 3, 22, 33, 34}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collaborator);
+        delete frame;
+        frame = nullptr;
+        if (c.collaborator < 0)
+            env.LogOut();
+        else
+            env.LogIn(c.collaborator, c.rights);
+        Show();
+        std::vector<int> kinds;
+        for (const StaffListColumn& column : List().GetColumns())
+            kinds.push_back(column.kind);
+        EXPECT_EQ(kinds, c.kinds);
+        if (c.birchGroups != nullptr && kinds.size() > 1 && kinds[1] == 3) {
+            EXPECT_EQ(Narrow(Cell(u"Birch", 1)), c.birchGroups);
+        }
+    }
+}
+
+// An order value below the name column's puts the leave-type columns first;
+// the first of them is then the fixed column.
+TEST_F(StaffViewTest, AnOrderValueBelowTheNamesPutsTheLeaveTypesFirst)
+{
+    env.settings.SetString("StaffListWndColumnSortOrder", u"34:-1");
+    Show();
+    std::vector<int> kinds;
+    for (const StaffListColumn& column : List().GetColumns())
+        kinds.push_back(column.kind);
+    EXPECT_EQ(kinds, (std::vector<int>{34, 0, 1, 22, 33}));
+    List().OnHScroll(ScrollBottom);
+    EXPECT_EQ(List().ColumnAt(5, false), 0) << "the leave-type column stays in place";
 }
 
 // ---- the settings page, in a host dialog of the test's own
