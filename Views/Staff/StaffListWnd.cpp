@@ -772,14 +772,9 @@ std::u16string CStaffListWnd::LeaveCellText(qmt_data::IEmployee* employee,
         MasterDataAllowed(employee, user->GetEmployeeMasterDataVisibilityRestriction())) {
         std::uint32_t month = 0, day = 0, year = 0;
         DayNumberToDate(m_periodStart, month, day, year);
-        qmt_data::ILeaveEntitlements* entitlements = employee->GetLeaveEntitlements();
-        qmt_data::ILeaveEntitlement* entitlement =
-            entitlements != nullptr ? entitlements->Find(leaveType, std::int32_t(year)) : nullptr;
         figures.withEntitlement = true;
-        figures.entitlement = entitlement != nullptr ? entitlement->GetEntitlement() +
-                                                           entitlement->GetRemainingFromPreviousYear()
-                                                     : leaveType->GetDefaultEntitlementInDays();
-        figures.entitlementInDays = entitlement == nullptr || entitlement->IsInDays();
+        figures.entitlement = employee->GetLeaveEntitlement(leaveType, std::int32_t(year), nullptr, nullptr,
+                                                            &figures.entitlementInDays);
         if (qmt_data::IIndividualWorkingTimes* times = employee->GetIndividualWorkingTimes())
             if (qmt_data::IWorkingTimeModel* model = times->GetWorkingTimeModel(m_periodStart, m_periodEnd))
                 figures.averageDailyHours = model->GetAverageDailyHours();

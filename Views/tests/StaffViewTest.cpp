@@ -862,6 +862,56 @@ TEST_F(StaffWorkingTimeTest, TheWorkingTimeColumnsFollowTheModelsBasicType)
     }
 }
 
+// Annual leave is entitled: Birch holds 30 days and 2 carried over for 2025
+// and took two days in February; Ash has no entitlement of its own and
+// takes the type's default of 25 days.
+CFixtureSchedule EntitlementSchedule()
+{
+    CFixtureSchedule s = Schedule();
+    s.LeaveType(2, "Annual", "A", "\"entitled\": true, \"default_entitlement_in_days\": 25")
+        .Absence(3, 2, 2, Day(2025, 2, 3))
+        .Absence(4, 2, 2, Day(2025, 2, 4))
+        .Add("leave_entitlement",
+             "\"id\": 1, \"employee_id\": 2, \"leave_type_id\": 2, \"year\": 2025, "
+             "\"entitlement\": 30, \"remaining_from_previous_year\": 2, \"in_days\": true");
+    return s;
+}
+
+class StaffEntitlementTest : public StaffViewTest
+{
+protected:
+    StaffEntitlementTest() : StaffViewTest(EntitlementSchedule()) {}
+};
+
+// Over one calendar year an entitled leave type shows the days taken and
+// what remains of the entitlement (with the carried-over days); over any
+// other period, or for a type without entitlement, only the days taken.
+TEST_F(StaffEntitlementTest, LeaveCellsShowTheRemainderOnlyOverOneCalendarYear)
+{
+    env.settings.SetString("StaffListWndSelectedColumns", u"34");
+    const struct
+    {
+        DayNumber end;
+        const char* birchAnnual;
+        const char* ashAnnual;
+    } cases[] = {
+        {Day(2025, 12, 31), "2.00 / 30.00", "0.00 / 25.00"},
+        {Day(2025, 12, 30), "2.00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.birchAnnual);
+        env.settings.SetDate("ViewEvaluationPeriodEnd", int(c.end));
+        delete frame;
+        frame = nullptr;
+        Show();
+        ASSERT_EQ(List().GetColumns().size(), 3u);
+        ASSERT_EQ(List().GetColumns()[1].header, u"Annual");
+        EXPECT_EQ(Narrow(Cell(u"Birch", 1)), c.birchAnnual);
+        EXPECT_EQ(Narrow(Cell(u"Ash", 1)), c.ashAnnual);
+        EXPECT_EQ(Narrow(Cell(u"Birch", 2)), "2.00") << "Vacation carries no entitlement";
+    }
+}
+
 // Birch (two days of Vacation) may only be read by the restricted users 50
 // to 52, who see such absences as they are (0), anonymised (1) or not at
 // all (2); Ash may be written.
