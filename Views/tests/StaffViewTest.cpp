@@ -250,6 +250,13 @@ protected:
     }
 
     CStaffListWnd& List() { return *frame->GetListWnd(); }
+    std::vector<int> ColumnKinds()
+    {
+        std::vector<int> kinds;
+        for (const StaffListColumn& column : List().GetColumns())
+            kinds.push_back(column.kind);
+        return kinds;
+    }
     const qmt_toolkit::SelectionRow& CurrentRow()
     {
         return *frame->GetSelection().m_rows.at(std::size_t(List().GetCurrentRow()));
@@ -1014,9 +1021,7 @@ TEST_F(StaffRestrictedUserTest, TheUsersRightsDecideTheColumnsAndTheirCells)
         else
             env.LogIn(c.collaborator, c.rights);
         Show();
-        std::vector<int> kinds;
-        for (const StaffListColumn& column : List().GetColumns())
-            kinds.push_back(column.kind);
+        const std::vector<int> kinds = ColumnKinds();
         EXPECT_EQ(kinds, c.kinds);
         if (c.birchGroups != nullptr && kinds.size() > 1 && kinds[1] == 3) {
             EXPECT_EQ(Narrow(Cell(u"Birch", 1)), c.birchGroups);
@@ -1030,10 +1035,7 @@ TEST_F(StaffViewTest, AnOrderValueBelowTheNamesPutsTheLeaveTypesFirst)
 {
     env.settings.SetString("StaffListWndColumnSortOrder", u"34:-1");
     Show();
-    std::vector<int> kinds;
-    for (const StaffListColumn& column : List().GetColumns())
-        kinds.push_back(column.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{34, 0, 1, 22, 33}));
+    EXPECT_EQ(ColumnKinds(), (std::vector<int>{34, 0, 1, 22, 33}));
     List().OnHScroll(ScrollBottom);
     EXPECT_EQ(List().ColumnAt(5, false), 0) << "the leave-type column stays in place";
 }
