@@ -867,6 +867,7 @@ TEST_F(StaffWorkingTimeTest, TheWorkingTimeColumnsFollowTheModelsBasicType)
         EXPECT_EQ(Narrow(Cell(row.employee, 3)), Narrow(row.monthly));
         EXPECT_EQ(Narrow(Cell(row.employee, 4)), Narrow(row.total));
     }
+    KeepTestImage(frame->grab().toImage(), "staff-working-times");
 }
 
 // Annual leave is entitled: Birch holds 30 days and 2 carried over for 2025
