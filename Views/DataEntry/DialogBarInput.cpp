@@ -35,31 +35,49 @@ std::int32_t ReadOnlyAbsencesDisplay(const DataEntryHost& host)
     return user == nullptr ? 2 : user->GetReadOnlyAbsencesDisplay();
 }
 
-// Deletes the shifts or the absences of the range after the deletion check
-// (with its confirmation question). Only what the view shows is deleted:
-// items that the filter hides are left out (absences shown anonymised are
-// tested as such), and absences of employees the user may not change are
-// left out when the user does not see them at all.
+// Puts the deletions of the shifts or the absences of the range into
+// `changes` after the deletion check (with its confirmation question); false
+// when the check refused. Only what the view shows is deleted: items that
+// the filter hides are left out (absences shown anonymised are tested as
+// such), and absences of employees the user may not change are left out
+// when the user does not see them at all.
+bool AddDeletionsInRange(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
+                         const EmployeeVector& employees, std::uint32_t from, std::uint32_t to,
+                         std::int32_t planType, std::uint32_t kindMask, qmt_filters::IFilter* filter)
+{
+    const std::int32_t display = kindMask == kAbsenceKind ? ReadOnlyAbsencesDisplay(host) : 0;
+    // The collected items go before anything is sent.
+    qmt_plan::ScheduleItemList items;
+    items.Collect(employees, std::min(from, to), std::max(from, to), planType, filter, display == 2,
+                  display == 1, kindMask);
+    if (!CheckItemsDeletable(host, items.items, true, false, true))
+        return false;
+    for (qmt_data::IScheduleItem* item : items.items)
+        qmt_plan::AddScheduleItemDeletion(changes, item);
+    return true;
+}
+
+// Deletes the shifts or the absences of the range; sends only a document
+// that holds a deletion.
 DataInputOutcome DeleteItemsInRange(const DataEntryHost& host, const EmployeeVector& employees,
                                     std::uint32_t from, std::uint32_t to, std::int32_t planType,
                                     std::uint32_t kindMask, int descriptionId, qmt_filters::IFilter* filter)
 {
     qmt_rest::CScheduleDataChanges changes;
-    {
-        const std::int32_t display = kindMask == kAbsenceKind ? ReadOnlyAbsencesDisplay(host) : 0;
-        qmt_plan::ScheduleItemList items;
-        items.Collect(employees, from, to, planType, filter, display == 2, display == 1, kindMask);
-        if (items.items.empty() || !CheckItemsDeletable(host, items.items, true, false, true))
-            return DataInputOutcome::Nothing;
-        for (qmt_data::IScheduleItem* item : items.items)
-            qmt_plan::AddScheduleItemDeletion(changes, item);
-        // The collected items go before the send applies the answer.
-    }
+    if (!AddDeletionsInRange(host, changes, employees, from, to, planType, kindMask, filter))
+        return DataInputOutcome::Nothing;
     return SendChangesIfAny(host, changes, descriptionId) < 0 ? DataInputOutcome::Nothing
                                                               : DataInputOutcome::Sent;
 }
 
 } // namespace
+
+bool DeleteAbsencesInRange(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
+                           const EmployeeVector& employees, std::uint32_t from, std::uint32_t to,
+                           std::int32_t planType, qmt_filters::IFilter* filter)
+{
+    return AddDeletionsInRange(host, changes, employees, from, to, planType, kAbsenceKind, filter);
+}
 
 qmt_data::IEmployee* FindEmployee(const DataEntryHost& host, std::int32_t employeeId)
 {

@@ -544,6 +544,40 @@ TEST(DialogBarInput, DeletionsLeaveOutWhatTheFilterHides)
     }
 }
 
+// Deleting the absences of the group Ward (Ash and Birch) as collaborator 7,
+// who may only read Birch: absences it does not see at all are neither
+// deleted nor counted in the question; seen ones refuse the removal.
+TEST(DialogBarInput, DeletingAbsencesLeavesThoseTheUserDoesNotSee)
+{
+    const struct
+    {
+        int display;
+        std::vector<int> boxes;
+        bool sent;
+    } cases[] = {
+        {2, {27050}, true}, // Ash's one absence
+        {1, {500}, false},
+        {0, {500}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        const std::u16string schedule = ScheduleWithReadOnlyAbsence(c.display);
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted, schedule.c_str());
+        CPromptRecorder prompts;
+        prompts.boxAnswer = IDYES;
+        rig.settings.SetBool("ViewGroupCellEnableDataInput", true);
+        rig.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
+        EXPECT_EQ(
+            ApplyDialogBarEntry(rig.host, {2, 0}, Jan(1), Jan(10), 0, {DialogBarEntry::DeleteAbsences, 0, 0}),
+            c.sent ? DataInputOutcome::Sent : DataInputOutcome::Nothing);
+        EXPECT_EQ(prompts.boxIds, c.boxes);
+        ASSERT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_NE(rig.rest.posts[0].changes.find(u"\"absence\": {\"d\": [1]}"), std::u16string::npos);
+        }
+    }
+}
+
 TEST(DialogBarInput, DeletionsSendOnlyWhatExists)
 {
     CScheduleRig rig;
