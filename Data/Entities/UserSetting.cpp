@@ -104,7 +104,11 @@ CUserSettings::RangeWithPrefix(std::string_view prefix, std::int32_t collaborato
         behind.pop_back();
     if (behind.empty())
         return {first, RangeOfCollaborator(collaboratorId).second};
-    behind.back() = char(static_cast<unsigned char>(behind.back()) + 1);
+    // A raised '`' would be 'a', which the comparison reads as 'A' and so as
+    // lying before the prefix: the next byte after '`' that compares above it
+    // is '{'.
+    const auto raised = static_cast<unsigned char>(static_cast<unsigned char>(behind.back()) + 1);
+    behind.back() = char(Upper(char(raised)) != raised ? 'z' + 1 : raised);
     return {first, LowerBound(collaboratorId, behind)};
 }
 

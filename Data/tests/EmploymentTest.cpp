@@ -112,8 +112,11 @@ TEST(Employment, FirstStartLastEndAndIntervalAt)
     EXPECT_EQ(periods->GetCountInRange(Day(2024, 2, 5), Day(2024, 2, 5)), 2u);
 
     TestData open;
-    open.Load(Document({{u"2020-01-01", u""}, {u"2021-01-01", u"2030-12-31"}}));
+    open.Load(Document({{u"2020-01-01", u""}, {u"2021-01-01", u"2030-12-31"}, {u"2020-01-01", u"2020-12-31"}}));
     EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetLastEnd(), 0u); // any open period
+    // Of equal starts, the open end comes after the real one.
+    EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetAt(0)->GetEnd(), Day(2020, 12, 31));
+    EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetAt(1)->GetEnd(), 0u);
     EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetCountInRange(Day(2040, 1, 1), 0), 1u);
 }
 

@@ -54,6 +54,10 @@ TEST(LeaveBan, OrderAndRangeQueries)
               "\"start\": \"2024-03-01\"}");
     EXPECT_EQ(bans->GetByID(4)->GetGroup(), t.Group(1));
     EXPECT_TRUE(bans->GetByID(4)->References(t.Group(1)));
+
+    // Of equal starts, an open end (0) comes first.
+    ASSERT_TRUE(t.Apply(u"{\"leave_ban\": {\"cu\": [{\"id\": 5, \"group_id\": 1, \"start\": \"2024-01-10\"}]}}"));
+    EXPECT_EQ(QueryIds<ILeaveBan>([&](ILeaveBan** out) { return bans->GetItems(out); }), (Ids{5, 2, 3, 1, 4}));
 }
 
 TEST(LeaveBan, UpdatesMoveOnlyWhenDatesChange)

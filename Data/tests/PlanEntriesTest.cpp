@@ -169,7 +169,12 @@ TEST(PlanEntries, RemovingAShiftTypeOrWorkplaceRemovesTheEntriesNamingIt)
 {
     Plan test;
     CEmployee* ash = test.Employee(1);
+    ASSERT_TRUE(test.Apply(u"{\"modified_shift\": {\"cu\": [{\"id\": 3, \"employee_id\": 1, \"shift_type_id\": 1, "
+                           u"\"workplace_id\": 2, \"date\": \"2024-01-11\", \"plan_type\": 0}]}}"));
+    ASSERT_EQ(ash->GetModifiedShifts()->GetCount(), 3u);
     ASSERT_TRUE(test.Apply(u"{\"workplace\": {\"d\": [{\"id\": 2}]}}"));
+    EXPECT_EQ(ash->GetModifiedShifts()->GetByID(3), nullptr);
+    EXPECT_NE(ash->GetModifiedShifts()->GetByID(1), nullptr); // another workplace
     EXPECT_EQ(ash->GetFixedShifts()->GetByID(4), nullptr);
     EXPECT_EQ(ash->GetFixedShifts()->GetByID(5), nullptr);
     EXPECT_EQ(ash->GetCustomShifts()->GetCount(), 0u);

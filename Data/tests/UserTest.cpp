@@ -139,6 +139,21 @@ TEST(UserSettings, FindsByKeyPrefixAndCollaborator)
     EXPECT_EQ(settings->GetAtOfCollaborator(4, 5), nullptr);
 }
 
+TEST(UserSettings, APrefixEndingInABacktickFindsItsKeys)
+{
+    // The bound behind the prefix must not fall back before the prefix
+    // itself, as "AA" (read as upper case) would.
+    CData data;
+    ASSERT_TRUE(data.Load(u"{\"user_setting\": {\"cu\": [{\"id\": 2, \"collaborator_id\": 1, \"key\": \"a`x\"},"
+                          u"{\"id\": 3, \"collaborator_id\": 1, \"key\": \"B\"}]}}",
+                          true, nullptr, nullptr));
+    IUserSettings* settings = data.GetUserSettings();
+    IUserSetting* items[2] = {};
+    const std::int32_t count = settings->GetItemsWithKeyPrefix(items, "A`", 1);
+    EXPECT_EQ(Settings(items, count), (SettingList{{1, "a`x"}}));
+    EXPECT_EQ(settings->GetCountWithKeyPrefix("a`", 1), 1);
+}
+
 TEST(UserSettings, ReadsKeysAsAscii)
 {
     CData data;

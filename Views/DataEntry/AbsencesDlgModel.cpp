@@ -1,10 +1,11 @@
 #include "AbsencesDlgModel.h"
 
+#include "DialogBarInput.h"
 #include "LeaveInput.h"
 #include "NotesInput.h"
 #include "SendChanges.h"
-#include "ShiftTypeInput.h"
 #include "ShiftEditInput.h"
+#include "ShiftTypeInput.h"
 
 #include <DataInputItemLists.h>
 #include <MessageBox.h>
@@ -22,7 +23,6 @@ constexpr int kDeleteEntryText = 28503;
 constexpr int kInvalidTimeRangeMessage = 28510;
 constexpr int kLeaveDescription = 27040;
 constexpr int kDeleteDescription = 27041;
-constexpr std::uint32_t kAbsenceKind = 16;
 
 // The first absence among the created items of the document.
 qmt_data::IAbsence* FirstCreatedAbsence(const qmt_rest::CScheduleDataChanges& changes)
@@ -141,15 +141,10 @@ DataDialogConfirmation CAbsencesDlgModel::Confirm()
         if (!note.empty() && !AddNoteChanges(m_host, changes, m_employees, first, last, note))
             return confirmation;
     } else {
-        // The absences the filter shows, after the same checks as every removal.
-        if (!ConfirmLargeChange(m_host, m_employees.size(), first, last))
+        // The absences the view shows, as the dialog bar deletes them.
+        if (!ConfirmLargeChange(m_host, m_employees.size(), first, last) ||
+            !DeleteAbsencesInRange(m_host, changes, m_employees, first, last, m_planType, m_filter))
             return confirmation;
-        qmt_plan::ScheduleItemList absences;
-        absences.Collect(m_employees, first, last, m_planType, m_filter, false, false, kAbsenceKind);
-        if (!absences.items.empty() && !CheckItemsDeletable(m_host, absences.items, true, false, true))
-            return confirmation;
-        for (qmt_data::IScheduleItem* item : absences.items)
-            qmt_plan::AddScheduleItemDeletion(changes, item);
         description = kDeleteDescription;
     }
     qmt_data::IAbsence* remembered = FirstCreatedAbsence(changes);

@@ -1,6 +1,7 @@
 #include "AccessChecks.h"
 
 #include <MessageBox.h>
+#include <ScheduleItemHelpers.h>
 #include <algorithm>
 #include <qmt_data.h>
 
@@ -120,19 +121,13 @@ bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& it
     if (items.empty())
         return true;
     EmployeeVector employees;
+    qmt_plan::GetScheduleItemEmployees(employees, items);
     std::vector<std::int32_t> categories;
-    bool anyCustomShift = false;
-    std::size_t absences = 0;
-    for (qmt_data::IScheduleItem* item : items) {
-        qmt_data::IEmployee* employee = item->GetEmployee();
-        if (std::find(employees.begin(), employees.end(), employee) == employees.end())
-            employees.push_back(employee);
-        const std::int32_t category = GetScheduleItemCategory(item);
-        if (category != 0 && std::find(categories.begin(), categories.end(), category) == categories.end())
-            categories.push_back(category);
-        anyCustomShift = anyCustomShift || item->IsCustomShift();
-        absences += item->IsAbsence() ? 1 : 0;
-    }
+    qmt_plan::GetScheduleItemCategories(categories, items);
+    const bool anyCustomShift = std::any_of(
+        items.begin(), items.end(), [](qmt_data::IScheduleItem* item) { return item->IsCustomShift(); });
+    const auto absences = std::size_t(std::count_if(
+        items.begin(), items.end(), [](qmt_data::IScheduleItem* item) { return item->IsAbsence(); }));
     if (!CheckEmployeesWritable(host, employees, showMessages) ||
         !CheckCategories(host, categories, showMessages))
         return false;

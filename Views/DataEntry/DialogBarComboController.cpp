@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <ScheduleItemHelpers.h>
 #include <WindowMessage.h>
 #include <algorithm>
 #include <qmt_app_api.h>
@@ -262,7 +263,15 @@ void DialogBarComboController::OnComboNotification(int comboId, int notification
 
 void DialogBarComboController::SelectDialogBarEntryFromScheduleItem(qmt_data::IScheduleItem* item)
 {
-    if (item == nullptr || m_dialogBar == nullptr || !m_dialogBar->isVisible())
+    if (item == nullptr)
+        return;
+    // A picked absence or custom shift is also where the absences and the
+    // custom shift dialogs start next time.
+    if (item->IsAbsence())
+        qmt_plan::RememberAbsenceInput(item->GetAbsence());
+    else if (item->IsCustomShift())
+        qmt_plan::RememberCustomShiftInput(item->GetCustomShift());
+    if (m_dialogBar == nullptr || !m_dialogBar->isVisible())
         return;
     m_combos.SelectEntryFromItem(m_activeView ? m_activeView() : ViewNone,
                                  CDialogBarCombos::PickedItemOf(item));

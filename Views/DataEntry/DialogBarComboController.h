@@ -54,7 +54,9 @@ public:
     void OnComboNotification(int comboId, int notification);
     void Reload(bool withSettings);
     // Makes a schedule item the current entry (a Ctrl-selection picks up a
-    // cell's content); nothing for null or while the bar is hidden. The item
+    // cell's content); nothing for null, and the combos stay as they are
+    // while the bar is hidden. A picked absence or custom shift becomes the
+    // remembered input of the absences or the custom shift dialog. The item
     // is read at once and not kept.
     void SelectDialogBarEntryFromScheduleItem(qmt_data::IScheduleItem* item);
 

@@ -6,7 +6,6 @@
 #include "ExistingItemHandling.h"
 #include "LeaveInput.h"
 #include "NotesInput.h"
-#include "ScheduleItemList.h"
 #include "ShiftEditInput.h"
 #include "ShiftTypeInput.h"
 #include "WorkplaceInput.h"
@@ -28,35 +27,6 @@ constexpr int kDeleteNotesQuestion = 27011;
 constexpr std::uint32_t kShiftKinds = 15;
 constexpr std::uint32_t kAbsenceKind = 16;
 
-// Deletes the shifts or the absences of the range after the deletion check
-// (with its confirmation question).
-DataInputOutcome DeleteItemsInRange(const DataEntryHost& host, const EmployeeVector& employees,
-                                    std::uint32_t from, std::uint32_t to, std::int32_t planType,
-                                    std::uint32_t kindMask, int descriptionId)
-{
-    EmployeeVector collected = employees;
-    if (kindMask == kAbsenceKind && host.data != nullptr) {
-        // Absences of employees the user may not change are left out when
-        // the user does not see them at all.
-        qmt_data::IUserPermit* user = host.data->GetCurrentUser();
-        const std::int32_t display = user == nullptr ? 2 : user->GetReadOnlyAbsencesDisplay();
-        if (display == 2)
-            std::erase_if(collected, [&](qmt_data::IEmployee* employee) {
-                return host.data->GetEmployeeAccessLevel(employee) != qmt_data::AccessReadWrite;
-            });
-    }
-    ScheduleItemList items;
-    items.Collect(collected, from, to, planType, kindMask);
-    if (items.Empty() || !CheckItemsDeletable(host, items.Items(), true, false, true))
-        return DataInputOutcome::Nothing;
-    qmt_rest::CScheduleDataChanges changes;
-    for (qmt_data::IScheduleItem* item : items.Items())
-        qmt_plan::AddScheduleItemDeletion(changes, item);
-    items.Clear();
-    return SendChangesIfAny(host, changes, descriptionId) < 0 ? DataInputOutcome::Nothing
-                                                              : DataInputOutcome::Sent;
-}
-
 // How the current user sees absences of employees it may not write: 2 not
 // at all (also without a user), 1 anonymised, 0 as they are.
 std::int32_t ReadOnlyAbsencesDisplay(const DataEntryHost& host)
@@ -65,7 +35,49 @@ std::int32_t ReadOnlyAbsencesDisplay(const DataEntryHost& host)
     return user == nullptr ? 2 : user->GetReadOnlyAbsencesDisplay();
 }
 
+// Puts the deletions of the shifts or the absences of the range into
+// `changes` after the deletion check (with its confirmation question); false
+// when the check refused. Only what the view shows is deleted: items that
+// the filter hides are left out (absences shown anonymised are tested as
+// such), and absences of employees the user may not change are left out
+// when the user does not see them at all.
+bool AddDeletionsInRange(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
+                         const EmployeeVector& employees, std::uint32_t from, std::uint32_t to,
+                         std::int32_t planType, std::uint32_t kindMask, qmt_filters::IFilter* filter)
+{
+    const std::int32_t display = kindMask == kAbsenceKind ? ReadOnlyAbsencesDisplay(host) : 0;
+    // The collected items go before anything is sent.
+    qmt_plan::ScheduleItemList items;
+    items.Collect(employees, std::min(from, to), std::max(from, to), planType, filter, display == 2,
+                  display == 1, kindMask);
+    if (!CheckItemsDeletable(host, items.items, true, false, true))
+        return false;
+    for (qmt_data::IScheduleItem* item : items.items)
+        qmt_plan::AddScheduleItemDeletion(changes, item);
+    return true;
+}
+
+// Deletes the shifts or the absences of the range; sends only a document
+// that holds a deletion.
+DataInputOutcome DeleteItemsInRange(const DataEntryHost& host, const EmployeeVector& employees,
+                                    std::uint32_t from, std::uint32_t to, std::int32_t planType,
+                                    std::uint32_t kindMask, int descriptionId, qmt_filters::IFilter* filter)
+{
+    qmt_rest::CScheduleDataChanges changes;
+    if (!AddDeletionsInRange(host, changes, employees, from, to, planType, kindMask, filter))
+        return DataInputOutcome::Nothing;
+    return SendChangesIfAny(host, changes, descriptionId) < 0 ? DataInputOutcome::Nothing
+                                                              : DataInputOutcome::Sent;
+}
+
 } // namespace
+
+bool DeleteAbsencesInRange(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
+                           const EmployeeVector& employees, std::uint32_t from, std::uint32_t to,
+                           std::int32_t planType, qmt_filters::IFilter* filter)
+{
+    return AddDeletionsInRange(host, changes, employees, from, to, planType, kAbsenceKind, filter);
+}
 
 qmt_data::IEmployee* FindEmployee(const DataEntryHost& host, std::int32_t employeeId)
 {
@@ -117,10 +129,10 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
                    : DataInputOutcome::Sent;
     }
     case DialogBarEntry::DeleteShifts:
-        return DeleteItemsInRange(host, employees, from, to, planType, kShiftKinds, 27081);
+        return DeleteItemsInRange(host, employees, from, to, planType, kShiftKinds, 27081, filter);
     case DialogBarEntry::DeleteAbsences:
         return DeleteItemsInRange(host, employees, from, to, planType, kAbsenceKind,
-                                  kAbsenceDeletionDescription);
+                                  kAbsenceDeletionDescription, filter);
     case DialogBarEntry::DeleteNotes:
         return ConfirmAndDeleteNotes(host, CollectNotes(host, employees, from, to)) < 0
                    ? DataInputOutcome::Nothing

@@ -19,6 +19,9 @@ class INote;
 namespace qmt_filters {
 class IFilter;
 }
+namespace qmt_rest {
+class CScheduleDataChanges;
+}
 
 // The entry that the dialog bar's combo boxes make current.
 enum class DialogBarEntry : std::int32_t
@@ -73,6 +76,17 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
                                      std::uint32_t to, std::int32_t planType,
                                      const DialogBarSelection& selection,
                                      qmt_filters::IFilter* filter = nullptr);
+
+// Puts the deletions of the absences of the employees from `from` to `to`
+// (either order) that the view shows into `changes`, after the deletion
+// check with its confirmation question: absences the filter (may be null)
+// hides stay, so do absences of employees the user may not change when the
+// user does not see them at all; absences shown anonymised are tested by
+// the filter as such. False when the check refused; true otherwise, also
+// when there was nothing to delete.
+bool DeleteAbsencesInRange(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
+                           const EmployeeVector& employees, std::uint32_t from, std::uint32_t to,
+                           std::int32_t planType, qmt_filters::IFilter* filter);
 
 // A selection in the notes line of an employee: the bar set to delete notes
 // deletes the employee's notes of the range; any other entry (none included)

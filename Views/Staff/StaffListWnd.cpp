@@ -54,6 +54,12 @@ std::u16string Text(const char16_t* text)
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
+// A per-schedule key is empty while no schedule is open.
+bool IsKey(const char* key)
+{
+    return key != nullptr && *key != '\0';
+}
+
 qmt_settings::ISetting* Setting(qmt_settings::ISettings* settings, const char* key)
 {
     return settings != nullptr ? settings->GetSetting(key, true) : nullptr;
@@ -261,12 +267,13 @@ void CStaffListWnd::LoadSettings()
     m_shiftTypeWidths.clear();
     if (s != nullptr && m_services.plan.data != nullptr) {
         qmt_data::IData* data = m_services.plan.data;
-        // The per-schedule keys exist only while a schedule is open.
-        if (const char* key = s->GetScheduleKey("StaffListWndLeaveTypeColumnWidth"); key != nullptr)
+        // The per-schedule keys exist only while a schedule is open (the
+        // key is empty without one).
+        if (const char* key = s->GetScheduleKey("StaffListWndLeaveTypeColumnWidth"); IsKey(key))
             m_leaveTypeWidths = ParseStaffListPairs(ReadString(s, key, u""), [data](int id) {
                 return data->GetLeaveTypes() != nullptr && data->GetLeaveTypes()->GetByID(id) != nullptr;
             });
-        if (const char* key = s->GetScheduleKey("StaffListWndShiftTypeColumnWidth"); key != nullptr)
+        if (const char* key = s->GetScheduleKey("StaffListWndShiftTypeColumnWidth"); IsKey(key))
             m_shiftTypeWidths = ParseStaffListPairs(ReadString(s, key, u""), [data](int id) {
                 return data->GetShiftTypes() != nullptr && data->GetShiftTypes()->GetByID(id) != nullptr;
             });
@@ -592,7 +599,7 @@ void CStaffListWnd::SetColumnWidth(const StaffListColumn& column, int width)
     }
     (*map)[key] = width;
     // The per-schedule keys exist only while a schedule is open.
-    if (s != nullptr && settingKey != nullptr)
+    if (s != nullptr && IsKey(settingKey))
         s->SetString(settingKey, FormatStaffListPairs(*map).c_str());
 }
 
@@ -765,14 +772,9 @@ std::u16string CStaffListWnd::LeaveCellText(qmt_data::IEmployee* employee,
         MasterDataAllowed(employee, user->GetEmployeeMasterDataVisibilityRestriction())) {
         std::uint32_t month = 0, day = 0, year = 0;
         DayNumberToDate(m_periodStart, month, day, year);
-        qmt_data::ILeaveEntitlements* entitlements = employee->GetLeaveEntitlements();
-        qmt_data::ILeaveEntitlement* entitlement =
-            entitlements != nullptr ? entitlements->Find(leaveType, std::int32_t(year)) : nullptr;
         figures.withEntitlement = true;
-        figures.entitlement = entitlement != nullptr ? entitlement->GetEntitlement() +
-                                                           entitlement->GetRemainingFromPreviousYear()
-                                                     : leaveType->GetDefaultEntitlementInDays();
-        figures.entitlementInDays = entitlement == nullptr || entitlement->IsInDays();
+        figures.entitlement = employee->GetLeaveEntitlement(leaveType, std::int32_t(year), nullptr, nullptr,
+                                                            &figures.entitlementInDays);
         if (qmt_data::IIndividualWorkingTimes* times = employee->GetIndividualWorkingTimes())
             if (qmt_data::IWorkingTimeModel* model = times->GetWorkingTimeModel(m_periodStart, m_periodEnd))
                 figures.averageDailyHours = model->GetAverageDailyHours();
@@ -840,13 +842,20 @@ std::u16string CStaffListWnd::GetCellText(const qmt_toolkit::SelectionRow& row, 
         if (model == nullptr)
             return {};
         const int type = model->GetBasicType();
-        if (kind == 13 && type >= 0 && type <= 3)
+        if (kind == 13 && (type == qmt_data::BasicTypeDaily || type == qmt_data::BasicTypeWeekly ||
+                           type == qmt_data::BasicTypeMonthly || type == qmt_data::BasicTypeTotal))
             return m_hours.Format(model->GetDailyHours());
-        if (kind == 14 && type == 1)
+        if (kind == 14 && type == qmt_data::BasicTypeWeekly)
             return m_hours.Format(model->GetWeeklyHours());
-        if (kind == 15 && type == 2)
+        if (kind == 14 && type == qmt_data::BasicTypeWeekdays) {
+            double week = 0;
+            for (std::int32_t weekday = 0; weekday < 7; ++weekday)
+                week += model->GetDayHours(weekday);
+            return m_hours.Format(week);
+        }
+        if (kind == 15 && type == qmt_data::BasicTypeMonthly)
             return m_hours.Format(model->GetMonthlyHours());
-        if (kind == 16 && type == 3)
+        if (kind == 16 && type == qmt_data::BasicTypeTotal)
             return m_hours.Format(model->GetTotalHours());
         return {};
     }
@@ -881,8 +890,10 @@ std::u16string CStaffListWnd::GetCellText(const qmt_toolkit::SelectionRow& row, 
     case kStaffColumnLeaveTypes:
         if (column.leaveType == nullptr)
             return {};
-        if (data->GetEmployeeAccessLevel(e) != 2 && user->GetReadOnlyAbsencesDisplay() != 0 &&
-            data->IsCurrentUserReadOnly())
+        // Absences that the user sees read-only (anonymised or not at all)
+        // are not counted for an employee the user may not write.
+        if (data->GetEmployeeAccessLevel(e) != qmt_data::AccessReadWrite &&
+            user->GetReadOnlyAbsencesDisplay() != 0)
             return {};
         return LeaveCellText(e, column.leaveType);
     default:

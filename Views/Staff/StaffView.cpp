@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QResizeEvent>
+#include <WaitCursor.h>
 #include <exception>
 #include <qmt_app_api.h>
 #include <qmt_data.h>
@@ -197,6 +198,8 @@ void CStaffView::OnSettingsChanged()
 {
     if (!m_active)
         return;
+    // Rebuilding the rows and columns of a large schedule takes a moment.
+    const qmt_platform::CWaitCursor wait;
     LoadSettings();
     LoadGroupSelection();
     ReloadChildren();

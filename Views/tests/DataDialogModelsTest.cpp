@@ -227,6 +227,43 @@ TEST(AbsencesDialogModel, TheDeleteEntryDeletesTheAbsencesAndIgnoresTheNote)
     EXPECT_FALSE(rig.settings.Exists("ViewAbsencesDlgLastSelectedLeaveTypeID", true));
 }
 
+// The delete entry removes what the view shows, as the dialog bar does:
+// collaborator 7 may only read Birch (absent on Jan 9); when it does not
+// see such absences at all they are left alone, otherwise the removal is
+// refused as a whole and the dialog stays open.
+TEST(AbsencesDialogModel, TheDeleteEntryLeavesAbsencesTheUserDoesNotSee)
+{
+    const struct
+    {
+        int display;
+        bool end;
+        std::vector<int> messages;
+        const char* sent; // null: nothing sent
+    } cases[] = {
+        {2, true, {}, "\"absence\": {\"d\": [1]}"},
+        {1, false, {500}, nullptr},
+        {0, false, {500}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        const std::u16string schedule = ScheduleWithReadOnlyAbsence(c.display);
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted, schedule.c_str());
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CAbsencesDlgModel model(rig.host, {rig.Employee(1), rig.Employee(2)}, 0, 0, nullptr, nullptr);
+        model.first = Jan(1);
+        model.last = Jan(10);
+        model.Open();
+        model.Select(0);
+        EXPECT_EQ(model.Confirm().end, c.end);
+        EXPECT_EQ(prompts.boxIds, c.messages);
+        ASSERT_EQ(rig.rest.posts.size(), c.sent != nullptr ? 1u : 0u);
+        if (c.sent != nullptr) {
+            EXPECT_NE(Sent(rig).find(c.sent), std::string::npos) << Sent(rig);
+        }
+    }
+}
+
 // ---- custom shifts
 
 TEST(CustomShiftDialogModel, NewShiftsOnlyOnEmployedDatesByDateThenEmployee)

@@ -9,6 +9,8 @@
 #include <ScheduleItemList.h>
 #include <SendChanges.h>
 #include <ShiftTypeInput.h>
+#include <algorithm>
+#include <qmt_filters.h>
 
 using namespace views_test;
 using qmt_platform::IDCANCEL;
@@ -488,6 +490,129 @@ TEST(DialogBarInput, SelectionRules)
               DataInputOutcome::Nothing);
     EXPECT_EQ(cancel.Remaining(), 0u);
     EXPECT_EQ(rig.rest.posts.size(), 2u);
+}
+
+namespace {
+
+// A view's filter that hides the items of some days; it keeps the
+// anonymised flag of every item it was asked about.
+class CDayFilter final : public qmt_filters::IFilter
+{
+public:
+    explicit CDayFilter(std::vector<std::uint32_t> hiddenDays) : m_hidden(std::move(hiddenDays)) {}
+    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
+    {
+        anonymisedFlags.push_back(anonymised);
+        return std::find(m_hidden.begin(), m_hidden.end(), item->GetDate()) != m_hidden.end();
+    }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    std::int32_t GetShiftTypeRule() override { return 0; }
+    std::int32_t GetLeaveTypeRule() override { return 0; }
+    std::int32_t GetOvertimeRule() override { return 0; }
+    const char16_t* GetDisplayName() override { return u"days"; }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
+    std::vector<bool> anonymisedFlags;
+
+private:
+    std::vector<std::uint32_t> m_hidden;
+};
+
+} // namespace
+
+// Deleting shifts or absences from the dialog bar deletes only what the
+// view's filter shows: a filter that hides every item asks nothing and
+// sends nothing. Dale holds a fixed shift (Jan 2) and a custom shift (Jan
+// 3); Ash an absence on Jan 3 and, here, another on Jan 4.
+TEST(DialogBarInput, DeletionsLeaveOutWhatTheFilterHides)
+{
+    std::u16string schedule = kSchedule;
+    const std::u16string firstAbsence = u"\"absence\": {\"cu\": [";
+    schedule.insert(schedule.find(firstAbsence) + firstAbsence.size(),
+                    u"{\"id\": 2, \"employee_id\": 1, \"leave_type_id\": 1, \"date\": \"2024-01-04\", "
+                    u"\"time_of_day\": 0, \"plan_type\": 0},");
+    using E = DialogBarEntry;
+    const struct
+    {
+        const char* what;
+        DialogBarEntry entry;
+        std::int32_t employee;
+        std::vector<std::uint32_t> hidden;
+        const char16_t* sent; // the deletions posted; null: nothing asked, nothing sent
+        const char16_t* notSent;
+    } cases[] = {
+        {"shifts, none hidden", E::DeleteShifts, 4, {}, u"\"fixed_shift\": {\"d\": [1]}", nullptr},
+        {"shifts, some hidden",
+         E::DeleteShifts,
+         4,
+         {Jan(2)},
+         u"\"custom_shift\": {\"d\": [1]}",
+         u"fixed_shift"},
+        {"shifts, all hidden", E::DeleteShifts, 4, {Jan(2), Jan(3)}, nullptr, nullptr},
+        {"absences, none hidden", E::DeleteAbsences, 1, {}, u"\"absence\": {\"d\": [1, 2]}", nullptr},
+        {"absences, some hidden", E::DeleteAbsences, 1, {Jan(3)}, u"\"absence\": {\"d\": [2]}", nullptr},
+        {"absences, all hidden", E::DeleteAbsences, 1, {Jan(3), Jan(4)}, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScheduleRig rig(1, true, qmt_data::RightsFull, schedule.c_str());
+        CPromptRecorder prompts;
+        prompts.boxAnswer = IDYES;
+        rig.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
+        CDayFilter filter(c.hidden);
+        const DataInputOutcome outcome =
+            ApplyDialogBarEntry(rig.host, {0, c.employee}, Jan(1), Jan(5), 0, {c.entry, 0, 0}, &filter);
+        EXPECT_EQ(filter.anonymisedFlags, std::vector<bool>(filter.anonymisedFlags.size(), false));
+        if (c.sent == nullptr) {
+            EXPECT_EQ(outcome, DataInputOutcome::Nothing);
+            EXPECT_TRUE(prompts.boxIds.empty()) << "nothing is asked";
+            EXPECT_TRUE(rig.rest.posts.empty()) << "nothing is sent";
+            continue;
+        }
+        EXPECT_EQ(outcome, DataInputOutcome::Sent);
+        EXPECT_EQ(prompts.boxIds.size(), 1u) << "one question";
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        const std::u16string& posted = rig.rest.posts[0].changes;
+        EXPECT_NE(posted.find(c.sent), std::u16string::npos) << qmt_rest::test::Narrow(posted);
+        if (c.notSent != nullptr) {
+            EXPECT_EQ(posted.find(c.notSent), std::u16string::npos) << qmt_rest::test::Narrow(posted);
+        }
+    }
+}
+
+// Deleting the absences of the group Ward (Ash and Birch) as collaborator 7,
+// who may only read Birch: absences it does not see at all are neither
+// deleted nor counted in the question; seen ones refuse the removal.
+TEST(DialogBarInput, DeletingAbsencesLeavesThoseTheUserDoesNotSee)
+{
+    const struct
+    {
+        int display;
+        std::vector<int> boxes;
+        bool sent;
+    } cases[] = {
+        {2, {27050}, true}, // Ash's one absence
+        {1, {500}, false},
+        {0, {500}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        const std::u16string schedule = ScheduleWithReadOnlyAbsence(c.display);
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted, schedule.c_str());
+        CPromptRecorder prompts;
+        prompts.boxAnswer = IDYES;
+        rig.settings.SetBool("ViewGroupCellEnableDataInput", true);
+        rig.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
+        EXPECT_EQ(
+            ApplyDialogBarEntry(rig.host, {2, 0}, Jan(1), Jan(10), 0, {DialogBarEntry::DeleteAbsences, 0, 0}),
+            c.sent ? DataInputOutcome::Sent : DataInputOutcome::Nothing);
+        EXPECT_EQ(prompts.boxIds, c.boxes);
+        ASSERT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_NE(rig.rest.posts[0].changes.find(u"\"absence\": {\"d\": [1]}"), std::u16string::npos);
+        }
+    }
 }
 
 TEST(DialogBarInput, DeletionsSendOnlyWhatExists)

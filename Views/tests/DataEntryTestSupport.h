@@ -89,6 +89,22 @@ inline const char16_t* kSchedule = uR"({
   ]}
 })";
 
+// kSchedule where collaborator 7 sees the absences of employees it may
+// only read as the display value says (0 as they are, 1 anonymised, 2 not
+// at all), and Birch, whom it may only read, is absent on Jan 9.
+inline std::u16string ScheduleWithReadOnlyAbsence(int display)
+{
+    std::u16string schedule = kSchedule;
+    const std::u16string right = u"\"schedule_custom_shifts\": false";
+    schedule.insert(schedule.find(right) + right.size(),
+                    u", \"read_only_absences_display\": " + std::u16string(1, char16_t(u'0' + display)));
+    const std::u16string absences = u"\"absence\": {\"cu\": [";
+    schedule.insert(schedule.find(absences) + absences.size(),
+                    u"{\"id\": 2, \"employee_id\": 2, \"leave_type_id\": 1, \"date\": \"2024-01-09\", "
+                    u"\"time_of_day\": 0, \"plan_type\": 0},");
+    return schedule;
+}
+
 // One posted document.
 struct Post
 {

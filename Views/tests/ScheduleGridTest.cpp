@@ -803,6 +803,43 @@ TEST(DialogBarPick, FirstItemOfTheCellsInScheduleOrderUnlessTheUserDoesNotSeeIt)
     EXPECT_FALSE(PickDialogBarEntryFromCells(rig.host, {0, 1}, D(3), D(3), 0, nullptr, nullptr));
 }
 
+// A picked absence is where the absences dialog starts next time (its leave
+// type, time of day and times), a picked custom shift where the custom shift
+// dialog does; a picked shift of a type leaves both as they were.
+TEST(DialogBarPick, APickedAbsenceOrCustomShiftIsRememberedForItsDialog)
+{
+    CFixtureSchedule schedule = RestrictedFixture(0);
+    schedule.Absence(2, 1, 1, D(11), 3, 9 * 60, 12 * 60).CustomShift(1, 1, D(12), "Fair", "F", 540, 720, 3);
+    const struct
+    {
+        int day;
+        DialogBarEntry entry;
+        int leaveType; // remembered for the absences dialog; 0 none
+        int timeOfDay;
+        int startTime;
+        const char16_t* customShiftName; // remembered for the custom shift dialog; empty none
+    } cases[] = {
+        {11, DialogBarEntry::LeaveType, 1, 3, 540, u""},
+        {12, DialogBarEntry::CustomShift, 0, 0, 0, u"Fair"},
+        {3, DialogBarEntry::ShiftType, 0, 0, 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        CPickRig rig(schedule, 1, 0);
+        ASSERT_TRUE(PickDialogBarEntryFromCells(rig.host, {0, 1}, D(c.day), D(c.day), 0, nullptr,
+                                                rig.controller.get()));
+        EXPECT_EQ(rig.controller->GetCurrentEntry().entry, c.entry);
+        CFakeSettings& settings = rig.env.settings;
+        EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedLeaveTypeID", true)->GetInt(0),
+                  c.leaveType);
+        EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedTimeOfDay", true)->GetInt(0), c.timeOfDay);
+        EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedStartTime", true)->GetInt(0), c.startTime);
+        EXPECT_EQ(std::u16string(settings.GetSetting("CustomShiftDlgLastName", true)->GetString(u"")),
+                  std::u16string(c.customShiftName));
+        EXPECT_TRUE(rig.rest.posts.empty());
+    }
+}
+
 TEST(DialogBarNotesRow, DeletesTheNotesOnlyAndAsksOnceWhenConfirming)
 {
     CFixtureSchedule schedule = RestrictedFixture(0);

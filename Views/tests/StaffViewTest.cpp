@@ -27,6 +27,8 @@
 #include <NumericEdits.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -212,9 +214,11 @@ CFixtureSchedule Schedule()
 class StaffViewTest : public ::testing::Test
 {
 protected:
-    StaffViewTest() : env((EnsureApplication(), Schedule())), font(RegisterTestFont())
+    explicit StaffViewTest(const CFixtureSchedule& schedule = Schedule())
+        : env((EnsureApplication(), schedule)), font(RegisterTestFont())
     {
         env.LogIn(40, 0);
+        env.settings.scheduleId = "7"; // the open schedule
         services.plan = qmt_plan::GetPlanServices();
         services.host.events = &events;
         services.host.shortcuts = &shortcuts;
@@ -246,6 +250,13 @@ protected:
     }
 
     CStaffListWnd& List() { return *frame->GetListWnd(); }
+    std::vector<int> ColumnKinds()
+    {
+        std::vector<int> kinds;
+        for (const StaffListColumn& column : List().GetColumns())
+            kinds.push_back(column.kind);
+        return kinds;
+    }
     const qmt_toolkit::SelectionRow& CurrentRow()
     {
         return *frame->GetSelection().m_rows.at(std::size_t(List().GetCurrentRow()));
@@ -724,6 +735,310 @@ TEST_F(StaffViewTest, OpeningOrClosingAScheduleStartsTheListAtItsTopLeft)
     events.Fire(qmt_app_api::AppEventScheduleOpened, false);
     EXPECT_EQ(List().GetHorizontalPosition(), 0);
     EXPECT_EQ(List().GetScrollPosition(), 0);
+}
+
+// Stored widths come back from their own keys: the kinds' widths from
+// their key (not from the order of the columns), the type columns' from the
+// schedule's keys, each held within the minimum and maximum width.
+TEST_F(StaffViewTest, StoredColumnWidthsAreReadBackFromTheirKeys)
+{
+    pane.resize(900, 300);
+    env.settings.SetString("StaffListWndColumnSortOrder", u"1:3,22:2");
+    env.settings.SetString("StaffListWndPredefinedColumnWidth", u"1:60,22:1000");
+    for (const auto& [key, pairs] : {std::pair{"StaffListWndShiftTypeColumnWidth", u"1:1"},
+                                     std::pair{"StaffListWndLeaveTypeColumnWidth", u"1:90"}}) {
+        const char* scheduleKey = env.settings.GetScheduleKey(key);
+        ASSERT_NE(scheduleKey, nullptr);
+        env.settings.SetString(scheduleKey, pairs);
+    }
+    Show();
+    // Read again now that the list knows its width (the maximum follows it).
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    auto widthOf = [&](int kind) {
+        for (const StaffListColumn& column : List().GetColumns())
+            if (column.kind == kind)
+                return List().GetColumnWidth(column);
+        ADD_FAILURE() << "no column of kind " << kind;
+        return -1;
+    };
+    const struct
+    {
+        int kind;
+        int width;
+    } widths[] = {
+        {0, 200},  // no stored width: the name column's default
+        {1, 60},   // stored
+        {22, 750}, // stored 1000, lowered to the maximum
+        {33, 6},   // stored 1, raised to twice the border capture width
+        {34, 90},  // stored under the schedule's key
+    };
+    for (const auto& w : widths)
+        EXPECT_EQ(widthOf(w.kind), w.width) << "kind " << w.kind;
+
+    // A width set in the list is written and read again after a reload.
+    for (const StaffListColumn& column : List().GetColumns())
+        if (column.kind == 1)
+            List().SetColumnWidth(column, 75);
+    EXPECT_EQ(env.settings.GetSetting("StaffListWndPredefinedColumnWidth", false)->GetString(u""),
+              std::u16string(u"1:75,22:1000"));
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(widthOf(1), 75);
+    EXPECT_EQ(widthOf(34), 90);
+
+    // Without an open schedule the schedule's keys are neither read nor
+    // written.
+    env.settings.scheduleId.clear();
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(widthOf(33), 100);
+    EXPECT_EQ(widthOf(34), 120);
+    for (const StaffListColumn& column : List().GetColumns())
+        if (column.kind == kStaffColumnShiftTypes)
+            List().SetColumnWidth(column, 80);
+    EXPECT_FALSE(env.settings.Exists("", false));
+}
+
+// The reload after a settings change runs under the wait cursor and gives
+// the cursor back when it ends.
+TEST_F(StaffViewTest, TheSettingsReloadRunsUnderTheWaitCursor)
+{
+    Show();
+    std::vector<bool> waiting;
+    QObject::connect(frame, &CStaffView::RowsRebuilt, frame, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waiting.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(waiting, std::vector<bool>{true});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Every employee works under a model of its own basic type, each model
+// holding different figures in every field, so that a figure read from the
+// wrong field or shown for the wrong type shows.
+CFixtureSchedule WorkingTimeSchedule()
+{
+    CFixtureSchedule s = Schedule();
+    for (int type = 1; type <= 5; ++type)
+        s.Add(
+             "working_time_model",
+             "\"id\": " + std::to_string(type) + ", \"name\": \"Type " + std::to_string(type) +
+                 "\", \"basic_type\": " + std::to_string(type) +
+                 ", \"daily_hours\": 8, \"weekly_hours\": 40, \"monthly_hours\": 154, \"total_hours\": 1500, "
+                 "\"monday_hours\": 9, \"tuesday_hours\": 9, \"wednesday_hours\": 8, \"thursday_hours\": 8, "
+                 "\"friday_hours\": 4, \"saturday_hours\": 0.5, \"sunday_hours\": 0, "
+                 "\"workdays\": \"11111000\"")
+            .WorkingTime(type, type, type, Day(2025, 1, 1));
+    return s;
+}
+
+class StaffWorkingTimeTest : public StaffViewTest
+{
+protected:
+    StaffWorkingTimeTest() : StaffViewTest(WorkingTimeSchedule()) {}
+};
+
+// Daily hours for the daily, weekly, monthly and total types; weekly hours
+// for the weekly type and the sum of the day hours for the per-weekday
+// type; monthly and total hours for their own type only.
+TEST_F(StaffWorkingTimeTest, TheWorkingTimeColumnsFollowTheModelsBasicType)
+{
+    const qmt_clock::CFixedClock clock(2025, 3, 3);
+    env.settings.SetString("StaffListWndSelectedColumns", u"13,14,15,16");
+    Show();
+    ASSERT_EQ(List().GetColumns().size(), 5u);
+    const struct
+    {
+        const char16_t* employee;
+        const char16_t* daily;
+        const char16_t* weekly;
+        const char16_t* monthly;
+        const char16_t* total;
+    } rows[] = {
+        {u"Ash", u"8.00", u"", u"", u""},         // daily
+        {u"Birch", u"8.00", u"40.00", u"", u""},  // weekly
+        {u"Bramble", u"", u"38.50", u"", u""},    // per weekday
+        {u"Cedar", u"8.00", u"", u"154.00", u""}, // monthly
+        {u"Fir", u"8.00", u"", u"", u"1500.00"},  // total
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Narrow(row.employee));
+        EXPECT_EQ(Narrow(Cell(row.employee, 1)), Narrow(row.daily));
+        EXPECT_EQ(Narrow(Cell(row.employee, 2)), Narrow(row.weekly));
+        EXPECT_EQ(Narrow(Cell(row.employee, 3)), Narrow(row.monthly));
+        EXPECT_EQ(Narrow(Cell(row.employee, 4)), Narrow(row.total));
+    }
+    KeepTestImage(frame->grab().toImage(), "staff-working-times");
+}
+
+// Annual leave is entitled: Birch holds 30 days and 2 carried over for 2025
+// and took two days in February; Ash has no entitlement of its own and
+// takes the type's default of 25 days.
+CFixtureSchedule EntitlementSchedule()
+{
+    CFixtureSchedule s = Schedule();
+    s.LeaveType(2, "Annual", "A", "\"entitled\": true, \"default_entitlement_in_days\": 25")
+        .Absence(3, 2, 2, Day(2025, 2, 3))
+        .Absence(4, 2, 2, Day(2025, 2, 4))
+        .Add("leave_entitlement",
+             "\"id\": 1, \"employee_id\": 2, \"leave_type_id\": 2, \"year\": 2025, "
+             "\"entitlement\": 30, \"remaining_from_previous_year\": 2, \"in_days\": true");
+    return s;
+}
+
+class StaffEntitlementTest : public StaffViewTest
+{
+protected:
+    StaffEntitlementTest() : StaffViewTest(EntitlementSchedule()) {}
+};
+
+// Over one calendar year an entitled leave type shows the days taken and
+// what remains of the entitlement (with the carried-over days); over any
+// other period, or for a type without entitlement, only the days taken.
+TEST_F(StaffEntitlementTest, LeaveCellsShowTheRemainderOnlyOverOneCalendarYear)
+{
+    env.settings.SetString("StaffListWndSelectedColumns", u"34");
+    const struct
+    {
+        DayNumber end;
+        const char* birchAnnual;
+        const char* ashAnnual;
+    } cases[] = {
+        {Day(2025, 12, 31), "2.00 / 30.00", "0.00 / 25.00"},
+        {Day(2025, 12, 30), "2.00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.birchAnnual);
+        env.settings.SetDate("ViewEvaluationPeriodEnd", int(c.end));
+        delete frame;
+        frame = nullptr;
+        Show();
+        ASSERT_EQ(List().GetColumns().size(), 3u);
+        ASSERT_EQ(List().GetColumns()[1].header, u"Annual");
+        EXPECT_EQ(Narrow(Cell(u"Birch", 1)), c.birchAnnual);
+        EXPECT_EQ(Narrow(Cell(u"Ash", 1)), c.ashAnnual);
+        EXPECT_EQ(Narrow(Cell(u"Birch", 2)), "2.00") << "Vacation carries no entitlement";
+    }
+}
+
+// Birch (two days of Vacation) may only be read by the restricted users 50
+// to 52, who see such absences as they are (0), anonymised (1) or not at
+// all (2); Ash may be written.
+CFixtureSchedule RestrictedUsersSchedule()
+{
+    CFixtureSchedule s = Schedule();
+    for (int display = 0; display <= 2; ++display) {
+        const int user = 50 + display;
+        s.User(user, user, "restricted", "\"read_only_absences_display\": " + std::to_string(display))
+            .EmployeeAccess(2 * user, user, 1, "read-and-write")
+            .EmployeeAccess(2 * user + 1, user, 2, "read-only");
+    }
+    // Users whose rights narrow the columns; the restricted ones write Ash
+    // and read Birch.
+    const struct
+    {
+        int user;
+        const char* rights;
+        const char* extra;
+    } users[] = {
+        {60, "restricted", "\"staff_table_minimized\": true"},
+        {61, "restricted", "\"employee_master_data_visibility_restriction\": 2"},
+        {62, "restricted", "\"statistics_restriction\": 2"},
+        {63, "read-only", "\"read_only_absences_display\": 1"},
+        {64, "read-only",
+         "\"employee_master_data_visibility_restriction\": 1, \"read_only_absences_display\": 0"},
+        {65, "restricted", "\"employee_master_data_visibility_restriction\": 1"},
+    };
+    for (const auto& u : users) {
+        s.User(u.user, u.user, u.rights, u.extra);
+        if (std::string(u.rights) == "restricted")
+            s.EmployeeAccess(2 * u.user, u.user, 1, "read-and-write")
+                .EmployeeAccess(2 * u.user + 1, u.user, 2, "read-only");
+    }
+    return s;
+}
+
+class StaffRestrictedUserTest : public StaffViewTest
+{
+protected:
+    StaffRestrictedUserTest() : StaffViewTest(RestrictedUsersSchedule()) {}
+};
+
+// The leave cells of an employee the user may only read are empty unless
+// the user sees such absences as they are; the other statistics stay.
+TEST_F(StaffRestrictedUserTest, LeaveCellsOfReadOnlyEmployeesFollowTheAbsencesDisplay)
+{
+    const struct
+    {
+        int collaborator;
+        int rights;
+        const char16_t* birchLeave;
+        const char16_t* ashLeave;
+    } cases[] = {
+        {50, 2, u"2.00", u"0.00"}, // display 0: shown as they are
+        {51, 2, u"", u"0.00"},     // display 1: anonymised, not counted
+        {52, 2, u"", u"0.00"},     // display 2: not shown
+        {40, 0, u"2.00", u"0.00"}, // full rights: every employee may be written
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collaborator);
+        delete frame;
+        frame = nullptr;
+        env.LogIn(c.collaborator, c.rights);
+        Show();
+        ASSERT_EQ(List().GetColumns().size(), 5u);
+        ASSERT_EQ(List().GetColumns()[4].kind, kStaffColumnLeaveTypes);
+        EXPECT_EQ(Narrow(Cell(u"Birch", 4)), Narrow(c.birchLeave));
+        EXPECT_EQ(Narrow(Cell(u"Ash", 4)), Narrow(c.ashLeave));
+        EXPECT_EQ(Narrow(Cell(u"Birch", 3)), "0") << "the shift counts stay";
+    }
+}
+
+// The user's rights decide the columns: no user shows no type columns, a
+// minimised staff table only the name; a restriction of 2 (or of 1 for a
+// user who is read-only everywhere) takes the master data or the
+// statistics away, and absences shown read-only to such a user the leave
+// columns. A restriction of 1 for a restricted user keeps the column and
+// empties the cells of the employees it may only read.
+TEST_F(StaffRestrictedUserTest, TheUsersRightsDecideTheColumnsAndTheirCells)
+{
+    env.settings.SetString("StaffListWndSelectedColumns", u"0,3,22,33,34");
+    const struct
+    {
+        int collaborator; // -1: nobody logged in
+        int rights;
+        std::vector<int> kinds;
+        const char* birchGroups; // the groups column of a read-only employee
+    } cases[] = {
+        {40, 0, {0, 3, 22, 33, 34}, "Ward"}, {-1, 0, {0, 3, 22}, ""},         {60, 2, {0}, nullptr},
+        {61, 2, {0, 22, 33, 34}, nullptr},   {62, 2, {0, 3}, "Ward"},         {63, 1, {0, 3, 22, 33}, "Ward"},
+        {64, 1, {0, 22, 33, 34}, nullptr},   {65, 2, {0, 3, 22, 33, 34}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collaborator);
+        delete frame;
+        frame = nullptr;
+        if (c.collaborator < 0)
+            env.LogOut();
+        else
+            env.LogIn(c.collaborator, c.rights);
+        Show();
+        const std::vector<int> kinds = ColumnKinds();
+        EXPECT_EQ(kinds, c.kinds);
+        if (c.birchGroups != nullptr && kinds.size() > 1 && kinds[1] == 3) {
+            EXPECT_EQ(Narrow(Cell(u"Birch", 1)), c.birchGroups);
+        }
+    }
+}
+
+// An order value below the name column's puts the leave-type columns first;
+// the first of them is then the fixed column.
+TEST_F(StaffViewTest, AnOrderValueBelowTheNamesPutsTheLeaveTypesFirst)
+{
+    env.settings.SetString("StaffListWndColumnSortOrder", u"34:-1");
+    Show();
+    EXPECT_EQ(ColumnKinds(), (std::vector<int>{34, 0, 1, 22, 33}));
+    List().OnHScroll(ScrollBottom);
+    EXPECT_EQ(List().ColumnAt(5, false), 0) << "the leave-type column stays in place";
 }
 
 // ---- the settings page, in a host dialog of the test's own

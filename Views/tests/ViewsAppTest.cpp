@@ -83,6 +83,12 @@ TEST_F(ViewsAppTest, SaveSettingsMarksTheKeysOfEveryWindow)
     EXPECT_EQ(keys.count("NotesHistory"), 0u);
     m_settings.SetBool("NotesHistoryPersistent", true);
     EXPECT_EQ(SavedKeys(app).count("NotesHistory"), 1u);
+    // The staff list's type-column widths, one key per schedule.
+    for (const char* key : {"StaffListWndLeaveTypeColumnWidth-7", "StaffListWndShiftTypeColumnWidth-7"})
+        m_settings.SetString(key, u"1:90");
+    keys = SavedKeys(app);
+    for (const char* key : {"StaffListWndLeaveTypeColumnWidth-7", "StaffListWndShiftTypeColumnWidth-7"})
+        EXPECT_EQ(keys.count(key), 1u) << key;
 }
 
 TEST_F(ViewsAppTest, FrameAndDialogBarAreKept)

@@ -71,6 +71,9 @@ class CFakeSettings final : public qmt_settings::ISettings
 public:
     // How often NotifyChanged was called.
     int notifications = 0;
+    // The open schedule's id that per-schedule keys end in; empty: no
+    // schedule is open, and those keys are empty.
+    std::string scheduleId;
 
     qmt_settings::ISetting* WrapUserSetting(qmt_data::IUserSetting*) override { return &m_missing; }
     qmt_settings::ISetting* GetSettingOr(const char* key, const char* fallbackKey, bool userSpecific) override
@@ -116,7 +119,11 @@ public:
         return GetSetting(key, false);
     }
     void Remove(const char* key) override { m_values.erase(Upper(key)); }
-    const char* GetScheduleKey(const char*) override { return ""; }
+    const char* GetScheduleKey(const char* key) override
+    {
+        m_scheduleKey = scheduleId.empty() ? std::string() : std::string(key) + "-" + scheduleId;
+        return m_scheduleKey.c_str();
+    }
     bool LoadFile(const char16_t*) override { return false; }
     void MarkKeyToSave(const char*) override {}
     void MarkKeysWithPrefixToSave(const char*) override {}
@@ -127,6 +134,8 @@ public:
     int Reserved() override { return 0; }
 
 private:
+    std::string m_scheduleKey;
+
     static std::string Upper(std::string key)
     {
         std::transform(key.begin(), key.end(), key.begin(),
