@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -75,6 +76,123 @@ TEST_F(RestPipelineTest, SendsTheProtocolsHeadersQueryAndOverride)
     EXPECT_EQ(update.headers.find("User-Agent")->second, "QMT-HTTPClient");
     EXPECT_EQ(update.headers.find("Authorization")->second, "Bearer " + Token(R"({"persistent": false})"));
     EXPECT_EQ(update.body, "{\"name\": \"a b&c=d+\"}") << "a caller's body is sent unchanged";
+}
+
+// Every account and schedule request as it goes out: method, override,
+// path with its own query pairs before the common ones, bearer token and
+// body; and nothing goes out without a login.
+TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
+{
+    const std::string schedule =
+        R"({"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"}})";
+    const std::string newToken = Token(R"({"persistent": true})");
+    const std::string oldToken = Token(R"({"persistent": false})");
+    const struct
+    {
+        const char* name;
+        std::function<int(CRestAPI&)> call;
+        std::string answer;
+        const char* method;
+        const char* override; // "": none
+        std::string target;
+        std::string authorization; // "": none
+        std::string body;
+        bool needsLogin;
+    } cases[] = {
+        {"token login sends its argument", [](CRestAPI& c) { return c.LoginWithToken(u"t1.t2.t3"); },
+         LoginAnswer(newToken), "GET", "", "/v1/login?rok=1&lang=en", "Bearer t1.t2.t3", "", false},
+        {"token login without a token", [](CRestAPI& c) { return c.LoginWithToken(u""); }, LoginAnswer(newToken),
+         "GET", "", "/v1/login?rok=1&lang=en", "", "", false},
+        {"read the user", [](CRestAPI& c) { return c.RefreshUser(); }, R"({"data": )" + kUser + "}", "GET", "",
+         "/v1/user?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"change the password", [](CRestAPI& c) { return c.UpdatePassword(u"old", u"new"); },
+         LoginAnswer(newToken), "POST", "PUT", "/v1/user?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": "old","password": "new"})", true},
+        {"delete the account", [](CRestAPI& c) { return c.DeleteUser(u"pw"); }, R"({"data": null})", "POST",
+         "DELETE", "/v1/user?rok=1&lang=en", "Bearer " + oldToken, R"({"authentication": "pw"})", true},
+        {"list with both switches",
+         [](CRestAPI& c) { return c.GetSchedules(nullptr, true, true, nullptr); },
+         R"({"data": [)" + schedule + "]}", "GET", "", "/v1/schedules?roso=1&rscc=1&rok=1&lang=en",
+         "Bearer " + oldToken, "", true},
+        {"list without switches", [](CRestAPI& c) { return c.GetSchedules(nullptr, false, false, nullptr); },
+         R"({"data": []})", "GET", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"read with the three switches",
+         [](CRestAPI& c) {
+             qmt_rest_api::IApiSchedule* record = nullptr;
+             const int result = c.GetSchedule(u"abc", true, true, true, &record);
+             if (record)
+                 record->Release();
+             return result;
+         },
+         R"({"data": )" + schedule + "}", "GET", "", "/v1/schedules/abc?rscc=1&rsrc=1&rshd=1&rok=1&lang=en",
+         "Bearer " + oldToken, "", true},
+        {"read with the last switch",
+         [](CRestAPI& c) {
+             qmt_rest_api::IApiSchedule* record = nullptr;
+             const int result = c.GetSchedule(u"abc", false, false, true, &record);
+             if (record)
+                 record->Release();
+             return result;
+         },
+         R"({"data": )" + schedule + "}", "GET", "", "/v1/schedules/abc?rshd=1&rok=1&lang=en",
+         "Bearer " + oldToken, "", true},
+        {"create", [](CRestAPI& c) { return c.CreateSchedule(u"{\"name\": \"P \u00e9\"}", nullptr); },
+         R"({"data": )" + schedule + "}", "POST", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken,
+         "{\"name\": \"P \xC3\xA9\"}", true},
+        {"update", [](CRestAPI& c) { return c.UpdateSchedule(u"abc", u"{\"active\": true}"); },
+         R"({"data": )" + schedule + "}", "POST", "PUT", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"active": true})", true},
+        {"delete with an empty password", [](CRestAPI& c) { return c.DeleteSchedule(u"abc", u""); },
+         R"({"data": null})", "POST", "DELETE", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": ""})", true},
+        {"purge", [](CRestAPI& c) { return c.PurgeSchedule(u"abc"); }, R"({"data": null})", "POST", "PUT",
+         "/v1/schedules/abc/purge?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"transfer without keeping the owner",
+         [](CRestAPI& c) { return c.TransferSchedule(u"abc", u"n@b.test", u"pw", false); }, R"({"data": null})",
+         "POST", "", "/v1/schedules/abc/transfer?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": "pw","email": "n@b.test","keep_current_owner_as_collaborator": false})", true},
+    };
+    std::string answer;
+    const auto serve = [&answer](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(answer, "application/json");
+    };
+    server.server().Get(".*", serve);
+    server.server().Post(".*", serve);
+    Start();
+    MessageRecorder messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogIn();
+        answer = c.answer;
+        const std::size_t before = server.Seen().size();
+        ASSERT_EQ(c.call(*rig->client), 0);
+        const auto seen = server.Seen();
+        ASSERT_EQ(seen.size(), before + 1);
+        const auto& request = seen.back();
+        EXPECT_EQ(request.method, c.method);
+        const auto override = request.headers.find("X-HTTP-Method-Override");
+        EXPECT_EQ(override == request.headers.end() ? std::string() : override->second, c.override);
+        EXPECT_EQ(request.target, c.target);
+        const auto authorization = request.headers.find("Authorization");
+        EXPECT_EQ(authorization == request.headers.end() ? std::string() : authorization->second,
+                  c.authorization);
+        EXPECT_EQ(request.body, c.body);
+    }
+    EXPECT_TRUE(messages.ids.empty());
+
+    // Without a login nothing is sent and no message is shown.
+    if (rig->client->IsLoggedIn())
+        rig->client->Logout();
+    const std::size_t before = server.Seen().size();
+    for (const auto& c : cases) {
+        if (!c.needsLogin)
+            continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(*rig->client), 1);
+    }
+    EXPECT_EQ(server.Seen().size(), before);
+    EXPECT_TRUE(messages.ids.empty());
 }
 
 TEST_F(RestPipelineTest, StatusHeaderMustBeExactlySuccessOrError)
