@@ -195,6 +195,51 @@ TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
     EXPECT_TRUE(messages.ids.empty());
 }
 
+// A new password brings a new token without a logout; a deleted account
+// logs out, and the answer's notification follows the logout.
+TEST_F(RestPipelineTest, PasswordChangeKeepsTheScheduleAndAccountDeletionLogsOut)
+{
+    ServeOwnSchedule(server);
+    const std::string newToken = Token(R"({"persistent": true, "n": 2})");
+    server.server().Post("/v1/user", [&](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        if (req.get_header_value("X-HTTP-Method-Override") == "PUT")
+            res.set_content(LoginAnswer(newToken), "application/json");
+        else
+            res.set_content(R"({"data": null, "notification": {"message": {"en": "Goodbye"}}})",
+                            "application/json");
+    });
+    server.server().Get("/v1/user", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": )" + kUser + "}", "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    rig->settings->SetBool("ReSaveEncryptedAutoLogin", true);
+    rig->firedEvents.clear();
+    ASSERT_EQ(rig->client->UpdatePassword(u"old", u"new"), 0);
+    EXPECT_NE(rig->client->GetOpenSchedule(), nullptr) << "no logout";
+    EXPECT_EQ(Narrow(rig->client->GetLogin()->GetToken()), newToken);
+    EXPECT_TRUE(rig->client->GetLogin()->IsPersistent());
+    EXPECT_TRUE(rig->settings->GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(false));
+    EXPECT_EQ(std::count(rig->firedEvents.begin(), rig->firedEvents.end(), 1), 1);
+    ASSERT_EQ(rig->client->RefreshUser(), 0);
+    EXPECT_EQ(server.Seen().back().headers.find("Authorization")->second, "Bearer " + newToken)
+        << "later requests carry the new token";
+
+    std::vector<bool> loggedInWhenShown;
+    qmt_platform::CScopedMessageBoxHook watch([&](const qmt_platform::MessageBoxRequest&) {
+        loggedInWhenShown.push_back(rig->client->IsLoggedIn());
+        return qmt_platform::IDOK;
+    });
+    ASSERT_EQ(rig->client->DeleteUser(u"new"), 0);
+    EXPECT_FALSE(rig->client->IsLoggedIn());
+    EXPECT_EQ(rig->client->GetOpenSchedule(), nullptr);
+    EXPECT_FALSE(rig->settings->GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(true));
+    EXPECT_EQ(loggedInWhenShown, std::vector<bool>{false}) << "the notification comes after the logout";
+}
+
 TEST_F(RestPipelineTest, StatusHeaderMustBeExactlySuccessOrError)
 {
     for (const char* status : {"", "Success", "ok"}) {
