@@ -814,6 +814,63 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
 }
 
+// The data requests on the wire, and where the log of a post goes: to the
+// undo item when there is a description, to the caller who asked for it,
+// both when both.
+TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
+{
+    ServeOwnSchedule(server);
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    auto seen = server.Seen();
+    EXPECT_EQ(seen.back().method, "POST");
+    EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
+    EXPECT_EQ(seen.back().target, "/v1/schedules/abc/data?rok=1&lang=en");
+    EXPECT_EQ(seen.back().body, "") << "an open sends no body";
+    ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    seen = server.Seen();
+    EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
+    const std::string refreshBody = seen.back().body;
+    EXPECT_EQ(refreshBody.rfind(R"({"update_query": {)", 0), 0u) << refreshBody;
+
+    const struct
+    {
+        const char16_t* changes;
+        const char16_t* description;
+        bool logPlace;
+        const char* schedulePart; // "" when only the update query goes out
+        bool undoItem;
+    } cases[] = {
+        {u"", u"Undo me", false, "", true},
+        {u"{\"workplace\": {\"d\": [5]}}", u"", true, R"("schedule_data": {"workplace": {"d": [5]}},)", false},
+        {u"{\"workplace\": {\"d\": [6]}}", u"Both", true, R"("schedule_data": {"workplace": {"d": [6]}},)", true},
+        {u"{\"workplace\": {\"d\": [7]}}", u"", false, R"("schedule_data": {"workplace": {"d": [7]}},)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.changes) + " / " + Narrow(c.description));
+        rig->undoItems.clear();
+        qmt_data::ITransactionLog* log = nullptr;
+        ASSERT_EQ(rig->client->PostScheduleData(c.changes, c.description, c.logPlace ? &log : nullptr), 0);
+        const auto request = server.Seen().back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_FALSE(request.headers.count("X-HTTP-Method-Override")) << "a post has no override";
+        EXPECT_EQ(request.target, "/v1/schedules/abc/data?rok=1&lang=en");
+        EXPECT_EQ(request.body, "{" + std::string(c.schedulePart) + refreshBody.substr(1));
+        ASSERT_EQ(rig->undoItems.size(), c.undoItem ? 1u : 0u);
+        EXPECT_EQ(c.logPlace, log != nullptr);
+        if (c.undoItem) {
+            EXPECT_EQ(rig->undoItems[0].first, c.description);
+            EXPECT_NE(rig->undoItems[0].second, nullptr);
+            if (c.logPlace) {
+                EXPECT_EQ(rig->undoItems[0].second, log) << "the caller reads the undo item's log";
+            }
+        } else if (log) {
+            log->Release();
+        }
+    }
+}
+
 TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)
 {
     server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
