@@ -871,6 +871,60 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
     }
 }
 
+// The markers of a data answer: both are needed, a refused document keeps
+// the committed ones, an answer without them commits empty ones. Closing
+// tells what closes, and nothing when no schedule is open.
+TEST_F(RestPipelineTest, ChangeMarkersOfDataAnswersAndClosing)
+{
+    const std::string rest =
+        R"("user": {"id": 7, "email": "a@b.test"}, "schedule": {"id": 4, "api_id": "abc", "name": "P",)"
+        R"( "owner": {"id": 7, "email": "a@b.test"}}})";
+    std::string answer = R"({"timestamps": {"adb": "A1", "sdb": "S1"}, )" + rest;
+    server.server().Post("/v1/schedules/abc/data", [&answer](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(answer, "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    const struct
+    {
+        const char* name;
+        std::string timestamps;
+        int result;
+        const char* nextMarkers; // what the next update query sends
+    } cases[] = {
+        {"no sdb", R"("timestamps": {"adb": "x"}, )", 3, R"("tsadb": "A1","tssdb": "S1")"},
+        {"empty adb", R"("timestamps": {"adb": "", "sdb": "y"}, )", 3, R"("tsadb": "A1","tssdb": "S1")"},
+        {"new markers", R"("timestamps": {"adb": "A2", "sdb": "S2"}, )", 0, R"("tsadb": "A2","tssdb": "S2")"},
+        {"no timestamps", "", 0, R"("tsadb": "","tssdb": "")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = "{" + c.timestamps + rest;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->RefreshScheduleData(), c.result);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{609});
+        ASSERT_NE(rig->client->GetOpenSchedule(), nullptr);
+        rig->client->PostScheduleData(u"", u"", nullptr);
+        const std::string body = server.Seen().back().body;
+        EXPECT_NE(body.find(c.nextMarkers), std::string::npos) << body;
+        answer = R"({"timestamps": {"adb": "A1", "sdb": "S1"}, )" + rest;
+        ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    }
+
+    rig->firedEvents.clear();
+    rig->client->CloseSchedule();
+    ASSERT_FALSE(rig->firedEvents.empty());
+    EXPECT_EQ(rig->firedEvents.front(), 4);
+    const std::vector<int> last(rig->firedEvents.end() - 2, rig->firedEvents.end());
+    EXPECT_EQ(last, (std::vector<int>{5, 10}));
+    EXPECT_EQ(rig->client->GetOpenSchedule(), nullptr);
+    rig->firedEvents.clear();
+    rig->client->CloseSchedule();
+    EXPECT_TRUE(rig->firedEvents.empty()) << "nothing was open";
+}
+
 TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)
 {
     server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
