@@ -87,6 +87,15 @@ TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
         R"({"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"}})";
     const std::string newToken = Token(R"({"persistent": true})");
     const std::string oldToken = Token(R"({"persistent": false})");
+    const auto readSchedule = [](bool collaborators, bool records, bool server) {
+        return [=](CRestAPI& c) {
+            qmt_rest_api::IApiSchedule* record = nullptr;
+            const int result = c.GetSchedule(u"abc", collaborators, records, server, &record);
+            if (record)
+                record->Release();
+            return result;
+        };
+    };
     const struct
     {
         const char* name;
@@ -116,24 +125,10 @@ TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
          "Bearer " + oldToken, "", true},
         {"list without switches", [](CRestAPI& c) { return c.GetSchedules(nullptr, false, false, nullptr); },
          R"({"data": []})", "GET", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken, "", true},
-        {"read with the three switches",
-         [](CRestAPI& c) {
-             qmt_rest_api::IApiSchedule* record = nullptr;
-             const int result = c.GetSchedule(u"abc", true, true, true, &record);
-             if (record)
-                 record->Release();
-             return result;
-         },
+        {"read with the three switches", readSchedule(true, true, true),
          R"({"data": )" + schedule + "}", "GET", "", "/v1/schedules/abc?rscc=1&rsrc=1&rshd=1&rok=1&lang=en",
          "Bearer " + oldToken, "", true},
-        {"read with the last switch",
-         [](CRestAPI& c) {
-             qmt_rest_api::IApiSchedule* record = nullptr;
-             const int result = c.GetSchedule(u"abc", false, false, true, &record);
-             if (record)
-                 record->Release();
-             return result;
-         },
+        {"read with the last switch", readSchedule(false, false, true),
          R"({"data": )" + schedule + "}", "GET", "", "/v1/schedules/abc?rshd=1&rok=1&lang=en",
          "Bearer " + oldToken, "", true},
         {"create", [](CRestAPI& c) { return c.CreateSchedule(u"{\"name\": \"P \u00e9\"}", nullptr); },
