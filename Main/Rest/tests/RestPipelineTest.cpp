@@ -110,41 +110,38 @@ TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
     } cases[] = {
         {"token login sends its argument", [](CRestAPI& c) { return c.LoginWithToken(u"t1.t2.t3"); },
          LoginAnswer(newToken), "GET", "", "/v1/login?rok=1&lang=en", "Bearer t1.t2.t3", "", false},
-        {"token login without a token", [](CRestAPI& c) { return c.LoginWithToken(u""); }, LoginAnswer(newToken),
-         "GET", "", "/v1/login?rok=1&lang=en", "", "", false},
-        {"read the user", [](CRestAPI& c) { return c.RefreshUser(); }, R"({"data": )" + kUser + "}", "GET", "",
-         "/v1/user?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"token login without a token", [](CRestAPI& c) { return c.LoginWithToken(u""); },
+         LoginAnswer(newToken), "GET", "", "/v1/login?rok=1&lang=en", "", "", false},
+        {"read the user", [](CRestAPI& c) { return c.RefreshUser(); }, R"({"data": )" + kUser + "}", "GET",
+         "", "/v1/user?rok=1&lang=en", "Bearer " + oldToken, "", true},
         {"change the password", [](CRestAPI& c) { return c.UpdatePassword(u"old", u"new"); },
          LoginAnswer(newToken), "POST", "PUT", "/v1/user?rok=1&lang=en", "Bearer " + oldToken,
          R"({"authentication": "old","password": "new"})", true},
         {"delete the account", [](CRestAPI& c) { return c.DeleteUser(u"pw"); }, R"({"data": null})", "POST",
          "DELETE", "/v1/user?rok=1&lang=en", "Bearer " + oldToken, R"({"authentication": "pw"})", true},
-        {"list with both switches",
-         [](CRestAPI& c) { return c.GetSchedules(nullptr, true, true, nullptr); },
+        {"list with both switches", [](CRestAPI& c) { return c.GetSchedules(nullptr, true, true, nullptr); },
          R"({"data": [)" + schedule + "]}", "GET", "", "/v1/schedules?roso=1&rscc=1&rok=1&lang=en",
          "Bearer " + oldToken, "", true},
         {"list without switches", [](CRestAPI& c) { return c.GetSchedules(nullptr, false, false, nullptr); },
          R"({"data": []})", "GET", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken, "", true},
-        {"read with the three switches", readSchedule(true, true, true),
-         R"({"data": )" + schedule + "}", "GET", "", "/v1/schedules/abc?rscc=1&rsrc=1&rshd=1&rok=1&lang=en",
-         "Bearer " + oldToken, "", true},
-        {"read with the last switch", readSchedule(false, false, true),
-         R"({"data": )" + schedule + "}", "GET", "", "/v1/schedules/abc?rshd=1&rok=1&lang=en",
-         "Bearer " + oldToken, "", true},
+        {"read with the three switches", readSchedule(true, true, true), R"({"data": )" + schedule + "}",
+         "GET", "", "/v1/schedules/abc?rscc=1&rsrc=1&rshd=1&rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"read with the last switch", readSchedule(false, false, true), R"({"data": )" + schedule + "}",
+         "GET", "", "/v1/schedules/abc?rshd=1&rok=1&lang=en", "Bearer " + oldToken, "", true},
         {"create", [](CRestAPI& c) { return c.CreateSchedule(u"{\"name\": \"P \u00e9\"}", nullptr); },
          R"({"data": )" + schedule + "}", "POST", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken,
          "{\"name\": \"P \xC3\xA9\"}", true},
         {"update", [](CRestAPI& c) { return c.UpdateSchedule(u"abc", u"{\"active\": true}"); },
-         R"({"data": )" + schedule + "}", "POST", "PUT", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
-         R"({"active": true})", true},
+         R"({"data": )" + schedule + "}", "POST", "PUT", "/v1/schedules/abc?rok=1&lang=en",
+         "Bearer " + oldToken, R"({"active": true})", true},
         {"delete with an empty password", [](CRestAPI& c) { return c.DeleteSchedule(u"abc", u""); },
          R"({"data": null})", "POST", "DELETE", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
          R"({"authentication": ""})", true},
         {"purge", [](CRestAPI& c) { return c.PurgeSchedule(u"abc"); }, R"({"data": null})", "POST", "PUT",
          "/v1/schedules/abc/purge?rok=1&lang=en", "Bearer " + oldToken, "", true},
         {"transfer without keeping the owner",
-         [](CRestAPI& c) { return c.TransferSchedule(u"abc", u"n@b.test", u"pw", false); }, R"({"data": null})",
-         "POST", "", "/v1/schedules/abc/transfer?rok=1&lang=en", "Bearer " + oldToken,
+         [](CRestAPI& c) { return c.TransferSchedule(u"abc", u"n@b.test", u"pw", false); },
+         R"({"data": null})", "POST", "", "/v1/schedules/abc/transfer?rok=1&lang=en", "Bearer " + oldToken,
          R"({"authentication": "pw","email": "n@b.test","keep_current_owner_as_collaborator": false})", true},
     };
     std::string answer;
@@ -838,9 +835,12 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
         bool undoItem;
     } cases[] = {
         {u"", u"Undo me", false, "", true},
-        {u"{\"workplace\": {\"d\": [5]}}", u"", true, R"("schedule_data": {"workplace": {"d": [5]}},)", false},
-        {u"{\"workplace\": {\"d\": [6]}}", u"Both", true, R"("schedule_data": {"workplace": {"d": [6]}},)", true},
-        {u"{\"workplace\": {\"d\": [7]}}", u"", false, R"("schedule_data": {"workplace": {"d": [7]}},)", false},
+        {u"{\"workplace\": {\"d\": [5]}}", u"", true, R"("schedule_data": {"workplace": {"d": [5]}},)",
+         false},
+        {u"{\"workplace\": {\"d\": [6]}}", u"Both", true, R"("schedule_data": {"workplace": {"d": [6]}},)",
+         true},
+        {u"{\"workplace\": {\"d\": [7]}}", u"", false, R"("schedule_data": {"workplace": {"d": [7]}},)",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.changes) + " / " + Narrow(c.description));
@@ -875,10 +875,11 @@ TEST_F(RestPipelineTest, ChangeMarkersOfDataAnswersAndClosing)
         R"("user": {"id": 7, "email": "a@b.test"}, "schedule": {"id": 4, "api_id": "abc", "name": "P",)"
         R"( "owner": {"id": 7, "email": "a@b.test"}}})";
     std::string answer = R"({"timestamps": {"adb": "A1", "sdb": "S1"}, )" + rest;
-    server.server().Post("/v1/schedules/abc/data", [&answer](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_content(answer, "application/json");
-    });
+    server.server().Post("/v1/schedules/abc/data",
+                         [&answer](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_content(answer, "application/json");
+                         });
     Start();
     LogIn();
     ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
