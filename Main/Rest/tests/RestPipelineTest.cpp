@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -160,6 +161,160 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     ASSERT_NE(updated, nullptr);
     EXPECT_EQ(std::u16string(updated->GetNote()), u"N");
     updated->Release();
+}
+
+// Every account and schedule request as it goes out: method, override,
+// path with its own query pairs before the common ones, bearer token and
+// body; and nothing goes out without a login.
+TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
+{
+    const std::string schedule =
+        R"({"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"}})";
+    const std::string newToken = Token(R"({"persistent": true})");
+    const std::string oldToken = Token(R"({"persistent": false})");
+    const auto readSchedule = [](bool collaborators, bool records, bool server) {
+        return [=](CRestAPI& c) {
+            qmt_rest_api::IApiSchedule* record = nullptr;
+            const int result = c.GetSchedule(u"abc", collaborators, records, server, &record);
+            if (record)
+                record->Release();
+            return result;
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::function<int(CRestAPI&)> call;
+        std::string answer;
+        const char* method;
+        const char* override; // "": none
+        std::string target;
+        std::string authorization; // "": none
+        std::string body;
+        bool needsLogin;
+    } cases[] = {
+        {"token login sends its argument", [](CRestAPI& c) { return c.LoginWithToken(u"t1.t2.t3"); },
+         LoginAnswer(newToken), "GET", "", "/v1/login?rok=1&lang=en", "Bearer t1.t2.t3", "", false},
+        {"token login without a token", [](CRestAPI& c) { return c.LoginWithToken(u""); },
+         LoginAnswer(newToken), "GET", "", "/v1/login?rok=1&lang=en", "", "", false},
+        {"read the user", [](CRestAPI& c) { return c.RefreshUser(); }, R"({"data": )" + kUser + "}", "GET",
+         "", "/v1/user?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"change the password", [](CRestAPI& c) { return c.UpdatePassword(u"old", u"new"); },
+         LoginAnswer(newToken), "POST", "PUT", "/v1/user?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": "old","password": "new"})", true},
+        {"delete the account", [](CRestAPI& c) { return c.DeleteUser(u"pw"); }, R"({"data": null})", "POST",
+         "DELETE", "/v1/user?rok=1&lang=en", "Bearer " + oldToken, R"({"authentication": "pw"})", true},
+        {"list with both switches", [](CRestAPI& c) { return c.GetSchedules(nullptr, true, true, nullptr); },
+         R"({"data": [)" + schedule + "]}", "GET", "", "/v1/schedules?roso=1&rscc=1&rok=1&lang=en",
+         "Bearer " + oldToken, "", true},
+        {"list without switches", [](CRestAPI& c) { return c.GetSchedules(nullptr, false, false, nullptr); },
+         R"({"data": []})", "GET", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"read with the three switches", readSchedule(true, true, true), R"({"data": )" + schedule + "}",
+         "GET", "", "/v1/schedules/abc?rscc=1&rsrc=1&rshd=1&rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"read with the last switch", readSchedule(false, false, true), R"({"data": )" + schedule + "}",
+         "GET", "", "/v1/schedules/abc?rshd=1&rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"create", [](CRestAPI& c) { return c.CreateSchedule(u"{\"name\": \"P \u00e9\"}", nullptr); },
+         R"({"data": )" + schedule + "}", "POST", "", "/v1/schedules?rok=1&lang=en", "Bearer " + oldToken,
+         "{\"name\": \"P \xC3\xA9\"}", true},
+        {"update", [](CRestAPI& c) { return c.UpdateSchedule(u"abc", u"{\"active\": true}"); },
+         R"({"data": )" + schedule + "}", "POST", "PUT", "/v1/schedules/abc?rok=1&lang=en",
+         "Bearer " + oldToken, R"({"active": true})", true},
+        {"delete with an empty password", [](CRestAPI& c) { return c.DeleteSchedule(u"abc", u""); },
+         R"({"data": null})", "POST", "DELETE", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": ""})", true},
+        {"purge", [](CRestAPI& c) { return c.PurgeSchedule(u"abc"); }, R"({"data": null})", "POST", "PUT",
+         "/v1/schedules/abc/purge?rok=1&lang=en", "Bearer " + oldToken, "", true},
+        {"transfer without keeping the owner",
+         [](CRestAPI& c) { return c.TransferSchedule(u"abc", u"n@b.test", u"pw", false); },
+         R"({"data": null})", "POST", "", "/v1/schedules/abc/transfer?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": "pw","email": "n@b.test","keep_current_owner_as_collaborator": false})", true},
+    };
+    std::string answer;
+    const auto serve = [&answer](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(answer, "application/json");
+    };
+    server.server().Get(".*", serve);
+    server.server().Post(".*", serve);
+    Start();
+    MessageRecorder messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogIn();
+        answer = c.answer;
+        const std::size_t before = server.Seen().size();
+        ASSERT_EQ(c.call(*rig->client), 0);
+        const auto seen = server.Seen();
+        ASSERT_EQ(seen.size(), before + 1);
+        const auto& request = seen.back();
+        EXPECT_EQ(request.method, c.method);
+        const auto override = request.headers.find("X-HTTP-Method-Override");
+        EXPECT_EQ(override == request.headers.end() ? std::string() : override->second, c.override);
+        EXPECT_EQ(request.target, c.target);
+        const auto authorization = request.headers.find("Authorization");
+        EXPECT_EQ(authorization == request.headers.end() ? std::string() : authorization->second,
+                  c.authorization);
+        EXPECT_EQ(request.body, c.body);
+    }
+    EXPECT_TRUE(messages.ids.empty());
+
+    // Without a login nothing is sent and no message is shown.
+    if (rig->client->IsLoggedIn())
+        rig->client->Logout();
+    const std::size_t before = server.Seen().size();
+    for (const auto& c : cases) {
+        if (!c.needsLogin)
+            continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(*rig->client), 1);
+    }
+    EXPECT_EQ(server.Seen().size(), before);
+    EXPECT_TRUE(messages.ids.empty());
+}
+
+// A new password brings a new token without a logout; a deleted account
+// logs out, and the answer's notification follows the logout.
+TEST_F(RestPipelineTest, PasswordChangeKeepsTheScheduleAndAccountDeletionLogsOut)
+{
+    ServeOwnSchedule(server);
+    const std::string newToken = Token(R"({"persistent": true, "n": 2})");
+    server.server().Post("/v1/user", [&](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        if (req.get_header_value("X-HTTP-Method-Override") == "PUT")
+            res.set_content(LoginAnswer(newToken), "application/json");
+        else
+            res.set_content(R"({"data": null, "notification": {"message": {"en": "Goodbye"}}})",
+                            "application/json");
+    });
+    server.server().Get("/v1/user", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": )" + kUser + "}", "application/json");
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    rig->settings->SetBool("ReSaveEncryptedAutoLogin", true);
+    rig->firedEvents.clear();
+    ASSERT_EQ(rig->client->UpdatePassword(u"old", u"new"), 0);
+    EXPECT_NE(rig->client->GetOpenSchedule(), nullptr) << "no logout";
+    EXPECT_EQ(Narrow(rig->client->GetLogin()->GetToken()), newToken);
+    EXPECT_TRUE(rig->client->GetLogin()->IsPersistent());
+    EXPECT_TRUE(rig->settings->GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(false));
+    EXPECT_EQ(std::count(rig->firedEvents.begin(), rig->firedEvents.end(), 1), 1);
+    ASSERT_EQ(rig->client->RefreshUser(), 0);
+    EXPECT_EQ(server.Seen().back().headers.find("Authorization")->second, "Bearer " + newToken)
+        << "later requests carry the new token";
+
+    std::vector<bool> loggedInWhenShown;
+    qmt_platform::CScopedMessageBoxHook watch([&](const qmt_platform::MessageBoxRequest&) {
+        loggedInWhenShown.push_back(rig->client->IsLoggedIn());
+        return qmt_platform::IDOK;
+    });
+    ASSERT_EQ(rig->client->DeleteUser(u"new"), 0);
+    EXPECT_FALSE(rig->client->IsLoggedIn());
+    EXPECT_EQ(rig->client->GetOpenSchedule(), nullptr);
+    EXPECT_FALSE(rig->settings->GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(true));
+    EXPECT_EQ(loggedInWhenShown, std::vector<bool>{false}) << "the notification comes after the logout";
 }
 
 TEST_F(RestPipelineTest, StatusHeaderMustBeExactlySuccessOrError)
@@ -734,6 +889,121 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
     const auto seen = server.Seen();
     EXPECT_EQ(seen.back().body,
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
+}
+
+// The data requests on the wire, and where the log of a post goes: to the
+// undo item when there is a description, to the caller who asked for it,
+// both when both.
+TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
+{
+    ServeOwnSchedule(server);
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    auto seen = server.Seen();
+    EXPECT_EQ(seen.back().method, "POST");
+    EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
+    EXPECT_EQ(seen.back().target, "/v1/schedules/abc/data?rok=1&lang=en");
+    EXPECT_EQ(seen.back().body, "") << "an open sends no body";
+    ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    seen = server.Seen();
+    EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
+    const std::string refreshBody = seen.back().body;
+    EXPECT_EQ(refreshBody.rfind(R"({"update_query": {)", 0), 0u) << refreshBody;
+
+    const struct
+    {
+        const char16_t* changes;
+        const char16_t* description;
+        bool logPlace;
+        const char* schedulePart; // "" when only the update query goes out
+        bool undoItem;
+    } cases[] = {
+        {u"", u"Undo me", false, "", true},
+        {u"{\"workplace\": {\"d\": [5]}}", u"", true, R"("schedule_data": {"workplace": {"d": [5]}},)",
+         false},
+        {u"{\"workplace\": {\"d\": [6]}}", u"Both", true, R"("schedule_data": {"workplace": {"d": [6]}},)",
+         true},
+        {u"{\"workplace\": {\"d\": [7]}}", u"", false, R"("schedule_data": {"workplace": {"d": [7]}},)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.changes) + " / " + Narrow(c.description));
+        rig->undoItems.clear();
+        qmt_data::ITransactionLog* log = nullptr;
+        ASSERT_EQ(rig->client->PostScheduleData(c.changes, c.description, c.logPlace ? &log : nullptr), 0);
+        const auto request = server.Seen().back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_FALSE(request.headers.count("X-HTTP-Method-Override")) << "a post has no override";
+        EXPECT_EQ(request.target, "/v1/schedules/abc/data?rok=1&lang=en");
+        EXPECT_EQ(request.body, "{" + std::string(c.schedulePart) + refreshBody.substr(1));
+        ASSERT_EQ(rig->undoItems.size(), c.undoItem ? 1u : 0u);
+        EXPECT_EQ(c.logPlace, log != nullptr);
+        if (c.undoItem) {
+            EXPECT_EQ(rig->undoItems[0].first, c.description);
+            EXPECT_NE(rig->undoItems[0].second, nullptr);
+            if (c.logPlace) {
+                EXPECT_EQ(rig->undoItems[0].second, log) << "the caller reads the undo item's log";
+            }
+        } else if (log) {
+            log->Release();
+        }
+    }
+}
+
+// The markers of a data answer: both are needed, a refused document keeps
+// the committed ones, an answer without them commits empty ones. Closing
+// tells what closes, and nothing when no schedule is open.
+TEST_F(RestPipelineTest, ChangeMarkersOfDataAnswersAndClosing)
+{
+    const std::string rest =
+        R"("user": {"id": 7, "email": "a@b.test"}, "schedule": {"id": 4, "api_id": "abc", "name": "P",)"
+        R"( "owner": {"id": 7, "email": "a@b.test"}}})";
+    std::string answer = R"({"timestamps": {"adb": "A1", "sdb": "S1"}, )" + rest;
+    server.server().Post("/v1/schedules/abc/data",
+                         [&answer](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_content(answer, "application/json");
+                         });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    const struct
+    {
+        const char* name;
+        std::string timestamps;
+        int result;
+        const char* nextMarkers; // what the next update query sends
+    } cases[] = {
+        {"no sdb", R"("timestamps": {"adb": "x"}, )", 3, R"("tsadb": "A1","tssdb": "S1")"},
+        {"empty adb", R"("timestamps": {"adb": "", "sdb": "y"}, )", 3, R"("tsadb": "A1","tssdb": "S1")"},
+        {"new markers", R"("timestamps": {"adb": "A2", "sdb": "S2"}, )", 0, R"("tsadb": "A2","tssdb": "S2")"},
+        {"no timestamps", "", 0, R"("tsadb": "","tssdb": "")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = "{" + c.timestamps + rest;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->RefreshScheduleData(), c.result);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{609});
+        ASSERT_NE(rig->client->GetOpenSchedule(), nullptr);
+        rig->client->PostScheduleData(u"", u"", nullptr);
+        const std::string body = server.Seen().back().body;
+        EXPECT_NE(body.find(c.nextMarkers), std::string::npos) << body;
+        answer = R"({"timestamps": {"adb": "A1", "sdb": "S1"}, )" + rest;
+        ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    }
+
+    rig->firedEvents.clear();
+    rig->client->CloseSchedule();
+    ASSERT_FALSE(rig->firedEvents.empty());
+    EXPECT_EQ(rig->firedEvents.front(), 4);
+    const std::vector<int> last(rig->firedEvents.end() - 2, rig->firedEvents.end());
+    EXPECT_EQ(last, (std::vector<int>{5, 10}));
+    EXPECT_EQ(rig->client->GetOpenSchedule(), nullptr);
+    rig->firedEvents.clear();
+    rig->client->CloseSchedule();
+    EXPECT_TRUE(rig->firedEvents.empty()) << "nothing was open";
 }
 
 TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)

@@ -77,7 +77,17 @@ ClientRig::ClientRig(const std::string& url, const std::string& caFile,
     environment.log = [this](std::u16string_view line) { log.emplace_back(line); };
     environment.languageCode = u"en";
     environment.transport = std::move(transport);
+    environment.pushUndo = [this](std::u16string_view description, qmt_data::ITransactionLog* log) {
+        undoItems.emplace_back(description, log);
+    };
     client = std::make_unique<CRestAPI>(std::move(environment));
+}
+
+ClientRig::~ClientRig()
+{
+    for (const auto& item : undoItems)
+        if (item.second)
+            item.second->Release();
 }
 
 bool ClientRig::LogContains(std::u16string_view text) const

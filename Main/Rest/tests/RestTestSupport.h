@@ -31,7 +31,11 @@ struct ClientRig
     std::unique_ptr<qmt_data::CData> data;
     std::vector<std::u16string> log;
     std::vector<int> firedEvents;
+    // The undo items the client pushed: description and log (released with
+    // the rig).
+    std::vector<std::pair<std::u16string, qmt_data::ITransactionLog*>> undoItems;
     std::unique_ptr<CRestAPI> client;
+    ~ClientRig();
 
     bool LogContains(std::u16string_view text) const;
 

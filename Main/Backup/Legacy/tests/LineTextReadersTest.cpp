@@ -169,6 +169,28 @@ TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
     EXPECT_EQ(missing.code, -2);
 }
 
+// The employee's working-time kind (a 16-bit number) chooses the basic type
+// of the model made for it; unknown kinds are daily.
+TEST(Format4Reader, WorkingTimeKindGivesTheModelsBasicType)
+{
+    // Line 194 is the employee's working-time kind.
+    const struct
+    {
+        const char* kind;
+        int basicType;
+    } cases[] = {{"0", 1}, {"1", 2}, {"2", 4}, {"3", 5}, {"4", 1}, {"-1", 1}, {"65537", 2}};
+    for (const auto& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("kind.bak", WithLine("format4.bak", 194, c.kind));
+        auto reader = rig.Reader(path, 4);
+        reader->Read();
+        const auto models = ItemsOf(*reader, "working_time_model");
+        ASSERT_EQ(models.size(), 1u) << c.kind;
+        EXPECT_NE(models[0].find("\"basic_type\": " + std::to_string(c.basicType) + ","), std::string::npos)
+            << c.kind << ": " << models[0];
+    }
+}
+
 TEST(Format4Reader, HeaderGivesTypeDateAndTime)
 {
     struct Case
