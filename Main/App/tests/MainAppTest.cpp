@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtText.h>
+#include <RestAPI.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -103,8 +104,24 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
         return IDOK;
     });
     CMainApp app(m_seams);
+    // The settings are announced once the main window stands, so that the
+    // windows read them in full.
+    struct SettingsSeen
+    {
+        CMainApp* app;
+        std::vector<bool> withWindow;
+    } seen{&app, {}};
+    app.GetAppEvents()->Subscribe(
+        qmt_app_api::AppEventSettingsChanged,
+        [](void* user) {
+            auto* s = static_cast<SettingsSeen*>(user);
+            s->withWindow.push_back(s->app->GetMainWindow() != nullptr);
+        },
+        &seen, 0);
     ASSERT_TRUE(app.InitInstance({"-mu", "-s", "TestPluginMarker = 1"}));
     EXPECT_TRUE(boxes.empty());
+    ASSERT_FALSE(seen.withWindow.empty()) << "no settings event at start-up";
+    EXPECT_TRUE(seen.withWindow.back());
     EXPECT_EQ(Log(app).value(0), QStringLiteral("Application started."));
     EXPECT_EQ(DataCalls(), (QStringList{"DllGetData", "AddListener"}));
     EXPECT_NE(app.GetData(), nullptr);
@@ -241,6 +258,35 @@ TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
     EXPECT_TRUE(app.GetCommandLine().m_maximized);
     EXPECT_TRUE(Log(app).contains("Unknown command line switch ignored: -frobnicate"))
         << Log(app).join('\n').toStdString();
+}
+
+// The REST client's time-outs come from the settings after the configuration
+// and the setting lines are read; each has its own key and default.
+TEST_F(MainAppTest, RestClientTimeoutsComeFromTheSettings)
+{
+    struct Case
+    {
+        QStringList arguments;
+        std::uint32_t send, connect, receive;
+    };
+    const Case cases[] = {
+        {{}, 900000, 900000, 900000},
+        {{"-s", "SendTimeout = 1000", "-s", "ConnectTimeout = 2000", "-s", "ReceiveTimeout = 3000"},
+         1000,
+         2000,
+         3000},
+        {{"-s", "ConnectTimeout = 4000"}, 900000, 4000, 900000},
+    };
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    for (const Case& c : cases) {
+        CMainApp app(m_seams);
+        ASSERT_TRUE(app.InitInstance(QStringList{"-mu"} + c.arguments)) << c.arguments.join(' ').toStdString();
+        ASSERT_NE(app.GetRestClient(), nullptr);
+        const qmt_http::CHTTPClient& http = app.GetRestClient()->HttpClient();
+        EXPECT_EQ(http.sendTimeout, c.send) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(http.connectTimeout, c.connect) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(http.receiveTimeout, c.receive) << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
