@@ -316,6 +316,32 @@ TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
     EXPECT_EQ(boxes, 0);
 }
 
+TEST_F(MainAppTest, SecondStartBringsTheWindowBackInItsEarlierState)
+{
+    App();
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget&)> before;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {"hidden", [](QWidget&) {}, false},
+        {"normal", [](QWidget& w) { w.showNormal(); }, false},
+        {"maximised", [](QWidget& w) { w.showMaximized(); }, true},
+        {"minimised", [](QWidget& w) { w.showNormal(), w.showMinimized(); }, false},
+        {"minimised from maximised", [](QWidget& w) { w.showMaximized(), w.showMinimized(); }, true},
+    };
+    for (const Case& c : cases) {
+        QMainWindow window;
+        c.before(window);
+        BringMainWindowToFront(&window);
+        EXPECT_TRUE(window.isVisible()) << c.name;
+        EXPECT_FALSE(window.isMinimized()) << c.name;
+        EXPECT_EQ(window.isMaximized(), c.maximized) << c.name;
+    }
+}
+
 TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
 {
     CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
