@@ -59,7 +59,8 @@ protected:
     void TearDown() override
     {
         for (const char* variable :
-             {"VM_TEST_DATA_LOG", "VM_TEST_DATA_NULL", "VM_TEST_PLUGIN_FAIL", "VM_TEST_PLUGIN_THROW"})
+             {"VM_TEST_DATA_LOG", "VM_TEST_DATA_NULL", "VM_TEST_PLUGIN_FAIL", "VM_TEST_PLUGIN_THROW",
+              "VM_TEST_PLUGIN_START_CHECKS"})
             unsetenv(variable);
     }
 
@@ -118,6 +119,7 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
             s->withWindow.push_back(s->app->GetMainWindow() != nullptr);
         },
         &seen, 0);
+    setenv("VM_TEST_PLUGIN_START_CHECKS", "1", 1);
     ASSERT_TRUE(app.InitInstance({"-mu", "-s", "TestPluginMarker = 1"}));
     EXPECT_TRUE(boxes.empty());
     ASSERT_FALSE(seen.withWindow.empty()) << "no settings event at start-up";
