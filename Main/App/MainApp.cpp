@@ -65,6 +65,19 @@ std::vector<SaveSettingsCallback>& GetSaveSettingsCallbacks()
     return callbacks;
 }
 
+void BringMainWindowToFront(QWidget* window)
+{
+    // A hidden instance ("-h") shows itself. A minimised window is restored
+    // to the state it had before (showNormal would also drop a maximised
+    // state).
+    if (window->isHidden())
+        window->show();
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
 CMainApp::CMainApp(StartupSeams seams)
     : m_seams(std::move(seams)), m_messageLog(std::make_unique<CMessageLogger>()),
       m_events(std::make_unique<CAppEvents>()), m_resources(std::make_unique<CResourceLibrary>()),
@@ -145,16 +158,8 @@ bool CMainApp::InitInstance(const QStringList& arguments)
                 return false;
             }
             QObject::connect(m_instanceGuard.get(), &CSingleInstanceGuard::ActivationRequested, [this] {
-                if (m_mainWindow) {
-                    // A hidden instance ("-h") shows itself; a minimised window
-                    // is restored, a maximised one stays maximised.
-                    if (m_mainWindow->isHidden())
-                        m_mainWindow->show();
-                    if (m_mainWindow->isMinimized())
-                        m_mainWindow->showNormal();
-                    m_mainWindow->raise();
-                    m_mainWindow->activateWindow();
-                }
+                if (m_mainWindow)
+                    BringMainWindowToFront(m_mainWindow);
             });
         }
     }

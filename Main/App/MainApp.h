@@ -47,6 +47,11 @@ using SaveSettingsCallback = void (*)(qmt_settings::ISettings* settings);
 std::vector<StartupCallback>& GetStartupCallbacks();
 std::vector<SaveSettingsCallback>& GetSaveSettingsCallbacks();
 
+// Brings the main window to the front when a second start hands over: a
+// hidden window is shown, a minimised one comes back in the state it had
+// before (maximised stays maximised).
+void BringMainWindowToFront(QWidget* window);
+
 class CMainApp;
 
 struct StartupSeams

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtText.h>
+#include <RestAPI.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -58,7 +59,8 @@ protected:
     void TearDown() override
     {
         for (const char* variable :
-             {"VM_TEST_DATA_LOG", "VM_TEST_DATA_NULL", "VM_TEST_PLUGIN_FAIL", "VM_TEST_PLUGIN_THROW"})
+             {"VM_TEST_DATA_LOG", "VM_TEST_DATA_NULL", "VM_TEST_PLUGIN_FAIL", "VM_TEST_PLUGIN_THROW",
+              "VM_TEST_PLUGIN_START_CHECKS"})
             unsetenv(variable);
     }
 
@@ -103,8 +105,25 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
         return IDOK;
     });
     CMainApp app(m_seams);
+    // The settings are announced once the main window stands, so that the
+    // windows read them in full.
+    struct SettingsSeen
+    {
+        CMainApp* app;
+        std::vector<bool> withWindow;
+    } seen{&app, {}};
+    app.GetAppEvents()->Subscribe(
+        qmt_app_api::AppEventSettingsChanged,
+        [](void* user) {
+            auto* s = static_cast<SettingsSeen*>(user);
+            s->withWindow.push_back(s->app->GetMainWindow() != nullptr);
+        },
+        &seen, 0);
+    setenv("VM_TEST_PLUGIN_START_CHECKS", "1", 1);
     ASSERT_TRUE(app.InitInstance({"-mu", "-s", "TestPluginMarker = 1"}));
     EXPECT_TRUE(boxes.empty());
+    ASSERT_FALSE(seen.withWindow.empty()) << "no settings event at start-up";
+    EXPECT_TRUE(seen.withWindow.back());
     EXPECT_EQ(Log(app).value(0), QStringLiteral("Application started."));
     EXPECT_EQ(DataCalls(), (QStringList{"DllGetData", "AddListener"}));
     EXPECT_NE(app.GetData(), nullptr);
@@ -243,6 +262,35 @@ TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
         << Log(app).join('\n').toStdString();
 }
 
+// The REST client's time-outs come from the settings after the configuration
+// and the setting lines are read; each has its own key and default.
+TEST_F(MainAppTest, RestClientTimeoutsComeFromTheSettings)
+{
+    struct Case
+    {
+        QStringList arguments;
+        std::uint32_t send, connect, receive;
+    };
+    const Case cases[] = {
+        {{}, 900000, 900000, 900000},
+        {{"-s", "SendTimeout = 1000", "-s", "ConnectTimeout = 2000", "-s", "ReceiveTimeout = 3000"},
+         1000,
+         2000,
+         3000},
+        {{"-s", "ConnectTimeout = 4000"}, 900000, 4000, 900000},
+    };
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    for (const Case& c : cases) {
+        CMainApp app(m_seams);
+        ASSERT_TRUE(app.InitInstance(QStringList{"-mu"} + c.arguments)) << c.arguments.join(' ').toStdString();
+        ASSERT_NE(app.GetRestClient(), nullptr);
+        const qmt_http::CHTTPClient& http = app.GetRestClient()->HttpClient();
+        EXPECT_EQ(http.sendTimeout, c.send) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(http.connectTimeout, c.connect) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(http.receiveTimeout, c.receive) << c.arguments.join(' ').toStdString();
+    }
+}
+
 TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
 {
     int boxes = 0;
@@ -268,6 +316,32 @@ TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
         EXPECT_FALSE(app.GetResources().IsLoaded()) << "nothing is loaded before the guard";
     }
     EXPECT_EQ(boxes, 0);
+}
+
+TEST_F(MainAppTest, SecondStartBringsTheWindowBackInItsEarlierState)
+{
+    App();
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget&)> before;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {"hidden", [](QWidget&) {}, false},
+        {"normal", [](QWidget& w) { w.showNormal(); }, false},
+        {"maximised", [](QWidget& w) { w.showMaximized(); }, true},
+        {"minimised", [](QWidget& w) { w.showNormal(), w.showMinimized(); }, false},
+        {"minimised from maximised", [](QWidget& w) { w.showMaximized(), w.showMinimized(); }, true},
+    };
+    for (const Case& c : cases) {
+        QMainWindow window;
+        c.before(window);
+        BringMainWindowToFront(&window);
+        EXPECT_TRUE(window.isVisible()) << c.name;
+        EXPECT_FALSE(window.isMinimized()) << c.name;
+        EXPECT_EQ(window.isMaximized(), c.maximized) << c.name;
+    }
 }
 
 TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
@@ -381,4 +455,76 @@ TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
     EXPECT_EQ(keys.count("FindDlgHistory"), 0u);
     settings.SetBool("FindDlgSaveHistory", true);
     EXPECT_EQ(marked().count("FindDlgHistory"), 1u);
+
+    // Every key that a host dialog, window or settings page owns is written
+    // (the find history only when it is to be kept, as set just above).
+    static const char* const ownedKeys[] = {
+        "ReportsExportCsvCodepage", "ReportsExportCsvDelimiter", "ReportsExportReopenReportsDialog",
+        "ReportsDlgCloneViewStaffSelection", "ReportsHtmlMetaCssLink", "ReportsHtmlFooter",
+        "ReportsHtmlPlanShowSelectedGroupsInCaption", "ReportsHtmlPlanShowActiveFilterInCaption",
+        "ReportsHtmlReopenReportsDialog", "ReportsPrintFontName", "ReportsPrintFontSize",
+        "ReportsPrintExtraTextBorder", "ReportsPrintReopenReportsDialogAfterPrintPreview",
+        "ReportsPrintMinimalMargins", "ReportsPrintMarginMetricSystem", "ReportsPrintMarginLeft",
+        "ReportsPrintMarginRight", "ReportsPrintMarginTop", "ReportsPrintMarginBottom",
+        "ReportsPrintShowHeader", "ReportsPrintHeaderFontSize", "ReportsPrintBoldHeader",
+        "ReportsPrintHeaderInfoLeft", "ReportsPrintHeaderInfoCenter", "ReportsPrintHeaderInfoRight",
+        "ReportsPrintHeaderInfoLeftUserDefinedText", "ReportsPrintHeaderInfoCenterUserDefinedText",
+        "ReportsPrintHeaderInfoRightUserDefinedText", "ReportsPrintShowFooter", "ReportsPrintFooterFontSize",
+        "ReportsPrintBoldFooter", "ReportsPrintFooterInfoLeft", "ReportsPrintFooterInfoCenter",
+        "ReportsPrintFooterInfoRight", "ReportsPrintFooterInfoLeftUserDefinedText",
+        "ReportsPrintFooterInfoCenterUserDefinedText", "ReportsPrintFooterInfoRightUserDefinedText",
+        "ReportsPrintPlanShowSelectedGroupsInCaption", "ReportsPrintPlanShowActiveFilterInCaption",
+        "ReportSchedulePrinterLegendShowAllItems", "ReportSchedulePrinterLegendRowCount",
+        "ReportSchedulePrinterLegendColumnCount", "ReportCalendarPrinterLegendShowAllItems",
+        "ReportCalendarPrinterLegendRowCount", "ReportCalendarPrinterLegendColumnCount", "ShiftItemFormat",
+        "AbsenceFormat", "ShowNoteIndicator", "ShowBirthdayIndicator", "MondayBackgroundColor",
+        "TuesdayBackgroundColor", "WednesdayBackgroundColor", "ThursdayBackgroundColor",
+        "FridayBackgroundColor", "SaturdayBackgroundColor", "SundayBackgroundColor", "HolidayBackgroundColor",
+        "UnderstaffedBackgroundColor", "LeaveBanBackgroundColor", "OverstaffedBackgroundColor",
+        "HighlightedItemTextColor", "HighlightedItemHeaderBackgroundColor", "HighlightedItemBorderColor",
+        "HighlightedItemCellBackgroundColor", "FormatTodayCell", "TodayCellBackgroundColor",
+        "TargetPlanCellBackgroundColor", "ViewDataInputExistingItemHandling",
+        "ViewDataInputConfirmLeaveEntitlementExceeding", "ViewDataInputConfirmDeleteItem", "ScreenFontName",
+        "ScreenFontSize", "ViewGroupEmployees", "ViewGroupCellEnableDataInput",
+        "DialogEnableMultipleGroupSelection", "DialogExpandGroupTree", "AnonymizedAbsenceName",
+        "AnonymizedAbsenceShortName", "AnonymizedAbsenceTextColor", "AnonymizedAbsenceBarColor",
+        "AnonymizedAbsenceBackgroundColor", "AnonymizedAbsenceBoldText", "HideRetiredEmployees",
+        "LeaveEntitlementDlgEnableUnitSelection", "DisplayAbsenceValuesInDays",
+        "DisplayAbsenceValuesInHoursWithSuffix", "AnnualLeaveStatementDlgSameEntitlementsNextYear",
+        "ScheduleChangeLogDlgLastSize", "ScheduleChangeLogDlgSaveLastPath", "FindDlgCompareBeginning",
+        "FindDlgHistory", "GroupEmployeeSelectionDlgLastSize", "ImportLastDirectory", "LastLoginEmail",
+        "LoginDlgRememberMe", "SchedulesDlgLastSize", "SchedulesDlgSortIndex", "SchedulesDlgSortSortUp",
+        "SchedulesDlgColumnOwner", "SchedulesDlgColumnScheduleID", "SchedulesDlgColumnState",
+        "SchedulesDlgColumnLastOpenedAt", "SchedulesDlgColumnDescription",
+        "SchedulesDlgHideNotActiveSchedules", "ReportsOutput", "ReportsDlgLastExportDirectory",
+        "ReportsDlgLastHtmlDirectory", "ReportsExportFormat", "SavedFilterSelectionDlgLastSize",
+        "ShiftCycleAssignmentDlgLastSize", "CollaboratorsDlgLastSize", "CollaboratorsDlgSortIndex",
+        "CollaboratorsDlgSortSortUp", "CollaboratorsDlgColumnName", "CollaboratorsDlgColumnRole",
+        "CollaboratorsDlgColumnStatus", "CollaboratorsDlgColumnNote", "CollaboratorsDlgColumnCollaboratorID",
+        "LastBackupDirectory", "GroupSelectionDlgLastSize", "ViewEnableMultipleGroupSelection",
+        "ViewSelectedGroupsUnion", "ReportsEnableMultipleGroupSelection", "ReportsSelectedGroupsUnion",
+        "ItemSelectionDlgShiftTypesLastSize", "ItemSelectionDlgWorkplacesTypesLastSize",
+        "ItemSelectionDlgLeaveTypesLastSize", "EmployeeAccessAddDlgLastSize", "ExtendedInfoDlgLastSize",
+        "ExtendedInfoDlgSaveLastPath", "FilterDlgLastSize", "GroupAccessAddDlgLastSize", "HolidaysDlgLastSize",
+        "IndividualWorkingTimeDlgLastSize", "LeaveTypesDlgLastSize", "LeaveTypesDlgShowHidden",
+        "MembershipDlgLastSize", "MembershipsDlgLastSize", "MoveGroupDlgLastSize", "RestoreBackupDlgLastSize",
+        "RestoreBackupDlgSkipData", "RestoreBackupDlgMinDate", "SavedFiltersDlgLastSize", "SettingDlgLastSize",
+        "ShiftCycleAssignmentsDlgLastSize", "ShiftCycleDlgLastSize", "ShiftCyclesDlgLastSize",
+        "ShiftCyclesDlgShowHidden", "ShiftRequirementGridDlgLastSize",
+        "ShiftRequirementGridDlgShowMaxRequirement", "ShiftTypeDlgLastSize", "ShiftTypesDlgLastSize",
+        "ShiftTypesDlgShowHidden", "SortEmployeesDlgLastSize", "SortGroupsDlgLastSize",
+        "SortLeaveTypesDlgLastSize", "SortShiftCyclesDlgLastSize", "SortShiftTypesDlgLastSize",
+        "SortStaffUtilizationListItemsDlgLastSize", "SortSurchargeTypesDlgLastSize",
+        "SortWorkingTimeModelsDlgLastSize", "SortWorkplacesDlgLastSize", "StaffAdministrationDlgLastSize",
+        "StaffUtilizationListDlgLastSize", "StaffUtilizationListItemDlgLastSize", "SurchargeTypesDlgLastSize",
+        "SurchargeTypesDlgShowHidden", "UserRightsDlgLastSize", "UserRightsDlgSortIndex",
+        "UserRightsDlgSortSortUp", "UserRightsDlgColumnName", "UserRightsDlgColumnRights",
+        "UserRightsDlgColumnDescription", "UserRightsDlgColumnCollaboratorID",
+        "UserRestrictedRightsEmployeesChildDlgSortIndex", "UserRestrictedRightsEmployeesChildDlgSortSortUp",
+        "WorkingTimeModelsDlgLastSize", "WorkingTimeModelsDlgShowHidden",
+        "WorkingTimeModelDlgVariableHoursDecimalFormat", "WorkplacesDlgLastSize", "WorkplacesDlgShowHidden"
+    };
+    keys = marked();
+    for (const char* key : ownedKeys)
+        EXPECT_EQ(keys.count(key), 1u) << key;
 }

@@ -65,6 +65,16 @@ VM_EXPORT int VM6Plugin_Init(const char16_t*, const char16_t*, const char16_t*,
 VM_EXPORT int VM6Plugin_OnStart()
 {
     Record("OnStart");
+    // In the whole application the REST client exists by now, and the
+    // configuration is read only later.
+    if (std::getenv("VM_TEST_PLUGIN_START_CHECKS") != nullptr) {
+        if (g_api.GetRestAPI() == nullptr)
+            Record("NoRestClientAtStart");
+        if (qmt_settings::ISettings* settings = g_api.GetSettings()) {
+            if (settings->GetSetting("TestPluginMarker", false)->Exists())
+                Record("ConfigurationReadBeforeStart");
+        }
+    }
     if (Selected("VM_TEST_PLUGIN_THROW"))
         throw std::runtime_error("thrown by a test plug-in");
     return 1;

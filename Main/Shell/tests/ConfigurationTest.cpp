@@ -124,6 +124,48 @@ TEST_F(ConfigurationTest, AutoRunFilesAndSettingLinesApplyEvenWithoutConfigurati
               u"Auto report configuration \"" + Path("missing-report.cfg") + u"\" file not found.");
 }
 
+// The import file is read before the report file, so the report's values win;
+// each missing file leaves its own line in the log.
+TEST_F(ConfigurationTest, ImportFileFirstThenReportFile)
+{
+    Write("import.cfg", "Source = import\n+Order = import\n");
+    Write("report.cfg", "Source = report\n+Order = report\n");
+    struct Case
+    {
+        const char* import;
+        const char* report;
+        std::u16string source;
+        std::u16string logLine; // empty: nothing logged
+    };
+    const Case cases[] = {
+        {"import.cfg", "report.cfg", u"report", u""},
+        {"import.cfg", "", u"import", u""},
+        {"missing-import.cfg", "report.cfg", u"report",
+         u"Auto import configuration \"" + Path("missing-import.cfg") + u"\" file not found."},
+        {"import.cfg", "missing-report.cfg", u"import",
+         u"Auto report configuration \"" + Path("missing-report.cfg") + u"\" file not found."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> args{u"-ci", u"-i", Path(c.import)};
+        if (*c.report)
+            args.insert(args.end(), {u"-r", Path(c.report)});
+        CMessageLogger log;
+        CSettings settings(&log);
+        CCommandLineInfoEx commandLine;
+        commandLine.ParseCommandLine(args);
+        LoadConfiguration(settings, commandLine, log, m_folders);
+        EXPECT_EQ(std::u16string(settings.GetSetting("Source", false)->GetString(u"")), c.source) << c.import;
+        std::vector<std::u16string> lines;
+        for (const auto& entry : log.GetEntries()) {
+            if (entry.text.starts_with(u"Auto "))
+                lines.push_back(entry.text);
+        }
+        EXPECT_EQ(lines, c.logLine.empty() ? std::vector<std::u16string>{}
+                                           : std::vector<std::u16string>{c.logLine})
+            << c.import << " " << c.report;
+    }
+}
+
 TEST_F(ConfigurationTest, OutputFile)
 {
     struct Case

@@ -65,6 +65,8 @@ TEST(TTime, ParseTable)
         {u"7:30 P.M.", false, 19 * 60 + 30},
         {u"11:45 PM", false, 23 * 60 + 45},
         {u"7:30 a.m.", false, 7 * 60 + 30},
+        // A "p" anywhere makes it afternoon, even with an "a" in the text too.
+        {u"12 pm, lunch break", false, 12 * 60},
         {u"13 pm", false, 13 * 60},
         {u"24:00", false, 0},
         {u"25:10", false, 60 + 10},
