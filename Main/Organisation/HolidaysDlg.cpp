@@ -1,6 +1,6 @@
 #include "HolidaysDlg.h"
 
-#include <CalendarDlg.h>
+#include <ControlWrappers.h>
 #include <CustomListCtrl.h>
 #include <DateTimeEdits.h>
 #include <DialogHelpers.h>
@@ -88,9 +88,8 @@ void CHolidayDlg::DoDataExchange(CDataExchange& dx)
 
 void CHolidayDlg::OnCalendar()
 {
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(DateId);
-    calendar.DoModal();
+    if (auto* edit = Control<CDateEdit>(DateId))
+        ::OpenCalendarPopup(*edit, this);
 }
 
 void CHolidayDlg::OnOK()

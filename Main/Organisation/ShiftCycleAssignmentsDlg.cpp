@@ -1,6 +1,6 @@
 #include "ShiftCycleAssignmentsDlg.h"
 
-#include <CalendarDlg.h>
+#include <ControlWrappers.h>
 #include <CheckControls.h>
 #include <DateTimeEdits.h>
 #include <DialogHelpers.h>
@@ -148,9 +148,8 @@ void CShiftCycleAssignmentsDlg::FillEmployees()
 
 void CShiftCycleAssignmentsDlg::OnCalendar(int editId)
 {
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(editId);
-    calendar.DoModal();
+    if (auto* edit = Control<CDateEdit>(editId))
+        ::OpenCalendarPopup(*edit, this);
 }
 
 void CShiftCycleAssignmentsDlg::OnOK()

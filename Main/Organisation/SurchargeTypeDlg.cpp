@@ -1,6 +1,6 @@
 #include "SurchargeTypeDlg.h"
 
-#include <CalendarDlg.h>
+#include <ControlWrappers.h>
 #include <CheckBoxGroup.h>
 #include <DateTimeEdits.h>
 #include <DialogHelpers.h>
@@ -115,9 +115,8 @@ void CSurchargeTypeDlg::UpdateControls()
 
 void CSurchargeTypeDlg::OnCalendar()
 {
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(DateId);
-    calendar.DoModal();
+    if (auto* edit = Control<CDateEdit>(DateId))
+        ::OpenCalendarPopup(*edit, this);
 }
 
 void CSurchargeTypeDlg::OnOK()

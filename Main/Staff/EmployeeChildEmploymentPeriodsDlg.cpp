@@ -2,7 +2,6 @@
 
 #include "StaffSettings.h"
 
-#include <CalendarDlg.h>
 #include <ControlHelpers.h>
 #include <ControlWrappers.h>
 #include <CustomListCtrl.h>
@@ -79,14 +78,13 @@ void CEmploymentPeriodDlg::UpdateControls()
 
 void CEmploymentPeriodDlg::OnCalendar(int side)
 {
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(side == DateRangeEdit::Start ? StartId : EndId);
-    if (calendar.DoModal() != qmt_platform::IDOK || calendar.m_pickKind == qmt_controls::PickDay)
+    auto* edit = Control<CDateEdit>(side == DateRangeEdit::Start ? StartId : EndId);
+    qmt_controls::CalendarPick pick;
+    if (edit == nullptr || !::OpenCalendarPopup(*edit, this, &pick) || pick.kind == qmt_controls::PickDay)
         return;
     // A week, month or year went into both edits: both sides count now.
     UpdateData(true);
-    m_range.ApplyCalendarPick(
-        side, {calendar.m_pickKind, calendar.m_pickedDate, calendar.m_firstDate, calendar.m_lastDate});
+    m_range.ApplyCalendarPick(side, pick);
     UpdateData(false);
     UpdateControls();
 }

@@ -4,7 +4,6 @@
 #include "EmployeeChildMembershipsDlg.h"
 #include "StaffSettings.h"
 
-#include <CalendarDlg.h>
 #include <ControlHelpers.h>
 #include <ControlWrappers.h>
 #include <DialogHelpers.h>
@@ -335,9 +334,8 @@ void CEmployeeDlg::OnFieldNames()
 
 void CEmployeeDlg::OnCalendar()
 {
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(BirthdayId);
-    calendar.DoModal();
+    if (auto* edit = Control<CDateEdit>(BirthdayId))
+        ::OpenCalendarPopup(*edit, this);
 }
 
 bool CEmployeeDlg::PassesChecks()

@@ -1,8 +1,8 @@
 #include "SpecialShiftRequirementDlg.h"
 
 #include "AccessChecks.h"
-#include "CalendarDlg.h"
 #include "ControlHelpers.h"
+#include "ControlWrappers.h"
 #include "DateTimeEdits.h"
 #include "NumericEdits.h"
 #include "QtText.h"
@@ -163,9 +163,8 @@ void CSpecialShiftRequirementDlg::UpdateEnabling()
 
 void CSpecialShiftRequirementDlg::OnCalendar(int editId)
 {
-    CCalendarDlg calendar(this);
-    calendar.m_dateEdit = Control<CDateEdit>(editId);
-    calendar.DoModal();
+    if (auto* edit = Control<CDateEdit>(editId))
+        ::OpenCalendarPopup(*edit, this);
 }
 
 void CSpecialShiftRequirementDlg::OnOK()

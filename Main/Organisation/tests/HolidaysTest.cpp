@@ -5,6 +5,8 @@
 #include "HolidaysDlg.h"
 #include "OrganisationTestSupport.h"
 
+#include <CalendarCtrl.h>
+#include <ControlWrappers.h>
 #include <CustomListCtrl.h>
 #include <DateTimeEdits.h>
 #include <MessageBox.h>
@@ -195,6 +197,33 @@ TEST_F(Holidays, ARecurringHolidayIsOneDocumentAndOnlySuccessEndsTheDialog)
         ++created;
     EXPECT_EQ(created, 6u) << Narrow(json);
     EXPECT_EQ(rest.posts[1].description, ResString(CHolidayDlg::DescriptionStringId));
+}
+
+TEST_F(Holidays, TheCalendarButtonOpensTheApplicationsCalendar)
+{
+    bool opened = false;
+    CModalScript script({[&](CDialog& list) {
+                             list.ClickControl(CHolidaysDlg::AddId);
+                             return int(IDOK);
+                         },
+                         [&](CDialog& dialog) {
+                             dialog.ClickControl(CHolidayDlg::CalendarId);
+                             return int(IDCANCEL);
+                         },
+                         [&](CDialog& popup) {
+                             opened = true;
+                             // The user's week: week numbers in front, captions and
+                             // names of the resource library.
+                             auto* calendar = qobject_cast<CVM6CalendarDlg*>(&popup);
+                             EXPECT_NE(calendar, nullptr) << "a bare calendar without the user's week";
+                             if (calendar != nullptr && calendar->Calendar() != nullptr) {
+                                 EXPECT_TRUE(calendar->Calendar()->m_showWeekNumbers);
+                             }
+                             return int(IDCANCEL);
+                         }});
+    CHolidaysDlg dialog(Services(), false);
+    dialog.DoModal();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(Holidays, AReadOnlyListOnlyBrowses)

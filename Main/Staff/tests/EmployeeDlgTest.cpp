@@ -10,8 +10,12 @@
 #include "EmployeeChildShiftTypeRestrictionsDlg.h"
 #include "OrganisationTestSupport.h"
 
+#include <CalendarCtrl.h>
+#include <ControlWrappers.h>
 #include <GridCtrl.h>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -104,6 +108,35 @@ protected:
     organisation_test::CAnsweredBoxes messages;
     int undoCleared = 0;
 };
+
+TEST_F(EmployeeDlgTest, AWeekPickedOnTheCalendarDatesBothSidesOfAPeriod)
+{
+    const DayNumber may15 = DateToDayNumber(5, 15, 2024);
+    bool opened = false;
+    CModalScript script({[](CDialog& dialog) {
+                             dialog.ClickControl(CEmploymentPeriodDlg::StartCalendarId);
+                             return int(qmt_platform::IDOK);
+                         },
+                         [&opened](CDialog& popup) {
+                             opened = true;
+                             EXPECT_NE(qobject_cast<CVM6CalendarDlg*>(&popup), nullptr)
+                                 << "the application's calendar with the user's week";
+                             CCalendarCtrl* calendar = static_cast<CCalendarDlg&>(popup).Calendar();
+                             if (calendar == nullptr)
+                                 return int(qmt_platform::IDCANCEL);
+                             QKeyEvent week(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+                             QApplication::sendEvent(calendar, &week);
+                             return popup.GetEndCode();
+                         }});
+    CEmploymentPeriodDlg dialog(true, DateRangeEdit::ForNewItem(may15));
+    ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_TRUE(opened);
+    // The week of 15 May from the user's first day of the week, both sides dated.
+    const DayNumber start = dialog.m_range.ItemStart();
+    const DayNumber end = dialog.m_range.ItemEnd();
+    EXPECT_TRUE(start <= may15 && may15 <= end) << start << " " << end;
+    EXPECT_EQ(end, start + 6);
+}
 
 TEST_F(EmployeeDlgTest, ModesSetUpNamesAndChildItems)
 {

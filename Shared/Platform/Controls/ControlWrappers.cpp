@@ -162,12 +162,16 @@ void InitCalendarMonthNames(CVM6CalendarDlg& dialog)
     calendar->update();
 }
 
-bool OpenCalendarPopup(CDateEdit& edit, QWidget* parent)
+bool OpenCalendarPopup(CDateEdit& edit, QWidget* parent, qmt_controls::CalendarPick* pick)
 {
     CVM6CalendarDlg dialog(parent);
     dialog.m_dateEdit = &edit;
     InitCalendarCaptions(dialog);
     InitCalendarRegionalSettings(dialog);
     InitCalendarMonthNames(dialog);
-    return dialog.DoModal() == qmt_platform::IDOK;
+    if (dialog.DoModal() != qmt_platform::IDOK)
+        return false;
+    if (pick != nullptr)
+        *pick = {dialog.m_pickKind, dialog.m_pickedDate, dialog.m_firstDate, dialog.m_lastDate};
+    return true;
 }

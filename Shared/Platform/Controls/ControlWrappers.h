@@ -118,5 +118,6 @@ void InitCalendarMonthNames(CVM6CalendarDlg& dialog);
 
 // Opens the application's calendar pop-up for the date edit; true when the
 // user picked something, which the pop-up wrote into the edit (and its
-// linked edit).
-bool OpenCalendarPopup(CDateEdit& edit, QWidget* parent);
+// linked edit). `pick`, when given, receives what was picked. Every calendar
+// button of the application opens its pop-up here.
+bool OpenCalendarPopup(CDateEdit& edit, QWidget* parent, qmt_controls::CalendarPick* pick = nullptr);

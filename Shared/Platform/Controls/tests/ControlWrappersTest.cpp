@@ -104,6 +104,8 @@ TEST_F(ControlWrappers, DateEditTakesTheUsersFormatAndTheApplicationRange)
         {u"31.12.1600", u"01.01.1601"},
         {u"01.01.1601", u"01.01.1601"},
         {u"24.12.2026", u"24.12.2026"},
+        {u"31.12.9999", u"31.12.9999"},
+        {u"01.01.10000", u"31.12.9999"},
     };
     for (const auto& c : cases) {
         edit.SetWindowText(c.typed);
