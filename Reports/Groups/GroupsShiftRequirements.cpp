@@ -2,10 +2,10 @@
 
 #include "GroupReportKit.h"
 
-#include <DataInputItemLists.h>
 #include <GroupDisplay.h>
 #include <HtmlElements.h>
 #include <MasterDataHelpers.h>
+#include <OrganizationShiftTypes.h>
 #include <ReportsApp.h>
 #include <qmt_data.h>
 #include <qmt_data_groups.h>
@@ -75,19 +75,8 @@ CReportGroupsShiftRequirementsBase::CReportGroupsShiftRequirementsBase(qmt_app_a
     m_childGroups = ReadBool("ChildGroups", m_childGroups);
     m_showMaximum = ReadBool("ShowMaximum", m_showMaximum);
     m_groups = GroupsToList(selected, m_childGroups);
-    if (qmt_data::IData* data = GetHostData(); data != nullptr && data->GetShiftTypes() != nullptr) {
-        qmt_data::IShiftTypes* shiftTypes = data->GetShiftTypes();
-        std::vector<qmt_data::IShiftType*> all;
-        for (std::int32_t i = 0; i < shiftTypes->GetCount(); ++i)
-            if (qmt_data::IShiftType* shiftType = shiftTypes->GetAt(i);
-                shiftType != nullptr && !(m_excludeHidden && shiftType->IsHidden()))
-                all.push_back(shiftType);
-        qmt_plan::DisplayList<qmt_data::IShiftType> list;
-        qmt_plan::MakeDisplayList(list, all, u"%1");
-        qmt_plan::SortDisplayList(list);
-        for (const auto& [shiftType, text] : list)
-            m_shiftTypes.push_back(shiftType);
-    }
+    if (qmt_data::IData* data = GetHostData(); data != nullptr)
+        CollectShiftTypes(data->GetShiftTypes(), m_shiftTypes, m_excludeHidden);
 }
 
 ShiftRequirementCell

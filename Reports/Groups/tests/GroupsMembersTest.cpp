@@ -14,7 +14,8 @@ using namespace group_test;
 namespace {
 
 // Employees 31 in North's ward, 32 in South, 33 in North and South, 34 in
-// no group. Collaborator 7 may write 31 and 33 and read 32.
+// no group; 32 left at the end of 2021. Collaborator 7 may write 31 and 33
+// and read 32.
 CFixtureSchedule MembersSchedule(int visibility)
 {
     CFixtureSchedule schedule = GroupSchedule();
@@ -22,6 +23,10 @@ CFixtureSchedule MembersSchedule(int visibility)
         .Employee(32, "Baker", "Bob", 0, "\"personnel_number\": \"B-2\"")
         .Employee(33, "Cole", "", 0, "\"personnel_number\": \"C&3\"")
         .Employee(34, "Drew", "Dan")
+        .Employment(1, 31, Day(2020, 1, 1))
+        .Employment(2, 32, Day(2020, 1, 1), Day(2021, 12, 31))
+        .Employment(3, 33, Day(2020, 1, 1))
+        .Employment(4, 34, Day(2020, 1, 1))
         .Membership(1, 31, 4, Day(2020, 1, 1), Day(2020, 12, 31))
         .Membership(2, 32, 3)
         .Membership(3, 33, 2)
@@ -77,6 +82,30 @@ TEST_F(GroupMembers, SelectionTakesDescendantsRootAndIntersection)
     for (const Case& c : cases) {
         Select(c.groups, c.unionMode);
         EXPECT_EQ(Ids(), c.ids) << c.unionMode;
+    }
+}
+
+TEST_F(GroupMembers, RetiredAndOrderFollowTheStaffListSettings)
+{
+    struct Case
+    {
+        bool hideRetired;
+        bool ascending;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {false, true, {31, 32, 33, 34}},
+        // Baker left before the date.
+        {true, true, {31, 33, 34}},
+        // By last name, descending.
+        {false, false, {34, 33, 32, 31}},
+    };
+    Select(u"1");
+    Settings().SetDate("HideRetiredEmployeesDate", static_cast<int>(Day(2024, 1, 1)));
+    for (const Case& c : cases) {
+        Settings().SetBool("HideRetiredEmployees", c.hideRetired);
+        Settings().SetBool("SortEmployeesAsc", c.ascending);
+        EXPECT_EQ(Ids(), c.ids) << c.hideRetired << " " << c.ascending;
     }
 }
 
