@@ -345,7 +345,8 @@ int CReportEmployeesLeaveRequestPrint::AddFormTable(IReport& document, const For
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ITableRow* row = table->GetBody()->AddRow(-1);
         const std::u16string label = lines[i].first == 0 ? u" " : CReportBase::LoadResourceString(lines[i].first) + u":";
-        row->AddCell(label.c_str(), -1)->GetStyle()->SetWordWrap(0);
+        // A label never wraps: its column is as wide as the widest label.
+        row->AddCell(label.c_str(), -1)->GetStyle()->SetWordWrap(-1);
         const std::u16string value = lines[i].first == 0 ? u" " : lines[i].second;
         ITableCell* cell = row->AddCell(value.c_str(), -1);
         cell->GetStyle()->SetInnerMargin(SideLeft, m_columnSpacing);
