@@ -235,6 +235,16 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
          })
         EXPECT_NE(document.find(part), std::u16string::npos) << ToQString(part).toStdString() << "\n"
                                                              << ToQString(document).toStdString();
+
+    // Rights changed to read-only or full afterwards: the edited entries stay
+    // on the service as they are, only the permit goes.
+    for (const int rights : {int(RightsReadOnly), int(RightsFull)}) {
+        permit.m_rights = rights;
+        const std::u16string permitOnly = permit.ChangesJSON();
+        EXPECT_EQ(permitOnly.find(u"_access"), std::u16string::npos) << ToQString(permitOnly).toStdString();
+        EXPECT_NE(permitOnly.find(u"\"collaborator_id\": 5"), std::u16string::npos)
+            << ToQString(permitOnly).toStdString();
+    }
 }
 
 // Both add dialogs open with the level their caller preset (read-and-write
