@@ -247,6 +247,31 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
     }
 }
 
+// A collaborator without a permit gets one created (written without an id);
+// a stored permit is posted as updated under its id.
+TEST_F(RestrictedAccessDialogs, ANewPermitIsCreatedAndAStoredOneUpdated)
+{
+    qmt_data::IUserPermit* fresh = m_data.GetUserPermits()->CreateItem();
+    fresh->SetCollaboratorID(77);
+    const struct
+    {
+        const char* what;
+        qmt_data::IUserPermit* edited;
+        const char16_t* part;
+    } cases[] = {
+        {"no permit yet", fresh, uR"("user_specification": {"c": [{)"},
+        {"stored permit", m_edited, uR"("user_specification": {"u": [{)"},
+    };
+    for (const auto& c : cases) {
+        CUserSpecificationDlg permit(nullptr, &m_data, c.edited);
+        permit.m_rights = RightsReadOnly;
+        const std::u16string document = permit.ChangesJSON();
+        EXPECT_NE(document.find(c.part), std::u16string::npos) << c.what << ": " << ToQString(document).toStdString();
+        EXPECT_EQ(document.find(u"\"id\": -1"), std::u16string::npos) << c.what;
+    }
+    fresh->ReleaseIfDetached();
+}
+
 // Both add dialogs open with the level their caller preset (read-and-write
 // by default) on the level buttons, and OK without touching them gives it
 // back.
