@@ -204,6 +204,34 @@ TEST_F(CalendarViewTest, MonthStart8AndThe2024Slash25Title)
     EXPECT_EQ(Wnd().GetTitle(2025), u"2025-2026");
 }
 
+// The frame adds Ctrl+0, Ctrl+Left and Ctrl+Right for the year to the host's
+// shortcuts, aimed at itself, unless the setting turns them off.
+TEST_F(CalendarViewTest, YearShortcutsUnlessTheSettingIgnoresThem)
+{
+    const struct
+    {
+        bool ignore;
+        int count;
+    } cases[] = {{false, 3}, {true, 0}};
+    for (const auto& c : cases) {
+        delete frame;
+        frame = nullptr;
+        shortcuts.Clear();
+        env.settings.SetBool("CalendarViewIgnoreShortcuts", c.ignore);
+        Show();
+        EXPECT_EQ(shortcuts.GetCount(), c.count) << c.ignore;
+        if (c.ignore)
+            continue;
+        const std::pair<int, int> keys[] = {{48, 1024}, {37, 1025}, {39, 1026}};
+        for (const auto& [key, command] : keys) {
+            qmt_shortcuts::IShortcut* shortcut = shortcuts.FindByCommand(command, static_cast<QWidget*>(frame));
+            ASSERT_NE(shortcut, nullptr) << command;
+            EXPECT_EQ(shortcut->GetKey(), key) << command;
+            EXPECT_EQ(shortcut->GetModifiers(), qmt_shortcuts::ModifierCtrl) << command;
+        }
+    }
+}
+
 TEST_F(CalendarViewTest, YearStepsStayWithinTheLimitsAndCrossedLimitsGiveTheMinimum)
 {
     env.settings.SetInt("CalendarViewMinYear", 2024);

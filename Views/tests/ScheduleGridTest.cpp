@@ -452,6 +452,47 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
     EXPECT_EQ(menus.menus.size(), 2u);
 }
 
+// The cell menus open for the selected row and days: each case's menu is the
+// one the cell menu builds for that row, plan and range.
+TEST_F(ScheduleGridTest, ContextMenusOpenForTheSelectedRowAndDays)
+{
+    const struct
+    {
+        const char* what;
+        Qt::MouseButton button;
+        int line;
+        int from, to; // press, release
+        bool groupMenu;
+        std::int32_t id; // employee or group
+        int menuFrom, menuTo;
+        std::int32_t planType;
+    } cases[] = {
+        {"right button on an actual plan cell", Qt::RightButton, kAshActual, 3, 3, false, 1, 3, 3, 0},
+        {"right button on a target plan cell", Qt::RightButton, kAshTarget, 4, 4, false, 1, 4, 4, 1},
+        {"right button on a group cell", Qt::RightButton, kGroupLine, 3, 3, true, 2, 3, 3, 0},
+        {"drag to the left, menu after every selection", Qt::LeftButton, kAshActual, 4, 3, false, 1, 3, 4, 0},
+    };
+    env.settings.SetBool("ViewGroupCellEnableDataInput", true);
+    env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", true);
+    grid->LoadSettings();
+    for (const auto& c : cases) {
+        CMenuRecorder expected;
+        if (c.groupMenu)
+            ShowGroupCellContextMenu(entryHost, c.id, D(c.menuFrom), D(c.menuTo), c.planType, nullptr);
+        else
+            ShowEmployeeCellContextMenu(entryHost, c.id, D(c.menuFrom), D(c.menuTo), c.planType,
+                                        nullptr);
+        CMenuRecorder shown;
+        if (c.button == Qt::RightButton)
+            Mouse(QEvent::MouseButtonPress, At(D(c.from), c.line), Qt::RightButton);
+        else
+            Drag(D(c.from), D(c.to), c.line);
+        EXPECT_EQ(shown.menus, expected.menus) << c.what;
+        EXPECT_EQ(shown.menus.size(), 1u) << c.what;
+    }
+    EXPECT_TRUE(rest.posts.empty());
+}
+
 TEST_F(ScheduleGridTest, HoverShowsTheCellAndTheSelectionNarrowedToEmployment)
 {
     qmt_plan::CInfoBarTextFormatter formatter;

@@ -237,6 +237,11 @@ TEST_F(ScheduleViewTest, RowMessagesReportAndSelectRowsByKey)
     qmt_plan::ScheduleRowKey ward{env.Group(2), nullptr, nullptr};
     SendWindowMessage(frame, kSelectRowMessage, 0, reinterpret_cast<std::intptr_t>(&ward));
     EXPECT_EQ(CurrentName(), u"Ward");
+    // Toggling with the key of another row selects that row instead.
+    SendWindowMessage(frame, kSelectRowMessage, 1, reinterpret_cast<std::intptr_t>(&birch));
+    EXPECT_EQ(CurrentName(), u"Birch");
+    SendWindowMessage(frame, kSelectRowMessage, 1, reinterpret_cast<std::intptr_t>(&ward));
+    EXPECT_EQ(CurrentName(), u"Ward");
     SendWindowMessage(frame, kSelectRowMessage, 1, reinterpret_cast<std::intptr_t>(&ward));
     EXPECT_EQ(Top().CurrentRow(), -1);
     // Without a key the row is deselected, toggle or not.

@@ -239,6 +239,41 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
          })
         EXPECT_NE(document.find(part), std::u16string::npos) << ToQString(part).toStdString() << "\n"
                                                              << ToQString(document).toStdString();
+
+    // Rights changed to read-only or full afterwards: the edited entries stay
+    // on the service as they are, only the permit goes.
+    for (const int rights : {int(RightsReadOnly), int(RightsFull)}) {
+        permit.m_rights = rights;
+        const std::u16string permitOnly = permit.ChangesJSON();
+        EXPECT_EQ(permitOnly.find(u"_access"), std::u16string::npos) << ToQString(permitOnly).toStdString();
+        EXPECT_NE(permitOnly.find(u"\"collaborator_id\": 5"), std::u16string::npos)
+            << ToQString(permitOnly).toStdString();
+    }
+}
+
+// A collaborator without a permit gets one created (written without an id);
+// a stored permit is posted as updated under its id.
+TEST_F(RestrictedAccessDialogs, ANewPermitIsCreatedAndAStoredOneUpdated)
+{
+    qmt_data::IUserPermit* fresh = m_data.GetUserPermits()->CreateItem();
+    fresh->SetCollaboratorID(77);
+    const struct
+    {
+        const char* what;
+        qmt_data::IUserPermit* edited;
+        const char16_t* part;
+    } cases[] = {
+        {"no permit yet", fresh, uR"("user_specification": {"c": [{)"},
+        {"stored permit", m_edited, uR"("user_specification": {"u": [{)"},
+    };
+    for (const auto& c : cases) {
+        CUserSpecificationDlg permit(nullptr, &m_data, c.edited);
+        permit.m_rights = RightsReadOnly;
+        const std::u16string document = permit.ChangesJSON();
+        EXPECT_NE(document.find(c.part), std::u16string::npos) << c.what << ": " << ToQString(document).toStdString();
+        EXPECT_EQ(document.find(u"\"id\": -1"), std::u16string::npos) << c.what;
+    }
+    fresh->ReleaseIfDetached();
 }
 
 // Both add dialogs open with the level their caller preset (read-and-write
