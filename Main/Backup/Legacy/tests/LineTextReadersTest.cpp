@@ -169,25 +169,42 @@ TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
     EXPECT_EQ(missing.code, -2);
 }
 
-// The employee's working-time kind (a 16-bit number) chooses the basic type
-// of the model made for it; unknown kinds are daily.
-TEST(Format4Reader, WorkingTimeKindGivesTheModelsBasicType)
+// One line of the fixture changed, and what the first item of a kind then
+// holds: values whose meaning depends on a number of the record.
+TEST(Format4Reader, ChangedLinesGiveTheirItems)
 {
-    // Line 194 is the employee's working-time kind.
     const struct
     {
-        const char* kind;
-        int basicType;
-    } cases[] = {{"0", 1}, {"1", 2}, {"2", 4}, {"3", 5}, {"4", 1}, {"-1", 1}, {"65537", 2}};
+        std::size_t line;
+        const char* text;
+        const char* key;
+        const char* part;
+    } cases[] = {
+        // A surcharge date of 0 or 1 keeps the default (no date).
+        {25, "1", "surcharge_type", "\"date\": null,"},
+        // A special shift requirement's kind: 0 is the minimum, any other the
+        // maximum.
+        {145, "0", "special_shift_requirement", "\"maximum\": null,\"minimum\": 4,"},
+        {145, "2", "special_shift_requirement", "\"maximum\": 4,\"minimum\": 0,"},
+        // The employee's working-time kind (a 16-bit number) chooses the basic
+        // type of the model made for it; unknown kinds are daily.
+        {194, "0", "working_time_model", "\"basic_type\": 1,"},
+        {194, "1", "working_time_model", "\"basic_type\": 2,"},
+        {194, "2", "working_time_model", "\"basic_type\": 4,"},
+        {194, "3", "working_time_model", "\"basic_type\": 5,"},
+        {194, "4", "working_time_model", "\"basic_type\": 1,"},
+        {194, "-1", "working_time_model", "\"basic_type\": 1,"},
+        {194, "65537", "working_time_model", "\"basic_type\": 2,"},
+    };
     for (const auto& c : cases) {
         Rig rig;
-        const std::string path = WriteTempFile("kind.bak", WithLine("format4.bak", 194, c.kind));
+        const std::string path = WriteTempFile("changed.bak", WithLine("format4.bak", c.line, c.text));
         auto reader = rig.Reader(path, 4);
+        reader->minimumDate = static_cast<std::int32_t>(DateToDayNumber(2, 1, 2013));
         reader->Read();
-        const auto models = ItemsOf(*reader, "working_time_model");
-        ASSERT_EQ(models.size(), 1u) << c.kind;
-        EXPECT_NE(models[0].find("\"basic_type\": " + std::to_string(c.basicType) + ","), std::string::npos)
-            << c.kind << ": " << models[0];
+        const auto items = ItemsOf(*reader, c.key);
+        ASSERT_FALSE(items.empty()) << c.line << " " << c.text;
+        EXPECT_NE(items[0].find(c.part), std::string::npos) << c.line << " " << c.text << ": " << items[0];
     }
 }
 
