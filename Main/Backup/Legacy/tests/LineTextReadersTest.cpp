@@ -76,6 +76,33 @@ void ExpectLineErrors(const std::string& fixture, std::int32_t type, const LineC
     }
 }
 
+// A fixture line replaced, and a part of the first item of a kind that the
+// read then gives.
+struct ChangedLineCase
+{
+    std::size_t line;
+    const char* text;
+    const char* key;
+    const char* part;
+};
+
+template <std::size_t N>
+void ExpectChangedLinesGive(const std::string& fixture, std::int32_t type, std::uint32_t minimumDate,
+                            const ChangedLineCase (&cases)[N])
+{
+    for (const ChangedLineCase& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("changed.bak", WithLine(fixture, c.line, c.text));
+        auto reader = rig.Reader(path, type);
+        reader->minimumDate = static_cast<std::int32_t>(minimumDate);
+        reader->Read();
+        const auto items = ItemsOf(*reader, c.key);
+        ASSERT_FALSE(items.empty()) << fixture << ":" << c.line << " " << c.text;
+        EXPECT_NE(items[0].find(c.part), std::string::npos)
+            << fixture << ":" << c.line << " " << c.text << ": " << items[0];
+    }
+}
+
 } // namespace
 
 TEST(Format2Reader, ReadsTheFixtureToTheExpectedItems)
@@ -169,17 +196,21 @@ TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
     EXPECT_EQ(missing.code, -2);
 }
 
-// One line of the fixture changed, and what the first item of a kind then
-// holds: values whose meaning depends on a number of the record.
+// Values whose meaning depends on a number of the record.
+TEST(Format3Reader, ChangedLinesGiveTheirItems)
+{
+    const ChangedLineCase cases[] = {
+        // The employee's monthly flag chooses a monthly or a daily model.
+        {221, "0", "working_time_model", "\"basic_type\": 1,"},
+        // A holiday that is no day off is a workday of the model.
+        {232, "0", "working_time_model", "\"workdays\": \"11111001\""},
+    };
+    ExpectChangedLinesGive("format3.bak", 2, DateToDayNumber(7, 1, 2012), cases);
+}
+
 TEST(Format4Reader, ChangedLinesGiveTheirItems)
 {
-    const struct
-    {
-        std::size_t line;
-        const char* text;
-        const char* key;
-        const char* part;
-    } cases[] = {
+    const ChangedLineCase cases[] = {
         // A surcharge date of 0 or 1 keeps the default (no date).
         {25, "1", "surcharge_type", "\"date\": null,"},
         // A special shift requirement's kind: 0 is the minimum, any other the
@@ -196,16 +227,7 @@ TEST(Format4Reader, ChangedLinesGiveTheirItems)
         {194, "-1", "working_time_model", "\"basic_type\": 1,"},
         {194, "65537", "working_time_model", "\"basic_type\": 2,"},
     };
-    for (const auto& c : cases) {
-        Rig rig;
-        const std::string path = WriteTempFile("changed.bak", WithLine("format4.bak", c.line, c.text));
-        auto reader = rig.Reader(path, 4);
-        reader->minimumDate = static_cast<std::int32_t>(DateToDayNumber(2, 1, 2013));
-        reader->Read();
-        const auto items = ItemsOf(*reader, c.key);
-        ASSERT_FALSE(items.empty()) << c.line << " " << c.text;
-        EXPECT_NE(items[0].find(c.part), std::string::npos) << c.line << " " << c.text << ": " << items[0];
-    }
+    ExpectChangedLinesGive("format4.bak", 4, DateToDayNumber(2, 1, 2013), cases);
 }
 
 TEST(Format4Reader, HeaderGivesTypeDateAndTime)
