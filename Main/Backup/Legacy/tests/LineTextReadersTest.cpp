@@ -310,7 +310,7 @@ TEST(Format4Reader, DamagedLinesGiveTheirErrors)
          "Invalid day number: 99999999"},                                          // an assignment end
         {289, "1", CRestoreBackupException::DamagedFile, "Invalid day number: 1"}, // a fixed shift
         {2, "4", -1, nullptr},
-        {355, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
+        {359, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
     };
     ExpectLineErrors("format4.bak", 4, cases);
 }
