@@ -115,6 +115,16 @@ TEST(MapModelTest, ScrollRangeScrollingAndHitTest)
     model.VScroll(CMapModel::Scroll::Top, 0, true);
     EXPECT_EQ(model.ScrollPosition(), 0);
     EXPECT_FALSE(model.VScroll(CMapModel::Scroll::LineUp, 0, true));
+    EXPECT_FALSE(model.VScroll(CMapModel::Scroll::PageUp, 0, true));
+    // A page is the visible height; the last page ends with the last row.
+    EXPECT_TRUE(model.VScroll(CMapModel::Scroll::PageDown, 0, true));
+    EXPECT_EQ(model.ScrollPosition(), 100);
+    EXPECT_FALSE(model.VScroll(CMapModel::Scroll::PageDown, 0, true));
+    EXPECT_TRUE(model.VScroll(CMapModel::Scroll::Track, 55, true));
+    EXPECT_EQ(model.ScrollPosition(), 55);
+    EXPECT_EQ(model.GetFirstVisibleRow(), 6); // a row cut at the top is not the first
+    EXPECT_TRUE(model.VScroll(CMapModel::Scroll::PageUp, 0, true));
+    EXPECT_EQ(model.ScrollPosition(), 0);
 
     // Everything fits: no scrolling, and nothing below the last row.
     CMapModel few;

@@ -76,6 +76,33 @@ void ExpectLineErrors(const std::string& fixture, std::int32_t type, const LineC
     }
 }
 
+// A fixture line replaced, and a part of the first item of a kind that the
+// read then gives.
+struct ChangedLineCase
+{
+    std::size_t line;
+    const char* text;
+    const char* key;
+    const char* part;
+};
+
+template <std::size_t N>
+void ExpectChangedLinesGive(const std::string& fixture, std::int32_t type, std::uint32_t minimumDate,
+                            const ChangedLineCase (&cases)[N])
+{
+    for (const ChangedLineCase& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("changed.bak", WithLine(fixture, c.line, c.text));
+        auto reader = rig.Reader(path, type);
+        reader->minimumDate = static_cast<std::int32_t>(minimumDate);
+        reader->Read();
+        const auto items = ItemsOf(*reader, c.key);
+        ASSERT_FALSE(items.empty()) << fixture << ":" << c.line << " " << c.text;
+        EXPECT_NE(items[0].find(c.part), std::string::npos)
+            << fixture << ":" << c.line << " " << c.text << ": " << items[0];
+    }
+}
+
 } // namespace
 
 TEST(Format2Reader, ReadsTheFixtureToTheExpectedItems)
@@ -169,26 +196,38 @@ TEST(LineTextReaders, DetectionSaysNotMineOnlyForOtherFormats)
     EXPECT_EQ(missing.code, -2);
 }
 
-// The employee's working-time kind (a 16-bit number) chooses the basic type
-// of the model made for it; unknown kinds are daily.
-TEST(Format4Reader, WorkingTimeKindGivesTheModelsBasicType)
+// Values whose meaning depends on a number of the record.
+TEST(Format3Reader, ChangedLinesGiveTheirItems)
 {
-    // Line 194 is the employee's working-time kind.
-    const struct
-    {
-        const char* kind;
-        int basicType;
-    } cases[] = {{"0", 1}, {"1", 2}, {"2", 4}, {"3", 5}, {"4", 1}, {"-1", 1}, {"65537", 2}};
-    for (const auto& c : cases) {
-        Rig rig;
-        const std::string path = WriteTempFile("kind.bak", WithLine("format4.bak", 194, c.kind));
-        auto reader = rig.Reader(path, 4);
-        reader->Read();
-        const auto models = ItemsOf(*reader, "working_time_model");
-        ASSERT_EQ(models.size(), 1u) << c.kind;
-        EXPECT_NE(models[0].find("\"basic_type\": " + std::to_string(c.basicType) + ","), std::string::npos)
-            << c.kind << ": " << models[0];
-    }
+    const ChangedLineCase cases[] = {
+        // The employee's monthly flag chooses a monthly or a daily model.
+        {221, "0", "working_time_model", "\"basic_type\": 1,"},
+        // A holiday that is no day off is a workday of the model.
+        {232, "0", "working_time_model", "\"workdays\": \"11111001\""},
+    };
+    ExpectChangedLinesGive("format3.bak", 2, DateToDayNumber(7, 1, 2012), cases);
+}
+
+TEST(Format4Reader, ChangedLinesGiveTheirItems)
+{
+    const ChangedLineCase cases[] = {
+        // A surcharge date of 0 or 1 keeps the default (no date).
+        {25, "1", "surcharge_type", "\"date\": null,"},
+        // A special shift requirement's kind: 0 is the minimum, any other the
+        // maximum.
+        {145, "0", "special_shift_requirement", "\"maximum\": null,\"minimum\": 4,"},
+        {145, "2", "special_shift_requirement", "\"maximum\": 4,\"minimum\": 0,"},
+        // The employee's working-time kind (a 16-bit number) chooses the basic
+        // type of the model made for it; unknown kinds are daily.
+        {194, "0", "working_time_model", "\"basic_type\": 1,"},
+        {194, "1", "working_time_model", "\"basic_type\": 2,"},
+        {194, "2", "working_time_model", "\"basic_type\": 4,"},
+        {194, "3", "working_time_model", "\"basic_type\": 5,"},
+        {194, "4", "working_time_model", "\"basic_type\": 1,"},
+        {194, "-1", "working_time_model", "\"basic_type\": 1,"},
+        {194, "65537", "working_time_model", "\"basic_type\": 2,"},
+    };
+    ExpectChangedLinesGive("format4.bak", 4, DateToDayNumber(2, 1, 2013), cases);
 }
 
 TEST(Format4Reader, HeaderGivesTypeDateAndTime)
@@ -271,7 +310,7 @@ TEST(Format4Reader, DamagedLinesGiveTheirErrors)
          "Invalid day number: 99999999"},                                          // an assignment end
         {289, "1", CRestoreBackupException::DamagedFile, "Invalid day number: 1"}, // a fixed shift
         {2, "4", -1, nullptr},
-        {355, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
+        {359, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
     };
     ExpectLineErrors("format4.bak", 4, cases);
 }
