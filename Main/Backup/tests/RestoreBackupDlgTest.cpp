@@ -11,6 +11,7 @@
 #include <QtDateFormat.h>
 #include <DayNumber.h>
 #include <Dialog.h>
+#include <EnterAnswer.h>
 #include <PlatformServices.h>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -47,15 +48,15 @@ bool Enabled(CDialog& dialog, int id)
     return control && control->isEnabled();
 }
 
-// Answers message boxes: yes or no to questions, OK to the rest; records
-// the string ids.
+// Answers message boxes: yes or no (or Enter) to questions, OK to the rest;
+// records the string ids.
 struct Answers
 {
     explicit Answers(int answerToQuestions = IDYES)
         : hook([this, answerToQuestions](const MessageBoxRequest& request) {
               ids.push_back(request.stringId);
               texts.push_back(request.text);
-              return request.buttons == MessageButtons::YesNo ? answerToQuestions : IDOK;
+              return request.buttons == MessageButtons::YesNo ? AnswerAs(answerToQuestions, request) : IDOK;
           })
     {
     }
@@ -191,6 +192,17 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
         EXPECT_TRUE(no.texts.front().contains(QString::fromStdU16String(
             FormatDate(DateToDayNumber(3, 1, 2024), qmt_toolkit::GetUserDateFormat().c_str()))));
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+
+        // Restoring replaces the schedule's data: Enter answers no, with and
+        // without the skip flag.
+        for (const bool skip : {true, false}) {
+            shown.Control<QAbstractButton>(CRestoreBackupDlg::kSkipDataCheck)->setChecked(skip);
+            shown.RouteCommand(CRestoreBackupDlg::kSkipDataCheck, BN_CLICKED);
+            Answers enter(kPressEnter);
+            EXPECT_TRUE(shown.ClickControl(IDOK));
+            EXPECT_EQ(enter.ids, std::vector<int>{skip ? 6456 : 6455});
+            EXPECT_EQ(shown.GetEndCode(), 0) << "Enter restores nothing";
+        }
     });
     EXPECT_EQ(end, IDCANCEL);
     EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgSkipData", false)) << "no is no change at all";
