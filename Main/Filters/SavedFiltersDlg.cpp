@@ -128,7 +128,8 @@ void CSavedFiltersDlg::DeleteSelected()
     if (filter == nullptr || list == nullptr)
         return;
     if (qmt_plan::settings_detail::ReadBool(m_settings, "SavedFiltersDlgConfirmDelete", true) &&
-        !qmt_platform::AskYesNoDefaultNo(TextConfirmDelete, this, {QString::fromStdU16String(filter->GetName())}))
+        !qmt_platform::AskYesNoDefaultNo(TextConfirmDelete, this,
+                                         {QString::fromStdU16String(filter->GetName())}))
         return;
     const int row = list->currentRow();
     const int oldCount = list->count();

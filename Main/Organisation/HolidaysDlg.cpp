@@ -206,7 +206,7 @@ void CHolidaysDlg::FillList(DayNumber select, int index)
 int CHolidaysDlg::EditYear() const
 {
     return ClampHolidayYear(m_yearEdit != nullptr && !m_yearEdit->IsBlank() ? m_yearEdit->GetValue()
-                                                                              : kFirstHolidayYear);
+                                                                            : kFirstHolidayYear);
 }
 
 int CHolidaysDlg::SelectedIndex() const

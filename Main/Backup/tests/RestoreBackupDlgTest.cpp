@@ -176,6 +176,8 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
 {
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    std::vector<int> errors; // a restore tried without a schedule fails
+    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         for (int id : {CRestoreBackupDlg::kMinimumDateEdit, CRestoreBackupDlg::kMinimumDateLabel,
                        CRestoreBackupDlg::kCalendarButton})
@@ -205,6 +207,7 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
         }
     });
     EXPECT_EQ(end, IDCANCEL);
+    EXPECT_TRUE(errors.empty()) << "no restore was tried";
     EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgSkipData", false)) << "no is no change at all";
     EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgMinDate", false));
 }

@@ -10,6 +10,7 @@
 
 #include <FakeSettings.h>
 #include <EnterAnswer.h>
+#include <MasterDataTestData.h>
 #include <MessageBox.h>
 #include <PlanTestKit.h>
 #include <QApplication>
@@ -186,9 +187,11 @@ TEST_F(FilterDlgTest, DecliningTheDeleteQuestionChangesNothing)
             EXPECT_EQ(dialog.Control<QListWidget>(CSavedFiltersDlg::ListId)->count(), 1) << answer;
             return int(1);
         }});
-        CSavedFiltersDlg dialog(*store, &env.settings, nullptr);
+        masterdata_test::CRecordingRest rest;
+        CSavedFiltersDlg dialog(*store, &env.settings, &rest);
         EXPECT_EQ(dialog.DoModal(), 1);
         EXPECT_EQ(messages, std::vector<int>{TextConfirmDelete}) << answer;
+        EXPECT_TRUE(rest.posts.empty()) << "nothing sent to delete: " << answer;
         EXPECT_EQ(store->GetCount(), 1u) << answer;
     }
 }

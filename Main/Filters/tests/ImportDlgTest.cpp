@@ -176,8 +176,9 @@ TEST_F(ImportDlgTest, DeclinedQuestionRunsNothingAndADropGoesToThePage)
     for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter}) {
         NamesImport::runs = 0;
         NamesImport::droppedFile.clear();
-        qmt_platform::CScopedMessageBoxHook hook(
-            [answer](const qmt_platform::MessageBoxRequest& request) { return qmt_platform::AnswerAs(answer, request); });
+        qmt_platform::CScopedMessageBoxHook hook([answer](const qmt_platform::MessageBoxRequest& request) {
+            return qmt_platform::AnswerAs(answer, request);
+        });
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             auto& import = static_cast<CImportDlg&>(dialog);
             import.DropFiles({u"/data/first.csv", u"/data/second.csv", u"/data/third.csv"});

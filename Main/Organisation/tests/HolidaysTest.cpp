@@ -242,7 +242,8 @@ TEST_F(Holidays, TheListFollowsEveryTextOfTheYearEdit)
         int year;
         int rows;
     } cases[] = {
-        {"2025", 2025, 2}, {"", 1601, 0}, {"   ", 1601, 0}, {"1000", 1601, 0}, {"99999", 9999, 0}, {"2024", 2024, 3},
+        {"2025", 2025, 2}, {"", 1601, 0},      {"   ", 1601, 0},
+        {"1000", 1601, 0}, {"99999", 9999, 0}, {"2024", 2024, 3},
     };
     CModalScript script({[&](CDialog& dialog) {
         dialog.show();

@@ -271,21 +271,57 @@ TEST_F(ShiftCycles, ThePickerOffersTheUsersSelectedShiftTypesWhenAskedTo)
 
 TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
 {
-    messages.answer = IDNO;
-    CModalScript script({[&](CDialog& dialog) {
-        EXPECT_EQ(MissingControls(dialog, {1019, 1021, 1022, 1023, 1032, 1033, 1036, 1044}), std::vector<int>{});
-        EXPECT_EQ(dialog.windowTitle(), LoadResString(7399));
-        auto* list = dialog.Control<QListWidget>(1019);
-        for (int row = 0; row < list->count(); ++row) {
-            list->setCurrentRow(row);
-            dialog.ClickControl(1021);
-        }
-        SaveScreenshot(dialog, "shift-cycles");
-        return int(IDOK);
-    }});
-    CShiftCyclesDlg dialog(Services(), false);
-    dialog.DoModal();
-    EXPECT_EQ(messages.Ids(), (std::vector<int>{7401, 7400})) << "Week A is assigned, Week B is not";
+    for (const int answer : {int(IDNO), kPressEnter}) {
+        messages.boxes.clear();
+        messages.answer = answer;
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(MissingControls(dialog, {1019, 1021, 1022, 1023, 1032, 1033, 1036, 1044}),
+                      std::vector<int>{});
+            EXPECT_EQ(dialog.windowTitle(), LoadResString(7399));
+            auto* list = dialog.Control<QListWidget>(1019);
+            for (int row = 0; row < list->count(); ++row) {
+                list->setCurrentRow(row);
+                dialog.ClickControl(1021);
+            }
+            SaveScreenshot(dialog, "shift-cycles");
+            return int(IDOK);
+        }});
+        CShiftCyclesDlg dialog(Services(), false);
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), (std::vector<int>{7401, 7400})) << "Week A is assigned, Week B is not";
+        ASSERT_EQ(messages.boxes.size(), 2u);
+        EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Warning) << "the cycle in use";
+        EXPECT_EQ(messages.boxes[1].icon, MessageIcon::Question);
+        EXPECT_TRUE(rest.posts.empty()) << "No and Enter delete nothing: " << answer;
+    }
+}
+
+// Assignments needs a selected cycle and is never offered to read-only
+// rights; full rights may assign any cycle.
+TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
+{
+    const struct
+    {
+        qmt_data::UserRights rights;
+        bool selected;
+        bool enabled;
+    } cases[] = {
+        {qmt_data::RightsFull, true, true},
+        {qmt_data::RightsFull, false, false},
+        {qmt_data::RightsReadOnly, true, false},
+    };
+    for (const auto& c : cases) {
+        data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<QListWidget>(1019);
+            list->setCurrentRow(c.selected ? 0 : -1);
+            EXPECT_EQ(Enabled(dialog, CShiftCyclesDlg::AssignmentsId), c.enabled)
+                << c.rights << ' ' << c.selected;
+            return int(IDOK);
+        }});
+        CShiftCyclesDlg dialog(Services(), c.rights != qmt_data::RightsFull);
+        dialog.DoModal();
+    }
 }
 
 TEST_F(ShiftCycles, TheAssignmentsDialogOffersCyclesAsItsOpenerSays)

@@ -96,7 +96,8 @@ std::vector<CBlankEditKind> BlankEditKinds()
              return edit;
          },
          [](CCustomEdit& edit) {
-             return qmt_platform::ToQString(qmt_controls::FormatHoursMinutes(As<CDurationEdit>(edit).GetValue()));
+             return qmt_platform::ToQString(
+                 qmt_controls::FormatHoursMinutes(As<CDurationEdit>(edit).GetValue()));
          },
          "7:30", "0:00"},
         {"date",
@@ -106,7 +107,9 @@ std::vector<CBlankEditKind> BlankEditKinds()
              edit->m_blankAllowed = allowed;
              return edit;
          },
-         [](CCustomEdit& edit) { return qmt_platform::ToQString(FormatDate(As<CDateEdit>(edit).GetDate(), u"Y-m-d")); },
+         [](CCustomEdit& edit) {
+             return qmt_platform::ToQString(FormatDate(As<CDateEdit>(edit).GetDate(), u"Y-m-d"));
+         },
          "2024-05-15", ""},
         {"time",
          [](QWidget* parent, bool allowed) {
@@ -115,7 +118,9 @@ std::vector<CBlankEditKind> BlankEditKinds()
              edit->m_blankAllowed = allowed;
              return edit;
          },
-         [](CCustomEdit& edit) { return qmt_platform::ToQString(As<CTimeEdit>(edit).GetTime().Format(u"H:i")); },
+         [](CCustomEdit& edit) {
+             return qmt_platform::ToQString(As<CTimeEdit>(edit).GetTime().Format(u"H:i"));
+         },
          "07:15", ""},
     };
 }
