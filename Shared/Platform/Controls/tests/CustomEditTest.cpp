@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -59,65 +60,43 @@ template <typename Edit> Edit& As(CCustomEdit& edit)
     return dynamic_cast<Edit&>(edit);
 }
 
+// The maker of an edit of the kind with the blank value (and the duration
+// edit's mode).
+template <typename Edit, typename Value>
+std::function<CCustomEdit*(QWidget*, bool)> EditMaker(Value blankValue, bool decimalMode = true)
+{
+    return [blankValue, decimalMode](QWidget* parent, bool allowed) {
+        auto* edit = new Edit(parent);
+        edit->m_blankValue = blankValue;
+        edit->m_blankAllowed = allowed;
+        if constexpr (std::is_same_v<Edit, CDurationEdit>)
+            edit->m_decimalMode = decimalMode;
+        return edit;
+    };
+}
+
 std::vector<CBlankEditKind> BlankEditKinds()
 {
     const auto decimal = [](double value) { return QString::number(value); };
     return {
-        {"integer",
-         [](QWidget* parent, bool allowed) {
-             auto* edit = new CIntEdit(parent);
-             edit->m_blankValue = 8;
-             edit->m_blankAllowed = allowed;
-             return edit;
-         },
+        {"integer", EditMaker<CIntEdit>(8),
          [](CCustomEdit& edit) { return QString::number(As<CIntEdit>(edit).GetValue()); }, "8", "0"},
-        {"decimal",
-         [](QWidget* parent, bool allowed) {
-             auto* edit = new CDoubleEdit(parent);
-             edit->m_blankValue = 2.5;
-             edit->m_blankAllowed = allowed;
-             return edit;
-         },
+        {"decimal", EditMaker<CDoubleEdit>(2.5),
          [decimal](CCustomEdit& edit) { return decimal(As<CDoubleEdit>(edit).GetValue()); }, "2.5", "0"},
-        {"duration in hours",
-         [](QWidget* parent, bool allowed) {
-             auto* edit = new CDurationEdit(parent);
-             edit->m_blankValue = 7.5;
-             edit->m_blankAllowed = allowed;
-             return edit;
-         },
+        {"duration in hours", EditMaker<CDurationEdit>(7.5),
          [decimal](CCustomEdit& edit) { return decimal(As<CDurationEdit>(edit).GetValue()); }, "7.5", "0"},
-        {"duration in hours and minutes",
-         [](QWidget* parent, bool allowed) {
-             auto* edit = new CDurationEdit(parent);
-             edit->m_decimalMode = false;
-             edit->m_blankValue = 7.5;
-             edit->m_blankAllowed = allowed;
-             return edit;
-         },
+        {"duration in hours and minutes", EditMaker<CDurationEdit>(7.5, false),
          [](CCustomEdit& edit) {
              return qmt_platform::ToQString(
                  qmt_controls::FormatHoursMinutes(As<CDurationEdit>(edit).GetValue()));
          },
          "7:30", "0:00"},
-        {"date",
-         [](QWidget* parent, bool allowed) {
-             auto* edit = new CDateEdit(parent);
-             edit->m_blankValue = DateToDayNumber(5, 15, 2024);
-             edit->m_blankAllowed = allowed;
-             return edit;
-         },
+        {"date", EditMaker<CDateEdit>(DateToDayNumber(5, 15, 2024)),
          [](CCustomEdit& edit) {
              return qmt_platform::ToQString(FormatDate(As<CDateEdit>(edit).GetDate(), u"Y-m-d"));
          },
          "2024-05-15", ""},
-        {"time",
-         [](QWidget* parent, bool allowed) {
-             auto* edit = new CTimeEdit(parent);
-             edit->m_blankValue = qmt_controls::MakeTime(7 * 60 + 15);
-             edit->m_blankAllowed = allowed;
-             return edit;
-         },
+        {"time", EditMaker<CTimeEdit>(qmt_controls::MakeTime(7 * 60 + 15)),
          [](CCustomEdit& edit) {
              return qmt_platform::ToQString(As<CTimeEdit>(edit).GetTime().Format(u"H:i"));
          },
