@@ -297,21 +297,40 @@ TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
 }
 
 // Assignments needs a selected cycle and is never offered to read-only
-// rights; full rights may assign any cycle.
+// rights; full rights may assign any cycle, restricted rights a cycle whose
+// shift types lie in their categories (Office, of Week A, is in category 2).
 TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
 {
+    qmt_data::ITransactionLog* log = data.Apply(
+        uR"({"shift_type": {"cu": [{"id": 1, "name": "Office", "short_name": "O", "position": 1, "category": 2}]}})",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
     const struct
     {
         qmt_data::UserRights rights;
+        const char16_t* categories; // of the restricted user
         bool selected;
         bool enabled;
     } cases[] = {
-        {qmt_data::RightsFull, true, true},
-        {qmt_data::RightsFull, false, false},
-        {qmt_data::RightsReadOnly, true, false},
+        {qmt_data::RightsFull, nullptr, true, true},
+        {qmt_data::RightsFull, nullptr, false, false},
+        {qmt_data::RightsReadOnly, nullptr, true, false},
+        {qmt_data::RightsRestricted, u"01", true, true},
+        {qmt_data::RightsRestricted, u"1", true, false},
     };
     for (const auto& c : cases) {
+        if (c.categories != nullptr) {
+            const std::u16string permit = std::u16string(uR"({"user_specification": {"cu": [{"id": 90, )"
+                                                         uR"("collaborator_id": 1, "rights": "restricted", )"
+                                                         uR"("categories": ")") +
+                                          c.categories + u"\"}]}}";
+            qmt_data::ITransactionLog* applied = data.Apply(permit.c_str(), false, nullptr, nullptr);
+            ASSERT_NE(applied, nullptr) << Narrow(data.GetLastErrorMessage());
+            applied->Release();
+        }
         data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
+        ASSERT_EQ(data.GetCurrentUser()->IsRestricted(), c.rights == qmt_data::RightsRestricted);
         CModalScript script({[&](CDialog& dialog) {
             auto* list = dialog.Control<QListWidget>(1019);
             list->setCurrentRow(c.selected ? 0 : -1);
