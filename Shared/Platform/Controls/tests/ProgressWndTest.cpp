@@ -64,6 +64,20 @@ TEST(ProgressWnd, ShowDisablesTheOwnerAndCancelStopsAndEnablesIt)
         if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
             progress.grab().save(QString::fromUtf8(folder) + QStringLiteral("/progress.png"));
         EXPECT_EQ(progress.SetPos(50), 42);
+        // The bar holds its position within its range, and the title tells
+        // the bar's position, also for positions given past either end.
+        const struct
+        {
+            int position;
+            int bar;
+            const char* title;
+        } positions[] = {{150, 100, "Backup [100%]"}, {-20, 0, "Backup [0%]"}, {7, 7, "Backup [7%]"}};
+        for (const auto& c : positions) {
+            progress.SetPos(c.position);
+            EXPECT_EQ(progress.ProgressBar()->value(), c.bar) << c.position;
+            EXPECT_EQ(progress.windowTitle().toStdString(), c.title) << c.position;
+        }
+        EXPECT_EQ(progress.SetPos(50), 7);
 
         progress.SetCancelAllowed(false);
         EXPECT_FALSE(progress.CancelButton()->isVisibleTo(&progress));
