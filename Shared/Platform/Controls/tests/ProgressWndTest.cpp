@@ -95,6 +95,34 @@ TEST(ProgressWnd, ShowDisablesTheOwnerAndCancelStopsAndEnablesIt)
     EXPECT_TRUE(owner.isEnabled());
 }
 
+TEST(ProgressWnd, ShowDisablesTheTopMostEnabledWindowOfTheOwnerChain)
+{
+    ControlsApp();
+    // Main window > dialog > progress window. With the main window enabled
+    // the whole chain is blocked at its top; under a main window already
+    // disabled (a modal dialog runs) only the dialog is disabled.
+    for (const bool mainEnabled : {true, false}) {
+        QWidget main;
+        QWidget dialog(&main, Qt::Dialog);
+        main.show();
+        dialog.show();
+        main.setEnabled(mainEnabled);
+        if (!mainEnabled)
+            dialog.setEnabled(true);
+        QWidget* const expected = mainEnabled ? &main : &dialog;
+        {
+            CProgressWnd progress(QStringLiteral("Upload"), QString());
+            ASSERT_TRUE(progress.Create(&dialog));
+            ASSERT_TRUE(progress.Show());
+            EXPECT_EQ(progress.DisabledOwner(), expected) << mainEnabled;
+            EXPECT_FALSE(expected->isEnabled()) << mainEnabled;
+            EXPECT_TRUE(progress.isEnabled()) << mainEnabled;
+        }
+        EXPECT_TRUE(expected->isEnabled()) << mainEnabled;
+        EXPECT_EQ(main.isEnabled(), mainEnabled);
+    }
+}
+
 TEST(ProgressWnd, WithoutCancelTextNoButtonsAndDestroyEnablesTheOwner)
 {
     ControlsApp();
