@@ -12,6 +12,7 @@
 #include "GridCtrl.h"
 #include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
+#include "LocaleName.h"
 #include "NumericEdits.h"
 #include "QtDateFormat.h"
 #include "QtText.h"
@@ -33,6 +34,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <unicode/dtfmtsym.h>
 #include <vector>
 
 namespace qmt_controls {
@@ -261,6 +263,20 @@ QMenu* FindViewMenu(QMenu* menu, int commandId)
 
 std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t item)
 {
+    // ICU answers a name it has no data for with the default locale's
+    // texts: a named locale whose texts come from another language is one
+    // the system does not know.
+    if (!localeName.empty()) {
+        const icu::Locale locale = qmt_locale::ResolveLocale(localeName);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DateFormatSymbols symbols(locale, status);
+        if (U_FAILURE(status))
+            return {};
+        status = U_ZERO_ERROR;
+        const icu::Locale actual = symbols.getLocale(ULOC_ACTUAL_LOCALE, status);
+        if (U_FAILURE(status) || std::string_view(actual.getLanguage()) != locale.getLanguage())
+            return {};
+    }
     return qmt_locale_detail::GetLocaleInfoFor(localeName, item);
 }
 
