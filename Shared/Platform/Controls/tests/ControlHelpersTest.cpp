@@ -247,6 +247,7 @@ TEST(ControlHelpers, NotifyParentRoutesTheCommandToTheDialog)
         {"en_US", LOCALE_SABBREVDAYNAME1, u"Mon"},
         {"en_US", LOCALE_SABBREVDAYNAME1 + 6, u"Sun"},
         {"en_US", LOCALE_SABBREVMONTHNAME1 + 11, u"Dec"},
+        {"nb-NO", LOCALE_SABBREVMONTHNAME1 + 11, u"des"},
         {"xx-no-such-locale-@", LOCALE_SABBREVDAYNAME1, u""},
         {"xx-no-such-locale-@", 0x7FFF, u""},
     };
