@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +122,20 @@ TEST(ProgressWnd, ShowDisablesTheTopMostEnabledWindowOfTheOwnerChain)
         EXPECT_TRUE(expected->isEnabled()) << mainEnabled;
         EXPECT_EQ(main.isEnabled(), mainEnabled);
     }
+}
+
+TEST(ProgressWnd, ShownWithoutAnOwnerItSitsOverTheMainWindow)
+{
+    ControlsApp();
+    QMainWindow main;
+    main.show();
+    {
+        CProgressWnd progress(QStringLiteral("Download"), QString());
+        ASSERT_TRUE(progress.Show()); // creates the window itself
+        EXPECT_EQ(progress.parentWidget(), &main);
+        EXPECT_FALSE(main.isEnabled());
+    }
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST(ProgressWnd, WithoutCancelTextNoButtonsAndDestroyEnablesTheOwner)
