@@ -233,13 +233,14 @@ void CRestoreBackupDlg::OnOK()
         return;
     UpdateData(true);
     if (SettingBool(m_settings, "RestoreBackupDlgConfirmRestore", true)) {
-        const int answer =
+        const bool restore =
             m_skipData
-                ? MessageBox(
-                      kConfirmRestoreFromStringId, MessageIcon::Warning, MessageButtons::YesNo,
-                      {ToQString(FormatDate(static_cast<DayNumber>(m_minimumDate), m_dateFormat.c_str()))})
-                : MessageBox(kConfirmRestoreStringId, MessageIcon::Warning, MessageButtons::YesNo);
-        if (answer != IDYES)
+                ? AskYesNoDefaultNo(
+                      kConfirmRestoreFromStringId, this,
+                      {ToQString(FormatDate(static_cast<DayNumber>(m_minimumDate), m_dateFormat.c_str()))},
+                      MessageIcon::Warning)
+                : AskYesNoDefaultNo(kConfirmRestoreStringId, this, {}, MessageIcon::Warning);
+        if (!restore)
             return;
     }
     if (m_settings) {

@@ -245,8 +245,7 @@ void CFilterDlg::OnOK()
         return;
     FilterDlgActions actions;
     actions.confirmNoRestrictions = [this] {
-        return MessageBox(TextConfirmNoRestrictions, qmt_platform::MessageIcon::Question,
-                          qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
+        return qmt_platform::AskYesNoDefaultNo(TextConfirmNoRestrictions, this);
     };
     actions.post = [this](const std::u16string& changes, const std::u16string& description) {
         if (m_rest == nullptr)

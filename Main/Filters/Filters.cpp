@@ -2,22 +2,23 @@
 
 #include <qmt_app_api.h>
 #include <qmt_data.h>
+#include <Uuid.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
-#include <uuid/uuid.h>
 
 namespace vm_filters {
 
 std::string CreateSavedFilterKey()
 {
-    uuid_t uuid;
-    uuid_generate_random(uuid);
-    static constexpr char digits[] = "0123456789ABCDEF";
+    // The key is never refused: a failed UUID gives the nil UUID's digits, so
+    // the filter is still saved and listed (only not unique among keys).
+    const std::string uuid = qmt_uuid::NewUuid();
     std::string key = SavedFilterKeyPrefix;
-    for (unsigned char byte : uuid) {
-        key += digits[byte >> 4];
-        key += digits[byte & 0x0F];
+    for (char c : uuid.empty() ? std::string(32, '0') : uuid) {
+        if (c != '-')
+            key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return key;
 }

@@ -50,8 +50,9 @@ struct FilterServices
 // The prefix of the keys of saved filters.
 inline constexpr char SavedFilterKeyPrefix[] = "Filter_";
 
-// "Filter_" followed by the 32 upper-case hexadecimal digits of a new random
-// UUID (39 characters).
+// "Filter_" followed by the 32 upper-case hexadecimal digits of a new UUID
+// from the program's one UUID source (39 characters); 32 zeros when no UUID
+// can be made.
 std::string CreateSavedFilterKey();
 
 class CFilters final : public qmt_filters::IFilters

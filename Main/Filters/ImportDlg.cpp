@@ -170,8 +170,7 @@ void CImportDlg::OnOK()
     if (record == nullptr)
         return;
     if (ReadBool(m_settings, "ImportDlgConfirmImport", true) &&
-        MessageBox(TextConfirmImport, qmt_platform::MessageIcon::Question, qmt_platform::MessageButtons::YesNo) !=
-            qmt_platform::IDYES)
+        !qmt_platform::AskYesNoDefaultNo(TextConfirmImport, this))
         return;
     const ImportOutcome outcome = RunImport(*record, [this](int result) {
         qmt_controls::EndDialogOnRequestResult(*this, result, true);

@@ -128,8 +128,8 @@ void CSavedFiltersDlg::DeleteSelected()
     if (filter == nullptr || list == nullptr)
         return;
     if (qmt_plan::settings_detail::ReadBool(m_settings, "SavedFiltersDlgConfirmDelete", true) &&
-        MessageBox(TextConfirmDelete, qmt_platform::MessageIcon::Question, qmt_platform::MessageButtons::YesNo,
-                   {QString::fromStdU16String(filter->GetName())}) != qmt_platform::IDYES)
+        !qmt_platform::AskYesNoDefaultNo(TextConfirmDelete, this,
+                                         {QString::fromStdU16String(filter->GetName())}))
         return;
     const int row = list->currentRow();
     const int oldCount = list->count();

@@ -165,8 +165,7 @@ void CHolidaysDlg::done(int code)
 
 void CHolidaysDlg::FillList(DayNumber select, int index)
 {
-    const int year = ClampHolidayYear(m_yearEdit != nullptr && !m_yearEdit->text().isEmpty() ? m_yearEdit->GetValue()
-                                                                                            : kFirstHolidayYear);
+    const int year = EditYear();
     m_holidays = HolidaysOf(m_services) != nullptr ? HolidaysOfYear(HolidaysOf(m_services), year)
                                                    : std::vector<qmt_data::IHoliday*>{};
     m_filling = true;
@@ -203,6 +202,12 @@ void CHolidaysDlg::FillList(DayNumber select, int index)
     UpdateButtons();
 }
 
+int CHolidaysDlg::EditYear() const
+{
+    return ClampHolidayYear(m_yearEdit != nullptr && !m_yearEdit->IsBlank() ? m_yearEdit->GetValue()
+                                                                            : kFirstHolidayYear);
+}
+
 int CHolidaysDlg::SelectedIndex() const
 {
     if (m_list == nullptr)
@@ -222,8 +227,9 @@ void CHolidaysDlg::UpdateButtons()
 
 void CHolidaysDlg::OnYearChanged()
 {
-    if (m_yearEdit != nullptr && m_yearEdit->isVisible() && !m_yearEdit->text().isEmpty() &&
-        m_yearEdit->GetValue() != m_year)
+    // An emptied edit stands for 1601: the list follows it rather than keep
+    // the holidays of the year that was erased.
+    if (m_yearEdit != nullptr && m_yearEdit->isVisible() && EditYear() != m_year)
         FillList(0, 0);
 }
 

@@ -78,6 +78,8 @@ protected:
 
 private:
     void FillList(DayNumber select, int index);
+    // The year of the year edit within 1601 to 9999; an empty edit is 1601.
+    int EditYear() const;
     void UpdateButtons();
     void OnYearChanged();
     void OnAdd();

@@ -355,8 +355,7 @@ void CShiftTypeDlg::OnOK()
     const bool warn = m_services.settings == nullptr ||
                       m_services.settings->GetSetting("ShiftTypeDlgShowDroppedWeekdaysWarning", true)->GetBool(true);
     if (warn && FirstDroppedDay(m_editor.Edited(), m_fields.days) >= 0 &&
-        MessageBox(DroppedDaysStringId, qmt_platform::MessageIcon::Question, qmt_platform::MessageButtons::YesNo) !=
-            qmt_platform::IDYES)
+        !qmt_platform::AskYesNoDefaultNo(DroppedDaysStringId, this))
         return;
     SaveItem(m_editor, m_services.rest, [this](qmt_data::IShiftType* scratch) { ApplyFields(m_fields, scratch); });
 }

@@ -11,6 +11,7 @@
 #include <QtDateFormat.h>
 #include <DayNumber.h>
 #include <Dialog.h>
+#include <EnterAnswer.h>
 #include <PlatformServices.h>
 #include <ProposedFolder.h>
 #include <QDateEdit>
@@ -48,15 +49,15 @@ bool Enabled(CDialog& dialog, int id)
     return control && control->isEnabled();
 }
 
-// Answers message boxes: yes or no to questions, OK to the rest; records
-// the string ids.
+// Answers message boxes: yes or no (or Enter) to questions, OK to the rest;
+// records the string ids.
 struct Answers
 {
     explicit Answers(int answerToQuestions = IDYES)
         : hook([this, answerToQuestions](const MessageBoxRequest& request) {
               ids.push_back(request.stringId);
               texts.push_back(request.text);
-              return request.buttons == MessageButtons::YesNo ? answerToQuestions : IDOK;
+              return request.buttons == MessageButtons::YesNo ? AnswerAs(answerToQuestions, request) : IDOK;
           })
     {
     }
@@ -176,6 +177,8 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
 {
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    std::vector<int> errors; // a restore tried without a schedule fails
+    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         for (int id : {CRestoreBackupDlg::kMinimumDateEdit, CRestoreBackupDlg::kMinimumDateLabel,
                        CRestoreBackupDlg::kCalendarButton})
@@ -192,8 +195,20 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
         EXPECT_TRUE(no.texts.front().contains(QString::fromStdU16String(
             FormatDate(DateToDayNumber(3, 1, 2024), qmt_toolkit::GetUserDateFormat().c_str()))));
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+
+        // Restoring replaces the schedule's data: Enter answers no, with and
+        // without the skip flag.
+        for (const bool skip : {true, false}) {
+            shown.Control<QAbstractButton>(CRestoreBackupDlg::kSkipDataCheck)->setChecked(skip);
+            shown.RouteCommand(CRestoreBackupDlg::kSkipDataCheck, BN_CLICKED);
+            Answers enter(kPressEnter);
+            EXPECT_TRUE(shown.ClickControl(IDOK));
+            EXPECT_EQ(enter.ids, std::vector<int>{skip ? 6456 : 6455});
+            EXPECT_EQ(shown.GetEndCode(), 0) << "Enter restores nothing";
+        }
     });
     EXPECT_EQ(end, IDCANCEL);
+    EXPECT_TRUE(errors.empty()) << "no restore was tried";
     EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgSkipData", false)) << "no is no change at all";
     EXPECT_FALSE(rig->settings->Exists("RestoreBackupDlgMinDate", false));
 }

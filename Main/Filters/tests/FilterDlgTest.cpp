@@ -9,6 +9,8 @@
 #include "SavedFiltersDlg.h"
 
 #include <FakeSettings.h>
+#include <EnterAnswer.h>
+#include <MasterDataTestData.h>
 #include <MessageBox.h>
 #include <PlanTestKit.h>
 #include <QApplication>
@@ -170,23 +172,55 @@ TEST_F(FilterDlgTest, TheSavedFiltersListEnablesByItsSelectionAndApplies)
     EXPECT_EQ(dialog.GetChosenID(), 11);
 }
 
+// No and Enter alike: the question whose Yes deletes defaults to No.
 TEST_F(FilterDlgTest, DecliningTheDeleteQuestionChangesNothing)
 {
-    std::vector<int> messages;
-    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-        messages.push_back(request.stringId);
-        EXPECT_TRUE(request.text.contains("Nights")) << request.text.toStdString();
-        return static_cast<int>(qmt_platform::IDNO);
-    });
-    qmt_platform::CModalScript script({[&](CDialog& dialog) {
-        dialog.ClickControl(CSavedFiltersDlg::DeleteId);
-        EXPECT_EQ(dialog.Control<QListWidget>(CSavedFiltersDlg::ListId)->count(), 1);
-        return int(1);
-    }});
-    CSavedFiltersDlg dialog(*store, &env.settings, nullptr);
-    EXPECT_EQ(dialog.DoModal(), 1);
-    EXPECT_EQ(messages, std::vector<int>{TextConfirmDelete});
-    EXPECT_EQ(store->GetCount(), 1u);
+    for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter}) {
+        std::vector<int> messages;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            messages.push_back(request.stringId);
+            EXPECT_TRUE(request.text.contains("Nights")) << request.text.toStdString();
+            return qmt_platform::AnswerAs(answer, request);
+        });
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(CSavedFiltersDlg::DeleteId);
+            EXPECT_EQ(dialog.Control<QListWidget>(CSavedFiltersDlg::ListId)->count(), 1) << answer;
+            return int(1);
+        }});
+        masterdata_test::CRecordingRest rest;
+        CSavedFiltersDlg dialog(*store, &env.settings, &rest);
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(messages, std::vector<int>{TextConfirmDelete}) << answer;
+        EXPECT_TRUE(rest.posts.empty()) << "nothing sent to delete: " << answer;
+        EXPECT_EQ(store->GetCount(), 1u) << answer;
+    }
+}
+
+// A filter that hides nothing is asked about; No and Enter keep the dialog
+// open and the filter as it was.
+TEST_F(FilterDlgTest, DecliningTheNoRestrictionsQuestionKeepsTheFilter)
+{
+    for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter}) {
+        CFilter& active = store->GetActive();
+        active.CopyFrom(*store->FindByID(11));
+        std::vector<int> messages;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            messages.push_back(request.stringId);
+            return qmt_platform::AnswerAs(answer, request);
+        });
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto* shiftRule = dialog.Control<QComboBox>(CFilterDlg::ShiftRuleComboId);
+            shiftRule->setCurrentIndex(0);
+            dialog.RouteCommand(CFilterDlg::ShiftRuleComboId, CBN_SELCHANGE);
+            dialog.ClickControl(qmt_platform::IDOK);
+            EXPECT_EQ(dialog.GetEndCode(), 0) << "the dialog stays open: " << answer;
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CFilterDlg dialog(*store, &env.settings, nullptr, &active, false, false, true);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+        EXPECT_EQ(messages, std::vector<int>{TextConfirmNoRestrictions}) << answer;
+        EXPECT_EQ(active.GetShiftRule(), 4) << answer;
+    }
 }
 
 TEST_F(FilterDlgTest, HiddenShiftTypesAreOfferedOnlyWhenTheListHasOne)

@@ -8,6 +8,7 @@
 #include "Filters.h"
 
 #include <PlanTestKit.h>
+#include <Uuid.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
 #include <qmt_data_accounts.h>
@@ -413,4 +414,16 @@ TEST(SavedFilterKey, KeysAreNewEachTimeAndWellFormed)
                                 [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }))
             << key;
     }
+}
+
+TEST(SavedFilterKey, KeysComeFromTheProgramsUuidSource)
+{
+    {
+        qmt_uuid::CFixedUuids fixed(0xABC);
+        EXPECT_EQ(CreateSavedFilterKey(), "Filter_0000000000004000800000000000" "0ABC");
+        EXPECT_EQ(CreateSavedFilterKey(), "Filter_0000000000004000800000000000" "0ABD");
+    }
+    // No UUID: still a well-formed key, so that the filter is saved and listed.
+    qmt_uuid::CFailingUuids failing;
+    EXPECT_EQ(CreateSavedFilterKey(), "Filter_" + std::string(32, '0'));
 }

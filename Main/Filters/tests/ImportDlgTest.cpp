@@ -7,6 +7,7 @@
 #include "SaveDialogScript.h"
 
 #include <FakeSettings.h>
+#include <EnterAnswer.h>
 #include <MessageBox.h>
 #include <QFile>
 #include <QMessageBox>
@@ -168,25 +169,31 @@ TEST_F(ImportDlgTest, OnlyAnImportTheServiceAcceptedEndsTheDialog)
     }
 }
 
+// An import may replace and delete data: No and Enter alike run nothing.
 TEST_F(ImportDlgTest, DeclinedQuestionRunsNothingAndADropGoesToThePage)
 {
     settings.SetBool("ImportDlgConfirmImport", true);
-    qmt_platform::CScopedMessageBoxHook hook(
-        [](const qmt_platform::MessageBoxRequest&) { return static_cast<int>(qmt_platform::IDNO); });
-    qmt_platform::CModalScript script({[&](CDialog& dialog) {
-        auto& import = static_cast<CImportDlg&>(dialog);
-        import.DropFiles({u"/data/first.csv", u"/data/second.csv", u"/data/third.csv"});
-        dialog.ClickControl(qmt_platform::IDOK);
-        EXPECT_EQ(dialog.GetEndCode(), 0);
-        dialog.ClickControl(qmt_platform::IDCANCEL);
-        return dialog.GetEndCode();
-    }});
-    CImportDlg dialog(Pointers(), &settings);
-    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
-    EXPECT_EQ(NamesImport::runs, 0);
-    EXPECT_EQ(NamesImport::droppedFile, u"/data/first.csv") << "only the first dropped file";
-    EXPECT_EQ(std::u16string(settings.GetSetting("ImportDlgLastChildWindow", false)->GetString(u"")),
-              u"ImportNames");
+    for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter}) {
+        NamesImport::runs = 0;
+        NamesImport::droppedFile.clear();
+        qmt_platform::CScopedMessageBoxHook hook([answer](const qmt_platform::MessageBoxRequest& request) {
+            return qmt_platform::AnswerAs(answer, request);
+        });
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto& import = static_cast<CImportDlg&>(dialog);
+            import.DropFiles({u"/data/first.csv", u"/data/second.csv", u"/data/third.csv"});
+            dialog.ClickControl(qmt_platform::IDOK);
+            EXPECT_EQ(dialog.GetEndCode(), 0) << answer;
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        CImportDlg dialog(Pointers(), &settings);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+        EXPECT_EQ(NamesImport::runs, 0) << answer;
+        EXPECT_EQ(NamesImport::droppedFile, u"/data/first.csv") << "only the first dropped file";
+        EXPECT_EQ(std::u16string(settings.GetSetting("ImportDlgLastChildWindow", false)->GetString(u"")),
+                  u"ImportNames");
+    }
 }
 
 TEST_F(ImportDlgTest, TheTemplateFileHoldsThePagesColumns)

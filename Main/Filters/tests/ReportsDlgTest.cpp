@@ -486,36 +486,50 @@ TEST(ReportsDlgSelection, TheSelectButtonWritesTheReportsSelection)
     }
 }
 
-// "ReportsDlgAskForHtmlPath": Create with HTML asks for the file only while
-// it is on; off, the stored path stays and the dialog ends at once.
+// "ReportsDlgAskForHtmlPath" and "ReportsDlgAskForExportPath": Create asks
+// for the file only while the output's key is on; off, the stored path stays
+// and the dialog ends at once.
 TEST(ReportsDlgExport, TheHtmlPathIsAskedForOnlyWhenTheSettingSaysSo)
 {
     ProgramResources();
+    const struct
+    {
+        int output;
+        const char* askKey;
+        const char* pathKey;
+    } outputs[] = {
+        {qmt_app_api::ReportOutputHtml, "ReportsDlgAskForHtmlPath", "ReportsHtmlPath"},
+        {qmt_app_api::ReportOutputExport, "ReportsDlgAskForExportPath", "ReportsExportPath"},
+    };
     qmt_app_api::ReportRegistration report{};
     qmt_app_api::CopyToField(report.Identifier, u"HtmlTest");
     report.CreateHtml = &ExportStub;
+    report.Export = &ExportStub;
     report.CreatePage = &MakeExportPage;
-    for (const bool ask : {true, false}) {
-        CSettings settings;
-        settings.SetString("ReportName", u"HtmlTest");
-        settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputHtml);
-        settings.SetBool("ReportsDlgAskForHtmlPath", ask);
-        settings.SetString("ReportsHtmlPath", u"/srv/old.htm");
-        int asked = 0;
-        CReportsDlg::Prompts prompts;
-        prompts.askSavePath = [&](const QString&, const QString&, const QStringList&, int&) {
-            ++asked;
-            return std::u16string(u"/srv/new.htm");
-        };
-        CReportsDlg dialog({&report}, &settings, nullptr, nullptr, nullptr, nullptr, prompts);
-        qmt_platform::CModalScript script({[&](CDialog& shown) {
-            shown.ClickControl(CReportsDlg::CreateId);
-            return shown.GetEndCode();
-        }});
-        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK) << ask;
-        EXPECT_EQ(asked, ask ? 1 : 0);
-        EXPECT_EQ(std::u16string(settings.GetSetting("ReportsHtmlPath", true)->GetString(u"")),
-                  ask ? u"/srv/new.htm" : u"/srv/old.htm");
+    for (const auto& output : outputs) {
+        for (const bool ask : {true, false}) {
+            CSettings settings;
+            settings.SetString("ReportName", u"HtmlTest");
+            settings.SetInt("ReportsOutput", output.output);
+            settings.SetBool(output.askKey, ask);
+            settings.SetString(output.pathKey, u"/srv/old.htm");
+            int asked = 0;
+            CReportsDlg::Prompts prompts;
+            prompts.askSavePath = [&](const QString&, const QString&, const QStringList&, int&) {
+                ++asked;
+                return std::u16string(u"/srv/new.htm");
+            };
+            CReportsDlg dialog({&report}, &settings, nullptr, nullptr, nullptr, nullptr, prompts);
+            qmt_platform::CModalScript script({[&](CDialog& shown) {
+                shown.ClickControl(CReportsDlg::CreateId);
+                return shown.GetEndCode();
+            }});
+            EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK) << output.askKey << ' ' << ask;
+            EXPECT_EQ(asked, ask ? 1 : 0) << output.askKey;
+            EXPECT_EQ(std::u16string(settings.GetSetting(output.pathKey, true)->GetString(u"")),
+                      ask ? u"/srv/new.htm" : u"/srv/old.htm")
+                << output.askKey;
+        }
     }
 }
 

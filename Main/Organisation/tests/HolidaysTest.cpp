@@ -226,6 +226,75 @@ TEST_F(Holidays, TheCalendarButtonOpensTheApplicationsCalendar)
     EXPECT_TRUE(opened);
 }
 
+// "HolidayDlgRecurrentYearCount" counts the following years of a recurring
+// holiday (default 5: six holidays, above); a negative count is none.
+TEST_F(Holidays, TheSettingCountsTheYearsOfARecurringHoliday)
+{
+    const struct
+    {
+        int following;
+        std::size_t created;
+    } cases[] = {{2, 3}, {0, 1}, {-4, 1}};
+    for (const auto& c : cases) {
+        settings.SetInt("HolidayDlgRecurrentYearCount", c.following);
+        rest.posts.clear();
+        CModalScript script({[&](CDialog& list) {
+                                 list.ClickControl(CHolidaysDlg::AddId);
+                                 return int(IDOK);
+                             },
+                             [&](CDialog& dialog) {
+                                 dialog.Control<QComboBox>(1041)->setEditText("Christmas");
+                                 dialog.Control<CDateEdit>(1007)->SetDate(DateToDayNumber(12, 25, 2024));
+                                 dialog.Control<QAbstractButton>(1037)->click();
+                                 dialog.ClickControl(IDOK);
+                                 return dialog.GetEndCode();
+                             }});
+        CHolidaysDlg dialog(Services(), false);
+        dialog.DoModal();
+        ASSERT_EQ(rest.posts.size(), 1u) << c.following;
+        const std::u16string& json = rest.posts[0].changes;
+        std::size_t created = 0;
+        for (std::size_t at = json.find(u"\"name\":\"Christmas\""); at != std::u16string::npos;
+             at = json.find(u"\"name\":\"Christmas\"", at + 1))
+            ++created;
+        EXPECT_EQ(created, c.created) << c.following << ": " << Narrow(json);
+    }
+}
+
+// Each text of the year edit after 2024 was shown: the year the list then
+// shows and its rows. An emptied edit stands for 1601.
+TEST_F(Holidays, TheListFollowsEveryTextOfTheYearEdit)
+{
+    const struct
+    {
+        const char* typed;
+        int year;
+        int rows;
+    } cases[] = {
+        {"2025", 2025, 2}, {"", 1601, 0},      {"   ", 1601, 0},
+        {"1000", 1601, 0}, {"99999", 9999, 0}, {"2024", 2024, 3},
+    };
+    CModalScript script({[&](CDialog& dialog) {
+        dialog.show();
+        auto& holidays = static_cast<CHolidaysDlg&>(dialog);
+        auto* year = dialog.Control<CIntEdit>(CHolidaysDlg::YearId);
+        auto* list = dialog.Control<CCustomListCtrl>(CHolidaysDlg::ListId);
+        for (const auto& c : cases) {
+            year->setText("2024");
+            dialog.RouteCommand(CHolidaysDlg::YearId, EN_CHANGE);
+            EXPECT_EQ(list->GetItemCount(), 3);
+            year->setText(c.typed);
+            dialog.RouteCommand(CHolidaysDlg::YearId, EN_CHANGE);
+            EXPECT_EQ(holidays.ShownYear(), c.year) << '"' << c.typed << '"';
+            EXPECT_EQ(list->GetItemCount(), c.rows) << '"' << c.typed << '"';
+        }
+        dialog.hide();
+        return int(IDOK);
+    }});
+    CHolidaysDlg dialog(Services(), false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
 TEST_F(Holidays, AReadOnlyListOnlyBrowses)
 {
     CModalScript script({[&](CDialog& dialog) {

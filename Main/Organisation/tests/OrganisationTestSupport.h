@@ -8,6 +8,7 @@
 #include "MasterDataTestData.h"
 
 #include <Dialog.h>
+#include <EnterAnswer.h>
 #include <MasterDataListDlg.h>
 #include <MessageBox.h>
 #include <initializer_list>
@@ -26,7 +27,7 @@ std::vector<int> MissingControls(const CDialog& dialog, std::initializer_list<in
 bool Enabled(const CDialog& dialog, int id);
 
 // Records the message boxes shown while it lives and answers each with
-// `answer`.
+// `answer` (kPressEnter: the box's default button).
 struct CAnsweredBoxes
 {
     std::vector<qmt_platform::MessageBoxRequest> boxes;
@@ -34,7 +35,7 @@ struct CAnsweredBoxes
     std::vector<int> Ids() const;
     qmt_platform::CScopedMessageBoxHook hook{[this](const qmt_platform::MessageBoxRequest& request) {
         boxes.push_back(request);
-        return answer;
+        return qmt_platform::AnswerAs(answer, request);
     }};
 };
 

@@ -271,21 +271,76 @@ TEST_F(ShiftCycles, ThePickerOffersTheUsersSelectedShiftTypesWhenAskedTo)
 
 TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
 {
-    messages.answer = IDNO;
-    CModalScript script({[&](CDialog& dialog) {
-        EXPECT_EQ(MissingControls(dialog, {1019, 1021, 1022, 1023, 1032, 1033, 1036, 1044}), std::vector<int>{});
-        EXPECT_EQ(dialog.windowTitle(), LoadResString(7399));
-        auto* list = dialog.Control<QListWidget>(1019);
-        for (int row = 0; row < list->count(); ++row) {
-            list->setCurrentRow(row);
-            dialog.ClickControl(1021);
+    for (const int answer : {int(IDNO), kPressEnter}) {
+        messages.boxes.clear();
+        messages.answer = answer;
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(MissingControls(dialog, {1019, 1021, 1022, 1023, 1032, 1033, 1036, 1044}),
+                      std::vector<int>{});
+            EXPECT_EQ(dialog.windowTitle(), LoadResString(7399));
+            auto* list = dialog.Control<QListWidget>(1019);
+            for (int row = 0; row < list->count(); ++row) {
+                list->setCurrentRow(row);
+                dialog.ClickControl(1021);
+            }
+            SaveScreenshot(dialog, "shift-cycles");
+            return int(IDOK);
+        }});
+        CShiftCyclesDlg dialog(Services(), false);
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), (std::vector<int>{7401, 7400})) << "Week A is assigned, Week B is not";
+        ASSERT_EQ(messages.boxes.size(), 2u);
+        EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Warning) << "the cycle in use";
+        EXPECT_EQ(messages.boxes[1].icon, MessageIcon::Question);
+        EXPECT_TRUE(rest.posts.empty()) << "No and Enter delete nothing: " << answer;
+    }
+}
+
+// Assignments needs a selected cycle and is never offered to read-only
+// rights; full rights may assign any cycle, restricted rights a cycle whose
+// shift types lie in their categories (Office, of Week A, is in category 2).
+TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
+{
+    qmt_data::ITransactionLog* log = data.Apply(
+        uR"({"shift_type": {"cu": [{"id": 1, "name": "Office", "short_name": "O", "position": 1, "category": 2}]}})",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    const struct
+    {
+        qmt_data::UserRights rights;
+        const char16_t* categories; // of the restricted user
+        bool selected;
+        bool enabled;
+    } cases[] = {
+        {qmt_data::RightsFull, nullptr, true, true},
+        {qmt_data::RightsFull, nullptr, false, false},
+        {qmt_data::RightsReadOnly, nullptr, true, false},
+        {qmt_data::RightsRestricted, u"01", true, true},
+        {qmt_data::RightsRestricted, u"1", true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.categories != nullptr) {
+            const std::u16string permit = std::u16string(uR"({"user_specification": {"cu": [{"id": 90, )"
+                                                         uR"("collaborator_id": 1, "rights": "restricted", )"
+                                                         uR"("categories": ")") +
+                                          c.categories + u"\"}]}}";
+            qmt_data::ITransactionLog* applied = data.Apply(permit.c_str(), false, nullptr, nullptr);
+            ASSERT_NE(applied, nullptr) << Narrow(data.GetLastErrorMessage());
+            applied->Release();
         }
-        SaveScreenshot(dialog, "shift-cycles");
-        return int(IDOK);
-    }});
-    CShiftCyclesDlg dialog(Services(), false);
-    dialog.DoModal();
-    EXPECT_EQ(messages.Ids(), (std::vector<int>{7401, 7400})) << "Week A is assigned, Week B is not";
+        data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
+        ASSERT_EQ(data.GetCurrentUser()->IsRestricted(), c.rights == qmt_data::RightsRestricted);
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<QListWidget>(1019);
+            list->setCurrentRow(c.selected ? 0 : -1);
+            EXPECT_EQ(Enabled(dialog, CShiftCyclesDlg::AssignmentsId), c.enabled)
+                << c.rights << ' ' << c.selected;
+            return int(IDOK);
+        }});
+        CShiftCyclesDlg dialog(Services(), c.rights != qmt_data::RightsFull);
+        dialog.DoModal();
+    }
 }
 
 TEST_F(ShiftCycles, TheAssignmentsDialogOffersCyclesAsItsOpenerSays)

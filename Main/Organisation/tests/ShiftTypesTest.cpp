@@ -146,6 +146,7 @@ TEST_F(ShiftTypes, AnEditThatDropsADayIsAskedAboutOnce)
     };
     const Case cases[] = {
         {"No keeps the dialog open", true, IDNO, {7695}, 0},
+        {"Enter keeps the dialog open", true, qmt_platform::kPressEnter, {7695}, 0},
         {"Yes saves", true, IDYES, {7695}, IDOK},
         {"without the warning no question", false, IDNO, {}, IDOK},
     };
@@ -228,14 +229,17 @@ TEST_F(ShiftTypes, TheTimesListFollowsTheProfileAndFitsItsDayNames)
         toolkit_test::DisplayProfile profile;
         const char16_t* start;
         const char16_t* end;
+        int precision; // "ShiftTypeDlgActualHoursPrecision"
+        const char16_t* hours;
     };
     const Case cases[] = {
-        {toolkit_test::kIsoProfile, u"06:00", u"14:00"},
-        {toolkit_test::kUsProfile, u"06:00 AM", u"02:00 PM"},
+        {toolkit_test::kIsoProfile, u"06:00", u"14:00", 3, u"8.000"},
+        {toolkit_test::kUsProfile, u"06:00 AM", u"02:00 PM", 0, u"8"},
     };
     for (const Case& c : cases) {
         toolkit_test::CScopedProfile profile(&settings, c.profile);
         settings.SetInt("FirstDayOfWeekAlways", 0);
+        settings.SetInt("ShiftTypeDlgActualHoursPrecision", c.precision);
         bool checked = false;
         CModalScript script({[&](CDialog& dialog) {
             auto* list = dialog.Control<CFlexListCtrl>(CShiftTypeDlg::TimesListId);
@@ -245,6 +249,7 @@ TEST_F(ShiftTypes, TheTimesListFollowsTheProfileAndFitsItsDayNames)
             dialog.show();
             QApplication::processEvents();
             const CFlexListLine& line = list->m_items[0][0]; // Monday to Friday
+            EXPECT_EQ(line[8].text, c.hours);
             EXPECT_EQ(line[9].text, c.start);
             EXPECT_EQ(line[10].text, c.end);
             EXPECT_EQ(line[2].text, ResString(1002)) << "the cell keeps the whole name";

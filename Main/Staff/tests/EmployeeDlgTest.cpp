@@ -251,6 +251,49 @@ TEST_F(EmployeeDlgTest, RefusalsKeepTheInputAndAConfirmedWarningStaysOff)
     EXPECT_EQ(dialog.GetNewEmployeeID(), -1);
 }
 
+// A period added from today beside Abel's open one from 2021 overlaps it:
+// "EmployeeDlgOverlappingEmploymentPeriodsWarning" asks 8271 before saving,
+// where No and Enter save nothing.
+TEST_F(EmployeeDlgTest, OverlappingPeriodsAreAskedAboutAsTheSettingSays)
+{
+    const struct
+    {
+        bool warn;
+        int answer;
+        std::vector<int> asked;
+        int endCode;
+    } cases[] = {
+        {true, qmt_platform::IDNO, {8271}, 0},
+        {true, qmt_platform::kPressEnter, {8271}, 0},
+        {true, qmt_platform::IDYES, {8271}, qmt_platform::IDOK},
+        {false, qmt_platform::IDNO, {}, qmt_platform::IDOK},
+    };
+    for (const auto& c : cases) {
+        settings.SetBool("EmployeeDlgOverlappingEmploymentPeriodsWarning", c.warn);
+        messages.boxes.clear();
+        messages.answer = c.answer;
+        rest.posts.clear();
+        CModalScript script({[&](CDialog& dialog) {
+                                 auto& employee = static_cast<CEmployeeDlg&>(dialog);
+                                 auto* periods = dynamic_cast<CEmployeeChildEmploymentPeriodsDlg*>(
+                                     employee.Page(PageEmploymentPeriods));
+                                 periods->EditPeriod(nullptr, true);
+                                 EXPECT_TRUE(periods->HasOverlappingPeriods());
+                                 dialog.ClickControl(qmt_platform::IDOK);
+                                 const int end = dialog.GetEndCode();
+                                 return end != 0 ? end : int(qmt_platform::IDCANCEL);
+                             },
+                             [&](CDialog& period) {
+                                 period.ClickControl(qmt_platform::IDOK); // from today, open end
+                                 return period.GetEndCode();
+                             }});
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        EXPECT_EQ(dialog.DoModal(), c.endCode != 0 ? c.endCode : int(qmt_platform::IDCANCEL)) << c.answer;
+        EXPECT_EQ(messages.Ids(), c.asked) << c.warn << ' ' << c.answer;
+        EXPECT_EQ(rest.posts.size(), c.endCode == qmt_platform::IDOK ? 1u : 0u) << c.warn << ' ' << c.answer;
+    }
+}
+
 TEST_F(EmployeeDlgTest, NewEmployeeGetsItsIdFromTheLogAndTheNextPosition)
 {
     rest.applyTo = &data;

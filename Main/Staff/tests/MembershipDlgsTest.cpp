@@ -243,6 +243,35 @@ TEST_F(MembershipDlgsTest, RemoveThenCancelLeavesThePageAsItWas)
     dialog.DoModal();
 }
 
+// "MembershipsDlgExpandGroupTree": on, every group of the tree is open;
+// off, only the root shows its children.
+TEST_F(MembershipDlgsTest, TheGroupTreeOpensAsTheSettingSays)
+{
+    const struct
+    {
+        bool expand;
+        bool root, wardA, night;
+    } cases[] = {{true, true, true, true}, {false, true, false, false}};
+    for (const auto& c : cases) {
+        settings.SetBool("MembershipsDlgExpandGroupTree", c.expand);
+        CModalScript script({[&](CDialog& dialog) {
+            auto& memberships = static_cast<CMembershipsDlg&>(dialog);
+            for (const auto& [group, expanded] : {std::pair{1, c.root}, {2, c.wardA}, {4, c.night}}) {
+                QTreeWidgetItem* item = memberships.ItemOf(staff.Group(group));
+                if (item == nullptr) {
+                    ADD_FAILURE() << "no tree item for group " << group;
+                    continue;
+                }
+                EXPECT_EQ(item->isExpanded(), expanded)
+                    << group << (c.expand ? " expanded tree" : " closed tree");
+            }
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CMembershipsDlg dialog(Plain(), scratch, false, {});
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    }
+}
+
 TEST_F(MembershipDlgsTest, AReadOnlyGroupCanBeViewedButNotChanged)
 {
     staff_test::CStaffData restricted(7, false);

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
+#include <UserFormats.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <qmt_data_groups.h>
@@ -177,6 +178,73 @@ TEST_F(StaffDialogs, TheStaffAdministrationFollowsTheUsersRights)
         CStaffAdministrationDlg dialog(Services(t), hooks);
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(readOnlyOpenings, (std::vector<bool>{true, false})) << "read-only exactly where the button says Show";
+    }
+}
+
+// "StaffAdministrationDlgShowAllEmployees": off, the employees who left are
+// dropped from the list as the retired-employees settings say.
+TEST_F(StaffDialogs, TheEmployeeListLeavesOutWhoLeftOnlyWhenTheSettingSays)
+{
+    settings.SetBool("HideRetiredEmployees", true);
+    qmt_toolkit::SetDisplaySources({&settings, nullptr});
+    const struct CEndSources
+    {
+        ~CEndSources() { qmt_toolkit::SetDisplaySources({}); }
+    } endSources;
+    const struct
+    {
+        bool showAll;
+        int listed;
+    } cases[] = {{true, 3}, {false, 2}};
+    for (const auto& c : cases) {
+        CStaffData t;
+        qmt_data::ITransactionLog* log = t.data.Apply(
+            uR"({"employment_period": {"cu": [{"id": 12, "employee_id": 3, "start": "2020-01-01", "end": "2021-12-31"}]}})",
+            false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        settings.SetBool("StaffAdministrationDlgShowAllEmployees", c.showAll);
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+            EXPECT_EQ(list->GetItemCount(), c.listed) << "Cy left in 2021; show all: " << c.showAll;
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog(Services(t), {});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+}
+
+// "StaffAdministrationDlgConfirmDeleteEmployee": the question comes only
+// while it is on, and Enter deletes nothing.
+TEST_F(StaffDialogs, DeletingAnEmployeeAsksAsTheSettingSays)
+{
+    const struct
+    {
+        bool confirm;
+        int answer;
+        std::vector<int> asked;
+        std::size_t posts;
+    } cases[] = {
+        {true, IDYES, {7811}, 1},
+        {true, IDNO, {7811}, 0},
+        {true, kPressEnter, {7811}, 0},
+        {false, IDNO, {}, 1},
+    };
+    for (const auto& c : cases) {
+        CStaffData t;
+        settings.SetBool("StaffAdministrationDlgConfirmDeleteEmployee", c.confirm);
+        messages.boxes.clear();
+        messages.answer = c.answer;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+            list->setCurrentItem(list->topLevelItem(0));
+            dialog.ClickControl(CStaffAdministrationDlg::DeleteEmployeeId);
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog(Services(t), {});
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), c.asked) << c.confirm << ' ' << c.answer;
+        EXPECT_EQ(t.rest.posts.size(), c.posts) << c.confirm << ' ' << c.answer;
     }
 }
 

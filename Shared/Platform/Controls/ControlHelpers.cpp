@@ -12,6 +12,7 @@
 #include "GridCtrl.h"
 #include "ImageTextComboBox.h"
 #include "LocaleInfo.h"
+#include "LocaleName.h"
 #include "NumericEdits.h"
 #include "QtDateFormat.h"
 #include "QtText.h"
@@ -33,6 +34,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <unicode/dtfmtsym.h>
 #include <vector>
 
 namespace qmt_controls {
@@ -261,6 +263,25 @@ QMenu* FindViewMenu(QMenu* menu, int commandId)
 
 std::u16string GetLocaleInfoText(const std::string& localeName, std::uint32_t item)
 {
+    // ICU answers a name it has no data for with the default locale's
+    // texts: a named locale of another language whose texts are the default
+    // locale's is one the system does not know. (A language kept under
+    // another code, such as "nb" under "no", is known.)
+    if (!localeName.empty()) {
+        const auto actualLocale = [](const icu::Locale& locale) -> std::string {
+            UErrorCode status = U_ZERO_ERROR;
+            const icu::DateFormatSymbols symbols(locale, status);
+            if (U_FAILURE(status))
+                return {};
+            return symbols.getLocale(ULOC_ACTUAL_LOCALE, status).getName();
+        };
+        const icu::Locale locale = qmt_locale::ResolveLocale(localeName);
+        const icu::Locale fallback = icu::Locale::getDefault();
+        const std::string actual = actualLocale(locale);
+        if (actual.empty() || (std::string_view(locale.getLanguage()) != fallback.getLanguage() &&
+                               actual == actualLocale(fallback)))
+            return {};
+    }
     return qmt_locale_detail::GetLocaleInfoFor(localeName, item);
 }
 

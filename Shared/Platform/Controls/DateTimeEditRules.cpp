@@ -15,10 +15,9 @@ CDateEditRules::CDateEditRules()
 
 DayNumber CDateEditRules::GetDate() const
 {
-    const std::u16string text = GetWindowText();
-    if (text.empty() && !m_blankAllowed)
-        return m_blankValue;
-    return ParseDate(text, m_dateFormat.c_str());
+    if (IsBlank())
+        return m_blankAllowed ? EmptyDayNumber : m_blankValue;
+    return ParseDate(GetWindowText(), m_dateFormat.c_str());
 }
 
 void CDateEditRules::SetDate(DayNumber date)
@@ -110,11 +109,10 @@ CTimeEditRules::CTimeEditRules() : m_blankValue(MakeTime(0)), m_earliestTime(Mak
 
 qmt_date_time::TTime CTimeEditRules::GetTime() const
 {
-    const std::u16string text = GetWindowText();
-    if (text.empty() && !m_blankAllowed)
+    if (IsBlank() && !m_blankAllowed)
         return m_blankValue;
     qmt_date_time::TTime time = MakeTime(0);
-    time.Parse(text);
+    time.Parse(GetWindowText());
     if (time.empty)
         time.minutes = 0;
     else

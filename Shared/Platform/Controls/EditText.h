@@ -5,6 +5,8 @@
 // the text lives here (the rules are tested without a window); the edit
 // widgets override both functions to use their window text.
 
+#include "StringToolkit.h"
+
 #include <string>
 
 namespace qmt_controls {
@@ -16,7 +18,14 @@ public:
 
     virtual std::u16string GetWindowText() const { return m_text; }
     virtual void SetWindowText(const std::u16string& text) { m_text = text; }
-    bool IsBlank() const { return GetWindowText().empty(); }
+    // True when the text holds nothing but white space: pasted blanks are
+    // as blank as an emptied edit.
+    bool IsBlank() const
+    {
+        std::u16string text = GetWindowText();
+        std::u16string trimmed;
+        return stk::TrimString(trimmed, text).empty();
+    }
 
     // Control characters (Backspace, the clipboard keys) as the C library's
     // iscntrl classifies them; every edit lets them through.

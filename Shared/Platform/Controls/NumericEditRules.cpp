@@ -53,10 +53,9 @@ bool IsDigit(char16_t character)
 
 std::int32_t CIntEditRules::GetValue() const
 {
-    const std::u16string text = GetWindowText();
-    if (text.empty())
+    if (IsBlank())
         return m_blankAllowed ? 0 : m_blankValue;
-    return stk::ParseLeadingInteger(text);
+    return stk::ParseLeadingInteger(GetWindowText());
 }
 
 std::int32_t CIntEditRules::SetValue(std::int32_t value)
@@ -101,10 +100,9 @@ bool CIntEditRules::AcceptsChar(char16_t character)
 
 double CDoubleEditRules::GetValue() const
 {
-    const std::u16string text = GetWindowText();
-    if (text.empty() && !m_blankAllowed)
-        return m_blankValue;
-    return ReadDecimal(text, m_decimalSeparator);
+    if (IsBlank())
+        return m_blankAllowed ? 0 : m_blankValue;
+    return ReadDecimal(GetWindowText(), m_decimalSeparator);
 }
 
 double CDoubleEditRules::SetValue(double value)
@@ -173,9 +171,9 @@ double ParseHoursMinutes(std::u16string_view text)
 
 double CDurationEditRules::GetValue() const
 {
-    std::u16string text = GetWindowText();
-    if (text.empty())
+    if (IsBlank())
         return m_blankAllowed ? 0 : m_blankValue;
+    std::u16string text = GetWindowText();
     std::u16string trimmed;
     stk::TrimString(trimmed, text);
     if (m_decimalMode)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace qmt_controls {
 
 ProgressLayout ComputeProgressLayout(int lineHeight, int edgeX, int edgeY, int cancelTextWidth, bool hasButtons)
@@ -187,7 +189,8 @@ int CProgressWnd::SetPos(int position)
     if (!isVisible())
         show();
     m_position = position;
-    m_bar->setValue(position);
+    // Qt's bar ignores a value outside its range; the bar stops at its ends.
+    m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
     if (m_percentageInCaption)
         UpdateText();
     return previous;
@@ -197,7 +200,9 @@ void CProgressWnd::UpdateText()
 {
     const int lower = m_bar != nullptr ? m_bar->minimum() : 0;
     const int upper = m_bar != nullptr ? m_bar->maximum() : 0;
-    setWindowTitle(qmt_controls::ProgressCaption(m_caption, m_percentageInCaption, m_position, lower, upper));
+    // The bar's position: the stored one held within the bar's range.
+    const int position = std::clamp(m_position, lower, std::max(lower, upper));
+    setWindowTitle(qmt_controls::ProgressCaption(m_caption, m_percentageInCaption, position, lower, upper));
 }
 
 void CProgressWnd::PeekAndPump()

@@ -66,7 +66,8 @@ public:
     // window of the owner chain and keeps this one enabled. False when the
     // window could not be made.
     bool Show();
-    // Moves the bar; the previous position. Without a window only the
+    // Moves the bar (held within its range; the title shows where it
+    // stands); the previous position given. Without a window only the
     // stored position is answered.
     int SetPos(int position);
     void UpdateText();

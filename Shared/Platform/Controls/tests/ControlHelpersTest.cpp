@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "FlexListCtrl.h"
 #include "GridCtrl.h"
+#include "LocaleInfo.h"
 #include "RecordingDC.h"
 #include "SplitButtonEx.h"
 #include "TimerButton.h"
@@ -235,7 +236,23 @@ TEST(ControlHelpers, NotifyParentRoutesTheCommandToTheDialog)
     EXPECT_EQ(NotifyParent(control, 7), 0); // no handler
     QWidget orphan;
     EXPECT_EQ(NotifyParent(&orphan, CTN_CHECKCHANGED), 0);
-    EXPECT_EQ(GetLocaleInfoText("xx-no-such-locale-@", 0x7FFF), u"");
+    // The calendar's abbreviated names, Monday first; an unknown locale or
+    // item reads empty.
+    const struct
+    {
+        const char* locale;
+        std::uint32_t item;
+        std::u16string text;
+    } locales[] = {
+        {"en_US", LOCALE_SABBREVDAYNAME1, u"Mon"},
+        {"en_US", LOCALE_SABBREVDAYNAME1 + 6, u"Sun"},
+        {"en_US", LOCALE_SABBREVMONTHNAME1 + 11, u"Dec"},
+        {"nb-NO", LOCALE_SABBREVMONTHNAME1 + 11, u"des"},
+        {"xx-no-such-locale-@", LOCALE_SABBREVDAYNAME1, u""},
+        {"xx-no-such-locale-@", 0x7FFF, u""},
+    };
+    for (const auto& c : locales)
+        EXPECT_EQ(GetLocaleInfoText(c.locale, c.item), c.text) << c.locale << " " << c.item;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,20 @@ TEST(ProgressWnd, ShowDisablesTheOwnerAndCancelStopsAndEnablesIt)
         if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
             progress.grab().save(QString::fromUtf8(folder) + QStringLiteral("/progress.png"));
         EXPECT_EQ(progress.SetPos(50), 42);
+        // The bar holds its position within its range, and the title tells
+        // the bar's position, also for positions given past either end.
+        const struct
+        {
+            int position;
+            int bar;
+            const char* title;
+        } positions[] = {{150, 100, "Backup [100%]"}, {-20, 0, "Backup [0%]"}, {7, 7, "Backup [7%]"}};
+        for (const auto& c : positions) {
+            progress.SetPos(c.position);
+            EXPECT_EQ(progress.ProgressBar()->value(), c.bar) << c.position;
+            EXPECT_EQ(progress.windowTitle().toStdString(), c.title) << c.position;
+        }
+        EXPECT_EQ(progress.SetPos(50), 7);
 
         progress.SetCancelAllowed(false);
         EXPECT_FALSE(progress.CancelButton()->isVisibleTo(&progress));
@@ -79,6 +94,48 @@ TEST(ProgressWnd, ShowDisablesTheOwnerAndCancelStopsAndEnablesIt)
         EXPECT_TRUE(owner.isEnabled());
     }
     EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(ProgressWnd, ShowDisablesTheTopMostEnabledWindowOfTheOwnerChain)
+{
+    ControlsApp();
+    // Main window > dialog > progress window. With the main window enabled
+    // the whole chain is blocked at its top; under a main window already
+    // disabled (a modal dialog runs) only the dialog is disabled.
+    for (const bool mainEnabled : {true, false}) {
+        QWidget main;
+        QWidget dialog(&main, Qt::Dialog);
+        main.show();
+        dialog.show();
+        main.setEnabled(mainEnabled);
+        if (!mainEnabled)
+            dialog.setEnabled(true);
+        QWidget* const expected = mainEnabled ? &main : &dialog;
+        {
+            CProgressWnd progress(QStringLiteral("Upload"), QString());
+            ASSERT_TRUE(progress.Create(&dialog));
+            ASSERT_TRUE(progress.Show());
+            EXPECT_EQ(progress.DisabledOwner(), expected) << mainEnabled;
+            EXPECT_FALSE(expected->isEnabled()) << mainEnabled;
+            EXPECT_TRUE(progress.isEnabled()) << mainEnabled;
+        }
+        EXPECT_TRUE(expected->isEnabled()) << mainEnabled;
+        EXPECT_EQ(main.isEnabled(), mainEnabled);
+    }
+}
+
+TEST(ProgressWnd, ShownWithoutAnOwnerItSitsOverTheMainWindow)
+{
+    ControlsApp();
+    QMainWindow main;
+    main.show();
+    {
+        CProgressWnd progress(QStringLiteral("Download"), QString());
+        ASSERT_TRUE(progress.Show()); // creates the window itself
+        EXPECT_EQ(progress.parentWidget(), &main);
+        EXPECT_FALSE(main.isEnabled());
+    }
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST(ProgressWnd, WithoutCancelTextNoButtonsAndDestroyEnablesTheOwner)
