@@ -401,6 +401,25 @@ TEST_F(GridCtrl, TooltipOnlyForTruncatedTexts)
         cell.alignment = c.alignment;
         EXPECT_EQ(g.grid->TooltipTextAt(g.Body(0, 2)).size(), c.expectedLength) << c.what;
     }
+
+    // A text exactly as wide as its cell: a centred cell needs no margin,
+    // a left or right aligned one loses the margin and shows the tooltip.
+    const std::u16string text(4, u'W');
+    const int textWidth =
+        QFontMetrics(MakeControlFonts(*g.grid, g.grid->m_fontScale, 2).normalFont)
+            .horizontalAdvance(QString::fromStdU16String(text));
+    ASSERT_GT(textWidth, 4);
+    ASSERT_LT(textWidth, 100);
+    g.grid->m_columnWeights = {50, double(textWidth), 50, 50, double(100 - textWidth)};
+    g.grid->RecalcLayout();
+    CGridCell& cell = g.grid->m_bodyRows[0][1];
+    cell = CGridCell();
+    cell.text = text;
+    for (const auto& [alignment, expectedLength] : {std::pair{0, 4}, {1, 0}, {2, 4}}) {
+        cell.alignment = alignment;
+        EXPECT_EQ(g.grid->TooltipTextAt(QPoint(50 + textWidth / 2, g.Body(0, 1).y())).size(), expectedLength)
+            << "alignment " << alignment;
+    }
 }
 
 TEST_F(GridCtrl, ImagesAreIndexed)
