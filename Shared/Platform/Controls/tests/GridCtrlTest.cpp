@@ -576,6 +576,51 @@ TEST_F(GridCtrl, CellColoursFollowStateSelectionAndOwnColours)
     }
 }
 
+// An image sits the margin in from the edge it is aligned to, or centred;
+// below the last body row the body shows its background, the button face
+// while disabled; no focus frame without the focus.
+TEST_F(GridCtrl, ImagesBodyBackgroundAndFocusFrame)
+{
+    GridInDialog g(1, 0);
+    const int rh = g.grid->RowHeight();
+    g.grid->resize(250, rh * 6);
+    g.grid->RecalcLayout();
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    ASSERT_EQ(g.grid->AddImage(image), 0);
+    CGridCell& cell = g.grid->m_bodyRows[0][2]; // 100 to 150
+    cell.image = 0;
+    for (const auto& [alignment, x] : {std::pair{0, 102}, {1, 119}, {2, 136}}) {
+        cell.alignment = alignment;
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        const auto bitmaps = dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Bitmap);
+        ASSERT_EQ(bitmaps.size(), 1u) << alignment;
+        EXPECT_EQ(bitmaps[0].rect.left, x) << alignment;
+        EXPECT_EQ(bitmaps[0].rect.top, rh + (rh - 10) / 2) << alignment;
+    }
+
+    g.grid->m_bodyBackground = qmt_draw::RGB(7, 8, 9);
+    g.grid->m_drawFocusRect = true;
+    for (const bool enabled : {true, false}) {
+        g.grid->setEnabled(enabled);
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        const qmt_draw::COLORREF expected =
+            enabled ? qmt_draw::RGB(7, 8, 9) : GetSysColour(*g.grid, SysColour::BtnFace);
+        bool filled = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+            if (call.rect.left == 0 && call.rect.top == 2 * rh && call.rect.right == 250 &&
+                call.rect.bottom == 5 * rh) {
+                filled = true;
+                EXPECT_EQ(call.brush.lbColor, expected) << enabled;
+            }
+        EXPECT_TRUE(filled) << enabled;
+        EXPECT_FALSE(g.grid->hasFocus());
+        EXPECT_TRUE(dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle).empty()) << enabled;
+    }
+}
+
 // After every row but the last footer row a line across the area; the
 // footer's top edge in the dark shadow colour.
 TEST_F(GridCtrl, RowLinesAndTheFootersTopEdge)
