@@ -297,6 +297,22 @@ TEST_F(GridCtrl, DragSelectsAdjacentCellsOfOneRow)
     EXPECT_EQ(g.done, 1);
 }
 
+// A click on the body's partly shown last row selects in it and scrolls it
+// up by the rows it lies below the last whole row.
+TEST_F(GridCtrl, AClickOnThePartlyShownRowScrollsItIntoView)
+{
+    GridInDialog probe(1);
+    const int rh = probe.grid->RowHeight();
+    GridInDialog g(5, 4 * rh + rh / 2); // header, footer, two whole body rows and half of the third
+    ASSERT_EQ(g.grid->Scroll().position, 0);
+    QTest::mousePress(g.grid, Qt::LeftButton, {}, QPoint(75, 3 * rh + rh / 4));
+    EXPECT_EQ(g.grid->m_selectionRow, 2);
+    EXPECT_EQ(g.grid->m_anchorColumn, 1);
+    EXPECT_EQ(g.grid->Scroll().position, rh);
+    QTest::mouseRelease(g.grid, Qt::LeftButton, {}, QPoint(75, 3 * rh + rh / 4));
+    EXPECT_EQ(g.done, 1);
+}
+
 TEST_F(GridCtrl, SelectedCellsFollowTheFixedColumnsAndTheRowsCells)
 {
     struct Case
@@ -385,6 +401,25 @@ TEST_F(GridCtrl, TooltipOnlyForTruncatedTexts)
         cell.alignment = c.alignment;
         EXPECT_EQ(g.grid->TooltipTextAt(g.Body(0, 2)).size(), c.expectedLength) << c.what;
     }
+
+    // A text exactly as wide as its cell: a centred cell needs no margin,
+    // a left or right aligned one loses the margin and shows the tooltip.
+    const std::u16string text(4, u'W');
+    const int textWidth =
+        QFontMetrics(MakeControlFonts(*g.grid, g.grid->m_fontScale, 2).normalFont)
+            .horizontalAdvance(QString::fromStdU16String(text));
+    ASSERT_GT(textWidth, 4);
+    ASSERT_LT(textWidth, 100);
+    g.grid->m_columnWeights = {50, double(textWidth), 50, 50, double(100 - textWidth)};
+    g.grid->RecalcLayout();
+    CGridCell& cell = g.grid->m_bodyRows[0][1];
+    cell = CGridCell();
+    cell.text = text;
+    for (const auto& [alignment, expectedLength] : {std::pair{0, 4}, {1, 0}, {2, 4}}) {
+        cell.alignment = alignment;
+        EXPECT_EQ(g.grid->TooltipTextAt(QPoint(50 + textWidth / 2, g.Body(0, 1).y())).size(), expectedLength)
+            << "alignment " << alignment;
+    }
 }
 
 TEST_F(GridCtrl, ImagesAreIndexed)
@@ -455,6 +490,159 @@ TEST_F(GridCtrl, CellTextPlacementAndLines)
         }
     EXPECT_TRUE(separatorsInRow0.empty());
     EXPECT_EQ(separatorsInRow1, (std::vector<int>{49, 99, 149, 199}));
+}
+
+
+// The colours a cell is painted with: its state, its own colours, the
+// selection (body cells that can be selected only) and the disabled grid.
+TEST_F(GridCtrl, CellColoursFollowStateSelectionAndOwnColours)
+{
+    const qmt_draw::COLORREF own = qmt_draw::RGB(1, 2, 3);
+    const qmt_draw::COLORREF ownInk = qmt_draw::RGB(4, 5, 6);
+    struct Case
+    {
+        const char* name;
+        int area, column;
+        bool enabled, selectable, ownColours;
+        int selectionRow; // columns 1 to 3 selected
+        SysColour back, ink;
+        bool backIsOwn, inkIsOwn;
+    };
+    using S = SysColour;
+    const Case cases[] = {
+        {"plain", CGridCtrl::AreaBody, 2, true, true, false, -1, S::Window, S::WindowText, false, false},
+        {"fixed first column", CGridCtrl::AreaBody, 0, true, true, false, -1, S::BtnFace, S::WindowText, false, false},
+        {"not selectable", CGridCtrl::AreaBody, 2, true, false, false, -1, S::BtnFace, S::WindowText, false, false},
+        {"own colours", CGridCtrl::AreaBody, 2, true, true, true, -1, S::Window, S::WindowText, true, true},
+        {"selected over own colours", CGridCtrl::AreaBody, 2, true, true, true, 0, S::Highlight, S::HighlightText,
+         false, false},
+        {"selection in another row", CGridCtrl::AreaBody, 2, true, true, false, 1, S::Window, S::WindowText, false,
+         false},
+        {"in the selected columns, not selectable", CGridCtrl::AreaBody, 2, true, false, false, 0, S::BtnFace,
+         S::WindowText, false, false},
+        {"fixed first column of the selected row", CGridCtrl::AreaBody, 0, true, true, false, 0, S::BtnFace,
+         S::WindowText, false, false},
+        {"header under the selected columns", CGridCtrl::AreaHeader, 2, true, true, false, 0, S::BtnFace,
+         S::WindowText, false, false},
+        {"disabled", CGridCtrl::AreaBody, 2, false, true, true, 0, S::BtnFace, S::GrayText, false, false},
+        {"disabled, fixed", CGridCtrl::AreaBody, 0, false, true, true, -1, S::Light3D, S::GrayText, false, false},
+        {"disabled header", CGridCtrl::AreaHeader, 2, false, true, false, -1, S::Light3D, S::GrayText, false, false},
+    };
+    for (const Case& c : cases) {
+        GridInDialog g(2);
+        QPalette palette = g.grid->palette();
+        palette.setColor(QPalette::Base, QColor(250, 250, 250));
+        palette.setColor(QPalette::Button, QColor(200, 200, 200));
+        palette.setColor(QPalette::Midlight, QColor(220, 220, 220));
+        palette.setColor(QPalette::Text, QColor(10, 10, 10));
+        palette.setColor(QPalette::Highlight, QColor(0, 0, 200));
+        palette.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+        g.grid->setPalette(palette);
+        g.grid->setEnabled(c.enabled);
+        CGridRow& row = c.area == CGridCtrl::AreaHeader ? g.grid->m_headerRows[0] : g.grid->m_bodyRows[0];
+        CGridCell& cell = row[std::size_t(c.column)];
+        cell.text = u"T";
+        cell.selectable = c.selectable;
+        if (c.ownColours) {
+            cell.backgroundColor = own;
+            cell.textColor = ownInk;
+        }
+        g.grid->m_selectionRow = c.selectionRow;
+        g.grid->m_anchorColumn = 3;
+        g.grid->m_currentColumn = 1;
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        const int rh = g.grid->RowHeight();
+        const int top = c.area == CGridCtrl::AreaHeader ? 0 : rh;
+        const qmt_draw::RECT cellRect{c.column * 50, top, c.column * 50 + 50, top + rh};
+        const qmt_draw::COLORREF back = c.backIsOwn ? own : GetSysColour(*g.grid, c.back);
+        const qmt_draw::COLORREF ink = c.inkIsOwn ? ownInk : GetSysColour(*g.grid, c.ink);
+        bool filled = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+            if (call.rect.left == cellRect.left && call.rect.top == cellRect.top &&
+                call.rect.right == cellRect.right && call.rect.bottom == cellRect.bottom) {
+                filled = true;
+                EXPECT_EQ(call.brush.lbColor, back) << c.name;
+            }
+        EXPECT_TRUE(filled) << c.name;
+        bool drawn = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+            if (call.text == u"T") {
+                drawn = true;
+                EXPECT_EQ(call.textColour, ink) << c.name;
+            }
+        EXPECT_TRUE(drawn) << c.name;
+    }
+}
+
+// An image sits the margin in from the edge it is aligned to, or centred;
+// below the last body row the body shows its background, the button face
+// while disabled; no focus frame without the focus.
+TEST_F(GridCtrl, ImagesBodyBackgroundAndFocusFrame)
+{
+    GridInDialog g(1, 0);
+    const int rh = g.grid->RowHeight();
+    g.grid->resize(250, rh * 6);
+    g.grid->RecalcLayout();
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    ASSERT_EQ(g.grid->AddImage(image), 0);
+    CGridCell& cell = g.grid->m_bodyRows[0][2]; // 100 to 150
+    cell.image = 0;
+    for (const auto& [alignment, x] : {std::pair{0, 102}, {1, 119}, {2, 136}}) {
+        cell.alignment = alignment;
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        const auto bitmaps = dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Bitmap);
+        ASSERT_EQ(bitmaps.size(), 1u) << alignment;
+        EXPECT_EQ(bitmaps[0].rect.left, x) << alignment;
+        EXPECT_EQ(bitmaps[0].rect.top, rh + (rh - 10) / 2) << alignment;
+    }
+
+    g.grid->m_bodyBackground = qmt_draw::RGB(7, 8, 9);
+    g.grid->m_drawFocusRect = true;
+    for (const bool enabled : {true, false}) {
+        g.grid->setEnabled(enabled);
+        qmt_draw::CRecordingDC dc;
+        g.grid->Paint(dc);
+        const qmt_draw::COLORREF expected =
+            enabled ? qmt_draw::RGB(7, 8, 9) : GetSysColour(*g.grid, SysColour::BtnFace);
+        bool filled = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+            if (call.rect.left == 0 && call.rect.top == 2 * rh && call.rect.right == 250 &&
+                call.rect.bottom == 5 * rh) {
+                filled = true;
+                EXPECT_EQ(call.brush.lbColor, expected) << enabled;
+            }
+        EXPECT_TRUE(filled) << enabled;
+        EXPECT_FALSE(g.grid->hasFocus());
+        EXPECT_TRUE(dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle).empty()) << enabled;
+    }
+}
+
+// After every row but the last footer row a line across the area; the
+// footer's top edge in the dark shadow colour.
+TEST_F(GridCtrl, RowLinesAndTheFootersTopEdge)
+{
+    GridInDialog g(2);
+    g.grid->m_drawFocusRect = false;
+    qmt_draw::CRecordingDC dc;
+    g.grid->Paint(dc);
+    const int rh = g.grid->RowHeight();
+    const qmt_draw::COLORREF lines = GetSysColour(*g.grid, SysColour::BtnShadow);
+    const qmt_draw::COLORREF dark = GetSysColour(*g.grid, SysColour::DkShadow3D);
+    std::vector<int> rowLines;
+    std::vector<int> darkLines;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+        if (call.rect.left == 0 && call.rect.right == 250 && call.rect.bottom - call.rect.top == 1) {
+            if (call.brush.lbColor == lines)
+                rowLines.push_back(call.rect.top);
+            else if (call.brush.lbColor == dark)
+                darkLines.push_back(call.rect.top);
+        }
+    EXPECT_EQ(rowLines, (std::vector<int>{rh - 1, 2 * rh - 1, 3 * rh - 1}));
+    EXPECT_EQ(darkLines, (std::vector<int>{3 * rh}));
 }
 
 } // namespace
