@@ -271,6 +271,29 @@ TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)
               "S50910\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t");
 }
 
+TEST(ScheduleItemsListExport, DatabaseIdsOfItemsEmployeesWorkplacesAndNotes)
+{
+    // The item's own id, then the employee's; the workplace's and the note's
+    // ids after their texts; the amount row carries the employee's id and
+    // the total row none.
+    ItemsFixture f;
+    f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
+    f.environment.settings.SetBool("ReportsExportExportDatabaseID", true);
+    f.Set("ColumnTimeOfDay", false);
+    f.Set("ColumnWorkplace", true);
+    f.Set("ColumnNote", true);
+    f.Set("AmountPerEmployee", true);
+    f.Set("AmountTotal", true);
+    EXPECT_EQ(f.Export<CReportScheduleItemsScheduleItemsBase>(),
+              "S51000\tS51029\tS51011\tS51012\tS51013\tS51001\tS54930\tS54922\tS54920\tS51024\tS51025\tS51034\t"
+              "S51035\n"
+              "1\t12\tAdams\t\t\t2024-01-08\tS54931\tEarly\t8\tWard\t3\tBring keys\t1\n"
+              "1\t12\tAdams\t\t\t2024-01-08\tS54933\tCourse\t2\t\t\tBring keys\t1\n"
+              "\t12\tAdams\t\t\t\t\tS51270\t10\t\t\t\t\n"
+              "1\t15\tBaker\t\t\t2024-01-08\tS54935\tVacation\t0\t\t\t\t\n"
+              "\t\tS50910\t\t\t\t\tS51270\t10\t\t\t\t");
+}
+
 TEST(ScheduleItemsListExport, AmountsKeepTheirColumnsWithoutHeaderRow)
 {
     // Without the header row the amount and total rows still put the label
