@@ -116,6 +116,50 @@ TEST_F(ReportTableTest, RowsOfTheTableThatDifferFromTheRest)
     EXPECT_EQ(std::string(bookings1.settingsPrefix) + "Title", "ReportEmployeesBookings1Title");
 }
 
+TEST_F(ReportTableTest, PlanAndScheduleItemListRows)
+{
+    struct Expected
+    {
+        const char16_t* identifier;
+        bool runsWithoutEmployees;
+        int exportFormats;
+        int pageTemplateId;
+        int groupStringId;
+        int pageStringId;
+        int orientation;
+    };
+    const Expected rows[] = {
+        {u"VM6ReportScheduleHalfYear", true, 7, 30933, 51500, 55940, 2},
+        {u"VM6ReportScheduleMonth", true, 7, 30933, 51500, 55980, 2},
+        {u"VM6ReportScheduleQuarter", true, 7, 30933, 51500, 55960, 2},
+        {u"VM6ReportScheduleYear", true, 7, 30932, 51500, 55920, 2},
+        {u"VM6ReportScheduleSpecial", true, 7, 30931, 51500, 56000, 2},
+        {u"VM6ReportScheduleMisc", true, 7, 30930, 51500, 56020, 2},
+        {u"VM6ReportRosterMisc", false, 7, 30924, 51501, 55800, 2},
+        {u"VM6ReportRosterSpecial", false, 7, 30927, 51501, 55900, 2},
+        {u"VM6ReportCalendar", false, 7, 30921, 51502, 55700, 2},
+        {u"VM6ReportScheduleItemsNotes", false, 15, 30910, 51504, 54600, 1},
+        {u"VM6ReportScheduleItemsScheduleItems", false, 15, 30914, 51504, 54900, 1},
+        {u"VM6ReportScheduleItemsSurchargeTimes", false, 15, 30912, 51504, 54700, 1},
+    };
+    for (const Expected& e : rows) {
+        const ReportTableRow* found = nullptr;
+        for (const ReportTableRow& row : kReportTable)
+            if (std::u16string_view(row.identifier) == e.identifier)
+                found = &row;
+        const std::u16string id = e.identifier;
+        const std::string name(id.begin(), id.end());
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->selection, ReportSelection::GroupsAndEmployees) << name;
+        EXPECT_EQ(found->runsWithoutEmployees, e.runsWithoutEmployees) << name;
+        EXPECT_EQ(found->exportFormats, e.exportFormats) << name;
+        EXPECT_EQ(found->pageTemplateId, e.pageTemplateId) << name;
+        EXPECT_EQ(found->groupStringId, e.groupStringId) << name;
+        EXPECT_EQ(found->pageStringId, e.pageStringId) << name;
+        EXPECT_EQ(found->orientation, e.orientation) << name;
+    }
+}
+
 TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
 {
     const std::vector<ReportRegistration*>& records = fake_host::Host().reports;

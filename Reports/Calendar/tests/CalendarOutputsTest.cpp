@@ -99,14 +99,20 @@ TEST_F(CalendarOutputs, ExportMonthRowsHaveTheDayColumnsOfTheOrder)
         bool dayOrder;
         std::string month;
         int leading, trailing;
+        int firstDayOfWeek = 0; // Monday
+        const char* firstHeader = nullptr; // the day header's first and last cells
+        const char* lastHeader = nullptr;
     } cases[] = {
-        {2024, true, "text 921", 0, 2},  // February of a leap year
-        {2023, true, "text 921", 0, 3},
-        {2024, true, "text 920", 0, 0},
-        {2024, false, "text 928", 6, 1}, // September 2024 starts on a Sunday
-        {2024, false, "text 920", 0, 6}, // January 2024 on a Monday
+        {2024, true, "text 921", 0, 2, 0, "1", "31"},  // February of a leap year
+        {2023, true, "text 921", 0, 3, 0, "1", "31"},
+        {2024, true, "text 920", 0, 0, 0, "1", "31"},
+        {2024, false, "text 928", 6, 1, 0, "text 1000", "text 1001"}, // September 2024 starts on a Sunday
+        {2024, false, "text 920", 0, 6, 0, "text 1000", "text 1001"}, // January 2024 on a Monday
+        {2024, false, "text 928", 0, 7, 6, "text 1006", "text 1000"}, // weeks from Sunday
+        {2024, false, "text 920", 1, 5, 6, "text 1006", "text 1000"},
     };
     for (const Case& c : cases) {
+        m.env.settings.SetInt("FirstDayOfWeekAlways", c.firstDayOfWeek);
         m.env.settings.SetInt("ReportCalendarYear", c.year);
         m.env.settings.SetBool("CalendarViewDayOrder", c.dayOrder);
         const std::vector<std::string> lines = Export();
@@ -117,15 +123,16 @@ TEST_F(CalendarOutputs, ExportMonthRowsHaveTheDayColumnsOfTheOrder)
             return std::all_of(row.begin() + std::ptrdiff_t(2 + from), row.begin() + std::ptrdiff_t(2 + from + count),
                                [](const std::string& cell) { return cell == "x"; });
         };
-        EXPECT_TRUE(invalid(0, std::size_t(c.leading))) << c.year << c.month;
-        EXPECT_TRUE(invalid(columns - std::size_t(c.trailing), std::size_t(c.trailing))) << c.year << c.month;
+        EXPECT_TRUE(invalid(0, std::size_t(c.leading))) << c.year << c.month << c.firstDayOfWeek;
+        EXPECT_TRUE(invalid(columns - std::size_t(c.trailing), std::size_t(c.trailing)))
+            << c.year << c.month << c.firstDayOfWeek;
         EXPECT_NE(row[2 + std::size_t(c.leading)], "x");
         EXPECT_NE(row[1 + columns - std::size_t(c.trailing)], "x");
 
         const std::vector<std::string> header = RowOf(lines, std::to_string(c.year));
         ASSERT_EQ(header.size(), 2 + columns);
-        EXPECT_EQ(header[2], c.dayOrder ? "1" : "text 1000");
-        EXPECT_EQ(header.back(), c.dayOrder ? "31" : "text 1001");
+        EXPECT_EQ(header[2], c.firstHeader) << c.year << c.month << c.firstDayOfWeek;
+        EXPECT_EQ(header.back(), c.lastHeader) << c.year << c.month << c.firstDayOfWeek;
     }
 }
 

@@ -74,10 +74,16 @@ TEST_F(RosterOutputs, ExportNotesHeaderFollowsOrderAndIds)
     {
         bool byEmployee, ids;
         std::string header;
+        std::string lastNote; // the row of the note "Late bus"
     } cases[] = {
-        {true, true, "text 51000\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51001\ttext 51034"},
-        {true, false, "text 51011\ttext 51012\ttext 51013\ttext 51001\ttext 51034"},
-        {false, true, "text 51000\ttext 51001\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51034"},
+        {true, true, "text 51000\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51001\ttext 51034",
+         "2\t3\tCedar\tCy\tP3\t01/04/2024\tLate bus"},
+        {true, false, "text 51011\ttext 51012\ttext 51013\ttext 51001\ttext 51034",
+         "Cedar\tCy\tP3\t01/04/2024\tLate bus"},
+        {false, true, "text 51000\ttext 51001\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51034",
+         "2\t01/04/2024\t3\tCedar\tCy\tP3\tLate bus"},
+        {false, false, "text 51001\ttext 51011\ttext 51012\ttext 51013\ttext 51034",
+         "01/04/2024\tCedar\tCy\tP3\tLate bus"},
     };
     for (const Case& c : cases) {
         m.env.settings.SetBool("ReportRosterSortNotesByEmployee", c.byEmployee);
@@ -87,7 +93,7 @@ TEST_F(RosterOutputs, ExportNotesHeaderFollowsOrderAndIds)
         // Text rows are padded to the widest row.
         EXPECT_EQ(lines[lines.size() - 4].substr(0, c.header.size()), c.header) << c.byEmployee << c.ids;
         EXPECT_EQ(lines[lines.size() - 5].substr(0, 12), "text 51290:\t");
-        EXPECT_NE(lines.back().find("Late bus"), std::string::npos);
+        EXPECT_EQ(lines.back().substr(0, c.lastNote.size()), c.lastNote) << c.byEmployee << c.ids;
     }
 }
 

@@ -152,6 +152,41 @@ TEST_F(ScheduleExport, UtilisationRowsFollowADividerAsWideAsTheTable)
     EXPECT_EQ(first.size(), rows[0].size());
 }
 
+TEST_F(ScheduleExport, UtilisationDaysLineUpWithTheHeaderDays)
+{
+    // The utilisation row's name and label fill the first columns; empty
+    // cells follow up to the header's first date, where its days start.
+    struct Case
+    {
+        bool groupHeadings;
+        bool ids;
+        std::size_t beforeDays;
+    };
+    const Case cases[] = {
+        {false, false, 4},
+        {false, true, 5},
+        {true, false, 5},
+        {true, true, 7},
+    };
+    for (const Case& c : cases) {
+        f.Set("ViewGroupEmployees", c.groupHeadings ? 1 : 0);
+        f.Set("ReportsExportExportDatabaseID", c.ids);
+        f.Set("ReportScheduleHalfYearUtilization", true);
+        const std::vector<Row> rows = Run();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0][c.beforeDays], "2024-01-01") << c.groupHeadings << c.ids;
+        const Row early = Find(rows, 1, "Early - Ward A");
+        ASSERT_GT(early.size(), c.beforeDays + 8) << c.groupHeadings << c.ids;
+        for (std::size_t k = 3; k < c.beforeDays; ++k)
+            EXPECT_EQ(early[k], "") << c.groupHeadings << c.ids << " cell " << k;
+        // Ann on Monday 8 January and Bob on the 9th, both in Ward A.
+        EXPECT_EQ(Row(early.begin() + static_cast<std::ptrdiff_t>(c.beforeDays),
+                      early.begin() + static_cast<std::ptrdiff_t>(c.beforeDays) + 9),
+                  (Row{"0", "0", "0", "0", "0", "0", "0", "1", "1"}))
+            << c.groupHeadings << c.ids;
+    }
+}
+
 TEST_F(ScheduleExport, NotesSectionInBothOrders)
 {
     f.Set("ReportScheduleHalfYearListNotes", true);

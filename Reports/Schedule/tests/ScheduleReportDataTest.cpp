@@ -4,6 +4,8 @@
 
 #include "ScheduleFixture.h"
 
+#include <Clock.h>
+
 #include <ScheduleDrawers.h>
 #include <SchedulePeriodReports.h>
 #include <qmt_data_accounts.h>
@@ -72,6 +74,32 @@ TEST(ScheduleHalfYear, StoredHalfAndYearGiveTheRange)
         EXPECT_EQ(report.m_startDate, c.start) << c.half << " " << c.year;
         EXPECT_EQ(report.m_endDate, c.end) << c.half << " " << c.year;
         EXPECT_EQ(report.GetDayCount(), c.days) << c.half << " " << c.year;
+    }
+}
+
+TEST(ScheduleHalfYear, NothingStoredGivesTheHalfThatHoldsToday)
+{
+    struct Case
+    {
+        int month;
+        int day;
+        DayNumber start;
+        DayNumber end;
+    };
+    const Case cases[] = {
+        {3, 15, Day(2025, 1, 1), Day(2025, 6, 30)},
+        {6, 30, Day(2025, 1, 1), Day(2025, 6, 30)},
+        {7, 1, Day(2025, 7, 1), Day(2025, 12, 31)},
+        {12, 31, Day(2025, 7, 1), Day(2025, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        qmt_clock::CFixedClock clock(2025, c.month, c.day);
+        Fixture f;
+        f.environment.settings.Remove("ReportScheduleHalfYearHalfYear");
+        f.environment.settings.Remove("ReportScheduleHalfYearYear");
+        CReportScheduleHalfYearBase report(qmt_app_api::ReportOutputExport, f.Host());
+        EXPECT_EQ(report.m_startDate, c.start) << c.month << "-" << c.day;
+        EXPECT_EQ(report.m_endDate, c.end) << c.month << "-" << c.day;
     }
 }
 

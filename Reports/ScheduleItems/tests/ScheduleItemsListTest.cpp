@@ -254,21 +254,44 @@ TEST(ScheduleItemsList, HideEmptyAndAnEndBeforeTheStart)
 
 TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)
 {
-    ItemsFixture f;
-    f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
-    f.environment.settings.SetBool("ReportsExportExportDatabaseID", false);
-    f.Set("ColumnWorkplace", true);
-    f.Set("ColumnNote", true);
-    f.Set("AmountPerEmployee", true);
-    f.Set("AmountTotal", true);
-    EXPECT_EQ(f.Export<CReportScheduleItemsScheduleItemsBase>(),
-              "S51011\tS51012\tS51013\tS51001\tS54930\tS54922\tS51055 1\tS51056 1\tS51055 2\tS51056 2\tS51055 3\t"
-              "S51056 3\tS54920\tS51024\tS51034\n"
-              "Adams\t\t\t2024-01-08\tS54931\tEarly\t06:00\t14:00\t\t\t\t\t8\tWard\tBring keys\n"
-              "Adams\t\t\t2024-01-08\tS54933\tCourse\t15:00\t17:00\t\t\t\t\t2\t\tBring keys\n"
-              "Adams\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t\n"
-              "Baker\t\t\t2024-01-08\tS54935\tVacation\t00:00\t00:00\t\t\t\t\t0\t\t\n"
-              "S50910\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t");
+    // With database ids: the item's own id, then the employee's; the
+    // workplace's and the note's ids after their texts; the amount row
+    // carries the employee's id and the total row none.
+    struct Case
+    {
+        bool ids;
+        bool timeColumn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, true,
+         "S51011\tS51012\tS51013\tS51001\tS54930\tS54922\tS51055 1\tS51056 1\tS51055 2\tS51056 2\tS51055 3\t"
+         "S51056 3\tS54920\tS51024\tS51034\n"
+         "Adams\t\t\t2024-01-08\tS54931\tEarly\t06:00\t14:00\t\t\t\t\t8\tWard\tBring keys\n"
+         "Adams\t\t\t2024-01-08\tS54933\tCourse\t15:00\t17:00\t\t\t\t\t2\t\tBring keys\n"
+         "Adams\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t\n"
+         "Baker\t\t\t2024-01-08\tS54935\tVacation\t00:00\t00:00\t\t\t\t\t0\t\t\n"
+         "S50910\t\t\t\t\t\t\t\t\t\t\tS51270\t10\t\t"},
+        {true, false,
+         "S51000\tS51029\tS51011\tS51012\tS51013\tS51001\tS54930\tS54922\tS54920\tS51024\tS51025\tS51034\t"
+         "S51035\n"
+         "1\t12\tAdams\t\t\t2024-01-08\tS54931\tEarly\t8\tWard\t3\tBring keys\t1\n"
+         "1\t12\tAdams\t\t\t2024-01-08\tS54933\tCourse\t2\t\t\tBring keys\t1\n"
+         "\t12\tAdams\t\t\t\t\tS51270\t10\t\t\t\t\n"
+         "1\t15\tBaker\t\t\t2024-01-08\tS54935\tVacation\t0\t\t\t\t\n"
+         "\t\tS50910\t\t\t\t\tS51270\t10\t\t\t\t"},
+    };
+    for (const Case& c : cases) {
+        ItemsFixture f;
+        f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
+        f.environment.settings.SetBool("ReportsExportExportDatabaseID", c.ids);
+        f.Set("ColumnTimeOfDay", c.timeColumn);
+        f.Set("ColumnWorkplace", true);
+        f.Set("ColumnNote", true);
+        f.Set("AmountPerEmployee", true);
+        f.Set("AmountTotal", true);
+        EXPECT_EQ(f.Export<CReportScheduleItemsScheduleItemsBase>(), c.expected) << c.ids;
+    }
 }
 
 TEST(ScheduleItemsListExport, AmountsKeepTheirColumnsWithoutHeaderRow)
