@@ -200,6 +200,28 @@ TEST_F(PrintBase, HeaderFontTakesWholePointsTheBaseFontTenths)
     EXPECT_NE(heights(10.5, 14).first, heights(10, 14).first) << "the base font keeps its tenths";
 }
 
+TEST_F(PrintBase, DataTableTextsWrapOnlyWhenAskedFor)
+{
+    const struct
+    {
+        const char* stored; // null: unset
+        int wordWrap;
+    } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "unset");
+        CSettings local;
+        if (c.stored)
+            local.SetBool("ReportsPrintDataTableWrapText", *c.stored == '1');
+        CReport doc;
+        qmt_draw::CRecordingDC context;
+        CTestTablePrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &context, nullptr), 0);
+        std::unique_ptr<ITable> table(doc.CreateTable(0, 0, 1000, 0));
+        print.ApplyTableStyle(*table);
+        EXPECT_EQ(table->GetStyle()->GetWordWrap(), c.wordWrap);
+    }
+}
+
 TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
 {
     const struct
