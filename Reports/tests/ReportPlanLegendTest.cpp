@@ -94,6 +94,8 @@ TEST(ReportPlanLegend, ItemsInTheirOrderAndExportLeavesOutTheCellStates)
         // One item per cell: Late, only ever second, stays out, as do the
         // later custom shifts of 5 March.
         {0, 1, nullptr, {u"#51450", u"Early", u"Fair", u"Vacation", u"#51461", u"Peak", u"Quiet"}},
+        // The export lists every item of a day, however many a cell shows.
+        {1, 1, nullptr, {u"Early", u"Late", u"Audit", u"Fair", u"Vacation"}},
         // At most two custom shifts: the first two distinct ones met.
         {0, -1, "2", {u"#51450", u"Early", u"Late", u"Fair", u"Fair", u"Vacation", u"#51461", u"Peak", u"Quiet"}},
     };

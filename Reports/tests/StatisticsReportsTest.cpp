@@ -654,6 +654,7 @@ TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
         bool sideBySide;
         int pages; // 0: as many as the layout needs
         std::vector<int> weights; // of the first table
+        int subdivision = -1;     // -1: the report's default
     };
     // Side by side: name 40, number 20, period 30, three leave types and the
     // amount 10 each; stacked: 30, 10, the first column 20 and one value 10.
@@ -662,11 +663,15 @@ TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
         {"all employees side by side", false, true, 1, {40, 20, 30, 10, 10, 10, 10}},
         {"all employees stacked", false, false, 0, {30, 10, 20, 10}},
         {"a section per employee and the totals", true, true, 3, {30, 10, 10, 10, 10}},
+        // A single period has no period column.
+        {"all employees side by side in one period", false, true, 1, {40, 20, 10, 10, 10, 10}, 0},
     };
     for (const Case& c : cases) {
         ExportFixture f("ReportStatisticsAbsences");
         f.Set("IndividualPages", c.individualPages);
         f.Set("LayoutSideBySide", c.sideBySide);
+        if (c.subdivision >= 0)
+            f.Set("Subdivision", c.subdivision);
         CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
         CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
                                                       report);

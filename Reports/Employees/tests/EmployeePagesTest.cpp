@@ -95,6 +95,23 @@ TEST_F(EmployeePages, AddressesPrintLandscapeUnlessChosenOtherwise)
     EXPECT_EQ(Int("ReportEmployeesAddressesPrinterOrientation"), 1);
 }
 
+TEST_F(EmployeePages, AStoredOrientationOutsidePortraitAndLandscapeKeepsTheDefault)
+{
+    const struct
+    {
+        int stored;
+        int checked;
+    } cases[] = {{1, 1011}, {2, 1012}, {0, 1012}, {3, 1012}, {-1, 1012}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_settings.SetInt("ReportEmployeesAddressesPrinterOrientation", c.stored);
+        QWidget& page = OpenPage<CReportEmployeesAddressesEntry>();
+        EXPECT_TRUE(Find<QRadioButton>(page, c.checked)->isChecked());
+        SavePage(page);
+        EXPECT_EQ(Int("ReportEmployeesAddressesPrinterOrientation"), c.checked == 1011 ? 1 : 2);
+    }
+}
+
 TEST_F(EmployeePages, BirthdaysAgeAndMonthListRoundTrip)
 {
     m_settings.SetInt("ReportEmployeesBirthdaysAgeCalculation", 1);

@@ -170,6 +170,59 @@ TEST_F(PrintBase, MarginsInInchesAreConverted)
     }
 }
 
+TEST_F(PrintBase, HeaderFontTakesWholePointsTheBaseFontTenths)
+{
+    // The heights of the fonts made from each size, compared with those made
+    // from the expected size.
+    const auto heights = [this](double base, double header) {
+        CSettings local;
+        local.SetDouble("ReportsPrintFontSize", base);
+        local.SetDouble("ReportsPrintHeaderFontSize", header);
+        CReport doc;
+        qmt_draw::CRecordingDC context;
+        CTestTablePrint print(local, resources);
+        EXPECT_EQ(print.Print(&doc, &context, nullptr), 0);
+        return std::pair{doc.Font(print.Resources().normalFont)->lfHeight,
+                         doc.Font(print.Resources().headerFont)->lfHeight};
+    };
+    const struct
+    {
+        double base, header;
+        double sameBase, sameHeader;
+    } cases[] = {
+        {10.5, 14.5, 10.5, 14}, // the header drops the half point
+        {20, 14.9, 20, 14},
+        {10.5, 30, 10.5, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << c.base << ", header " << c.header);
+        EXPECT_EQ(heights(c.base, c.header), heights(c.sameBase, c.sameHeader));
+    }
+    EXPECT_NE(heights(10.5, 14).first, heights(10, 14).first) << "the base font keeps its tenths";
+}
+
+TEST_F(PrintBase, DataTableTextsWrapOnlyWhenAskedFor)
+{
+    const struct
+    {
+        const char* stored; // null: unset
+        int wordWrap;
+    } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "unset");
+        CSettings local;
+        if (c.stored)
+            local.SetBool("ReportsPrintDataTableWrapText", *c.stored == '1');
+        CReport doc;
+        qmt_draw::CRecordingDC context;
+        CTestTablePrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &context, nullptr), 0);
+        std::unique_ptr<ITable> table(doc.CreateTable(0, 0, 1000, 0));
+        print.ApplyTableStyle(*table);
+        EXPECT_EQ(table->GetStyle()->GetWordWrap(), c.wordWrap);
+    }
+}
+
 TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
 {
     const struct
