@@ -491,6 +491,8 @@ TEST(HTTPUrl, ParseUrlSplitsInItsOrder)
         {u"example.org", {u"", u"", u"", u"", u"example.org", u"", u"", u"", u""}},
         {u"example.org:81/a/b", {u"", u"", u"", u"", u"example.org", u"81", u"a/b", u"", u""}},
         {u"https://h/p?q=1/2#f?g", {u"", u"https", u"", u"", u"h", u"", u"p", u"q=1/2", u"f?g"}},
+        // The path is cut off before the user information is looked for.
+        {u"https://h:1/staff/a@b.org", {u"", u"https", u"", u"", u"h", u"1", u"staff/a@b.org", u"", u""}},
         {u"", {}},
     };
     for (const auto& c : cases) {
