@@ -181,6 +181,25 @@ TEST_F(SelectionState, NamesWithCommasNeedTheListSeparator)
     EXPECT_EQ(groups, (GroupSet{Group(4)}));
 }
 
+TEST_F(SelectionState, ASharedNameOrPersonnelNumberSelectsTheLaterItem)
+{
+    // A second group "A" and a second personnel number "9", both after the
+    // first ones in their collections.
+    const char16_t* twins = uR"({"group": {"cu": [{"id": 6, "name": "A", "parent_group_id": 1}]},
+                                 "employee": {"cu": [{"id": 6, "lastname": "Fox", "personnel_number": "9"}]}})";
+    qmt_data::ITransactionLog* log = data.Apply(twins, false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    settings.SetString("N", u"A");
+    GroupSet groups;
+    ParseGroupSelection(&data, &settings, groups, "N", "I");
+    EXPECT_EQ(groups, (GroupSet{Group(6)}));
+    settings.SetString("P", u"9");
+    EmployeeSet employees;
+    ParseEmployeeSelection(&data, &settings, employees, "P", "I");
+    EXPECT_EQ(employees, (EmployeeSet{Employee(6)}));
+}
+
 TEST_F(SelectionState, SavingGroupsStoresIdsAndDropsTheNames)
 {
     settings.SetString("N", u"A");
