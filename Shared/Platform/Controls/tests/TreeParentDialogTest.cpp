@@ -200,6 +200,26 @@ TEST_F(TreeParentDialog, GroupItemHidesThePageAndPageAskingToBeShownIsSelected)
     EXPECT_EQ(dialog.CurrentPage(), b);
 }
 
+TEST_F(TreeParentDialog, MovingBetweenGroupItemsTellsTheDialogThoughNoPageChanges)
+{
+    CPagesDlg dialog;
+    dialog.OnInitDialog();
+    auto* a = new CRecordingPage(&dialog, "a");
+    auto* b = new CRecordingPage(&dialog, "b");
+    dialog.AddPage(a, u"G1", u"A");
+    dialog.AddPage(b, u"G2", u"B");
+    dialog.FillTree(nullptr);
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
+    g_log.clear();
+    const int changesBefore = dialog.pageChanges;
+    // From one group item to the other: no page is shown or hidden, but the
+    // dialog still hears of it, to update its buttons.
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(1));
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(dialog.CurrentPage(), nullptr);
+    EXPECT_EQ(dialog.pageChanges, changesBefore + 1);
+}
+
 TEST_F(TreeParentDialog, DestroyedPageStaysListedButGetsNothing)
 {
     CPagesDlg dialog;
