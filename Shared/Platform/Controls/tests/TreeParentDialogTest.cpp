@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace qmt_controls;
 
@@ -59,6 +60,18 @@ protected:
     {
         ControlsApp();
         g_log.clear();
+    }
+    // Pages "a" (A, in groupA) and "b" (B, in groupB) added to an initialised
+    // dialog whose tree is not filled yet.
+    static std::pair<CRecordingPage*, CRecordingPage*> AddTwoPages(CPagesDlg& dialog, const std::u16string& groupA,
+                                                                   const std::u16string& groupB)
+    {
+        dialog.OnInitDialog();
+        auto* a = new CRecordingPage(&dialog, "a");
+        auto* b = new CRecordingPage(&dialog, "b");
+        dialog.AddPage(a, groupA, u"A");
+        dialog.AddPage(b, groupB, u"B");
+        return {a, b};
     }
     static QStringList Texts(QTreeWidget& tree)
     {
@@ -167,11 +180,7 @@ TEST_F(TreeParentDialog, InitialPageIsTheGivenOneOrTheFirst)
 TEST_F(TreeParentDialog, GroupItemHidesThePageAndPageAskingToBeShownIsSelected)
 {
     CPagesDlg dialog;
-    dialog.OnInitDialog();
-    auto* a = new CRecordingPage(&dialog, "a");
-    auto* b = new CRecordingPage(&dialog, "b");
-    dialog.AddPage(a, u"G", u"A");
-    dialog.AddPage(b, u"G", u"B");
+    const auto [a, b] = AddTwoPages(dialog, u"G", u"G");
     dialog.FillTree(nullptr);
     dialog.show();
     g_log.clear();
@@ -203,11 +212,7 @@ TEST_F(TreeParentDialog, GroupItemHidesThePageAndPageAskingToBeShownIsSelected)
 TEST_F(TreeParentDialog, MovingBetweenGroupItemsTellsTheDialogThoughNoPageChanges)
 {
     CPagesDlg dialog;
-    dialog.OnInitDialog();
-    auto* a = new CRecordingPage(&dialog, "a");
-    auto* b = new CRecordingPage(&dialog, "b");
-    dialog.AddPage(a, u"G1", u"A");
-    dialog.AddPage(b, u"G2", u"B");
+    AddTwoPages(dialog, u"G1", u"G2");
     dialog.FillTree(nullptr);
     dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
     g_log.clear();
