@@ -292,6 +292,42 @@ TEST_F(ClientTest, CapturesChosenHeadersOfEachAnswer)
     EXPECT_EQ(client.capturedHeaders[u"x-request-id"], u"");
 }
 
+// A request that fails still spends its own headers, and the values captured
+// from an earlier answer do not pass for the values of the failed one.
+TEST_F(ClientTest, AFailedRequestLeavesNoHeadersOrCapturedValuesBehind)
+{
+    client.CaptureResponseHeader(u"X-Request-Id");
+    const struct
+    {
+        const char* name;
+        int status;
+        bool respond;
+        TransportError failure;
+    } cases[] = {
+        {"refused by status", 409, true, {}},
+        {"no answer", 200, false, {TransportError::kExchange, 7, "Couldn't connect to server"}},
+    };
+    for (const auto& c : cases) {
+        script = Script{};
+        script.headers = {{"X-Request-Id", "abc"}};
+        Send();
+        ASSERT_EQ(client.capturedHeaders[u"x-request-id"], u"abc");
+
+        script.status = c.status;
+        script.respond = c.respond;
+        script.failure = c.failure;
+        script.headers = {};
+        client.requestHeaders[u"If-Match"] = u"\"7\"";
+        EXPECT_NE(Raised([&] { Send(); }).code, -1) << c.name;
+        EXPECT_TRUE(client.requestHeaders.empty()) << c.name;
+        EXPECT_EQ(client.capturedHeaders[u"x-request-id"], u"") << c.name;
+
+        script = Script{};
+        Send();
+        EXPECT_EQ(Header(journal.requests.back(), "If-Match"), "<absent>") << c.name;
+    }
+}
+
 TEST_F(ClientTest, StatusOutside2xxRaisesCode8WithoutReadingTheBody)
 {
     for (int status : {199, 204, 299, 300, 302, 404, 500, 503}) {
@@ -455,6 +491,8 @@ TEST(HTTPUrl, ParseUrlSplitsInItsOrder)
         {u"example.org", {u"", u"", u"", u"", u"example.org", u"", u"", u"", u""}},
         {u"example.org:81/a/b", {u"", u"", u"", u"", u"example.org", u"81", u"a/b", u"", u""}},
         {u"https://h/p?q=1/2#f?g", {u"", u"https", u"", u"", u"h", u"", u"p", u"q=1/2", u"f?g"}},
+        // The path is cut off before the user information is looked for.
+        {u"https://h:1/staff/a@b.org", {u"", u"https", u"", u"", u"h", u"1", u"staff/a@b.org", u"", u""}},
         {u"", {}},
     };
     for (const auto& c : cases) {

@@ -137,6 +137,14 @@ TEST(CalendarModel, SetDateIgnoresInvalidAndClampsToBoundsThatAreSet)
     EXPECT_EQ(model.GetDate(), Date(2024, 12, 31));
     model.SetDate(Date(2024, 12, 31)); // unchanged, still notified
     EXPECT_EQ(calendar.codes, (std::vector<int>{CALN_DATESET, CALN_DATESET, CALN_DATESET}));
+    // A lower bound that is set lifts an earlier day; no upper bound lets a
+    // later day through.
+    model.m_lowerBound = Date(2024, 1, 1);
+    model.m_upperBound = EmptyDayNumber;
+    model.SetDate(Date(1990, 1, 1));
+    EXPECT_EQ(model.GetDate(), Date(2024, 1, 1));
+    model.SetDate(Date(2030, 1, 1));
+    EXPECT_EQ(model.GetDate(), Date(2030, 1, 1));
 }
 
 TEST(CalendarModel, Clicks)

@@ -83,6 +83,33 @@ TEST(ControlHelpers, DrawTextClippedStartsAtTheLeftEdgeWhenTooWide)
     EXPECT_DOUBLE_EQ(lines[1].deviceX, 115);
 }
 
+TEST(ControlHelpers, DrawTextClippedCentresTheTextVerticallyInEitherMappingMode)
+{
+    // In MM_LOMETRIC the y axis points up: the placement's top is above its
+    // bottom and the text's height counts as negative.
+    const struct
+    {
+        int mapMode;
+        qmt_draw::RECT placement;
+    } cases[] = {
+        {qmt_draw::MM_TEXT, {100, 0, 150, 40}},
+        {qmt_draw::MM_LOMETRIC, {100, 0, 150, -400}},
+    };
+    for (const auto& c : cases) {
+        qmt_draw::CRecordingDC dc;
+        dc.SetMapMode(c.mapMode);
+        DrawTextClipped(dc, u"ab", c.placement, c.placement);
+        const int textHeight = dc.GetTextExtent(u"ab").cy * (c.mapMode == qmt_draw::MM_TEXT ? 1 : -1);
+        qmt_draw::POINT expected{100 + 50 / 2 - dc.GetTextExtent(u"ab").cx / 2,
+                                 c.placement.top + (c.placement.bottom - c.placement.top) / 2 - textHeight / 2};
+        dc.LPtoDP(&expected, 1);
+        const auto lines = dc.CallsOfKind(RecordedCall::Kind::TextLine);
+        ASSERT_EQ(lines.size(), 1u) << c.mapMode;
+        EXPECT_DOUBLE_EQ(lines[0].deviceX, expected.x) << c.mapMode;
+        EXPECT_DOUBLE_EQ(lines[0].deviceY, expected.y) << c.mapMode;
+    }
+}
+
 TEST(ControlHelpers, SavedStatesRestoreInReverseOrder)
 {
     qmt_draw::CRecordingDC dc;

@@ -17,7 +17,6 @@ struct ListInDialog
 {
     explicit ListInDialog(const std::string& rows) : dialog(9999), list(new CCustomDragListBox(&dialog))
     {
-        ControlsApp();
         list->setObjectName(QStringLiteral("id1600"));
         list->setGeometry(0, 0, 200, 200);
         dialog.OnCommand(1600, DLN_ORDERCHANGED, [this] { ++notifications; });
@@ -35,6 +34,8 @@ struct ListInDialog
         }
         return rows;
     }
+    // The application comes first: the dialog is a widget.
+    QApplication& app = ControlsApp();
     CDialog dialog;
     CCustomDragListBox* list;
     int notifications = 0;

@@ -20,7 +20,6 @@ struct ButtonInDialog
 {
     ButtonInDialog() : dialog(9999), button(new CTimerButton(&dialog))
     {
-        ControlsApp();
         button->setObjectName(QStringLiteral("id1500"));
         button->setGeometry(0, 0, 40, 20);
         for (const int code : {TBN_PRESS, TBN_RELEASE, TBN_RIGHTCLICK})
@@ -32,6 +31,8 @@ struct ButtonInDialog
     }
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 
+    // The application comes first: the dialog is a widget.
+    QApplication& app = ControlsApp();
     CDialog dialog;
     CTimerButton* button;
     std::vector<std::string> events;

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace qmt_controls;
 
@@ -59,6 +60,18 @@ protected:
     {
         ControlsApp();
         g_log.clear();
+    }
+    // Pages "a" (A, in groupA) and "b" (B, in groupB) added to an initialised
+    // dialog whose tree is not filled yet.
+    static std::pair<CRecordingPage*, CRecordingPage*> AddTwoPages(CPagesDlg& dialog, const std::u16string& groupA,
+                                                                   const std::u16string& groupB)
+    {
+        dialog.OnInitDialog();
+        auto* a = new CRecordingPage(&dialog, "a");
+        auto* b = new CRecordingPage(&dialog, "b");
+        dialog.AddPage(a, groupA, u"A");
+        dialog.AddPage(b, groupB, u"B");
+        return {a, b};
     }
     static QStringList Texts(QTreeWidget& tree)
     {
@@ -167,11 +180,7 @@ TEST_F(TreeParentDialog, InitialPageIsTheGivenOneOrTheFirst)
 TEST_F(TreeParentDialog, GroupItemHidesThePageAndPageAskingToBeShownIsSelected)
 {
     CPagesDlg dialog;
-    dialog.OnInitDialog();
-    auto* a = new CRecordingPage(&dialog, "a");
-    auto* b = new CRecordingPage(&dialog, "b");
-    dialog.AddPage(a, u"G", u"A");
-    dialog.AddPage(b, u"G", u"B");
+    const auto [a, b] = AddTwoPages(dialog, u"G", u"G");
     dialog.FillTree(nullptr);
     dialog.show();
     g_log.clear();
@@ -198,6 +207,22 @@ TEST_F(TreeParentDialog, GroupItemHidesThePageAndPageAskingToBeShownIsSelected)
     SendWindowMessage(&dialog, WM_PAGE_TO_PARENT, 0, reinterpret_cast<std::intptr_t>(&stranger));
     EXPECT_TRUE(g_log.empty());
     EXPECT_EQ(dialog.CurrentPage(), b);
+}
+
+TEST_F(TreeParentDialog, MovingBetweenGroupItemsTellsTheDialogThoughNoPageChanges)
+{
+    CPagesDlg dialog;
+    AddTwoPages(dialog, u"G1", u"G2");
+    dialog.FillTree(nullptr);
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
+    g_log.clear();
+    const int changesBefore = dialog.pageChanges;
+    // From one group item to the other: no page is shown or hidden, but the
+    // dialog still hears of it, to update its buttons.
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(1));
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(dialog.CurrentPage(), nullptr);
+    EXPECT_EQ(dialog.pageChanges, changesBefore + 1);
 }
 
 TEST_F(TreeParentDialog, DestroyedPageStaysListedButGetsNothing)

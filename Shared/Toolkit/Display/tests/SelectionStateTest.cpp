@@ -181,6 +181,25 @@ TEST_F(SelectionState, NamesWithCommasNeedTheListSeparator)
     EXPECT_EQ(groups, (GroupSet{Group(4)}));
 }
 
+TEST_F(SelectionState, ASharedNameOrPersonnelNumberSelectsTheLaterItem)
+{
+    // A second group "A" and a second personnel number "9", both after the
+    // first ones in their collections.
+    const char16_t* twins = uR"({"group": {"cu": [{"id": 6, "name": "A", "parent_group_id": 1}]},
+                                 "employee": {"cu": [{"id": 6, "lastname": "Fox", "personnel_number": "9"}]}})";
+    qmt_data::ITransactionLog* log = data.Apply(twins, false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    settings.SetString("N", u"A");
+    GroupSet groups;
+    ParseGroupSelection(&data, &settings, groups, "N", "I");
+    EXPECT_EQ(groups, (GroupSet{Group(6)}));
+    settings.SetString("P", u"9");
+    EmployeeSet employees;
+    ParseEmployeeSelection(&data, &settings, employees, "P", "I");
+    EXPECT_EQ(employees, (EmployeeSet{Employee(6)}));
+}
+
 TEST_F(SelectionState, SavingGroupsStoresIdsAndDropsTheNames)
 {
     settings.SetString("N", u"A");
@@ -224,6 +243,9 @@ TEST_F(SelectionState, ReportsSelectionTakesOutTheStoredEmployees)
     // Group rows stay; the removed employees' rows are gone.
     EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "Emp2@2", "G3"}));
 
+    // The texts of the removed employees stay known.
+    EXPECT_EQ(state.m_names[Employee(1)], u"Adams, Xavier");
+
     SaveNotSelectedEmployees(&data, &settings, {Employee(1), Employee(2)});
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportsNotSelectedEmployeesByID", true)->GetString(u"")),
               u"3,4,5");
@@ -231,6 +253,38 @@ TEST_F(SelectionState, ReportsSelectionTakesOutTheStoredEmployees)
                              {Employee(1), Employee(2), Employee(3), Employee(4), Employee(5)});
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportsNotSelectedEmployeesByID", true)->GetString(u"")),
               u"");
+}
+
+TEST_F(SelectionState, ReportsSelectionReadsItsUnionRuleAndGroupTemplate)
+{
+    settings.SetString("ReportsSelectedGroupsByID", u"2,4");
+    settings.SetString("ViewGroupEmployees", u"1");
+    struct Case
+    {
+        const char16_t* unionRule;     // null: not stored (union)
+        const char16_t* groupTemplate; // null: not stored ("%1")
+        std::vector<std::int32_t> employees;
+        std::u16string firstRow;
+    } cases[] = {
+        {nullptr, nullptr, {1, 2, 3, 5}, u"B"},
+        {u"0", nullptr, {3}, u"B"}, // only the employee within A and within B
+        {u"1", u"%1 (%2)", {1, 2, 3, 5}, u"B (4)"},
+    };
+    for (const Case& c : cases) {
+        settings.Remove("ReportsSelectedGroupsUnion");
+        settings.Remove("ReportsStaffListGroupDisplayNameFormat");
+        if (c.unionRule)
+            settings.SetString("ReportsSelectedGroupsUnion", c.unionRule);
+        if (c.groupTemplate)
+            settings.SetString("ReportsStaffListGroupDisplayNameFormat", c.groupTemplate);
+        CSelectionState state(&data, &settings);
+        state.m_sortCriterion = SortNone;
+        state.m_readSortSettings = false;
+        EXPECT_EQ(LoadReportsSelection(state, ""), c.employees.size()) << "case " << (&c - cases);
+        EXPECT_EQ(EmployeeIds(state.m_employees), c.employees) << "case " << (&c - cases);
+        ASSERT_FALSE(state.m_rows.empty());
+        EXPECT_EQ(state.m_rows[0]->text, c.firstRow) << "case " << (&c - cases);
+    }
 }
 
 } // namespace
