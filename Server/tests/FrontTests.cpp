@@ -480,6 +480,42 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
     }
 }
 
+// The bound holds the bodies up to and including its last byte: a body that
+// fills it exactly is read, one byte more is refused for the bound (not for
+// its route's limit).
+TEST_F(FrontTest, UploadThatFillsTheBoundExactlyIsRead)
+{
+    constexpr std::size_t kBound = 256 * 1024;
+    ListenOptions listen;
+    listen.maxBodyBytes = 4 * kBound;
+    listen.maxUploadBytes = kBound;
+    restart(listen);
+    const auto owned = ownSchedule();
+    const struct
+    {
+        std::size_t length;
+        std::string code; // of the answer's envelope; the body itself is no data document
+    } cases[] = {
+        {kBound - 1, "invalid_data"},
+        {kBound, "invalid_data"},
+        {kBound + 1, "server_maintenance"},
+    };
+    for (const auto& c : cases) {
+        RawClient client(m_port);
+        ASSERT_TRUE(client.send("POST /v1/schedules/" + owned.apiId + "/data HTTP/1.1\r\nHost: x\r\n"
+                                "Authorization: Bearer " + owned.token + "\r\nContent-Length: " +
+                                std::to_string(c.length) + "\r\n\r\n"));
+        client.send(std::string(c.length, '['));
+        const auto answer = client.receive(30);
+        EXPECT_EQ(RawClient::status(answer), 200) << c.length << ": " << answer;
+        EXPECT_EQ(errorCodeIn(answer), c.code) << c.length << ": " << answer;
+        // The next body has the whole bound again.
+        for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld > 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(m_server->statistics().uploadBytesHeld, 0u) << c.length;
+    }
+}
+
 // Only chunked framing is read; a coding the service cannot undo is not
 // implemented, one that hides where the body ends is malformed.
 TEST_F(FrontTest, TransferCodingsOtherThanChunkedAreRefused)
