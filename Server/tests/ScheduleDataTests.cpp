@@ -1880,20 +1880,22 @@ TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
                                                      {"date", "2024-03-0" + std::to_string(day)}}})}}}})
                       .qmtStatus,
                   "success");
-    const auto before = Connection::statementsSentByAll();
+    // The work of the change alone: the upkeep of the sessions (one that
+    // connects again after the server dropped it, the check of one that
+    // rested, the preparations on a session that had not run a text yet)
+    // depends on the machine's pace, not on the change.
+    const auto worked = [] { return Connection::statementsSentByAll() - Connection::upkeepSentByAll(); };
+    const auto before = worked();
     const auto answer = ownerChange(
         {{"absence",
           {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-03-09"}}})}}}});
-    const auto sent = Connection::statementsSentByAll() - before;
+    const auto sent = worked() - before;
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     ASSERT_EQ(answer.json["absence"]["cu"].size(), 1u);
     EXPECT_EQ(answer.json["absence"]["cu"][0]["user_request"], 1);
-    // The change, its answer and the request's own reads, about 34: a
-    // statement per data type (33 of them, twice) would go far beyond. The
-    // count is of every session, so on a loaded machine the health check of a
-    // pooled session that rested, or the previous answer's late clean-up,
-    // lands in it too: the bound leaves room for those.
-    EXPECT_LE(sent, 44u) << "statements sent for one change";
+    // The change, its answer and the request's own reads, about 30: a
+    // statement per data type (33 of them, twice) would go far beyond.
+    EXPECT_LE(sent, 36u) << "statements sent for one change";
 }
 
 VM_ON_EVERY_STORE(ScheduleDataTest);
