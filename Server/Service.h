@@ -9,6 +9,7 @@
 #include "Crypto.h"
 #include "JobPool.h"
 #include "LoginLimiter.h"
+#include "RestoreDrops.h"
 #include "Server.h"
 #include "Store.h"
 
@@ -293,9 +294,7 @@ private:
     mutable std::string m_secretKeyProblem;
     std::mutex m_selfHostedMutex;
     std::map<std::string, std::shared_ptr<Database>> m_selfHostedStores;
-    // The restores whose staged rows are being dropped now, by store.
-    std::mutex m_droppingMutex;
-    std::set<std::pair<const Database*, std::int64_t>> m_droppingRestores;
+    RestoreDrops m_restoreDrops;
     // Last, so that they stop (and their jobs end) before anything the
     // jobs use goes.
     std::unique_ptr<JobPool> m_hashPool;

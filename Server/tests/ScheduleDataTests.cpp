@@ -1,4 +1,5 @@
 #include "DataTypes.h"
+#include "RestoreDrops.h"
 #include "TestService.h"
 
 #include <map>
@@ -1896,6 +1897,34 @@ TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
     // The change, its answer and the request's own reads, about 30: a
     // statement per data type (33 of them, twice) would go far beyond.
     EXPECT_LE(sent, 36u) << "statements sent for one change";
+}
+
+// A restore's staged rows are dropped by one drop at a time: its finish and
+// the next restore's start both ask, and the later one leaves it to the one
+// that runs. Restores of another store, or other restores, are dropped
+// meanwhile.
+TEST(RestoreDropsTest, OneDropPerRestoreAtATime)
+{
+    RestoreDrops drops;
+    int storeA = 0, storeB = 0;
+    std::optional<RestoreDrops::Claim> finish = drops.claim({&storeA, 7});
+    ASSERT_TRUE(finish.has_value());
+    const struct
+    {
+        const void* store;
+        std::int64_t restore;
+        bool claimed;
+    } whileRunning[] = {
+        {&storeA, 7, false}, // the same restore again
+        {&storeA, 8, true},  // another restore
+        {&storeB, 7, true},  // the same id in another store
+    };
+    for (const auto& c : whileRunning)
+        EXPECT_EQ(drops.claim({c.store, c.restore}).has_value(), c.claimed) << c.restore;
+    // Once the running drop is over, the restore may be dropped again (a
+    // drop that failed halfway goes again at the next start).
+    finish.reset();
+    EXPECT_TRUE(drops.claim({&storeA, 7}).has_value());
 }
 
 VM_ON_EVERY_STORE(ScheduleDataTest);
