@@ -97,7 +97,7 @@ public:
         if (!m_stmt)
             failSession(db, "prepare", state);
         const auto text = toMariaDbSql(sql);
-        m_sent->add();
+        m_sent->addUpkeep();
         if (mysql_stmt_prepare(m_stmt, text.data(), text.size()) != 0) {
             const std::string message = mysql_stmt_error(m_stmt);
             state->lost = state->lost || sessionLost(mysql_stmt_errno(m_stmt));
@@ -338,11 +338,13 @@ public:
                       message,
                   true);
         }
+        m_setup = true;
         exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
              "time_zone = '+00:00'");
         // Readers' level, whatever the server's default: a writer asks for its
         // own for the one transaction it starts.
         exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+        m_setup = false;
     }
     ~MariaDbConnection() override
     {
@@ -361,7 +363,10 @@ public:
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             if (one.find_first_not_of(" \t\r\n") == std::string_view::npos)
                 continue;
-            sentCounter().add();
+            if (m_setup)
+                sentCounter().addUpkeep();
+            else
+                sentCounter().add();
             if (mysql_real_query(m_db, one.data(), one.size()) != 0)
                 failSession(m_db, "exec", &m_state);
             if (MYSQL_RES* result = mysql_store_result(m_db))
@@ -397,7 +402,7 @@ public:
     bool usable(std::chrono::steady_clock::duration idle) override
     {
         if (!m_state.lost && idle > kPingAfter) {
-            sentCounter().add();
+            sentCounter().addUpkeep();
             if (mysql_ping(m_db) != 0)
                 m_state.lost = true;
         }
@@ -414,6 +419,7 @@ protected:
 private:
     static constexpr auto kPingAfter = std::chrono::seconds(2);
     MYSQL* m_db = nullptr;
+    bool m_setup = false; // the session's own settings while it connects
     SessionState m_state;
     std::int64_t m_changes = 0;
     std::int64_t m_insertId = 0;

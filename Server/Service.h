@@ -9,6 +9,7 @@
 #include "Crypto.h"
 #include "JobPool.h"
 #include "LoginLimiter.h"
+#include "RestoreDrops.h"
 #include "Server.h"
 #include "Store.h"
 
@@ -45,13 +46,15 @@ struct ServiceOptions
     // self-hosted schedules are refused.
     std::filesystem::path secretKeyFile;
     // Password hashes run on threads of their own (each hash holds the
-    // cost's memory); logins beyond the queue are refused without hashing.
-    // One client address has a bounded share of the queue (beyond it its
-    // logins are refused at once) and runs on all threads but one, so that
-    // a flood from one address never holds back another address's login.
-    int passwordHashThreads = 2;
-    std::size_t passwordHashQueue = 16;
-    std::size_t passwordHashQueuePerAddress = 4; // queued or running
+    // cost's memory), several at once; logins beyond the queue are refused
+    // without hashing. One client address (an office behind one proxy) has
+    // up to half the queue (beyond it its logins are refused at once) and
+    // runs on all threads but one, so that its logins are checked side by
+    // side while a flood from one address never holds back another
+    // address's login.
+    int passwordHashThreads = 4;
+    std::size_t passwordHashQueue = 64;
+    std::size_t passwordHashQueuePerAddress = 32; // queued or running
     // Waits on other servers (connection tests, self-hosted schedules) run
     // on threads of their own, never on the front's workers.
     int outboundThreads = 16;
@@ -291,9 +294,7 @@ private:
     mutable std::string m_secretKeyProblem;
     std::mutex m_selfHostedMutex;
     std::map<std::string, std::shared_ptr<Database>> m_selfHostedStores;
-    // The restores whose staged rows are being dropped now, by store.
-    std::mutex m_droppingMutex;
-    std::set<std::pair<const Database*, std::int64_t>> m_droppingRestores;
+    RestoreDrops m_restoreDrops;
     // Last, so that they stop (and their jobs end) before anything the
     // jobs use goes.
     std::unique_ptr<JobPool> m_hashPool;

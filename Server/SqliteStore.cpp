@@ -102,8 +102,10 @@ public:
             throw StoreError(message);
         }
         sqlite3_busy_timeout(m_db, 30000);
+        m_setup = true;
         exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
         exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+        m_setup = false;
     }
     ~SqliteConnection() override
     {
@@ -113,7 +115,10 @@ public:
 
     void exec(const char* sql) override
     {
-        sentCounter().add();
+        if (m_setup)
+            sentCounter().addUpkeep();
+        else
+            sentCounter().add();
         char* error = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             std::string message = error ? error : "unknown error";
@@ -142,6 +147,7 @@ protected:
 
 private:
     sqlite3* m_db = nullptr;
+    bool m_setup = false; // the connection's own settings while it opens
 };
 
 } // namespace

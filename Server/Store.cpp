@@ -34,6 +34,7 @@ Connection::~Connection() = default;
 
 namespace {
 std::atomic<std::uint64_t> g_statementsSent{0};
+std::atomic<std::uint64_t> g_upkeepSent{0};
 }
 
 void Connection::SentCounter::add()
@@ -42,9 +43,20 @@ void Connection::SentCounter::add()
     g_statementsSent.fetch_add(1, std::memory_order_relaxed);
 }
 
+void Connection::SentCounter::addUpkeep()
+{
+    add();
+    g_upkeepSent.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::uint64_t Connection::statementsSentByAll()
 {
     return g_statementsSent.load(std::memory_order_relaxed);
+}
+
+std::uint64_t Connection::upkeepSentByAll()
+{
+    return g_upkeepSent.load(std::memory_order_relaxed);
 }
 
 Statement Connection::query(std::string_view sql)

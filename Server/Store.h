@@ -195,11 +195,17 @@ public:
     std::uint64_t statementsSent() const { return m_sent.count; }
     // The same summed over every connection of the process.
     static std::uint64_t statementsSentByAll();
+    // Of those, the upkeep of the sessions rather than the work asked of
+    // them: a session's setup when it connects, the preparation of a
+    // statement, the check of a session that rested. They depend on which
+    // session the pool hands out and on how long it rested, not on the work.
+    static std::uint64_t upkeepSentByAll();
 
     struct SentCounter
     {
         std::uint64_t count = 0;
         void add();
+        void addUpkeep();
     };
 
 protected:

@@ -1,6 +1,7 @@
 // The HTTP front under hostile and careless clients: limits known before a
 // body is read, time-outs, many idle connections, and the route table.
 #include "TestService.h"
+#include "Uploads.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -478,6 +479,94 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
         // own chunk take, far below two copies of each body (~4 x 80 MiB).
         EXPECT_LT(peakResidentKilobytes() - peakBefore, long(64 + 32) * 1024);
     }
+}
+
+// The bound holds the bodies up to and including its last byte: a body that
+// fills it exactly is read, one byte more is refused for the bound (not for
+// its route's limit).
+TEST_F(FrontTest, UploadThatFillsTheBoundExactlyIsRead)
+{
+    constexpr std::size_t kBound = 256 * 1024;
+    ListenOptions listen;
+    listen.maxBodyBytes = 4 * kBound;
+    listen.maxUploadBytes = kBound;
+    restart(listen);
+    const auto owned = ownSchedule();
+    const struct
+    {
+        std::size_t length;
+        std::string code; // of the answer's envelope; the body itself is no data document
+    } cases[] = {
+        {kBound - 1, "invalid_data"},
+        {kBound, "invalid_data"},
+        {kBound + 1, "server_maintenance"},
+    };
+    for (const auto& c : cases) {
+        RawClient client(m_port);
+        ASSERT_TRUE(client.send("POST /v1/schedules/" + owned.apiId + "/data HTTP/1.1\r\nHost: x\r\n"
+                                "Authorization: Bearer " + owned.token + "\r\nContent-Length: " +
+                                std::to_string(c.length) + "\r\n\r\n"));
+        client.send(std::string(c.length, '['));
+        const auto answer = client.receive(30);
+        EXPECT_EQ(RawClient::status(answer), 200) << c.length << ": " << answer;
+        EXPECT_EQ(errorCodeIn(answer), c.code) << c.length << ": " << answer;
+        // The next body has the whole bound again.
+        for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld > 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(m_server->statistics().uploadBytesHeld, 0u) << c.length;
+    }
+}
+
+// The budget of bodies and one connection's share of it, step by step: a
+// share fills the bound up to its last byte; a refusal is remembered only
+// until the share is released, so that the connection's next body that meets
+// its route's limit is told so (413) rather than that the service is busy.
+TEST(UploadBudgetTest, ShareTakesUpToTheBoundAndForgetsARefusalOnRelease)
+{
+    enum class Step
+    {
+        Take,
+        TakeOther,
+        Release
+    };
+    const struct
+    {
+        Step step;
+        std::size_t bytes;
+        bool taken;            // for the takes
+        std::size_t held;      // by the budget afterwards
+        bool refusedAfterwards; // what the share says of its last body
+    } steps[] = {
+        {Step::Take, 60, true, 60, false},
+        {Step::Take, 40, true, 100, false},   // fills the bound exactly
+        {Step::Take, 1, false, 100, true},    // one byte more
+        {Step::Release, 0, true, 0, false},   // the next body starts afresh
+        {Step::TakeOther, 70, true, 70, false},
+        {Step::Take, 31, false, 70, true},    // passes the bound with the other's 70
+        {Step::Take, 30, true, 100, true},    // fits; the body was refused already
+        {Step::Release, 0, true, 70, false},
+        {Step::Take, 200, false, 70, true},   // more than the whole bound
+        {Step::Release, 0, true, 70, false},
+    };
+    UploadBudget budget(100);
+    UploadShare share(budget), other(budget);
+    int index = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(index++);
+        bool taken = true;
+        if (s.step == Step::Take)
+            taken = share.take(s.bytes);
+        else if (s.step == Step::TakeOther)
+            taken = other.take(s.bytes);
+        else
+            share.release();
+        EXPECT_EQ(taken, s.taken);
+        EXPECT_EQ(budget.held(), s.held);
+        EXPECT_EQ(share.refused(), s.refusedAfterwards);
+    }
+    other.release();
+    EXPECT_EQ(budget.held(), 0u);
+    EXPECT_EQ(budget.peak(), 100u);
 }
 
 // Only chunked framing is read; a coding the service cannot undo is not

@@ -4,6 +4,7 @@
 #include "TestService.h"
 
 #include <algorithm>
+#include <utility>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -25,12 +26,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// A loopback peer that completes TCP connections and then never answers
-// (nothing accepts them: the kernel's backlog holds them).
-class SilentPeer
+// A loopback peer that takes TCP connections and never answers them, until
+// it is released: then it closes them, and refuses every later one.
+class HoldingPeer
 {
 public:
-    SilentPeer()
+    HoldingPeer()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -41,13 +42,58 @@ public:
         socklen_t length = sizeof address;
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
+        m_accepting = std::thread([this] {
+            while (true) {
+                const int connection = ::accept(m_fd, nullptr, nullptr);
+                std::lock_guard lock(m_mutex);
+                if (connection < 0 || m_released) {
+                    if (connection >= 0)
+                        ::close(connection);
+                    return;
+                }
+                m_held.push_back(connection);
+                m_changed.notify_all();
+            }
+        });
     }
-    ~SilentPeer() { ::close(m_fd); }
+    ~HoldingPeer() { release(); }
     unsigned port() const { return m_port; }
+
+    // Whether `count` connections have come (within a minute, so that a
+    // broken service fails the test instead of hanging it).
+    bool waitForConnections(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_held.size() >= count; });
+    }
+    std::size_t connections()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held.size();
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_released)
+                return;
+            m_released = true;
+            for (const int connection : m_held)
+                ::close(connection);
+        }
+        ::shutdown(m_fd, SHUT_RDWR); // wakes the accepting thread
+        m_accepting.join();
+        ::close(m_fd);
+    }
 
 private:
     int m_fd = -1;
     unsigned m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_held;
+    bool m_released = false;
+    std::thread m_accepting;
 };
 
 double median(std::vector<double> values)
@@ -139,93 +185,175 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
 }
 
 // A flood of wrong logins from one address fills no more than its share of
-// the hashing queue and runs on one of its two threads: a right login from
-// another address meanwhile is checked next, not after the flood.
+// the hashing queue and runs on all threads but one: a right login from
+// another address meanwhile is checked next, not after the flood. With the
+// service's own bounds too, which let an office's logins run side by side.
 TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggingIn)
+{
+    ServiceOptions defaults;
+    const struct
+    {
+        const char* name;
+        int threads;
+        std::size_t queue, perAddress;
+        int hashedMeanwhile; // flood hashes at most between the right login's arrival and its answer
+    } cases[] = {
+        {"two threads, a share of four", 2, 16, 4, 4},
+        {"the service's own bounds", defaults.passwordHashThreads, defaults.passwordHashQueue,
+         defaults.passwordHashQueuePerAddress, static_cast<int>(defaults.passwordHashQueuePerAddress / 2)},
+    };
+    bool userAdded = false;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ServiceOptions options;
+        options.passwordCost = {2, 8u * 1024 * 1024};
+        options.maxFailedLogins = 100000;
+        options.maxFailedLoginsPerAddress = 100000;
+        options.passwordHashThreads = test.threads;
+        options.passwordHashQueue = test.queue;
+        options.passwordHashQueuePerAddress = test.perAddress;
+        restart(options);
+        if (!std::exchange(userAdded, true))
+            addUser("anna@example.org");
+
+        // Requests are handed to the service as the front hands them over,
+        // with the client address each came from.
+        std::mutex mutex;
+        std::condition_variable answered;
+        int hashedFlood = 0;  // flood logins answered after their hash
+        int refusedFlood = 0; // flood logins refused without one
+        std::optional<std::string> rightAnswer;
+        int hashedBeforeRight = -1, hashedWhenRightCame = -1;
+        std::deque<HttpRequest> requests; // they must outlive their answers
+        auto send = [&](const std::string& address, const Json& body, std::function<void(const Answer&)> then) {
+            HttpRequest* request = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                request = &requests.emplace_back();
+            }
+            request->method = request->wireMethod = "POST";
+            request->path = "/v1/login";
+            request->remoteAddress = address;
+            request->body = body.dump();
+            auto response = m_service->handle(*request);
+            ASSERT_TRUE(response.deferred) << "a login is answered from the hashing pool";
+            response.deferred([then](HttpResponse made) {
+                Answer answer;
+                answer.qmtStatus = made.header("QMT-Status");
+                answer.body = made.body;
+                answer.json = Json::parse(made.body, nullptr, false);
+                then(answer);
+            });
+        };
+        auto flood = [&](const Answer& answer) {
+            std::lock_guard lock(mutex);
+            if (answer.errorCode() == "invalid_credentials")
+                ++hashedFlood;
+            else if (answer.errorCode() == "too_may_requests")
+                ++refusedFlood;
+            answered.notify_all();
+        };
+        // The flood goes on until the right login is answered (bounded).
+        std::atomic<bool> stop{false};
+        std::thread flooder([&] {
+            for (int i = 0; i < 3000 && !stop; ++i)
+                send("192.0.2.1",
+                     Json{{"email", "guess" + std::to_string(i) + "@example.org"}, {"password", "wrong-1"}}, flood);
+        });
+        {
+            // Until the flood holds its share and has been refused beyond it.
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return refusedFlood >= 20; }));
+            hashedWhenRightCame = hashedFlood;
+        }
+        send("198.51.100.7", Json{{"email", "anna@example.org"}, {"password", "secret-1"}},
+             [&](const Answer& answer) {
+                 std::lock_guard lock(mutex);
+                 rightAnswer = answer.errorCode().empty() ? "success" : answer.errorCode();
+                 hashedBeforeRight = hashedFlood;
+                 answered.notify_all();
+             });
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return rightAnswer.has_value(); }));
+        }
+        stop = true;
+        flooder.join();
+        EXPECT_EQ(*rightAnswer, "success");
+        // Checked next, on the thread the flood cannot take: far fewer of the
+        // flood's hashes ran meanwhile than its share of the queue ahead of
+        // it would take.
+        EXPECT_LE(hashedBeforeRight - hashedWhenRightCame, test.hashedMeanwhile);
+        EXPECT_GT(refusedFlood, 0) << "the address's excess is refused at once";
+        // The service's own answers all came; wait for the flood's before
+        // the requests go.
+        std::unique_lock lock(mutex);
+        const int sent = static_cast<int>(requests.size()) - 1;
+        EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+                                      [&] { return hashedFlood + refusedFlood >= sent; }));
+    }
+}
+
+// Planners behind one office address who log in at the same moment all get
+// in: only failed logins are limited, and the service's bounds leave an
+// address room for several logins at once.
+TEST_F(HostileClientTest, SimultaneousRightLoginsFromOneAddressAllGetIn)
 {
     ServiceOptions options;
     options.passwordCost = {2, 8u * 1024 * 1024};
-    options.maxFailedLogins = 100000;
-    options.maxFailedLoginsPerAddress = 100000;
-    options.passwordHashThreads = 2;
-    options.passwordHashQueue = 16;
-    options.passwordHashQueuePerAddress = 4;
     restart(options);
-    addUser("anna@example.org");
+    constexpr int kPlanners = 12;
+    for (int i = 0; i < kPlanners; ++i)
+        addUser("planner" + std::to_string(i) + "@example.org");
+    std::vector<std::future<Answer>> logins;
+    for (int i = 0; i < kPlanners; ++i)
+        logins.push_back(std::async(std::launch::async, [this, i] {
+            return call("POST", "login", "",
+                        Json{{"email", "planner" + std::to_string(i) + "@example.org"}, {"password", "secret-1"}});
+        }));
+    for (int i = 0; i < kPlanners; ++i) {
+        const auto answer = logins[static_cast<std::size_t>(i)].get();
+        EXPECT_EQ(answer.qmtStatus, "success") << "planner " << i << ": " << answer.body;
+    }
+}
 
-    // Requests are handed to the service as the front hands them over, with
-    // the client address each came from.
+// The pool checks the logins of one address side by side, on all its threads
+// but one: the last one stays for another address.
+TEST(PasswordHashPoolTest, JobsOfOneKeyRunSideBySideOnAllThreadsButOne)
+{
+    constexpr int kThreads = 4;
+    JobPool pool(JobPool::Limits{kThreads, 64, kThreads - 1, std::chrono::seconds(600)});
     std::mutex mutex;
-    std::condition_variable answered;
-    int hashedFlood = 0;   // flood logins answered after their hash
-    int refusedFlood = 0;  // flood logins refused without one
-    std::optional<std::string> rightAnswer;
-    int hashedBeforeRight = -1, hashedWhenRightCame = -1;
-    std::deque<HttpRequest> requests; // they must outlive their answers
-    auto send = [&](const std::string& address, const Json& body, std::function<void(const Answer&)> then) {
-        HttpRequest* request = nullptr;
-        {
-            std::lock_guard lock(mutex);
-            request = &requests.emplace_back();
-        }
-        request->method = request->wireMethod = "POST";
-        request->path = "/v1/login";
-        request->remoteAddress = address;
-        request->body = body.dump();
-        auto response = m_service->handle(*request);
-        ASSERT_TRUE(response.deferred) << "a login is answered from the hashing pool";
-        response.deferred([then](HttpResponse made) {
-            Answer answer;
-            answer.qmtStatus = made.header("QMT-Status");
-            answer.body = made.body;
-            answer.json = Json::parse(made.body, nullptr, false);
-            then(answer);
-        });
-    };
-    auto flood = [&](const Answer& answer) {
-        std::lock_guard lock(mutex);
-        if (answer.errorCode() == "invalid_credentials")
-            ++hashedFlood;
-        else if (answer.errorCode() == "too_may_requests")
-            ++refusedFlood;
-        answered.notify_all();
-    };
-    // The flood goes on until the right login is answered (bounded).
-    std::atomic<bool> stop{false};
-    std::thread flooder([&] {
-        for (int i = 0; i < 3000 && !stop; ++i)
-            send("192.0.2.1", Json{{"email", "guess" + std::to_string(i) + "@example.org"}, {"password", "wrong-1"}},
-                 flood);
-    });
-    {
-        // Until the flood holds its share and has been refused beyond it.
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return refusedFlood >= 20; }));
-        hashedWhenRightCame = hashedFlood;
-    }
-    send("198.51.100.7", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}, [&](const Answer& answer) {
-        std::lock_guard lock(mutex);
-        rightAnswer = answer.errorCode().empty() ? "success" : answer.errorCode();
-        hashedBeforeRight = hashedFlood;
-        answered.notify_all();
-    });
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return rightAnswer.has_value(); }));
-    }
-    stop = true;
-    flooder.join();
-    EXPECT_EQ(*rightAnswer, "success");
-    // Checked next, on the thread the flood cannot take: far fewer of the
-    // flood's hashes ran meanwhile than a full queue ahead of it would take.
-    EXPECT_LE(hashedBeforeRight - hashedWhenRightCame, 4);
-    EXPECT_GT(refusedFlood, 0) << "the address's excess is refused at once";
-    // The service's own answers all came; wait for the flood's before the
-    // requests go.
+    std::condition_variable changed;
+    int officeRunning = 0, officeMost = 0, officeDone = 0;
+    bool otherRan = false, release = false;
+    constexpr int kOffice = 8;
+    for (int i = 0; i < kOffice; ++i)
+        ASSERT_TRUE(pool.submit("office", 0, [&] {
+            std::unique_lock lock(mutex);
+            officeMost = std::max(officeMost, ++officeRunning);
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            --officeRunning;
+            ++officeDone;
+            changed.notify_all();
+        }));
     std::unique_lock lock(mutex);
-    const int sent = static_cast<int>(requests.size()) - 1;
-    EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
-                                  [&] { return hashedFlood + refusedFlood >= sent; }));
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeRunning == kThreads - 1; }))
+        << "the office's jobs run side by side";
+    lock.unlock();
+    ASSERT_TRUE(pool.submit("elsewhere", 0, [&] {
+        std::lock_guard inner(mutex);
+        otherRan = true;
+        changed.notify_all();
+    }));
+    lock.lock();
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return otherRan; }))
+        << "another key runs while the office holds its threads";
+    release = true;
+    changed.notify_all();
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeDone == kOffice; }));
+    EXPECT_EQ(officeMost, kThreads - 1);
 }
 
 TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)
@@ -255,14 +383,23 @@ TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)
     EXPECT_EQ(call("POST", "login", "", wrong).errorCode(), "too_may_requests");
 }
 
+// Connection tests that hang on a server that never answers hold threads of
+// their own, not the front's workers: while every one of them still hangs,
+// other requests are answered, and an account's third test is refused at
+// once. Asserted by what was answered while the tests still hung, not by
+// times: a service that queued the reads behind the tests would answer them
+// only after the tests' time-out.
 TEST_F(HostileClientTest, HangingConnectionTestsLeaveOtherRequestsServed)
 {
+    constexpr std::size_t kOutboundThreads = 8;
     ServiceOptions options;
     options.passwordCost = PasswordCost::minimal();
-    options.connectionTestSeconds = 2;
+    options.connectionTestSeconds = 30; // far beyond the test, unless the reads wait for the tests
     options.connectionTestsPerAccount = 2;
+    options.outboundThreads = static_cast<int>(kOutboundThreads);
+    options.outboundWaitSeconds = 600;
     restart(options);
-    SilentPeer peer;
+    HoldingPeer peer;
     addUser("anna@example.org");
     const auto token = login("anna@example.org");
     std::vector<std::string> testers;
@@ -271,39 +408,41 @@ TEST_F(HostileClientTest, HangingConnectionTestsLeaveOtherRequestsServed)
         addUser(email);
         testers.push_back(login(email));
     }
-    std::vector<double> idle;
-    for (int i = 0; i < 9; ++i)
-        idle.push_back(userLatency(token));
 
-    // 40 tests, two per account, all hanging on the silent peer.
-    const auto start = Clock::now();
-    std::vector<std::future<std::pair<Answer, double>>> tests;
-    for (int i = 0; i < 40; ++i)
+    // 40 tests, two per account, all hanging on the peer: the first account's
+    // two first, so that both are running when its third comes.
+    std::atomic<int> testsAnswered{0};
+    std::vector<std::future<Answer>> tests;
+    auto startTest = [&](int i) {
         tests.push_back(std::async(std::launch::async, [&, i] {
-            const auto answer = testConnection(testers[static_cast<std::size_t>(i / 2)], peer.port());
-            return std::make_pair(answer, Milliseconds(Clock::now() - start).count());
+            auto answer = testConnection(testers[static_cast<std::size_t>(i / 2)], peer.port());
+            ++testsAnswered;
+            return answer;
         }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // A third test of an account with two running is answered at once.
-    const auto third = Clock::now();
-    EXPECT_EQ(testConnection(testers[0], peer.port()).errorCode(), "too_may_requests");
-    EXPECT_LT(Milliseconds(Clock::now() - third).count(), 1000);
-    std::vector<double> during;
-    for (int i = 0; i < 9; ++i)
-        during.push_back(userLatency(token));
-    const double stillHanging = Milliseconds(Clock::now() - start).count();
+    };
+    startTest(0);
+    startTest(1);
+    ASSERT_TRUE(peer.waitForConnections(2));
+    for (int i = 2; i < 40; ++i)
+        startTest(i);
+    ASSERT_TRUE(peer.waitForConnections(kOutboundThreads)) << "every outbound thread holds a hanging test";
 
+    // A third test of an account with two running is refused without a wait.
+    EXPECT_EQ(testConnection(testers[0], peer.port()).errorCode(), "too_may_requests");
+    EXPECT_EQ(testsAnswered, 0) << "refused while its account's tests still hang";
+    // Other requests are served meanwhile, on a front of four workers.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(call("GET", "user", token).qmtStatus, "success") << "read " << i;
+    EXPECT_EQ(testsAnswered, 0) << "the reads were answered while every test still hung";
+    EXPECT_EQ(peer.connections(), kOutboundThreads) << "the queued tests waited for a thread";
+
+    // Once the peer lets go, every test ends with the reason.
+    peer.release();
     for (auto& test : tests) {
-        const auto [answer, finished] = test.get();
+        const auto answer = test.get();
         ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
         EXPECT_TRUE(answer.data().contains("connection_error")) << answer.body;
-        // Every wait is bounded: the test's time-out, and the queue's when
-        // the outbound threads are all taken.
-        EXPECT_LT(finished, 3 * 2000 + 2000);
     }
-    ASSERT_LT(stillHanging, 2000) << "the tests did not hang while the latency was measured";
-    // Within twice the idle latency (and a few milliseconds of scheduling).
-    EXPECT_LT(median(during), 2 * median(idle) + 5) << "idle " << median(idle) << " ms";
 }
 
 class HostileStoreTest : public MariaDbFixture

@@ -1,4 +1,5 @@
 #include "DataTypes.h"
+#include "RestoreDrops.h"
 #include "TestService.h"
 
 #include <map>
@@ -1271,6 +1272,13 @@ TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
         {"another target", {absence("2024-05-05", 1), absence("2024-05-05", 2)}, "", "", {2}},
         {"a missing target replaced", {absence("2024-05-05", 5), absence("2024-05-05", 1)}, "", "", {1}},
         {"the same item again", {absence("2024-05-05", 1), absence("2024-05-05", 1)}, "", "", {1}},
+        {"repeated within one slice, another item between",
+         {R"({"absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-05"},
+                                {"id": 5, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-06"},
+                                {"id": 4, "employee_id": 7, "leave_type_id": 2, "date": "2024-05-05"}]}})"},
+         "",
+         "",
+         {2}},
         {"a missing target replacing", {absence("2024-05-05", 1), absence("2024-05-05", 5)}, "", "invalid_data",
          {}},
         {"left out by the minimum date",
@@ -1873,20 +1881,50 @@ TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
                                                      {"date", "2024-03-0" + std::to_string(day)}}})}}}})
                       .qmtStatus,
                   "success");
-    const auto before = Connection::statementsSentByAll();
+    // The work of the change alone: the upkeep of the sessions (one that
+    // connects again after the server dropped it, the check of one that
+    // rested, the preparations on a session that had not run a text yet)
+    // depends on the machine's pace, not on the change.
+    const auto worked = [] { return Connection::statementsSentByAll() - Connection::upkeepSentByAll(); };
+    const auto before = worked();
     const auto answer = ownerChange(
         {{"absence",
           {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", "2024-03-09"}}})}}}});
-    const auto sent = Connection::statementsSentByAll() - before;
+    const auto sent = worked() - before;
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
     ASSERT_EQ(answer.json["absence"]["cu"].size(), 1u);
     EXPECT_EQ(answer.json["absence"]["cu"][0]["user_request"], 1);
-    // The change, its answer and the request's own reads, about 34: a
-    // statement per data type (33 of them, twice) would go far beyond. The
-    // count is of every session, so on a loaded machine the health check of a
-    // pooled session that rested, or the previous answer's late clean-up,
-    // lands in it too: the bound leaves room for those.
-    EXPECT_LE(sent, 44u) << "statements sent for one change";
+    // The change, its answer and the request's own reads, about 30: a
+    // statement per data type (33 of them, twice) would go far beyond.
+    EXPECT_LE(sent, 36u) << "statements sent for one change";
+}
+
+// A restore's staged rows are dropped by one drop at a time: its finish and
+// the next restore's start both ask, and the later one leaves it to the one
+// that runs. Restores of another store, or other restores, are dropped
+// meanwhile.
+TEST(RestoreDropsTest, OneDropPerRestoreAtATime)
+{
+    RestoreDrops drops;
+    int storeA = 0, storeB = 0;
+    std::optional<RestoreDrops::Claim> finish = drops.claim({&storeA, 7});
+    ASSERT_TRUE(finish.has_value());
+    const struct
+    {
+        const void* store;
+        std::int64_t restore;
+        bool claimed;
+    } whileRunning[] = {
+        {&storeA, 7, false}, // the same restore again
+        {&storeA, 8, true},  // another restore
+        {&storeB, 7, true},  // the same id in another store
+    };
+    for (const auto& c : whileRunning)
+        EXPECT_EQ(drops.claim({c.store, c.restore}).has_value(), c.claimed) << c.restore;
+    // Once the running drop is over, the restore may be dropped again (a
+    // drop that failed halfway goes again at the next start).
+    finish.reset();
+    EXPECT_TRUE(drops.claim({&storeA, 7}).has_value());
 }
 
 VM_ON_EVERY_STORE(ScheduleDataTest);

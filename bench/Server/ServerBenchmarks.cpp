@@ -1246,9 +1246,10 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
 int runChangeClient(int port, const std::string& apiId, int employees, int client, int base)
 {
     Client connection(port);
-    // The clients start together, all from loopback, and the service checks
-    // only a few logins of one address at once: it answers the others
-    // too_may_requests at once, and they try again as a user would.
+    // The clients start together, all from loopback; should the service
+    // answer some of them too_may_requests (more logins of one address at
+    // once than its share of the hashing queue), they try again as a user
+    // would.
     bool loggedIn = connection.login();
     for (int attempt = 1; !loggedIn && attempt < 50 &&
                           connection.lastError().find("\"too_may_requests\"") != std::string::npos;

@@ -1,0 +1,83 @@
+#pragma once
+// How a restore's slices are staged and moved into the schedule at its
+// finish: on SQLite a slice is one packed row (RestoreSlices.cpp), on MariaDB
+// the items and their references are staged row by row (RestoreRows.cpp).
+
+#include "DataTypes.h"
+#include "StoredItems.h"
+#include "Store.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm::server::staging {
+
+// A restore in progress as its slices and its finish need it.
+struct StagedRestore
+{
+    std::int64_t id = 0;
+    std::string minDate; // "" without a minimum date
+    std::int64_t slices = 0;
+};
+
+// One item of a slice as it is staged: what the finish needs besides the body.
+struct StagedItem
+{
+    DataType type;
+    std::int64_t id;
+    std::string body;
+    items::OwnerByMembers owner;
+    std::optional<std::string> end; // compared with the minimum date; none keeps the item
+    std::vector<ItemKey> references;
+};
+
+// An INSERT of `rows` rows of `columns` parameters each: `head` VALUES (?, ...), ... `tail`.
+std::string rowsSql(std::string_view head, std::size_t columns, std::size_t rows, std::string_view tail);
+
+// Rows go in multi-row statements of 64, 32, ... 1 rows, so that a slice
+// costs a few statements and each connection caches a few texts per table.
+inline constexpr std::size_t kRowsPerStatement = 64;
+
+
+// Calls `insert(first, count)` for runs of rows of the sizes above.
+template <class Insert> void inRuns(std::size_t total, Insert insert)
+{
+    std::size_t first = 0;
+    for (std::size_t size = kRowsPerStatement; size > 0; size /= 2)
+        while (total - first >= size) {
+            insert(first, size);
+            first += size;
+        }
+}
+
+// Writes `rows` in statements of `rowsSql`; `bindRow(statement, at, row)`
+// binds the columns of one row from parameter `at` on.
+template <class Row, class BindRow>
+void insertRows(Connection& c, std::string_view head, std::size_t columns, const std::vector<Row>& rows,
+                BindRow bindRow)
+{
+    inRuns(rows.size(), [&](std::size_t first, std::size_t count) {
+        auto insert = c.query(rowsSql(head, columns, count, ""));
+        int at = 1;
+        for (std::size_t i = first; i < first + count; ++i, at += static_cast<int>(columns))
+            bindRow(insert, at, rows[i]);
+        insert.run();
+    });
+}
+
+// ---- SQLite: a slice is one row
+// The items of a slice packed one after the other, in the order given.
+std::string packedSlice(const std::vector<StagedItem>& items);
+// The staged slices replace the schedule's items and references.
+void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestore& staged, std::int64_t revision);
+
+// ---- MariaDB: the items and references of a slice staged row by row
+void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const std::vector<StagedItem>& items);
+// The staged rows move into place with a few set-based statements.
+void finishFromStagedRows(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
+                          std::int64_t revision);
+
+} // namespace vm::server::staging
