@@ -206,8 +206,8 @@ TEST_F(PrintBase, DataTableTextsWrapOnlyWhenAskedFor)
     const struct
     {
         const char* stored; // null: unset
-        int wordWrap;
-    } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}};
+        int wordWrap; // 1 wraps, -1 does not
+    } cases[] = {{nullptr, -1}, {"0", -1}, {"1", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "unset");
         CSettings local;
