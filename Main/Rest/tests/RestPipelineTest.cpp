@@ -929,7 +929,7 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.changes) + " / " + Narrow(c.description));
-        rig->undoItems.clear();
+        rig->ClearUndoItems();
         qmt_data::ITransactionLog* log = nullptr;
         ASSERT_EQ(rig->client->PostScheduleData(c.changes, c.description, c.logPlace ? &log : nullptr), 0);
         const auto request = server.Seen().back();

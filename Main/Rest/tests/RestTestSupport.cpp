@@ -85,9 +85,15 @@ ClientRig::ClientRig(const std::string& url, const std::string& caFile,
 
 ClientRig::~ClientRig()
 {
+    ClearUndoItems();
+}
+
+void ClientRig::ClearUndoItems()
+{
     for (const auto& item : undoItems)
         if (item.second)
             item.second->Release();
+    undoItems.clear();
 }
 
 bool ClientRig::LogContains(std::u16string_view text) const

@@ -38,6 +38,8 @@ struct ClientRig
     ~ClientRig();
 
     bool LogContains(std::u16string_view text) const;
+    // Forgets the undo items pushed so far, releasing their logs.
+    void ClearUndoItems();
 
 private:
     struct EventSink
