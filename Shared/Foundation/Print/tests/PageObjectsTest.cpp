@@ -2,6 +2,8 @@
 
 #include "ReportFixture.h"
 
+#include <functional>
+
 using namespace qmt_print_lib;
 using namespace qmt_draw;
 using Kind = RecordedCall::Kind;
@@ -28,6 +30,7 @@ TEST(WrapTextLines, BreaksAtTheLastBlankAndCutsLongWords)
         {u"W", 5, true, {u"W", u""}},
         {u"\U0001F600\U0001F600\U0001F600", 20, true, {u"\U0001F600\U0001F600", u"\U0001F600"}},
         {u"   longword", 50, true, {u"  ", u"longw", u"ord"}},
+        {u" longword", 50, true, {u" long", u"word"}}, // nothing before the blank: the word is cut
     };
     for (const auto& c : cases) {
         CRecordingDC dc;
@@ -104,10 +107,12 @@ TEST_F(TextBoxTest, VerticalAlignmentMovesTheLinesDown)
         int firstTop;
     };
     const Case cases[] = {
-        {0, 200, 0},
+        {0, 200, 0},    // top: no move
         {8, 200, -120}, // the last line ends at the box's bottom
         {4, 201, -60},  // the lower half gets the odd unit
         {4, 60, 0},     // text higher than the box: no move
+        {2, 201, -60},  // any other value centres too
+        {12, 201, -60}, // only 8 itself is the bottom
     };
     for (const auto& c : cases) {
         CReport fresh;
@@ -140,6 +145,135 @@ TEST_F(TextBoxTest, AlignmentAndEllipsisFlags)
     texts = DrawnText();
     ASSERT_EQ(texts.size(), 3u); // the long line wraps instead
     EXPECT_EQ(texts[1].format, DT_CENTER | DT_NOPREFIX | DT_SINGLELINE);
+}
+
+TEST_F(TextBoxTest, HorizontalAlignmentOnlyForLinesThatFit)
+{
+    struct Case
+    {
+        int alignment;
+        const char16_t* text;
+        unsigned format;
+    };
+    // The box is 100 wide, every character 10.
+    const Case cases[] = {
+        {DT_CENTER, u"abc", DT_CENTER},        // fits
+        {DT_CENTER, u"abcdefghij", DT_CENTER}, // exactly as wide as the box
+        {DT_CENTER, u"abcdefghijk", 0},        // wider: left-aligned
+        {DT_RIGHT, u"abcdefghij", DT_RIGHT},   // fits
+        {DT_RIGHT, u"abcdefghijk", 0},         // wider: left-aligned
+        {0, u"abc", 0},                        // left
+    };
+    for (const auto& c : cases) {
+        ITextBox* box = Box(c.text, -1);
+        box->SetHorizontalAlignment(c.alignment);
+        box->SetEllipsis(false);
+        const auto texts = Filter(Drawn(box->GetPage()->GetIndex()), Kind::DrawText);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].format, c.format | DT_NOPREFIX | DT_SINGLELINE)
+            << c.alignment << " " << texts[0].text.size();
+    }
+}
+
+TEST(TextBox, APreviewDrawsWhatThePrinterLaysOut)
+{
+    // The screen draws (10 per character, no leading); the printer lays out
+    // (20 per character, leading 6).
+    CRecordingDC screen;
+    CRecordingDC printer(CRecordingDC::DefaultPage(), RecordingMetrics{20, 50, 6});
+    screen.SetMapMode(MM_LOMETRIC);
+    printer.SetMapMode(MM_LOMETRIC);
+    CReport report;
+    const int font = report.AddFont(u"Sans", -30, 0, false, false, false);
+    IPage* page = report.AddPage();
+    ITextBox* wrapped = report.CreateTextBox(u"abcdefghij", 0, 0, 100, -1, font, 0);
+    wrapped->SetWordWrap(true);
+    page->Add(wrapped);
+    // Fits the box on the screen, but not on the printer: left-aligned.
+    ITextBox* centred = report.CreateTextBox(u"abcdefgh", 0, 200, 100, -1, font, 0);
+    centred->SetHorizontalAlignment(DT_CENTER);
+    centred->SetEllipsis(false);
+    page->Add(centred);
+    report.DrawPage(0, &screen, &printer);
+
+    const auto texts = screen.CallsOfKind(Kind::DrawText);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, u"abcde");
+    EXPECT_EQ(texts[0].rect, (RECT{0, 0, 100, -36}));
+    EXPECT_EQ(texts[1].text, u"fghij");
+    EXPECT_EQ(texts[1].rect, (RECT{0, -36, 100, -72})); // a line height of the printer
+    EXPECT_EQ(texts[2].format, DT_NOPREFIX | DT_SINGLELINE);
+    for (const auto& text : texts)
+        EXPECT_EQ(text.font.lfHeight, -30);
+    EXPECT_TRUE(printer.Calls().empty());
+}
+
+TEST_F(ReportFixture, ObjectsDrawWithTheirOwnFontPenAndBrushAndGiveTheContextBack)
+{
+    const int font = report.AddFont(u"Serif", -30, FW_BOLD, false, false, false);
+    const int pen = report.AddPen(PS_DASH, 3, RGB(1, 2, 3));
+    const int brush = report.AddBrush(RGB(4, 5, 6), -1);
+    const LOGPEN drawingPen{PS_DASH, 3, RGB(1, 2, 3)};
+    const LOGBRUSH drawingBrush{BS_SOLID, RGB(4, 5, 6), 0};
+    struct Case
+    {
+        const char* what;
+        std::function<void(IPage*)> add;
+        Kind kind;
+        bool text;
+        bool framed;
+        LOGBRUSH brush;
+    };
+    const auto textLine = [&](IPage* page) {
+        page->Add(report.CreateTextLine(u"abc", 0, 0, font, RGB(7, 8, 9)));
+    };
+    const auto textBox = [&](IPage* page) {
+        page->Add(report.CreateTextBox(u"abc", 0, 0, 100, -1, font, RGB(7, 8, 9)));
+    };
+    const auto line = [&](IPage* page) { page->Add(report.CreateLine(0, 0, 10, 10, pen)); };
+    const auto framedAndFilled = [&](IPage* page) {
+        page->Add(report.CreateRectangle(0, 0, 10, 10, pen, brush));
+    };
+    const auto framed = [&](IPage* page) { page->Add(report.CreateRectangle(0, 0, 10, 10, pen, -1)); };
+    const auto filled = [&](IPage* page) { page->Add(report.CreateRectangle(0, 0, 10, 10, -1, brush)); };
+    const Case cases[] = {
+        {"text line", textLine, Kind::TextLine, true, false, {}},
+        {"text box", textBox, Kind::DrawText, true, false, {}},
+        {"line", line, Kind::Line, false, true, {}},
+        {"framed and filled rectangle", framedAndFilled, Kind::Rectangle, false, true, drawingBrush},
+        {"framed rectangle", framed, Kind::Rectangle, false, true, NullBrush()},
+        {"filled rectangle", filled, Kind::Fill, false, false, drawingBrush},
+    };
+    for (const auto& c : cases) {
+        IPage* page = report.AddPage();
+        c.add(page);
+        CRecordingDC target;
+        target.SetMapMode(MM_LOMETRIC);
+        report.DrawPage(page->GetIndex(), &target, nullptr);
+        const auto& calls = target.Calls();
+        ASSERT_FALSE(calls.empty()) << c.what;
+        const RecordedCall& drawn = calls.front();
+        EXPECT_EQ(drawn.kind, c.kind) << c.what;
+        if (c.text) {
+            EXPECT_EQ(drawn.font.lfHeight, -30) << c.what;
+            EXPECT_EQ(drawn.font.lfWeight, FW_BOLD) << c.what;
+            EXPECT_EQ(drawn.textColour, RGB(7, 8, 9)) << c.what;
+        }
+        if (c.framed) {
+            EXPECT_EQ(drawn.pen, drawingPen) << c.what;
+        }
+        if (c.kind == Kind::Rectangle || c.kind == Kind::Fill) {
+            EXPECT_EQ(drawn.brush, c.brush) << c.what;
+        }
+
+        // Everything the object selected or set is back as it was.
+        EXPECT_EQ(target.GetTextColor(), 0u) << c.what;
+        EXPECT_EQ(target.GetBkMode(), OPAQUE) << c.what;
+        EXPECT_EQ(target.GetBkColor(), RGB(255, 255, 255)) << c.what;
+        EXPECT_EQ(target.SelectFont(DefaultFont()).lfHeight, DefaultFont().lfHeight) << c.what;
+        EXPECT_EQ(target.SelectPen(NullPen()), LOGPEN{}) << c.what;
+        EXPECT_EQ(target.SelectBrush(NullBrush()), (LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0})) << c.what;
+    }
 }
 
 TEST_F(ReportFixture, LinesAndBitmapsTakeTheLastEntryForANegativeIndex)

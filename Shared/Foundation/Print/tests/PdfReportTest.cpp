@@ -1,6 +1,7 @@
 // Renders a multi-page table report to PDF through QPrinter and checks the
 // file with the poppler tools: the page count, and that a page carries ink.
 // Set VM_PRINT_TEST_OUTPUT to a folder to keep the PDF and the page image.
+// Text is also measured with real fonts on an image.
 
 #include "PainterDC.h"
 #include "Report.h"
@@ -187,4 +188,39 @@ TEST(PdfReport, MultiPageTableReportRendersToPdf)
             if (qGray(page.pixel(x, y)) < 200)
                 ++ink;
     EXPECT_GT(ink, page.width() * page.height() / 100) << "the second page is blank";
+}
+
+TEST(PainterReport, TextIsMeasuredInTheFontAskedFor)
+{
+    // Real fonts: twice the height is about twice the width.
+    EnsureGuiApplication();
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    CPainterDC dc(painter);
+    CReport report;
+    report.BeginDC(&dc, nullptr);
+    const int small = report.AddFont(u"Sans Serif", -50, FW_NORMAL, false, false, false);
+    const int large = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    ITextLine* smallLine = report.CreateTextLine(u"Duty roster", 0, 0, small, 0);
+    ITextLine* largeLine = report.CreateTextLine(u"Duty roster", 0, 0, large, 0);
+    struct Case
+    {
+        const char* what;
+        int small;
+        int large;
+    };
+    const Case cases[] = {
+        {"text width", report.GetTextWidth(small, u"Duty roster"),
+         report.GetTextWidth(large, u"Duty roster")},
+        {"text line width", smallLine->GetWidth(), largeLine->GetWidth()},
+        {"font height", report.GetFontHeight(small), report.GetFontHeight(large)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GT(c.small, 0) << c.what;
+        EXPECT_GT(c.large, c.small * 3 / 2) << c.what;
+        EXPECT_LT(c.large, c.small * 5 / 2) << c.what;
+    }
+    smallLine->Remove();
+    largeLine->Remove();
+    report.EndDC();
 }

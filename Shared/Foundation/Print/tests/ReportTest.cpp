@@ -248,3 +248,136 @@ TEST(Report, TextIsLaidOutOnTheAttributeContextAndDrawnOnTheDrawingContext)
     EXPECT_EQ(printer.SelectFont(DefaultFont()).lfHeight, 0); // both got their font back
     EXPECT_EQ(screen.SelectFont(DefaultFont()).lfHeight, 0);
 }
+
+TEST_F(ReportFixture, FontFlagsGoToTheirOwnFields)
+{
+    struct Case
+    {
+        bool italic;
+        bool underline;
+        bool strikeOut;
+    };
+    const Case cases[] = {
+        {true, false, false}, // italic
+        {false, true, false}, // underlined
+        {false, false, true}, // struck out
+        {true, true, true},   // all three
+        {false, false, false},
+    };
+    for (const auto& c : cases) {
+        const LOGFONT* font =
+            report.Font(report.AddFont(u"Sans", -40, FW_NORMAL, c.italic, c.underline, c.strikeOut));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->lfItalic, c.italic ? 1 : 0) << c.italic << c.underline << c.strikeOut;
+        EXPECT_EQ(font->lfUnderline, c.underline ? 1 : 0) << c.italic << c.underline << c.strikeOut;
+        EXPECT_EQ(font->lfStrikeOut, c.strikeOut ? 1 : 0) << c.italic << c.underline << c.strikeOut;
+        // Nothing else is asked for: width, angles, precisions, quality and pitch stay 0.
+        EXPECT_EQ(font->lfWidth | font->lfEscapement | font->lfOrientation, 0);
+        EXPECT_EQ(font->lfOutPrecision | font->lfClipPrecision | font->lfQuality | font->lfPitchAndFamily, 0);
+    }
+}
+
+TEST(Report, PointFontsAreSizedForTheDeviceThatMeasures)
+{
+    enum class Device
+    {
+        None,    // before BeginDC: the screen, 96 pixels per inch
+        Printer, // 600 pixels per inch
+        Preview, // drawn on a 96 per inch screen, measured on the printer
+    };
+    struct Case
+    {
+        Device device;
+        int points; // tenths of a point
+        int height;
+    };
+    const Case cases[] = {
+        {Device::Printer, 100, -35},  // 83.3 pixels: 35.1 tenths of a millimetre
+        {Device::Printer, 75, -27},   // 62.5 pixels round up to 63: 26.7
+        {Device::Printer, -100, -35}, // the sign asked for does not matter
+        {Device::Preview, 100, -35},  // the screen would give 13 pixels: 34.4
+        {Device::None, 100, -13},     // 13.3 pixels
+        {Device::None, 80, -11},      // 10.7 pixels
+        {Device::None, -80, -11},     // the sign asked for does not matter
+    };
+    for (const auto& c : cases) {
+        CRecordingDC printer(PrinterAt600());
+        CRecordingDC screen{DeviceMetrics{}};
+        CReport report;
+        if (c.device == Device::Printer)
+            report.BeginDC(&printer, nullptr);
+        else if (c.device == Device::Preview)
+            report.BeginDC(&screen, &printer);
+        const int font = report.AddPointFont(u"Sans", c.points, 0, false, false, false);
+        EXPECT_EQ(report.Font(font)->lfHeight, c.height) << static_cast<int>(c.device) << " " << c.points;
+    }
+}
+
+namespace {
+
+// A context that measures text from inside a caller-drawn area.
+struct MeasuredInArea : IPageCallbackInfoBase
+{
+    int width = 0;
+    int height = 0;
+};
+
+bool MeasureInArea(IDeviceContext* dc, int, IPageCallbackInfoBase* context)
+{
+    auto* measured = static_cast<MeasuredInArea*>(context);
+    LOGFONT font = DefaultFont();
+    font.lfHeight = -30;
+    const LOGFONT previous = dc->SelectFont(font);
+    measured->width = dc->GetTextExtent(u"abc").cx;
+    const TEXTMETRIC metrics = dc->GetTextMetrics();
+    measured->height = metrics.tmHeight + metrics.tmExternalLeading;
+    dc->SelectFont(previous);
+    return true;
+}
+
+} // namespace
+
+TEST(Report, EachMeasureAsksTheContextItIsMadeFor)
+{
+    // The drawing context: 10 per character, 40 high by default, no leading.
+    // The attribute context: 20 per character, 50 high by default, leading 6.
+    CRecordingDC screen;
+    CRecordingDC printer(CRecordingDC::DefaultPage(), RecordingMetrics{20, 50, 6});
+    CReport report;
+    report.BeginDC(&screen, &printer);
+    const int font = report.AddFont(u"Sans", -30, 0, false, false, false);
+    ITextLine* line = report.CreateTextLine(u"abc", 0, 0, font, 0);
+    ITextLine* twoLines = report.CreateTextLine(u"a\nbc", 0, 0, font, 0);
+    ITextBox* box = report.CreateTextBox(u"abcdefghij", 0, 0, 100, -1, font, 0);
+    box->SetWordWrap(true);
+    MeasuredInArea measured;
+    IPage* page = report.AddPage();
+    page->Add(report.CreatePageCallback(MeasureInArea, &measured, false));
+
+    struct Case
+    {
+        const char* what;
+        int measured;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the report's text width: the drawing context", report.GetTextWidth(font, u"abc"), 30},
+        {"a line feed is measured as one line", report.GetTextWidth(font, u"a\nbc"), 40},
+        {"a text line's width: the attribute context", line->GetWidth(), 60},
+        {"a text line with a line feed: one line", twoLines->GetWidth(), 80},
+        {"the font height: the attribute context, in the font", report.GetFontHeight(font), 36},
+        {"a text box's height: broken and measured on the attribute context", box->GetTextHeight(), 72},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.measured, c.expected) << c.what;
+
+    // A caller-drawn area drawn on the screen measures on the printer, in
+    // the font it selects.
+    report.EndDC();
+    report.DrawPage(0, &screen, &printer);
+    EXPECT_EQ(measured.width, 60);
+    EXPECT_EQ(measured.height, 36);
+    line->Remove();
+    twoLines->Remove();
+    box->Remove();
+}
