@@ -1,7 +1,7 @@
 // The administration commands: init, the accounts (user add, list, passwd),
 // the demo account and schedule, and the notification.
-#include "CommandLineImpl.h"
 #include "ApiError.h"
+#include "CommandLineImpl.h"
 #include "Crypto.h"
 #include "Service.h"
 
@@ -77,9 +77,9 @@ int demo(const Options& options, std::ostream& out)
     initialiseCrypto();
     if (service.userExists(kDemoEmail))
         throw ApiError(409, "forbidden_duplicate",
-                       std::string("the demo account ") + kDemoEmail + " exists already in " + database.path() +
-                           "; set its password with 'velmora-server user passwd --db " + database.path() +
-                           " --email " + kDemoEmail + "', or give another --db");
+                       std::string("the demo account ") + kDemoEmail + " exists already in " +
+                           database.path() + "; set its password with 'velmora-server user passwd --db " +
+                           database.path() + " --email " + kDemoEmail + "', or give another --db");
     const std::string password = randomToken(16);
     const auto owner = service.addUser(kDemoEmail, "Demo Planner", password);
     const std::time_t now = std::time(nullptr);

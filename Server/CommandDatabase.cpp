@@ -57,8 +57,8 @@ Database openExisting(const Options& options)
 {
     const auto db = *options.get("db");
     const auto missing = [&db] {
-        return std::runtime_error("the database " + db + " does not exist; create it with 'velmora-server init --db " +
-                                  db + "'");
+        return std::runtime_error("the database " + db +
+                                  " does not exist; create it with 'velmora-server init --db " + db + "'");
     };
     // A wrong command line is named first.
     checkStoreAddress(db);

@@ -1,6 +1,7 @@
 // The command line: the usage and help texts, the table of commands and
 // their options, reading the arguments, and the dispatch to one command.
 #include "CommandLine.h"
+
 #include "CommandLineImpl.h"
 #include "Service.h"
 
