@@ -1,4 +1,5 @@
-// Benchmarks of velmora-server over loopback HTTP with a temporary database,
+// Benchmarks of velmora-server over loopback HTTP (HTTPS for the logins of
+// an office) with a temporary database,
 // measured as desktop clients work: each client keeps one connection open for
 // its whole run and follows the markers of the answers it receives. Beside
 // the service, SQLite (and MariaDB, for the MariaDB store and for a
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <httplib.h>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -139,11 +141,23 @@ Environment& environment(int employees)
 class Client
 {
 public:
-    explicit Client(int port) : m_client("127.0.0.1", port)
+    explicit Client(int port) : m_client("127.0.0.1", port) { keepAlive(); }
+    // Over HTTPS, trusting only the certificate in `caFile`.
+    Client(int port, const std::string& caFile) : m_client("https://127.0.0.1:" + std::to_string(port))
     {
-        m_client.set_keep_alive(true);
-        m_client.set_tcp_nodelay(true); // as curl, the desktop client's transport, does
-        m_client.set_read_timeout(600, 0);
+        keepAlive();
+        m_client.set_ca_cert_path(caFile.c_str());
+        m_client.enable_server_certificate_verification(true);
+    }
+
+    // Opens the connection (and its TLS session) with a request that needs
+    // no login, so that what follows measures the requests alone.
+    bool greet()
+    {
+        auto result = m_client.Get("/version");
+        if (!result)
+            m_lastError = "no answer: " + httplib::to_string(result.error());
+        return result && result->status == 200;
     }
 
     Json request(const std::string& method, const std::string& path, const std::string& body)
@@ -173,10 +187,9 @@ public:
 
     const std::string& token() const { return m_token; }
 
-    bool login()
+    bool login(const std::string& email = "bench@example.org", const std::string& password = "bench-password")
     {
-        auto answer = request("POST", "login",
-                              Json{{"email", "bench@example.org"}, {"password", "bench-password"}}.dump());
+        auto answer = request("POST", "login", Json{{"email", email}, {"password", password}}.dump());
         if (!answer.contains("data"))
             return false;
         m_token = answer["data"]["token"].get<std::string>();
@@ -209,6 +222,13 @@ public:
     }
 
 private:
+    void keepAlive()
+    {
+        m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true); // as curl, the desktop client's transport, does
+        m_client.set_read_timeout(600, 0);
+    }
+
     httplib::Client m_client;
     std::string m_token;
     Json m_query;
@@ -1231,6 +1251,153 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- right logins of an office at once ------------------------------------------------
+//
+// Planners behind one office address who log in at the same moment: each has
+// an account of its own and a kept-alive HTTPS connection, opened before; all
+// post their login together, against the interactive Argon2id cost and the
+// service's own hashing pool and queue. The time until the last of them is
+// in is the benchmark's time; beside it, in the same run, the same logins
+// one after another on the same connections (one_after_another_ms), and the
+// ratio of the two (speedup). Range 0 is the number of planners: up to the
+// queue's share of one address (32), which all get in.
+
+constexpr int kMostPlanners = 32;
+
+std::string plannerEmail(int planner)
+{
+    return "planner" + std::to_string(planner) + "@example.org";
+}
+constexpr const char* kPlannerPassword = "planner-password";
+
+// The service over HTTPS with a certificate of its own for 127.0.0.1, and
+// the accounts of kMostPlanners planners, made once for every run.
+class OfficeEnvironment
+{
+public:
+    OfficeEnvironment()
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm-server-bench-office-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(m_folder);
+        caFile = (m_folder / "cert.pem").string();
+        const auto key = (m_folder / "key.pem").string();
+        const std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + caFile + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            failure = "openssl could not make the certificate";
+            return;
+        }
+        m_database = std::make_unique<Database>((m_folder / "office.db").string());
+        m_service = std::make_unique<Service>(*m_database); // the interactive cost, the default pool
+        ListenOptions listen;
+        listen.port = 0;
+        listen.logRequests = false;
+        listen.certificateFile = caFile;
+        listen.keyFile = key;
+        m_server = std::make_unique<HttpServer>(*m_service, listen);
+        port = m_server->bind();
+        m_thread = std::thread([this] { m_server->run(); });
+        for (int i = 0; i < kMostPlanners; ++i)
+            m_service->addUser(plannerEmail(i), "Planner " + std::to_string(i), kPlannerPassword);
+    }
+    ~OfficeEnvironment()
+    {
+        if (m_server) {
+            m_server->stop();
+            m_thread.join();
+        }
+        m_server.reset();
+        m_service.reset();
+        m_database.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    int port = 0;
+    std::string caFile;
+    std::string failure; // why the service could not start
+private:
+    std::filesystem::path m_folder;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<HttpServer> m_server;
+    std::thread m_thread;
+};
+
+void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
+{
+    static OfficeEnvironment env;
+    if (!env.failure.empty()) {
+        state.SkipWithError(env.failure.c_str());
+        return;
+    }
+    const int planners = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < planners; ++i) {
+        clients.push_back(std::make_unique<Client>(env.port, env.caFile));
+        if (!clients.back()->greet()) {
+            state.SkipWithError(("no HTTPS connection: " + clients.back()->lastError()).c_str());
+            return;
+        }
+    }
+    std::string refusal;
+    std::mutex mutex;
+    double together = 0, oneAfterAnother = 0;
+    for (auto _ : state) {
+        // Together: every planner waits at the start line on its open
+        // connection, then all post their login at once.
+        std::latch waiting(planners), go(1);
+        std::vector<Clock::time_point> in(static_cast<std::size_t>(planners));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < planners; ++i)
+            threads.emplace_back([&, i] {
+                waiting.count_down();
+                go.wait();
+                const bool ok =
+                    clients[static_cast<std::size_t>(i)]->login(plannerEmail(i), kPlannerPassword);
+                in[static_cast<std::size_t>(i)] = Clock::now();
+                if (!ok) {
+                    std::lock_guard lock(mutex);
+                    refusal = plannerEmail(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
+                }
+            });
+        waiting.wait();
+        const auto start = Clock::now();
+        go.count_down();
+        for (auto& thread : threads)
+            thread.join();
+        const double allIn =
+            std::chrono::duration<double>(*std::max_element(in.begin(), in.end()) - start).count();
+        state.SetIterationTime(allIn);
+        together += allIn;
+        // The reference: the same logins one after another.
+        const auto before = Clock::now();
+        for (int i = 0; i < planners; ++i)
+            if (!clients[static_cast<std::size_t>(i)]->login(plannerEmail(i), kPlannerPassword))
+                refusal = plannerEmail(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
+        oneAfterAnother += std::chrono::duration<double>(Clock::now() - before).count();
+        if (!refusal.empty())
+            break;
+    }
+    if (!refusal.empty()) {
+        state.SkipWithError(("a login was refused: " + refusal).c_str());
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["one_after_another_ms"] = 1000 * oneAfterAnother / runs;
+    state.counters["speedup"] = together > 0 ? oneAfterAnother / together : 0;
+}
+BENCHMARK(BM_SimultaneousLoginsFromOneAddress)
+    ->ArgNames({"planners"})
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(kMostPlanners)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // ---- clients in processes of their own ---------------------------------------------
 //
