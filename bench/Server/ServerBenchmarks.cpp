@@ -1,10 +1,10 @@
 // Benchmarks of velmora-server over loopback HTTP (HTTPS for the logins of
-// an office) with a temporary database,
-// measured as desktop clients work: each client keeps one connection open for
-// its whole run and follows the markers of the answers it receives. Beside
-// the service, SQLite (and MariaDB, for the MariaDB store and for a
-// self-hosted schedule's schema) run the same inserts directly, so that the
-// service's own share of a change is visible.
+// an office) with a temporary database, measured as desktop clients work:
+// each client keeps one connection open for its whole run and follows the
+// markers of the answers it receives. Beside the service, SQLite (and
+// MariaDB, for the MariaDB store and for a self-hosted schedule's schema) run
+// the same inserts directly, so that the service's own share of a change is
+// visible.
 #include "DataTypes.h"
 #include "Server.h"
 #include "Service.h"
@@ -59,6 +59,43 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// Loopback, every client of a benchmark from one address.
+ListenOptions loopback()
+{
+    ListenOptions listen;
+    listen.port = 0;
+    listen.logRequests = false;
+    listen.maxConnectionsPerAddress = 5000;
+    return listen;
+}
+
+// A service on `database`, served on a free port by a thread of its own until
+// it goes.
+class ServedService
+{
+public:
+    ServedService(Database& database, const ServiceOptions& options, const ListenOptions& listen)
+        : service(database, options), m_server(service, listen)
+    {
+        port = m_server.bind();
+        m_thread = std::thread([this] { m_server.run(); });
+    }
+    ~ServedService()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    ServedService(const ServedService&) = delete;
+    ServedService& operator=(const ServedService&) = delete;
+
+    Service service;
+    int port = 0;
+
+private:
+    HttpServer m_server;
+    std::thread m_thread;
+};
+
 // One service with one generated schedule of `employees` × three years.
 class Environment
 {
@@ -72,23 +109,16 @@ public:
         m_database = std::make_unique<Database>(databasePath);
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
-        m_service = std::make_unique<Service>(*m_database, options);
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
-        listen.maxConnectionsPerAddress = 5000; // every client of the benchmark is on loopback
-        m_server = std::make_unique<HttpServer>(*m_service, listen);
-        port = m_server->bind();
-        m_thread = std::thread([this] { m_server->run(); });
+        m_served = std::make_unique<ServedService>(*m_database, options, loopback());
+        port = m_served->port;
         // The same file served with synchronous=NORMAL, for the comparison.
         m_normalDatabase = std::make_unique<Database>(databasePath, Durability::Normal);
-        m_normalService = std::make_unique<Service>(*m_normalDatabase, options);
-        m_normalServer = std::make_unique<HttpServer>(*m_normalService, listen);
-        normalPort = m_normalServer->bind();
-        m_normalThread = std::thread([this] { m_normalServer->run(); });
-        const auto owner = m_service->addUser("bench@example.org", "Bench", "bench-password");
-        apiId = m_service->createSchedule(owner, "Bench", "");
-        m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        m_normalServed = std::make_unique<ServedService>(*m_normalDatabase, options, loopback());
+        normalPort = m_normalServed->port;
+        auto& service = m_served->service;
+        const auto owner = service.addUser("bench@example.org", "Bench", "bench-password");
+        apiId = service.createSchedule(owner, "Bench", "");
+        service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
         auto connection = m_database->acquire();
         auto row = connection->query("SELECT id FROM schedules WHERE api_id = ?");
         row.bind(1, apiId);
@@ -97,15 +127,9 @@ public:
     }
     ~Environment()
     {
-        m_normalServer->stop();
-        m_normalThread.join();
-        m_normalServer.reset();
-        m_normalService.reset();
+        m_normalServed.reset();
         m_normalDatabase.reset();
-        m_server->stop();
-        m_thread.join();
-        m_server.reset();
-        m_service.reset();
+        m_served.reset();
         m_database.reset();
         std::filesystem::remove_all(m_folder);
     }
@@ -120,13 +144,9 @@ public:
 private:
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<Service> m_service;
-    std::unique_ptr<HttpServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<ServedService> m_served;
     std::unique_ptr<Database> m_normalDatabase;
-    std::unique_ptr<Service> m_normalService;
-    std::unique_ptr<HttpServer> m_normalServer;
-    std::thread m_normalThread;
+    std::unique_ptr<ServedService> m_normalServed;
 };
 
 Environment& environment(int employees)
@@ -781,20 +801,14 @@ public:
         location = server + "/" + schema;
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
-        listen.maxConnectionsPerAddress = 5000;
         for (int i = 0; i < 2; ++i) {
             auto& instance = m_instances[i];
             instance.database =
                 std::make_unique<Database>(location, Durability::Full, Database::Missing::Create, m_password);
-            instance.service = std::make_unique<Service>(*instance.database, options);
-            instance.server = std::make_unique<HttpServer>(*instance.service, listen);
-            ports[i] = instance.server->bind();
-            instance.thread = std::thread([&instance] { instance.server->run(); });
+            instance.served = std::make_unique<ServedService>(*instance.database, options, loopback());
+            ports[i] = instance.served->port;
         }
-        auto& service = *m_instances[0].service;
+        auto& service = m_instances[0].served->service;
         const auto owner = service.addUser("bench@example.org", "Bench", "bench-password");
         apiId = service.createSchedule(owner, "Bench", "");
         service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
@@ -807,10 +821,7 @@ public:
     ~MariaDbEnvironment()
     {
         for (auto& instance : m_instances) {
-            instance.server->stop();
-            instance.thread.join();
-            instance.server.reset();
-            instance.service.reset();
+            instance.served.reset();
             instance.database.reset();
         }
         auto address = parseMariaDbAddress(location);
@@ -834,9 +845,7 @@ private:
     struct Instance
     {
         std::unique_ptr<Database> database;
-        std::unique_ptr<Service> service;
-        std::unique_ptr<HttpServer> server;
-        std::thread thread;
+        std::unique_ptr<ServedService> served;
     };
     std::string m_password;
     Instance m_instances[2];
@@ -986,15 +995,9 @@ public:
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
         options.secretKeyFile = m_folder / "secret.key";
-        m_service = std::make_unique<Service>(*m_database, options);
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
-        listen.maxConnectionsPerAddress = 5000;
-        m_server = std::make_unique<HttpServer>(*m_service, listen);
-        port = m_server->bind();
-        m_thread = std::thread([this] { m_server->run(); });
-        m_service->addUser("bench@example.org", "Bench", "bench-password");
+        m_served = std::make_unique<ServedService>(*m_database, options, loopback());
+        port = m_served->port;
+        m_served->service.addUser("bench@example.org", "Bench", "bench-password");
         m_address = parseMariaDbAddress(server + "/x");
         const char* password = std::getenv("VELMORA_DB_PASSWORD");
         m_address.password = password ? password : "";
@@ -1013,7 +1016,7 @@ public:
             throw std::runtime_error("cannot create the self-hosted schedule: " + created.dump());
         apiId = created["data"]["api_id"].get<std::string>();
         scheduleId = created["data"]["id"].get<std::int64_t>();
-        m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        m_served->service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
         auto connection = m_database->acquire();
         auto row = connection->query("SELECT schema_name FROM schedules WHERE api_id = ?");
         row.bind(1, apiId);
@@ -1022,10 +1025,7 @@ public:
     }
     ~SelfHostedEnvironment()
     {
-        m_server->stop();
-        m_thread.join();
-        m_server.reset();
-        m_service.reset();
+        m_served.reset();
         m_database.reset();
         if (isPlainIdentifier(m_address.schema))
             openMariaDbServer(m_address)->exec(
@@ -1044,9 +1044,7 @@ private:
     std::filesystem::path m_folder;
     MariaDbAddress m_address;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<Service> m_service;
-    std::unique_ptr<HttpServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<ServedService> m_served;
 };
 
 // Change round trips of `clients` clients on the self-hosted 500-employee
@@ -1161,14 +1159,12 @@ void BM_UserReadDuringLoginFlood(benchmark::State& state)
         Database database((folder / "flood.db").string());
         ServiceOptions options; // the interactive Argon2id cost, the default hashing pool
         options.maxFailedLoginsPerAddress = static_cast<int>(state.range(0));
-        Service service(database, options);
         ListenOptions listen;
         listen.port = 0;
         listen.logRequests = false;
-        HttpServer server(service, listen);
-        const int port = server.bind();
-        std::thread serving([&] { server.run(); });
-        service.addUser("bench@example.org", "Bench", "bench-password");
+        ServedService served(database, options, listen);
+        const int port = served.port;
+        served.service.addUser("bench@example.org", "Bench", "bench-password");
         Client reader(port);
         bool failed = !reader.login();
         std::vector<double> idle, flooded;
@@ -1226,8 +1222,6 @@ void BM_UserReadDuringLoginFlood(benchmark::State& state)
             sampler.join();
             flooded = std::move(readLatencies);
         }
-        server.stop();
-        serving.join();
         if (failed)
             state.SkipWithError("a read of the account failed");
         state.counters["idle_p50_ms"] = percentile(idle, 0.5);
@@ -1292,26 +1286,18 @@ public:
             return;
         }
         m_database = std::make_unique<Database>((m_folder / "office.db").string());
-        m_service = std::make_unique<Service>(*m_database); // the interactive cost, the default pool
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
+        auto listen = loopback();
         listen.certificateFile = caFile;
         listen.keyFile = key;
-        m_server = std::make_unique<HttpServer>(*m_service, listen);
-        port = m_server->bind();
-        m_thread = std::thread([this] { m_server->run(); });
+        // The interactive cost, the default hashing pool and queue.
+        m_served = std::make_unique<ServedService>(*m_database, ServiceOptions(), listen);
+        port = m_served->port;
         for (int i = 0; i < kMostPlanners; ++i)
-            m_service->addUser(plannerEmail(i), "Planner " + std::to_string(i), kPlannerPassword);
+            m_served->service.addUser(plannerEmail(i), "Planner " + std::to_string(i), kPlannerPassword);
     }
     ~OfficeEnvironment()
     {
-        if (m_server) {
-            m_server->stop();
-            m_thread.join();
-        }
-        m_server.reset();
-        m_service.reset();
+        m_served.reset();
         m_database.reset();
         std::filesystem::remove_all(m_folder);
     }
@@ -1322,9 +1308,7 @@ public:
 private:
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<Service> m_service;
-    std::unique_ptr<HttpServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<ServedService> m_served;
 };
 
 void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
