@@ -1,30 +1,21 @@
+// The command line: the usage and help texts, the table of commands and
+// their options, reading the arguments, and the dispatch to one command.
 #include "CommandLine.h"
 
-#include "ApiError.h"
-#include "Crypto.h"
-#include "Server.h"
+#include "CommandLineImpl.h"
 #include "Service.h"
-#include "Store.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <iostream>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <pthread.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
+#include <string_view>
+#include <vector>
 
 namespace vm::server {
+
+using namespace commandline;
 
 namespace {
 
@@ -46,10 +37,6 @@ constexpr const char* kUsage =
     "--db takes a SQLite file or a MariaDB/MySQL address mysql://user@host:port/schema; the\n"
     "password of that account comes from --db-password-file FILE or from the environment\n"
     "variable VELMORA_DB_PASSWORD, never from the command line.\n";
-
-constexpr const char* kDemoEmail = "demo@velmora.invalid";
-constexpr const char* kPrefix = "velmora-server: ";
-
 struct OptionSpec
 {
     const char* name;
@@ -148,25 +135,6 @@ const std::vector<Command>& commands()
     };
     return list;
 }
-
-struct Options
-{
-    std::map<std::string, std::string> values;
-    std::optional<std::string> get(const std::string& name) const
-    {
-        auto found = values.find(name);
-        if (found == values.end())
-            return std::nullopt;
-        return found->second;
-    }
-};
-
-// Thrown for a wrong command line: the message names what is wrong; the
-// usage is not repeated.
-struct UsageError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
 
 // "--name value" and "--name=value"; `help` is set by --help or -h.
 Options parseOptions(const Command& command, const std::vector<std::string>& arguments, std::size_t first,
@@ -272,6 +240,10 @@ std::vector<std::string> commandFirst(const std::vector<std::string>& arguments)
     return reordered;
 }
 
+} // namespace
+
+namespace commandline {
+
 int integerOption(const Options& options, const std::string& name, int fallback, int low, int high)
 {
     const auto text = options.get(name);
@@ -288,360 +260,7 @@ int integerOption(const Options& options, const std::string& name, int fallback,
                      std::to_string(high) + ", not '" + *text + "'");
 }
 
-// The terminal state a password prompt changes, restored also when the
-// prompt is ended by a signal.
-termios g_savedTerminal{};
-volatile std::sig_atomic_t g_terminalChanged = 0;
-
-extern "C" void restoreTerminalAndRaise(int signal)
-{
-    if (g_terminalChanged)
-        tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-std::string readLine(std::istream& in)
-{
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
-// At a terminal: asked twice without echo. Otherwise one line of `in`; a
-// second line, as a script that answers both prompts sends it, must repeat
-// the first.
-std::string readNewPassword(std::istream& in, std::ostream& out)
-{
-    const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
-    if (!terminal) {
-        const auto first = readLine(in);
-        if (in && in.peek() != std::char_traits<char>::eof()) {
-            const auto second = readLine(in);
-            if (second != first)
-                throw std::runtime_error("the two passwords differ");
-        }
-        return first;
-    }
-    tcgetattr(STDIN_FILENO, &g_savedTerminal);
-    struct sigaction handler
-    {
-    }, oldInt{}, oldTerm{}, oldHup{};
-    handler.sa_handler = restoreTerminalAndRaise;
-    sigemptyset(&handler.sa_mask);
-    sigaction(SIGINT, &handler, &oldInt);
-    sigaction(SIGTERM, &handler, &oldTerm);
-    sigaction(SIGHUP, &handler, &oldHup);
-    termios silent = g_savedTerminal;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    g_terminalChanged = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    out << "Password: " << std::flush;
-    const auto first = readLine(in);
-    out << "\nPassword again: " << std::flush;
-    const auto second = readLine(in);
-    out << "\n";
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
-    g_terminalChanged = 0;
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    sigaction(SIGHUP, &oldHup, nullptr);
-    if (first != second)
-        throw std::runtime_error("the two passwords differ");
-    return first;
-}
-
-// The password of a MariaDB store: the first line of --db-password-file, or
-// VELMORA_DB_PASSWORD. Never an argument: others see the command line.
-std::string storePassword(const Options& options)
-{
-    const auto db = *options.get("db");
-    const auto file = options.get("db-password-file");
-    if (!isMariaDbAddress(db)) {
-        if (file)
-            throw UsageError("--db-password-file is for a mysql:// database, not a file");
-        return {};
-    }
-    if (file) {
-        std::ifstream in(*file);
-        if (!in)
-            throw UsageError("cannot read the password file " + *file);
-        return readLine(in);
-    }
-    if (const char* password = std::getenv("VELMORA_DB_PASSWORD"))
-        return password;
-    return {};
-}
-
-// A wrong mysql:// address is a wrong command line.
-void checkStoreAddress(const std::string& db)
-{
-    if (!isMariaDbAddress(db))
-        return;
-    try {
-        parseMariaDbAddress(db);
-    } catch (const StoreError& error) {
-        throw UsageError(error.what());
-    }
-}
-
-Database openDatabase(const Options& options, Durability durability, Database::Missing missing)
-{
-    const auto db = *options.get("db");
-    checkStoreAddress(db);
-    return Database(db, durability, missing, storePassword(options));
-}
-
-// Every administration command works on an existing database only; a
-// missing one is named with the command that creates it.
-Database openExisting(const Options& options)
-{
-    const auto db = *options.get("db");
-    const auto missing = [&db] {
-        return std::runtime_error("the database " + db + " does not exist; create it with 'velmora-server init --db " +
-                                  db + "'");
-    };
-    // A wrong command line is named first.
-    checkStoreAddress(db);
-    const auto password = storePassword(options);
-    std::error_code ignored;
-    if (!isMariaDbAddress(db) && !std::filesystem::exists(db, ignored))
-        throw missing();
-    try {
-        return Database(db, Durability::Full, Database::Missing::Refuse, password);
-    } catch (const MissingSchema&) {
-        throw missing();
-    }
-}
-
-// --secret-key-file, or the default under the user's configuration folder,
-// which is made (private) when missing. Empty when there is no home.
-std::filesystem::path secretKeyFile(const Options& options)
-{
-    if (auto file = options.get("secret-key-file")) {
-        if (file->empty())
-            throw UsageError("--secret-key-file needs a file name");
-        return *file;
-    }
-    std::filesystem::path folder;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        folder = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = std::filesystem::path(home) / ".config";
-    else
-        return {};
-    folder /= "velmora-server";
-    std::error_code error;
-    if (!std::filesystem::exists(folder, error) && std::filesystem::create_directories(folder, error))
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    return folder / "secret.key";
-}
-
-int serve(const Options& options, std::ostream& out, std::ostream& err)
-{
-    const auto db = *options.get("db");
-    const auto listen = *options.get("listen");
-    ListenOptions listenOptions;
-    const auto colon = listen.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        throw UsageError("--listen must be HOST:PORT, not '" + listen + "'");
-    listenOptions.host = listen.substr(0, colon);
-    Options port;
-    port.values["port"] = listen.substr(colon + 1);
-    try {
-        listenOptions.port = integerOption(port, "port", 0, 0, 65535);
-    } catch (const UsageError&) {
-        throw UsageError("invalid port in --listen '" + listen + "'");
-    }
-    listenOptions.certificateFile = options.get("cert").value_or("");
-    listenOptions.keyFile = options.get("key").value_or("");
-    const auto sync = options.get("sync").value_or("full");
-    if (sync != "full" && sync != "normal")
-        throw UsageError("--sync takes full or normal, not '" + sync + "'");
-    ServiceOptions serviceOptions;
-    serviceOptions.maxFailedLogins = integerOption(options, "login-attempts", 10, 1, 1000000);
-    serviceOptions.maxFailedLoginsPerAddress =
-        integerOption(options, "login-attempts-per-address", 100, 1, 1000000);
-    serviceOptions.failedLoginWindow = integerOption(options, "login-window", 15 * 60, 1, 7 * 24 * 3600);
-    serviceOptions.secretKeyFile = secretKeyFile(options);
-    listenOptions.shutdownGraceSeconds = integerOption(options, "shutdown-grace", 10, 0, 3600);
-
-    // SIGINT and SIGTERM end the service through a thread that waits for them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    std::error_code ignored;
-    checkStoreAddress(db);
-    const bool existed = isMariaDbAddress(db) || std::filesystem::exists(db, ignored);
-    const auto password = storePassword(options);
-    std::optional<Database> database;
-    std::optional<Service> service;
-    std::optional<HttpServer> server;
-    int bound = 0;
-    try {
-        database.emplace(db, sync == "full" ? Durability::Full : Durability::Normal,
-                         Database::Missing::Create, password);
-        service.emplace(*database, serviceOptions);
-        server.emplace(*service, listenOptions);
-        bound = server->bind();
-    } catch (...) {
-        // A start that fails leaves no empty database behind.
-        server.reset();
-        service.reset();
-        database.reset();
-        if (!existed)
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                std::filesystem::remove(db + suffix, ignored);
-        throw;
-    }
-    out << "velmora-server listening on " << (server->tls() ? "https://" : "http://") << listenOptions.host
-        << ":" << bound << "/" << std::endl;
-    std::mutex stopMutex;
-    std::condition_variable stopped;
-    bool done = false;
-    const auto grace = std::chrono::seconds(listenOptions.shutdownGraceSeconds);
-    std::thread waiter([&, signals] {
-        int received = 0;
-        sigwait(&signals, &received);
-        if (received == SIGUSR1)
-            return;
-        err << kPrefix << "stopping\n" << std::flush;
-        server->stop();
-        // The front closes what is left when the grace ends; a request that
-        // still holds a thread a moment later (a long statement) does not
-        // keep the process: its transaction is rolled back by the store.
-        std::unique_lock lock(stopMutex);
-        if (!stopped.wait_for(lock, grace + std::chrono::milliseconds(800), [&] { return done; })) {
-            err << kPrefix << "stopped with requests still running\n" << std::flush;
-            std::_Exit(0);
-        }
-    });
-    server->run();
-    // The workers finish what they run: bounded by the waiter above.
-    server.reset();
-    {
-        std::lock_guard lock(stopMutex);
-        done = true;
-    }
-    stopped.notify_all();
-    // The waiter may still wait for a signal: wake it.
-    pthread_kill(waiter.native_handle(), SIGUSR1);
-    waiter.join();
-    err << kPrefix << "stopped\n" << std::flush;
-    return 0;
-}
-
-int init(const Options& options, std::ostream& out)
-{
-    const auto db = *options.get("db");
-    std::error_code ignored;
-    const bool existed = !isMariaDbAddress(db) && std::filesystem::exists(db, ignored);
-    Database database = openDatabase(options, Durability::Full, Database::Missing::Create);
-    out << "Database " << database.path() << (existed ? " is there already" : " is ready") << "\n";
-    return 0;
-}
-
-int addUser(const Options& options, std::istream& in, std::ostream& out)
-{
-    Database database = openExisting(options);
-    Service service(database);
-    const std::string password = readNewPassword(in, out);
-    const auto id = service.addUser(*options.get("email"), options.get("name").value_or(""), password);
-    out << "Created account " << id << " for " << *options.get("email") << "\n";
-    return 0;
-}
-
-int listUsers(const Options& options, std::ostream& out)
-{
-    Database database = openExisting(options);
-    Service service(database);
-    for (const auto& user : service.listUsers())
-        out << user.id << "\t" << user.email << "\t" << user.name << "\n";
-    return 0;
-}
-
-int changePassword(const Options& options, std::istream& in, std::ostream& out)
-{
-    Database database = openExisting(options);
-    Service service(database);
-    const auto email = *options.get("email");
-    if (!service.userExists(email))
-        throw ApiError(404, "resource_not_found", "no account has the e-mail address " + email);
-    const std::string password = readNewPassword(in, out);
-    service.setPassword(email, password);
-    out << "Password of " << email << " set; its login tokens are revoked\n";
-    return 0;
-}
-
-int demo(const Options& options, std::ostream& out)
-{
-    const int employees = integerOption(options, "employees", 40, 1, 100000);
-    const int years = integerOption(options, "years", 1, 1, 20);
-    Database database = openDatabase(options, Durability::Full, Database::Missing::Create);
-    Service service(database);
-    initialiseCrypto();
-    if (service.userExists(kDemoEmail))
-        throw ApiError(409, "forbidden_duplicate",
-                       std::string("the demo account ") + kDemoEmail + " exists already in " + database.path() +
-                           "; set its password with 'velmora-server user passwd --db " + database.path() +
-                           " --email " + kDemoEmail + "', or give another --db");
-    const std::string password = randomToken(16);
-    const auto owner = service.addUser(kDemoEmail, "Demo Planner", password);
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    const auto apiId = service.createSchedule(owner, "Demo schedule", "Generated demo data",
-                                              SampleData{employees, years * 365, parts.tm_year + 1900});
-    out << "Demo e-mail: " << kDemoEmail << "\n"
-        << "Demo password: " << password << "\n"
-        << "Demo schedule: " << apiId << "\n";
-    return 0;
-}
-
-bool switchValue(const Options& options, const std::string& name)
-{
-    const auto value = options.get(name).value_or("0");
-    if (value != "0" && value != "1")
-        throw UsageError("--" + name + " takes 0 or 1, not '" + value + "'");
-    return value == "1";
-}
-
-int notification(const std::string& action, const Options& options, std::ostream& out)
-{
-    if (action == "set") {
-        const bool successfulOnly = switchValue(options, "successful-request-only");
-        const bool skipErrorMessage = switchValue(options, "skip-error-message");
-        const auto messages = nlohmann::json::parse(*options.get("message"), nullptr, false);
-        if (messages.is_discarded())
-            throw UsageError("--message must be a JSON object of texts per language code");
-        Database database = openExisting(options);
-        Service service(database);
-        const auto id = service.setNotification(messages, options.get("type").value_or("information"),
-                                                successfulOnly, skipErrorMessage);
-        out << "Notification " << id << " set\n";
-        return 0;
-    }
-    Database database = openExisting(options);
-    Service service(database);
-    if (action == "clear") {
-        service.clearNotification();
-        out << "Notification cleared\n";
-        return 0;
-    }
-    if (auto current = service.notification())
-        out << current->dump(2) << "\n";
-    else
-        out << "No notification is set\n";
-    return 0;
-}
-
-} // namespace
+} // namespace commandline
 
 int runCommandLine(const std::vector<std::string>& given, std::istream& in, std::ostream& out,
                    std::ostream& err)

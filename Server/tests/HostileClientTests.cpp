@@ -23,9 +23,6 @@
 namespace vm::server::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
-
 // A loopback peer that takes TCP connections and never answers them, until
 // it is released: then it closes them, and refuses every later one.
 class HoldingPeer
@@ -96,12 +93,6 @@ private:
     std::thread m_accepting;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 class HostileClientTest : public ServiceFixture
 {
 protected:
@@ -126,16 +117,6 @@ protected:
         m_thread = std::thread([this] { m_server->run(); });
     }
 
-    // Milliseconds of one GET /v1/user; fails the test unless it succeeds.
-    double userLatency(const std::string& token)
-    {
-        const auto start = Clock::now();
-        const auto answer = call("GET", "user", token);
-        const double took = Milliseconds(Clock::now() - start).count();
-        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
-        return took;
-    }
-
     Answer testConnection(const std::string& token, unsigned port)
     {
         return call("POST", "schedules/test-connection", token,
@@ -146,38 +127,69 @@ protected:
     }
 };
 
+// A flood of wrong logins from one address: no more of them are checked than
+// the address's limit, the rest are refused at once, and other clients are
+// served while the flood's hashes still run. Asserted by what was answered
+// before the flood's last check, not by times: a front whose worker hashed
+// the flood would answer the reads only after it. One worker, so that a
+// flood held by it would hold every other request behind it.
 TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthersServed)
 {
+    constexpr int kLimit = 20;
+    constexpr int kFlood = 60;
+    constexpr int kReaders = 5;
     ServiceOptions options;
     // Hashes that take a moment, so that the attempts overlap.
     options.passwordCost = {2, 8u * 1024 * 1024};
     options.maxFailedLogins = 1000;
-    options.maxFailedLoginsPerAddress = 20;
+    options.maxFailedLoginsPerAddress = kLimit;
     options.passwordHashThreads = 2;
     options.passwordHashQueue = 64;
     options.passwordHashQueuePerAddress = 64; // the whole flood reaches the address's limit
-    restart(options);
+    restart(options, 1);
     addUser("anna@example.org");
     const auto token = login("anna@example.org");
-    const double idle = userLatency(token);
 
-    constexpr int kFlood = 60;
-    std::vector<std::future<Answer>> attempts;
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::map<std::string, int> codes; // the flood's answers so far
+    std::vector<std::future<void>> attempts;
     for (int i = 0; i < kFlood; ++i)
-        attempts.push_back(std::async(std::launch::async, [this, i] {
-            return call("POST", "login", "",
-                        Json{{"email", "guess" + std::to_string(i) + "@example.org"}, {"password", "wrong-1"}});
+        attempts.push_back(std::async(std::launch::async, [&, i] {
+            const auto answer =
+                call("POST", "login", "",
+                     Json{{"email", "guess" + std::to_string(i) + "@example.org"}, {"password", "wrong-1"}});
+            std::lock_guard lock(mutex);
+            ++codes[answer.errorCode()];
+            answered.notify_all();
         }));
-    // A normal request while the flood is being checked.
-    std::vector<double> during;
-    for (int i = 0; i < 5; ++i)
-        during.push_back(userLatency(token));
-    std::map<std::string, int> codes;
+    {
+        // A refusal: the limit is reached, its attempts wait for their hashes.
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120), [&] {
+            return codes["too_may_requests"] > 0 || codes["invalid_credentials"] == kFlood;
+        }));
+        ASSERT_GT(codes["too_may_requests"], 0)
+            << "the address's limit refuses the rest of the flood at once";
+    }
+    // Other clients meanwhile; each notes how many of the flood's checks had
+    // been answered when its own answer came.
+    std::vector<std::future<std::pair<std::string, int>>> reads;
+    for (int i = 0; i < kReaders; ++i)
+        reads.push_back(std::async(std::launch::async, [&] {
+            const auto answer = call("GET", "user", token);
+            std::lock_guard lock(mutex);
+            return std::pair(answer.qmtStatus, codes["invalid_credentials"]);
+        }));
+    for (int i = 0; i < kReaders; ++i) {
+        const auto [status, checkedBefore] = reads[static_cast<std::size_t>(i)].get();
+        EXPECT_EQ(status, "success") << "read " << i;
+        EXPECT_LT(checkedBefore, kLimit) << "read " << i << " was answered only after the flood's checks";
+    }
     for (auto& attempt : attempts)
-        ++codes[attempt.get().errorCode()];
-    EXPECT_EQ(codes["invalid_credentials"], 20) << "exactly the per-address limit is checked";
-    EXPECT_EQ(codes["too_may_requests"], kFlood - 20);
-    EXPECT_LT(median(during), std::max(250.0, 10 * idle)) << "idle " << idle << " ms";
+        attempt.get();
+    EXPECT_EQ(codes["invalid_credentials"], kLimit) << "exactly the per-address limit is checked";
+    EXPECT_EQ(codes["too_may_requests"], kFlood - kLimit);
     // The limit holds also for the right password now.
     EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}})
                   .errorCode(),

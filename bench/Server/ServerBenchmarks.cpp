@@ -1,9 +1,10 @@
-// Benchmarks of velmora-server over loopback HTTP with a temporary database,
-// measured as desktop clients work: each client keeps one connection open for
-// its whole run and follows the markers of the answers it receives. Beside
-// the service, SQLite (and MariaDB, for the MariaDB store and for a
-// self-hosted schedule's schema) run the same inserts directly, so that the
-// service's own share of a change is visible.
+// Benchmarks of velmora-server over loopback HTTP (HTTPS for the logins of
+// an office) with a temporary database, measured as desktop clients work:
+// each client keeps one connection open for its whole run and follows the
+// markers of the answers it receives. Beside the service, SQLite (and
+// MariaDB, for the MariaDB store and for a self-hosted schedule's schema) run
+// the same inserts directly, so that the service's own share of a change is
+// visible.
 #include "DataTypes.h"
 #include "Server.h"
 #include "Service.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <httplib.h>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,6 +59,43 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// Loopback, every client of a benchmark from one address.
+ListenOptions loopback()
+{
+    ListenOptions listen;
+    listen.port = 0;
+    listen.logRequests = false;
+    listen.maxConnectionsPerAddress = 5000;
+    return listen;
+}
+
+// A service on `database`, served on a free port by a thread of its own until
+// it goes.
+class ServedService
+{
+public:
+    ServedService(Database& database, const ServiceOptions& options, const ListenOptions& listen)
+        : service(database, options), m_server(service, listen)
+    {
+        port = m_server.bind();
+        m_thread = std::thread([this] { m_server.run(); });
+    }
+    ~ServedService()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    ServedService(const ServedService&) = delete;
+    ServedService& operator=(const ServedService&) = delete;
+
+    Service service;
+    int port = 0;
+
+private:
+    HttpServer m_server;
+    std::thread m_thread;
+};
+
 // One service with one generated schedule of `employees` × three years.
 class Environment
 {
@@ -70,23 +109,16 @@ public:
         m_database = std::make_unique<Database>(databasePath);
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
-        m_service = std::make_unique<Service>(*m_database, options);
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
-        listen.maxConnectionsPerAddress = 5000; // every client of the benchmark is on loopback
-        m_server = std::make_unique<HttpServer>(*m_service, listen);
-        port = m_server->bind();
-        m_thread = std::thread([this] { m_server->run(); });
+        m_served = std::make_unique<ServedService>(*m_database, options, loopback());
+        port = m_served->port;
         // The same file served with synchronous=NORMAL, for the comparison.
         m_normalDatabase = std::make_unique<Database>(databasePath, Durability::Normal);
-        m_normalService = std::make_unique<Service>(*m_normalDatabase, options);
-        m_normalServer = std::make_unique<HttpServer>(*m_normalService, listen);
-        normalPort = m_normalServer->bind();
-        m_normalThread = std::thread([this] { m_normalServer->run(); });
-        const auto owner = m_service->addUser("bench@example.org", "Bench", "bench-password");
-        apiId = m_service->createSchedule(owner, "Bench", "");
-        m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        m_normalServed = std::make_unique<ServedService>(*m_normalDatabase, options, loopback());
+        normalPort = m_normalServed->port;
+        auto& service = m_served->service;
+        const auto owner = service.addUser("bench@example.org", "Bench", "bench-password");
+        apiId = service.createSchedule(owner, "Bench", "");
+        service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
         auto connection = m_database->acquire();
         auto row = connection->query("SELECT id FROM schedules WHERE api_id = ?");
         row.bind(1, apiId);
@@ -95,15 +127,9 @@ public:
     }
     ~Environment()
     {
-        m_normalServer->stop();
-        m_normalThread.join();
-        m_normalServer.reset();
-        m_normalService.reset();
+        m_normalServed.reset();
         m_normalDatabase.reset();
-        m_server->stop();
-        m_thread.join();
-        m_server.reset();
-        m_service.reset();
+        m_served.reset();
         m_database.reset();
         std::filesystem::remove_all(m_folder);
     }
@@ -118,13 +144,9 @@ public:
 private:
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<Service> m_service;
-    std::unique_ptr<HttpServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<ServedService> m_served;
     std::unique_ptr<Database> m_normalDatabase;
-    std::unique_ptr<Service> m_normalService;
-    std::unique_ptr<HttpServer> m_normalServer;
-    std::thread m_normalThread;
+    std::unique_ptr<ServedService> m_normalServed;
 };
 
 Environment& environment(int employees)
@@ -139,11 +161,23 @@ Environment& environment(int employees)
 class Client
 {
 public:
-    explicit Client(int port) : m_client("127.0.0.1", port)
+    explicit Client(int port) : m_client("127.0.0.1", port) { keepAlive(); }
+    // Over HTTPS, trusting only the certificate in `caFile`.
+    Client(int port, const std::string& caFile) : m_client("https://127.0.0.1:" + std::to_string(port))
     {
-        m_client.set_keep_alive(true);
-        m_client.set_tcp_nodelay(true); // as curl, the desktop client's transport, does
-        m_client.set_read_timeout(600, 0);
+        keepAlive();
+        m_client.set_ca_cert_path(caFile.c_str());
+        m_client.enable_server_certificate_verification(true);
+    }
+
+    // Opens the connection (and its TLS session) with a request that needs
+    // no login, so that what follows measures the requests alone.
+    bool greet()
+    {
+        auto result = m_client.Get("/version");
+        if (!result)
+            m_lastError = "no answer: " + httplib::to_string(result.error());
+        return result && result->status == 200;
     }
 
     Json request(const std::string& method, const std::string& path, const std::string& body)
@@ -173,10 +207,9 @@ public:
 
     const std::string& token() const { return m_token; }
 
-    bool login()
+    bool login(const std::string& email = "bench@example.org", const std::string& password = "bench-password")
     {
-        auto answer = request("POST", "login",
-                              Json{{"email", "bench@example.org"}, {"password", "bench-password"}}.dump());
+        auto answer = request("POST", "login", Json{{"email", email}, {"password", password}}.dump());
         if (!answer.contains("data"))
             return false;
         m_token = answer["data"]["token"].get<std::string>();
@@ -209,6 +242,13 @@ public:
     }
 
 private:
+    void keepAlive()
+    {
+        m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true); // as curl, the desktop client's transport, does
+        m_client.set_read_timeout(600, 0);
+    }
+
     httplib::Client m_client;
     std::string m_token;
     Json m_query;
@@ -761,20 +801,14 @@ public:
         location = server + "/" + schema;
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
-        listen.maxConnectionsPerAddress = 5000;
         for (int i = 0; i < 2; ++i) {
             auto& instance = m_instances[i];
             instance.database =
                 std::make_unique<Database>(location, Durability::Full, Database::Missing::Create, m_password);
-            instance.service = std::make_unique<Service>(*instance.database, options);
-            instance.server = std::make_unique<HttpServer>(*instance.service, listen);
-            ports[i] = instance.server->bind();
-            instance.thread = std::thread([&instance] { instance.server->run(); });
+            instance.served = std::make_unique<ServedService>(*instance.database, options, loopback());
+            ports[i] = instance.served->port;
         }
-        auto& service = *m_instances[0].service;
+        auto& service = m_instances[0].served->service;
         const auto owner = service.addUser("bench@example.org", "Bench", "bench-password");
         apiId = service.createSchedule(owner, "Bench", "");
         service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
@@ -787,10 +821,7 @@ public:
     ~MariaDbEnvironment()
     {
         for (auto& instance : m_instances) {
-            instance.server->stop();
-            instance.thread.join();
-            instance.server.reset();
-            instance.service.reset();
+            instance.served.reset();
             instance.database.reset();
         }
         auto address = parseMariaDbAddress(location);
@@ -814,9 +845,7 @@ private:
     struct Instance
     {
         std::unique_ptr<Database> database;
-        std::unique_ptr<Service> service;
-        std::unique_ptr<HttpServer> server;
-        std::thread thread;
+        std::unique_ptr<ServedService> served;
     };
     std::string m_password;
     Instance m_instances[2];
@@ -966,15 +995,9 @@ public:
         ServiceOptions options;
         options.passwordCost = PasswordCost::minimal();
         options.secretKeyFile = m_folder / "secret.key";
-        m_service = std::make_unique<Service>(*m_database, options);
-        ListenOptions listen;
-        listen.port = 0;
-        listen.logRequests = false;
-        listen.maxConnectionsPerAddress = 5000;
-        m_server = std::make_unique<HttpServer>(*m_service, listen);
-        port = m_server->bind();
-        m_thread = std::thread([this] { m_server->run(); });
-        m_service->addUser("bench@example.org", "Bench", "bench-password");
+        m_served = std::make_unique<ServedService>(*m_database, options, loopback());
+        port = m_served->port;
+        m_served->service.addUser("bench@example.org", "Bench", "bench-password");
         m_address = parseMariaDbAddress(server + "/x");
         const char* password = std::getenv("VELMORA_DB_PASSWORD");
         m_address.password = password ? password : "";
@@ -993,7 +1016,7 @@ public:
             throw std::runtime_error("cannot create the self-hosted schedule: " + created.dump());
         apiId = created["data"]["api_id"].get<std::string>();
         scheduleId = created["data"]["id"].get<std::int64_t>();
-        m_service->fillWithSampleData(apiId, employees, kYears * 365, 2024);
+        m_served->service.fillWithSampleData(apiId, employees, kYears * 365, 2024);
         auto connection = m_database->acquire();
         auto row = connection->query("SELECT schema_name FROM schedules WHERE api_id = ?");
         row.bind(1, apiId);
@@ -1002,10 +1025,7 @@ public:
     }
     ~SelfHostedEnvironment()
     {
-        m_server->stop();
-        m_thread.join();
-        m_server.reset();
-        m_service.reset();
+        m_served.reset();
         m_database.reset();
         if (isPlainIdentifier(m_address.schema))
             openMariaDbServer(m_address)->exec(
@@ -1024,9 +1044,7 @@ private:
     std::filesystem::path m_folder;
     MariaDbAddress m_address;
     std::unique_ptr<Database> m_database;
-    std::unique_ptr<Service> m_service;
-    std::unique_ptr<HttpServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<ServedService> m_served;
 };
 
 // Change round trips of `clients` clients on the self-hosted 500-employee
@@ -1141,14 +1159,12 @@ void BM_UserReadDuringLoginFlood(benchmark::State& state)
         Database database((folder / "flood.db").string());
         ServiceOptions options; // the interactive Argon2id cost, the default hashing pool
         options.maxFailedLoginsPerAddress = static_cast<int>(state.range(0));
-        Service service(database, options);
         ListenOptions listen;
         listen.port = 0;
         listen.logRequests = false;
-        HttpServer server(service, listen);
-        const int port = server.bind();
-        std::thread serving([&] { server.run(); });
-        service.addUser("bench@example.org", "Bench", "bench-password");
+        ServedService served(database, options, listen);
+        const int port = served.port;
+        served.service.addUser("bench@example.org", "Bench", "bench-password");
         Client reader(port);
         bool failed = !reader.login();
         std::vector<double> idle, flooded;
@@ -1206,8 +1222,6 @@ void BM_UserReadDuringLoginFlood(benchmark::State& state)
             sampler.join();
             flooded = std::move(readLatencies);
         }
-        server.stop();
-        serving.join();
         if (failed)
             state.SkipWithError("a read of the account failed");
         state.counters["idle_p50_ms"] = percentile(idle, 0.5);
@@ -1231,6 +1245,143 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- right logins of an office at once ------------------------------------------------
+//
+// Planners behind one office address who log in at the same moment: each has
+// an account of its own and a kept-alive HTTPS connection, opened before; all
+// post their login together, against the interactive Argon2id cost and the
+// service's own hashing pool and queue. The time until the last of them is
+// in is the benchmark's time; beside it, in the same run, the same logins
+// one after another on the same connections (one_after_another_ms), and the
+// ratio of the two (speedup). Range 0 is the number of planners: up to the
+// queue's share of one address (32), which all get in.
+
+constexpr int kMostPlanners = 32;
+
+std::string plannerEmail(int planner)
+{
+    return "planner" + std::to_string(planner) + "@example.org";
+}
+constexpr const char* kPlannerPassword = "planner-password";
+
+// The service over HTTPS with a certificate of its own for 127.0.0.1, and
+// the accounts of kMostPlanners planners, made once for every run.
+class OfficeEnvironment
+{
+public:
+    OfficeEnvironment()
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm-server-bench-office-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(m_folder);
+        caFile = (m_folder / "cert.pem").string();
+        const auto key = (m_folder / "key.pem").string();
+        const std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + caFile + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            failure = "openssl could not make the certificate";
+            return;
+        }
+        m_database = std::make_unique<Database>((m_folder / "office.db").string());
+        auto listen = loopback();
+        listen.certificateFile = caFile;
+        listen.keyFile = key;
+        // The interactive cost, the default hashing pool and queue.
+        m_served = std::make_unique<ServedService>(*m_database, ServiceOptions(), listen);
+        port = m_served->port;
+        for (int i = 0; i < kMostPlanners; ++i)
+            m_served->service.addUser(plannerEmail(i), "Planner " + std::to_string(i), kPlannerPassword);
+    }
+    ~OfficeEnvironment()
+    {
+        m_served.reset();
+        m_database.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    int port = 0;
+    std::string caFile;
+    std::string failure; // why the service could not start
+private:
+    std::filesystem::path m_folder;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<ServedService> m_served;
+};
+
+void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
+{
+    static OfficeEnvironment env;
+    if (!env.failure.empty()) {
+        state.SkipWithError(env.failure.c_str());
+        return;
+    }
+    const int planners = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < planners; ++i) {
+        clients.push_back(std::make_unique<Client>(env.port, env.caFile));
+        if (!clients.back()->greet()) {
+            state.SkipWithError(("no HTTPS connection: " + clients.back()->lastError()).c_str());
+            return;
+        }
+    }
+    std::string refusal;
+    std::mutex mutex;
+    double together = 0, oneAfterAnother = 0;
+    for (auto _ : state) {
+        // Together: every planner waits at the start line on its open
+        // connection, then all post their login at once.
+        std::latch waiting(planners), go(1);
+        std::vector<Clock::time_point> in(static_cast<std::size_t>(planners));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < planners; ++i)
+            threads.emplace_back([&, i] {
+                waiting.count_down();
+                go.wait();
+                const bool ok =
+                    clients[static_cast<std::size_t>(i)]->login(plannerEmail(i), kPlannerPassword);
+                in[static_cast<std::size_t>(i)] = Clock::now();
+                if (!ok) {
+                    std::lock_guard lock(mutex);
+                    refusal = plannerEmail(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
+                }
+            });
+        waiting.wait();
+        const auto start = Clock::now();
+        go.count_down();
+        for (auto& thread : threads)
+            thread.join();
+        const double allIn =
+            std::chrono::duration<double>(*std::max_element(in.begin(), in.end()) - start).count();
+        state.SetIterationTime(allIn);
+        together += allIn;
+        // The reference: the same logins one after another.
+        const auto before = Clock::now();
+        for (int i = 0; i < planners; ++i)
+            if (!clients[static_cast<std::size_t>(i)]->login(plannerEmail(i), kPlannerPassword))
+                refusal = plannerEmail(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
+        oneAfterAnother += std::chrono::duration<double>(Clock::now() - before).count();
+        if (!refusal.empty())
+            break;
+    }
+    if (!refusal.empty()) {
+        state.SkipWithError(("a login was refused: " + refusal).c_str());
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["one_after_another_ms"] = 1000 * oneAfterAnother / runs;
+    state.counters["speedup"] = together > 0 ? oneAfterAnother / together : 0;
+}
+BENCHMARK(BM_SimultaneousLoginsFromOneAddress)
+    ->ArgNames({"planners"})
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(kMostPlanners)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // ---- clients in processes of their own ---------------------------------------------
 //
