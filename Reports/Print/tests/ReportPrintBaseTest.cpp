@@ -6,6 +6,7 @@
 
 #include "PdfOutput.h"
 #include "PeriodListSample.h"
+#include "ReportEntry.h"
 #include "ReportPrintTableBase.h"
 
 #include <PainterDC.h>
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace qmt_reports;
@@ -381,6 +383,219 @@ TEST_F(PrintBase, ExtraTextAsAppendixAndOnEachPage)
         ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
         EXPECT_LE(print.GetExtraTextHeight(), (print.GetBodyBottom() - print.GetBodyTop()) / 2);
         EXPECT_LT(doc.GetPageCount(), 100);
+    }
+}
+
+// A report straight on the base, for the page frame and the decorations:
+// its contents add pages, end at a y chosen from the frame, or throw.
+class CTestContentsPrint final : public CReportPrintBase
+{
+public:
+    CTestContentsPrint(CSettings& settings, CFakeResources& resources)
+        : CReportPrintBase(&settings, &resources, period_sample::SampleIds(), PrintSession{})
+    {
+    }
+
+    std::u16string GetTitle() override { return u"Rota"; }
+    std::u16string GetExtraText(bool& onEachPage) override
+    {
+        onEachPage = extraOnEachPage;
+        return extraText;
+    }
+    int PrintContents(IReport& document) override
+    {
+        for (int i = 1; i < pages; ++i)
+            document.AddPage();
+        if (failure)
+            failure();
+        return endY ? endY(*this) : GetBodyTop();
+    }
+
+    std::u16string extraText;
+    bool extraOnEachPage = false;
+    int pages = 1;
+    std::function<int(CReportPrintBase&)> endY;
+    std::function<void()> failure;
+};
+
+// A text drawn on a page, in page coordinates.
+struct DrawnText
+{
+    std::u16string text;
+    int left, top, right;
+    unsigned format;
+};
+
+// Every text the page draws, read back with the margins of the run.
+std::vector<DrawnText> DrawnTexts(CReport& document, int page)
+{
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(page, &target, nullptr);
+    qmt_draw::CRecordingDC measure;
+    document.BeginDC(&measure, nullptr);
+    document.SetMargins(150, 150, 150, 150);
+    std::vector<DrawnText> texts;
+    for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+        texts.push_back({call.text, document.FromLogicalX(call.rect.left), document.FromLogicalY(call.rect.top),
+                         document.FromLogicalX(call.rect.right), call.format});
+    document.EndDC();
+    return texts;
+}
+
+TEST_F(PrintBase, HeaderAndFooterFieldsShareTheWidth)
+{
+    // W is the printable width; each field is shown by its own text.
+    constexpr int W = 2100 - 2 * 150;
+    const struct
+    {
+        const char* name;
+        bool header;
+        bool left, centre, right;
+        int leftTo, centreFrom, centreTo, rightFrom;
+    } cases[] = {
+        {"only the centre field takes the whole width", true, false, true, false, 0, 0, W, 0},
+        {"left and right split the width in halves", true, true, false, true, W / 2, 0, 0, W / 2},
+        {"three fields take a third each", true, true, true, true, W / 3, W / 3, 2 * W / 3, 2 * W / 3},
+        {"only the left field", true, true, false, false, W, 0, 0, 0},
+        {"only the right field", true, false, false, true, 0, 0, 0, 0},
+        {"left and centre", true, true, true, false, W / 3, W / 3, 2 * W / 3, 0},
+        {"centre and right", true, false, true, true, 0, W / 3, 2 * W / 3, 2 * W / 3},
+        {"the footer shares its width alike", false, true, false, true, W / 2, 0, 0, W / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        const std::string band = c.header ? "ReportsPrintHeaderInfo" : "ReportsPrintFooterInfo";
+        local.SetBool(c.header ? "ReportsPrintShowFooter" : "ReportsPrintShowHeader", false);
+        const struct
+        {
+            const char* side;
+            bool shown;
+            const char16_t* text;
+        } fields[] = {{"Left", c.left, u"L"}, {"Center", c.centre, u"C"}, {"Right", c.right, u"R"}};
+        for (const auto& field : fields) {
+            local.SetInt((band + field.side).c_str(), field.shown ? 99 : 0);
+            local.SetString((band + field.side + "UserDefinedText").c_str(), field.text);
+        }
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        std::map<std::u16string, DrawnText> drawn;
+        for (const DrawnText& text : DrawnTexts(doc, 0))
+            drawn.emplace(text.text, text);
+        EXPECT_EQ(drawn.size(), std::size_t(c.left + c.centre + c.right));
+        const int bandTop = c.header ? 6 : print.GetBodyBottom() + 20 + 3;
+        if (c.left) {
+            ASSERT_TRUE(drawn.count(u"L"));
+            EXPECT_EQ(drawn[u"L"].left, 0);
+            EXPECT_EQ(drawn[u"L"].right, c.leftTo);
+            EXPECT_EQ(drawn[u"L"].format & 3u, 0u);
+            EXPECT_EQ(drawn[u"L"].top, bandTop);
+        }
+        if (c.centre) {
+            ASSERT_TRUE(drawn.count(u"C"));
+            EXPECT_EQ(drawn[u"C"].left, c.centreFrom);
+            EXPECT_EQ(drawn[u"C"].right, c.centreTo);
+            EXPECT_EQ(drawn[u"C"].format & 3u, qmt_draw::DT_CENTER);
+        }
+        if (c.right) {
+            ASSERT_TRUE(drawn.count(u"R"));
+            EXPECT_EQ(drawn[u"R"].left, c.rightFrom);
+            EXPECT_EQ(drawn[u"R"].right, W);
+            EXPECT_EQ(drawn[u"R"].format & 3u, qmt_draw::DT_RIGHT);
+        }
+    }
+}
+
+// Where the extra text lands: after the contents (on a new page when it does
+// not fit below them, unless they ended at the body's top) or on every page
+// at the same height above the footer. Header and footer are off, so every
+// text drawn is the extra text's.
+TEST_F(PrintBase, ExtraTextFollowsTheContentsOrStandsOnEveryPage)
+{
+    using Frame = CReportPrintBase;
+    std::u16string tall;
+    for (int i = 0; i < 200; ++i)
+        tall += u"line\n";
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        bool onEachPage;
+        int contentPages;
+        std::function<int(Frame&)> endY;
+        int pages;                            // after composing
+        std::function<int(Frame&)> firstLine; // top of the text's first line; null: nothing drawn
+    } cases[] = {
+        {"below the contents", u"Signed.", false, 1, [](Frame& f) { return f.GetBodyTop() + 100; }, 1,
+         [](Frame& f) { return f.GetBodyTop() + 100 + 50; }},
+        {"just fits above the body's bottom", u"Signed.", false, 1,
+         [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight(); }, 1,
+         [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight() + 50; }},
+        {"one unit too low: a new page, without the top margin", u"Signed.", false, 1,
+         [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight() + 1; }, 2,
+         [](Frame& f) { return f.GetBodyTop(); }},
+        {"contents ending at the body's top keep a block taller than the body", tall, false, 1,
+         [](Frame& f) { return f.GetBodyTop(); }, 1, [](Frame& f) { return f.GetBodyTop(); }},
+        {"after contents of three pages, on the last", u"Signed.", false, 3,
+         [](Frame& f) { return f.GetBodyTop() + 10; }, 3, [](Frame& f) { return f.GetBodyTop() + 10 + 50; }},
+        {"on every page the contents made", u"Signed.", true, 3, nullptr, 3,
+         [](Frame& f) { return f.GetExtraTextTop() + 20; }},
+        {"empty, after the contents: nothing", u"", false, 2, nullptr, 2, nullptr},
+        {"empty, on every page: nothing", u"", true, 2, nullptr, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetBool("ReportsPrintShowHeader", false);
+        local.SetBool("ReportsPrintShowFooter", false);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        print.extraText = c.text;
+        print.extraOnEachPage = c.onEachPage;
+        print.pages = c.contentPages;
+        print.endY = c.endY;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        ASSERT_EQ(doc.GetPageCount(), c.pages);
+        EXPECT_EQ(print.GetExtraTextHeight() > 0, !c.text.empty());
+        EXPECT_EQ(print.Resources().extraTextFont >= 0, !c.text.empty());
+        for (int page = 0; page < c.pages; ++page) {
+            const std::vector<DrawnText> texts = DrawnTexts(doc, page);
+            const bool carries = c.firstLine && (c.onEachPage || page == c.pages - 1);
+            ASSERT_EQ(!texts.empty(), carries) << "page " << page;
+            if (carries) {
+                EXPECT_EQ(texts.front().top, c.firstLine(print)) << "page " << page;
+            }
+        }
+    }
+}
+
+// Composing ends at a failure with its code, 3 for anything but a report
+// failure; the pages made so far stay and the device context is given back.
+TEST_F(PrintBase, FailuresWhileComposingEndWithTheirCode)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> failure;
+        int result;
+    } cases[] = {
+        {"composed", nullptr, 0},
+        {"output file not written", [] { throw CReportsException(5); }, 5},
+        {"xlsx limit", [] { throw CReportsException(2); }, 2},
+        {"any other failure", [] { throw std::runtime_error("broken"); }, 3},
+        {"not even an exception", [] { throw 7; }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReport doc;
+        CTestContentsPrint print(settings, resources);
+        print.pages = 2;
+        print.failure = c.failure;
+        EXPECT_EQ(print.Print(&doc, &dc, nullptr), c.result);
+        EXPECT_EQ(doc.GetPageCount(), 2);
+        EXPECT_EQ(doc.GetDC(), nullptr);
     }
 }
 
