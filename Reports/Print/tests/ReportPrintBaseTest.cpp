@@ -571,6 +571,149 @@ TEST_F(PrintBase, ExtraTextFollowsTheContentsOrStandsOnEveryPage)
     }
 }
 
+// Every font, pen and brush of a run follows its own settings: face, size
+// (a ratio of the base size; header and footer in whole points), weight,
+// italic; pen widths and colours; the pens and the brush that a width of 0
+// or the colour "none" leaves out are not created.
+TEST_F(PrintBase, FontsPensAndBrushFollowTheirSettings)
+{
+    CSettings local;
+    local.SetString("ReportsPrintFontName", u"DejaVu Sans");
+    local.SetDouble("ReportsPrintFontSize", 10.5);
+    local.SetInt("ReportsPrintDefaultLineWidth", 3);
+    local.SetInt("ReportsPrintDefaultThickLineWidth", 7);
+    local.SetColor("ReportsPrintDefaultLineColor", 0x0000FF);
+    local.SetInt("ReportsPrintMessageTextFontSizeRatio", 150);
+    local.SetBool("ReportsPrintBoldMessageText", true);
+    local.SetBool("ReportsPrintItalicMessageText", true);
+    local.SetDouble("ReportsPrintHeaderFontSize", 12.7);
+    local.SetBool("ReportsPrintBoldHeader", false);
+    local.SetBool("ReportsPrintItalicHeader", true);
+    local.SetInt("ReportsPrintHeaderTopLineWidth", 0);
+    local.SetInt("ReportsPrintHeaderBottomLineWidth", 4);
+    local.SetColor("ReportsPrintHeaderLineColor", 0x00FF00);
+    local.SetDouble("ReportsPrintFooterFontSize", 9.9);
+    local.SetBool("ReportsPrintBoldFooter", true);
+    local.SetBool("ReportsPrintItalicFooter", true);
+    local.SetInt("ReportsPrintFooterTopLineWidth", 2);
+    local.SetColor("ReportsPrintFooterLineColor", 0xFF0000);
+    local.SetInt("ReportsPrintExtraTextFontSizeRatio", 80);
+    local.SetBool("ReportsPrintExtraTextBoldFont", true);
+    local.SetBool("ReportsPrintExtraTextItalicFont", true);
+    local.SetBool("ReportsPrintExtraTextBorder", true);
+    local.SetInt("ReportsPrintExtraTextBorderWidth", 4);
+    local.SetColor("ReportsPrintExtraTextBorderColor", 0x123456);
+    local.SetColor("ReportsPrintExtraTextBackgroundColor", 0xABCDEF);
+    local.SetColor("ReportsPrintDataTableBorderColor", 0x111111);
+    local.SetInt("ReportsPrintDataTableCellBorderWidth", 1);
+    local.SetInt("ReportsPrintDataTableCellThickBorderWidth", 8);
+    local.SetInt("ReportsPrintDataTableHeaderBottomBorderWidth", 9);
+    local.SetInt("ReportsPrintDataTableHeaderFontSizeRatio", 120);
+    local.SetBool("ReportsPrintBoldDataTableHeader", false);
+    local.SetInt("ReportsPrintDataTableBodyFontSizeRatio", 70);
+    local.SetBool("ReportsPrintBoldDataTableBody", true);
+    local.SetColor("ReportsPrintListTableBorderColor", 0x222222);
+    local.SetInt("ReportsPrintListTableCellBorderWidth", 3);
+    local.SetInt("ReportsPrintListTableHeaderBottomBorderWidth", 6);
+    local.SetInt("ReportsPrintListTableHeaderFontSizeRatio", 110);
+    local.SetBool("ReportsPrintBoldListTableHeader", false);
+    local.SetInt("ReportsPrintListTableBodyFontSizeRatio", 60);
+    local.SetInt("ReportsPrintListTableSubheadingFontSizeRatio", 130);
+    local.SetBool("ReportsPrintListTableSubheadingBoldText", false);
+    local.SetInt("ReportsPrintListTableAmountFontSizeRatio", 140);
+    local.SetBool("ReportsPrintListTableAmountBoldText", false);
+    local.SetInt("ReportsPrintCaptionFontSizeRatio", 75);
+    CReport doc;
+    CTestContentsPrint print(local, resources);
+    print.extraText = u"Signed.";
+    ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+    const PrintResources& r = print.Resources();
+    doc.BeginDC(&dc, nullptr); // the reference fonts are made on the same device
+
+    const struct
+    {
+        const char* name;
+        int index;
+        int tenths; // of a point
+        bool bold;
+        bool italic;
+    } fonts[] = {
+        {"normal", r.normalFont, 105, false, false},
+        {"bold", r.boldFont, 105, true, false},
+        {"message", r.messageFont, 157, true, true},
+        {"header, whole points", r.headerFont, 120, false, true},
+        {"footer, whole points", r.footerFont, 90, true, true},
+        {"extra text", r.extraTextFont, 84, true, true},
+        {"data-table header", r.dataTableHeaderFont, 126, false, false},
+        {"data-table body", r.dataTableBodyFont, 73, true, false},
+        {"data-table body bold", r.dataTableBodyBoldFont, 73, true, false},
+        {"list-table header", r.listTableHeaderFont, 115, false, false},
+        {"list-table body", r.listTableBodyFont, 63, false, false},
+        {"list-table body bold", r.listTableBodyBoldFont, 63, true, false},
+        {"list-table subheading", r.listTableSubheadingFont, 136, false, false},
+        {"list-table amount", r.listTableAmountFont, 147, false, false},
+        {"caption", r.captionFont, 78, false, false},
+        {"caption bold", r.captionBoldFont, 78, true, false},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(doc.Font(f.index), nullptr);
+        const qmt_draw::LOGFONT font = *doc.Font(f.index); // a copy: adding a font moves them
+        const int reference = doc.AddPointFont(u"DejaVu Sans", f.tenths, f.bold ? 700 : 400, f.italic, false, false);
+        EXPECT_EQ(font.lfHeight, doc.Font(reference)->lfHeight);
+        EXPECT_EQ(font.lfWeight, f.bold ? 700 : 400);
+        EXPECT_EQ(bool(font.lfItalic), f.italic);
+        EXPECT_FALSE(font.lfUnderline || font.lfStrikeOut);
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"DejaVu Sans");
+    }
+
+    const struct
+    {
+        const char* name;
+        int index;
+        int width; // 0: not created
+        COLORREF colour;
+    } pens[] = {
+        {"default", r.defaultPen, 3, 0x0000FF},
+        {"thick", r.thickPen, 7, 0x0000FF},
+        {"header top, width 0", r.headerTopPen, 0, 0},
+        {"header bottom", r.headerBottomPen, 4, 0x00FF00},
+        {"footer top", r.footerTopPen, 2, 0xFF0000},
+        {"footer bottom, width 0", r.footerBottomPen, 0, 0},
+        {"extra-text frame", r.extraTextPen, 4, 0x123456},
+        {"data-table cell", r.dataTableCellPen, 1, 0x111111},
+        {"data-table thick", r.dataTableThickPen, 8, 0x111111},
+        {"data-table header bottom", r.dataTableHeaderBottomPen, 9, 0x111111},
+        {"list-table cell", r.listTableCellPen, 3, 0x222222},
+        {"list-table header bottom", r.listTableHeaderBottomPen, 6, 0x222222},
+    };
+    for (const auto& p : pens) {
+        SCOPED_TRACE(p.name);
+        if (p.width == 0) {
+            EXPECT_EQ(p.index, -1);
+            continue;
+        }
+        const qmt_draw::LOGPEN* pen = doc.Pen(p.index);
+        ASSERT_NE(pen, nullptr);
+        EXPECT_EQ(pen->lopnStyle, qmt_draw::PS_SOLID);
+        EXPECT_EQ(pen->lopnWidth, p.width);
+        EXPECT_EQ(pen->lopnColor, p.colour);
+    }
+    const qmt_draw::LOGBRUSH* brush = doc.Brush(r.extraTextBrush);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->lbStyle, qmt_draw::BS_SOLID);
+    EXPECT_EQ(brush->lbColor, COLORREF(0xABCDEF));
+
+    // Without a frame and with the background "none" the block has neither.
+    CSettings plain;
+    CTestContentsPrint unframed(plain, resources);
+    unframed.extraText = u"Signed.";
+    CReport other;
+    ASSERT_EQ(unframed.Print(&other, &dc, nullptr), 0);
+    EXPECT_EQ(unframed.Resources().extraTextPen, -1);
+    EXPECT_EQ(unframed.Resources().extraTextBrush, -1);
+}
+
 // Composing ends at a failure with its code, 3 for anything but a report
 // failure; the pages made so far stay and the device context is given back.
 TEST_F(PrintBase, FailuresWhileComposingEndWithTheirCode)
