@@ -9,6 +9,7 @@
 #include "ReportEntry.h"
 #include "ReportPrintTableBase.h"
 
+#include <Clock.h>
 #include <PainterDC.h>
 #include <RecordingDC.h>
 #include <Report.h>
@@ -282,6 +283,17 @@ TEST_F(PrintBase, PlaceholdersExpandOnceFromLeftToRight)
     // Without a session the user and schedule texts are empty.
     CTestTablePrint alone(settings, resources);
     EXPECT_EQ(alone.ExpandPlaceholders(u"[{u}|{sn}|{sid}]", u"", 0, 1), u"[||]");
+
+    // {d} is the run's date, {t} its time of day, each in the user's format.
+    qmt_clock::CFixedClock clock(2031, 3, 5, 14, 7);
+    CTestTablePrint dated(settings, resources);
+    const std::u16string date = dated.ExpandPlaceholders(u"{d}", u"", 0, 1);
+    const std::u16string time = dated.ExpandPlaceholders(u"{t}", u"", 0, 1);
+    EXPECT_NE(date.find(u"2031"), std::u16string::npos);
+    EXPECT_EQ(date.find(u"07"), std::u16string::npos);
+    EXPECT_NE(time.find(u"07"), std::u16string::npos);
+    EXPECT_EQ(time.find(u"2031"), std::u16string::npos);
+    EXPECT_EQ(dated.ExpandPlaceholders(u"{d} {t}", u"", 0, 1), date + u" " + time);
 }
 
 TEST_F(PrintBase, FieldTexts)
