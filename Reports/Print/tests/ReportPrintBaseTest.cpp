@@ -430,6 +430,36 @@ public:
     std::function<void()> failure;
 };
 
+// What a page draws, read back in page coordinates: the document measures
+// again on a device of its own with the margins of the run (and gives it
+// back at the end).
+class CDrawnPage
+{
+public:
+    CDrawnPage(CReport& document, int page) : m_document(document)
+    {
+        m_target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(page, &m_target, nullptr);
+        document.BeginDC(&m_measure, nullptr);
+        document.SetMargins(150, 150, 150, 150);
+    }
+    ~CDrawnPage() { m_document.EndDC(); }
+    CDrawnPage(const CDrawnPage&) = delete;
+    CDrawnPage& operator=(const CDrawnPage&) = delete;
+
+    std::vector<qmt_draw::RecordedCall> Calls(qmt_draw::RecordedCall::Kind kind) const
+    {
+        return m_target.CallsOfKind(kind);
+    }
+    int X(int logical) { return m_document.FromLogicalX(logical); }
+    int Y(int logical) { return m_document.FromLogicalY(logical); }
+
+private:
+    CReport& m_document;
+    qmt_draw::CRecordingDC m_target;
+    qmt_draw::CRecordingDC m_measure;
+};
+
 // A text drawn on a page, in page coordinates.
 struct DrawnText
 {
@@ -438,20 +468,13 @@ struct DrawnText
     unsigned format;
 };
 
-// Every text the page draws, read back with the margins of the run.
 std::vector<DrawnText> DrawnTexts(CReport& document, int page)
 {
-    qmt_draw::CRecordingDC target;
-    target.SetMapMode(qmt_draw::MM_LOMETRIC);
-    document.DrawPage(page, &target, nullptr);
-    qmt_draw::CRecordingDC measure;
-    document.BeginDC(&measure, nullptr);
-    document.SetMargins(150, 150, 150, 150);
+    CDrawnPage drawn(document, page);
     std::vector<DrawnText> texts;
-    for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
-        texts.push_back({call.text, document.FromLogicalX(call.rect.left), document.FromLogicalY(call.rect.top),
-                         document.FromLogicalX(call.rect.right), call.format});
-    document.EndDC();
+    for (const auto& call : drawn.Calls(qmt_draw::RecordedCall::Kind::DrawText))
+        texts.push_back(
+            {call.text, drawn.X(call.rect.left), drawn.Y(call.rect.top), drawn.X(call.rect.right), call.format});
     return texts;
 }
 
@@ -516,6 +539,61 @@ TEST_F(PrintBase, HeaderAndFooterFieldsShareTheWidth)
             EXPECT_EQ(drawn[u"R"].left, c.rightFrom);
             EXPECT_EQ(drawn[u"R"].right, W);
             EXPECT_EQ(drawn[u"R"].format & 3u, qmt_draw::DT_RIGHT);
+        }
+    }
+}
+
+// The header's lines at its block's top and bottom, the footer's likewise,
+// across the printable width; a width of 0 draws no line. The texts stand
+// between the lines.
+TEST_F(PrintBase, HeaderAndFooterLinesFrameTheirTexts)
+{
+    constexpr int W = 2100 - 2 * 150;
+    const struct
+    {
+        const char* name;
+        int headerTop, headerBottom, footerTop, footerBottom;
+    } cases[] = {
+        {"the default lines", 6, 6, 3, 0},
+        {"no header lines, both footer lines", 0, 0, 4, 7},
+        {"only the header's bottom line", 0, 9, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetInt("ReportsPrintHeaderTopLineWidth", c.headerTop);
+        local.SetInt("ReportsPrintHeaderBottomLineWidth", c.headerBottom);
+        local.SetInt("ReportsPrintFooterTopLineWidth", c.footerTop);
+        local.SetInt("ReportsPrintFooterBottomLineWidth", c.footerBottom);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        std::vector<std::pair<int, int>> lines; // (width, y)
+        {
+            CDrawnPage drawn(doc, 0);
+            for (const auto& call : drawn.Calls(qmt_draw::RecordedCall::Kind::Line)) {
+                EXPECT_EQ(drawn.X(call.from.x), 0);
+                EXPECT_EQ(drawn.X(call.to.x), W);
+                EXPECT_EQ(call.from.y, call.to.y);
+                lines.emplace_back(call.pen.lopnWidth, drawn.Y(call.from.y));
+            }
+        }
+        const int headerBottom = print.GetBodyTop() - 50;
+        const int footerTop = print.GetBodyBottom() + 20;
+        std::vector<std::pair<int, int>> expected;
+        if (c.headerTop > 0)
+            expected.emplace_back(c.headerTop, 0);
+        if (c.headerBottom > 0)
+            expected.emplace_back(c.headerBottom, headerBottom);
+        if (c.footerTop > 0)
+            expected.emplace_back(c.footerTop, footerTop);
+        if (c.footerBottom > 0)
+            expected.emplace_back(c.footerBottom, print.GetPrintableHeight());
+        EXPECT_EQ(lines, expected);
+        // The title between the header's lines, the page number between the footer's.
+        for (const DrawnText& text : DrawnTexts(doc, 0)) {
+            const bool inHeader = text.text == u"Rota";
+            EXPECT_EQ(text.top, inHeader ? c.headerTop : footerTop + c.footerTop) << (inHeader ? "header" : "footer");
         }
     }
 }
