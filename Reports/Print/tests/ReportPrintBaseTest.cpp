@@ -661,6 +661,78 @@ TEST_F(PrintBase, ExtraTextFollowsTheContentsOrStandsOnEveryPage)
     }
 }
 
+// The extra-text block: its rectangle (frame or background) inside the
+// margins of its mode, without the top margin at the body's top, and the
+// text inside the padding (the frame's padding where there is a frame).
+TEST_F(PrintBase, ExtraTextBlockKeepsItsMarginsAndPadding)
+{
+    constexpr int W = 2100 - 2 * 150;
+    struct Box
+    {
+        int left, top, right, bottom;
+    };
+    using Frame = CReportPrintBase;
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char16_t*>> texts; // settings
+        bool border, background, onEachPage, atBodyTop;
+        std::function<Box(Frame&)> block; // null: no rectangle
+        std::function<Box(Frame&)> text;  // left, top and right of the text
+    } cases[] = {
+        {"framed, after the contents", {}, true, false, false, false,
+         [](Frame& f) { return Box{0, f.GetBodyTop() + 100 + 50, W, f.GetBodyTop() + 100 + f.GetExtraTextHeight() - 5}; },
+         [](Frame& f) { return Box{5, f.GetBodyTop() + 100 + 50 + 10, W - 5, 0}; }},
+        {"framed at the body's top: no top margin", {}, true, false, false, true,
+         [](Frame& f) { return Box{0, f.GetBodyTop(), W, f.GetBodyTop() + f.GetExtraTextHeight() - 50 - 5}; },
+         [](Frame& f) { return Box{5, f.GetBodyTop() + 10, W - 5, 0}; }},
+        {"background on every page, with its own margins and padding",
+         {{"ReportsPrintExtraTextOnEachPageMargin", u"30,25,40,15"}, {"ReportsPrintExtraTextPadding", u"7,8,9,10"}},
+         false, true, true, false,
+         [](Frame& f) { return Box{30, f.GetExtraTextTop() + 25, W - 40, f.GetBodyBottom() - 15}; },
+         [](Frame& f) { return Box{37, f.GetExtraTextTop() + 25 + 8, W - 40 - 9, 0}; }},
+        {"neither frame nor background", {{"ReportsPrintExtraTextPadding", u"7,8,9,10"}}, false, false, false, false,
+         nullptr, [](Frame& f) { return Box{7, f.GetBodyTop() + 100 + 50 + 8, W - 9, 0}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetBool("ReportsPrintShowHeader", false);
+        local.SetBool("ReportsPrintShowFooter", false);
+        local.SetBool("ReportsPrintExtraTextBorder", c.border);
+        if (c.background)
+            local.SetColor("ReportsPrintExtraTextBackgroundColor", 0xE0E0E0);
+        for (const auto& [key, text] : c.texts)
+            local.SetString(key, text);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        print.extraText = u"Signed.";
+        print.extraOnEachPage = c.onEachPage;
+        print.endY = [&c](Frame& f) { return c.atBodyTop ? f.GetBodyTop() : f.GetBodyTop() + 100; };
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        ASSERT_EQ(doc.GetPageCount(), 1);
+        CDrawnPage drawn(doc, 0);
+        std::vector<qmt_draw::RecordedCall> rectangles = drawn.Calls(qmt_draw::RecordedCall::Kind::Rectangle);
+        for (const auto& fill : drawn.Calls(qmt_draw::RecordedCall::Kind::Fill))
+            rectangles.push_back(fill);
+        ASSERT_EQ(rectangles.size(), c.block ? 1u : 0u);
+        if (c.block) {
+            const Box expected = c.block(print);
+            const qmt_draw::RECT& r = rectangles.front().rect;
+            EXPECT_EQ(drawn.X(r.left), expected.left);
+            EXPECT_EQ(drawn.Y(r.top), expected.top);
+            EXPECT_EQ(drawn.X(r.right), expected.right);
+            EXPECT_EQ(drawn.Y(r.bottom), expected.bottom);
+        }
+        const auto texts = drawn.Calls(qmt_draw::RecordedCall::Kind::DrawText);
+        ASSERT_EQ(texts.size(), 1u);
+        const Box expected = c.text(print);
+        EXPECT_EQ(drawn.X(texts.front().rect.left), expected.left);
+        EXPECT_EQ(drawn.Y(texts.front().rect.top), expected.top);
+        EXPECT_EQ(drawn.X(texts.front().rect.right), expected.right);
+    }
+}
+
 // Every font, pen and brush of a run follows its own settings: face, size
 // (a ratio of the base size; header and footer in whole points), weight,
 // italic; pen widths and colours; the pens and the brush that a width of 0
