@@ -414,6 +414,7 @@ public:
         onEachPage = extraOnEachPage;
         return extraText;
     }
+    void OnBeginPrinting(qmt_draw::IDeviceContext* dc) override { began = dc != nullptr; }
     int PrintContents(IReport& document) override
     {
         for (int i = 1; i < pages; ++i)
@@ -428,6 +429,7 @@ public:
     int pages = 1;
     std::function<int(CReportPrintBase&)> endY;
     std::function<void()> failure;
+    bool began = false; // OnBeginPrinting saw the document's device context
 };
 
 // What a page draws, read back in page coordinates: the document measures
@@ -899,6 +901,7 @@ TEST_F(PrintBase, FailuresWhileComposingEndWithTheirCode)
         print.pages = 2;
         print.failure = c.failure;
         EXPECT_EQ(print.Print(&doc, &dc, nullptr), c.result);
+        EXPECT_TRUE(print.began);
         EXPECT_EQ(doc.GetPageCount(), 2);
         EXPECT_EQ(doc.GetDC(), nullptr);
     }
