@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 
 using namespace qmt_reports;
 using namespace qmt_print_lib;
@@ -226,6 +227,260 @@ TEST_F(PrintBase, DataTableTextsWrapOnlyWhenAskedFor)
     }
 }
 
+// A print setting: its key, its default and where the settings hold it.
+template <typename T> struct SettingRow
+{
+    const char* key;
+    T defaultValue;
+    T& (*member)(ReportPrintSettings&);
+};
+
+// Four ints compare as their values in order.
+std::tuple<int, int, int, int> Comparable(const FourInts& v)
+{
+    return {v.left, v.top, v.right, v.bottom};
+}
+template <typename T> const T& Comparable(const T& v)
+{
+    return v;
+}
+
+// Each row: the default of fresh settings, the value stored under the key
+// (one that differs from the default) read back, and nothing read from an
+// empty store.
+template <typename T, std::size_t N, typename Value, typename Store>
+void ExpectSettingsRead(const SettingRow<T> (&rows)[N], Value storedFor, Store store)
+{
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        ReportPrintSettings defaults;
+        EXPECT_EQ(Comparable(row.member(defaults)), Comparable(row.defaultValue));
+        const T stored = storedFor(row.defaultValue);
+        CSettings local;
+        store(local, row.key, stored);
+        ReportPrintSettings read;
+        read.Load(&local);
+        EXPECT_EQ(Comparable(row.member(read)), Comparable(stored));
+        CSettings empty;
+        ReportPrintSettings unstored;
+        unstored.Load(&empty);
+        EXPECT_EQ(Comparable(row.member(unstored)), Comparable(row.defaultValue));
+    }
+}
+
+// Every print setting: its default, and a stored value read under its own
+// key; a key that is not stored keeps the default.
+TEST_F(PrintBase, EverySettingHasItsDefaultAndIsReadUnderItsKey)
+{
+    using S = ReportPrintSettings;
+    const SettingRow<int> ints[] = {
+        {"ReportsPrintDefaultLineWidth", 2, [](S& s) -> int& { return s.defaultLineWidth; }},
+        {"ReportsPrintDefaultThickLineWidth", 5, [](S& s) -> int& { return s.defaultThickLineWidth; }},
+        {"ReportsPrintMarginLeft", 150, [](S& s) -> int& { return s.margins.left; }},
+        {"ReportsPrintMarginRight", 150, [](S& s) -> int& { return s.margins.right; }},
+        {"ReportsPrintMarginTop", 150, [](S& s) -> int& { return s.margins.top; }},
+        {"ReportsPrintMarginBottom", 150, [](S& s) -> int& { return s.margins.bottom; }},
+        {"ReportsPrintHeaderTopLineWidth", 6, [](S& s) -> int& { return s.header.topLineWidth; }},
+        {"ReportsPrintHeaderBottomLineWidth", 6, [](S& s) -> int& { return s.header.bottomLineWidth; }},
+        {"ReportsPrintHeaderMarginBottom", 50, [](S& s) -> int& { return s.header.margin; }},
+        {"ReportsPrintHeaderInfoLeft", 1, [](S& s) -> int& { return s.header.fields[0].type; }},
+        {"ReportsPrintHeaderInfoCenter", 0, [](S& s) -> int& { return s.header.fields[1].type; }},
+        {"ReportsPrintHeaderInfoRight", 0, [](S& s) -> int& { return s.header.fields[2].type; }},
+        {"ReportsPrintFooterTopLineWidth", 3, [](S& s) -> int& { return s.footer.topLineWidth; }},
+        {"ReportsPrintFooterBottomLineWidth", 0, [](S& s) -> int& { return s.footer.bottomLineWidth; }},
+        {"ReportsPrintFooterMarginTop", 20, [](S& s) -> int& { return s.footer.margin; }},
+        {"ReportsPrintFooterInfoLeft", 6, [](S& s) -> int& { return s.footer.fields[0].type; }},
+        {"ReportsPrintFooterInfoCenter", 0, [](S& s) -> int& { return s.footer.fields[1].type; }},
+        {"ReportsPrintFooterInfoRight", 3, [](S& s) -> int& { return s.footer.fields[2].type; }},
+        {"ReportsPrintExtraTextFontSizeRatio", 100, [](S& s) -> int& { return s.extraTextFontSizeRatio; }},
+        {"ReportsPrintExtraTextBorderWidth", 2, [](S& s) -> int& { return s.extraTextBorderWidth; }},
+        {"ReportsPrintCaptionFontSizeRatio", 90, [](S& s) -> int& { return s.captionFontSizeRatio; }},
+        {"ReportsPrintMessageTextFontSizeRatio", 100, [](S& s) -> int& { return s.messageFontSizeRatio; }},
+        {"ReportsPrintDataTableCellBorderWidth", 2, [](S& s) -> int& { return s.dataTableCellBorderWidth; }},
+        {"ReportsPrintDataTableCellThickBorderWidth", 5,
+         [](S& s) -> int& { return s.dataTableCellThickBorderWidth; }},
+        {"ReportsPrintDataTableHeaderFontSizeRatio", 100,
+         [](S& s) -> int& { return s.dataTableHeaderFontSizeRatio; }},
+        {"ReportsPrintDataTableHeaderBottomBorderWidth", 5,
+         [](S& s) -> int& { return s.dataTableHeaderBottomBorderWidth; }},
+        {"ReportsPrintDataTableBodyFontSizeRatio", 100,
+         [](S& s) -> int& { return s.dataTableBodyFontSizeRatio; }},
+        {"ReportsPrintListTableCellBorderWidth", 2, [](S& s) -> int& { return s.listTableCellBorderWidth; }},
+        {"ReportsPrintListTableHeaderFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableHeaderFontSizeRatio; }},
+        {"ReportsPrintListTableHeaderBottomBorderWidth", 5,
+         [](S& s) -> int& { return s.listTableHeaderBottomBorderWidth; }},
+        {"ReportsPrintListTableBodyFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableBodyFontSizeRatio; }},
+        {"ReportsPrintListTableSubheadingFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableSubheadingFontSizeRatio; }},
+        {"ReportsPrintListTableSubheadingPaddingTopRatio", 100,
+         [](S& s) -> int& { return s.listTableSubheadingPaddingTopRatio; }},
+        {"ReportsPrintListTableAmountFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableAmountFontSizeRatio; }},
+        {"ReportsPrintListTableAmountPaddingTopRatio", 50,
+         [](S& s) -> int& { return s.listTableAmountPaddingTopRatio; }},
+        {"ReportsPrintListTableCellIndentationRatio", 300,
+         [](S& s) -> int& { return s.listTableCellIndentationRatio; }},
+    };
+    const SettingRow<bool> bools[] = {
+        {"ReportsPrintMinimalMargins", false, [](S& s) -> bool& { return s.minimalMargins; }},
+        {"ReportsPrintMarginMetricSystem", true, [](S& s) -> bool& { return s.marginMetricSystem; }},
+        {"ReportsPrintShowHeader", true, [](S& s) -> bool& { return s.header.show; }},
+        {"ReportsPrintBoldHeader", true, [](S& s) -> bool& { return s.header.bold; }},
+        {"ReportsPrintItalicHeader", false, [](S& s) -> bool& { return s.header.italic; }},
+        {"ReportsPrintShowFooter", true, [](S& s) -> bool& { return s.footer.show; }},
+        {"ReportsPrintBoldFooter", false, [](S& s) -> bool& { return s.footer.bold; }},
+        {"ReportsPrintItalicFooter", false, [](S& s) -> bool& { return s.footer.italic; }},
+        {"ReportsPrintExtraTextBoldFont", false, [](S& s) -> bool& { return s.extraTextBold; }},
+        {"ReportsPrintExtraTextItalicFont", false, [](S& s) -> bool& { return s.extraTextItalic; }},
+        {"ReportsPrintExtraTextWrap", true, [](S& s) -> bool& { return s.extraTextWrap; }},
+        {"ReportsPrintExtraTextEllipsis", true, [](S& s) -> bool& { return s.extraTextEllipsis; }},
+        {"ReportsPrintExtraTextBorder", false, [](S& s) -> bool& { return s.extraTextBorder; }},
+        {"ReportsPrintCaptionKeyCellBoldText", false, [](S& s) -> bool& { return s.captionKeyBold; }},
+        {"ReportsPrintCaptionValueCellBoldText", false, [](S& s) -> bool& { return s.captionValueBold; }},
+        {"ReportsPrintBoldMessageText", false, [](S& s) -> bool& { return s.messageBold; }},
+        {"ReportsPrintItalicMessageText", false, [](S& s) -> bool& { return s.messageItalic; }},
+        {"ReportsPrintDataTableWrapText", false, [](S& s) -> bool& { return s.dataTableWrapText; }},
+        {"ReportsPrintBoldDataTableHeader", true, [](S& s) -> bool& { return s.dataTableHeaderBold; }},
+        {"ReportsPrintBoldDataTableBody", false, [](S& s) -> bool& { return s.dataTableBodyBold; }},
+        {"ReportsPrintBoldListTableHeader", true, [](S& s) -> bool& { return s.listTableHeaderBold; }},
+        {"ReportsPrintListTableSubheadingBoldText", true,
+         [](S& s) -> bool& { return s.listTableSubheadingBold; }},
+        {"ReportsPrintListTableAmountBoldText", true, [](S& s) -> bool& { return s.listTableAmountBold; }},
+        {"ReportsPrintListReportsShowActiveFilterInCaption", true,
+         [](S& s) -> bool& { return s.listReportsShowActiveFilterInCaption; }},
+        {"ReportsPrintStatisticsTableBoldPeriodText", false,
+         [](S& s) -> bool& { return s.statisticsBoldPeriodText; }},
+        {"ReportsPrintStatisticsTableBoldTotalPeriodCellText", true,
+         [](S& s) -> bool& { return s.statisticsBoldTotalPeriodText; }},
+        {"ReportsPrintStatisticsTableBoldAmountText", true,
+         [](S& s) -> bool& { return s.statisticsBoldAmountText; }},
+    };
+    const SettingRow<double> numbers[] = {
+        {"ReportsPrintFontSize", 10.0, [](S& s) -> double& { return s.fontSize; }},
+        {"ReportsPrintHeaderFontSize", 14.0, [](S& s) -> double& { return s.header.fontSize; }},
+        {"ReportsPrintFooterFontSize", 8.0, [](S& s) -> double& { return s.footer.fontSize; }},
+    };
+    const SettingRow<std::u16string> texts[] = {
+        {"ReportsPrintFontName", u"Arial", [](S& s) -> std::u16string& { return s.fontName; }},
+        {"ReportsPrintUserDisplayNameFormat", u"%{name}",
+         [](S& s) -> std::u16string& { return s.userDisplayNameFormat; }},
+        {"ReportsPrintHeaderInfoLeftUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.header.fields[0].userText; }},
+        {"ReportsPrintHeaderInfoCenterUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.header.fields[1].userText; }},
+        {"ReportsPrintHeaderInfoRightUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.header.fields[2].userText; }},
+        {"ReportsPrintFooterInfoLeftUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.footer.fields[0].userText; }},
+        {"ReportsPrintFooterInfoCenterUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.footer.fields[1].userText; }},
+        {"ReportsPrintFooterInfoRightUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.footer.fields[2].userText; }},
+    };
+    const SettingRow<COLORREF> colours[] = {
+        {"ReportsPrintDefaultLineColor", 0x000000, [](S& s) -> COLORREF& { return s.defaultLineColour; }},
+        {"ReportsPrintHeaderTextColor", 0x000000, [](S& s) -> COLORREF& { return s.header.textColour; }},
+        {"ReportsPrintHeaderLineColor", 0x000000, [](S& s) -> COLORREF& { return s.header.lineColour; }},
+        {"ReportsPrintFooterTextColor", 0x000000, [](S& s) -> COLORREF& { return s.footer.textColour; }},
+        {"ReportsPrintFooterLineColor", 0x000000, [](S& s) -> COLORREF& { return s.footer.lineColour; }},
+        {"ReportsPrintExtraTextColor", 0x000000, [](S& s) -> COLORREF& { return s.extraTextColour; }},
+        {"ReportsPrintExtraTextBackgroundColor", kColourNone,
+         [](S& s) -> COLORREF& { return s.extraTextBackgroundColour; }},
+        {"ReportsPrintExtraTextBorderColor", 0x000000,
+         [](S& s) -> COLORREF& { return s.extraTextBorderColour; }},
+        {"ReportsPrintCaptionKeyCellTextColor", 0x000000,
+         [](S& s) -> COLORREF& { return s.captionKeyTextColour; }},
+        {"ReportsPrintCaptionValueCellTextColor", 0x000000,
+         [](S& s) -> COLORREF& { return s.captionValueTextColour; }},
+        {"ReportsPrintMessageTextColor", 0x000000, [](S& s) -> COLORREF& { return s.messageTextColour; }},
+        {"ReportsPrintDataTableBorderColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableBorderColour; }},
+        {"ReportsPrintDataTableHeaderTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableHeaderTextColour; }},
+        {"ReportsPrintDataTableHeaderBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableHeaderBackgroundColour; }},
+        {"ReportsPrintDataTableBodyTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableBodyTextColour; }},
+        {"ReportsPrintDataTableBodyBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableBodyBackgroundColour; }},
+        {"ReportsPrintListTableBorderColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableBorderColour; }},
+        {"ReportsPrintListTableHeaderTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableHeaderTextColour; }},
+        {"ReportsPrintListTableHeaderBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableHeaderBackgroundColour; }},
+        {"ReportsPrintListTableBodyTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableBodyTextColour; }},
+        {"ReportsPrintListTableBodyBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableBodyBackgroundColour; }},
+        {"ReportsPrintListTableSubheadingTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableSubheadingTextColour; }},
+        {"ReportsPrintListTableSubheadingBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableSubheadingBackgroundColour; }},
+        {"ReportsPrintListTableAmountTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableAmountTextColour; }},
+        {"ReportsPrintListTableAmountBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableAmountBackgroundColour; }},
+        {"ReportsPrintStatisticsTablePeriodTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.statisticsPeriodTextColour; }},
+        {"ReportsPrintStatisticsTablePeriodBackgroundColor", 0xEEEEEE,
+         [](S& s) -> COLORREF& { return s.statisticsPeriodBackgroundColour; }},
+        {"ReportsPrintStatisticsTableAmountTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.statisticsAmountTextColour; }},
+        {"ReportsPrintStatisticsTableAmountBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.statisticsAmountBackgroundColour; }},
+    };
+    const SettingRow<FourInts> fourInts[] = {
+        {"ReportsPrintExtraTextAppendixMargin",
+         {0, 50, 0, 5},
+         [](S& s) -> FourInts& { return s.extraTextAppendixMargin; }},
+        {"ReportsPrintExtraTextOnEachPageMargin",
+         {0, 20, 0, 5},
+         [](S& s) -> FourInts& { return s.extraTextOnEachPageMargin; }},
+        {"ReportsPrintExtraTextPadding", {0, 0, 0, 0}, [](S& s) -> FourInts& { return s.extraTextPadding; }},
+        {"ReportsPrintExtraTextBorderPadding",
+         {5, 10, 5, 10},
+         [](S& s) -> FourInts& { return s.extraTextBorderPadding; }},
+        {"ReportsPrintCaptionMargin", {0, 0, 0, 20}, [](S& s) -> FourInts& { return s.captionMargin; }},
+        {"ReportsPrintCaptionKeyCellPadding",
+         {0, 0, 0, 10},
+         [](S& s) -> FourInts& { return s.captionKeyPadding; }},
+        {"ReportsPrintCaptionValueCellPadding",
+         {50, 0, 0, 10},
+         [](S& s) -> FourInts& { return s.captionValuePadding; }},
+        {"ReportsPrintMessageTextMargin", {0, 0, 0, 20}, [](S& s) -> FourInts& { return s.messageMargin; }},
+        {"ReportsPrintDataTableCellPadding",
+         {10, 10, 10, 10},
+         [](S& s) -> FourInts& { return s.dataTableCellPadding; }},
+        {"ReportsPrintListTableCellPadding",
+         {10, 10, 10, 10},
+         [](S& s) -> FourInts& { return s.listTableCellPadding; }},
+    };
+    ExpectSettingsRead(
+        ints, [](int) { return 1234; },
+        [](CSettings& s, const char* key, int value) { s.SetInt(key, value); });
+    ExpectSettingsRead(
+        bools, [](bool value) { return !value; },
+        [](CSettings& s, const char* key, bool value) { s.SetBool(key, value); });
+    ExpectSettingsRead(
+        numbers, [](double) { return 17.5; },
+        [](CSettings& s, const char* key, double value) { s.SetDouble(key, value); });
+    ExpectSettingsRead(
+        texts, [](const std::u16string&) { return std::u16string(u"Tahoma {p}"); },
+        [](CSettings& s, const char* key, const std::u16string& value) { s.SetString(key, value.c_str()); });
+    ExpectSettingsRead(
+        colours, [](COLORREF) { return COLORREF(0x123456); },
+        [](CSettings& s, const char* key, COLORREF value) { s.SetColor(key, value); });
+    ExpectSettingsRead(
+        fourInts,
+        [](const FourInts&) {
+            return FourInts{1, 2, 3, 4};
+        },
+        [](CSettings& s, const char* key, const FourInts&) { s.SetString(key, u"1,2,3,4"); });
+}
+
 TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
 {
     const struct
@@ -233,8 +488,8 @@ TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
         const char16_t* text;
         FourInts expected;
     } cases[] = {
-        {u"", {1, 2, 3, 4}},          {u"9", {9, 2, 3, 4}},          {u"9,8,7,6,5", {9, 8, 7, 6}},
-        {u"x,8", {0, 8, 3, 4}},       {u" 5 , -6", {5, -6, 3, 4}},
+        {u"", {1, 2, 3, 4}},    {u"9", {9, 2, 3, 4}},        {u"9,8,7,6,5", {9, 8, 7, 6}},
+        {u"x,8", {0, 8, 3, 4}}, {u" 5 , -6", {5, -6, 3, 4}},
     };
     for (const auto& c : cases) {
         const FourInts got = ParseFourInts(c.text, {1, 2, 3, 4});
