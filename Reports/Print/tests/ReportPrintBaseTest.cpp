@@ -737,23 +737,31 @@ std::vector<DrawnText> DrawnTexts(CReport& document, int page)
 
 TEST_F(PrintBase, HeaderAndFooterFieldsShareTheWidth)
 {
-    // W is the printable width; each field is shown by its own text.
+    // W is the printable width; each field is shown by its own text, which
+    // begins with L, C or R.
     constexpr int W = 2100 - 2 * 150;
+    const std::u16string wide = u"R" + std::u16string(200, u'x');
+    constexpr unsigned kLeft = 0, kCentre = qmt_draw::DT_CENTER, kRight = qmt_draw::DT_RIGHT;
     const struct
     {
         const char* name;
         bool header;
         bool left, centre, right;
         int leftTo, centreFrom, centreTo, rightFrom;
+        std::u16string rightText;
+        unsigned rightAlignment;
     } cases[] = {
-        {"only the centre field takes the whole width", true, false, true, false, 0, 0, W, 0},
-        {"left and right split the width in halves", true, true, false, true, W / 2, 0, 0, W / 2},
-        {"three fields take a third each", true, true, true, true, W / 3, W / 3, 2 * W / 3, 2 * W / 3},
-        {"only the left field", true, true, false, false, W, 0, 0, 0},
-        {"only the right field", true, false, false, true, 0, 0, 0, 0},
-        {"left and centre", true, true, true, false, W / 3, W / 3, 2 * W / 3, 0},
-        {"centre and right", true, false, true, true, 0, W / 3, 2 * W / 3, 2 * W / 3},
-        {"the footer shares its width alike", false, true, false, true, W / 2, 0, 0, W / 2},
+        {"only the centre field takes the whole width", true, false, true, false, 0, 0, W, 0, u"R", kRight},
+        {"left and right split the width in halves", true, true, false, true, W / 2, 0, 0, W / 2, u"R", kRight},
+        {"three fields take a third each", true, true, true, true, W / 3, W / 3, 2 * W / 3, 2 * W / 3, u"R",
+         kRight},
+        {"only the left field", true, true, false, false, W, 0, 0, 0, u"R", kRight},
+        {"only the right field", true, false, false, true, 0, 0, 0, 0, u"R", kRight},
+        {"left and centre", true, true, true, false, W / 3, W / 3, 2 * W / 3, 0, u"R", kRight},
+        {"centre and right", true, false, true, true, 0, W / 3, 2 * W / 3, 2 * W / 3, u"R", kRight},
+        {"the footer shares its width alike", false, true, false, true, W / 2, 0, 0, W / 2, u"R", kRight},
+        {"a text wider than its box starts at its left edge", true, true, false, true, W / 2, 0, 0, W / 2, wide,
+         kLeft},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -764,38 +772,42 @@ TEST_F(PrintBase, HeaderAndFooterFieldsShareTheWidth)
         {
             const char* side;
             bool shown;
-            const char16_t* text;
-        } fields[] = {{"Left", c.left, u"L"}, {"Center", c.centre, u"C"}, {"Right", c.right, u"R"}};
+            std::u16string text;
+        } fields[] = {{"Left", c.left, u"L"}, {"Center", c.centre, u"C"}, {"Right", c.right, c.rightText}};
         for (const auto& field : fields) {
             local.SetInt((band + field.side).c_str(), field.shown ? 99 : 0);
-            local.SetString((band + field.side + "UserDefinedText").c_str(), field.text);
+            local.SetString((band + field.side + "UserDefinedText").c_str(), field.text.c_str());
         }
         CReport doc;
         CTestContentsPrint print(local, resources);
         ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
-        std::map<std::u16string, DrawnText> drawn;
-        for (const DrawnText& text : DrawnTexts(doc, 0))
-            drawn.emplace(text.text, text);
+        std::map<char16_t, DrawnText> drawn; // by the first letter
+        for (const DrawnText& text : DrawnTexts(doc, 0)) {
+            drawn.emplace(text.text.front(), text);
+            // One line, cut with an ellipsis where it is too wide.
+            EXPECT_TRUE(text.format & qmt_draw::DT_SINGLELINE);
+            EXPECT_TRUE(text.format & qmt_draw::DT_WORD_ELLIPSIS);
+        }
         EXPECT_EQ(drawn.size(), std::size_t(c.left + c.centre + c.right));
         const int bandTop = c.header ? 6 : print.GetBodyBottom() + 20 + 3;
         if (c.left) {
-            ASSERT_TRUE(drawn.count(u"L"));
-            EXPECT_EQ(drawn[u"L"].left, 0);
-            EXPECT_EQ(drawn[u"L"].right, c.leftTo);
-            EXPECT_EQ(drawn[u"L"].format & 3u, 0u);
-            EXPECT_EQ(drawn[u"L"].top, bandTop);
+            ASSERT_TRUE(drawn.count(u'L'));
+            EXPECT_EQ(drawn[u'L'].left, 0);
+            EXPECT_EQ(drawn[u'L'].right, c.leftTo);
+            EXPECT_EQ(drawn[u'L'].format & 3u, kLeft);
+            EXPECT_EQ(drawn[u'L'].top, bandTop);
         }
         if (c.centre) {
-            ASSERT_TRUE(drawn.count(u"C"));
-            EXPECT_EQ(drawn[u"C"].left, c.centreFrom);
-            EXPECT_EQ(drawn[u"C"].right, c.centreTo);
-            EXPECT_EQ(drawn[u"C"].format & 3u, qmt_draw::DT_CENTER);
+            ASSERT_TRUE(drawn.count(u'C'));
+            EXPECT_EQ(drawn[u'C'].left, c.centreFrom);
+            EXPECT_EQ(drawn[u'C'].right, c.centreTo);
+            EXPECT_EQ(drawn[u'C'].format & 3u, kCentre);
         }
         if (c.right) {
-            ASSERT_TRUE(drawn.count(u"R"));
-            EXPECT_EQ(drawn[u"R"].left, c.rightFrom);
-            EXPECT_EQ(drawn[u"R"].right, W);
-            EXPECT_EQ(drawn[u"R"].format & 3u, qmt_draw::DT_RIGHT);
+            ASSERT_TRUE(drawn.count(u'R'));
+            EXPECT_EQ(drawn[u'R'].left, c.rightFrom);
+            EXPECT_EQ(drawn[u'R'].right, W);
+            EXPECT_EQ(drawn[u'R'].format & 3u, c.rightAlignment);
         }
     }
 }
