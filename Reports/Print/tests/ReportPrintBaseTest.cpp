@@ -6,6 +6,7 @@
 
 #include "PdfOutput.h"
 #include "PeriodListSample.h"
+#include "ProfileUser.h"
 #include "ReportEntry.h"
 #include "ReportPrintTableBase.h"
 
@@ -541,14 +542,19 @@ TEST_F(PrintBase, PlaceholdersExpandOnceFromLeftToRight)
 
     // {d} is the run's date, {t} its time of day, each in the user's format.
     qmt_clock::CFixedClock clock(2031, 3, 5, 14, 7);
-    CTestTablePrint dated(settings, resources);
-    const std::u16string date = dated.ExpandPlaceholders(u"{d}", u"", 0, 1);
-    const std::u16string time = dated.ExpandPlaceholders(u"{t}", u"", 0, 1);
-    EXPECT_NE(date.find(u"2031"), std::u16string::npos);
-    EXPECT_EQ(date.find(u"07"), std::u16string::npos);
-    EXPECT_NE(time.find(u"07"), std::u16string::npos);
-    EXPECT_EQ(time.find(u"2031"), std::u16string::npos);
-    EXPECT_EQ(dated.ExpandPlaceholders(u"{d} {t}", u"", 0, 1), date + u" " + time);
+    const struct
+    {
+        toolkit_test::DisplayProfile profile;
+        const char16_t* expected;
+    } dated[] = {
+        {toolkit_test::kIsoProfile, u"on 2031-03-05 at 14:07"},
+        {toolkit_test::kUsProfile, u"on 03/05/2031 at 02:07 PM"},
+    };
+    for (const auto& c : dated) {
+        const toolkit_test::CScopedProfile profile(&settings, c.profile);
+        CTestTablePrint print(settings, resources);
+        EXPECT_EQ(print.ExpandPlaceholders(u"on {d} at {t}", u"", 0, 1), c.expected);
+    }
 }
 
 TEST_F(PrintBase, FieldTexts)
