@@ -112,18 +112,22 @@ protected:
 
 TEST_F(PrintBase, BodyFrameFollowsHeaderAndFooter)
 {
+    // A font's height is its character height and its external leading.
     const struct
     {
         bool header;
         bool footer;
-    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+        int leading;
+    } cases[] = {{true, true, 0}, {false, true, 0}, {true, false, 0}, {false, false, 0}, {true, true, 7}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer);
+        SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer << ", leading "
+                                        << c.leading);
         CSettings local;
         local.SetBool("ReportsPrintShowHeader", c.header);
         local.SetBool("ReportsPrintShowFooter", c.footer);
         CReport doc;
         qmt_draw::CRecordingDC context;
+        context.FixedMetrics().externalLeading = c.leading;
         CTestTablePrint print(local, resources);
         ASSERT_EQ(print.Print(&doc, &context, nullptr), 0);
         doc.BeginDC(&context, nullptr); // measures again after composing
