@@ -686,6 +686,7 @@ public:
             document.AddPage();
         if (failure)
             failure();
+        m_extraTextPlaced = placesExtraText;
         return endY ? endY(*this) : GetBodyTop();
     }
 
@@ -694,7 +695,8 @@ public:
     int pages = 1;
     std::function<int(CReportPrintBase&)> endY;
     std::function<void()> failure;
-    bool began = false; // OnBeginPrinting saw the document's device context
+    bool placesExtraText = false; // says it placed the extra text (it draws none)
+    bool began = false;           // OnBeginPrinting saw the document's device context
 };
 
 // What a page draws, read back in page coordinates: the document measures
@@ -892,27 +894,30 @@ TEST_F(PrintBase, ExtraTextFollowsTheContentsOrStandsOnEveryPage)
         const char* name;
         std::u16string text;
         bool onEachPage;
+        bool placedByContents; // the contents placed it themselves
         int contentPages;
         std::function<int(Frame&)> endY;
         int pages;                            // after composing
         std::function<int(Frame&)> firstLine; // top of the text's first line; null: nothing drawn
     } cases[] = {
-        {"below the contents", u"Signed.", false, 1, [](Frame& f) { return f.GetBodyTop() + 100; }, 1,
+        {"below the contents", u"Signed.", false, false, 1, [](Frame& f) { return f.GetBodyTop() + 100; }, 1,
          [](Frame& f) { return f.GetBodyTop() + 100 + 50; }},
-        {"just fits above the body's bottom", u"Signed.", false, 1,
+        {"just fits above the body's bottom", u"Signed.", false, false, 1,
          [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight(); }, 1,
          [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight() + 50; }},
-        {"one unit too low: a new page, without the top margin", u"Signed.", false, 1,
+        {"one unit too low: a new page, without the top margin", u"Signed.", false, false, 1,
          [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight() + 1; }, 2,
          [](Frame& f) { return f.GetBodyTop(); }},
-        {"contents ending at the body's top keep a block taller than the body", tall, false, 1,
+        {"contents ending at the body's top keep a block taller than the body", tall, false, false, 1,
          [](Frame& f) { return f.GetBodyTop(); }, 1, [](Frame& f) { return f.GetBodyTop(); }},
-        {"after contents of three pages, on the last", u"Signed.", false, 3,
+        {"after contents of three pages, on the last", u"Signed.", false, false, 3,
          [](Frame& f) { return f.GetBodyTop() + 10; }, 3, [](Frame& f) { return f.GetBodyTop() + 10 + 50; }},
-        {"on every page the contents made", u"Signed.", true, 3, nullptr, 3,
+        {"on every page the contents made", u"Signed.", true, false, 3, nullptr, 3,
          [](Frame& f) { return f.GetExtraTextTop() + 20; }},
-        {"empty, after the contents: nothing", u"", false, 2, nullptr, 2, nullptr},
-        {"empty, on every page: nothing", u"", true, 2, nullptr, 2, nullptr},
+        {"empty, after the contents: nothing", u"", false, false, 2, nullptr, 2, nullptr},
+        {"empty, on every page: nothing", u"", true, false, 2, nullptr, 2, nullptr},
+        {"placed by the contents: no appendix", u"Signed.", false, true, 1,
+         [](Frame& f) { return f.GetBodyTop() + 100; }, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -925,6 +930,7 @@ TEST_F(PrintBase, ExtraTextFollowsTheContentsOrStandsOnEveryPage)
         print.extraOnEachPage = c.onEachPage;
         print.pages = c.contentPages;
         print.endY = c.endY;
+        print.placesExtraText = c.placedByContents;
         ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
         ASSERT_EQ(doc.GetPageCount(), c.pages);
         EXPECT_EQ(print.GetExtraTextHeight() > 0, !c.text.empty());
