@@ -7,6 +7,7 @@
 #include "PdfOutput.h"
 #include "PeriodListSample.h"
 #include "ProfileUser.h"
+#include "MasterDataTestData.h"
 #include "ReportEntry.h"
 #include "ReportPrintTableBase.h"
 
@@ -559,6 +560,86 @@ TEST_F(PrintBase, PlaceholdersExpandOnceFromLeftToRight)
         CTestTablePrint print(settings, resources);
         EXPECT_EQ(print.ExpandPlaceholders(u"on {d} at {t}", u"", 0, 1), c.expected);
     }
+}
+
+// The open schedule of a REST client: its id and name; every other field
+// empty.
+class CNamedSchedule final : public qmt_rest_api::IApiSchedule
+{
+public:
+    std::int32_t GetID() override { return 12; }
+    const char16_t* GetApiId() override { return u"ward-4"; }
+    const char16_t* GetName() override { return u"Ward 4"; }
+    const char16_t* GetDescription() override { return u""; }
+    const char16_t* GetLink() override { return u""; }
+    bool IsChangeLogEnabled() override { return false; }
+    bool IsSelfHosted() override { return false; }
+    std::int32_t GetRecordCount() override { return -1; }
+    std::int32_t GetCollaboratorCount() override { return -1; }
+    const char16_t* GetSchemaName() override { return u""; }
+    const char16_t* GetSelfHostedServerName() override { return u""; }
+    const char16_t* GetSelfHostedServerDescription() override { return u""; }
+    const char16_t* GetSelfHostedServerAddress() override { return u""; }
+    std::int32_t GetSelfHostedServerPort() override { return 0; }
+    const char16_t* GetSelfHostedServerUsername() override { return u""; }
+    const char16_t* GetSelfHostedServerPassword() override { return u""; }
+    bool IsActive() override { return true; }
+    bool IsSuspended() override { return false; }
+    qmt_rest_api::IApiScheduleOwner* GetOwner() override { return nullptr; }
+    qmt_rest_api::IApiScheduleCollaborator* GetCollaborator() override { return nullptr; }
+    bool IsOwner(qmt_rest_api::IApiScheduleCollaborator*) override { return false; }
+    bool IsOwner(qmt_rest_api::IApiUser*) override { return false; }
+    bool IsOwnerOrAdmin(qmt_rest_api::IApiScheduleCollaborator*) override { return false; }
+    bool IsOwnedByCurrentUser() override { return false; }
+    bool IsCurrentUserOwnerOrAdmin() override { return false; }
+    void Release() override {}
+    std::int32_t Reserved() override { return 0; }
+};
+
+// A REST client with or without a login (user 7, Ann) and an open schedule.
+class CSessionRest final : public masterdata_test::CRecordingRest
+{
+public:
+    bool IsLoggedIn() override { return loggedIn; }
+    qmt_rest_api::IApiUser* GetUser() override { return loggedIn || userWithoutLogin ? &user : nullptr; }
+    bool IsScheduleOpen() override { return open; }
+    qmt_rest_api::IApiSchedule* GetOpenSchedule() override { return open ? &schedule : nullptr; }
+
+    bool loggedIn = false;
+    bool userWithoutLogin = false; // a user record left over after a logout
+    bool open = false;
+    toolkit_test::CProfileUser user{u"Y-m-d", u"H:i"};
+    CNamedSchedule schedule;
+};
+
+// {u}, {sn} and {sid} come from the REST client's login and open schedule.
+TEST_F(PrintBase, SessionPlaceholdersComeFromTheRestClient)
+{
+    const struct
+    {
+        const char* name;
+        bool loggedIn, userWithoutLogin, open;
+        const char16_t* user;     // {u}
+        const char16_t* schedule; // {sn} #{sid}
+    } cases[] = {
+        {"logged in, a schedule open", true, false, true, u"Ann <ann@example.org> #7", u"Ward 4 #12"},
+        {"logged in, no schedule", true, false, false, u"Ann <ann@example.org> #7", u" #"},
+        {"logged out: no user, even with a record left", false, true, true, u"", u"Ward 4 #12"},
+        {"no session at all", false, false, false, u"", u" #"},
+    };
+    settings.SetString("ReportsPrintUserDisplayNameFormat", u"%{name} <%{email}> #%{id}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSessionRest rest;
+        rest.loggedIn = c.loggedIn;
+        rest.userWithoutLogin = c.userWithoutLogin;
+        rest.open = c.open;
+        CTestTablePrint print(settings, resources, PrintSession::FromRestApi(&rest));
+        EXPECT_EQ(print.ExpandPlaceholders(u"{u}", u"", 0, 1), c.user);
+        EXPECT_EQ(print.ExpandPlaceholders(u"{sn} #{sid}", u"", 0, 1), c.schedule);
+    }
+    CTestTablePrint none(settings, resources, PrintSession::FromRestApi(nullptr));
+    EXPECT_EQ(none.ExpandPlaceholders(u"[{u}|{sn}|{sid}]", u"", 0, 1), u"[||]");
 }
 
 TEST_F(PrintBase, FieldTexts)
