@@ -1,7 +1,10 @@
 // The print base on a recording device context (page 2100 × 2970, printable
-// area 50 in from each edge, every character 10 wide): the page frame with
-// and without header and footer, margins in inches, placeholders, caption
-// tables, the data table's top on the first and later pages, the extra text,
+// area 50 in from each edge, every character 10 wide): every setting's key
+// and default, the fonts, pens and brush made from them, the page frame with
+// and without header and footer, margins in inches, the header and footer
+// fields and lines, placeholders and where the user and schedule come from,
+// caption tables, the data table's top on the first and later pages, the
+// extra text after the contents or on every page, failures while composing,
 // and a rendered PDF read back with pdftotext.
 
 #include "PdfOutput.h"
