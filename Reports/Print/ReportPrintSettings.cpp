@@ -4,6 +4,7 @@
 #include <StringToolkit.h>
 #include <qmt_settings.h>
 
+#include <array>
 #include <vector>
 
 namespace qmt_reports {
@@ -22,8 +23,8 @@ FourInts ParseFourInts(std::u16string_view text, FourInts defaults)
 
 namespace {
 
-// Reads "ReportsPrint" + name with the user override; keeps the value held
-// when the store is missing.
+// Reads a key with the user override; keeps the value held when the store is
+// missing.
 class CPrintKeys
 {
 public:
@@ -69,27 +70,71 @@ private:
     {
         if (m_settings == nullptr)
             return nullptr;
-        return m_settings->GetSetting((std::string("ReportsPrint") + name).c_str(), true);
+        return m_settings->GetSetting(name, true);
     }
 
     qmt_settings::ISettings* m_settings;
 };
 
-void ReadBand(const CPrintKeys& keys, const std::string& band, PrintBandSettings& s)
+// The keys of the header or the footer, spelt out so that a search for a key
+// finds where it is read.
+struct BandKeys
 {
-    keys.Read(("Show" + band).c_str(), s.show);
-    keys.Read((band + "FontSize").c_str(), s.fontSize);
-    keys.Read(("Bold" + band).c_str(), s.bold);
-    keys.Read(("Italic" + band).c_str(), s.italic);
-    keys.ReadColour((band + "TextColor").c_str(), s.textColour);
-    keys.Read((band + "TopLineWidth").c_str(), s.topLineWidth);
-    keys.Read((band + "BottomLineWidth").c_str(), s.bottomLineWidth);
-    keys.ReadColour((band + "LineColor").c_str(), s.lineColour);
-    keys.Read((band + (band == "Header" ? "MarginBottom" : "MarginTop")).c_str(), s.margin);
-    const char* sides[] = {"Left", "Center", "Right"};
-    for (int i = 0; i < 3; ++i) {
-        keys.Read((band + "Info" + sides[i]).c_str(), s.fields[i].type);
-        keys.Read((band + "Info" + sides[i] + "UserDefinedText").c_str(), s.fields[i].userText);
+    const char* show;
+    const char* fontSize;
+    const char* bold;
+    const char* italic;
+    const char* textColour;
+    const char* topLineWidth;
+    const char* bottomLineWidth;
+    const char* lineColour;
+    const char* margin;
+    std::array<const char*, 3> fieldTypes;     // left, centre, right
+    std::array<const char*, 3> fieldUserTexts; // left, centre, right
+};
+
+constexpr BandKeys kHeaderKeys{
+    "ReportsPrintShowHeader",
+    "ReportsPrintHeaderFontSize",
+    "ReportsPrintBoldHeader",
+    "ReportsPrintItalicHeader",
+    "ReportsPrintHeaderTextColor",
+    "ReportsPrintHeaderTopLineWidth",
+    "ReportsPrintHeaderBottomLineWidth",
+    "ReportsPrintHeaderLineColor",
+    "ReportsPrintHeaderMarginBottom",
+    {"ReportsPrintHeaderInfoLeft", "ReportsPrintHeaderInfoCenter", "ReportsPrintHeaderInfoRight"},
+    {"ReportsPrintHeaderInfoLeftUserDefinedText", "ReportsPrintHeaderInfoCenterUserDefinedText",
+     "ReportsPrintHeaderInfoRightUserDefinedText"}};
+
+constexpr BandKeys kFooterKeys{
+    "ReportsPrintShowFooter",
+    "ReportsPrintFooterFontSize",
+    "ReportsPrintBoldFooter",
+    "ReportsPrintItalicFooter",
+    "ReportsPrintFooterTextColor",
+    "ReportsPrintFooterTopLineWidth",
+    "ReportsPrintFooterBottomLineWidth",
+    "ReportsPrintFooterLineColor",
+    "ReportsPrintFooterMarginTop",
+    {"ReportsPrintFooterInfoLeft", "ReportsPrintFooterInfoCenter", "ReportsPrintFooterInfoRight"},
+    {"ReportsPrintFooterInfoLeftUserDefinedText", "ReportsPrintFooterInfoCenterUserDefinedText",
+     "ReportsPrintFooterInfoRightUserDefinedText"}};
+
+void ReadBand(const CPrintKeys& keys, const BandKeys& names, PrintBandSettings& s)
+{
+    keys.Read(names.show, s.show);
+    keys.Read(names.fontSize, s.fontSize);
+    keys.Read(names.bold, s.bold);
+    keys.Read(names.italic, s.italic);
+    keys.ReadColour(names.textColour, s.textColour);
+    keys.Read(names.topLineWidth, s.topLineWidth);
+    keys.Read(names.bottomLineWidth, s.bottomLineWidth);
+    keys.ReadColour(names.lineColour, s.lineColour);
+    keys.Read(names.margin, s.margin);
+    for (std::size_t i = 0; i < 3; ++i) {
+        keys.Read(names.fieldTypes[i], s.fields[i].type);
+        keys.Read(names.fieldUserTexts[i], s.fields[i].userText);
     }
 }
 
@@ -98,100 +143,100 @@ void ReadBand(const CPrintKeys& keys, const std::string& band, PrintBandSettings
 void ReportPrintSettings::Load(qmt_settings::ISettings* settings)
 {
     const CPrintKeys keys(settings);
-    keys.Read("FontName", fontName);
-    keys.Read("FontSize", fontSize);
-    keys.Read("DefaultLineWidth", defaultLineWidth);
-    keys.Read("DefaultThickLineWidth", defaultThickLineWidth);
-    keys.ReadColour("DefaultLineColor", defaultLineColour);
-    keys.Read("UserDisplayNameFormat", userDisplayNameFormat);
-    keys.Read("MinimalMargins", minimalMargins);
-    keys.Read("MarginMetricSystem", marginMetricSystem);
-    keys.Read("MarginLeft", margins.left);
-    keys.Read("MarginRight", margins.right);
-    keys.Read("MarginTop", margins.top);
-    keys.Read("MarginBottom", margins.bottom);
+    keys.Read("ReportsPrintFontName", fontName);
+    keys.Read("ReportsPrintFontSize", fontSize);
+    keys.Read("ReportsPrintDefaultLineWidth", defaultLineWidth);
+    keys.Read("ReportsPrintDefaultThickLineWidth", defaultThickLineWidth);
+    keys.ReadColour("ReportsPrintDefaultLineColor", defaultLineColour);
+    keys.Read("ReportsPrintUserDisplayNameFormat", userDisplayNameFormat);
+    keys.Read("ReportsPrintMinimalMargins", minimalMargins);
+    keys.Read("ReportsPrintMarginMetricSystem", marginMetricSystem);
+    keys.Read("ReportsPrintMarginLeft", margins.left);
+    keys.Read("ReportsPrintMarginRight", margins.right);
+    keys.Read("ReportsPrintMarginTop", margins.top);
+    keys.Read("ReportsPrintMarginBottom", margins.bottom);
     if (!marginMetricSystem)
         for (int* margin : {&margins.left, &margins.top, &margins.right, &margins.bottom})
             *margin = InchHundredthsToTenthMillimetres(*margin);
 
-    ReadBand(keys, "Header", header);
-    ReadBand(keys, "Footer", footer);
+    ReadBand(keys, kHeaderKeys, header);
+    ReadBand(keys, kFooterKeys, footer);
 
-    keys.Read("ExtraTextFontSizeRatio", extraTextFontSizeRatio);
-    keys.Read("ExtraTextBoldFont", extraTextBold);
-    keys.Read("ExtraTextItalicFont", extraTextItalic);
-    keys.ReadColour("ExtraTextColor", extraTextColour);
-    keys.ReadColour("ExtraTextBackgroundColor", extraTextBackgroundColour);
-    keys.Read("ExtraTextWrap", extraTextWrap);
-    keys.Read("ExtraTextEllipsis", extraTextEllipsis);
-    keys.Read("ExtraTextAppendixMargin", extraTextAppendixMargin);
-    keys.Read("ExtraTextOnEachPageMargin", extraTextOnEachPageMargin);
-    keys.Read("ExtraTextBorder", extraTextBorder);
-    keys.Read("ExtraTextBorderWidth", extraTextBorderWidth);
-    keys.ReadColour("ExtraTextBorderColor", extraTextBorderColour);
-    keys.Read("ExtraTextPadding", extraTextPadding);
-    keys.Read("ExtraTextBorderPadding", extraTextBorderPadding);
+    keys.Read("ReportsPrintExtraTextFontSizeRatio", extraTextFontSizeRatio);
+    keys.Read("ReportsPrintExtraTextBoldFont", extraTextBold);
+    keys.Read("ReportsPrintExtraTextItalicFont", extraTextItalic);
+    keys.ReadColour("ReportsPrintExtraTextColor", extraTextColour);
+    keys.ReadColour("ReportsPrintExtraTextBackgroundColor", extraTextBackgroundColour);
+    keys.Read("ReportsPrintExtraTextWrap", extraTextWrap);
+    keys.Read("ReportsPrintExtraTextEllipsis", extraTextEllipsis);
+    keys.Read("ReportsPrintExtraTextAppendixMargin", extraTextAppendixMargin);
+    keys.Read("ReportsPrintExtraTextOnEachPageMargin", extraTextOnEachPageMargin);
+    keys.Read("ReportsPrintExtraTextBorder", extraTextBorder);
+    keys.Read("ReportsPrintExtraTextBorderWidth", extraTextBorderWidth);
+    keys.ReadColour("ReportsPrintExtraTextBorderColor", extraTextBorderColour);
+    keys.Read("ReportsPrintExtraTextPadding", extraTextPadding);
+    keys.Read("ReportsPrintExtraTextBorderPadding", extraTextBorderPadding);
 
-    keys.Read("CaptionFontSizeRatio", captionFontSizeRatio);
-    keys.ReadColour("CaptionKeyCellTextColor", captionKeyTextColour);
-    keys.ReadColour("CaptionValueCellTextColor", captionValueTextColour);
-    keys.Read("CaptionMargin", captionMargin);
-    keys.Read("CaptionKeyCellBoldText", captionKeyBold);
-    keys.Read("CaptionValueCellBoldText", captionValueBold);
-    keys.Read("CaptionKeyCellPadding", captionKeyPadding);
-    keys.Read("CaptionValueCellPadding", captionValuePadding);
-    keys.Read("MessageTextFontSizeRatio", messageFontSizeRatio);
-    keys.ReadColour("MessageTextColor", messageTextColour);
-    keys.Read("BoldMessageText", messageBold);
-    keys.Read("ItalicMessageText", messageItalic);
-    keys.Read("MessageTextMargin", messageMargin);
+    keys.Read("ReportsPrintCaptionFontSizeRatio", captionFontSizeRatio);
+    keys.ReadColour("ReportsPrintCaptionKeyCellTextColor", captionKeyTextColour);
+    keys.ReadColour("ReportsPrintCaptionValueCellTextColor", captionValueTextColour);
+    keys.Read("ReportsPrintCaptionMargin", captionMargin);
+    keys.Read("ReportsPrintCaptionKeyCellBoldText", captionKeyBold);
+    keys.Read("ReportsPrintCaptionValueCellBoldText", captionValueBold);
+    keys.Read("ReportsPrintCaptionKeyCellPadding", captionKeyPadding);
+    keys.Read("ReportsPrintCaptionValueCellPadding", captionValuePadding);
+    keys.Read("ReportsPrintMessageTextFontSizeRatio", messageFontSizeRatio);
+    keys.ReadColour("ReportsPrintMessageTextColor", messageTextColour);
+    keys.Read("ReportsPrintBoldMessageText", messageBold);
+    keys.Read("ReportsPrintItalicMessageText", messageItalic);
+    keys.Read("ReportsPrintMessageTextMargin", messageMargin);
 
-    keys.ReadColour("DataTableBorderColor", dataTableBorderColour);
-    keys.Read("DataTableCellBorderWidth", dataTableCellBorderWidth);
-    keys.Read("DataTableCellThickBorderWidth", dataTableCellThickBorderWidth);
-    keys.Read("DataTableHeaderFontSizeRatio", dataTableHeaderFontSizeRatio);
-    keys.Read("DataTableWrapText", dataTableWrapText);
-    keys.Read("DataTableCellPadding", dataTableCellPadding);
-    keys.ReadColour("DataTableHeaderTextColor", dataTableHeaderTextColour);
-    keys.ReadColour("DataTableHeaderBackgroundColor", dataTableHeaderBackgroundColour);
-    keys.Read("BoldDataTableHeader", dataTableHeaderBold);
-    keys.Read("DataTableHeaderBottomBorderWidth", dataTableHeaderBottomBorderWidth);
-    keys.Read("DataTableBodyFontSizeRatio", dataTableBodyFontSizeRatio);
-    keys.ReadColour("DataTableBodyTextColor", dataTableBodyTextColour);
-    keys.ReadColour("DataTableBodyBackgroundColor", dataTableBodyBackgroundColour);
-    keys.Read("BoldDataTableBody", dataTableBodyBold);
+    keys.ReadColour("ReportsPrintDataTableBorderColor", dataTableBorderColour);
+    keys.Read("ReportsPrintDataTableCellBorderWidth", dataTableCellBorderWidth);
+    keys.Read("ReportsPrintDataTableCellThickBorderWidth", dataTableCellThickBorderWidth);
+    keys.Read("ReportsPrintDataTableHeaderFontSizeRatio", dataTableHeaderFontSizeRatio);
+    keys.Read("ReportsPrintDataTableWrapText", dataTableWrapText);
+    keys.Read("ReportsPrintDataTableCellPadding", dataTableCellPadding);
+    keys.ReadColour("ReportsPrintDataTableHeaderTextColor", dataTableHeaderTextColour);
+    keys.ReadColour("ReportsPrintDataTableHeaderBackgroundColor", dataTableHeaderBackgroundColour);
+    keys.Read("ReportsPrintBoldDataTableHeader", dataTableHeaderBold);
+    keys.Read("ReportsPrintDataTableHeaderBottomBorderWidth", dataTableHeaderBottomBorderWidth);
+    keys.Read("ReportsPrintDataTableBodyFontSizeRatio", dataTableBodyFontSizeRatio);
+    keys.ReadColour("ReportsPrintDataTableBodyTextColor", dataTableBodyTextColour);
+    keys.ReadColour("ReportsPrintDataTableBodyBackgroundColor", dataTableBodyBackgroundColour);
+    keys.Read("ReportsPrintBoldDataTableBody", dataTableBodyBold);
 
-    keys.ReadColour("ListTableBorderColor", listTableBorderColour);
-    keys.Read("ListTableCellBorderWidth", listTableCellBorderWidth);
-    keys.Read("ListTableHeaderFontSizeRatio", listTableHeaderFontSizeRatio);
-    keys.Read("ListTableCellPadding", listTableCellPadding);
-    keys.ReadColour("ListTableHeaderTextColor", listTableHeaderTextColour);
-    keys.ReadColour("ListTableHeaderBackgroundColor", listTableHeaderBackgroundColour);
-    keys.Read("BoldListTableHeader", listTableHeaderBold);
-    keys.Read("ListTableHeaderBottomBorderWidth", listTableHeaderBottomBorderWidth);
-    keys.Read("ListTableBodyFontSizeRatio", listTableBodyFontSizeRatio);
-    keys.ReadColour("ListTableBodyTextColor", listTableBodyTextColour);
-    keys.ReadColour("ListTableBodyBackgroundColor", listTableBodyBackgroundColour);
-    keys.Read("ListTableSubheadingFontSizeRatio", listTableSubheadingFontSizeRatio);
-    keys.Read("ListTableSubheadingBoldText", listTableSubheadingBold);
-    keys.ReadColour("ListTableSubheadingTextColor", listTableSubheadingTextColour);
-    keys.ReadColour("ListTableSubheadingBackgroundColor", listTableSubheadingBackgroundColour);
-    keys.Read("ListTableSubheadingPaddingTopRatio", listTableSubheadingPaddingTopRatio);
-    keys.Read("ListTableAmountFontSizeRatio", listTableAmountFontSizeRatio);
-    keys.Read("ListTableAmountBoldText", listTableAmountBold);
-    keys.ReadColour("ListTableAmountTextColor", listTableAmountTextColour);
-    keys.ReadColour("ListTableAmountBackgroundColor", listTableAmountBackgroundColour);
-    keys.Read("ListTableAmountPaddingTopRatio", listTableAmountPaddingTopRatio);
-    keys.Read("ListTableCellIndentationRatio", listTableCellIndentationRatio);
-    keys.Read("ListReportsShowActiveFilterInCaption", listReportsShowActiveFilterInCaption);
+    keys.ReadColour("ReportsPrintListTableBorderColor", listTableBorderColour);
+    keys.Read("ReportsPrintListTableCellBorderWidth", listTableCellBorderWidth);
+    keys.Read("ReportsPrintListTableHeaderFontSizeRatio", listTableHeaderFontSizeRatio);
+    keys.Read("ReportsPrintListTableCellPadding", listTableCellPadding);
+    keys.ReadColour("ReportsPrintListTableHeaderTextColor", listTableHeaderTextColour);
+    keys.ReadColour("ReportsPrintListTableHeaderBackgroundColor", listTableHeaderBackgroundColour);
+    keys.Read("ReportsPrintBoldListTableHeader", listTableHeaderBold);
+    keys.Read("ReportsPrintListTableHeaderBottomBorderWidth", listTableHeaderBottomBorderWidth);
+    keys.Read("ReportsPrintListTableBodyFontSizeRatio", listTableBodyFontSizeRatio);
+    keys.ReadColour("ReportsPrintListTableBodyTextColor", listTableBodyTextColour);
+    keys.ReadColour("ReportsPrintListTableBodyBackgroundColor", listTableBodyBackgroundColour);
+    keys.Read("ReportsPrintListTableSubheadingFontSizeRatio", listTableSubheadingFontSizeRatio);
+    keys.Read("ReportsPrintListTableSubheadingBoldText", listTableSubheadingBold);
+    keys.ReadColour("ReportsPrintListTableSubheadingTextColor", listTableSubheadingTextColour);
+    keys.ReadColour("ReportsPrintListTableSubheadingBackgroundColor", listTableSubheadingBackgroundColour);
+    keys.Read("ReportsPrintListTableSubheadingPaddingTopRatio", listTableSubheadingPaddingTopRatio);
+    keys.Read("ReportsPrintListTableAmountFontSizeRatio", listTableAmountFontSizeRatio);
+    keys.Read("ReportsPrintListTableAmountBoldText", listTableAmountBold);
+    keys.ReadColour("ReportsPrintListTableAmountTextColor", listTableAmountTextColour);
+    keys.ReadColour("ReportsPrintListTableAmountBackgroundColor", listTableAmountBackgroundColour);
+    keys.Read("ReportsPrintListTableAmountPaddingTopRatio", listTableAmountPaddingTopRatio);
+    keys.Read("ReportsPrintListTableCellIndentationRatio", listTableCellIndentationRatio);
+    keys.Read("ReportsPrintListReportsShowActiveFilterInCaption", listReportsShowActiveFilterInCaption);
 
-    keys.ReadColour("StatisticsTablePeriodTextColor", statisticsPeriodTextColour);
-    keys.ReadColour("StatisticsTablePeriodBackgroundColor", statisticsPeriodBackgroundColour);
-    keys.Read("StatisticsTableBoldPeriodText", statisticsBoldPeriodText);
-    keys.Read("StatisticsTableBoldTotalPeriodCellText", statisticsBoldTotalPeriodText);
-    keys.ReadColour("StatisticsTableAmountTextColor", statisticsAmountTextColour);
-    keys.ReadColour("StatisticsTableAmountBackgroundColor", statisticsAmountBackgroundColour);
-    keys.Read("StatisticsTableBoldAmountText", statisticsBoldAmountText);
+    keys.ReadColour("ReportsPrintStatisticsTablePeriodTextColor", statisticsPeriodTextColour);
+    keys.ReadColour("ReportsPrintStatisticsTablePeriodBackgroundColor", statisticsPeriodBackgroundColour);
+    keys.Read("ReportsPrintStatisticsTableBoldPeriodText", statisticsBoldPeriodText);
+    keys.Read("ReportsPrintStatisticsTableBoldTotalPeriodCellText", statisticsBoldTotalPeriodText);
+    keys.ReadColour("ReportsPrintStatisticsTableAmountTextColor", statisticsAmountTextColour);
+    keys.ReadColour("ReportsPrintStatisticsTableAmountBackgroundColor", statisticsAmountBackgroundColour);
+    keys.Read("ReportsPrintStatisticsTableBoldAmountText", statisticsBoldAmountText);
 }
 
 } // namespace qmt_reports

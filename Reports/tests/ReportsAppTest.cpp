@@ -54,6 +54,9 @@ TEST_F(ReportsAppTest, InitRegistersAndFillsTheTables)
     EXPECT_EQ(ids.reportTexts[0], 50300);
     EXPECT_EQ(ids.captions[1], 50900);
     EXPECT_EQ(ids.captions[15], 51014);
+    // The five texts of header and footer fields, then the continuation template.
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(ids.printStrings[index], 50720 + index) << "print text " << index;
     EXPECT_EQ(ids.printStrings[5], 50800);
     EXPECT_EQ(ids.htmlStrings[4], 51300);
     EXPECT_EQ(ids.extraTextDialog[0], 1512);

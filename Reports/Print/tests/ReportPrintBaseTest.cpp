@@ -1,13 +1,20 @@
 // The print base on a recording device context (page 2100 × 2970, printable
-// area 50 in from each edge, every character 10 wide): the page frame with
-// and without header and footer, margins in inches, placeholders, caption
-// tables, the data table's top on the first and later pages, the extra text,
+// area 50 in from each edge, every character 10 wide): every setting's key
+// and default, the fonts, pens and brush made from them, the page frame with
+// and without header and footer, margins in inches, the header and footer
+// fields and lines, placeholders and where the user and schedule come from,
+// caption tables, the data table's top on the first and later pages, the
+// extra text after the contents or on every page, failures while composing,
 // and a rendered PDF read back with pdftotext.
 
 #include "PdfOutput.h"
 #include "PeriodListSample.h"
+#include "ProfileUser.h"
+#include "MasterDataTestData.h"
+#include "ReportEntry.h"
 #include "ReportPrintTableBase.h"
 
+#include <Clock.h>
 #include <PainterDC.h>
 #include <RecordingDC.h>
 #include <Report.h>
@@ -22,7 +29,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <tuple>
 
 using namespace qmt_reports;
 using namespace qmt_print_lib;
@@ -107,18 +116,22 @@ protected:
 
 TEST_F(PrintBase, BodyFrameFollowsHeaderAndFooter)
 {
+    // A font's height is its character height and its external leading.
     const struct
     {
         bool header;
         bool footer;
-    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+        int leading;
+    } cases[] = {{true, true, 0}, {false, true, 0}, {true, false, 0}, {false, false, 0}, {true, true, 7}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer);
+        SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer << ", leading "
+                                        << c.leading);
         CSettings local;
         local.SetBool("ReportsPrintShowHeader", c.header);
         local.SetBool("ReportsPrintShowFooter", c.footer);
         CReport doc;
         qmt_draw::CRecordingDC context;
+        context.FixedMetrics().externalLeading = c.leading;
         CTestTablePrint print(local, resources);
         ASSERT_EQ(print.Print(&doc, &context, nullptr), 0);
         doc.BeginDC(&context, nullptr); // measures again after composing
@@ -223,6 +236,260 @@ TEST_F(PrintBase, DataTableTextsWrapOnlyWhenAskedFor)
     }
 }
 
+// A print setting: its key, its default and where the settings hold it.
+template <typename T> struct SettingRow
+{
+    const char* key;
+    T defaultValue;
+    T& (*member)(ReportPrintSettings&);
+};
+
+// Four ints compare as their values in order.
+std::tuple<int, int, int, int> Comparable(const FourInts& v)
+{
+    return {v.left, v.top, v.right, v.bottom};
+}
+template <typename T> const T& Comparable(const T& v)
+{
+    return v;
+}
+
+// Each row: the default of fresh settings, the value stored under the key
+// (one that differs from the default) read back, and nothing read from an
+// empty store.
+template <typename T, std::size_t N, typename Value, typename Store>
+void ExpectSettingsRead(const SettingRow<T> (&rows)[N], Value storedFor, Store store)
+{
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        ReportPrintSettings defaults;
+        EXPECT_EQ(Comparable(row.member(defaults)), Comparable(row.defaultValue));
+        const T stored = storedFor(row.defaultValue);
+        CSettings local;
+        store(local, row.key, stored);
+        ReportPrintSettings read;
+        read.Load(&local);
+        EXPECT_EQ(Comparable(row.member(read)), Comparable(stored));
+        CSettings empty;
+        ReportPrintSettings unstored;
+        unstored.Load(&empty);
+        EXPECT_EQ(Comparable(row.member(unstored)), Comparable(row.defaultValue));
+    }
+}
+
+// Every print setting: its default, and a stored value read under its own
+// key; a key that is not stored keeps the default.
+TEST_F(PrintBase, EverySettingHasItsDefaultAndIsReadUnderItsKey)
+{
+    using S = ReportPrintSettings;
+    const SettingRow<int> ints[] = {
+        {"ReportsPrintDefaultLineWidth", 2, [](S& s) -> int& { return s.defaultLineWidth; }},
+        {"ReportsPrintDefaultThickLineWidth", 5, [](S& s) -> int& { return s.defaultThickLineWidth; }},
+        {"ReportsPrintMarginLeft", 150, [](S& s) -> int& { return s.margins.left; }},
+        {"ReportsPrintMarginRight", 150, [](S& s) -> int& { return s.margins.right; }},
+        {"ReportsPrintMarginTop", 150, [](S& s) -> int& { return s.margins.top; }},
+        {"ReportsPrintMarginBottom", 150, [](S& s) -> int& { return s.margins.bottom; }},
+        {"ReportsPrintHeaderTopLineWidth", 6, [](S& s) -> int& { return s.header.topLineWidth; }},
+        {"ReportsPrintHeaderBottomLineWidth", 6, [](S& s) -> int& { return s.header.bottomLineWidth; }},
+        {"ReportsPrintHeaderMarginBottom", 50, [](S& s) -> int& { return s.header.margin; }},
+        {"ReportsPrintHeaderInfoLeft", 1, [](S& s) -> int& { return s.header.fields[0].type; }},
+        {"ReportsPrintHeaderInfoCenter", 0, [](S& s) -> int& { return s.header.fields[1].type; }},
+        {"ReportsPrintHeaderInfoRight", 0, [](S& s) -> int& { return s.header.fields[2].type; }},
+        {"ReportsPrintFooterTopLineWidth", 3, [](S& s) -> int& { return s.footer.topLineWidth; }},
+        {"ReportsPrintFooterBottomLineWidth", 0, [](S& s) -> int& { return s.footer.bottomLineWidth; }},
+        {"ReportsPrintFooterMarginTop", 20, [](S& s) -> int& { return s.footer.margin; }},
+        {"ReportsPrintFooterInfoLeft", 6, [](S& s) -> int& { return s.footer.fields[0].type; }},
+        {"ReportsPrintFooterInfoCenter", 0, [](S& s) -> int& { return s.footer.fields[1].type; }},
+        {"ReportsPrintFooterInfoRight", 3, [](S& s) -> int& { return s.footer.fields[2].type; }},
+        {"ReportsPrintExtraTextFontSizeRatio", 100, [](S& s) -> int& { return s.extraTextFontSizeRatio; }},
+        {"ReportsPrintExtraTextBorderWidth", 2, [](S& s) -> int& { return s.extraTextBorderWidth; }},
+        {"ReportsPrintCaptionFontSizeRatio", 90, [](S& s) -> int& { return s.captionFontSizeRatio; }},
+        {"ReportsPrintMessageTextFontSizeRatio", 100, [](S& s) -> int& { return s.messageFontSizeRatio; }},
+        {"ReportsPrintDataTableCellBorderWidth", 2, [](S& s) -> int& { return s.dataTableCellBorderWidth; }},
+        {"ReportsPrintDataTableCellThickBorderWidth", 5,
+         [](S& s) -> int& { return s.dataTableCellThickBorderWidth; }},
+        {"ReportsPrintDataTableHeaderFontSizeRatio", 100,
+         [](S& s) -> int& { return s.dataTableHeaderFontSizeRatio; }},
+        {"ReportsPrintDataTableHeaderBottomBorderWidth", 5,
+         [](S& s) -> int& { return s.dataTableHeaderBottomBorderWidth; }},
+        {"ReportsPrintDataTableBodyFontSizeRatio", 100,
+         [](S& s) -> int& { return s.dataTableBodyFontSizeRatio; }},
+        {"ReportsPrintListTableCellBorderWidth", 2, [](S& s) -> int& { return s.listTableCellBorderWidth; }},
+        {"ReportsPrintListTableHeaderFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableHeaderFontSizeRatio; }},
+        {"ReportsPrintListTableHeaderBottomBorderWidth", 5,
+         [](S& s) -> int& { return s.listTableHeaderBottomBorderWidth; }},
+        {"ReportsPrintListTableBodyFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableBodyFontSizeRatio; }},
+        {"ReportsPrintListTableSubheadingFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableSubheadingFontSizeRatio; }},
+        {"ReportsPrintListTableSubheadingPaddingTopRatio", 100,
+         [](S& s) -> int& { return s.listTableSubheadingPaddingTopRatio; }},
+        {"ReportsPrintListTableAmountFontSizeRatio", 100,
+         [](S& s) -> int& { return s.listTableAmountFontSizeRatio; }},
+        {"ReportsPrintListTableAmountPaddingTopRatio", 50,
+         [](S& s) -> int& { return s.listTableAmountPaddingTopRatio; }},
+        {"ReportsPrintListTableCellIndentationRatio", 300,
+         [](S& s) -> int& { return s.listTableCellIndentationRatio; }},
+    };
+    const SettingRow<bool> bools[] = {
+        {"ReportsPrintMinimalMargins", false, [](S& s) -> bool& { return s.minimalMargins; }},
+        {"ReportsPrintMarginMetricSystem", true, [](S& s) -> bool& { return s.marginMetricSystem; }},
+        {"ReportsPrintShowHeader", true, [](S& s) -> bool& { return s.header.show; }},
+        {"ReportsPrintBoldHeader", true, [](S& s) -> bool& { return s.header.bold; }},
+        {"ReportsPrintItalicHeader", false, [](S& s) -> bool& { return s.header.italic; }},
+        {"ReportsPrintShowFooter", true, [](S& s) -> bool& { return s.footer.show; }},
+        {"ReportsPrintBoldFooter", false, [](S& s) -> bool& { return s.footer.bold; }},
+        {"ReportsPrintItalicFooter", false, [](S& s) -> bool& { return s.footer.italic; }},
+        {"ReportsPrintExtraTextBoldFont", false, [](S& s) -> bool& { return s.extraTextBold; }},
+        {"ReportsPrintExtraTextItalicFont", false, [](S& s) -> bool& { return s.extraTextItalic; }},
+        {"ReportsPrintExtraTextWrap", true, [](S& s) -> bool& { return s.extraTextWrap; }},
+        {"ReportsPrintExtraTextEllipsis", true, [](S& s) -> bool& { return s.extraTextEllipsis; }},
+        {"ReportsPrintExtraTextBorder", false, [](S& s) -> bool& { return s.extraTextBorder; }},
+        {"ReportsPrintCaptionKeyCellBoldText", false, [](S& s) -> bool& { return s.captionKeyBold; }},
+        {"ReportsPrintCaptionValueCellBoldText", false, [](S& s) -> bool& { return s.captionValueBold; }},
+        {"ReportsPrintBoldMessageText", false, [](S& s) -> bool& { return s.messageBold; }},
+        {"ReportsPrintItalicMessageText", false, [](S& s) -> bool& { return s.messageItalic; }},
+        {"ReportsPrintDataTableWrapText", false, [](S& s) -> bool& { return s.dataTableWrapText; }},
+        {"ReportsPrintBoldDataTableHeader", true, [](S& s) -> bool& { return s.dataTableHeaderBold; }},
+        {"ReportsPrintBoldDataTableBody", false, [](S& s) -> bool& { return s.dataTableBodyBold; }},
+        {"ReportsPrintBoldListTableHeader", true, [](S& s) -> bool& { return s.listTableHeaderBold; }},
+        {"ReportsPrintListTableSubheadingBoldText", true,
+         [](S& s) -> bool& { return s.listTableSubheadingBold; }},
+        {"ReportsPrintListTableAmountBoldText", true, [](S& s) -> bool& { return s.listTableAmountBold; }},
+        {"ReportsPrintListReportsShowActiveFilterInCaption", true,
+         [](S& s) -> bool& { return s.listReportsShowActiveFilterInCaption; }},
+        {"ReportsPrintStatisticsTableBoldPeriodText", false,
+         [](S& s) -> bool& { return s.statisticsBoldPeriodText; }},
+        {"ReportsPrintStatisticsTableBoldTotalPeriodCellText", true,
+         [](S& s) -> bool& { return s.statisticsBoldTotalPeriodText; }},
+        {"ReportsPrintStatisticsTableBoldAmountText", true,
+         [](S& s) -> bool& { return s.statisticsBoldAmountText; }},
+    };
+    const SettingRow<double> numbers[] = {
+        {"ReportsPrintFontSize", 10.0, [](S& s) -> double& { return s.fontSize; }},
+        {"ReportsPrintHeaderFontSize", 14.0, [](S& s) -> double& { return s.header.fontSize; }},
+        {"ReportsPrintFooterFontSize", 8.0, [](S& s) -> double& { return s.footer.fontSize; }},
+    };
+    const SettingRow<std::u16string> texts[] = {
+        {"ReportsPrintFontName", u"Arial", [](S& s) -> std::u16string& { return s.fontName; }},
+        {"ReportsPrintUserDisplayNameFormat", u"%{name}",
+         [](S& s) -> std::u16string& { return s.userDisplayNameFormat; }},
+        {"ReportsPrintHeaderInfoLeftUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.header.fields[0].userText; }},
+        {"ReportsPrintHeaderInfoCenterUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.header.fields[1].userText; }},
+        {"ReportsPrintHeaderInfoRightUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.header.fields[2].userText; }},
+        {"ReportsPrintFooterInfoLeftUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.footer.fields[0].userText; }},
+        {"ReportsPrintFooterInfoCenterUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.footer.fields[1].userText; }},
+        {"ReportsPrintFooterInfoRightUserDefinedText", u"",
+         [](S& s) -> std::u16string& { return s.footer.fields[2].userText; }},
+    };
+    const SettingRow<COLORREF> colours[] = {
+        {"ReportsPrintDefaultLineColor", 0x000000, [](S& s) -> COLORREF& { return s.defaultLineColour; }},
+        {"ReportsPrintHeaderTextColor", 0x000000, [](S& s) -> COLORREF& { return s.header.textColour; }},
+        {"ReportsPrintHeaderLineColor", 0x000000, [](S& s) -> COLORREF& { return s.header.lineColour; }},
+        {"ReportsPrintFooterTextColor", 0x000000, [](S& s) -> COLORREF& { return s.footer.textColour; }},
+        {"ReportsPrintFooterLineColor", 0x000000, [](S& s) -> COLORREF& { return s.footer.lineColour; }},
+        {"ReportsPrintExtraTextColor", 0x000000, [](S& s) -> COLORREF& { return s.extraTextColour; }},
+        {"ReportsPrintExtraTextBackgroundColor", kColourNone,
+         [](S& s) -> COLORREF& { return s.extraTextBackgroundColour; }},
+        {"ReportsPrintExtraTextBorderColor", 0x000000,
+         [](S& s) -> COLORREF& { return s.extraTextBorderColour; }},
+        {"ReportsPrintCaptionKeyCellTextColor", 0x000000,
+         [](S& s) -> COLORREF& { return s.captionKeyTextColour; }},
+        {"ReportsPrintCaptionValueCellTextColor", 0x000000,
+         [](S& s) -> COLORREF& { return s.captionValueTextColour; }},
+        {"ReportsPrintMessageTextColor", 0x000000, [](S& s) -> COLORREF& { return s.messageTextColour; }},
+        {"ReportsPrintDataTableBorderColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableBorderColour; }},
+        {"ReportsPrintDataTableHeaderTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableHeaderTextColour; }},
+        {"ReportsPrintDataTableHeaderBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableHeaderBackgroundColour; }},
+        {"ReportsPrintDataTableBodyTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableBodyTextColour; }},
+        {"ReportsPrintDataTableBodyBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.dataTableBodyBackgroundColour; }},
+        {"ReportsPrintListTableBorderColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableBorderColour; }},
+        {"ReportsPrintListTableHeaderTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableHeaderTextColour; }},
+        {"ReportsPrintListTableHeaderBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableHeaderBackgroundColour; }},
+        {"ReportsPrintListTableBodyTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableBodyTextColour; }},
+        {"ReportsPrintListTableBodyBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableBodyBackgroundColour; }},
+        {"ReportsPrintListTableSubheadingTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableSubheadingTextColour; }},
+        {"ReportsPrintListTableSubheadingBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableSubheadingBackgroundColour; }},
+        {"ReportsPrintListTableAmountTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableAmountTextColour; }},
+        {"ReportsPrintListTableAmountBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.listTableAmountBackgroundColour; }},
+        {"ReportsPrintStatisticsTablePeriodTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.statisticsPeriodTextColour; }},
+        {"ReportsPrintStatisticsTablePeriodBackgroundColor", 0xEEEEEE,
+         [](S& s) -> COLORREF& { return s.statisticsPeriodBackgroundColour; }},
+        {"ReportsPrintStatisticsTableAmountTextColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.statisticsAmountTextColour; }},
+        {"ReportsPrintStatisticsTableAmountBackgroundColor", kColourNotSet,
+         [](S& s) -> COLORREF& { return s.statisticsAmountBackgroundColour; }},
+    };
+    const SettingRow<FourInts> fourInts[] = {
+        {"ReportsPrintExtraTextAppendixMargin",
+         {0, 50, 0, 5},
+         [](S& s) -> FourInts& { return s.extraTextAppendixMargin; }},
+        {"ReportsPrintExtraTextOnEachPageMargin",
+         {0, 20, 0, 5},
+         [](S& s) -> FourInts& { return s.extraTextOnEachPageMargin; }},
+        {"ReportsPrintExtraTextPadding", {0, 0, 0, 0}, [](S& s) -> FourInts& { return s.extraTextPadding; }},
+        {"ReportsPrintExtraTextBorderPadding",
+         {5, 10, 5, 10},
+         [](S& s) -> FourInts& { return s.extraTextBorderPadding; }},
+        {"ReportsPrintCaptionMargin", {0, 0, 0, 20}, [](S& s) -> FourInts& { return s.captionMargin; }},
+        {"ReportsPrintCaptionKeyCellPadding",
+         {0, 0, 0, 10},
+         [](S& s) -> FourInts& { return s.captionKeyPadding; }},
+        {"ReportsPrintCaptionValueCellPadding",
+         {50, 0, 0, 10},
+         [](S& s) -> FourInts& { return s.captionValuePadding; }},
+        {"ReportsPrintMessageTextMargin", {0, 0, 0, 20}, [](S& s) -> FourInts& { return s.messageMargin; }},
+        {"ReportsPrintDataTableCellPadding",
+         {10, 10, 10, 10},
+         [](S& s) -> FourInts& { return s.dataTableCellPadding; }},
+        {"ReportsPrintListTableCellPadding",
+         {10, 10, 10, 10},
+         [](S& s) -> FourInts& { return s.listTableCellPadding; }},
+    };
+    ExpectSettingsRead(
+        ints, [](int) { return 1234; },
+        [](CSettings& s, const char* key, int value) { s.SetInt(key, value); });
+    ExpectSettingsRead(
+        bools, [](bool value) { return !value; },
+        [](CSettings& s, const char* key, bool value) { s.SetBool(key, value); });
+    ExpectSettingsRead(
+        numbers, [](double) { return 17.5; },
+        [](CSettings& s, const char* key, double value) { s.SetDouble(key, value); });
+    ExpectSettingsRead(
+        texts, [](const std::u16string&) { return std::u16string(u"Tahoma {p}"); },
+        [](CSettings& s, const char* key, const std::u16string& value) { s.SetString(key, value.c_str()); });
+    ExpectSettingsRead(
+        colours, [](COLORREF) { return COLORREF(0x123456); },
+        [](CSettings& s, const char* key, COLORREF value) { s.SetColor(key, value); });
+    ExpectSettingsRead(
+        fourInts,
+        [](const FourInts&) {
+            return FourInts{1, 2, 3, 4};
+        },
+        [](CSettings& s, const char* key, const FourInts&) { s.SetString(key, u"1,2,3,4"); });
+}
+
 TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
 {
     const struct
@@ -230,8 +497,8 @@ TEST_F(PrintBase, FourIntSettingsReplaceLeadingValues)
         const char16_t* text;
         FourInts expected;
     } cases[] = {
-        {u"", {1, 2, 3, 4}},          {u"9", {9, 2, 3, 4}},          {u"9,8,7,6,5", {9, 8, 7, 6}},
-        {u"x,8", {0, 8, 3, 4}},       {u" 5 , -6", {5, -6, 3, 4}},
+        {u"", {1, 2, 3, 4}},    {u"9", {9, 2, 3, 4}},        {u"9,8,7,6,5", {9, 8, 7, 6}},
+        {u"x,8", {0, 8, 3, 4}}, {u" 5 , -6", {5, -6, 3, 4}},
     };
     for (const auto& c : cases) {
         const FourInts got = ParseFourInts(c.text, {1, 2, 3, 4});
@@ -280,6 +547,102 @@ TEST_F(PrintBase, PlaceholdersExpandOnceFromLeftToRight)
     // Without a session the user and schedule texts are empty.
     CTestTablePrint alone(settings, resources);
     EXPECT_EQ(alone.ExpandPlaceholders(u"[{u}|{sn}|{sid}]", u"", 0, 1), u"[||]");
+
+    // {d} is the run's date, {t} its time of day, each in the user's format.
+    qmt_clock::CFixedClock clock(2031, 3, 5, 14, 7);
+    const struct
+    {
+        toolkit_test::DisplayProfile profile;
+        const char16_t* expected;
+    } dated[] = {
+        {toolkit_test::kIsoProfile, u"on 2031-03-05 at 14:07"},
+        {toolkit_test::kUsProfile, u"on 03/05/2031 at 02:07 PM"},
+    };
+    for (const auto& c : dated) {
+        const toolkit_test::CScopedProfile profile(&settings, c.profile);
+        CTestTablePrint print(settings, resources);
+        EXPECT_EQ(print.ExpandPlaceholders(u"on {d} at {t}", u"", 0, 1), c.expected);
+    }
+}
+
+// The open schedule of a REST client: its id and name; every other field
+// empty.
+class CNamedSchedule final : public qmt_rest_api::IApiSchedule
+{
+public:
+    std::int32_t GetID() override { return 12; }
+    const char16_t* GetApiId() override { return u"ward-4"; }
+    const char16_t* GetName() override { return u"Ward 4"; }
+    const char16_t* GetDescription() override { return u""; }
+    const char16_t* GetLink() override { return u""; }
+    bool IsChangeLogEnabled() override { return false; }
+    bool IsSelfHosted() override { return false; }
+    std::int32_t GetRecordCount() override { return -1; }
+    std::int32_t GetCollaboratorCount() override { return -1; }
+    const char16_t* GetSchemaName() override { return u""; }
+    const char16_t* GetSelfHostedServerName() override { return u""; }
+    const char16_t* GetSelfHostedServerDescription() override { return u""; }
+    const char16_t* GetSelfHostedServerAddress() override { return u""; }
+    std::int32_t GetSelfHostedServerPort() override { return 0; }
+    const char16_t* GetSelfHostedServerUsername() override { return u""; }
+    const char16_t* GetSelfHostedServerPassword() override { return u""; }
+    bool IsActive() override { return true; }
+    bool IsSuspended() override { return false; }
+    qmt_rest_api::IApiScheduleOwner* GetOwner() override { return nullptr; }
+    qmt_rest_api::IApiScheduleCollaborator* GetCollaborator() override { return nullptr; }
+    bool IsOwner(qmt_rest_api::IApiScheduleCollaborator*) override { return false; }
+    bool IsOwner(qmt_rest_api::IApiUser*) override { return false; }
+    bool IsOwnerOrAdmin(qmt_rest_api::IApiScheduleCollaborator*) override { return false; }
+    bool IsOwnedByCurrentUser() override { return false; }
+    bool IsCurrentUserOwnerOrAdmin() override { return false; }
+    void Release() override {}
+    std::int32_t Reserved() override { return 0; }
+};
+
+// A REST client with or without a login (user 7, Ann) and an open schedule.
+class CSessionRest final : public masterdata_test::CRecordingRest
+{
+public:
+    bool IsLoggedIn() override { return loggedIn; }
+    qmt_rest_api::IApiUser* GetUser() override { return loggedIn || userWithoutLogin ? &user : nullptr; }
+    bool IsScheduleOpen() override { return open; }
+    qmt_rest_api::IApiSchedule* GetOpenSchedule() override { return open ? &schedule : nullptr; }
+
+    bool loggedIn = false;
+    bool userWithoutLogin = false; // a user record left over after a logout
+    bool open = false;
+    toolkit_test::CProfileUser user{u"Y-m-d", u"H:i"};
+    CNamedSchedule schedule;
+};
+
+// {u}, {sn} and {sid} come from the REST client's login and open schedule.
+TEST_F(PrintBase, SessionPlaceholdersComeFromTheRestClient)
+{
+    const struct
+    {
+        const char* name;
+        bool loggedIn, userWithoutLogin, open;
+        const char16_t* user;     // {u}
+        const char16_t* schedule; // {sn} #{sid}
+    } cases[] = {
+        {"logged in, a schedule open", true, false, true, u"Ann <ann@example.org> #7", u"Ward 4 #12"},
+        {"logged in, no schedule", true, false, false, u"Ann <ann@example.org> #7", u" #"},
+        {"logged out: no user, even with a record left", false, true, true, u"", u"Ward 4 #12"},
+        {"no session at all", false, false, false, u"", u" #"},
+    };
+    settings.SetString("ReportsPrintUserDisplayNameFormat", u"%{name} <%{email}> #%{id}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSessionRest rest;
+        rest.loggedIn = c.loggedIn;
+        rest.userWithoutLogin = c.userWithoutLogin;
+        rest.open = c.open;
+        CTestTablePrint print(settings, resources, PrintSession::FromRestApi(&rest));
+        EXPECT_EQ(print.ExpandPlaceholders(u"{u}", u"", 0, 1), c.user);
+        EXPECT_EQ(print.ExpandPlaceholders(u"{sn} #{sid}", u"", 0, 1), c.schedule);
+    }
+    CTestTablePrint none(settings, resources, PrintSession::FromRestApi(nullptr));
+    EXPECT_EQ(none.ExpandPlaceholders(u"[{u}|{sn}|{sid}]", u"", 0, 1), u"[||]");
 }
 
 TEST_F(PrintBase, FieldTexts)
@@ -381,6 +744,533 @@ TEST_F(PrintBase, ExtraTextAsAppendixAndOnEachPage)
         ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
         EXPECT_LE(print.GetExtraTextHeight(), (print.GetBodyBottom() - print.GetBodyTop()) / 2);
         EXPECT_LT(doc.GetPageCount(), 100);
+    }
+}
+
+// A report straight on the base, for the page frame and the decorations:
+// its contents add pages, end at a y chosen from the frame, or throw.
+class CTestContentsPrint final : public CReportPrintBase
+{
+public:
+    CTestContentsPrint(CSettings& settings, CFakeResources& resources)
+        : CReportPrintBase(&settings, &resources, period_sample::SampleIds(), PrintSession{})
+    {
+    }
+
+    std::u16string GetTitle() override { return u"Rota"; }
+    std::u16string GetExtraText(bool& onEachPage) override
+    {
+        onEachPage = extraOnEachPage;
+        return extraText;
+    }
+    void OnBeginPrinting(qmt_draw::IDeviceContext* dc) override { began = dc != nullptr; }
+    int PrintContents(IReport& document) override
+    {
+        for (int i = 1; i < pages; ++i)
+            document.AddPage();
+        if (failure)
+            failure();
+        m_extraTextPlaced = placesExtraText;
+        return endY ? endY(*this) : GetBodyTop();
+    }
+
+    std::u16string extraText;
+    bool extraOnEachPage = false;
+    int pages = 1;
+    std::function<int(CReportPrintBase&)> endY;
+    std::function<void()> failure;
+    bool placesExtraText = false; // says it placed the extra text (it draws none)
+    bool began = false;           // OnBeginPrinting saw the document's device context
+};
+
+// What a page draws, read back in page coordinates: the document measures
+// again on a device of its own with the margins of the run (and gives it
+// back at the end).
+class CDrawnPage
+{
+public:
+    CDrawnPage(CReport& document, int page) : m_document(document)
+    {
+        m_target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(page, &m_target, nullptr);
+        document.BeginDC(&m_measure, nullptr);
+        document.SetMargins(150, 150, 150, 150);
+    }
+    ~CDrawnPage() { m_document.EndDC(); }
+    CDrawnPage(const CDrawnPage&) = delete;
+    CDrawnPage& operator=(const CDrawnPage&) = delete;
+
+    std::vector<qmt_draw::RecordedCall> Calls(qmt_draw::RecordedCall::Kind kind) const
+    {
+        return m_target.CallsOfKind(kind);
+    }
+    int X(int logical) { return m_document.FromLogicalX(logical); }
+    int Y(int logical) { return m_document.FromLogicalY(logical); }
+
+private:
+    CReport& m_document;
+    qmt_draw::CRecordingDC m_target;
+    qmt_draw::CRecordingDC m_measure;
+};
+
+// A text drawn on a page, in page coordinates.
+struct DrawnText
+{
+    std::u16string text;
+    int left, top, right;
+    unsigned format;
+};
+
+std::vector<DrawnText> DrawnTexts(CReport& document, int page)
+{
+    CDrawnPage drawn(document, page);
+    std::vector<DrawnText> texts;
+    for (const auto& call : drawn.Calls(qmt_draw::RecordedCall::Kind::DrawText))
+        texts.push_back(
+            {call.text, drawn.X(call.rect.left), drawn.Y(call.rect.top), drawn.X(call.rect.right), call.format});
+    return texts;
+}
+
+TEST_F(PrintBase, HeaderAndFooterFieldsShareTheWidth)
+{
+    // W is the printable width; each field is shown by its own text, which
+    // begins with L, C or R.
+    constexpr int W = 2100 - 2 * 150;
+    const std::u16string wide = u"R" + std::u16string(200, u'x');
+    constexpr unsigned kLeft = 0, kCentre = qmt_draw::DT_CENTER, kRight = qmt_draw::DT_RIGHT;
+    const struct
+    {
+        const char* name;
+        bool header;
+        bool left, centre, right;
+        int leftTo, centreFrom, centreTo, rightFrom;
+        std::u16string rightText;
+        unsigned rightAlignment;
+    } cases[] = {
+        {"only the centre field takes the whole width", true, false, true, false, 0, 0, W, 0, u"R", kRight},
+        {"left and right split the width in halves", true, true, false, true, W / 2, 0, 0, W / 2, u"R", kRight},
+        {"three fields take a third each", true, true, true, true, W / 3, W / 3, 2 * W / 3, 2 * W / 3, u"R",
+         kRight},
+        {"only the left field", true, true, false, false, W, 0, 0, 0, u"R", kRight},
+        {"only the right field", true, false, false, true, 0, 0, 0, 0, u"R", kRight},
+        {"left and centre", true, true, true, false, W / 3, W / 3, 2 * W / 3, 0, u"R", kRight},
+        {"centre and right", true, false, true, true, 0, W / 3, 2 * W / 3, 2 * W / 3, u"R", kRight},
+        {"the footer shares its width alike", false, true, false, true, W / 2, 0, 0, W / 2, u"R", kRight},
+        {"a text wider than its box starts at its left edge", true, true, false, true, W / 2, 0, 0, W / 2, wide,
+         kLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        const std::string band = c.header ? "ReportsPrintHeaderInfo" : "ReportsPrintFooterInfo";
+        local.SetBool(c.header ? "ReportsPrintShowFooter" : "ReportsPrintShowHeader", false);
+        const struct
+        {
+            const char* side;
+            bool shown;
+            std::u16string text;
+        } fields[] = {{"Left", c.left, u"L"}, {"Center", c.centre, u"C"}, {"Right", c.right, c.rightText}};
+        for (const auto& field : fields) {
+            local.SetInt((band + field.side).c_str(), field.shown ? 99 : 0);
+            local.SetString((band + field.side + "UserDefinedText").c_str(), field.text.c_str());
+        }
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        std::map<char16_t, DrawnText> drawn; // by the first letter
+        for (const DrawnText& text : DrawnTexts(doc, 0)) {
+            drawn.emplace(text.text.front(), text);
+            // One line, cut with an ellipsis where it is too wide.
+            EXPECT_TRUE(text.format & qmt_draw::DT_SINGLELINE);
+            EXPECT_TRUE(text.format & qmt_draw::DT_WORD_ELLIPSIS);
+        }
+        EXPECT_EQ(drawn.size(), std::size_t(c.left + c.centre + c.right));
+        const int bandTop = c.header ? 6 : print.GetBodyBottom() + 20 + 3;
+        if (c.left) {
+            ASSERT_TRUE(drawn.count(u'L'));
+            EXPECT_EQ(drawn[u'L'].left, 0);
+            EXPECT_EQ(drawn[u'L'].right, c.leftTo);
+            EXPECT_EQ(drawn[u'L'].format & 3u, kLeft);
+            EXPECT_EQ(drawn[u'L'].top, bandTop);
+        }
+        if (c.centre) {
+            ASSERT_TRUE(drawn.count(u'C'));
+            EXPECT_EQ(drawn[u'C'].left, c.centreFrom);
+            EXPECT_EQ(drawn[u'C'].right, c.centreTo);
+            EXPECT_EQ(drawn[u'C'].format & 3u, kCentre);
+        }
+        if (c.right) {
+            ASSERT_TRUE(drawn.count(u'R'));
+            EXPECT_EQ(drawn[u'R'].left, c.rightFrom);
+            EXPECT_EQ(drawn[u'R'].right, W);
+            EXPECT_EQ(drawn[u'R'].format & 3u, c.rightAlignment);
+        }
+    }
+}
+
+// The header's lines at its block's top and bottom, the footer's likewise,
+// across the printable width; a width of 0 draws no line. The texts stand
+// between the lines.
+TEST_F(PrintBase, HeaderAndFooterLinesFrameTheirTexts)
+{
+    constexpr int W = 2100 - 2 * 150;
+    const struct
+    {
+        const char* name;
+        int headerTop, headerBottom, footerTop, footerBottom;
+    } cases[] = {
+        {"the default lines", 6, 6, 3, 0},
+        {"no header lines, both footer lines", 0, 0, 4, 7},
+        {"only the header's bottom line", 0, 9, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetInt("ReportsPrintHeaderTopLineWidth", c.headerTop);
+        local.SetInt("ReportsPrintHeaderBottomLineWidth", c.headerBottom);
+        local.SetInt("ReportsPrintFooterTopLineWidth", c.footerTop);
+        local.SetInt("ReportsPrintFooterBottomLineWidth", c.footerBottom);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        std::vector<std::pair<int, int>> lines; // (width, y)
+        {
+            CDrawnPage drawn(doc, 0);
+            for (const auto& call : drawn.Calls(qmt_draw::RecordedCall::Kind::Line)) {
+                EXPECT_EQ(drawn.X(call.from.x), 0);
+                EXPECT_EQ(drawn.X(call.to.x), W);
+                EXPECT_EQ(call.from.y, call.to.y);
+                lines.emplace_back(call.pen.lopnWidth, drawn.Y(call.from.y));
+            }
+        }
+        const int headerBottom = print.GetBodyTop() - 50;
+        const int footerTop = print.GetBodyBottom() + 20;
+        std::vector<std::pair<int, int>> expected;
+        if (c.headerTop > 0)
+            expected.emplace_back(c.headerTop, 0);
+        if (c.headerBottom > 0)
+            expected.emplace_back(c.headerBottom, headerBottom);
+        if (c.footerTop > 0)
+            expected.emplace_back(c.footerTop, footerTop);
+        if (c.footerBottom > 0)
+            expected.emplace_back(c.footerBottom, print.GetPrintableHeight());
+        EXPECT_EQ(lines, expected);
+        // The title between the header's lines, the page number between the footer's.
+        for (const DrawnText& text : DrawnTexts(doc, 0)) {
+            const bool inHeader = text.text == u"Rota";
+            EXPECT_EQ(text.top, inHeader ? c.headerTop : footerTop + c.footerTop) << (inHeader ? "header" : "footer");
+        }
+    }
+}
+
+// Where the extra text lands: after the contents (on a new page when it does
+// not fit below them, unless they ended at the body's top) or on every page
+// at the same height above the footer. Header and footer are off, so every
+// text drawn is the extra text's.
+TEST_F(PrintBase, ExtraTextFollowsTheContentsOrStandsOnEveryPage)
+{
+    using Frame = CReportPrintBase;
+    std::u16string tall;
+    for (int i = 0; i < 200; ++i)
+        tall += u"line\n";
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        bool onEachPage;
+        bool placedByContents; // the contents placed it themselves
+        int contentPages;
+        std::function<int(Frame&)> endY;
+        int pages;                            // after composing
+        std::function<int(Frame&)> firstLine; // top of the text's first line; null: nothing drawn
+    } cases[] = {
+        {"below the contents", u"Signed.", false, false, 1, [](Frame& f) { return f.GetBodyTop() + 100; }, 1,
+         [](Frame& f) { return f.GetBodyTop() + 100 + 50; }},
+        {"just fits above the body's bottom", u"Signed.", false, false, 1,
+         [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight(); }, 1,
+         [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight() + 50; }},
+        {"one unit too low: a new page, without the top margin", u"Signed.", false, false, 1,
+         [](Frame& f) { return f.GetBodyBottom() - f.GetExtraTextHeight() + 1; }, 2,
+         [](Frame& f) { return f.GetBodyTop(); }},
+        {"contents ending at the body's top keep a block taller than the body", tall, false, false, 1,
+         [](Frame& f) { return f.GetBodyTop(); }, 1, [](Frame& f) { return f.GetBodyTop(); }},
+        {"after contents of three pages, on the last", u"Signed.", false, false, 3,
+         [](Frame& f) { return f.GetBodyTop() + 10; }, 3, [](Frame& f) { return f.GetBodyTop() + 10 + 50; }},
+        {"on every page the contents made", u"Signed.", true, false, 3, nullptr, 3,
+         [](Frame& f) { return f.GetExtraTextTop() + 20; }},
+        {"empty, after the contents: nothing", u"", false, false, 2, nullptr, 2, nullptr},
+        {"empty, on every page: nothing", u"", true, false, 2, nullptr, 2, nullptr},
+        {"placed by the contents: no appendix", u"Signed.", false, true, 1,
+         [](Frame& f) { return f.GetBodyTop() + 100; }, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetBool("ReportsPrintShowHeader", false);
+        local.SetBool("ReportsPrintShowFooter", false);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        print.extraText = c.text;
+        print.extraOnEachPage = c.onEachPage;
+        print.pages = c.contentPages;
+        print.endY = c.endY;
+        print.placesExtraText = c.placedByContents;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        ASSERT_EQ(doc.GetPageCount(), c.pages);
+        EXPECT_EQ(print.GetExtraTextHeight() > 0, !c.text.empty());
+        EXPECT_EQ(print.Resources().extraTextFont >= 0, !c.text.empty());
+        for (int page = 0; page < c.pages; ++page) {
+            const std::vector<DrawnText> texts = DrawnTexts(doc, page);
+            const bool carries = c.firstLine && (c.onEachPage || page == c.pages - 1);
+            ASSERT_EQ(!texts.empty(), carries) << "page " << page;
+            if (carries) {
+                EXPECT_EQ(texts.front().top, c.firstLine(print)) << "page " << page;
+            }
+        }
+    }
+}
+
+// The extra-text block: its rectangle (frame or background) inside the
+// margins of its mode, without the top margin at the body's top, and the
+// text inside the padding (the frame's padding where there is a frame).
+TEST_F(PrintBase, ExtraTextBlockKeepsItsMarginsAndPadding)
+{
+    constexpr int W = 2100 - 2 * 150;
+    struct Box
+    {
+        int left, top, right, bottom;
+    };
+    using Frame = CReportPrintBase;
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char16_t*>> texts; // settings
+        bool border, background, onEachPage, atBodyTop;
+        std::function<Box(Frame&)> block; // null: no rectangle
+        std::function<Box(Frame&)> text;  // left, top and right of the text
+    } cases[] = {
+        {"framed, after the contents", {}, true, false, false, false,
+         [](Frame& f) { return Box{0, f.GetBodyTop() + 100 + 50, W, f.GetBodyTop() + 100 + f.GetExtraTextHeight() - 5}; },
+         [](Frame& f) { return Box{5, f.GetBodyTop() + 100 + 50 + 10, W - 5, 0}; }},
+        {"framed at the body's top: no top margin", {}, true, false, false, true,
+         [](Frame& f) { return Box{0, f.GetBodyTop(), W, f.GetBodyTop() + f.GetExtraTextHeight() - 50 - 5}; },
+         [](Frame& f) { return Box{5, f.GetBodyTop() + 10, W - 5, 0}; }},
+        {"background on every page, with its own margins and padding",
+         {{"ReportsPrintExtraTextOnEachPageMargin", u"30,25,40,15"}, {"ReportsPrintExtraTextPadding", u"7,8,9,10"}},
+         false, true, true, false,
+         [](Frame& f) { return Box{30, f.GetExtraTextTop() + 25, W - 40, f.GetBodyBottom() - 15}; },
+         [](Frame& f) { return Box{37, f.GetExtraTextTop() + 25 + 8, W - 40 - 9, 0}; }},
+        {"neither frame nor background", {{"ReportsPrintExtraTextPadding", u"7,8,9,10"}}, false, false, false, false,
+         nullptr, [](Frame& f) { return Box{7, f.GetBodyTop() + 100 + 50 + 8, W - 9, 0}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetBool("ReportsPrintShowHeader", false);
+        local.SetBool("ReportsPrintShowFooter", false);
+        local.SetBool("ReportsPrintExtraTextBorder", c.border);
+        if (c.background)
+            local.SetColor("ReportsPrintExtraTextBackgroundColor", 0xE0E0E0);
+        for (const auto& [key, text] : c.texts)
+            local.SetString(key, text);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        print.extraText = u"Signed.";
+        print.extraOnEachPage = c.onEachPage;
+        print.endY = [&c](Frame& f) { return c.atBodyTop ? f.GetBodyTop() : f.GetBodyTop() + 100; };
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        ASSERT_EQ(doc.GetPageCount(), 1);
+        CDrawnPage drawn(doc, 0);
+        std::vector<qmt_draw::RecordedCall> rectangles = drawn.Calls(qmt_draw::RecordedCall::Kind::Rectangle);
+        for (const auto& fill : drawn.Calls(qmt_draw::RecordedCall::Kind::Fill))
+            rectangles.push_back(fill);
+        ASSERT_EQ(rectangles.size(), c.block ? 1u : 0u);
+        if (c.block) {
+            const Box expected = c.block(print);
+            const qmt_draw::RECT& r = rectangles.front().rect;
+            EXPECT_EQ(drawn.X(r.left), expected.left);
+            EXPECT_EQ(drawn.Y(r.top), expected.top);
+            EXPECT_EQ(drawn.X(r.right), expected.right);
+            EXPECT_EQ(drawn.Y(r.bottom), expected.bottom);
+        }
+        const auto texts = drawn.Calls(qmt_draw::RecordedCall::Kind::DrawText);
+        ASSERT_EQ(texts.size(), 1u);
+        const Box expected = c.text(print);
+        EXPECT_EQ(drawn.X(texts.front().rect.left), expected.left);
+        EXPECT_EQ(drawn.Y(texts.front().rect.top), expected.top);
+        EXPECT_EQ(drawn.X(texts.front().rect.right), expected.right);
+    }
+}
+
+// Every font, pen and brush of a run follows its own settings: face, size
+// (a ratio of the base size; header and footer in whole points), weight,
+// italic; pen widths and colours; the pens and the brush that a width of 0
+// or the colour "none" leaves out are not created.
+TEST_F(PrintBase, FontsPensAndBrushFollowTheirSettings)
+{
+    CSettings local;
+    local.SetString("ReportsPrintFontName", u"DejaVu Sans");
+    local.SetDouble("ReportsPrintFontSize", 10.5);
+    local.SetInt("ReportsPrintDefaultLineWidth", 3);
+    local.SetInt("ReportsPrintDefaultThickLineWidth", 7);
+    local.SetColor("ReportsPrintDefaultLineColor", 0x0000FF);
+    local.SetInt("ReportsPrintMessageTextFontSizeRatio", 150);
+    local.SetBool("ReportsPrintBoldMessageText", true);
+    local.SetBool("ReportsPrintItalicMessageText", true);
+    local.SetDouble("ReportsPrintHeaderFontSize", 12.7);
+    local.SetBool("ReportsPrintBoldHeader", false);
+    local.SetBool("ReportsPrintItalicHeader", true);
+    local.SetInt("ReportsPrintHeaderTopLineWidth", 0);
+    local.SetInt("ReportsPrintHeaderBottomLineWidth", 4);
+    local.SetColor("ReportsPrintHeaderLineColor", 0x00FF00);
+    local.SetDouble("ReportsPrintFooterFontSize", 9.9);
+    local.SetBool("ReportsPrintBoldFooter", true);
+    local.SetBool("ReportsPrintItalicFooter", true);
+    local.SetInt("ReportsPrintFooterTopLineWidth", 2);
+    local.SetColor("ReportsPrintFooterLineColor", 0xFF0000);
+    local.SetInt("ReportsPrintExtraTextFontSizeRatio", 80);
+    local.SetBool("ReportsPrintExtraTextBoldFont", true);
+    local.SetBool("ReportsPrintExtraTextItalicFont", true);
+    local.SetBool("ReportsPrintExtraTextBorder", true);
+    local.SetInt("ReportsPrintExtraTextBorderWidth", 4);
+    local.SetColor("ReportsPrintExtraTextBorderColor", 0x123456);
+    local.SetColor("ReportsPrintExtraTextBackgroundColor", 0xABCDEF);
+    local.SetColor("ReportsPrintDataTableBorderColor", 0x111111);
+    local.SetInt("ReportsPrintDataTableCellBorderWidth", 1);
+    local.SetInt("ReportsPrintDataTableCellThickBorderWidth", 8);
+    local.SetInt("ReportsPrintDataTableHeaderBottomBorderWidth", 9);
+    local.SetInt("ReportsPrintDataTableHeaderFontSizeRatio", 120);
+    local.SetBool("ReportsPrintBoldDataTableHeader", false);
+    local.SetInt("ReportsPrintDataTableBodyFontSizeRatio", 70);
+    local.SetBool("ReportsPrintBoldDataTableBody", true);
+    local.SetColor("ReportsPrintListTableBorderColor", 0x222222);
+    local.SetInt("ReportsPrintListTableCellBorderWidth", 3);
+    local.SetInt("ReportsPrintListTableHeaderBottomBorderWidth", 6);
+    local.SetInt("ReportsPrintListTableHeaderFontSizeRatio", 110);
+    local.SetBool("ReportsPrintBoldListTableHeader", false);
+    local.SetInt("ReportsPrintListTableBodyFontSizeRatio", 60);
+    local.SetInt("ReportsPrintListTableSubheadingFontSizeRatio", 130);
+    local.SetBool("ReportsPrintListTableSubheadingBoldText", false);
+    local.SetInt("ReportsPrintListTableAmountFontSizeRatio", 140);
+    local.SetBool("ReportsPrintListTableAmountBoldText", false);
+    local.SetInt("ReportsPrintCaptionFontSizeRatio", 75);
+    CReport doc;
+    CTestContentsPrint print(local, resources);
+    print.extraText = u"Signed.";
+    ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+    const PrintResources& r = print.Resources();
+    doc.BeginDC(&dc, nullptr); // the reference fonts are made on the same device
+
+    const struct
+    {
+        const char* name;
+        int index;
+        int tenths; // of a point
+        bool bold;
+        bool italic;
+    } fonts[] = {
+        {"normal", r.normalFont, 105, false, false},
+        {"bold", r.boldFont, 105, true, false},
+        {"message", r.messageFont, 157, true, true},
+        {"header, whole points", r.headerFont, 120, false, true},
+        {"footer, whole points", r.footerFont, 90, true, true},
+        {"extra text", r.extraTextFont, 84, true, true},
+        {"data-table header", r.dataTableHeaderFont, 126, false, false},
+        {"data-table body", r.dataTableBodyFont, 73, true, false},
+        {"data-table body bold", r.dataTableBodyBoldFont, 73, true, false},
+        {"list-table header", r.listTableHeaderFont, 115, false, false},
+        {"list-table body", r.listTableBodyFont, 63, false, false},
+        {"list-table body bold", r.listTableBodyBoldFont, 63, true, false},
+        {"list-table subheading", r.listTableSubheadingFont, 136, false, false},
+        {"list-table amount", r.listTableAmountFont, 147, false, false},
+        {"caption", r.captionFont, 78, false, false},
+        {"caption bold", r.captionBoldFont, 78, true, false},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(doc.Font(f.index), nullptr);
+        const qmt_draw::LOGFONT font = *doc.Font(f.index); // a copy: adding a font moves them
+        const int reference = doc.AddPointFont(u"DejaVu Sans", f.tenths, f.bold ? 700 : 400, f.italic, false, false);
+        EXPECT_EQ(font.lfHeight, doc.Font(reference)->lfHeight);
+        EXPECT_EQ(font.lfWeight, f.bold ? 700 : 400);
+        EXPECT_EQ(bool(font.lfItalic), f.italic);
+        EXPECT_FALSE(font.lfUnderline || font.lfStrikeOut);
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"DejaVu Sans");
+    }
+
+    const struct
+    {
+        const char* name;
+        int index;
+        int width; // 0: not created
+        COLORREF colour;
+    } pens[] = {
+        {"default", r.defaultPen, 3, 0x0000FF},
+        {"thick", r.thickPen, 7, 0x0000FF},
+        {"header top, width 0", r.headerTopPen, 0, 0},
+        {"header bottom", r.headerBottomPen, 4, 0x00FF00},
+        {"footer top", r.footerTopPen, 2, 0xFF0000},
+        {"footer bottom, width 0", r.footerBottomPen, 0, 0},
+        {"extra-text frame", r.extraTextPen, 4, 0x123456},
+        {"data-table cell", r.dataTableCellPen, 1, 0x111111},
+        {"data-table thick", r.dataTableThickPen, 8, 0x111111},
+        {"data-table header bottom", r.dataTableHeaderBottomPen, 9, 0x111111},
+        {"list-table cell", r.listTableCellPen, 3, 0x222222},
+        {"list-table header bottom", r.listTableHeaderBottomPen, 6, 0x222222},
+    };
+    for (const auto& p : pens) {
+        SCOPED_TRACE(p.name);
+        if (p.width == 0) {
+            EXPECT_EQ(p.index, -1);
+            continue;
+        }
+        const qmt_draw::LOGPEN* pen = doc.Pen(p.index);
+        ASSERT_NE(pen, nullptr);
+        EXPECT_EQ(pen->lopnStyle, qmt_draw::PS_SOLID);
+        EXPECT_EQ(pen->lopnWidth, p.width);
+        EXPECT_EQ(pen->lopnColor, p.colour);
+    }
+    const qmt_draw::LOGBRUSH* brush = doc.Brush(r.extraTextBrush);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->lbStyle, qmt_draw::BS_SOLID);
+    EXPECT_EQ(brush->lbColor, COLORREF(0xABCDEF));
+
+    // Without a frame and with the background "none" the block has neither.
+    CSettings plain;
+    CTestContentsPrint unframed(plain, resources);
+    unframed.extraText = u"Signed.";
+    CReport other;
+    ASSERT_EQ(unframed.Print(&other, &dc, nullptr), 0);
+    EXPECT_EQ(unframed.Resources().extraTextPen, -1);
+    EXPECT_EQ(unframed.Resources().extraTextBrush, -1);
+}
+
+// Composing ends at a failure with its code, 3 for anything but a report
+// failure; the pages made so far stay and the device context is given back.
+TEST_F(PrintBase, FailuresWhileComposingEndWithTheirCode)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> failure;
+        int result;
+    } cases[] = {
+        {"composed", nullptr, 0},
+        {"output file not written", [] { throw CReportsException(5); }, 5},
+        {"xlsx limit", [] { throw CReportsException(2); }, 2},
+        {"any other failure", [] { throw std::runtime_error("broken"); }, 3},
+        {"not even an exception", [] { throw 7; }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReport doc;
+        CTestContentsPrint print(settings, resources);
+        print.pages = 2;
+        print.failure = c.failure;
+        EXPECT_EQ(print.Print(&doc, &dc, nullptr), c.result);
+        EXPECT_TRUE(print.began);
+        EXPECT_EQ(doc.GetPageCount(), 2);
+        EXPECT_EQ(doc.GetDC(), nullptr);
     }
 }
 
