@@ -165,6 +165,10 @@ TEST(PrintPlanSettings, DefaultsAndEachKeyIntoItsMember)
     EXPECT_EQ(four(read.legendImagePaddingRatio), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(four(read.legendDescriptionPaddingRatio), (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(read.notesColumnWidths, (std::vector<int>{9, 10, 11, 12})) << "at most four widths";
+    settings.SetString("ReportRosterPrintPlanTableNotesRelativeColumnWidth", u"-40,0,x,90");
+    ReportPrintPlanSettings kept;
+    kept.Load(&settings);
+    EXPECT_EQ(kept.notesColumnWidths, (std::vector<int>{40, 20, 25, 90})) << "only numbers above 0 replace";
 }
 
 class PrintPlanBase : public ::testing::Test

@@ -699,10 +699,32 @@ TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
         table->Remove();
 }
 
+// A width setting replaces the defaults in order with its numbers above 0;
+// a piece of 0 or below or no number keeps its default, so no column of a
+// printed table is ever 0 or less wide (a negative weight would make its
+// neighbours wider than the page).
 TEST_F(PrintBase, RelativeWidthsFromSettings)
 {
-    EXPECT_EQ(ApplyRelativeWidths({40, 20, 25}, u"10,x,30,99"), (std::vector<int>{10, 0, 30}));
-    EXPECT_EQ(ApplyRelativeWidths({40, 20}, u""), (std::vector<int>{40, 20}));
+    const struct
+    {
+        const char16_t* text;
+        std::vector<int> defaults;
+        std::vector<int> expected;
+    } cases[] = {
+        {u"10,x,30,99", {40, 20, 25}, {10, 20, 30}},
+        {u"", {40, 20}, {40, 20}},
+        {u" 7 , 8", {40, 20, 25}, {7, 8, 25}},
+        {u"-10,0,5", {40, 20, 25}, {40, 20, 5}},
+        {u",,", {40, 20}, {40, 20}},
+    };
+    for (const auto& c : cases) {
+        CSettings caseSettings;
+        caseSettings.SetString("ReportTestPrintDataTableRelativeColumnWidth", c.text);
+        CTestTablePrint print(caseSettings, resources);
+        print.m_relativeColumnWidths = c.defaults;
+        print.LoadRelativeColumnWidths("ReportTestPrintDataTableRelativeColumnWidth");
+        EXPECT_EQ(print.m_relativeColumnWidths, c.expected) << QString::fromStdU16String(c.text).toStdString();
+    }
     EXPECT_EQ(DistributeWidth({1, 1, 1}, 100), (std::vector<int>{33, 33, 34}));
     EXPECT_EQ(DistributeWidth({0, 0}, 100), (std::vector<int>{0, 100}));
 }
