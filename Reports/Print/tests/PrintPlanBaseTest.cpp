@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
@@ -246,13 +247,16 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         int fontRatio;
         int borderWidth;
         int imageWidthRatio;
+        int itemFontRatio;
         int frames;
     } cases[] = {
-        {"defaults", false, 90, 2, 240, 5},
-        {"bold and larger", true, 120, 3, 240, 5},
-        {"no frame", false, 90, 0, 240, 0},
-        {"images wider than a legend column", false, 90, 2, 3000, 5},
+        {"defaults", false, 90, 2, 240, 70, 5},
+        {"bold and larger", true, 120, 3, 240, 70, 5},
+        {"no frame, smaller image texts", false, 90, 0, 240, 40, 0},
+        {"images wider than a legend column", false, 90, 2, 3000, 70, 5},
     };
+    // The first image holds a text, drawn in the image's own font.
+    samples.front()->sample->AddEntry().text = u"E";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CSettings caseSettings;
@@ -260,13 +264,14 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         caseSettings.SetInt("ReportsPrintPlanLegendFontSizeRatio", c.fontRatio);
         caseSettings.SetInt("ReportsPrintPlanLegendImageBorderWidth", c.borderWidth);
         caseSettings.SetInt("ReportsPrintPlanLegendImageWidthRatio", c.imageWidthRatio);
+        caseSettings.SetInt("ReportsPrintPlanLegendItemFontHeightRatio", c.itemFontRatio);
         CReport doc;
         CTestPlanPrint print(caseSettings, resources);
         for (const auto& item : samples)
             print.entries.push_back(item.get());
         std::vector<int> widths(8, -1);
         int referenceHeight = 0, h = 0;
-        int imageAlignment = -1, captionPaddingLeft = -1, imagePaddingTop = -1;
+        int imageAlignment = -1, captionPaddingLeft = -1, imagePaddingTop = -1, tableFont = -1;
         print.contents = [&](IReport& document) {
             print.CreateLegendFont(document);
             const ReportPrintSettings& s = print.PrintSettings();
@@ -280,6 +285,7 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
             if (legend == nullptr)
                 return print.GetBodyTop();
             legend->GetColumnWidths(widths.data());
+            tableFont = legend->GetStyle()->GetFont();
             ITableRow* row = legend->GetBody()->GetRow(0);
             imageAlignment = row->GetCell(0)->GetStyle()->GetVerticalAlignment();
             imagePaddingTop = row->GetCell(0)->GetStyle()->GetInnerMargin(SideTop);
@@ -294,6 +300,7 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(font->lfWeight, c.bold ? 700 : 400);
         EXPECT_EQ(font->lfHeight, referenceHeight);
+        EXPECT_EQ(tableFont, print.GetLegendFont());
         EXPECT_EQ(imageAlignment, static_cast<int>(qmt_draw::DT_VCENTER));
         EXPECT_EQ(imagePaddingTop, h * 15 / 100);
         EXPECT_EQ(captionPaddingLeft, h * 30 / 100);
@@ -314,6 +321,13 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
             frames += call.brush.lbStyle == qmt_draw::BS_NULL && call.pen.lopnWidth == c.borderWidth &&
                       call.rect.right - call.rect.left == print.GetLegendImageWidth();
         EXPECT_EQ(frames, c.frames);
+        int imageTexts = 0;
+        for (const auto& call : target.Calls())
+            if (call.kind == qmt_draw::RecordedCall::Kind::TextLine && call.text == u"E") {
+                ++imageTexts;
+                EXPECT_EQ(std::abs(call.font.lfHeight), print.GetLegendImageHeight() * c.itemFontRatio / 100);
+            }
+        EXPECT_EQ(imageTexts, 1);
     }
 }
 
