@@ -778,6 +778,7 @@ TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Night duties")));
         EXPECT_TRUE(text.contains(QStringLiteral("Value A"))) << "every page carries a caption";
+        EXPECT_TRUE(text.contains(QStringLiteral("No."))) << "every page repeats the column titles";
         if (page > 1) {
             EXPECT_FALSE(text.contains(QStringLiteral("Value B"))) << "later pages carry the short caption";
         }
