@@ -54,7 +54,7 @@ public:
             items = captionItems;
             return static_cast<int>(items.size());
         }
-        const int lines = continuation ? 1 : captionLines;
+        const int lines = continuation ? continuationLines : captionLines;
         for (int i = 0; i < lines; ++i)
             items.emplace_back(i == 0 ? firstKey : u"Key:", u"Value " + std::u16string(1, char16_t(u'A' + i)));
         return static_cast<int>(items.size());
@@ -84,6 +84,7 @@ public:
     bool extraOnEachPage = false;
     std::u16string firstKey = u"Group:";
     int captionLines = 3;
+    int continuationLines = 1;
     // When set, the caption of every page instead of the numbered lines.
     CaptionItems captionItems;
     int rows = 10;
@@ -323,6 +324,18 @@ TEST_F(PrintBase, DataTableTopOnFirstAndLaterPages)
         EXPECT_EQ(TableTopOnPage(*print.dataTable, page), bodyTop + margin.top + laterHeight + margin.bottom)
             << "page " << page;
     EXPECT_EQ(print.endY, print.dataTable->GetEndY());
+
+    // Without caption items there is no caption: the table starts at the
+    // body top on every page.
+    CReport plain;
+    CTestTablePrint uncaptioned(settings, resources);
+    uncaptioned.captionLines = 0;
+    uncaptioned.continuationLines = 0;
+    uncaptioned.rows = 400;
+    ASSERT_EQ(uncaptioned.Print(&plain, &dc, nullptr), 0);
+    ASSERT_GE(plain.GetPageCount(), 2);
+    for (int page = 0; page < plain.GetPageCount(); ++page)
+        EXPECT_EQ(TableTopOnPage(*uncaptioned.dataTable, page), uncaptioned.GetBodyTop()) << "page " << page;
 }
 
 TEST_F(PrintBase, CaptionTitleLineAndLineBreaks)
