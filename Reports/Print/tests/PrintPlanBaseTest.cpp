@@ -319,7 +319,8 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         int frames = 0;
         for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle))
             frames += call.brush.lbStyle == qmt_draw::BS_NULL && call.pen.lopnWidth == c.borderWidth &&
-                      call.rect.right - call.rect.left == print.GetLegendImageWidth();
+                      call.rect.right - call.rect.left == print.GetLegendImageWidth() &&
+                      call.rect.top - call.rect.bottom == print.GetLegendImageHeight(); // downward: y grows up
         EXPECT_EQ(frames, c.frames);
         int imageTexts = 0;
         for (const auto& call : target.Calls())
