@@ -439,22 +439,33 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         COLORREF background;
         bool header;
         int objects; // on the page: the fill, the text
+        bool bold = false;
+        COLORREF text = 0;
     } cases[] = {
         {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
         {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
         {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
+        {"a bold blue header", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1, true, qmt_draw::RGB(0, 0, 200)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
+        settings.SetBool("ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText", c.bold);
+        settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderTextColor", c.text);
         bar.m_rowLayout = c.layout;
         CReport document;
         CTestPlanPrint print(settings, resources);
         print.m_timeBar = c.withBar ? &bar : nullptr;
-        int objects = -1;
+        int objects = -1, referenceHeight = 0;
         print.contents = [&](IReport& doc) {
+            // The bar's face at the header's percentage of the bar's size.
+            qmt_plan::TimeBarDateRangeHeader reported;
+            bar.GetDateRangeHeader(reported);
+            const int size = static_cast<int>(reported.fontSizePercent * bar.m_fontSize * 10 / 100);
+            referenceHeight =
+                document.Font(doc.AddPointFont(bar.m_fontName.c_str(), size, 400, false, false, false))->lfHeight;
             print.CreateDateRangeHeaderFont(doc);
             print.AddDateRangeHeader(doc, DateToDayNumber(3, 1, 2026), DateToDayNumber(3, 31, 2026), 0, 0, 400, 100);
             objects = doc.GetLastPage()->GetObjectCount();
@@ -464,6 +475,24 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         EXPECT_EQ(print.GetDateRangeHeaderFont() >= 0, c.header);
         EXPECT_EQ(print.GetPlanFramePen() >= 0, c.header);
         EXPECT_EQ(objects, c.objects);
+        if (!c.header)
+            continue;
+        const qmt_draw::LOGFONT* font = document.Font(print.GetDateRangeHeaderFont());
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->lfHeight, referenceHeight);
+        EXPECT_EQ(font->lfWeight, c.bold ? 700 : 400);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        int lines = 0;
+        for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine)) {
+            if (call.text.find(u"March") == std::u16string::npos && call.text.find(u".03.") == std::u16string::npos)
+                continue; // the page's own header and footer
+            ++lines;
+            EXPECT_EQ(call.textColour, c.text);
+            EXPECT_EQ(call.font.lfWeight, c.bold ? 700 : 400);
+        }
+        EXPECT_GT(lines, 0);
     }
 }
 
