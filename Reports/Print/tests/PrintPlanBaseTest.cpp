@@ -303,6 +303,7 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         EXPECT_EQ(tableFont, print.GetLegendFont());
         EXPECT_EQ(imageAlignment, static_cast<int>(qmt_draw::DT_VCENTER));
         EXPECT_EQ(imagePaddingTop, h * 15 / 100);
+        EXPECT_EQ(print.GetLegendTopMargin(), h * 50 / 100);
         EXPECT_EQ(captionPaddingLeft, h * 30 / 100);
         const int w = print.GetPrintableWidth();
         const int imageColumn = print.GetLegendImageWidth();
@@ -441,18 +442,23 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         int objects; // on the page: the fill, the text
         bool bold = false;
         COLORREF text = 0;
+        int frameWidth = 2;
+        COLORREF frameColour = 0;
     } cases[] = {
         {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
         {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
         {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
-        {"a bold blue header", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1, true, qmt_draw::RGB(0, 0, 200)},
+        {"a bold blue header, a wide red frame", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1, true,
+         qmt_draw::RGB(0, 0, 200), 7, qmt_draw::RGB(200, 0, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
         settings.SetBool("ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText", c.bold);
+        settings.SetInt("ReportRosterPrintPlanFrameWidth", c.frameWidth);
+        settings.SetColor("ReportRosterPrintPlanFrameColor", c.frameColour);
         settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderTextColor", c.text);
         bar.m_rowLayout = c.layout;
         CReport document;
@@ -479,6 +485,9 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
             continue;
         const qmt_draw::LOGFONT* font = document.Font(print.GetDateRangeHeaderFont());
         ASSERT_NE(font, nullptr);
+        const qmt_draw::LOGPEN* frame = document.Pen(print.GetPlanFramePen());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(*frame, (qmt_draw::LOGPEN{qmt_draw::PS_SOLID, c.frameWidth, c.frameColour}));
         EXPECT_EQ(font->lfHeight, referenceHeight);
         EXPECT_EQ(font->lfWeight, c.bold ? 700 : 400);
         qmt_draw::CRecordingDC target;
