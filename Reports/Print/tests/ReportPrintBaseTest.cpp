@@ -59,6 +59,7 @@ public:
             items.emplace_back(i == 0 ? firstKey : u"Key:", u"Value " + std::u16string(1, char16_t(u'A' + i)));
         return static_cast<int>(items.size());
     }
+    void OnCaptionTable(ITable& table) override { seenCaption = &table; }
     bool FillTable(ITable& table, int& messageId) override
     {
         if (rows == 0) {
@@ -89,6 +90,8 @@ public:
     CaptionItems captionItems;
     int rows = 10;
     ITable* dataTable = nullptr;
+    // The last caption table the report was shown.
+    ITable* seenCaption = nullptr;
     int endY = 0;
 };
 
@@ -390,6 +393,7 @@ TEST_F(PrintBase, CaptionCellsOnOneLineInTheirColumns)
         doc.BeginDC(&dc, nullptr);
         ITable* caption = print.AddTable(doc, false);
         ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(print.seenCaption, caption) << "the report sees its caption table";
         auto cell = [&](int row, int column) {
             return static_cast<CTableCell*>(caption->GetBody()->GetRow(row)->GetCell(column));
         };
