@@ -1,8 +1,8 @@
 #include "ReportPrintPlanBase.h"
 
 #include "ReportEntry.h"
-#include "ReportPrintTableBase.h"
 
+#include <MasterDataHelpers.h>
 #include <qmt_settings.h>
 
 #include <algorithm>
@@ -72,7 +72,7 @@ void ReportPrintPlanSettings::Load(qmt_settings::ISettings* settings)
     number("ReportsPrintPlanLegendItemCellFontOverBarHeightRatio", legendItemCellFontOverBarHeightRatio);
     number("ReportRosterPrintPlanTableNotesMarginTop", notesMarginTop);
     const char16_t* widths = get("ReportRosterPrintPlanTableNotesRelativeColumnWidth")->GetString(u"");
-    notesColumnWidths = ApplyRelativeWidths(notesColumnWidths, widths ? widths : u"");
+    notesColumnWidths = ApplyWidthOverrides(notesColumnWidths, widths ? widths : u"");
     number("ReportRosterPrintPlanPlanSpacing", planSpacing);
     colour("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", dateRangeHeaderBackgroundColour);
     colour("ReportRosterPrintPlanTimeBarDateRangeHeaderTextColor", dateRangeHeaderTextColour);

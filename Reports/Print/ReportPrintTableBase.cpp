@@ -1,23 +1,11 @@
 #include "ReportPrintTableBase.h"
 
-#include <NumberText.h>
-#include <StringToolkit.h>
+#include <MasterDataHelpers.h>
 #include <qmt_settings.h>
 
 namespace qmt_reports {
 
 using namespace qmt_print_lib;
-
-std::vector<int> ApplyRelativeWidths(std::vector<int> defaults, std::u16string_view text)
-{
-    if (text.empty())
-        return defaults;
-    std::vector<std::u16string> pieces;
-    stk::SplitString(pieces, text, u',');
-    for (std::size_t i = 0; i < pieces.size() && i < defaults.size(); ++i)
-        defaults[i] = stk::IsInteger(pieces[i]) ? stk::ParseLeadingInteger(pieces[i]) : 0;
-    return defaults;
-}
 
 void CReportPrintTableBase::LoadRelativeColumnWidths(const char* key)
 {
@@ -25,7 +13,7 @@ void CReportPrintTableBase::LoadRelativeColumnWidths(const char* key)
     if (settings == nullptr)
         return;
     const char16_t* text = settings->GetSetting(key, true)->GetString(u"");
-    m_relativeColumnWidths = ApplyRelativeWidths(m_relativeColumnWidths, text ? text : u"");
+    m_relativeColumnWidths = ApplyWidthOverrides(m_relativeColumnWidths, text ? text : u"");
 }
 
 int CReportPrintTableBase::PrintContents(IReport& document)

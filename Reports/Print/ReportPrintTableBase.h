@@ -22,16 +22,13 @@ public:
     virtual bool FillTable(qmt_print_lib::ITable& table, int& messageId) = 0;
 
     // Applies the report's setting (key ending in
-    // "PrintDataTableRelativeColumnWidth") over the defaults held: values
-    // replace them in order, the count stays.
+    // "PrintDataTableRelativeColumnWidth") over the defaults held by the one
+    // rule of width settings (ApplyWidthOverrides): numbers above 0 replace
+    // them in order, the count stays.
     void LoadRelativeColumnWidths(const char* key);
 
     // The relative column widths: the report's defaults, then its setting.
     std::vector<int> m_relativeColumnWidths;
 };
-
-// Comma-separated integers over the defaults, in order; the count of the
-// defaults stays (surplus values are ignored, an empty text keeps them).
-std::vector<int> ApplyRelativeWidths(std::vector<int> defaults, std::u16string_view text);
 
 } // namespace qmt_reports

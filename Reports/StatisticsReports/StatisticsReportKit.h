@@ -15,6 +15,7 @@
 #include "StatisticsExport.h"
 
 #include <HtmlEmployeeStatisticsTableBase.h>
+#include <MasterDataHelpers.h>
 #include <PrintEmployeeStatisticsTableBase.h>
 #include <ReportEntry.h>
 #include <ReportExportBase.h>
@@ -170,7 +171,7 @@ template <typename Report> struct StatisticsReportOutputs
         CReportsApp& reports = StatisticsReportsApp(app);
         Report data(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(reports));
         CReportPrintEmployeeStatisticsTableBase output(reports, data);
-        output.m_relativeColumnWidths = ApplyRelativeWidths(
+        output.m_relativeColumnWidths = ApplyWidthOverrides(
             data.DefaultPrintWidths(), ReadSettingText(app.GetSettings(), data.PrintWidthsKey(), u""));
         return output.Print(document, dc, attributeDc);
     }

@@ -16,7 +16,10 @@
 
 #include <QPainter>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace qmt_reports;
@@ -91,6 +94,84 @@ TEST(PrintLegendLayout, RowsColumnsAndEntries)
     }
 }
 
+// Every plan key at its default without a store entry, and read into its own
+// member when stored (no key read into another's member).
+TEST(PrintPlanSettings, DefaultsAndEachKeyIntoItsMember)
+{
+    using Get = std::function<long long(const ReportPrintPlanSettings&)>;
+    const struct
+    {
+        const char* key;
+        char kind; // i int, b bool, c colour
+        long long stored;
+        long long defaultValue;
+        Get get;
+    } cases[] = {
+        {"ReportsPrintPlanLegendLegendMarginTopRatio", 'i', 51, 50, [](auto& s) { return s.legendMarginTopRatio; }},
+        {"ReportsPrintPlanLegendFontSizeRatio", 'i', 91, 90, [](auto& s) { return s.legendFontSizeRatio; }},
+        {"ReportsPrintPlanLegendBoldText", 'b', 1, 0, [](auto& s) { return s.legendBoldText; }},
+        {"ReportsPrintPlanLegendOrderByRow", 'b', 0, 1, [](auto& s) { return s.legendOrderByRow; }},
+        {"ReportsPrintPlanLegendImageWidthRatio", 'i', 241, 240, [](auto& s) { return s.legendImageWidthRatio; }},
+        {"ReportsPrintPlanLegendImageHeightRatio", 'i', 131, 130, [](auto& s) { return s.legendImageHeightRatio; }},
+        {"ReportsPrintPlanLegendImageBorderWidth", 'i', 3, 2, [](auto& s) { return s.legendImageBorderWidth; }},
+        {"ReportsPrintPlanLegendImageBorderColor", 'c', 0x000001, 0, [](auto& s) { return s.legendImageBorderColour; }},
+        {"ReportsPrintPlanLegendItemFontHeightRatio", 'i', 71, 70,
+         [](auto& s) { return s.legendItemFontHeightRatio; }},
+        {"ReportsPrintPlanLegendItemCellFontOverBarHeightRatio", 'i', 52, 50,
+         [](auto& s) { return s.legendItemCellFontOverBarHeightRatio; }},
+        {"ReportRosterPrintPlanTableNotesMarginTop", 'i', 53, 50, [](auto& s) { return s.notesMarginTop; }},
+        {"ReportRosterPrintPlanPlanSpacing", 'i', 54, 50, [](auto& s) { return s.planSpacing; }},
+        {"ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", 'c', 0x000002, 0xFFFFFF,
+         [](auto& s) { return s.dateRangeHeaderBackgroundColour; }},
+        {"ReportRosterPrintPlanTimeBarDateRangeHeaderTextColor", 'c', 0x000003, 0,
+         [](auto& s) { return s.dateRangeHeaderTextColour; }},
+        {"ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText", 'b', 1, 0,
+         [](auto& s) { return s.dateRangeHeaderBold; }},
+        {"ReportRosterPrintPlanVerticalDividerWidth", 'i', 6, 5, [](auto& s) { return s.verticalDividerWidth; }},
+        {"ReportRosterPrintPlanVerticalDividerColor", 'c', 0x000004, 0, [](auto& s) { return s.verticalDividerColour; }},
+        {"ReportRosterPrintPlanHorizontalDividerWidth", 'i', 7, 5, [](auto& s) { return s.horizontalDividerWidth; }},
+        {"ReportRosterPrintPlanHorizontalDividerColor", 'c', 0x000005, 0,
+         [](auto& s) { return s.horizontalDividerColour; }},
+        {"ReportRosterPrintPlanFrameWidth", 'i', 8, 2, [](auto& s) { return s.planFrameWidth; }},
+        {"ReportRosterPrintPlanFrameColor", 'c', 0x000006, 0, [](auto& s) { return s.planFrameColour; }},
+    };
+    CSettings empty;
+    ReportPrintPlanSettings defaults;
+    defaults.Load(&empty);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.get(defaults), c.defaultValue);
+        CSettings settings;
+        if (c.kind == 'i')
+            settings.SetInt(c.key, static_cast<int>(c.stored));
+        else if (c.kind == 'b')
+            settings.SetBool(c.key, c.stored != 0);
+        else
+            settings.SetColor(c.key, static_cast<COLORREF>(c.stored));
+        ReportPrintPlanSettings read;
+        read.Load(&settings);
+        EXPECT_EQ(c.get(read), c.stored);
+    }
+    // The four-number paddings and the notes widths, each its own key.
+    auto four = [](const FourInts& f) { return std::vector<int>{f.left, f.top, f.right, f.bottom}; };
+    EXPECT_EQ(four(defaults.legendImagePaddingRatio), (std::vector<int>{0, 15, 0, 15}));
+    EXPECT_EQ(four(defaults.legendDescriptionPaddingRatio), (std::vector<int>{30, 15, 30, 15}));
+    EXPECT_EQ(defaults.notesColumnWidths, (std::vector<int>{40, 20, 25, 80}));
+    CSettings settings;
+    settings.SetString("ReportsPrintPlanLegendItemImageCellPaddingRatio", u"1,2,3,4");
+    settings.SetString("ReportsPrintPlanLegendItemDescriptionCellPaddingRatio", u"5,6,7,8");
+    settings.SetString("ReportRosterPrintPlanTableNotesRelativeColumnWidth", u"9,10,11,12,13");
+    ReportPrintPlanSettings read;
+    read.Load(&settings);
+    EXPECT_EQ(four(read.legendImagePaddingRatio), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(four(read.legendDescriptionPaddingRatio), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(read.notesColumnWidths, (std::vector<int>{9, 10, 11, 12})) << "at most four widths";
+    settings.SetString("ReportRosterPrintPlanTableNotesRelativeColumnWidth", u"-40,0,x,90");
+    ReportPrintPlanSettings kept;
+    kept.Load(&settings);
+    EXPECT_EQ(kept.notesColumnWidths, (std::vector<int>{40, 20, 25, 90})) << "only numbers above 0 replace";
+}
+
 class PrintPlanBase : public ::testing::Test
 {
 protected:
@@ -154,6 +235,104 @@ TEST_F(PrintPlanBase, LegendTableCellsSpansAndWidths)
     EXPECT_GE(rectangles, 5);
 }
 
+// The legend's font, image frames, cell paddings and column widths by their
+// settings: a frame of width 0 is not drawn, and a caption column narrower
+// than its image column gets the width 0, never less.
+TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
+{
+    const struct
+    {
+        const char* name;
+        bool bold;
+        int fontRatio;
+        int borderWidth;
+        int imageWidthRatio;
+        int itemFontRatio;
+        int frames;
+    } cases[] = {
+        {"defaults", false, 90, 2, 240, 70, 5},
+        {"bold and larger", true, 120, 3, 240, 70, 5},
+        {"no frame, smaller image texts", false, 90, 0, 240, 40, 0},
+        {"images wider than a legend column", false, 90, 2, 3000, 70, 5},
+    };
+    // The first image holds a text, drawn in the image's own font.
+    samples.front()->sample->AddEntry().text = u"E";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings caseSettings;
+        caseSettings.SetBool("ReportsPrintPlanLegendBoldText", c.bold);
+        caseSettings.SetInt("ReportsPrintPlanLegendFontSizeRatio", c.fontRatio);
+        caseSettings.SetInt("ReportsPrintPlanLegendImageBorderWidth", c.borderWidth);
+        caseSettings.SetInt("ReportsPrintPlanLegendImageWidthRatio", c.imageWidthRatio);
+        caseSettings.SetInt("ReportsPrintPlanLegendItemFontHeightRatio", c.itemFontRatio);
+        CReport doc;
+        CTestPlanPrint print(caseSettings, resources);
+        for (const auto& item : samples)
+            print.entries.push_back(item.get());
+        std::vector<int> widths(8, -1);
+        int referenceHeight = 0, h = 0;
+        int imageAlignment = -1, captionPaddingLeft = -1, imagePaddingTop = -1, tableFont = -1;
+        print.contents = [&](IReport& document) {
+            print.CreateLegendFont(document);
+            const ReportPrintSettings& s = print.PrintSettings();
+            const int reference = document.AddPointFont(s.fontName.c_str(),
+                                                        static_cast<int>(s.fontSize * c.fontRatio * 10 / 100),
+                                                        400, false, false, false);
+            referenceHeight = doc.Font(reference)->lfHeight;
+            h = document.GetFontHeight(print.GetLegendFont());
+            ITable* legend = print.AddLegendTable(document, print.entries, true);
+            EXPECT_NE(legend, nullptr);
+            if (legend == nullptr)
+                return print.GetBodyTop();
+            legend->GetColumnWidths(widths.data());
+            tableFont = legend->GetStyle()->GetFont();
+            ITableRow* row = legend->GetBody()->GetRow(0);
+            imageAlignment = row->GetCell(0)->GetStyle()->GetVerticalAlignment();
+            imagePaddingTop = row->GetCell(0)->GetStyle()->GetInnerMargin(SideTop);
+            captionPaddingLeft = row->GetCell(1)->GetStyle()->GetInnerMargin(SideLeft);
+            legend->SetTop(print.GetBodyTop());
+            legend->SetFirstPageTop(print.GetBodyTop());
+            document.GetLastPage()->AddTable(legend);
+            return legend->GetEndY();
+        };
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        const qmt_draw::LOGFONT* font = doc.Font(print.GetLegendFont());
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->lfWeight, c.bold ? 700 : 400);
+        EXPECT_EQ(font->lfHeight, referenceHeight);
+        EXPECT_EQ(tableFont, print.GetLegendFont());
+        EXPECT_EQ(imageAlignment, static_cast<int>(qmt_draw::DT_VCENTER));
+        EXPECT_EQ(imagePaddingTop, h * 15 / 100);
+        EXPECT_EQ(print.GetLegendTopMargin(), h * 50 / 100);
+        EXPECT_EQ(captionPaddingLeft, h * 30 / 100);
+        const int w = print.GetPrintableWidth();
+        const int imageColumn = print.GetLegendImageWidth();
+        EXPECT_EQ(widths[0], imageColumn);
+        EXPECT_EQ(widths[1], std::max(0, w / 4 - imageColumn + w % 4));
+        EXPECT_EQ(widths[7], std::max(0, w / 4 - imageColumn));
+        EXPECT_GE(*std::min_element(widths.begin(), widths.end()), 0);
+        EXPECT_EQ(print.GetLegendRowHeight(), std::max(h * 15 / 100 + h * 15 / 100 + h,
+                                                       h * 15 / 100 + h * 15 / 100 + print.GetLegendImageHeight()));
+
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        doc.DrawPage(0, &target, nullptr);
+        int frames = 0;
+        for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle))
+            frames += call.brush.lbStyle == qmt_draw::BS_NULL && call.pen.lopnWidth == c.borderWidth &&
+                      call.rect.right - call.rect.left == print.GetLegendImageWidth() &&
+                      call.rect.top - call.rect.bottom == print.GetLegendImageHeight(); // downward: y grows up
+        EXPECT_EQ(frames, c.frames);
+        int imageTexts = 0;
+        for (const auto& call : target.Calls())
+            if (call.kind == qmt_draw::RecordedCall::Kind::TextLine && call.text == u"E") {
+                ++imageTexts;
+                EXPECT_EQ(std::abs(call.font.lfHeight), print.GetLegendImageHeight() * c.itemFontRatio / 100);
+            }
+        EXPECT_EQ(imageTexts, 1);
+    }
+}
+
 TEST_F(PrintPlanBase, NotesTableColumnOrder)
 {
     settings.SetString("ReportRosterPrintPlanTableNotesRelativeColumnWidth", u"40,20");
@@ -167,6 +346,52 @@ TEST_F(PrintPlanBase, NotesTableColumnOrder)
         EXPECT_EQ(print.GetNotesColumnWeights(4, keep),
                   keep ? std::vector<int>({40, 20, 25, 80}) : std::vector<int>({25, 40, 20, 80}));
     }
+}
+
+// The notes table: its columns by the configured widths (the third first),
+// each column's alignment in the header and the body, the data-table fonts,
+// and the last column wrapping its long notes.
+TEST_F(PrintPlanBase, NotesTableWidthsAlignmentsFontsAndWrapping)
+{
+    CTestPlanPrint print(settings, resources);
+    std::u16string note;
+    for (int i = 0; i < 100; ++i)
+        note += u"word ";
+    print.contents = [&](IReport& document) {
+        return print.AddTableWithColumnWidths(document, {u"Date", u"Staff", u"Kind", u"Note"},
+                                              {{u"1.3.", u"Ann", u"x", note}}, {0, 2, 1, 0}, print.GetBodyTop(),
+                                              print.GetContentBottom(), print.GetBodyTop() + 500, false);
+    };
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(0, &target, nullptr);
+    std::map<std::u16string, qmt_draw::RecordedCall> lines;
+    int noteLines = 0;
+    for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine)) {
+        lines.emplace(call.text, call);
+        noteLines += call.text.find(u"word") != std::u16string::npos;
+    }
+    for (const char16_t* text : {u"Date", u"Staff", u"Kind", u"Note", u"Ann", u"x"})
+        ASSERT_EQ(lines.count(text), 1u);
+    EXPECT_GT(noteLines, 1) << "the last column wraps";
+
+    const std::vector<int> widths = DistributeWidth({25, 40, 20, 80}, print.GetPrintableWidth());
+    const FourInts pad = print.PrintSettings().dataTableCellPadding;
+    const double left = lines[u"Date"].deviceX - pad.left;
+    const double starts[] = {left, left + widths[0], left + widths[0] + widths[1],
+                             left + widths[0] + widths[1] + widths[2]};
+    constexpr int kChar = 10; // the recording context's character width
+    EXPECT_NEAR(lines[u"Note"].deviceX, starts[3] + pad.left, 1);
+    EXPECT_NEAR(lines[u"Staff"].deviceX, starts[2] - pad.right - 5 * kChar, 1) << "right-aligned header";
+    EXPECT_NEAR(lines[u"Ann"].deviceX, starts[2] - pad.right - 3 * kChar, 1) << "right-aligned body";
+    const double kindInner = widths[2] - pad.left - pad.right;
+    EXPECT_NEAR(lines[u"x"].deviceX, starts[2] + pad.left + (kindInner - kChar) / 2, 1) << "centred body";
+
+    const PrintResources& r = print.Resources();
+    EXPECT_EQ(lines[u"Date"].font.lfWeight, document.Font(r.dataTableHeaderFont)->lfWeight);
+    EXPECT_EQ(lines[u"Date"].font.lfHeight, document.Font(r.dataTableHeaderFont)->lfHeight);
+    EXPECT_EQ(lines[u"Ann"].font.lfWeight, document.Font(r.dataTableBodyFont)->lfWeight);
 }
 
 // --- the date-range header ------------------------------------------------
@@ -215,22 +440,38 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         COLORREF background;
         bool header;
         int objects; // on the page: the fill, the text
+        bool bold = false;
+        COLORREF text = 0;
+        int frameWidth = 2;
+        COLORREF frameColour = 0;
     } cases[] = {
         {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
         {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
         {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
+        {"a bold blue header, a wide red frame", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1, true,
+         qmt_draw::RGB(0, 0, 200), 7, qmt_draw::RGB(200, 0, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
+        settings.SetBool("ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText", c.bold);
+        settings.SetInt("ReportRosterPrintPlanFrameWidth", c.frameWidth);
+        settings.SetColor("ReportRosterPrintPlanFrameColor", c.frameColour);
+        settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderTextColor", c.text);
         bar.m_rowLayout = c.layout;
         CReport document;
         CTestPlanPrint print(settings, resources);
         print.m_timeBar = c.withBar ? &bar : nullptr;
-        int objects = -1;
+        int objects = -1, referenceHeight = 0;
         print.contents = [&](IReport& doc) {
+            // The bar's face at the header's percentage of the bar's size.
+            qmt_plan::TimeBarDateRangeHeader reported;
+            bar.GetDateRangeHeader(reported);
+            const int size = static_cast<int>(reported.fontSizePercent * bar.m_fontSize * 10 / 100);
+            referenceHeight =
+                document.Font(doc.AddPointFont(bar.m_fontName.c_str(), size, 400, false, false, false))->lfHeight;
             print.CreateDateRangeHeaderFont(doc);
             print.AddDateRangeHeader(doc, DateToDayNumber(3, 1, 2026), DateToDayNumber(3, 31, 2026), 0, 0, 400, 100);
             objects = doc.GetLastPage()->GetObjectCount();
@@ -240,6 +481,27 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         EXPECT_EQ(print.GetDateRangeHeaderFont() >= 0, c.header);
         EXPECT_EQ(print.GetPlanFramePen() >= 0, c.header);
         EXPECT_EQ(objects, c.objects);
+        if (!c.header)
+            continue;
+        const qmt_draw::LOGFONT* font = document.Font(print.GetDateRangeHeaderFont());
+        ASSERT_NE(font, nullptr);
+        const qmt_draw::LOGPEN* frame = document.Pen(print.GetPlanFramePen());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(*frame, (qmt_draw::LOGPEN{qmt_draw::PS_SOLID, c.frameWidth, c.frameColour}));
+        EXPECT_EQ(font->lfHeight, referenceHeight);
+        EXPECT_EQ(font->lfWeight, c.bold ? 700 : 400);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        int lines = 0;
+        for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine)) {
+            if (call.text.find(u"March") == std::u16string::npos && call.text.find(u".03.") == std::u16string::npos)
+                continue; // the page's own header and footer
+            ++lines;
+            EXPECT_EQ(call.textColour, c.text);
+            EXPECT_EQ(call.font.lfWeight, c.bold ? 700 : 400);
+        }
+        EXPECT_GT(lines, 0);
     }
 }
 

@@ -59,11 +59,16 @@ public:
     }
     int GetCaptionItems(CaptionItems& items, bool continuation, qmt_data::IEmployee* const*) override
     {
-        const int lines = continuation ? 1 : captionLines;
+        if (!captionItems.empty()) {
+            items = captionItems;
+            return static_cast<int>(items.size());
+        }
+        const int lines = continuation ? continuationLines : captionLines;
         for (int i = 0; i < lines; ++i)
             items.emplace_back(i == 0 ? firstKey : u"Key:", u"Value " + std::u16string(1, char16_t(u'A' + i)));
         return static_cast<int>(items.size());
     }
+    void OnCaptionTable(ITable& table) override { seenCaption = &table; }
     bool FillTable(ITable& table, int& messageId) override
     {
         if (rows == 0) {
@@ -89,8 +94,13 @@ public:
     bool extraOnEachPage = false;
     std::u16string firstKey = u"Group:";
     int captionLines = 3;
+    int continuationLines = 1;
+    // When set, the caption of every page instead of the numbered lines.
+    CaptionItems captionItems;
     int rows = 10;
     ITable* dataTable = nullptr;
+    // The last caption table the report was shown.
+    ITable* seenCaption = nullptr;
     int endY = 0;
 };
 
@@ -680,6 +690,18 @@ TEST_F(PrintBase, DataTableTopOnFirstAndLaterPages)
         EXPECT_EQ(TableTopOnPage(*print.dataTable, page), bodyTop + margin.top + laterHeight + margin.bottom)
             << "page " << page;
     EXPECT_EQ(print.endY, print.dataTable->GetEndY());
+
+    // Without caption items there is no caption: the table starts at the
+    // body top on every page.
+    CReport plain;
+    CTestTablePrint uncaptioned(settings, resources);
+    uncaptioned.captionLines = 0;
+    uncaptioned.continuationLines = 0;
+    uncaptioned.rows = 400;
+    ASSERT_EQ(uncaptioned.Print(&plain, &dc, nullptr), 0);
+    ASSERT_GE(plain.GetPageCount(), 2);
+    for (int page = 0; page < plain.GetPageCount(); ++page)
+        EXPECT_EQ(TableTopOnPage(*uncaptioned.dataTable, page), uncaptioned.GetBodyTop()) << "page " << page;
 }
 
 TEST_F(PrintBase, CaptionTitleLineAndLineBreaks)
@@ -701,14 +723,94 @@ TEST_F(PrintBase, CaptionTitleLineAndLineBreaks)
     caption->Remove();
 }
 
+// The caption's cells: texts on one line (a carriage return dropped, a line
+// feed one blank), the key column as wide as its widest key with its
+// padding, the value column the rest of the caption's width, and fonts and
+// colours by their keys.
+TEST_F(PrintBase, CaptionCellsOnOneLineInTheirColumns)
+{
+    const struct
+    {
+        const char* what;
+        bool keyBold, valueBold;
+    } cases[] = {
+        {"plain", false, false},
+        {"bold keys", true, false},
+        {"bold values", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettings caseSettings;
+        caseSettings.SetBool("ReportsPrintCaptionKeyCellBoldText", c.keyBold);
+        caseSettings.SetBool("ReportsPrintCaptionValueCellBoldText", c.valueBold);
+        caseSettings.SetColor("ReportsPrintCaptionKeyCellTextColor", 0x000041);
+        caseSettings.SetColor("ReportsPrintCaptionValueCellTextColor", 0x000042);
+        caseSettings.SetString("ReportsPrintCaptionKeyCellPadding", u"5,0,7,10");
+        caseSettings.SetString("ReportsPrintCaptionValueCellPadding", u"50,0,3,10");
+        caseSettings.SetString("ReportsPrintCaptionMargin", u"30,0,20,20");
+        CTestTablePrint print(caseSettings, resources);
+        print.captionItems = {{u"Ward:", u"North\r\nwing"}, {u"Planned\nby:", u"Ann"}};
+        print.rows = 1;
+        CReport doc;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        doc.BeginDC(&dc, nullptr);
+        ITable* caption = print.AddTable(doc, false);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(print.seenCaption, caption) << "the report sees its caption table";
+        auto cell = [&](int row, int column) {
+            return static_cast<CTableCell*>(caption->GetBody()->GetRow(row)->GetCell(column));
+        };
+        EXPECT_EQ(std::u16string(cell(0, 1)->GetText()), u"North wing");
+        EXPECT_EQ(std::u16string(cell(1, 0)->GetText()), u"Planned by:");
+        const PrintResources& r = print.Resources();
+        const int keyFont = c.keyBold ? r.captionBoldFont : r.captionFont;
+        const int valueFont = c.valueBold ? r.captionBoldFont : r.captionFont;
+        const EffectiveStyle key = cell(1, 0)->Style().Resolve(), value = cell(1, 1)->Style().Resolve();
+        EXPECT_EQ(key.font, keyFont);
+        EXPECT_EQ(value.font, valueFont);
+        EXPECT_EQ(key.textColour, 0x000041u);
+        EXPECT_EQ(value.textColour, 0x000042u);
+        EXPECT_EQ(value.innerMargins[0], 50);
+        EXPECT_EQ(caption->GetX(), 30);
+        const int keyWidth = doc.GetTextWidth(keyFont, u"Planned by:") + 5 + 7;
+        EXPECT_EQ(caption->GetColumnWidth(0), keyWidth);
+        EXPECT_EQ(caption->GetColumnWidth(1), print.GetPrintableWidth() - 20 - 30 - keyWidth);
+        caption->Remove();
+    }
+}
+
 TEST_F(PrintBase, EmptyTableShowsTheMessage)
 {
+    settings.SetString("ReportsPrintMessageTextMargin", u"15,25,0,35");
+    settings.SetColor("ReportsPrintMessageTextColor", 0x000051);
     CTestTablePrint print(settings, resources);
     print.rows = 0;
     ASSERT_EQ(Print(print), 0);
     EXPECT_EQ(print.dataTable, nullptr);
     EXPECT_EQ(document.GetPageCount(), 1);
-    EXPECT_GT(print.endY, print.GetBodyTop());
+    // The message line below the caption, in its margins, font and colour.
+    document.BeginDC(&dc, nullptr);
+    const int below = print.CaptionContentTops(document).first;
+    const int fontHeight = document.GetFontHeight(print.Resources().messageFont);
+    EXPECT_EQ(print.endY, below + 25 + fontHeight + 35);
+    document.EndDC();
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(0, &target, nullptr);
+    // The caption's first key stands at the printable area's left edge.
+    double left = -1;
+    for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine))
+        if (call.text == u"Group:")
+            left = call.deviceX;
+    ASSERT_GE(left, 0);
+    int messages = 0;
+    for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine))
+        if (call.text == u"No records") {
+            ++messages;
+            EXPECT_EQ(call.textColour, 0x000051u);
+            EXPECT_EQ(call.deviceX, left + 15);
+        }
+    EXPECT_EQ(messages, 1);
 }
 
 TEST_F(PrintBase, ExtraTextAsAppendixAndOnEachPage)
@@ -1365,10 +1467,171 @@ TEST_F(PrintBase, TableStylesResolveWrapAndEllipsisAsMeant)
     }
 }
 
+// Every colour, padding, font and pen of the three table styles lands where
+// its setting says, as the cells resolve it: a header colour never in the
+// body, a subheading's font never on an amount row, a statistics colour that
+// is not set leaving the cell's own in force.
+TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
+{
+    const struct
+    {
+        const char* key;
+        COLORREF colour;
+    } colours[] = {
+        {"ReportsPrintDataTableHeaderTextColor", 0x000011},
+        {"ReportsPrintDataTableHeaderBackgroundColor", 0x000012},
+        {"ReportsPrintDataTableBodyTextColor", 0x000013},
+        {"ReportsPrintDataTableBodyBackgroundColor", 0x000014},
+        {"ReportsPrintListTableHeaderTextColor", 0x000021},
+        {"ReportsPrintListTableHeaderBackgroundColor", 0x000022},
+        {"ReportsPrintListTableBodyTextColor", 0x000023},
+        {"ReportsPrintListTableBodyBackgroundColor", 0x000024},
+        {"ReportsPrintListTableSubheadingTextColor", 0x000025},
+        {"ReportsPrintListTableSubheadingBackgroundColor", 0x000026},
+        {"ReportsPrintListTableAmountTextColor", 0x000027},
+        {"ReportsPrintListTableAmountBackgroundColor", 0x000028},
+        // The period and amount text colours stay at their default, not set.
+        {"ReportsPrintStatisticsTablePeriodBackgroundColor", 0x000032},
+        {"ReportsPrintStatisticsTableAmountBackgroundColor", 0x000034},
+    };
+    for (const auto& c : colours)
+        settings.SetColor(c.key, c.colour);
+    settings.SetString("ReportsPrintDataTableCellPadding", u"11,12,13,14");
+    settings.SetString("ReportsPrintListTableCellPadding", u"21,22,23,24");
+    settings.SetInt("ReportsPrintListTableSubheadingPaddingTopRatio", 50);
+    settings.SetInt("ReportsPrintListTableAmountPaddingTopRatio", 25);
+    settings.SetInt("ReportsPrintListTableCellIndentationRatio", 200);
+    settings.SetBool("ReportsPrintStatisticsTableBoldPeriodText", true);
+    settings.SetBool("ReportsPrintStatisticsTableBoldTotalPeriodCellText", false);
+    settings.SetBool("ReportsPrintStatisticsTableBoldAmountText", true);
+    CTestTablePrint print(settings, resources);
+    print.rows = 1;
+    ASSERT_EQ(Print(print), 0);
+    document.BeginDC(&dc, nullptr);
+    const PrintResources& r = print.Resources();
+
+    // A table of two columns: a header row and the body rows tagged as given.
+    auto makeTable = [&](std::vector<const char16_t*> rowTags) {
+        ITable* table = document.CreateTable(0, 0, 2000, 0);
+        table->SetColumnCount(2);
+        ITableRow* header = table->GetHeader()->AddRow(-1);
+        header->AddCell(u"Name", -1);
+        header->AddCell(u"Hours", -1);
+        for (const char16_t* tag : rowTags) {
+            ITableRow* row = table->GetBody()->AddRow(-1);
+            row->AddCell(u"Ann", -1);
+            row->AddCell(u"8.0", -1);
+            if (*tag != u'\0')
+                row->AddTag(tag);
+        }
+        return table;
+    };
+    ITable* data = makeTable({u""});
+    print.ApplyTableStyle(*data);
+    ITable* list = makeTable({u"subheading", u"", u"amount"});
+    list->GetBody()->GetRow(1)->GetCell(0)->AddTag(u"indented");
+    print.ApplyListTableStyle(*list);
+    ITable* statistics = makeTable({u"", u""});
+    statistics->GetBody()->GetRow(0)->GetCell(0)->AddTag(u"period");
+    statistics->GetBody()->GetRow(0)->GetCell(1)->AddTag(u"amount");
+    statistics->GetBody()->GetRow(1)->GetCell(0)->AddTag(u"total-period");
+    print.ApplyStatisticsTableStyle(*statistics);
+
+    auto resolved = [](ITable* table, bool header, int row, int column) {
+        ITablePart* part = header ? table->GetHeader() : table->GetBody();
+        return static_cast<CTableCell*>(part->GetRow(row)->GetCell(column))->Style().Resolve();
+    };
+    const int subheadingHeight = document.GetFontHeight(r.listTableSubheadingFont);
+    const int amountHeight = document.GetFontHeight(r.listTableAmountFont);
+    const int bodyHeight = document.GetFontHeight(r.listTableBodyFont);
+    const EffectiveStyle dataHeader = resolved(data, true, 0, 1), dataBody = resolved(data, false, 0, 1);
+    const EffectiveStyle listHeader = resolved(list, true, 0, 1), subheading = resolved(list, false, 0, 1);
+    const EffectiveStyle indented = resolved(list, false, 1, 0), listBody = resolved(list, false, 1, 1);
+    const EffectiveStyle amount = resolved(list, false, 2, 1);
+    const EffectiveStyle period = resolved(statistics, false, 0, 0), statAmount = resolved(statistics, false, 0, 1);
+    const EffectiveStyle totalPeriod = resolved(statistics, false, 1, 0), plain = resolved(statistics, false, 1, 1);
+    const struct
+    {
+        const char* what;
+        long long actual;
+        long long expected;
+    } cases[] = {
+        {"data padding left", dataBody.innerMargins[0], 11},
+        {"data padding top", dataBody.innerMargins[1], 12},
+        {"data padding right", dataBody.innerMargins[2], 13},
+        {"data padding bottom", dataBody.innerMargins[3], 14},
+        {"data cell pen left", dataBody.borderPens[0], r.dataTableCellPen},
+        {"data cell pen bottom", dataBody.borderPens[3], r.dataTableCellPen},
+        {"data header text", dataHeader.textColour, 0x000011},
+        {"data header background", dataHeader.backgroundColour, 0x000012},
+        {"data header font", dataHeader.font, r.dataTableHeaderFont},
+        {"data header frame below", data->GetHeader()->GetBorder(SideBottom), r.dataTableHeaderBottomPen},
+        {"data body text", dataBody.textColour, 0x000013},
+        {"data body background", dataBody.backgroundColour, 0x000014},
+        {"data body font", dataBody.font, r.dataTableBodyFont},
+        {"list padding left", listBody.innerMargins[0], 21},
+        {"list padding bottom", listBody.innerMargins[3], 24},
+        {"list header text", listHeader.textColour, 0x000021},
+        {"list header background", listHeader.backgroundColour, 0x000022},
+        {"list header font", listHeader.font, r.listTableHeaderFont},
+        {"list header frame below", list->GetHeader()->GetBorder(SideBottom), r.listTableHeaderBottomPen},
+        {"list body text", listBody.textColour, 0x000023},
+        {"list body background", listBody.backgroundColour, 0x000024},
+        {"list body font", listBody.font, r.listTableBodyFont},
+        {"subheading font", subheading.font, r.listTableSubheadingFont},
+        {"subheading text", subheading.textColour, 0x000025},
+        {"subheading background", subheading.backgroundColour, 0x000026},
+        {"subheading padding top", subheading.innerMargins[1], subheadingHeight * 50 / 100},
+        {"subheading line below", subheading.borderPens[3], r.listTableCellPen},
+        {"indented padding left", indented.innerMargins[0], bodyHeight * 200 / 100},
+        {"amount font", amount.font, r.listTableAmountFont},
+        {"amount text", amount.textColour, 0x000027},
+        {"amount background", amount.backgroundColour, 0x000028},
+        {"amount padding top", amount.innerMargins[1], amountHeight * 25 / 100},
+        {"amount line above", amount.borderPens[1], r.defaultPen},
+        {"amount right-aligned", amount.horizontalAlignment, static_cast<int>(qmt_draw::DT_RIGHT)},
+        {"statistics frame below", statistics->GetBorder(SideBottom), r.dataTableCellPen},
+        {"statistics body font", plain.font, r.dataTableBodyFont},
+        {"period text not set", period.textColour, 0x000013},
+        {"period background", period.backgroundColour, 0x000032},
+        {"period bold", period.font, r.dataTableBodyBoldFont},
+        {"total period not bold", totalPeriod.font, r.dataTableBodyFont},
+        {"amount text not set", statAmount.textColour, 0x000013},
+        {"amount background", statAmount.backgroundColour, 0x000034},
+        {"amount bold", statAmount.font, r.dataTableBodyBoldFont},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+    for (ITable* table : {data, list, statistics})
+        table->Remove();
+}
+
+// A width setting replaces the defaults in order with its numbers above 0;
+// a piece of 0 or below or no number keeps its default, so no column of a
+// printed table is ever 0 or less wide (a negative weight would make its
+// neighbours wider than the page).
 TEST_F(PrintBase, RelativeWidthsFromSettings)
 {
-    EXPECT_EQ(ApplyRelativeWidths({40, 20, 25}, u"10,x,30,99"), (std::vector<int>{10, 0, 30}));
-    EXPECT_EQ(ApplyRelativeWidths({40, 20}, u""), (std::vector<int>{40, 20}));
+    const struct
+    {
+        const char16_t* text;
+        std::vector<int> defaults;
+        std::vector<int> expected;
+    } cases[] = {
+        {u"10,x,30,99", {40, 20, 25}, {10, 20, 30}},
+        {u"", {40, 20}, {40, 20}},
+        {u" 7 , 8", {40, 20, 25}, {7, 8, 25}},
+        {u"-10,0,5", {40, 20, 25}, {40, 20, 5}},
+        {u",,", {40, 20}, {40, 20}},
+    };
+    for (const auto& c : cases) {
+        CSettings caseSettings;
+        caseSettings.SetString("ReportTestPrintDataTableRelativeColumnWidth", c.text);
+        CTestTablePrint print(caseSettings, resources);
+        print.m_relativeColumnWidths = c.defaults;
+        print.LoadRelativeColumnWidths("ReportTestPrintDataTableRelativeColumnWidth");
+        EXPECT_EQ(print.m_relativeColumnWidths, c.expected) << QString::fromStdU16String(c.text).toStdString();
+    }
     EXPECT_EQ(DistributeWidth({1, 1, 1}, 100), (std::vector<int>{33, 33, 34}));
     EXPECT_EQ(DistributeWidth({0, 0}, 100), (std::vector<int>{0, 100}));
 }
@@ -1421,6 +1684,8 @@ TEST(PrintBasePdf, PageNumbersInTheFooterReadBackWithPdftotext)
         EXPECT_TRUE(text.contains(QStringLiteral("Sheet %1/%2").arg(page).arg(pages))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Night duties")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Value A"))) << "every page carries a caption";
+        EXPECT_TRUE(text.contains(QStringLiteral("No."))) << "every page repeats the column titles";
         if (page > 1) {
             EXPECT_FALSE(text.contains(QStringLiteral("Value B"))) << "later pages carry the short caption";
         }
