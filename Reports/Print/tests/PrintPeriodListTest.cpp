@@ -10,6 +10,7 @@
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Settings.h>
+#include <Unicode.h>
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,14 @@ TEST_F(PrintPeriodList, ListVersusSectionMode)
         bool individual;
         int pages;
         bool totalTitle; // a page headed by the total's title line
+        int messagePage = -1; // the page that shows the message, if any
+        const char16_t* message = u"";
     } cases[] = {
         {"list of all employees", 3, false, 1, false},
         {"one employee is always a section", 1, false, 1, false},
         {"one employee, individual pages: no total section", 1, true, 1, false},
-        {"individual pages: three sections and the total", 3, true, 4, true},
-        {"nobody selected: the message", 0, true, 1, false},
+        {"individual pages: three sections and the total", 3, true, 4, true, 2, u"No records"},
+        {"nobody selected: the message", 0, true, 1, false, 0, u"No employee selected"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,8 +114,8 @@ TEST_F(PrintPeriodList, ListVersusSectionMode)
         if (c.totalTitle) {
             EXPECT_TRUE(Shows(c.pages - 1, u"Total"));
         }
-        if (c.employees == 0) {
-            EXPECT_TRUE(Shows(0, u"No employee selected"));
+        if (c.messagePage >= 0) {
+            EXPECT_TRUE(Shows(c.messagePage, c.message));
         }
         if (c.employees == 3 && !c.individual) {
             // The list: employee line, subheadings, the total after the last employee.
@@ -124,6 +127,128 @@ TEST_F(PrintPeriodList, ListVersusSectionMode)
             EXPECT_LT(at(u"Cole, Carl - No records"), at(u"Total"));
             EXPECT_LT(at(u"Total"), at(u"All <staff>"));
             EXPECT_LT(at(u"All <staff>"), static_cast<long>(texts.size()));
+        }
+    }
+}
+
+// A printed row in short: its mark ("subheading" with the rows it repeats
+// over, "amount"), then each cell's text, its column alignment (- none set),
+// "+i" when indented and "*n" when it spans n columns.
+std::string Describe(ITableRow& row)
+{
+    std::string out;
+    if (row.HasTag(u"subheading"))
+        out += "subheading r" + std::to_string(row.GetRepeatSpan()) + " ";
+    if (row.HasTag(u"amount"))
+        out += "amount ";
+    for (int i = 0; i < row.GetCellCount(); ++i) {
+        ITableCell& cell = *row.GetCell(i);
+        const int alignment = cell.GetStyle()->GetHorizontalAlignment();
+        out += "|" + qmt_unicode_lib::WideToUtf8(cell.GetText(), false) + "/" +
+               (alignment >= 0 && alignment <= 2 ? std::to_string(alignment) : std::string("-"));
+        if (cell.HasTag(u"indented"))
+            out += "+i";
+        if (cell.GetColumnSpan() > 1)
+            out += "*" + std::to_string(cell.GetColumnSpan());
+    }
+    return out;
+}
+
+std::vector<std::string> Describe(ITable& table)
+{
+    std::vector<std::string> rows;
+    for (ITablePart* part : {table.GetHeader(), table.GetBody()})
+        for (int i = 0; i < part->GetRowCount(); ++i)
+            rows.push_back((part->IsHeader() ? "head " : "") + Describe(*part->GetRow(i)));
+    return rows;
+}
+
+TEST_F(PrintPeriodList, RowsOfTheListTables)
+{
+    ASSERT_TRUE(sample.loaded);
+    const std::string name = "O'Neil & <Sons>, Ann <b>&\"' (7<8>)";
+    const struct
+    {
+        const char* name;
+        bool individual;
+        bool always; // "ReportsPeriodEmployeeListTableShowAmountRowAlways"
+        std::size_t table;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"list: an employee line, subheadings over their rows and amount, the total",
+         false,
+         false,
+         0,
+         {"head |Employee/-*3", "head |Date/0+i|Shift <early>/1|Hours/2",
+          "subheading r3 |" + name + "/-*3", "|2024-03-01/0+i|Early & late/1|8.0/2",
+          "|2024-03-02/0+i|Line 1\nLine 2/1|4.0/2", "amount |/-+i|Sum/-|12.0/-", "subheading r1 |Brown, Bea (10)/-*3",
+          "|2024-03-03/0+i|Night/1|10.0/2", "subheading r0 |Cole, Carl - No records/-*3", "subheading r0 |Total/-*3",
+          "amount |/-+i|All <staff>/-|22.0/-"}},
+        {"list: one row with its amount when always shown",
+         false,
+         true,
+         0,
+         {"head |Employee/-*3", "head |Date/0+i|Shift <early>/1|Hours/2",
+          "subheading r3 |" + name + "/-*3", "|2024-03-01/0+i|Early & late/1|8.0/2",
+          "|2024-03-02/0+i|Line 1\nLine 2/1|4.0/2", "amount |/-+i|Sum/-|12.0/-", "subheading r2 |Brown, Bea (10)/-*3",
+          "|2024-03-03/0+i|Night/1|10.0/2", "amount |/-+i|Sum/-|10.0/-", "subheading r0 |Cole, Carl - No records/-*3",
+          "subheading r0 |Total/-*3", "amount |/-+i|All <staff>/-|22.0/-"}},
+        {"section: the titles, the rows and the amount, nothing indented",
+         true,
+         false,
+         0,
+         {"head |Date/0|Shift <early>/1|Hours/2", "|2024-03-01/0|Early & late/1|8.0/2",
+          "|2024-03-02/0|Line 1\nLine 2/1|4.0/2", "amount |/-|Sum/-|12.0/-"}},
+        {"section of the total: its amount row alone",
+         true,
+         false,
+         2, // Cole's section has no table
+         {"head |Date/0|Shift <early>/1|Hours/2", "amount |/-|All <staff>/-|22.0/-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.~CReport();
+        new (&document) CReport();
+        captured.clear();
+        settings.SetBool("ReportsPeriodEmployeeListTableShowAmountRowAlways", c.always);
+        auto list = Make(sample.employees, c.individual);
+        sample.SetAmounts(*list, true, true);
+        ASSERT_EQ(Print(*list), 0);
+        ASSERT_GT(captured.size(), c.table);
+        EXPECT_EQ(Describe(*captured[c.table]), c.rows);
+    }
+}
+
+TEST_F(PrintPeriodList, ActiveFilterInTheCaptionBySetting)
+{
+    ASSERT_TRUE(sample.loaded);
+    period_sample::CNamedFilter filter;
+    const struct
+    {
+        const char* name;
+        bool filterSet;
+        const char16_t* setting; // "ReportsPrintListReportsShowActiveFilterInCaption", null: not set
+        bool shown;
+    } cases[] = {
+        {"a saved filter is named by default", true, nullptr, true},
+        {"the setting off leaves it out", true, u"0", false},
+        {"no filter: no line", false, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.~CSettings();
+        new (&settings) CSettings();
+        if (c.setting)
+            settings.SetBool("ReportsPrintListReportsShowActiveFilterInCaption", c.setting[0] == u'1');
+        for (bool individual : {false, true}) {
+            document.~CReport();
+            new (&document) CReport();
+            auto list = Make(sample.employees, individual);
+            if (c.filterSet)
+                list->SetActiveFilter(&filter);
+            ASSERT_EQ(Print(*list), 0);
+            EXPECT_EQ(Shows(0, u"Nights & <late>"), c.shown) << "individual pages " << individual;
+            EXPECT_EQ(Shows(0, u"Filter:"), c.shown) << "individual pages " << individual;
         }
     }
 }
