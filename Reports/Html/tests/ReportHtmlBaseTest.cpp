@@ -274,13 +274,13 @@ class HtmlPeriodList : public HtmlBase
 {
 protected:
     std::unique_ptr<CReportHtmlPeriodEmployeeListTableBase> Make(std::vector<qmt_data::IEmployee*> staff,
-                                                                 bool individualPages)
+                                                                 bool individualPages, bool showExtraText = true)
     {
         selected = std::move(staff);
         settings.SetString("ReportsHtmlPath", PathOf("list.html").c_str());
         return std::make_unique<CReportHtmlPeriodEmployeeListTableBase>(
             &settings, &resources, period_sample::SampleIds(), selected, u"March <2024>", individualPages,
-            sample.columns, sample.rows, u"Bookings & <more>", u"Extra <text>", true);
+            sample.columns, sample.rows, u"Bookings & <more>", u"Extra <text>", showExtraText);
     }
     std::vector<std::string> WrittenFiles() const
     {
@@ -387,6 +387,8 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
         const char* file;
         std::vector<std::string> present;
         std::vector<std::string> absent;
+        bool showExtraText = true;
+        std::vector<std::pair<const char*, bool>> switches = {};
     } cases[] = {
         {"all employees: employee line, indented rows with their alignments, amount and total",
          false, true, false, nullptr, "list.html",
@@ -414,6 +416,10 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
         {"on every page", true, true, true, nullptr, "list-2.html",
          {"<td>Filter:</td>\n<td>Nights &amp; &lt;late&gt;</td>"}, {}},
         {"the setting off leaves it out", false, true, true, u"0", "list.html", {}, {"Filter:", "Nights"}},
+        {"extra text and footer on every page", true, true, false, nullptr, "list-2.html",
+         {"Extra &lt;text&gt;", "<div id = \"footer\">"}, {}},
+        {"extra text not asked for, footer switched off", false, true, false, nullptr, "list.html", {},
+         {"Extra &lt;text&gt;", "id = \"footer\""}, false, {{"ReportsHtmlFooter", false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,7 +429,9 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
         new (&settings) CSettings();
         if (c.filterSetting)
             settings.SetBool("ReportsHtmlListReportsShowActiveFilterInCaption", c.filterSetting[0] == u'1');
-        auto list = Make(sample.employees, c.individual);
+        for (const auto& [key, on] : c.switches)
+            settings.SetBool(key, on);
+        auto list = Make(sample.employees, c.individual, c.showExtraText);
         sample.SetAmounts(*list, true, c.total);
         if (c.filterSet)
             list->SetActiveFilter(&filter);

@@ -38,12 +38,14 @@ class PrintPeriodList : public ::testing::Test
 {
 protected:
     std::unique_ptr<CReportPrintPeriodEmployeeListTableBase> Make(std::vector<qmt_data::IEmployee*> staff,
-                                                                  bool individualPages, std::u16string extra = {})
+                                                                  bool individualPages, std::u16string extra = {},
+                                                                  bool showExtra = true, bool extraOnEachPage = false)
     {
         selected = std::move(staff);
         auto list = std::make_unique<CCapturingList>(captured,
             &settings, &resources, period_sample::SampleIds(), PrintSession{}, selected, u"March 2024",
-            individualPages, sample.columns, sample.rows, u"Bookings", extra, !extra.empty(), false);
+            individualPages, sample.columns, sample.rows, u"Bookings", extra, !extra.empty() && showExtra,
+            extraOnEachPage);
         list->m_relativeColumnWidths = {30, 50, 20};
         return list;
     }
@@ -305,6 +307,44 @@ TEST_F(PrintPeriodList, ExtraTextFollowsEverySection)
     ASSERT_EQ(document.GetPageCount(), 4);
     for (int page = 0; page < 4; ++page)
         EXPECT_TRUE(Shows(page, u"Checked by the ward manager")) << "page " << page;
+}
+
+TEST_F(PrintPeriodList, ExtraTextByItsFlags)
+{
+    ASSERT_TRUE(sample.loaded);
+    const struct
+    {
+        const char* name;
+        bool individual;
+        bool show;
+        bool eachPage;
+        int longRows; // rows of the first employee, 0: the sample's
+        bool onFirstPage;
+        bool onLastPage;
+    } cases[] = {
+        {"not asked for: on no section", true, false, false, 0, false, false},
+        {"on each page of the list", false, true, true, 150, true, true},
+        {"once after the list", false, true, false, 150, false, true},
+        {"on each page of the sections", true, true, true, 150, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.~CReport();
+        new (&document) CReport();
+        sample.~CSampleList();
+        new (&sample) period_sample::CSampleList();
+        ASSERT_TRUE(sample.loaded);
+        if (c.longRows > 0)
+            sample.MakeLong(c.longRows);
+        auto list = Make(sample.employees, c.individual, u"Checked by the ward manager", c.show, c.eachPage);
+        ASSERT_EQ(Print(*list), 0);
+        const int last = document.GetPageCount() - 1;
+        ASSERT_GE(last, 1);
+        EXPECT_EQ(Shows(0, u"Checked by the ward manager"), c.onFirstPage);
+        EXPECT_EQ(Shows(last, u"Checked by the ward manager"), c.onLastPage);
+        for (int page = 1; page < last; ++page)
+            EXPECT_EQ(Shows(page, u"Checked by the ward manager"), c.eachPage && c.show) << "page " << page;
+    }
 }
 
 TEST_F(PrintPeriodList, ARowWiderThanTheColumnsFailsWithThree)
