@@ -389,6 +389,7 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
         std::vector<std::string> absent;
         bool showExtraText = true;
         std::vector<std::pair<const char*, bool>> switches = {};
+        int staff = 3;
     } cases[] = {
         {"all employees: employee line, indented rows with their alignments, amount and total",
          false, true, false, nullptr, "list.html",
@@ -420,6 +421,9 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
          {"Extra &lt;text&gt;", "<div id = \"footer\">"}, {}},
         {"extra text not asked for, footer switched off", false, true, false, nullptr, "list.html", {},
          {"Extra &lt;text&gt;", "id = \"footer\""}, false, {{"ReportsHtmlFooter", false}}},
+        {"nobody selected: the caption and the message", true, true, false, nullptr, "list.html",
+         {"<td>Period:</td>\n<td>March &lt;2024&gt;</td>", "<div class=\"no-data\">\nNo employee selected\n</div>"},
+         {"<table class=\"list\"", "No records"}, true, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,7 +435,8 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
             settings.SetBool("ReportsHtmlListReportsShowActiveFilterInCaption", c.filterSetting[0] == u'1');
         for (const auto& [key, on] : c.switches)
             settings.SetBool(key, on);
-        auto list = Make(sample.employees, c.individual, c.showExtraText);
+        auto list = Make({sample.employees.begin(), sample.employees.begin() + c.staff}, c.individual,
+                         c.showExtraText);
         sample.SetAmounts(*list, true, c.total);
         if (c.filterSet)
             list->SetActiveFilter(&filter);
