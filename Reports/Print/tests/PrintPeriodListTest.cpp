@@ -259,17 +259,39 @@ TEST_F(PrintPeriodList, SubheadingRepeatsAcrossAPageBreak)
 {
     ASSERT_TRUE(sample.loaded);
     sample.MakeLong(150);
-    auto list = Make(sample.employees, false);
-    sample.SetAmounts(*list, true, true);
-    ASSERT_EQ(Print(*list), 0);
-    ASSERT_GE(document.GetPageCount(), 2);
-    const std::u16string name = u"O'Neil & <Sons>, Ann <b>&\"' (7<8>)";
-    EXPECT_TRUE(Shows(0, name));
-    // The next page begins with the column titles and the repeated subheading.
-    EXPECT_TRUE(Shows(1, name + u" (continued)"));
-    EXPECT_TRUE(Shows(1, u"Shift <early>"));
-    // The continuation caption on later pages.
-    EXPECT_TRUE(Shows(1, u"March 2024 (continued)"));
+    const std::u16string name = u"O'Neil & <Sons>, Ann <b>&\"'";
+    const struct
+    {
+        const char* name;
+        bool individual;
+        std::u16string continued; // on the next page
+    } cases[] = {
+        // The next page begins with the column titles and the repeated
+        // subheading; its caption continues the period.
+        {"list", false, name + u" (7<8>) (continued)"},
+        // The section's caption continues its first line, the employee,
+        // and no other.
+        {"section", true, name + u" (continued)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.~CReport();
+        new (&document) CReport();
+        auto list = Make(sample.employees, c.individual);
+        sample.SetAmounts(*list, true, true);
+        ASSERT_EQ(Print(*list), 0);
+        ASSERT_GE(document.GetPageCount(), 2);
+        EXPECT_TRUE(Shows(0, name));
+        EXPECT_FALSE(Shows(0, u"(continued)"));
+        EXPECT_TRUE(Shows(1, c.continued));
+        EXPECT_TRUE(Shows(1, u"Shift <early>"));
+        if (!c.individual) {
+            EXPECT_TRUE(Shows(1, u"March 2024 (continued)"));
+        } else {
+            EXPECT_TRUE(Shows(1, u"March 2024"));
+            EXPECT_FALSE(Shows(1, u"March 2024 (continued)"));
+        }
+    }
 }
 
 TEST_F(PrintPeriodList, TableTopBelowEachPagesCaptionWithItsMargins)
