@@ -10,8 +10,6 @@
 #include "PeriodEmployeeListTableBase.h"
 #include "ReportsApp.h"
 
-#include <qmt_filters.h>
-
 #include <QGuiApplication>
 #include <QProcess>
 #include <QString>
@@ -123,21 +121,6 @@ struct CSampleList
     std::vector<qmt_data::IEmployee*> employees;
     std::vector<qmt_reports::PeriodListColumn> columns;
     qmt_reports::PeriodListRows rows;
-};
-
-// A saved filter as the report hands it over: only its name is read.
-class CNamedFilter final : public qmt_filters::IFilter
-{
-public:
-    bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"Nights & <late>"; }
-    std::int32_t GetID() const override { return 4; }
-    void Release() override {}
 };
 
 } // namespace period_sample

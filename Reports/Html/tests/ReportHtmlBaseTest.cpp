@@ -9,6 +9,7 @@
 #include "ReportEntry.h"
 
 #include <FileToolkit.h>
+#include <PlanTestKit.h>
 #include <Settings.h>
 #include <Unicode.h>
 
@@ -376,7 +377,7 @@ TEST_F(HtmlPeriodList, AllEmployeesListWithSubheadings)
 TEST_F(HtmlPeriodList, MarkupOfEachPage)
 {
     ASSERT_TRUE(sample.loaded);
-    period_sample::CNamedFilter filter;
+    plan_test::CNamedFilter filter(u"Nights & <late>");
     const struct
     {
         const char* name;

@@ -7,6 +7,7 @@
 #include "PrintPeriodEmployeeListTableBase.h"
 #include "ReportEntry.h"
 
+#include <PlanTestKit.h>
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Settings.h>
@@ -224,7 +225,7 @@ TEST_F(PrintPeriodList, RowsOfTheListTables)
 TEST_F(PrintPeriodList, ActiveFilterInTheCaptionBySetting)
 {
     ASSERT_TRUE(sample.loaded);
-    period_sample::CNamedFilter filter;
+    plan_test::CNamedFilter filter(u"Nights & <late>");
     const struct
     {
         const char* name;
