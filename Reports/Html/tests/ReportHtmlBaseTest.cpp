@@ -391,6 +391,7 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
         bool showExtraText = true;
         std::vector<std::pair<const char*, bool>> switches = {};
         int staff = 3;
+        int hoursAlignment = 2; // of the third column
     } cases[] = {
         {"all employees: employee line, indented rows with their alignments, amount and total",
          false, true, false, nullptr, "list.html",
@@ -425,6 +426,8 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
         {"nobody selected: the caption and the message", true, true, false, nullptr, "list.html",
          {"<td>Period:</td>\n<td>March &lt;2024&gt;</td>", "<div class=\"no-data\">\nNo employee selected\n</div>"},
          {"<table class=\"list\"", "No records"}, true, {}, 0},
+        {"a column alignment out of range sets none", true, true, false, nullptr, "list-1.html",
+         {"<th>Hours</th>", "<td>8.0</td>"}, {"text-align: right;\">8.0"}, true, {}, 3, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,6 +439,7 @@ TEST_F(HtmlPeriodList, MarkupOfEachPage)
             settings.SetBool("ReportsHtmlListReportsShowActiveFilterInCaption", c.filterSetting[0] == u'1');
         for (const auto& [key, on] : c.switches)
             settings.SetBool(key, on);
+        sample.columns[2].alignment = c.hoursAlignment;
         auto list = Make({sample.employees.begin(), sample.employees.begin() + c.staff}, c.individual,
                          c.showExtraText);
         sample.SetAmounts(*list, true, c.total);

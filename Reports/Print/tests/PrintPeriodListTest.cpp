@@ -148,7 +148,7 @@ std::string Describe(ITableRow& row)
         ITableCell& cell = *row.GetCell(i);
         const int alignment = cell.GetStyle()->GetHorizontalAlignment();
         out += "|" + qmt_unicode_lib::WideToUtf8(cell.GetText(), false) + "/" +
-               (alignment >= 0 && alignment <= 2 ? std::to_string(alignment) : std::string("-"));
+               (alignment == kInherit ? std::string("-") : std::to_string(alignment));
         if (cell.HasTag(u"indented"))
             out += "+i";
         if (cell.GetColumnSpan() > 1)
@@ -177,6 +177,7 @@ TEST_F(PrintPeriodList, RowsOfTheListTables)
         bool always; // "ReportsPeriodEmployeeListTableShowAmountRowAlways"
         std::size_t table;
         std::vector<std::string> rows;
+        int hoursAlignment = 2; // of the third column
     } cases[] = {
         {"list: an employee line, subheadings over their rows and amount, the total",
          false,
@@ -207,6 +208,13 @@ TEST_F(PrintPeriodList, RowsOfTheListTables)
          false,
          2, // Cole's section has no table
          {"head |Date/0|Shift <early>/1|Hours/2", "amount |/-|All <staff>/-|22.0/-"}},
+        {"a column alignment out of range sets none",
+         true,
+         false,
+         0,
+         {"head |Date/0|Shift <early>/1|Hours/-", "|2024-03-01/0|Early & late/1|8.0/-",
+          "|2024-03-02/0|Line 1\nLine 2/1|4.0/-", "amount |/-|Sum/-|12.0/-"},
+         7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +222,7 @@ TEST_F(PrintPeriodList, RowsOfTheListTables)
         new (&document) CReport();
         captured.clear();
         settings.SetBool("ReportsPeriodEmployeeListTableShowAmountRowAlways", c.always);
+        sample.columns[2].alignment = c.hoursAlignment;
         auto list = Make(sample.employees, c.individual);
         sample.SetAmounts(*list, true, true);
         ASSERT_EQ(Print(*list), 0);
