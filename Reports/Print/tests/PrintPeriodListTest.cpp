@@ -304,6 +304,29 @@ TEST_F(PrintPeriodList, SubheadingRepeatsAcrossAPageBreak)
     }
 }
 
+TEST_F(PrintPeriodList, SubheadingRepeatsOverAnAmountRowAloneOnTheNextPage)
+{
+    ASSERT_TRUE(sample.loaded);
+    const std::u16string repeated = u"O'Neil & <Sons>, Ann <b>&\"' (7<8>) (continued)";
+    // The first employee's rows grow until a page break falls between his
+    // last row and his amount row.
+    bool found = false;
+    for (int count = 20; count < 200 && !found; ++count) {
+        document.~CReport();
+        new (&document) CReport();
+        sample.MakeLong(count);
+        auto list = Make(sample.employees, false);
+        sample.SetAmounts(*list, true, true);
+        ASSERT_EQ(Print(*list), 0);
+        if (document.GetPageCount() < 2 || !Shows(1, u"Sum") || Shows(1, u"2024-03-01"))
+            continue;
+        found = true;
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(Shows(1, repeated));
+    }
+    EXPECT_TRUE(found) << "no page began with the amount row";
+}
+
 TEST_F(PrintPeriodList, TableTopBelowEachPagesCaptionWithItsMargins)
 {
     ASSERT_TRUE(sample.loaded);
