@@ -158,15 +158,6 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatCaption(qmt_data::I
     return out;
 }
 
-std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatSubheading(qmt_data::IEmployee* employee) const
-{
-    const std::u16string& name = GetName(employee);
-    const std::u16string number = Text(employee->GetPersonnelNumber());
-    if (GetRows(employee).empty())
-        return FormatNoRecordsSubheading(name, number, LoadCaptionString(1));
-    return FormatEmployeeName(name, number);
-}
-
 void CReportHtmlPeriodEmployeeListTableBase::AddEmployeeRows(htk::CHtmlTable& table, qmt_data::IEmployee* employee,
                                                              bool indented) const
 {
@@ -187,13 +178,7 @@ void CReportHtmlPeriodEmployeeListTableBase::AddEmployeeRows(htk::CHtmlTable& ta
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data::IEmployee* employee, bool total)
 {
     const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
-    // The no-data block of the HTML base, for a caption text.
-    auto noData = [&](int captionIndex) {
-        htk::CHtmlDiv div;
-        div.AddClass(u"no-data");
-        div.text = htk::EscapeMultilineText(LoadCaptionString(captionIndex));
-        return div.ToString(IsPretty()) + u"\n";
-    };
+    auto noData = [&](int captionIndex) { return FormatNoDataText(LoadCaptionString(captionIndex)) + u"\n"; };
     if (employees.empty())
         return noData(0);
     if (employee != nullptr && GetRows(employee).empty())
@@ -227,7 +212,7 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data:
         for (qmt_data::IEmployee* listed : employees) {
             htk::CHtmlTableRow* row = table.body.AddRow();
             row->AddClass(u"subheading");
-            row->AddCell(htk::EscapeMultilineText(FormatSubheading(listed)))->colspan = columnCount;
+            row->AddCell(htk::EscapeMultilineText(FormatSubheading(*this, listed)))->colspan = columnCount;
             AddEmployeeRows(table, listed, true);
             if (ShowAmountRow(listed))
                 AddHtmlAmountRows(table, *GetAmounts(listed), true, false);

@@ -34,7 +34,6 @@ public:
     std::u16string FormatCaption(qmt_data::IEmployee* employee, bool total);
     std::u16string FormatListTable(qmt_data::IEmployee* employee, bool total);
     void AddEmployeeRows(htk::CHtmlTable& table, qmt_data::IEmployee* employee, bool indented) const;
-    std::u16string FormatSubheading(qmt_data::IEmployee* employee) const;
 
 private:
     void Build();

@@ -296,9 +296,14 @@ std::u16string CReportHtmlBase::MakeImageFileName(const std::u16string& htmlPath
 
 std::u16string CReportHtmlBase::FormatNoDataDiv(int stringId) const
 {
+    return FormatNoDataText(LoadResourceString(stringId));
+}
+
+std::u16string CReportHtmlBase::FormatNoDataText(const std::u16string& text) const
+{
     htk::CHtmlDiv div;
     div.AddClass(u"no-data");
-    div.text = htk::EscapeMultilineText(LoadResourceString(stringId));
+    div.text = htk::EscapeMultilineText(text);
     return div.ToString(m_pretty);
 }
 

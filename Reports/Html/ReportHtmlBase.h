@@ -57,7 +57,9 @@ public:
     std::u16string MakeEmployeeLink(int index, bool sameFile) const;
     std::u16string MakeIndexedFileName(int index, bool withFolder) const;
     std::u16string MakeImageFileName(const std::u16string& htmlPath, const std::u16string& suffix) const;
+    // The no-data note with the text of a string id, or with a text.
     std::u16string FormatNoDataDiv(int stringId) const;
+    std::u16string FormatNoDataText(const std::u16string& text) const;
     void FillDataTable(htk::CHtmlTable& table, const std::vector<std::u16string>& titles,
                        const std::vector<std::vector<std::u16string>>& rows, const std::vector<int>& alignments);
     htk::CHtmlTableRow* AddSpanningRow(htk::CHtmlTablePart& part) const;

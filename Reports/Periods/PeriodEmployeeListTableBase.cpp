@@ -1,7 +1,9 @@
 #include "PeriodEmployeeListTableBase.h"
 
 #include <ReportBase.h>
+#include <ReportOutputBase.h>
 #include <ReportSelection.h>
+#include <qmt_data_employees.h>
 #include <qmt_settings.h>
 #include <utility>
 
@@ -51,6 +53,17 @@ const std::vector<std::u16string>* CReportPeriodEmployeeListTableBase::GetAmount
 {
     const auto found = m_amounts.find(employee);
     return found != m_amounts.end() ? &found->second : nullptr;
+}
+
+std::u16string CReportPeriodEmployeeListTableBase::FormatSubheading(const CReportOutputBase& output,
+                                                                   qmt_data::IEmployee* employee) const
+{
+    const std::u16string& name = GetName(employee);
+    const char16_t* number = employee->GetPersonnelNumber();
+    const std::u16string_view personnelNumber = number ? number : u"";
+    if (GetRows(employee).empty())
+        return output.FormatNoRecordsSubheading(name, personnelNumber, output.LoadCaptionString(1));
+    return output.FormatEmployeeName(name, personnelNumber);
 }
 
 bool CReportPeriodEmployeeListTableBase::ShowAmountRow(qmt_data::IEmployee* employee) const

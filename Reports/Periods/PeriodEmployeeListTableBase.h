@@ -27,6 +27,8 @@ class ISettings;
 
 namespace qmt_reports {
 
+class CReportOutputBase;
+
 // One column of a period list: its title and its horizontal alignment (0
 // left, 1 centre, 2 right, any other value none).
 struct PeriodListColumn
@@ -65,6 +67,11 @@ public:
     // the amounts hold the employee, and the employee has two or more rows,
     // or exactly one while "show amount row always" is on.
     bool ShowAmountRow(qmt_data::IEmployee* employee) const;
+
+    // The subheading of an employee in either output: the display name with
+    // the personnel number, or for an employee without rows the no-records
+    // text of the output.
+    std::u16string FormatSubheading(const CReportOutputBase& output, qmt_data::IEmployee* employee) const;
 
     // The employee's rows; empty for an employee missing from the rows.
     const std::vector<PeriodListRow>& GetRows(qmt_data::IEmployee* employee) const;

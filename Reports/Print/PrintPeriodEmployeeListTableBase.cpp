@@ -101,15 +101,6 @@ int CReportPrintPeriodEmployeeListTableBase::GetCaptionItems(CaptionItems& items
     return static_cast<int>(items.size());
 }
 
-std::u16string CReportPrintPeriodEmployeeListTableBase::FormatSubheading(qmt_data::IEmployee* employee) const
-{
-    const std::u16string& name = GetName(employee);
-    const std::u16string number = Text(employee->GetPersonnelNumber());
-    if (GetRows(employee).empty())
-        return FormatNoRecordsSubheading(name, number, LoadCaptionString(1));
-    return FormatEmployeeName(name, number);
-}
-
 int CReportPrintPeriodEmployeeListTableBase::ColumnCount() const
 {
     return std::max<int>(1, static_cast<int>(m_relativeColumnWidths.size()));
@@ -206,7 +197,7 @@ int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
             ITableRow* row = table->GetBody()->AddRow(-1);
             row->AddTag(u"subheading");
             row->SetRepeatSpan(static_cast<int>(GetRows(employee).size()) + (ShowAmountRow(employee) ? 1 : 0));
-            const std::u16string subheading = FormatSubheading(employee);
+            const std::u16string subheading = FormatSubheading(*this, employee);
             ITableCell* cell = row->AddCell(subheading.c_str(), -1);
             cell->SetColumnSpan(columns);
             cell->SetRepeatedText(FormatPrintEmployeeCaption(subheading).c_str());

@@ -37,9 +37,6 @@ public:
     void AddHeaderRows(qmt_print_lib::ITable& table, bool withEmployeeLine);
     void AddEmployeeRows(qmt_print_lib::ITable& table, qmt_data::IEmployee* employee, bool indented);
     int FinishListTable(qmt_print_lib::ITable& table);
-    // The subheading of an employee: name and personnel number, or the
-    // no-records text for an employee without rows.
-    std::u16string FormatSubheading(qmt_data::IEmployee* employee) const;
 
     // The relative column widths: the report's defaults, then its setting.
     std::vector<int> m_relativeColumnWidths;

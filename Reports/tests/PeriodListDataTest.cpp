@@ -87,33 +87,46 @@ TEST(PeriodListData, AmountRowsForTwoRowsOrOneWhenAlwaysShown)
     EXPECT_FALSE(list->ShowAmountRow(f.employees[0])) << "no amounts: no row, however many rows";
     EXPECT_TRUE(list->GetRows(f.employees[2]).empty());
     EXPECT_EQ(list->GetAmounts(f.employees[0]), nullptr);
+
+    ListFixture unset; // the key not set: Baker's one row stands alone
+    EXPECT_FALSE(unset.Make()->ShowAmountRow(unset.employees[1]));
 }
 
 TEST(PeriodListData, NamesByTheFormatWithTheDefaultAsFallback)
 {
+    // Each output reads its own key: the statistics table's format (null:
+    // the same as the period list's) names the table's rows.
     struct Case
     {
         const char16_t* format; // null: not set
         const char16_t* adams;
         const char16_t* baker;
+        const char16_t* statisticsFormat = nullptr;
+        const char16_t* statisticsAdams = nullptr;
+        const char16_t* statisticsBaker = nullptr;
     };
     const Case cases[] = {
         {nullptr, u"Adams, Ann", u"Baker"},
         {u"%{firstname} %{lastname}", u"Ann Adams", u" Baker"},
         {u"${firstname!=\"\";", u"Adams, Ann", u"Baker"}, // cannot be parsed
+        {u"%{firstname} %{lastname}", u"Ann Adams", u" Baker", u"%{lastname}", u"Adams", u"Baker"},
+        {nullptr, u"Adams, Ann", u"Baker", u"%{lastname}/%{firstname}", u"Adams/Ann", u"Baker/"},
     };
     for (const Case& c : cases) {
         ListFixture f;
-        if (c.format) {
+        const char16_t* statisticsFormat = c.statisticsFormat ? c.statisticsFormat : c.format;
+        if (c.format)
             f.environment.settings.SetString("ReportsPeriodListEmployeeDisplayNameFormat", c.format);
-            f.environment.settings.SetString("ReportsStatisticsTableEmployeeDisplayNameFormat", c.format);
-        }
+        if (statisticsFormat)
+            f.environment.settings.SetString("ReportsStatisticsTableEmployeeDisplayNameFormat", statisticsFormat);
         std::unique_ptr<CReportPeriodEmployeeListTableBase> list = f.Make();
         EXPECT_EQ(list->GetName(f.employees[0]), c.adams) << "case " << (&c - cases);
         EXPECT_EQ(list->GetName(f.employees[1]), c.baker) << "case " << (&c - cases);
         const CReportEmployeeStatisticsTableBase table(&f.environment.settings, f.employees);
-        EXPECT_EQ(table.GetDisplayName(f.employees[0]), c.adams) << "case " << (&c - cases);
-        EXPECT_EQ(table.GetDisplayName(f.employees[1]), c.baker) << "case " << (&c - cases);
+        EXPECT_EQ(table.GetDisplayName(f.employees[0]), c.statisticsAdams ? c.statisticsAdams : c.adams)
+            << "case " << (&c - cases);
+        EXPECT_EQ(table.GetDisplayName(f.employees[1]), c.statisticsBaker ? c.statisticsBaker : c.baker)
+            << "case " << (&c - cases);
     }
 }
 
@@ -126,4 +139,8 @@ TEST(PeriodListData, StatisticsTableWithoutEmployees)
     EXPECT_TRUE(table.GetShowAmountRowAlways());
     const CReportEmployeeStatisticsTableBase unset(nullptr, {environment.Employee(1)});
     EXPECT_EQ(unset.GetDisplayName(environment.Employee(1)), u"Adams, Ann");
+    // Neither key set: the amount row is not shown for a single row.
+    CPlanTestEnvironment defaults(Staff());
+    EXPECT_FALSE(CReportEmployeeStatisticsTableBase(&defaults.settings, {}).GetShowAmountRowAlways());
+    EXPECT_FALSE(unset.GetShowAmountRowAlways());
 }

@@ -318,25 +318,11 @@ TEST_F(ExportBaseTest, ACellBeforeTheFirstRowStartsItInEveryTableFormat)
     EXPECT_EQ(Written(), "first\nsecond");
 }
 
-class CFilter : public qmt_filters::IFilter
-{
-public:
-    bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"Nights only"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
-};
-
 TEST_F(ExportBaseTest, CaptionRows)
 {
     const DayNumber start = DateToDayNumber(5, 1, 2024);
     const DayNumber end = DateToDayNumber(5, 31, 2024);
-    CFilter filter;
+    plan_test::CNamedFilter filter(u"Nights only");
     struct Case
     {
         const char* name;

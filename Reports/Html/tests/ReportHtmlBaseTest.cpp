@@ -9,6 +9,7 @@
 #include "ReportEntry.h"
 
 #include <FileToolkit.h>
+#include <PlanTestKit.h>
 #include <Settings.h>
 #include <Unicode.h>
 
@@ -274,13 +275,13 @@ class HtmlPeriodList : public HtmlBase
 {
 protected:
     std::unique_ptr<CReportHtmlPeriodEmployeeListTableBase> Make(std::vector<qmt_data::IEmployee*> staff,
-                                                                 bool individualPages)
+                                                                 bool individualPages, bool showExtraText = true)
     {
         selected = std::move(staff);
         settings.SetString("ReportsHtmlPath", PathOf("list.html").c_str());
         return std::make_unique<CReportHtmlPeriodEmployeeListTableBase>(
             &settings, &resources, period_sample::SampleIds(), selected, u"March <2024>", individualPages,
-            sample.columns, sample.rows, u"Bookings & <more>", u"Extra <text>", true);
+            sample.columns, sample.rows, u"Bookings & <more>", u"Extra <text>", showExtraText);
     }
     std::vector<std::string> WrittenFiles() const
     {
@@ -371,6 +372,87 @@ TEST_F(HtmlPeriodList, AllEmployeesListWithSubheadings)
     EXPECT_NE(page.find("Cole, Carl - No records"), std::string::npos);
     EXPECT_NE(page.find("<th style=\"text-align: left;\" class=\"indented\">Date</th>"), std::string::npos);
     EXPECT_NE(page.find("table.list{"), std::string::npos) << "the list style sheet is in the head";
+}
+
+TEST_F(HtmlPeriodList, MarkupOfEachPage)
+{
+    ASSERT_TRUE(sample.loaded);
+    plan_test::CNamedFilter filter(u"Nights & <late>");
+    const struct
+    {
+        const char* name;
+        bool individual;
+        bool total;
+        bool filterSet;
+        const char16_t* filterSetting; // "ReportsHtmlListReportsShowActiveFilterInCaption", null: not set
+        const char* file;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+        bool showExtraText = true;
+        std::vector<std::pair<const char*, bool>> switches = {};
+        int staff = 3;
+        int hoursAlignment = 2; // of the third column
+    } cases[] = {
+        {"all employees: employee line, indented rows with their alignments, amount and total",
+         false, true, false, nullptr, "list.html",
+         {"<th style=\"text-align: left;\" colspan=\"3\">Employee</th>",
+          "<th style=\"text-align: right;\">Hours</th>\n</tr>\n<tr>\n<th colspan=\"3\"></th>\n</tr>\n</thead>",
+          "<td style=\"text-align: left;\" class=\"indented\">2024-03-01</td>\n<td style=\"text-align: "
+          "center;\">Early &amp; late</td>\n<td style=\"text-align: right;\">8.0</td>",
+          "<tr>\n<td colspan=\"3\"><hr class=\"amount indented\"></td>\n</tr>\n<tr class=\"amount\">\n<td "
+          "class=\"indented\"></td>\n<td>Sum</td>\n<td>12.0</td>",
+          "<tr class=\"subheading\">\n<td colspan=\"3\">Total</td>\n</tr>\n<tr class=\"amount\">\n<td "
+          "class=\"indented\"></td>\n<td>All &lt;staff&gt;</td>"},
+         {"Filter:"}},
+        {"an employee's page: no employee line, nothing indented", true, true, false, nullptr, "list-1.html",
+         {"<th style=\"text-align: left;\">Date</th>", "<td style=\"text-align: left;\">2024-03-01</td>",
+          "<tr>\n<td colspan=\"3\"><hr class=\"amount\"></td>\n</tr>\n<tr class=\"amount\">\n<td></td>",
+          "table.list{"},
+         {"class=\"indented\"", "amount indented", ">Employee</th>", "table.staff{"}},
+        {"the total's page: its amount row alone", true, true, false, nullptr, "list-4.html",
+         {"</thead>\n<tbody>\n<tr class=\"amount\">\n<td></td>\n<td>All &lt;staff&gt;</td>\n<td>22.0</td>\n</tr>\n</tbody>"},
+         {"class=\"indented\""}},
+        {"no total: the index links no total page", true, false, false, nullptr, "list.html",
+         {"<a href=\"list-3.html\">Cole</a>", "table.staff{"},
+         {"list-4.html", ">Total<", "table.list{"}},
+        {"a saved filter is named by default", false, true, true, nullptr, "list.html",
+         {"<td>Filter:</td>\n<td>Nights &amp; &lt;late&gt;</td>"}, {}},
+        {"on every page", true, true, true, nullptr, "list-2.html",
+         {"<td>Filter:</td>\n<td>Nights &amp; &lt;late&gt;</td>"}, {}},
+        {"the setting off leaves it out", false, true, true, u"0", "list.html", {}, {"Filter:", "Nights"}},
+        {"extra text and footer on every page", true, true, false, nullptr, "list-2.html",
+         {"Extra &lt;text&gt;", "<div id = \"footer\">"}, {}},
+        {"extra text not asked for, footer switched off", false, true, false, nullptr, "list.html", {},
+         {"Extra &lt;text&gt;", "id = \"footer\""}, false, {{"ReportsHtmlFooter", false}}},
+        {"nobody selected: the caption and the message", true, true, false, nullptr, "list.html",
+         {"<td>Period:</td>\n<td>March &lt;2024&gt;</td>", "<div class=\"no-data\">\nNo employee selected\n</div>"},
+         {"<table class=\"list\"", "No records"}, true, {}, 0},
+        {"a column alignment out of range sets none", true, true, false, nullptr, "list-1.html",
+         {"<th>Hours</th>", "<td>8.0</td>"}, {"text-align: right;\">8.0"}, true, {}, 3, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        settings.~CSettings();
+        new (&settings) CSettings();
+        if (c.filterSetting)
+            settings.SetBool("ReportsHtmlListReportsShowActiveFilterInCaption", c.filterSetting[0] == u'1');
+        for (const auto& [key, on] : c.switches)
+            settings.SetBool(key, on);
+        sample.columns[2].alignment = c.hoursAlignment;
+        auto list = Make({sample.employees.begin(), sample.employees.begin() + c.staff}, c.individual,
+                         c.showExtraText);
+        sample.SetAmounts(*list, true, c.total);
+        if (c.filterSet)
+            list->SetActiveFilter(&filter);
+        ASSERT_EQ(list->Run(), 0);
+        const std::string page = Read(c.file);
+        for (const std::string& fragment : c.present)
+            EXPECT_NE(page.find(fragment), std::string::npos) << fragment << "\n" << page;
+        for (const std::string& fragment : c.absent)
+            EXPECT_EQ(page.find(fragment), std::string::npos) << fragment << "\n" << page;
+    }
 }
 
 TEST_F(HtmlPeriodList, ARowWiderThanTheColumnsFailsTheRun)

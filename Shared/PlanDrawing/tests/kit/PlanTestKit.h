@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <qmt_filters.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plan_test {
@@ -179,6 +181,26 @@ protected:
     void DeviceBitmap(const qmt_draw::Bitmap&, const qmt_draw::DeviceRect&, int, int, int, int) override {}
     void DevicePolygon(const std::vector<double>&) override {}
     void DeviceEllipse(const qmt_draw::DeviceRect&) override {}
+};
+
+// A saved filter as the host hands it to a report: it hides nothing and
+// answers its name.
+class CNamedFilter final : public qmt_filters::IFilter
+{
+public:
+    explicit CNamedFilter(std::u16string name) : m_name(std::move(name)) {}
+    bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    std::int32_t GetShiftTypeRule() override { return 0; }
+    std::int32_t GetLeaveTypeRule() override { return 0; }
+    std::int32_t GetOvertimeRule() override { return 0; }
+    const char16_t* GetDisplayName() override { return m_name.c_str(); }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
+
+private:
+    std::u16string m_name;
 };
 
 // Saves the image as <name>.png into the folder VM_PLAN_TEST_IMAGES names,
