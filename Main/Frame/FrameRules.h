@@ -68,6 +68,30 @@ std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
                                               qmt_settings::ISettings& settings,
                                               const StartupLoginServices& services);
 
+// ---- The schedule opened after the start-up login
+struct StartupScheduleInput
+{
+    bool loggedIn = false;         // a user is logged in
+    std::int32_t userId = -1;      // the logged-in user's id
+    bool noScheduleSwitch = false; // "nos"
+    bool shiftDown = false;
+    std::u16string scheduleSwitch; // "sid"
+};
+struct StartupScheduleChoice
+{
+    bool proceeds = false; // false: nothing opens and no list is shown
+    // The id start-up was told to open ("sid", else "OpenScheduleApiID").
+    std::u16string namedId;
+    // The schedule to open: the named one, else the last one the same user
+    // had open (when "AutoOpenLastScheduleOnStartup" allows); empty: none,
+    // the list follows.
+    std::u16string apiId;
+};
+// Settings read: "OpenScheduleOnStartup", "OpenScheduleApiID",
+// "AutoOpenLastScheduleOnStartup", "LastUserID", "LastOpenScheduleApiID"
+// (none: their defaults).
+StartupScheduleChoice ChooseStartupSchedule(const StartupScheduleInput& input, qmt_settings::ISettings* settings);
+
 // ---- Request results (judged by the one table of qmt_results)
 using ResultReaction = qmt_results::WindowReaction;
 struct RequestResultAnswer
