@@ -731,6 +731,8 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     MessageRecorder ignored;
     ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
     const std::u16string broken = CreateSchedule(*other->client, u"Vanishing plan");
+    // A schedule that stays, so that the list has a row when it comes back.
+    CreateSchedule(*other->client, u"Staying plan");
     QTemporaryDir user;
     const StartupSeams seams = ProgramSeams(user);
     qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
@@ -744,7 +746,14 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
         EXPECT_EQ(other->client->DeleteSchedule(broken.c_str(), Wide(kPassword).c_str()), 0);
         list.ClickControl(qmt_platform::IDOK);
         return list.GetEndCode();
-    }});
+    },
+                                        [&](CDialog& dialog) {
+                                            // The list comes back with the schedule that did not
+                                            // open preselected; cancelling it ends the loop.
+                                            auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
+                                            EXPECT_EQ(list.m_selectedApiId, broken);
+                                            return int(qmt_platform::IDCANCEL);
+                                        }});
     MessageRecorder boxes;
     {
         CMainApp app(seams);
@@ -754,6 +763,7 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
                                       QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
         PumpUntil([&] { return dialogs.Remaining() == 0; });
         EXPECT_EQ(dialogs.Remaining(), 0u);
+        EXPECT_EQ(dialogs.Overruns(), 0);
         EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
         EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
         EXPECT_FALSE(boxes.ids.empty()) << "the client said why the schedule did not open";
