@@ -772,6 +772,48 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     }
 }
 
+// Nobody logged in: opening asks nothing of the service and answers 1 (an
+// empty id 5), reopening answers 5, the results that need no step show
+// nothing; the list says that nobody is logged in and offers the login.
+TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
+{
+    QTemporaryDir user;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin", "-s",
+                                             QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                                             QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    std::vector<qmt_platform::MessageBoxRequest> boxes;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return int(qmt_platform::IDOK);
+    });
+    bool loginOffered = false;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+        loginOffered = dynamic_cast<CLoginDlg*>(&dialog) != nullptr;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_EQ(frame->OpenSchedule(u"some-schedule"), 1);
+    EXPECT_EQ(frame->OpenSchedule(u""), 5);
+    EXPECT_EQ(frame->ReopenSchedule(), 5);
+    for (int result : {5, 6, 7})
+        EXPECT_TRUE(app.OnRequestResult(result)) << result;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialogs.Remaining(), 1u) << "nothing was shown so far";
+
+    frame->SelectSchedule({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 760);
+    EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Error);
+    EXPECT_EQ(dialogs.Remaining(), 0u);
+    EXPECT_TRUE(loginOffered);
+    EXPECT_EQ(dialogs.Overruns(), 0) << "the list itself is not shown";
+    EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+    frame->close();
+    app.ExitInstance();
+}
+
 // A plug-in's view: records the messages it gets and answers the search
 // message as told.
 class RecordingView : public QWidget
