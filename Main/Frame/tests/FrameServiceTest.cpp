@@ -784,6 +784,13 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
                                              QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
+    {
+        // The start-up login's dialog, cancelled, before anything else.
+        qmt_platform::CModalScript startup({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        PumpUntil([&] { return startup.Remaining() == 0; });
+        ASSERT_EQ(startup.Remaining(), 0u);
+        QApplication::processEvents();
+    }
     std::vector<qmt_platform::MessageBoxRequest> boxes;
     qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
         boxes.push_back(request);
@@ -810,6 +817,17 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
     EXPECT_TRUE(loginOffered);
     EXPECT_EQ(dialogs.Overruns(), 0) << "the list itself is not shown";
     EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+
+    // Logged in to an account without schedules: the list says there are
+    // none, and shows no dialog.
+    s_service->AddUser("newcomer@velmora.test", kPassword, "Newcomer");
+    ASSERT_EQ(app.GetRestAPI()->Login(u"newcomer@velmora.test", Wide(kPassword).c_str(), false), 0);
+    boxes.clear();
+    frame->SelectSchedule({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 6820);
+    EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Information);
+    EXPECT_EQ(dialogs.Overruns(), 0);
     frame->close();
     app.ExitInstance();
 }
