@@ -124,6 +124,20 @@ StartupScheduleChoice ChooseStartupSchedule(const StartupScheduleInput& input, q
     return choice;
 }
 
+ScheduleRecordStep StepAfterScheduleRecord(int result)
+{
+    switch (result) {
+    case qmt_results::kSuccess:
+        return ScheduleRecordStep::Load;
+    case qmt_results::kLoginLost:
+        return ScheduleRecordStep::Relogin;
+    case qmt_results::kReopenSchedule:
+        return ScheduleRecordStep::Reopen;
+    default:
+        return ScheduleRecordStep::Stop;
+    }
+}
+
 RequestResultAnswer ReactToRequest(int result)
 {
     const qmt_results::ResultRule rule = qmt_results::RuleForResult(result);

@@ -92,6 +92,16 @@ struct StartupScheduleChoice
 // (none: their defaults).
 StartupScheduleChoice ChooseStartupSchedule(const StartupScheduleInput& input, qmt_settings::ISettings* settings);
 
+// ---- Opening a schedule: the step after its record was read
+enum class ScheduleRecordStep
+{
+    Load,    // 0: the full load, with the record's name and record count
+    Relogin, // 1: the login dialog; the opening answers 1
+    Reopen,  // 3: the open schedule is read again; the opening answers 3
+    Stop,    // any other code: the opening answers it, nothing else happens
+};
+ScheduleRecordStep StepAfterScheduleRecord(int result);
+
 // ---- Request results (judged by the one table of qmt_results)
 using ResultReaction = qmt_results::WindowReaction;
 struct RequestResultAnswer

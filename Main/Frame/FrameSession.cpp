@@ -118,16 +118,20 @@ int CMainFrame::OpenSchedule(const std::u16string& apiId)
             qmt_rest::CWaitCursor wait;
             result = m_rest->GetSchedule(apiId.c_str(), false, true, false, &record);
         }
-        switch (result) {
-        case 0:
+        switch (StepAfterScheduleRecord(result)) {
+        case ScheduleRecordStep::Load:
             break;
-        case 1:
+        case ScheduleRecordStep::Relogin:
+            if (record != nullptr)
+                record->Release();
             Relogin();
-            return 1;
-        case 3:
+            return result;
+        case ScheduleRecordStep::Reopen:
+            if (record != nullptr)
+                record->Release();
             ReopenSchedule();
-            return 3;
-        default:
+            return result;
+        case ScheduleRecordStep::Stop:
             if (record != nullptr)
                 record->Release();
             return result;

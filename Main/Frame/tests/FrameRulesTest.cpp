@@ -421,6 +421,26 @@ TEST(FrameRules, ScheduleOpenedAfterTheStartupLogin)
     EXPECT_EQ(ChooseStartupSchedule(input, nullptr).apiId, u"sw");
 }
 
+// Opening a schedule after its record was read: 0 loads it, a lost login
+// offers the login, a schedule to reload is reopened; every other code ends
+// the opening with that code.
+TEST(FrameRules, StepAfterTheScheduleRecord)
+{
+    struct Case
+    {
+        int result;
+        ScheduleRecordStep step;
+    };
+    const Case cases[] = {
+        {0, ScheduleRecordStep::Load},   {1, ScheduleRecordStep::Relogin}, {2, ScheduleRecordStep::Stop},
+        {3, ScheduleRecordStep::Reopen}, {4, ScheduleRecordStep::Stop},    {5, ScheduleRecordStep::Stop},
+        {6, ScheduleRecordStep::Stop},   {7, ScheduleRecordStep::Stop},    {8, ScheduleRecordStep::Stop},
+        {-1, ScheduleRecordStep::Stop},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StepAfterScheduleRecord(c.result), c.step) << c.result;
+}
+
 TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)
 {
     CSettings settings;
